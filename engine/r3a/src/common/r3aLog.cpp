@@ -1,0 +1,63 @@
+#include "r3aLog.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+std::mutex gSinkMutex;
+r3a::LogSink gSink = nullptr;
+void* gSinkUser = nullptr;
+
+void Emit(const char* format, va_list args) {
+    char buffer[512];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    // One line per call: a trailing newline in the message is dropped and one is added.
+    size_t len = strlen(buffer);
+    while (len > 0 && (buffer[len - 1] == '\n' || buffer[len - 1] == '\r')) {
+        buffer[--len] = '\0';
+    }
+    {
+        std::lock_guard<std::mutex> lock(gSinkMutex);
+        if (gSink != nullptr) {
+            gSink(buffer, gSinkUser);
+            return;
+        }
+    }
+    char line[514];
+    memcpy(line, buffer, len);
+    line[len] = '\n';
+    // One write so that lines from several threads never interleave.
+    ssize_t ignored = write(STDERR_FILENO, line, len + 1);
+    (void)ignored;
+}
+
+} // namespace
+
+extern "C" void r3aLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(format, args);
+    va_end(args);
+}
+
+extern "C" void r3aDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(format, args);
+    va_end(args);
+}
+
+namespace r3a {
+
+void LogSetSink(LogSink sink, void* user) {
+    std::lock_guard<std::mutex> lock(gSinkMutex);
+    gSink = sink;
+    gSinkUser = user;
+}
+
+} // namespace r3a

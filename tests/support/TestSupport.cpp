@@ -1,0 +1,82 @@
+#include "TestSupport.h"
+
+#include "HostPaths.h"
+#include "r3aLog.h"
+#include "r3aTimer.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+} // namespace
+
+TempDir::TempDir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/halvorn-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    mPath = buffer.data();
+}
+
+TempDir::~TempDir() { nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+std::string TempDir::Write(const std::string& relative, const std::string& bytes) const {
+    std::string full = mPath + "/" + relative;
+    size_t slash = full.rfind('/');
+    host::CreateDirectories(full.substr(0, slash));
+    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return full;
+}
+
+std::string TempDir::Read(const std::string& relative) const {
+    std::ifstream in(mPath + "/" + relative, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+LogCapture::LogCapture() { r3a::LogSetSink(&LogCapture::Sink, this); }
+
+LogCapture::~LogCapture() { r3a::LogSetSink(nullptr, nullptr); }
+
+void LogCapture::Sink(const char* line, void* user) {
+    auto* self = static_cast<LogCapture*>(user);
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    self->mLines.emplace_back(line);
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLines;
+}
+
+bool LogCapture::Contains(const std::string& fragment) const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const std::string& line : mLines) {
+        if (line.find(fragment) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+VirtualClock::VirtualClock(int64_t startMs) { r3a::TimerUseVirtualClock(startMs); }
+
+VirtualClock::~VirtualClock() { r3a::TimerUseSystemClock(); }
+
+void VirtualClock::Advance(int64_t ms) { r3a::TimerAdvanceVirtual(ms); }
+
+void VirtualClock::Set(int64_t ms) { r3a::TimerSetVirtual(ms); }
+
+} // namespace testsupport

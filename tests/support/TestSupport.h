@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under $TMPDIR, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return mPath; }
+    // Writes a file below the folder (parents created) and returns its full path.
+    std::string Write(const std::string& relative, const std::string& bytes) const;
+    std::string Read(const std::string& relative) const;
+
+private:
+    std::string mPath;
+};
+
+// Collects every r3aLog line while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines() const;
+    bool Contains(const std::string& fragment) const;
+
+private:
+    static void Sink(const char* line, void* user);
+    mutable std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+
+// Puts r3aTimerGetUST on a virtual clock while it lives.
+class VirtualClock {
+public:
+    explicit VirtualClock(int64_t startMs = 1000000);
+    ~VirtualClock();
+    void Advance(int64_t ms);
+    void Set(int64_t ms);
+};
+
+} // namespace testsupport

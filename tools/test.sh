@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test, headless: the unit and whole-program tests
+# (RelWithDebInfo), the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, and a short
+# run of every fuzz target. Benchmarks are built, not run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export SDL_VIDEODRIVER=offscreen
+export ALSOFT_DRIVERS=null
+jobs=$(nproc)
+
+bash tools/install-deps.sh
+
+echo "== default build"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+echo "== sanitizer build"
+cmake --preset debug-asan >/dev/null
+cmake --build --preset debug-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --preset debug-asan -j "$jobs"
+
+echo "== fuzz targets"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target halvorn_fuzzers
+bash tools/run-fuzzers.sh build/fuzz "${HALVORN_FUZZ_SECONDS:-20}"
