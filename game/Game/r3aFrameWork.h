@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The game's entry points, called by the application shell on the main thread.
 extern "C" {
 void r3aFrameWorkStart(void);
@@ -11,3 +13,18 @@ void r3aFrameWorkResume(void);
 void r3aFrameWorkDone(void);
 bool CanRedrawFramework(void);
 }
+
+// Seeds the C random generator with this value instead of the clock at the next
+// r3aFrameWorkInit (--seed). r3aFrameWorkDone forgets it.
+void r3aFrameWorkSetSeed(uint32_t seed);
+
+namespace HalvornGame {
+class FrameLimiter;
+}
+
+// The frame limiter's clocks and last decision, for diagnostics.
+const HalvornGame::FrameLimiter& r3aFrameWorkGetLimiter();
+// True between the end of r3aFrameWorkInit and r3aFrameWorkDone.
+bool r3aFrameWorkIsInitialized();
+// True while the application is in the background (between pause and resume).
+bool r3aFrameWorkIsInterrupted();

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "HostPaths.h"
+#include "r3aAppPath.h"
+#include "r3aFile.h"
 #include "r3aLog.h"
 #include "r3aTimer.h"
 
@@ -44,6 +46,25 @@ std::string TempDir::Read(const std::string& relative) const {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+FileSandbox::FileSandbox(bool initialise) : mSavedAppPath(g_AppPath) {
+    host::SetHomeOverride(mHome.Path());
+    r3a::SetAppPath(mBundle.Path().c_str());
+    r3a::FileShutdown();
+    if (initialise) {
+        r3aFileInit();
+    }
+}
+
+FileSandbox::~FileSandbox() {
+    r3a::FileShutdown();
+    host::SetHomeOverride("");
+    if (mSavedAppPath.empty()) {
+        g_AppPath[0] = '\0';
+    } else {
+        r3a::SetAppPath(mSavedAppPath.c_str());
+    }
 }
 
 LogCapture::LogCapture() { r3a::LogSetSink(&LogCapture::Sink, this); }

@@ -24,6 +24,25 @@ private:
     std::string mPath;
 };
 
+// A temporary home and a temporary bundle for the file layer while it lives: the home override
+// and g_AppPath point at them, and the update index is dropped on the way in and out. With
+// initialise set, r3aFileInit runs on the way in.
+class FileSandbox {
+public:
+    explicit FileSandbox(bool initialise = true);
+    ~FileSandbox();
+    FileSandbox(const FileSandbox&) = delete;
+    FileSandbox& operator=(const FileSandbox&) = delete;
+
+    const TempDir& Home() const { return mHome; }
+    const TempDir& Bundle() const { return mBundle; }
+
+private:
+    TempDir mHome;
+    TempDir mBundle;
+    std::string mSavedAppPath;
+};
+
 // Collects every r3aLog line while it lives.
 class LogCapture {
 public:

@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "ShellApplication.h"
+
+int main(int argc, char** argv) {
+    return shell::ShellApplication::Main(argc, argv);
+}

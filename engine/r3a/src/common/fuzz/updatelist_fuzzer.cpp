@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the update list reader, whole and split in two at a point taken from
+// the data, and checks that both give the same index and that every stored entry is findable.
+#include "r3aLiveUpdateConstraint.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto whole = std::make_unique<r3aLiveUpdateConstraint>();
+    whole->Feed(data, size);
+    whole->Finish();
+
+    size_t split = size > 0 ? data[0] % (size + 1) : 0;
+    auto pieces = std::make_unique<r3aLiveUpdateConstraint>();
+    pieces->Feed(data, split);
+    pieces->Feed(data + split, size - split);
+    pieces->Finish();
+
+    if (whole->Count() < 0 || whole->Count() > r3aLiveUpdateConstraint::kMaxEntries ||
+        whole->Count() != pieces->Count() || whole->DroppedEntries() != pieces->DroppedEntries() ||
+        whole->SkippedLongLines() != pieces->SkippedLongLines()) {
+        abort();
+    }
+    for (int32_t i = 0; i < whole->Count(); ++i) {
+        if (whole->Entry(i) != pieces->Entry(i) || (i > 0 && whole->Entry(i - 1) > whole->Entry(i))) {
+            abort();
+        }
+    }
+
+    // Every line that fits must be found again by name (a line holding a NUL cannot be asked for).
+    size_t start = 0;
+    int32_t seen = 0;
+    for (size_t i = 0; i <= size && seen < r3aLiveUpdateConstraint::kMaxEntries; ++i) {
+        if (i == size || data[i] == '\n') {
+            size_t length = i - start;
+            if (length > 0 && length <= r3aLiveUpdateConstraint::kMaxLineBytes) {
+                ++seen;
+                std::string name(reinterpret_cast<const char*>(data + start), length);
+                if (name.find('\0') == std::string::npos && whole->Index(name.c_str()) == -1) {
+                    abort();
+                }
+            }
+            start = i + 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,344 @@
+#include "r3aFile.h"
+
+#include "r3aAppPath.h"
+#include "r3aLiveUpdateConstraint.h"
+#include "r3aLog.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct r3aFile {
+    FILE* stream = nullptr;
+    // Write modes: the file being written is temp; r3aFileClose renames it over target.
+    std::string target;
+    std::string temp;
+};
+
+namespace {
+
+constexpr const char* kUpdateListName = "Upgrade.list";
+
+std::mutex gIndexMutex;
+// Immutable once published: a rebuild makes a new table and swaps the pointer, so an open on
+// another thread keeps the table it took until it is done with it.
+std::shared_ptr<const r3aLiveUpdateConstraint> gIndex;
+
+std::shared_ptr<const r3aLiveUpdateConstraint> CurrentIndex() {
+    std::lock_guard<std::mutex> lock(gIndexMutex);
+    return gIndex;
+}
+
+void PublishIndex(std::shared_ptr<const r3aLiveUpdateConstraint> index) {
+    std::lock_guard<std::mutex> lock(gIndexMutex);
+    gIndex = std::move(index);
+}
+
+bool HasParentComponent(const char* name) {
+    const char* p = name;
+    while (*p != '\0') {
+        const char* end = strchr(p, '/');
+        size_t length = end != nullptr ? static_cast<size_t>(end - p) : strlen(p);
+        if (length == 2 && p[0] == '.' && p[1] == '.') {
+            return true;
+        }
+        if (end == nullptr) {
+            break;
+        }
+        p = end + 1;
+    }
+    return false;
+}
+
+bool StartsWith(const char* text, const std::string& prefix) {
+    return !prefix.empty() && strncmp(text, prefix.c_str(), prefix.size()) == 0;
+}
+
+// An absolute name is opened as given only when it lies inside the home directory or the
+// bundle (it has no ".." component, checked before).
+bool InsideRoots(const char* path) {
+    std::string home = r3a::GetUserDirectory();
+    if (!home.empty() && StartsWith(path, home + "/")) {
+        return true;
+    }
+    return StartsWith(path, std::string(g_AppPath));
+}
+
+bool IsDirectory(FILE* stream) {
+    struct stat st {};
+    return fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+r3aFile* OpenForWrite(const std::string& path, const char* mode) {
+    std::string temp = path + ".tmpXXXXXX";
+    int fd = mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        fchmod(fd, st.st_mode & 07777);
+    }
+    FILE* stream = fdopen(fd, mode);
+    if (stream == nullptr) {
+        close(fd);
+        unlink(temp.c_str());
+        return nullptr;
+    }
+    auto* file = new r3aFile;
+    file->stream = stream;
+    file->target = path;
+    file->temp = std::move(temp);
+    return file;
+}
+
+r3aFile* OpenAt(const std::string& path, const char* mode) {
+    if (path.size() >= PATH_MAX) {
+        return nullptr;
+    }
+    if (mode[0] == 'w') {
+        return OpenForWrite(path, mode);
+    }
+    std::string withCloexec = std::string(mode) + "e";
+    FILE* stream = fopen(path.c_str(), withCloexec.c_str());
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    if (IsDirectory(stream)) {
+        fclose(stream);
+        return nullptr;
+    }
+    auto* file = new r3aFile;
+    file->stream = stream;
+    return file;
+}
+
+std::string BundlePath(const char* path) {
+    return std::string(g_AppPath) + path;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+namespace r3a {
+
+bool IsContainedName(const char* name) {
+    return name != nullptr && name[0] != '\0' && name[0] != '/' && !HasParentComponent(name);
+}
+
+void FileShutdown() {
+    PublishIndex(nullptr);
+}
+
+} // namespace r3a
+
+extern "C" {
+
+r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
+    if (path == nullptr || path[0] == '\0' || mode == nullptr || mode[0] == '\0') {
+        return nullptr;
+    }
+    if (HasParentComponent(path) || (folder != nullptr && HasParentComponent(folder))) {
+        r3aLog("r3aFileOpen: refused a name with '..': %s", path);
+        return nullptr;
+    }
+    if (path[0] == '/') {
+        if (!InsideRoots(path)) {
+            r3aLog("r3aFileOpen: refused an absolute name outside home and bundle: %s", path);
+            return nullptr;
+        }
+        return OpenAt(path, mode);
+    }
+    if (folder != nullptr) {
+        std::shared_ptr<const r3aLiveUpdateConstraint> index = CurrentIndex();
+        if (index != nullptr) {
+            bool tryHome = strcmp(folder, R3A_UPDATE_FOLDER) != 0 || index->Index(path) != -1;
+            if (tryHome) {
+                std::string home = r3a::GetUserDirectory();
+                if (!home.empty()) {
+                    if (r3aFile* file = OpenAt(home + folder + path, mode)) {
+                        return file;
+                    }
+                }
+            }
+        }
+    }
+    return OpenAt(BundlePath(path), mode);
+}
+
+int r3aFileClose(r3aFile* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    int result = 0;
+    if (file->temp.empty()) {
+        fclose(file->stream);
+    } else {
+        bool written =
+            fflush(file->stream) == 0 && ferror(file->stream) == 0 && fsync(fileno(file->stream)) == 0;
+        written = fclose(file->stream) == 0 && written;
+        if (written && rename(file->temp.c_str(), file->target.c_str()) == 0) {
+            SyncDirectoryOf(file->target);
+        } else {
+            r3aLog("r3aFileClose: could not save %s (%s)", file->target.c_str(), strerror(errno));
+            unlink(file->temp.c_str());
+            result = -1;
+        }
+    }
+    delete file;
+    return result;
+}
+
+size_t r3aFileRead(void* buffer, size_t size, size_t count, r3aFile* file) {
+    if (file == nullptr || buffer == nullptr) {
+        return 0;
+    }
+    return fread(buffer, size, count, file->stream);
+}
+
+size_t r3aFileWrite(const void* data, size_t size, size_t count, r3aFile* file) {
+    if (file == nullptr || data == nullptr) {
+        return 0;
+    }
+    return fwrite(data, size, count, file->stream);
+}
+
+int r3aFileSeek(r3aFile* file, int64_t offset, int whence) {
+    if (file == nullptr) {
+        return 1;
+    }
+    int origin;
+    switch (whence) {
+        case 0:
+            origin = SEEK_SET;
+            break;
+        case 1:
+            origin = SEEK_CUR;
+            break;
+        case 2:
+            origin = SEEK_END;
+            break;
+        default:
+            return 1;
+    }
+    return fseeko(file->stream, static_cast<off_t>(offset), origin) == 0 ? 0 : 1;
+}
+
+int64_t r3aFileTell(r3aFile* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    off_t position = ftello(file->stream);
+    return position < 0 ? 0 : static_cast<int64_t>(position);
+}
+
+int64_t r3aFileGetSize(r3aFile* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    off_t position = ftello(file->stream);
+    if (position < 0 || fseeko(file->stream, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    off_t size = ftello(file->stream);
+    fseeko(file->stream, position, SEEK_SET);
+    return size < 0 ? 0 : static_cast<int64_t>(size);
+}
+
+int r3aFileEOF(r3aFile* file) {
+    return file == nullptr ? 1 : feof(file->stream);
+}
+
+char* r3aFileGetS(char* buffer, int size, r3aFile* file) {
+    if (file != nullptr && buffer != nullptr && size > 0) {
+        // fgets leaves the buffer unchanged at the end of the file; its null result is not passed on.
+        (void)fgets(buffer, size, file->stream);
+    }
+    return buffer;
+}
+
+int r3aFilePutC(int c, r3aFile* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    return fputc(c, file->stream);
+}
+
+int r3aFileFlush(r3aFile* file) {
+    return file == nullptr ? 0 : fflush(file->stream);
+}
+
+int r3aFileError(r3aFile* file) {
+    return file == nullptr ? 0 : ferror(file->stream);
+}
+
+int r3aFilePrintf(r3aFile* file, const char* format, ...) {
+    if (file == nullptr || format == nullptr) {
+        return 0;
+    }
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (length > 0) {
+        size_t written =
+            static_cast<size_t>(length) < sizeof(buffer) ? static_cast<size_t>(length) : sizeof(buffer) - 1;
+        fwrite(buffer, 1, written, file->stream);
+    }
+    return 0;
+}
+
+void r3aFileInit(void) {
+    std::string home = r3a::GetUserDirectory();
+    if (!home.empty()) {
+        for (const char* sub : {"/Documents", "/Library/Caches/Upgrade", "/Log"}) {
+            r3aCreateDirectories((home + sub).c_str());
+        }
+    }
+    r3aFileReloadUpdateList();
+}
+
+void r3aFileReloadUpdateList(void) {
+    auto index = std::make_shared<r3aLiveUpdateConstraint>();
+    std::string home = r3a::GetUserDirectory();
+    if (!home.empty()) {
+        std::string listPath = home + R3A_UPDATE_FOLDER + kUpdateListName;
+        if (FILE* list = fopen(listPath.c_str(), "rbe")) {
+            uint8_t chunk[4096];
+            size_t got;
+            while ((got = fread(chunk, 1, sizeof(chunk), list)) > 0) {
+                index->Feed(chunk, got);
+            }
+            fclose(list);
+        }
+    }
+    index->Finish();
+    if (index->DroppedEntries() > 0) {
+        r3aLog("r3aFileReloadUpdateList: %u names beyond the first %d are ignored", index->DroppedEntries(),
+               r3aLiveUpdateConstraint::kMaxEntries);
+    }
+    if (index->SkippedLongLines() > 0) {
+        r3aLog("r3aFileReloadUpdateList: %u lines longer than %u bytes are ignored",
+               index->SkippedLongLines(), r3aLiveUpdateConstraint::kMaxLineBytes);
+    }
+    PublishIndex(std::move(index));
+}
+
+} // extern "C"

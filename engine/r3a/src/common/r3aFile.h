@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/// An open file of the platform file layer. Opaque: made by r3aFileOpen, released by
+/// r3aFileClose, used by one thread at a time.
+struct r3aFile;
+
+/// The folder under the home directory that holds downloaded replacements of shipped files.
+#define R3A_UPDATE_FOLDER "/Library/Caches/Upgrade/"
+/// The folder under the home directory for local saves and caches.
+#define R3A_CACHES_FOLDER "/Library/Caches/"
+
+extern "C" {
+
+// ---- Directories -------------------------------------------------------------------------
+
+/// Copies the home directory (no trailing '/') with its terminator into buffer. 0 on success;
+/// 1 when buffer is null or the path does not fit.
+int r3aGetUserDirectory(void* ignored, char* buffer, unsigned size);
+/// home + sub + file into buffer (either may be null for nothing). 0 on success; 1 when the home
+/// directory is unavailable; 2 when the joined path does not fit (the buffer is then empty).
+int r3aGetAppDirectory(const char* sub, const char* file, char* buffer, unsigned size);
+/// Creates path and every missing parent (mode 0700). 0 on success, also when it already exists;
+/// 1 on failure.
+int r3aCreateDirectories(const char* path);
+
+// ---- Files -------------------------------------------------------------------------------
+
+/// Opens path with an fopen mode. With a folder (e.g. R3A_UPDATE_FOLDER) the copy under
+/// home + folder is tried first: for the update folder only when the update list names path, for
+/// any other folder always; otherwise, or when that copy does not open, the shipped file (path
+/// under the bundle) is opened. Before r3aFileInit and with a null folder only the shipped file
+/// is tried.
+///
+/// Names may come from data files, so a name with a ".." component, or an absolute name outside
+/// the home directory and the bundle, is refused (null). An absolute name inside them is opened as
+/// given. Write modes ("w...") write a temporary file beside the target that r3aFileClose syncs
+/// and renames over it, so a crash never leaves a half-written file.
+r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder);
+/// Closes and frees the handle; null does nothing. 0 on success; -1 when a write-mode file could
+/// not be completed (the old file is then left in place).
+int r3aFileClose(r3aFile* file);
+/// Whole items read or written; 0 for a null handle.
+size_t r3aFileRead(void* buffer, size_t size, size_t count, r3aFile* file);
+size_t r3aFileWrite(const void* data, size_t size, size_t count, r3aFile* file);
+/// whence: 0 from the start, 1 from the current position, 2 from the end. 0 when the seek
+/// succeeded, non-zero when it failed or the handle is null.
+int r3aFileSeek(r3aFile* file, int64_t offset, int whence);
+/// The position; 0 for a null handle.
+int64_t r3aFileTell(r3aFile* file);
+/// The size in bytes; the position is unchanged. 0 for a null handle.
+int64_t r3aFileGetSize(r3aFile* file);
+/// The end-of-file indicator (set only after a read met the end); true for a null handle.
+int r3aFileEOF(r3aFile* file);
+/// Reads one line of at most size - 1 bytes, keeping its line feed, as fgets does. Always
+/// returns buffer, which is left unchanged at the end of the file.
+char* r3aFileGetS(char* buffer, int size, r3aFile* file);
+/// The written character; 0 for a null handle.
+int r3aFilePutC(int c, r3aFile* file);
+int r3aFileFlush(r3aFile* file);
+int r3aFileError(r3aFile* file);
+/// printf into a 512-byte buffer; writes the text (at most 511 bytes). Returns 0.
+int r3aFilePrintf(r3aFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// ---- Update index ------------------------------------------------------------------------
+
+/// Creates the home layout (Documents/, Library/Caches/, Library/Caches/Upgrade/, Log/) and
+/// builds the update index. Called once at engine start, before files are opened via a folder.
+void r3aFileInit(void);
+/// Builds a new index from home + "/Library/Caches/Upgrade/Upgrade.list" and then swaps it in.
+/// Opens on other threads keep using the previous index until the swap; a missing list gives an
+/// empty index.
+void r3aFileReloadUpdateList(void);
+
+} // extern "C"
+
+namespace r3a {
+
+/// The home directory as a string (no trailing '/'); empty when unavailable.
+std::string GetUserDirectory();
+/// True for a name that stays inside the folder it is joined to: not empty, not absolute and
+/// without a ".." component.
+bool IsContainedName(const char* name);
+/// Drops the update index, as before r3aFileInit (engine shutdown and tests).
+void FileShutdown();
+
+} // namespace r3a

@@ -1,0 +1,347 @@
+#include "r3aFile.h"
+#include "r3aAppPath.h"
+
+#include "HostPaths.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A temporary home and a temporary bundle, with the update index dropped before and after.
+class FileLayer : public ::testing::Test {
+protected:
+    testsupport::FileSandbox mSandbox{false};
+    const testsupport::TempDir& mHome = mSandbox.Home();
+    const testsupport::TempDir& mBundle = mSandbox.Bundle();
+
+    void WriteList(const std::string& list) { mHome.Write("Library/Caches/Upgrade/Upgrade.list", list); }
+
+    // The whole content of the file r3aFileOpen picks, or "<null>".
+    static std::string ReadThrough(const char* path, const char* folder) {
+        r3aFile* file = r3aFileOpen(path, "rb", folder);
+        if (file == nullptr) {
+            return "<null>";
+        }
+        std::string content(static_cast<size_t>(r3aFileGetSize(file)), '\0');
+        size_t got = r3aFileRead(&content[0], 1, content.size(), file);
+        content.resize(got);
+        r3aFileClose(file);
+        return content;
+    }
+};
+
+struct OverlayCase {
+    const char* name;
+    const char* list; // null: no list file
+    bool init;        // r3aFileInit ran
+    const char* folder;
+    bool homeCopy;
+    bool shippedCopy;
+    const char* expected; // "home", "shipped" or "<null>"
+};
+
+class Overlay : public FileLayer, public ::testing::WithParamInterface<OverlayCase> {};
+
+TEST_P(Overlay, PicksTheRightCopy) {
+    const OverlayCase& c = GetParam();
+    const char* name = "Config/Game.xml";
+    if (c.list != nullptr) {
+        WriteList(c.list);
+    }
+    if (c.homeCopy && c.folder != nullptr) {
+        mHome.Write(std::string(c.folder + 1) + name, "home");
+    }
+    if (c.shippedCopy) {
+        mBundle.Write(name, "shipped");
+    }
+    if (c.init) {
+        r3aFileInit();
+    }
+    EXPECT_EQ(ReadThrough(name, c.folder), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Overlay,
+    ::testing::Values(
+        OverlayCase{"ListedWithHomeCopy", "Config/Game.xml\n", true, R3A_UPDATE_FOLDER, true, true, "home"},
+        OverlayCase{"ListedHomeMissing", "Config/Game.xml\n", true, R3A_UPDATE_FOLDER, false, true,
+                    "shipped"},
+        OverlayCase{"ListedNowhere", "Config/Game.xml\n", true, R3A_UPDATE_FOLDER, false, false, "<null>"},
+        OverlayCase{"Unlisted", "Config/Other.xml\n", true, R3A_UPDATE_FOLDER, true, true, "shipped"},
+        OverlayCase{"LastLineWithoutFeed", "a\nConfig/Game.xml", true, R3A_UPDATE_FOLDER, true, true, "home"},
+        OverlayCase{"CrLfNeverMatches", "Config/Game.xml\r\n", true, R3A_UPDATE_FOLDER, true, true,
+                    "shipped"},
+        OverlayCase{"EmptyList", "", true, R3A_UPDATE_FOLDER, true, true, "shipped"},
+        OverlayCase{"OnlyEmptyLines", "\n\n", true, R3A_UPDATE_FOLDER, true, true, "shipped"},
+        OverlayCase{"NoList", nullptr, true, R3A_UPDATE_FOLDER, true, true, "shipped"},
+        OverlayCase{"BeforeInit", "Config/Game.xml\n", false, R3A_UPDATE_FOLDER, true, true, "shipped"},
+        OverlayCase{"NoFolder", "Config/Game.xml\n", true, nullptr, true, true, "shipped"},
+        OverlayCase{"CachesWithHomeCopy", nullptr, true, R3A_CACHES_FOLDER, true, true, "home"},
+        OverlayCase{"CachesFallsBackToShipped", nullptr, true, R3A_CACHES_FOLDER, false, true, "shipped"},
+        OverlayCase{"CachesBeforeInit", nullptr, false, R3A_CACHES_FOLDER, true, true, "shipped"}),
+    [](const ::testing::TestParamInfo<OverlayCase>& info) { return info.param.name; });
+
+TEST_F(FileLayer, NamesBeyondThe1024thAreServedFromTheBundle) {
+    std::string list;
+    for (int i = 0; i < 1100; ++i) {
+        list += "F" + std::to_string(i) + "\n";
+    }
+    WriteList(list);
+    for (const char* name : {"F0", "F1023", "F1024", "F1099"}) {
+        mHome.Write(std::string("Library/Caches/Upgrade/") + name, "home");
+        mBundle.Write(name, "shipped");
+    }
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough("F0", R3A_UPDATE_FOLDER), "home");
+    EXPECT_EQ(ReadThrough("F1023", R3A_UPDATE_FOLDER), "home");
+    EXPECT_EQ(ReadThrough("F1024", R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_EQ(ReadThrough("F1099", R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_TRUE(log.Contains("76 names beyond the first 1024"));
+}
+
+TEST_F(FileLayer, ReloadPicksUpAChangedList) {
+    mHome.Write("Library/Caches/Upgrade/a.txt", "home");
+    mBundle.Write("a.txt", "shipped");
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough("a.txt", R3A_UPDATE_FOLDER), "shipped");
+    WriteList("a.txt\n");
+    r3aFileReloadUpdateList();
+    EXPECT_EQ(ReadThrough("a.txt", R3A_UPDATE_FOLDER), "home");
+}
+
+TEST_F(FileLayer, InitCreatesTheHomeLayout) {
+    r3aFileInit();
+    for (const char* sub : {"/Documents", "/Library/Caches", "/Library/Caches/Upgrade", "/Log"}) {
+        struct stat st {};
+        EXPECT_EQ(stat((mHome.Path() + sub).c_str(), &st), 0) << sub;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << sub;
+    }
+}
+
+struct NameCase {
+    std::string path;
+    const char* folder;
+    bool opens;
+};
+
+class Names : public FileLayer, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(Names, EscapingNamesAreRefused) {
+    const NameCase& c = GetParam();
+    // A file outside both roots that an escaping name would reach.
+    testsupport::TempDir outside;
+    outside.Write("secret", "secret");
+    mBundle.Write("..a", "x");
+    mBundle.Write("a..b/c", "x");
+    mBundle.Write("ok", "x");
+    mHome.Write("Library/Caches/inhome", "x");
+    WriteList("../secret\n");
+    r3aFileInit();
+
+    std::string path = c.path;
+    const std::string kOutside = "$OUT";
+    const std::string kHome = "$HOME";
+    if (path.compare(0, kOutside.size(), kOutside) == 0) {
+        path = outside.Path() + path.substr(kOutside.size());
+    } else if (path.compare(0, kHome.size(), kHome) == 0) {
+        path = mHome.Path() + path.substr(kHome.size());
+    }
+    // From the bundle and from home, "../<name of outside>/secret" would reach the outside file.
+    std::string outsideName = outside.Path().substr(outside.Path().rfind('/') + 1);
+    size_t mark = path.find("$NAME");
+    if (mark != std::string::npos) {
+        path.replace(mark, 5, outsideName);
+    }
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", c.folder);
+    EXPECT_EQ(file != nullptr, c.opens) << path;
+    r3aFileClose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Names,
+                         ::testing::Values(NameCase{"../$NAME/secret", nullptr, false},
+                                           NameCase{"../$NAME/secret", R3A_CACHES_FOLDER, false},
+                                           NameCase{"ok/../../$NAME/secret", nullptr, false},
+                                           NameCase{"..", nullptr, false},
+                                           NameCase{"../secret", R3A_UPDATE_FOLDER, false},
+                                           NameCase{"$OUT/secret", nullptr, false},
+                                           NameCase{"$OUT/secret", R3A_UPDATE_FOLDER, false},
+                                           NameCase{"ok", "/Library/../../$NAME/", false},
+                                           NameCase{"", nullptr, false},
+                                           // Dots inside a component are ordinary names.
+                                           NameCase{"..a", nullptr, true}, NameCase{"a..b/c", nullptr, true},
+                                           NameCase{"./ok", nullptr, true},
+                                           // Absolute names inside home or the bundle are opened as given.
+                                           NameCase{"$HOME/Library/Caches/inhome", nullptr, true},
+                                           NameCase{"$HOME/Library/Caches/inhome", R3A_UPDATE_FOLDER, true}));
+
+TEST(FileNames, IsContainedName) {
+    EXPECT_TRUE(r3a::IsContainedName("a/b.txt"));
+    EXPECT_TRUE(r3a::IsContainedName("a/..b/c.."));
+    EXPECT_FALSE(r3a::IsContainedName(nullptr));
+    EXPECT_FALSE(r3a::IsContainedName(""));
+    EXPECT_FALSE(r3a::IsContainedName("/etc/passwd"));
+    EXPECT_FALSE(r3a::IsContainedName("a/../b"));
+    EXPECT_FALSE(r3a::IsContainedName("a/.."));
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+                names.push_back(e->d_name);
+            }
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
+    r3aFileInit();
+    mHome.Write("Library/Caches/save.dat", "old");
+    r3aFile* file = r3aFileOpen("save.dat", "wb", R3A_CACHES_FOLDER);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(r3aFileWrite("new content", 1, 11, file), 11u);
+    EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
+    EXPECT_EQ(r3aFileClose(file), 0);
+    EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "new content");
+    // No temporary file is left beside it.
+    std::vector<std::string> entries = FolderEntries(mHome.Path() + "/Library/Caches");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Upgrade", "save.dat"}));
+}
+
+TEST_F(FileLayer, HandleOperations) {
+    mBundle.Write("data.bin", "0123456789");
+    r3aFile* file = r3aFileOpen("data.bin", "rb", nullptr);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(r3aFileSeek(file, 3, 0), 0);
+    EXPECT_EQ(r3aFileGetSize(file), 10);
+    EXPECT_EQ(r3aFileTell(file), 3);
+    EXPECT_NE(r3aFileSeek(file, -20, 1), 0); // a failed seek is reported
+    EXPECT_EQ(r3aFileTell(file), 3);
+    EXPECT_NE(r3aFileSeek(file, 0, 7), 0);
+
+    char items[8];
+    EXPECT_EQ(r3aFileRead(items, 1, 4, file), 4u);
+    EXPECT_EQ(r3aFileEOF(file), 0);
+    EXPECT_EQ(r3aFileRead(items, 2, 4, file), 1u); // 3 bytes left: one whole 2-byte item
+    EXPECT_NE(r3aFileEOF(file), 0);
+
+    char line[8];
+    memcpy(line, "keep", 5);
+    EXPECT_EQ(r3aFileGetS(line, sizeof(line), file), line);
+    EXPECT_STREQ(line, "keep"); // unchanged at the end of the file
+    EXPECT_EQ(r3aFileClose(file), 0);
+}
+
+TEST(FileNullHandle, EveryOperationAnswersQuietly) {
+    char buffer[4] = "abc";
+    EXPECT_EQ(r3aFileClose(nullptr), 0);
+    EXPECT_EQ(r3aFileRead(buffer, 1, 3, nullptr), 0u);
+    EXPECT_EQ(r3aFileWrite(buffer, 1, 3, nullptr), 0u);
+    EXPECT_EQ(r3aFileSeek(nullptr, 0, 0), 1);
+    EXPECT_EQ(r3aFileTell(nullptr), 0);
+    EXPECT_EQ(r3aFileGetSize(nullptr), 0);
+    EXPECT_EQ(r3aFilePutC('x', nullptr), 0);
+    EXPECT_EQ(r3aFileFlush(nullptr), 0);
+    EXPECT_EQ(r3aFileError(nullptr), 0);
+    EXPECT_EQ(r3aFilePrintf(nullptr, "%d", 1), 0);
+    EXPECT_EQ(r3aFileGetS(buffer, 4, nullptr), buffer);
+    EXPECT_STREQ(buffer, "abc");
+}
+
+TEST_F(FileLayer, LinesAndFormattedText) {
+    r3aFileInit();
+    r3aFile* out = r3aFileOpen("text.txt", "w", R3A_CACHES_FOLDER);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(r3aFilePrintf(out, "%s|%d\n", "abc", 42), 0);
+    EXPECT_EQ(r3aFilePrintf(out, "%s", std::string(600, 'z').c_str()), 0);
+    EXPECT_EQ(r3aFilePutC('\n', out), '\n');
+    EXPECT_EQ(r3aFileClose(out), 0);
+    EXPECT_EQ(mHome.Read("Library/Caches/text.txt"), "abc|42\n" + std::string(511, 'z') + "\n");
+
+    r3aFile* in = r3aFileOpen("text.txt", "r", R3A_CACHES_FOLDER);
+    ASSERT_NE(in, nullptr);
+    char line[5];
+    EXPECT_STREQ(r3aFileGetS(line, sizeof(line), in), "abc|");
+    EXPECT_STREQ(r3aFileGetS(line, sizeof(line), in), "42\n");
+    r3aFileClose(in);
+}
+
+TEST_F(FileLayer, Directories) {
+    const std::string& home = mHome.Path();
+    std::vector<char> buffer(home.size() + 1);
+    EXPECT_EQ(r3aGetUserDirectory(nullptr, buffer.data(), static_cast<unsigned>(buffer.size())), 0);
+    EXPECT_EQ(std::string(buffer.data()), home);
+    EXPECT_EQ(r3aGetUserDirectory(nullptr, buffer.data(), static_cast<unsigned>(home.size())), 1);
+    EXPECT_EQ(r3aGetUserDirectory(nullptr, nullptr, 100), 1);
+
+    std::string joined = home + "/Library/Caches/" + "NetConfig/";
+    std::vector<char> path(joined.size() + 1);
+    EXPECT_EQ(
+        r3aGetAppDirectory("/Library/Caches/", "NetConfig/", path.data(), static_cast<unsigned>(path.size())),
+        0);
+    EXPECT_EQ(std::string(path.data()), joined);
+    EXPECT_EQ(r3aGetAppDirectory("/Library/Caches/", "NetConfig/", path.data(),
+                                 static_cast<unsigned>(joined.size())),
+              2);
+    EXPECT_STREQ(path.data(), ""); // never a cut path
+
+    std::string deep = home + "/a/b/c/";
+    EXPECT_EQ(r3aCreateDirectories(deep.c_str()), 0);
+    EXPECT_EQ(r3aCreateDirectories(deep.c_str()), 0);
+    mHome.Write("file", "x");
+    EXPECT_EQ(r3aCreateDirectories((home + "/file/sub").c_str()), 1);
+    EXPECT_EQ(r3aCreateDirectories(nullptr), 1);
+}
+
+// Worker threads open a listed file while the main thread rebuilds the index from the same list
+// over and over. Every open must see an index naming the file (the previous one stays in force
+// until the new one is in place), so each reads the home copy.
+TEST_F(FileLayer, OpensDuringRebuildsAlwaysSeeAnIndex) {
+    mHome.Write("Library/Caches/Upgrade/Config/Game.xml", "home");
+    mBundle.Write("Config/Game.xml", "shipped");
+    WriteList("Config/Other.xml\nConfig/Game.xml\n");
+    r3aFileInit();
+
+    constexpr int kWorkers = 4;
+    constexpr int kOpensEach = 200;
+    std::atomic<int> wrong{0};
+    std::atomic<int> started{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            started.fetch_add(1);
+            for (int i = 0; i < kOpensEach; ++i) {
+                if (ReadThrough("Config/Game.xml", R3A_UPDATE_FOLDER) != "home") {
+                    wrong.fetch_add(1);
+                }
+            }
+        });
+    }
+    while (started.load() < kWorkers) {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 100; ++i) {
+        r3aFileReloadUpdateList();
+    }
+    for (std::thread& t : workers) {
+        t.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+} // namespace

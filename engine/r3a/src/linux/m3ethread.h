@@ -1,0 +1,7 @@
+#pragma once
+
+#include <pthread.h>
+
+/// Starts a POSIX thread; returns pthread_create's result (0 on success).
+extern "C" int m3ethread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                                void* argument);

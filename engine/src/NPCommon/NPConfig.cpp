@@ -1,0 +1,139 @@
+#include "NPConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "NPXmlHelper.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
+
+std::string NPConfig::m2DSResourceMeta;
+std::string NPConfig::mGUITemplatePath;
+std::string NPConfig::mGUILanguagePath;
+NPVector2 NPConfig::mGUIDesktop(0.0f, 0.0f);
+NPVector2 NPConfig::mOriDesktop(960.0f, 640.0f);
+uint32_t NPConfig::mGUIAdapter = 0;
+NPVector2 NPConfig::mAdapterScale(0.0f, 0.0f);
+float NPConfig::mAdapterScaleValue = 1.0f;
+uint16_t NPConfig::mActionTime = 60;
+bool NPConfig::mBinaryLoad = false;
+uint16_t NPConfig::mGlobalLang = 0;
+uint16_t NPConfig::mGlobalCoef = 0;
+std::vector<std::string> NPConfig::mSysFontVec;
+std::vector<std::string> NPConfig::mArtFontVec;
+
+namespace {
+
+void ReadFontList(TiXmlNode* doc, const char* key, std::vector<std::string>& list) {
+    TiXmlElement* fonts = NPXmlHelper::ImportValue(doc, key);
+    if (fonts == nullptr) {
+        return;
+    }
+    for (TiXmlElement* font = fonts->FirstChildElement(); font != nullptr;
+         font = font->NextSiblingElement()) {
+        const char* name = font->Attribute("Name");
+        list.push_back(name != nullptr ? name : "");
+    }
+}
+
+std::string JoinFonts(const std::vector<std::string>& list) {
+    std::string joined;
+    for (const std::string& name : list) {
+        if (!joined.empty()) {
+            joined += ", ";
+        }
+        joined += name;
+    }
+    return joined.empty() ? "(none)" : joined;
+}
+
+} // namespace
+
+bool NPConfig::LoadConfig(const std::string& path) {
+    mSysFontVec.clear();
+    mArtFontVec.clear();
+
+    // Through the update folder: a listed downloaded copy replaces the shipped file.
+    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    if (!doc) {
+        r3aLog("NPConfig: %s could not be read; built-in configuration kept", path.c_str());
+        return false;
+    }
+    // The keys are top-level elements of the document itself, not children of one root.
+    TiXmlNode* top = doc.get();
+    NPXmlHelper::ImportValue(top, "AssetMapPath", m2DSResourceMeta);
+    NPXmlHelper::ImportValue(top, "ResourceMeta", m2DSResourceMeta);
+    NPXmlHelper::ImportValue(top, "TemplatePath", mGUITemplatePath);
+    NPXmlHelper::ImportValue(top, "LanguagePath", mGUILanguagePath);
+    NPXmlHelper::ImportValue(top, "Desktop", mGUIDesktop);
+    NPXmlHelper::ImportValue(top, "OriDesktop", mOriDesktop);
+    NPXmlHelper::ImportValue(top, "Adapter", mGUIAdapter);
+    NPXmlHelper::ImportValue(top, "ActionTime", mActionTime);
+    NPXmlHelper::ImportValue(top, "BinaryLoad", mBinaryLoad);
+    NPXmlHelper::ImportValue(top, "GlobalLang", mGlobalLang);
+    NPXmlHelper::ImportValue(top, "GlobalCoef", mGlobalCoef);
+    ReadFontList(top, "SysFontList", mSysFontVec);
+    ReadFontList(top, "ArtFontList", mArtFontVec);
+    return true;
+}
+
+void NPConfig::CalAdapterScaleValue() {
+    if (mGUIAdapter == 0) {
+        return;
+    }
+    // A design size that is zero, negative or not a number would spread infinities through every
+    // text and GUI measure; keep the previous scales instead.
+    if (!(mOriDesktop.x > 0.0f) || !(mOriDesktop.y > 0.0f) || !std::isfinite(mOriDesktop.x) ||
+        !std::isfinite(mOriDesktop.y)) {
+        r3aLog("NPConfig: design size %g x %g cannot be adapted to; scale kept at %g",
+               static_cast<double>(mOriDesktop.x), static_cast<double>(mOriDesktop.y),
+               static_cast<double>(mAdapterScaleValue));
+        return;
+    }
+    mAdapterScale.x = mGUIDesktop.x / mOriDesktop.x;
+    mAdapterScale.y = mGUIDesktop.y / mOriDesktop.y;
+    mAdapterScaleValue = std::min(mAdapterScale.x, mAdapterScale.y);
+}
+
+void NPConfig::AddSysFont(const std::string& name) {
+    if (std::find(mSysFontVec.begin(), mSysFontVec.end(), name) == mSysFontVec.end()) {
+        mSysFontVec.push_back(name);
+    }
+}
+
+void NPConfig::DelAllSysFont() {
+    mSysFontVec.clear();
+}
+
+void NPConfig::LogConfig() {
+    r3aLog("NPConfig: resource meta \"%s\", templates \"%s\", language \"%s\", binary load %s",
+           m2DSResourceMeta.c_str(), mGUITemplatePath.c_str(), mGUILanguagePath.c_str(),
+           mBinaryLoad ? "on" : "off");
+    r3aLog("NPConfig: desktop %g x %g, design %g x %g, adapter %u, scale %g x %g (%g)",
+           static_cast<double>(mGUIDesktop.x), static_cast<double>(mGUIDesktop.y),
+           static_cast<double>(mOriDesktop.x), static_cast<double>(mOriDesktop.y), mGUIAdapter,
+           static_cast<double>(mAdapterScale.x), static_cast<double>(mAdapterScale.y),
+           static_cast<double>(mAdapterScaleValue));
+    r3aLog("NPConfig: action time %u ms, language %u, texture coefficient %u",
+           static_cast<unsigned>(mActionTime), static_cast<unsigned>(mGlobalLang),
+           static_cast<unsigned>(mGlobalCoef));
+    r3aLog("NPConfig: system fonts %s; art fonts %s", JoinFonts(mSysFontVec).c_str(),
+           JoinFonts(mArtFontVec).c_str());
+}
+
+void NPConfig::ResetDefaults() {
+    m2DSResourceMeta.clear();
+    mGUITemplatePath.clear();
+    mGUILanguagePath.clear();
+    mGUIDesktop = NPVector2(0.0f, 0.0f);
+    mOriDesktop = NPVector2(960.0f, 640.0f);
+    mGUIAdapter = 0;
+    mAdapterScale = NPVector2(0.0f, 0.0f);
+    mAdapterScaleValue = 1.0f;
+    mActionTime = 60;
+    mBinaryLoad = false;
+    mGlobalLang = 0;
+    mGlobalCoef = 0;
+    mSysFontVec.clear();
+    mArtFontVec.clear();
+}

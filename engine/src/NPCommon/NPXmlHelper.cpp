@@ -1,0 +1,682 @@
+#include "NPXmlHelper.h"
+
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+#include "NPStringUtil.h"
+#include "r3aFile.h"
+
+namespace NPXmlHelper {
+
+namespace {
+
+// Numbers are written as a default-formatted standard stream writes them (six significant digits,
+// no trailing zeros) and read by stream extraction (leading blanks skipped, longest valid prefix
+// taken). The classic locale keeps files identical whatever locale the process runs in.
+template <class T> std::string FormatNumber(T value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+// Text that holds no number, or one out of the type's range, leaves the target as it was.
+template <class T> bool ParseNumber(const char* text, T& value) {
+    if (text == nullptr) {
+        return false;
+    }
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T parsed{};
+    in >> parsed;
+    if (in.fail()) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// The C conversion of text to int: leading blanks, optional sign, decimal digits; no digits give 0.
+// Kept to its low 32 bits rather than overflowing.
+int32_t CToInt(const char* text) {
+    long long v = std::strtoll(text, nullptr, 10);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+}
+
+// The C conversion of text to a floating-point number; no number gives 0.
+float CToFloat(const char* text) {
+    return static_cast<float>(std::strtod(text, nullptr));
+}
+
+// A float taken as an unsigned 32-bit integer, fraction dropped, clamped instead of undefined.
+uint32_t FloatToU32(double v) {
+    if (!(v > 0.0)) {
+        return 0;
+    }
+    if (v >= 4294967295.0) {
+        return 0xFFFFFFFFu;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
+
+bool ParseBool(const char* text, bool& value) {
+    if (text == nullptr) {
+        return false;
+    }
+    const std::string t(text);
+    if (t == "True" || t == "true" || t == "TRUE") {
+        value = true;
+        return true;
+    }
+    if (t == "False" || t == "false" || t == "FALSE") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool ParseU8(const char* text, uint8_t& value) {
+    if (text == nullptr) {
+        return false;
+    }
+    value = static_cast<uint8_t>(static_cast<uint32_t>(CToInt(text)) & 0xFFu);
+    return true;
+}
+
+// Spaces cannot survive an element text read with whitespace collapsed, so the element form of a
+// wide string carries them as '|'.
+std::string WideToElementText(const std::wstring& value) {
+    std::string text = NPStringUtil::UnicodeToUTF8(value);
+    for (char& c : text) {
+        if (c == ' ') {
+            c = '|';
+        }
+    }
+    return text;
+}
+
+std::wstring ElementTextToWide(const char* text) {
+    std::wstring value = NPStringUtil::UTF8ToUnicode(text);
+    for (wchar_t& c : value) {
+        if (c == L'|') {
+            c = L' ';
+        }
+    }
+    return value;
+}
+
+const char* TextOf(TiXmlElement* element) {
+    return element != nullptr ? element->GetText() : nullptr;
+}
+
+TiXmlElement* ExportText(TiXmlNode* node, const char* key, const std::string& text) {
+    TiXmlElement* element = ExportValue(node, key);
+    // An empty text gets no text node, so the element reads back as "no text" in memory and on disk.
+    if (element != nullptr && !text.empty()) {
+        element->SetText(text.c_str());
+    }
+    return element;
+}
+
+template <class T> TiXmlElement* ImportNumber(TiXmlNode* node, const char* key, T& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    ParseNumber(TextOf(element), value);
+    return element;
+}
+
+template <class T> TiXmlElement* ExportList(TiXmlNode* node, const char* key, const std::vector<T>& list) {
+    return ExportArrayWith(node, key, list,
+                           [](TiXmlNode* root, const char* k, const T& item) { ExportValue(root, k, item); });
+}
+
+template <class T>
+TiXmlElement* ImportList(TiXmlNode* node, const char* key, std::vector<T>& list, const T& fresh) {
+    return ImportArrayWith(node, key, list, fresh, [](TiXmlNode* item, T& v) { ImportValue(item, "", v); });
+}
+
+} // namespace
+
+std::unique_ptr<TiXmlDocument> NewDocument() {
+    return std::make_unique<TiXmlDocument>(true, tinyxml2::COLLAPSE_WHITESPACE);
+}
+
+std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size) {
+    if (data == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<TiXmlDocument> doc = NewDocument();
+    if (doc->Parse(data, size) != tinyxml2::XML_SUCCESS) {
+        return nullptr;
+    }
+    return doc;
+}
+
+std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder) {
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    const int64_t size = r3aFileGetSize(file);
+    std::unique_ptr<TiXmlDocument> doc;
+    if (size >= 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes) {
+        std::string bytes(static_cast<size_t>(size), '\0');
+        const size_t got = bytes.empty() ? 0 : r3aFileRead(&bytes[0], 1, bytes.size(), file);
+        if (got == bytes.size()) {
+            doc = ParseDocument(bytes.data(), bytes.size());
+        }
+    }
+    r3aFileClose(file);
+    return doc;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (key == nullptr || key[0] == '\0') {
+        return node->ToElement();
+    }
+    return node->FirstChildElement(key);
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key) {
+    if (node == nullptr || key == nullptr || key[0] == '\0' || node->GetDocument() == nullptr) {
+        return nullptr;
+    }
+    TiXmlElement* element = node->GetDocument()->NewElement(key);
+    node->InsertEndChild(element);
+    return element;
+}
+
+// ---- Element form: scalars ----
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, bool value) {
+    return ExportText(node, key, BoolText(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, uint8_t value) {
+    return ExportText(node, key, FormatNumber(static_cast<unsigned>(value)));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, uint16_t value) {
+    return ExportText(node, key, FormatNumber(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, int32_t value) {
+    return ExportText(node, key, FormatNumber(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, uint32_t value) {
+    return ExportText(node, key, FormatNumber(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, float value) {
+    return ExportText(node, key, FormatNumber(value));
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const std::string& value) {
+    return ExportText(node, key, value);
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const char* value) {
+    return ExportText(node, key, value != nullptr ? value : "");
+}
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const std::wstring& value) {
+    return ExportText(node, key, WideToElementText(value));
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, bool& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    ParseBool(TextOf(element), value);
+    return element;
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, uint8_t& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    ParseU8(TextOf(element), value);
+    return element;
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, uint16_t& value) {
+    return ImportNumber(node, key, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, int32_t& value) {
+    return ImportNumber(node, key, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, uint32_t& value) {
+    return ImportNumber(node, key, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, float& value) {
+    return ImportNumber(node, key, value);
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, std::string& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (const char* text = TextOf(element)) {
+        value = text;
+    }
+    return element;
+}
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, std::wstring& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (const char* text = TextOf(element)) {
+        value = ElementTextToWide(text);
+    }
+    return element;
+}
+
+// ---- Element form: composites ----
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPColor& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        // Alpha first: the order every engine file has used.
+        ExportAttri(element, "A", value.A);
+        ExportAttri(element, "R", value.R);
+        ExportAttri(element, "G", value.G);
+        ExportAttri(element, "B", value.B);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPColor& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportAttri(element, "A", value.A);
+        ImportAttri(element, "R", value.R);
+        ImportAttri(element, "G", value.G);
+        ImportAttri(element, "B", value.B);
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPVector2& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "x", value.x);
+        ExportAttri(element, "y", value.y);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPVector2& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element == nullptr) {
+        return nullptr;
+    }
+    if (const char* text = element->GetText()) {
+        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+        if (parts.size() == 2) {
+            value.x = CToFloat(parts[0].c_str());
+            value.y = CToFloat(parts[1].c_str());
+        }
+    }
+    ImportAttri(element, "x", value.x);
+    ImportAttri(element, "y", value.y);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPVector3& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "x", value.x);
+        ExportAttri(element, "y", value.y);
+        ExportAttri(element, "z", value.z);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPVector3& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element == nullptr) {
+        return nullptr;
+    }
+    if (const char* text = element->GetText()) {
+        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+        if (parts.size() == 3) {
+            value.x = CToFloat(parts[0].c_str());
+            value.y = CToFloat(parts[1].c_str());
+            value.z = CToFloat(parts[2].c_str());
+        }
+    }
+    ImportAttri(element, "x", value.x);
+    ImportAttri(element, "y", value.y);
+    ImportAttri(element, "z", value.z);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPRect& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "LT", value.left);
+        ExportAttri(element, "TP", value.top);
+        ExportAttri(element, "RT", value.right);
+        ExportAttri(element, "BM", value.bottom);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPRect& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportAttri(element, "LT", value.left);
+        ImportAttri(element, "TP", value.top);
+        ImportAttri(element, "RT", value.right);
+        ImportAttri(element, "BM", value.bottom);
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIUnitFields& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "k", value.k);
+        ExportAttri(element, "b", value.b);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIUnitFields& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportAttri(element, "k", value.k);
+        ImportAttri(element, "b", value.b);
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIUnitVec2Fields& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "xk", value.x.k);
+        ExportAttri(element, "xb", value.x.b);
+        ExportAttri(element, "yk", value.y.k);
+        ExportAttri(element, "yb", value.y.b);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIUnitVec2Fields& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportAttri(element, "xk", value.x.k);
+        ImportAttri(element, "xb", value.x.b);
+        ImportAttri(element, "yk", value.y.k);
+        ImportAttri(element, "yb", value.y.b);
+        ImportValue(element, "x", value.x);
+        ImportValue(element, "y", value.y);
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPFontInfoFields& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "face", value.face);
+        ExportAttri(element, "size", value.size);
+        ExportAttri(element, "outline", value.outline);
+        ExportAttri(element, "artfile", value.artfile);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPFontInfoFields& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element == nullptr) {
+        return nullptr;
+    }
+    if (const char* text = element->GetText()) {
+        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+        if (parts.size() != 4) {
+            // A malformed short form ends the read: the attributes are not consulted either.
+            return element;
+        }
+        value.face = static_cast<uint32_t>(CToInt(parts[0].c_str()));
+        value.size = CToInt(parts[1].c_str());
+        value.outline = CToInt(parts[2].c_str());
+        value.artfile = static_cast<uint32_t>(CToInt(parts[3].c_str()));
+    }
+    ImportAttri(element, "face", value.face);
+    ImportAttri(element, "size", value.size);
+    ImportAttri(element, "outline", value.outline);
+    ImportAttri(element, "artfile", value.artfile);
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPFontDrawFields& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "DrawFlag", value.drawFlag);
+        ExportAttri(element, "HorzGrap", value.horzGrap);
+        ExportAttri(element, "VertGrap", value.vertGrap);
+        ExportAttri(element, "ShadowOrien", value.shadowOrien);
+        ExportAttri(element, "ShadowWidth", value.shadowWidth);
+        ExportAttri(element, "StrokeWidth", value.strokeWidth);
+        ExportValue(element, "NormalColor", value.normalColor);
+        ExportValue(element, "ShadowColor", value.shadowColor);
+        ExportValue(element, "StrokeColor", value.strokeColor);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPFontDrawFields& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element == nullptr) {
+        return nullptr;
+    }
+    ImportAttri(element, "DrawFlag", value.drawFlag);
+    ImportAttri(element, "HorzGrap", value.horzGrap);
+    ImportAttri(element, "VertGrap", value.vertGrap);
+    ImportAttri(element, "ShadowOrien", value.shadowOrien);
+    ImportAttri(element, "ShadowWidth", value.shadowWidth);
+    ImportAttri(element, "StrokeWidth", value.strokeWidth);
+
+    // Older files pack each colour into one attribute or into the element text.
+    struct Packed {
+        const char* name;
+        NPColor& color;
+    };
+    const Packed colors[] = {{"NormalColor", value.normalColor},
+                             {"ShadowColor", value.shadowColor},
+                             {"StrokeColor", value.strokeColor}};
+    for (const Packed& p : colors) {
+        uint32_t argb = 0;
+        if (ImportAttri(element, p.name, argb)) {
+            p.color = UnpackColor(argb);
+        }
+    }
+    for (const Packed& p : colors) {
+        ImportValue(element, p.name, p.color);
+    }
+    if (const char* text = element->GetText()) {
+        const std::vector<std::string> parts = NPStringUtil::Split(text, ',');
+        if (parts.size() == 5) {
+            value.drawFlag = static_cast<uint32_t>(CToInt(parts[0].c_str()));
+            value.horzGrap = CToInt(parts[1].c_str());
+            for (size_t i = 0; i < 3; ++i) {
+                colors[i].color = UnpackColor(FloatToU32(std::strtod(parts[2 + i].c_str(), nullptr)));
+            }
+        }
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NP2DSOLInfoFields& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportValue(element, "Outline", value.outline);
+        ExportValue(element, "OutlineWidth", value.outlineWidth);
+        ExportValue(element, "OutlineColor", value.outlineColor);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NP2DSOLInfoFields& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportValue(element, "Outline", value.outline);
+        ImportValue(element, "OutlineWidth", value.outlineWidth);
+        ImportValue(element, "OutlineColor", value.outlineColor);
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIActorKeyDataFields& value) {
+    // Key-frame data without frames is not an animation: nothing is written for it.
+    if (value.frame.empty()) {
+        return node != nullptr ? node->ToElement() : nullptr;
+    }
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportAttri(element, "Soft", value.soft);
+        ExportAttri(element, "Loop", value.loop);
+        ExportArray(element, "Frame", value.frame);
+        ExportArray(element, "Trans", value.trans);
+        ExportArray(element, "Color", value.color);
+        ExportArray(element, "Scale", value.scale);
+        ExportArray(element, "Alpha", value.alpha);
+        ExportArray(element, "Angle", value.angle);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIActorKeyDataFields& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportAttri(element, "Soft", value.soft);
+        ImportAttri(element, "Loop", value.loop);
+        ImportArray(element, "Frame", value.frame);
+        ImportArray(element, "Trans", value.trans);
+        ImportArray(element, "Color", value.color);
+        ImportArray(element, "Scale", value.scale);
+        ImportArray(element, "Alpha", value.alpha);
+        ImportArray(element, "Angle", value.angle);
+    }
+    return element;
+}
+
+// ---- Attribute form ----
+
+void ExportAttri(TiXmlElement* element, const char* key, bool value) {
+    ExportAttri(element, key, BoolText(value));
+}
+void ExportAttri(TiXmlElement* element, const char* key, uint8_t value) {
+    ExportAttri(element, key, FormatNumber(static_cast<unsigned>(value)));
+}
+void ExportAttri(TiXmlElement* element, const char* key, int16_t value) {
+    ExportAttri(element, key, FormatNumber(value));
+}
+void ExportAttri(TiXmlElement* element, const char* key, uint16_t value) {
+    ExportAttri(element, key, FormatNumber(value));
+}
+void ExportAttri(TiXmlElement* element, const char* key, int32_t value) {
+    ExportAttri(element, key, FormatNumber(value));
+}
+void ExportAttri(TiXmlElement* element, const char* key, uint32_t value) {
+    ExportAttri(element, key, FormatNumber(value));
+}
+void ExportAttri(TiXmlElement* element, const char* key, float value) {
+    ExportAttri(element, key, FormatNumber(value));
+}
+void ExportAttri(TiXmlElement* element, const char* key, const std::string& value) {
+    ExportAttri(element, key, value.c_str());
+}
+void ExportAttri(TiXmlElement* element, const char* key, const char* value) {
+    if (element != nullptr && key != nullptr && key[0] != '\0') {
+        element->SetAttribute(key, value != nullptr ? value : "");
+    }
+}
+void ExportAttri(TiXmlElement* element, const char* key, const std::wstring& value) {
+    ExportAttri(element, key, NPStringUtil::UnicodeToUTF8(value));
+}
+
+namespace {
+const char* AttributeText(TiXmlElement* element, const char* key) {
+    if (element == nullptr || key == nullptr) {
+        return nullptr;
+    }
+    return element->Attribute(key);
+}
+} // namespace
+
+bool ImportAttri(TiXmlElement* element, const char* key, bool& value) {
+    return ParseBool(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, uint8_t& value) {
+    return ParseU8(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, int16_t& value) {
+    return ParseNumber(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, uint16_t& value) {
+    return ParseNumber(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, int32_t& value) {
+    return ParseNumber(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, uint32_t& value) {
+    return ParseNumber(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, float& value) {
+    return ParseNumber(AttributeText(element, key), value);
+}
+bool ImportAttri(TiXmlElement* element, const char* key, std::string& value) {
+    const char* text = AttributeText(element, key);
+    if (text == nullptr) {
+        return false;
+    }
+    value = text;
+    return true;
+}
+bool ImportAttri(TiXmlElement* element, const char* key, std::wstring& value) {
+    const char* text = AttributeText(element, key);
+    if (text == nullptr) {
+        return false;
+    }
+    value = NPStringUtil::UTF8ToUnicode(text);
+    return true;
+}
+
+// ---- Lists ----
+
+TiXmlElement* ExportArray(TiXmlNode* node, const char* key, const std::vector<uint32_t>& list) {
+    return ExportList(node, key, list);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* key, const std::vector<float>& list) {
+    return ExportList(node, key, list);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* key, const std::vector<NPColor>& list) {
+    return ExportList(node, key, list);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* key, const std::vector<NPVector2>& list) {
+    return ExportList(node, key, list);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* key, const std::vector<NPVector3>& list) {
+    return ExportList(node, key, list);
+}
+TiXmlElement* ExportArray(TiXmlNode* node, const char* key, const std::vector<NPGUIUnitVec2Fields>& list) {
+    return ExportList(node, key, list);
+}
+
+TiXmlElement* ImportArray(TiXmlNode* node, const char* key, std::vector<uint32_t>& list) {
+    return ImportList(node, key, list, uint32_t{0});
+}
+TiXmlElement* ImportArray(TiXmlNode* node, const char* key, std::vector<float>& list) {
+    return ImportList(node, key, list, 0.0f);
+}
+TiXmlElement* ImportArray(TiXmlNode* node, const char* key, std::vector<NPColor>& list) {
+    return ImportList(node, key, list, NPColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
+TiXmlElement* ImportArray(TiXmlNode* node, const char* key, std::vector<NPVector2>& list) {
+    return ImportList(node, key, list, NPVector2(0.0f, 0.0f));
+}
+TiXmlElement* ImportArray(TiXmlNode* node, const char* key, std::vector<NPVector3>& list) {
+    return ImportList(node, key, list, NPVector3(0.0f, 0.0f, 0.0f));
+}
+TiXmlElement* ImportArray(TiXmlNode* node, const char* key, std::vector<NPGUIUnitVec2Fields>& list) {
+    return ImportList(node, key, list, NPGUIUnitVec2Fields{});
+}
+
+NPColor UnpackColor(uint32_t argb) {
+    const float scale = 1.0f / 255.0f;
+    return NPColor(static_cast<float>((argb >> 16) & 0xFFu) * scale,
+                   static_cast<float>((argb >> 8) & 0xFFu) * scale, static_cast<float>(argb & 0xFFu) * scale,
+                   static_cast<float>((argb >> 24) & 0xFFu) * scale);
+}
+
+} // namespace NPXmlHelper

@@ -1,0 +1,180 @@
+#include "NPConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "TestSupport.h"
+#include "r3aAppPath.h"
+
+namespace {
+
+// Each test gets a bundle folder of its own and the built-in configuration, and leaves both so.
+class NPConfigTest : public testing::Test {
+protected:
+    void SetUp() override { NPConfig::ResetDefaults(); }
+    void TearDown() override { NPConfig::ResetDefaults(); }
+    bool Load(const std::string& xml) {
+        mBundle.Write("NPEngine.npConfig", xml);
+        return NPConfig::LoadConfig("NPEngine.npConfig");
+    }
+
+    testsupport::FileSandbox mSandbox;
+    const testsupport::TempDir& mBundle = mSandbox.Bundle();
+};
+
+TEST_F(NPConfigTest, ReadsEveryKeyFromTheTopLevel) {
+    ASSERT_TRUE(
+        Load("<?xml version=\"1.0\"?>\n"
+             "<AssetMapPath>Old/</AssetMapPath>\n"
+             "<ResourceMeta>Sprite/</ResourceMeta>\n"
+             "<TemplatePath>GUI/</TemplatePath>\n"
+             "<LanguagePath>Text/</LanguagePath>\n"
+             "<Desktop x=\"1136\" y=\"640\"/>\n"
+             "<OriDesktop>480,320</OriDesktop>\n"
+             "<Adapter>1</Adapter>\n"
+             "<ActionTime>40</ActionTime>\n"
+             "<GlobalLang>2</GlobalLang>\n"
+             "<GlobalCoef>2</GlobalCoef>\n"
+             "<BinaryLoad>TRUE</BinaryLoad>\n"
+             "<SysFontList><Font Name=\"Font/a.ttf\"/><Other Name=\"Font/b.ttc\"/><NoName/></SysFontList>\n"
+             "<ArtFontList><Font Name=\"ArtDigits\"/></ArtFontList>\n"));
+    EXPECT_EQ(NPConfig::m2DSResourceMeta, "Sprite/"); // "ResourceMeta" wins over "AssetMapPath"
+    EXPECT_EQ(NPConfig::mGUITemplatePath, "GUI/");
+    EXPECT_EQ(NPConfig::mGUILanguagePath, "Text/");
+    EXPECT_EQ(NPConfig::mGUIDesktop, NPVector2(1136.0f, 640.0f));
+    EXPECT_EQ(NPConfig::mOriDesktop, NPVector2(480.0f, 320.0f));
+    EXPECT_EQ(NPConfig::mGUIAdapter, 1u);
+    EXPECT_EQ(NPConfig::mActionTime, 40);
+    EXPECT_EQ(NPConfig::mGlobalLang, 2);
+    EXPECT_EQ(NPConfig::mGlobalCoef, 2);
+    EXPECT_TRUE(NPConfig::mBinaryLoad);
+    EXPECT_EQ(NPConfig::mSysFontVec, (std::vector<std::string>{"Font/a.ttf", "Font/b.ttc", ""}));
+    EXPECT_EQ(NPConfig::mArtFontVec, std::vector<std::string>{"ArtDigits"});
+    // Loading computes nothing: the scales wait for the screen size.
+    EXPECT_EQ(NPConfig::mAdapterScaleValue, 1.0f);
+}
+
+TEST_F(NPConfigTest, OneKeyChangesOnlyItsValue) {
+    ASSERT_TRUE(Load("<BinaryLoad>True</BinaryLoad>"));
+    EXPECT_TRUE(NPConfig::mBinaryLoad);
+    EXPECT_EQ(NPConfig::mActionTime, 60);
+    EXPECT_EQ(NPConfig::mOriDesktop, NPVector2(960.0f, 640.0f));
+    EXPECT_EQ(NPConfig::mGUIDesktop, NPVector2(0.0f, 0.0f));
+    EXPECT_EQ(NPConfig::mGUIAdapter, 0u);
+    EXPECT_EQ(NPConfig::mGlobalCoef, 0);
+    EXPECT_TRUE(NPConfig::m2DSResourceMeta.empty());
+    EXPECT_TRUE(NPConfig::mSysFontVec.empty());
+    EXPECT_TRUE(NPConfig::mArtFontVec.empty());
+}
+
+TEST_F(NPConfigTest, AssetMapPathAloneSetsTheResourceFolder) {
+    ASSERT_TRUE(Load("<AssetMapPath>Assets/</AssetMapPath>"));
+    EXPECT_EQ(NPConfig::m2DSResourceMeta, "Assets/");
+}
+
+TEST_F(NPConfigTest, KeysInsideOneRootElementAreNotKeys) {
+    ASSERT_TRUE(Load("<Config><BinaryLoad>True</BinaryLoad><ActionTime>10</ActionTime></Config>"));
+    EXPECT_FALSE(NPConfig::mBinaryLoad);
+    EXPECT_EQ(NPConfig::mActionTime, 60);
+}
+
+TEST_F(NPConfigTest, DesktopAttributesWinOverItsText) {
+    ASSERT_TRUE(Load("<Desktop x=\"480\" y=\"320\">1024,768</Desktop>"));
+    EXPECT_EQ(NPConfig::mGUIDesktop, NPVector2(480.0f, 320.0f));
+}
+
+TEST_F(NPConfigTest, MissingOrBrokenFileKeepsValuesButEmptiesFontLists) {
+    for (const char* content : {static_cast<const char*>(nullptr), "<ActionTime>5</ActionTime><Broken>"}) {
+        NPConfig::mActionTime = 33;
+        NPConfig::mSysFontVec = {"a"};
+        NPConfig::mArtFontVec = {"b"};
+        if (content != nullptr) {
+            EXPECT_FALSE(Load(content));
+        } else {
+            EXPECT_FALSE(NPConfig::LoadConfig("NoSuch.npConfig"));
+        }
+        EXPECT_EQ(NPConfig::mActionTime, 33);
+        EXPECT_TRUE(NPConfig::mSysFontVec.empty());
+        EXPECT_TRUE(NPConfig::mArtFontVec.empty());
+    }
+}
+
+TEST_F(NPConfigTest, FontListsKeepDuplicatesButAddSysFontDoesNot) {
+    ASSERT_TRUE(Load("<SysFontList><F Name=\"a.ttf\"/><F Name=\"a.ttf\"/></SysFontList>"));
+    EXPECT_EQ(NPConfig::mSysFontVec, (std::vector<std::string>{"a.ttf", "a.ttf"}));
+    NPConfig::DelAllSysFont();
+    NPConfig::AddSysFont("export.ttf");
+    NPConfig::AddSysFont("export.ttf");
+    EXPECT_EQ(NPConfig::mSysFontVec, std::vector<std::string>{"export.ttf"});
+}
+
+struct AdapterCase {
+    const char* name;
+    uint32_t adapter;
+    NPVector2 desktop;
+    NPVector2 design;
+    NPVector2 scale;
+    float scaleValue;
+};
+
+class AdapterScale : public testing::TestWithParam<AdapterCase> {
+protected:
+    void TearDown() override { NPConfig::ResetDefaults(); }
+};
+
+TEST_P(AdapterScale, ComputesTheSmallerRatio) {
+    const AdapterCase& c = GetParam();
+    NPConfig::ResetDefaults();
+    NPConfig::mGUIAdapter = c.adapter;
+    NPConfig::mGUIDesktop = c.desktop;
+    NPConfig::mOriDesktop = c.design;
+    NPConfig::CalAdapterScaleValue();
+    EXPECT_FLOAT_EQ(NPConfig::mAdapterScale.x, c.scale.x);
+    EXPECT_FLOAT_EQ(NPConfig::mAdapterScale.y, c.scale.y);
+    EXPECT_FLOAT_EQ(NPConfig::mAdapterScaleValue, c.scaleValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AdapterScale,
+    testing::Values(
+        AdapterCase{"Wide1136x640", 1, {1136, 640}, {960, 640}, {1136.0f / 960.0f, 1.0f}, 1.0f},
+        AdapterCase{"Tablet1024x768", 1, {1024, 768}, {960, 640}, {1024.0f / 960.0f, 1.2f}, 1024.0f / 960.0f},
+        AdapterCase{"Design960x640", 1, {960, 640}, {960, 640}, {1.0f, 1.0f}, 1.0f},
+        AdapterCase{"Half480x320", 1, {480, 320}, {960, 640}, {0.5f, 0.5f}, 0.5f},
+        // Adapting off: the scales keep their built-in values whatever the sizes.
+        AdapterCase{"AdapterOff", 0, {1136, 640}, {960, 640}, {0.0f, 0.0f}, 1.0f},
+        // A zero design size would make the scales infinite; they are kept instead.
+        AdapterCase{"ZeroDesignKeepsScales", 1, {1136, 640}, {0, 640}, {0.0f, 0.0f}, 1.0f}),
+    [](const testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NPConfigTest, LogConfigReportsWhatWasRead) {
+    ASSERT_TRUE(
+        Load("<ResourceMeta>Sprite/</ResourceMeta><SysFontList><F Name=\"Font/a.ttf\"/></SysFontList>"));
+    testsupport::LogCapture log;
+    NPConfig::LogConfig();
+    EXPECT_TRUE(log.Contains("Sprite/"));
+    EXPECT_TRUE(log.Contains("Font/a.ttf"));
+    EXPECT_TRUE(log.Contains("960 x 640"));
+}
+
+// The demo content's configuration, read from the source tree.
+TEST_F(NPConfigTest, DemoConfigurationLoads) {
+    const char* env = std::getenv("HALVORN_SOURCE_DIR");
+    std::string root = env != nullptr ? env : "";
+    if (root.empty()) {
+        const std::string here = __FILE__;
+        root = here.substr(0, here.find("/engine/src/NPCommon/tests/"));
+    }
+    r3a::SetAppPath((root + "/assets").c_str());
+    ASSERT_TRUE(NPConfig::LoadConfig(NPConfig::kFileName));
+    EXPECT_EQ(NPConfig::mOriDesktop, NPVector2(960.0f, 640.0f));
+    EXPECT_EQ(NPConfig::mGUIDesktop, NPVector2(960.0f, 640.0f));
+    EXPECT_FALSE(NPConfig::mBinaryLoad);
+    EXPECT_EQ(NPConfig::mActionTime, 60);
+    EXPECT_FALSE(NPConfig::m2DSResourceMeta.empty());
+    EXPECT_EQ(NPConfig::mSysFontVec.size(), 2u);
+}
+
+} // namespace

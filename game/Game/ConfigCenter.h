@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "Singleton.h"
+
+namespace HalvornGame {
+
+class DeviceAdaptor;
+
+// Owner of the game's configuration models. PreInit prepares what the start-up screens need;
+// the table models follow once the resource update is over.
+class ConfigCenter : public Zudad::Singleton<ConfigCenter> {
+public:
+    ConfigCenter();
+    virtual ~ConfigCenter();
+
+    // Creates the device adaptor, then reads what the logo, update and login screens need.
+    void PreInit();
+
+    // Null until PreInit has run.
+    DeviceAdaptor* GetDeviceAdaptor() const { return mDeviceAdaptor.get(); }
+
+private:
+    std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
+};
+
+} // namespace HalvornGame

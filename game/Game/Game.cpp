@@ -1,0 +1,189 @@
+#include "Game.h"
+
+#include "AIManager.h"
+#include "ConfigCenter.h"
+#include "Event.h"
+#include "GameConfig.h"
+
+namespace HalvornGame {
+
+namespace {
+// Run control: a run in progress pauses and shows its pause window.
+constexpr int32_t kCategoryRunControl = 5;
+constexpr int32_t kEventPopUpPauseWnd = 85;
+} // namespace
+
+Game::Game() {
+    // TODO(WorldLoader): create the world loader (no request pending).
+    // TODO(FpsModule): create the frame-rate module.
+}
+
+Game::~Game() {
+    // TODO(WorldLoader): delete the world loader.
+    // TODO(FpsModule): delete the frame-rate module.
+}
+
+void Game::OnCreateManagers() {
+    // TODO(World): create the World when none exists.
+    // TODO(SormBinLoader): SormBinLoader::Init(), then SetResPath("Config/").
+    // TODO(NuboVisualManager): create it.
+    // TODO(PhysicsManager): create it.
+    // TODO(AudioManager): create the game's audio component manager (family 9).
+    // TODO(ParticleManager): create it.
+    Zudad::Singleton<GameConfig>::Create();
+    Zudad::Singleton<ConfigCenter>::Create();
+    ConfigCenter::self->PreInit();
+    // TODO(PanelCenter): create it.
+    // TODO(PopupGUI): create it.
+    // TODO(PlayAudioMgr): create it.
+    // TODO(LocalSaveHelper): create it.
+    // TODO(ProfileManager): create it.
+    // TODO(ResManager): create it.
+    // TODO(TimerManager): create it.
+    // TODO(UserImageMgr): create it, then Init("HalvornGame").
+    // TODO(WebViewManager): WebViewManager::Init().
+    // TODO(NetDataLog): create it, then Init("HalvornGame").
+    // TODO(NPSocketManager): NPSocketManager::Init(); the network starts here.
+    // TODO(ShareUtils): create it.
+    // TODO(LBSNoteMananger): create it.
+    // TODO(NPIOSLoginService): GetInstance()->SetPylonService(NPCSSocketService::GetInstance()).
+    // TODO(NetworkOpManager): create it, then AddNotifyObsevers().
+    // TODO(UtilsLog): EnableLog(true), StartLog().
+    // TODO(ProfileManager): InitHeartBeat().
+}
+
+void Game::OnReleaseManagers() {
+    // TODO(LBSNoteMananger): delete it.
+    // TODO(NetworkOpManager): delete it.
+    // TODO(NetDataLog): delete it.
+    // TODO(WebViewManager): WebViewManager::ShutDown().
+    // TODO(UserImageMgr): delete it.
+    // TODO(TimerManager): delete it.
+    // TODO(ResourceUpdateManager): delete it (r3aFrameWorkDone usually has already).
+    // TODO(ParticleManager): delete it.
+    // TODO(ProfileManager): SetAccidentOccur(false), SetAccident(0), then delete it.
+    // TODO(ResManager): delete it.
+    // TODO(LocalSaveHelper): delete it.
+    Zudad::Singleton<GameConfig>::DestroyInstance();
+    // TODO(PlayAudioMgr): delete it.
+    // TODO(PopupGUI): delete it.
+    // TODO(PanelCenter): delete it.
+    Zudad::Singleton<ConfigCenter>::DestroyInstance();
+    // TODO(AudioManager): delete it.
+    // TODO(PhysicsManager): delete it.
+    // TODO(NuboVisualManager): delete it.
+    // TODO(SormBinLoader): SormBinLoader::Release().
+    // TODO(World): delete it.
+    // TODO(ShareUtils): delete it.
+    // TODO(UtilsLog): EndLog().
+    // TODO(NPSocketManager): NPSocketManager::Destroy().
+}
+
+void Game::OnRegisterComponentPrototype() {
+    RegisterComponentPrototype();
+}
+
+void Game::RegisterComponentPrototype() {
+    // TODO(Component): AddComponentPrototype of the game's components, NuboVisualComponent first.
+}
+
+void Game::OnInitialize() {
+    // TODO(WorldLoader): Load(1, false): the logo and splash world, without the loading view.
+}
+
+void Game::OnDestroy() {}
+
+void Game::BeforeUpdateInput(float dt) {
+    (void)dt;
+    // TODO(NPTouchManager): NPTouchManager::Update(dt).
+    // TODO(FpsModule): FpsModule::Update(dt).
+}
+
+void Game::BeforeUpdatePhys(float step) {
+    (void)step;
+}
+
+void Game::BeforeUpdateAI(float dt) {
+    (void)dt;
+}
+
+void Game::AfterUpdateAI(float dt) {
+    (void)dt;
+    // TODO(NPSocketManager): NPSocketManager::Update(dt).
+    // TODO(TimerManager): TimerManager::Update(dt).
+    if (!mPaused) {
+        // TODO(ResourceUpdateManager): ResourceUpdateManager::Update(dt).
+        // TODO(ProfileManager): ProfileManager::Update(dt).
+    }
+}
+
+void Game::AfterUpdateDisplay(float dt) {
+    (void)dt;
+    if (!mPaused) {
+        // TODO(NuboVisualManager): NuboVisualManager::Update(dt).
+        // TODO(World): World::Update(dt).
+        // TODO(ParticleManager): ParticleManager::Update(dt) of layer 0 (the scene).
+    }
+}
+
+void Game::AfterDisplay() {
+    // TODO(NuboVisualManager): NuboVisualManager::Display().
+    // TODO(ParticleManager): ParticleManager::Render(0).
+}
+
+void Game::AfterUpdateHUD(float dt) {
+    (void)dt;
+    // TODO(NPTouchManager): NPTouchManager::PostUpdate(dt).
+    // TODO(NPGUIDesktop): NPGUIDesktop::Update(dt).
+    // TODO(NPStreamingManager): NPStreamingManager::UpdateStreamingTask().
+    // TODO(ParticleManager): ParticleManager::Update(dt) of layer 1 (the display).
+    if (!mPaused) {
+        // TODO(WorldLoader): WorldLoader::Update(dt).
+        // TODO(NPAudioManager): NPBGMManagerNew::Update(dt), NPSFXManagerNew::Update(dt).
+    }
+}
+
+void Game::AfterHUD() {
+    // TODO(NPGUIDesktop): NPGUIDesktop::Render().
+    // TODO(ParticleManager): ParticleManager::Render(1).
+    // TODO(FpsModule): FpsModule::Render().
+}
+
+bool Game::BeforeProcessInput(uint16_t type, uint32_t id, int16_t x, int16_t y, int16_t previousX,
+                              int16_t previousY) {
+    (void)type, (void)id, (void)x, (void)y, (void)previousX, (void)previousY;
+    // TODO(NPGUITouchProc): type 0 OnTouchDown, 1 OnTouchMove, 2 OnTouchRise with
+    // (id, x, y, previousX, previousY).
+    // TODO(NPGUIDesktop): return true when a control other than the desktop holds the focus or a
+    // modal window is open.
+    // TODO(NPTouchManager): NPTouchManager::OnEvent(type, id, x, y).
+    return false;
+}
+
+void Game::Pause() {
+    if (mPaused) {
+        return;
+    }
+    mPaused = true;
+    // TODO(PlayAudioMgr): PlayAudioMgr::PauseBGM(false).
+}
+
+void Game::Resume() {
+    if (!mPaused) {
+        return;
+    }
+    mPaused = false;
+    // TODO(PlayAudioMgr): PlayAudioMgr::ResumeBGM(false).
+}
+
+void Game::PopUpPauseWnd() {
+    // TODO(WorldLoader): WorldLoader::PopUpPauseWnd() takes this over; until then the event goes
+    // straight to the AI manager.
+    if (Zudad::AIManager::self == nullptr) {
+        return;
+    }
+    Zudad::Event event(kCategoryRunControl, kEventPopUpPauseWnd);
+    Zudad::AIManager::self->OnEvent(&event);
+}
+
+} // namespace HalvornGame

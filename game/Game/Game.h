@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AppListener.h"
+#include "Singleton.h"
+
+namespace HalvornGame {
+
+// The game's application object and the framework's only listener: creates and releases the
+// game's services in a fixed order, registers the component prototypes, starts the first world,
+// places the game's services around the framework's phases and holds the game's pause flag.
+class Game : public Zudad::Singleton<Game>, public Zudad::AppListener {
+public:
+    Game();
+    ~Game() override;
+
+    void OnCreateManagers() override;
+    void OnReleaseManagers() override;
+    void OnRegisterComponentPrototype() override;
+    void OnInitialize() override;
+    void OnDestroy() override;
+    void BeforeUpdateInput(float dt) override;
+    void BeforeUpdatePhys(float step) override;
+    void BeforeUpdateAI(float dt) override;
+    void AfterUpdateAI(float dt) override;
+    void AfterUpdateDisplay(float dt) override;
+    void AfterDisplay() override;
+    void AfterUpdateHUD(float dt) override;
+    void AfterHUD() override;
+    // GUI first; a touch the GUI keeps (focus or modal window) goes no further.
+    bool BeforeProcessInput(uint16_t type, uint32_t id, int16_t x, int16_t y, int16_t previousX,
+                            int16_t previousY) override;
+
+    // Registers every component prototype the entity templates may name.
+    void RegisterComponentPrototype();
+
+    // Sets the pause flag (the world, input and sound managers stand still); nothing when paused.
+    void Pause();
+    // Clears the pause flag; nothing when not paused.
+    void Resume();
+    // Asks a run in progress to pause and show its pause window (run-control event 5/85).
+    void PopUpPauseWnd();
+};
+
+} // namespace HalvornGame

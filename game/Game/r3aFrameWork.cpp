@@ -1,0 +1,221 @@
+#include "r3aFrameWork.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+
+#include "App.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "FrameLimiter.h"
+#include "Game.h"
+#include "GameConfig.h"
+#include "NPConfig.h"
+#include "TPlatformUtil.h"
+#include "r3aDeviceCap.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
+#include "r3aTimer.h"
+
+using HalvornGame::FrameLimiter;
+using HalvornGame::Game;
+using HalvornGame::GameConfig;
+using HalvornGame::TPlatformUtil;
+
+namespace {
+
+// The application is in the background: updates do nothing.
+bool s_isInterrupt = false;
+// The game was already paused (by the player or the run) when the application was interrupted.
+bool manualPause = false;
+// Set as the last step of r3aFrameWorkInit; cleared by r3aFrameWorkDone.
+bool gInitCompleted = false;
+// The frame clocks and the redraw flag (true before the first update).
+FrameLimiter gLimiter;
+// --seed: replaces the clock as the random seed of the next start-up.
+bool gHaveSeed = false;
+uint32_t gSeed = 0;
+
+constexpr float kPhysicsStep = 0.03f;
+// The application is active again: the run controller sends a heartbeat at once.
+constexpr int32_t kCategoryEntity = 10;
+constexpr int32_t kEventAppBecameActive = 379;
+
+// The clocks of the entry points are the low 32 bits of the millisecond clock.
+int32_t LowClock() {
+    return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
+}
+
+} // namespace
+
+void r3aFrameWorkSetSeed(uint32_t seed) {
+    gSeed = seed;
+    gHaveSeed = true;
+}
+
+const FrameLimiter& r3aFrameWorkGetLimiter() {
+    return gLimiter;
+}
+
+bool r3aFrameWorkIsInitialized() {
+    return gInitCompleted;
+}
+
+bool r3aFrameWorkIsInterrupted() {
+    return s_isInterrupt;
+}
+
+extern "C" {
+
+void r3aFrameWorkStart(void) {}
+
+void r3aFrameWorkInit(int width, int height) {
+    if (gInitCompleted) {
+        r3aLog("r3aFrameWorkInit: already initialised");
+        return;
+    }
+
+    srand(gHaveSeed ? gSeed : static_cast<uint32_t>(r3aTimerGetUST()));
+    r3aFileInit();
+    r3aGetDeviceCap();
+    // TODO(NPSystemInfo): glGetString(GL_RENDERER) and glGetString(GL_VERSION), each copied into a
+    // 256-byte buffer (cut to fit), to NPSystemInfo::GetSystemInfo(renderer, version).
+    // TODO(ResourceUpdateManager): Zudad::Singleton<ResourceUpdateManager>::Create().
+    // A missing configuration file leaves the built-in values and is not reported.
+    NPConfig::LoadConfig(NPConfig::kFileName);
+    NPConfig::mGUIDesktop = NPVector2(static_cast<float>(width), static_cast<float>(height));
+    NPConfig::CalAdapterScaleValue();
+    NPConfig::LogConfig();
+    // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
+    // TODO(NPRender): NPRender::Init().
+    // TODO(NP2DSLib): NP2DSLib::Init().
+    // TODO(NPFTDraw): NPFTDraw::Init().
+    // TODO(NPGUILib): NPGUILib::Init().
+    // TODO(NPAudio): NPAudio::Init().
+    // TODO(NPInput): NPInput::Init().
+    // TODO(NPRender): SetResolutionW(width), then SetResolutionH(height), on the renderer.
+    // TODO(PhotoCreator): PhotoCreator::Init().
+    Zudad::Singleton<Game>::Create();
+    Zudad::Singleton<Zudad::App>::Create();
+    Zudad::AppListener* listener = Game::self;
+    Zudad::App::self->Initialize(listener, true, kPhysicsStep);
+    gLimiter.Start(LowClock());
+    TPlatformUtil::GetIns()->InitPlatform();
+    gInitCompleted = true;
+}
+
+void r3aFrameWorkUpdate(void) {
+    if (s_isInterrupt) {
+        return;
+    }
+    // Before start-up (or after shutdown) there is no configuration and no framework to run.
+    if (!gInitCompleted || GameConfig::self == nullptr) {
+        return;
+    }
+    const FrameLimiter::Tick tick = gLimiter.Step(LowClock(), *GameConfig::self);
+    if (tick.due) {
+        if (Zudad::App::self != nullptr) {
+            Zudad::App::self->Update(tick.dt);
+        }
+        // TODO(AudioManager): the game's AudioManager::Update(tick.dt).
+    }
+    // Stored after the frame: a frame that changed the interval still gets the carried time.
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->SetOffsetLimitTime(tick.carriedMs);
+    }
+    TPlatformUtil::GetIns()->Update(tick.dt);
+}
+
+void r3aFrameWorkRender(void) {
+    if (!gLimiter.IsRedrawEnabled() || !gInitCompleted) {
+        return;
+    }
+    // TODO(NPRender): NPRender::Clear(1, NPColor::Black, 1.0, 0) takes this over.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // TODO(NPRenderPostProcessing): Begin() of the selected slot (gPostProcessIndex in 0..5).
+    if (Zudad::App::self != nullptr) {
+        Zudad::App::self->Display();
+    }
+    // TODO(NP2DSRenderStep): NP2DSRenderStep::RenderImmediate() on the batcher.
+    // TODO(NPRenderPostProcessing): End(), then Render(), of the slot begun above.
+    // TODO(ScreenShotUtil): ScreenShotUtil::GetIns()->TryShotScreen2Jpg().
+}
+
+void r3aFrameWorkPause(void) {
+    if (!gInitCompleted) {
+        return;
+    }
+    // A second pause without a resume in between would take the game's own pause for the
+    // player's and leave the game paused for good after the resume.
+    if (s_isInterrupt) {
+        return;
+    }
+    if (Game::self != nullptr) {
+        if (Game::self->IsPaused()) {
+            manualPause = true;
+            // TODO(PlayAudioMgr): PlayAudioMgr::PauseBGM(true).
+        } else {
+            Game::self->Pause();
+        }
+    }
+    s_isInterrupt = true;
+    // TODO(NPAudioManager): ReleaseAudioResource() (stops the music thread).
+}
+
+void r3aFrameWorkResume(void) {
+    if (!gInitCompleted) {
+        return;
+    }
+    // Only a return from the background resumes; a stray resume must not unpause the player.
+    if (!s_isInterrupt) {
+        return;
+    }
+    // TODO(NPAudioManager): AcquireAudioResource().
+    // TODO(PlayAudioMgr): PlayAudioMgr::LoadCurBGM().
+    s_isInterrupt = false;
+    // Time spent in the background is neither counted nor caught up.
+    gLimiter.Resync(LowClock());
+    if (manualPause) {
+        manualPause = false;
+        // TODO(PlayAudioMgr): PlayAudioMgr::ResumeBGM(true) when it exists; the game stays paused.
+    } else if (Game::self != nullptr) {
+        Game::self->Resume();
+        Game::self->PopUpPauseWnd();
+    }
+    if (TPlatformUtil* platform = TPlatformUtil::GetIns()) {
+        platform->KillWaitProcess();
+    }
+    if (Zudad::EntityManager::self != nullptr) {
+        Zudad::Event event(kCategoryEntity, kEventAppBecameActive);
+        Zudad::EntityManager::self->OnEvent(&event);
+    }
+}
+
+void r3aFrameWorkDone(void) {
+    // TODO(ResourceUpdateManager): delete the singleton and clear its pointer.
+    // TODO(PhotoCreator): PhotoCreator::ShutDown().
+    Zudad::Singleton<Zudad::App>::DestroyInstance();
+    Zudad::Singleton<Game>::DestroyInstance();
+    // TODO(NPGUILib): NPGUILib::ShutDown().
+    // TODO(NPFTDraw): NPFTDraw::ShutDown().
+    // TODO(NP2DSLib): NP2DSLib::ShutDown().
+    // TODO(NPRender): NPRender::ShutDown().
+    // TODO(NPAudio): NPAudio::ShutDown().
+    // TODO(NPInput): NPInput::ShutDown().
+    // TODO(NPRenderPostProcessing): delete the effect of each of the six slots and clear it.
+
+    // Back to the state before start-up, so a later r3aFrameWorkInit starts afresh.
+    s_isInterrupt = false;
+    manualPause = false;
+    gInitCompleted = false;
+    gLimiter.Reset();
+    gHaveSeed = false;
+    gSeed = 0;
+}
+
+bool CanRedrawFramework(void) {
+    return gLimiter.IsRedrawEnabled();
+}
+
+} // extern "C"

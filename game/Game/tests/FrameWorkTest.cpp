@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "AIManager.h"
+#include "App.h"
+#include "ConfigCenter.h"
+#include "DeviceAdaptor.h"
+#include "EntityManager.h"
+#include "FrameLimiter.h"
+#include "Game.h"
+#include "GameConfig.h"
+#include "TPlatformUtil.h"
+#include "TestSupport.h"
+#include "r3aFrameWork.h"
+
+namespace {
+
+using HalvornGame::ConfigCenter;
+using HalvornGame::Game;
+using HalvornGame::GameConfig;
+using HalvornGame::TPlatformUtil;
+
+uint32_t FrameworkUpdates() {
+    return Zudad::EntityManager::self->GetUpdateCount();
+}
+uint32_t PlatformUpdates() {
+    return TPlatformUtil::GetIns()->GetUpdateCount();
+}
+
+std::vector<int> RandomRun(unsigned seed) {
+    srand(seed);
+    return {rand(), rand(), rand()};
+}
+
+// The entry points as the shell drives them, on a virtual clock and without a GL context
+// (r3aFrameWorkRender is left out: it draws).
+class FrameWorkTest : public ::testing::Test {
+protected:
+    void SetUp() override { r3aFrameWorkInit(960, 640); }
+    void TearDown() override { r3aFrameWorkDone(); }
+
+    void Tick(int64_t ms) {
+        clock.Advance(ms);
+        r3aFrameWorkUpdate();
+    }
+
+    testsupport::VirtualClock clock{1000000};
+};
+
+TEST_F(FrameWorkTest, InitBuildsTheGameAndTheFramework) {
+    EXPECT_TRUE(r3aFrameWorkIsInitialized());
+    ASSERT_NE(Game::self, nullptr);
+    ASSERT_NE(Zudad::App::self, nullptr);
+    EXPECT_EQ(Zudad::App::self->GetListener(), static_cast<Zudad::AppListener*>(Game::self));
+    EXPECT_FLOAT_EQ(Zudad::App::self->GetPhysStep(), 0.03f);
+    EXPECT_TRUE(Zudad::EntityManager::self->IsJsonMode());
+    ASSERT_NE(GameConfig::self, nullptr);
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 33);
+    EXPECT_TRUE(TPlatformUtil::GetIns()->IsInitialized());
+    EXPECT_EQ(TPlatformUtil::GetIns(), TPlatformUtil::GetIns());
+    EXPECT_EQ(TPlatformUtil::GetIns()->GetLoginPlatform(), TPlatformUtil::kPlatformNone);
+    EXPECT_TRUE(CanRedrawFramework());
+
+    // What the shell does right after start-up.
+    ASSERT_NE(Zudad::Singleton<ConfigCenter>::self, nullptr);
+    Zudad::Singleton<ConfigCenter>::self->GetDeviceAdaptor()->SetDeviceRenderRect(0, 0, 960, 640);
+    EXPECT_EQ(ConfigCenter::self->GetDeviceAdaptor()->GetRight(), 960);
+
+    const auto& limiter = r3aFrameWorkGetLimiter();
+    EXPECT_EQ(limiter.GetCurTime(), 1000000);
+    EXPECT_EQ(limiter.GetLastTime(), 1000000);
+    EXPECT_EQ(limiter.GetLastUpdateTime(), 1000000);
+}
+
+TEST_F(FrameWorkTest, AGameFrameOnEverySecondTickAndThePlatformOnEveryTick) {
+    const uint32_t frames = FrameworkUpdates();
+    const uint32_t polls = PlatformUpdates();
+    std::vector<bool> redraw;
+    for (int64_t gap : {16, 17, 16, 17, 17, 16}) {
+        Tick(gap);
+        redraw.push_back(CanRedrawFramework());
+    }
+    EXPECT_EQ(redraw, (std::vector<bool>{false, true, false, true, false, true}));
+    EXPECT_EQ(FrameworkUpdates() - frames, 3u);
+    EXPECT_EQ(PlatformUpdates() - polls, 6u);
+    EXPECT_FLOAT_EQ(r3aFrameWorkGetLimiter().GetLastFrameDt(), 0.033f);
+    EXPECT_EQ(GameConfig::self->GetOffsetLimitTime(), 0);
+}
+
+TEST_F(FrameWorkTest, NothingRunsWhileSuspendedAndTheBackgroundIsNotCaughtUp) {
+    Tick(16);
+    Tick(17);
+    Tick(17); // 17 ms carried, the last tick not due
+    ASSERT_FALSE(CanRedrawFramework());
+
+    r3aFrameWorkPause();
+    EXPECT_TRUE(r3aFrameWorkIsInterrupted());
+    EXPECT_TRUE(Game::self->IsPaused());
+    const uint32_t frames = FrameworkUpdates();
+    const uint32_t polls = PlatformUpdates();
+    const int32_t curTime = r3aFrameWorkGetLimiter().GetCurTime();
+    for (int i = 0; i < 5; ++i) {
+        Tick(12000);
+    }
+    EXPECT_EQ(FrameworkUpdates(), frames);
+    EXPECT_EQ(PlatformUpdates(), polls);
+    EXPECT_EQ(r3aFrameWorkGetLimiter().GetCurTime(), curTime);
+    EXPECT_FALSE(CanRedrawFramework());
+
+    const uint32_t runControl = Zudad::AIManager::self->GetEventCount();
+    const uint32_t entityEvents = Zudad::EntityManager::self->GetEventCount();
+    r3aFrameWorkResume();
+    EXPECT_FALSE(r3aFrameWorkIsInterrupted());
+    EXPECT_FALSE(Game::self->IsPaused());
+    EXPECT_EQ(Zudad::AIManager::self->GetEventCount(), runControl + 1);       // 5/85: pause window
+    EXPECT_EQ(Zudad::EntityManager::self->GetEventCount(), entityEvents + 1); // 10/379: heartbeat
+
+    Tick(16);
+    ASSERT_TRUE(CanRedrawFramework());
+    EXPECT_EQ(FrameworkUpdates(), frames + 1);
+    EXPECT_FLOAT_EQ(r3aFrameWorkGetLimiter().GetLastFrameDt(), 0.016f);
+}
+
+TEST_F(FrameWorkTest, ThePlayersPauseOutlastsTheBackground) {
+    Game::self->Pause();
+    r3aFrameWorkPause();
+    EXPECT_TRUE(Game::self->IsPaused());
+    const uint32_t runControl = Zudad::AIManager::self->GetEventCount();
+    r3aFrameWorkResume();
+    EXPECT_TRUE(Game::self->IsPaused());
+    EXPECT_EQ(Zudad::AIManager::self->GetEventCount(), runControl);
+
+    // The remembered pause was used up: the next trip to the background resumes the game.
+    Game::self->Resume();
+    r3aFrameWorkPause();
+    r3aFrameWorkResume();
+    EXPECT_FALSE(Game::self->IsPaused());
+}
+
+TEST_F(FrameWorkTest, RepeatedPauseOrStrayResumeLeavesThePauseAlone) {
+    // Two pauses in a row: the second must not be taken for the player's pause.
+    r3aFrameWorkPause();
+    r3aFrameWorkPause();
+    r3aFrameWorkResume();
+    EXPECT_FALSE(Game::self->IsPaused());
+
+    // A resume without a pause must not unpause the player.
+    Game::self->Pause();
+    r3aFrameWorkResume();
+    EXPECT_TRUE(Game::self->IsPaused());
+}
+
+TEST_F(FrameWorkTest, GamePauseKeepsTheFrameLoopRunning) {
+    Game::self->Pause();
+    const uint32_t frames = FrameworkUpdates();
+    Tick(16);
+    Tick(17);
+    EXPECT_EQ(FrameworkUpdates(), frames + 1);
+}
+
+TEST(FrameWorkLifeTest, PauseResumeAndUpdateBeforeInitDoNothing) {
+    testsupport::VirtualClock clock;
+    const uint32_t polls = PlatformUpdates();
+    r3aFrameWorkPause();
+    EXPECT_FALSE(r3aFrameWorkIsInterrupted());
+    r3aFrameWorkResume();
+    r3aFrameWorkUpdate();
+    EXPECT_EQ(PlatformUpdates(), polls);
+    EXPECT_TRUE(CanRedrawFramework());
+    EXPECT_EQ(Game::self, nullptr);
+}
+
+TEST(FrameWorkLifeTest, InitAndDoneRepeatAndDoneForgetsEverything) {
+    testsupport::VirtualClock clock(5000);
+    for (int round = 0; round < 2; ++round) {
+        r3aFrameWorkSetSeed(42);
+        r3aFrameWorkInit(1136, 640);
+        const std::vector<int> drawn{rand(), rand(), rand()};
+        EXPECT_EQ(drawn, RandomRun(42));
+        clock.Advance(100);
+        r3aFrameWorkUpdate();
+        r3aFrameWorkPause();
+        r3aFrameWorkDone();
+
+        EXPECT_FALSE(r3aFrameWorkIsInitialized());
+        EXPECT_FALSE(r3aFrameWorkIsInterrupted());
+        EXPECT_TRUE(CanRedrawFramework());
+        EXPECT_EQ(Game::self, nullptr);
+        EXPECT_EQ(Zudad::App::self, nullptr);
+        EXPECT_EQ(Zudad::EntityManager::self, nullptr);
+        EXPECT_EQ(GameConfig::self, nullptr);
+        EXPECT_EQ(ConfigCenter::self, nullptr);
+    }
+
+    // Without a seed the clock seeds the generator again.
+    clock.Set(777);
+    r3aFrameWorkInit(960, 640);
+    const std::vector<int> drawn{rand(), rand(), rand()};
+    EXPECT_EQ(drawn, RandomRun(777));
+    r3aFrameWorkDone();
+}
+
+TEST(FrameWorkLifeTest, SecondInitIsRefused) {
+    testsupport::VirtualClock clock;
+    testsupport::LogCapture log;
+    r3aFrameWorkInit(960, 640);
+    Game* game = Game::self;
+    r3aFrameWorkInit(960, 640);
+    EXPECT_EQ(Game::self, game);
+    EXPECT_TRUE(log.Contains("already initialised"));
+    r3aFrameWorkDone();
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "TPlatformUtil.h"
+
+namespace HalvornGame {
+
+TPlatformUtil* TPlatformUtil::GetIns() {
+    // Deliberately never deleted: platform callbacks may arrive until the process ends.
+    static TPlatformUtil* instance = new TPlatformUtil();
+    return instance;
+}
+
+TPlatformUtil::TPlatformUtil() {
+    // TODO(TPlatformObserver): create the observer that turns platform results into events.
+}
+
+void TPlatformUtil::InitPlatform() {
+    mInitialized = true;
+    // TODO(NuboPlatform): NuboPlatform::GetInstance(), NuboSetObserver(observer),
+    // NuboSetPermission(0x800084), NuboEnableCrashReport(true, true).
+}
+
+void TPlatformUtil::Update(float dt) {
+    (void)dt;
+    ++mUpdateCount;
+    // TODO(TPlatformObserver): observer->OnDataPolling().
+}
+
+void TPlatformUtil::KillWaitProcess() {
+    // TODO(TPlatformObserver): observer->KillWait().
+}
+
+} // namespace HalvornGame

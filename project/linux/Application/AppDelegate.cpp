@@ -1,0 +1,156 @@
+#include "AppDelegate.h"
+
+#include "ConfigCenter.h"
+#include "DeviceAdaptor.h"
+#include "DeviceType.h"
+#include "NuboInterface.h"
+#include "ShellWindow.h"
+#include "Singleton.h"
+#include "ViewController.h"
+#include "r3aAppPath.h"
+#include "r3aFrameWork.h"
+#include "r3aLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
+
+} // namespace
+
+AppDelegate::AppDelegate(shell::ShellOptions launchOptions) : mLaunchOptions(std::move(launchOptions)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::didFinishLaunchingWithOptions() {
+    // 1. The bundle is the content folder.
+    if (chdir(mLaunchOptions.contentDir.c_str()) != 0) {
+        r3aLog("Cannot enter the content folder %s: %s", mLaunchOptions.contentDir.c_str(), strerror(errno));
+    }
+    // 2. Crash handlers: installed here once the crash reporter exists.
+    // 3.
+    initAppPath();
+
+    // 4. The window has the device class's pixel size.
+    DeviceSize screen = GetScreenSizeInPixels();
+    mWindow = shell::ShellWindow::Create(static_cast<int>(screen.width), static_cast<int>(screen.height),
+                                         mLaunchOptions.fullscreen && !mLaunchOptions.headless);
+    if (!mWindow) {
+        return false;
+    }
+    // 5. The root view controller; loading its view makes the context current, appearing starts
+    // the display link (its first refresh comes after launch returns).
+    mViewController = std::make_unique<ViewController>();
+    mViewController->loadView(*mWindow);
+    if (!mViewController->context) {
+        // The game's start-up needs a current context; without one there is nothing to run.
+        return false;
+    }
+    mWindow->Show();
+    mViewController->viewWillAppear();
+    // 6.
+    mViewController->view()->multipleTouchEnabled = true;
+    // 7. The keyboard controller's view: added here once the keyboard controller exists.
+    // 8. The web notice view controller: created here once the web notice view exists.
+
+    // 9. to 11.
+    r3aFrameWorkStart();
+    if (mLaunchOptions.seed) {
+        r3aFrameWorkSetSeed(*mLaunchOptions.seed);
+    }
+    r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
+    DeviceRect render = GetRenderRectInPixels();
+    HalvornGame::ConfigCenter* config = Zudad::Singleton<HalvornGame::ConfigCenter>::self;
+    if (config != nullptr && config->GetDeviceAdaptor() != nullptr) {
+        config->GetDeviceAdaptor()->SetDeviceRenderRect(
+            static_cast<int>(render.x), static_cast<int>(render.y), static_cast<int>(render.width),
+            static_cast<int>(render.height));
+    } else {
+        r3aLog("No device adaptor to take the render rectangle");
+    }
+    // 12. No icon badge, local notifications or idle timer on this platform.
+    // 13. The location manager: created here once the location service exists.
+
+    // 14.
+    r3aFrameWorkUpdate();
+    r3aFrameWorkRender();
+    if (CanRedrawFramework()) {
+        mViewController->frameRendered();
+    }
+    return true;
+}
+
+void AppDelegate::initAppPath() {
+    // Relative content names resolve against g_AppPath and the working directory from here on.
+    if (!r3a::SetAppPath(mLaunchOptions.contentDir.c_str())) {
+        r3aLog("Content folder path unusable: %s", mLaunchOptions.contentDir.c_str());
+        return;
+    }
+    if (chdir(g_AppPath) != 0) {
+        r3aLog("Cannot enter the content folder %s: %s", g_AppPath, strerror(errno));
+    }
+}
+
+void AppDelegate::applicationWillResignActive() {
+    r3aFrameWorkPause();
+    if (mViewController) {
+        mViewController->stopAnimation();
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    // No local notifications are ever scheduled on this platform.
+    r3aLog("Location Number: %d\n", 0);
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    if (mViewController) {
+        mViewController->startAnimation();
+    }
+    // The icon badge has no counterpart here.
+    r3aFrameWorkResume();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    r3aFrameWorkDone();
+}
+
+void AppDelegate::didReceiveLocalNotification() {
+    // The icon badge has no counterpart here.
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& description) {
+    r3aLog("Fail Register Notificaction: %s", description.c_str());
+}
+
+bool AppDelegate::handleOpenURL(const std::string& url) {
+    return NuboInterface::HandleOpenURL(url);
+}
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {
+    (void)sourceApplication;
+    return NuboInterface::HandleOpenURL(url);
+}
+
+void AppDelegate::ShowFrame() {
+    if (_backImage) {
+        return;
+    }
+    int deviceClass = GetDeviceType();
+    if (deviceClass != 3 && deviceClass != 4) {
+        return;
+    }
+    _backImage = std::make_unique<TabletFrameImage>();
+    _backImage->path = std::string(g_AppPath) + kTabletFrameImage;
+    struct stat info {};
+    _backImage->found = stat(_backImage->path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (_backImage->found) {
+        r3aLog("Tablet frame image %s: drawn once the image loader exists", kTabletFrameImage);
+    } else {
+        r3aLog("Tablet frame image missing: %s", kTabletFrameImage);
+    }
+}

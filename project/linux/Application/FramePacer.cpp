@@ -1,0 +1,37 @@
+#include "FramePacer.h"
+
+#include <SDL.h>
+
+namespace shell {
+
+namespace {
+
+uint64_t NowMicros() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t counter = SDL_GetPerformanceCounter();
+    return counter / frequency * 1000000u + counter % frequency * 1000000u / frequency;
+}
+
+} // namespace
+
+void FramePacer::EndStep(bool presented) {
+    if (mMode == Mode::Unpaced) {
+        return;
+    }
+    uint64_t now = NowMicros();
+    if (mMode == Mode::VSync && presented) {
+        mDeadline = now + kRefreshMicros;
+        return;
+    }
+    if (mDeadline == 0 || now >= mDeadline + kRefreshMicros) {
+        // First step, or far behind (a stall, a debugger): start afresh rather than race to catch up.
+        mDeadline = now + kRefreshMicros;
+        return;
+    }
+    if (now < mDeadline) {
+        SDL_Delay(static_cast<Uint32>((mDeadline - now) / 1000u));
+    }
+    mDeadline += kRefreshMicros;
+}
+
+} // namespace shell

@@ -1,0 +1,425 @@
+#include "ShellApplication.h"
+
+#include "AppDelegate.h"
+#include "EAGLView.h"
+#include "FramePacer.h"
+#include "GLESContext.h"
+#include "HostPaths.h"
+#include "ShellWindow.h"
+#include "ViewController.h"
+#include "r3aLog.h"
+#include "r3aTimer.h"
+
+#include <SDL.h>
+
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+ShellApplication* sShared = nullptr;
+
+// Where the virtual clock of --fixed-step starts: far enough from 0 that nothing reads it as unset.
+constexpr int64_t kVirtualClockStartMs = 1000000;
+
+// Names given on the command line or in a script are relative to where the program was started;
+// the launch changes the working directory to the content folder.
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) {
+        return path;
+    }
+    return std::string(cwd) + "/" + path;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+int ShellApplication::Main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    CommandLine line = ParseCommandLine(args);
+    switch (line.action) {
+        case CommandLineAction::ShowHelp:
+            fputs(UsageText().c_str(), stdout);
+            return kExitOk;
+        case CommandLineAction::ShowVersion:
+            printf("%s\n", VersionText());
+            return kExitOk;
+        case CommandLineAction::Error:
+            fprintf(stderr, "halvorn: %s\n%s", line.error.c_str(), UsageText().c_str());
+            return kExitUsage;
+        case CommandLineAction::Run:
+            break;
+    }
+    ShellOptions options = line.options;
+    options.contentDir = Absolute(options.contentDir);
+    if (!IsFolder(options.contentDir)) {
+        fprintf(stderr, "halvorn: --content: '%s' is not a folder\n%s", options.contentDir.c_str(),
+                UsageText().c_str());
+        return kExitUsage;
+    }
+    options.homeDir = Absolute(options.homeDir);
+    options.screenshotPath = Absolute(options.screenshotPath);
+
+    std::vector<ScriptEvent> script;
+    if (!options.scriptPath.empty()) {
+        ScriptParse parsed = LoadScript(options.scriptPath);
+        if (!parsed.error.empty()) {
+            fprintf(stderr, "halvorn: %s\n", parsed.error.c_str());
+            return kExitUsage;
+        }
+        script = std::move(parsed.events);
+        for (ScriptEvent& event : script) {
+            if (event.verb == ScriptVerb::Screenshot) {
+                event.text = Absolute(event.text);
+            }
+        }
+    }
+
+    if (options.headless) {
+        // Real GLES rendering into an off-screen surface; a caller's explicit choice still wins.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The sound system opens no device.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    }
+    ShellApplication application(std::move(options), std::move(script));
+    return application.Run();
+}
+
+ShellApplication* ShellApplication::Shared() {
+    return sShared;
+}
+
+ShellApplication::ShellApplication(ShellOptions options, std::vector<ScriptEvent> script)
+    : mOptions(std::move(options)), mScript(std::move(script)) {
+    mKeepFrames = !mOptions.screenshotPath.empty() || mScript.Wants(ScriptVerb::Screenshot);
+}
+
+ShellApplication::~ShellApplication() {
+    if (sShared == this) {
+        sShared = nullptr;
+    }
+}
+
+int ShellApplication::Run() {
+    // The shell makes its own touches from the mouse and from fingers; no synthesised twins.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "halvorn: no video system: %s\n", SDL_GetError());
+        return kExitRuntimeFailure;
+    }
+    // Typed text reaches the game through its keyboard controller, not the window system's IME.
+    SDL_StopTextInput();
+    SetDeviceClass(mOptions.deviceClass);
+    if (mOptions.fixedStepMs) {
+        r3a::TimerUseVirtualClock(kVirtualClockStartMs);
+    }
+    if (!mOptions.homeDir.empty()) {
+        host::SetHomeOverride(mOptions.homeDir);
+    }
+    sShared = this;
+    mDelegate = std::make_unique<AppDelegate>(mOptions);
+    int status = kExitOk;
+    if (mDelegate->didFinishLaunchingWithOptions()) {
+        Loop();
+        mDelegate->applicationWillTerminate();
+        if (!mOptions.screenshotPath.empty()) {
+            WriteScreenshot(mOptions.screenshotPath);
+        }
+        ViewController* controller = mDelegate->viewController();
+        r3aLog("Shell: %" PRIu64 " loop steps, %" PRIu64 " frame steps, %" PRIu64 " frames presented",
+               mLoopSteps, controller->frameSteps(), controller->framesPresented());
+        status = mScreenshotFailed ? kExitRuntimeFailure : kExitOk;
+    } else {
+        fprintf(stderr, "halvorn: cannot start: no window or no OpenGL ES 2 context\n");
+        status = kExitRuntimeFailure;
+    }
+    mDelegate.reset();
+    sShared = nullptr;
+    SDL_Quit();
+    if (mOptions.fixedStepMs) {
+        r3a::TimerUseSystemClock();
+    }
+    return status;
+}
+
+void ShellApplication::Loop() {
+    ViewController* controller = mDelegate->viewController();
+    FramePacer::Mode mode = FramePacer::Mode::Timer;
+    if (mOptions.headless) {
+        // On a virtual clock, waiting for real time would only make the run slower.
+        mode = mOptions.fixedStepMs ? FramePacer::Mode::Unpaced : FramePacer::Mode::Timer;
+    } else if (controller->context->EnableVSync()) {
+        mode = FramePacer::Mode::VSync;
+    }
+    FramePacer pacer(mode);
+
+    // A launch URL arrives after the launch and before the application becomes active.
+    if (mOptions.openUrl) {
+        mDelegate->openURL(*mOptions.openUrl, "");
+    }
+    BecomeActive();
+
+    for (uint64_t frame = 0; !mOptions.frames || frame < *mOptions.frames; ++frame) {
+        if (mOptions.fixedStepMs) {
+            r3a::TimerAdvanceVirtual(*mOptions.fixedStepMs);
+        }
+        DeliverScript(frame);
+        PumpEvents();
+        if (mQuitRequested) {
+            break;
+        }
+        uint64_t presented = controller->framesPresented();
+        if (DisplayLink* link = controller->displayLink()) {
+            link->Refresh();
+        }
+        WritePendingScreenshots();
+        mLoopSteps = frame + 1;
+        pacer.EndStep(controller->framesPresented() != presented);
+    }
+    WritePendingScreenshots();
+}
+
+void ShellApplication::DeliverScript(uint64_t frame) {
+    ViewController* controller = mDelegate->viewController();
+    while (const ScriptEvent* event = mScript.Next(frame)) {
+        switch (event->verb) {
+            case ScriptVerb::TouchDown:
+            case ScriptVerb::TouchMove:
+            case ScriptVerb::TouchUp: {
+                if (!mActive) {
+                    // An application in the background gets no touches.
+                    r3aLog("Script line %d: touch dropped, the application is not active", event->line);
+                    break;
+                }
+                DevicePoint point{event->x, event->y};
+                if (event->verb == ScriptVerb::TouchDown) {
+                    controller->touchesBegan({mScriptTouches.Down(event->id, point)});
+                } else if (event->verb == ScriptVerb::TouchMove) {
+                    controller->touchesMoved({mScriptTouches.Move(event->id, point)});
+                } else {
+                    controller->touchesEnded({mScriptTouches.Up(event->id, point)});
+                }
+                break;
+            }
+            case ScriptVerb::ResignActive:
+                ResignActive();
+                break;
+            case ScriptVerb::BecomeActive:
+                BecomeActive();
+                break;
+            case ScriptVerb::Text:
+                // The text itself stays out of the log: it may be a password.
+                r3aLog("Script line %d: text dropped, no text field is focused", event->line);
+                break;
+            case ScriptVerb::Key:
+                r3aLog("Script line %d: key %s dropped, no text field is focused", event->line,
+                       event->text.c_str());
+                break;
+            case ScriptVerb::OpenUrl:
+                mDelegate->openURL(event->text, "");
+                break;
+            case ScriptVerb::Screenshot:
+                mPendingScreenshots.push_back(event->text);
+                break;
+            case ScriptVerb::Quit: {
+                // The same path as closing the window.
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                if (SDL_PushEvent(&quit) != 1) {
+                    mQuitRequested = true;
+                }
+                return;
+            }
+        }
+    }
+}
+
+void ShellApplication::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+    }
+}
+
+void ShellApplication::HandleEvent(const SDL_Event& event) {
+    ShellWindow* window = mDelegate->window();
+    switch (event.type) {
+        case SDL_QUIT:
+            mQuitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != window->Id()) {
+                break;
+            }
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    ResignActive();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    BecomeActive();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    ResignActive();
+                    if (!mInBackground) {
+                        mInBackground = true;
+                        mDelegate->applicationDidEnterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (mInBackground) {
+                        mInBackground = false;
+                        mDelegate->applicationWillEnterForeground();
+                    }
+                    BecomeActive();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    mDelegate->viewController()->view()->layoutSubviews();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            PlatformTouch(TouchIdentities::MouseKey(),
+                          event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                          {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || (event.motion.state & SDL_BUTTON_LMASK) == 0) {
+                break;
+            }
+            PlatformTouch(TouchIdentities::MouseKey(), TouchPhase::Moved,
+                          {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            DeviceSize size = window->Size();
+            TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+            PlatformTouch({event.tfinger.touchId, event.tfinger.fingerId}, phase,
+                          {event.tfinger.x * size.width, event.tfinger.y * size.height});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ShellApplication::PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint) {
+    if (!mActive) {
+        return;
+    }
+    ShellWindow* window = mDelegate->window();
+    ViewController* controller = mDelegate->viewController();
+    DevicePoint point =
+        WindowToRenderPoint(windowPoint, window->Size(), window->DrawableSize(), GetScreenSizeInPixels());
+    std::optional<uint32_t> live = mIdentities.Find(key);
+    switch (phase) {
+        case TouchPhase::Began: {
+            if (live) {
+                return;
+            }
+            if (!controller->view()->multipleTouchEnabled && mIdentities.LiveCount() > 0) {
+                return;
+            }
+            uint32_t id = mIdentities.Acquire(key);
+            controller->touchesBegan({mTouches.Down(id, point)});
+            break;
+        }
+        case TouchPhase::Moved:
+            if (live) {
+                controller->touchesMoved({mTouches.Move(*live, point)});
+            }
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (live) {
+                mIdentities.Release(key);
+                controller->touchesEnded({mTouches.Up(*live, point, phase == TouchPhase::Cancelled)});
+            }
+            break;
+        case TouchPhase::Stationary:
+            break;
+    }
+}
+
+void ShellApplication::CancelTouches() {
+    // Going to the background cancels every touch, as the phone does, so none stays down.
+    std::vector<TouchSample> cancelled = mTouches.CancelAll();
+    std::vector<TouchSample> scripted = mScriptTouches.CancelAll();
+    cancelled.insert(cancelled.end(), scripted.begin(), scripted.end());
+    mIdentities.ReleaseAll();
+    if (!cancelled.empty()) {
+        mDelegate->viewController()->touchesCancelled(cancelled);
+    }
+}
+
+void ShellApplication::ResignActive() {
+    if (!mActive) {
+        return;
+    }
+    CancelTouches();
+    mActive = false;
+    r3aLog("Application will resign active");
+    mDelegate->applicationWillResignActive();
+}
+
+void ShellApplication::BecomeActive() {
+    if (mActive) {
+        return;
+    }
+    mActive = true;
+    r3aLog("Application did become active");
+    mDelegate->applicationDidBecomeActive();
+}
+
+void ShellApplication::FrameRendered(const EAGLView& view) {
+    if (mKeepFrames) {
+        mLastFrame = view.readPixels();
+    }
+}
+
+void ShellApplication::WritePendingScreenshots() {
+    for (const std::string& path : mPendingScreenshots) {
+        WriteScreenshot(path);
+    }
+    mPendingScreenshots.clear();
+}
+
+void ShellApplication::WriteScreenshot(const std::string& path) {
+    if (mLastFrame.Empty()) {
+        r3aLog("Screenshot %s not written: no frame was drawn yet", path.c_str());
+        mScreenshotFailed = true;
+        return;
+    }
+    if (!WriteScreenshotPng(path, mLastFrame)) {
+        mScreenshotFailed = true;
+    }
+}
+
+} // namespace shell

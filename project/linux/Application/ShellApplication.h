@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ScreenshotPng.h"
+#include "ShellOptions.h"
+#include "ShellScript.h"
+#include "TouchIdentities.h"
+#include "TouchInput.h"
+#include "TouchTracker.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppDelegate;
+class EAGLView;
+union SDL_Event;
+
+namespace shell {
+
+// Exit statuses of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitRuntimeFailure = 1; // no window, no GL context, a screenshot not written
+constexpr int kExitUsage = 2;          // bad command line or input script
+
+// The running application: owns the delegate, turns the window system's events into touches and
+// life-cycle calls, feeds the input script and runs the main loop, one display refresh per step.
+class ShellApplication {
+public:
+    // The whole program: reads the command line and runs the game. Returns the exit status.
+    static int Main(int argc, char** argv);
+    // The running application, or null outside Run.
+    static ShellApplication* Shared();
+
+    ShellApplication(ShellOptions options, std::vector<ScriptEvent> script);
+    ~ShellApplication();
+    ShellApplication(const ShellApplication&) = delete;
+    ShellApplication& operator=(const ShellApplication&) = delete;
+
+    // Launches, loops until the window closes, the script quits or --frames runs out, then
+    // terminates the game in order. Returns the exit status.
+    int Run();
+
+    AppDelegate* delegate() const { return mDelegate.get(); }
+    const ShellOptions& options() const { return mOptions; }
+    bool isActive() const { return mActive; }
+
+    // The application goes to the background (pausing the game) or comes back. Repeats are ignored.
+    void ResignActive();
+    void BecomeActive();
+
+    // Called by the view controller after the game drew a frame, before it is presented.
+    void FrameRendered(const EAGLView& view);
+
+private:
+    void Loop();
+    void DeliverScript(uint64_t frame);
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint);
+    void CancelTouches();
+    void WritePendingScreenshots();
+    void WriteScreenshot(const std::string& path);
+
+    ShellOptions mOptions;
+    ScriptCursor mScript;
+    std::unique_ptr<AppDelegate> mDelegate;
+    bool mActive = false;
+    bool mInBackground = false;
+    bool mQuitRequested = false;
+    bool mScreenshotFailed = false;
+    uint64_t mLoopSteps = 0;
+
+    TouchIdentities mIdentities;
+    TouchTracker mTouches;       // the mouse and touch devices, by their identities
+    TouchTracker mScriptTouches; // the script's touches, by the script's ids
+
+    bool mKeepFrames = false; // any screenshot wanted: keep a copy of each rendered frame
+    FramePixels mLastFrame;
+    std::vector<std::string> mPendingScreenshots;
+};
+
+} // namespace shell

@@ -1,0 +1,187 @@
+#include "ShellOptions.h"
+
+#include <limits>
+
+namespace shell {
+
+namespace {
+
+constexpr uint32_t kMaxFixedStepMs = 1000;
+
+struct Flag {
+    const char* name;
+    bool takesValue;
+};
+
+const Flag kFlags[] = {
+    {"--help", false},        {"--version", false},    {"--content", true},    {"--home", true},
+    {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},  {"--frames", true},
+    {"--screenshot", true},   {"--script", true},      {"--fixed-step", true}, {"--seed", true},
+    {"--mute", false},        {"--open-url", true},
+};
+
+const Flag* FindFlag(const std::string& name) {
+    for (const Flag& flag : kFlags) {
+        if (name == flag.name) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+std::string BadValue(const std::string& flag, const std::string& value, const char* expected) {
+    return flag + ": '" + value + "' is not " + expected;
+}
+
+// Applies one flag with its value; returns an error text or an empty string.
+std::string Apply(const std::string& flag, const std::string& value, CommandLine& line) {
+    ShellOptions& o = line.options;
+    if (flag == "--help") {
+        line.action = CommandLineAction::ShowHelp;
+    } else if (flag == "--version") {
+        line.action = CommandLineAction::ShowVersion;
+    } else if (flag == "--fullscreen") {
+        o.fullscreen = true;
+    } else if (flag == "--headless") {
+        o.headless = true;
+    } else if (flag == "--mute") {
+        o.mute = true;
+    } else if (flag == "--device-class") {
+        std::optional<uint64_t> n = ParseDecimal(value, 5);
+        if (!n || *n < 1) {
+            return BadValue(flag, value, "a device class from 1 to 5");
+        }
+        o.deviceClass = static_cast<int>(*n);
+    } else if (flag == "--frames") {
+        std::optional<uint64_t> n = ParseDecimal(value, std::numeric_limits<uint64_t>::max());
+        if (!n) {
+            return BadValue(flag, value, "a number of frames");
+        }
+        o.frames = *n;
+    } else if (flag == "--fixed-step") {
+        std::optional<uint64_t> n = ParseDecimal(value, kMaxFixedStepMs);
+        if (!n || *n < 1) {
+            return BadValue(flag, value, "a step of 1 to 1000 milliseconds");
+        }
+        o.fixedStepMs = static_cast<uint32_t>(*n);
+    } else if (flag == "--seed") {
+        std::optional<uint64_t> n = ParseDecimal(value, std::numeric_limits<uint32_t>::max());
+        if (!n) {
+            return BadValue(flag, value, "a seed from 0 to 4294967295");
+        }
+        o.seed = static_cast<uint32_t>(*n);
+    } else {
+        if (value.empty()) {
+            return flag + " needs a non-empty value";
+        }
+        if (flag == "--content") {
+            o.contentDir = value;
+        } else if (flag == "--home") {
+            o.homeDir = value;
+        } else if (flag == "--screenshot") {
+            o.screenshotPath = value;
+        } else if (flag == "--script") {
+            o.scriptPath = value;
+        } else if (flag == "--open-url") {
+            o.openUrl = value;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+const char* DefaultContentDir() {
+    return HALVORN_DEFAULT_CONTENT;
+}
+
+const char* VersionText() {
+    return "halvorn " HALVORN_VERSION;
+}
+
+std::string UsageText() {
+    return "usage: halvorn [options]\n"
+           "  --help                 print this usage and exit\n"
+           "  --version              print the version and exit\n"
+           "  --content DIR          the content folder (default: the content built into the build tree)\n"
+           "  --home DIR             the home folder for saves, caches and logs\n"
+           "  --device-class 1..5    screen class: 1 480x320, 2 960x640 (default), 3 1024x768,\n"
+           "                         4 2048x1536, 5 1136x640; classes 3 and 4 are tablets\n"
+           "  --fullscreen           open the window full screen\n"
+           "  --headless             no window and no audio device; real GLES rendering off screen\n"
+           "  --frames N             stop after N frames\n"
+           "  --screenshot PATH      write a PNG of the last rendered frame at exit\n"
+           "  --script FILE          scripted input, one event a line: FRAME VERB ARGS\n"
+           "  --fixed-step MS        a virtual clock that advances MS milliseconds per frame\n"
+           "  --seed N               seed the random generator with N\n"
+           "  --mute                 no sound\n"
+           "  --open-url URL         deliver a launch URL, as a messaging app would\n";
+}
+
+std::optional<uint64_t> ParseDecimal(const std::string& text, uint64_t max) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (digit > max || value > (max - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    line.options.contentDir = DefaultContentDir();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            inlineValue = arg.substr(equals + 1);
+        }
+        const Flag* flag = FindFlag(name);
+        if (flag == nullptr) {
+            line.action = CommandLineAction::Error;
+            line.error =
+                arg.rfind("-", 0) == 0 ? "unknown flag '" + name + "'" : "unexpected argument '" + arg + "'";
+            return line;
+        }
+        std::string value;
+        if (flag->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                line.action = CommandLineAction::Error;
+                line.error = name + " needs a value";
+                return line;
+            }
+        } else if (inlineValue) {
+            line.action = CommandLineAction::Error;
+            line.error = name + " takes no value";
+            return line;
+        }
+        std::string error = Apply(name, value, line);
+        if (!error.empty()) {
+            line.action = CommandLineAction::Error;
+            line.error = error;
+            return line;
+        }
+        if (line.action != CommandLineAction::Run) {
+            return line;
+        }
+    }
+    return line;
+}
+
+} // namespace shell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// What the command line asks of the game.
+struct ShellOptions {
+    std::string contentDir; // the bundle; DefaultContentDir() unless --content
+    std::string homeDir;    // empty: the host layer's own choice
+    int deviceClass = 2;    // 1..5
+    bool fullscreen = false;
+    bool headless = false;
+    std::optional<uint64_t> frames; // stop after this many loop steps
+    std::string screenshotPath;     // empty: none
+    std::string scriptPath;         // empty: none
+    std::optional<uint32_t> fixedStepMs;
+    std::optional<uint32_t> seed;
+    bool mute = false;
+    std::optional<std::string> openUrl;
+};
+
+enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    ShellOptions options;
+    std::string error; // one line naming the flag, for Error
+};
+
+// The content folder built into the build tree.
+const char* DefaultContentDir();
+const char* VersionText();
+std::string UsageText();
+
+// Reads the arguments after the program name. Flags take their value as the next argument or
+// after '=' (--frames=10); a repeated flag keeps its last value; --help and --version win over
+// everything after them.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Parses a whole decimal number of at most max; no sign, no spaces, no trailing characters.
+std::optional<uint64_t> ParseDecimal(const std::string& text, uint64_t max);
+
+} // namespace shell

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+enum class ScriptVerb {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    ResignActive,
+    BecomeActive,
+    Text,
+    Key,
+    OpenUrl,
+    Screenshot,
+    Quit,
+};
+
+// One line of an input script: delivered before the loop step numbered frame (the first step
+// after launch is frame 0).
+struct ScriptEvent {
+    uint64_t frame = 0;
+    ScriptVerb verb = ScriptVerb::Quit;
+    uint32_t id = 0; // touches: non-zero identity
+    float x = 0.0f;  // touches: render pixels
+    float y = 0.0f;
+    std::string text; // text, key, open-url, screenshot
+    int line = 0;     // where it came from, for messages
+};
+
+struct ScriptParse {
+    std::vector<ScriptEvent> events;
+    std::string error; // "FILE:LINE: problem"; empty when the script is good
+};
+
+// Scripts larger than this are refused rather than read into memory.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
+// Parses a script's text. name is the file name used in messages. Events keep the file's order;
+// frames may repeat but never go backwards.
+ScriptParse ParseScript(const std::string& text, const std::string& name);
+// Reads and parses a script file; a missing, unreadable or oversized file is an error too.
+ScriptParse LoadScript(const std::string& path);
+
+// Walks a parsed script frame by frame.
+class ScriptCursor {
+public:
+    explicit ScriptCursor(std::vector<ScriptEvent> events) : mEvents(std::move(events)) {}
+    // The next event due at or before frame, or null once every such event was taken.
+    const ScriptEvent* Next(uint64_t frame);
+    bool Finished() const { return mNext >= mEvents.size(); }
+    bool Wants(ScriptVerb verb) const;
+
+private:
+    std::vector<ScriptEvent> mEvents;
+    size_t mNext = 0;
+};
+
+} // namespace shell

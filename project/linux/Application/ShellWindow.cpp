@@ -1,0 +1,60 @@
+#include "ShellWindow.h"
+
+#include "r3aLog.h"
+
+#include <SDL.h>
+
+namespace shell {
+
+std::unique_ptr<ShellWindow> ShellWindow::Create(int width, int height, bool fullscreen) {
+    // Surface attributes must be chosen before the window exists: they pick its visual.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("Halvorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window == nullptr) {
+        r3aLog("Failed to create the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<ShellWindow>(new ShellWindow(window));
+}
+
+ShellWindow::~ShellWindow() {
+    SDL_DestroyWindow(mWindow);
+}
+
+void ShellWindow::Show() {
+    SDL_ShowWindow(mWindow);
+}
+
+uint32_t ShellWindow::Id() const {
+    return SDL_GetWindowID(mWindow);
+}
+
+DeviceSize ShellWindow::Size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+DeviceSize ShellWindow::DrawableSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+} // namespace shell

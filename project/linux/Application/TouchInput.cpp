@@ -1,0 +1,57 @@
+#include "TouchInput.h"
+
+#include <cmath>
+#include <limits>
+
+std::optional<uint16_t> TouchTypeForPhase(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return 0;
+        case TouchPhase::Moved:
+            return 1;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            return 2;
+        case TouchPhase::Stationary:
+            break;
+    }
+    return std::nullopt;
+}
+
+int16_t TouchCoordinate(float pixels) {
+    if (std::isnan(pixels)) {
+        return 0;
+    }
+    float truncated = std::trunc(pixels);
+    if (truncated <= static_cast<float>(std::numeric_limits<int16_t>::min())) {
+        return std::numeric_limits<int16_t>::min();
+    }
+    if (truncated >= static_cast<float>(std::numeric_limits<int16_t>::max())) {
+        return std::numeric_limits<int16_t>::max();
+    }
+    return static_cast<int16_t>(truncated);
+}
+
+std::optional<TouchInput> MakeTouchInput(const TouchSample& sample) {
+    std::optional<uint16_t> type = TouchTypeForPhase(sample.phase);
+    if (!type) {
+        return std::nullopt;
+    }
+    DevicePoint location = ToGamePoint(sample.location);
+    DevicePoint previous = ToGamePoint(sample.previousLocation);
+    TouchInput input;
+    input.type = *type;
+    input.id = sample.id;
+    input.x = TouchCoordinate(location.x);
+    input.y = TouchCoordinate(location.y);
+    input.previousX = TouchCoordinate(previous.x);
+    input.previousY = TouchCoordinate(previous.y);
+    return input;
+}
+
+DevicePoint WindowToRenderPoint(DevicePoint window, DeviceSize windowSize, DeviceSize drawableSize,
+                                DeviceSize renderSize) {
+    float scaleX = windowSize.width > 0.0f ? drawableSize.width / windowSize.width : 1.0f;
+    float scaleY = windowSize.height > 0.0f ? drawableSize.height / windowSize.height : 1.0f;
+    return {window.x * scaleX, window.y * scaleY - (drawableSize.height - renderSize.height)};
+}

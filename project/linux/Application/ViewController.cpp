@@ -1,0 +1,152 @@
+#include "ViewController.h"
+
+#include "App.h"
+#include "AppDelegate.h"
+#include "GLESContext.h"
+#include "ShellApplication.h"
+#include "Singleton.h"
+#include "r3aFrameWork.h"
+#include "r3aLog.h"
+
+#include <GLES2/gl2.h>
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() {
+    stopAnimation();
+    // The view lets go of its share first, so the context goes while its window still exists.
+    mView.reset();
+    context.reset();
+}
+
+void ViewController::loadView(shell::ShellWindow& window) {
+    mWindow = &window;
+    mView = std::make_unique<EAGLView>();
+    viewDidLoad();
+}
+
+void ViewController::viewDidLoad() {
+    std::shared_ptr<shell::GLESContext> created;
+    if (mWindow != nullptr) {
+        created = shell::GLESContext::Create(*mWindow);
+    }
+    if (!created) {
+        r3aLog("Failed to create ES context");
+    }
+    context = created;
+    if (mView) {
+        mView->setContext(context);
+        mView->setFramebuffer();
+    }
+    mAnimating = false;
+    mAnimationFrameInterval = 1;
+    mDisplayLink.reset();
+    setupGL();
+}
+
+void ViewController::viewWillAppear() {
+    startAnimation();
+}
+
+void ViewController::viewWillDisappear() {
+    stopAnimation();
+}
+
+void ViewController::viewDidUnload() {
+    tearDownGL();
+    if (context && context->IsCurrent()) {
+        shell::GLESContext::ClearCurrent();
+    }
+    context.reset();
+}
+
+void ViewController::setAnimationFrameInterval(int interval) {
+    if (interval < 1) {
+        return;
+    }
+    mAnimationFrameInterval = interval;
+    if (mAnimating) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void ViewController::startAnimation() {
+    // Without a context there is nothing to clear; GL calls would go nowhere.
+    if (context && context->MakeCurrent()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!mAnimating) {
+        mDisplayLink = std::make_unique<shell::DisplayLink>([this] { ImpLoop(); });
+        mDisplayLink->setFrameInterval(mAnimationFrameInterval);
+        mAnimating = true;
+    }
+    if (mView) {
+        mView->setFramebuffer();
+    }
+}
+
+void ViewController::stopAnimation() {
+    if (mAnimating) {
+        mDisplayLink.reset();
+        mAnimating = false;
+    }
+}
+
+void ViewController::ImpLoop() {
+    ++mFrameSteps;
+    r3aFrameWorkUpdate();
+    if (CanRedrawFramework() && mView) {
+        mView->setFramebuffer();
+        r3aFrameWorkRender();
+        frameRendered();
+        if (mView->presentFramebuffer()) {
+            ++mFramesPresented;
+        }
+    }
+    if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
+        if (AppDelegate* delegate = application->delegate()) {
+            delegate->ShowFrame();
+        }
+    }
+}
+
+void ViewController::frameRendered() {
+    if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
+        if (mView) {
+            application->FrameRendered(*mView);
+        }
+    }
+}
+
+void ViewController::touchedProcess(const std::vector<TouchSample>& touches) {
+    for (const TouchSample& touch : touches) {
+        std::optional<TouchInput> input = MakeTouchInput(touch);
+        if (!input) {
+            continue;
+        }
+        if (mInputSink) {
+            mInputSink(*input);
+        } else if (Zudad::App* app = Zudad::Singleton<Zudad::App>::self) {
+            app->ProcessInput(input->type, input->id, input->x, input->y, input->previousX, input->previousY);
+        }
+    }
+}
+
+bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+    return orientation == InterfaceOrientation::LandscapeLeft ||
+           orientation == InterfaceOrientation::LandscapeRight;
+}
+
+void ViewController::setupGL() {
+    if (context) {
+        context->MakeCurrent();
+    }
+}
+
+void ViewController::tearDownGL() {
+    if (context) {
+        context->MakeCurrent();
+    }
+}

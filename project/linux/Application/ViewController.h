@@ -1,0 +1,81 @@
+#pragma once
+
+#include "DisplayLink.h"
+#include "EAGLView.h"
+#include "TouchInput.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace shell {
+class GLESContext;
+class ShellWindow;
+} // namespace shell
+
+enum class InterfaceOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+// The root view controller: owns the GL view, runs the frame step from the display link and
+// forwards touches to the framework application.
+class ViewController {
+public:
+    // Where forwarded touches go; unset, they go to Zudad::App::ProcessInput.
+    using InputSink = std::function<void(const TouchInput&)>;
+
+    ViewController();
+    ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    // Builds the view for the window and runs viewDidLoad. The window must outlive the controller.
+    void loadView(shell::ShellWindow& window);
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewWillDisappear();
+    void viewDidUnload();
+    void didReceiveMemoryWarning() {}
+
+    int animationFrameInterval() const { return mAnimationFrameInterval; }
+    // Values below 1 are ignored; a new value while animating restarts the display link.
+    void setAnimationFrameInterval(int interval);
+    bool animating() const { return mAnimating; }
+    void startAnimation();
+    void stopAnimation();
+    // Null while not animating. The main loop refreshes it once per loop step.
+    shell::DisplayLink* displayLink() const { return mDisplayLink.get(); }
+
+    // One frame step: update the game, draw and present only a frame that is due, then let the
+    // application delegate lay its frame image.
+    void ImpLoop();
+    // The game drew a frame and it is still in the back buffer: the application may read it back.
+    void frameRendered();
+
+    void touchesBegan(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
+    void touchesMoved(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
+    void touchesEnded(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
+    void touchesCancelled(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
+    void touchedProcess(const std::vector<TouchSample>& touches);
+    void setInputSink(InputSink sink) { mInputSink = std::move(sink); }
+
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
+
+    void setupGL();
+    void tearDownGL();
+
+    EAGLView* view() const { return mView.get(); }
+    std::shared_ptr<shell::GLESContext> context;
+
+    uint64_t frameSteps() const { return mFrameSteps; }
+    uint64_t framesPresented() const { return mFramesPresented; }
+
+private:
+    std::unique_ptr<EAGLView> mView;
+    shell::ShellWindow* mWindow = nullptr; // not owned
+    bool mAnimating = false;
+    int mAnimationFrameInterval = 1;
+    std::unique_ptr<shell::DisplayLink> mDisplayLink;
+    InputSink mInputSink;
+    uint64_t mFrameSteps = 0;
+    uint64_t mFramesPresented = 0;
+};

@@ -1,0 +1,104 @@
+#include "ShellOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell::CommandLine;
+using shell::CommandLineAction;
+using shell::ParseCommandLine;
+
+TEST(ShellOptions, DefaultsWithoutFlags) {
+    CommandLine line = ParseCommandLine({});
+    ASSERT_EQ(line.action, CommandLineAction::Run);
+    EXPECT_EQ(line.options.contentDir, shell::DefaultContentDir());
+    EXPECT_TRUE(line.options.homeDir.empty());
+    EXPECT_EQ(line.options.deviceClass, 2);
+    EXPECT_FALSE(line.options.headless);
+    EXPECT_FALSE(line.options.frames.has_value());
+    EXPECT_FALSE(line.options.fixedStepMs.has_value());
+    EXPECT_FALSE(line.options.seed.has_value());
+    EXPECT_FALSE(line.options.openUrl.has_value());
+}
+
+TEST(ShellOptions, EveryFlagTakesItsValue) {
+    CommandLine line = ParseCommandLine({"--content",  "c",
+                                         "--home=h",   "--device-class",
+                                         "5",          "--fullscreen",
+                                         "--headless", "--frames",
+                                         "0",          "--screenshot",
+                                         "s.png",      "--script",
+                                         "in.txt",     "--fixed-step",
+                                         "16",         "--seed",
+                                         "4294967295", "--mute",
+                                         "--open-url", "app://x?y=1",
+                                         "--frames",   "120"});
+    ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
+    const shell::ShellOptions& o = line.options;
+    EXPECT_EQ(o.contentDir, "c");
+    EXPECT_EQ(o.homeDir, "h");
+    EXPECT_EQ(o.deviceClass, 5);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120u); // the last repeat wins
+    EXPECT_EQ(o.screenshotPath, "s.png");
+    EXPECT_EQ(o.scriptPath, "in.txt");
+    EXPECT_EQ(o.fixedStepMs, 16u);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.openUrl, "app://x?y=1");
+}
+
+TEST(ShellOptions, HelpAndVersionStopParsing) {
+    EXPECT_EQ(ParseCommandLine({"--help", "--bogus"}).action, CommandLineAction::ShowHelp);
+    EXPECT_EQ(ParseCommandLine({"--headless", "--version"}).action, CommandLineAction::ShowVersion);
+    EXPECT_NE(shell::UsageText().find("--open-url URL"), std::string::npos);
+}
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    const char* fragment;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    for (const std::string& arg : c.args) {
+        *os << "[" << arg << "]";
+    }
+}
+
+class ShellOptionsErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ShellOptionsErrorTest, NamesTheFlagOnOneLine) {
+    CommandLine line = ParseCommandLine(GetParam().args);
+    EXPECT_EQ(line.action, CommandLineAction::Error);
+    EXPECT_NE(line.error.find(GetParam().fragment), std::string::npos) << line.error;
+    EXPECT_EQ(line.error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
+                         ::testing::Values(ErrorCase{{"--bogus"}, "unknown flag '--bogus'"},
+                                           ErrorCase{{"-x"}, "unknown flag '-x'"},
+                                           ErrorCase{{"stray"}, "unexpected argument 'stray'"},
+                                           ErrorCase{{"--bogus=1"}, "unknown flag '--bogus'"},
+                                           ErrorCase{{"--device-class", "0"}, "--device-class: '0'"},
+                                           ErrorCase{{"--device-class", "6"}, "--device-class: '6'"},
+                                           ErrorCase{{"--device-class", "2x"}, "--device-class: '2x'"},
+                                           ErrorCase{{"--device-class"}, "--device-class needs a value"},
+                                           ErrorCase{{"--frames", "-1"}, "--frames: '-1'"},
+                                           ErrorCase{{"--frames", "18446744073709551616"}, "--frames"},
+                                           ErrorCase{{"--frames", ""}, "--frames"},
+                                           ErrorCase{{"--fixed-step", "0"}, "--fixed-step: '0'"},
+                                           ErrorCase{{"--fixed-step", "1001"}, "--fixed-step"},
+                                           ErrorCase{{"--seed", "4294967296"}, "--seed"},
+                                           ErrorCase{{"--seed", " 1"}, "--seed"},
+                                           ErrorCase{{"--content", ""}, "--content needs a non-empty value"},
+                                           ErrorCase{{"--script="}, "--script needs a non-empty value"},
+                                           ErrorCase{{"--headless=yes"}, "--headless takes no value"},
+                                           ErrorCase{{"--screenshot"}, "--screenshot needs a value"}));
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "ShellScript.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+
+namespace {
+
+using shell::ParseScript;
+using shell::ScriptEvent;
+using shell::ScriptParse;
+using shell::ScriptVerb;
+
+TEST(ShellScript, ParsesEveryVerb) {
+    const std::string text = "# a comment\n"
+                             "\n"
+                             "0 touch-down 1 10.9 -0.5\n"
+                             "   \t\n"
+                             "0 touch-move 4294967295 +3 32767\r\n"
+                             "2 touch-up 1 0 -32768\n"
+                             "   # indented comment\n"
+                             "2 resign-active\n"
+                             "3 become-active\n"
+                             "4 text  hello  big world \n"
+                             "4 key Return\n"
+                             "5 open-url app://login?code=a%20b\n"
+                             "6 screenshot shots/a b.png\n"
+                             "18446744073709551615 quit\n";
+    ScriptParse parsed = ParseScript(text, "s.txt");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.events.size(), 10u);
+    const auto& e = parsed.events;
+
+    EXPECT_EQ(e[0].verb, ScriptVerb::TouchDown);
+    EXPECT_EQ(e[0].id, 1u);
+    EXPECT_FLOAT_EQ(e[0].x, 10.9f);
+    EXPECT_FLOAT_EQ(e[0].y, -0.5f);
+    EXPECT_EQ(e[0].line, 3);
+    EXPECT_EQ(e[1].verb, ScriptVerb::TouchMove);
+    EXPECT_EQ(e[1].id, 4294967295u);
+    EXPECT_FLOAT_EQ(e[1].y, 32767.0f);
+    EXPECT_EQ(e[1].line, 5);
+    EXPECT_EQ(e[2].verb, ScriptVerb::TouchUp);
+    EXPECT_EQ(e[2].frame, 2u);
+    EXPECT_EQ(e[3].verb, ScriptVerb::ResignActive);
+    EXPECT_EQ(e[4].verb, ScriptVerb::BecomeActive);
+    EXPECT_EQ(e[5].verb, ScriptVerb::Text);
+    EXPECT_EQ(e[5].text, "hello  big world");
+    EXPECT_EQ(e[6].text, "Return");
+    EXPECT_EQ(e[7].verb, ScriptVerb::OpenUrl);
+    EXPECT_EQ(e[7].text, "app://login?code=a%20b");
+    EXPECT_EQ(e[8].verb, ScriptVerb::Screenshot);
+    EXPECT_EQ(e[8].text, "shots/a b.png");
+    EXPECT_EQ(e[9].verb, ScriptVerb::Quit);
+    EXPECT_EQ(e[9].frame, 18446744073709551615u);
+}
+
+struct BadScript {
+    const char* text;
+    const char* expected; // the whole message
+};
+
+void PrintTo(const BadScript& c, std::ostream* os) {
+    *os << c.expected;
+}
+
+class ShellScriptErrorTest : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(ShellScriptErrorTest, NamesFileLineAndProblem) {
+    ScriptParse parsed = ParseScript(GetParam().text, "in.txt");
+    EXPECT_EQ(parsed.error, GetParam().expected);
+    EXPECT_TRUE(parsed.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellScriptErrorTest,
+    ::testing::Values(
+        BadScript{"0 quit\nx touch-down 1 2 3\n", "in.txt:2: 'x' is not a frame number"},
+        BadScript{"-1 quit\n", "in.txt:1: '-1' is not a frame number"},
+        BadScript{"# c\n\n5\n", "in.txt:3: missing verb after the frame number"},
+        BadScript{"1 tuch-down 1 2 3\n", "in.txt:1: unknown verb 'tuch-down'"},
+        BadScript{"1 touch-down 1 2\n", "in.txt:1: touch-down needs ID X Y"},
+        BadScript{"1 touch-up 0 2 3\n", "in.txt:1: touch id '0' is not a number from 1 to 4294967295"},
+        BadScript{"1 touch-move 4294967296 2 3\n",
+                  "in.txt:1: touch id '4294967296' is not a number from 1 to 4294967295"},
+        BadScript{"1 touch-down 1 1e3 3\n",
+                  "in.txt:1: coordinate '1e3' is not a number from -32768 to 32767"},
+        BadScript{"1 touch-down 1 3 32768\n",
+                  "in.txt:1: coordinate '32768' is not a number from -32768 to 32767"},
+        BadScript{"1 touch-down 1 nan 3\n",
+                  "in.txt:1: coordinate 'nan' is not a number from -32768 to 32767"},
+        BadScript{"1 touch-down 1 2 3 4\n", "in.txt:1: unexpected '4' after touch-down"},
+        BadScript{"1 quit now\n", "in.txt:1: unexpected 'now' after quit"},
+        BadScript{"1 resign-active x\n", "in.txt:1: unexpected 'x' after resign-active"},
+        BadScript{"1 text\n", "in.txt:1: text needs a STRING"},
+        BadScript{"1 key \n", "in.txt:1: key needs a NAME"},
+        BadScript{"1 key a b\n", "in.txt:1: unexpected 'b' after key"},
+        BadScript{"1 open-url\n", "in.txt:1: open-url needs a URL"},
+        BadScript{"1 screenshot\n", "in.txt:1: screenshot needs a PATH"},
+        BadScript{"5 quit\n3 quit\n", "in.txt:2: frame 3 comes after frame 5"},
+        BadScript{"18446744073709551616 quit\n", "in.txt:1: '18446744073709551616' is not a frame number"}));
+
+TEST(ShellScript, NulInsideALineIsAnError) {
+    std::string text = "0 quit\n1 key a";
+    text.push_back('\0');
+    text += "b\n";
+    EXPECT_EQ(ParseScript(text, "n.txt").error, "n.txt:2: NUL character in the line");
+}
+
+TEST(ShellScript, CursorHandsOutEventsFrameByFrame) {
+    ScriptParse parsed = ParseScript("0 key a\n0 key b\n2 key c\n5 quit\n", "c.txt");
+    ASSERT_EQ(parsed.error, "");
+    shell::ScriptCursor cursor(parsed.events);
+    EXPECT_TRUE(cursor.Wants(ScriptVerb::Quit));
+    EXPECT_FALSE(cursor.Wants(ScriptVerb::Screenshot));
+
+    std::string seen;
+    for (uint64_t frame = 0; frame < 6; ++frame) {
+        seen += std::to_string(frame) + ":";
+        while (const ScriptEvent* event = cursor.Next(frame)) {
+            seen += event->verb == ScriptVerb::Quit ? "quit" : event->text;
+        }
+        seen += " ";
+    }
+    EXPECT_EQ(seen, "0:ab 1: 2:c 3: 4: 5:quit ");
+    EXPECT_TRUE(cursor.Finished());
+}
+
+TEST(ShellScript, LoadScriptReportsUnreadableAndOversizedFiles) {
+    testsupport::TempDir dir;
+    std::string good = dir.Write("ok.txt", "3 quit\n");
+    shell::ScriptParse loaded = shell::LoadScript(good);
+    ASSERT_EQ(loaded.error, "");
+    ASSERT_EQ(loaded.events.size(), 1u);
+
+    std::string bad = dir.Write("bad.txt", "\n\n2 jump\n");
+    EXPECT_EQ(shell::LoadScript(bad).error, bad + ":3: unknown verb 'jump'");
+
+    EXPECT_NE(shell::LoadScript(dir.Path() + "/missing.txt").error.find("cannot read the script"),
+              std::string::npos);
+    EXPECT_NE(shell::LoadScript(dir.Path()).error.find("cannot read the script"), std::string::npos);
+
+    std::string huge = dir.Write("huge.txt", std::string(shell::kMaxScriptBytes + 1, '#'));
+    EXPECT_NE(shell::LoadScript(huge).error.find("larger than"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// Whole-program tests: each runs the halvorn binary headless, as a player or CI would.
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <png.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int status = -1; // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs halvorn with the home folder in dir and the build tree's content. extraEnv entries
+// (NAME=VALUE) replace inherited ones of the same name.
+RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
+                     const std::vector<std::string>& extraEnv = {}) {
+    static int runs = 0;
+    const std::string tag = std::to_string(++runs);
+    const std::string outName = "run" + tag + ".out";
+    const std::string errName = "run" + tag + ".err";
+
+    std::vector<std::string> argvStrings = {HALVORN_BINARY, "--home", dir.Path() + "/home"};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argvStrings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& extra : extraEnv) {
+            replaced |= entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+        }
+        if (!replaced) {
+            envStrings.push_back(entry);
+        }
+    }
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& s : envStrings) {
+        envp.push_back(s.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir.Path() + "/" + outName).c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir.Path() + "/" + errName).c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    RunResult result;
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0] << ": " << strerror(spawned);
+        return result;
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.out = dir.Read(outName);
+    result.err = dir.Read(errName);
+    return result;
+}
+
+size_t CountLines(const std::string& text, const std::string& fragment) {
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+struct Png {
+    bool ok = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Png ReadPng(const std::string& path) {
+    Png png;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return png;
+    }
+    image.format = PNG_FORMAT_RGB;
+    png.rgb.resize(PNG_IMAGE_SIZE(image));
+    png.ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
+    png.width = image.width;
+    png.height = image.height;
+    return png;
+}
+
+bool AllBlack(const Png& png) {
+    for (uint8_t byte : png.rgb) {
+        if (byte != 0) {
+            return false;
+        }
+    }
+    return !png.rgb.empty();
+}
+
+// The binary's own content folder; every run states it so that the tests do not depend on
+// the default compiled into it.
+const std::vector<std::string> kContent = {"--content", HALVORN_CONTENT};
+
+std::vector<std::string> With(std::vector<std::string> args) {
+    args.insert(args.begin(), kContent.begin(), kContent.end());
+    return args;
+}
+
+struct ScreenCase {
+    const char* deviceClass;
+    uint32_t width;
+    uint32_t height;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << "class " << c.deviceClass;
+}
+
+class BlackScreenshotTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(BlackScreenshotTest, HeadlessRunWritesTheLastFrame) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.Path() + "/out.png";
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "120",
+                                          "--device-class", GetParam().deviceClass, "--screenshot", shot}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Shell: 120 loop steps, 120 frame steps"), std::string::npos) << run.err;
+    Png png = ReadPng(shot);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, GetParam().width);
+    EXPECT_EQ(png.height, GetParam().height);
+    EXPECT_TRUE(AllBlack(png));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, BlackScreenshotTest,
+                         ::testing::Values(ScreenCase{"2", 960, 640}, ScreenCase{"5", 1136, 640},
+                                           ScreenCase{"1", 480, 320}));
+
+TEST(HalvornBinary, RealTimeRunPacesAndStops) {
+    testsupport::TempDir dir;
+    RunResult run = RunHalvorn(dir, With({"--headless", "--frames", "6"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Shell: 6 loop steps, 6 frame steps"), std::string::npos) << run.err;
+}
+
+TEST(HalvornBinary, ScriptedSessionRunsTheLifeCycleInOrder) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.Path() + "/tap.png";
+    const std::string script = dir.Write("session.txt", "# a tap, a drag, a trip to the background\n"
+                                                        "0 touch-down 1 480.9 320.2\n"
+                                                        "1 touch-up 1 480 320\n"
+                                                        "\n"
+                                                        "3 touch-down 2 10 600\n"
+                                                        "4 touch-move 2 200.5 600\n"
+                                                        "5 resign-active\n"
+                                                        "5 resign-active\n"
+                                                        "7 touch-up 2 200 600\n"
+                                                        "10 become-active\n"
+                                                        "11 text hello there\n"
+                                                        "11 key Return\n"
+                                                        "12 open-url halvorn-test://open?x=1\n"
+                                                        "14 screenshot " +
+                                                            shot +
+                                                            "\n"
+                                                            "20 quit\n"
+                                                            "20 touch-down 3 1 1\n");
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "1000", "--script",
+                                          script, "--open-url", "halvorn-test://launch"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Steps 5 to 9 run while the application is in the background: the game is not stepped.
+    EXPECT_NE(run.err.find("Shell: 20 loop steps, 15 frame steps"), std::string::npos) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Application will resign active"), 1u) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Application did become active"), 2u) << run.err;
+    EXPECT_NE(run.err.find("Script line 9: touch dropped"), std::string::npos) << run.err;
+    EXPECT_EQ(CountLines(run.err, "no text field is focused"), 2u) << run.err;
+    EXPECT_EQ(run.err.find("hello there"), std::string::npos) << "typed text must stay out of the log";
+    Png png = ReadPng(shot);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 960u);
+    EXPECT_EQ(png.height, 640u);
+}
+
+TEST(HalvornBinary, QuitBeforeTheFirstStep) {
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("quit.txt", "0 quit\n");
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--script", script}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Shell: 0 loop steps, 0 frame steps"), std::string::npos) << run.err;
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* firstLine;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.firstLine;
+}
+
+class BadFlagTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(BadFlagTest, ExitsTwoWithOneLineAndUsage) {
+    testsupport::TempDir dir;
+    RunResult run = RunHalvorn(dir, GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), GetParam().firstLine);
+    EXPECT_NE(run.err.find("usage: halvorn"), std::string::npos);
+    EXPECT_EQ(run.err.find("OpenGL ES"), std::string::npos) << "no window may open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFlagTest,
+    ::testing::Values(UsageCase{{"--headless", "--bogus"}, "halvorn: unknown flag '--bogus'"},
+                      UsageCase{{"--device-class", "9"},
+                                "halvorn: --device-class: '9' is not a device class from 1 to 5"},
+                      UsageCase{{"--frames"}, "halvorn: --frames needs a value"},
+                      UsageCase{{"--content", "/nonexistent/halvorn"},
+                                "halvorn: --content: '/nonexistent/halvorn' is not a folder"}));
+
+struct ScriptCase {
+    const char* text;
+    const char* problem; // after "halvorn: FILE:"
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.problem;
+}
+
+class BadScriptTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(BadScriptTest, ExitsTwoNamingTheLineBeforeTheWindowOpens) {
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("bad.txt", GetParam().text);
+    RunResult run = RunHalvorn(dir, With({"--headless", "--script", script}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "halvorn: " + script + ":" + GetParam().problem + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadScriptTest,
+                         ::testing::Values(ScriptCase{"0 touch-down 1 2 3\n# ok\n2 tap 1 2 3\n",
+                                                      "3: unknown verb 'tap'"},
+                                           ScriptCase{"4 quit\n1 quit\n", "2: frame 1 comes after frame 4"},
+                                           ScriptCase{"1 touch-up 1 2\n", "1: touch-up needs ID X Y"}));
+
+TEST(HalvornBinary, MissingScriptIsAUsageError) {
+    testsupport::TempDir dir;
+    RunResult run = RunHalvorn(dir, With({"--headless", "--script", dir.Path() + "/none.txt"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot read the script"), std::string::npos) << run.err;
+}
+
+TEST(HalvornBinary, HelpAndVersionExitZero) {
+    testsupport::TempDir dir;
+    RunResult help = RunHalvorn(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: halvorn", 0), 0u) << help.out;
+    RunResult version = RunHalvorn(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("halvorn ", 0), 0u) << version.out;
+}
+
+TEST(HalvornBinary, RuntimeFailuresExitOne) {
+    testsupport::TempDir dir;
+    RunResult noVideo =
+        RunHalvorn(dir, With({"--headless", "--frames", "1"}), {"SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_EQ(noVideo.status, 1) << noVideo.err;
+
+    RunResult unwritable = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "3",
+                                                 "--screenshot", dir.Path() + "/no/dir/x.png"}));
+    EXPECT_EQ(unwritable.status, 1) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+struct FrameImageCase {
+    const char* deviceClass;
+    bool withImage;
+    size_t missingLines;
+    size_t foundLines;
+};
+
+void PrintTo(const FrameImageCase& c, std::ostream* os) {
+    *os << "class " << c.deviceClass << (c.withImage ? " with image" : " without image");
+}
+
+class TabletFrameImageTest : public ::testing::TestWithParam<FrameImageCase> {};
+
+// The frame image is looked for once, on tablets only, though the check runs every frame step.
+TEST_P(TabletFrameImageTest, LaidOnceOnTabletsOnly) {
+    testsupport::TempDir dir;
+    dir.Write("content/keep.txt", "");
+    if (GetParam().withImage) {
+        dir.Write("content/Texture/UI/universal/universal.png", "not decoded yet");
+    }
+    RunResult run = RunHalvorn(dir, {"--content", dir.Path() + "/content", "--headless", "--fixed-step", "16",
+                                     "--frames", "10", "--device-class", GetParam().deviceClass});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Tablet frame image missing"), GetParam().missingLines) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Tablet frame image Texture/UI/universal/universal.png"),
+              GetParam().foundLines)
+        << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
+                         ::testing::Values(FrameImageCase{"3", false, 1, 0}, FrameImageCase{"4", true, 0, 1},
+                                           FrameImageCase{"2", true, 0, 0},
+                                           FrameImageCase{"5", false, 0, 0}));
+
+} // namespace
