@@ -69,7 +69,7 @@ endfunction()
 function(halvorn_checks name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT 600)
     endif()
     if(HALVORN_TESTS)
         _halvorn_glob_sub(tests tests ${ARG_DIRS})
@@ -77,11 +77,11 @@ function(halvorn_checks name)
             add_executable(${name}_tests ${tests})
             target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} halvorn_testsupport GTest::gtest_main GTest::gmock)
             halvorn_warnings(${name}_tests)
-            gtest_discover_tests(${name}_tests
-                DISCOVERY_MODE PRE_TEST
-                DISCOVERY_TIMEOUT 60
-                PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                           ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;HALVORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVORN_HOME=${CMAKE_BINARY_DIR}/test-home")
+            # One ctest entry per executable: a process start per test case costs more than the
+            # tests themselves, above all under the sanitizers.
+            add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)
+            set_tests_properties(${name}_tests PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;HALVORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVORN_HOME=${CMAKE_BINARY_DIR}/test-home")
         endif()
         _halvorn_glob_sub(benches bench ${ARG_DIRS})
         if(benches)
