@@ -10,6 +10,8 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "NPAudio.h"
+#include "NPAudioManager.h"
 #include "NPConfig.h"
 #include "TPlatformUtil.h"
 #include "r3aDeviceCap.h"
@@ -91,7 +93,7 @@ void r3aFrameWorkInit(int width, int height) {
     // TODO(NP2DSLib): NP2DSLib::Init().
     // TODO(NPFTDraw): NPFTDraw::Init().
     // TODO(NPGUILib): NPGUILib::Init().
-    // TODO(NPAudio): NPAudio::Init().
+    NPAudio::Init();
     // TODO(NPInput): NPInput::Init().
     // TODO(NPRender): SetResolutionW(width), then SetResolutionH(height), on the renderer.
     // TODO(PhotoCreator): PhotoCreator::Init().
@@ -160,7 +162,10 @@ void r3aFrameWorkPause(void) {
         }
     }
     s_isInterrupt = true;
-    // TODO(NPAudioManager): ReleaseAudioResource() (stops the music thread).
+    // Also joins the music thread.
+    if (NPAudioManager::sInstance != nullptr) {
+        NPAudioManager::sInstance->ReleaseAudioResource();
+    }
 }
 
 void r3aFrameWorkResume(void) {
@@ -171,7 +176,9 @@ void r3aFrameWorkResume(void) {
     if (!s_isInterrupt) {
         return;
     }
-    // TODO(NPAudioManager): AcquireAudioResource().
+    if (NPAudioManager::sInstance != nullptr) {
+        NPAudioManager::sInstance->AcquireAudioResource();
+    }
     // TODO(PlayAudioMgr): PlayAudioMgr::LoadCurBGM().
     s_isInterrupt = false;
     // Time spent in the background is neither counted nor caught up.
@@ -201,7 +208,7 @@ void r3aFrameWorkDone(void) {
     // TODO(NPFTDraw): NPFTDraw::ShutDown().
     // TODO(NP2DSLib): NP2DSLib::ShutDown().
     // TODO(NPRender): NPRender::ShutDown().
-    // TODO(NPAudio): NPAudio::ShutDown().
+    NPAudio::ShutDown();
     // TODO(NPInput): NPInput::ShutDown().
     // TODO(NPRenderPostProcessing): delete the effect of each of the six slots and clear it.
 

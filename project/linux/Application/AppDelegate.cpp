@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "NPAudio.h"
+
 #include "ConfigCenter.h"
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
@@ -61,6 +63,10 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     r3aFrameWorkStart();
     if (mLaunchOptions.seed) {
         r3aFrameWorkSetSeed(*mLaunchOptions.seed);
+    }
+    if (mLaunchOptions.mute || mLaunchOptions.headless) {
+        // No sound device: every sound operation becomes a no-op and the game runs on.
+        NPAudio::SetNoDevice(true);
     }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     DeviceRect render = GetRenderRectInPixels();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "NPIDAllocator.h"
+#include "r3aSound.h"
+
+/// One registered sound: its description, with the path and the decoded samples it points at.
+struct NPAudioEntry {
+    _r3aSoundInfo info{};
+    std::string name;
+    std::unique_ptr<char[]> samples;
+
+    /// Frees the samples once they live in a channel's buffer.
+    void FreeSamples() {
+        samples.reset();
+        info.data = nullptr;
+    }
+};
+
+/// The numbered entries of a music or effect manager: numbers 1 to 255 handed out lowest first
+/// (number 0 is taken for good at construction), each element empty or owning one entry.
+class NPAudioEntryTable {
+public:
+    static constexpr int32_t kSize = 256;
+
+    NPAudioEntryTable();
+
+    /// True for a number in 1..255 that is handed out.
+    bool IsTaken(int32_t number) const;
+    /// The entry stored at number, whether the number is handed out or not; null when empty.
+    NPAudioEntry* Get(int32_t number) const;
+    /// The number of the stored entry with this path (exact comparison), -1 when none.
+    int32_t FindByName(const std::string& path) const;
+    /// Decodes path whole through the audio loader; null when it cannot be read.
+    static std::unique_ptr<NPAudioEntry> Load(const std::string& path);
+    /// Takes the lowest free number and stores entry there (replacing what was stored), giving it
+    /// path and number. -1 when every number is taken.
+    int32_t Store(std::unique_ptr<NPAudioEntry> entry, const std::string& path);
+    /// Empties the element; the number stays as it is.
+    void Discard(int32_t number);
+    /// Gives the number back; the stored entry stays until a later Store replaces it.
+    void FreeNumber(int32_t number);
+
+private:
+    NPIDAllocator mNumbers;
+    std::array<std::unique_ptr<NPAudioEntry>, kSize> mEntries;
+};

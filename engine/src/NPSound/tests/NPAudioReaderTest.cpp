@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "NPAudioLoader.h"
+#include "NPAudioReaderOGG.h"
+#include "NPAudioReaderWAV.h"
+#include "NPSoundTestSupport.h"
+#include "TestSupport.h"
+#include "r3aAppPath.h"
+#include "r3aFile.h"
+#include "r3aSound.h"
+
+namespace {
+
+using namespace soundtest;
+
+struct Decoded {
+    bool ok = false;
+    uint32_t offset = 0, size = 0, frequency = 0, format = 0, byteRate = 0, channels = 0, codec = 0, bits = 0;
+    std::unique_ptr<char[]> data;
+};
+
+// Every file goes through the engine's file layer, relative to a bundle in a fresh folder.
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(r3a::SetAppPath(mDir.Path().c_str())); }
+
+    Decoded ReadWith(NPAudioReader& reader, const std::string& name) {
+        Decoded d;
+        r3aFile* file = r3aFileOpen(name.c_str(), "rb", nullptr);
+        EXPECT_NE(file, nullptr) << name;
+        d.ok = reader.Read(file, d.offset, d.size, d.frequency, d.format, d.byteRate, d.channels, d.codec,
+                           d.bits, d.data, true);
+        return d;
+    }
+
+    testsupport::TempDir mDir;
+    testsupport::LogCapture mLog;
+};
+
+// ---- WAV -------------------------------------------------------------------------------------
+
+struct WavCase {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    uint32_t format;
+    uint32_t frequency;
+    uint32_t offset;
+    std::string samples; // expected sample bytes when ok
+    const char* log;     // a fragment of the refusal's log line
+};
+
+const std::string kPcm8 = "\x01\x02\x03\x04\x05\x06\x07\x08";
+const std::string kFmtMono16 = Chunk("fmt ", FmtBody(1, 1, 22050, 16));
+
+std::vector<WavCase> WavCases() {
+    return {
+        // 12 (RIFF) + 24 (fmt) + 12 (LIST) + 8 (data header) = 56.
+        {"ChunkBeforeData", Riff(kFmtMono16 + Chunk("LIST", "INFO") + Chunk("data", kPcm8)), true,
+         R3A_SOUND_FORMAT_MONO16, 22050, 56, kPcm8, ""},
+        // A 3-byte chunk is followed by a pad byte: 12 + 24 + 8 + 3 + 1 + 8 = 56.
+        {"OddChunkPadded", Riff(kFmtMono16 + Chunk("junk", "abc") + Chunk("data", kPcm8)), true,
+         R3A_SOUND_FORMAT_MONO16, 22050, 56, kPcm8, ""},
+        {"DataBeforeFmt", Riff(Chunk("data", kPcm8) + kFmtMono16), true, R3A_SOUND_FORMAT_MONO16, 22050, 20,
+         kPcm8, ""},
+        {"Stereo8", Riff(Chunk("fmt ", FmtBody(1, 2, 11025, 8)) + Chunk("data", kPcm8)), true,
+         R3A_SOUND_FORMAT_STEREO8, 11025, 44, kPcm8, ""},
+        {"ExtensibleStereo16",
+         Riff(Chunk("fmt ", FmtExtensibleBody(2, 44100, 16, 3, 1)) + Chunk("data", kPcm8)), true,
+         R3A_SOUND_FORMAT_STEREO16, 44100, 68, kPcm8, ""},
+        {"ExtensibleMono8", Riff(Chunk("fmt ", FmtExtensibleBody(1, 8000, 8, 4, 1)) + Chunk("data", kPcm8)),
+         true, R3A_SOUND_FORMAT_MONO8, 8000, 68, kPcm8, ""},
+        // Odd sample bytes of 16-bit audio: only whole frames are kept.
+        {"PartialFrameDropped", Riff(kFmtMono16 + Chunk("data", "\x01\x02\x03")), true,
+         R3A_SOUND_FORMAT_MONO16, 22050, 44, "\x01\x02", ""},
+        // A data chunk that claims more than the file holds is cut at the end of the file.
+        {"DataLongerThanFile", Riff(kFmtMono16) + "data" + LE32(1000) + kPcm8, true, R3A_SOUND_FORMAT_MONO16,
+         22050, 44, kPcm8, ""},
+        {"FmtChunkOf50Bytes",
+         Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 16) + std::string(34, '\0')) + Chunk("data", kPcm8)), false,
+         0, 0, 0, "", "50 bytes"},
+        {"SixChannels", Riff(Chunk("fmt ", FmtBody(1, 6, 22050, 16)) + Chunk("data", std::string(24, 'x'))),
+         false, 0, 0, 0, "", "6 channels"},
+        {"ThreeChannels", Riff(Chunk("fmt ", FmtBody(1, 3, 22050, 16)) + Chunk("data", std::string(12, 'x'))),
+         false, 0, 0, 0, "", "3 channels"},
+        {"TwentyFourBit", Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 24)) + Chunk("data", std::string(6, 'x'))),
+         false, 0, 0, 0, "", "24-bit"},
+        {"FloatTag", Riff(Chunk("fmt ", FmtBody(3, 1, 22050, 32)) + Chunk("data", kPcm8)), false, 0, 0, 0, "",
+         "tag 0x3"},
+        {"ExtensibleFloat", Riff(Chunk("fmt ", FmtExtensibleBody(2, 44100, 16, 3, 3)) + Chunk("data", kPcm8)),
+         false, 0, 0, 0, "", "sub-format"},
+        {"ExtensibleMonoWrongMask",
+         Riff(Chunk("fmt ", FmtExtensibleBody(1, 8000, 16, 3, 1)) + Chunk("data", kPcm8)), false, 0, 0, 0, "",
+         "speaker mask"},
+        {"NoDataChunk", Riff(kFmtMono16), false, 0, 0, 0, "", "no samples"},
+        {"EmptyData", Riff(kFmtMono16 + Chunk("data", "")), false, 0, 0, 0, "", "no samples"},
+        {"NoFmtChunk", Riff(Chunk("data", kPcm8)), false, 0, 0, 0, "", "no playable format"},
+        // A chunk length that would wrap a 32-bit position must end the walk, not loop or seek back.
+        {"HugeChunkLength", Riff(kFmtMono16 + "junk" + LE32(0xFFFFFFF8u) + Chunk("data", kPcm8)), false, 0, 0,
+         0, "", "no samples"},
+        {"NotRiff", "RIFX" + Riff(kFmtMono16 + Chunk("data", kPcm8)).substr(4), false, 0, 0, 0, "",
+         "not a RIFF"},
+        {"NotWave", Riff(kFmtMono16).replace(8, 4, "AVI "), false, 0, 0, 0, "", "not a RIFF"},
+        {"Truncated", Riff(kFmtMono16).substr(0, 10), false, 0, 0, 0, "", "not a RIFF"},
+    };
+}
+
+class WavTable : public ReaderTest, public ::testing::WithParamInterface<WavCase> {};
+
+TEST_P(WavTable, ReadsOrRefuses) {
+    const WavCase& c = GetParam();
+    mDir.Write("case.wav", c.bytes);
+    NPAudioReaderWAV reader;
+    Decoded d = ReadWith(reader, "case.wav");
+    ASSERT_EQ(d.ok, c.ok);
+    if (!c.ok) {
+        EXPECT_EQ(d.data, nullptr);
+        EXPECT_TRUE(mLog.Contains(c.log)) << "expected a log line with: " << c.log;
+        return;
+    }
+    EXPECT_EQ(d.format, c.format);
+    EXPECT_EQ(d.frequency, c.frequency);
+    EXPECT_EQ(d.offset, c.offset);
+    EXPECT_EQ(d.codec, R3A_SOUND_CODEC_WAV);
+    ASSERT_EQ(d.size, c.samples.size());
+    EXPECT_EQ(std::string(d.data.get(), d.size), c.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WavTable, ::testing::ValuesIn(WavCases()),
+                         [](const ::testing::TestParamInfo<WavCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Ogg Vorbis --------------------------------------------------------------------------------
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct OggCase {
+    const char* file;
+    bool ok;
+    uint32_t frequency;
+    uint32_t channels;
+    uint32_t format;
+    uint32_t size; // 100 ms of frames x 2 bytes x channels
+};
+
+class OggTable : public ReaderTest, public ::testing::WithParamInterface<OggCase> {};
+
+TEST_P(OggTable, DecodesWholeStream) {
+    const OggCase& c = GetParam();
+    const std::string bytes = Slurp(DataDir() + c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    mDir.Write(c.file, bytes);
+    NPAudioReaderOGG reader;
+    Decoded d = ReadWith(reader, c.file);
+    ASSERT_EQ(d.ok, c.ok);
+    if (!c.ok) {
+        EXPECT_TRUE(mLog.Contains("3 channels"));
+        return;
+    }
+    EXPECT_EQ(d.frequency, c.frequency);
+    EXPECT_EQ(d.channels, c.channels);
+    EXPECT_EQ(d.format, c.format);
+    EXPECT_EQ(d.bits, 16u);
+    EXPECT_EQ(d.codec, R3A_SOUND_CODEC_OGG);
+    EXPECT_EQ(d.offset, 0u);
+    EXPECT_EQ(d.byteRate, c.frequency * c.channels * 2);
+    ASSERT_EQ(d.size, c.size);
+    // A half-level sine decodes to little-endian signed samples near +-16000 in every channel.
+    for (uint32_t ch = 0; ch < c.channels; ++ch) {
+        int peak = 0;
+        for (uint32_t i = ch * 2; i + 1 < d.size; i += 2 * c.channels) {
+            const auto lo = static_cast<uint8_t>(d.data[i]);
+            const auto hi = static_cast<uint8_t>(d.data[i + 1]);
+            const int v = static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_GT(peak, 12000) << "channel " << ch;
+        EXPECT_LT(peak, 20000) << "channel " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OggTable,
+    ::testing::Values(OggCase{"mono22050.ogg", true, 22050, 1, R3A_SOUND_FORMAT_MONO16, 4410},
+                      OggCase{"stereo44100.ogg", true, 44100, 2, R3A_SOUND_FORMAT_STEREO16, 17640},
+                      OggCase{"three22050.ogg", false, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<OggCase>& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST_F(ReaderTest, OggRefusesBrokenStreams) {
+    const std::string good = Slurp(DataDir() + "mono22050.ogg");
+    mDir.Write("garbage.ogg", "OggS but not really a stream");
+    mDir.Write("cut.ogg", good.substr(0, 200));
+    mDir.Write("empty.ogg", "");
+    NPAudioReaderOGG reader;
+    for (const char* name : {"garbage.ogg", "cut.ogg", "empty.ogg"}) {
+        Decoded d = ReadWith(reader, name);
+        EXPECT_FALSE(d.ok) << name;
+        EXPECT_EQ(d.data, nullptr) << name;
+    }
+}
+
+// ---- Loader ------------------------------------------------------------------------------------
+
+class LoaderTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        NPAudioLoader::Init();
+    }
+    void TearDown() override { NPAudioLoader::ShutDown(); }
+};
+
+TEST_F(LoaderTest, SuffixDecidesTheReader) {
+    struct {
+        const char* path;
+        bool supported;
+    } cases[] = {{"a.wav", true},  {"a.WAV", true},  {"a.ogg", true}, {"dir.x/a.OGG", true}, {"a.Ogg", false},
+                 {"a.Wav", false}, {"a.mp3", false}, {"wav", false},  {"a.ogg.bak", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NPAudioLoader::sInstance->ReadAudioFileSupport(c.path), c.supported) << c.path;
+    }
+}
+
+TEST_F(LoaderTest, ReadsThroughTheUpdateFolderAndReportsFailures) {
+    mDir.Write("Sound/tone.wav", ToneWav(22050, 440, 100));
+    mDir.Write("Sound/bad.wav", "not a wave file");
+    Decoded d;
+    EXPECT_TRUE(NPAudioLoader::sInstance->Read("Sound/tone.wav", d.offset, d.size, d.frequency, d.format,
+                                               d.byteRate, d.channels, d.codec, d.bits, d.data, true));
+    EXPECT_EQ(d.size, 200u);
+    EXPECT_EQ(d.format, R3A_SOUND_FORMAT_MONO16);
+    for (const char* path : {"Sound/missing.wav", "Sound/bad.wav", "Sound/tone.mp3"}) {
+        Decoded f;
+        EXPECT_FALSE(NPAudioLoader::sInstance->Read(path, f.offset, f.size, f.frequency, f.format, f.byteRate,
+                                                    f.channels, f.codec, f.bits, f.data, true))
+            << path;
+        EXPECT_TRUE(mLog.Contains(path)) << path;
+    }
+}
+
+TEST_F(LoaderTest, AddReaderKeepsOneOfEach) {
+    NPAudioLoader loader;
+    auto* reader = new NPAudioReaderWAV();
+    loader.AddReader(reader);
+    loader.AddReader(reader);
+    EXPECT_TRUE(loader.ReadAudioFileSupport("x.wav"));
+    EXPECT_FALSE(loader.ReadAudioFileSupport("x.ogg"));
+}
+
+} // namespace
