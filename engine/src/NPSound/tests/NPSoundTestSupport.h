@@ -84,10 +84,9 @@ inline _r3aSoundInfo InfoFor(std::string& pcm, uint32_t rate, int32_t entry) {
     return info;
 }
 
-/// The folder of the committed test fixtures.
+/// The folder of the generated test fixtures (made from data/fixtures.csv by the build).
 inline std::string DataDir() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/data/";
+    return HALVORN_SOUND_FIXTURES;
 }
 
 /// Opens the sound layer on the silent null output, which plays in real time without a sound
