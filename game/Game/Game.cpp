@@ -4,6 +4,10 @@
 #include "ConfigCenter.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "NPAudioManager.h"
+#include "NPBGMManagerNew.h"
+#include "NPSFXManagerNew.h"
+#include "NPTouchManager.h"
 
 namespace HalvornGame {
 
@@ -94,8 +98,9 @@ void Game::OnInitialize() {
 void Game::OnDestroy() {}
 
 void Game::BeforeUpdateInput(float dt) {
-    (void)dt;
-    // TODO(NPTouchManager): NPTouchManager::Update(dt).
+    if (NPTouchManager* touches = NPTouchManager::sInstance) {
+        touches->Update(dt);
+    }
     // TODO(FpsModule): FpsModule::Update(dt).
 }
 
@@ -132,14 +137,18 @@ void Game::AfterDisplay() {
 }
 
 void Game::AfterUpdateHUD(float dt) {
-    (void)dt;
-    // TODO(NPTouchManager): NPTouchManager::PostUpdate(dt).
+    if (NPTouchManager* touches = NPTouchManager::sInstance) {
+        touches->PostUpdate(dt);
+    }
     // TODO(NPGUIDesktop): NPGUIDesktop::Update(dt).
     // TODO(NPStreamingManager): NPStreamingManager::UpdateStreamingTask().
     // TODO(ParticleManager): ParticleManager::Update(dt) of layer 1 (the display).
     if (!mPaused) {
         // TODO(WorldLoader): WorldLoader::Update(dt).
-        // TODO(NPAudioManager): NPBGMManagerNew::Update(dt), NPSFXManagerNew::Update(dt).
+        if (NPAudioManager* audio = NPAudioManager::sInstance) {
+            audio->GetBGMManager()->Update(dt);
+            audio->GetSFXManager()->Update(dt);
+        }
     }
 }
 
@@ -151,12 +160,15 @@ void Game::AfterHUD() {
 
 bool Game::BeforeProcessInput(uint16_t type, uint32_t id, int16_t x, int16_t y, int16_t previousX,
                               int16_t previousY) {
-    (void)type, (void)id, (void)x, (void)y, (void)previousX, (void)previousY;
+    (void)previousX, (void)previousY;
     // TODO(NPGUITouchProc): type 0 OnTouchDown, 1 OnTouchMove, 2 OnTouchRise with
     // (id, x, y, previousX, previousY).
     // TODO(NPGUIDesktop): return true when a control other than the desktop holds the focus or a
     // modal window is open.
-    // TODO(NPTouchManager): NPTouchManager::OnEvent(type, id, x, y).
+    if (NPTouchManager* touches = NPTouchManager::sInstance) {
+        // The identity travels as a 32-bit pattern; the touch manager keys it signed.
+        touches->OnEvent(static_cast<int16_t>(type), static_cast<int32_t>(id), x, y);
+    }
     return false;
 }
 

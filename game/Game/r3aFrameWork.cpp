@@ -1,7 +1,5 @@
 #include "r3aFrameWork.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstdlib>
 
 #include "App.h"
@@ -12,7 +10,10 @@
 #include "GameConfig.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
+#include "NPColor.h"
 #include "NPConfig.h"
+#include "NPInput.h"
+#include "NPRender.h"
 #include "TPlatformUtil.h"
 #include "r3aDeviceCap.h"
 #include "r3aFile.h"
@@ -80,8 +81,10 @@ void r3aFrameWorkInit(int width, int height) {
     srand(gHaveSeed ? gSeed : static_cast<uint32_t>(r3aTimerGetUST()));
     r3aFileInit();
     r3aGetDeviceCap();
-    // TODO(NPSystemInfo): glGetString(GL_RENDERER) and glGetString(GL_VERSION), each copied into a
-    // 256-byte buffer (cut to fit), to NPSystemInfo::GetSystemInfo(renderer, version).
+    char renderer[256];
+    char version[256];
+    NPRender::GetGLStrings(renderer, sizeof(renderer), version, sizeof(version));
+    // TODO(NPSystemInfo): NPSystemInfo::GetSystemInfo(renderer, version).
     // TODO(ResourceUpdateManager): Zudad::Singleton<ResourceUpdateManager>::Create().
     // A missing configuration file leaves the built-in values and is not reported.
     NPConfig::LoadConfig(NPConfig::kFileName);
@@ -89,13 +92,14 @@ void r3aFrameWorkInit(int width, int height) {
     NPConfig::CalAdapterScaleValue();
     NPConfig::LogConfig();
     // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
-    // TODO(NPRender): NPRender::Init().
+    NPRender::Init();
     // TODO(NP2DSLib): NP2DSLib::Init().
     // TODO(NPFTDraw): NPFTDraw::Init().
     // TODO(NPGUILib): NPGUILib::Init().
     NPAudio::Init();
-    // TODO(NPInput): NPInput::Init().
-    // TODO(NPRender): SetResolutionW(width), then SetResolutionH(height), on the renderer.
+    NPInput::Init();
+    NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
+    NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(height));
     // TODO(PhotoCreator): PhotoCreator::Init().
     Zudad::Singleton<Game>::Create();
     Zudad::Singleton<Zudad::App>::Create();
@@ -132,9 +136,9 @@ void r3aFrameWorkRender(void) {
     if (!gLimiter.IsRedrawEnabled() || !gInitCompleted) {
         return;
     }
-    // TODO(NPRender): NPRender::Clear(1, NPColor::Black, 1.0, 0) takes this over.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The counters describe one drawn frame each.
+    NPRender::ResetFrameStats();
+    NPRender::Clear(NPRender::ClearColor, NPColor::Black, 1.0f, 0);
     // TODO(NPRenderPostProcessing): Begin() of the selected slot (gPostProcessIndex in 0..5).
     if (Zudad::App::self != nullptr) {
         Zudad::App::self->Display();
@@ -207,9 +211,9 @@ void r3aFrameWorkDone(void) {
     // TODO(NPGUILib): NPGUILib::ShutDown().
     // TODO(NPFTDraw): NPFTDraw::ShutDown().
     // TODO(NP2DSLib): NP2DSLib::ShutDown().
-    // TODO(NPRender): NPRender::ShutDown().
+    NPRender::ShutDown();
     NPAudio::ShutDown();
-    // TODO(NPInput): NPInput::ShutDown().
+    NPInput::ShutDown();
     // TODO(NPRenderPostProcessing): delete the effect of each of the six slots and clear it.
 
     // Back to the state before start-up, so a later r3aFrameWorkInit starts afresh.

@@ -1,135 +1,23 @@
 // Whole-program tests: each runs the halvorn binary headless, as a player or CI would.
 
+#include "E2ESupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <png.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-struct RunResult {
-    int status = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-// Runs halvorn with the home folder in dir and the build tree's content. extraEnv entries
-// (NAME=VALUE) replace inherited ones of the same name.
-RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
-                     const std::vector<std::string>& extraEnv = {}) {
-    static int runs = 0;
-    const std::string tag = std::to_string(++runs);
-    const std::string outName = "run" + tag + ".out";
-    const std::string errName = "run" + tag + ".err";
-
-    std::vector<std::string> argvStrings = {HALVORN_BINARY, "--home", dir.Path() + "/home"};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : argvStrings) {
-        argv.push_back(s.data());
-    }
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& extra : extraEnv) {
-            replaced |= entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
-        }
-        if (!replaced) {
-            envStrings.push_back(entry);
-        }
-    }
-    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& s : envStrings) {
-        envp.push_back(s.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir.Path() + "/" + outName).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir.Path() + "/" + errName).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    RunResult result;
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << strerror(spawned);
-        return result;
-    }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = dir.Read(outName);
-    result.err = dir.Read(errName);
-    return result;
-}
-
-size_t CountLines(const std::string& text, const std::string& fragment) {
-    size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-struct Png {
-    bool ok = false;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Png ReadPng(const std::string& path) {
-    Png png;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return png;
-    }
-    image.format = PNG_FORMAT_RGB;
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    png.ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
-    png.width = image.width;
-    png.height = image.height;
-    return png;
-}
-
-bool AllBlack(const Png& png) {
-    for (uint8_t byte : png.rgb) {
-        if (byte != 0) {
-            return false;
-        }
-    }
-    return !png.rgb.empty();
-}
-
-// The binary's own content folder; every run states it so that the tests do not depend on
-// the default compiled into it.
-const std::vector<std::string> kContent = {"--content", HALVORN_CONTENT};
-
-std::vector<std::string> With(std::vector<std::string> args) {
-    args.insert(args.begin(), kContent.begin(), kContent.end());
-    return args;
-}
+using e2e::AllBlack;
+using e2e::CountLines;
+using e2e::Png;
+using e2e::ReadPng;
+using e2e::RunHalvorn;
+using e2e::RunResult;
+using e2e::With;
 
 struct ScreenCase {
     const char* deviceClass;
@@ -329,5 +217,19 @@ INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
                          ::testing::Values(FrameImageCase{"3", false, 1, 0}, FrameImageCase{"4", true, 0, 1},
                                            FrameImageCase{"2", true, 0, 0},
                                            FrameImageCase{"5", false, 0, 0}));
+
+// A real window on an X server: the game runs, draws and shuts down in order when asked to quit
+// (the same path as closing the window).
+TEST(HalvornBinary, WindowedRunUnderXvfbShutsDownInOrder) {
+    if (!e2e::InPath("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("quit.txt", "20 quit\n");
+    RunResult run = RunHalvorn(dir, With({"--frames", "200", "--script", script}),
+                               {"SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"}, {"xvfb-run", "-a"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Shell: 20 loop steps"), 1u) << run.err;
+}
 
 } // namespace

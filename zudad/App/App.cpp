@@ -1,12 +1,19 @@
 #include "App.h"
 
+#include "AIComponent.h"
 #include "AIManager.h"
 #include "AppListener.h"
 #include "EntityManager.h"
+#include "GUIComponent.h"
 #include "GUIManager.h"
+#include "IAComponent.h"
 #include "IAManager.h"
+#include "PhysComponent.h"
 #include "PhysManager.h"
+#include "SimpleSpawner.h"
+#include "TransformComponent.h"
 #include "TransformManager.h"
+#include "VisualComponent.h"
 #include "VisualManager.h"
 #include "r3aLog.h"
 
@@ -52,8 +59,15 @@ void App::Initialize(AppListener* listener, bool json, float physStep) {
     EntityManager::self->SetJsonMode(json);
     EntityManager::self->Initialize(kTemplateBaseName);
 
-    // TODO(Component): AddComponentPrototype of VisualComponent, AIComponent, TransformComponent,
-    // IAComponent, GUIComponent, PhysComponent, SimpleSpawner, in that order.
+    // The built-in prototypes, keyed by class name; the listener adds the game's own next.
+    EntityManager* entities = EntityManager::self;
+    entities->AddComponentPrototype(new VisualComponent());
+    entities->AddComponentPrototype(new AIComponent());
+    entities->AddComponentPrototype(new TransformComponent());
+    entities->AddComponentPrototype(new IAComponent());
+    entities->AddComponentPrototype(new GUIComponent());
+    entities->AddComponentPrototype(new PhysComponent());
+    entities->AddComponentPrototype(new SimpleSpawner());
 
     mListener->OnCreateManagers();
     mListener->OnRegisterComponentPrototype();
@@ -157,9 +171,13 @@ void App::Destroy() {
         return;
     }
     mListener->OnDestroy();
-    if (EntityManager::self != nullptr) {
-        EntityManager::self->Reset();
-        EntityManager::self->RemoveAllComponentPrototypes();
+    if (EntityManager* entities = EntityManager::self) {
+        entities->Reset();
+        // The constant entities that survived the reset go too, and the clean-up runs now, while
+        // the game's managers that their components unregister from still exist.
+        entities->RemoveAllEntity(true);
+        entities->Update(0.0f);
+        entities->RemoveAllComponentPrototypes();
     }
     mListener->OnReleaseManagers();
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
 namespace Zudad {
 
-// The framework's allocator: the C heap.
+// The framework's allocator: the C heap. Out of line, so that the compiler pairs the class's own
+// new and delete with each other rather than with the malloc and free inside them.
 struct StdAlloc {
-    static void* Allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
-    static void Free(void* p) noexcept { std::free(p); }
+    static void* Allocate(std::size_t size);
+    static void Free(void* p) noexcept;
 };
 
 // Empty base of every framework class: objects of its subclasses live on the allocator's heap

@@ -2,18 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <json/json.h>
 #include <string>
 #include <vector>
 
 #include "AIManager.h"
 #include "App.h"
 #include "AppListener.h"
+#include "Component.h"
+#include "Entity.h"
 #include "EntityManager.h"
+#include "EntityTemplate.h"
 #include "GUIManager.h"
 #include "IAManager.h"
 #include "PhysManager.h"
 #include "TestSupport.h"
 #include "TransformManager.h"
+#include "VisualComponent.h"
 #include "VisualManager.h"
 
 using ::testing::ElementsAre;
@@ -330,6 +335,58 @@ TEST(AppDestroyTest, ReleasesManagersInReverseCreationOrderAfterTheListener) {
     EXPECT_EQ(Zudad::GUIManager::self, nullptr);
     EXPECT_EQ(Zudad::EntityManager::self, nullptr);
     gReleaseLog = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppPrototypesTest, TheBuiltInComponentsAreRegisteredByClassName) {
+    Zudad::AppListener listener;
+    Zudad::App::Create();
+    Zudad::App::self->Initialize(&listener, true, 0.03f);
+    for (const char* name : {"VisualComponent", "AIComponent", "TransformComponent", "IAComponent",
+                             "GUIComponent", "PhysComponent", "SimpleSpawner"}) {
+        Zudad::Component* clone = Zudad::EntityManager::self->CreateComponent(name);
+        ASSERT_NE(clone, nullptr) << name;
+        EXPECT_STREQ(clone->GetRTTI()->GetName(), name);
+        delete clone;
+    }
+    Zudad::App::DestroyInstance();
+}
+
+// Counts its own destruction into the log of the listener below.
+std::vector<std::string>* gTeardownLog = nullptr;
+
+class TeardownProbe : public Zudad::VisualComponent {
+public:
+    Zudad::Component* Clone() const override { return new TeardownProbe(); }
+    void OnDestroy() override { gTeardownLog->push_back("entity destroyed"); }
+};
+
+TEST(AppTeardownTest, EveryEntityIsDestroyedBeforeTheListenerReleasesItsManagers) {
+    std::vector<std::string> log;
+    gTeardownLog = &log;
+    struct Listener : Zudad::AppListener {
+        void OnInitialize() override {
+            Json::Value constant;
+            constant["TemplateName"] = "Kept";
+            constant["TemplateType"] = "Constant";
+            Zudad::EntityManager* em = Zudad::EntityManager::self;
+            em->AddEntityTemplate(new Zudad::EntityTemplate(constant));
+            Zudad::Entity* kept = em->CreateEntity("Kept", "kept");
+            kept->AddComponent(new TeardownProbe());
+            auto* plain = new Zudad::Entity(em->GenerateEntityID(), "plain", nullptr);
+            plain->AddComponent(new TeardownProbe());
+            em->AddEntity(plain);
+        }
+        void OnReleaseManagers() override { gTeardownLog->push_back("OnReleaseManagers"); }
+    } listener;
+    Zudad::App::Create();
+    Zudad::App::self->Initialize(&listener, true, 0.03f);
+    Zudad::App::DestroyInstance();
+    EXPECT_THAT(log, ElementsAre("entity destroyed", "entity destroyed", "OnReleaseManagers"));
+    gTeardownLog = nullptr;
 }
 
 } // namespace

@@ -2,11 +2,9 @@
 
 namespace Zudad {
 
-void GUIManager::Update(float dt) {
-    (void)dt;
-    ++mUpdateCount;
-    // TODO(GUIComponent): OnUpdate(dt) of each registered component whose entity is live.
-}
+GUIManager::GUIManager() : ComponentManager<GUIComponent>(kFamilyGUI) {}
+
+GUIManager::~GUIManager() = default;
 
 void GUIManager::Display() {}
 

@@ -1,25 +1,19 @@
 #pragma once
 
-#include <cstdint>
-
+#include "ComponentManager.h"
+#include "GUIComponent.h"
 #include "Singleton.h"
 
 namespace Zudad {
 
-// Manager of the GUI components (family 6).
-class GUIManager : public Singleton<GUIManager> {
+// Manager of the GUI components (family 6): the controls of the pages and the HUD. Update (inherited) runs
+// OnUpdate of the components of live entities in ascending entity id.
+class GUIManager : public ComponentManager<GUIComponent>, public Singleton<GUIManager> {
 public:
-    virtual ~GUIManager() = default;
-
-    // Updates each registered component whose entity is live, in ascending entity id.
-    void Update(float dt);
+    GUIManager();
+    ~GUIManager() override;
     // The framework draws nothing here; the game draws in its display hooks.
     void Display();
-    // Update passes run since creation; the frame-order checks read it.
-    uint32_t GetUpdateCount() const { return mUpdateCount; }
-
-private:
-    uint32_t mUpdateCount = 0;
 };
 
 } // namespace Zudad

@@ -1,32 +1,165 @@
 #include "IAManager.h"
 
+#include <algorithm>
+
+#include "Entity.h"
+#include "Event.h"
+#include "r3aLog.h"
+
 namespace Zudad {
 
+IAManager::IAManager() : ComponentManager<IAComponent>(kFamilyIA) {}
+
+IAManager::~IAManager() = default;
+
+void IAManager::AddComponent(IAComponent* component) {
+    if (component == nullptr || component->GetEntity() == nullptr) {
+        return;
+    }
+    const uint32_t entityId = component->GetEntity()->GetId();
+    for (const IAComponent* registered : mOrder) {
+        if (registered->GetEntity() != nullptr && registered->GetEntity()->GetId() == entityId) {
+            return;
+        }
+    }
+    mOrder.push_back(component);
+    mResort = true;
+}
+
+void IAManager::RemoveComponent(IAComponent* component) {
+    auto it = std::find(mOrder.begin(), mOrder.end(), component);
+    if (it != mOrder.end()) {
+        mOrder.erase(it);
+    }
+}
+
+bool IAManager::IASortPredicate(const IAComponent* a, const IAComponent* b) {
+    return a->GetDepth() > b->GetDepth();
+}
+
 void IAManager::Update(float dt) {
-    (void)dt;
     ++mUpdateCount;
-    // TODO(IAComponent): age click records, stable-sort by depth, OnUpdate of live components.
+    for (auto it = mClickAges.begin(); it != mClickAges.end();) {
+        it->second += dt;
+        if (it->second > kClickTime) {
+            mDownPoints.erase(it->first);
+            it = mClickAges.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (mResort) {
+        std::stable_sort(mOrder.begin(), mOrder.end(), IASortPredicate);
+        mResort = false;
+    }
+    // By index: a component may add entities (and so components) while it is updated.
+    for (size_t i = 0; i < mOrder.size(); ++i) {
+        IAComponent* component = mOrder[i];
+        Entity* entity = component->GetEntity();
+        if (entity != nullptr && entity->GetState() == kEntityLive) {
+            component->OnUpdate(dt);
+        }
+    }
+}
+
+InputData* IAManager::FindPending(int32_t id) {
+    for (InputData& record : mPending) {
+        if (record.id == id) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+void IAManager::ForgetClick(int32_t id) {
+    mClickAges.erase(id);
+    mDownPoints.erase(id);
+}
+
+void IAManager::Send(int32_t eventId, InputData* data) {
+    Event event(IAComponent::kCategoryInput, eventId, data);
+    OnEvent(&event);
 }
 
 void IAManager::OnMouseDown(int32_t id, const Vec2D<int32_t>& current, const Vec2D<int32_t>& previous,
                             bool paused) {
-    (void)id, (void)current, (void)previous, (void)paused;
     ++mInputCounts.down;
-    // TODO(IAComponent): record the pending touch; unless paused start its click and send 2/1.
+    r3aDebug("IAManager: down id %d at %d,%d%s", id, current.x, current.y, paused ? " (paused)" : "");
+    InputData record;
+    record.previous = previous;
+    record.current = current;
+    record.id = id;
+    mPending.push_back(record);
+    if (paused) {
+        // A click record left by an earlier down of this id must not turn this touch's up into
+        // a click: nothing of a touch that went down while paused is delivered as a click.
+        ForgetClick(id);
+        return;
+    }
+    mClickAges[id] = 0.0f;
+    mDownPoints[id] = current;
+    // A copy: a receiver may feed further touches, which can move the pending records.
+    Send(IAComponent::kEventTouchDown, &record);
 }
 
 void IAManager::OnMouseMove(int32_t id, const Vec2D<int32_t>& current, const Vec2D<int32_t>& previous,
                             bool paused) {
-    (void)id, (void)current, (void)previous, (void)paused;
     ++mInputCounts.move;
-    // TODO(IAComponent): update the pending touch; unless paused send 2/3.
+    r3aDebug("IAManager: move id %d at %d,%d%s", id, current.x, current.y, paused ? " (paused)" : "");
+    InputData* pending = FindPending(id);
+    if (pending == nullptr) {
+        return;
+    }
+    pending->previous = previous;
+    pending->current = current;
+    if (paused) {
+        return;
+    }
+    InputData record = *pending;
+    Send(IAComponent::kEventTouchMove, &record);
 }
 
 void IAManager::OnMouseUp(int32_t id, const Vec2D<int32_t>& current, const Vec2D<int32_t>& previous,
                           bool paused) {
-    (void)id, (void)current, (void)previous, (void)paused;
     ++mInputCounts.up;
-    // TODO(IAComponent): drop the pending touch; unless paused send 2/2 and, for a click, 2/4.
+    r3aDebug("IAManager: up id %d at %d,%d%s", id, current.x, current.y, paused ? " (paused)" : "");
+    InputData* pending = FindPending(id);
+    if (pending == nullptr) {
+        return;
+    }
+    pending->previous = previous;
+    pending->current = current;
+    InputData record = *pending;
+    mPending.erase(mPending.begin() + (pending - mPending.data()));
+    if (paused) {
+        return;
+    }
+    Send(IAComponent::kEventTouchUp, &record);
+
+    auto down = mDownPoints.find(id);
+    if (mClickAges.count(id) != 0 && down != mDownPoints.end()) {
+        const int64_t dx = static_cast<int64_t>(down->second.x) - current.x;
+        const int64_t dy = static_cast<int64_t>(down->second.y) - current.y;
+        if (dx * dx + dy * dy < static_cast<int64_t>(kClickDistance) * kClickDistance) {
+            r3aDebug("IAManager: click id %d at %d,%d", id, current.x, current.y);
+            Send(IAComponent::kEventClick, &record);
+        }
+    }
+    ForgetClick(id);
+}
+
+void IAManager::OnEvent(Event* event) {
+    if (event == nullptr) {
+        return;
+    }
+    ++mEventCount;
+    // By index: a receiver may add entities, whose components join the order during the pass.
+    for (size_t i = 0; i < mOrder.size(); ++i) {
+        if (!event->mContinue) {
+            return;
+        }
+        DispatchEventToComponent(mOrder[i], event);
+    }
 }
 
 } // namespace Zudad

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "ComponentManager.h"
+#include "IAComponent.h"
+#include "InputData.h"
 #include "Singleton.h"
 #include "Vec2D.h"
 
 namespace Zudad {
 
-// Manager of the interaction components (family 5): tracks touches from down to up and turns
-// them into input events for the components, front to back.
-class IAManager : public Singleton<IAManager> {
+// Manager of the interaction components (family 5): tracks every touch from down to up, detects
+// clicks and sends the input events (category 2) to the components front to back (descending
+// depth). A click is an up less than 30 pixels from its down within 0.2 s of update time; time
+// while paused or between updates does not count. While the game is paused touches are tracked
+// but nothing is sent. The id map of the base is not used: the delivery order replaces it.
+class IAManager : public ComponentManager<IAComponent>, public Singleton<IAManager> {
 public:
     // Touches handed in since creation, by kind; the input-routing checks read them.
     struct InputCounts {
@@ -18,22 +26,54 @@ public:
         uint32_t up = 0;
     };
 
-    virtual ~IAManager() = default;
+    // An up counts as a click when it lies less than this many pixels from its down...
+    static constexpr int32_t kClickDistance = 30;
+    // ...and comes at most this many seconds of update time after it.
+    static constexpr float kClickTime = 0.2f;
 
-    // Ages click records, re-sorts the delivery order and updates the components.
+    IAManager();
+    ~IAManager() override;
+
+    // Appends to the delivery order; refused when a component of the same entity is already in it.
+    void AddComponent(IAComponent* component);
+    void RemoveComponent(IAComponent* component);
+
+    // Ages the click records, re-sorts the delivery order when asked to (stable: equal depths
+    // keep their registration order) and updates the components of live entities.
     void Update(float dt);
 
-    // One touch (id, current point, previous point), in render pixels; while paused the touch is
-    // tracked but no event is sent.
+    // One touch (id, current point, previous point), in render pixels. While paused the touch is
+    // tracked but no event is sent, and a down while paused never becomes a click.
     void OnMouseDown(int32_t id, const Vec2D<int32_t>& current, const Vec2D<int32_t>& previous, bool paused);
     void OnMouseMove(int32_t id, const Vec2D<int32_t>& current, const Vec2D<int32_t>& previous, bool paused);
     void OnMouseUp(int32_t id, const Vec2D<int32_t>& current, const Vec2D<int32_t>& previous, bool paused);
 
-    uint32_t GetUpdateCount() const { return mUpdateCount; }
+    // To every component in the delivery order while the continue flag stays set: category 10 to
+    // the component's entity, others to the component unless its entity is being destroyed.
+    void OnEvent(Event* event) override;
+
+    // The delivery order's sort: deeper (greater depth) first.
+    static bool IASortPredicate(const IAComponent* a, const IAComponent* b);
+
+    // The delivery order is re-sorted at the next Update.
+    void RequestResort() { mResort = true; }
+
+    const std::vector<IAComponent*>& GetDeliveryOrder() const { return mOrder; }
+    const std::vector<InputData>& GetPendingTouches() const { return mPending; }
+    bool HasClickRecord(int32_t id) const { return mClickAges.count(id) != 0; }
     const InputCounts& GetInputCounts() const { return mInputCounts; }
 
 private:
-    uint32_t mUpdateCount = 0;
+    // The first pending record of the touch id, or null.
+    InputData* FindPending(int32_t id);
+    void Send(int32_t eventId, InputData* data);
+    void ForgetClick(int32_t id);
+
+    bool mResort = true;
+    std::vector<InputData> mPending;
+    std::vector<IAComponent*> mOrder;
+    std::map<int32_t, float> mClickAges;
+    std::map<int32_t, Vec2D<int32_t>> mDownPoints;
     InputCounts mInputCounts;
 };
 

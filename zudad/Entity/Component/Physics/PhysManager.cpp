@@ -2,10 +2,8 @@
 
 namespace Zudad {
 
-void PhysManager::Update(float dt) {
-    (void)dt;
-    ++mUpdateCount;
-    // TODO(PhysComponent): OnUpdate(dt) of each registered component whose entity is live.
-}
+PhysManager::PhysManager() : ComponentManager<PhysComponent>(kFamilyPhys) {}
+
+PhysManager::~PhysManager() = default;
 
 } // namespace Zudad

@@ -2,10 +2,15 @@
 
 namespace Zudad {
 
-void TransformManager::Update(float dt) {
-    (void)dt;
-    ++mUpdateCount;
-    // TODO(TransformComponent): OnUpdate(dt) of each registered component whose entity is live.
+TransformManager::TransformManager() : ComponentManager<TransformComponent>(kFamilyTransform) {}
+
+TransformManager::~TransformManager() = default;
+
+void TransformManager::ForgetComponent(uint32_t entityId, const TransformComponent* component) {
+    auto it = mComponents.find(entityId);
+    if (it != mComponents.end() && it->second == component) {
+        mComponents.erase(it);
+    }
 }
 
 } // namespace Zudad

@@ -2,22 +2,22 @@
 
 #include <cstdint>
 
+#include "ComponentManager.h"
 #include "Singleton.h"
+#include "TransformComponent.h"
 
 namespace Zudad {
 
-// Manager of the transform components (family 2).
-class TransformManager : public Singleton<TransformManager> {
+// Keeps the transform components (family 2) by entity id and updates those of live entities
+// once per frame.
+class TransformManager : public ComponentManager<TransformComponent>, public Singleton<TransformManager> {
 public:
-    virtual ~TransformManager() = default;
+    TransformManager();
+    ~TransformManager() override;
 
-    // Updates each registered component whose entity is live, in ascending entity id.
-    void Update(float dt);
-    // Update passes run since creation; the frame-order checks read it.
-    uint32_t GetUpdateCount() const { return mUpdateCount; }
-
-private:
-    uint32_t mUpdateCount = 0;
+    // Forgets whatever is registered under entityId when it is this component; for components
+    // whose entity is already gone.
+    void ForgetComponent(uint32_t entityId, const TransformComponent* component);
 };
 
 } // namespace Zudad

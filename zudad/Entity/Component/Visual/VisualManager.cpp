@@ -2,11 +2,9 @@
 
 namespace Zudad {
 
-void VisualManager::Update(float dt) {
-    (void)dt;
-    ++mUpdateCount;
-    // TODO(VisualComponent): OnUpdate(dt) of each registered component whose entity is live.
-}
+VisualManager::VisualManager() : ComponentManager<VisualComponent>(kFamilyVisual) {}
+
+VisualManager::~VisualManager() = default;
 
 void VisualManager::Display() {}
 

@@ -1,25 +1,19 @@
 #pragma once
 
-#include <cstdint>
-
+#include "ComponentManager.h"
 #include "Singleton.h"
+#include "VisualComponent.h"
 
 namespace Zudad {
 
-// Manager of the visual components (family 1).
-class VisualManager : public Singleton<VisualManager> {
+// Manager of the visual components (family 1): the sprites and effects an entity shows. Update (inherited)
+// runs OnUpdate of the components of live entities in ascending entity id.
+class VisualManager : public ComponentManager<VisualComponent>, public Singleton<VisualManager> {
 public:
-    virtual ~VisualManager() = default;
-
-    // Updates each registered component whose entity is live, in ascending entity id.
-    void Update(float dt);
+    VisualManager();
+    ~VisualManager() override;
     // The framework draws nothing here; the game draws in its display hooks.
     void Display();
-    // Update passes run since creation; the frame-order checks read it.
-    uint32_t GetUpdateCount() const { return mUpdateCount; }
-
-private:
-    uint32_t mUpdateCount = 0;
 };
 
 } // namespace Zudad

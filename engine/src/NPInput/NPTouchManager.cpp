@@ -1,0 +1,259 @@
+#include "NPTouchManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "r3aLog.h"
+#include "r3aTimer.h"
+
+NP_IMPLEMENT_RTTI(NPTouchManager, NPObjectRef)
+
+NPTouchManager* NPTouchManager::sInstance = nullptr;
+
+void NPTouchManager::Init() {
+    if (sInstance == nullptr) {
+        sInstance = new NPTouchManager();
+    }
+}
+
+void NPTouchManager::ShutDown() {
+    NPDeleteThis(sInstance);
+    sInstance = nullptr;
+}
+
+NPTouchManager::NPTouchManager() = default;
+
+NPTouchManager::~NPTouchManager() = default;
+
+int16_t NPTouchManager::GetPointId(int32_t identity) const {
+    auto found = mPointIds.find(identity);
+    return found == mPointIds.end() ? kUnset : found->second;
+}
+
+int16_t NPTouchManager::LowestFreePointId() const {
+    std::vector<int16_t> used;
+    used.reserve(mPointIds.size());
+    for (const auto& entry : mPointIds) {
+        used.push_back(entry.second);
+    }
+    std::sort(used.begin(), used.end());
+    int32_t candidate = 0;
+    for (int16_t id : used) {
+        if (id > candidate) {
+            break;
+        }
+        if (id == candidate) {
+            ++candidate;
+        }
+    }
+    return candidate > std::numeric_limits<int16_t>::max() ? kUnset : static_cast<int16_t>(candidate);
+}
+
+void NPTouchManager::OnEvent(int16_t type, int32_t identity, int16_t x, int16_t y) {
+    int16_t pointId = GetPointId(identity);
+    if (pointId == kUnset) {
+        pointId = LowestFreePointId();
+        if (pointId == kUnset) {
+            // Only a platform that never reports its ends could get here; a record under a
+            // wrapped id would merge two fingers.
+            r3aLog("NPTouchManager: no free point id, touch dropped");
+            return;
+        }
+        mPointIds.emplace(identity, pointId);
+    }
+    TouchInfo info;
+    info.type = type;
+    info.pointId = pointId;
+    info.x = static_cast<float>(x);
+    info.y = static_cast<float>(y);
+    mCurQueue.push_back(info);
+}
+
+uint32_t NPTouchManager::GetTouchCountInCurQueue() const {
+    std::vector<int16_t> ids;
+    ids.reserve(mCurQueue.size());
+    for (const TouchInfo& info : mCurQueue) {
+        ids.push_back(info.pointId);
+    }
+    std::sort(ids.begin(), ids.end());
+    return static_cast<uint32_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
+}
+
+void NPTouchManager::AddRestingFingers() {
+    if (GetTouchCountInCurQueue() >= mPointIds.size()) {
+        return;
+    }
+    // The platform reports nothing for a finger held still; it rests where it was last seen.
+    for (const auto& entry : mPointIds) {
+        const int16_t pointId = entry.second;
+        auto sameId = [pointId](const TouchInfo& info) { return info.pointId == pointId; };
+        if (std::any_of(mCurQueue.begin(), mCurQueue.end(), sameId)) {
+            continue;
+        }
+        auto last = std::find_if(mPrevQueue.rbegin(), mPrevQueue.rend(), sameId);
+        if (last != mPrevQueue.rend()) {
+            TouchInfo rest = *last;
+            rest.type = kTouchMove;
+            mCurQueue.push_back(rest);
+        }
+    }
+}
+
+void NPTouchManager::Reset() {
+    mCurQueue.clear();
+    mPrevQueue.clear();
+    mPointIds.clear();
+}
+
+void NPTouchManager::Update(float dt) {
+    (void)dt;
+    mPrevGestureState = mGestureState;
+    mUpdateTime = static_cast<uint32_t>(r3aTimerGetUST());
+    AddRestingFingers();
+
+    mLiveTouchCount = static_cast<uint16_t>(std::min<size_t>(mPointIds.size(), 0xFFFF));
+    switch (mPointIds.size()) {
+        case 0:
+            mGestureState = kIdle;
+            Reset();
+            break;
+        case 1:
+            UpdateOneFinger();
+            break;
+        case 2:
+            UpdateTwoFingers();
+            break;
+        case 3:
+            UpdateThreeFingers();
+            break;
+        default:
+            // Four fingers or more make no gesture; the state stays as it was.
+            break;
+    }
+}
+
+void NPTouchManager::UpdateOneFinger() {
+    int16_t& first = mFingerIds[0];
+    for (const TouchInfo& info : mCurQueue) {
+        mLastPointId = info.pointId;
+        if (info.type == kTouchDown) {
+            mDownTimes[0] = mUpdateTime;
+            mGestureState = kOneDown;
+            return;
+        }
+        if (info.type == kTouchMove) {
+            if (first == kUnset) {
+                first = info.pointId;
+            }
+            mGestureState = kOneMove;
+        } else if (info.type == kTouchUp) {
+            first = kUnset;
+            mGestureState = kIdle;
+            return;
+        }
+    }
+}
+
+void NPTouchManager::UpdateTwoFingers() {
+    int16_t& first = mFingerIds[0];
+    int16_t& second = mFingerIds[1];
+    for (const TouchInfo& info : mCurQueue) {
+        mLastPointId = info.pointId;
+        if (info.type == kTouchDown) {
+            mDownTimes[1] = mUpdateTime;
+            mGestureState = kTwoDown;
+            return;
+        }
+        if (info.type == kTouchMove) {
+            if (first == kUnset) {
+                first = info.pointId;
+            } else if (info.pointId != first && second == kUnset) {
+                second = info.pointId;
+            }
+            if (first != kUnset && second != kUnset) {
+                mGestureState = kTwoMove;
+            }
+        } else if (info.type == kTouchUp) {
+            if (first == kUnset) {
+                continue;
+            }
+            if (second == kUnset) {
+                mGestureState = kIdle;
+                first = kUnset;
+            } else {
+                mGestureState = kOneDown;
+                if (info.pointId == first) {
+                    first = second;
+                }
+                second = kUnset;
+            }
+        }
+    }
+}
+
+void NPTouchManager::UpdateThreeFingers() {
+    int16_t& first = mFingerIds[0];
+    int16_t& second = mFingerIds[1];
+    int16_t& third = mFingerIds[2];
+    for (const TouchInfo& info : mCurQueue) {
+        mLastPointId = info.pointId;
+        if (info.type == kTouchDown) {
+            mDownTimes[2] = mUpdateTime;
+            mGestureState = kThreeDown;
+            return;
+        }
+        if (info.type == kTouchMove) {
+            const int16_t id = info.pointId;
+            if (id != first && id != second && id != third) {
+                if (first == kUnset) {
+                    first = id;
+                } else if (second == kUnset) {
+                    second = id;
+                } else if (third == kUnset) {
+                    third = id;
+                }
+            }
+            if (second != kUnset && third != kUnset) {
+                mGestureState = kThreeMove;
+            }
+        } else if (info.type == kTouchUp) {
+            if (first == kUnset) {
+                continue;
+            }
+            if (second == kUnset) {
+                mGestureState = kIdle;
+                first = kUnset;
+            } else if (third == kUnset) {
+                mGestureState = kOneDown;
+                if (info.pointId == first) {
+                    first = second;
+                }
+                second = kUnset;
+            } else {
+                mGestureState = kTwoDown;
+                if (info.pointId == first) {
+                    first = third;
+                } else if (info.pointId == second) {
+                    second = third;
+                }
+                third = kUnset;
+            }
+        }
+    }
+}
+
+void NPTouchManager::PostUpdate(float dt) {
+    (void)dt;
+    mPrevQueue = mCurQueue;
+    for (const TouchInfo& info : mCurQueue) {
+        if (info.type != kTouchUp) {
+            continue;
+        }
+        auto ended = std::find_if(mPointIds.begin(), mPointIds.end(),
+                                  [&info](const auto& entry) { return entry.second == info.pointId; });
+        if (ended != mPointIds.end()) {
+            mPointIds.erase(ended);
+        }
+    }
+    mCurQueue.clear();
+}
