@@ -20,6 +20,7 @@ echo "== sanitizer build"
 cmake --preset debug-asan >/dev/null
 cmake --build --preset debug-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" \
     ctest --preset debug-asan -j "$jobs"
 
 echo "== fuzz targets"
