@@ -134,3 +134,18 @@ void NPAudioChannelCache::freePreservedChannel(int32_t entry) {
         }
     }
 }
+
+bool NPAudioChannelCache::ResumePoolEntry(int16_t entry) {
+    if (entry <= 0) {
+        return false;
+    }
+    for (int32_t i = 0; i < GetPoolSize(); ++i) {
+        NPAudioChannel* channel = GetPoolChannel(i);
+        if (channel != nullptr && channel->GetCurrentEntry() == entry &&
+            channel->GetState() == R3A_SOUND_STATE_PAUSED) {
+            channel->Resume();
+            return true;
+        }
+    }
+    return false;
+}

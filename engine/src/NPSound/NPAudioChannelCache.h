@@ -38,6 +38,8 @@ public:
     int32_t GetPreservedSize() const { return mPreservedSize; }
     /// Pool element i, null while empty. Safe from the music thread.
     NPAudioChannel* GetPoolChannel(int32_t i) const;
+    /// Resumes the first paused pool channel playing entry; false when there is none.
+    bool ResumePoolEntry(int16_t entry);
     NPAudioChannel* GetPreservedChannelAt(int32_t i) const;
 
 private:

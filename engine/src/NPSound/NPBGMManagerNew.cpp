@@ -162,18 +162,7 @@ void NPBGMManagerNew::SetAllVolumnPreserved(uint32_t volume) {
 }
 
 bool NPBGMManagerNew::Resume(int16_t entry) {
-    if (!mCache || entry <= 0) {
-        return false;
-    }
-    for (int32_t i = 0; i < mCache->GetPoolSize(); ++i) {
-        NPAudioChannel* channel = mCache->GetPoolChannel(i);
-        if (channel != nullptr && channel->GetCurrentEntry() == entry &&
-            channel->GetState() == R3A_SOUND_STATE_PAUSED) {
-            channel->Resume();
-            return true;
-        }
-    }
-    return false;
+    return mCache && mCache->ResumePoolEntry(entry);
 }
 
 bool NPBGMManagerNew::ResumePreserved(int16_t entry) {

@@ -106,18 +106,7 @@ void NPSFXManagerNew::SetVolumn(int16_t entry, uint32_t volume) {
 }
 
 bool NPSFXManagerNew::Resume(int16_t entry) {
-    if (!mCache || entry <= 0) {
-        return false;
-    }
-    for (int32_t i = 0; i < mCache->GetPoolSize(); ++i) {
-        NPAudioChannel* channel = mCache->GetPoolChannel(i);
-        if (channel != nullptr && channel->GetCurrentEntry() == entry &&
-            channel->GetState() == R3A_SOUND_STATE_PAUSED) {
-            channel->Resume();
-            return true;
-        }
-    }
-    return false;
+    return mCache && mCache->ResumePoolEntry(entry);
 }
 
 void NPSFXManagerNew::Update(float) {
