@@ -7,6 +7,7 @@
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
 #include "NPSFXManagerNew.h"
+#include "NPStreamingManager.h"
 #include "NPTouchManager.h"
 
 namespace HalvornGame {
@@ -141,7 +142,9 @@ void Game::AfterUpdateHUD(float dt) {
         touches->PostUpdate(dt);
     }
     // TODO(NPGUIDesktop): NPGUIDesktop::Update(dt).
-    // TODO(NPStreamingManager): NPStreamingManager::UpdateStreamingTask().
+    if (NPStreamingManager* streaming = NPStreamingManager::sInstance) {
+        streaming->UpdateStreamingTask();
+    }
     // TODO(ParticleManager): ParticleManager::Update(dt) of layer 1 (the display).
     if (!mPaused) {
         // TODO(WorldLoader): WorldLoader::Update(dt).

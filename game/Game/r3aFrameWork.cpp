@@ -8,6 +8,7 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "NP2DSLib.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
 #include "NPColor.h"
@@ -93,7 +94,7 @@ void r3aFrameWorkInit(int width, int height) {
     NPConfig::LogConfig();
     // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
     NPRender::Init();
-    // TODO(NP2DSLib): NP2DSLib::Init().
+    NP2DSLib::Init();
     // TODO(NPFTDraw): NPFTDraw::Init().
     // TODO(NPGUILib): NPGUILib::Init().
     NPAudio::Init();
@@ -210,7 +211,7 @@ void r3aFrameWorkDone(void) {
     Zudad::Singleton<Game>::DestroyInstance();
     // TODO(NPGUILib): NPGUILib::ShutDown().
     // TODO(NPFTDraw): NPFTDraw::ShutDown().
-    // TODO(NP2DSLib): NP2DSLib::ShutDown().
+    NP2DSLib::ShutDown();
     NPRender::ShutDown();
     NPAudio::ShutDown();
     NPInput::ShutDown();

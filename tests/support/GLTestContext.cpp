@@ -7,6 +7,11 @@
 
 namespace testsupport {
 
+namespace {
+constexpr int kWindowWidth = 2048;
+constexpr int kWindowHeight = 1536;
+} // namespace
+
 GLTestContext* GLTestContext::Get(int width, int height) {
     static GLTestContext* instance = nullptr;
     if (instance == nullptr) {
@@ -25,7 +30,10 @@ GLTestContext* GLTestContext::Get(int width, int height) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_Window* window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // One window as large as the largest screen class, never resized: the offscreen driver
+        // loses its drawable when a window changes size. A test's area is its bottom-left corner.
+        SDL_Window* window =
+            SDL_CreateWindow("test", 0, 0, kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window == nullptr) {
             ADD_FAILURE() << "SDL_CreateWindow: " << SDL_GetError();
             return nullptr;
@@ -38,17 +46,17 @@ GLTestContext* GLTestContext::Get(int width, int height) {
         instance = new GLTestContext();
         instance->mWindow = window;
         instance->mContext = context;
-        instance->mWidth = width;
-        instance->mHeight = height;
         SDL_GL_MakeCurrent(window, context);
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         instance->mWindowFramebuffer = static_cast<uint32_t>(bound);
-    } else if (width > instance->mWidth || height > instance->mHeight) {
-        SDL_SetWindowSize(static_cast<SDL_Window*>(instance->mWindow), width, height);
-        instance->mWidth = width;
-        instance->mHeight = height;
     }
+    if (width > kWindowWidth || height > kWindowHeight) {
+        ADD_FAILURE() << "a test area of " << width << " x " << height << " is larger than the test window";
+        return nullptr;
+    }
+    instance->mWidth = width;
+    instance->mHeight = height;
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(instance->mWindow), instance->mContext);
     glBindFramebuffer(GL_FRAMEBUFFER, instance->mWindowFramebuffer);
     glViewport(0, 0, instance->mWidth, instance->mHeight);

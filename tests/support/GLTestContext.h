@@ -9,8 +9,10 @@ namespace testsupport {
 // (Mesa's llvmpipe), made current on the calling thread. One per test process, kept until exit.
 class GLTestContext {
 public:
-    // The context, created on first use with a window of at least width x height pixels and
-    // made current. Fails the calling test (and returns null) when no context can be made.
+    // The context, created on first use and made current, with a test area of width x height
+    // pixels (at most 2048 x 1536) at the bottom left of the window's framebuffer: the viewport
+    // covers it and ReadPixel and ReadAll read it. Fails the calling test (and returns null) when
+    // no context can be made.
     static GLTestContext* Get(int width = 960, int height = 640);
 
     int Width() const { return mWidth; }

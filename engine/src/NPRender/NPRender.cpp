@@ -1,5 +1,10 @@
 #include "NPRender.h"
 
+#include "NPImageLoader.h"
+#include "NPSourceTexture.h"
+#include "NPStreamingManager.h"
+#include "NPTexturePalette.h"
+
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -42,9 +47,10 @@ NPRender::NPRender() : mWidth(kDefaultWidth), mHeight(kDefaultHeight), mCamera(n
 NPRender::~NPRender() = default;
 
 void NPRender::Init() {
-    // The image loader and the streaming pool start around the camera once they are part of
-    // the renderer: the loader before it, the pool after it.
+    NPImageLoader::Init();
+    NPTexturePalette::SetTextureFactory(&NPSourceTexture::CreateForTable);
     NPCamera::Init();
+    NPStreamingManager::Init();
     if (sInstance == nullptr) {
         sInstance = new NPRender();
     }
@@ -53,6 +59,9 @@ void NPRender::Init() {
 }
 
 void NPRender::ShutDown() {
+    // The pool first: its workers may still be decoding inside the image loader.
+    NPStreamingManager::ShutDown();
+    NPImageLoader::ShutDown();
     NPCamera::ShutDown();
     delete sInstance;
     sInstance = nullptr;

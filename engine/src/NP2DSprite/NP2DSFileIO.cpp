@@ -1,0 +1,80 @@
+#include "NP2DSFileIO.h"
+
+#include "r3aFile.h"
+#include "r3aLog.h"
+
+namespace NP2DSFileIO {
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+    if (file == nullptr) {
+        return false;
+    }
+    const int64_t size = r3aFileGetSize(file);
+    bool ok = size >= 0 && static_cast<uint64_t>(size) <= kMaxFileBytes;
+    if (ok) {
+        bytes.assign(static_cast<size_t>(size), '\0');
+        ok = bytes.empty() || r3aFileRead(&bytes[0], 1, bytes.size(), file) == bytes.size();
+    } else {
+        r3aLog("NP2DSFileIO: %s is larger than %u bytes; not read", path.c_str(), kMaxFileBytes);
+    }
+    r3aFileClose(file);
+    return ok;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    r3aFile* file = r3aFileOpen(path.c_str(), "wb", R3A_UPDATE_FOLDER);
+    if (file == nullptr) {
+        r3aLog("NP2DSFileIO: cannot write %s", path.c_str());
+        return false;
+    }
+    const bool written = bytes.empty() || r3aFileWrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // The close renames the finished file over the old one; a failed write must not be kept.
+    if (!written) {
+        r3aLog("NP2DSFileIO: short write to %s", path.c_str());
+    }
+    const bool closed = r3aFileClose(file) == 0;
+    return written && closed;
+}
+
+TiXmlDocument* AddDeclaration(TiXmlDocument* doc) {
+    if (doc != nullptr) {
+        doc->InsertEndChild(doc->NewDeclaration());
+    }
+    return doc;
+}
+
+bool SaveDocument(const TiXmlDocument& doc, const std::string& path) {
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    // CStrSize counts the terminating zero, which does not belong in the file.
+    const int size = printer.CStrSize();
+    const std::string text(printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0);
+    return WriteFile(path, text);
+}
+
+uint32_t ByteSink::Read(void* /*buffer*/, uint32_t /*length*/) {
+    return 0;
+}
+
+uint32_t ByteSink::Write(const void* data, uint32_t length) {
+    if (data == nullptr || length == 0) {
+        return 0;
+    }
+    mBytes.append(static_cast<const char*>(data), length);
+    return length;
+}
+
+void ByteSink::Skip(uint32_t /*length*/) {}
+
+bool CountFits(uint32_t count, uint32_t minItemBytes, uint64_t remaining, const char* what,
+               const std::string& path) {
+    if (minItemBytes == 0 || static_cast<uint64_t>(count) <= remaining / minItemBytes) {
+        return true;
+    }
+    r3aLog("%s: %u %s cannot fit in the %llu bytes left; file refused", path.c_str(), count, what,
+           static_cast<unsigned long long>(remaining));
+    return false;
+}
+
+} // namespace NP2DSFileIO

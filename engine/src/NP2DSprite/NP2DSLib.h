@@ -1,0 +1,14 @@
+#pragma once
+
+/// Start-up, reload and shutdown of the whole 2D sprite library: the draw utilities, the batcher,
+/// the four file registries and the texture table.
+class NP2DSLib {
+public:
+    /// Creates everything, fills the registries from NPConfig::m2DSResourceMeta + "2DSResource.meta"
+    /// (sections "Module", "Sprite", "Action"; a missing file leaves them empty) and loads the
+    /// image file of every art font listed in NPConfig::mArtFontVec. Needs a current GL context.
+    static void Init();
+    /// Reads the meta file again and appends the files it lists that are new (by Guid).
+    static void Reload();
+    static void ShutDown();
+};

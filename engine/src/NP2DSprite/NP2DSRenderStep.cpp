@@ -1,0 +1,456 @@
+#include "NP2DSRenderStep.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "NP2DSRenderMesh.h"
+#include "NP2DSTextureCache.h"
+#include "NPCamera.h"
+#include "NPElementSet.h"
+#include "NPMBuffer.h"
+#include "NPPShader.h"
+#include "NPRender.h"
+#include "NPShaderProgram.h"
+#include "NPTexture.h"
+#include "NPVShader.h"
+#include "r3aLog.h"
+
+static_assert(offsetof(NP2DSRenderPool::Vertex, u) == 12 && offsetof(NP2DSRenderPool::Vertex, r) == 20,
+              "the vertex matches the buffer's element set: POSITION, TEXCOORD, COLOR");
+
+NP2DSRenderStep* NP2DSRenderStep::sInstance = nullptr;
+
+namespace {
+
+// Kept by the buffers, read by no one: the batcher's own tag.
+constexpr uint8_t kBufferHint = 20;
+// Depth values of a batch: the first primitive lies at z = -900, each later one 0.05 nearer the
+// viewer (the 2D projection maps z 0..-1000 to depth 0..1). A batch holds at most 16,379
+// primitives, so the last lies at about z = -81. A step of 0.05 is 5e-5 of the depth range,
+// three steps of a 16-bit depth buffer (the render textures have one): a smaller step lets
+// neighbouring primitives tie there, and a tie shows the later pack instead of the later sprite.
+constexpr float kDepthFirst = -900.0f;
+constexpr float kDepthStep = 0.05f;
+constexpr uint32_t kLineTexMode = 4;
+constexpr uint32_t kDefaultFilter = 0;
+
+const char* const kVertexShaderFile = "Shader/DefaultVS.shader";
+const char* const kPixelShaderFiles[NP2DSRenderStep::kTextureModeCount] = {
+    "Shader/DefaultPS_Tex.shader",   "Shader/DefaultPS_Modulate.shader", "Shader/DefaultPS_Add.shader",
+    "Shader/DefaultPS_Color.shader", "Shader/DefaultPS_Vtx.shader",
+};
+const char kMVPName[] = "matrixMVP";
+
+constexpr uint16_t VerticesOf(uint8_t kind) {
+    return kind == NP2DSRenderStep::KindLine ? 2 : kind == NP2DSRenderStep::KindQuad ? 4 : 3;
+}
+
+bool SameState(const NP2DSRenderStep::Pack& pack, uint8_t kind, uint32_t texID, uint32_t texMode,
+               uint32_t filter) {
+    return pack.kind == kind && pack.texMode == texMode && pack.filter == filter && pack.texID == texID;
+}
+
+void OpenPack(NP2DSRenderStep::Pack& pack, uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter,
+              uint32_t srcABM, uint32_t dstABM) {
+    pack.kind = kind;
+    pack.texID = texID;
+    pack.texMode = texMode;
+    pack.filter = filter;
+    pack.srcABM = srcABM;
+    pack.dstABM = dstABM;
+    pack.firstVertex = 0;
+    pack.vertexCount = 0;
+    pack.primCount = 0;
+}
+
+} // namespace
+
+void NP2DSRenderStep::Init() {
+    if (sInstance == nullptr) {
+        sInstance = new NP2DSRenderStep();
+    }
+}
+
+void NP2DSRenderStep::ShutDown() {
+    delete sInstance;
+    sInstance = nullptr;
+}
+
+NP2DSRenderStep::NP2DSRenderStep()
+    : mStaging(new Vertex[kVertexCapacity]), mOpaquePacks(new Pack[kMaxOpaquePacks]),
+      mBlendedPacks(new Pack[kMaxBlendedPacks]) {
+    CreateMesh();
+    CreatePrograms();
+}
+
+NP2DSRenderStep::~NP2DSRenderStep() {
+    // The meshes refer to the buffers: they go first.
+    mLineMesh.reset();
+    mQuadMesh.reset();
+}
+
+void NP2DSRenderStep::CreateMesh() {
+    NPElementSet vertexElements;
+    vertexElements.AddElement(NPElement::TypeFloat, 4, 3); // POSITION
+    vertexElements.AddElement(NPElement::TypeFloat, 4, 2); // TEXCOORD
+    vertexElements.AddElement(NPElement::TypeUInt8, 1, 4); // COLOR, unnormalised bytes
+    mVertexBuffer.reset(
+        new NPMBuffer(vertexElements, kVertexCapacity, kBufferHint, NPMBuffer::UsageVertex, false));
+
+    NPElementSet indexElements;
+    indexElements.AddElement(NPElement::TypeUInt16, 2, 1);
+    mLinearIndexBuffer.reset(
+        new NPMBuffer(indexElements, kLinearIndexCount, kBufferHint, NPMBuffer::UsageIndex, true));
+    mQuadIndexBuffer.reset(
+        new NPMBuffer(indexElements, kQuadIndexCount, kBufferHint, NPMBuffer::UsageIndex, true));
+
+    // Both index buffers count from a pack's first vertex, so they are built once for all packs.
+    uint16_t linear[kLinearIndexCount];
+    for (uint16_t i = 0; i < kLinearIndexCount; ++i) {
+        linear[i] = i;
+    }
+    mLinearIndexBuffer->Upload(0, sizeof(linear), linear);
+    uint16_t quads[kQuadIndexCount];
+    for (uint16_t k = 0; k < kQuadIndexCount / 6; ++k) {
+        const uint16_t e = static_cast<uint16_t>(4 * k);
+        const uint16_t corners[6] = {e, static_cast<uint16_t>(e + 1), static_cast<uint16_t>(e + 2),
+                                     e, static_cast<uint16_t>(e + 3), static_cast<uint16_t>(e + 1)};
+        std::memcpy(&quads[6 * k], corners, sizeof(corners));
+    }
+    mQuadIndexBuffer->Upload(0, sizeof(quads), quads);
+
+    mLineMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mLinearIndexBuffer.get()));
+    mQuadMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mQuadIndexBuffer.get()));
+    mLineMesh->Update(0.0f);
+    mQuadMesh->Update(0.0f);
+}
+
+void NP2DSRenderStep::CreatePrograms() {
+    for (uint32_t mode = 0; mode < kTextureModeCount; ++mode) {
+        auto* vertexShader = new NPVShader();
+        auto* pixelShader = new NPPShader();
+        if (!vertexShader->CompilerFromFile(kVertexShaderFile)) {
+            r3aLog("NP2DSRenderStep: %s did not compile: %s", kVertexShaderFile,
+                   vertexShader->GetInfoLog().c_str());
+        }
+        if (!pixelShader->CompilerFromFile(kPixelShaderFiles[mode])) {
+            r3aLog("NP2DSRenderStep: %s did not compile: %s", kPixelShaderFiles[mode],
+                   pixelShader->GetInfoLog().c_str());
+        }
+        mPrograms[mode].reset(new NPShaderProgram());
+        mPrograms[mode]->SetVShader(vertexShader);
+        mPrograms[mode]->SetPShader(pixelShader);
+        if (vertexShader->IsCompiled() && pixelShader->IsCompiled() && !mPrograms[mode]->DoLink()) {
+            r3aLog("NP2DSRenderStep: the program of texture mode %u did not link: %s", mode,
+                   mPrograms[mode]->GetInfoLog().c_str());
+        }
+    }
+}
+
+bool NP2DSRenderStep::IsReady() const {
+    for (const auto& program : mPrograms) {
+        if (!program || !program->IsLinked()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NP2DSRenderStep::AddNALine(const Vertex* vertices) {
+    Accept(vertices, KindLine, false, kNoTexture, kLineTexMode, kDefaultFilter, 0, 0);
+}
+
+void NP2DSRenderStep::AddHALine(const Vertex* vertices) {
+    Accept(vertices, KindLine, true, kNoTexture, kLineTexMode, kDefaultFilter, 0, 0);
+}
+
+void NP2DSRenderStep::AddNAPoly(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter) {
+    Accept(vertices, KindTriangle, false, texID, texMode, filter, 0, 0);
+}
+
+void NP2DSRenderStep::AddHAPoly(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter,
+                                uint32_t srcABM, uint32_t dstABM) {
+    Accept(vertices, KindTriangle, true, texID, texMode, filter, srcABM, dstABM);
+}
+
+void NP2DSRenderStep::AddNARect(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter) {
+    Accept(vertices, KindQuad, false, texID, texMode, filter, 0, 0);
+}
+
+void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter,
+                                uint32_t srcABM, uint32_t dstABM) {
+    Accept(vertices, KindQuad, true, texID, texMode, filter, srcABM, dstABM);
+}
+
+void NP2DSRenderStep::Drop(const char* reason) {
+    NPRenderStats& stats = NPRender::GetStats();
+    // The counters start at zero every frame, so the first drop of a frame is the one logged.
+    if (stats.primitivesDropped == 0) {
+        r3aLog("NP2DSRenderStep: primitive dropped (%s); further drops this frame are only counted", reason);
+    }
+    ++stats.primitivesDropped;
+}
+
+void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended, uint32_t texID,
+                             uint32_t texMode, uint32_t filter, uint32_t srcABM, uint32_t dstABM) {
+    if (vertices == nullptr) {
+        return;
+    }
+    if (texMode >= kTextureModeCount) {
+        Drop("texture mode outside 0..4");
+        return;
+    }
+    const uint16_t n = VerticesOf(kind);
+    if (mQueuedVertices + n > kMaxQueuedVertices) {
+        Drop("vertex buffer full");
+        return;
+    }
+    Pack* pack = blended ? ChooseBlendedPack(kind, texID, texMode, filter, srcABM, dstABM)
+                         : ChooseOpaquePack(kind, texID, texMode, filter);
+    if (pack == nullptr) {
+        Drop(blended ? "all 300 blended packs in use" : "all 20 opaque packs in use");
+        return;
+    }
+    Vertex* staged = &mStaging[mQueuedVertices];
+    std::memcpy(staged, vertices, n * sizeof(Vertex));
+    if (mZTest) {
+        const float z = kDepthFirst + static_cast<float>(mPrimitiveCount) * kDepthStep;
+        for (uint16_t i = 0; i < n; ++i) {
+            staged[i].z = z;
+        }
+    }
+    pack->prims[pack->primCount++] = mQueuedVertices;
+    mQueuedVertices = static_cast<uint16_t>(mQueuedVertices + n);
+    ++mPrimitiveCount;
+}
+
+NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseOpaquePack(uint8_t kind, uint32_t texID, uint32_t texMode,
+                                                         uint32_t filter) {
+    if (kind == KindLine) {
+        texID = kNoTexture;
+        texMode = kLineTexMode;
+        filter = kDefaultFilter;
+    }
+    if (mOpaqueCount > 0) {
+        Pack& last = mOpaquePacks[mLastOpaque];
+        if (last.primCount < kMaxPackPrimitives && SameState(last, kind, texID, texMode, filter)) {
+            return &last;
+        }
+    }
+    for (uint16_t i = 0; i < mOpaqueCount; ++i) {
+        Pack& pack = mOpaquePacks[i];
+        if (pack.primCount < kMaxPackPrimitives && SameState(pack, kind, texID, texMode, filter)) {
+            mLastOpaque = i;
+            return &pack;
+        }
+    }
+    if (mOpaqueCount >= kMaxOpaquePacks) {
+        return nullptr;
+    }
+    mLastOpaque = mOpaqueCount++;
+    Pack& pack = mOpaquePacks[mLastOpaque];
+    OpenPack(pack, kind, texID, texMode, filter, 0, 0);
+    return &pack;
+}
+
+NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode,
+                                                          uint32_t filter, uint32_t srcABM, uint32_t dstABM) {
+    if (kind == KindLine) {
+        texID = kNoTexture;
+        texMode = kLineTexMode;
+        filter = kDefaultFilter;
+        srcABM = 0;
+        dstABM = 0;
+    }
+    if (mBlendedCount > 0) {
+        Pack& last = mBlendedPacks[mBlendedCount - 1];
+        if (last.primCount < kMaxPackPrimitives && SameState(last, kind, texID, texMode, filter) &&
+            last.srcABM == srcABM && last.dstABM == dstABM) {
+            return &last;
+        }
+    }
+    if (mBlendedCount >= kMaxBlendedPacks) {
+        return nullptr;
+    }
+    Pack& pack = mBlendedPacks[mBlendedCount++];
+    OpenPack(pack, kind, texID, texMode, filter, srcABM, dstABM);
+    return &pack;
+}
+
+void NP2DSRenderStep::SetZTest(bool enabled) {
+    if (enabled == mZTest) {
+        return;
+    }
+    mZTest = enabled;
+    mLineMesh->SetDepthTest(enabled);
+    mQuadMesh->SetDepthTest(enabled);
+}
+
+const NPVector3& NP2DSRenderStep::GetEntryLocalT() const {
+    return mLineMesh->GetLocalTransform().GetTranslation();
+}
+
+void NP2DSRenderStep::SetEntryLocalT(const NPVector3& translation) {
+    mLineMesh->GetLocalTransform().SetTranslation(translation);
+    mQuadMesh->GetLocalTransform().SetTranslation(translation);
+}
+
+const NPVector3& NP2DSRenderStep::GetEntryWorldS() const {
+    return mLineMesh->GetWorldTransform().GetScale();
+}
+
+void NP2DSRenderStep::SetEntryWorldS(const NPVector3& scale) {
+    mLineMesh->GetWorldTransform().SetScale(scale);
+    mQuadMesh->GetWorldTransform().SetScale(scale);
+    mLineMesh->Update(0.0f);
+    mQuadMesh->Update(0.0f);
+}
+
+void NP2DSRenderStep::RenderImmediate() {
+    if (mQueuedVertices == 0) {
+        return;
+    }
+    CommitBuffer();
+    if (IsReady()) {
+        BeginDraw();
+        RenderNAPack();
+        RenderHAPack();
+        EndDraw();
+    }
+    mQueuedVertices = 0;
+    mOpaqueCount = 0;
+    mBlendedCount = 0;
+    mPrimitiveCount = 0;
+    mLastOpaque = 0;
+}
+
+void NP2DSRenderStep::CommitBuffer() {
+    uint8_t* data = mVertexBuffer->GetData();
+    uint16_t cursor = 0;
+    for (uint16_t i = 0; i < mOpaqueCount; ++i) {
+        mOpaquePacks[i].firstVertex = cursor;
+        CommitVertex(data + static_cast<size_t>(cursor) * sizeof(Vertex), mOpaquePacks[i]);
+        cursor = static_cast<uint16_t>(cursor + mOpaquePacks[i].vertexCount);
+    }
+    for (uint16_t i = 0; i < mBlendedCount; ++i) {
+        mBlendedPacks[i].firstVertex = cursor;
+        CommitVertex(data + static_cast<size_t>(cursor) * sizeof(Vertex), mBlendedPacks[i]);
+        cursor = static_cast<uint16_t>(cursor + mBlendedPacks[i].vertexCount);
+    }
+    NPRender::GetStats().bytesUploaded += static_cast<uint64_t>(cursor) * sizeof(Vertex);
+}
+
+void NP2DSRenderStep::CommitVertex(uint8_t* destination, Pack& pack) {
+    const uint16_t n = VerticesOf(pack.kind);
+    // Primitives that were queued one after the other are copied as one run.
+    uint16_t i = 0;
+    while (i < pack.primCount) {
+        const uint16_t start = pack.prims[i];
+        uint16_t j = static_cast<uint16_t>(i + 1);
+        while (j < pack.primCount && pack.prims[j] == start + (j - i) * n) {
+            ++j;
+        }
+        const size_t bytes = static_cast<size_t>(j - i) * n * sizeof(Vertex);
+        std::memcpy(destination, &mStaging[start], bytes);
+        destination += bytes;
+        i = j;
+    }
+    pack.vertexCount = static_cast<uint16_t>(pack.primCount * n);
+}
+
+void NP2DSRenderStep::BeginDraw() {
+    // Depth values restart with every batch; colour and stencil stay as they are.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    mLineMesh->Update(0.0f);
+    mQuadMesh->Update(0.0f);
+    NPMatrix4x4 projection;
+    NPMatrix4x4 view;
+    NPCamera* camera =
+        NPRender::sInstance != nullptr ? NPRender::sInstance->GetCamera() : NPCamera::sDefault2DCamera;
+    if (camera != nullptr) {
+        projection = camera->GetProjectionMatrix();
+        view = camera->GetViewMatrix();
+    }
+    const NPMatrix4x4 mvp = projection * view * mLineMesh->GetFinalMatrix();
+
+    mDraw = DrawState();
+    std::memcpy(mDraw.mvp, mvp.m, sizeof(mDraw.mvp));
+    mLineMesh->ApplyProperty(NPRenderObject::PropCull);
+    mLineMesh->ApplyProperty(NPRenderObject::PropDepth);
+}
+
+void NP2DSRenderStep::EndDraw() {
+    if (mDraw.program >= 0) {
+        mPrograms[mDraw.program]->UnBind();
+    }
+    mDraw.program = -1;
+}
+
+void NP2DSRenderStep::RenderNAPack() {
+    for (uint16_t i = 0; i < mOpaqueCount; ++i) {
+        RenderPack(mOpaquePacks[i], false);
+    }
+}
+
+void NP2DSRenderStep::RenderHAPack() {
+    for (uint16_t i = 0; i < mBlendedCount; ++i) {
+        RenderPack(mBlendedPacks[i], true);
+    }
+}
+
+void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
+    NP2DSRenderMesh* mesh = pack.kind == KindQuad ? mQuadMesh.get() : mLineMesh.get();
+
+    if (mDraw.blend != (blended ? 1 : 0) ||
+        (blended && (mDraw.srcABM != pack.srcABM || mDraw.dstABM != pack.dstABM))) {
+        mesh->SetAlphaBlend(blended);
+        mesh->SetSrcABM(pack.srcABM);
+        mesh->SetDstABM(pack.dstABM);
+        mesh->ApplyProperty(NPRenderObject::PropBlend);
+        mDraw.blend = blended ? 1 : 0;
+        mDraw.srcABM = pack.srcABM;
+        mDraw.dstABM = pack.dstABM;
+    }
+
+    NPShaderProgram* program = mPrograms[pack.texMode].get();
+    if (mDraw.program != static_cast<int32_t>(pack.texMode)) {
+        // Arrays enabled for the previous program's attribute locations must not stay enabled
+        // with pointers into another pack's region.
+        if (mDraw.program >= 0) {
+            mPrograms[mDraw.program]->UnBind();
+        }
+        program->DoBind();
+        mDraw.program = static_cast<int32_t>(pack.texMode);
+        if (!mDraw.mvpLoaded[pack.texMode]) {
+            if (NPShaderProgramUnif* mvp = program->GetUnif(kMVPName)) {
+                mvp->SetMatrix4(mDraw.mvp);
+            }
+            mDraw.mvpLoaded[pack.texMode] = true;
+        }
+    }
+
+    // The vertex-colour mode reads no texture: its packs keep whatever texture is bound.
+    if (pack.texMode != kLineTexMode &&
+        (!mDraw.textureKnown || mDraw.texID != pack.texID || mDraw.filter != pack.filter)) {
+        NPTexturePalette* palette = NP2DSTextureCache::sInstance;
+        NPTexture* texture = palette != nullptr ? palette->GetTexture(pack.texID) : nullptr;
+        mesh->SetBaseTexture(texture);
+        mesh->SetFilter(pack.filter);
+        mesh->ApplyBaseTexture();
+        mDraw.textureKnown = true;
+        mDraw.texID = pack.texID;
+        mDraw.filter = pack.filter;
+    }
+
+    mesh->SetProgram(program);
+    mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
+    mesh->SetIBRegion(0,
+                      pack.kind == KindQuad ? static_cast<uint32_t>(pack.primCount) * 6 : pack.vertexCount);
+    mesh->Draw(pack.kind == KindLine ? NPMesh::Lines : NPMesh::Triangles);
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "NP2DSRenderPool.h"
+#include "NPObjectRef.h"
+#include "NPVector3.h"
+
+class NP2DSRenderMesh;
+class NPMBuffer;
+class NPShaderProgram;
+
+/// The single sprite batcher: every 2D line, triangle and quad of a frame is queued here and drawn
+/// in a handful of draw calls when the batch is flushed (RenderImmediate).
+///
+/// Primitives are sorted into packs of one render state. Opaque primitives (the NA operations)
+/// join any earlier pack of their state; blended ones (HA) join only the last blended pack, so they
+/// keep their submission order. Opaque packs are drawn first, then blended packs. While the depth
+/// values are on (the normal state) each primitive gets a depth from its submission order, so the
+/// picture equals drawing everything in submission order.
+///
+/// Limits: 32,759 vertices per batch, 999 primitives per pack, 20 opaque and 300 blended packs.
+/// A primitive past a limit is dropped: it counts in NPRenderStats::primitivesDropped, and the
+/// first drop of a frame is logged. Main thread only.
+class NP2DSRenderStep : public NPObjectRef {
+public:
+    using Vertex = NP2DSRenderPool::Vertex;
+
+    /// Vertices in the shared vertex buffer; a batch holds at most one less.
+    static constexpr uint16_t kVertexCapacity = 32760;
+    static constexpr uint16_t kMaxQueuedVertices = kVertexCapacity - 1;
+    static constexpr uint16_t kMaxOpaquePacks = 20;
+    static constexpr uint16_t kMaxBlendedPacks = 300;
+    /// 999 primitives keep a pack inside the prebuilt index buffers: 999 triangles use 2,997 of the
+    /// 3,000 linear indices, 999 quads 5,994 of the 6,000 quad indices.
+    static constexpr uint16_t kMaxPackPrimitives = 999;
+    static constexpr uint16_t kLinearIndexCount = 3000;
+    static constexpr uint16_t kQuadIndexCount = 6000;
+    static constexpr uint32_t kTextureModeCount = 5;
+    static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+
+    /// Primitive kinds of a pack.
+    enum Kind : uint8_t {
+        KindLine = 0,
+        KindQuad = 1,
+        KindTriangle = 2,
+    };
+
+    /// One render state and its primitives.
+    struct Pack {
+        uint32_t texMode;
+        uint32_t filter;
+        uint32_t srcABM;
+        uint32_t dstABM;
+        uint32_t texID;
+        uint8_t kind;
+        /// Where CommitBuffer put the pack's vertices in the vertex buffer.
+        uint16_t firstVertex;
+        uint16_t vertexCount;
+        uint16_t primCount;
+        /// Staging position of each primitive's first vertex.
+        uint16_t prims[kMaxPackPrimitives];
+    };
+
+    static NP2DSRenderStep* sInstance;
+    /// Creates the batcher when there is none: buffers, meshes and the five programs, one per
+    /// texture mode, compiled from Shader/DefaultVS.shader and Shader/DefaultPS_*.shader. Needs a
+    /// current GL context and the content folder.
+    static void Init();
+    static void ShutDown();
+
+    NP2DSRenderStep(const NP2DSRenderStep&) = delete;
+    NP2DSRenderStep& operator=(const NP2DSRenderStep&) = delete;
+    ~NP2DSRenderStep() override;
+
+    /// Queue an opaque (NA) or blended (HA) line: 2 vertices, drawn with the vertex colour.
+    void AddNALine(const Vertex* vertices);
+    void AddHALine(const Vertex* vertices);
+    /// Queue a triangle: 3 vertices.
+    void AddNAPoly(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter);
+    void AddHAPoly(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter, uint32_t srcABM,
+                   uint32_t dstABM);
+    /// Queue a quad: 4 vertices in the corner order top-left, bottom-right, bottom-left, top-right,
+    /// drawn as the triangles (0, 1, 2) and (0, 3, 1).
+    void AddNARect(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter);
+    void AddHARect(const Vertex* vertices, uint32_t texID, uint32_t texMode, uint32_t filter, uint32_t srcABM,
+                   uint32_t dstABM);
+
+    /// Draws the batch with the current camera and empties it. Nothing at all when it is empty.
+    void RenderImmediate();
+
+    /// Switches the per-primitive depth values and the depth test together. The GUI turns them
+    /// off (after a flush) around a control drawn in perspective.
+    void SetZTest(bool enabled);
+    bool GetZTest() const { return mZTest; }
+
+    /// The translation and scale applied to everything the batch draws. Set the translation
+    /// before the scale; both take effect at the next flush.
+    const NPVector3& GetEntryLocalT() const;
+    void SetEntryLocalT(const NPVector3& translation);
+    const NPVector3& GetEntryWorldS() const;
+    void SetEntryWorldS(const NPVector3& scale);
+
+    uint16_t GetQueuedVertexCount() const { return mQueuedVertices; }
+    uint16_t GetPrimitiveCount() const { return mPrimitiveCount; }
+    uint16_t GetOpaquePackCount() const { return mOpaqueCount; }
+    uint16_t GetBlendedPackCount() const { return mBlendedCount; }
+    const Pack& GetOpaquePack(uint16_t index) const { return mOpaquePacks[index]; }
+    const Pack& GetBlendedPack(uint16_t index) const { return mBlendedPacks[index]; }
+    /// True when all five programs compiled and linked.
+    bool IsReady() const;
+
+private:
+    NP2DSRenderStep();
+
+    void CreateMesh();
+    void CreatePrograms();
+    /// Files a primitive into a pack and stages its vertices, or drops it at a limit.
+    void Accept(const Vertex* vertices, uint8_t kind, bool blended, uint32_t texID, uint32_t texMode,
+                uint32_t filter, uint32_t srcABM, uint32_t dstABM);
+    Pack* ChooseOpaquePack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter);
+    Pack* ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter, uint32_t srcABM,
+                            uint32_t dstABM);
+    void Drop(const char* reason);
+    void CommitBuffer();
+    void CommitVertex(uint8_t* destination, Pack& pack);
+    void RenderNAPack();
+    void RenderHAPack();
+    void RenderPack(const Pack& pack, bool blended);
+    void BeginDraw();
+    void EndDraw();
+
+    std::unique_ptr<NPMBuffer> mVertexBuffer;
+    std::unique_ptr<NPMBuffer> mLinearIndexBuffer;
+    std::unique_ptr<NPMBuffer> mQuadIndexBuffer;
+    std::unique_ptr<NP2DSRenderMesh> mLineMesh; // lines and triangles
+    std::unique_ptr<NP2DSRenderMesh> mQuadMesh;
+    std::unique_ptr<NPShaderProgram> mPrograms[kTextureModeCount];
+
+    std::unique_ptr<Vertex[]> mStaging;
+    uint16_t mQueuedVertices = 0;
+    std::unique_ptr<Pack[]> mOpaquePacks;
+    uint16_t mOpaqueCount = 0;
+    std::unique_ptr<Pack[]> mBlendedPacks;
+    uint16_t mBlendedCount = 0;
+    uint16_t mPrimitiveCount = 0;
+    bool mZTest = true;
+    // The opaque pack hit last: a state's newest pack is the only one of that state with room,
+    // so checking it first finds the same pack as a scan in creation order.
+    uint16_t mLastOpaque = 0;
+
+    // GL state applied during a flush, so that a pack sets only what differs from the one before.
+    struct DrawState {
+        int32_t program = -1;
+        uint32_t texID = kNoTexture;
+        uint32_t filter = 0;
+        bool textureKnown = false;
+        int8_t blend = -1; // -1 unknown, 0 off, 1 on
+        uint32_t srcABM = 0;
+        uint32_t dstABM = 0;
+        bool mvpLoaded[kTextureModeCount] = {};
+        float mvp[16] = {};
+    };
+    DrawState mDraw;
+};

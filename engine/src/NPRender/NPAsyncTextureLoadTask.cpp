@@ -1,0 +1,40 @@
+#include "NPAsyncTextureLoadTask.h"
+
+#include "NPConfig.h"
+#include "NPSourceTexture.h"
+
+NPAsyncTextureLoadTask::NPAsyncTextureLoadTask(NPSourceTexture* texture)
+    : mTexture(texture), mCoef(0), mTextureHadPixels(0) {}
+
+NPAsyncTextureLoadTask::~NPAsyncTextureLoadTask() = default;
+
+void NPAsyncTextureLoadTask::OnTaskInit() {
+    NPAsyncTask::OnTaskInit();
+    mResult.reset();
+    mCoef = NPConfig::mGlobalCoef;
+    if (mTexture != nullptr) {
+        mPath = mTexture->GetPath();
+        mTextureHadPixels = mTexture->GetPixelBuffer() != nullptr ? 1 : 0;
+    } else {
+        mPath.clear();
+        mTextureHadPixels = 1;
+    }
+}
+
+void NPAsyncTextureLoadTask::OnTaskExec() {
+    if (mTextureHadPixels != 0) {
+        return;
+    }
+    mResult = NPSourceTexture::DecodeFile(mPath, mCoef);
+}
+
+void NPAsyncTextureLoadTask::OnTaskDone() {
+    std::unique_ptr<NPPixelBuffer> result = std::move(mResult);
+    if (mTexture != nullptr) {
+        mTexture->AcceptPixels(std::move(result));
+    }
+}
+
+void NPAsyncTextureLoadTask::OnTaskQuit() {
+    mResult.reset();
+}

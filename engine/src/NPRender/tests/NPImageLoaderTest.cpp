@@ -1,0 +1,205 @@
+// The loader: which reader a file name selects, reading through the file layer and its update
+// overlay, registration, and decoding from several threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "NPImageLoader.h"
+#include "NPImageReaderPNG.h"
+#include "NPImageReaderPVR.h"
+#include "NPImageTestImages.h"
+#include "NPPixelBuffer.h"
+#include "TestSupport.h"
+#include "r3aFile.h"
+
+using namespace imagetest;
+
+namespace {
+
+class ImageLoader : public ::testing::Test {
+protected:
+    void SetUp() override { NPImageLoader::Init(); }
+    void TearDown() override { NPImageLoader::ShutDown(); }
+    NPImageLoader& Loader() { return *NPImageLoader::sInstance; }
+};
+
+// Each reader takes its suffix in exactly two spellings, all lower or all upper case; the suffix
+// runs from the last ".".
+struct SuffixCase {
+    const char* fileName;
+    const char* reader; // the suffix of the reader expected, or null for none
+};
+
+class ImageLoaderSuffix : public ImageLoader, public ::testing::WithParamInterface<SuffixCase> {};
+
+TEST_P(ImageLoaderSuffix, PicksTheReader) {
+    const SuffixCase& c = GetParam();
+    const NPImageReader* reader = Loader().GetReader(c.fileName);
+    EXPECT_EQ(Loader().ReadImageFileSupport(c.fileName), c.reader != nullptr);
+    if (c.reader == nullptr) {
+        EXPECT_EQ(reader, nullptr);
+    } else {
+        ASSERT_NE(reader, nullptr);
+        EXPECT_TRUE(reader->ReadFileSupport(c.reader));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ImageLoaderSuffix,
+    ::testing::Values(SuffixCase{"Texture/UI/a.png", ".png"}, SuffixCase{"a.PNG", ".png"},
+                      SuffixCase{"a.Png", nullptr}, SuffixCase{"a.pNG", nullptr},
+                      SuffixCase{"Texture/a.png.pzd", ".pzd"}, SuffixCase{"a.pzd.png", ".png"},
+                      SuffixCase{"a.PZD", ".pzd"}, SuffixCase{"a.xzd", ".xzd"}, SuffixCase{"a.XZD", ".xzd"},
+                      SuffixCase{"a.bmp", ".bmp"}, SuffixCase{"a.BMP", ".bmp"}, SuffixCase{"a.Bmp", nullptr},
+                      SuffixCase{"a.dds", ".dds"}, SuffixCase{"a.DDS", ".dds"}, SuffixCase{"a.pvr", ".pvr"},
+                      SuffixCase{"a.PVR", ".pvr"}, SuffixCase{"a.jpg", ".jpg"}, SuffixCase{"a.JPG", ".jpg"},
+                      SuffixCase{"a.jpeg", nullptr}, SuffixCase{"a.JPEG", nullptr},
+                      SuffixCase{"a.gif", ".gif"}, SuffixCase{"a.GIF", ".gif"}, SuffixCase{"a.tga", nullptr},
+                      SuffixCase{"png", nullptr}, SuffixCase{"dir.png/a", nullptr},
+                      SuffixCase{"a.png ", nullptr}, SuffixCase{"", nullptr}));
+
+// The readers are tried by suffix only: the first registered one that takes it is the only one.
+TEST(ImageLoaderRegistration, FirstAcceptingReaderOnlyAndNoDuplicates) {
+    NPImageLoader loader;
+    auto* first = new NPImageReaderPNG();
+    loader.AddReader(first);
+    loader.AddReader(first); // ignored: deleting it twice would show under the sanitizers
+    loader.AddReader(new NPImageReaderPNG());
+    loader.AddReader(nullptr);
+    EXPECT_EQ(loader.GetReader("a.png"), first);
+
+    testsupport::LogCapture log;
+    std::string notPng = "not a PNG at all";
+    NPBinaryStream stream(static_cast<uint32_t>(notPng.size()), &notPng[0]);
+    EXPECT_EQ(loader.ReadImageStream("a.png", &stream), nullptr);
+    EXPECT_TRUE(log.Contains("cannot decode a.png"));
+}
+
+TEST(ImageLoaderRegistration, InitKeepsOneInstance) {
+    NPImageLoader::Init();
+    NPImageLoader* instance = NPImageLoader::sInstance;
+    NPImageLoader::Init();
+    EXPECT_EQ(NPImageLoader::sInstance, instance);
+    NPImageLoader::ShutDown();
+    EXPECT_EQ(NPImageLoader::sInstance, nullptr);
+    NPImageLoader::ShutDown();
+}
+
+TEST_F(ImageLoader, ReadsFilesThroughTheUpdateOverlay) {
+    testsupport::FileSandbox sandbox(false);
+    sandbox.Bundle().Write("Texture/Test/a.xzd", Xzd(1, 2, 1, "\x01\x02"));
+    sandbox.Bundle().Write("Texture/Test/b.xzd", Xzd(1, 2, 1, "\x03\x04"));
+    sandbox.Home().Write("Library/Caches/Upgrade/Texture/Test/b.xzd", Xzd(1, 1, 1, "\x09"));
+    // Listed but never downloaded: the shipped copy is read.
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Texture/Test/b.xzd\nTexture/Test/a.xzd\n");
+    sandbox.Home().Write("Library/Caches/Upgrade/Texture/Test/c.xzd", Xzd(1, 1, 1, "\x07"));
+    r3aFileInit();
+
+    std::unique_ptr<NPPixelBuffer> shipped = Loader().ReadImageFile("Texture/Test/a.xzd");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(shipped->GetWidth(), 2u);
+    EXPECT_EQ(shipped->GetData()[1], 2);
+    std::unique_ptr<NPPixelBuffer> updated = Loader().ReadImageFile("Texture/Test/b.xzd");
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(updated->GetWidth(), 1u);
+    EXPECT_EQ(updated->GetData()[0], 9);
+
+    testsupport::LogCapture log;
+    // Not listed: the downloaded copy is not read, and no shipped one exists.
+    EXPECT_EQ(Loader().ReadImageFile("Texture/Test/c.xzd"), nullptr);
+    EXPECT_TRUE(log.Contains("cannot open Texture/Test/c.xzd"));
+}
+
+TEST_F(ImageLoader, FailuresGiveNullAndALogLine) {
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("bad.png", "\x89PNG but nothing after");
+    sandbox.Bundle().Write("a.tga", "anything");
+    struct Failure {
+        const char* file;
+        const char* log;
+    };
+    for (const Failure& f :
+         {Failure{"a.tga", "no reader for a.tga"}, Failure{"missing.png", "cannot open missing.png"},
+          Failure{"bad.png", "cannot decode bad.png"}}) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(Loader().ReadImageFile(f.file), nullptr) << f.file;
+        EXPECT_TRUE(log.Contains(f.log)) << f.file;
+    }
+}
+
+// The streaming workers and the main thread decode at the same time: every reader, good and
+// broken files (the decoders' error exits included), must give each thread the same result.
+TEST_F(ImageLoader, DecodesFromSeveralThreadsAtOnce) {
+    testsupport::FileSandbox sandbox;
+    PngSpec png;
+    png.width = 48;
+    png.height = 40;
+    png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    png.interlace = true;
+    png.rows = Picture(48, 40, 4);
+    const std::string pngFile = Png(png);
+    GifSpec gif;
+    gif.width = 30;
+    gif.height = 20;
+    gif.globalMap = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90}, {200, 210, 220}};
+    gif.images = {GifImage{0, 0, 30, 20, {}, -1, std::string(600, '\x02')}};
+    BmpSpec bmp;
+    bmp.width = 33;
+    bmp.height = 17;
+    bmp.pixels = Picture(100, 17, 1);
+    std::string pvrtc;
+    for (int i = 0; i < 32 * 32 / 2; ++i) {
+        Put8(pvrtc, static_cast<uint32_t>(i * 37 + (i >> 3)));
+    }
+    const std::string jpeg = Jpeg(64, 48, 3, Picture(64, 48, 3), 85, true);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"t.png", pngFile},
+        {"t.pzd", std::string(32, '\0') + pngFile},
+        {"t.jpg", jpeg},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {"cut.png", pngFile.substr(0, pngFile.size() - 40)},
+        {"t.gif", Gif(gif)},
+        {"t.bmp", Bmp(bmp)},
+        // A full chain: 32 x 32 takes 512 bytes, 16 x 16 128, and each smaller level one 2 x 2
+        // word grid of 32.
+        {"t.pvr", Pvr(25, 32, 32, 0, pvrtc + std::string(128 + 4 * 32, '\x5A'), 0xFF)},
+        {"t.xzd", Xzd(3, 7, 5, Picture(7, 5, 3))},
+    };
+    testsupport::LogCapture quiet;
+    std::vector<std::string> expected;
+    for (const auto& f : files) {
+        sandbox.Bundle().Write(f.first, f.second);
+        std::unique_ptr<NPPixelBuffer> image = Loader().ReadImageFile(f.first);
+        expected.push_back(
+            image ? std::string(reinterpret_cast<const char*>(image->GetData()), image->GetDataSize())
+                  : std::string("none"));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const bool cut = files[i].first.rfind("cut.", 0) == 0;
+        EXPECT_EQ(expected[i] == "none", cut) << files[i].first;
+    }
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const size_t i = (round + t) % files.size();
+                std::unique_ptr<NPPixelBuffer> image = Loader().ReadImageFile(files[i].first);
+                const std::string got =
+                    image ? std::string(reinterpret_cast<const char*>(image->GetData()), image->GetDataSize())
+                          : std::string("none");
+                if (got != expected[i]) {
+                    ++mismatches;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,704 @@
+// imagegen: draws the demo test images described in a CSV file and writes each in the image
+// format its line names, one per reader of the engine.
+//
+//   imagegen DESCRIPTION.csv OUTDIR
+//
+// One image per line after the header:
+//   name,format,width,height,shape,foreground,background,description
+// name        output path below OUTDIR ("Texture/Test/disc.png"); folders are created
+// format      png-rgb, png-rgba, png-palette, png-palette-alpha, png-grey, png-grey-alpha, jpg,
+//             jpg-grey, gif, bmp24, bmp32, xzd-l8, xzd-rgba5551, xzd-rgb888, xzd-rgba8888, pzd,
+//             pvr-rgba8888 (with a full mipmap chain), pvr-pvrtc4
+// shape       disc, ring, stripes, checker or gradient (foreground at the top to background)
+// foreground, background
+//             #RRGGBB or #RRGGBBAA
+// description free text for the reader of the CSV; not used
+// Lines starting with '#' and empty lines are skipped.
+//
+// The output is deterministic: shapes have hard edges (so palettes stay small), no encoder
+// writes a time stamp, and the PVRTC encoder is a fixed search.
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <vector>
+
+// After <cstdio>: the JPEG header uses FILE without including it.
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    bool operator<(const Rgba& o) const { return std::tie(r, g, b, a) < std::tie(o.r, o.g, o.b, o.a); }
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+struct Image {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Rgba> pixels;
+    Rgba& At(uint32_t x, uint32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
+    const Rgba& At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+struct Entry {
+    std::string name;
+    std::string format;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::string shape;
+    Rgba foreground;
+    Rgba background;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+    fprintf(stderr, "imagegen: %s\n", message.c_str());
+    exit(1);
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) {
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\r')) {
+            field.pop_back();
+        }
+        while (!field.empty() && field.front() == ' ') {
+            field.erase(0, 1);
+        }
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+Rgba ParseColour(const std::string& text) {
+    if (text.size() != 7 && text.size() != 9) {
+        Fail("bad colour " + text);
+    }
+    if (text[0] != '#') {
+        Fail("bad colour " + text);
+    }
+    const unsigned long v = strtoul(text.c_str() + 1, nullptr, 16);
+    Rgba c;
+    if (text.size() == 7) {
+        c = {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+    } else {
+        c = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+             static_cast<uint8_t>(v)};
+    }
+    return c;
+}
+
+std::vector<Entry> ReadDescription(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Fail("cannot read " + path);
+    }
+    std::vector<Entry> entries;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line == "\r") {
+            continue;
+        }
+        if (header) {
+            header = false;
+            continue;
+        }
+        const std::vector<std::string> f = SplitCsv(line);
+        if (f.size() < 7) {
+            Fail("short line: " + line);
+        }
+        Entry e;
+        e.name = f[0];
+        e.format = f[1];
+        e.width = static_cast<uint32_t>(std::stoul(f[2]));
+        e.height = static_cast<uint32_t>(std::stoul(f[3]));
+        e.shape = f[4];
+        e.foreground = ParseColour(f[5]);
+        e.background = ParseColour(f[6]);
+        if (e.width == 0 || e.height == 0 || e.width > 4096 || e.height > 4096) {
+            Fail("bad size for " + e.name);
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+Rgba Mix(const Rgba& a, const Rgba& b, uint32_t t, uint32_t range) {
+    auto mix = [&](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * (range - t) + y * t) / range); };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+Image Draw(const Entry& e) {
+    Image image;
+    image.width = e.width;
+    image.height = e.height;
+    image.pixels.resize(static_cast<size_t>(e.width) * e.height);
+    const int64_t cx = e.width / 2;
+    const int64_t cy = e.height / 2;
+    const int64_t radius = std::min(e.width, e.height) * 3 / 8;
+    for (uint32_t y = 0; y < e.height; ++y) {
+        for (uint32_t x = 0; x < e.width; ++x) {
+            const int64_t dx = static_cast<int64_t>(x) - cx;
+            const int64_t dy = static_cast<int64_t>(y) - cy;
+            const int64_t d2 = dx * dx + dy * dy;
+            bool fore = false;
+            if (e.shape == "disc") {
+                fore = d2 <= radius * radius;
+            } else if (e.shape == "ring") {
+                fore = d2 <= radius * radius && d2 >= (radius * 2 / 3) * (radius * 2 / 3);
+            } else if (e.shape == "stripes") {
+                fore = ((x + y) / 8) % 2 == 0;
+            } else if (e.shape == "checker") {
+                fore = ((x / 8) + (y / 8)) % 2 == 0;
+            } else if (e.shape == "gradient") {
+                image.At(x, y) = Mix(e.foreground, e.background, y, std::max<uint32_t>(1, e.height - 1));
+                continue;
+            } else {
+                Fail("unknown shape " + e.shape);
+            }
+            image.At(x, y) = fore ? e.foreground : e.background;
+        }
+    }
+    return image;
+}
+
+uint8_t Grey(const Rgba& c) {
+    return static_cast<uint8_t>((c.r * 77 + c.g * 150 + c.b * 29) >> 8);
+}
+
+void Put16(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// ---- PNG, JPEG and GIF through their libraries ----
+
+void PngAbort(png_structp, png_const_charp message) {
+    Fail(std::string("PNG encoder: ") + message);
+}
+
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void PngFlush(png_structp) {}
+
+// Colours of the image in first-seen order; fails past 256.
+std::vector<Rgba> Palette(const Image& image, std::vector<uint8_t>& indices) {
+    std::vector<Rgba> palette;
+    std::map<Rgba, uint8_t> index;
+    indices.clear();
+    for (const Rgba& c : image.pixels) {
+        auto found = index.find(c);
+        if (found == index.end()) {
+            if (palette.size() == 256) {
+                Fail("more than 256 colours for a palette image");
+            }
+            found = index.emplace(c, static_cast<uint8_t>(palette.size())).first;
+            palette.push_back(c);
+        }
+        indices.push_back(found->second);
+    }
+    return palette;
+}
+
+std::string EncodePng(const Image& image, const std::string& kind) {
+    int colorType = PNG_COLOR_TYPE_RGB;
+    uint32_t channels = 3;
+    std::vector<uint8_t> samples;
+    std::vector<png_color> plte;
+    std::vector<uint8_t> trns;
+    if (kind == "png-palette" || kind == "png-palette-alpha") {
+        colorType = PNG_COLOR_TYPE_PALETTE;
+        channels = 1;
+        const std::vector<Rgba> palette = Palette(image, samples);
+        for (const Rgba& c : palette) {
+            plte.push_back({c.r, c.g, c.b});
+            trns.push_back(c.a);
+        }
+        if (kind == "png-palette") {
+            trns.clear();
+        }
+    } else {
+        if (kind == "png-rgba") {
+            colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+            channels = 4;
+        } else if (kind == "png-grey") {
+            colorType = PNG_COLOR_TYPE_GRAY;
+            channels = 1;
+        } else if (kind == "png-grey-alpha") {
+            colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+            channels = 2;
+        } else if (kind != "png-rgb") {
+            Fail("unknown PNG kind " + kind);
+        }
+        for (const Rgba& c : image.pixels) {
+            if (channels <= 2) {
+                samples.push_back(Grey(c));
+                if (channels == 2) {
+                    samples.push_back(c.a);
+                }
+            } else {
+                samples.push_back(c.r);
+                samples.push_back(c.g);
+                samples.push_back(c.b);
+                if (channels == 4) {
+                    samples.push_back(c.a);
+                }
+            }
+        }
+    }
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngAbort, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, &PngAppend, &PngFlush);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, image.width, image.height, 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!plte.empty()) {
+        png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+    }
+    if (!trns.empty()) {
+        png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
+    }
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        png_write_row(png, &samples[static_cast<size_t>(y) * image.width * channels]);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void JpegAbort(j_common_ptr info) {
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    Fail(std::string("JPEG encoder: ") + message);
+}
+
+std::string EncodeJpeg(const Image& image, bool grey) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = &JpegAbort;
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = image.width;
+    info.image_height = image.height;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const Rgba& c = image.At(x, y);
+            if (grey) {
+                row[x] = Grey(c);
+            } else {
+                row[x * 3] = c.r;
+                row[x * 3 + 1] = c.g;
+                row[x * 3 + 2] = c.b;
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    free(buffer);
+    return out;
+}
+
+int GifAppend(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+// A global colour map of the image's colours (padded to a power of two); a fully transparent
+// colour, if any, is named in a graphic control extension.
+std::string EncodeGif(const Image& image) {
+    std::vector<uint8_t> indices;
+    const std::vector<Rgba> palette = Palette(image, indices);
+    int size = 2;
+    while (size < static_cast<int>(palette.size())) {
+        size *= 2;
+    }
+    std::vector<GifColorType> colours(size, GifColorType{0, 0, 0});
+    int transparent = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+        if (palette[i].a == 0 && transparent < 0) {
+            transparent = static_cast<int>(i);
+        }
+    }
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, &GifAppend, &error);
+    if (gif == nullptr) {
+        Fail("GIF encoder cannot start");
+    }
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    bool ok = EGifPutScreenDesc(gif, static_cast<int>(image.width), static_cast<int>(image.height), 8, 0,
+                                map) == GIF_OK;
+    if (ok && transparent >= 0) {
+        const uint8_t control[4] = {0x01, 0, 0, static_cast<uint8_t>(transparent)};
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, static_cast<int>(image.width), static_cast<int>(image.height),
+                                false, nullptr) == GIF_OK;
+    for (uint32_t y = 0; ok && y < image.height; ++y) {
+        ok = EGifPutLine(gif, &indices[static_cast<size_t>(y) * image.width],
+                         static_cast<int>(image.width)) == GIF_OK;
+    }
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    if (!ok) {
+        Fail("GIF encoder failed");
+    }
+    return out;
+}
+
+// ---- Formats written field by field ----
+
+// BMP: "BM", file size, reserved, data offset; a 40-byte information header; rows bottom-up,
+// blue-green-red(-alpha), each padded to 4 bytes.
+std::string EncodeBmp(const Image& image, uint32_t bits) {
+    const uint32_t stride = (image.width * bits / 8 + 3) / 4 * 4;
+    std::string pixels;
+    for (uint32_t row = 0; row < image.height; ++row) {
+        const uint32_t y = image.height - 1 - row;
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const Rgba& c = image.At(x, y);
+            pixels.push_back(static_cast<char>(c.b));
+            pixels.push_back(static_cast<char>(c.g));
+            pixels.push_back(static_cast<char>(c.r));
+            if (bits == 32) {
+                pixels.push_back(static_cast<char>(c.a));
+            }
+        }
+        pixels.append(stride - image.width * bits / 8, '\0');
+    }
+    std::string out = "BM";
+    Put32(out, 54 + static_cast<uint32_t>(pixels.size()));
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, image.width);
+    Put32(out, image.height);
+    Put16(out, 1);
+    Put16(out, bits);
+    Put32(out, 0);
+    Put32(out, static_cast<uint32_t>(pixels.size()));
+    Put32(out, 2835); // 72 dots per inch
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    return out + pixels;
+}
+
+// The engine's 32-byte container header: "DDS ", version 0x00010001, 4 unused bytes, pixel code
+// (1 luminance, 2 RGBA 5-5-5-1, 3 RGB, 4 RGBA), width, height, 8 unused bytes. ".pzd" files
+// carry the same header (code 4) in front of their PNG stream; readers skip it.
+std::string ContainerHeader(uint32_t code, uint32_t width, uint32_t height) {
+    std::string out = "DDS ";
+    Put32(out, 0x00010001);
+    Put32(out, 0);
+    Put32(out, code);
+    Put32(out, width);
+    Put32(out, height);
+    Put32(out, 0);
+    Put32(out, 0);
+    return out;
+}
+
+std::string EncodeXzd(const Image& image, const std::string& kind) {
+    uint32_t code = 0;
+    std::string pixels;
+    for (const Rgba& c : image.pixels) {
+        if (kind == "xzd-l8") {
+            code = 1;
+            pixels.push_back(static_cast<char>(Grey(c)));
+        } else if (kind == "xzd-rgba5551") {
+            code = 2;
+            // GL's 5-5-5-1: red in the top bits, alpha in bit 0, stored little-endian.
+            const uint32_t v =
+                ((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a >= 128 ? 1 : 0);
+            Put16(pixels, v);
+        } else if (kind == "xzd-rgb888") {
+            code = 3;
+            pixels += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        } else if (kind == "xzd-rgba8888") {
+            code = 4;
+            pixels += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b),
+                       static_cast<char>(c.a)};
+        } else {
+            Fail("unknown container kind " + kind);
+        }
+    }
+    return ContainerHeader(code, image.width, image.height) + pixels;
+}
+
+// PVR version 2 header: thirteen 32-bit fields. The mipmap count field holds the number of
+// levels the file carries.
+std::string PvrHeader(uint32_t type, uint32_t width, uint32_t height, uint32_t levels, uint32_t dataSize,
+                      uint32_t bits, uint32_t alphaMask) {
+    std::string out;
+    Put32(out, 52);
+    Put32(out, height);
+    Put32(out, width);
+    Put32(out, levels);
+    Put32(out, type);
+    Put32(out, dataSize);
+    Put32(out, bits);
+    Put32(out, bits == 32 ? 0x000000FF : 0);
+    Put32(out, bits == 32 ? 0x0000FF00 : 0);
+    Put32(out, bits == 32 ? 0x00FF0000 : 0);
+    Put32(out, alphaMask);
+    Put32(out, 0x21525650); // "PVR!"
+    Put32(out, 1);
+    return out;
+}
+
+Image HalfSize(const Image& image) {
+    Image half;
+    half.width = std::max<uint32_t>(1, image.width / 2);
+    half.height = std::max<uint32_t>(1, image.height / 2);
+    half.pixels.resize(static_cast<size_t>(half.width) * half.height);
+    for (uint32_t y = 0; y < half.height; ++y) {
+        for (uint32_t x = 0; x < half.width; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (uint32_t k = 0; k < 4; ++k) {
+                const Rgba& c = image.At(std::min(image.width - 1, 2 * x + (k & 1)),
+                                         std::min(image.height - 1, 2 * y + (k >> 1)));
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+                sum[3] += c.a;
+            }
+            half.At(x, y) = {static_cast<uint8_t>((sum[0] + 2) / 4), static_cast<uint8_t>((sum[1] + 2) / 4),
+                             static_cast<uint8_t>((sum[2] + 2) / 4), static_cast<uint8_t>((sum[3] + 2) / 4)};
+        }
+    }
+    return half;
+}
+
+// RGBA 8-8-8-8 with every level down to 1 x 1, each level's rows bottom row first.
+std::string EncodePvrRgba(const Image& image) {
+    std::string data;
+    Image level = image;
+    uint32_t levels = 0;
+    for (;;) {
+        for (uint32_t row = 0; row < level.height; ++row) {
+            for (uint32_t x = 0; x < level.width; ++x) {
+                const Rgba& c = level.At(x, level.height - 1 - row);
+                data += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b),
+                         static_cast<char>(c.a)};
+            }
+        }
+        ++levels;
+        if (level.width == 1 && level.height == 1) {
+            break;
+        }
+        level = HalfSize(level);
+    }
+    return PvrHeader(18, image.width, image.height, levels, static_cast<uint32_t>(data.size()), 32,
+                     0xFF000000) +
+           data;
+}
+
+// PVRTC at 4 bits per pixel, opaque colours only. Each word's colour A is the darkest and
+// colour B the brightest corner of its block's colour box; after the two images are upscaled as a
+// decoder does, each pixel takes the modulation value (0, 3/8, 5/8, 1) closest to it.
+uint32_t MortonOffset(uint32_t x, uint32_t y, uint32_t wordsX, uint32_t wordsY) {
+    const uint32_t minSide = std::min(wordsX, wordsY);
+    uint32_t offset = 0;
+    uint32_t shift = 0;
+    for (uint32_t mask = 1; mask < minSide; mask <<= 1) {
+        offset |= ((y & mask) | ((x & mask) << 1)) << shift;
+        ++shift;
+    }
+    return offset | (((x | y) >> shift) << (shift * 2));
+}
+
+std::string EncodePvrtc4(const Image& image) {
+    const uint32_t w = image.width;
+    const uint32_t h = image.height;
+    if (w < 8 || h < 8 || (w & (w - 1)) != 0 || (h & (h - 1)) != 0) {
+        Fail("PVRTC images must be powers of two, at least 8 x 8");
+    }
+    const uint32_t wordsX = w / 4;
+    const uint32_t wordsY = h / 4;
+    struct Endpoints {
+        uint32_t a[3]; // red 5, green 5, blue 4 bits
+        uint32_t b[3]; // red 5, green 5, blue 5 bits
+    };
+    std::vector<Endpoints> ends(static_cast<size_t>(wordsX) * wordsY);
+    for (uint32_t by = 0; by < wordsY; ++by) {
+        for (uint32_t bx = 0; bx < wordsX; ++bx) {
+            uint32_t lo[3] = {255, 255, 255};
+            uint32_t hi[3] = {0, 0, 0};
+            for (uint32_t y = 0; y < 4; ++y) {
+                for (uint32_t x = 0; x < 4; ++x) {
+                    const Rgba& c = image.At(bx * 4 + x, by * 4 + y);
+                    const uint32_t v[3] = {c.r, c.g, c.b};
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], v[k]);
+                        hi[k] = std::max(hi[k], v[k]);
+                    }
+                }
+            }
+            Endpoints& e = ends[static_cast<size_t>(by) * wordsX + bx];
+            e.a[0] = lo[0] >> 3;
+            e.a[1] = lo[1] >> 3;
+            e.a[2] = lo[2] >> 4;
+            for (int k = 0; k < 3; ++k) {
+                e.b[k] = (hi[k] * 31 + 127) / 255;
+            }
+        }
+    }
+    // The upscaled colours in 8 bits, as a decoder computes them.
+    auto upscale = [&](uint32_t x, uint32_t y, bool fromB, int channel) {
+        const uint32_t sx = x + w - 2;
+        const uint32_t sy = y + h - 2;
+        const uint32_t x0 = (sx / 4) % wordsX, x1 = (x0 + 1) % wordsX;
+        const uint32_t y0 = (sy / 4) % wordsY, y1 = (y0 + 1) % wordsY;
+        const int32_t fx = static_cast<int32_t>(sx % 4);
+        const int32_t fy = static_cast<int32_t>(sy % 4);
+        auto value = [&](uint32_t wx, uint32_t wy) {
+            const Endpoints& e = ends[static_cast<size_t>(wy) * wordsX + wx];
+            if (fromB) {
+                return static_cast<int32_t>(e.b[channel]);
+            }
+            const uint32_t v = e.a[channel];
+            return static_cast<int32_t>(channel == 2 ? ((v << 1) | (v >> 3)) : v);
+        };
+        const int32_t sum = value(x0, y0) * (4 - fx) * (4 - fy) + value(x1, y0) * fx * (4 - fy) +
+                            value(x0, y1) * (4 - fx) * fy + value(x1, y1) * fx * fy;
+        return (sum >> 1) + (sum >> 6);
+    };
+    static const int32_t kWeights[4] = {0, 3, 5, 8};
+    std::string data(static_cast<size_t>(wordsX) * wordsY * 8, '\0');
+    for (uint32_t by = 0; by < wordsY; ++by) {
+        for (uint32_t bx = 0; bx < wordsX; ++bx) {
+            uint32_t modulation = 0;
+            for (uint32_t y = 0; y < 4; ++y) {
+                for (uint32_t x = 0; x < 4; ++x) {
+                    const uint32_t px = bx * 4 + x;
+                    const uint32_t py = by * 4 + y;
+                    const Rgba& c = image.At(px, py);
+                    const int32_t want[3] = {c.r, c.g, c.b};
+                    int32_t best = 0;
+                    int64_t bestError = -1;
+                    for (int32_t m = 0; m < 4; ++m) {
+                        int64_t error = 0;
+                        for (int k = 0; k < 3; ++k) {
+                            const int32_t got = (upscale(px, py, false, k) * (8 - kWeights[m]) +
+                                                 upscale(px, py, true, k) * kWeights[m]) /
+                                                8;
+                            error += static_cast<int64_t>(got - want[k]) * (got - want[k]);
+                        }
+                        if (bestError < 0 || error < bestError) {
+                            bestError = error;
+                            best = m;
+                        }
+                    }
+                    modulation |= static_cast<uint32_t>(best) << (2 * (y * 4 + x));
+                }
+            }
+            const Endpoints& e = ends[static_cast<size_t>(by) * wordsX + bx];
+            const uint32_t colourA = 0x8000u | (e.a[0] << 10) | (e.a[1] << 5) | (e.a[2] << 1);
+            const uint32_t colourB = 0x8000u | (e.b[0] << 10) | (e.b[1] << 5) | e.b[2];
+            std::string word;
+            Put32(word, modulation);
+            Put32(word, colourA | (colourB << 16));
+            data.replace(static_cast<size_t>(MortonOffset(bx, by, wordsX, wordsY)) * 8, 8, word);
+        }
+    }
+    return PvrHeader(25, w, h, 1, static_cast<uint32_t>(data.size()), 4, 0) + data;
+}
+
+std::string Encode(const Entry& e, const Image& image) {
+    const std::string& f = e.format;
+    if (f.rfind("png-", 0) == 0) {
+        return EncodePng(image, f);
+    }
+    if (f == "jpg" || f == "jpg-grey") {
+        return EncodeJpeg(image, f == "jpg-grey");
+    }
+    if (f == "gif") {
+        return EncodeGif(image);
+    }
+    if (f == "bmp24" || f == "bmp32") {
+        return EncodeBmp(image, f == "bmp24" ? 24 : 32);
+    }
+    if (f.rfind("xzd-", 0) == 0) {
+        return EncodeXzd(image, f);
+    }
+    if (f == "pzd") {
+        return ContainerHeader(4, image.width, image.height) + EncodePng(image, "png-rgba");
+    }
+    if (f == "pvr-rgba8888") {
+        return EncodePvrRgba(image);
+    }
+    if (f == "pvr-pvrtc4") {
+        return EncodePvrtc4(image);
+    }
+    Fail("unknown format " + f);
+}
+
+void MakeParents(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string dir = path.substr(0, slash);
+        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+            Fail("cannot create " + dir);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: imagegen DESCRIPTION.csv OUTDIR\n");
+        return 2;
+    }
+    const std::string outDir = argv[2];
+    for (const Entry& e : ReadDescription(argv[1])) {
+        const std::string bytes = Encode(e, Draw(e));
+        const std::string path = outDir + "/" + e.name;
+        MakeParents(path);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            Fail("cannot write " + path);
+        }
+    }
+    return 0;
+}
