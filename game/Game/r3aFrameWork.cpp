@@ -9,12 +9,14 @@
 #include "Game.h"
 #include "GameConfig.h"
 #include "NP2DSLib.h"
+#include "NP2DSRenderStep.h"
 #include "NPAudio.h"
 #include "NPAudioManager.h"
 #include "NPColor.h"
 #include "NPConfig.h"
 #include "NPInput.h"
 #include "NPRender.h"
+#include "NPRenderPostProcessing.h"
 #include "TPlatformUtil.h"
 #include "r3aDeviceCap.h"
 #include "r3aFile.h"
@@ -39,6 +41,12 @@ FrameLimiter gLimiter;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
+
+// Full-screen post-processing effects, owned here. Nothing fills or selects one in normal play;
+// the slots are where an effect plugs in.
+constexpr int32_t kPostProcessSlots = 6;
+NPRenderPostProcessing* gPostprocessing[kPostProcessSlots] = {};
+int32_t gPostProcessIndex = -1;
 
 constexpr float kPhysicsStep = 0.03f;
 // The application is active again: the run controller sends a heartbeat at once.
@@ -140,12 +148,22 @@ void r3aFrameWorkRender(void) {
     // The counters describe one drawn frame each.
     NPRender::ResetFrameStats();
     NPRender::Clear(NPRender::ClearColor, NPColor::Black, 1.0f, 0);
-    // TODO(NPRenderPostProcessing): Begin() of the selected slot (gPostProcessIndex in 0..5).
+    NPRenderPostProcessing* post = (gPostProcessIndex >= 0 && gPostProcessIndex < kPostProcessSlots)
+                                       ? gPostprocessing[gPostProcessIndex]
+                                       : nullptr;
+    if (post != nullptr) {
+        post->Begin();
+    }
     if (Zudad::App::self != nullptr) {
         Zudad::App::self->Display();
     }
-    // TODO(NP2DSRenderStep): NP2DSRenderStep::RenderImmediate() on the batcher.
-    // TODO(NPRenderPostProcessing): End(), then Render(), of the slot begun above.
+    if (NP2DSRenderStep::sInstance != nullptr) {
+        NP2DSRenderStep::sInstance->RenderImmediate();
+    }
+    if (post != nullptr) {
+        post->End();
+        post->Render();
+    }
     // TODO(ScreenShotUtil): ScreenShotUtil::GetIns()->TryShotScreen2Jpg().
 }
 
@@ -215,7 +233,11 @@ void r3aFrameWorkDone(void) {
     NPRender::ShutDown();
     NPAudio::ShutDown();
     NPInput::ShutDown();
-    // TODO(NPRenderPostProcessing): delete the effect of each of the six slots and clear it.
+    for (NPRenderPostProcessing*& effect : gPostprocessing) {
+        delete effect;
+        effect = nullptr;
+    }
+    gPostProcessIndex = -1;
 
     // Back to the state before start-up, so a later r3aFrameWorkInit starts afresh.
     s_isInterrupt = false;
