@@ -18,6 +18,8 @@
 // The output is deterministic: shapes have hard edges (so palettes stay small), no encoder
 // writes a time stamp, and the PVRTC encoder is a fixed search.
 
+#include "../common/ContentTool.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -37,6 +39,8 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+
+using content::Fail;
 
 namespace {
 
@@ -64,27 +68,6 @@ struct Entry {
     Rgba background;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    fprintf(stderr, "imagegen: %s\n", message.c_str());
-    exit(1);
-}
-
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, ',')) {
-        while (!field.empty() && (field.back() == ' ' || field.back() == '\r')) {
-            field.pop_back();
-        }
-        while (!field.empty() && field.front() == ' ') {
-            field.erase(0, 1);
-        }
-        fields.push_back(field);
-    }
-    return fields;
-}
-
 Rgba ParseColour(const std::string& text) {
     if (text.size() != 7 && text.size() != 9) {
         Fail("bad colour " + text);
@@ -104,22 +87,10 @@ Rgba ParseColour(const std::string& text) {
 }
 
 std::vector<Entry> ReadDescription(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Fail("cannot read " + path);
-    }
     std::vector<Entry> entries;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line == "\r") {
-            continue;
-        }
-        if (header) {
-            header = false;
-            continue;
-        }
-        const std::vector<std::string> f = SplitCsv(line);
+    for (const content::CsvRow& row : content::ReadCsvRows(path)) {
+        const std::string& line = row.line;
+        const std::vector<std::string>& f = row.fields;
         if (f.size() < 7) {
             Fail("short line: " + line);
         }
@@ -673,18 +644,10 @@ std::string Encode(const Entry& e, const Image& image) {
     Fail("unknown format " + f);
 }
 
-void MakeParents(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string dir = path.substr(0, slash);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-            Fail("cannot create " + dir);
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    content::ToolName() = "imagegen";
     if (argc != 3) {
         fprintf(stderr, "usage: imagegen DESCRIPTION.csv OUTDIR\n");
         return 2;
@@ -693,12 +656,7 @@ int main(int argc, char** argv) {
     for (const Entry& e : ReadDescription(argv[1])) {
         const std::string bytes = Encode(e, Draw(e));
         const std::string path = outDir + "/" + e.name;
-        MakeParents(path);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            Fail("cannot write " + path);
-        }
+        content::WriteOutputFile(path, bytes);
     }
     return 0;
 }

@@ -15,6 +15,8 @@
 // The output is deterministic: no clock and no random source, a fixed Ogg serial number and no
 // comment tags besides the sound's name.
 
+#include "../common/ContentTool.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -29,6 +31,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+using content::Fail;
 
 namespace {
 
@@ -47,25 +51,6 @@ struct Sound {
     int volume = 50;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    fprintf(stderr, "soundgen: %s\n", message.c_str());
-    exit(1);
-}
-
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, ',')) {
-        while (!field.empty() && (field.back() == ' ' || field.back() == '\r')) {
-            field.pop_back();
-        }
-        size_t start = field.find_first_not_of(' ');
-        fields.push_back(start == std::string::npos ? "" : field.substr(start));
-    }
-    return fields;
-}
-
 int ToInt(const std::string& text, const std::string& what) {
     char* end = nullptr;
     long value = strtol(text.c_str(), &end, 10);
@@ -76,22 +61,10 @@ int ToInt(const std::string& text, const std::string& what) {
 }
 
 std::vector<Sound> ReadDescription(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Fail("cannot read " + path);
-    }
     std::vector<Sound> sounds;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line == "\r") {
-            continue;
-        }
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f = SplitCsv(line);
+    for (const content::CsvRow& row : content::ReadCsvRows(path)) {
+        const std::string& line = row.line;
+        const std::vector<std::string>& f = row.fields;
         if (f.size() != 8) {
             Fail("expected 8 fields: " + line);
         }
@@ -169,15 +142,6 @@ std::vector<float> Synthesise(const Sound& s) {
         }
     }
     return out;
-}
-
-void MakeParents(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        std::string dir = path.substr(0, slash);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-            Fail("cannot create " + dir);
-        }
-    }
 }
 
 void PutLE(std::string& out, uint32_t value, int bytes) {
@@ -292,6 +256,7 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 } // namespace
 
 int main(int argc, char** argv) {
+    content::ToolName() = "soundgen";
     if (argc != 3) {
         fprintf(stderr, "usage: soundgen DESCRIPTION.csv OUTDIR\n");
         return 2;
@@ -308,12 +273,7 @@ int main(int argc, char** argv) {
             Fail("unknown suffix: " + s.name);
         }
         const std::string path = outDir + "/" + s.name;
-        MakeParents(path);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            Fail("cannot write " + path);
-        }
+        content::WriteOutputFile(path, bytes);
     }
     return 0;
 }
