@@ -14,9 +14,11 @@
 #include "NPAudioManager.h"
 #include "NPColor.h"
 #include "NPConfig.h"
+#include "NPFTDraw.h"
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
+#include "SystemUtil.h"
 #include "TPlatformUtil.h"
 #include "r3aDeviceCap.h"
 #include "r3aFile.h"
@@ -103,7 +105,7 @@ void r3aFrameWorkInit(int width, int height) {
     // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
     NPRender::Init();
     NP2DSLib::Init();
-    // TODO(NPFTDraw): NPFTDraw::Init().
+    NPFTDraw::Init();
     // TODO(NPGUILib): NPGUILib::Init().
     NPAudio::Init();
     NPInput::Init();
@@ -228,7 +230,9 @@ void r3aFrameWorkDone(void) {
     Zudad::Singleton<Zudad::App>::DestroyInstance();
     Zudad::Singleton<Game>::DestroyInstance();
     // TODO(NPGUILib): NPGUILib::ShutDown().
-    // TODO(NPFTDraw): NPFTDraw::ShutDown().
+    NPFTDraw::ShutDown();
+    // A system font export still writing must finish before the process goes.
+    HalvornGame::SystemUtil::JoinSystemFontExport();
     NP2DSLib::ShutDown();
     NPRender::ShutDown();
     NPAudio::ShutDown();

@@ -17,32 +17,3 @@ void NP2DSOLInfo::FromFields(const NP2DSOLInfoFields& fields) {
     mOutlineColor = fields.outlineColor;
 }
 
-namespace NPXmlHelper {
-
-TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NP2DSOLInfo& value) {
-    return ExportValue(node, key, value.ToFields());
-}
-
-TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NP2DSOLInfo& value) {
-    NP2DSOLInfoFields fields = value.ToFields();
-    TiXmlElement* element = ImportValue(node, key, fields);
-    value.FromFields(fields);
-    return element;
-}
-
-} // namespace NPXmlHelper
-
-namespace NPBinHelper {
-
-bool ExportValue(NPStream* stream, const NP2DSOLInfo& value) {
-    return ExportValue(stream, value.ToFields());
-}
-
-bool ImportValue(NPStream* stream, NP2DSOLInfo& value) {
-    NP2DSOLInfoFields fields = value.ToFields();
-    const bool ok = ImportValue(stream, fields);
-    value.FromFields(fields);
-    return ok;
-}
-
-} // namespace NPBinHelper

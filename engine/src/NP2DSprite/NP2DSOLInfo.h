@@ -26,21 +26,10 @@ public:
     }
     bool operator!=(const NP2DSOLInfo& o) const { return !(*this == o); }
 
-    /// The value encodings' field record of this outline, and back.
+    /// The value encodings' field record of this outline, and back: in XML the child elements
+    /// "Outline", "OutlineWidth", "OutlineColor"; in binary a tagged bool, a tagged unsigned 8-bit
+    /// and the colour A, R, G, B (24 bytes).
     NP2DSOLInfoFields ToFields() const;
     void FromFields(const NP2DSOLInfoFields& fields);
 };
 
-// Both encodings spell the outline through its field record, so an absent element or a truncated
-// stream leaves the fields the reader did not reach as they were.
-namespace NPXmlHelper {
-/// Child elements "Outline", "OutlineWidth", "OutlineColor" of the element key.
-TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NP2DSOLInfo& value);
-TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NP2DSOLInfo& value);
-} // namespace NPXmlHelper
-
-namespace NPBinHelper {
-/// Tagged bool, tagged unsigned 8-bit, colour A, R, G, B: 24 bytes.
-bool ExportValue(NPStream* stream, const NP2DSOLInfo& value);
-bool ImportValue(NPStream* stream, NP2DSOLInfo& value);
-} // namespace NPBinHelper

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,6 +124,21 @@ bool ImportArrayWith(NPStream* stream, std::vector<T>& list, const T& fresh, Rea
         list.push_back(item);
     }
     return true;
+}
+
+/// Values of higher libraries (fonts, outlines) are spelled through their field record: the type
+/// offers ToFields() and FromFields(). A truncated stream leaves the fields it did not reach.
+template <class T, class Fields = decltype(std::declval<const T&>().ToFields())>
+bool ExportValue(NPStream* stream, const T& value) {
+    return ExportValue(stream, value.ToFields());
+}
+
+template <class T, class Fields = decltype(std::declval<const T&>().ToFields())>
+bool ImportValue(NPStream* stream, T& value) {
+    Fields fields = value.ToFields();
+    const bool ok = ImportValue(stream, fields);
+    value.FromFields(fields);
+    return ok;
 }
 
 } // namespace NPBinHelper

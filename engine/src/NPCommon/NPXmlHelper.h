@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -172,5 +173,20 @@ TiXmlElement* ImportArrayWith(TiXmlNode* node, const char* key, std::vector<T>& 
 
 /// 0xAARRGGBB as a colour, each channel byte / 255.
 NPColor UnpackColor(uint32_t argb);
+
+/// Values of higher libraries (fonts, outlines) are spelled through their field record: the type
+/// offers ToFields() and FromFields(). An absent element leaves the fields it did not reach.
+template <class T, class Fields = decltype(std::declval<const T&>().ToFields())>
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const T& value) {
+    return ExportValue(node, key, value.ToFields());
+}
+
+template <class T, class Fields = decltype(std::declval<const T&>().ToFields())>
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, T& value) {
+    Fields fields = value.ToFields();
+    TiXmlElement* element = ImportValue(node, key, fields);
+    value.FromFields(fields);
+    return element;
+}
 
 } // namespace NPXmlHelper

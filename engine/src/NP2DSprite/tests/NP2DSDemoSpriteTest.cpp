@@ -89,6 +89,10 @@ protected:
     // Writes the ".bin" twin beside every demo sprite file with the engine's writers.
     void WriteTwins() {
         for (uint32_t id = 0; id < Images().GetFileCount(); ++id) {
+            // The resource list names other sets too (the art font); this test ships only the demo.
+            if (Images().GetFileInfo(id)->GetKey().rfind("Sprite/Demo/", 0) != 0) {
+                continue;
+            }
             NP2DSImageFile* file = Images().GetFile(id);
             ASSERT_NE(file, nullptr);
             ASSERT_TRUE(file->SaveBin(Images().GetFileInfo(id)->GetKey() + ".bin"));

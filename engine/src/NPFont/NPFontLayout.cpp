@@ -1,0 +1,139 @@
+#include "NPFontLayout.h"
+
+namespace {
+constexpr wchar_t kNewline = L'\n';
+constexpr wchar_t kSpace = L' ';
+
+bool IsControl(wchar_t c) {
+    return static_cast<uint32_t>(c) < 32u;
+}
+} // namespace
+
+int32_t NPFontLayout::MeasureWidth(const std::wstring& text) const {
+    int32_t width = 0;
+    const size_t last = text.empty() ? 0 : text.size() - 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsControl(text[i])) {
+            continue;
+        }
+        width += mWidth(text[i]);
+        if (i != last) {
+            width += mSpacing;
+        }
+    }
+    return width;
+}
+
+uint32_t NPFontLayout::CharIndex(const std::wstring& text, int32_t x) const {
+    if (x < 0) {
+        return 0;
+    }
+    int32_t sum = 0;
+    uint32_t count = 0;
+    for (wchar_t c : text) {
+        if (c == kNewline) {
+            continue;
+        }
+        const int32_t step = mSpacing + mWidth(c);
+        if (x >= sum && x < sum + step) {
+            return count;
+        }
+        sum += step;
+        ++count;
+    }
+    return count;
+}
+
+int32_t NPFontLayout::WordInfo(const std::wstring& text, size_t begin, int32_t maxWidth, size_t& end) const {
+    int32_t width = 0;
+    size_t pos = begin;
+    for (; pos < text.size(); ++pos) {
+        const wchar_t c = text[pos];
+        if (IsControl(c)) {
+            if (pos != begin) {
+                break;
+            }
+            continue; // a leading control character joins the word at no width
+        }
+        const int32_t candidate = width + mSpacing + mWidth(c);
+        if (c == kSpace) {
+            if (pos == begin && candidate <= maxWidth) {
+                width = candidate;
+                ++pos;
+            }
+            break;
+        }
+        if (maxWidth < candidate) {
+            break;
+        }
+        width = candidate;
+    }
+    end = pos;
+    return width;
+}
+
+std::wstring NPFontLayout::WidthText(const std::wstring& text, int32_t maxWidth) const {
+    std::wstring result;
+    int32_t consumed = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == kNewline) {
+            result += kNewline;
+            break;
+        }
+        size_t end = pos;
+        const int32_t width = WordInfo(text, pos, maxWidth, end);
+        if (end == pos || consumed + width - mSpacing > maxWidth) {
+            break;
+        }
+        result.append(text, pos, end - pos);
+        consumed += width;
+        pos = end;
+    }
+    return result;
+}
+
+std::vector<NPFontLayout::Line> NPFontLayout::Wrap(const std::wstring& text, int32_t maxWidth,
+                                                   int32_t firstLineWidth) const {
+    std::vector<Line> lines;
+    Line line;
+    int32_t lineWidth = firstLineWidth;
+    size_t pos = 0;
+    auto endLine = [&](size_t next) {
+        line.end = pos;
+        line.ended = true;
+        lines.push_back(line);
+        line = Line();
+        line.begin = next;
+        lineWidth = 0;
+    };
+    while (pos < text.size()) {
+        if (text[pos] == kNewline) {
+            endLine(pos + 1);
+            ++pos;
+            continue;
+        }
+        size_t end = pos;
+        const int32_t width = WordInfo(text, pos, maxWidth, end);
+        if (end == pos) {
+            break; // not even one character fits the whole width
+        }
+        if (lineWidth + width - mSpacing > maxWidth) {
+            // A line already holding text (or the room used before a continued text) breaks
+            // before the word; a word that overflows an empty line ends the layout.
+            if (pos == line.begin && lineWidth <= 0) {
+                break;
+            }
+            endLine(pos);
+            continue;
+        }
+        pos = end;
+        lineWidth += width;
+    }
+    if (pos > line.begin) {
+        line.end = pos;
+        line.ended = false;
+        lines.push_back(line);
+    }
+    return lines;
+}

@@ -1,0 +1,23 @@
+#include "NPFontTexture.h"
+
+#include "NPFontInfo.h"
+
+NPFontTexture::~NPFontTexture() = default;
+
+uint32_t NPFontTexture::GetGlyphKey(const NPFontInfo& font, uint32_t character) {
+    return ((font.mFace & 0xFu) << 28) | ((static_cast<uint32_t>(font.mSize) & 0xFFu) << 20) |
+           ((static_cast<uint32_t>(font.mOutline) & 0xFu) << 16) | character;
+}
+
+NPFontTexture::CharInfo* NPFontTexture::GetCharInfo(const NPFontInfo& font, uint32_t character) {
+    auto found = mChars.find(GetGlyphKey(font, character));
+    return found != mChars.end() ? &found->second : nullptr;
+}
+
+NPFontTexture::CharInfo* NPFontTexture::AddCharInfo(const NPFontInfo&, uint32_t) {
+    return nullptr;
+}
+
+NPFontTexture::CharInfo* NPFontTexture::Store(uint32_t key, const CharInfo& record) {
+    return &mChars.emplace(key, record).first->second;
+}

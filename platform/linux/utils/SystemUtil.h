@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace HalvornGame {
+
+/// The game's small system queries on Linux, and the export of a system font into a font file
+/// in the caches folder that the text renderer then loads like a shipped font.
+class SystemUtil {
+public:
+    /// out path = home + "/Library/Caches/" + font name. When that file exists the font is
+    /// ready (true, nothing started); otherwise the ready flag is cleared, the export starts on a
+    /// background thread and false is returned. The path is filled in both cases. A name with a
+    /// '/' or one that maps to no installed font file starts nothing and stays not ready.
+    static bool CreateSystemFont(const std::string& fontName, std::string& outPath);
+    /// Whether the system font file exists (set by the export when its write succeeded).
+    static bool IsSystemFontReady();
+    /// Waits for a running export to end (shutdown and tests); does nothing when none runs.
+    static void JoinSystemFontExport();
+    /// The installed font file (and face index) a system font name stands for; false for a name
+    /// we do not know.
+    static bool GetSystemFontFile(const std::string& fontName, std::string& file, int& faceIndex);
+
+    /// No device is weak on a desktop.
+    static bool CheckWeakDevice() { return false; }
+    static bool PassMemoryCheck() { return true; }
+    /// There is no settings page to jump to.
+    static void JumpToSetting() {}
+};
+
+} // namespace HalvornGame
