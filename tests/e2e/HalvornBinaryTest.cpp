@@ -218,6 +218,26 @@ INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
                                            FrameImageCase{"2", true, 0, 0},
                                            FrameImageCase{"5", false, 0, 0}));
 
+// On a tablet the frame image lies over the game: its border at the edges, the game (black, as
+// nothing else draws yet) in the middle. Phones never get it.
+TEST(HalvornBinary, TabletFrameImageIsDrawnOverTheGame) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.Path() + "/tablet.png";
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "20", "--device-class",
+                                          "3", "--screenshot", shot}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    Png png = ReadPng(shot);
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, 1024u);
+    auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &png.rgb[(static_cast<size_t>(y) * png.width + x) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(10, 10), (std::vector<int>{0x2E, 0x29, 0x4E}));
+    EXPECT_EQ(at(1013, 757), (std::vector<int>{0x2E, 0x29, 0x4E}));
+    EXPECT_EQ(at(512, 384), (std::vector<int>{0, 0, 0}));
+}
+
 // A real window on an X server: the game runs, draws and shuts down in order when asked to quit
 // (the same path as closing the window).
 TEST(HalvornBinary, WindowedRunUnderXvfbShutsDownInOrder) {

@@ -155,7 +155,7 @@ void AppDelegate::ShowFrame() {
     struct stat info {};
     _backImage->found = stat(_backImage->path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     if (_backImage->found) {
-        r3aLog("Tablet frame image %s: drawn once the image loader exists", kTabletFrameImage);
+        r3aLog("Tablet frame image %s laid over the game", kTabletFrameImage);
     } else {
         r3aLog("Tablet frame image missing: %s", kTabletFrameImage);
     }

@@ -10,11 +10,12 @@ namespace shell {
 class ShellWindow;
 } // namespace shell
 
-// The tablet frame image laid over the game on tablets: the file and whether it was found.
-// Drawing it waits for the image loader; keeping the record makes the lay-once check hold.
+// The tablet frame image laid over the game on tablets: the file, whether it was found, and its
+// slot in the sprite texture table once loaded. Keeping the record makes the lay-once check hold.
 struct TabletFrameImage {
     std::string path;
     bool found = false;
+    uint32_t texture = 0xFFFFFFFF;
 };
 
 // The application's delegate: launches the game, relays the life cycle to the game frame's
@@ -47,6 +48,7 @@ public:
     shell::ShellWindow* window() const { return mWindow.get(); }
     ViewController* viewController() const { return mViewController.get(); }
     const TabletFrameImage* backImage() const { return _backImage.get(); }
+    TabletFrameImage* mutableBackImage() { return _backImage.get(); }
     const shell::ShellOptions& launchOptions() const { return mLaunchOptions; }
 
 private:

@@ -1,7 +1,10 @@
 #include "ViewController.h"
 
+#include "TabletFrame.h"
+
 #include "App.h"
 #include "AppDelegate.h"
+#include "DeviceType.h"
 #include "GLESContext.h"
 #include "ShellApplication.h"
 #include "Singleton.h"
@@ -100,6 +103,15 @@ void ViewController::ImpLoop() {
     if (CanRedrawFramework() && mView) {
         mView->setFramebuffer();
         r3aFrameWorkRender();
+        // The tablet frame image lies on top of the game view once it has been laid.
+        if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
+            AppDelegate* delegate = application->delegate();
+            if (delegate != nullptr && delegate->backImage() != nullptr) {
+                DeviceRect rect = GetRenderRectInPixels();
+                DrawTabletFrame(*delegate->mutableBackImage(), static_cast<int>(rect.width),
+                                static_cast<int>(rect.height));
+            }
+        }
         frameRendered();
         if (mView->presentFramebuffer()) {
             ++mFramesPresented;

@@ -135,6 +135,10 @@ Image Draw(const Entry& e) {
                 fore = d2 <= radius * radius && d2 >= (radius * 2 / 3) * (radius * 2 / 3);
             } else if (e.shape == "stripes") {
                 fore = ((x + y) / 8) % 2 == 0;
+            } else if (e.shape == "frame") {
+                // A border a twelfth of the shorter side wide around a see-through middle.
+                const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 12);
+                fore = x < border || y < border || x >= e.width - border || y >= e.height - border;
             } else if (e.shape == "checker") {
                 fore = ((x / 8) + (y / 8)) % 2 == 0;
             } else if (e.shape == "gradient") {
