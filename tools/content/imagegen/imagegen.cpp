@@ -115,6 +115,43 @@ Rgba Mix(const Rgba& a, const Rgba& b, uint32_t t, uint32_t range) {
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
+// Ten cells side by side, cell n showing the digit n in seven segments: whether (x, y) is lit.
+bool SevenSegmentDigit(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left),
+    // g (middle), one bit each from bit 0.
+    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const uint32_t cell = std::max<uint32_t>(1, width / 10);
+    const uint32_t digit = std::min<uint32_t>(9, x / cell);
+    const int64_t cx = x % cell;
+    const int64_t cy = y;
+    const int64_t margin = std::max<int64_t>(1, cell / 8);
+    const int64_t thick = std::max<int64_t>(1, cell / 6);
+    const int64_t left = margin;
+    const int64_t right = static_cast<int64_t>(cell) - margin - 1;
+    const int64_t top = margin;
+    const int64_t bottom = static_cast<int64_t>(height) - margin - 1;
+    const int64_t middle = (top + bottom) / 2;
+    auto across = [&](int64_t row) { return cx >= left && cx <= right && cy >= row && cy < row + thick; };
+    auto down = [&](int64_t column, int64_t from, int64_t to) {
+        return cx >= column && cx < column + thick && cy >= from && cy <= to;
+    };
+    const bool lit[7] = {
+        across(top),
+        down(right - thick + 1, top, middle),
+        down(right - thick + 1, middle, bottom),
+        across(bottom - thick + 1),
+        down(left, middle, bottom),
+        down(left, top, middle),
+        across(middle - thick / 2),
+    };
+    for (int s = 0; s < 7; ++s) {
+        if ((kSegments[digit] & (1u << s)) != 0 && lit[s]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
@@ -135,6 +172,8 @@ Image Draw(const Entry& e) {
                 fore = d2 <= radius * radius && d2 >= (radius * 2 / 3) * (radius * 2 / 3);
             } else if (e.shape == "stripes") {
                 fore = ((x + y) / 8) % 2 == 0;
+            } else if (e.shape == "digits") {
+                fore = SevenSegmentDigit(x, y, e.width, e.height);
             } else if (e.shape == "frame") {
                 // A border a twelfth of the shorter side wide around a see-through middle.
                 const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 12);
