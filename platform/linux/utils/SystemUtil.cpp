@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include "HostOpenURL.h"
 #include "NPSfnt.h"
 #include "m3ethread.h"
 #include "r3aFile.h"
@@ -119,6 +120,22 @@ void SystemUtil::JoinSystemFontExport() {
     if (gExportRunning) {
         pthread_join(gExportThread, nullptr);
         gExportRunning = false;
+    }
+}
+
+void SystemUtil::OpenWebView(const std::string& address) {
+    // The query may carry a session token: only the address before it is logged.
+    switch (host::OpenURL(address)) {
+    case host::OpenURLResult::kOpened:
+        r3aLog("Opening %s", host::RedactURLForLog(address).c_str());
+        break;
+    case host::OpenURLResult::kRefused:
+        r3aLog("Not opening %s: only http, https and mailto addresses are opened",
+               host::RedactURLForLog(address).c_str());
+        break;
+    case host::OpenURLResult::kNoOpener:
+        r3aLog("Cannot open %s: no xdg-open", host::RedactURLForLog(address).c_str());
+        break;
     }
 }
 

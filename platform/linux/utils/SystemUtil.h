@@ -26,6 +26,9 @@ public:
     static bool PassMemoryCheck() { return true; }
     /// There is no settings page to jump to.
     static void JumpToSetting() {}
+    /// Opens an http, https or mailto address in the desktop's browser or mail program, which
+    /// leaves the game; any other address is refused and logged (without its query).
+    static void OpenWebView(const std::string& address);
 };
 
 } // namespace HalvornGame

@@ -3,6 +3,7 @@
 #include "NPAudio.h"
 
 #include "ConfigCenter.h"
+#include "CrashHandler.h"
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
 #include "NuboInterface.h"
@@ -33,7 +34,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (chdir(mLaunchOptions.contentDir.c_str()) != 0) {
         r3aLog("Cannot enter the content folder %s: %s", mLaunchOptions.contentDir.c_str(), strerror(errno));
     }
-    // 2. Crash handlers: installed here once the crash reporter exists.
+    // 2. Crash handlers; a scripted or headless run never opens the mail program.
+    InstallUncaughtExceptionHandler(!mLaunchOptions.headless);
     // 3.
     initAppPath();
 
@@ -69,6 +71,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         NPAudio::SetNoDevice(true);
     }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
+    // The game's configuration exists now: crash reports name its version.
+    shell::RefreshCrashReportContext();
     DeviceRect render = GetRenderRectInPixels();
     HalvornGame::ConfigCenter* config = Zudad::Singleton<HalvornGame::ConfigCenter>::self;
     if (config != nullptr && config->GetDeviceAdaptor() != nullptr) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "NPObjectRef.h"
+
+/// Completion of a request, called on the request's own thread: status 0 with the body (owned by
+/// the client, valid until it is reset or reused), or status 1 with null data and length 0.
+typedef void (*NPHTTPCallback)(uint32_t status, void* data, uint32_t length, void* user);
+
+/// One HTTP GET at a time, each on a detached thread of its own. The callback must only store
+/// results (files, fields, flags) that main-thread code polls; it must not render or touch the GUI.
+///
+/// A request succeeds only when the transfer completes with response code 200; anything else
+/// (no connection, too many redirects, an error page) is a failure whose code stays readable
+/// through GetResponseCode. A cancelled or reset request never calls back, and the client may be
+/// destroyed at any time: the request thread keeps only its own state alive, never the client.
+class NPHTTPClient : public NPObjectRef {
+public:
+    NP_DECLARE_RTTI
+
+    NPHTTPClient();
+    ~NPHTTPClient() override;
+    NPHTTPClient(const NPHTTPClient&) = delete;
+    NPHTTPClient& operator=(const NPHTTPClient&) = delete;
+
+    /// Starts a GET of url; false, with nothing changed, while a request is running (also from
+    /// inside its own callback) or when no thread could be started. extra is kept when given.
+    bool HttpGet(const std::string& url, NPHTTPCallback callback, void* user, const char* extra);
+    /// Abandons any running request and returns the client to its fresh state (response code 200).
+    void ResetData();
+    /// Abandons the running request, if any; no callback follows. Returns only once a callback
+    /// already under way on another thread has finished.
+    void CancelRequest();
+
+    /// Copies the value of response header name (exact, case-sensitive) into value; leaves value
+    /// unchanged when the last completed response had no such header.
+    void GetHeader(const std::string& name, std::string& value) const;
+    /// Body bytes received so far while a request runs; 0 otherwise.
+    uint32_t ContentReceived() const;
+    /// Sizes the library reported for the last successful transfer; 0 after a reset.
+    double GetContextSize() const;
+    uint32_t GetRequestSize() const;
+    uint32_t GetHeaderSize() const;
+    /// The last response code (0 when no response arrived); 200 after a reset.
+    int32_t GetResponseCode() const;
+    /// True from HttpGet until its callback has returned (or the request was abandoned).
+    bool IsRunning() const;
+
+    /// Waits until every request thread of the process has ended, up to timeoutMs; true when none
+    /// is left. For orderly shut-down and tests.
+    static bool WaitForAllRequests(uint32_t timeoutMs);
+
+    /// State of one request, shared by the client and the request's thread.
+    struct Request;
+
+private:
+    void Abandon();
+
+    mutable std::mutex mMutex; // guards mRequest and mExtra against the callback thread
+    std::shared_ptr<Request> mRequest;
+    std::string mExtra; // kept for callers; nothing reads it
+    pthread_t mThread;
+};

@@ -1,0 +1,211 @@
+#include "NPHTTPClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "HttpTestPeer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testpeers::HttpTestPeer;
+
+// Generous: the waits end as soon as the event happens, the bound only stops a hung test.
+constexpr auto kWait = 20s;
+
+// Records callbacks from request threads; tests block on it instead of sleeping.
+struct Completion {
+    std::mutex mutex;
+    std::condition_variable done;
+    int calls = 0;
+    uint32_t status = 99;
+    bool dataWasNull = false;
+    uint32_t length = 0;
+    std::string body;
+    // Filled in on the request thread, while the client is still busy with this request.
+    bool refusedInsideCallback = false;
+    NPHTTPClient* client = nullptr;
+
+    static void Callback(uint32_t status, void* data, uint32_t length, void* user) {
+        Completion& self = *static_cast<Completion*>(user);
+        bool refused = false;
+        if (self.client != nullptr) {
+            refused = !self.client->HttpGet("http://127.0.0.1:1/", Callback, user, nullptr);
+        }
+        std::lock_guard<std::mutex> lock(self.mutex);
+        ++self.calls;
+        self.status = status;
+        self.dataWasNull = data == nullptr;
+        self.length = length;
+        self.body = data == nullptr ? std::string() : std::string(static_cast<const char*>(data), length);
+        self.refusedInsideCallback = refused;
+        self.done.notify_all();
+    }
+
+    bool WaitCalls(int count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return done.wait_for(lock, kWait, [&] { return calls >= count; });
+    }
+    int Calls() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+};
+
+class NPHTTPClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(peer.Start()); }
+    void TearDown() override {
+        client.reset();
+        // No request thread may outlive the test that started it.
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    }
+
+    HttpTestPeer peer;
+    std::unique_ptr<NPHTTPClient> client = std::make_unique<NPHTTPClient>();
+};
+
+TEST_F(NPHTTPClientTest, OkDeliversBodyFirstOfDuplicateHeadersAndSizes) {
+    Completion completion;
+    completion.client = client.get();
+    ASSERT_TRUE(client->HttpGet(peer.Url("/ok"), Completion::Callback, &completion, "kept"));
+    ASSERT_TRUE(completion.WaitCalls(1));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+
+    EXPECT_EQ(completion.status, 0u);
+    EXPECT_EQ(completion.body, "hello from the peer");
+    EXPECT_EQ(completion.length, completion.body.size());
+    // The client stays busy until its callback has returned.
+    EXPECT_TRUE(completion.refusedInsideCallback);
+    EXPECT_FALSE(client->IsRunning());
+    EXPECT_EQ(client->GetResponseCode(), 200);
+
+    std::string value = "untouched";
+    client->GetHeader("X-Dup", value);
+    EXPECT_EQ(value, "first");
+    client->GetHeader("Content-Type", value);
+    EXPECT_EQ(value, "text/plain");
+    value = "untouched";
+    client->GetHeader("x-dup", value); // names match exactly
+    EXPECT_EQ(value, "untouched");
+
+    EXPECT_EQ(client->GetContextSize(), 19.0);
+    EXPECT_GT(client->GetRequestSize(), 0u);
+    EXPECT_GT(client->GetHeaderSize(), 0u);
+    EXPECT_EQ(client->ContentReceived(), 0u);
+
+    client->ResetData();
+    EXPECT_EQ(client->GetResponseCode(), 200);
+    EXPECT_EQ(client->GetContextSize(), 0.0);
+    EXPECT_EQ(client->GetHeaderSize(), 0u);
+    client->GetHeader("X-Dup", value);
+    EXPECT_EQ(value, "untouched");
+}
+
+TEST_F(NPHTTPClientTest, RedirectsWithinLimitReportTheFinalResponse) {
+    Completion completion;
+    ASSERT_TRUE(client->HttpGet(peer.Url("/redirect/1"), Completion::Callback, &completion, nullptr));
+    ASSERT_TRUE(completion.WaitCalls(1));
+    EXPECT_EQ(completion.status, 0u);
+    EXPECT_EQ(completion.body, "hello from the peer");
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    std::string hop = "none";
+    client->GetHeader("X-Hop", hop);
+    EXPECT_EQ(hop, "none");
+    std::string dup;
+    client->GetHeader("X-Dup", dup);
+    EXPECT_EQ(dup, "first");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path; // null: a loopback port nobody listens on
+    int32_t code;
+};
+
+class NPHTTPClientFailureTest : public NPHTTPClientTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(NPHTTPClientFailureTest, ReportsFailureWithCode) {
+    testpeers::ClosedLoopbackPort closed;
+    const FailureCase& param = GetParam();
+    const std::string url = param.path != nullptr
+                                ? peer.Url(param.path)
+                                : "http://127.0.0.1:" + std::to_string(closed.Port()) + "/ok";
+    Completion completion;
+    ASSERT_TRUE(client->HttpGet(url, Completion::Callback, &completion, nullptr));
+    ASSERT_TRUE(completion.WaitCalls(1));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    EXPECT_EQ(completion.calls, 1);
+    EXPECT_EQ(completion.status, 1u);
+    EXPECT_TRUE(completion.dataWasNull);
+    EXPECT_EQ(completion.length, 0u);
+    EXPECT_EQ(client->GetResponseCode(), param.code);
+    EXPECT_EQ(client->GetContextSize(), 0.0);
+    EXPECT_FALSE(client->IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NPHTTPClientFailureTest,
+                         ::testing::Values(FailureCase{"NotFound", "/missing", 404},
+                                           FailureCase{"Unreachable", nullptr, 0},
+                                           FailureCase{"TooManyRedirects", "/redirect/2", 302},
+                                           FailureCase{"RedirectToFile", "/redirect-file", 302}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(NPHTTPClientTest, BodyStartsEmptyForEachRequest) {
+    Completion first;
+    ASSERT_TRUE(client->HttpGet(peer.Url("/body/first-body"), Completion::Callback, &first, nullptr));
+    ASSERT_TRUE(first.WaitCalls(1));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    EXPECT_EQ(first.body, "first-body");
+
+    // No reset in between: the second body must not follow the first.
+    Completion second;
+    ASSERT_TRUE(client->HttpGet(peer.Url("/body/second"), Completion::Callback, &second, nullptr));
+    ASSERT_TRUE(second.WaitCalls(1));
+    EXPECT_EQ(second.status, 0u);
+    EXPECT_EQ(second.body, "second");
+    EXPECT_EQ(first.Calls(), 1);
+}
+
+TEST_F(NPHTTPClientTest, CancelAbortsTransferAndNeverCallsBack) {
+    Completion cancelled;
+    ASSERT_TRUE(client->HttpGet(peer.Url("/slow"), Completion::Callback, &cancelled, nullptr));
+    ASSERT_TRUE(peer.WaitSlowStarted(kWait));
+    Completion refused;
+    EXPECT_FALSE(client->HttpGet(peer.Url("/ok"), Completion::Callback, &refused, nullptr));
+    EXPECT_TRUE(client->IsRunning());
+
+    client->CancelRequest();
+    EXPECT_FALSE(client->IsRunning());
+    EXPECT_EQ(client->ContentReceived(), 0u);
+
+    // The client is reusable at once; the abandoned transfer must not write into the new one.
+    Completion reused;
+    ASSERT_TRUE(client->HttpGet(peer.Url("/body/after-cancel"), Completion::Callback, &reused, nullptr));
+    ASSERT_TRUE(reused.WaitCalls(1));
+    EXPECT_EQ(reused.status, 0u);
+    EXPECT_EQ(reused.body, "after-cancel");
+
+    // The peer sees the connection dropped long before the slow body would have ended.
+    EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    EXPECT_EQ(cancelled.Calls(), 0);
+    EXPECT_EQ(refused.Calls(), 0);
+}
+
+TEST_F(NPHTTPClientTest, ClientMayBeDestroyedWhileItsRequestRuns) {
+    Completion completion;
+    ASSERT_TRUE(client->HttpGet(peer.Url("/slow"), Completion::Callback, &completion, nullptr));
+    ASSERT_TRUE(peer.WaitSlowStarted(kWait));
+    client.reset();
+    EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    EXPECT_EQ(completion.Calls(), 0);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "HttpTestPeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace testpeers {
+
+namespace {
+
+constexpr size_t kMaxRequestBytes = 8192;
+constexpr size_t kSlowChunk = 1024;
+constexpr int kSlowChunks = 100;
+constexpr std::chrono::milliseconds kSlowPace(50);
+
+int BindLoopback(uint16_t& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+std::string Response(const std::string& statusLine, const std::string& headers, const std::string& body) {
+    return "HTTP/1.1 " + statusLine + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+HttpTestPeer::HttpTestPeer(std::chrono::milliseconds lifetime) : mLifetime(lifetime) {}
+
+HttpTestPeer::~HttpTestPeer() {
+    Stop();
+}
+
+bool HttpTestPeer::Start() {
+    mListenFd = BindLoopback(mPort);
+    if (mListenFd < 0 || listen(mListenFd, 16) != 0 || pipe2(mWakeFds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    mServer = std::thread(&HttpTestPeer::Serve, this);
+    return true;
+}
+
+void HttpTestPeer::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = true;
+    }
+    mChanged.notify_all();
+    if (mWakeFds[1] >= 0) {
+        const char byte = 0;
+        (void)!write(mWakeFds[1], &byte, 1);
+    }
+    if (mServer.joinable()) {
+        mServer.join();
+    }
+    for (int* fd : {&mListenFd, &mWakeFds[0], &mWakeFds[1]}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+std::string HttpTestPeer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(mPort) + path;
+}
+
+void HttpTestPeer::Serve() {
+    const auto deadline = std::chrono::steady_clock::now() + mLifetime;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd fds[2] = {{mListenFd, POLLIN, 0}, {mWakeFds[0], POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+            break;
+        }
+        if (fds[1].revents != 0) {
+            break;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            const int fd = accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mConnections.emplace_back(&HttpTestPeer::Handle, this, fd);
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = true;
+    }
+    mChanged.notify_all();
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        connections.swap(mConnections);
+    }
+    for (std::thread& connection : connections) {
+        connection.join();
+    }
+}
+
+bool HttpTestPeer::SendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void HttpTestPeer::Handle(int fd) {
+    // A client that never finishes its request must not keep the peer from stopping.
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes) {
+        const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0) {
+            close(fd);
+            return;
+        }
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t pathStart = request.find(' ');
+    const size_t pathEnd = pathStart == std::string::npos ? pathStart : request.find(' ', pathStart + 1);
+    if (request.compare(0, 4, "GET ") != 0 || pathEnd == std::string::npos) {
+        SendAll(fd, Response("400 Bad Request", "", ""));
+        close(fd);
+        return;
+    }
+    const std::string path = request.substr(pathStart + 1, pathEnd - pathStart - 1);
+
+    if (path == "/ok") {
+        SendAll(fd, Response("200 OK", "Content-Type: text/plain\r\nX-Dup: first\r\nX-Dup: second\r\n",
+                             "hello from the peer"));
+    } else if (path.compare(0, 6, "/body/") == 0) {
+        SendAll(fd, Response("200 OK", "", path.substr(6)));
+    } else if (path.compare(0, 10, "/redirect/") == 0) {
+        const int hops = std::atoi(path.c_str() + 10);
+        const std::string next = hops <= 0 ? "/ok" : "/redirect/" + std::to_string(hops - 1);
+        SendAll(fd, Response("302 Found", "Location: " + next + "\r\nX-Hop: " + std::to_string(hops) + "\r\n",
+                             ""));
+    } else if (path == "/redirect-file") {
+        SendAll(fd, Response("302 Found", "Location: file:///etc/hostname\r\n", ""));
+    } else if (path == "/slow") {
+        ServeSlow(fd);
+    } else {
+        SendAll(fd, Response("404 Not Found", "Content-Type: text/plain\r\n", "no such page"));
+    }
+    close(fd);
+}
+
+void HttpTestPeer::ServeSlow(int fd) {
+    const std::string chunk(kSlowChunk, 's');
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSlowChunk * kSlowChunks) +
+        "\r\nConnection: close\r\n\r\n";
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSlowEnd = SlowEnd::Pending;
+    }
+    if (!SendAll(fd, head + chunk)) {
+        SetSlowEnd(SlowEnd::ClientClosed);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSlowStarted = true;
+    }
+    mChanged.notify_all();
+    for (int i = 1; i < kSlowChunks; ++i) {
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            if (mChanged.wait_for(lock, kSlowPace, [this] { return mStopping; })) {
+                lock.unlock();
+                SetSlowEnd(SlowEnd::ClientClosed);
+                return;
+            }
+        }
+        // Loopback answers a write to a closed socket with a reset, so the next send fails.
+        if (!SendAll(fd, chunk)) {
+            SetSlowEnd(SlowEnd::ClientClosed);
+            return;
+        }
+    }
+    SetSlowEnd(SlowEnd::Completed);
+}
+
+void HttpTestPeer::SetSlowEnd(SlowEnd end) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSlowEnd = end;
+    }
+    mChanged.notify_all();
+}
+
+bool HttpTestPeer::WaitSlowStarted(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, timeout, [this] { return mSlowStarted; });
+}
+
+HttpTestPeer::SlowEnd HttpTestPeer::WaitSlowEnded(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mChanged.wait_for(lock, timeout, [this] { return mSlowEnd != SlowEnd::Pending; });
+    return mSlowEnd;
+}
+
+ClosedLoopbackPort::ClosedLoopbackPort() {
+    mFd = BindLoopback(mPort);
+}
+
+ClosedLoopbackPort::~ClosedLoopbackPort() {
+    if (mFd >= 0) {
+        close(mFd);
+    }
+}
+
+} // namespace testpeers

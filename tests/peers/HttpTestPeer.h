@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testpeers {
+
+/// A small HTTP/1.1 server on 127.0.0.1 (ephemeral port) that tests start in-process. Every
+/// response closes its connection. Routes:
+///   /ok             200, body "hello from the peer", header X-Dup twice ("first", "second")
+///   /body/TEXT      200, body TEXT
+///   /redirect/N     302 to /redirect/N-1; /redirect/0 redirects to /ok
+///   /redirect-file  302 to a file: URL
+///   /slow           200 with a 100 KiB body sent 1 KiB every 50 ms (about 5 s in all)
+///   anything else   404, body "no such page"
+/// The peer stops by itself once its lifetime has passed, or on Stop / destruction.
+class HttpTestPeer {
+public:
+    /// How a /slow response ended.
+    enum class SlowEnd { Pending, Completed, ClientClosed };
+
+    explicit HttpTestPeer(std::chrono::milliseconds lifetime = std::chrono::milliseconds(60000));
+    ~HttpTestPeer();
+    HttpTestPeer(const HttpTestPeer&) = delete;
+    HttpTestPeer& operator=(const HttpTestPeer&) = delete;
+
+    /// Binds, listens and starts serving; false when the socket could not be set up.
+    bool Start();
+    /// Stops serving and joins every thread; unfinished slow responses end at once.
+    void Stop();
+
+    uint16_t Port() const { return mPort; }
+    /// "http://127.0.0.1:PORT" followed by path.
+    std::string Url(const std::string& path) const;
+
+    /// Waits until a /slow response has sent its headers and first part of the body.
+    bool WaitSlowStarted(std::chrono::milliseconds timeout);
+    /// Waits until the last /slow response has ended; Pending when it has not within timeout.
+    SlowEnd WaitSlowEnded(std::chrono::milliseconds timeout);
+
+private:
+    void Serve();
+    void Handle(int fd);
+    bool SendAll(int fd, const std::string& bytes);
+    void ServeSlow(int fd);
+    void SetSlowEnd(SlowEnd end);
+
+    int mListenFd = -1;
+    int mWakeFds[2] = {-1, -1};
+    uint16_t mPort = 0;
+    std::chrono::milliseconds mLifetime;
+    std::thread mServer;
+
+    std::mutex mMutex; // guards everything below
+    std::condition_variable mChanged;
+    std::vector<std::thread> mConnections;
+    bool mStopping = false;
+    bool mSlowStarted = false;
+    SlowEnd mSlowEnd = SlowEnd::Pending;
+};
+
+/// A loopback port that refuses connections: bound but never listening, held while the object lives
+/// so no one else can take it.
+class ClosedLoopbackPort {
+public:
+    ClosedLoopbackPort();
+    ~ClosedLoopbackPort();
+    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+
+    uint16_t Port() const { return mPort; }
+
+private:
+    int mFd = -1;
+    uint16_t mPort = 0;
+};
+
+} // namespace testpeers
