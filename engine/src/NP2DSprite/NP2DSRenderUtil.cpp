@@ -230,33 +230,14 @@ void NP2DSRenderUtil::DrawMorph(const NP2DSImage* image, const NPVector2* points
         DrawMorph(image, points, matrix, color, texMode, filter, srcABM, dstABM);
         return;
     }
-    const uint32_t texID = image->GetTexID();
-    const NPTexture* texture = DrawableTexture(texID, mPool);
-    if (texture == nullptr) {
-        return;
-    }
-    NPVector2 corners[4];
-    for (uint32_t i = 0; i < 4; ++i) {
-        corners[i] = TransformPoint(matrix, points[i].x, points[i].y);
-    }
-    if (IsOffScreen(corners, 4)) {
-        return;
-    }
-    const float tw = static_cast<float>(texture->GetWidth());
-    const float th = static_cast<float>(texture->GetHeight());
-    const float coef = CoefScale(texID);
     const float w = image->GetSrcW();
     const float h = image->GetSrcH();
-    Vertex vertices[4];
+    float texels[4][2];
     for (uint32_t i = 0; i < 4; ++i) {
-        vertices[i].x = corners[i].x;
-        vertices[i].y = corners[i].y;
-        vertices[i].z = 0.0f;
-        vertices[i].u = (image->GetSrcX() + points[i].x * w / boxW) / tw * coef;
-        vertices[i].v = (image->GetSrcY() + points[i].y * h / boxH) / th * coef;
-        PackColor(color, vertices[i]);
+        texels[i][0] = image->GetSrcX() + points[i].x * w / boxW;
+        texels[i][1] = image->GetSrcY() + points[i].y * h / boxH;
     }
-    OutputQuad(vertices, image->GetAlphablend(), texID, texMode, filter, srcABM, dstABM);
+    DrawWarpedQuad(image, points, texels, matrix, color, texMode, filter, srcABM, dstABM);
 }
 
 void NP2DSRenderUtil::DrawMorph(const NP2DSImage* image, const NPVector2* points, const NPMatrix4x4& matrix,
@@ -265,6 +246,17 @@ void NP2DSRenderUtil::DrawMorph(const NP2DSImage* image, const NPVector2* points
     if (image == nullptr || points == nullptr) {
         return;
     }
+    const float x0 = image->GetSrcX();
+    const float y0 = image->GetSrcY();
+    const float x1 = x0 + image->GetSrcW();
+    const float y1 = y0 + image->GetSrcH();
+    const float texels[4][2] = {{x0, y0}, {x1, y1}, {x0, y1}, {x1, y0}};
+    DrawWarpedQuad(image, points, texels, matrix, color, texMode, filter, srcABM, dstABM);
+}
+
+void NP2DSRenderUtil::DrawWarpedQuad(const NP2DSImage* image, const NPVector2* points, const float texels[4][2],
+                                     const NPMatrix4x4& matrix, const NPColor& color, uint32_t texMode,
+                                     uint32_t filter, uint32_t srcABM, uint32_t dstABM) {
     const uint32_t texID = image->GetTexID();
     const NPTexture* texture = DrawableTexture(texID, mPool);
     if (texture == nullptr) {
@@ -280,18 +272,13 @@ void NP2DSRenderUtil::DrawMorph(const NP2DSImage* image, const NPVector2* points
     const float tw = static_cast<float>(texture->GetWidth());
     const float th = static_cast<float>(texture->GetHeight());
     const float coef = CoefScale(texID);
-    const float x0 = image->GetSrcX();
-    const float y0 = image->GetSrcY();
-    const float x1 = x0 + image->GetSrcW();
-    const float y1 = y0 + image->GetSrcH();
-    const float uv[4][2] = {{x0, y0}, {x1, y1}, {x0, y1}, {x1, y0}};
     Vertex vertices[4];
     for (uint32_t i = 0; i < 4; ++i) {
         vertices[i].x = corners[i].x;
         vertices[i].y = corners[i].y;
         vertices[i].z = 0.0f;
-        vertices[i].u = uv[i][0] / tw * coef;
-        vertices[i].v = uv[i][1] / th * coef;
+        vertices[i].u = texels[i][0] / tw * coef;
+        vertices[i].v = texels[i][1] / th * coef;
         PackColor(color, vertices[i]);
     }
     OutputQuad(vertices, image->GetAlphablend(), texID, texMode, filter, srcABM, dstABM);

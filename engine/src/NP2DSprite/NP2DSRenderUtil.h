@@ -83,6 +83,10 @@ public:
     static void PackColor(const NPColor& color, Vertex& vertex);
 
 private:
+    // The image's texels (source pixels, one pair per point) laid on the four transformed points.
+    void DrawWarpedQuad(const NP2DSImage* image, const NPVector2* points, const float texels[4][2],
+                        const NPMatrix4x4& matrix, const NPColor& color, uint32_t texMode, uint32_t filter,
+                        uint32_t srcABM, uint32_t dstABM);
     /// Records into the pool or queues into the batcher.
     void OutputQuad(const Vertex* vertices, bool blended, uint32_t texID, uint32_t texMode, uint32_t filter,
                     uint32_t srcABM, uint32_t dstABM);

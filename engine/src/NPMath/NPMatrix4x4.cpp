@@ -123,41 +123,48 @@ void NPMatrix4x4::SetRotationQuat(const NPQuaternion& q) {
     q.ToRotationMatrix(*this);
 }
 
+namespace {
+
+// The 2x2 minors of columns 0-1 (s) and of columns 2-3 (c) that both the determinant and the
+// inverse expand along.
+struct Minors {
+    float s0, s1, s2, s3, s4, s5;
+    float c0, c1, c2, c3, c4, c5;
+    float Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+
+Minors ComputeMinors(const float* a) {
+    Minors n;
+    n.s0 = a[0] * a[5] - a[4] * a[1];
+    n.s1 = a[0] * a[6] - a[4] * a[2];
+    n.s2 = a[0] * a[7] - a[4] * a[3];
+    n.s3 = a[1] * a[6] - a[5] * a[2];
+    n.s4 = a[1] * a[7] - a[5] * a[3];
+    n.s5 = a[2] * a[7] - a[6] * a[3];
+    n.c5 = a[10] * a[15] - a[14] * a[11];
+    n.c4 = a[9] * a[15] - a[13] * a[11];
+    n.c3 = a[9] * a[14] - a[13] * a[10];
+    n.c2 = a[8] * a[15] - a[12] * a[11];
+    n.c1 = a[8] * a[14] - a[12] * a[10];
+    n.c0 = a[8] * a[13] - a[12] * a[9];
+    return n;
+}
+
+} // namespace
+
 // Both functions below expand along the first two and last two columns: s* are the 2x2
 // determinants of columns 0-1, c* those of columns 2-3. The formulas hold for either storage
 // order, because the inverse of the transpose is the transpose of the inverse.
 float NPMatrix4x4::GetDeterminant() const {
-    const float* a = m;
-    const float s0 = a[0] * a[5] - a[4] * a[1];
-    const float s1 = a[0] * a[6] - a[4] * a[2];
-    const float s2 = a[0] * a[7] - a[4] * a[3];
-    const float s3 = a[1] * a[6] - a[5] * a[2];
-    const float s4 = a[1] * a[7] - a[5] * a[3];
-    const float s5 = a[2] * a[7] - a[6] * a[3];
-    const float c5 = a[10] * a[15] - a[14] * a[11];
-    const float c4 = a[9] * a[15] - a[13] * a[11];
-    const float c3 = a[9] * a[14] - a[13] * a[10];
-    const float c2 = a[8] * a[15] - a[12] * a[11];
-    const float c1 = a[8] * a[14] - a[12] * a[10];
-    const float c0 = a[8] * a[13] - a[12] * a[9];
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    return ComputeMinors(m).Determinant();
 }
 
 NPMatrix4x4 NPMatrix4x4::GetInvert() const {
     const float* a = m;
-    const float s0 = a[0] * a[5] - a[4] * a[1];
-    const float s1 = a[0] * a[6] - a[4] * a[2];
-    const float s2 = a[0] * a[7] - a[4] * a[3];
-    const float s3 = a[1] * a[6] - a[5] * a[2];
-    const float s4 = a[1] * a[7] - a[5] * a[3];
-    const float s5 = a[2] * a[7] - a[6] * a[3];
-    const float c5 = a[10] * a[15] - a[14] * a[11];
-    const float c4 = a[9] * a[15] - a[13] * a[11];
-    const float c3 = a[9] * a[14] - a[13] * a[10];
-    const float c2 = a[8] * a[15] - a[12] * a[11];
-    const float c1 = a[8] * a[14] - a[12] * a[10];
-    const float c0 = a[8] * a[13] - a[12] * a[9];
-    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const Minors n = ComputeMinors(a);
+    const float s0 = n.s0, s1 = n.s1, s2 = n.s2, s3 = n.s3, s4 = n.s4, s5 = n.s5;
+    const float c0 = n.c0, c1 = n.c1, c2 = n.c2, c3 = n.c3, c4 = n.c4, c5 = n.c5;
+    const float det = n.Determinant();
     if (det == 0.0f) {
         return Identity;
     }
