@@ -1,6 +1,7 @@
 #include "ConfigCenter.h"
 
 #include "DeviceAdaptor.h"
+#include "TextModel.h"
 
 namespace HalvornGame {
 
@@ -11,7 +12,8 @@ ConfigCenter::~ConfigCenter() = default;
 void ConfigCenter::PreInit() {
     mDeviceAdaptor = std::make_unique<DeviceAdaptor>();
     // TODO(DataEncryptor): create the integrity checker (reads its lists).
-    // TODO(TextModel): create the text model (loads its tables).
+    // The start-up screens already show loading tips.
+    mTextModel = std::make_unique<TextModel>();
     // TODO(GameConfig): GameConfig::LoadConfig("Config/", "GameCore_Config.xml").
     // TODO(GameConfig): GameConfig::LoadBackUpQAServer().
 }

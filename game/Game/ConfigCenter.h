@@ -7,6 +7,7 @@
 namespace HalvornGame {
 
 class DeviceAdaptor;
+class TextModel;
 
 // Owner of the game's configuration models. PreInit prepares what the start-up screens need;
 // the table models follow once the resource update is over.
@@ -20,9 +21,12 @@ public:
 
     // Null until PreInit has run.
     DeviceAdaptor* GetDeviceAdaptor() const { return mDeviceAdaptor.get(); }
+    // Null until PreInit has run.
+    TextModel* GetTextModel() const { return mTextModel.get(); }
 
 private:
     std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
+    std::unique_ptr<TextModel> mTextModel;
 };
 
 } // namespace HalvornGame

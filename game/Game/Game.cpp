@@ -2,13 +2,16 @@
 
 #include "AIManager.h"
 #include "ConfigCenter.h"
+#include "DemoStage.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "LocalSaveHelper.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
 #include "NPSFXManagerNew.h"
 #include "NPStreamingManager.h"
 #include "NPTouchManager.h"
+#include "WebViewManager.h"
 
 namespace HalvornGame {
 
@@ -41,12 +44,13 @@ void Game::OnCreateManagers() {
     // TODO(PanelCenter): create it.
     // TODO(PopupGUI): create it.
     // TODO(PlayAudioMgr): create it.
-    // TODO(LocalSaveHelper): create it.
+    // TODO(LocalSaveHelper): the stand-in holds only the loading-tip index.
+    Zudad::Singleton<LocalSaveHelper>::Create();
     // TODO(ProfileManager): create it.
     // TODO(ResManager): create it.
     // TODO(TimerManager): create it.
     // TODO(UserImageMgr): create it, then Init("HalvornGame").
-    // TODO(WebViewManager): WebViewManager::Init().
+    WebViewManager::Init();
     // TODO(NetDataLog): create it, then Init("HalvornGame").
     // TODO(NPSocketManager): NPSocketManager::Init(); the network starts here.
     // TODO(ShareUtils): create it.
@@ -61,14 +65,14 @@ void Game::OnReleaseManagers() {
     // TODO(LBSNoteMananger): delete it.
     // TODO(NetworkOpManager): delete it.
     // TODO(NetDataLog): delete it.
-    // TODO(WebViewManager): WebViewManager::ShutDown().
+    WebViewManager::ShutDown();
     // TODO(UserImageMgr): delete it.
     // TODO(TimerManager): delete it.
     // TODO(ResourceUpdateManager): delete it (r3aFrameWorkDone usually has already).
     // TODO(ParticleManager): delete it.
     // TODO(ProfileManager): SetAccidentOccur(false), SetAccident(0), then delete it.
     // TODO(ResManager): delete it.
-    // TODO(LocalSaveHelper): delete it.
+    Zudad::Singleton<LocalSaveHelper>::DestroyInstance();
     Zudad::Singleton<GameConfig>::DestroyInstance();
     // TODO(PlayAudioMgr): delete it.
     // TODO(PopupGUI): delete it.
@@ -94,6 +98,9 @@ void Game::RegisterComponentPrototype() {
 
 void Game::OnInitialize() {
     // TODO(WorldLoader): Load(1, false): the logo and splash world, without the loading view.
+    // TODO(WorldLoader): the demo stage stands in for the first world until the loader lands.
+    mDemoStage = std::make_unique<DemoStage>();
+    mDemoStage->Load();
 }
 
 void Game::OnDestroy() {}
@@ -129,12 +136,18 @@ void Game::AfterUpdateDisplay(float dt) {
         // TODO(NuboVisualManager): NuboVisualManager::Update(dt).
         // TODO(World): World::Update(dt).
         // TODO(ParticleManager): ParticleManager::Update(dt) of layer 0 (the scene).
+        if (mDemoStage) {
+            mDemoStage->Update(dt);
+        }
     }
 }
 
 void Game::AfterDisplay() {
     // TODO(NuboVisualManager): NuboVisualManager::Display().
     // TODO(ParticleManager): ParticleManager::Render(0).
+    if (mDemoStage) {
+        mDemoStage->Render();
+    }
 }
 
 void Game::AfterUpdateHUD(float dt) {

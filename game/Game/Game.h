@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "AppListener.h"
 #include "Singleton.h"
 
 namespace HalvornGame {
+
+class DemoStage;
 
 // The game's application object and the framework's only listener: creates and releases the
 // game's services in a fixed order, registers the component prototypes, starts the first world,
@@ -41,6 +44,12 @@ public:
     void Resume();
     // Asks a run in progress to pause and show its pause window (run-control event 5/85).
     void PopUpPauseWnd();
+
+    // Null until OnInitialize.
+    DemoStage* GetDemoStage() const { return mDemoStage.get(); }
+
+private:
+    std::unique_ptr<DemoStage> mDemoStage;
 };
 
 } // namespace HalvornGame

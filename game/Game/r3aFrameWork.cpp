@@ -15,6 +15,7 @@
 #include "NPColor.h"
 #include "NPConfig.h"
 #include "NPFTDraw.h"
+#include "NPGUIImeManager.h"
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
@@ -106,7 +107,8 @@ void r3aFrameWorkInit(int width, int height) {
     NPRender::Init();
     NP2DSLib::Init();
     NPFTDraw::Init();
-    // TODO(NPGUILib): NPGUILib::Init().
+    // TODO(NPGUILib): NPGUILib::Init() (the rest of the GUI toolkit).
+    NPGUIImeManager::Init();
     NPAudio::Init();
     NPInput::Init();
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
@@ -229,7 +231,8 @@ void r3aFrameWorkDone(void) {
     // TODO(PhotoCreator): PhotoCreator::ShutDown().
     Zudad::Singleton<Zudad::App>::DestroyInstance();
     Zudad::Singleton<Game>::DestroyInstance();
-    // TODO(NPGUILib): NPGUILib::ShutDown().
+    // TODO(NPGUILib): NPGUILib::ShutDown() (the rest of the GUI toolkit).
+    NPGUIImeManager::ShutDown();
     NPFTDraw::ShutDown();
     // A system font export still writing must finish before the process goes.
     HalvornGame::SystemUtil::JoinSystemFontExport();

@@ -29,9 +29,9 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
     *os << "class " << c.deviceClass;
 }
 
-class BlackScreenshotTest : public ::testing::TestWithParam<ScreenCase> {};
+class ScreenshotTest : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(BlackScreenshotTest, HeadlessRunWritesTheLastFrame) {
+TEST_P(ScreenshotTest, HeadlessRunWritesTheLastFrame) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/out.png";
     RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "120",
@@ -42,10 +42,11 @@ TEST_P(BlackScreenshotTest, HeadlessRunWritesTheLastFrame) {
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, GetParam().width);
     EXPECT_EQ(png.height, GetParam().height);
-    EXPECT_TRUE(AllBlack(png));
+    // The demo stage draws on every screen class.
+    EXPECT_FALSE(AllBlack(png));
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, BlackScreenshotTest,
+INSTANTIATE_TEST_SUITE_P(Classes, ScreenshotTest,
                          ::testing::Values(ScreenCase{"2", 960, 640}, ScreenCase{"5", 1136, 640},
                                            ScreenCase{"1", 480, 320}));
 
@@ -223,13 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
 TEST(HalvornBinary, TabletFrameImageIsDrawnOverTheGame) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/tablet.png";
-    // Mesa's software driver keeps two small blocks per sampled texture past the context's end and
-    // is unloaded before the leak check can name it; the leak check stays off for this one run
-    // (the texture code itself is leak-checked in the renderer's tests).
     RunResult run = RunHalvorn(dir,
                                With({"--headless", "--fixed-step", "16", "--frames", "20", "--device-class", "3",
-                                     "--screenshot", shot}),
-                               {"ASAN_OPTIONS=detect_leaks=0"});
+                                     "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
     Png png = ReadPng(shot);
     ASSERT_TRUE(png.ok);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "NP2DSAssetFileMgr.h"
 
-/// The registry of animation files (".npAction"), meta section "Action". The animation file class
-/// plugs in through SetFileFactory (or overrides NewFile); until then no entry loads.
+class NP2DSActorFile;
+
+/// The registry of animation files (".npAction"), meta section "Action".
 class NP2DSActorFileMgr : public NP2DSAssetFileMgr {
 public:
     NP_DECLARE_RTTI
@@ -19,6 +22,8 @@ public:
     NP2DSActorFileMgr();
     ~NP2DSActorFileMgr() override;
 
-    /// The entry's file, loaded on first use; null when it does not load.
-    NP2DSAssetFile* GetFile(uint32_t fileID) { return GetAssetFile(fileID); }
+    /// An empty NP2DSActorFile (file id, key).
+    std::unique_ptr<NP2DSAssetFile> NewFile(uint32_t fileID, const std::string& key) override;
+    /// The entry's file (loaded on first use) as an actor file; null when it does not load.
+    NP2DSActorFile* GetFile(uint32_t fileID);
 };

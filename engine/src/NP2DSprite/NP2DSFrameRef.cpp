@@ -12,19 +12,10 @@
 #include "NP2DSRenderUtil.h"
 #include "NPBinHelper.h"
 #include "NPMathWrap.h"
+#include "NPParticleSFX.h"
 #include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NP2DSFrameRef, NP2DSTransRef)
-
-namespace {
-
-// Outline passes, in drawing order: the eight neighbours at one outline width.
-constexpr float kOutlineOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                         {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-// Texture mode that draws the outline colour with the texture's alpha.
-constexpr uint32_t kTexModeSilhouette = 3;
-
-} // namespace
 
 NP2DSFrameRef::NP2DSFrameRef(NP2DSAssetFile* file)
     : NP2DSTransRef(file), mRenderPool(std::make_unique<NP2DSRenderPool>()) {}
@@ -104,6 +95,7 @@ void NP2DSFrameRef::LoadXml(TiXmlNode* node) {
     NPXmlHelper::ImportValue(element, "Sound", mSound);
     NPXmlHelper::ImportValue(element, "Smooth", mSmooth);
     Synch();
+    LoadSpark();
 }
 
 void NP2DSFrameRef::SaveXml(TiXmlNode* node) const {
@@ -135,7 +127,20 @@ bool NP2DSFrameRef::LoadBin(NPStream* stream) {
                     NPBinHelper::ImportValue(stream, mEvent) && NPBinHelper::ImportValue(stream, mSound) &&
                     NPBinHelper::ImportValue(stream, mSmooth);
     Synch();
+    LoadSpark();
     return ok;
+}
+
+void NP2DSFrameRef::LoadSpark() {
+    mSpark.reset();
+    if (mGfxfile.empty()) {
+        return;
+    }
+    auto spark = std::make_unique<NPParticleSFX>();
+    // An effect that does not load is not kept: a key without a template fires no spark.
+    if (spark->LoadFromXML(mGfxfile)) {
+        mSpark = std::move(spark);
+    }
 }
 
 NPRect NP2DSFrameRef::GetOrignBounding() {
@@ -202,23 +207,16 @@ void NP2DSFrameRef::SetMorph(const NP2DSFrameRef* a, const NP2DSFrameRef* b, flo
 
 void NP2DSFrameRef::DrawImageRefs(const NP2DSFrame& frame, const RParam& param) {
     const uint32_t count = GetImageRefCount();
-    if (mOLInfo.mOutline && !param.mOLInfo.mOutline) {
+    if (DrawsOwnOutline(param)) {
         // The placements see an outline that is already on, so none of them draws one of its own.
-        RParam outline = mRParam;
-        outline.mTexEnv = kTexModeSilhouette;
-        outline.mColor = mRParam.mOLInfo.mOutlineColor;
+        const RParam outline = OutlinePassParam();
         const float w = static_cast<float>(mRParam.mOLInfo.mOutlineWidth);
         for (uint32_t i = 0; i < count; ++i) {
             if (!frame.IsImageRefShown(i)) {
                 continue;
             }
-            for (const auto& offset : kOutlineOffsets) {
-                // Applied after the final matrix: the outline is as wide on screen whatever the
-                // node's scale or rotation.
-                NPMatrix4x4 shift;
-                shift[12] = offset[0] * w;
-                shift[13] = offset[1] * w;
-                mImageRefs[i]->SubRender(shift * mFinalMatrix, outline);
+            for (uint32_t k = 0; k < kOutlinePassCount; ++k) {
+                mImageRefs[i]->SubRender(OutlinePassMatrix(k, w), outline);
             }
         }
     }

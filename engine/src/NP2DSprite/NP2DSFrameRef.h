@@ -10,6 +10,7 @@
 class NP2DSFrame;
 class NP2DSImageRef;
 class NP2DSRenderPool;
+class NPParticleSFX;
 
 /// A 2D node showing one sprite frame, addressed by (frame file id, frame id). It serves as a
 /// stand-alone node, as an animation key (Time, Smooth, Event, Sound, Gfxfile matter there) and as
@@ -27,7 +28,7 @@ public:
 
     /// file: the sprite file the key belongs to (null for nodes built by code); not owned.
     explicit NP2DSFrameRef(NP2DSAssetFile* file = nullptr);
-    /// Deletes the placements and the draw list, then the node.
+    /// Deletes the placements, the spark and the draw list, then the node.
     ~NP2DSFrameRef() override;
 
     /// The transform node's copy, then frame file, frame id, Time, Smooth, Event and Sound (not
@@ -35,12 +36,13 @@ public:
     void Clone(const NPObjectRef* source) override;
     /// The transform block; the frame by "Path"/"File" (loading the file), "FrameID", "Resfile"
     /// (by Guid), "Frameid", later ones winning; the child elements "Gfxfile", "Time", "Event",
-    /// "Sound", "Smooth". Rebuilds the placements.
+    /// "Sound", "Smooth". Rebuilds the placements and, with a Gfxfile, loads the spark.
     void LoadXml(TiXmlNode* node) override;
     /// The transform block, "Resfile", "Frameid", then "Gfxfile", "Time", "Event", "Sound", "Smooth".
     void SaveXml(TiXmlNode* node) const override;
     /// Transform block, frame file reference, frame id, Gfxfile, Time, Event, Sound, Smooth.
     bool SaveBin(NPStream* stream) const override;
+    /// As SaveBin; rebuilds the placements and, with a Gfxfile, loads the spark.
     bool LoadBin(NPStream* stream) override;
 
     /// The frame's bounding rectangle, or empty without a frame.
@@ -85,6 +87,9 @@ public:
     void SetEvent(const std::string& event) { mEvent = event; }
     const std::string& GetSound() const { return mSound; }
     void SetSound(const std::string& sound) { mSound = sound; }
+    /// The effect loaded from Gfxfile when the key was read: a template that players copy, never
+    /// played by the key itself. Null without a Gfxfile or when the effect did not load.
+    NPParticleSFX* GetSpark() const { return mSpark.get(); }
 
     /// The next SubRender records again.
     void SetNeedRecord() { mNeedRecord = true; }
@@ -95,6 +100,8 @@ protected:
     /// Draws every shown placement, first the eight outline passes when the node's own outline is
     /// on and param carries none. Output goes wherever the draw utilities send it.
     void DrawImageRefs(const NP2DSFrame& frame, const RParam& param);
+    /// Replaces the spark by the effect of Gfxfile (none when it is empty or does not load).
+    void LoadSpark();
 
     uint32_t mFrameFileID = kNone;
     uint32_t mFrameID = kNone;
@@ -103,6 +110,7 @@ protected:
     bool mSmooth = false;
     std::string mEvent;
     std::string mSound;
+    std::unique_ptr<NPParticleSFX> mSpark;
     bool mNeedRecord = true;
     std::unique_ptr<NP2DSRenderPool> mRenderPool;
     std::vector<std::unique_ptr<NP2DSImageRef>> mImageRefs;

@@ -16,12 +16,6 @@ NP_IMPLEMENT_RTTI(NP2DSImageRef, NP2DSTransRef)
 
 namespace {
 
-// Outline passes, in drawing order: the eight neighbours at one outline width.
-constexpr float kOutlineOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                         {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-// Texture mode that draws the outline colour with the texture's alpha.
-constexpr uint32_t kTexModeSilhouette = 3;
-
 const char* const kPolyVtxNames[NP2DSImageRef::kCornerCount] = {"PolyVtx0", "PolyVtx1", "PolyVtx2",
                                                                 "PolyVtx3"};
 
@@ -184,15 +178,10 @@ void NP2DSImageRef::SubRender(const NPMatrix4x4& matrix, const RParam& param) {
         return;
     }
     const RParam& current = mRParam;
-    if (mOLInfo.mOutline && !param.mOLInfo.mOutline) {
-        // The offsets are applied after the final matrix, so the outline is as wide on screen
-        // whatever the node's scale or rotation.
+    if (DrawsOwnOutline(param)) {
         const float w = static_cast<float>(mOLInfo.mOutlineWidth);
-        for (const auto& offset : kOutlineOffsets) {
-            NPMatrix4x4 shift;
-            shift[12] = offset[0] * w;
-            shift[13] = offset[1] * w;
-            const NPMatrix4x4 shifted = shift * mFinalMatrix;
+        for (uint32_t k = 0; k < kOutlinePassCount; ++k) {
+            const NPMatrix4x4 shifted = OutlinePassMatrix(k, w);
             if (mFreedom) {
                 util->DrawMorph(image, mPolyVtx, shifted, mOLInfo.mOutlineColor, kTexModeSilhouette,
                                 current.mFilter, current.mSrcABM, current.mDstABM);

@@ -10,6 +10,28 @@ NP_IMPLEMENT_RTTI(NP2DSTransRef, NPNode)
 
 namespace {
 
+// Outline passes, in drawing order: the eight neighbours at one outline width.
+constexpr float kOutlineOffsets[NP2DSTransRef::kOutlinePassCount][2] = {
+    {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+} // namespace
+
+NP2DSTransRef::RParam NP2DSTransRef::OutlinePassParam() const {
+    RParam outline = mRParam;
+    outline.mTexEnv = kTexModeSilhouette;
+    outline.mColor = mRParam.mOLInfo.mOutlineColor;
+    return outline;
+}
+
+NPMatrix4x4 NP2DSTransRef::OutlinePassMatrix(uint32_t k, float w) const {
+    NPMatrix4x4 shift;
+    shift[12] = kOutlineOffsets[k][0] * w;
+    shift[13] = kOutlineOffsets[k][1] * w;
+    return shift * mFinalMatrix;
+}
+
+namespace {
+
 // Scale, rotation and translation of one level from its authoring values. The z scale is always
 // 1: 2D content is flat, and a z scale would only disturb the depth the batcher assigns.
 void SetLevel(NPTransform& transform, float angle, uint8_t flips, const NPVector3& scale,

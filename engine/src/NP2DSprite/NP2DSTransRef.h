@@ -156,6 +156,20 @@ public:
     /// The result of the last CalRParam.
     const RParam& GetRParam() const { return mRParam; }
 
+    // Outlines: eight passes of the node's picture in the outline colour, shifted by the outline
+    // width toward the eight neighbours, before the normal pass.
+    static constexpr uint32_t kOutlinePassCount = 8;
+    /// Texture mode that draws the outline colour with the texture's alpha.
+    static constexpr uint32_t kTexModeSilhouette = 3;
+    /// Whether the node draws its own outline passes: its outline is on and the incoming
+    /// parameters carry none (an outer node's outline already covers it).
+    bool DrawsOwnOutline(const RParam& incoming) const { return mOLInfo.mOutline && !incoming.mOLInfo.mOutline; }
+    /// The last computed parameters as an outline pass draws them.
+    RParam OutlinePassParam() const;
+    /// The last final matrix shifted for outline pass k at width w. The shift comes after the final
+    /// matrix, so the outline is as wide on screen whatever the node's scale or rotation.
+    NPMatrix4x4 OutlinePassMatrix(uint32_t k, float w) const;
+
     int32_t GetGridRow() const { return mGridRow; }
     int32_t GetGridCol() const { return mGridCol; }
     void SetGridCell(int32_t row, int32_t col) {

@@ -3,10 +3,14 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include "EntityManager.h"
+#include "Event.h"
+#include "HostLocation.h"
 #include "HostOpenURL.h"
 #include "NPSfnt.h"
 #include "m3ethread.h"
@@ -137,6 +141,50 @@ void SystemUtil::OpenWebView(const std::string& address) {
         r3aLog("Cannot open %s: no xdg-open", host::RedactURLForLog(address).c_str());
         break;
     }
+}
+
+} // namespace HalvornGame
+
+void DeviceGetLocation(std::function<void()> success, std::function<void(int32_t code)> failure) {
+    host::RequestLocation(std::move(success), std::move(failure));
+}
+
+namespace HalvornGame {
+
+namespace {
+
+// The entity manager delivers this category to every entity.
+constexpr int32_t kCategoryEntityEvents = 10;
+
+void SendLocationEvent(int32_t id, int32_t value) {
+    if (Zudad::EntityManager::self == nullptr) {
+        r3aLog("Location answer %d dropped: no entity manager", static_cast<int>(id));
+        return;
+    }
+    // The payload lives on this stack; the delivery is synchronous.
+    int32_t payload = value;
+    Zudad::Event event(kCategoryEntityEvents, id, &payload);
+    Zudad::EntityManager::self->OnEvent(&event);
+}
+
+} // namespace
+
+void SystemUtil::Locating() {
+    DeviceGetLocation([] { SendLocationEvent(kEventLocationSucceeded, 1); },
+                      [](int32_t code) { SendLocationEvent(kEventLocationFailed, code); });
+}
+
+void SystemUtil::GetLocation(double& longitude, double& latitude) {
+    longitude = GetLongitude();
+    latitude = GetLatitude();
+}
+
+double SystemUtil::GetLongitude() {
+    return host::LocationLongitude();
+}
+
+double SystemUtil::GetLatitude() {
+    return host::LocationLatitude();
 }
 
 } // namespace HalvornGame

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+/// A one-shot location request: stores both callbacks (replacing any pending ones; only one
+/// answer is delivered) and asks the host for a position, which answers on the next frame. The
+/// failure code is 0 when location services are off, 1 for any other failure.
+void DeviceGetLocation(std::function<void()> success, std::function<void(int32_t code)> failure);
+
 namespace HalvornGame {
+
+/// Entity events (category 10) answering Locating; the payload points to an int32_t: 1 on
+/// success, the failure code on failure.
+constexpr int32_t kEventLocationSucceeded = 319;
+constexpr int32_t kEventLocationFailed = 320;
 
 /// The game's small system queries on Linux, and the export of a system font into a font file
 /// in the caches folder that the text renderer then loads like a shipped font.
@@ -29,6 +41,14 @@ public:
     /// Opens an http, https or mailto address in the desktop's browser or mail program, which
     /// leaves the game; any other address is refused and logged (without its query).
     static void OpenWebView(const std::string& address);
+
+    /// Starts a one-shot location request whose answer goes to the entity manager as the event
+    /// 10/319 or 10/320; an answer arriving when there is no entity manager is dropped (logged).
+    static void Locating();
+    /// The last position found (0.0 and 0.0 until one was).
+    static void GetLocation(double& longitude, double& latitude);
+    static double GetLongitude();
+    static double GetLatitude();
 };
 
 } // namespace HalvornGame

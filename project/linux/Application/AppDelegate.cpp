@@ -6,7 +6,12 @@
 #include "CrashHandler.h"
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
+#include "FontNoticeView.h"
+#include "HalvornWebViewController.h"
+#include "LoadingNetController.h"
+#include "LoadingViewController.h"
 #include "NuboInterface.h"
+#include "OverlayDraw.h"
 #include "ShellWindow.h"
 #include "Singleton.h"
 #include "ViewController.h"
@@ -14,6 +19,7 @@
 #include "r3aFrameWork.h"
 #include "r3aLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -27,7 +33,11 @@ const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
 
 AppDelegate::AppDelegate(shell::ShellOptions launchOptions) : mLaunchOptions(std::move(launchOptions)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (HalvornGame::OverlayDelegate::Get() == this) {
+        HalvornGame::OverlayDelegate::Register(nullptr);
+    }
+}
 
 bool AppDelegate::didFinishLaunchingWithOptions() {
     // 1. The bundle is the content folder.
@@ -59,7 +69,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     // 6.
     mViewController->view()->multipleTouchEnabled = true;
     // 7. The keyboard controller's view: added here once the keyboard controller exists.
-    // 8. The web notice view controller: created here once the web notice view exists.
+    // 8. The web notice view controller; from here on the game reaches the overlays.
+    RegisterOverlays();
 
     // 9. to 11.
     r3aFrameWorkStart();
@@ -163,4 +174,140 @@ void AppDelegate::ShowFrame() {
     } else {
         r3aLog("Tablet frame image missing: %s", kTabletFrameImage);
     }
+}
+
+// ---- Overlays ------------------------------------------------------------------------------
+
+void AppDelegate::RegisterOverlays() {
+    if (!mWebViewController) {
+        mWebViewController = std::make_unique<HalvornWebViewController>();
+    }
+    HalvornGame::OverlayDelegate::Register(this);
+}
+
+void AppDelegate::adoptViewController(std::unique_ptr<ViewController> controller) {
+    mViewController = std::move(controller);
+}
+
+void AppDelegate::ShowLoading() {
+    if (!mLoadingView) {
+        DeviceSize screen = GetScreenSizeInPixels();
+        mLoadingView = std::make_unique<LoadingViewController>(screen.width, screen.height, this);
+        mLoadingView->viewDidLoad();
+    }
+    AddOverlayView(OverlayKind::Loading);
+    mLoadingView->StartAnimating();
+    SetInteraction(false);
+}
+
+void AppDelegate::HideLoading() {
+    if (mLoadingView) {
+        mLoadingView->StopAnimating();
+    }
+}
+
+bool AppDelegate::IsFullScreen() {
+    return mLoadingView && mLoadingView->IsFullScreen();
+}
+
+void AppDelegate::ShowNetLoading(const HalvornGame::Position& position) {
+    if (!mLoadingNet) {
+        DeviceSize screen = GetScreenSizeInPixels();
+        mLoadingNet = std::make_unique<LoadingNetController>(screen.width, screen.height, this);
+        mLoadingNet->viewDidLoad();
+    }
+    AddOverlayView(OverlayKind::NetLoading);
+    mLoadingNet->StartAnimating(position);
+    SetInteraction(true);
+}
+
+void AppDelegate::HideNetLoading() {
+    if (mLoadingNet) {
+        mLoadingNet->StopAnimating();
+    }
+}
+
+void AppDelegate::ShowLoadFontView() {
+    if (!mFontNotice) {
+        DeviceSize screen = GetScreenSizeInPixels();
+        mFontNotice = std::make_unique<FontNoticeView>(screen.width, screen.height);
+    }
+    AddOverlayView(OverlayKind::FontNotice);
+}
+
+void AppDelegate::HideLoadFontView() {
+    RemoveOverlayView(OverlayKind::FontNotice);
+    mFontNotice.reset();
+}
+
+void AppDelegate::ShowWebView(const HalvornGame::WebViewInfo& info) {
+    if (!mWebViewController) {
+        return;
+    }
+    mWebViewController->showWebNotice(
+        info.urlStr, overlay::Rect{info.frame.x, info.frame.y, info.frame.width, info.frame.height});
+    AddOverlayView(OverlayKind::WebNotice);
+}
+
+void AppDelegate::HideWebView() {
+    if (!mWebViewController) {
+        return;
+    }
+    mWebViewController->hideWebNotice();
+    RemoveOverlayView(OverlayKind::WebNotice);
+}
+
+void AppDelegate::SetInteraction(bool enabled) {
+    if (mViewController) {
+        mViewController->setUserInteractionEnabled(enabled);
+    }
+}
+
+void AppDelegate::AddOverlayView(OverlayKind kind) {
+    RemoveOverlayView(kind);
+    mOverlayViews.push_back(kind);
+}
+
+void AppDelegate::RemoveOverlayView(OverlayKind kind) {
+    mOverlayViews.erase(std::remove(mOverlayViews.begin(), mOverlayViews.end(), kind), mOverlayViews.end());
+}
+
+void AppDelegate::OverlayFrameStep(int64_t nowMs) {
+    if (mLoadingView) {
+        mLoadingView->OnFrameStep(nowMs);
+    }
+    if (mWebViewController) {
+        mWebViewController->PollEvents();
+    }
+}
+
+void AppDelegate::DrawOverlays(int64_t nowMs) {
+    if (mOverlayViews.empty()) {
+        return;
+    }
+    for (OverlayKind kind : mOverlayViews) {
+        switch (kind) {
+            case OverlayKind::Loading:
+                if (mLoadingView) {
+                    mLoadingView->Draw(nowMs);
+                }
+                break;
+            case OverlayKind::NetLoading:
+                if (mLoadingNet) {
+                    mLoadingNet->Draw(nowMs);
+                }
+                break;
+            case OverlayKind::FontNotice:
+                if (mFontNotice) {
+                    mFontNotice->Draw(nowMs);
+                }
+                break;
+            case OverlayKind::WebNotice:
+                if (mWebViewController) {
+                    mWebViewController->Draw(nowMs);
+                }
+                break;
+        }
+    }
+    overlay::Flush();
 }

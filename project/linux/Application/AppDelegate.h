@@ -1,10 +1,19 @@
 #pragma once
 
+#include "HostLocation.h"
+#include "OverlayDelegate.h"
+#include "OverlayHost.h"
 #include "ShellOptions.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class FontNoticeView;
+class HalvornWebViewController;
+class LoadingNetController;
+class LoadingViewController;
 class ViewController;
 namespace shell {
 class ShellWindow;
@@ -19,8 +28,9 @@ struct TabletFrameImage {
 };
 
 // The application's delegate: launches the game, relays the life cycle to the game frame's
-// entry points and hands launch URLs to the platform wrapper.
-class AppDelegate {
+// entry points, hands launch URLs to the platform wrapper and performs the overlay operations the
+// game asks for (registered as the game's overlay delegate from launch until it goes).
+class AppDelegate : public HalvornGame::OverlayDelegate, public OverlayHost {
 public:
     explicit AppDelegate(shell::ShellOptions launchOptions);
     ~AppDelegate();
@@ -40,10 +50,47 @@ public:
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& description);
     // Both return the platform wrapper's answer; the shell does not look at the URL.
     bool handleOpenURL(const std::string& url);
+    // The last location fix (0 until one); requests and answers live in the host's location service.
+    double getLongitude() const { return host::LocationLongitude(); }
+    double getLatitude() const { return host::LocationLatitude(); }
     bool openURL(const std::string& url, const std::string& sourceApplication);
 
     // Lays the tablet frame image once, on device classes 3 and 4 only; runs after every frame step.
     void ShowFrame();
+
+    // Overlay operations of the game.
+    void ShowLoading() override;
+    void HideLoading() override;
+    bool IsFullScreen() override;
+    void ShowNetLoading(const HalvornGame::Position& position) override;
+    void HideNetLoading() override;
+    void ShowLoadFontView() override;
+    void HideLoadFontView() override;
+    void ShowWebView(const HalvornGame::WebViewInfo& info) override;
+    void HideWebView() override;
+
+    // The root view and everything below it take touches, or not.
+    void SetInteraction(bool enabled) override;
+    void AddOverlayView(OverlayKind kind) override;
+    void RemoveOverlayView(OverlayKind kind) override;
+
+    // Runs in every frame step after the game's update: the loading cover's timer and the web
+    // notice's loading events.
+    void OverlayFrameStep(int64_t nowMs);
+    // Draws the overlay views in the order they lie on the root view, over a drawn frame.
+    void DrawOverlays(int64_t nowMs);
+    // The overlay views on the root view, bottom first.
+    const std::vector<OverlayKind>& overlayViews() const { return mOverlayViews; }
+    // Creates the web notice view controller and registers this delegate with the game (done by
+    // the launch).
+    void RegisterOverlays();
+    // Gives the delegate a root view controller without a launch (tests).
+    void adoptViewController(std::unique_ptr<ViewController> controller);
+
+    LoadingViewController* loadingView() const { return mLoadingView.get(); }
+    LoadingNetController* loadingNet() const { return mLoadingNet.get(); }
+    HalvornWebViewController* webViewController() const { return mWebViewController.get(); }
+    FontNoticeView* fontNotice() const { return mFontNotice.get(); }
 
     shell::ShellWindow* window() const { return mWindow.get(); }
     ViewController* viewController() const { return mViewController.get(); }
@@ -59,6 +106,10 @@ private:
     std::unique_ptr<shell::ShellWindow> mWindow;
     std::unique_ptr<ViewController> mViewController;
     std::unique_ptr<TabletFrameImage> _backImage;
-    double _longitude = 0.0;
-    double _latitude = 0.0;
+    std::unique_ptr<LoadingViewController> mLoadingView;
+    std::unique_ptr<LoadingNetController> mLoadingNet;
+    std::unique_ptr<HalvornWebViewController> mWebViewController;
+    // The font-preparation notice (the indicator and its label); null while hidden.
+    std::unique_ptr<FontNoticeView> mFontNotice;
+    std::vector<OverlayKind> mOverlayViews;
 };

@@ -4,9 +4,11 @@
 #include "EAGLView.h"
 #include "FramePacer.h"
 #include "GLESContext.h"
+#include "HostLocation.h"
 #include "HostPaths.h"
 #include "ShellWindow.h"
 #include "ViewController.h"
+#include "r3aImeController.h"
 #include "r3aLog.h"
 #include "r3aTimer.h"
 
@@ -135,6 +137,10 @@ int ShellApplication::Run() {
         host::SetHomeOverride(mOptions.homeDir);
     }
     sShared = this;
+    // The keyboard controller takes the GUI's input requests from the launch on.
+    r3aImeController* keyboard = r3aImeController::sharedInstance();
+    keyboard->SetSystemTextInput(!mOptions.headless);
+    keyboard->Register();
     mDelegate = std::make_unique<AppDelegate>(mOptions);
     int status = kExitOk;
     if (mDelegate->didFinishLaunchingWithOptions()) {
@@ -152,6 +158,7 @@ int ShellApplication::Run() {
         status = kExitRuntimeFailure;
     }
     mDelegate.reset();
+    keyboard->Unregister();
     sShared = nullptr;
     SDL_Quit();
     if (mOptions.fixedStepMs) {
@@ -187,6 +194,8 @@ void ShellApplication::Loop() {
             break;
         }
         uint64_t presented = controller->framesPresented();
+        // A location request made in the last frame is answered before this one.
+        host::PumpLocation();
         if (DisplayLink* link = controller->displayLink()) {
             link->Refresh();
         }
@@ -226,12 +235,10 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                 BecomeActive();
                 break;
             case ScriptVerb::Text:
-                // The text itself stays out of the log: it may be a password.
-                r3aLog("Script line %d: text dropped, no text field is focused", event->line);
+                ScriptText(*event);
                 break;
             case ScriptVerb::Key:
-                r3aLog("Script line %d: key %s dropped, no text field is focused", event->line,
-                       event->text.c_str());
+                ScriptKey(*event);
                 break;
             case ScriptVerb::OpenUrl:
                 mDelegate->openURL(event->text, "");
@@ -250,6 +257,36 @@ void ShellApplication::DeliverScript(uint64_t frame) {
             }
         }
     }
+}
+
+void ShellApplication::ScriptText(const ScriptEvent& event) {
+    r3aImeController* keyboard = r3aImeController::sharedInstance();
+    if (!keyboard->IsEditing()) {
+        // The text itself stays out of the log: it may be a password.
+        r3aLog("Script line %d: text dropped, no text field is focused", event.line);
+        return;
+    }
+    // Typed one character at a time, as keys would be: each is a change the limits apply to.
+    for (char32_t c : r3aImeController::DecodeUtf8(event.text)) {
+        if (!keyboard->IsEditing()) {
+            break;
+        }
+        keyboard->InsertText(std::u32string(1, c));
+    }
+}
+
+void ShellApplication::ScriptKey(const ScriptEvent& event) {
+    std::optional<ImeEditKey> key = r3aImeController::KeyFromName(event.text);
+    if (!key) {
+        r3aLog("Script line %d: unknown key '%s' ignored", event.line, event.text.c_str());
+        return;
+    }
+    r3aImeController* keyboard = r3aImeController::sharedInstance();
+    if (!keyboard->IsEditing()) {
+        r3aLog("Script line %d: key %s dropped, no text field is focused", event.line, event.text.c_str());
+        return;
+    }
+    keyboard->PressKey(*key);
 }
 
 void ShellApplication::PumpEvents() {
@@ -313,6 +350,13 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
             PlatformTouch(TouchIdentities::MouseKey(), TouchPhase::Moved,
                           {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
             break;
+        case SDL_TEXTINPUT:
+            // Delivered only while the keyboard controller has text input switched on.
+            r3aImeController::sharedInstance()->InsertUtf8(event.text.text);
+            break;
+        case SDL_KEYDOWN:
+            KeyDown(event.key.keysym.sym);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -328,6 +372,38 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void ShellApplication::KeyDown(int32_t keyCode) {
+    std::optional<ImeEditKey> key;
+    switch (keyCode) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = ImeEditKey::Return;
+            break;
+        case SDLK_BACKSPACE:
+            key = ImeEditKey::Backspace;
+            break;
+        case SDLK_DELETE:
+            key = ImeEditKey::Delete;
+            break;
+        case SDLK_LEFT:
+            key = ImeEditKey::Left;
+            break;
+        case SDLK_RIGHT:
+            key = ImeEditKey::Right;
+            break;
+        case SDLK_HOME:
+            key = ImeEditKey::Home;
+            break;
+        case SDLK_END:
+            key = ImeEditKey::End;
+            break;
+        default:
+            return;
+    }
+    // Without an edit box taking input the keys mean nothing to the game.
+    r3aImeController::sharedInstance()->PressKey(*key);
 }
 
 void ShellApplication::PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint) {

@@ -57,6 +57,11 @@ private:
     void DeliverScript(uint64_t frame);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
+    // Script text and keys go to the keyboard controller while an edit box takes input.
+    void ScriptText(const ScriptEvent& event);
+    void ScriptKey(const ScriptEvent& event);
+    // An editing key pressed on the keyboard (an SDL key code).
+    void KeyDown(int32_t keyCode);
     void PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint);
     void CancelTouches();
     void WritePendingScreenshots();

@@ -10,6 +10,7 @@
 #include "Singleton.h"
 #include "r3aFrameWork.h"
 #include "r3aLog.h"
+#include "r3aTimer.h"
 
 #include <GLES2/gl2.h>
 
@@ -100,6 +101,14 @@ void ViewController::stopAnimation() {
 void ViewController::ImpLoop() {
     ++mFrameSteps;
     r3aFrameWorkUpdate();
+    AppDelegate* overlays = nullptr;
+    if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
+        overlays = application->delegate();
+    }
+    // The overlays' timers run in every step, drawn or not, as the phone's run-loop timers do.
+    if (overlays != nullptr) {
+        overlays->OverlayFrameStep(r3aTimerGetUST());
+    }
     if (CanRedrawFramework() && mView) {
         mView->setFramebuffer();
         r3aFrameWorkRender();
@@ -111,6 +120,10 @@ void ViewController::ImpLoop() {
                 DrawTabletFrame(*delegate->mutableBackImage(), static_cast<int>(rect.width),
                                 static_cast<int>(rect.height));
             }
+        }
+        // The overlays' views were added to the root view after the frame image, so they lie above it.
+        if (overlays != nullptr) {
+            overlays->DrawOverlays(r3aTimerGetUST());
         }
         frameRendered();
         if (mView->presentFramebuffer()) {
@@ -133,6 +146,9 @@ void ViewController::frameRendered() {
 }
 
 void ViewController::touchedProcess(const std::vector<TouchSample>& touches) {
+    if (!mUserInteractionEnabled) {
+        return;
+    }
     for (const TouchSample& touch : touches) {
         std::optional<TouchInput> input = MakeTouchInput(touch);
         if (!input) {

@@ -57,6 +57,9 @@ public:
     void touchesCancelled(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
     void touchedProcess(const std::vector<TouchSample>& touches);
     void setInputSink(InputSink sink) { mInputSink = std::move(sink); }
+    // While false (the loading cover is shown) touches are held back from the game.
+    void setUserInteractionEnabled(bool enabled) { mUserInteractionEnabled = enabled; }
+    bool userInteractionEnabled() const { return mUserInteractionEnabled; }
 
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
 
@@ -76,6 +79,7 @@ private:
     int mAnimationFrameInterval = 1;
     std::unique_ptr<shell::DisplayLink> mDisplayLink;
     InputSink mInputSink;
+    bool mUserInteractionEnabled = true;
     uint64_t mFrameSteps = 0;
     uint64_t mFramesPresented = 0;
 };

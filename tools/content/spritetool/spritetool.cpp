@@ -1,10 +1,10 @@
 // spritetool: the content build step of the 2D sprite files.
 //
 //   spritetool CONTENT_DIR        in the content folder (already holding the copied assets):
-//                                 writes "<file>.bin" beside every ".npModule" and ".npSprite"
-//                                 with the engine's own readers and writers, and writes the
-//                                 resource list "2DSResource.meta" into the folder named by the
-//                                 configuration's "ResourceMeta".
+//                                 writes "<file>.bin" beside every ".npModule", ".npSprite" and
+//                                 ".npAction" with the engine's own readers and writers, and
+//                                 writes the resource list "2DSResource.meta" into the folder
+//                                 named by the configuration's "ResourceMeta".
 //   spritetool --guid KEY         prints the Guid a file with that key (path + file name) gets
 //                                 when no resource list names it.
 //
@@ -53,7 +53,6 @@ struct Kind {
     const char* extension;
     const char* section;
     NP2DSAssetFileMgr* registry;
-    bool twins; // whether the engine has a file class to write the binary twin with
 };
 
 // Relative keys ("Sprite/UI/a.npSprite") of the files with the extension, sorted.
@@ -141,9 +140,9 @@ int Build(const std::string& folder) {
     NP2DSFrameFileMgr::Init();
     NP2DSActorFileMgr::Init();
     const Kind kinds[] = {
-        {".npModule", NP2DSImageFileMgr::kMetaSection, NP2DSImageFileMgr::sInstance, true},
-        {".npSprite", NP2DSFrameFileMgr::kMetaSection, NP2DSFrameFileMgr::sInstance, true},
-        {".npAction", NP2DSActorFileMgr::kMetaSection, NP2DSActorFileMgr::sInstance, false},
+        {".npModule", NP2DSImageFileMgr::kMetaSection, NP2DSImageFileMgr::sInstance},
+        {".npSprite", NP2DSFrameFileMgr::kMetaSection, NP2DSFrameFileMgr::sInstance},
+        {".npAction", NP2DSActorFileMgr::kMetaSection, NP2DSActorFileMgr::sInstance},
     };
 
     std::unique_ptr<TiXmlDocument> source = NPXmlHelper::LoadDocument(metaKey, nullptr);
@@ -154,12 +153,7 @@ int Build(const std::string& folder) {
     // Every file is registered before any is read: files refer to each other by Guid.
     bool ok = true;
     for (const Kind& kind : kinds) {
-        if (kind.twins) {
-            ok = WriteTwins(kind) && ok;
-        } else if (kind.registry->GetFileCount() != 0) {
-            std::printf("spritetool: %u %s files listed; their binary twins are not written yet\n",
-                        kind.registry->GetFileCount(), kind.extension);
-        }
+        ok = WriteTwins(kind) && ok;
     }
 
     std::unique_ptr<TiXmlDocument> meta = NPXmlHelper::NewDocument();

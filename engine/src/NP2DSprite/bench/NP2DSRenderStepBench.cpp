@@ -26,6 +26,11 @@ std::atomic<uint64_t> gAllocations{0};
 
 } // namespace
 
+// The count, for the other benchmarks of this executable.
+extern "C" uint64_t HalvornAllocationCount() {
+    return gAllocations.load(std::memory_order_relaxed);
+}
+
 // Every heap allocation of the process passes here, so a frame's allocations can be counted. The
 // matching deletes are replaced too: a sanitizer's own delete would not take malloc's blocks. None
 // of them is inlined, so the compiler does not pair malloc with delete.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "NPParticleMOD.h"
+
+/// Multiplies the base size of each new particle by one random factor on both axes.
+class NPParticleUniformSeedSizeMOD : public NPParticleMOD {
+public:
+    static const NPRTTI sRTTI;
+    static constexpr uint32_t kTypeHash = 0x13CB2444u;
+
+    NPParticleUniformSeedSizeMOD();
+
+    const NPRTTI* GetRTTI() const override { return &sRTTI; }
+    uint32_t GetTypeHash() const override { return kTypeHash; }
+    void DrawWidget() override {}
+    std::unique_ptr<NPParticleMOD> Clone() const override;
+
+    // Settings, in the order of their keys.
+    float mMinBaseSize = 5.0f;
+    float mMaxBaseSize = 5.0f;
+
+protected:
+    void SaveSettings(TiXmlElement* element) const override;
+    void LoadSettings(TiXmlElement* element) override;
+
+private:
+    void OnBorn(NPCommonParticle* particle, NPParticleCommonSRC* source);
+};

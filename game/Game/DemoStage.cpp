@@ -1,0 +1,85 @@
+#include "DemoStage.h"
+
+#include "NP2DSActorRef.h"
+#include "NP2DSSceneFile.h"
+#include "NP2DSSceneFileMgr.h"
+#include "NP2DSSceneLayer.h"
+#include "NPParticleSFX.h"
+#include "NPVector3.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+DemoStage::DemoStage() = default;
+
+// Copies before their prototypes: a copy shares the prototype's child effects.
+DemoStage::~DemoStage() {
+    mEffects.clear();
+    mPrototypes.clear();
+}
+
+void DemoStage::Load() {
+    NP2DSSceneFileMgr* scenes = NP2DSSceneFileMgr::sInstance;
+    if (scenes != nullptr) {
+        mScene = scenes->GetFile(scenes->AddScene(kScenePath, kSceneFile));
+    }
+    if (mScene == nullptr) {
+        r3aLog("DemoStage: %s%s could not be loaded; no scene shown", kScenePath, kSceneFile);
+    } else {
+        // Players read from a scene start stopped; the demo plays them all.
+        for (uint32_t i = 0; i < mScene->GetLayerCount(); ++i) {
+            NP2DSSceneLayer* layer = mScene->GetLayer(i);
+            for (uint32_t k = 0; k < layer->GetChildCount(); ++k) {
+                if (NP2DSActorRef* actor = NPDynamicCast<NP2DSActorRef>(layer->GetChild(k))) {
+                    actor->mPlaying = true;
+                }
+            }
+        }
+    }
+    if (!AddEffect(kTrailEffect, kTrailX, kTrailY)) {
+        r3aLog("DemoStage: %s could not be loaded; effect left out", kTrailEffect);
+    }
+}
+
+bool DemoStage::AddEffect(const char* path, float x, float y) {
+    auto prototype = std::make_unique<NPParticleSFX>();
+    if (!prototype->LoadFromXML(path)) {
+        return false;
+    }
+    std::unique_ptr<NPParticleSFX> effect(prototype->CreateInstance());
+    if (!effect) {
+        return false;
+    }
+    effect->GetWorldTransform().SetTranslation(NPVector3(x, y, 0.0f));
+    effect->Active();
+    mPrototypes.push_back(std::move(prototype));
+    mEffects.push_back(std::move(effect));
+    return true;
+}
+
+void DemoStage::Update(float dt) {
+    if (mScene != nullptr) {
+        for (uint32_t i = 0; i < mScene->GetLayerCount(); ++i) {
+            mScene->GetLayer(i)->Update(dt);
+        }
+    }
+    for (const std::unique_ptr<NPParticleSFX>& effect : mEffects) {
+        effect->Update(dt);
+        if (!effect->IsActive()) {
+            effect->Active();
+        }
+    }
+}
+
+void DemoStage::Render() {
+    if (mScene != nullptr) {
+        for (uint32_t i = 0; i < mScene->GetLayerCount(); ++i) {
+            mScene->GetLayer(i)->Render();
+        }
+    }
+    for (const std::unique_ptr<NPParticleSFX>& effect : mEffects) {
+        effect->Render();
+    }
+}
+
+} // namespace HalvornGame

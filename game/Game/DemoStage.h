@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class NP2DSSceneFile;
+class NPParticleSFX;
+
+namespace HalvornGame {
+
+// What the running game shows while it has no world of its own: the demo scene (its frame
+// nodes, actor players and logic cells) and the demo particle effects, each looping in place.
+// The game's display hooks drive it: Update after the display update while not paused, Render
+// after the display.
+// TODO(WorldLoader): the world loader's first world replaces this stage.
+class DemoStage {
+public:
+    // Relative to the content folder.
+    static constexpr const char* kScenePath = "Scene/";
+    static constexpr const char* kSceneFile = "Demo.npScene";
+    static constexpr const char* kTrailEffect = "Particle/DemoTrail.particle";
+    // Where the trail effect plays, in render pixels.
+    static constexpr float kTrailX = 720.0f;
+    static constexpr float kTrailY = 200.0f;
+
+    DemoStage();
+    ~DemoStage();
+    DemoStage(const DemoStage&) = delete;
+    DemoStage& operator=(const DemoStage&) = delete;
+
+    // Registers and loads the scene, starts its actor players and starts the effects. A file that
+    // does not load is logged once and left out.
+    void Load();
+    // Advances the scene's nodes and the effects; an effect that has ended starts again.
+    void Update(float dt);
+    // Queues the scene layers and then the effects into the sprite batcher.
+    void Render();
+
+    // Null when the scene did not load. Owned by the scene-file registry.
+    NP2DSSceneFile* GetScene() const { return mScene; }
+    uint32_t GetEffectCount() const { return static_cast<uint32_t>(mEffects.size()); }
+
+private:
+    // Loads the effect file and starts a copy of it at (x, y); false when it does not load.
+    bool AddEffect(const char* path, float x, float y);
+
+    NP2DSSceneFile* mScene = nullptr; // owned by the scene-file registry
+    std::vector<std::unique_ptr<NPParticleSFX>> mPrototypes;
+    std::vector<std::unique_ptr<NPParticleSFX>> mEffects; // copies of the prototypes, in play
+};
+
+} // namespace HalvornGame

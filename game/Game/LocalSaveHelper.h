@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Singleton.h"
+
+namespace HalvornGame {
+
+/// The local options and flags. For now only the loading-tip index, kept in memory until the
+/// options file arrives.
+class LocalSaveHelper : public Zudad::Singleton<LocalSaveHelper> {
+public:
+    LocalSaveHelper() = default;
+    virtual ~LocalSaveHelper() = default;
+
+    /// The index GetTipsText uses next.
+    int32_t GetCurTipsTextIndex() const { return m_TipsIndex; }
+    /// Stores i + 1 when i < n - 1, else 0.
+    void SetNextTipsTextIndex(int32_t i, int32_t n);
+    /// Advances index by count shown tips, stepping over hidden tips as the text model does,
+    /// modulo the number of tips; stores and returns the new index. Without a text model or tips
+    /// the index is stored unchanged.
+    int32_t SetCurTipsTextIndex(int32_t index, int32_t count);
+    /// Stores the index as it is (tests and the options loader).
+    void SetTipsIndexRaw(int32_t index) { m_TipsIndex = index; }
+
+private:
+    int32_t m_TipsIndex = 0;
+};
+
+} // namespace HalvornGame

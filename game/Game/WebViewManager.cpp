@@ -1,0 +1,20 @@
+#include "WebViewManager.h"
+
+#include "WebViewManagerLinux.h"
+
+namespace HalvornGame {
+
+WebViewManager* WebViewManager::m_Instance = nullptr;
+
+void WebViewManager::Init() {
+    if (m_Instance == nullptr) {
+        m_Instance = new WebViewManagerLinux();
+    }
+}
+
+void WebViewManager::ShutDown() {
+    delete m_Instance;
+    m_Instance = nullptr;
+}
+
+} // namespace HalvornGame

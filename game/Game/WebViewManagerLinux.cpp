@@ -1,0 +1,33 @@
+#include "WebViewManagerLinux.h"
+
+#include "OverlayDelegate.h"
+
+namespace HalvornGame {
+
+void WebViewManagerLinux::ShowView(const std::string& address, const ViewRect& rect) {
+    if (m_bShown) {
+        return;
+    }
+    m_bShown = true;
+    if (OverlayDelegate* overlays = OverlayDelegate::Get()) {
+        WebViewInfo info;
+        info.frame.x = rect.x;
+        info.frame.y = rect.y;
+        info.frame.width = rect.width;
+        info.frame.height = rect.height;
+        info.urlStr = address;
+        overlays->ShowWebView(info);
+    }
+}
+
+void WebViewManagerLinux::HideView() {
+    if (!m_bShown) {
+        return;
+    }
+    m_bShown = false;
+    if (OverlayDelegate* overlays = OverlayDelegate::Get()) {
+        overlays->HideWebView();
+    }
+}
+
+} // namespace HalvornGame
