@@ -1,75 +1,22 @@
 // The sprite batcher's cost per frame: CPU time to queue and flush textured quads on a real GLES 2
 // context (Mesa, offscreen), with the frame's draw calls and the heap allocations it makes once
-// warm. GL's own rasterising is waited for outside the measured time. The allocation counter
-// replaces the global operator new for this whole executable (its other benchmarks included).
+// warm. GL's own rasterising is waited for outside the measured time.
 
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "GLTestContext.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
 #include "NPCommonTexture.h"
 #include "NPRender.h"
 #include "r3aAppPath.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-} // namespace
-
-// The count, for the other benchmarks of this executable.
-extern "C" uint64_t HalvornAllocationCount() {
-    return gAllocations.load(std::memory_order_relaxed);
-}
-
-// Every heap allocation of the process passes here, so a frame's allocations can be counted. The
-// matching deletes are replaced too: a sanitizer's own delete would not take malloc's blocks. None
-// of them is inlined, so the compiler does not pair malloc with delete.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-__attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -195,11 +142,11 @@ template <bool kBlended> void BM_BatchFrame(benchmark::State& state) {
     gFlushSeconds = 0.0;
     for (auto _ : state) {
         NPRender::ResetFrameStats();
-        const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const uint64_t before = testsupport::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
         Frame<kBlended>(step, quads, count, perFlush, order, scene.textures);
         const auto end = std::chrono::steady_clock::now();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += testsupport::AllocationCount() - before;
         const NPRenderStats& stats = NPRender::GetStats();
         drawCalls += stats.drawCalls;
         textureBinds += stats.textureBinds;

@@ -1,7 +1,6 @@
 // CPU cost of a frame of particle effects: 50 running effects of 200 particles each, updated and
 // submitted to the sprite batcher. The batcher's flush (GL's work) is left out of the measured
-// time. Allocations per warm frame are reported when the executable counts them (another
-// benchmark of this executable replaces operator new and may export its counter).
+// time, with the heap allocations of a warm frame.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "GLTestContext.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
@@ -29,9 +29,6 @@
 #include "NPRect.h"
 #include "NPRender.h"
 #include "r3aAppPath.h"
-
-// Heap allocations of the process so far, when some part of the executable counts them.
-extern "C" uint64_t HalvornAllocationCount() __attribute__((weak));
 
 namespace {
 
@@ -144,11 +141,9 @@ void BM_ParticleFrame(benchmark::State& state) {
     NPRender::ResetFrameStats();
     for (auto _ : state) {
         double seconds = 0.0;
-        const uint64_t before = HalvornAllocationCount != nullptr ? HalvornAllocationCount() : 0;
+        const uint64_t before = testsupport::AllocationCount();
         frame(seconds);
-        if (HalvornAllocationCount != nullptr) {
-            allocations += HalvornAllocationCount() - before;
-        }
+        allocations += testsupport::AllocationCount() - before;
         state.SetIterationTime(seconds);
         total += seconds;
         for (const auto& effect : effects) {
@@ -159,8 +154,7 @@ void BM_ParticleFrame(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["particles"] = static_cast<double>(live) / frames;
     state.counters["ns_per_particle"] = live > 0 ? total * 1e9 / static_cast<double>(live) : 0.0;
-    state.counters["allocs_per_frame"] =
-        HalvornAllocationCount != nullptr ? static_cast<double>(allocations) / frames : -1.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["dropped"] = static_cast<double>(NPRender::GetStats().primitivesDropped) / frames;
 }
 

@@ -1,6 +1,5 @@
 // Sprite sources drawn through the batcher on a real GLES context, and the heap allocations of a
-// warm frame. The allocation counter replaces the global operator new for this test executable;
-// it only counts, so every other test is unaffected.
+// warm frame (counted by the allocation counter this test executable links).
 
 #include <gtest/gtest.h>
 
@@ -9,49 +8,13 @@
 #include <memory>
 #include <new>
 
+#include "AllocationCounter.h"
 #include "NPParticleFixedColorMOD.h"
 #include "NPParticleOverLifeColorMOD.h"
 #include "NPParticleSeedRotation2DMOD.h"
 #include "NPParticleSeedVelocityMOD.h"
 #include "NPParticleTestSupport.h"
 #include "NPParticleUniformSeedSizeMOD.h"
-
-namespace {
-
-std::atomic<uint64_t> gParticleTestAllocations{0};
-
-} // namespace
-
-// Not inlined, so the compiler never pairs these mallocs with a library delete.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gParticleTestAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gParticleTestAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-__attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace particletest;
 using spritetest::Pixel;
@@ -190,12 +153,12 @@ TEST_F(ParticleDrawTest, WarmFramesAllocateNothing) {
         mEffect->Update(1.0f / 60.0f);
         DrawFrame();
     }
-    const uint64_t before = gParticleTestAllocations.load();
+    const uint64_t before = testsupport::AllocationCount();
     for (int i = 0; i < 30; ++i) {
         mEffect->Update(1.0f / 60.0f);
         mEffect->Render();
     }
-    const uint64_t after = gParticleTestAllocations.load();
+    const uint64_t after = testsupport::AllocationCount();
     NP2DSRenderStep::sInstance->RenderImmediate();
     EXPECT_GT(mSource->GetLiveCount(), 50u);
     EXPECT_EQ(after - before, 0u);
