@@ -14,13 +14,7 @@ NPParticleAttractAccelMOD::NPParticleAttractAccelMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleAttractAccelMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleAttractAccelMOD>();
-    copy->mAttractLocationX = mAttractLocationX;
-    copy->mAttractLocationY = mAttractLocationY;
-    copy->mAttractLocationZ = mAttractLocationZ;
-    copy->mAttractPower = mAttractPower;
-    copy->mAttractKillZone = mAttractKillZone;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleAttractAccelMOD::SaveSettings(TiXmlElement* element) const {

@@ -16,12 +16,7 @@ NPParticleAttractVelocityMOD::NPParticleAttractVelocityMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleAttractVelocityMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleAttractVelocityMOD>();
-    copy->mAttractLocationX = mAttractLocationX;
-    copy->mAttractLocationY = mAttractLocationY;
-    copy->mAttractLocationZ = mAttractLocationZ;
-    copy->mCurveAttractPower = mCurveAttractPower;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleAttractVelocityMOD::SaveSettings(TiXmlElement* element) const {

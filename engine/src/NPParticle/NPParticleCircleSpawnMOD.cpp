@@ -18,21 +18,7 @@ NPParticleCircleSpawnMOD::NPParticleCircleSpawnMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleCircleSpawnMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleCircleSpawnMOD>();
-    copy->mAngleDelta = mAngleDelta;
-    copy->mCircleRadius = mCircleRadius;
-    copy->mMinRadialAccel = mMinRadialAccel;
-    copy->mMaxRadialAccel = mMaxRadialAccel;
-    copy->mMinTangentAccel = mMinTangentAccel;
-    copy->mMaxTangentAccel = mMaxTangentAccel;
-    copy->mMinRadialVelocity = mMinRadialVelocity;
-    copy->mMaxRadialVelocity = mMaxRadialVelocity;
-    copy->mMinArcAngle = mMinArcAngle;
-    copy->mMaxArcAngle = mMaxArcAngle;
-    copy->mDistributeDelta = mDistributeDelta;
-    copy->mInitialAngle = mInitialAngle;
-    copy->Reset();
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleCircleSpawnMOD::Reset() {

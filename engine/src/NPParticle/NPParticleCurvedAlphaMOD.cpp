@@ -16,9 +16,7 @@ NPParticleCurvedAlphaMOD::NPParticleCurvedAlphaMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleCurvedAlphaMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleCurvedAlphaMOD>();
-    copy->mCurveA = mCurveA;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleCurvedAlphaMOD::SaveSettings(TiXmlElement* element) const {

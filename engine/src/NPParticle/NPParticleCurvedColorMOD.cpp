@@ -19,12 +19,7 @@ NPParticleCurvedColorMOD::NPParticleCurvedColorMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleCurvedColorMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleCurvedColorMOD>();
-    copy->mCurveR = mCurveR;
-    copy->mCurveG = mCurveG;
-    copy->mCurveB = mCurveB;
-    copy->mCurveA = mCurveA;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleCurvedColorMOD::SaveSettings(TiXmlElement* element) const {

@@ -17,10 +17,7 @@ NPParticleCurvedSizeMOD::NPParticleCurvedSizeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleCurvedSizeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleCurvedSizeMOD>();
-    copy->mCurveX = mCurveX;
-    copy->mCurveY = mCurveY;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleCurvedSizeMOD::SaveSettings(TiXmlElement* element) const {

@@ -16,9 +16,7 @@ NPParticleCurvedUniformSizeMOD::NPParticleCurvedUniformSizeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleCurvedUniformSizeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleCurvedUniformSizeMOD>();
-    copy->mCurveSize = mCurveSize;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleCurvedUniformSizeMOD::SaveSettings(TiXmlElement* element) const {

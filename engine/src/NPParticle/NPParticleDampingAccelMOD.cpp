@@ -14,9 +14,7 @@ NPParticleDampingAccelMOD::NPParticleDampingAccelMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleDampingAccelMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleDampingAccelMOD>();
-    copy->mDampingSize = mDampingSize;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleDampingAccelMOD::SaveSettings(TiXmlElement* element) const {

@@ -16,20 +16,7 @@ NPParticleEllipseSpawnMod::NPParticleEllipseSpawnMod() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleEllipseSpawnMod::Clone() const {
-    auto copy = std::make_unique<NPParticleEllipseSpawnMod>();
-    copy->mAngleDelta = mAngleDelta;
-    copy->mEllipseAxisX = mEllipseAxisX;
-    copy->mEllipseAxisY = mEllipseAxisY;
-    copy->mMinRadialAccel = mMinRadialAccel;
-    copy->mMaxRadialAccel = mMaxRadialAccel;
-    copy->mMinTangentAccel = mMinTangentAccel;
-    copy->mMaxTangentAccel = mMaxTangentAccel;
-    copy->mMinRadialVelocity = mMinRadialVelocity;
-    copy->mMaxRadialVelocity = mMaxRadialVelocity;
-    copy->mMinArcAngle = mMinArcAngle;
-    copy->mMaxArcAngle = mMaxArcAngle;
-    copy->Reset();
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleEllipseSpawnMod::Reset() {

@@ -14,12 +14,7 @@ NPParticleFixedColorMOD::NPParticleFixedColorMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleFixedColorMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleFixedColorMOD>();
-    copy->mBaseColorA = mBaseColorA;
-    copy->mBaseColorR = mBaseColorR;
-    copy->mBaseColorG = mBaseColorG;
-    copy->mBaseColorB = mBaseColorB;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleFixedColorMOD::SaveSettings(TiXmlElement* element) const {

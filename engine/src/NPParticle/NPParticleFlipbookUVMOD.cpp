@@ -17,11 +17,7 @@ NPParticleFlipbookUVMOD::NPParticleFlipbookUVMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleFlipbookUVMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleFlipbookUVMOD>();
-    copy->mFramerate = mFramerate;
-    copy->mLoop = mLoop;
-    copy->mStartTile = mStartTile;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleFlipbookUVMOD::SaveSettings(TiXmlElement* element) const {

@@ -14,10 +14,7 @@ NPParticleHorizontalStopMOD::NPParticleHorizontalStopMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleHorizontalStopMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleHorizontalStopMOD>();
-    copy->mMinStopThreshold = mMinStopThreshold;
-    copy->mMaxStopThreshold = mMaxStopThreshold;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleHorizontalStopMOD::SaveSettings(TiXmlElement* element) const {

@@ -24,7 +24,6 @@ public:
     using BornOperation = void (NPParticleMOD::*)(NPCommonParticle*, NPParticleCommonSRC*);
     using TickOperation = void (NPParticleMOD::*)(NPCommonParticle*, NPParticleCommonSRC*, NPVector2&);
 
-    NPParticleMOD(const NPParticleMOD&) = delete;
     NPParticleMOD& operator=(const NPParticleMOD&) = delete;
     virtual ~NPParticleMOD();
 
@@ -66,6 +65,18 @@ public:
 
 protected:
     NPParticleMOD();
+    // Copies are made only through Clone.
+    NPParticleMOD(const NPParticleMOD&) = default;
+
+    /// What Clone answers for class T: the same settings, an empty name and the state back at its
+    /// start (Reset).
+    template <class T>
+    static std::unique_ptr<NPParticleMOD> CopyOf(const T& source) {
+        auto copy = std::make_unique<T>(source);
+        copy->SetName(std::wstring());
+        copy->Reset();
+        return copy;
+    }
 
     /// Installs the class's operations; a derived member function is passed as
     /// static_cast<BornOperation>(&Derived::Method).

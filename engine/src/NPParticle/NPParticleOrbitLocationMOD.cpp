@@ -18,12 +18,7 @@ NPParticleOrbitLocationMOD::NPParticleOrbitLocationMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleOrbitLocationMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleOrbitLocationMOD>();
-    copy->mOrbitX = mOrbitX;
-    copy->mOrbitY = mOrbitY;
-    copy->mOrbitRate = mOrbitRate;
-    copy->mOrbitOffset = mOrbitOffset;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleOrbitLocationMOD::SaveSettings(TiXmlElement* element) const {

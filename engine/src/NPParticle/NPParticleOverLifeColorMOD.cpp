@@ -14,17 +14,7 @@ NPParticleOverLifeColorMOD::NPParticleOverLifeColorMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleOverLifeColorMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleOverLifeColorMOD>();
-    copy->mMinBaseColorA = mMinBaseColorA;
-    copy->mMinBaseColorR = mMinBaseColorR;
-    copy->mMinBaseColorG = mMinBaseColorG;
-    copy->mMinBaseColorB = mMinBaseColorB;
-    copy->mMaxBaseColorA = mMaxBaseColorA;
-    copy->mMaxBaseColorR = mMaxBaseColorR;
-    copy->mMaxBaseColorG = mMaxBaseColorG;
-    copy->mMaxBaseColorB = mMaxBaseColorB;
-    copy->mFadeBeginTime = mFadeBeginTime;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleOverLifeColorMOD::SaveSettings(TiXmlElement* element) const {

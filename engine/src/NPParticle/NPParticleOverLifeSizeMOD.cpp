@@ -14,13 +14,7 @@ NPParticleOverLifeSizeMOD::NPParticleOverLifeSizeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleOverLifeSizeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleOverLifeSizeMOD>();
-    copy->mMinBaseSizeX = mMinBaseSizeX;
-    copy->mMinBaseSizeY = mMinBaseSizeY;
-    copy->mMaxBaseSizeX = mMaxBaseSizeX;
-    copy->mMaxBaseSizeY = mMaxBaseSizeY;
-    copy->mFadeBeginTime = mFadeBeginTime;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleOverLifeSizeMOD::SaveSettings(TiXmlElement* element) const {

@@ -17,11 +17,7 @@ NPParticleScrollAnimMOD::NPParticleScrollAnimMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleScrollAnimMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleScrollAnimMOD>();
-    copy->mSpeedU = mSpeedU;
-    copy->mSpeedV = mSpeedV;
-    copy->mLoop = mLoop;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleScrollAnimMOD::SaveSettings(TiXmlElement* element) const {

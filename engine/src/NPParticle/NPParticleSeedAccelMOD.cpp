@@ -14,14 +14,7 @@ NPParticleSeedAccelMOD::NPParticleSeedAccelMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedAccelMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedAccelMOD>();
-    copy->mMinBaseAccelX = mMinBaseAccelX;
-    copy->mMinBaseAccelY = mMinBaseAccelY;
-    copy->mMinBaseAccelZ = mMinBaseAccelZ;
-    copy->mMaxBaseAccelX = mMaxBaseAccelX;
-    copy->mMaxBaseAccelY = mMaxBaseAccelY;
-    copy->mMaxBaseAccelZ = mMaxBaseAccelZ;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedAccelMOD::SaveSettings(TiXmlElement* element) const {

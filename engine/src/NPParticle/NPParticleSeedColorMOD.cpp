@@ -14,16 +14,7 @@ NPParticleSeedColorMOD::NPParticleSeedColorMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedColorMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedColorMOD>();
-    copy->mMinBaseColorA = mMinBaseColorA;
-    copy->mMinBaseColorR = mMinBaseColorR;
-    copy->mMinBaseColorG = mMinBaseColorG;
-    copy->mMinBaseColorB = mMinBaseColorB;
-    copy->mMaxBaseColorA = mMaxBaseColorA;
-    copy->mMaxBaseColorR = mMaxBaseColorR;
-    copy->mMaxBaseColorG = mMaxBaseColorG;
-    copy->mMaxBaseColorB = mMaxBaseColorB;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedColorMOD::SaveSettings(TiXmlElement* element) const {

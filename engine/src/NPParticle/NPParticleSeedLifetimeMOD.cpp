@@ -16,10 +16,7 @@ NPParticleSeedLifetimeMOD::NPParticleSeedLifetimeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedLifetimeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedLifetimeMOD>();
-    copy->mMinBaseLifetime = mMinBaseLifetime;
-    copy->mMaxBaseLifetime = mMaxBaseLifetime;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedLifetimeMOD::SaveSettings(TiXmlElement* element) const {

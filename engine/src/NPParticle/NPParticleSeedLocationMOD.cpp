@@ -14,14 +14,7 @@ NPParticleSeedLocationMOD::NPParticleSeedLocationMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedLocationMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedLocationMOD>();
-    copy->mMinBaseLocationX = mMinBaseLocationX;
-    copy->mMinBaseLocationY = mMinBaseLocationY;
-    copy->mMinBaseLocationZ = mMinBaseLocationZ;
-    copy->mMaxBaseLocationX = mMaxBaseLocationX;
-    copy->mMaxBaseLocationY = mMaxBaseLocationY;
-    copy->mMaxBaseLocationZ = mMaxBaseLocationZ;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedLocationMOD::SaveSettings(TiXmlElement* element) const {

@@ -14,12 +14,7 @@ NPParticleSeedRotation2DMOD::NPParticleSeedRotation2DMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedRotation2DMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedRotation2DMOD>();
-    copy->mMinSpinRate = mMinSpinRate;
-    copy->mMaxSpinRate = mMaxSpinRate;
-    copy->mMinInitSpin = mMinInitSpin;
-    copy->mMaxInitSpin = mMaxInitSpin;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedRotation2DMOD::SaveSettings(TiXmlElement* element) const {

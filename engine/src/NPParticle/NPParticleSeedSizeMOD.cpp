@@ -14,12 +14,7 @@ NPParticleSeedSizeMOD::NPParticleSeedSizeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedSizeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedSizeMOD>();
-    copy->mMinBaseSizeX = mMinBaseSizeX;
-    copy->mMinBaseSizeY = mMinBaseSizeY;
-    copy->mMaxBaseSizeX = mMaxBaseSizeX;
-    copy->mMaxBaseSizeY = mMaxBaseSizeY;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedSizeMOD::SaveSettings(TiXmlElement* element) const {

@@ -14,16 +14,7 @@ NPParticleSeedVelocityMOD::NPParticleSeedVelocityMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSeedVelocityMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSeedVelocityMOD>();
-    copy->mMinBaseVelocityX = mMinBaseVelocityX;
-    copy->mMinBaseVelocityY = mMinBaseVelocityY;
-    copy->mMinBaseVelocityZ = mMinBaseVelocityZ;
-    copy->mMaxBaseVelocityX = mMaxBaseVelocityX;
-    copy->mMaxBaseVelocityY = mMaxBaseVelocityY;
-    copy->mMaxBaseVelocityZ = mMaxBaseVelocityZ;
-    copy->mMinMultiplier = mMinMultiplier;
-    copy->mMaxMultiplier = mMaxMultiplier;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSeedVelocityMOD::SaveSettings(TiXmlElement* element) const {

@@ -15,12 +15,7 @@ NPParticleSineAccelMOD::NPParticleSineAccelMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleSineAccelMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleSineAccelMOD>();
-    copy->mBaseAccelX = mBaseAccelX;
-    copy->mBaseAccelY = mBaseAccelY;
-    copy->mBaseAccelZ = mBaseAccelZ;
-    copy->mCycle = mCycle;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleSineAccelMOD::SaveSettings(TiXmlElement* element) const {

@@ -18,9 +18,7 @@ NPParticleTileSubTexMOD::NPParticleTileSubTexMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleTileSubTexMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleTileSubTexMOD>();
-    copy->mTileIndex = mTileIndex;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleTileSubTexMOD::SaveSettings(TiXmlElement* element) const {

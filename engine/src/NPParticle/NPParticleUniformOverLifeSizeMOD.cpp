@@ -14,11 +14,7 @@ NPParticleUniformOverLifeSizeMOD::NPParticleUniformOverLifeSizeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleUniformOverLifeSizeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleUniformOverLifeSizeMOD>();
-    copy->mMinBaseSize = mMinBaseSize;
-    copy->mMaxBaseSize = mMaxBaseSize;
-    copy->mFadeBeginTime = mFadeBeginTime;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleUniformOverLifeSizeMOD::SaveSettings(TiXmlElement* element) const {

@@ -14,10 +14,7 @@ NPParticleUniformSeedSizeMOD::NPParticleUniformSeedSizeMOD() {
 }
 
 std::unique_ptr<NPParticleMOD> NPParticleUniformSeedSizeMOD::Clone() const {
-    auto copy = std::make_unique<NPParticleUniformSeedSizeMOD>();
-    copy->mMinBaseSize = mMinBaseSize;
-    copy->mMaxBaseSize = mMaxBaseSize;
-    return copy;
+    return CopyOf(*this);
 }
 
 void NPParticleUniformSeedSizeMOD::SaveSettings(TiXmlElement* element) const {
