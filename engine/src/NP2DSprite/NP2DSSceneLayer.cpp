@@ -374,8 +374,9 @@ void NP2DSSceneLayer::LoadXml(TiXmlNode* node) {
     if (element == nullptr) {
         return;
     }
-    if (NPXmlHelper::ImportAttri(element, "X", mWorldTrans.x) |
-        NPXmlHelper::ImportAttri(element, "Y", mWorldTrans.y)) {
+    const bool hasX = NPXmlHelper::ImportAttri(element, "X", mWorldTrans.x);
+    const bool hasY = NPXmlHelper::ImportAttri(element, "Y", mWorldTrans.y);
+    if (hasX || hasY) {
         SetWorldDirty();
     }
     for (TiXmlElement* item = element->FirstChildElement(); item != nullptr;

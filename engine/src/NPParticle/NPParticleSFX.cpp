@@ -130,6 +130,10 @@ void NPParticleSFX::Delete() {
 }
 
 bool NPParticleSFX::SaveIntoXML(const std::string& path) {
+    return NP2DSFileIO::SaveDocument(*SaveIntoDocument(), path);
+}
+
+std::unique_ptr<TiXmlDocument> NPParticleSFX::SaveIntoDocument() const {
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::NewDocument();
     doc->InsertEndChild(doc->NewDeclaration("xml version=\"1.0\" encoding=\"UTF8\""));
     for (const std::unique_ptr<NPParticleCommonSRC>& source : mSources) {
@@ -137,7 +141,7 @@ bool NPParticleSFX::SaveIntoXML(const std::string& path) {
         doc->InsertEndChild(element);
         source->SaveIntoXML(element);
     }
-    return NP2DSFileIO::SaveDocument(*doc, path);
+    return doc;
 }
 
 bool NPParticleSFX::LoadFromXML(const std::string& path) {
@@ -147,25 +151,30 @@ bool NPParticleSFX::LoadFromXML(const std::string& path) {
         r3aLog("NPParticleSFX: %s cannot be read", path.c_str());
         return false;
     }
-    for (TiXmlElement* element = doc->FirstChildElement(); element != nullptr;
+    return LoadFromDocument(*doc, path);
+}
+
+bool NPParticleSFX::LoadFromDocument(TiXmlDocument& doc, const std::string& name) {
+    Delete();
+    for (TiXmlElement* element = doc.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         std::unique_ptr<NPParticleCommonSRC> created = CreateSourceByName(element->Name());
         if (created == nullptr) {
             // Not a source class: editors may keep notes of their own beside the sources.
-            r3aLog("NPParticleSFX: %s: skipping element %s", path.c_str(), element->Name());
+            r3aLog("NPParticleSFX: %s: skipping element %s", name.c_str(), element->Name());
             continue;
         }
         NPParticleCommonSRC* source = created.get();
         // Attached first: a source reads differently inside a sub-effect.
         Attach(std::move(created), -1);
         if (!source->LoadFromXML(element)) {
-            r3aLog("NPParticleSFX: %s: a source failed to load", path.c_str());
+            r3aLog("NPParticleSFX: %s: a source failed to load", name.c_str());
             Delete();
             return false;
         }
     }
     mLoaded = true;
-    mFileName = path;
+    mFileName = name;
     return true;
 }
 

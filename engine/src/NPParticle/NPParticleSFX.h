@@ -7,6 +7,7 @@
 
 #include "NPMatrix4x4.h"
 #include "NPNode.h"
+#include "NPXmlNode.h"
 
 class NPParticleCommonSRC;
 
@@ -44,6 +45,11 @@ public:
     /// Empties the effect and reads a ".particle" file through the engine file layer. False (the
     /// effect left empty) when the file cannot be read or a source fails to load. Not started.
     virtual bool LoadFromXML(const std::string& path);
+
+    /// The document SaveIntoXML writes.
+    std::unique_ptr<TiXmlDocument> SaveIntoDocument() const;
+    /// LoadFromXML's reading of a parsed document; name becomes the effect's file name.
+    bool LoadFromDocument(TiXmlDocument& doc, const std::string& name);
 
     /// A new idle copy (same class, same file name, clones of the sources that share the child
     /// effect prototypes), owned by the caller; null when this effect was not loaded from a file.
