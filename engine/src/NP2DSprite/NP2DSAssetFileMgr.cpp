@@ -205,3 +205,15 @@ NP2DSAssetFile* NP2DSAssetFileMgr::LoadEntry(uint32_t fileID) {
     mFiles[fileID].mLoaded = std::move(file);
     return mFiles[fileID].mLoaded.get();
 }
+
+bool NP2DSAssetFileMgr::ImportLegacyFile(TiXmlElement* element, NP2DSAssetFileMgr* mgr, uint32_t& fileID) {
+    std::string path;
+    std::string file;
+    NPXmlHelper::ImportAttri(element, "Path", path);
+    NPXmlHelper::ImportAttri(element, "File", file);
+    if (path.empty() && file.empty()) {
+        return false;
+    }
+    fileID = mgr != nullptr ? mgr->GetFileID(path, file, true) : kNone;
+    return true;
+}

@@ -60,6 +60,10 @@ public:
     /// or kNone. With load set, an unloaded entry is loaded first; its id is returned whether the
     /// load worked or not.
     uint32_t GetFileID(const std::string& path, const std::string& file, bool load);
+    /// The older form of a reference names the file by its "Path" and "File" attributes: when
+    /// either is given, fileID becomes that file of mgr, loaded on the way (none without a
+    /// manager). Answers whether either was given.
+    static bool ImportLegacyFile(TiXmlElement* element, NP2DSAssetFileMgr* mgr, uint32_t& fileID);
     /// The loaded file of the entry, loading it when needed, or calling its Restore when it was
     /// loaded already. Null for an unknown id or a file that does not load.
     NP2DSAssetFile* ResFile(uint32_t fileID);

@@ -85,17 +85,8 @@ void ImportFrameRef(TiXmlElement* element, uint32_t& fileID, uint32_t& frameID) 
     if (element == nullptr) {
         return;
     }
-    std::string path;
-    std::string file;
-    ImportAttri(element, "Path", path);
-    ImportAttri(element, "File", file);
     ImportAttri(element, "ID", frameID);
-    if (!path.empty() || !file.empty()) {
-        // The older form names the file itself, so it is looked up and loaded.
-        fileID = NP2DSFrameFileMgr::sInstance != nullptr
-                     ? NP2DSFrameFileMgr::sInstance->GetFileID(path, file, true)
-                     : kNone;
-    }
+    NP2DSAssetFileMgr::ImportLegacyFile(element, NP2DSFrameFileMgr::sInstance, fileID);
     ImportFrame(element, "Resfile", fileID);
     ImportAttri(element, "Frameid", frameID);
 }

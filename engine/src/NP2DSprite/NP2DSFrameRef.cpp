@@ -77,15 +77,7 @@ void NP2DSFrameRef::LoadXml(TiXmlNode* node) {
     if (element == nullptr) {
         return;
     }
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(element, "Path", path);
-    NPXmlHelper::ImportAttri(element, "File", file);
-    if (!path.empty() || !file.empty()) {
-        mFrameFileID = NP2DSFrameFileMgr::sInstance != nullptr
-                           ? NP2DSFrameFileMgr::sInstance->GetFileID(path, file, true)
-                           : kNone;
-    }
+    NP2DSAssetFileMgr::ImportLegacyFile(element, NP2DSFrameFileMgr::sInstance, mFrameFileID);
     NPXmlHelper::ImportAttri(element, "FrameID", mFrameID);
     NPXmlHelper::ImportFrame(element, "Resfile", mFrameFileID);
     NPXmlHelper::ImportAttri(element, "Frameid", mFrameID);

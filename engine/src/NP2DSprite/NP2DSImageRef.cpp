@@ -86,14 +86,7 @@ void NP2DSImageRef::LoadXml(TiXmlNode* node) {
     if (element == nullptr) {
         return;
     }
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(element, "Path", path);
-    NPXmlHelper::ImportAttri(element, "File", file);
-    if (!path.empty() || !file.empty()) {
-        mImageFileID = NP2DSImageFileMgr::sInstance != nullptr
-                           ? NP2DSImageFileMgr::sInstance->GetFileID(path, file, true)
-                           : kNone;
+    if (NP2DSAssetFileMgr::ImportLegacyFile(element, NP2DSImageFileMgr::sInstance, mImageFileID)) {
         NPXmlHelper::ImportAttri(element, "ID", mImageID);
     }
     NPXmlHelper::ImportImage(element, "Resfile", mImageFileID);

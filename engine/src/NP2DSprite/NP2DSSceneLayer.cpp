@@ -193,17 +193,6 @@ bool SaveParamsBin(NPStream* stream, const NP2DSTransRef& node) {
     return ok;
 }
 
-// The file named by the legacy "Path"/"File" pair (loading it), when either is given.
-template <class Mgr> void ImportLegacyFile(TiXmlElement* element, Mgr* mgr, uint32_t& fileID) {
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(element, "Path", path);
-    NPXmlHelper::ImportAttri(element, "File", file);
-    if (!path.empty() || !file.empty()) {
-        fileID = mgr != nullptr ? mgr->GetFileID(path, file, true) : kNoFile;
-    }
-}
-
 void LoadKindXml(Kind kind, TiXmlElement* element, NP2DSTransRef& node) {
     switch (kind) {
         case Kind::Frame: {
@@ -211,7 +200,7 @@ void LoadKindXml(Kind kind, TiXmlElement* element, NP2DSTransRef& node) {
             LoadParamsXml(element, node);
             uint32_t fileID = kNoFile;
             uint32_t frameID = kNoFile;
-            ImportLegacyFile(element, NP2DSFrameFileMgr::sInstance, fileID);
+            NP2DSAssetFileMgr::ImportLegacyFile(element, NP2DSFrameFileMgr::sInstance, fileID);
             NPXmlHelper::ImportAttri(element, "FrameID", frameID);
             NPXmlHelper::ImportFrame(element, "Resfile", fileID);
             NPXmlHelper::ImportAttri(element, "Frameid", frameID);
@@ -223,7 +212,7 @@ void LoadKindXml(Kind kind, TiXmlElement* element, NP2DSTransRef& node) {
             LoadParamsXml(element, node);
             uint32_t fileID = kNoFile;
             uint32_t actorID = kNoFile;
-            ImportLegacyFile(element, NP2DSActorFileMgr::sInstance, fileID);
+            NP2DSAssetFileMgr::ImportLegacyFile(element, NP2DSActorFileMgr::sInstance, fileID);
             NPXmlHelper::ImportAttri(element, "ActorID", actorID);
             NPXmlHelper::ImportActor(element, "Resfile", fileID);
             NPXmlHelper::ImportAttri(element, "Actorid", actorID);
