@@ -9,62 +9,18 @@
 #include <new>
 
 #include "AllocationCounter.h"
+#include "NPParticleDrawFixture.h"
 #include "NPParticleFixedColorMOD.h"
 #include "NPParticleOverLifeColorMOD.h"
 #include "NPParticleSeedRotation2DMOD.h"
 #include "NPParticleSeedVelocityMOD.h"
-#include "NPParticleTestSupport.h"
-#include "NPParticleUniformSeedSizeMOD.h"
 
 using namespace particletest;
 using spritetest::Pixel;
 
 namespace {
 
-// One sprite source drawing 40 x 40 quads of the 8 x 8 test texture, replacing what is below.
-class ParticleDrawTest : public spritetest::SpriteDrawing {
-protected:
-    void SetUp() override {
-        SpriteDrawing::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        std::srand(5);
-        spritetest::TextureDescs()["Spark"] = {8, 8, false};
-        mEffect = OneSourceEffect(&mSource);
-        ASSERT_TRUE(mSource->SetTexture("Texture/Particle/Spark.png"));
-        mSource->SetBlendMode(NPParticleSpriteSRC::BlendReplace);
-        mSource->SetSpawnRate(0.0f);
-        mSource->SetExtraBurst(1, 1);
-        auto size = std::make_unique<NPParticleUniformSeedSizeMOD>();
-        size->mMinBaseSize = 40.0f;
-        size->mMaxBaseSize = 40.0f;
-        mSource->Attach(std::move(size), -1);
-        mSource->Attach(Lifetime(1.0f), -1);
-        mEffect->GetLocalTransform().SetTranslation(NPVector3(100.0f, 100.0f, 0.0f));
-    }
-    void TearDown() override {
-        mEffect.reset();
-        SpriteDrawing::TearDown();
-    }
-
-    // Queued quads of one Render, then the frame is drawn.
-    uint32_t DrawFrame() {
-        Clear();
-        mEffect->Render();
-        const uint32_t queued = NP2DSRenderStep::sInstance->GetPrimitiveCount();
-        Flush();
-        return queued;
-    }
-
-    static bool Textured(const Pixel& p) {
-        return p.b > 190 && p.b < 210 && p.a == 255 && p.r < 8 && p.g < 8;
-    }
-    static bool Black(const Pixel& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
-
-    std::unique_ptr<NPParticleSFX> mEffect;
-    NPParticleSpriteSRC* mSource = nullptr;
-};
+class ParticleDrawTest : public ParticleDrawing {};
 
 } // namespace
 
@@ -101,6 +57,52 @@ TEST_F(ParticleDrawTest, OriginZeroPutsTheQuadRightOfAndBelowThePosition) {
     const Pixel last = At(138, 138);
     EXPECT_GE(last.r, 6);
     EXPECT_GE(last.g, 6);
+}
+
+TEST_F(ParticleDrawTest, OriginEightPutsTheQuadLeftOfAndAboveThePosition) {
+    mSource->SetOrigin(8);
+    BornAndAged(0.1f);
+    DrawFrame();
+    EXPECT_TRUE(Textured(At(63, 63)));
+    EXPECT_TRUE(Textured(At(97, 97)));
+    EXPECT_TRUE(Black(At(103, 97)));
+    EXPECT_TRUE(Black(At(97, 103)));
+    EXPECT_TRUE(Black(At(57, 80)));
+    EXPECT_TRUE(Black(At(80, 57)));
+    // Still upright: texel (0, 0) at the top-left, texel (7, 7) at the bottom-right, by the position.
+    const Pixel first = At(62, 62);
+    EXPECT_LE(first.r, 1);
+    EXPECT_LE(first.g, 1);
+    const Pixel last = At(97, 97);
+    EXPECT_GE(last.r, 6);
+    EXPECT_GE(last.g, 6);
+}
+
+TEST_F(ParticleDrawTest, QuarterTurnIsClockwiseOnScreen) {
+    mSource->Attach(SizeFactor(1.0f, 0.5f), -1); // 40 wide, 20 high
+    auto rotation = std::make_unique<NPParticleSeedRotation2DMOD>();
+    rotation->mMinInitSpin = rotation->mMaxInitSpin = 90.0f;
+    mSource->Attach(std::move(rotation), -1);
+    BornAndAged(0.1f);
+    DrawFrame();
+    // Turned, the quad stands 20 wide and 40 high: x 90..110, y 80..120.
+    for (const auto& xy : {std::pair<int, int>{92, 85}, {108, 85}, {92, 115}, {108, 115}, {100, 100}}) {
+        EXPECT_TRUE(Textured(At(xy.first, xy.second))) << xy.first << "," << xy.second;
+    }
+    for (const auto& xy : {std::pair<int, int>{87, 100}, {113, 100}, {100, 77}, {100, 123}}) {
+        EXPECT_TRUE(Black(At(xy.first, xy.second))) << xy.first << "," << xy.second;
+    }
+    // The image's top edge (green 0) now runs down the right side, its left edge (red 0) along the
+    // top: texel (0, 0) at the top right, (7, 0) at the bottom right, (0, 7) at the top left.
+    const Pixel topLeftTexel = At(108, 82);
+    EXPECT_LE(topLeftTexel.r, 1) << spritetest::Show(topLeftTexel);
+    EXPECT_LE(topLeftTexel.g, 1) << spritetest::Show(topLeftTexel);
+    const Pixel topRightTexel = At(108, 117);
+    EXPECT_GE(topRightTexel.r, 6) << spritetest::Show(topRightTexel);
+    EXPECT_LE(topRightTexel.g, 1) << spritetest::Show(topRightTexel);
+    const Pixel bottomLeftTexel = At(91, 82);
+    EXPECT_LE(bottomLeftTexel.r, 1) << spritetest::Show(bottomLeftTexel);
+    EXPECT_GE(bottomLeftTexel.g, 6) << spritetest::Show(bottomLeftTexel);
 }
 
 TEST_F(ParticleDrawTest, ColourMultipliesTheTexture) {

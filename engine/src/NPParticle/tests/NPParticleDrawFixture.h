@@ -1,0 +1,135 @@
+#pragma once
+
+// An effect with one sprite source on a real GLES context: one particle at a time, a 40 x 40 quad
+// of the 8 x 8 test texture, and the quads the source hands to the batcher read back exactly.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "NP2DSRenderStep.h"
+#include "NPParticleSeedSizeMOD.h"
+#include "NPParticleTestSupport.h"
+#include "NPParticleUniformSeedSizeMOD.h"
+
+namespace particletest {
+
+using Vertex = NP2DSRenderStep::Vertex;
+
+/// What one flush drew of a single blended pack: its render state and its vertices, four a quad
+/// in the batcher's corner order (top-left, bottom-right, bottom-left, top-right of the image).
+struct DrawnPack {
+    uint32_t texID = 0;
+    uint32_t texMode = 0;
+    uint32_t filter = 0;
+    uint32_t srcABM = 0;
+    uint32_t dstABM = 0;
+    uint8_t kind = 0;
+    std::vector<Vertex> vertices;
+
+    uint32_t QuadCount() const { return static_cast<uint32_t>(vertices.size() / 4); }
+};
+
+/// The vertices GL drew from in the last draw call, `count` of them. The batcher hands GL
+/// client-memory arrays, so the position attribute's array pointer still names the last pack's
+/// first vertex after the flush. Call ForgetVertexArrays before the flush so that no pointer of an
+/// earlier test is mistaken for it.
+std::vector<Vertex> LastDrawnVertices(uint32_t count);
+void ForgetVertexArrays();
+
+/// A seed size module multiplying the base size by exactly (x, y).
+inline std::unique_ptr<NPParticleMOD> SizeFactor(float x, float y) {
+    auto module = std::make_unique<NPParticleSeedSizeMOD>();
+    module->mMinBaseSizeX = x;
+    module->mMaxBaseSizeX = x;
+    module->mMinBaseSizeY = y;
+    module->mMaxBaseSizeY = y;
+    return module;
+}
+
+/// One burst particle of 40 x 40 living 1 s, drawn by a replacing sprite source of the 8 x 8
+/// texture "Spark" from an effect at (100, 100).
+class ParticleDrawing : public spritetest::SpriteDrawing {
+protected:
+    void SetUp() override {
+        SpriteDrawing::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        std::srand(5);
+        spritetest::TextureDescs()["Spark"] = {8, 8, false};
+        mEffect = OneSourceEffect(&mSource);
+        ASSERT_TRUE(mSource->SetTexture("Texture/Particle/Spark.png"));
+        mSource->SetBlendMode(NPParticleSpriteSRC::BlendReplace);
+        mSource->SetSpawnRate(0.0f);
+        mSource->SetExtraBurst(1, 1);
+        auto size = std::make_unique<NPParticleUniformSeedSizeMOD>();
+        size->mMinBaseSize = 40.0f;
+        size->mMaxBaseSize = 40.0f;
+        mSource->Attach(std::move(size), -1);
+        mSource->Attach(Lifetime(1.0f), -1);
+        mEffect->GetLocalTransform().SetTranslation(NPVector3(100.0f, 100.0f, 0.0f));
+    }
+    void TearDown() override {
+        mEffect.reset();
+        SpriteDrawing::TearDown();
+    }
+
+    /// Queued quads of one Render, then the frame is drawn.
+    uint32_t DrawFrame() {
+        Clear();
+        mEffect->Render();
+        const uint32_t queued = NP2DSRenderStep::sInstance->GetPrimitiveCount();
+        Flush();
+        return queued;
+    }
+
+    /// Renders `effect` (the fixture's by default), which must queue one blended pack and nothing
+    /// else, flushes and returns that pack as drawn.
+    static DrawnPack DrawPack(NPParticleSFX& effect) {
+        DrawnPack drawn;
+        NP2DSRenderStep& step = *NP2DSRenderStep::sInstance;
+        Clear();
+        effect.Render();
+        EXPECT_EQ(step.GetOpaquePackCount(), 0u);
+        EXPECT_EQ(step.GetBlendedPackCount(), 1u);
+        if (step.GetBlendedPackCount() != 1u || step.GetOpaquePackCount() != 0u) {
+            Flush();
+            return drawn;
+        }
+        const NP2DSRenderStep::Pack& pack = step.GetBlendedPack(0);
+        drawn.texID = pack.texID;
+        drawn.texMode = pack.texMode;
+        drawn.filter = pack.filter;
+        drawn.srcABM = pack.srcABM;
+        drawn.dstABM = pack.dstABM;
+        drawn.kind = pack.kind;
+        const uint32_t quads = pack.primCount;
+        ForgetVertexArrays();
+        Flush();
+        drawn.vertices = LastDrawnVertices(quads * 4);
+        return drawn;
+    }
+    DrawnPack DrawPack() { return DrawPack(*mEffect); }
+
+    /// Starts the effect, spawns the particle (the first step after Active is 0) and ages it by dt.
+    void BornAndAged(float dt) { BornAndAged(*mEffect, dt); }
+    static void BornAndAged(NPParticleSFX& effect, float dt) {
+        effect.Active();
+        effect.Update(dt);
+        effect.Update(dt);
+    }
+
+    static bool Textured(const spritetest::Pixel& p) {
+        return p.b > 190 && p.b < 210 && p.a == 255 && p.r < 8 && p.g < 8;
+    }
+    static bool Black(const spritetest::Pixel& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+
+    std::unique_ptr<NPParticleSFX> mEffect;
+    NPParticleSpriteSRC* mSource = nullptr;
+};
+
+} // namespace particletest
