@@ -25,7 +25,7 @@ void ForgetVertexArrays() {
     }
 }
 
-std::vector<Vertex> LastDrawnVertices(uint32_t count) {
+std::vector<Vertex> DrawnVertices(uint32_t count, uint32_t lastCount) {
     std::vector<Vertex> vertices;
     GLint attribs = 0;
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
@@ -44,7 +44,8 @@ std::vector<Vertex> LastDrawnVertices(uint32_t count) {
             continue;
         }
         vertices.resize(count);
-        std::memcpy(vertices.data(), pointer, count * sizeof(Vertex));
+        const uint8_t* first = static_cast<const uint8_t*>(pointer) - (count - lastCount) * sizeof(Vertex);
+        std::memcpy(vertices.data(), first, count * sizeof(Vertex));
         return vertices;
     }
     ADD_FAILURE() << "no client-memory position array was drawn from";

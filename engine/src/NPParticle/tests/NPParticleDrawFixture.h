@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -33,11 +34,12 @@ struct DrawnPack {
     uint32_t QuadCount() const { return static_cast<uint32_t>(vertices.size() / 4); }
 };
 
-/// The vertices GL drew from in the last draw call, `count` of them. The batcher hands GL
-/// client-memory arrays, so the position attribute's array pointer still names the last pack's
-/// first vertex after the flush. Call ForgetVertexArrays before the flush so that no pointer of an
-/// earlier test is mistaken for it.
-std::vector<Vertex> LastDrawnVertices(uint32_t count);
+/// The last `count` vertices of the batch GL drew, ending with those of the last draw call
+/// (`lastCount` of them). The batcher hands GL client-memory arrays holding the packs one after
+/// the other, so the position attribute's array pointer still names the last pack's first vertex
+/// after the flush. Call ForgetVertexArrays before the flush so that no pointer of an earlier test
+/// is mistaken for it.
+std::vector<Vertex> DrawnVertices(uint32_t count, uint32_t lastCount);
 void ForgetVertexArrays();
 
 /// A seed size module multiplying the base size by exactly (x, y).
@@ -87,31 +89,51 @@ protected:
         return queued;
     }
 
-    /// Renders `effect` (the fixture's by default), which must queue one blended pack and nothing
-    /// else, flushes and returns that pack as drawn.
-    static DrawnPack DrawPack(NPParticleSFX& effect) {
-        DrawnPack drawn;
+    /// Renders `effect` (the fixture's by default), which must queue blended packs only, flushes
+    /// and returns those packs as drawn, in drawing order.
+    static std::vector<DrawnPack> DrawPacks(NPParticleSFX& effect) {
+        std::vector<DrawnPack> packs;
         NP2DSRenderStep& step = *NP2DSRenderStep::sInstance;
         Clear();
         effect.Render();
-        EXPECT_EQ(step.GetOpaquePackCount(), 0u);
-        EXPECT_EQ(step.GetBlendedPackCount(), 1u);
-        if (step.GetBlendedPackCount() != 1u || step.GetOpaquePackCount() != 0u) {
-            Flush();
-            return drawn;
+        const bool onlyBlended = step.GetOpaquePackCount() == 0u;
+        EXPECT_TRUE(onlyBlended);
+        uint32_t total = 0;
+        for (uint16_t i = 0; i < step.GetBlendedPackCount(); ++i) {
+            const NP2DSRenderStep::Pack& pack = step.GetBlendedPack(i);
+            DrawnPack drawn;
+            drawn.texID = pack.texID;
+            drawn.texMode = pack.texMode;
+            drawn.filter = pack.filter;
+            drawn.srcABM = pack.srcABM;
+            drawn.dstABM = pack.dstABM;
+            drawn.kind = pack.kind;
+            drawn.vertices.resize(pack.primCount * 4u);
+            total += pack.primCount * 4u;
+            packs.push_back(std::move(drawn));
         }
-        const NP2DSRenderStep::Pack& pack = step.GetBlendedPack(0);
-        drawn.texID = pack.texID;
-        drawn.texMode = pack.texMode;
-        drawn.filter = pack.filter;
-        drawn.srcABM = pack.srcABM;
-        drawn.dstABM = pack.dstABM;
-        drawn.kind = pack.kind;
-        const uint32_t quads = pack.primCount;
         ForgetVertexArrays();
         Flush();
-        drawn.vertices = LastDrawnVertices(quads * 4);
-        return drawn;
+        if (packs.empty() || !onlyBlended) {
+            return packs;
+        }
+        const std::vector<Vertex> all =
+            DrawnVertices(total, static_cast<uint32_t>(packs.back().vertices.size()));
+        if (all.size() != total) {
+            return packs;
+        }
+        auto from = all.begin();
+        for (DrawnPack& pack : packs) {
+            std::copy(from, from + static_cast<long>(pack.vertices.size()), pack.vertices.begin());
+            from += static_cast<long>(pack.vertices.size());
+        }
+        return packs;
+    }
+    /// The one blended pack `effect` queues.
+    static DrawnPack DrawPack(NPParticleSFX& effect) {
+        std::vector<DrawnPack> packs = DrawPacks(effect);
+        EXPECT_EQ(packs.size(), 1u);
+        return packs.empty() ? DrawnPack() : packs.front();
     }
     DrawnPack DrawPack() { return DrawPack(*mEffect); }
 

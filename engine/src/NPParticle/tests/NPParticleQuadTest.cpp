@@ -11,6 +11,7 @@
 
 #include "NPMathWrap.h"
 #include "NPParticleDrawFixture.h"
+#include "NPParticleFixedColorMOD.h"
 #include "NPParticleFlipbookUVMOD.h"
 #include "NPParticleScrollAnimMOD.h"
 #include "NPParticleSeedAccelMOD.h"
@@ -329,6 +330,7 @@ struct ModeCase {
     uint32_t xformMode;
     bool subEffect;
     float effectScale;
+    float sourceScale; // the source's "Scale" setting
     Corners want;
 };
 
@@ -348,6 +350,7 @@ TEST_P(ParticleModeTest, WorldModeTurnsMotionAtBirthLocalModeDrawsThroughTheEffe
     accel->mMinBaseAccelY = accel->mMaxBaseAccelY = 40.0f;
     mSource->Attach(std::move(accel), -1);
     mSource->SetXFormMode(c.xformMode);
+    mSource->SetScale(c.sourceScale);
     if (c.subEffect) {
         MoveIntoSubEffect(); // its parent matrix stays the identity
     }
@@ -367,16 +370,21 @@ TEST_P(ParticleModeTest, WorldModeTurnsMotionAtBirthLocalModeDrawsThroughTheEffe
 //   through the effect's matrix, (x, y) -> (100 - y, 50 + x): centred on (90, 70), turned with the
 //   effect, so the image's top-left corner (0, -10) lies at (110, 50).
 // - World mode: born into world space at (100, 60) moving (0, 20) and accelerating (-40, 0), it
-//   reaches (90, 70) and is drawn upright. With the effect scaled by 2 everything given at birth
-//   doubles (place, speed, acceleration, size) but the turn does not scale it again: born at
-//   (100, 70), moving (0, 40), accelerating (-80, 0), it reaches (80, 90), 80 wide.
+//   reaches (90, 70) and is drawn upright. With the effect scaled by 4 and the source's Scale 0.5,
+//   everything given at birth doubles (place, speed, acceleration, size) but the turn does not
+//   scale it again: born at (100, 70), moving (0, 40), accelerating (-80, 0), it reaches (80, 90),
+//   80 wide. Scale is for world mode only: in local mode it changes nothing.
+// - A mode other than 0 and 1 spawns as local mode and draws as world mode: the particle reaches
+//   (20, 10) in the effect's space and is drawn there, untransformed.
 // - World mode in a sub-effect: the particle also takes the effect's angle, so it is drawn turned.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParticleModeTest,
-    ::testing::Values(ModeCase{"Local", 0, false, 1, {{110, 50}, {70, 90}, {70, 50}, {110, 90}}},
-                      ModeCase{"World", 1, false, 1, Box(70, 50, 40, 40)},
-                      ModeCase{"WorldScaled", 1, false, 2, Box(40, 50, 80, 80)},
-                      ModeCase{"WorldInSubEffect", 1, true, 1, {{110, 50}, {70, 90}, {70, 50}, {110, 90}}}),
+    ::testing::Values(ModeCase{"Local", 0, false, 1, 3, {{110, 50}, {70, 90}, {70, 50}, {110, 90}}},
+                      ModeCase{"World", 1, false, 1, 1, Box(70, 50, 40, 40)},
+                      ModeCase{"WorldScaled", 1, false, 4, 0.5f, Box(40, 50, 80, 80)},
+                      ModeCase{"OtherModeSpawnsLocalDrawsWorld", 2, false, 1, 1, Box(0, -10, 40, 40)},
+                      ModeCase{
+                          "WorldInSubEffect", 1, true, 1, 1, {{110, 50}, {70, 90}, {70, 50}, {110, 90}}}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 // ---- sub-effects ----
@@ -414,3 +422,73 @@ TEST_F(ParticleQuadTest, SubEffectMultipliesItsColourAndDrawsThroughItsParentMat
         ExpectCorners(pack.vertices.data(), {{120, 40}, {80, 80}, {80, 40}, {120, 80}});
     }
 }
+
+namespace {
+
+// One particle of 10 x 10 living 1 s, blended by alpha, on its own texture.
+const char* const kChildEffect = R"(<NPParticleSpriteSRC>
+    <SpawnRate>0</SpawnRate>
+    <MinExtraBrust>1</MinExtraBrust>
+    <MaxExtraBrust>1</MaxExtraBrust>
+    <MOD Type="NPParticleSeedLifetimeMOD" Hash="340216573"><MinBaseLifetime>1</MinBaseLifetime><MaxBaseLifetime>1</MaxBaseLifetime></MOD>
+    <MOD Type="NPParticleUniformSeedSizeMOD" Hash="332080196"><MinBaseSize>10</MinBaseSize><MaxBaseSize>10</MaxBaseSize></MOD>
+    <BlendMode>1</BlendMode>
+    <BaseTexel>Texture/Particle/Glow.png</BaseTexel>
+</NPParticleSpriteSRC>)";
+
+class ParticleChildDrawTest : public ParticleQuadTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Outlives the effect, whose particles' child effects are copies of it.
+    NPParticleSubSFX mChildProto;
+};
+
+} // namespace
+
+TEST_P(ParticleChildDrawTest, ChildQuadsComeFirstAndTakeTheParticlesColourWhenPassedOn) {
+    const bool passOn = GetParam();
+    spritetest::TextureDescs()["Glow"] = {8, 8, false};
+    Write("Particle/Child.particle", kChildEffect);
+    ASSERT_TRUE(mChildProto.LoadFromXML("Particle/Child.particle"));
+    mSource->SetChildPrototype(&mChildProto);
+    mSource->SetPassOnColor(passOn);
+    auto colour = std::make_unique<NPParticleFixedColorMOD>();
+    colour->mBaseColorR = 0.5f;
+    colour->mBaseColorG = 0.25f;
+    colour->mBaseColorB = 0.1f;
+    colour->mBaseColorA = 0.7f;
+    mSource->Attach(std::move(colour), -1);
+    // Born; its child effect takes its first step (and spawns); the child's particle ages.
+    mEffect->Active();
+    for (int i = 0; i < 3; ++i) {
+        mEffect->Update(0.25f);
+    }
+    const std::vector<DrawnPack> packs = DrawPacks(*mEffect);
+    ASSERT_EQ(packs.size(), 2u);
+
+    const DrawnPack& child = packs[0];
+    EXPECT_EQ(child.texID, static_cast<const NPParticleSpriteSRC*>(mChildProto.GetSource(0))->GetTextureID())
+        << "child effects draw first";
+    EXPECT_EQ(child.srcABM, 3u);
+    EXPECT_EQ(child.dstABM, 10u);
+    ASSERT_EQ(child.QuadCount(), 1u);
+    // Centred on its particle at (100, 100). The particle's colour (white times the fixed colour:
+    // 127, 63, 25, 178) passed on as channel / 255 multiplies the child's white particle back to
+    // the same bytes; without it the child stays white.
+    ExpectCorners(child.vertices.data(), Box(95, 95, 10, 10));
+    for (const Vertex& v : child.vertices) {
+        EXPECT_EQ(v.r, passOn ? 127 : 255);
+        EXPECT_EQ(v.g, passOn ? 63 : 255);
+        EXPECT_EQ(v.b, passOn ? 25 : 255);
+        EXPECT_EQ(v.a, passOn ? 178 : 255);
+    }
+
+    const DrawnPack& parent = packs[1];
+    EXPECT_EQ(parent.texID, mSource->GetTextureID());
+    ASSERT_EQ(parent.QuadCount(), 1u);
+    ExpectCorners(parent.vertices.data(), Box(80, 80, 40, 40));
+    EXPECT_EQ(parent.vertices[0].r, 127);
+    EXPECT_EQ(parent.vertices[0].a, 178);
+    mEffect.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(PassOnColor, ParticleChildDrawTest, ::testing::Bool());
