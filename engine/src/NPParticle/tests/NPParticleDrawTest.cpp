@@ -20,7 +20,25 @@ using spritetest::Pixel;
 
 namespace {
 
-class ParticleDrawTest : public ParticleDrawing {};
+class ParticleDrawTest : public ParticleDrawing {
+protected:
+    // The fixture's 40 x 40 quad with its top-left corner at (left, top) and nothing around it.
+    static void ExpectUprightSquareAt(int left, int top) {
+        EXPECT_TRUE(Textured(At(left + 3, top + 3)));
+        EXPECT_TRUE(Textured(At(left + 37, top + 37)));
+        EXPECT_TRUE(Black(At(left - 3, top + 3)));
+        EXPECT_TRUE(Black(At(left + 3, top - 3)));
+        EXPECT_TRUE(Black(At(left + 43, top + 37)));
+        EXPECT_TRUE(Black(At(left + 37, top + 43)));
+        // Texel (0, 0) lands at the top-left corner, texel (7, 7) at the bottom-right (filtered).
+        const Pixel first = At(left + 1, top + 1);
+        EXPECT_LE(first.r, 1);
+        EXPECT_LE(first.g, 1);
+        const Pixel last = At(left + 38, top + 38);
+        EXPECT_GE(last.r, 6);
+        EXPECT_GE(last.g, 6);
+    }
+};
 
 } // namespace
 
@@ -46,36 +64,14 @@ TEST_F(ParticleDrawTest, OriginZeroPutsTheQuadRightOfAndBelowThePosition) {
     mEffect->Update(0.1f);
     mEffect->Update(0.1f);
     DrawFrame();
-    EXPECT_TRUE(Textured(At(103, 103)));
-    EXPECT_TRUE(Textured(At(137, 137)));
-    EXPECT_TRUE(Black(At(97, 103)));
-    EXPECT_TRUE(Black(At(103, 97)));
-    // Texel (0, 0) lands at the top-left corner, texel (7, 7) at the bottom-right (filtered).
-    const Pixel first = At(101, 101);
-    EXPECT_LE(first.r, 1);
-    EXPECT_LE(first.g, 1);
-    const Pixel last = At(138, 138);
-    EXPECT_GE(last.r, 6);
-    EXPECT_GE(last.g, 6);
+    ExpectUprightSquareAt(100, 100);
 }
 
 TEST_F(ParticleDrawTest, OriginEightPutsTheQuadLeftOfAndAboveThePosition) {
     mSource->SetOrigin(8);
     BornAndAged(0.1f);
     DrawFrame();
-    EXPECT_TRUE(Textured(At(63, 63)));
-    EXPECT_TRUE(Textured(At(97, 97)));
-    EXPECT_TRUE(Black(At(103, 97)));
-    EXPECT_TRUE(Black(At(97, 103)));
-    EXPECT_TRUE(Black(At(57, 80)));
-    EXPECT_TRUE(Black(At(80, 57)));
-    // Still upright: texel (0, 0) at the top-left, texel (7, 7) at the bottom-right, by the position.
-    const Pixel first = At(62, 62);
-    EXPECT_LE(first.r, 1);
-    EXPECT_LE(first.g, 1);
-    const Pixel last = At(97, 97);
-    EXPECT_GE(last.r, 6);
-    EXPECT_GE(last.g, 6);
+    ExpectUprightSquareAt(60, 60);
 }
 
 TEST_F(ParticleDrawTest, QuarterTurnIsClockwiseOnScreen) {

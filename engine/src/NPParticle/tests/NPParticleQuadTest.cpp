@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +63,11 @@ NPQuaternion AboutZ(float degrees) {
     NPQuaternion rotation;
     rotation.FmAxisAngle(0.0f, 0.0f, 1.0f, degrees * NPMathWrap::PI / 180.0f);
     return rotation;
+}
+
+// Names the cases of a table after their `name` field.
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
 }
 
 class ParticleQuadTest : public ParticleDrawing {
@@ -126,29 +130,36 @@ struct TileCase {
     float tilingU, tilingV;
     // Atlas rectangle of the 64 x 32 sheet in pixels (left, top, width, height), or all 0.
     float atlas[4];
-    std::function<std::unique_ptr<NPParticleMOD>()> module;
+    std::unique_ptr<NPParticleMOD> (*module)();
     float age; // seconds lived when drawn (the life is 1 s)
     float u0, v0, u1, v1;
 };
 
-std::unique_ptr<NPParticleMOD> Tile(int32_t index) {
+std::unique_ptr<NPParticleMOD> TileFive() {
     auto module = std::make_unique<NPParticleTileSubTexMOD>();
-    module->mTileIndex = index;
+    module->mTileIndex = 5;
     return module;
 }
 
-std::unique_ptr<NPParticleMOD> Flipbook(float framerate, uint32_t start, bool loop) {
+// 10 tiles a second from tile 6.
+std::unique_ptr<NPParticleMOD> Flipbook(bool loop) {
     auto module = std::make_unique<NPParticleFlipbookUVMOD>();
-    module->mFramerate = framerate;
-    module->mStartTile = start;
+    module->mFramerate = 10.0f;
+    module->mStartTile = 6;
     module->mLoop = loop;
     return module;
 }
+std::unique_ptr<NPParticleMOD> FlipbookLooping() {
+    return Flipbook(true);
+}
+std::unique_ptr<NPParticleMOD> FlipbookOnce() {
+    return Flipbook(false);
+}
 
-std::unique_ptr<NPParticleMOD> Scroll(float u, float v) {
+std::unique_ptr<NPParticleMOD> Scroll() {
     auto module = std::make_unique<NPParticleScrollAnimMOD>();
-    module->mSpeedU = u;
-    module->mSpeedV = v;
+    module->mSpeedU = 0.5f;
+    module->mSpeedV = 0.25f;
     return module;
 }
 
@@ -176,78 +187,15 @@ TEST_P(ParticleTileTest, QuadShowsItsPartOfTheUsedRectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParticleTileTest,
     ::testing::Values(
-        TileCase{"Tile5Of4x2", 4, 2, {0, 0, 0, 0}, [] { return Tile(5); }, 0.25f, 0.25f, 0.5f, 0.5f, 1.0f},
-        TileCase{"Tile5Of4x2InAtlas",
-                 4,
-                 2,
-                 {16, 8, 32, 16},
-                 [] { return Tile(5); },
-                 0.25f,
-                 0.375f,
-                 0.5f,
-                 0.5f,
-                 0.75f},
-        TileCase{"FlipbookLoopsPastTheLastTile",
-                 4,
-                 2,
-                 {0, 0, 0, 0},
-                 [] { return Flipbook(10, 6, true); },
-                 0.35f,
-                 0.25f,
-                 0.0f,
-                 0.5f,
-                 0.5f},
-        TileCase{"FlipbookWithoutLoopHoldsTheLastTile",
-                 4,
-                 2,
-                 {0, 0, 0, 0},
-                 [] { return Flipbook(10, 6, false); },
-                 0.35f,
-                 0.75f,
-                 0.5f,
-                 1.0f,
-                 1.0f},
-        TileCase{"ScrollShiftsTheWholeRectangle",
-                 4,
-                 2,
-                 {0, 0, 0, 0},
-                 [] { return Scroll(0.5f, 0.25f); },
-                 0.4f,
-                 0.2f,
-                 0.1f,
-                 1.2f,
-                 1.1f},
-        TileCase{"OneTileIgnoresTheTileIndex",
-                 1,
-                 1,
-                 {0, 0, 0, 0},
-                 [] { return Tile(5); },
-                 0.25f,
-                 0.0f,
-                 0.0f,
-                 1.0f,
-                 1.0f},
-        TileCase{"OneTileIgnoresTheScroll",
-                 1,
-                 1,
-                 {0, 0, 0, 0},
-                 [] { return Scroll(0.5f, 0.25f); },
-                 0.4f,
-                 0.0f,
-                 0.0f,
-                 1.0f,
-                 1.0f},
-        TileCase{"OneTileShowsTheWholeAtlasRectangle",
-                 1,
-                 1,
-                 {16, 8, 32, 16},
-                 [] { return Tile(5); },
-                 0.25f,
-                 0.25f,
-                 0.25f,
-                 0.75f,
-                 0.75f}),
-    [](const ::testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
+        TileCase{"Tile5Of4x2", 4, 2, {}, TileFive, 0.25f, 0.25f, 0.5f, 0.5f, 1},
+        TileCase{"Tile5Of4x2InAtlas", 4, 2, {16, 8, 32, 16}, TileFive, 0.25f, 0.375f, 0.5f, 0.5f, 0.75f},
+        TileCase{"FlipbookLoopsPastTheLastTile", 4, 2, {}, FlipbookLooping, 0.35f, 0.25f, 0, 0.5f, 0.5f},
+        TileCase{"FlipbookOnceHoldsTheLastTile", 4, 2, {}, FlipbookOnce, 0.35f, 0.75f, 0.5f, 1, 1},
+        TileCase{"ScrollShiftsTheWholeRectangle", 4, 2, {}, Scroll, 0.4f, 0.2f, 0.1f, 1.2f, 1.1f},
+        TileCase{"OneTileIgnoresTheTileIndex", 1, 1, {}, TileFive, 0.25f, 0, 0, 1, 1},
+        TileCase{"OneTileIgnoresTheScroll", 1, 1, {}, Scroll, 0.4f, 0, 0, 1, 1},
+        TileCase{"OneTileShowsTheAtlas", 1, 1, {16, 8, 32, 16}, TileFive, 0.25f, 0.25f, 0.25f, 0.75f, 0.75f}),
+    CaseName<TileCase>);
 
 // ---- rotation ----
 
@@ -285,16 +233,16 @@ const Corners kQuarterClockwise{{110, 80}, {90, 120}, {90, 80}, {110, 120}};
 const Corners kQuarterAnticlockwise{{90, 120}, {110, 80}, {110, 120}, {90, 80}};
 const Corners kHalfTurn{{120, 110}, {80, 90}, {120, 90}, {80, 110}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParticleRotationTest,
-    ::testing::Values(RotationCase{"None", 0, 0, kUpright},
-                      RotationCase{"QuarterClockwise", 90, 0, kQuarterClockwise},
-                      RotationCase{"QuarterAnticlockwise", -90, 0, kQuarterAnticlockwise},
-                      RotationCase{"Half", 180, 0, kHalfTurn},
-                      RotationCase{"OneAndAQuarter", 450, 0, kQuarterClockwise},
-                      RotationCase{"ThreeQuartersBack", -270, 0, kQuarterClockwise},
-                      RotationCase{"SpinHalfASecond", 0, 180, kQuarterClockwise}),
-    [](const ::testing::TestParamInfo<RotationCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleRotationTest,
+                         ::testing::Values(RotationCase{"None", 0, 0, kUpright},
+                                           RotationCase{"QuarterClockwise", 90, 0, kQuarterClockwise},
+                                           RotationCase{"QuarterAnticlockwise", -90, 0,
+                                                        kQuarterAnticlockwise},
+                                           RotationCase{"Half", 180, 0, kHalfTurn},
+                                           RotationCase{"OneAndAQuarter", 450, 0, kQuarterClockwise},
+                                           RotationCase{"ThreeQuartersBack", -270, 0, kQuarterClockwise},
+                                           RotationCase{"SpinHalfASecond", 0, 180, kQuarterClockwise}),
+                         CaseName<RotationCase>);
 
 // ---- origin ----
 
@@ -385,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"OtherModeSpawnsLocalDrawsWorld", 2, false, 1, 1, Box(0, -10, 40, 40)},
                       ModeCase{
                           "WorldInSubEffect", 1, true, 1, 1, {{110, 50}, {70, 90}, {70, 50}, {110, 90}}}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+    CaseName<ModeCase>);
 
 // ---- sub-effects ----
 
