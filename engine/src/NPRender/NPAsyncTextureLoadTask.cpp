@@ -1,6 +1,5 @@
 #include "NPAsyncTextureLoadTask.h"
 
-#include "NPConfig.h"
 #include "NPSourceTexture.h"
 
 NPAsyncTextureLoadTask::NPAsyncTextureLoadTask(NPSourceTexture* texture)
@@ -11,7 +10,7 @@ NPAsyncTextureLoadTask::~NPAsyncTextureLoadTask() = default;
 void NPAsyncTextureLoadTask::OnTaskInit() {
     NPAsyncTask::OnTaskInit();
     mResult.reset();
-    mCoef = NPConfig::mGlobalCoef;
+    mCoef = static_cast<uint16_t>(NPSourceTexture::GlobalCoef());
     if (mTexture != nullptr) {
         mPath = mTexture->GetPath();
         mTextureHadPixels = mTexture->GetPixelBuffer() != nullptr ? 1 : 0;

@@ -18,6 +18,8 @@
 #include "NP2DSTestScene.h"
 #include "NPCamera.h"
 #include "NPConfig.h"
+#include "NPImageLoader.h"
+#include "NPSourceTexture.h"
 #include "TestSupport.h"
 
 namespace {
@@ -339,6 +341,30 @@ TEST_F(NP2DSRenderUtilTest, GlobalCoefficientShrinksOnlyFileTextureCoordinates) 
     EXPECT_FLOAT_EQ(mPool.GetElement(1).vertices[1].u, 0.5f); // a file texture stored at half size
     // Not loaded yet: nothing recorded, and the pool must be recorded again.
     EXPECT_TRUE(mPool.WasInvalid());
+}
+
+// A file that does not decode leaves its texture empty for good: drawing it records nothing, and
+// the pool is not marked for recording again, or its owner would record it in every frame.
+TEST_F(NP2DSRenderUtilTest, TextureThatFailedToDecodeLeavesThePoolValid) {
+    mSandbox->Bundle().Write("Texture/broken.png", "\x89PNG\r\n\x1a\n garbage");
+    NPImageLoader::Init();
+    NPTexturePalette::TextureFactory saved = NPTexturePalette::GetTextureFactory();
+    NPTexturePalette::SetTextureFactory(&NPSourceTexture::CreateForTable);
+    const uint32_t failures = NPSourceTexture::GetDecodeFailureCount();
+    const uint32_t broken =
+        NP2DSTextureCache::sInstance->GetTextureID("Texture/", "broken.png", false, false);
+    for (int frame = 0; frame < 3; ++frame) {
+        mPool.DelElement();
+        mUtil->SetRenderPool(&mPool);
+        mUtil->DrawImage(mSheet, Place(0, 0), NPColor::White, 1, 0, 0, 0, broken);
+        mUtil->DrawImage(mSheet, Place(20, 0), NPColor::White, 1, 0, 0, 0);
+        mUtil->SetRenderPool(nullptr);
+        EXPECT_EQ(mPool.GetElementCount(), 1u) << frame;
+        EXPECT_FALSE(mPool.WasInvalid()) << frame;
+    }
+    EXPECT_EQ(NPSourceTexture::GetDecodeFailureCount(), failures + 1);
+    NPTexturePalette::SetTextureFactory(saved);
+    NPImageLoader::ShutDown();
 }
 
 TEST_F(NP2DSRenderUtilTest, MorphPointsTakeTheirTextureCoordinatesFromTheBox) {
