@@ -41,34 +41,16 @@ protected:
     }
 
     void TearDown() override {
-        NP2DSRenderStep::ShutDown();
-        NP2DSTextureCache::ShutDown();
-        NPRender::ShutDown();
+        StopBatcher();
         mSandbox.reset();
     }
 
     // Starts everything once the content is in place; the log of the start is kept.
     void Start() {
         r3aFileInit();
-        NPRender::Init();
-        const int w = mContext->Width();
-        const int h = mContext->Height();
-        NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(w));
-        NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(h));
-        NPRender::SetViewport(0, 0, w, h);
-        NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        StartBatcher(*mContext);
         mStep = NP2DSRenderStep::sInstance;
         NPRender::ResetFrameStats();
-    }
-
-    uint32_t RedTexture() {
-        const uint32_t id = NP2DSTextureCache::sInstance->GetCommonTextureID(2, 2, NPPixelFormat::RGBA8888);
-        auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(id));
-        const uint8_t pixels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
-        texture->Upload(NPRect(0, 0, 2, 2), pixels);
-        return id;
     }
 
     // The log lines of the batcher.
@@ -121,7 +103,7 @@ TEST_P(BatchShaderOverlay, DrawsTheFrameAndReportsAFileThatCannotBeUsed) {
     EXPECT_TRUE(mStep->IsReady());
 
     const Quad quad(8, 8, 56, 56);
-    mStep->AddNARect(quad.v, RedTexture(), kModulate, 0);
+    mStep->AddNARect(quad.v, SolidTexture(kRed), kModulate, 0);
     mStep->RenderImmediate();
     const Pixel got = At(32, 32);
     EXPECT_TRUE(Near(got, c.want)) << Show(got);
@@ -199,7 +181,7 @@ TEST_F(BatchShaders, PacksWithoutAProgramCountAsDropped) {
     ASSERT_TRUE(mStep->IsReady());
     // An uncompiled fragment shader: the program no longer links.
     mStep->GetProgram(kModulate)->SetPShader(new NPPShader());
-    const uint32_t texture = RedTexture();
+    const uint32_t texture = SolidTexture(kRed);
     const Quad lost(8, 8, 28, 28);
     for (int i = 0; i < 3; ++i) {
         mStep->AddNARect(lost.v, texture, kModulate, 0);

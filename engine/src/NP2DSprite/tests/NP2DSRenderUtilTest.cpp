@@ -98,13 +98,7 @@ protected:
         // screen is the whole window, so that render pixels are window pixels from the top left.
         mW = mContext->Width();
         mH = mContext->Height();
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(mW));
-        NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(mH));
-        NPRender::SetViewport(0, 0, mW, mH);
-        NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        batchtest::StartBatcher(*mContext);
         ASSERT_TRUE(NP2DSRenderStep::sInstance->IsReady());
         NP2DSRenderUtil::Init();
         NP2DSImageFileMgr::Init();
@@ -136,9 +130,7 @@ protected:
         NP2DSFrameFileMgr::ShutDown();
         NP2DSImageFileMgr::ShutDown();
         NP2DSRenderUtil::ShutDown();
-        NP2DSRenderStep::ShutDown();
-        NP2DSTextureCache::ShutDown();
-        NPRender::ShutDown();
+        batchtest::StopBatcher();
         NPConfig::mGlobalLang = mSaved.lang;
         NPConfig::mGlobalCoef = mSaved.coef;
         NPConfig::mAdapterScaleValue = mSaved.scale;
