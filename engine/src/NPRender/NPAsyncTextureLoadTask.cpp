@@ -29,7 +29,8 @@ void NPAsyncTextureLoadTask::OnTaskExec() {
 
 void NPAsyncTextureLoadTask::OnTaskDone() {
     std::unique_ptr<NPPixelBuffer> result = std::move(mResult);
-    if (mTexture != nullptr) {
+    // No result from a task that did not decode is no failure of the file.
+    if (mTexture != nullptr && (result || mTextureHadPixels == 0)) {
         mTexture->AcceptPixels(std::move(result));
     }
 }

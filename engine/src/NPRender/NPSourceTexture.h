@@ -77,7 +77,8 @@ public:
 private:
     friend class NPAsyncTextureLoadTask;
 
-    /// Takes a decoded image (main thread), then uploads it as a load does.
+    /// Takes a decoded image (main thread), then uploads it as a load does; null means the file
+    /// could not be decoded.
     void AcceptPixels(std::unique_ptr<NPPixelBuffer> pixels);
     /// Level 0 to GL, then mipmaps and the release of the pixels as the flags say.
     void UploadPixels();
