@@ -42,6 +42,132 @@ const char* const kPixelShaderFiles[NP2DSRenderStep::kTextureModeCount] = {
     "Shader/DefaultPS_Tex.shader",   "Shader/DefaultPS_Modulate.shader", "Shader/DefaultPS_Add.shader",
     "Shader/DefaultPS_Color.shader", "Shader/DefaultPS_Vtx.shader",
 };
+
+// The programs' own text: the batcher draws with it whatever the content holds. Colour bytes
+// reach the vertex shader unnormalised (0..255).
+const char kBuiltInVS[] = R"(attribute vec4 POSITION;
+attribute vec2 TEXCOORD0;
+attribute vec4 COLOR;
+uniform mat4 matrixMVP;
+varying highp vec2 texcoord0;
+varying lowp vec4 color;
+void main() {
+    gl_Position = matrixMVP * POSITION;
+    texcoord0 = TEXCOORD0;
+    color = COLOR / 255.0;
+}
+)";
+
+// highp is optional in fragment shaders: the texture coordinate falls back to mediump without it.
+#define NP2DS_PS_HEAD                                                                                        \
+    "precision mediump float;\n"                                                                             \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"                                                                    \
+    "varying highp vec2 texcoord0;\n"                                                                        \
+    "#else\n"                                                                                                \
+    "varying mediump vec2 texcoord0;\n"                                                                      \
+    "#endif\n"                                                                                               \
+    "varying lowp vec4 color;\n"                                                                             \
+    "uniform sampler2D texture0;\n"
+
+const char* const kBuiltInPS[NP2DSRenderStep::kTextureModeCount] = {
+    NP2DS_PS_HEAD "void main() {\n"
+                  "    gl_FragColor = texture2D(texture0, texcoord0);\n"
+                  "}\n",
+    NP2DS_PS_HEAD "void main() {\n"
+                  "    gl_FragColor = texture2D(texture0, texcoord0) * color;\n"
+                  "}\n",
+    NP2DS_PS_HEAD "void main() {\n"
+                  "    lowp vec4 texColor = texture2D(texture0, texcoord0);\n"
+                  "    lowp vec4 temp;\n"
+                  "    temp.r = texColor.r + color.r;\n"
+                  "    temp.g = texColor.g + color.g;\n"
+                  "    temp.b = texColor.b + color.b;\n"
+                  "    temp.a = texColor.a * color.a;\n"
+                  "    gl_FragColor = temp;\n"
+                  "}\n",
+    NP2DS_PS_HEAD "void main() {\n"
+                  "    lowp vec4 texColor = texture2D(texture0, texcoord0);\n"
+                  "    lowp vec4 temp;\n"
+                  "    temp.r = color.r;\n"
+                  "    temp.g = color.g;\n"
+                  "    temp.b = color.b;\n"
+                  "    temp.a = texColor.a * color.a;\n"
+                  "    gl_FragColor = temp;\n"
+                  "}\n",
+    "precision mediump float;\n"
+    "varying lowp vec4 color;\n"
+    "void main() {\n"
+    "    gl_FragColor = color;\n"
+    "}\n",
+};
+
+#undef NP2DS_PS_HEAD
+
+// Why a program could not be built: the stage that failed and GL's message.
+struct BuildFailure {
+    enum Stage { Vertex, Fragment, Link };
+    Stage stage = Link;
+    std::string log;
+
+    const char* What() const {
+        return stage == Vertex     ? "the vertex stage did not compile"
+               : stage == Fragment ? "the fragment stage did not compile"
+                                   : "the program did not link";
+    }
+};
+
+// A linked program from the two texts, or null with the failure filled in.
+std::unique_ptr<NPShaderProgram> BuildProgram(const char* vertexText, const char* pixelText,
+                                              BuildFailure& failure) {
+    auto* vertexShader = new NPVShader();
+    auto* pixelShader = new NPPShader();
+    std::unique_ptr<NPShaderProgram> program(new NPShaderProgram());
+    // The program owns both shaders from here on, whatever happens next.
+    program->SetVShader(vertexShader);
+    program->SetPShader(pixelShader);
+    if (!vertexShader->CompilerFromText(vertexText)) {
+        failure = {BuildFailure::Vertex, vertexShader->GetInfoLog()};
+        return nullptr;
+    }
+    if (!pixelShader->CompilerFromText(pixelText)) {
+        failure = {BuildFailure::Fragment, pixelShader->GetInfoLog()};
+        return nullptr;
+    }
+    if (!program->DoLink()) {
+        failure = {BuildFailure::Link, program->GetInfoLog()};
+        return nullptr;
+    }
+    return program;
+}
+
+// The text of an overlay file, when there is one that can be used.
+bool ReadOverlay(const char* fileName, std::string& text) {
+    switch (NPShader::ReadFile(fileName, text)) {
+        case NPShader::FileRead:
+            return true;
+        case NPShader::FileTooLarge:
+            r3aLog("NP2DSRenderStep: %s is larger than %u bytes; the built-in text is used instead", fileName,
+                   NPShader::kMaxFileSize);
+            return false;
+        case NPShader::FileMissing:
+        default:
+            return false;
+    }
+}
+
+// GL's messages end with a line break; a log line must not.
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text.empty() ? std::string("(no message)") : text;
+}
+
 const char kMVPName[] = "matrixMVP";
 
 constexpr uint16_t VerticesOf(uint8_t kind) {
@@ -129,23 +255,45 @@ void NP2DSRenderStep::CreateMesh() {
 }
 
 void NP2DSRenderStep::CreatePrograms() {
+    // A file in the content or update folder replaces a program's text only when it compiles and
+    // links; anything else keeps the built-in program, so broken content cannot blank the screen.
+    std::string vertexOverlay;
+    bool hasVertexOverlay = ReadOverlay(kVertexShaderFile, vertexOverlay);
+    if (hasVertexOverlay) {
+        // Checked once here, so that a broken file is reported once and not for every program.
+        NPVShader probe;
+        if (!probe.CompilerFromText(vertexOverlay.c_str())) {
+            r3aLog("NP2DSRenderStep: %s: the vertex stage did not compile: %s; the built-in text is used "
+                   "instead",
+                   kVertexShaderFile, OneLine(probe.GetInfoLog()).c_str());
+            hasVertexOverlay = false;
+        }
+    }
     for (uint32_t mode = 0; mode < kTextureModeCount; ++mode) {
-        auto* vertexShader = new NPVShader();
-        auto* pixelShader = new NPPShader();
-        if (!vertexShader->CompilerFromFile(kVertexShaderFile)) {
-            r3aLog("NP2DSRenderStep: %s did not compile: %s", kVertexShaderFile,
-                   vertexShader->GetInfoLog().c_str());
+        std::string pixelOverlay;
+        const bool hasPixelOverlay = ReadOverlay(kPixelShaderFiles[mode], pixelOverlay);
+        BuildFailure failure;
+        if (hasVertexOverlay || hasPixelOverlay) {
+            mPrograms[mode] =
+                BuildProgram(hasVertexOverlay ? vertexOverlay.c_str() : kBuiltInVS,
+                             hasPixelOverlay ? pixelOverlay.c_str() : kBuiltInPS[mode], failure);
+            if (!mPrograms[mode]) {
+                // The files that took part in the failing stage.
+                std::string files = hasPixelOverlay ? kPixelShaderFiles[mode] : kVertexShaderFile;
+                if (failure.stage == BuildFailure::Link && hasVertexOverlay && hasPixelOverlay) {
+                    files = std::string(kVertexShaderFile) + " with " + kPixelShaderFiles[mode];
+                }
+                r3aLog("NP2DSRenderStep: %s: %s: %s; texture mode %u uses its built-in program",
+                       files.c_str(), failure.What(), OneLine(failure.log).c_str(), mode);
+            }
         }
-        if (!pixelShader->CompilerFromFile(kPixelShaderFiles[mode])) {
-            r3aLog("NP2DSRenderStep: %s did not compile: %s", kPixelShaderFiles[mode],
-                   pixelShader->GetInfoLog().c_str());
-        }
-        mPrograms[mode].reset(new NPShaderProgram());
-        mPrograms[mode]->SetVShader(vertexShader);
-        mPrograms[mode]->SetPShader(pixelShader);
-        if (vertexShader->IsCompiled() && pixelShader->IsCompiled() && !mPrograms[mode]->DoLink()) {
-            r3aLog("NP2DSRenderStep: the program of texture mode %u did not link: %s", mode,
-                   mPrograms[mode]->GetInfoLog().c_str());
+        if (!mPrograms[mode]) {
+            mPrograms[mode] = BuildProgram(kBuiltInVS, kBuiltInPS[mode], failure);
+            if (!mPrograms[mode]) {
+                r3aLog("NP2DSRenderStep: the built-in program of texture mode %u: %s: %s; its primitives are "
+                       "dropped",
+                       mode, failure.What(), OneLine(failure.log).c_str());
+            }
         }
     }
 }
@@ -185,13 +333,13 @@ void NP2DSRenderStep::AddHARect(const Vertex* vertices, uint32_t texID, uint32_t
     Accept(vertices, KindQuad, true, texID, texMode, filter, srcABM, dstABM);
 }
 
-void NP2DSRenderStep::Drop(const char* reason) {
+void NP2DSRenderStep::Drop(const char* reason, uint32_t count) {
     NPRenderStats& stats = NPRender::GetStats();
     // The counters start at zero every frame, so the first drop of a frame is the one logged.
     if (stats.primitivesDropped == 0) {
         r3aLog("NP2DSRenderStep: primitive dropped (%s); further drops this frame are only counted", reason);
     }
-    ++stats.primitivesDropped;
+    stats.primitivesDropped += count;
 }
 
 void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended, uint32_t texID,
@@ -314,12 +462,10 @@ void NP2DSRenderStep::RenderImmediate() {
         return;
     }
     CommitBuffer();
-    if (IsReady()) {
-        BeginDraw();
-        RenderNAPack();
-        RenderHAPack();
-        EndDraw();
-    }
+    BeginDraw();
+    RenderNAPack();
+    RenderHAPack();
+    EndDraw();
     mQueuedVertices = 0;
     mOpaqueCount = 0;
     mBlendedCount = 0;
@@ -405,6 +551,12 @@ void NP2DSRenderStep::RenderHAPack() {
 }
 
 void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
+    NPShaderProgram* program = mPrograms[pack.texMode].get();
+    // Without a program the pack cannot be drawn; its primitives are lost like any other drop.
+    if (program == nullptr || !program->DoLink()) {
+        Drop("no usable shader program for the texture mode", pack.primCount);
+        return;
+    }
     NP2DSRenderMesh* mesh = pack.kind == KindQuad ? mQuadMesh.get() : mLineMesh.get();
 
     if (mDraw.blend != (blended ? 1 : 0) ||
@@ -418,7 +570,6 @@ void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
         mDraw.dstABM = pack.dstABM;
     }
 
-    NPShaderProgram* program = mPrograms[pack.texMode].get();
     if (mDraw.program != static_cast<int32_t>(pack.texMode)) {
         // Arrays enabled for the previous program's attribute locations must not stay enabled
         // with pointers into another pack's region.

@@ -21,8 +21,9 @@ class NPShaderProgram;
 /// picture equals drawing everything in submission order.
 ///
 /// Limits: 32,759 vertices per batch, 999 primitives per pack, 20 opaque and 300 blended packs.
-/// A primitive past a limit is dropped: it counts in NPRenderStats::primitivesDropped, and the
-/// first drop of a frame is logged. Main thread only.
+/// A primitive past a limit, or in a pack whose texture mode has no usable program, is dropped:
+/// it counts in NPRenderStats::primitivesDropped, and the first drop of a frame is logged. Main
+/// thread only.
 class NP2DSRenderStep : public NPObjectRef {
 public:
     using Vertex = NP2DSRenderPool::Vertex;
@@ -65,8 +66,10 @@ public:
 
     static NP2DSRenderStep* sInstance;
     /// Creates the batcher when there is none: buffers, meshes and the five programs, one per
-    /// texture mode, compiled from Shader/DefaultVS.shader and Shader/DefaultPS_*.shader. Needs a
-    /// current GL context and the content folder.
+    /// texture mode, built from their own text. Shader/DefaultVS.shader and
+    /// Shader/DefaultPS_*.shader in the content or update folder replace that text where they
+    /// compile and link; a file that does not is logged and the built-in text used. Needs a
+    /// current GL context.
     static void Init();
     static void ShutDown();
 
@@ -110,6 +113,10 @@ public:
     const Pack& GetBlendedPack(uint16_t index) const { return mBlendedPacks[index]; }
     /// True when all five programs compiled and linked.
     bool IsReady() const;
+    /// The program of a texture mode (0..4), null when it could not be built.
+    NPShaderProgram* GetProgram(uint32_t texMode) const {
+        return texMode < kTextureModeCount ? mPrograms[texMode].get() : nullptr;
+    }
 
 private:
     NP2DSRenderStep();
@@ -122,7 +129,7 @@ private:
     Pack* ChooseOpaquePack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter);
     Pack* ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter, uint32_t srcABM,
                             uint32_t dstABM);
-    void Drop(const char* reason);
+    void Drop(const char* reason, uint32_t count = 1);
     void CommitBuffer();
     void CommitVertex(uint8_t* destination, Pack& pack);
     void RenderNAPack();

@@ -10,6 +10,7 @@
 #include "NPCamera.h"
 #include "NPConfig.h"
 #include "NPRender.h"
+#include "NPSourceTexture.h"
 #include "NPTexture.h"
 
 NP2DSRenderUtil* NP2DSRenderUtil::sInstance = nullptr;
@@ -20,7 +21,8 @@ namespace {
 enum Corner : uint32_t { kTopLeft = 0, kBottomRight = 1, kBottomLeft = 2, kTopRight = 3 };
 
 // The texture an image draws from, or null when nothing can be drawn. An unloaded texture (no
-// size yet) invalidates the pool being recorded so that its owner records it again next frame.
+// size yet) invalidates the pool being recorded so that its owner records it again next frame;
+// one whose file could not be decoded never loads, so it does not.
 NPTexture* DrawableTexture(uint32_t texID, NP2DSRenderPool* pool) {
     if (NP2DSTextureCache::sInstance == nullptr || texID == NP2DSRenderUtil::kNoTexture) {
         return nullptr;
@@ -31,7 +33,8 @@ NPTexture* DrawableTexture(uint32_t texID, NP2DSRenderPool* pool) {
     }
     // Either side 0 counts as not loaded: texture coordinates divide by both.
     if (texture->GetWidth() == 0 || texture->GetHeight() == 0) {
-        if (pool != nullptr) {
+        const auto* file = NPDynamicCast<NPSourceTexture>(texture);
+        if (pool != nullptr && (file == nullptr || !file->HasDecodeFailed())) {
             pool->SetInvalid(true);
         }
         return nullptr;
@@ -42,11 +45,12 @@ NPTexture* DrawableTexture(uint32_t texID, NP2DSRenderPool* pool) {
 // With a global coefficient the file textures are stored reduced, so texture coordinates computed
 // from image pixels shrink by the same factor. Textures the program fills itself have no file.
 float CoefScale(uint32_t texID) {
-    if (NPConfig::mGlobalCoef == 0 || NP2DSTextureCache::sInstance == nullptr ||
+    const uint32_t coef = NPSourceTexture::GlobalCoef();
+    if (coef == 0 || NP2DSTextureCache::sInstance == nullptr ||
         NP2DSTextureCache::sInstance->GetFileName(texID).empty()) {
         return 1.0f;
     }
-    return 1.0f / static_cast<float>(NPConfig::mGlobalCoef);
+    return 1.0f / static_cast<float>(coef);
 }
 
 void Clamp(NPVector2& p, const NPRect& rect) {

@@ -1,6 +1,5 @@
 #include "NPAsyncTextureLoadTask.h"
 
-#include "NPConfig.h"
 #include "NPSourceTexture.h"
 
 NPAsyncTextureLoadTask::NPAsyncTextureLoadTask(NPSourceTexture* texture)
@@ -11,7 +10,7 @@ NPAsyncTextureLoadTask::~NPAsyncTextureLoadTask() = default;
 void NPAsyncTextureLoadTask::OnTaskInit() {
     NPAsyncTask::OnTaskInit();
     mResult.reset();
-    mCoef = NPConfig::mGlobalCoef;
+    mCoef = static_cast<uint16_t>(NPSourceTexture::GlobalCoef());
     if (mTexture != nullptr) {
         mPath = mTexture->GetPath();
         mTextureHadPixels = mTexture->GetPixelBuffer() != nullptr ? 1 : 0;
@@ -30,7 +29,8 @@ void NPAsyncTextureLoadTask::OnTaskExec() {
 
 void NPAsyncTextureLoadTask::OnTaskDone() {
     std::unique_ptr<NPPixelBuffer> result = std::move(mResult);
-    if (mTexture != nullptr) {
+    // No result from a task that did not decode is no failure of the file.
+    if (mTexture != nullptr && (result || mTextureHadPixels == 0)) {
         mTexture->AcceptPixels(std::move(result));
     }
 }

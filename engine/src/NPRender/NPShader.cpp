@@ -32,20 +32,29 @@ bool NPShader::CompilerFromText(const char* text) {
 }
 
 bool NPShader::CompilerFromFile(const std::string& fileName) {
+    std::string text;
+    if (ReadFile(fileName, text) != FileRead) {
+        return false;
+    }
+    return CompilerFromText(text.c_str());
+}
+
+NPShader::FileStatus NPShader::ReadFile(const std::string& fileName, std::string& text) {
     NPFile file;
     if (!file.Open(fileName, NPFile::OpenRead, R3A_UPDATE_FOLDER)) {
-        return false;
+        return FileMissing;
     }
     const uint64_t size = file.Size();
     if (size > kMaxFileSize) {
-        return false;
+        return FileTooLarge;
     }
-    std::vector<char> text(static_cast<size_t>(size) + 1, '\0');
-    const uint32_t got = file.Read(text.data(), static_cast<uint32_t>(size));
+    std::vector<char> bytes(static_cast<size_t>(size) + 1, '\0');
+    const uint32_t got = file.Read(bytes.data(), static_cast<uint32_t>(size));
     file.Close();
     // The text ends at the first zero byte or at the end of what was read.
-    text[got] = '\0';
-    return CompilerFromText(text.data());
+    bytes[got] = '\0';
+    text.assign(bytes.data());
+    return FileRead;
 }
 
 std::string NPShader::GetInfoLog() const {

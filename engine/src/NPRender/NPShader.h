@@ -23,6 +23,16 @@ public:
     /// than kMaxFileSize.
     bool CompilerFromFile(const std::string& fileName);
 
+    /// What reading a shader file found.
+    enum FileStatus {
+        FileRead,
+        FileMissing,  // absent from the update folder and the bundle, or not readable
+        FileTooLarge, // above kMaxFileSize
+    };
+    /// The text of a shader file as CompilerFromFile compiles it: through the file layer (the
+    /// update folder first), up to its first zero byte. `text` is set only when the file was read.
+    static FileStatus ReadFile(const std::string& fileName, std::string& text);
+
     uint32_t GetShader() const { return mShader; }
     bool IsCompiled() const { return mCompiled; }
     /// The compiler's message for the last compile.

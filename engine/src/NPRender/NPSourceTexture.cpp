@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "NPAsyncTextureLoadTask.h"
@@ -16,6 +17,11 @@ NP_IMPLEMENT_RTTI(NPSourceTexture, NPTexture)
 
 namespace {
 
+std::atomic<uint32_t> gDecodeFailures{0};
+// The bad coefficient reported last, 0 once the configuration is usable again: a bad
+// configuration is reported once, not for every texture.
+std::atomic<uint32_t> gRefusedCoef{0};
+
 // The filters average channels byte by byte, which is right only where every channel is a byte.
 bool HasByteChannels(NPPixelFormat format) {
     switch (format.GetCode()) {
@@ -28,6 +34,41 @@ bool HasByteChannels(NPPixelFormat format) {
         default:
             return false;
     }
+}
+
+// Where the channels of a 16-bit packed pixel lie, highest first; a channel of 0 bits is absent.
+struct PackedLayout {
+    uint8_t shift[4];
+    uint8_t bits[4];
+};
+
+// Null for formats that are not packed 16-bit colour.
+const PackedLayout* PackedLayoutOf(NPPixelFormat format) {
+    static const PackedLayout kRGB565{{11, 5, 0, 0}, {5, 6, 5, 0}};
+    static const PackedLayout kRGBA4444{{12, 8, 4, 0}, {4, 4, 4, 4}};
+    static const PackedLayout kRGBA5551{{11, 6, 1, 0}, {5, 5, 5, 1}};
+    switch (format.GetCode()) {
+        case NPPixelFormat::RGB565:
+            return &kRGB565;
+        case NPPixelFormat::RGBA4444:
+            return &kRGBA4444;
+        case NPPixelFormat::RGBA5551:
+            return &kRGBA5551;
+        default:
+            return nullptr;
+    }
+}
+
+// The pixels reach GL as native 16-bit words (GL_UNSIGNED_SHORT_* types).
+uint16_t LoadPacked(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// (4a + 2b + c + d) / 8, the filter's weights: a the pixel, b right of it, c below, d below right.
+uint32_t Weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return (4u * a + 2u * b + c + d) >> 3;
 }
 
 } // namespace
@@ -45,7 +86,8 @@ NPTexture* NPSourceTexture::CreateForTable(const std::string& fullPath, bool asy
 }
 
 NPSourceTexture::NPSourceTexture(const std::string& path, bool mipmaps, bool releasePixels, bool async)
-    : mReleasePixels(releasePixels ? 1 : 0), mPath(path), mMipmaps(mipmaps ? 1 : 0), mLoadTask(nullptr) {
+    : mReleasePixels(releasePixels ? 1 : 0), mPath(path), mMipmaps(mipmaps ? 1 : 0), mDecodeFailed(0),
+      mLoadTask(nullptr) {
     // Without a pool the texture would never get its pixels; it loads now instead.
     if (async && NPStreamingManager::sInstance != nullptr) {
         mLoadTask = new NPAsyncTextureLoadTask(this);
@@ -75,16 +117,22 @@ void NPSourceTexture::LoadPixelData() {
     if (mPixels) {
         return;
     }
-    mPixels = DecodeFile(mPath, NPConfig::mGlobalCoef);
-    if (mPixels) {
-        mWidth = mPixels->GetWidth(0);
-        mHeight = mPixels->GetHeight(0);
-        mFormat = mPixels->GetFormat();
+    mPixels = DecodeFile(mPath, GlobalCoef());
+    if (!mPixels) {
+        NoteDecodeFailure("could not be decoded");
+        return;
     }
+    mWidth = mPixels->GetWidth(0);
+    mHeight = mPixels->GetHeight(0);
+    mFormat = mPixels->GetFormat();
 }
 
 void NPSourceTexture::AcceptPixels(std::unique_ptr<NPPixelBuffer> pixels) {
-    if (!pixels || mPixels) {
+    if (mPixels) {
+        return;
+    }
+    if (!pixels) {
+        NoteDecodeFailure("could not be decoded");
         return;
     }
     mPixels = std::move(pixels);
@@ -102,12 +150,13 @@ void NPSourceTexture::UploadPixels() {
     if (mPixels->GetLevelCount() == 0 || mPixels->GetLevelData(0) == nullptr ||
         format.GetAPIInternalFormat() == 0) {
         // An image with a size but no pixels, or a format GL has no name for: nothing to show.
-        r3aLog("NPSourceTexture: \"%s\" has no pixels GL can take", mPath.c_str());
+        NoteDecodeFailure("has no pixels GL can take");
         mPixels.reset();
         mWidth = mHeight = 0;
         mFormat = NPPixelFormat::None;
         return;
     }
+    mDecodeFailed = 0;
     CreateGLTexture(mPixels->GetLevelData(0), mPixels->GetLevelSize(0));
     if (mMipmaps != 0) {
         CreateMipmap();
@@ -115,6 +164,20 @@ void NPSourceTexture::UploadPixels() {
     if (mReleasePixels != 0) {
         mPixels.reset();
     }
+}
+
+void NPSourceTexture::NoteDecodeFailure(const char* why) {
+    if (mDecodeFailed != 0) {
+        return;
+    }
+    mDecodeFailed = 1;
+    const uint32_t count = gDecodeFailures.fetch_add(1) + 1;
+    r3aLog("NPSourceTexture: \"%s\" %s; the texture stays empty (%u such textures so far)", mPath.c_str(),
+           why, count);
+}
+
+uint32_t NPSourceTexture::GetDecodeFailureCount() {
+    return gDecodeFailures.load();
 }
 
 void NPSourceTexture::CreateMipmap() {
@@ -126,24 +189,38 @@ void NPSourceTexture::CreateMipmap() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     DoBind();
     const uint32_t levels = mPixels->GetLevelCount();
-    if (levels == 1) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-    } else {
+    if (mFormat.IsCompressed()) {
+        // Compressed textures keep the file's own sizes: level 0 was not raised.
+        if (levels == 1) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         for (uint32_t level = 1; level < levels; ++level) {
-            const GLsizei width = static_cast<GLsizei>(mPixels->GetWidth(level));
-            const GLsizei height = static_cast<GLsizei>(mPixels->GetHeight(level));
             const uint32_t bytes = mPixels->GetLevelSize(level);
-            const uint8_t* data = mPixels->GetLevelData(level);
-            if (mFormat.IsCompressed()) {
-                glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                                       mFormat.GetAPIInternalFormat(), width, height, 0,
-                                       static_cast<GLsizei>(bytes), data);
-            } else {
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                             static_cast<GLint>(mFormat.GetAPIInternalFormat()), width, height, 0,
-                             mFormat.GetAPIFormat(), mFormat.GetAPIType(), data);
-            }
+            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), mFormat.GetAPIInternalFormat(),
+                                   static_cast<GLsizei>(mPixels->GetWidth(level)),
+                                   static_cast<GLsizei>(mPixels->GetHeight(level)), 0,
+                                   static_cast<GLsizei>(bytes), mPixels->GetLevelData(level));
             NPRender::GetStats().bytesUploaded += bytes;
+        }
+    } else {
+        // Level 0 may have been raised to powers of two. Every further level has to halve the one
+        // before down to 1 x 1, or GL sees an incomplete texture and samples it as black: GL makes
+        // that chain from level 0, then the file's own levels replace their image part, from
+        // texel (0, 0) as level 0 holds its image.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        for (uint32_t level = 1; level < levels; ++level) {
+            const uint32_t width = mPixels->GetWidth(level);
+            const uint32_t height = mPixels->GetHeight(level);
+            // A buffer level is max(1, w >> level) of a level 0 no larger than GL's, so it fits;
+            // anything else would write outside the GL level.
+            if (width > std::max<uint32_t>(1, mWidth >> level) ||
+                height > std::max<uint32_t>(1, mHeight >> level)) {
+                break;
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
+                            static_cast<GLsizei>(height), mFormat.GetAPIFormat(), mFormat.GetAPIType(),
+                            mPixels->GetLevelData(level));
+            NPRender::GetStats().bytesUploaded += mPixels->GetLevelSize(level);
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
@@ -168,18 +245,31 @@ bool NPSourceTexture::RecreateGLTexture() {
     return mGLTexture != 0;
 }
 
+uint32_t NPSourceTexture::GlobalCoef() {
+    const uint32_t coef = UsableCoef(NPConfig::mGlobalCoef);
+    // The configuration is usable again: its next bad value is news.
+    if (coef == NPConfig::mGlobalCoef && gRefusedCoef.load(std::memory_order_relaxed) != 0) {
+        gRefusedCoef.store(0);
+    }
+    return coef;
+}
+
+uint32_t NPSourceTexture::UsableCoef(uint32_t coef) {
+    if (coef == 0 || coef == 2 || coef == 3) {
+        return coef;
+    }
+    if (gRefusedCoef.exchange(coef) != coef) {
+        r3aLog("NPSourceTexture: texture coefficient %u is not 0, 2 or 3; textures load at full size", coef);
+    }
+    return 0;
+}
+
 std::unique_ptr<NPPixelBuffer> NPSourceTexture::DecodeFile(const std::string& path, uint32_t coef) {
-    if (coef != 0) {
-        return ZoomByGlobalCoef(path, coef);
-    }
-    if (NPImageLoader::sInstance == nullptr) {
-        return nullptr;
-    }
-    return NPImageLoader::sInstance->ReadImageFile(path);
+    return ZoomByGlobalCoef(path, coef);
 }
 
 std::unique_ptr<NPPixelBuffer> NPSourceTexture::ZoomByGlobalCoef(const std::string& path) {
-    return ZoomByGlobalCoef(path, NPConfig::mGlobalCoef);
+    return ZoomByGlobalCoef(path, GlobalCoef());
 }
 
 std::unique_ptr<NPPixelBuffer> NPSourceTexture::ZoomByGlobalCoef(const std::string& path, uint32_t coef) {
@@ -187,7 +277,11 @@ std::unique_ptr<NPPixelBuffer> NPSourceTexture::ZoomByGlobalCoef(const std::stri
         return nullptr;
     }
     std::unique_ptr<NPPixelBuffer> full = NPImageLoader::sInstance->ReadImageFile(path);
-    if (!full || full->GetLevelCount() == 0) {
+    coef = UsableCoef(coef);
+    if (!full || coef == 0) {
+        return full;
+    }
+    if (full->GetLevelCount() == 0) {
         return nullptr;
     }
     // Half size whatever the coefficient; a side of one pixel stays one pixel rather than
@@ -197,7 +291,7 @@ std::unique_ptr<NPPixelBuffer> NPSourceTexture::ZoomByGlobalCoef(const std::stri
     auto half = std::make_unique<NPPixelBuffer>(width, height, full->GetFormat(), 1, 1);
     if (coef == 2) {
         LineAVGFilter(*full, *half);
-    } else if (coef == 3) {
+    } else {
         PointFilter(*full, *half);
     }
     return half;
@@ -205,8 +299,9 @@ std::unique_ptr<NPPixelBuffer> NPSourceTexture::ZoomByGlobalCoef(const std::stri
 
 void NPSourceTexture::LineAVGFilter(const NPPixelBuffer& src, NPPixelBuffer& dst) {
     const NPPixelFormat format = src.GetFormat();
-    if (format != dst.GetFormat() || !HasByteChannels(format) || src.GetLevelCount() == 0 ||
-        dst.GetLevelCount() == 0) {
+    const PackedLayout* packed = PackedLayoutOf(format);
+    if (format != dst.GetFormat() || (!HasByteChannels(format) && packed == nullptr) ||
+        src.GetLevelCount() == 0 || dst.GetLevelCount() == 0) {
         return;
     }
     const uint32_t sw = src.GetWidth(0);
@@ -233,9 +328,26 @@ void NPSourceTexture::LineAVGFilter(const NPPixelBuffer& src, NPPixelBuffer& dst
             if (a == nullptr || b == nullptr || c == nullptr || d == nullptr || out == nullptr) {
                 continue;
             }
-            for (uint32_t ch = 0; ch < channels; ++ch) {
-                out[ch] = static_cast<uint8_t>((4u * a[ch] + 2u * b[ch] + c[ch] + d[ch]) >> 3);
+            if (packed == nullptr) {
+                for (uint32_t ch = 0; ch < channels; ++ch) {
+                    out[ch] = static_cast<uint8_t>(Weighted(a[ch], b[ch], c[ch], d[ch]));
+                }
+                continue;
             }
+            // Packed channels are averaged each at its own width: bytes would mix neighbours.
+            const uint16_t pa = LoadPacked(a);
+            const uint16_t pb = LoadPacked(b);
+            const uint16_t pc = LoadPacked(c);
+            const uint16_t pd = LoadPacked(d);
+            uint16_t result = 0;
+            for (uint32_t ch = 0; ch < 4 && packed->bits[ch] != 0; ++ch) {
+                const uint32_t shift = packed->shift[ch];
+                const uint32_t mask = (1u << packed->bits[ch]) - 1u;
+                const uint32_t value = Weighted((pa >> shift) & mask, (pb >> shift) & mask,
+                                                (pc >> shift) & mask, (pd >> shift) & mask);
+                result = static_cast<uint16_t>(result | (value << shift));
+            }
+            std::memcpy(out, &result, sizeof(result));
         }
     }
 }

@@ -18,6 +18,8 @@
 #include "NP2DSTestScene.h"
 #include "NPCamera.h"
 #include "NPConfig.h"
+#include "NPImageLoader.h"
+#include "NPSourceTexture.h"
 #include "TestSupport.h"
 
 namespace {
@@ -96,13 +98,7 @@ protected:
         // screen is the whole window, so that render pixels are window pixels from the top left.
         mW = mContext->Width();
         mH = mContext->Height();
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(mW));
-        NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(mH));
-        NPRender::SetViewport(0, 0, mW, mH);
-        NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        batchtest::StartBatcher(*mContext);
         ASSERT_TRUE(NP2DSRenderStep::sInstance->IsReady());
         NP2DSRenderUtil::Init();
         NP2DSImageFileMgr::Init();
@@ -134,9 +130,7 @@ protected:
         NP2DSFrameFileMgr::ShutDown();
         NP2DSImageFileMgr::ShutDown();
         NP2DSRenderUtil::ShutDown();
-        NP2DSRenderStep::ShutDown();
-        NP2DSTextureCache::ShutDown();
-        NPRender::ShutDown();
+        batchtest::StopBatcher();
         NPConfig::mGlobalLang = mSaved.lang;
         NPConfig::mGlobalCoef = mSaved.coef;
         NPConfig::mAdapterScaleValue = mSaved.scale;
@@ -339,6 +333,30 @@ TEST_F(NP2DSRenderUtilTest, GlobalCoefficientShrinksOnlyFileTextureCoordinates) 
     EXPECT_FLOAT_EQ(mPool.GetElement(1).vertices[1].u, 0.5f); // a file texture stored at half size
     // Not loaded yet: nothing recorded, and the pool must be recorded again.
     EXPECT_TRUE(mPool.WasInvalid());
+}
+
+// A file that does not decode leaves its texture empty for good: drawing it records nothing, and
+// the pool is not marked for recording again, or its owner would record it in every frame.
+TEST_F(NP2DSRenderUtilTest, TextureThatFailedToDecodeLeavesThePoolValid) {
+    mSandbox->Bundle().Write("Texture/broken.png", "\x89PNG\r\n\x1a\n garbage");
+    NPImageLoader::Init();
+    NPTexturePalette::TextureFactory saved = NPTexturePalette::GetTextureFactory();
+    NPTexturePalette::SetTextureFactory(&NPSourceTexture::CreateForTable);
+    const uint32_t failures = NPSourceTexture::GetDecodeFailureCount();
+    const uint32_t broken =
+        NP2DSTextureCache::sInstance->GetTextureID("Texture/", "broken.png", false, false);
+    for (int frame = 0; frame < 3; ++frame) {
+        mPool.DelElement();
+        mUtil->SetRenderPool(&mPool);
+        mUtil->DrawImage(mSheet, Place(0, 0), NPColor::White, 1, 0, 0, 0, broken);
+        mUtil->DrawImage(mSheet, Place(20, 0), NPColor::White, 1, 0, 0, 0);
+        mUtil->SetRenderPool(nullptr);
+        EXPECT_EQ(mPool.GetElementCount(), 1u) << frame;
+        EXPECT_FALSE(mPool.WasInvalid()) << frame;
+    }
+    EXPECT_EQ(NPSourceTexture::GetDecodeFailureCount(), failures + 1);
+    NPTexturePalette::SetTextureFactory(saved);
+    NPImageLoader::ShutDown();
 }
 
 TEST_F(NP2DSRenderUtilTest, MorphPointsTakeTheirTextureCoordinatesFromTheBox) {

@@ -68,6 +68,34 @@ inline std::string Show(const Pixel& p) {
            std::to_string(p.a) + ")";
 }
 
+// Starts the renderer (resolution and viewport the whole window, cleared), the texture table and
+// the batcher on the test context, from the content folder in force. StopBatcher undoes it.
+inline void StartBatcher(const testsupport::GLTestContext& context) {
+    NPRender::Init();
+    NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(context.Width()));
+    NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(context.Height()));
+    NPRender::SetViewport(0, 0, context.Width(), context.Height());
+    NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
+    NP2DSTextureCache::Init();
+    NP2DSRenderStep::Init();
+}
+
+// A 2 x 2 texture of one colour in the texture table; its id.
+inline uint32_t SolidTexture(Rgba c) {
+    const uint32_t id = NP2DSTextureCache::sInstance->GetCommonTextureID(2, 2, NPPixelFormat::RGBA8888);
+    auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(id));
+    const uint8_t pixels[16] = {c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a,
+                                c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a};
+    texture->Upload(NPRect(0, 0, 2, 2), pixels);
+    return id;
+}
+
+inline void StopBatcher() {
+    NP2DSRenderStep::ShutDown();
+    NP2DSTextureCache::ShutDown();
+    NPRender::ShutDown();
+}
+
 // Renderer, texture table and batcher on the test context; resolution = window size; the frame
 // counters start at zero once everything is built.
 class BatchFixture : public ::testing::Test {
@@ -77,15 +105,9 @@ protected:
         ASSERT_NE(mContext, nullptr);
         mSavedAppPath = g_AppPath;
         ASSERT_TRUE(r3a::SetAppPath(AssetsFolder().c_str()));
-        NPRender::Init();
         mWidth = mContext->Width();
         mHeight = mContext->Height();
-        NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(mWidth));
-        NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(mHeight));
-        NPRender::SetViewport(0, 0, mWidth, mHeight);
-        NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        StartBatcher(*mContext);
         mStep = NP2DSRenderStep::sInstance;
         ASSERT_NE(mStep, nullptr);
         ASSERT_TRUE(mStep->IsReady()) << "the batcher's shaders did not build";
@@ -93,23 +115,13 @@ protected:
     }
 
     void TearDown() override {
-        NP2DSRenderStep::ShutDown();
-        NP2DSTextureCache::ShutDown();
-        NPRender::ShutDown();
+        StopBatcher();
         if (!mSavedAppPath.empty()) {
             r3a::SetAppPath(mSavedAppPath.c_str());
         }
     }
 
-    // A 2 x 2 texture of one colour in the texture table; its id.
-    uint32_t SolidTexture(Rgba c) {
-        const uint32_t id = NP2DSTextureCache::sInstance->GetCommonTextureID(2, 2, NPPixelFormat::RGBA8888);
-        auto* texture = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(id));
-        const uint8_t pixels[16] = {c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a,
-                                    c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a};
-        texture->Upload(NPRect(0, 0, 2, 2), pixels);
-        return id;
-    }
+    uint32_t SolidTexture(Rgba c) { return batchtest::SolidTexture(c); }
 
     Pixel At(int x, int y) const { return mContext->ReadPixel(x, y); }
     const NPRenderStats& Stats() const { return NPRender::GetStats(); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "NPAsyncTextureLoadTask.h"
 #include "NPConfig.h"
 #include "NPImageLoader.h"
+#include "NPImageTestImages.h"
 #include "NPRenderTestScene.h"
 #include "NPSourceTexture.h"
 #include "NPStreamingManager.h"
@@ -25,6 +27,9 @@
 namespace {
 
 using namespace rendertest;
+using imagetest::Put16;
+using imagetest::Put32;
+using imagetest::Pvr;
 
 struct Rgba {
     uint8_t r, g, b, a;
@@ -162,6 +167,7 @@ TEST_F(FileTexture, SynchronousLoadUploadsAtOnceAndReleasesThePixels) {
     EXPECT_EQ(texture->GetHeight(), 2u);
     EXPECT_EQ(texture->GetPixelBuffer(), nullptr);
     EXPECT_EQ(texture->GetLoadTask(), nullptr);
+    EXPECT_FALSE(texture->HasDecodeFailed());
     EXPECT_EQ(Draw(texture.get()), kOrange);
     // Already loaded: nothing to make again.
     EXPECT_FALSE(texture->RecreateGLTexture());
@@ -179,6 +185,52 @@ TEST_F(FileTexture, MipmapsOfASingleLevelImageAreMadeByGL) {
     std::unique_ptr<NPSourceTexture> chained(NPSourceTexture::Create("m.png", true, false, false));
     ASSERT_NE(chained->GetPixelBuffer(), nullptr);
     EXPECT_EQ(Draw(chained.get(), NPPropertyT::FilterLinearMipmapNearest), kOrange);
+}
+
+// A file with its own mipmap levels and a size that is not a power of two: 6 x 3 with levels
+// 6 x 3 (orange), 3 x 1 (green) and 1 x 1 (blue). The GL texture is 8 x 4, so its levels must be
+// 8 x 4, 4 x 2, 2 x 1 and 1 x 1; levels of the file's own sizes leave it incomplete, and an
+// incomplete texture samples as black at every size.
+TEST_F(FileTexture, MipmapLevelsOfAnImageNotAPowerOfTwoFollowLevelZero) {
+    const Rgba levels[3] = {kOrangeRgba, {0, 200, 0, 255}, {0, 0, 200, 255}};
+    std::string data;
+    for (uint32_t level = 0; level < 3; ++level) {
+        const uint32_t pixels = std::max(1u, 6u >> level) * std::max(1u, 3u >> level);
+        for (uint32_t i = 0; i < pixels; ++i) {
+            data += {static_cast<char>(levels[level].r), static_cast<char>(levels[level].g),
+                     static_cast<char>(levels[level].b), static_cast<char>(levels[level].a)};
+        }
+    }
+    WriteFile("m.pvr", Pvr(18, 6, 3, 3, data));
+    std::unique_ptr<NPSourceTexture> texture(NPSourceTexture::Create("m.pvr", true, false, false));
+    ASSERT_NE(texture->GetPixelBuffer(), nullptr);
+    ASSERT_EQ(texture->GetPixelBuffer()->GetLevelCount(), 3u);
+    EXPECT_EQ(texture->GetWidth(), 8u);
+    EXPECT_EQ(texture->GetHeight(), 4u);
+
+    // The whole GL texture drawn at 8 x 4, 4 x 2 and 2 x 1 pixels samples levels 0, 1 and 2; the
+    // top-left pixel shows each level's image part.
+    std::unique_ptr<NPMesh> mesh(MakePlainMesh(mProgram.get()));
+    auto* textures = new NPPropertyT();
+    textures->SetStage(0, texture.get(), NPPropertyT::FilterNearestMipmapNearest, NPPropertyT::WrapClamp);
+    mesh->SetProperty(NPRenderObject::PropTexture, textures);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    std::vector<Vertex> vertices;
+    for (uint32_t level = 0; level < 3; ++level) {
+        const float x = 16.0f * static_cast<float>(level);
+        const std::vector<Vertex> quad =
+            Quad(x, 0, x + static_cast<float>(8u >> level), static_cast<float>(4u >> level), white);
+        vertices.insert(vertices.end(), quad.begin(), quad.end());
+    }
+    VertexSource quads = MakeVertices(vertices);
+    mesh->AddMBufferRef(quads.ref);
+    mesh->Update(0);
+    NPRender::Clear(NPRender::ClearColor, NPColor::Transparent, 1.0f, 0);
+    mesh->Render();
+    for (uint32_t level = 0; level < 3; ++level) {
+        const Rgba& c = levels[level];
+        EXPECT_EQ(At(static_cast<int>(16 * level), 0), (Pixel{c.r, c.g, c.b, c.a})) << "level " << level;
+    }
 }
 
 TEST_F(FileTexture, AsynchronousTextureDrawsNothingUntilTheMainThreadUploadsIt) {
@@ -239,9 +291,12 @@ TEST_P(FileTextureBadFile, LeavesTheTextureEmpty) {
     if (c.contents != nullptr) {
         WriteFile("bad.png", c.contents);
     }
+    testsupport::LogCapture log;
+    const uint32_t failuresBefore = NPSourceTexture::GetDecodeFailureCount();
     std::unique_ptr<NPSourceTexture> texture(NPSourceTexture::Create("bad.png", false, true, c.async));
     ASSERT_NE(texture, nullptr);
     if (c.async) {
+        EXPECT_FALSE(texture->HasDecodeFailed()); // not known before the pool has tried
         WaitDone(texture->GetLoadTask());
         EXPECT_EQ(texture->GetLoadTask()->GetResult(), nullptr);
         Pool().UpdateStreamingTask();
@@ -249,10 +304,21 @@ TEST_P(FileTextureBadFile, LeavesTheTextureEmpty) {
     EXPECT_EQ(texture->GetGLTexture(), 0u);
     EXPECT_EQ(texture->GetImageWidth(), 0u);
     EXPECT_EQ(texture->GetPixelBuffer(), nullptr);
+    EXPECT_TRUE(texture->HasDecodeFailed());
     EXPECT_EQ(Draw(texture.get()), kBlack);
     // Trying again finds the file as bad as before.
     EXPECT_FALSE(texture->RecreateGLTexture());
     EXPECT_EQ(texture->GetLoadTask(), nullptr);
+
+    // One texture, one failure: counted and logged once with the file's name, however often the
+    // texture tries again.
+    EXPECT_EQ(NPSourceTexture::GetDecodeFailureCount(), failuresBefore + 1);
+    int lines = 0;
+    for (const std::string& line : log.Lines()) {
+        lines +=
+            line.find("NPSourceTexture") != std::string::npos && line.find("bad.png") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingOrBroken, FileTextureBadFile,
@@ -335,7 +401,8 @@ TEST_F(FileTexture, WithoutAPoolAnAsynchronousTextureLoadsAtOnce) {
     EXPECT_EQ(Draw(texture.get()), kOrange);
 }
 
-// The global coefficient: half size whatever its value, filled by the filter it selects.
+// The global coefficient: 2 and 3 store the image at half size, filled by the filter they select;
+// 0 and any value without a filter keep it whole.
 struct CoefCase {
     const char* name;
     uint16_t coef;
@@ -353,7 +420,7 @@ Rgba Checker(uint32_t x, uint32_t y) {
                 static_cast<uint8_t>(x % 256), 255};
 }
 
-TEST_P(FileTextureCoef, StoresTheImageAtHalfSize) {
+TEST_P(FileTextureCoef, StoresTheImageAtTheSizeOfItsCoefficient) {
     const CoefCase& c = GetParam();
     NPConfig::mGlobalCoef = c.coef;
     WriteFile("z.png", PngBytes(c.width, c.height, Checker));
@@ -375,9 +442,9 @@ TEST_P(FileTextureCoef, StoresTheImageAtHalfSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FileTextureCoef,
-    ::testing::Values(CoefCase{"Off", 0, 10, 6, 10, 6, false}, CoefCase{"One", 1, 10, 6, 5, 3, false},
+    ::testing::Values(CoefCase{"Off", 0, 10, 6, 10, 6, false}, CoefCase{"One", 1, 10, 6, 10, 6, false},
                       CoefCase{"TwoOnPool", 2, 10, 6, 5, 3, true}, CoefCase{"Three", 3, 9, 6, 4, 3, false},
-                      CoefCase{"Four", 4, 10, 6, 5, 3, false},
+                      CoefCase{"Four", 4, 10, 6, 10, 6, false}, CoefCase{"FourOnPool", 4, 10, 6, 10, 6, true},
                       CoefCase{"OnePixelWide", 2, 1, 6, 1, 3, false}),
     [](const ::testing::TestParamInfo<CoefCase>& info) { return std::string(info.param.name); });
 
@@ -436,16 +503,80 @@ TEST_F(FileTexture, CoefficientThreeKeepsEveryThirdPixelInTheTopLeftThird) {
     }
 }
 
-TEST_F(FileTexture, CoefficientOneGivesAnAllZeroHalfSizeImage) {
-    NPConfig::mGlobalCoef = 1;
+// A coefficient without a filter (the configuration can come from an update) loads the image
+// whole, as 0 does, instead of an empty half-size one; each bad value is logged once.
+TEST_F(FileTexture, CoefficientsWithoutAFilterCountAsZero) {
     WriteFile("o.png", SolidPng(8, 6, kOrangeRgba));
-    std::unique_ptr<NPSourceTexture> texture(NPSourceTexture::Create("o.png", false, false, false));
-    const NPPixelBuffer* pixels = texture->GetPixelBuffer();
-    ASSERT_NE(pixels, nullptr);
-    for (uint64_t i = 0; i < pixels->GetDataSize(); ++i) {
-        ASSERT_EQ(pixels->GetData()[i], 0) << i;
+    testsupport::LogCapture log;
+    auto refusals = [&log](uint32_t coef) {
+        int n = 0;
+        for (const std::string& line : log.Lines()) {
+            n += line.find("coefficient " + std::to_string(coef) + " ") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(NPSourceTexture::GlobalCoef(), 0u);
+    for (uint16_t coef : {1, 4, 0xFFFF}) {
+        NPConfig::mGlobalCoef = coef;
+        EXPECT_EQ(NPSourceTexture::GlobalCoef(), 0u) << coef;
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<NPSourceTexture> texture(NPSourceTexture::Create("o.png", false, false, false));
+            ASSERT_NE(texture->GetPixelBuffer(), nullptr);
+            EXPECT_EQ(texture->GetImageWidth(), 8u) << coef;
+            EXPECT_EQ(texture->GetImageHeight(), 6u) << coef;
+            const uint8_t* p = PixelOf(*texture, 7, 5);
+            EXPECT_EQ((Pixel{p[0], p[1], p[2], p[3]}), kOrange) << coef;
+            EXPECT_EQ(Draw(texture.get()), kOrange) << coef;
+        }
+        EXPECT_EQ(refusals(coef), 1) << coef;
+    }
+    for (uint16_t coef : {2, 3}) {
+        NPConfig::mGlobalCoef = coef;
+        EXPECT_EQ(NPSourceTexture::GlobalCoef(), coef);
     }
 }
+
+// Packed 16-bit images reduce channel by channel: a solid image stays its colour (it used to come
+// out empty, as if the filter had not run).
+struct PackedCase {
+    const char* name;
+    uint32_t pvrType;
+    NPPixelFormat format;
+    uint16_t word;
+};
+
+class FileTexturePackedCoef : public FileTexture, public ::testing::WithParamInterface<PackedCase> {};
+
+TEST_P(FileTexturePackedCoef, CoefficientTwoKeepsTheColour) {
+    const PackedCase& c = GetParam();
+    std::string data;
+    for (int i = 0; i < 6 * 4; ++i) {
+        Put16(data, c.word);
+    }
+    WriteFile("p.pvr", Pvr(c.pvrType, 6, 4, 1, data));
+    NPConfig::mGlobalCoef = 2;
+    std::unique_ptr<NPSourceTexture> texture(NPSourceTexture::Create("p.pvr", false, false, false));
+    const NPPixelBuffer* pixels = texture->GetPixelBuffer();
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->GetFormat(), c.format);
+    ASSERT_EQ(pixels->GetWidth(0), 3u);
+    ASSERT_EQ(pixels->GetHeight(0), 2u);
+    for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < 3; ++x) {
+            uint16_t got = 0;
+            std::memcpy(&got, (*pixels)(x, y), sizeof(got));
+            EXPECT_EQ(got, c.word) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FileTexturePackedCoef,
+                         ::testing::Values(PackedCase{"RGBA4444", 16, NPPixelFormat::RGBA4444, 0xF82F},
+                                           PackedCase{"RGBA5551", 17, NPPixelFormat::RGBA5551, 0xF901},
+                                           PackedCase{"RGB565", 19, NPPixelFormat::RGB565, 0x07E3}),
+                         [](const ::testing::TestParamInfo<PackedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Hand-made vectors for the averaging filter, including the edges the formula leaves open: the
 // last column and row stand in for their missing neighbours, and a one-pixel-wide output samples
@@ -481,12 +612,31 @@ TEST(FileTextureFilter, LineAverageOnHandComputedPixels) {
     EXPECT_EQ(one(0, 0)[1], (5 * 16 + 3 * 0) / 8);
     EXPECT_EQ(one(0, 0)[2], (5 * 200 + 3 * 40) / 8);
 
-    // Packed 16-bit channels cannot be averaged byte by byte: the output stays zero.
-    NPPixelBuffer packed(4, 4, NPPixelFormat::RGB565);
-    std::fill(packed.GetData(), packed.GetData() + packed.GetDataSize(), 0xAB);
-    NPPixelBuffer packedOut(2, 2, NPPixelFormat::RGB565);
-    NPSourceTexture::LineAVGFilter(packed, packedOut);
-    EXPECT_EQ(packedOut(1, 1)[0], 0);
+    // Packed 16-bit pixels, 2 x 1 into 1 x 1: (5 * S0 + 3 * S1) / 8 for each channel at its own
+    // width. Channels are written high to low.
+    struct PackedVector {
+        NPPixelFormat format;
+        uint16_t s0, s1, want;
+    };
+    const PackedVector vectors[] = {
+        // R 31, G 0, B 10 and R 0, G 63, B 2: R 155/8 = 19, G 189/8 = 23, B 56/8 = 7.
+        {NPPixelFormat::RGB565, 0xF80A, 0x07E2, 0x9AE7},
+        // R 15, G 0, B 8, A 15 and R 0, G 15, B 0, A 1: R 9, G 5, B 5, A 78/8 = 9.
+        {NPPixelFormat::RGBA4444, 0xF08F, 0x0F01, 0x9559},
+        // R 31, G 4, B 0, A 1 and R 1, G 31, B 16, A 1: R 158/8 = 19, G 113/8 = 14, B 48/8 = 6,
+        // A 8/8 = 1.
+        {NPPixelFormat::RGBA5551, 0xF901, 0x0FE1, 0x9B8D},
+    };
+    for (const PackedVector& v : vectors) {
+        NPPixelBuffer pair(2, 1, v.format);
+        std::memcpy(pair(0, 0), &v.s0, 2);
+        std::memcpy(pair(1, 0), &v.s1, 2);
+        NPPixelBuffer out(1, 1, v.format);
+        NPSourceTexture::LineAVGFilter(pair, out);
+        uint16_t got = 0;
+        std::memcpy(&got, out(0, 0), 2);
+        EXPECT_EQ(got, v.want) << "format " << v.format.GetCode() << ": got 0x" << std::hex << got;
+    }
 }
 
 } // namespace
