@@ -127,6 +127,7 @@ void HttpTestPeer::Serve() {
 bool HttpTestPeer::SendAll(int fd, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
+        // A client that hung up gives EPIPE here; without MSG_NOSIGNAL it would kill the test process.
         const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             return false;
@@ -171,6 +172,9 @@ void HttpTestPeer::Handle(int fd) {
                              ""));
     } else if (path == "/redirect-file") {
         SendAll(fd, Response("302 Found", "Location: file:///etc/hostname\r\n", ""));
+    } else if (path == "/cut") {
+        SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
+                        std::string(100, 'c'));
     } else if (path == "/slow") {
         ServeSlow(fd);
     } else {

@@ -17,7 +17,10 @@ namespace testpeers {
 ///   /redirect/N     302 to /redirect/N-1; /redirect/0 redirects to /ok
 ///   /redirect-file  302 to a file: URL
 ///   /slow           200 with a 100 KiB body sent 1 KiB every 50 ms (about 5 s in all)
+///   /cut            200 announcing a 1000-byte body, of which 100 bytes are sent before the
+///                   connection closes
 ///   anything else   404, body "no such page"
+/// Sends never raise SIGPIPE: a client that hangs up only ends its response.
 /// The peer stops by itself once its lifetime has passed, or on Stop / destruction.
 class HttpTestPeer {
 public:

@@ -36,6 +36,34 @@ void ReadFontList(TiXmlNode* doc, const char* key, std::vector<std::string>& lis
     }
 }
 
+// A frame length is whole milliseconds, 1 to 65535. Text that is anything else (a sign, no digits,
+// a trailing word, zero, too large) would freeze or race every animation, so the value in force is
+// kept and the refusal logged with the text that was found.
+void ReadActionTime(TiXmlNode* doc, uint16_t& value) {
+    TiXmlElement* element = NPXmlHelper::ImportValue(doc, "ActionTime");
+    if (element == nullptr) {
+        return;
+    }
+    const char* text = element->GetText();
+    const std::string found = text != nullptr ? text : "";
+    const size_t first = found.find_first_not_of(" \t\r\n");
+    const size_t last = found.find_last_not_of(" \t\r\n");
+    const std::string digits = first == std::string::npos ? "" : found.substr(first, last - first + 1);
+    uint32_t parsed = 0;
+    bool usable = !digits.empty() && digits.size() <= 5;
+    for (const char c : digits) {
+        usable = usable && c >= '0' && c <= '9';
+        parsed = parsed * 10 + static_cast<uint32_t>(c - '0');
+    }
+    usable = usable && parsed >= 1 && parsed <= UINT16_MAX;
+    if (!usable) {
+        r3aLog("NPConfig: ActionTime \"%s\" is not a frame length in milliseconds; %u kept", found.c_str(),
+               static_cast<unsigned>(value));
+        return;
+    }
+    value = static_cast<uint16_t>(parsed);
+}
+
 std::string JoinFonts(const std::vector<std::string>& list) {
     std::string joined;
     for (const std::string& name : list) {
@@ -68,7 +96,7 @@ bool NPConfig::LoadConfig(const std::string& path) {
     NPXmlHelper::ImportValue(top, "Desktop", mGUIDesktop);
     NPXmlHelper::ImportValue(top, "OriDesktop", mOriDesktop);
     NPXmlHelper::ImportValue(top, "Adapter", mGUIAdapter);
-    NPXmlHelper::ImportValue(top, "ActionTime", mActionTime);
+    ReadActionTime(top, mActionTime);
     NPXmlHelper::ImportValue(top, "BinaryLoad", mBinaryLoad);
     NPXmlHelper::ImportValue(top, "GlobalLang", mGlobalLang);
     NPXmlHelper::ImportValue(top, "GlobalCoef", mGlobalCoef);

@@ -10,7 +10,9 @@
 #include "NPObjectRef.h"
 
 /// Completion of a request, called on the request's own thread: status 0 with the body (owned by
-/// the client, valid until it is reset or reused), or status 1 with null data and length 0.
+/// the client, valid until it is reset or reused) only when the whole body of a 200 response
+/// arrived; otherwise status 1 with null data and length 0, also for a 200 response whose body
+/// was cut short (the response code stays readable).
 typedef void (*NPHTTPCallback)(uint32_t status, void* data, uint32_t length, void* user);
 
 /// One HTTP GET at a time, each on a detached thread of its own. The callback must only store

@@ -43,12 +43,20 @@ int32_t NPAudioEntryTable::Store(std::unique_ptr<NPAudioEntry> entry, const std:
     if (number <= 0) {
         return -1;
     }
+    Replace(number, std::move(entry), path);
+    return number;
+}
+
+void NPAudioEntryTable::Replace(int32_t number, std::unique_ptr<NPAudioEntry> entry,
+                                const std::string& path) {
+    if (number <= 0 || number >= kSize) {
+        return;
+    }
     entry->name = path;
     entry->info.name = entry->name.c_str();
     entry->info.entry = number;
     entry->info.streamed = 0;
     mEntries[static_cast<size_t>(number)] = std::move(entry);
-    return number;
 }
 
 void NPAudioEntryTable::Discard(int32_t number) {

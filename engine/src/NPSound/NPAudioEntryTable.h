@@ -40,6 +40,9 @@ public:
     /// Takes the lowest free number and stores entry there (replacing what was stored), giving it
     /// path and number. -1 when every number is taken.
     int32_t Store(std::unique_ptr<NPAudioEntry> entry, const std::string& path);
+    /// Stores entry at a number already handed out (replacing what was stored), giving it path and
+    /// number.
+    void Replace(int32_t number, std::unique_ptr<NPAudioEntry> entry, const std::string& path);
     /// Empties the element; the number stays as it is.
     void Discard(int32_t number);
     /// Gives the number back; the stored entry stays until a later Store replaces it.

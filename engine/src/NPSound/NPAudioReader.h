@@ -22,7 +22,14 @@ public:
                       uint32_t& byteRate, uint32_t& channels, uint32_t& codec, uint32_t& bits,
                       std::unique_ptr<char[]>& data, bool load) = 0;
 
-    /// Upper bound for the decoded samples of one sound (a few minutes of 44.1 kHz stereo);
-    /// sizes come from the file, and a larger one is refused rather than allocated.
-    static constexpr uint32_t kMaxSampleBytes = 64u * 1024u * 1024u;
+    /// Upper bound for the decoded samples of one sound: ten minutes of 48 kHz 16-bit stereo, longer
+    /// than any music loop or effect the game plays. Sizes come from the file, and a larger one is
+    /// refused rather than allocated.
+    static constexpr uint32_t kMaxSampleBytes = 10u * 60u * 48000u * 2u * 2u;
+
+    /// Reads up to bytes from file; every reader and the Vorbis hooks read through here, so that
+    /// what a sound file costs to read can be counted.
+    static size_t ReadFile(r3aFile* file, void* buffer, size_t bytes);
+    /// Bytes read from sound files by this process so far.
+    static uint64_t BytesRead();
 };

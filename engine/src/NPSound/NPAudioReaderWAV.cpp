@@ -11,6 +11,10 @@ namespace {
 constexpr uint16_t kTagPCM = 0x0001;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr uint32_t kFmtBlockSize = 40;
+// Real files carry a handful of chunks (format, facts, text, cue points, samples). A file that
+// needs more to reach its samples is padding or hostile, and walking it 8 bytes at a time could
+// take minutes.
+constexpr int kMaxChunks = 1024;
 // The sub-format of an extensible "fmt " chunk that holds integer PCM.
 constexpr uint8_t kSubFormatPCM[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -30,7 +34,7 @@ struct FileCloser {
 };
 
 bool ReadExactly(r3aFile* file, void* buffer, size_t bytes) {
-    return r3aFileRead(buffer, 1, bytes, file) == bytes;
+    return NPAudioReader::ReadFile(file, buffer, bytes) == bytes;
 }
 
 struct Fmt {
@@ -109,10 +113,18 @@ bool NPAudioReaderWAV::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uin
     // Chunk lengths come from the file: every one is checked against the bytes left, and the walk
     // only ever moves forward, so a hostile length can neither loop nor read past the end.
     Fmt fmt;
+    bool fmtSeen = false;
     int64_t dataOffset = 0;
     int64_t dataSize = 0;
     int64_t pos = 12;
-    while (fileSize - pos >= 8) {
+    int chunks = 0;
+    // The walk ends once the format and the samples are known: what follows them (tags, padding)
+    // is not needed, however long it is.
+    while (fileSize - pos >= 8 && !(fmtSeen && dataOffset != 0)) {
+        if (++chunks > kMaxChunks) {
+            r3aLog("NPAudioReaderWAV: more than %d chunks before the samples", kMaxChunks);
+            return false;
+        }
         uint8_t chunk[8];
         if (r3aFileSeek(file, pos, 0) != 0 || !ReadExactly(file, chunk, sizeof(chunk))) {
             break;
@@ -121,6 +133,7 @@ bool NPAudioReaderWAV::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uin
         const int64_t length = U32(chunk + 4);
         const int64_t left = fileSize - pos;
         if (memcmp(chunk, "fmt ", 4) == 0) {
+            fmtSeen = true;
             if (length <= kFmtBlockSize && length <= left) {
                 uint8_t block[kFmtBlockSize] = {};
                 if (!ReadExactly(file, block, static_cast<size_t>(length))) {

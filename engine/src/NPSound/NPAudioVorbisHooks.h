@@ -10,8 +10,9 @@ struct OggVorbis_File;
 
 extern "C" {
 
-/// ov_open_callbacks over an open engine file. On success the stream owns the file and ov_clear
-/// closes it; on failure the caller still owns it.
+/// ov_open_callbacks over an open engine file, which the library sees only up to the end of the
+/// Ogg pages it starts with (trailing bytes are never read). On success the stream owns the file
+/// and ov_clear closes it; on failure the caller still owns it.
 int ov_open_r3a(r3aFile* file, OggVorbis_File* vf, const char* initial, long initialBytes);
 /// Opens path through the update folder and the stream on it. 0 on success; -1 when the path does
 /// not open; otherwise the library's error, after closing the file.

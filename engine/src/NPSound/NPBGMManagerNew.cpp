@@ -21,9 +21,12 @@ int16_t NPBGMManagerNew::AddPreservedBGM(const std::string& path) {
         r3aLog("NPBGMManagerNew: no reader for %s", path.c_str());
         return -1;
     }
-    // The earlier entry of this path is dropped, but its number is not given back: callers give it
-    // back with RemovePreservedBGM before adding again.
     const int32_t previous = mEntries.FindByName(path);
+    if (previous > 0 && mEntries.IsTaken(previous)) {
+        return static_cast<int16_t>(AddAgain(previous, path));
+    }
+    // A description left behind by RemovePreservedBGM: its number is free, so it is dropped and
+    // the music registered afresh.
     if (previous > 0) {
         mEntries.Discard(previous);
     }
@@ -38,14 +41,38 @@ int16_t NPBGMManagerNew::AddPreservedBGM(const std::string& path) {
     }
     // A pool channel may still hold an older sound under this number.
     DropPoolChannels(number);
+    BindPreserved(number);
+    return static_cast<int16_t>(number);
+}
+
+int32_t NPBGMManagerNew::AddAgain(int32_t number, const std::string& path) {
+    // Registering the same music twice keeps its number and its channel: a second number or a
+    // second preserved channel for one sound would never be given back.
+    if (mCache && mCache->getPreservedChannel(number) != nullptr) {
+        return number;
+    }
+    // No channel holds it (the resources were released and acquired again, or every preserved
+    // channel was taken when it was added). Samples already uploaded and freed are read again.
+    if (mEntries.Get(number)->info.data == nullptr) {
+        std::unique_ptr<NPAudioEntry> loaded = NPAudioEntryTable::Load(path);
+        if (!loaded) {
+            return -1;
+        }
+        DropPoolChannels(number);
+        mEntries.Replace(number, std::move(loaded), path);
+    }
+    BindPreserved(number);
+    return number;
+}
+
+void NPBGMManagerNew::BindPreserved(int32_t number) {
     NPAudioEntry* entry = mEntries.Get(number);
     NPAudioChannel* channel = mCache ? mCache->addPreservedChannel(number) : nullptr;
     // Uploaded once: from now on the entry plays from its channel's buffer. Without a preserved
     // channel the samples stay, so that the entry can still play from the pool.
-    if (channel != nullptr && channel->PrepareAudio(&entry->info)) {
+    if (entry != nullptr && channel != nullptr && channel->PrepareAudio(&entry->info)) {
         entry->FreeSamples();
     }
-    return static_cast<int16_t>(number);
 }
 
 void NPBGMManagerNew::RemovePreservedBGM(int16_t entry) {

@@ -33,7 +33,8 @@ public:
     NPBGMManagerNew& operator=(const NPBGMManagerNew&) = delete;
 
     /// Decodes path and registers it; the entry number, or -1 when the file cannot be read or every
-    /// number is taken. An entry already registered with the same path is dropped first.
+    /// number is taken. A path still registered keeps its number and channel (it is read again only
+    /// when no channel holds its samples); a description left by RemovePreservedBGM is dropped.
     int16_t AddPreservedBGM(const std::string& path);
     /// Gives the number back and destroys the channel bound to it.
     void RemovePreservedBGM(int16_t entry);
@@ -71,6 +72,10 @@ public:
 private:
     static void* ThreadEntry(void* manager);
     void ThreadMain();
+    /// A second add of a registered path; the number, or -1 when the file cannot be read again.
+    int32_t AddAgain(int32_t number, const std::string& path);
+    /// Uploads the entry into a preserved channel when one is free, then frees its samples.
+    void BindPreserved(int32_t number);
     /// Releases any pool channel still holding an entry whose description is going away.
     void DropPoolChannels(int32_t entry);
 

@@ -110,6 +110,22 @@ TEST_F(NPConfigTest, FontListsKeepDuplicatesButAddSysFontDoesNot) {
     EXPECT_EQ(NPConfig::mSysFontVec, std::vector<std::string>{"export.ttf"});
 }
 
+TEST_F(NPConfigTest, UnusableActionTimeKeepsSixtyAndIsLogged) {
+    for (const char* text : {"-5", "-0", "0", "abc", "60ms", "1e3", "65536", "99999999999", ""}) {
+        NPConfig::ResetDefaults();
+        testsupport::LogCapture log;
+        ASSERT_TRUE(Load(std::string("<ActionTime>") + text + "</ActionTime>"));
+        EXPECT_EQ(NPConfig::mActionTime, 60) << text;
+        EXPECT_TRUE(log.Contains(std::string("ActionTime \"") + text + "\"")) << text;
+    }
+    for (const char* text : {"1", " 45 ", "65535"}) {
+        testsupport::LogCapture log;
+        ASSERT_TRUE(Load(std::string("<ActionTime>") + text + "</ActionTime>"));
+        EXPECT_EQ(NPConfig::mActionTime, std::stoi(text)) << text;
+        EXPECT_FALSE(log.Contains("ActionTime")) << text;
+    }
+}
+
 struct AdapterCase {
     const char* name;
     uint32_t adapter;

@@ -10,6 +10,14 @@
 
 #include "HttpTestPeer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -152,6 +160,8 @@ TEST_P(NPHTTPClientFailureTest, ReportsFailureWithCode) {
 INSTANTIATE_TEST_SUITE_P(Cases, NPHTTPClientFailureTest,
                          ::testing::Values(FailureCase{"NotFound", "/missing", 404},
                                            FailureCase{"Unreachable", nullptr, 0},
+                                           // The connection closes 100 bytes into a 1000-byte body.
+                                           FailureCase{"CutShortAfterOk", "/cut", 200},
                                            FailureCase{"TooManyRedirects", "/redirect/2", 302},
                                            FailureCase{"RedirectToFile", "/redirect-file", 302}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
@@ -206,6 +216,48 @@ TEST_F(NPHTTPClientTest, ClientMayBeDestroyedWhileItsRequestRuns) {
     EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
     ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
     EXPECT_EQ(completion.Calls(), 0);
+}
+
+std::atomic<int> sPipeSignals{0};
+
+void CountPipeSignal(int) {
+    sPipeSignals.fetch_add(1);
+}
+
+// The peer keeps sending a slow body to a client that has closed: its sends then fail with EPIPE,
+// which must end the response without a SIGPIPE (counted here instead of killing the process).
+TEST_F(NPHTTPClientTest, PeerSurvivesAClientThatHangsUp) {
+    struct sigaction counting {};
+    struct sigaction previous {};
+    counting.sa_handler = CountPipeSignal;
+    sigemptyset(&counting.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &counting, &previous), 0);
+    sPipeSignals.store(0);
+
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(peer.Port());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string request = "GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    // Read the head and the first 1 KiB, so the close sends an orderly end rather than a reset: the
+    // peer's next send is then answered with a reset, and the one after fails with EPIPE.
+    std::string received;
+    char buffer[4096];
+    while (received.find("\r\n\r\n") == std::string::npos ||
+           received.size() < received.find("\r\n\r\n") + 4 + 1024) {
+        const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+        ASSERT_GT(n, 0);
+        received.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+
+    EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
+    EXPECT_EQ(sPipeSignals.load(), 0);
+    sigaction(SIGPIPE, &previous, nullptr);
 }
 
 } // namespace

@@ -114,6 +114,36 @@ TEST_F(ManagerTest, RemovedMusicNumberIsReusedByTheNextAdd) {
     EXPECT_EQ(mBGM->AddPreservedBGM("Sound/bgm/a.flac"), -1);
 }
 
+TEST_F(ManagerTest, AddingRegisteredMusicAgainKeepsItsNumberAndChannel) {
+    const std::string music = Wav("bgm/m.wav");
+    const int16_t track = mBGM->AddPreservedBGM(music);
+    ASSERT_EQ(track, 1);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(mBGM->AddPreservedBGM(music), track) << "add " << i;
+    }
+    // Nothing leaked: four more entries each get a preserved channel, and numbers remain.
+    for (int i = 2; i <= 5; ++i) {
+        EXPECT_EQ(mBGM->AddPreservedBGM(Wav("bgm/" + std::to_string(i) + ".wav")), i);
+    }
+    if (!r3a::SoundIsInitialized()) {
+        return;
+    }
+    NPAudioChannelCache* cache = mBGM->GetChannelCache();
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_NE(cache->getPreservedChannel(i), nullptr) << "entry " << i;
+    }
+
+    // After a trip to the background the samples are gone; adding again (without removing) reads
+    // the file once more into the same number and binds a channel to it.
+    mManager->ReleaseAudioResource();
+    mManager->AcquireAudioResource();
+    EXPECT_EQ(mBGM->AddPreservedBGM(music), track);
+    EXPECT_EQ(mBGM->AddPreservedBGM(music), track);
+    mBGM->Play(track, true);
+    EXPECT_TRUE(IsPlaying(mBGM->GetChannelCache()->getPreservedChannel(track)));
+    EXPECT_EQ(mBGM->GetEntries().Get(track)->info.data, nullptr);
+}
+
 // ---- Channel choice through the managers --------------------------------------------------------
 
 TEST_F(ManagerTest, EleventhEffectTakesTheChannelOfTheLatestStarted) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "NPAudioLoader.h"
 #include "NPAudioReaderOGG.h"
@@ -104,6 +105,10 @@ std::vector<WavCase> WavCases() {
         // A chunk length that would wrap a 32-bit position must end the walk, not loop or seek back.
         {"HugeChunkLength", Riff(kFmtMono16 + "junk" + LE32(0xFFFFFFF8u) + Chunk("data", kPcm8)), false, 0, 0,
          0, "", "no samples"},
+        // Zeros read as empty chunks: a file that needs more than 1024 of them to reach its samples is
+        // refused rather than walked 8 bytes at a time.
+        {"TooManyChunksBeforeData", Riff(kFmtMono16 + std::string(8 * 1100, '\0') + Chunk("data", kPcm8)),
+         false, 0, 0, 0, "", "more than 1024 chunks"},
         {"NotRiff", "RIFX" + Riff(kFmtMono16 + Chunk("data", kPcm8)).substr(4), false, 0, 0, 0, "",
          "not a RIFF"},
         {"NotWave", Riff(kFmtMono16).replace(8, 4, "AVI "), false, 0, 0, 0, "", "not a RIFF"},
@@ -136,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, WavTable, ::testing::ValuesIn(WavCases()),
                          [](const ::testing::TestParamInfo<WavCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- Reading no more than the format needs ------------------------------------------------------
+
+// Files padded far beyond what their headers describe; none of the padding may be read.
+constexpr size_t kPadding = 8u * 1024u * 1024u;
+constexpr uint64_t kReadBudget = 64u * 1024u;
+
+TEST_F(ReaderTest, WavReadsOnlyTheDeclaredChunksOfAPaddedFile) {
+    mDir.Write("padded.wav", Riff(kFmtMono16 + Chunk("data", kPcm8)) + std::string(kPadding, '\0'));
+    NPAudioReaderWAV reader;
+    const uint64_t before = NPAudioReader::BytesRead();
+    Decoded d = ReadWith(reader, "padded.wav");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.offset, 44u);
+    EXPECT_EQ(std::string(d.data.get(), d.size), kPcm8);
+    EXPECT_LT(NPAudioReader::BytesRead() - before, kReadBudget);
+}
 
 // ---- Ogg Vorbis --------------------------------------------------------------------------------
 
@@ -214,6 +236,23 @@ TEST_F(ReaderTest, OggRefusesBrokenStreams) {
     }
 }
 
+TEST_F(ReaderTest, OggWithTrailingPaddingDecodesAsWithoutIt) {
+    const std::string good = Slurp(DataDir() + "mono22050.ogg");
+    ASSERT_FALSE(good.empty());
+    mDir.Write("plain.ogg", good);
+    mDir.Write("padded.ogg", good + std::string(kPadding, '\0'));
+    NPAudioReaderOGG reader;
+    Decoded plain = ReadWith(reader, "plain.ogg");
+    const uint64_t before = NPAudioReader::BytesRead();
+    Decoded padded = ReadWith(reader, "padded.ogg");
+    ASSERT_TRUE(plain.ok);
+    ASSERT_TRUE(padded.ok);
+    ASSERT_EQ(padded.size, plain.size);
+    EXPECT_EQ(std::string(padded.data.get(), padded.size), std::string(plain.data.get(), plain.size));
+    // The decoder reads the pages it needs (some more than once); the padding is never read.
+    EXPECT_LT(NPAudioReader::BytesRead() - before, 4 * good.size() + kReadBudget);
+}
+
 // ---- Loader ------------------------------------------------------------------------------------
 
 class LoaderTest : public ReaderTest {
@@ -251,6 +290,24 @@ TEST_F(LoaderTest, ReadsThroughTheUpdateFolderAndReportsFailures) {
             << path;
         EXPECT_TRUE(mLog.Contains(path)) << path;
     }
+}
+
+// A file really holding more samples than any sound may have: refused from its header, before a
+// byte of samples is read or allocated, with a log line naming the file. The file is sparse, so it
+// costs no disk.
+TEST_F(LoaderTest, SamplesOverTheCeilingAreRefusedUnread) {
+    const uint32_t declared = NPAudioReader::kMaxSampleBytes + 2;
+    const std::string head = Riff(kFmtMono16) + "data" + LE32(declared);
+    const std::string path = mDir.Write("Sound/huge.wav", head);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(head.size() + declared)), 0);
+    const uint64_t before = NPAudioReader::BytesRead();
+    Decoded d;
+    EXPECT_FALSE(NPAudioLoader::sInstance->Read("Sound/huge.wav", d.offset, d.size, d.frequency, d.format,
+                                                d.byteRate, d.channels, d.codec, d.bits, d.data, true));
+    EXPECT_EQ(d.data, nullptr);
+    EXPECT_LT(NPAudioReader::BytesRead() - before, kReadBudget);
+    EXPECT_TRUE(mLog.Contains("more than allowed"));
+    EXPECT_TRUE(mLog.Contains("Sound/huge.wav"));
 }
 
 TEST_F(LoaderTest, AddReaderKeepsOneOfEach) {
