@@ -111,6 +111,9 @@ public:
     uint16_t GetBlendedPackCount() const { return mBlendedCount; }
     const Pack& GetOpaquePack(uint16_t index) const { return mOpaquePacks[index]; }
     const Pack& GetBlendedPack(uint16_t index) const { return mBlendedPacks[index]; }
+    /// The queued vertices of a pack's primitive, from its staging position (`Pack::prims`), as
+    /// the flush will draw them; valid until the flush.
+    const Vertex* GetStagedVertices(uint16_t position) const { return &mStaging[position]; }
     /// True when all five programs compiled and linked.
     bool IsReady() const;
     /// The program of a texture mode (0..4), null when it could not be built.

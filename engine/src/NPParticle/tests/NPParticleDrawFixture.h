@@ -34,14 +34,6 @@ struct DrawnPack {
     uint32_t QuadCount() const { return static_cast<uint32_t>(vertices.size() / 4); }
 };
 
-/// The last `count` vertices of the batch GL drew, ending with those of the last draw call
-/// (`lastCount` of them). The batcher hands GL client-memory arrays holding the packs one after
-/// the other, so the position attribute's array pointer still names the last pack's first vertex
-/// after the flush. Call ForgetVertexArrays before the flush so that no pointer of an earlier test
-/// is mistaken for it.
-std::vector<Vertex> DrawnVertices(uint32_t count, uint32_t lastCount);
-void ForgetVertexArrays();
-
 /// A seed size module multiplying the base size by exactly (x, y).
 inline std::unique_ptr<NPParticleMOD> SizeFactor(float x, float y) {
     auto module = std::make_unique<NPParticleSeedSizeMOD>();
@@ -90,7 +82,7 @@ protected:
     }
 
     /// Renders `effect` (the fixture's by default), which must queue blended packs only, flushes
-    /// and returns those packs as drawn, in drawing order.
+    /// and returns those packs as queued for drawing, in drawing order.
     static std::vector<DrawnPack> DrawPacks(NPParticleSFX& effect) {
         std::vector<DrawnPack> packs;
         NP2DSRenderStep& step = *NP2DSRenderStep::sInstance;
@@ -98,8 +90,7 @@ protected:
         effect.Render();
         const bool onlyBlended = step.GetOpaquePackCount() == 0u;
         EXPECT_TRUE(onlyBlended);
-        uint32_t total = 0;
-        for (uint16_t i = 0; i < step.GetBlendedPackCount(); ++i) {
+        for (uint16_t i = 0; onlyBlended && i < step.GetBlendedPackCount(); ++i) {
             const NP2DSRenderStep::Pack& pack = step.GetBlendedPack(i);
             DrawnPack drawn;
             drawn.texID = pack.texID;
@@ -108,25 +99,13 @@ protected:
             drawn.srcABM = pack.srcABM;
             drawn.dstABM = pack.dstABM;
             drawn.kind = pack.kind;
-            drawn.vertices.resize(pack.primCount * 4u);
-            total += pack.primCount * 4u;
+            for (uint16_t p = 0; p < pack.primCount; ++p) {
+                const Vertex* quad = step.GetStagedVertices(pack.prims[p]);
+                drawn.vertices.insert(drawn.vertices.end(), quad, quad + 4);
+            }
             packs.push_back(std::move(drawn));
         }
-        ForgetVertexArrays();
         Flush();
-        if (packs.empty() || !onlyBlended) {
-            return packs;
-        }
-        const std::vector<Vertex> all =
-            DrawnVertices(total, static_cast<uint32_t>(packs.back().vertices.size()));
-        if (all.size() != total) {
-            return packs;
-        }
-        auto from = all.begin();
-        for (DrawnPack& pack : packs) {
-            std::copy(from, from + static_cast<long>(pack.vertices.size()), pack.vertices.begin());
-            from += static_cast<long>(pack.vertices.size());
-        }
         return packs;
     }
     /// The one blended pack `effect` queues.
