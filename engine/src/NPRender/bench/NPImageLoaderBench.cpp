@@ -149,21 +149,20 @@ void VersusLibrary(benchmark::State& state, const std::string& kind, const std::
     state.counters["x library"] = ours / bare;
 }
 
-BENCHMARK_CAPTURE(VersusLibrary, PngRgba, std::string("png-rgba"), std::string(".png"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(VersusLibrary, PngRgb, std::string("png-rgb"), std::string(".png"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(VersusLibrary, PngPalette, std::string("png-palette"), std::string(".png"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(VersusLibrary, Jpeg, std::string("jpg"), std::string(".jpg"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(VersusLibrary, JpegGrey, std::string("jpg-grey"), std::string(".jpg"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+const bool kVersusLibraryRegistered = [] {
+    const char* const inputs[][3] = {{"PngRgba", "png-rgba", ".png"},
+                                     {"PngRgb", "png-rgb", ".png"},
+                                     {"PngPalette", "png-palette", ".png"},
+                                     {"Jpeg", "jpg", ".jpg"},
+                                     {"JpegGrey", "jpg-grey", ".jpg"}};
+    for (const auto& input : inputs) {
+        benchmark::RegisterBenchmark((std::string("VersusLibrary/") + input[0]).c_str(), VersusLibrary,
+                                     std::string(input[1]), std::string(input[2]))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 BENCHMARK_CAPTURE(Decode, PngRgba, std::string("png-rgba"), std::string(".png"))
     ->Unit(benchmark::kMillisecond);
