@@ -1,5 +1,6 @@
 #include "NPImageReaderJPG.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,13 @@
 namespace {
 
 constexpr const char* kWho = "NPImageReaderJPG";
-constexpr uint32_t kInputChunk = 4096;
+// The decoder takes its fast Huffman path only while a few KiB of input (512 bytes per block of
+// the MCU) are buffered, and falls back to a byte-at-a-time path for the rest of each chunk:
+// with 4 KiB chunks that was three MCUs in four. At 64 KiB it is about one in twenty.
+constexpr uint32_t kInputChunk = 64 * 1024;
+// Rows asked for per call: the tallest row group the decoder hands out at once (4:2:0 sampling
+// gives 16).
+constexpr uint32_t kRowsPerCall = 16;
 // Progressive files keep every coefficient of the image in memory while they decode.
 constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 
@@ -31,6 +38,7 @@ struct JpegContext {
     bool endOfFile;
     bool created;
     char message[JMSG_LENGTH_MAX + 32];
+    JSAMPROW rows[kRowsPerCall];
     JOCTET chunk[kInputChunk];
 };
 
@@ -151,8 +159,13 @@ bool ReadJpegRows(JpegContext* context, uint8_t* pixels) {
     jpeg_decompress_struct* info = &context->info;
     const size_t stride = static_cast<size_t>(info->output_width) * 4;
     while (info->output_scanline < info->output_height) {
-        JSAMPROW row = pixels + stride * info->output_scanline;
-        if (jpeg_read_scanlines(info, &row, 1) != 1) {
+        // Straight into the buffer's rows, as many as the decoder will give in one call.
+        const JDIMENSION first = info->output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerCall, info->output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i) {
+            context->rows[i] = pixels + stride * (first + i);
+        }
+        if (jpeg_read_scanlines(info, context->rows, count) == 0) {
             snprintf(context->message, sizeof(context->message), "decoder stopped");
             return false;
         }

@@ -1,8 +1,11 @@
 // Decode throughput of each image reader on one thread, in megapixels per second, for a
 // 1,024 x 1,024 image made in memory (gradients with hard edges, so the compressed formats see
-// ordinary content).
+// ordinary content). PNG and JPEG are also timed against their bare libraries on the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "../tests/NPImageLibraryDecode.h"
 #include "../tests/NPImageTestImages.h"
 #include "NPImageLoader.h"
 #include "NPImageReaderPVR.h"
@@ -99,6 +102,67 @@ void Decode(benchmark::State& state, const std::string& kind, const std::string&
     state.counters["MP/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file KiB"] = static_cast<double>(file.size()) / 1024.0;
 }
+
+// Our reader and the bare library decode the same bytes in turn, iteration by iteration, so both
+// see the same load on a shared machine. The time and "MP/s" are our reader's; "x library" is our
+// time over the library's (1.0: no cost of our own). Neither side copies the file first.
+void VersusLibrary(benchmark::State& state, const std::string& kind, const std::string& suffix) {
+    using Clock = std::chrono::steady_clock;
+    NPImageLoader::Init();
+    std::string file = Input(kind);
+    const NPImageReader* reader = NPImageLoader::sInstance->GetReader("bench" + suffix);
+    const std::unique_ptr<NPPixelBuffer> first =
+        reader != nullptr ? imagetest::Decode(*reader, file) : nullptr;
+    if (first == nullptr) {
+        state.SkipWithError("the input does not decode");
+        return;
+    }
+    const bool jpeg = suffix == ".jpg";
+    const uint32_t channels = first->GetPixelSize();
+    auto library = [&] { return jpeg ? LibraryJpeg(file) : LibraryPng(file, channels); };
+    if (library().size != first->GetDataSize()) {
+        state.SkipWithError("the library decodes the input to another size");
+        return;
+    }
+    double ours = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            NPBinaryStream stream(static_cast<uint32_t>(file.size()), &file[0]);
+            std::unique_ptr<NPPixelBuffer> image = reader->ReadFile(&stream);
+            benchmark::DoNotOptimize(image.get());
+        }
+        const Clock::time_point middle = Clock::now();
+        {
+            LibraryImage image = library();
+            benchmark::DoNotOptimize(image.pixels.get());
+        }
+        const Clock::time_point end = Clock::now();
+        const double oursNow = std::chrono::duration<double>(middle - start).count();
+        ours += oursNow;
+        bare += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(oursNow);
+    }
+    state.counters["MP/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["library MP/s"] = kMegapixels * static_cast<double>(state.iterations()) / bare;
+    state.counters["x library"] = ours / bare;
+}
+
+const bool kVersusLibraryRegistered = [] {
+    const char* const inputs[][3] = {{"PngRgba", "png-rgba", ".png"},
+                                     {"PngRgb", "png-rgb", ".png"},
+                                     {"PngPalette", "png-palette", ".png"},
+                                     {"Jpeg", "jpg", ".jpg"},
+                                     {"JpegGrey", "jpg-grey", ".jpg"}};
+    for (const auto& input : inputs) {
+        benchmark::RegisterBenchmark((std::string("VersusLibrary/") + input[0]).c_str(), VersusLibrary,
+                                     std::string(input[1]), std::string(input[2]))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 BENCHMARK_CAPTURE(Decode, PngRgba, std::string("png-rgba"), std::string(".png"))
     ->Unit(benchmark::kMillisecond);
