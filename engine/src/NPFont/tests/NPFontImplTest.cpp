@@ -11,6 +11,7 @@
 #include "NP2DSRenderPool.h"
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
+#include "NPFontMiniFont.h"
 #include "NPFontTestFixture.h"
 
 namespace {
@@ -224,6 +225,52 @@ TEST_F(NPFontImplTest, EmptyFontListMeasuresAndDrawsNothing) {
                     pen = mFont->DrawTextW(L"AB", kFont, draw, kRect, false, true, NPVector2(3, 4));
                 }).empty());
     EXPECT_EQ(pen, NPVector2(3, 4));
+}
+
+// ---- Glyph pages ----------------------------------------------------------------------------
+
+// Large glyphs fill the first page until it answers full; the glyph that did not fit opens a
+// second page at its top-left corner. Glyphs stay on the page that took them, and new ones go to
+// the last page only, even where the first still has a gap.
+TEST_F(NPFontImplTest, FullPageHandsOverToANewPage) {
+    mSandbox->Bundle().Write("Font/Mini.ttf", fonttest::MiniFont());
+    NPConfig::mSysFontVec.push_back("Font/Mini.ttf");
+    const uint32_t mini = 1;
+    std::vector<NPFontImpl::CharInfo*> first;
+    NPFontImpl::CharInfo* opener = nullptr;
+    // The mini 'A' is a square of two thirds of the size in pixels: 133 at 200 points.
+    for (int32_t size = 200; size < 256 && opener == nullptr; ++size) {
+        NPFontImpl::CharInfo* g = mFont->GetCharInfo(NPFontInfo(mini, size, 0, 0), L'A');
+        ASSERT_NE(g, nullptr) << size;
+        if (mFont->GetSysPageCount() == 2) {
+            opener = g;
+        } else {
+            first.push_back(g);
+        }
+    }
+    ASSERT_NE(opener, nullptr);
+    ASSERT_GT(first.size(), 20u);
+    const uint32_t page1 = first.front()->mTextureID;
+    ASSERT_NE(page1, NPFontTexture::kNoTexture);
+    for (const NPFontImpl::CharInfo* g : first) {
+        EXPECT_EQ(g->mTextureID, page1);
+        EXPECT_GE(g->mRect.left, 0);
+        EXPECT_LE(g->mRect.right, 1024);
+        EXPECT_LE(g->mRect.bottom, 1024);
+    }
+    EXPECT_NE(opener->mTextureID, page1);
+    EXPECT_NE(opener->mTextureID, NPFontTexture::kNoTexture);
+    EXPECT_EQ(opener->mRect.left, 0);
+    EXPECT_EQ(opener->mRect.top, 0);
+
+    // Found again where it was made, not rasterised anew.
+    EXPECT_EQ(mFont->GetCharInfo(NPFontInfo(mini, 200, 0, 0), L'A'), first.front());
+    // A small glyph would still fit the first page's last row, but the last page takes it.
+    NPFontImpl::CharInfo* small = mFont->GetCharInfo(NPFontInfo(mini, 12, 0, 0), L'A');
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->mTextureID, opener->mTextureID);
+    EXPECT_EQ(small->mRect, NPRect(opener->mRect.right, 0, opener->mRect.right + 8, 8));
+    EXPECT_EQ(mFont->GetSysPageCount(), 2u);
 }
 
 // ---- Transformed and scaled lines -------------------------------------------------------------

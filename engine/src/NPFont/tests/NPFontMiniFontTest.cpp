@@ -11,6 +11,7 @@
 #include "NPFontInfo.h"
 #include "NPFontMiniFont.h"
 #include "NPFontTestFixture.h"
+#include "NPFontTextureSys.h"
 #include "TestSupport.h"
 
 namespace {
@@ -116,6 +117,54 @@ TEST_F(NPFontMiniFontTest, OutlinedSquareIsRingedByTheStroke) {
         EXPECT_EQ(body[y][0], '.') << y;
         EXPECT_NE(stroke[y][0], '.') << y;
         EXPECT_EQ(stroke[y].substr(2, 6), "######") << y;
+    }
+}
+
+// A page used in part: a glyph goes beside the last one, or onto a new row, unless the room left
+// is short both ways (the page is full) or the glyph would reach past the page's bottom edge.
+// The mini 'A' at 12 points is 8 x 8 pixels, with an outline of 1 two bitmaps of 10 x 10.
+TEST_F(NPFontMiniFontTest, PartlyUsedPageTakesTheGlyphOrIsFull) {
+    // The page is used by `used` full-width rows, then a row of rowW x rowH; none for a fresh page.
+    struct Case {
+        const char* name;
+        int32_t used, rowW, rowH;
+        int32_t outline;
+        bool full;
+        NPRect glyph, outlineRect;
+    };
+    const NPRect none;
+    const Case cases[] = {
+        {"fresh page", 0, 0, 0, 0, false, NPRect(0, 0, 8, 8), NPRect(0, 0, 8, 8)},
+        {"room in the row", 990, 500, 10, 0, false, NPRect(500, 990, 508, 998), NPRect(500, 990, 508, 998)},
+        {"narrow row, rows left", 990, 1020, 10, 0, false, NPRect(0, 1000, 8, 1008),
+         NPRect(0, 1000, 8, 1008)},
+        {"short both ways", 1000, 1020, 10, 0, true, none, none},
+        {"would cross the bottom edge", 1020, 100, 2, 0, true, none, none},
+        {"outline across a row break", 990, 1010, 10, 1, false, NPRect(1010, 990, 1020, 1000),
+         NPRect(0, 1000, 10, 1010)},
+        {"outline past the bottom edge", 1016, 100, 2, 1, true, none, none},
+    };
+    const std::vector<uint8_t> bytes(1024 * 1024, 0);
+    for (const Case& c : cases) {
+        NPFontTextureSys page(*mCreator);
+        if (c.used > 0) {
+            ASSERT_NE(page.Upload(1024, c.used, bytes.data()), NPRect::Empty) << c.name;
+            ASSERT_NE(page.Upload(c.rowW, c.rowH, bytes.data()), NPRect::Empty) << c.name;
+        }
+        const int32_t x = page.GetCursorX();
+        const int32_t y = page.GetCursorY();
+        const NPFontInfo font(0, 12, c.outline, 0);
+        NPFontTexture::CharInfo* g = page.AddCharInfo(font, 'A');
+        if (c.full) {
+            EXPECT_EQ(g, nullptr) << c.name;
+            EXPECT_EQ(page.GetCharInfo(font, 'A'), nullptr) << c.name;
+            EXPECT_EQ(page.GetCursorX(), x) << c.name; // nothing placed
+            EXPECT_EQ(page.GetCursorY(), y) << c.name;
+            continue;
+        }
+        ASSERT_NE(g, nullptr) << c.name;
+        EXPECT_EQ(g->mRect, c.glyph) << c.name;
+        EXPECT_EQ(g->mOutlineRect, c.outlineRect) << c.name;
     }
 }
 
