@@ -267,7 +267,9 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     info->mBearingX = static_cast<int32_t>(slot->metrics.horiBearingX / 64);
     info->mBearingY = static_cast<int32_t>((slot->metrics.horiBearingY + 64 * outline) / 64);
     if (body.empty() || stroke.empty()) {
-        SetBlank(*info, info->mLineHeight); // a blank such as the space
+        // A blank such as the space: the room of its own advance with the outline on both sides,
+        // as wide as the box of an outlined glyph of the same advance.
+        SetBlank(*info, static_cast<int32_t>((slot->advance.x + 2 * 64 * outline) / 64));
         return info;
     }
 

@@ -62,7 +62,8 @@ public:
     /// cannot be opened or the size cannot be set.
     FTInfo* CreateFont(const NPFontInfo& font);
     /// The record filled with the glyph of character (outlined when font.outline > 0); null when
-    /// the font cannot be opened. A character the font lacks is drawn as U+25A1 (plain fonts).
+    /// the font cannot be opened. A character the font lacks is drawn as U+25A1 (plain fonts). An
+    /// outlined blank (the space) has no texels and advances by its own advance plus 2 x outline.
     FTInfo* CreateChar(const NPFontInfo& font, uint32_t character);
     /// For an art font its size; otherwise the font's line height in pixels (0 without a face).
     int32_t GetLineHeight(const NPFontInfo& font);

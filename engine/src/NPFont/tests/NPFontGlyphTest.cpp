@@ -127,19 +127,35 @@ TEST_F(GlyphFixture, MissingCharacterIsTheWhiteSquare) {
               expected);
 }
 
-TEST_F(GlyphFixture, SpaceIsBlankAndOutlinedSpaceAdvancesALine) {
+TEST_F(GlyphFixture, PlainSpaceIsBlankWithFreeTypesAdvance) {
     const NPFontCreatorFT::FTInfo* plain = Creator().CreateChar(NPFontInfo(kGood, 12, 0, 0), ' ');
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->mWidth * plain->mHeight, 0);
     EXPECT_GT(plain->mAdvance, 0);
     EXPECT_LT(plain->mAdvance, plain->mLineHeight);
+}
 
-    const NPFontCreatorFT::FTInfo* outlined = Creator().CreateChar(NPFontInfo(kGood, 12, 2, 0), ' ');
-    ASSERT_NE(outlined, nullptr);
-    EXPECT_EQ(outlined->mWidth, 0);
-    EXPECT_EQ(outlined->mHeight, 0);
-    EXPECT_EQ(outlined->mBearingX, 0);
-    EXPECT_EQ(outlined->mAdvance, outlined->mLineHeight);
+// An outlined blank is as wide as its own advance with the outline on both sides; it used to
+// advance by a whole line height, which opened gaps of three or four spaces between words.
+TEST_F(GlyphFixture, OutlinedSpaceAdvancesByItsOwnAdvancePlusTwiceTheOutline) {
+    struct Case {
+        int32_t size;
+        int32_t outline;
+    };
+    for (const Case& c : {Case{12, 1}, Case{12, 2}, Case{20, 2}, Case{20, 3}, Case{40, 4}}) {
+        const NPFontCreatorFT::FTInfo* plain = Creator().CreateChar(NPFontInfo(kGood, c.size, 0, 0), ' ');
+        ASSERT_NE(plain, nullptr);
+        const int32_t own = plain->mAdvance;
+        const NPFontCreatorFT::FTInfo* outlined =
+            Creator().CreateChar(NPFontInfo(kGood, c.size, c.outline, 0), ' ');
+        ASSERT_NE(outlined, nullptr);
+        EXPECT_EQ(outlined->mWidth, 0) << c.size << "/" << c.outline;
+        EXPECT_EQ(outlined->mHeight, 0) << c.size << "/" << c.outline;
+        EXPECT_EQ(outlined->mBearingX, 0) << c.size << "/" << c.outline;
+        EXPECT_EQ(outlined->mBearingY, 0) << c.size << "/" << c.outline;
+        EXPECT_EQ(outlined->mAdvance, own + 2 * c.outline) << c.size << "/" << c.outline;
+        EXPECT_LT(outlined->mAdvance, outlined->mLineHeight) << c.size << "/" << c.outline;
+    }
 }
 
 TEST_F(GlyphFixture, OutlineSurroundsTheBody) {

@@ -2,12 +2,16 @@
 // glyph passes it records into a render pool (outline, shadow, glyph, underline).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "NP2DSImageFileMgr.h"
 #include "NP2DSRenderPool.h"
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
+#include "NPFontMiniFont.h"
 #include "NPFontTestFixture.h"
 
 namespace {
@@ -221,6 +225,264 @@ TEST_F(NPFontImplTest, EmptyFontListMeasuresAndDrawsNothing) {
                     pen = mFont->DrawTextW(L"AB", kFont, draw, kRect, false, true, NPVector2(3, 4));
                 }).empty());
     EXPECT_EQ(pen, NPVector2(3, 4));
+}
+
+// ---- Glyph pages ----------------------------------------------------------------------------
+
+// Large glyphs fill the first page until it answers full; the glyph that did not fit opens a
+// second page at its top-left corner. Glyphs stay on the page that took them, and new ones go to
+// the last page only, even where the first still has a gap.
+TEST_F(NPFontImplTest, FullPageHandsOverToANewPage) {
+    mSandbox->Bundle().Write("Font/Mini.ttf", fonttest::MiniFont());
+    NPConfig::mSysFontVec.push_back("Font/Mini.ttf");
+    const uint32_t mini = 1;
+    std::vector<NPFontImpl::CharInfo*> first;
+    NPFontImpl::CharInfo* opener = nullptr;
+    // The mini 'A' is a square of two thirds of the size in pixels: 133 at 200 points.
+    for (int32_t size = 200; size < 256 && opener == nullptr; ++size) {
+        NPFontImpl::CharInfo* g = mFont->GetCharInfo(NPFontInfo(mini, size, 0, 0), L'A');
+        ASSERT_NE(g, nullptr) << size;
+        if (mFont->GetSysPageCount() == 2) {
+            opener = g;
+        } else {
+            first.push_back(g);
+        }
+    }
+    ASSERT_NE(opener, nullptr);
+    ASSERT_GT(first.size(), 20u);
+    const uint32_t page1 = first.front()->mTextureID;
+    ASSERT_NE(page1, NPFontTexture::kNoTexture);
+    for (const NPFontImpl::CharInfo* g : first) {
+        EXPECT_EQ(g->mTextureID, page1);
+        EXPECT_GE(g->mRect.left, 0);
+        EXPECT_LE(g->mRect.right, 1024);
+        EXPECT_LE(g->mRect.bottom, 1024);
+    }
+    EXPECT_NE(opener->mTextureID, page1);
+    EXPECT_NE(opener->mTextureID, NPFontTexture::kNoTexture);
+    EXPECT_EQ(opener->mRect.left, 0);
+    EXPECT_EQ(opener->mRect.top, 0);
+
+    // Found again where it was made, not rasterised anew.
+    EXPECT_EQ(mFont->GetCharInfo(NPFontInfo(mini, 200, 0, 0), L'A'), first.front());
+    // A small glyph would still fit the first page's last row, but the last page takes it.
+    NPFontImpl::CharInfo* small = mFont->GetCharInfo(NPFontInfo(mini, 12, 0, 0), L'A');
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->mTextureID, opener->mTextureID);
+    EXPECT_EQ(small->mRect, NPRect(opener->mRect.right, 0, opener->mRect.right + 8, 8));
+    EXPECT_EQ(mFont->GetSysPageCount(), 2u);
+}
+
+// ---- Transformed and scaled lines -------------------------------------------------------------
+
+NPMatrix4x4 Affine(float m0, float m1, float m4, float m5, float tx, float ty) {
+    NPMatrix4x4 m = NPMatrix4x4::Identity;
+    m.m[0] = m0;
+    m.m[1] = m1;
+    m.m[4] = m4;
+    m.m[5] = m5;
+    m.m[12] = tx;
+    m.m[13] = ty;
+    return m;
+}
+
+NPVector2 Apply(const NPMatrix4x4& m, float x, float y) {
+    return NPVector2(m.m[0] * x + m.m[4] * y + m.m[12], m.m[1] * x + m.m[5] * y + m.m[13]);
+}
+
+// A system glyph is sampled as it is stored unless the matrix scales it along x or y; only the
+// diagonal is looked at, so a quarter turn (diagonal 0) counts as scaled.
+TEST_F(NPFontImplTest, TransformedLineFiltersOnlyWhenTheMatrixScales) {
+    struct Case {
+        const char* name;
+        NPMatrix4x4 m;
+        uint32_t filter;
+    };
+    const Case cases[] = {
+        {"identity", NPMatrix4x4::Identity, 0},           {"moved", Affine(1, 0, 0, 1, 30, -5), 0},
+        {"wider", Affine(2, 0, 0, 1, 0, 0), 1},           {"flatter", Affine(1, 0, 0, 0.5f, 0, 0), 1},
+        {"quarter turn", Affine(0, 1, -1, 0, 200, 0), 1},
+    };
+    const NPFontDraw draw;
+    const NPFontImpl::CharInfo* g = mFont->GetCharInfo(kFont, L'A');
+    ASSERT_NE(g, nullptr);
+    const float gx = 40.0f + static_cast<float>(g->mBearingX);
+    const float gy = 50.0f - static_cast<float>(g->mBearingY) + static_cast<float>(mFont->Ascender(kFont));
+    for (const Case& c : cases) {
+        NPVector2 pen;
+        const std::vector<Elem> elems =
+            Record([&] { pen = mFont->DrawLineTrans(L"A", kFont, draw, NPVector2(40, 50), c.m); });
+        ASSERT_EQ(elems.size(), 1u) << c.name;
+        EXPECT_EQ(elems[0].filter, c.filter) << c.name;
+        EXPECT_EQ(elems[0].texMode, 3u) << c.name;
+        // The glyph's top-left corner is placed first, then the matrix applies.
+        const NPVector2 corner = Apply(c.m, gx, gy);
+        EXPECT_FLOAT_EQ(elems[0].vertices[0].x, corner.x) << c.name;
+        EXPECT_FLOAT_EQ(elems[0].vertices[0].y, corner.y) << c.name;
+        // The pen stays in the line's own space.
+        EXPECT_FLOAT_EQ(pen.x, 40.0f + static_cast<float>(g->mAdvance)) << c.name;
+    }
+}
+
+// The underline of a plain line lies the font size below its top; a transformed line puts it at
+// the ascender (the baseline) and under the matrix; a scaled line has none.
+TEST_F(NPFontImplTest, UnderlinePlacementPerLineKind) {
+    NPFontDraw draw;
+    draw.mDrawFlag = NPFontDraw::kFlagUnderline;
+    const NPVector2 p(40, 50);
+    const float a = static_cast<float>(mFont->Ascender(kFont));
+    ASSERT_NE(a, static_cast<float>(kFont.mSize)); // the two rules must be told apart
+    const NPMatrix4x4 m = Affine(2, 0, 0, 1.5f, 10, 20);
+
+    struct Box {
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    };
+    const auto box = [](const Elem& e) {
+        Box b;
+        for (const auto& v : e.vertices) {
+            b.minX = std::min(b.minX, v.x);
+            b.maxX = std::max(b.maxX, v.x);
+            b.minY = std::min(b.minY, v.y);
+            b.maxY = std::max(b.maxY, v.y);
+        }
+        return b;
+    };
+
+    NPVector2 pen;
+    std::vector<Elem> elems = Record([&] { pen = mFont->DrawLine(L"AB", kFont, draw, p); });
+    ASSERT_EQ(elems.size(), 3u);
+    Box b = box(elems.back());
+    EXPECT_EQ(elems.back().texMode, NP2DSRenderUtil::kTexModeColor);
+    EXPECT_FLOAT_EQ(b.minX, p.x);
+    EXPECT_FLOAT_EQ(b.maxX, pen.x);
+    EXPECT_FLOAT_EQ(b.minY, p.y + static_cast<float>(kFont.mSize));
+    EXPECT_FLOAT_EQ(b.maxY, p.y + static_cast<float>(kFont.mSize) + 1.0f);
+
+    elems = Record([&] { pen = mFont->DrawLineTrans(L"AB", kFont, draw, p, m); });
+    ASSERT_EQ(elems.size(), 3u);
+    b = box(elems.back());
+    EXPECT_EQ(elems.back().texMode, NP2DSRenderUtil::kTexModeColor);
+    const NPVector2 from = Apply(m, p.x, p.y + a);
+    const NPVector2 to = Apply(m, pen.x, p.y + a + 1.0f);
+    EXPECT_FLOAT_EQ(b.minX, from.x);
+    EXPECT_FLOAT_EQ(b.minY, from.y);
+    EXPECT_FLOAT_EQ(b.maxX, to.x);
+    EXPECT_FLOAT_EQ(b.maxY, to.y);
+
+    elems = Record([&] { mFont->DrawLineScale(L"AB", kFont, draw, p, NPVector2(2, 2)); });
+    ASSERT_EQ(elems.size(), 2u);
+    for (const Elem& e : elems) {
+        EXPECT_NE(e.texMode, NP2DSRenderUtil::kTexModeColor);
+    }
+}
+
+// A scaled line scales each glyph and its placement per axis but not the shadow offsets, always
+// filters, and advances by the scaled advance truncated plus the spacing.
+TEST_F(NPFontImplTest, ScaledLineScalesGlyphsAndPlacementPerAxis) {
+    NPFontDraw draw;
+    draw.mDrawFlag = NPFontDraw::kFlagShadow;
+    draw.mShadowWidth = 1;
+    draw.mHorzGrap = 3;
+    const NPVector2 s(1.5f, 0.5f);
+    const NPVector2 p(40, 60);
+    const NPFontImpl::CharInfo* g = mFont->GetCharInfo(kFont, L'A');
+    ASSERT_NE(g, nullptr);
+    const float a = static_cast<float>(mFont->Ascender(kFont));
+    const float w = static_cast<float>(g->mRect.right - g->mRect.left);
+    const float h = static_cast<float>(g->mRect.bottom - g->mRect.top);
+    const float gx = p.x + s.x * static_cast<float>(g->mBearingX);
+    const float gy = p.y - s.y * static_cast<float>(g->mBearingY) + s.y * a;
+
+    NPVector2 pen;
+    const std::vector<Elem> elems = Record([&] { pen = mFont->DrawLineScale(L"AA", kFont, draw, p, s); });
+    ASSERT_EQ(elems.size(), 4u); // shadow and glyph, twice
+    const float step = static_cast<float>(static_cast<int32_t>(s.x * static_cast<float>(g->mAdvance)) + 3);
+    for (size_t i = 0; i < elems.size(); ++i) {
+        const float shadow = i % 2 == 0 ? 1.0f : 0.0f;
+        const float x = gx + step * static_cast<float>(i / 2) + shadow;
+        EXPECT_EQ(elems[i].filter, 1u) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[0].x, x) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[0].y, gy + shadow) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[1].x, x + s.x * w) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[1].y, gy + shadow + s.y * h) << i;
+    }
+    EXPECT_FLOAT_EQ(pen.x, p.x + 2 * step);
+    EXPECT_FLOAT_EQ(pen.y, p.y);
+}
+
+// ---- Art fonts ------------------------------------------------------------------------------
+
+// Art font 0: one 64 x 64 texture whose image with asset id 'A' is 30 x 48 texels at (2, 4).
+class NPFontArtDrawTest : public NPFontImplTest {
+protected:
+    void SetUp() override {
+        NPFontImplTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        mSandbox->Bundle().Write(
+            "ArtFont/Art.npModule",
+            R"(<SCTexList SCTexIndex="0"><SCTex Path="ArtFont/" File="Art.png"/></SCTexList>)"
+            R"(<ImageList><Image ID="65" Name="A" SrcX="2" SrcY="4" SrcW="30" SrcH="48"/>)"
+            R"(</ImageList>)");
+        const std::string png = mSandbox->Bundle().Write("ArtFont/Art.png", "");
+        ASSERT_TRUE(fonttest::WritePng(png, 64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)));
+        NPConfig::mArtFontVec = {"ArtFont/Art.npModule"};
+        NP2DSImageFileMgr::Init();
+        NP2DSImageFileMgr::sInstance->AddFile(21, "ArtFont/", "Art.npModule");
+    }
+
+    void TearDown() override {
+        NPFontImpl::ShutDown(); // the art sets unload their file
+        NP2DSImageFileMgr::ShutDown();
+        NPFontImplTest::TearDown();
+    }
+};
+
+// An art glyph has no outline bitmap: the glyph itself is drawn on the eight neighbouring places
+// at the outline distance, in the stroke colour, before the glyph; every pass filters.
+TEST_F(NPFontArtDrawTest, OutlineIsARingOfEightCopies) {
+    const NPFontInfo art(0, 24, 3, 1); // 48 texels high drawn 24 high: scale 0.5
+    NPFontDraw draw;
+    draw.mStrokeColor = NPColor(1, 0, 0, 1);
+    draw.mNormalColor = NPColor(0, 1, 0, 1);
+    NPVector2 pen;
+    const std::vector<Elem> elems =
+        Record([&] { pen = mFont->DrawLine(L"A", art, draw, NPVector2(40, 50)); });
+    ASSERT_EQ(elems.size(), 9u);
+    const float ring[8][2] = {{-3, -3}, {0, -3}, {3, -3}, {-3, 0}, {3, 0}, {-3, 3}, {0, 3}, {3, 3}};
+    for (size_t i = 0; i < elems.size(); ++i) {
+        const bool glyph = i == 8;
+        const float dx = glyph ? 0 : ring[i][0];
+        const float dy = glyph ? 0 : ring[i][1];
+        EXPECT_FLOAT_EQ(elems[i].vertices[0].x, 40 + dx) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[0].y, 50 + dy) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[1].x, 40 + dx + 15) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[1].y, 50 + dy + 24) << i;
+        EXPECT_FLOAT_EQ(elems[i].vertices[0].u, 2.0f / 64.0f) << i; // the glyph's own texels
+        EXPECT_EQ(elems[i].filter, 1u) << i;
+        EXPECT_EQ(elems[i].texMode, glyph ? 1u : 3u) << i;
+        EXPECT_EQ(elems[i].vertices[0].r, glyph ? 0 : 255) << i;
+        EXPECT_EQ(elems[i].vertices[0].g, glyph ? 255 : 0) << i;
+    }
+    EXPECT_FLOAT_EQ(pen.x, 40 + 15);
+}
+
+// Under a matrix an art glyph is filtered when the font scales it, even with the identity.
+TEST_F(NPFontArtDrawTest, TransformedArtGlyphFiltersWhenTheFontScalesIt) {
+    const NPFontDraw draw;
+    struct Case {
+        int32_t size;
+        NPMatrix4x4 m;
+        uint32_t filter;
+    };
+    for (const Case& c : {Case{48, NPMatrix4x4::Identity, 0}, Case{24, NPMatrix4x4::Identity, 1},
+                          Case{48, Affine(1, 0, 0, 2, 0, 0), 1}}) {
+        const NPFontInfo art(0, c.size, 0, 1);
+        const std::vector<Elem> elems =
+            Record([&] { mFont->DrawLineTrans(L"A", art, draw, NPVector2(40, 50), c.m); });
+        ASSERT_EQ(elems.size(), 1u) << c.size;
+        EXPECT_EQ(elems[0].filter, c.filter) << c.size;
+        EXPECT_EQ(elems[0].texMode, 1u) << c.size;
+    }
 }
 
 TEST_F(NPFontImplTest, ArtGlyphsScaleToTheFontSize) {

@@ -2,8 +2,6 @@
 // the batcher and read back: every line band holds glyph, outline and shadow pixels, nothing is
 // drawn outside the clip rectangle or below the last line. The frame is written as a PNG whose
 // path the test reports.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,30 +15,6 @@
 #include "NPFontTestFixture.h"
 
 namespace {
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) {
-            png_write_row(png, rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
-}
 
 // Where test artefacts go: HALVORN_TEST_OUTPUT_DIR, else "test-output" in the working folder.
 std::string OutputFolder() {
@@ -108,7 +82,7 @@ TEST_F(NPFontScreenshotTest, WrappedChineseAndLatinWithOutlineAndShadow) {
     ASSERT_EQ(rgba.size(), static_cast<size_t>(mW) * static_cast<size_t>(mH) * 4);
 
     const std::string path = OutputFolder() + "/NPFontScreenshotTest_wrapped_text.png";
-    ASSERT_TRUE(WritePng(path, mW, mH, rgba)) << path;
+    ASSERT_TRUE(fonttest::WritePng(path, mW, mH, rgba)) << path;
     RecordProperty("screenshot", path);
     std::printf("screenshot: %s\n", path.c_str());
 
