@@ -84,14 +84,16 @@ bool NP2DSImageFile::ReadXml(TiXmlDocument& doc) {
     }
     BringUpCurrent();
     if (TiXmlElement* imageList = doc.FirstChildElement("ImageList")) {
-        // The single-texture form: read, never written. Its texture is made on first use.
+        // The single-texture form: read, never written. Its texture is made on first use. The
+        // images draw from the entry appended for it, which is the first only when no "SCTexList"
+        // came before.
         std::string texPath;
         std::string texFile;
         NPXmlHelper::ImportAttri(imageList, "TexturePath", texPath);
         NPXmlHelper::ImportAttri(imageList, "TextureFile", texFile);
         if (!texFile.empty()) {
             AddSCTex(texPath, texFile, false);
-            mSCTexIndex = 0;
+            mSCTexIndex = static_cast<uint32_t>(mSCTexList.size() - 1);
         }
         for (TiXmlElement* item = imageList->FirstChildElement(); item != nullptr;
              item = item->NextSiblingElement()) {
