@@ -238,9 +238,11 @@ TEST_F(ImageFileTest, EveryTruncationIsRefused) {
     const std::string full = SmallBinary();
     testsupport::LogCapture log;
     for (size_t length = 0; length < full.size(); ++length) {
+        SCOPED_TRACE(length);
         NP2DSImageFile file(0, "cut");
         Write("Sprite/Cut.npModule.bin", full.substr(0, length));
-        EXPECT_FALSE(file.LoadBin("Sprite/Cut.npModule.bin")) << "cut at " << length;
+        spritetest::ExpectRefusedInOneLine(log, "Sprite/Cut.npModule.bin",
+                                           [&] { return file.LoadBin("Sprite/Cut.npModule.bin"); });
     }
 }
 

@@ -82,6 +82,21 @@ struct Bytes {
     }
 };
 
+// Expects a load that fails to have written exactly one log line, naming path (the file read),
+// while log was capturing.
+template <class Load>
+void ExpectRefusedInOneLine(const testsupport::LogCapture& log, const std::string& path, Load load) {
+    const size_t before = log.Lines().size();
+    EXPECT_FALSE(load());
+    const std::vector<std::string> lines = log.Lines();
+    std::string written;
+    for (size_t i = before; i < lines.size(); ++i) {
+        written += "\n  " + lines[i];
+    }
+    ASSERT_EQ(lines.size(), before + 1) << written;
+    EXPECT_NE(lines.back().find(path), std::string::npos) << lines.back();
+}
+
 // Every texture the table asked the factory for, by full path.
 inline std::vector<std::string>& TextureRequests() {
     static std::vector<std::string> requests;
