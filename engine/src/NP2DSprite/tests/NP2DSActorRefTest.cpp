@@ -428,25 +428,15 @@ TEST_F(ActorRefSoundDeathTest, SoundKeyPlaysThroughTheEffectManager) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child runs this body again up to EXPECT_EXIT and finds the parent's folder in its
     // environment.
-    constexpr const char* kDirVariable = "HALVORN_ACTOR_WAVE_DIR";
-    std::unique_ptr<testsupport::TempDir> owned;
-    std::string folder;
-    if (const char* inherited = getenv(kDirVariable)) {
-        folder = inherited;
-    } else {
-        owned = std::make_unique<testsupport::TempDir>();
-        folder = owned->Path();
-        setenv(kDirVariable, folder.c_str(), 1);
-    }
-    const std::string out = folder + "/out.wav";
-    const std::string conf = folder + "/alsoft.conf";
+    const testsupport::ChildSharedDir folder("HALVORN_ACTOR_WAVE_DIR");
+    const std::string out = folder.Path() + "/out.wav";
+    const std::string conf = folder.Path() + "/alsoft.conf";
     std::ofstream(conf)
         << "[general]\nfrequency = 22050\nchannels = mono\nsample-type = int16\n[wave]\nfile = " << out
         << "\n";
     Write("Sound/step.wav", ToneWav());
     auto player = Player(5);
     EXPECT_EXIT(PlayKeySoundIntoWaveFile(*player, conf), ::testing::ExitedWithCode(0), "");
-    unsetenv(kDirVariable);
 
     std::ifstream in(out, std::ios::binary);
     std::stringstream bytes;

@@ -16,13 +16,7 @@ namespace {
 
 using spritetest::Show;
 
-// Image 0 of "Sheet" is an 8 x 8 square; frame 0 shows it at the frame origin; the actor's one
-// layer shows frame 0.
-const char* kSheet = R"(<SCTexList SCTexIndex="0"><SCTex Path="Texture/" File="Sheet.png"/></SCTexList>
-<ImageList><Image ID="0" SrcW="8" SrcH="8"/></ImageList>)";
-const char* kFrames =
-    R"(<FrameList><Frame ID="0"><ImageRefList><ImageRef Resfile="7" Imageid="0"/></ImageRefList>)"
-    R"(</Frame></FrameList>)";
+// On the square chain of the fixture, the actor's one layer shows frame 0.
 const char* kActors = R"(<ActorList><Actor ID="0"><LayerList>
 <Layer Name="Only"><FrameRef Resfile="30" Frameid="0"/></Layer></LayerList></Actor></ActorList>)";
 
@@ -43,12 +37,10 @@ protected:
     void SetUp() override {
         SpriteDrawing::SetUp();
         NP2DSActorFileMgr::Init();
-        spritetest::TextureDescs()["Sheet"] = {16, 16, false};
-        Write("Sprite/Sheet.npModule", kSheet);
-        Write("Sprite/Keys.npSprite", kFrames);
+        AddSquareChain();
         Write("Action/Run.npAction", kActors);
-        mImage = Images().AddFile(7, "Sprite/", "Sheet.npModule");
-        mFrame = Frames().AddFile(30, "Sprite/", "Keys.npSprite");
+        mImage = Images().FindGuid(7);
+        mFrame = Frames().FindGuid(30);
         mActor = Actors().AddFile(31, "Action/", "Run.npAction");
         if (GetParam().binary) {
             // The binary twins, written by the engine's own writers from the text files.
