@@ -16,12 +16,15 @@
 namespace testsupport {
 
 namespace {
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
 } // namespace
 
 TempDir::TempDir() {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/halvorn-test-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/halvorn-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) {
@@ -30,7 +33,25 @@ TempDir::TempDir() {
     mPath = buffer.data();
 }
 
-TempDir::~TempDir() { nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+TempDir::~TempDir() {
+    nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+ChildSharedDir::ChildSharedDir(const char* variable) : mVariable(variable) {
+    if (const char* inherited = getenv(variable)) {
+        mPath = inherited;
+        return;
+    }
+    mOwned = std::make_unique<TempDir>();
+    mPath = mOwned->Path();
+    setenv(variable, mPath.c_str(), 1);
+}
+
+ChildSharedDir::~ChildSharedDir() {
+    if (mOwned) {
+        unsetenv(mVariable.c_str());
+    }
+}
 
 std::string TempDir::Write(const std::string& relative, const std::string& bytes) const {
     std::string full = mPath + "/" + relative;
@@ -67,9 +88,13 @@ FileSandbox::~FileSandbox() {
     }
 }
 
-LogCapture::LogCapture() { r3a::LogSetSink(&LogCapture::Sink, this); }
+LogCapture::LogCapture() {
+    r3a::LogSetSink(&LogCapture::Sink, this);
+}
 
-LogCapture::~LogCapture() { r3a::LogSetSink(nullptr, nullptr); }
+LogCapture::~LogCapture() {
+    r3a::LogSetSink(nullptr, nullptr);
+}
 
 void LogCapture::Sink(const char* line, void* user) {
     auto* self = static_cast<LogCapture*>(user);
@@ -92,12 +117,20 @@ bool LogCapture::Contains(const std::string& fragment) const {
     return false;
 }
 
-VirtualClock::VirtualClock(int64_t startMs) { r3a::TimerUseVirtualClock(startMs); }
+VirtualClock::VirtualClock(int64_t startMs) {
+    r3a::TimerUseVirtualClock(startMs);
+}
 
-VirtualClock::~VirtualClock() { r3a::TimerUseSystemClock(); }
+VirtualClock::~VirtualClock() {
+    r3a::TimerUseSystemClock();
+}
 
-void VirtualClock::Advance(int64_t ms) { r3a::TimerAdvanceVirtual(ms); }
+void VirtualClock::Advance(int64_t ms) {
+    r3a::TimerAdvanceVirtual(ms);
+}
 
-void VirtualClock::Set(int64_t ms) { r3a::TimerSetVirtual(ms); }
+void VirtualClock::Set(int64_t ms) {
+    r3a::TimerSetVirtual(ms);
+}
 
 } // namespace testsupport

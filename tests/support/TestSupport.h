@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,24 @@ public:
     std::string Read(const std::string& relative) const;
 
 private:
+    std::string mPath;
+};
+
+// A folder shared by a death test and its child, which runs the test's body again in a process of
+// its own: the parent makes the folder and names it in the environment variable, the child finds it
+// there. The parent removes it and the variable when the object goes.
+class ChildSharedDir {
+public:
+    explicit ChildSharedDir(const char* variable);
+    ~ChildSharedDir();
+    ChildSharedDir(const ChildSharedDir&) = delete;
+    ChildSharedDir& operator=(const ChildSharedDir&) = delete;
+
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mVariable;
+    std::unique_ptr<TempDir> mOwned; // null in the child
     std::string mPath;
 };
 

@@ -14,10 +14,6 @@ namespace {
 // The smallest layer record: a name length, the tagged Lead flag and the tagged key count.
 constexpr uint32_t kMinLayerBytes = 4 + 2 + 5;
 
-std::string OwnerName(const NP2DSAssetFile* file) {
-    return file != nullptr ? file->GetName() : std::string("(no file)");
-}
-
 } // namespace
 
 NP2DSActor::NP2DSActor(uint32_t actorID, const std::string& name, NP2DSAssetFile* file)
@@ -100,8 +96,7 @@ bool NP2DSActor::LoadBin(NPStream* stream) {
     if (!NPBinHelper::ImportValue(stream, mID) || !NPBinHelper::ImportValue(stream, mName) ||
         !NPBinHelper::ImportValue(stream, mLoop) || !NPBinHelper::ImportValue(stream, mLoopStart) ||
         !NPBinHelper::ImportValue(stream, layerCount) ||
-        !NP2DSFileIO::CountFits(layerCount, kMinLayerBytes, stream->Remaining(), "layers",
-                                OwnerName(mOwner))) {
+        !NP2DSFileIO::CountFits(layerCount, kMinLayerBytes, stream->Remaining())) {
         return false;
     }
     for (uint32_t i = 0; i < layerCount; ++i) {

@@ -12,7 +12,6 @@
 #include "NPBinHelper.h"
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
-#include "r3aFile.h"
 #include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NP2DSActorFile, NP2DSAssetFile)
@@ -55,7 +54,7 @@ std::vector<uint32_t> NP2DSActorFile::CollectSubfile() const {
 }
 
 bool NP2DSActorFile::LoadXml(const std::string& path) {
-    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
@@ -95,21 +94,21 @@ bool NP2DSActorFile::LoadBin(const std::string& path) {
 bool NP2DSActorFile::ReadBin(NPStream* stream, const std::string& path) {
     uint32_t subCount = 0;
     if (!NPBinHelper::ImportValue(stream, subCount) ||
-        !NP2DSFileIO::CountFits(subCount, kMinSubfileBytes, stream->Remaining(), "frame file references",
-                                path)) {
+        !NP2DSFileIO::CountFits(subCount, kMinSubfileBytes, stream->Remaining())) {
         r3aLog("NP2DSActorFile: %s: bad frame file list", path.c_str());
         return false;
     }
     for (uint32_t i = 0; i < subCount; ++i) {
         uint32_t fileID = kNone;
         if (!NPBinHelper::ImportFrame(stream, fileID)) {
+            r3aLog("NP2DSActorFile: %s ends inside frame file reference %u", path.c_str(), i);
             return false;
         }
         mSubfiles.push_back(fileID);
     }
     uint32_t actorCount = 0;
     if (!NPBinHelper::ImportValue(stream, actorCount) ||
-        !NP2DSFileIO::CountFits(actorCount, kMinActorBytes, stream->Remaining(), "actors", path)) {
+        !NP2DSFileIO::CountFits(actorCount, kMinActorBytes, stream->Remaining())) {
         r3aLog("NP2DSActorFile: %s: bad actor count", path.c_str());
         return false;
     }

@@ -43,8 +43,9 @@ void NP2DSAssetFileMgr::ReloadMeta(TiXmlElement* section) {
     // exactly as a first load would take them.
     std::vector<uint32_t> known;
     known.reserve(mFiles.size());
-    for (const FileInfo& info : mFiles) {
+    for (FileInfo& info : mFiles) {
         known.push_back(info.mGuid);
+        info.mLoadFailed = false;
     }
     for (TiXmlElement* child = section->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
@@ -150,12 +151,14 @@ NP2DSAssetFile* NP2DSAssetFileMgr::GetLoadedFile(uint32_t fileID) const {
 void NP2DSAssetFileMgr::DelFile(uint32_t fileID) {
     if (fileID < mFiles.size()) {
         mFiles[fileID].mLoaded.reset();
+        mFiles[fileID].mLoadFailed = false;
     }
 }
 
 void NP2DSAssetFileMgr::DelFileAll() {
     for (FileInfo& info : mFiles) {
         info.mLoaded.reset();
+        info.mLoadFailed = false;
     }
 }
 
@@ -190,7 +193,9 @@ NP2DSAssetFile* NP2DSAssetFileMgr::LoadEntry(uint32_t fileID) {
         return nullptr;
     }
     const std::string key = mFiles[fileID].GetKey();
-    if (key.empty()) {
+    // A damaged file is asked for by every node that shows it, several times a frame; reading it
+    // again each time would only repeat the failure and its log line.
+    if (key.empty() || mFiles[fileID].mLoadFailed) {
         return nullptr;
     }
     std::unique_ptr<NP2DSAssetFile> file = NewFile(fileID, key);
@@ -199,7 +204,8 @@ NP2DSAssetFile* NP2DSAssetFileMgr::LoadEntry(uint32_t fileID) {
     }
     const bool loaded = NPConfig::mBinaryLoad ? file->LoadBin(key + ".bin") : file->LoadXml(key);
     if (!loaded) {
-        return nullptr; // deleted; the next request tries again
+        mFiles[fileID].mLoadFailed = true;
+        return nullptr;
     }
     // Indexed again rather than held across the load: loading may reach the registries.
     mFiles[fileID].mLoaded = std::move(file);

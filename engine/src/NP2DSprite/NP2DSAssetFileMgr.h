@@ -28,6 +28,7 @@ public:
         std::string mPath;                       // folder part, with its trailing separator
         std::string mFile;                       // file name with extension
         std::unique_ptr<NP2DSAssetFile> mLoaded; // null while not loaded
+        bool mLoadFailed = false;                // the last load failed; not tried again until dropped
 
         std::string GetKey() const { return mPath + mFile; }
     };
@@ -45,7 +46,8 @@ public:
     /// "Guid", "Path" and "File". Null (a missing section) does nothing; duplicates are kept.
     virtual void LoadMeta(TiXmlElement* section);
     /// As LoadMeta, but appends only entries whose Guid the list does not hold yet: positions and
-    /// loaded files of existing entries are untouched.
+    /// loaded files of existing entries are untouched. Files that failed to load get one more try,
+    /// since the reload follows an update that may have replaced them.
     virtual void ReloadMeta(TiXmlElement* section);
     /// Appends one "Meta" child per entry whose path or file name is not empty.
     virtual void SaveMeta(TiXmlElement* element) const;
@@ -57,23 +59,25 @@ public:
     virtual std::unique_ptr<NP2DSAssetFile> NewFile(uint32_t fileID, const std::string& key);
 
     /// The file id of the first entry whose key equals path + file (only the joined key counts),
-    /// or kNone. With load set, an unloaded entry is loaded first; its id is returned whether the
-    /// load worked or not.
+    /// or kNone. With load set, an unloaded entry is loaded first (unless it failed before); its id
+    /// is returned whether the load worked or not.
     uint32_t GetFileID(const std::string& path, const std::string& file, bool load);
     /// The older form of a reference names the file by its "Path" and "File" attributes: when
     /// either is given, fileID becomes that file of mgr, loaded on the way (none without a
     /// manager). Answers whether either was given.
     static bool ImportLegacyFile(TiXmlElement* element, NP2DSAssetFileMgr* mgr, uint32_t& fileID);
     /// The loaded file of the entry, loading it when needed, or calling its Restore when it was
-    /// loaded already. Null for an unknown id or a file that does not load.
+    /// loaded already. Null for an unknown id or a file that does not load: a failed file is read
+    /// once, not at every request, until DelFile, DelFileAll or ReloadMeta forgets the failure.
     NP2DSAssetFile* ResFile(uint32_t fileID);
     /// The entry's file if loaded, else ResFile.
     NP2DSAssetFile* GetAssetFile(uint32_t fileID);
     /// The entry's file if loaded, else null; never loads.
     NP2DSAssetFile* GetLoadedFile(uint32_t fileID) const;
-    /// Deletes the entry's loaded file; the entry stays.
+    /// Deletes the entry's loaded file; the entry stays, and a failed load is forgotten so that the
+    /// next request reads the file again.
     void DelFile(uint32_t fileID);
-    /// Unloads every entry; the list stays.
+    /// Unloads every entry and forgets failed loads; the list stays.
     void DelFileAll();
 
     /// Appends an entry (not loaded) and returns its file id.
@@ -92,7 +96,8 @@ public:
 
 protected:
     /// Loads the entry: NewFile, then LoadBin(key + ".bin") with NPConfig::mBinaryLoad, else
-    /// LoadXml(key); kept on success, deleted on failure. Does nothing for an empty key.
+    /// LoadXml(key); kept on success, deleted and marked failed on failure (the reader has logged
+    /// why). Does nothing for an empty key or an entry marked failed.
     NP2DSAssetFile* LoadEntry(uint32_t fileID);
 
     std::vector<FileInfo> mFiles;

@@ -1,5 +1,6 @@
 #include "NP2DSFileIO.h"
 
+#include "NPXmlHelper.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
 
@@ -8,6 +9,7 @@ namespace NP2DSFileIO {
 bool ReadFile(const std::string& path, std::string& bytes) {
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
     if (file == nullptr) {
+        r3aLog("NP2DSFileIO: cannot open %s", path.c_str());
         return false;
     }
     const int64_t size = r3aFileGetSize(file);
@@ -15,11 +17,22 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     if (ok) {
         bytes.assign(static_cast<size_t>(size), '\0');
         ok = bytes.empty() || r3aFileRead(&bytes[0], 1, bytes.size(), file) == bytes.size();
+        if (!ok) {
+            r3aLog("NP2DSFileIO: cannot read %s", path.c_str());
+        }
     } else {
         r3aLog("NP2DSFileIO: %s is larger than %u bytes; not read", path.c_str(), kMaxFileBytes);
     }
     r3aFileClose(file);
     return ok;
+}
+
+std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path) {
+    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    if (!doc) {
+        r3aLog("NP2DSFileIO: %s cannot be read or is not well-formed XML", path.c_str());
+    }
+    return doc;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
@@ -67,14 +80,8 @@ uint32_t ByteSink::Write(const void* data, uint32_t length) {
 
 void ByteSink::Skip(uint32_t /*length*/) {}
 
-bool CountFits(uint32_t count, uint32_t minItemBytes, uint64_t remaining, const char* what,
-               const std::string& path) {
-    if (minItemBytes == 0 || static_cast<uint64_t>(count) <= remaining / minItemBytes) {
-        return true;
-    }
-    r3aLog("%s: %u %s cannot fit in the %llu bytes left; file refused", path.c_str(), count, what,
-           static_cast<unsigned long long>(remaining));
-    return false;
+bool CountFits(uint32_t count, uint32_t minItemBytes, uint64_t remaining) {
+    return minItemBytes == 0 || static_cast<uint64_t>(count) <= remaining / minItemBytes;
 }
 
 } // namespace NP2DSFileIO

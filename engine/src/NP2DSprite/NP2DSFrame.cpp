@@ -10,7 +10,6 @@
 #include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPXmlHelper.h"
-#include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NP2DSFrame, NP2DSAsset)
 
@@ -33,10 +32,6 @@ int32_t SliceHeight(const NP2DSFrame& frame, uint32_t index) {
     const NP2DSImageRef* ref = frame.GetImageRef(index);
     const NP2DSImage* image = ref != nullptr ? ref->GetImage() : nullptr;
     return image != nullptr ? image->GetSrcH() : 0;
-}
-
-std::string AssetFileName(const NP2DSAssetFile* file) {
-    return file != nullptr ? file->GetName() : std::string("frame");
 }
 
 } // namespace
@@ -162,8 +157,7 @@ bool NP2DSFrame::LoadBin(NPStream* stream) {
         !NPBinHelper::ImportValue(stream, mBounding) || !NPBinHelper::ImportValue(stream, mBoundCustom) ||
         !NPBinHelper::ImportValue(stream, mAcceptScale) || !NPBinHelper::ImportValue(stream, mMulLanguage) ||
         !NPBinHelper::ImportValue(stream, refCount) ||
-        !NP2DSFileIO::CountFits(refCount, kMinImageRefBytes, stream->Remaining(), "image placements",
-                                AssetFileName(mOwner))) {
+        !NP2DSFileIO::CountFits(refCount, kMinImageRefBytes, stream->Remaining())) {
         return false;
     }
     for (uint32_t i = 0; i < refCount; ++i) {
@@ -175,8 +169,7 @@ bool NP2DSFrame::LoadBin(NPStream* stream) {
     }
     uint32_t colliderCount = 0;
     if (!NPBinHelper::ImportValue(stream, colliderCount) ||
-        !NP2DSFileIO::CountFits(colliderCount, kMinColliderBytes, stream->Remaining(), "colliders",
-                                AssetFileName(mOwner))) {
+        !NP2DSFileIO::CountFits(colliderCount, kMinColliderBytes, stream->Remaining())) {
         return false;
     }
     for (uint32_t i = 0; i < colliderCount; ++i) {

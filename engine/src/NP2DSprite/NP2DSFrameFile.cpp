@@ -11,7 +11,6 @@
 #include "NPBinHelper.h"
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
-#include "r3aFile.h"
 #include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NP2DSFrameFile, NP2DSAssetFile)
@@ -51,7 +50,7 @@ std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const {
 }
 
 bool NP2DSFrameFile::LoadXml(const std::string& path) {
-    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
@@ -91,21 +90,21 @@ bool NP2DSFrameFile::LoadBin(const std::string& path) {
 bool NP2DSFrameFile::ReadBin(NPStream* stream, const std::string& path) {
     uint32_t subCount = 0;
     if (!NPBinHelper::ImportValue(stream, subCount) ||
-        !NP2DSFileIO::CountFits(subCount, kMinSubfileBytes, stream->Remaining(), "image file references",
-                                path)) {
+        !NP2DSFileIO::CountFits(subCount, kMinSubfileBytes, stream->Remaining())) {
         r3aLog("NP2DSFrameFile: %s: bad image file list", path.c_str());
         return false;
     }
     for (uint32_t i = 0; i < subCount; ++i) {
         uint32_t fileID = kNone;
         if (!NPBinHelper::ImportImage(stream, fileID)) {
+            r3aLog("NP2DSFrameFile: %s ends inside image file reference %u", path.c_str(), i);
             return false;
         }
         mSubfiles.push_back(fileID);
     }
     uint32_t frameCount = 0;
     if (!NPBinHelper::ImportValue(stream, frameCount) ||
-        !NP2DSFileIO::CountFits(frameCount, kMinFrameBytes, stream->Remaining(), "frames", path)) {
+        !NP2DSFileIO::CountFits(frameCount, kMinFrameBytes, stream->Remaining())) {
         r3aLog("NP2DSFrameFile: %s: bad frame count", path.c_str());
         return false;
     }

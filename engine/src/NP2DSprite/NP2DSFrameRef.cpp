@@ -119,7 +119,10 @@ bool NP2DSFrameRef::LoadBin(NPStream* stream) {
                     NPBinHelper::ImportValue(stream, mEvent) && NPBinHelper::ImportValue(stream, mSound) &&
                     NPBinHelper::ImportValue(stream, mSmooth);
     Synch();
-    LoadSpark();
+    // A key cut short may hold part of an effect name; no file is opened under it.
+    if (ok) {
+        LoadSpark();
+    }
     return ok;
 }
 

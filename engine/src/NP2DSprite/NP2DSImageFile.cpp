@@ -9,7 +9,6 @@
 #include "NPBinaryStream.h"
 #include "NPFileNameHelper.h"
 #include "NPXmlHelper.h"
-#include "r3aFile.h"
 #include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NP2DSImageFile, NP2DSAssetFile)
@@ -63,7 +62,7 @@ void NP2DSImageFile::BringUpCurrent() {
 }
 
 bool NP2DSImageFile::LoadXml(const std::string& path) {
-    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
@@ -84,14 +83,16 @@ bool NP2DSImageFile::ReadXml(TiXmlDocument& doc) {
     }
     BringUpCurrent();
     if (TiXmlElement* imageList = doc.FirstChildElement("ImageList")) {
-        // The single-texture form: read, never written. Its texture is made on first use.
+        // The single-texture form: read, never written. Its texture is made on first use. The
+        // images draw from the entry appended for it, which is the first only when no "SCTexList"
+        // came before.
         std::string texPath;
         std::string texFile;
         NPXmlHelper::ImportAttri(imageList, "TexturePath", texPath);
         NPXmlHelper::ImportAttri(imageList, "TextureFile", texFile);
         if (!texFile.empty()) {
             AddSCTex(texPath, texFile, false);
-            mSCTexIndex = 0;
+            mSCTexIndex = static_cast<uint32_t>(mSCTexList.size() - 1);
         }
         for (TiXmlElement* item = imageList->FirstChildElement(); item != nullptr;
              item = item->NextSiblingElement()) {
@@ -117,7 +118,7 @@ bool NP2DSImageFile::ReadBin(NPStream* stream, const std::string& path) {
     if (!NPBinHelper::ImportValue(stream, mSCTexAuto) || !NPBinHelper::ImportValue(stream, mSCTexAsyn) ||
         !NPBinHelper::ImportValue(stream, mSCTexManaged) || !NPBinHelper::ImportValue(stream, mSCTexIndex) ||
         !NPBinHelper::ImportValue(stream, texCount) ||
-        !NP2DSFileIO::CountFits(texCount, kMinTextureBytes, stream->Remaining(), "textures", path)) {
+        !NP2DSFileIO::CountFits(texCount, kMinTextureBytes, stream->Remaining())) {
         r3aLog("NP2DSImageFile: %s: bad texture list", path.c_str());
         return false;
     }
@@ -133,7 +134,7 @@ bool NP2DSImageFile::ReadBin(NPStream* stream, const std::string& path) {
     BringUpCurrent();
     uint32_t imageCount = 0;
     if (!NPBinHelper::ImportValue(stream, imageCount) ||
-        !NP2DSFileIO::CountFits(imageCount, kMinImageBytes, stream->Remaining(), "images", path)) {
+        !NP2DSFileIO::CountFits(imageCount, kMinImageBytes, stream->Remaining())) {
         r3aLog("NP2DSImageFile: %s: bad image count", path.c_str());
         return false;
     }

@@ -15,10 +15,6 @@ namespace {
 // Sound and Smooth.
 constexpr uint32_t kMinKeyBytes = 2 * 5 + 6 * 15 + 2 * 2 + 20 + 4 * 5 + 24 + 5 + 5 + 4 + 3 + 4 + 4 + 2;
 
-std::string OwnerName(const NP2DSAssetFile* file) {
-    return file != nullptr ? file->GetName() : std::string("(no file)");
-}
-
 } // namespace
 
 NP2DSLayer::NP2DSLayer(NP2DSAssetFile* file) : NP2DSAsset(file) {}
@@ -75,7 +71,7 @@ bool NP2DSLayer::LoadBin(NPStream* stream) {
     uint32_t keyCount = 0;
     if (!NPBinHelper::ImportValue(stream, mName) || !NPBinHelper::ImportValue(stream, mLead) ||
         !NPBinHelper::ImportValue(stream, keyCount) ||
-        !NP2DSFileIO::CountFits(keyCount, kMinKeyBytes, stream->Remaining(), "keys", OwnerName(mOwner))) {
+        !NP2DSFileIO::CountFits(keyCount, kMinKeyBytes, stream->Remaining())) {
         return false;
     }
     for (uint32_t i = 0; i < keyCount; ++i) {

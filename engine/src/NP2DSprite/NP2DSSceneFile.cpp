@@ -5,7 +5,6 @@
 #include "NPBinHelper.h"
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
-#include "r3aFile.h"
 #include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NP2DSSceneFile, NP2DSAssetFile)
@@ -35,7 +34,7 @@ void NP2DSSceneFile::AddLayer(std::unique_ptr<NP2DSSceneLayer> layer) {
 void NP2DSSceneFile::Restore() {}
 
 bool NP2DSSceneFile::LoadXml(const std::string& path) {
-    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
@@ -94,7 +93,7 @@ bool NP2DSSceneFile::LoadBin(const std::string& path) {
 bool NP2DSSceneFile::ReadBin(NPStream* stream, const std::string& path) {
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count) ||
-        !NP2DSFileIO::CountFits(count, kMinLayerBytes, stream->Remaining(), "scene layers", path)) {
+        !NP2DSFileIO::CountFits(count, kMinLayerBytes, stream->Remaining())) {
         r3aLog("NP2DSSceneFile: %s: bad layer count", path.c_str());
         return false;
     }

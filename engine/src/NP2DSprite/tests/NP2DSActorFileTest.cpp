@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NP2DSActor.h"
 #include "NP2DSActorFile.h"
@@ -192,18 +193,30 @@ TEST_F(ActorFileTest, BinaryTwinMatchesTheFieldByFieldLayout) {
     EXPECT_EQ(Read("Action/again.bin"), JumpBytes().s);
 }
 
-TEST_F(ActorFileTest, BinaryTwinThatLiesAboutItsCountsIsRefused) {
+TEST_F(ActorFileTest, BinaryTwinCutShortOrLyingAboutItsCountsIsRefusedInOneLine) {
+    // The effect a key names is a file of its own, present here, so the lines counted are the twin's.
+    Write("Particle/Puff.particle", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    testsupport::LogCapture log;
     const std::string whole = JumpBytes().s;
+    std::vector<std::string> damaged;
+    for (size_t length = 0; length < whole.size(); ++length) {
+        damaged.push_back(whole.substr(0, length));
+    }
     Bytes huge;
     huge.U32(0).U32(100000);
-    for (const std::string& bytes : {whole.substr(0, whole.size() - 3), huge.s}) {
+    damaged.push_back(huge.s);
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes.size());
         Write("Action/bad.bin", bytes);
+        // The file's key names the text form; the line names the twin that was read.
         NP2DSActorFile file(0, "Action/bad");
-        EXPECT_FALSE(file.LoadBin("Action/bad.bin"));
+        spritetest::ExpectRefusedInOneLine(log, "Action/bad.bin",
+                                           [&] { return file.LoadBin("Action/bad.bin"); });
     }
     NP2DSActorFile absent(0, "Action/absent");
-    EXPECT_FALSE(absent.LoadBin("Action/absent.bin"));
-    EXPECT_FALSE(absent.LoadXml("Action/absent"));
+    spritetest::ExpectRefusedInOneLine(log, "Action/absent.bin",
+                                       [&] { return absent.LoadBin("Action/absent.bin"); });
+    spritetest::ExpectRefusedInOneLine(log, "Action/absent", [&] { return absent.LoadXml("Action/absent"); });
 }
 
 TEST_F(ActorFileTest, XmlFormRoundTripsAndNamesItsElements) {

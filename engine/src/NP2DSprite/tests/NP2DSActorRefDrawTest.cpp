@@ -15,13 +15,8 @@ namespace {
 
 using spritetest::Show;
 
-// Image 0 of "Sheet" is an 8 x 8 square; frame 0 shows it at the frame origin.
-const char* kSheet = R"(<SCTexList SCTexIndex="0"><SCTex Path="Texture/" File="Sheet.png"/></SCTexList>
-<ImageList><Image ID="0" SrcW="8" SrcH="8"/></ImageList>)";
-const char* kFrames =
-    R"(<FrameList><Frame ID="0"><ImageRefList><ImageRef Resfile="7" Imageid="0"/></ImageRefList>)"
-    R"(<ColliderList><Collider LT="0" TP="0" RT="8" BM="8"/></ColliderList></Frame></FrameList>)";
-// Layer "Lead" moves the node by (10, 0) and shows the square; layer "Below" shows it 20 lower.
+// On the square chain of the fixture: layer "Lead" moves the node by (10, 0) and shows the square;
+// layer "Below" shows it 20 lower.
 const char* kActors = R"(<ActorList><Actor ID="0"><LayerList>
 <Layer Name="Lead" Lead="True"><FrameRef Resfile="30" Frameid="0"><WorldTrans>10,0,0</WorldTrans></FrameRef></Layer>
 <Layer Name="Below"><FrameRef Resfile="30" Frameid="0"><WorldTrans>0,20,0</WorldTrans></FrameRef></Layer>
@@ -32,12 +27,8 @@ protected:
     void SetUp() override {
         SpriteDrawing::SetUp();
         NP2DSActorFileMgr::Init();
-        spritetest::TextureDescs()["Sheet"] = {16, 16, false};
-        Write("Sprite/Sheet.npModule", kSheet);
-        Write("Sprite/Keys.npSprite", kFrames);
+        AddSquareChain();
         Write("Action/Lead.npAction", kActors);
-        Images().AddFile(7, "Sprite/", "Sheet.npModule");
-        Frames().AddFile(30, "Sprite/", "Keys.npSprite");
         mFile = NP2DSActorFileMgr::sInstance->AddFile(31, "Action/", "Lead.npAction");
     }
     void TearDown() override {

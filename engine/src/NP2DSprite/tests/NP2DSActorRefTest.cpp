@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NP2DSActor.h"
@@ -9,10 +15,18 @@
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSFrameRef.h"
+#include "NP2DSImageRef.h"
 #include "NP2DSLayer.h"
 #include "NP2DSSpriteFixture.h"
+#include "NPAudio.h"
+#include "NPAudioChannel.h"
+#include "NPAudioChannelCache.h"
+#include "NPAudioManager.h"
 #include "NPConfig.h"
 #include "NPParticleSFX.h"
+#include "NPSFXManagerNew.h"
+#include "TestSupport.h"
+#include "r3aSound.h"
 
 // The actor player's clock, key crossing, interpolation, lead layers and sparks, on actors read
 // from text. Frame file Guid 40 holds frames 0 and 1 (no images: the player's keys only need to
@@ -20,7 +34,16 @@
 
 namespace {
 
-const char* kFrames = R"(<FrameList><Frame ID="0" Name="f0"/><Frame ID="1" Name="f1"/></FrameList>)";
+// Frames 2 and 3 each hold one warped placement (no image) whose corners a morph blends; frames 4
+// and 5 carry authored bounds.
+const char* kFrames = R"(<FrameList><Frame ID="0" Name="f0"/><Frame ID="1" Name="f1"/>
+<Frame ID="2"><ImageRefList><ImageRef><Freedom>True</Freedom><PolyVtx0 x="0" y="0"/>
+  <PolyVtx1 x="8" y="8"/><PolyVtx2 x="0" y="8"/><PolyVtx3 x="8" y="0"/></ImageRef></ImageRefList></Frame>
+<Frame ID="3"><ImageRefList><ImageRef><Freedom>True</Freedom><PolyVtx0 x="4" y="0"/>
+  <PolyVtx1 x="40" y="16"/><PolyVtx2 x="0" y="16"/><PolyVtx3 x="40" y="4"/></ImageRef></ImageRefList></Frame>
+<Frame ID="4"><Bounding LT="0" TP="0" RT="10" BM="10"/><BoundCustom>True</BoundCustom></Frame>
+<Frame ID="5"><Bounding LT="0" TP="0" RT="4" BM="30"/><BoundCustom>True</BoundCustom></Frame>
+</FrameList>)";
 
 std::string Key(int time, const std::string& extra = "", int frame = 0) {
     return "<FrameRef Resfile=\"40\" Frameid=\"" + std::to_string(frame) + "\"><Time>" +
@@ -44,6 +67,9 @@ std::string Actor(int id, const std::string& layers, const std::string& values =
 //  3 a hidden-able event layer and a lead layer moving the node by (10, 0).
 //  4 two layers whose keys at frame 0 name one effect file.
 //  5 a key with a sound; 6 no keys at all.
+//  7 a smooth lead layer from frame 2 at frame 0 toward frame 3 at frame 4, turning, growing, moving
+//    and fading the node; its flips come from the current key alone.
+//  8 two layers whose keys place frames 4 and 5 apart.
 std::string ActorsXml() {
     return "<ActorList>" +
            Actor(0, Layer(Key(0, Event("start")) + Key(2, Event("two")) + Key(10, Event("end")))) +
@@ -57,6 +83,19 @@ std::string ActorsXml() {
            Actor(4, Layer(Key(0, "<Gfxfile>Particle/Puff.particle</Gfxfile>")) +
                         Layer(Key(0, "<Gfxfile>Particle/Puff.particle</Gfxfile>") + Key(5))) +
            Actor(5, Layer(Key(0, "<Sound>Sound/step.wav</Sound>") + Key(3))) + Actor(6, Layer("")) +
+           Actor(7, Layer(Key(0,
+                              "<Smooth>True</Smooth><WorldAngle>0</WorldAngle><WorldScale>1,1,1</WorldScale>"
+                              "<WorldTrans>0,0,0</WorldTrans><WorldFlips>1</WorldFlips>"
+                              "<BColor A=\"1\" R=\"1\" G=\"1\" B=\"1\"/>",
+                              2) +
+                              Key(4,
+                                  "<WorldAngle>40</WorldAngle><WorldScale>3,5,1</WorldScale>"
+                                  "<WorldTrans>8,4,0</WorldTrans><WorldFlips>2</WorldFlips>"
+                                  "<BColor A=\"0\" R=\"0\" G=\"0.5\" B=\"1\"/>",
+                                  3),
+                          " Lead=\"True\"")) +
+           Actor(8, Layer(Key(0, "<WorldTrans>20,5,0</WorldTrans><WorldScale>2,1,1</WorldScale>", 4)) +
+                        Layer(Key(0, "<WorldTrans>-3,2,0</WorldTrans>", 5))) +
            "</ActorList>";
 }
 
@@ -228,6 +267,206 @@ TEST_F(ActorRefTest, TwoKeysNamingOneEffectStartOneSpark) {
     // Another actor drops the sparks.
     player->SetActor(mFile, 0);
     EXPECT_EQ(player->GetSparkCount(), 0u);
+}
+
+// A smooth lead key blends toward the next key by whole frames: the node takes the blended angle,
+// scale, translation and colour and the current key's flips, and the key's warped placement is
+// blended corner by corner.
+struct BlendRow {
+    uint32_t clock;
+    float angle;
+    NPVector3 scale;
+    NPVector3 trans;
+    NPColor color; // R, G, B, A
+    NPVector2 corners[4];
+};
+
+TEST_F(ActorRefTest, SmoothLeadKeyBlendsTheNodeAndWarpsItsPlacementAtAQuarterAndThreeQuarters) {
+    const BlendRow rows[] = {
+        {60,
+         10.0f,
+         NPVector3(1.5f, 2.0f, 1.0f),
+         NPVector3(2.0f, 1.0f, 0.0f),
+         NPColor(0.75f, 0.875f, 1.0f, 0.75f),
+         {NPVector2(1, 0), NPVector2(16, 10), NPVector2(0, 10), NPVector2(16, 1)}},
+        {180,
+         30.0f,
+         NPVector3(2.5f, 4.0f, 1.0f),
+         NPVector3(6.0f, 3.0f, 0.0f),
+         NPColor(0.25f, 0.625f, 1.0f, 0.25f),
+         {NPVector2(3, 0), NPVector2(32, 14), NPVector2(0, 14), NPVector2(32, 3)}},
+    };
+    for (const BlendRow& row : rows) {
+        SCOPED_TRACE(row.clock);
+        auto player = Player(7);
+        player->SetClock(row.clock);
+        player->Update(0.0f);
+        EXPECT_FLOAT_EQ(player->GetLocalAngle(), row.angle);
+        EXPECT_FLOAT_EQ(player->GetLocalScale().x, row.scale.x);
+        EXPECT_FLOAT_EQ(player->GetLocalScale().y, row.scale.y);
+        EXPECT_FLOAT_EQ(player->GetLocalTrans().x, row.trans.x);
+        EXPECT_FLOAT_EQ(player->GetLocalTrans().y, row.trans.y);
+        EXPECT_EQ(player->GetLocalFlips(), 1);
+        const NPColor color = player->GetBColor();
+        EXPECT_FLOAT_EQ(color.R, row.color.R);
+        EXPECT_FLOAT_EQ(color.G, row.color.G);
+        EXPECT_FLOAT_EQ(color.B, row.color.B);
+        EXPECT_FLOAT_EQ(color.A, row.color.A);
+
+        const NP2DSFrameRef* key = player->GetFrameRef(0);
+        EXPECT_EQ(key->GetFrameID(), 2u);
+        ASSERT_NE(key->GetImageRef(0), nullptr);
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(key->GetImageRef(0)->GetPolyVtx(k).x, row.corners[k].x) << "corner " << k;
+            EXPECT_FLOAT_EQ(key->GetImageRef(0)->GetPolyVtx(k).y, row.corners[k].y) << "corner " << k;
+        }
+    }
+}
+
+TEST_F(ActorRefTest, BoundsAreTheUnionOfTheLayersPlacedKeys) {
+    auto player = Player(8);
+    // Frame 4 (10 x 10) stretched twice as wide at (20, 5); frame 5 (4 x 30) at (-3, 2).
+    EXPECT_EQ(player->GetFrameRef(0)->GetWorldBounding(), NPRect(20, 5, 40, 15));
+    EXPECT_EQ(player->GetFrameRef(1)->GetWorldBounding(), NPRect(-3, 2, 1, 32));
+    EXPECT_EQ(player->GetOrignBounding(), NPRect(-3, 2, 40, 32));
+    // A hidden layer still counts: the bounds are of what the actor holds, not of what is drawn.
+    player->mLayerVisible[1] = false;
+    EXPECT_EQ(player->GetOrignBounding(), NPRect(-3, 2, 40, 32));
+}
+
+TEST_F(ActorRefTest, SparksFollowTheNodeWhereverItIsDrawn) {
+    auto player = Player(4);
+    player->SetWorldTrans(NPVector3(30, 40, 0));
+    player->SetWorldScale(NPVector3(2, 2, 1));
+    player->SetWorldAngle(90.0f);
+    player->Update(0.016f);
+    ASSERT_EQ(player->GetSparkCount(), 1u);
+    const NPTransform& spark = player->GetSpark(0)->GetWorldTransform();
+
+    const NPVector3 places[] = {NPVector3(30, 40, 0), NPVector3(-12, 7, 0)};
+    for (const NPVector3& place : places) {
+        player->SetWorldTrans(place);
+        player->Render();
+        EXPECT_FLOAT_EQ(spark.GetTranslation().x, place.x);
+        EXPECT_FLOAT_EQ(spark.GetTranslation().y, place.y);
+        EXPECT_FLOAT_EQ(spark.GetScale().x, 2.0f);
+        EXPECT_FLOAT_EQ(spark.GetScale().y, 2.0f);
+        const NPQuaternion& turn = player->GetFinalRotation();
+        EXPECT_FLOAT_EQ(spark.GetRotation().w, turn.w);
+        EXPECT_FLOAT_EQ(spark.GetRotation().z, turn.z);
+        EXPECT_NE(turn.z, 0.0f) << "the node is turned, so is the spark";
+    }
+}
+
+// ---- Sound keys, heard -------------------------------------------------------------------------
+
+constexpr uint32_t kRate = 22050;
+constexpr uint32_t kToneFrames = kRate / 5; // 0.2 s
+constexpr double kToneHz = 1000.0;
+
+std::string Le(uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+    }
+    return out;
+}
+
+// A mono 16-bit PCM WAV file of a 1 kHz tone at half level, spelled out from the format.
+std::string ToneWav() {
+    std::string pcm;
+    for (uint32_t i = 0; i < kToneFrames; ++i) {
+        const double v = std::sin(2.0 * 3.14159265358979323846 * kToneHz * i / kRate) * 16000.0;
+        pcm += Le(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))), 2);
+    }
+    const std::string fmt =
+        "fmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(kRate, 4) + Le(kRate * 2, 4) + Le(2, 2) + Le(16, 2);
+    const std::string data = "data" + Le(static_cast<uint32_t>(pcm.size()), 4) + pcm;
+    return "RIFF" + Le(static_cast<uint32_t>(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
+}
+
+// Runs in a child process, since the audio library picks its output once per process: the player
+// crosses the key naming the sound, and the effect it starts plays into the wave file.
+void PlayKeySoundIntoWaveFile(NP2DSActorRef& player, const std::string& conf) {
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    NPAudio::SetNoDevice(false);
+    NPAudio::Init();
+    if (!r3a::SoundIsInitialized() || NPAudioManager::sInstance == nullptr) {
+        exit(3);
+    }
+    player.Update(0.016f);
+    const NPAudioChannelCache* channels = NPAudioManager::sInstance->GetSFXManager()->GetChannelCache();
+    auto playing = [channels] {
+        for (int32_t i = 0; channels != nullptr && i < channels->GetPoolSize(); ++i) {
+            const NPAudioChannel* channel = channels->GetPoolChannel(i);
+            if (channel != nullptr && channel->GetCurrentEntry() > 0 &&
+                channel->GetState() == R3A_SOUND_STATE_PLAYING) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!playing()) {
+        exit(4);
+    }
+    // The wave output runs at the rate of real playback.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (playing()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            exit(5);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    NPAudio::ShutDown();
+    exit(0);
+}
+
+using ActorRefSoundDeathTest = ActorRefTest;
+
+TEST_F(ActorRefSoundDeathTest, SoundKeyPlaysThroughTheEffectManager) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this body again up to EXPECT_EXIT and finds the parent's folder in its
+    // environment.
+    const testsupport::ChildSharedDir folder("HALVORN_ACTOR_WAVE_DIR");
+    const std::string out = folder.Path() + "/out.wav";
+    const std::string conf = folder.Path() + "/alsoft.conf";
+    std::ofstream(conf)
+        << "[general]\nfrequency = 22050\nchannels = mono\nsample-type = int16\n[wave]\nfile = " << out
+        << "\n";
+    Write("Sound/step.wav", ToneWav());
+    auto player = Player(5);
+    EXPECT_EXIT(PlayKeySoundIntoWaveFile(*player, conf), ::testing::ExitedWithCode(0), "");
+
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string wav = bytes.str();
+    // The output was asked for as mono 16-bit; the samples follow the "data" chunk's header.
+    const size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos) << wav.size() << " bytes written";
+    const size_t first = data + 8;
+    std::vector<int> samples;
+    for (size_t at = first; at + 1 < wav.size(); at += 2) {
+        samples.push_back(static_cast<int16_t>(
+            static_cast<uint16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8)));
+    }
+    size_t start = samples.size();
+    size_t end = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > 2000) {
+            start = std::min(start, i);
+            end = i;
+        }
+    }
+    ASSERT_LT(start, end) << "silence in " << samples.size() << " samples";
+    size_t crossings = 0;
+    for (size_t i = start + 1; i <= end; ++i) {
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
+    }
+    const double seconds = static_cast<double>(end - start) / kRate;
+    EXPECT_NEAR(seconds, static_cast<double>(kToneFrames) / kRate, 0.05);
+    EXPECT_NEAR(crossings / 2.0 / seconds, kToneHz, kToneHz * 0.05);
 }
 
 TEST_F(ActorRefTest, SetActorKeepsTheClockAndResetsTheNodesOwnPlacement) {

@@ -118,15 +118,38 @@ TEST_F(NP2DSRegistryTest, FilesLoadOnFirstUseFromTheXmlOrTheBinaryTwin) {
     EXPECT_EQ(mRegistry.GetFileCount(), 2u);
 }
 
-TEST_F(NP2DSRegistryTest, AFileThatFailsToLoadStaysUnloadedAndIsTriedAgain) {
+TEST_F(NP2DSRegistryTest, AFileThatFailsToLoadIsReadOnceUntilItIsDroppedOrTheMetaReloads) {
     mLog.succeed = false;
     EXPECT_EQ(mRegistry.GetFileID("Sprite/UI/", "UI_01.npSprite", true), 0u);
     EXPECT_EQ(mRegistry.GetLoadedFile(0), nullptr);
-    EXPECT_EQ(mRegistry.GetAssetFile(0), nullptr);
-    EXPECT_EQ(mLog.paths.size(), 2u);
+    // Every later request, of every kind, answers from the remembered failure.
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(mRegistry.GetAssetFile(0), nullptr);
+        EXPECT_EQ(mRegistry.ResFile(0), nullptr);
+        EXPECT_EQ(mRegistry.GetFileID("Sprite/UI/", "UI_01.npSprite", true), 0u);
+    }
+    EXPECT_EQ(mLog.paths, std::vector<std::string>{"Sprite/UI/UI_01.npSprite"});
     EXPECT_EQ(mRegistry.GetAssetFile(17), nullptr); // outside the list
+
+    // Dropping the file forgets the failure: the next request reads it again.
     mLog.succeed = true;
+    mRegistry.DelFile(0);
     EXPECT_NE(mRegistry.GetAssetFile(0), nullptr);
+    EXPECT_EQ(mLog.paths.size(), 2u);
+
+    // So do dropping every file and a reload of the meta file (an update may have mended it).
+    mLog.succeed = false;
+    EXPECT_EQ(mRegistry.GetAssetFile(1), nullptr);
+    EXPECT_EQ(mRegistry.GetAssetFile(1), nullptr);
+    EXPECT_EQ(mLog.paths.size(), 3u);
+    mRegistry.DelFileAll();
+    EXPECT_EQ(mRegistry.GetAssetFile(1), nullptr);
+    EXPECT_EQ(mLog.paths.size(), 4u);
+    auto doc = Parse(kSpriteMeta);
+    mRegistry.ReloadMeta(doc->FirstChildElement("Sprite"));
+    mLog.succeed = true;
+    EXPECT_NE(mRegistry.GetAssetFile(1), nullptr);
+    EXPECT_EQ(mLog.paths.size(), 5u);
 }
 
 TEST_F(NP2DSRegistryTest, ReloadAppendsOnlyNewGuidsAndKeepsLoadedFiles) {

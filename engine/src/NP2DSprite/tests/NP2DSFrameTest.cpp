@@ -244,9 +244,11 @@ TEST_F(FrameTest, EveryTruncationIsRefused) {
     const std::string full = SmallFrameBinary();
     testsupport::LogCapture log;
     for (size_t length = 0; length < full.size(); ++length) {
+        SCOPED_TRACE(length);
         NP2DSFrameFile file(0, "cut");
         Write("Sprite/Cut.npSprite.bin", full.substr(0, length));
-        EXPECT_FALSE(file.LoadBin("Sprite/Cut.npSprite.bin")) << "cut at " << length;
+        spritetest::ExpectRefusedInOneLine(log, "Sprite/Cut.npSprite.bin",
+                                           [&] { return file.LoadBin("Sprite/Cut.npSprite.bin"); });
     }
 }
 

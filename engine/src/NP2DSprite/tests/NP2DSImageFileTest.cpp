@@ -156,6 +156,32 @@ TEST_F(ImageFileTest, TextureIndexMissingOrFromTheSingleTextureForm) {
     EXPECT_TRUE(TextureRequests().empty());
 }
 
+TEST_F(ImageFileTest, SingleTextureBesideATextureListDrawsFromItsOwnEntry) {
+    Write("Sprite/Mixed.npModule", R"(<SCTexList SCTexIndex="0">
+        <SCTex Path="T/" File="A.png"/><SCTex Path="T/" File="B.png"/></SCTexList>
+        <ImageList TexturePath="U/" TextureFile="C.png"><Image ID="0" SrcW="4"/></ImageList>)");
+    NP2DSImageFile* file = Load("Sprite/Mixed.npModule");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->GetSCTexList().size(), 3u);
+    EXPECT_EQ(file->GetSCTexIndex(), 2u);
+    EXPECT_EQ(file->GetImage(0)->GetTexID(), file->GetSCTexList()[2]);
+    EXPECT_EQ(Textures().GetFileName(file->GetImage(0)->GetTexID()), "C.png");
+    // The list's own current texture was brought up before the single texture joined.
+    EXPECT_EQ(TextureRequests(), std::vector<std::string>{"T/A.png"});
+
+    // The binary twin keeps the index, so its images draw from the same entry.
+    ASSERT_TRUE(file->SaveBin("Sprite/Twin.npModule.bin"));
+    Bytes want;
+    want.Bool(true).Bool(false).Bool(true).U32(2).U32(3);
+    want.Str("T/").Str("A.pzd").Str("T/").Str("B.pzd").Str("U/").Str("C.pzd");
+    want.U32(1).U32(0).Str("").I16(0).I16(0).I16(4).I16(0).Bool(true);
+    EXPECT_EQ(Read("Sprite/Twin.npModule.bin"), want.s);
+    NP2DSImageFile* twin = Load("Sprite/Twin.npModule", true);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(twin->GetSCTexList().size(), 3u);
+    EXPECT_EQ(Textures().GetFileName(twin->GetImage(0)->GetTexID()), "C.pzd");
+}
+
 TEST_F(ImageFileTest, EntryWithoutFileStaysEmptyInBothForms) {
     Write("Sprite/Gap.npModule",
           R"(<SCTexList SCTexIndex="0"><SCTex Path="" File=""/><SCTex Path="T/" File="C.png"/>
@@ -212,9 +238,11 @@ TEST_F(ImageFileTest, EveryTruncationIsRefused) {
     const std::string full = SmallBinary();
     testsupport::LogCapture log;
     for (size_t length = 0; length < full.size(); ++length) {
+        SCOPED_TRACE(length);
         NP2DSImageFile file(0, "cut");
         Write("Sprite/Cut.npModule.bin", full.substr(0, length));
-        EXPECT_FALSE(file.LoadBin("Sprite/Cut.npModule.bin")) << "cut at " << length;
+        spritetest::ExpectRefusedInOneLine(log, "Sprite/Cut.npModule.bin",
+                                           [&] { return file.LoadBin("Sprite/Cut.npModule.bin"); });
     }
 }
 

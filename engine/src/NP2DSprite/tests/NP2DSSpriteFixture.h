@@ -82,6 +82,31 @@ struct Bytes {
     }
 };
 
+// A small sprite chain for player tests: image 0 of image file Guid 7 ("Sheet", a 16 x 16 texture)
+// is an 8 x 8 square; frame 0 of frame file Guid 30 shows it at the frame origin and is hit inside
+// that square.
+inline constexpr const char* kSquareSheet =
+    R"(<SCTexList SCTexIndex="0"><SCTex Path="Texture/" File="Sheet.png"/></SCTexList>
+<ImageList><Image ID="0" SrcW="8" SrcH="8"/></ImageList>)";
+inline constexpr const char* kSquareFrames =
+    R"(<FrameList><Frame ID="0"><ImageRefList><ImageRef Resfile="7" Imageid="0"/></ImageRefList>)"
+    R"(<ColliderList><Collider LT="0" TP="0" RT="8" BM="8"/></ColliderList></Frame></FrameList>)";
+
+// Expects a load that fails to have written exactly one log line, naming path (the file read),
+// while log was capturing.
+template <class Load>
+void ExpectRefusedInOneLine(const testsupport::LogCapture& log, const std::string& path, Load load) {
+    const size_t before = log.Lines().size();
+    EXPECT_FALSE(load());
+    const std::vector<std::string> lines = log.Lines();
+    std::string written;
+    for (size_t i = before; i < lines.size(); ++i) {
+        written += "\n  " + lines[i];
+    }
+    ASSERT_EQ(lines.size(), before + 1) << written;
+    EXPECT_NE(lines.back().find(path), std::string::npos) << lines.back();
+}
+
 // Every texture the table asked the factory for, by full path.
 inline std::vector<std::string>& TextureRequests() {
     static std::vector<std::string> requests;
@@ -269,6 +294,16 @@ protected:
     }
 
     NPTexturePalette::TextureFactory Factory() override { return &PatternTexture; }
+
+    // Writes and registers the square chain: kSquareSheet as image file Guid 7, its texture "Sheet"
+    // 16 x 16, and kSquareFrames as frame file Guid 30.
+    void AddSquareChain() {
+        TextureDescs()["Sheet"] = {16, 16, false};
+        Write("Sprite/Sheet.npModule", kSquareSheet);
+        Write("Sprite/Keys.npSprite", kSquareFrames);
+        Images().AddFile(7, "Sprite/", "Sheet.npModule");
+        Frames().AddFile(30, "Sprite/", "Keys.npSprite");
+    }
 
     static void Clear() {
         NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);

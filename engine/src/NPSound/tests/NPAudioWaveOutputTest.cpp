@@ -60,23 +60,13 @@ TEST(SoundWaveOutputDeathTest, PlayedToneReachesTheWaveFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child runs this body again up to EXPECT_EXIT; it finds the parent's folder in its
     // environment instead of making one of its own.
-    constexpr const char* kDirVariable = "HALVORN_WAVE_TEST_DIR";
-    std::unique_ptr<testsupport::TempDir> owned;
-    std::string folder;
-    if (const char* inherited = getenv(kDirVariable)) {
-        folder = inherited;
-    } else {
-        owned = std::make_unique<testsupport::TempDir>();
-        folder = owned->Path();
-        setenv(kDirVariable, folder.c_str(), 1);
-    }
-    const std::string out = folder + "/out.wav";
-    const std::string conf = folder + "/alsoft.conf";
+    const testsupport::ChildSharedDir folder("HALVORN_WAVE_TEST_DIR");
+    const std::string out = folder.Path() + "/out.wav";
+    const std::string conf = folder.Path() + "/alsoft.conf";
     std::ofstream(conf)
         << "[general]\nfrequency = 22050\nchannels = mono\nsample-type = int16\n[wave]\nfile = " << out
         << "\n";
     EXPECT_EXIT(PlayToneIntoWaveFile(conf), ::testing::ExitedWithCode(0), "");
-    unsetenv(kDirVariable);
 
     std::ifstream in(out, std::ios::binary);
     std::stringstream ss;
