@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FuzzBundle.h"
 #include "NPConfig.h"
 #include "NPFontCreatorFT.h"
 #include "NPFontDraw.h"
@@ -16,37 +17,19 @@
 #include "NPFontInfo.h"
 #include "NPFontTextureSys.h"
 #include "NPRect.h"
-#include "r3aAppPath.h"
-#include "r3aLog.h"
 
 namespace {
 
-void Quiet(const char*, void*) {}
-void RemoveFolder();
-
-// A plain array, not a string: it must outlive the exit handler that removes the folder.
-char gFolder[] = "/tmp/fontfile-fuzz-XXXXXX";
 constexpr const char* kFontName = "Fuzz.ttf";
 
-const char* Folder() {
-    static const bool made = [] {
-        if (mkdtemp(gFolder) == nullptr) {
-            abort();
-        }
-        r3a::SetAppPath(gFolder);
-        r3a::LogSetSink(&Quiet, nullptr);
+void Configure() {
+    static const bool configured = [] {
+        fuzzsupport::Bundle();
         NPConfig::mSysFontVec = {kFontName};
         NPConfig::mAdapterScaleValue = 1.0f;
-        atexit(&RemoveFolder);
         return true;
     }();
-    (void)made;
-    return gFolder;
-}
-
-void RemoveFolder() {
-    unlink((std::string(gFolder) + "/" + kFontName).c_str());
-    rmdir(gFolder);
+    (void)configured;
 }
 
 bool InsidePage(const NPRect& r) {
@@ -113,15 +96,8 @@ void Render() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = std::string(Folder()) + "/" + kFontName;
-    FILE* out = fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        abort();
-    }
-    if (size > 0 && fwrite(data, 1, size, out) != size) {
-        abort();
-    }
-    fclose(out);
+    Configure();
+    fuzzsupport::WriteFile(kFontName, data, size);
     Rasterise();
     Render();
     return 0;

@@ -10,12 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "FuzzBundle.h"
 #include "NP2DSTextureCache.h"
 #include "NPParticleSFX.h"
 #include "NPXmlHelper.h"
-#include "r3aAppPath.h"
 #include "r3aFile.h"
-#include "r3aLog.h"
 
 namespace {
 
@@ -34,33 +33,11 @@ constexpr const char* kChildText = R"(<?xml version="1.0" encoding="UTF8"?>
 </NPParticleSpriteSRC>
 )";
 
-std::string gBundle;
-
-void RemoveBundle() {
-    std::remove((gBundle + kChildName).c_str());
-    std::remove((gBundle + "Particle").c_str());
-    std::remove(gBundle.c_str());
-}
-
 bool Start() {
-    r3a::LogSetSink([](const char*, void*) {}, nullptr);
-    char folder[] = "/tmp/halvorn-particle-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    if (r3aCreateDirectories((fuzzsupport::Bundle() + "Particle").c_str()) != 0) {
         std::abort();
     }
-    gBundle = std::string(folder) + "/";
-    const std::string particles = gBundle + "Particle";
-    if (r3aCreateDirectories(particles.c_str()) != 0) {
-        std::abort();
-    }
-    std::FILE* child = std::fopen((gBundle + kChildName).c_str(), "wb");
-    if (child == nullptr ||
-        std::fwrite(kChildText, 1, std::strlen(kChildText), child) != std::strlen(kChildText) ||
-        std::fclose(child) != 0) {
-        std::abort();
-    }
-    std::atexit(RemoveBundle);
-    r3a::SetAppPath(gBundle.c_str());
+    fuzzsupport::WriteFile(kChildName, kChildText, std::strlen(kChildText));
     // Texture slots only: no texture factory is installed, so no image is ever read or uploaded.
     NP2DSTextureCache::Init();
     return true;

@@ -8,39 +8,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "FuzzBundle.h"
 #include "NPAudioReaderOGG.h"
 #include "NPAudioReaderWAV.h"
-#include "r3aAppPath.h"
 #include "r3aFile.h"
-#include "r3aLog.h"
 #include "r3aSound.h"
 
 namespace {
-
-void Quiet(const char*, void*) {}
-void RemoveFolder();
-
-// A plain array, not a string: it must outlive the exit handler that removes the folder.
-char gFolder[] = "/tmp/audioreader-fuzz-XXXXXX";
-
-const char* Folder() {
-    static const bool made = [] {
-        if (mkdtemp(gFolder) == nullptr) {
-            abort();
-        }
-        r3a::SetAppPath(gFolder);
-        r3a::LogSetSink(&Quiet, nullptr);
-        atexit(&RemoveFolder);
-        return true;
-    }();
-    (void)made;
-    return gFolder;
-}
-
-void RemoveFolder() {
-    unlink((std::string(gFolder) + "/input.bin").c_str());
-    rmdir(gFolder);
-}
 
 void Check(NPAudioReader& reader, const uint8_t* bytes, size_t size) {
     r3aFile* file = r3aFileOpen("input.bin", "rb", nullptr);
@@ -76,11 +50,7 @@ void Check(NPAudioReader& reader, const uint8_t* bytes, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = std::string(Folder()) + "/input.bin";
-    FILE* out = fopen(path.c_str(), "wb");
-    if (out == nullptr || fwrite(data, 1, size, out) != size || fclose(out) != 0) {
-        abort();
-    }
+    fuzzsupport::WriteFile("input.bin", data, size);
     NPAudioReaderWAV wav;
     NPAudioReaderOGG ogg;
     Check(wav, data, size);
