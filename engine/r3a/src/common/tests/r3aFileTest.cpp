@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <dirent.h>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +29,13 @@ protected:
     const testsupport::TempDir& mBundle = mSandbox.Bundle();
 
     void WriteList(const std::string& list) { mHome.Write("Library/Caches/Upgrade/Upgrade.list", list); }
+    // "home" in the update folder and "shipped" in the bundle under each name.
+    void WriteBothCopies(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            mHome.Write(std::string("Library/Caches/Upgrade/") + name, "home");
+            mBundle.Write(name, "shipped");
+        }
+    }
 
     // The whole content of the file r3aFileOpen picks, or "<null>".
     static std::string ReadThrough(const char* path, const char* folder) {
@@ -100,10 +108,7 @@ TEST_F(FileLayer, NamesBeyondThe1024thAreServedFromTheBundle) {
         list += "F" + std::to_string(i) + "\n";
     }
     WriteList(list);
-    for (const char* name : {"F0", "F1023", "F1024", "F1099"}) {
-        mHome.Write(std::string("Library/Caches/Upgrade/") + name, "home");
-        mBundle.Write(name, "shipped");
-    }
+    WriteBothCopies({"F0", "F1023", "F1024", "F1099"});
     testsupport::LogCapture log;
     r3aFileInit();
     EXPECT_EQ(ReadThrough("F0", R3A_UPDATE_FOLDER), "home");
@@ -449,10 +454,7 @@ TEST_F(FileLayer, UpdateListIsReadOnlyToItsLimit) {
     const size_t limit = r3aLiveUpdateConstraint::kMaxListBytes;
     std::string list = "early.txt\n" + std::string(limit, '\n') + "late.txt\n";
     WriteList(list);
-    for (const char* name : {"early.txt", "late.txt"}) {
-        mHome.Write(std::string("Library/Caches/Upgrade/") + name, "home");
-        mBundle.Write(name, "shipped");
-    }
+    WriteBothCopies({"early.txt", "late.txt"});
     testsupport::LogCapture log;
     r3aFileInit();
     EXPECT_EQ(ReadThrough("early.txt", R3A_UPDATE_FOLDER), "home");
