@@ -27,6 +27,8 @@ struct r3aFile {
 namespace {
 
 constexpr const char* kUpdateListName = "Upgrade.list";
+// The update folder as a name below the home directory (without its leading '/').
+constexpr const char* kUpdateFolderBelowHome = &R3A_UPDATE_FOLDER[1];
 
 std::mutex gIndexMutex;
 // Immutable once published: a rebuild makes a new table and swaps the pointer, so an open on
@@ -177,7 +179,7 @@ void SyncDirectoryOf(const std::string& path) {
 // when the list is missing, refused or cannot be read to its end.
 std::shared_ptr<r3aLiveUpdateConstraint> ReadUpdateList(const std::string& home) {
     auto index = std::make_shared<r3aLiveUpdateConstraint>();
-    std::string relative = std::string(R3A_UPDATE_FOLDER + 1) + kUpdateListName;
+    std::string relative = std::string(kUpdateFolderBelowHome) + kUpdateListName;
     std::string why;
     int fd = host::OpenRegularFileBelow(home, relative, O_RDONLY, &why);
     if (fd < 0) {
@@ -251,7 +253,7 @@ r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
                 std::string home = r3a::GetUserDirectory();
                 if (!home.empty()) {
                     r3aFile* file = strcmp(folder, R3A_UPDATE_FOLDER) == 0
-                                        ? OpenInUpdateFolder(home, std::string(folder + 1) + path, mode)
+                                        ? OpenInUpdateFolder(home, std::string(kUpdateFolderBelowHome) + path, mode)
                                         : OpenAt(home + folder + path, mode);
                     if (file != nullptr) {
                         return file;
