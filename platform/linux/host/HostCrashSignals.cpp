@@ -1,5 +1,7 @@
 #include "HostCrashSignals.h"
 
+#include "HostPaths.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,8 +25,6 @@ namespace {
 
 constexpr size_t kMaxPath = 4096;
 constexpr int kMaxFrames = 256;
-// Large enough for backtrace_symbols_fd and the reporters even when the main stack overflowed.
-constexpr size_t kAltStackSize = 64 * 1024;
 
 // Everything the handlers touch is static and filled before the handlers are installed.
 CrashReporter gReporters[kMaxCrashReporters];
@@ -35,7 +36,7 @@ char gReportPath[kMaxPath];
 char gContext[2][kMaxCrashContext];
 std::atomic<int> gContextIndex{0};
 void* gFrames[kMaxFrames];
-alignas(16) char gAltStack[kAltStackSize];
+alignas(16) char gAltStack[kCrashAltStackSize];
 // The thread id of the thread writing the report; 0 while no crash is being reported.
 std::atomic<long> gCrashOwner{0};
 
@@ -138,6 +139,14 @@ void FinishReport() {
     rename(gPendingPath, gReportPath);
 }
 
+bool UseAltStack(void* memory, size_t size, stack_t* previous) {
+    stack_t altStack;
+    memset(&altStack, 0, sizeof(altStack));
+    altStack.ss_sp = memory;
+    altStack.ss_size = size;
+    return sigaltstack(&altStack, previous) == 0;
+}
+
 void RestoreDefault(int signalNumber) {
     struct sigaction action;
     memset(&action, 0, sizeof(action));
@@ -217,12 +226,12 @@ bool InstallCrashSignals(const char* pendingPath, const char* reportPath) {
         strlen(pendingPath) >= kMaxPath || strlen(reportPath) >= kMaxPath) {
         return false;
     }
-    int fd = open(pendingPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Made anew each start: whatever was left at the name (a link to a file elsewhere included) is
+    // removed, never emptied or written through.
+    int fd = CreateFreshFile(pendingPath, 0600);
     if (fd < 0) {
         return false;
     }
-    // The file may have existed with wider permissions.
-    fchmod(fd, 0600);
     gReportFd = fd;
     strcpy(gPendingPath, pendingPath);
     strcpy(gReportPath, reportPath);
@@ -230,11 +239,7 @@ bool InstallCrashSignals(const char* pendingPath, const char* reportPath) {
     // The first backtrace() loads the unwinder; doing it now keeps dlopen out of the handler.
     backtrace(gFrames, 1);
 
-    stack_t altStack;
-    memset(&altStack, 0, sizeof(altStack));
-    altStack.ss_sp = gAltStack;
-    altStack.ss_size = sizeof(gAltStack);
-    sigaltstack(&altStack, nullptr);
+    UseAltStack(gAltStack, sizeof(gAltStack), nullptr);
 
     struct sigaction action;
     memset(&action, 0, sizeof(action));
@@ -251,6 +256,34 @@ bool InstallCrashSignals(const char* pendingPath, const char* reportPath) {
     std::set_terminate(TerminateHandler);
     gInstalled.store(true);
     return true;
+}
+
+ThreadCrashStack::ThreadCrashStack() {
+    void* memory = mmap(nullptr, kCrashAltStackSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) {
+        return;
+    }
+    if (!UseAltStack(memory, kCrashAltStackSize, &mPrevious)) {
+        munmap(memory, kCrashAltStackSize);
+        return;
+    }
+    mMemory = memory;
+}
+
+ThreadCrashStack::~ThreadCrashStack() {
+    if (mMemory == nullptr) {
+        return;
+    }
+    // The stack the thread had before (a sanitizer's, which frees it itself) comes back; the
+    // memory is unmapped only once no signal can be delivered on it.
+    stack_t restore = mPrevious;
+    if ((restore.ss_flags & SS_DISABLE) == 0) {
+        restore.ss_flags = 0;
+    }
+    if (sigaltstack(&restore, nullptr) == 0) {
+        munmap(mMemory, kCrashAltStackSize);
+    }
 }
 
 bool CrashSignalsInstalled() {

@@ -31,13 +31,37 @@ constexpr size_t kMaxCrashReporters = 8;
 // table is read without a lock); false when installed already or the table is full.
 bool RegisterCrashReporter(CrashReporter reporter);
 
-// Opens pendingPath (created 0600, emptied) as the report file and installs the handlers for
-// kCrashSignals on an alternate stack and the terminate handler. A crash fills the file and
+// Opens pendingPath (made anew, 0600; a link there is removed, not followed) as the report file and installs
+// the handlers for kCrashSignals on an alternate stack and the terminate handler. A crash fills the file and
 // renames it to reportPath, so a report exists only for a crash. Once per process: false when
 // installed already or the file cannot be opened.
 bool InstallCrashSignals(const char* pendingPath, const char* reportPath);
 
 bool CrashSignalsInstalled();
+
+// Room for the handlers, backtrace_symbols_fd and the reporters on a thread whose own stack
+// overflowed.
+constexpr size_t kCrashAltStackSize = 64 * 1024;
+
+// Gives the calling thread an alternate signal stack of its own while the object lives, so a
+// stack overflow on that thread still ends in a report (a fault on an exhausted stack cannot run
+// a handler there). Made at the top of a thread's start routine; its end restores the thread's
+// previous alternate stack and frees the memory. InstallCrashSignals covers the thread it runs
+// on.
+class ThreadCrashStack {
+public:
+    ThreadCrashStack();
+    ~ThreadCrashStack();
+    ThreadCrashStack(const ThreadCrashStack&) = delete;
+    ThreadCrashStack& operator=(const ThreadCrashStack&) = delete;
+
+    // False when no memory or no alternate stack could be had (the thread then runs without).
+    bool Active() const { return mMemory != nullptr; }
+
+private:
+    void* mMemory = nullptr;
+    stack_t mPrevious{};
+};
 
 // Text written into every report after the name lines (no trailing newline needed); at most
 // kMaxCrashContext - 1 bytes are kept. Set from one thread at a time; a crash while it changes

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -41,6 +43,49 @@ std::string StripTrailingSlashes(std::string dir) {
     return dir;
 }
 
+void SetWhy(std::string* why, const char* text) {
+    if (why != nullptr) {
+        *why = text;
+    }
+}
+
+// Fails with errno kept, the reason taken from it.
+int Fail(int error, std::string* why) {
+    SetWhy(why, error == ELOOP ? "a symbolic link" : strerror(error));
+    errno = error;
+    return -1;
+}
+
+int CloseAndFail(int fd, int error, std::string* why) {
+    close(fd);
+    return Fail(error, why);
+}
+
+// Keeps fd only when it is a regular file, and makes it blocking again unless flags asked
+// otherwise (it was opened non-blocking so that a FIFO could not hold the open).
+int KeepRegular(int fd, int flags, std::string* why) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return CloseAndFail(fd, errno, why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = error;
+        SetWhy(why, "not a regular file");
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0) {
+        int status = fcntl(fd, F_GETFL);
+        if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+            return CloseAndFail(fd, errno, why);
+        }
+    }
+    return fd;
+}
+
+constexpr int kProbeFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
 } // namespace
 
 void SetHomeOverride(const std::string& dir) {
@@ -72,6 +117,63 @@ bool CreateDirectories(const std::string& dir) {
     }
     struct stat st {};
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int OpenRegularFile(const std::string& path, int flags, bool followLinks, std::string* why) {
+    int fd = open(path.c_str(), flags | kProbeFlags | (followLinks ? 0 : O_NOFOLLOW), 0666);
+    if (fd < 0) {
+        return Fail(errno, why);
+    }
+    return KeepRegular(fd, flags, why);
+}
+
+int OpenRegularFileBelow(const std::string& root, const std::string& relative, int flags, std::string* why) {
+    int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return Fail(errno, why);
+    }
+    size_t pos = 0;
+    for (;;) {
+        size_t slash = relative.find('/', pos);
+        std::string part = relative.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        bool last = slash == std::string::npos;
+        pos = last ? relative.size() : slash + 1;
+        if (part == "..") {
+            return CloseAndFail(dir, EINVAL, why);
+        }
+        if (!last && (part.empty() || part == ".")) {
+            continue;
+        }
+        int next = openat(
+            dir, part.empty() ? "." : part.c_str(),
+            last ? flags | kProbeFlags | O_NOFOLLOW : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int error = errno;
+        if (next < 0) {
+            struct stat st {};
+            if (fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                error = ELOOP;
+            }
+            return CloseAndFail(dir, error, why);
+        }
+        close(dir);
+        if (last) {
+            return KeepRegular(next, flags, why);
+        }
+        dir = next;
+    }
+}
+
+int CreateFreshFile(const std::string& path, unsigned mode) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return -1;
+    }
+    int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+        // The umask may have taken bits away; the file is our own, made just now.
+        fchmod(fd, static_cast<mode_t>(mode));
+    }
+    return fd;
 }
 
 } // namespace host

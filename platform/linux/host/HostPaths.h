@@ -16,4 +16,24 @@ std::string HomeDirectory();
 // Creates dir and its missing parents with mode 0700. True when it exists afterwards.
 bool CreateDirectories(const std::string& dir);
 
+// Opening files whose place outside input may have filled with something else: a link out of
+// the home, a FIFO that blocks every read, a device that never ends. Each returns a file
+// descriptor (close-on-exec, blocking as flags ask), or -1 with errno set and, when why is given,
+// a short reason for a log line ("a symbolic link", "not a regular file" or the system's text).
+// A missing file gives ENOENT.
+
+// Opens path with open(2) flags (O_CREAT creates it 0666 less the umask) only when it is a
+// regular file. A FIFO or a device is refused without blocking. With followLinks false a link as
+// the last component is refused.
+int OpenRegularFile(const std::string& path, int flags, bool followLinks, std::string* why = nullptr);
+
+// As OpenRegularFile for root + "/" + relative, where no component of relative may be a link or
+// "..": what is found below root stays below it. root itself may be a link.
+int OpenRegularFileBelow(const std::string& root, const std::string& relative, int flags,
+                         std::string* why = nullptr);
+
+// Creates path as a new empty file with exactly mode, first removing whatever is there: a link is
+// removed, never written through. -1 with errno set when that fails.
+int CreateFreshFile(const std::string& path, unsigned mode);
+
 } // namespace host

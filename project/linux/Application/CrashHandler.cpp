@@ -1,9 +1,11 @@
 #include "CrashHandler.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "GameConfig.h"
 #include "HostCrashSignals.h"
@@ -191,14 +193,31 @@ void RefreshCrashReportContext() {
 
 bool OfferPendingCrashReport(const std::string& logDir) {
     std::string reportPath = logDir + "/" + kReportName;
-    std::ifstream in(reportPath, std::ios::binary);
-    if (!in) {
-        return false;
+    // Only a report the handlers wrote: a link there (to a file anywhere) or a FIFO is not read.
+    std::string why;
+    int fd = host::OpenRegularFile(reportPath, O_RDONLY, false, &why);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        r3aLog("Crash report %s is refused (%s) and removed", reportPath.c_str(), why.c_str());
+        unlink(reportPath.c_str());
+        return true;
     }
     std::string text(kMaxCrashReportBytes, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    in.close();
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    close(fd);
 
     // Offered once, whatever happens to the mail; the last one stays beside for a look by hand.
     std::string sentPath = logDir + "/" + kSentName;

@@ -50,7 +50,8 @@ std::string SupportMailAddress();
 void RefreshCrashReportContext();
 
 // Reads logDir/crash.report, moves it aside (crash.report.sent) so it is offered once, and opens
-// the mail. True when a report was found and consumed.
+// the mail. True when a report was found and consumed; one that is not a regular file (a link, a
+// FIFO) is removed unread.
 bool OfferPendingCrashReport(const std::string& logDir);
 
 } // namespace shell

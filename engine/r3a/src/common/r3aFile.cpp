@@ -4,6 +4,8 @@
 #include "r3aLiveUpdateConstraint.h"
 #include "r3aLog.h"
 
+#include "HostPaths.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -25,6 +27,8 @@ struct r3aFile {
 namespace {
 
 constexpr const char* kUpdateListName = "Upgrade.list";
+// The update folder as a name below the home directory (without its leading '/').
+constexpr const char* kUpdateFolderBelowHome = &R3A_UPDATE_FOLDER[1];
 
 std::mutex gIndexMutex;
 // Immutable once published: a rebuild makes a new table and swaps the pointer, so an open on
@@ -71,11 +75,6 @@ bool InsideRoots(const char* path) {
     return StartsWith(path, std::string(g_AppPath));
 }
 
-bool IsDirectory(FILE* stream) {
-    struct stat st {};
-    return fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 r3aFile* OpenForWrite(const std::string& path, const char* mode) {
     std::string temp = path + ".tmpXXXXXX";
     int fd = mkostemp(&temp[0], O_CLOEXEC);
@@ -99,25 +98,67 @@ r3aFile* OpenForWrite(const std::string& path, const char* mode) {
     return file;
 }
 
-r3aFile* OpenAt(const std::string& path, const char* mode) {
+// open(2) flags for the fopen modes that open a file in place: "r" and "a" with "+" or "b".
+// -1 for anything else.
+int InPlaceFlags(const char* mode) {
+    bool plus = strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'r':
+            return plus ? O_RDWR : O_RDONLY;
+        case 'a':
+            return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default:
+            return -1;
+    }
+}
+
+// A missing file is the caller's ordinary case; anything else that keeps a file shut is named.
+void LogRefused(const std::string& path, int error, const std::string& why) {
+    if (error != ENOENT && error != ENOTDIR) {
+        r3aLog("r3aFileOpen: %s is refused (%s)", path.c_str(), why.c_str());
+    }
+}
+
+r3aFile* Wrap(int fd, const char* mode) {
+    FILE* stream = fdopen(fd, mode);
+    if (stream == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    auto* file = new r3aFile;
+    file->stream = stream;
+    return file;
+}
+
+// Only regular files are opened: a FIFO or a device would hold the reading thread forever. With
+// linkFreeRoot set (a prefix of path), nothing below it may be a link.
+r3aFile* OpenAt(const std::string& path, const char* mode, const std::string& linkFreeRoot = std::string()) {
     if (path.size() >= PATH_MAX) {
         return nullptr;
     }
     if (mode[0] == 'w') {
         return OpenForWrite(path, mode);
     }
-    std::string withCloexec = std::string(mode) + "e";
-    FILE* stream = fopen(path.c_str(), withCloexec.c_str());
-    if (stream == nullptr) {
+    int flags = InPlaceFlags(mode);
+    if (flags < 0) {
         return nullptr;
     }
-    if (IsDirectory(stream)) {
-        fclose(stream);
+    std::string why;
+    int fd =
+        linkFreeRoot.empty()
+            ? host::OpenRegularFile(path, flags, true, &why)
+            : host::OpenRegularFileBelow(linkFreeRoot, path.substr(linkFreeRoot.size() + 1), flags, &why);
+    if (fd < 0) {
+        LogRefused(path, errno, why);
         return nullptr;
     }
-    auto* file = new r3aFile;
-    file->stream = stream;
-    return file;
+    return Wrap(fd, mode);
+}
+
+// The update folder holds what a download unpacked: no link in it is followed, so nothing it
+// names can lie outside it. relative is below home (no leading '/').
+r3aFile* OpenInUpdateFolder(const std::string& home, const std::string& relative, const char* mode) {
+    return OpenAt(home + "/" + relative, mode, home);
 }
 
 std::string BundlePath(const char* path) {
@@ -132,6 +173,41 @@ void SyncDirectoryOf(const std::string& path) {
         fsync(fd);
         close(fd);
     }
+}
+
+// The index read from the update list; an empty one (nothing is served from the update folder)
+// when the list is missing, refused or cannot be read to its end.
+std::shared_ptr<r3aLiveUpdateConstraint> ReadUpdateList(const std::string& home) {
+    auto index = std::make_shared<r3aLiveUpdateConstraint>();
+    std::string relative = std::string(kUpdateFolderBelowHome) + kUpdateListName;
+    std::string why;
+    int fd = host::OpenRegularFileBelow(home, relative, O_RDONLY, &why);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            r3aLog("r3aFileReloadUpdateList: %s/%s is refused (%s); the shipped files are read", home.c_str(),
+                   relative.c_str(), why.c_str());
+        }
+        return index;
+    }
+    uint8_t chunk[4096];
+    while (!index->Truncated()) {
+        ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            r3aLog("r3aFileReloadUpdateList: %s/%s could not be read (%s); the shipped files are read",
+                   home.c_str(), relative.c_str(), strerror(errno));
+            close(fd);
+            return std::make_shared<r3aLiveUpdateConstraint>();
+        }
+        index->Feed(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    return index;
 }
 
 } // namespace
@@ -163,6 +239,10 @@ r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
             r3aLog("r3aFileOpen: refused an absolute name outside home and bundle: %s", path);
             return nullptr;
         }
+        std::string home = r3a::GetUserDirectory();
+        if (!home.empty() && StartsWith(path, home + R3A_UPDATE_FOLDER)) {
+            return OpenInUpdateFolder(home, path + home.size() + 1, mode);
+        }
         return OpenAt(path, mode);
     }
     if (folder != nullptr) {
@@ -172,7 +252,10 @@ r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
             if (tryHome) {
                 std::string home = r3a::GetUserDirectory();
                 if (!home.empty()) {
-                    if (r3aFile* file = OpenAt(home + folder + path, mode)) {
+                    r3aFile* file = strcmp(folder, R3A_UPDATE_FOLDER) == 0
+                                        ? OpenInUpdateFolder(home, std::string(kUpdateFolderBelowHome) + path, mode)
+                                        : OpenAt(home + folder + path, mode);
+                    if (file != nullptr) {
                         return file;
                     }
                 }
@@ -316,20 +399,14 @@ void r3aFileInit(void) {
 }
 
 void r3aFileReloadUpdateList(void) {
-    auto index = std::make_shared<r3aLiveUpdateConstraint>();
     std::string home = r3a::GetUserDirectory();
-    if (!home.empty()) {
-        std::string listPath = home + R3A_UPDATE_FOLDER + kUpdateListName;
-        if (FILE* list = fopen(listPath.c_str(), "rbe")) {
-            uint8_t chunk[4096];
-            size_t got;
-            while ((got = fread(chunk, 1, sizeof(chunk), list)) > 0) {
-                index->Feed(chunk, got);
-            }
-            fclose(list);
-        }
-    }
+    std::shared_ptr<r3aLiveUpdateConstraint> index =
+        home.empty() ? std::make_shared<r3aLiveUpdateConstraint>() : ReadUpdateList(home);
     index->Finish();
+    if (index->Truncated()) {
+        r3aLog("r3aFileReloadUpdateList: only the first %u bytes of the update list are read",
+               r3aLiveUpdateConstraint::kMaxListBytes);
+    }
     if (index->DroppedEntries() > 0) {
         r3aLog("r3aFileReloadUpdateList: %u names beyond the first %d are ignored", index->DroppedEntries(),
                r3aLiveUpdateConstraint::kMaxEntries);

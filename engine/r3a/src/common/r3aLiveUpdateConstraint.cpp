@@ -6,6 +6,11 @@
 #include <cstring>
 
 void r3aLiveUpdateConstraint::Feed(const uint8_t* data, size_t size) {
+    if (size > kMaxListBytes - mFedBytes) {
+        size = kMaxListBytes - mFedBytes;
+        mTruncated = true;
+    }
+    mFedBytes += static_cast<uint32_t>(size);
     for (size_t i = 0; i < size; ++i) {
         uint8_t byte = data[i];
         if (byte == '\n') {
@@ -33,6 +38,11 @@ void r3aLiveUpdateConstraint::EndLine() {
 }
 
 void r3aLiveUpdateConstraint::Finish() {
+    if (mTruncated) {
+        // The last line was cut at the limit: it may name a different file than was meant.
+        mLineLength = 0;
+        mLineTooLong = false;
+    }
     EndLine();
     std::sort(mHashes, mHashes + mCount);
 }

@@ -16,10 +16,13 @@ public:
     /// cut, so that a cut name cannot match a different file.
     static constexpr uint32_t kMaxLineBytes = 255;
     static constexpr uint32_t kSeed = 0xC0DE;
+    /// A full list of the longest names with their line feeds. Bytes beyond are not read, so a
+    /// huge or endless file cannot hold up the start; a name cut at the limit is dropped.
+    static constexpr uint32_t kMaxListBytes = kMaxEntries * (kMaxLineBytes + 1);
 
     r3aLiveUpdateConstraint() = default;
 
-    /// Takes the next bytes of the list.
+    /// Takes the next bytes of the list; those beyond kMaxListBytes are ignored.
     void Feed(const uint8_t* data, size_t size);
     /// Ends the last line and sorts the table; the index is usable afterwards.
     void Finish();
@@ -33,6 +36,8 @@ public:
     uint32_t DroppedEntries() const { return mDropped; }
     /// Lines longer than kMaxLineBytes; they are not in the index.
     uint32_t SkippedLongLines() const { return mLongLines; }
+    /// True once bytes beyond kMaxListBytes were fed; further bytes change nothing.
+    bool Truncated() const { return mTruncated; }
 
 private:
     void EndLine();
@@ -44,4 +49,6 @@ private:
     char mLine[kMaxLineBytes] = {};
     uint32_t mLineLength = 0;
     bool mLineTooLong = false;
+    uint32_t mFedBytes = 0;
+    bool mTruncated = false;
 };

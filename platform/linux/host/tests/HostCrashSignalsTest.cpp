@@ -156,4 +156,67 @@ TEST(CrashSignalsTest, ContextIsCutToItsLimit) {
     EXPECT_NE(report.find(std::string(host::kMaxCrashContext - 1, 'x') + "\nreporter"), std::string::npos);
 }
 
+// A link left at the report file's name, pointing at a file elsewhere, is replaced by a new file:
+// what it points at is neither emptied nor made private.
+TEST(CrashSignalsTest, LinkAtThePendingNameIsReplacedNotFollowed) {
+    testsupport::TempDir dir;
+    testsupport::TempDir outside;
+    std::string target = outside.Write("precious", "precious");
+    chmod(target.c_str(), 0644);
+    ASSERT_EQ(symlink(target.c_str(), (dir.Path() + "/crash.pending").c_str()), 0);
+
+    int status = CrashChild(dir.Path(), [] { _exit(0); });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(outside.Read("precious"), "precious");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(lstat((dir.Path() + "/crash.pending").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+stack_t CurrentAltStack() {
+    stack_t current;
+    memset(&current, 0, sizeof(current));
+    sigaltstack(nullptr, &current);
+    return current;
+}
+
+// The thread's own alternate stack is in force while the object lives; afterwards the thread has
+// the one it had before again, with or without one to start with.
+TEST(ThreadCrashStackTest, InstallsItsOwnStackAndRestoresThePrevious) {
+    for (bool hadOne : {false, true}) {
+        std::thread([hadOne] {
+            alignas(16) static thread_local char previous[host::kCrashAltStackSize];
+            stack_t before;
+            memset(&before, 0, sizeof(before));
+            before.ss_sp = hadOne ? previous : nullptr;
+            before.ss_size = hadOne ? sizeof(previous) : 0;
+            before.ss_flags = hadOne ? 0 : SS_DISABLE;
+            ASSERT_EQ(sigaltstack(&before, nullptr), 0);
+            {
+                host::ThreadCrashStack stack;
+                ASSERT_TRUE(stack.Active());
+                stack_t during = CurrentAltStack();
+                EXPECT_EQ(during.ss_flags & SS_DISABLE, 0);
+                EXPECT_NE(during.ss_sp, static_cast<void*>(previous));
+                EXPECT_EQ(during.ss_size, host::kCrashAltStackSize);
+            }
+            stack_t after = CurrentAltStack();
+            EXPECT_EQ(after.ss_flags & SS_DISABLE, hadOne ? 0 : SS_DISABLE) << hadOne;
+            if (hadOne) {
+                EXPECT_EQ(after.ss_sp, static_cast<void*>(previous));
+                EXPECT_EQ(after.ss_size, sizeof(previous));
+            }
+            // Leave no stack of this test's behind for the thread's own clean-up.
+            stack_t off;
+            memset(&off, 0, sizeof(off));
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+        }).join();
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,33 @@ TEST(CrashHandlerTest, NextStartOffersTheCrashOnce) {
 
     EXPECT_FALSE(shell::OfferPendingCrashReport(logDir));
     EXPECT_EQ(spawner.calls.size(), 1u);
+}
+
+// Something else than a report the handlers wrote at the report's name (a link to a file that
+// reads like a report, a FIFO) is removed unread and never mailed.
+TEST(CrashHandlerTest, ReportThatIsNoRegularFileIsRemovedUnread) {
+    for (bool fifo : {false, true}) {
+        testsupport::TempDir logDir;
+        testsupport::TempDir outside;
+        std::string target = outside.Write("notes", kSignalReport);
+        std::string reportPath = logDir.Path() + "/crash.report";
+        if (fifo) {
+            ASSERT_EQ(mkfifo(reportPath.c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(symlink(target.c_str(), reportPath.c_str()), 0);
+        }
+        FakeSpawner spawner;
+        testsupport::LogCapture log;
+        EXPECT_TRUE(shell::OfferPendingCrashReport(logDir.Path()));
+        EXPECT_TRUE(spawner.calls.empty()) << fifo;
+        struct stat st;
+        EXPECT_NE(lstat(reportPath.c_str(), &st), 0) << fifo;
+        EXPECT_NE(lstat((reportPath + ".sent").c_str(), &st), 0) << fifo;
+        EXPECT_EQ(outside.Read("notes"), kSignalReport);
+        EXPECT_TRUE(log.Contains("crash.report is refused (" +
+                                 std::string(fifo ? "not a regular file" : "a symbolic link") +
+                                 ") and removed"));
+    }
 }
 
 } // namespace

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (whole->Count() < 0 || whole->Count() > r3aLiveUpdateConstraint::kMaxEntries ||
         whole->Count() != pieces->Count() || whole->DroppedEntries() != pieces->DroppedEntries() ||
-        whole->SkippedLongLines() != pieces->SkippedLongLines()) {
+        whole->SkippedLongLines() != pieces->SkippedLongLines() || whole->Truncated() != pieces->Truncated()) {
         abort();
     }
     for (int32_t i = 0; i < whole->Count(); ++i) {
@@ -33,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every line that fits must be found again by name (a line holding a NUL cannot be asked for).
     size_t start = 0;
     int32_t seen = 0;
-    for (size_t i = 0; i <= size && seen < r3aLiveUpdateConstraint::kMaxEntries; ++i) {
-        if (i == size || data[i] == '\n') {
-            size_t length = i - start;
+    // Only what lies within the size limit counts, and a line the limit cuts is not a name.
+    size_t end = size < r3aLiveUpdateConstraint::kMaxListBytes ? size : r3aLiveUpdateConstraint::kMaxListBytes;
+    for (size_t i = 0; i < end && seen < r3aLiveUpdateConstraint::kMaxEntries; ++i) {
+        if (data[i] == '\n' || (i + 1 == end && end == size)) {
+            size_t stop = data[i] == '\n' ? i : i + 1;
+            size_t length = stop - start;
             if (length > 0 && length <= r3aLiveUpdateConstraint::kMaxLineBytes) {
                 ++seen;
                 std::string name(reinterpret_cast<const char*>(data + start), length);

@@ -1,5 +1,6 @@
 #include "r3aFile.h"
 #include "r3aAppPath.h"
+#include "r3aLiveUpdateConstraint.h"
 
 #include "HostPaths.h"
 #include "TestSupport.h"
@@ -10,9 +11,12 @@
 #include <atomic>
 #include <cstring>
 #include <dirent.h>
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,6 +29,13 @@ protected:
     const testsupport::TempDir& mBundle = mSandbox.Bundle();
 
     void WriteList(const std::string& list) { mHome.Write("Library/Caches/Upgrade/Upgrade.list", list); }
+    // "home" in the update folder and "shipped" in the bundle under each name.
+    void WriteBothCopies(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            mHome.Write(std::string("Library/Caches/Upgrade/") + name, "home");
+            mBundle.Write(name, "shipped");
+        }
+    }
 
     // The whole content of the file r3aFileOpen picks, or "<null>".
     static std::string ReadThrough(const char* path, const char* folder) {
@@ -97,10 +108,7 @@ TEST_F(FileLayer, NamesBeyondThe1024thAreServedFromTheBundle) {
         list += "F" + std::to_string(i) + "\n";
     }
     WriteList(list);
-    for (const char* name : {"F0", "F1023", "F1024", "F1099"}) {
-        mHome.Write(std::string("Library/Caches/Upgrade/") + name, "home");
-        mBundle.Write(name, "shipped");
-    }
+    WriteBothCopies({"F0", "F1023", "F1024", "F1099"});
     testsupport::LogCapture log;
     r3aFileInit();
     EXPECT_EQ(ReadThrough("F0", R3A_UPDATE_FOLDER), "home");
@@ -342,6 +350,116 @@ TEST_F(FileLayer, OpensDuringRebuildsAlwaysSeeAnIndex) {
         t.join();
     }
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Links in the update folder are not followed, wherever they point; the shipped file is read and
+// the refusal is logged with the name.
+struct LinkCase {
+    const char* name;
+    const char* listed; // the list's one line
+    const char* link;   // below the update folder
+    bool linkToFolder;  // the link names a folder holding the file, not the file
+    const char* opened; // the name opened through the update folder
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateFolderLinks : public FileLayer, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(UpdateFolderLinks, AreRefused) {
+    const LinkCase& c = GetParam();
+    testsupport::TempDir outside;
+    std::string target = outside.Write("Config/Game.xml", "outside");
+    mBundle.Write(c.opened, "shipped");
+    mHome.Write("Library/Caches/Upgrade/.keep", "");
+    WriteList(std::string(c.listed) + "\n");
+    std::string link = mHome.Path() + "/Library/Caches/Upgrade/" + c.link;
+    r3aCreateDirectories(link.substr(0, link.rfind('/')).c_str());
+    ASSERT_EQ(symlink(c.linkToFolder ? (outside.Path() + "/Config").c_str() : target.c_str(), link.c_str()),
+              0);
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough(c.opened, R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_TRUE(log.Contains(std::string("Upgrade/") + c.opened + " is refused (a symbolic link)"));
+    // Nor through an absolute name in the update folder.
+    std::string absolute = mHome.Path() + "/Library/Caches/Upgrade/" + c.opened;
+    EXPECT_EQ(ReadThrough(absolute.c_str(), nullptr), "<null>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateFolderLinks,
+    ::testing::Values(LinkCase{"File", "Config/Game.xml", "Config/Game.xml", false, "Config/Game.xml"},
+                      LinkCase{"Folder", "Config/Game.xml", "Config", true, "Config/Game.xml"}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+// A list that is a link (here to a device that never ends), a FIFO or a folder is refused at once
+// with a log line naming it; nothing is then served from the update folder.
+struct ListKindCase {
+    const char* name;
+    const char* reason;
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const ListKindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateListKinds : public FileLayer, public ::testing::WithParamInterface<ListKindCase> {};
+
+TEST_P(UpdateListKinds, AreRefusedWithoutBlocking) {
+    const ListKindCase& c = GetParam();
+    mHome.Write("Library/Caches/Upgrade/a.txt", "home");
+    mBundle.Write("a.txt", "shipped");
+    GetParam().make(mHome.Path() + "/Library/Caches/Upgrade/Upgrade.list");
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough("a.txt", R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_TRUE(
+        log.Contains("Library/Caches/Upgrade/Upgrade.list is refused (" + std::string(c.reason) + ")"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateListKinds,
+    ::testing::Values(ListKindCase{"LinkToDevice", "a symbolic link",
+                                   [](const std::string& path) {
+                                       ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+                                   }},
+                      ListKindCase{"Fifo", "not a regular file",
+                                   [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+                      ListKindCase{"Folder", "not a regular file",
+                                   [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }}),
+    [](const ::testing::TestParamInfo<ListKindCase>& info) { return info.param.name; });
+
+// Neither an overlaid copy nor a shipped file that is a FIFO holds up the open.
+TEST_F(FileLayer, FifosAreRefusedWithoutBlocking) {
+    mHome.Write("Library/Caches/Upgrade/.keep", "");
+    WriteList("over.txt\n");
+    ASSERT_EQ(mkfifo((mHome.Path() + "/Library/Caches/Upgrade/over.txt").c_str(), 0600), 0);
+    mBundle.Write("over.txt", "shipped");
+    ASSERT_EQ(mkfifo((mBundle.Path() + "/content.fifo").c_str(), 0600), 0);
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough("over.txt", R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_TRUE(log.Contains("Upgrade/over.txt is refused (not a regular file)"));
+    EXPECT_EQ(ReadThrough("content.fifo", R3A_UPDATE_FOLDER), "<null>");
+    EXPECT_TRUE(log.Contains("content.fifo is refused (not a regular file)"));
+    // Appending opens in place too.
+    EXPECT_EQ(r3aFileOpen("content.fifo", "a", nullptr), nullptr);
+}
+
+// A huge list is read only as far as a full list could reach: names beyond are not served.
+TEST_F(FileLayer, UpdateListIsReadOnlyToItsLimit) {
+    const size_t limit = r3aLiveUpdateConstraint::kMaxListBytes;
+    std::string list = "early.txt\n" + std::string(limit, '\n') + "late.txt\n";
+    WriteList(list);
+    WriteBothCopies({"early.txt", "late.txt"});
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough("early.txt", R3A_UPDATE_FOLDER), "home");
+    EXPECT_EQ(ReadThrough("late.txt", R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_TRUE(log.Contains("only the first 262144 bytes of the update list are read"));
 }
 
 } // namespace

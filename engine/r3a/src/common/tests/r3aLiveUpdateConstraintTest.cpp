@@ -95,4 +95,26 @@ TEST(UpdateListParse, SkippedLongLinesAreCounted) {
     EXPECT_EQ(index->Count(), 1);
 }
 
+// Bytes beyond a full list of the longest names are not taken: a name after them is not listed,
+// and neither is the name the limit cuts through.
+TEST(UpdateListParse, StopsAtTheListSizeLimit) {
+    const size_t limit = r3aLiveUpdateConstraint::kMaxListBytes;
+    ASSERT_EQ(limit, 1024u * 256u);
+    std::string filler(limit - 6, '\n');
+    for (size_t piece : {size_t{0}, size_t{4096}}) {
+        std::string exact = filler + "fits\n";
+        auto whole = std::make_unique<r3aLiveUpdateConstraint>(Build(exact, piece));
+        EXPECT_FALSE(whole->Truncated());
+        EXPECT_NE(whole->Index("fits"), -1);
+
+        auto cut = std::make_unique<r3aLiveUpdateConstraint>(Build(filler + "ab\ncut-name\nafter\n", piece));
+        EXPECT_TRUE(cut->Truncated());
+        EXPECT_NE(cut->Index("ab"), -1);
+        EXPECT_EQ(cut->Index("cut"), -1);
+        EXPECT_EQ(cut->Index("cut-name"), -1);
+        EXPECT_EQ(cut->Index("after"), -1);
+        EXPECT_EQ(cut->Count(), 1);
+    }
+}
+
 } // namespace

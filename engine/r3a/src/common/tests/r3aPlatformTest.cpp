@@ -3,13 +3,17 @@
 #include "r3aLog.h"
 #include "r3aTimer.h"
 
+#include "HostCrashSignals.h"
 #include "HostDevice.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +96,51 @@ TEST(Thread, StartsTheRoutineWithItsArgument) {
     ASSERT_EQ(pthread_join(thread, &result), 0);
     EXPECT_EQ(result, &value);
     EXPECT_EQ(value, 42);
+}
+
+// Never returns on a real stack: each call keeps a kilobyte live until the stack runs out.
+__attribute__((noinline)) uint32_t Descend(volatile char* above, uint32_t depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    frame[1023] = above != nullptr ? above[0] : 0;
+    if (depth == UINT32_MAX) {
+        return 0;
+    }
+    return Descend(frame, depth + 1) + static_cast<uint32_t>(frame[1023]);
+}
+
+// A worker whose stack overflows still leaves exactly one report: the handler runs on the
+// worker's own alternate stack (the overflowed stack has no room for it).
+TEST(Thread, StackOverflowOnAWorkerLeavesOneReport) {
+    testsupport::TempDir dir;
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string pending = dir.Path() + "/crash.pending";
+        std::string report = dir.Path() + "/crash.report";
+        if (!host::InstallCrashSignals(pending.c_str(), report.c_str())) {
+            _exit(3);
+        }
+        pthread_t worker{};
+        if (m3ethread_create(
+                &worker, nullptr,
+                [](void*) -> void* {
+                    return reinterpret_cast<void*>(static_cast<uintptr_t>(Descend(nullptr, 0)));
+                },
+                nullptr) != 0) {
+            _exit(4);
+        }
+        pthread_join(worker, nullptr);
+        _exit(5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    // The report was completed: the pending file became the report.
+    EXPECT_NE(access((dir.Path() + "/crash.pending").c_str(), F_OK), 0);
+    std::string report = dir.Read("crash.report");
+    EXPECT_EQ(report.rfind("Kind: signal\nSignal: 11\nName: SIGSEGV\n", 0), 0u) << report;
+    EXPECT_EQ(report.find("Kind: ", 1), std::string::npos) << report;
 }
 
 } // namespace
