@@ -32,8 +32,9 @@ constexpr size_t kMaxCrashReporters = 8;
 bool RegisterCrashReporter(CrashReporter reporter);
 
 // Opens pendingPath (created 0600, emptied) as the report file and installs the handlers for
-// kCrashSignals on an alternate stack and the terminate handler. A crash fills the file and
-// renames it to reportPath, so a report exists only for a crash. Once per process: false when
+// kCrashSignals (except those the process ignores) on an alternate stack and the terminate
+// handler. A crash fills the file and renames it to reportPath, so a report exists only for a
+// crash. Once per process: false when
 // installed already or the file cannot be opened.
 bool InstallCrashSignals(const char* pendingPath, const char* reportPath);
 
