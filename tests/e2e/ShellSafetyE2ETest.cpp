@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,12 +32,16 @@ TEST(ShellSafety, ScreenshotLeavesFoldersAndPipesAtItsPathAlone) {
     dir.Write("folder.png/kept.txt", "kept");
     const std::string fifo = dir.Path() + "/pipe.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A reader on the pipe, so that opening it for writing could not wait for one.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     const std::string good = dir.Path() + "/good.png";
     const std::string script =
         dir.Write("shots.txt", "3 screenshot " + fifo + "\n4 screenshot " + good + "\n6 quit\n");
 
     RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "10", "--script",
                                           script, "--screenshot", folder}));
+    close(reader);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(dir.Read("folder.png/kept.txt"), "kept");
     struct stat info {};

@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -145,9 +147,13 @@ TEST(ScreenshotPng, RefusesTargetsThatAreNotFiles) {
     dir.Write("folder.png/inside", "kept");
     const std::string fifo = dir.Path() + "/pipe.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A reader on the pipe, so that opening it for writing could not wait for one.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
 
     EXPECT_FALSE(shell::WriteScreenshotPng(folder, Noise(2, 2)));
     EXPECT_FALSE(shell::WriteScreenshotPng(fifo, Noise(2, 2)));
+    close(reader);
     EXPECT_FALSE(shell::WriteScreenshotPng("/dev/null", Noise(2, 2)));
 
     EXPECT_EQ(dir.Read("folder.png/inside"), "kept");
