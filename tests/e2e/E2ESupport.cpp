@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,8 +37,37 @@ bool InPath(const std::string& program) {
     return false;
 }
 
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::string text;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, n);
+        }
+        fclose(file);
+    }
+    return text;
+}
+
+// One step of a wait for a run: a short real-time pause, as the run is another process.
+void Pause() {
+    usleep(10 * 1000);
+}
+
+} // namespace
+
 RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
                      std::vector<std::string> extraEnv, const std::vector<std::string>& launcher) {
+    Started started = StartHalvorn(dir, std::move(args), std::move(extraEnv), launcher);
+    return WaitHalvorn(started);
+}
+
+Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
+                     std::vector<std::string> extraEnv, const std::vector<std::string>& launcher,
+                     Output output) {
     // Mesa's software driver keeps two small blocks per sampled texture reachable from its own
     // globals and is unloaded before the leak check runs, so every run that draws a texture would
     // report them. The leak check stays off for the whole program (callers may set their own
@@ -47,7 +78,8 @@ RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
     }
     if (!callerSetsAsan) {
         const char* inherited = std::getenv("ASAN_OPTIONS");
-        const std::string base = inherited != nullptr && *inherited != '\0' ? std::string(inherited) + ":" : "";
+        const std::string base =
+            inherited != nullptr && *inherited != '\0' ? std::string(inherited) + ":" : "";
         extraEnv.push_back("ASAN_OPTIONS=" + base + "detect_leaks=0");
     }
     static int runs = 0;
@@ -82,28 +114,83 @@ RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
     }
     envp.push_back(nullptr);
 
+    Started started;
+    started.outPath = dir.Path() + "/" + outName;
+    started.errPath = dir.Path() + "/" + errName;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir.Path() + "/" + outName).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir.Path() + "/" + errName).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    RunResult result;
+    int pipeEnds[2] = {-1, -1};
+    if (output == Output::ClosedPipe) {
+        if (pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "no pipe: " << strerror(errno);
+            return started;
+        }
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    }
     pid_t pid = 0;
     int spawned = launcher.empty() ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data())
                                    : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) {
+        close(pipeEnds[1]);
+    }
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << argv[0] << ": " << strerror(spawned);
+        return started;
+    }
+    started.pid = pid;
+    return started;
+}
+
+RunResult WaitHalvorn(Started& run, int deadlineSeconds) {
+    RunResult result;
+    if (run.pid <= 0) {
         return result;
     }
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    for (long waited = 0;; ++waited) {
+        pid_t done = waitpid(run.pid, &wstatus, WNOHANG);
+        if (done == run.pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            ADD_FAILURE() << "lost the run: " << strerror(errno);
+            return result;
+        }
+        if (waited == deadlineSeconds * 100L) {
+            ADD_FAILURE() << "the run did not end within " << deadlineSeconds << " s; killed";
+            kill(run.pid, SIGKILL);
+        }
+        Pause();
     }
+    run.pid = -1;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = dir.Read(outName);
-    result.err = dir.Read(errName);
+    result.out = ReadWhole(run.outPath);
+    result.err = ReadWhole(run.errPath);
     return result;
+}
+
+bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds) {
+    for (long waited = 0; waited < deadlineSeconds * 100L; ++waited) {
+        if (ReadWhole(run.errPath).find(fragment) != std::string::npos) {
+            return true;
+        }
+        siginfo_t ended{};
+        if (run.pid <= 0 ||
+            (waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             ended.si_pid == run.pid)) {
+            return false;
+        }
+        Pause();
+    }
+    return false;
 }
 
 size_t CountLines(const std::string& text, const std::string& fragment) {

@@ -21,8 +21,29 @@ struct RunResult {
 // child runs without the leak check (see the source for why).
 // A launcher (e.g. {"xvfb-run", "-a"}) runs before the binary and is looked up in PATH.
 RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
-                     std::vector<std::string> extraEnv = {},
-                     const std::vector<std::string>& launcher = {});
+                     std::vector<std::string> extraEnv = {}, const std::vector<std::string>& launcher = {});
+
+// Where a started run's stdout and stderr go.
+enum class Output {
+    Files,      // files in the test's folder, read back into RunResult
+    ClosedPipe, // a pipe whose reading end is closed before the program starts
+};
+
+// A run started and not yet waited for.
+struct Started {
+    int pid = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+// Starts halvorn as RunHalvorn does, without waiting for it.
+Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
+                     std::vector<std::string> extraEnv = {}, const std::vector<std::string>& launcher = {},
+                     Output output = Output::Files);
+// Waits until the run ends, at most deadlineSeconds (then it is killed and the test fails).
+RunResult WaitHalvorn(Started& run, int deadlineSeconds = 300);
+// Waits until the run's stderr holds fragment; false when the run ended or the deadline passed first.
+bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds = 120);
 
 // Whether a program is found in PATH.
 bool InPath(const std::string& program);

@@ -189,7 +189,7 @@ struct FrameImageCase {
     const char* deviceClass;
     bool withImage;
     size_t missingLines;
-    size_t foundLines;
+    size_t failedLines; // the file is there but is no image
 };
 
 void PrintTo(const FrameImageCase& c, std::ostream* os) {
@@ -199,6 +199,7 @@ void PrintTo(const FrameImageCase& c, std::ostream* os) {
 class TabletFrameImageTest : public ::testing::TestWithParam<FrameImageCase> {};
 
 // The frame image is looked for once, on tablets only, though the check runs every frame step.
+// A file that does not decode is reported as such, never as shown.
 TEST_P(TabletFrameImageTest, LaidOnceOnTabletsOnly) {
     testsupport::TempDir dir;
     dir.Write("content/keep.txt", "");
@@ -209,9 +210,11 @@ TEST_P(TabletFrameImageTest, LaidOnceOnTabletsOnly) {
                                      "--frames", "10", "--device-class", GetParam().deviceClass});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(CountLines(run.err, "Tablet frame image missing"), GetParam().missingLines) << run.err;
-    EXPECT_EQ(CountLines(run.err, "Tablet frame image Texture/UI/universal/universal.png"),
-              GetParam().foundLines)
+    EXPECT_EQ(
+        CountLines(run.err, "Tablet frame image Texture/UI/universal/universal.png could not be loaded"),
+        GetParam().failedLines)
         << run.err;
+    EXPECT_EQ(CountLines(run.err, "laid over the game"), 0u) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
@@ -224,10 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
 TEST(HalvornBinary, TabletFrameImageIsDrawnOverTheGame) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/tablet.png";
-    RunResult run = RunHalvorn(dir,
-                               With({"--headless", "--fixed-step", "16", "--frames", "20", "--device-class", "3",
-                                     "--screenshot", shot}));
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "20",
+                                          "--device-class", "3", "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Tablet frame image Texture/UI/universal/universal.png laid over the game"),
+              1u)
+        << run.err;
     Png png = ReadPng(shot);
     ASSERT_TRUE(png.ok);
     ASSERT_EQ(png.width, 1024u);

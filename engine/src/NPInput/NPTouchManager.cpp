@@ -1,7 +1,10 @@
 #include "NPTouchManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "r3aLog.h"
 #include "r3aTimer.h"
@@ -31,22 +34,33 @@ int16_t NPTouchManager::GetPointId(int32_t identity) const {
 }
 
 int16_t NPTouchManager::LowestFreePointId() const {
-    std::vector<int16_t> used;
-    used.reserve(mPointIds.size());
-    for (const auto& entry : mPointIds) {
-        used.push_back(entry.second);
+    if (!mFreePointIds.empty()) {
+        return *mFreePointIds.begin();
     }
-    std::sort(used.begin(), used.end());
-    int32_t candidate = 0;
-    for (int16_t id : used) {
-        if (id > candidate) {
-            break;
-        }
-        if (id == candidate) {
-            ++candidate;
-        }
+    return mPointIdEnd > std::numeric_limits<int16_t>::max() ? kUnset : static_cast<int16_t>(mPointIdEnd);
+}
+
+void NPTouchManager::TakePointId(int32_t identity, int16_t pointId) {
+    if (!mFreePointIds.erase(pointId)) {
+        ++mPointIdEnd;
     }
-    return candidate > std::numeric_limits<int16_t>::max() ? kUnset : static_cast<int16_t>(candidate);
+    mPointIds.emplace(identity, pointId);
+    mIdentities.emplace(pointId, identity);
+}
+
+void NPTouchManager::FreePointId(int16_t pointId) {
+    auto owner = mIdentities.find(pointId);
+    if (owner == mIdentities.end()) {
+        return;
+    }
+    mPointIds.erase(owner->second);
+    mIdentities.erase(owner);
+    mFreePointIds.insert(pointId);
+    // Ids at the top go back to the unused range, so the free set only holds gaps below it.
+    while (!mFreePointIds.empty() && *mFreePointIds.rbegin() == mPointIdEnd - 1) {
+        mFreePointIds.erase(std::prev(mFreePointIds.end()));
+        --mPointIdEnd;
+    }
 }
 
 void NPTouchManager::OnEvent(int16_t type, int32_t identity, int16_t x, int16_t y) {
@@ -59,7 +73,7 @@ void NPTouchManager::OnEvent(int16_t type, int32_t identity, int16_t x, int16_t 
             r3aLog("NPTouchManager: no free point id, touch dropped");
             return;
         }
-        mPointIds.emplace(identity, pointId);
+        TakePointId(identity, pointId);
     }
     TouchInfo info;
     info.type = type;
@@ -84,15 +98,26 @@ void NPTouchManager::AddRestingFingers() {
         return;
     }
     // The platform reports nothing for a finger held still; it rests where it was last seen.
+    // One pass over each queue, so that a frame costs the same per live touch however many
+    // there are.
+    std::unordered_set<int16_t> reported;
+    reported.reserve(mCurQueue.size());
+    for (const TouchInfo& info : mCurQueue) {
+        reported.insert(info.pointId);
+    }
+    std::unordered_map<int16_t, size_t> lastSeen;
+    lastSeen.reserve(mPrevQueue.size());
+    for (size_t i = 0; i < mPrevQueue.size(); ++i) {
+        lastSeen[mPrevQueue[i].pointId] = i;
+    }
     for (const auto& entry : mPointIds) {
         const int16_t pointId = entry.second;
-        auto sameId = [pointId](const TouchInfo& info) { return info.pointId == pointId; };
-        if (std::any_of(mCurQueue.begin(), mCurQueue.end(), sameId)) {
+        if (reported.count(pointId) != 0) {
             continue;
         }
-        auto last = std::find_if(mPrevQueue.rbegin(), mPrevQueue.rend(), sameId);
-        if (last != mPrevQueue.rend()) {
-            TouchInfo rest = *last;
+        auto last = lastSeen.find(pointId);
+        if (last != lastSeen.end()) {
+            TouchInfo rest = mPrevQueue[last->second];
             rest.type = kTouchMove;
             mCurQueue.push_back(rest);
         }
@@ -103,6 +128,9 @@ void NPTouchManager::Reset() {
     mCurQueue.clear();
     mPrevQueue.clear();
     mPointIds.clear();
+    mIdentities.clear();
+    mFreePointIds.clear();
+    mPointIdEnd = 0;
 }
 
 void NPTouchManager::Update(float dt) {
@@ -246,13 +274,8 @@ void NPTouchManager::PostUpdate(float dt) {
     (void)dt;
     mPrevQueue = mCurQueue;
     for (const TouchInfo& info : mCurQueue) {
-        if (info.type != kTouchUp) {
-            continue;
-        }
-        auto ended = std::find_if(mPointIds.begin(), mPointIds.end(),
-                                  [&info](const auto& entry) { return entry.second == info.pointId; });
-        if (ended != mPointIds.end()) {
-            mPointIds.erase(ended);
+        if (info.type == kTouchUp) {
+            FreePointId(info.pointId);
         }
     }
     mCurQueue.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "NPObjectRef.h"
@@ -83,6 +84,9 @@ private:
     void UpdateThreeFingers();
     // The lowest point id no live touch uses; -1 when all are in use.
     int16_t LowestFreePointId() const;
+    void TakePointId(int32_t identity, int16_t pointId);
+    // The touch holding the point id ends; the id is free for the next touch.
+    void FreePointId(int16_t pointId);
 
     std::vector<TouchInfo> mCurQueue;
     std::vector<TouchInfo> mPrevQueue;
@@ -94,4 +98,9 @@ private:
     uint32_t mUpdateTime = 0;
     uint32_t mDownTimes[3] = {0, 0, 0};
     std::map<int32_t, int16_t> mPointIds;
+    // The same entries by point id, and the free point ids below mPointIdEnd, above which no id
+    // is in use: finding and freeing an id costs no walk over the live touches.
+    std::map<int16_t, int32_t> mIdentities;
+    std::set<int16_t> mFreePointIds;
+    int32_t mPointIdEnd = 0;
 };

@@ -251,6 +251,12 @@ bool InstallCrashSignals(const char* pendingPath, const char* reportPath) {
         sigaddset(&action.sa_mask, signalNumber);
     }
     for (int signalNumber : kCrashSignals) {
+        // A signal the program ignores (a closed output pipe) cannot end it: it stays ignored.
+        struct sigaction current;
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
+            (current.sa_flags & SA_SIGINFO) == 0) {
+            continue;
+        }
         sigaction(signalNumber, &action, nullptr);
     }
     std::set_terminate(TerminateHandler);

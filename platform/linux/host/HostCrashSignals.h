@@ -31,9 +31,10 @@ constexpr size_t kMaxCrashReporters = 8;
 // table is read without a lock); false when installed already or the table is full.
 bool RegisterCrashReporter(CrashReporter reporter);
 
-// Opens pendingPath (made anew, 0600; a link there is removed, not followed) as the report file and installs
-// the handlers for kCrashSignals on an alternate stack and the terminate handler. A crash fills the file and
-// renames it to reportPath, so a report exists only for a crash. Once per process: false when
+// Opens pendingPath (made anew, 0600; a link there is removed, not followed) as the report file
+// and installs the handlers for kCrashSignals (except those the process ignores) on an alternate
+// stack and the terminate handler. A crash fills the file and renames it to reportPath, so a
+// report exists only for a crash. Once per process: false when
 // installed already or the file cannot be opened.
 bool InstallCrashSignals(const char* pendingPath, const char* reportPath);
 

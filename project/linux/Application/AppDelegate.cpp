@@ -169,9 +169,8 @@ void AppDelegate::ShowFrame() {
     _backImage->path = std::string(g_AppPath) + kTabletFrameImage;
     struct stat info {};
     _backImage->found = stat(_backImage->path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (_backImage->found) {
-        r3aLog("Tablet frame image %s laid over the game", kTabletFrameImage);
-    } else {
+    // Whether it is shown is logged once its texture is loaded, at the first drawn frame.
+    if (!_backImage->found) {
         r3aLog("Tablet frame image missing: %s", kTabletFrameImage);
     }
 }

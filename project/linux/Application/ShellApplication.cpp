@@ -6,6 +6,7 @@
 #include "GLESContext.h"
 #include "HostLocation.h"
 #include "HostPaths.h"
+#include "ShellSignals.h"
 #include "ShellWindow.h"
 #include "ViewController.h"
 #include "r3aImeController.h"
@@ -48,9 +49,16 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Output that cannot be written (a closed pipe) ends the program with a failure, not a crash.
+int Finish(FILE* stream, int status) {
+    return fflush(stream) != 0 || ferror(stream) != 0 ? kExitRuntimeFailure : status;
+}
+
 } // namespace
 
 int ShellApplication::Main(int argc, char** argv) {
+    // First, before any thread exists: every thread started later inherits the dispositions.
+    InstallTerminationSignals();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);
@@ -59,10 +67,10 @@ int ShellApplication::Main(int argc, char** argv) {
     switch (line.action) {
         case CommandLineAction::ShowHelp:
             fputs(UsageText().c_str(), stdout);
-            return kExitOk;
+            return Finish(stdout, kExitOk);
         case CommandLineAction::ShowVersion:
             printf("%s\n", VersionText());
-            return kExitOk;
+            return Finish(stdout, kExitOk);
         case CommandLineAction::Error:
             fprintf(stderr, "halvorn: %s\n%s", line.error.c_str(), UsageText().c_str());
             return kExitUsage;
@@ -100,8 +108,16 @@ int ShellApplication::Main(int argc, char** argv) {
         // The sound system opens no device.
         setenv("ALSOFT_DRIVERS", "null", 0);
     }
-    ShellApplication application(std::move(options), std::move(script));
-    return application.Run();
+    int status = kExitOk;
+    {
+        ShellApplication application(std::move(options), std::move(script));
+        status = application.Run();
+    }
+    if (int signalNumber = TerminationSignal()) {
+        // The game shut down in order; the caller still learns what ended it.
+        EndBySignal(signalNumber);
+    }
+    return status;
 }
 
 ShellApplication* ShellApplication::Shared() {
@@ -123,6 +139,9 @@ int ShellApplication::Run() {
     // The shell makes its own touches from the mouse and from fingers; no synthesised twins.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // SDL would turn SIGTERM and SIGINT into a quit event that only the loop sees, long after a
+    // slow launch; the shell handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "halvorn: no video system: %s\n", SDL_GetError());
         return kExitRuntimeFailure;
@@ -177,6 +196,7 @@ void ShellApplication::Loop() {
         mode = FramePacer::Mode::VSync;
     }
     FramePacer pacer(mode);
+    EnterLoopPhase();
 
     // A launch URL arrives after the launch and before the application becomes active.
     if (mOptions.openUrl) {
@@ -190,6 +210,10 @@ void ShellApplication::Loop() {
         }
         DeliverScript(frame);
         PumpEvents();
+        if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {
+            r3aLog("Shell: signal %d, ending", signalNumber);
+            mQuitRequested = true;
+        }
         if (mQuitRequested) {
             break;
         }
@@ -219,8 +243,13 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                     break;
                 }
                 DevicePoint point{event->x, event->y};
+                const bool down = mScriptTouches.IsDown(event->id);
                 if (event->verb == ScriptVerb::TouchDown) {
-                    controller->touchesBegan({mScriptTouches.Down(event->id, point)});
+                    if (down || AdmitTouch()) {
+                        controller->touchesBegan({mScriptTouches.Down(event->id, point)});
+                    }
+                } else if (!down) {
+                    // Not down, or ignored when it went down: as for a finger, nothing to report.
                 } else if (event->verb == ScriptVerb::TouchMove) {
                     controller->touchesMoved({mScriptTouches.Move(event->id, point)});
                 } else {
@@ -278,7 +307,7 @@ void ShellApplication::ScriptText(const ScriptEvent& event) {
 void ShellApplication::ScriptKey(const ScriptEvent& event) {
     std::optional<ImeEditKey> key = r3aImeController::KeyFromName(event.text);
     if (!key) {
-        r3aLog("Script line %d: unknown key '%s' ignored", event.line, event.text.c_str());
+        r3aLog("Script line %d: unknown key '%s' ignored", event.line, PrintableText(event.text).c_str());
         return;
     }
     r3aImeController* keyboard = r3aImeController::sharedInstance();
@@ -423,6 +452,9 @@ void ShellApplication::PlatformTouch(TouchIdentities::Key key, TouchPhase phase,
             if (!controller->view()->multipleTouchEnabled && mIdentities.LiveCount() > 0) {
                 return;
             }
+            if (!AdmitTouch()) {
+                return;
+            }
             uint32_t id = mIdentities.Acquire(key);
             controller->touchesBegan({mTouches.Down(id, point)});
             break;
@@ -442,6 +474,16 @@ void ShellApplication::PlatformTouch(TouchIdentities::Key key, TouchPhase phase,
         case TouchPhase::Stationary:
             break;
     }
+}
+
+bool ShellApplication::AdmitTouch() {
+    const size_t live = mTouches.LiveCount() + mScriptTouches.LiveCount();
+    if (live < kMaxLiveTouches) {
+        return true;
+    }
+    // Said once per touch: its moves and its lift are dropped without a word.
+    r3aLog("Touch ignored: %zu touches are down already", live);
+    return false;
 }
 
 void ShellApplication::CancelTouches() {

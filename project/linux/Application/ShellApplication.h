@@ -23,6 +23,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitRuntimeFailure = 1; // no window, no GL context, a screenshot not written
 constexpr int kExitUsage = 2;          // bad command line or input script
 
+// The most touches down at once, as many as a touch screen reports; more are ignored until one
+// lifts. A touch that never lifts (a broken device, a script) then costs nothing further.
+constexpr size_t kMaxLiveTouches = 10;
+
 // The running application: owns the delegate, turns the window system's events into touches and
 // life-cycle calls, feeds the input script and runs the main loop, one display refresh per step.
 class ShellApplication {
@@ -63,6 +67,8 @@ private:
     // An editing key pressed on the keyboard (an SDL key code).
     void KeyDown(int32_t keyCode);
     void PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint);
+    // Whether one more touch may go down.
+    bool AdmitTouch();
     void CancelTouches();
     void WritePendingScreenshots();
     void WriteScreenshot(const std::string& path);

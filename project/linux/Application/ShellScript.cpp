@@ -60,6 +60,11 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
+// A piece of the script in quotes, for a message.
+std::string Quoted(const std::string& text) {
+    return "'" + PrintableText(text) + "'";
+}
+
 // A touch coordinate: a decimal number (fractions allowed) within the signed 16-bit range that
 // touch coordinates are delivered in.
 std::optional<float> ParseCoordinate(const std::string& word) {
@@ -89,7 +94,7 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
     std::string frameWord = NextWord(rest);
     std::optional<uint64_t> frame = ParseDecimal(frameWord, std::numeric_limits<uint64_t>::max());
     if (!frame) {
-        return "'" + frameWord + "' is not a frame number";
+        return Quoted(frameWord) + " is not a frame number";
     }
     event.frame = *frame;
     std::string verbWord = NextWord(rest);
@@ -103,7 +108,7 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
         }
     }
     if (info == nullptr) {
-        return "unknown verb '" + verbWord + "'";
+        return "unknown verb " + Quoted(verbWord);
     }
     event.verb = info->verb;
     switch (event.verb) {
@@ -118,12 +123,12 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
             }
             std::optional<uint64_t> id = ParseDecimal(idWord, std::numeric_limits<uint32_t>::max());
             if (!id || *id == 0) {
-                return "touch id '" + idWord + "' is not a number from 1 to 4294967295";
+                return "touch id " + Quoted(idWord) + " is not a number from 1 to 4294967295";
             }
             std::optional<float> x = ParseCoordinate(xWord);
             std::optional<float> y = ParseCoordinate(yWord);
             if (!x || !y) {
-                return "coordinate '" + (x ? yWord : xWord) + "' is not a number from -32768 to 32767";
+                return "coordinate " + Quoted(x ? yWord : xWord) + " is not a number from -32768 to 32767";
             }
             event.id = static_cast<uint32_t>(*id);
             event.x = *x;
@@ -158,15 +163,36 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
             break;
     }
     if (!rest.empty()) {
-        return "unexpected '" + rest + "' after " + verbWord;
+        return "unexpected " + Quoted(rest) + " after " + verbWord;
     }
     return {};
 }
 
 } // namespace
 
+std::string PrintableText(const std::string& text, size_t maxChars) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == maxChars) {
+            out += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 ScriptParse ParseScript(const std::string& text, const std::string& name) {
     ScriptParse result;
+    const std::string where = PrintableText(name, std::string::npos);
     uint64_t lastFrame = 0;
     size_t pos = 0;
     int lineNumber = 0;
@@ -186,7 +212,7 @@ ScriptParse ParseScript(const std::string& text, const std::string& name) {
             continue;
         }
         if (line.find('\0') != std::string::npos) {
-            result.error = name + ":" + std::to_string(lineNumber) + ": NUL character in the line";
+            result.error = where + ":" + std::to_string(lineNumber) + ": NUL character in the line";
             result.events.clear();
             return result;
         }
@@ -198,7 +224,7 @@ ScriptParse ParseScript(const std::string& text, const std::string& name) {
                 "frame " + std::to_string(event.frame) + " comes after frame " + std::to_string(lastFrame);
         }
         if (!problem.empty()) {
-            result.error = name + ":" + std::to_string(lineNumber) + ": " + problem;
+            result.error = where + ":" + std::to_string(lineNumber) + ": " + problem;
             result.events.clear();
             return result;
         }
@@ -212,7 +238,9 @@ ScriptParse LoadScript(const std::string& path) {
     ScriptParse result;
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        result.error = path + ": cannot read the script: " + strerror(errno);
+        const int error = errno;
+        result.error =
+            PrintableText(path, std::string::npos) + ": cannot read the script: " + strerror(error);
         return result;
     }
     std::string text;
@@ -229,11 +257,12 @@ ScriptParse LoadScript(const std::string& path) {
     bool failed = ferror(file) != 0;
     fclose(file);
     if (tooLarge) {
-        result.error = path + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        result.error = PrintableText(path, std::string::npos) + ": the script is larger than " +
+                       std::to_string(kMaxScriptBytes) + " bytes";
         return result;
     }
     if (failed) {
-        result.error = path + ": cannot read the script";
+        result.error = PrintableText(path, std::string::npos) + ": cannot read the script";
         return result;
     }
     return ParseScript(text, path);

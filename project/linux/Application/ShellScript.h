@@ -40,6 +40,14 @@ struct ScriptParse {
 // Scripts larger than this are refused rather than read into memory.
 constexpr size_t kMaxScriptBytes = 16u << 20;
 
+// How much of a script's text a message quotes: longer pieces are cut, "..." marking the cut.
+constexpr size_t kMaxQuotedChars = 80;
+
+// Script text made safe to show in a message: every byte outside printable ASCII (control
+// characters, which could steer a terminal, and the bytes of other characters) becomes \xNN, and
+// text longer than maxChars keeps its first maxChars characters followed by "...".
+std::string PrintableText(const std::string& text, size_t maxChars = kMaxQuotedChars);
+
 // Parses a script's text. name is the file name used in messages. Events keep the file's order;
 // frames may repeat but never go backwards.
 ScriptParse ParseScript(const std::string& text, const std::string& name);

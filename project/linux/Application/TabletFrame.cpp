@@ -22,11 +22,14 @@ void DrawTabletFrame(TabletFrameImage& image, int width, int height) {
     }
     if (image.texture == NPTexturePalette::kInvalidID) {
         image.texture = textures->GetTextureID(kFolder, kFile, true, false);
-        if (image.texture == NPTexturePalette::kInvalidID) {
-            r3aLog("Tablet frame image could not be loaded");
+        const NPTexture* loaded = textures->GetTexture(image.texture);
+        if (loaded == nullptr || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) {
+            // Not tried again: the file does not change while the game runs.
+            r3aLog("Tablet frame image %s%s could not be loaded; not shown", kFolder, kFile);
             image.found = false;
             return;
         }
+        r3aLog("Tablet frame image %s%s laid over the game", kFolder, kFile);
     }
     const NPTexture* texture = textures->GetTexture(image.texture);
     if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0) {

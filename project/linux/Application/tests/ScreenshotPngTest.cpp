@@ -4,6 +4,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +78,92 @@ TEST(ScreenshotPng, RefusesMissingFramesAndUnwritablePaths) {
     EXPECT_FALSE(shell::WriteScreenshotPng(dir.Path() + "/no/such/folder/c.png", frame));
     EXPECT_TRUE(log.Contains("c.png: No such file or directory"));
     EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+// The names in a folder, hidden ones included.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+shell::FramePixels Noise(int width, int height) {
+    shell::FramePixels frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba.resize(static_cast<size_t>(width) * height * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : frame.rgba) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 16);
+    }
+    return frame;
+}
+
+TEST(ScreenshotPng, ReplacesAnOldPictureWholeAndLeavesNoTemporaryFile) {
+    testsupport::TempDir dir;
+    const std::string path = dir.Write("shots/shot.png", std::string(100000, 'x'));
+    ASSERT_TRUE(shell::WriteScreenshotPng(path, Noise(3, 2)));
+    Decoded png = ReadPng(path);
+    EXPECT_EQ(png.width, 3u);
+    EXPECT_EQ(Names(dir.Path() + "/shots"), (std::vector<std::string>{"shot.png"}));
+}
+
+// A write that fails half-way (here: the file size limit) leaves the old file as it was.
+TEST(ScreenshotPng, FailedWriteLeavesTheOldFileUntouched) {
+    testsupport::TempDir dir;
+    testsupport::LogCapture log;
+    const std::string path = dir.Write("shots/shot.png", "the previous picture");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = shell::WriteScreenshotPng(path, Noise(64, 64));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.Read("shots/shot.png"), "the previous picture");
+    EXPECT_EQ(Names(dir.Path() + "/shots"), (std::vector<std::string>{"shot.png"}));
+    EXPECT_TRUE(log.Contains("failed to write " + path)) << log.Lines().size();
+}
+
+// A folder, a pipe or a device at the path is never replaced, emptied or removed.
+TEST(ScreenshotPng, RefusesTargetsThatAreNotFiles) {
+    testsupport::TempDir dir;
+    testsupport::LogCapture log;
+    const std::string folder = dir.Path() + "/folder.png";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    dir.Write("folder.png/inside", "kept");
+    const std::string fifo = dir.Path() + "/pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A reader on the pipe, so that opening it for writing could not wait for one.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    EXPECT_FALSE(shell::WriteScreenshotPng(folder, Noise(2, 2)));
+    EXPECT_FALSE(shell::WriteScreenshotPng(fifo, Noise(2, 2)));
+    close(reader);
+    EXPECT_FALSE(shell::WriteScreenshotPng("/dev/null", Noise(2, 2)));
+
+    EXPECT_EQ(dir.Read("folder.png/inside"), "kept");
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(Names(dir.Path()).size(), 2u);
+    EXPECT_TRUE(log.Contains("cannot write " + fifo + ": not a regular file"));
 }
 
 } // namespace

@@ -103,6 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"5 quit\n3 quit\n", "in.txt:2: frame 3 comes after frame 5"},
         BadScript{"18446744073709551616 quit\n", "in.txt:1: '18446744073709551616' is not a frame number"}));
 
+// Script text echoed in a message can neither steer the terminal nor flood it.
+TEST(ShellScript, MessagesEscapeControlCharactersAndCutLongText) {
+    EXPECT_EQ(ParseScript("1 key a \x1b[2Jb\n", "in.txt").error,
+              "in.txt:1: unexpected '\\x1B[2Jb' after key");
+    EXPECT_EQ(ParseScript("1 t\x07p\x7f\xC3\xA9 2\n", "in.txt").error,
+              "in.txt:1: unknown verb 't\\x07p\\x7F\\xC3\\xA9'");
+    EXPECT_EQ(ParseScript("0 quit\n", "in.txt").error, "");
+    EXPECT_EQ(ParseScript("\x1b]0;x\x07 quit\n", "a\nb.txt").error,
+              "a\\x0Ab.txt:1: '\\x1B]0;x\\x07' is not a frame number");
+
+    const std::string longWord(500, 'z');
+    const std::string message = ParseScript("1 " + longWord + "\n", "in.txt").error;
+    EXPECT_EQ(message, "in.txt:1: unknown verb '" + std::string(shell::kMaxQuotedChars, 'z') + "...'");
+
+    EXPECT_EQ(shell::PrintableText("\t\r", 1), "\\x09...");
+    EXPECT_EQ(shell::PrintableText(std::string(80, 'a')), std::string(80, 'a'));
+}
+
 TEST(ShellScript, NulInsideALineIsAnError) {
     std::string text = "0 quit\n1 key a";
     text.push_back('\0');
