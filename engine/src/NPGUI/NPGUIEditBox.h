@@ -3,11 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// GUI event ids raised on controls.
-enum NPGUIEventType : uint32_t {
-    // The keyboard handed the edit box its text (after every change and once when input ends).
-    EditBoxEnter = 0x1502,
-};
+#include "NPGUIEvent.h"
 
 // A text box of the GUI toolkit: what the keyboard reads when input starts and writes while the
 // user types. The toolkit's controls build on this; drawing and layout live there.
