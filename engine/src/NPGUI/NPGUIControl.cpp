@@ -28,6 +28,15 @@ NPGUIActorRef* AnimationOf(const NPGUIEventArgs& args, uint32_t* eventType) {
     return anim->anim;
 }
 
+/// Stores value in field; true when that changed it (exact comparison).
+template <class T> bool Assign(T& field, const T& value) {
+    if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
 NPVector2 Multiply(const NPVector2& a, const NPVector2& b) {
     return NPVector2(a.x * b.x, a.y * b.y);
 }
@@ -929,19 +938,17 @@ void NPGUIControl::DelTemplateLink() {
 // ---- Geometry ---------------------------------------------------------------------------------
 
 void NPGUIControl::SetRenderPTAndNotify(const NPGUIUnitVec2& pt) {
-    if (pt == mRenderPT) {
+    if (!Assign(mRenderPT, pt)) {
         return;
     }
-    mRenderPT = pt;
     NPGUIEventArgs args(this);
     OnRenderPTChanged(args);
 }
 
 void NPGUIControl::SetRenderSZAndNotify(const NPGUIUnitVec2& sz) {
-    if (sz == mRenderSZ) {
+    if (!Assign(mRenderSZ, sz)) {
         return;
     }
-    mRenderSZ = sz;
     NPGUIEventArgs args(this);
     OnRenderSZChanged(args);
 }
@@ -971,27 +978,19 @@ void NPGUIControl::SetRenderUnitH(const NPGUIUnit& h) {
 }
 
 void NPGUIControl::SetRenderRealX(float x) {
-    NPVector2 p = GetRenderRealPT();
-    p.x = x;
-    SetRenderPTAndNotify(NPGUIUnitVec2::ToUnit(mAcceptPTLS, p));
+    SetRenderPTAndNotify(NPGUIUnitVec2::ToUnit(mAcceptPTLS, NPVector2(x, GetRenderRealPT().y)));
 }
 
 void NPGUIControl::SetRenderRealY(float y) {
-    NPVector2 p = GetRenderRealPT();
-    p.y = y;
-    SetRenderPTAndNotify(NPGUIUnitVec2::ToUnit(mAcceptPTLS, p));
+    SetRenderPTAndNotify(NPGUIUnitVec2::ToUnit(mAcceptPTLS, NPVector2(GetRenderRealPT().x, y)));
 }
 
 void NPGUIControl::SetRenderRealW(float w) {
-    NPVector2 s = GetRenderRealSZ();
-    s.x = w;
-    SetRenderSZAndNotify(NPGUIUnitVec2::ToUnit(mAcceptSZLS, s));
+    SetRenderSZAndNotify(NPGUIUnitVec2::ToUnit(mAcceptSZLS, NPVector2(w, GetRenderRealSZ().y)));
 }
 
 void NPGUIControl::SetRenderRealH(float h) {
-    NPVector2 s = GetRenderRealSZ();
-    s.y = h;
-    SetRenderSZAndNotify(NPGUIUnitVec2::ToUnit(mAcceptSZLS, s));
+    SetRenderSZAndNotify(NPGUIUnitVec2::ToUnit(mAcceptSZLS, NPVector2(GetRenderRealSZ().x, h)));
 }
 
 NPVector2 NPGUIControl::GetRenderRealPT() const {
@@ -1003,70 +1002,57 @@ NPVector2 NPGUIControl::GetRenderRealSZ() const {
 }
 
 void NPGUIControl::SetClientPD(const NPRect& padding) {
-    if (padding == mClientPD) {
+    if (!Assign(mClientPD, padding)) {
         return;
     }
-    mClientPD = padding;
     NPGUIEventArgs args(this);
     OnClientPDChanged(args);
 }
 
 void NPGUIControl::SetAlignHorz(uint8_t align) {
-    if (align != mAlignHorz) {
-        mAlignHorz = align;
-        if (mParent != nullptr) {
-            mParent->Invalid();
-        }
+    if (Assign(mAlignHorz, align) && mParent != nullptr) {
+        mParent->Invalid();
     }
 }
 
 void NPGUIControl::SetAlignVert(uint8_t align) {
-    if (align != mAlignVert) {
-        mAlignVert = align;
-        if (mParent != nullptr) {
-            mParent->Invalid();
-        }
+    if (Assign(mAlignVert, align) && mParent != nullptr) {
+        mParent->Invalid();
     }
 }
 
 void NPGUIControl::SetPivot(const NPVector2& pivot) {
-    if (pivot != mPivot) {
-        mPivot = pivot;
+    if (Assign(mPivot, pivot)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetScale(const NPVector2& scale) {
-    if (scale != mScale) {
-        mScale = scale;
+    if (Assign(mScale, scale)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetAngle(const NPVector3& angle) {
-    if (angle != mAngle) {
-        mAngle = angle;
+    if (Assign(mAngle, angle)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetViewOffset(const NPVector2& offset) {
-    if (offset != mViewOffset) {
-        mViewOffset = offset;
+    if (Assign(mViewOffset, offset)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetAcceptPTLS(bool perAxis) {
-    if (perAxis != mAcceptPTLS) {
-        mAcceptPTLS = perAxis;
+    if (Assign(mAcceptPTLS, perAxis)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetAcceptSZLS(bool perAxis) {
-    if (perAxis != mAcceptSZLS) {
-        mAcceptSZLS = perAxis;
+    if (Assign(mAcceptSZLS, perAxis)) {
         RecalcRecur();
     }
 }
@@ -1174,64 +1160,55 @@ NPRect NPGUIControl::GetRenderRealRTAbs() const {
 // ---- Appearance and flags -----------------------------------------------------------------------
 
 void NPGUIControl::SetAlpha(float alpha) {
-    if (alpha != mAlpha) {
-        mAlpha = alpha;
+    if (Assign(mAlpha, alpha)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetColor(const NPColor& color) {
-    if (color != mColor) {
-        mColor = color;
+    if (Assign(mColor, color)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetDrawAlign(uint8_t drawAlign) {
-    if (drawAlign != mDrawAlign) {
-        mDrawAlign = drawAlign;
+    if (Assign(mDrawAlign, drawAlign)) {
         Redraw();
     }
 }
 
 void NPGUIControl::SetDrawColor(bool drawColor) {
-    if (drawColor != mDrawColor) {
-        mDrawColor = drawColor;
+    if (Assign(mDrawColor, drawColor)) {
         Redraw();
     }
 }
 
 void NPGUIControl::SetDrawFrame(bool drawFrame) {
-    if (drawFrame != mDrawFrame) {
-        mDrawFrame = drawFrame;
+    if (Assign(mDrawFrame, drawFrame)) {
         Redraw();
     }
 }
 
 void NPGUIControl::SetDrawInner(bool drawInner) {
-    if (drawInner != mDrawInner) {
-        mDrawInner = drawInner;
+    if (Assign(mDrawInner, drawInner)) {
         Redraw();
     }
 }
 
 void NPGUIControl::SetAcceptClip(bool clip) {
-    if (clip != mAcceptClip) {
-        mAcceptClip = clip;
+    if (Assign(mAcceptClip, clip)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetParentClip(bool clip) {
-    if (clip != mParentClip) {
-        mParentClip = clip;
+    if (Assign(mParentClip, clip)) {
         RecalcRecur();
     }
 }
 
 void NPGUIControl::SetEnable(bool enable) {
-    if (enable != mEnable) {
-        mEnable = enable;
+    if (Assign(mEnable, enable)) {
         RecalcRecur();
     }
 }

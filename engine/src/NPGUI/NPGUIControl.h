@@ -336,7 +336,9 @@ public:
     /// The class name recorded by the layout tool (layout key "Control").
     const std::string& GetControl() const { return mControl; }
     void SetControl(const std::string& control) { mControl = control; }
-    bool GetTemplate() const { return mTemplate; }
+    /// Marks a template control (layout key "Template"); named apart from the template lookup
+    /// GetTemplate(name), which derived classes override.
+    bool IsTemplate() const { return mTemplate; }
     void SetTemplate(bool isTemplate) { mTemplate = isTemplate; }
     bool GetTemplateLink() const { return mTemplateLink; }
     const std::string& GetTemplateLinkCtrl() const { return mTemplateLinkCtrl; }
