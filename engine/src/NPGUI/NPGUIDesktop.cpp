@@ -20,6 +20,20 @@ bool InsideRemoved(const NPGUIControl* control, const NPGUIControl* removed) {
     return control != nullptr && (control == removed || control->WasAncestor(removed));
 }
 
+// Tells the control that loses (focus or capture) and then the one that gains, each with the
+// other as the other control.
+void HandOver(NPGUIControl* old, NPGUIControl* now, void (NPGUIControl::*lost)(NPGUIEventArgs&),
+              void (NPGUIControl::*gained)(NPGUIEventArgs&)) {
+    if (old != nullptr) {
+        NPGUIFocusEventArgs args(old, now);
+        (old->*lost)(args);
+    }
+    if (now != nullptr) {
+        NPGUIFocusEventArgs args(now, old);
+        (now->*gained)(args);
+    }
+}
+
 } // namespace
 
 // Installed only while sInstance is set, so every entry may use it.
@@ -192,14 +206,7 @@ void NPGUIDesktop::SetFocusCtrl(NPGUIControl* control) {
     if (mCatchCtrl != control) {
         SetCatchCtrl(nullptr);
     }
-    if (old != nullptr) {
-        NPGUIFocusEventArgs args(old, control);
-        old->OnLostFocus(args);
-    }
-    if (control != nullptr) {
-        NPGUIFocusEventArgs args(control, old);
-        control->OnGainFocus(args);
-    }
+    HandOver(old, control, &NPGUIControl::OnLostFocus, &NPGUIControl::OnGainFocus);
 }
 
 void NPGUIDesktop::SetCatchCtrl(NPGUIControl* control) {
@@ -208,14 +215,7 @@ void NPGUIDesktop::SetCatchCtrl(NPGUIControl* control) {
     }
     NPGUIControl* old = mCatchCtrl;
     mCatchCtrl = control;
-    if (old != nullptr) {
-        NPGUIFocusEventArgs args(old, control);
-        old->OnLostCatch(args);
-    }
-    if (control != nullptr) {
-        NPGUIFocusEventArgs args(control, old);
-        control->OnGainCatch(args);
-    }
+    HandOver(old, control, &NPGUIControl::OnLostCatch, &NPGUIControl::OnGainCatch);
     // The focus follows the capture.
     if (mCatchCtrl != nullptr) {
         SetFocusCtrl(mCatchCtrl);
