@@ -126,6 +126,7 @@ TEST_F(NPGUIDesktopTest, RemovingAWindowClearsFocusCaptureAndDragInsideIt) {
         SCOPED_TRACE(deferred ? "by a delete message" : "by DelChild");
         Watching<NPGUIWindow>* target = deferred ? outside : window;
         NPGUIControl* held = deferred ? static_cast<NPGUIControl*>(outside) : deep;
+        const std::string name = held->GetName(); // the held control may be gone below
         desktop->SetCatchCtrl(held);
         desktop->SetEventCtrl(deferred ? static_cast<NPGUIControl*>(outside) : panel);
         changes.clear();
@@ -139,7 +140,6 @@ TEST_F(NPGUIDesktopTest, RemovingAWindowClearsFocusCaptureAndDragInsideIt) {
         EXPECT_EQ(desktop->GetFocusCtrl(), nullptr);
         EXPECT_EQ(desktop->GetEventCtrl(), nullptr);
         // The holder heard of it while still in the tree.
-        const std::string name = held->GetName();
         EXPECT_EQ(changes, (Changes{name + " loses capture to -", name + " loses focus to -"}));
     }
     desktop->Update(0.016f);
