@@ -8,6 +8,8 @@
 #include "LocalSaveHelper.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
+#include "NPGUIDesktop.h"
+#include "NPGUITouchProc.h"
 #include "NPSFXManagerNew.h"
 #include "NPStreamingManager.h"
 #include "NPTouchManager.h"
@@ -154,7 +156,9 @@ void Game::AfterUpdateHUD(float dt) {
     if (NPTouchManager* touches = NPTouchManager::sInstance) {
         touches->PostUpdate(dt);
     }
-    // TODO(NPGUIDesktop): NPGUIDesktop::Update(dt).
+    if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
+        desktop->Update(dt);
+    }
     if (NPStreamingManager* streaming = NPStreamingManager::sInstance) {
         streaming->UpdateStreamingTask();
     }
@@ -169,21 +173,42 @@ void Game::AfterUpdateHUD(float dt) {
 }
 
 void Game::AfterHUD() {
-    // TODO(NPGUIDesktop): NPGUIDesktop::Render().
+    if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
+        desktop->Render();
+    }
     // TODO(ParticleManager): ParticleManager::Render(1).
     // TODO(FpsModule): FpsModule::Render().
 }
 
 bool Game::BeforeProcessInput(uint16_t type, uint32_t id, int16_t x, int16_t y, int16_t previousX,
                               int16_t previousY) {
-    (void)previousX, (void)previousY;
-    // TODO(NPGUITouchProc): type 0 OnTouchDown, 1 OnTouchMove, 2 OnTouchRise with
-    // (id, x, y, previousX, previousY).
-    // TODO(NPGUIDesktop): return true when a control other than the desktop holds the focus or a
-    // modal window is open.
+    // The identity travels as a 32-bit pattern; the GUI and the touch manager key it signed.
+    const int32_t identity = static_cast<int32_t>(id);
+    if (NPGUITouchProc* router = NPGUITouchProc::sInstance) {
+        switch (type) {
+            case NPTouchManager::kTouchDown:
+                router->OnTouchDown(identity, x, y, previousX, previousY);
+                break;
+            case NPTouchManager::kTouchMove:
+                router->OnTouchMove(identity, x, y, previousX, previousY);
+                break;
+            case NPTouchManager::kTouchUp:
+                router->OnTouchRise(identity, x, y, previousX, previousY);
+                break;
+            default:
+                break;
+        }
+    }
+    // The GUI keeps the touch while one of its controls holds the focus (the desktop itself
+    // holds it after a touch on no window) or a modal window is open.
+    if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
+        NPGUIControl* focus = desktop->GetFocusCtrl();
+        if ((focus != nullptr && focus != desktop) || desktop->GetModalTop() != nullptr) {
+            return true;
+        }
+    }
     if (NPTouchManager* touches = NPTouchManager::sInstance) {
-        // The identity travels as a 32-bit pattern; the touch manager keys it signed.
-        touches->OnEvent(static_cast<int16_t>(type), static_cast<int32_t>(id), x, y);
+        touches->OnEvent(static_cast<int16_t>(type), identity, x, y);
     }
     return false;
 }

@@ -15,7 +15,7 @@
 #include "NPColor.h"
 #include "NPConfig.h"
 #include "NPFTDraw.h"
-#include "NPGUIImeManager.h"
+#include "NPGUILib.h"
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
@@ -107,8 +107,7 @@ void r3aFrameWorkInit(int width, int height) {
     NPRender::Init();
     NP2DSLib::Init();
     NPFTDraw::Init();
-    // TODO(NPGUILib): NPGUILib::Init() (the rest of the GUI toolkit).
-    NPGUIImeManager::Init();
+    NPGUILib::Init();
     NPAudio::Init();
     NPInput::Init();
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
@@ -231,8 +230,7 @@ void r3aFrameWorkDone(void) {
     // TODO(PhotoCreator): PhotoCreator::ShutDown().
     Zudad::Singleton<Zudad::App>::DestroyInstance();
     Zudad::Singleton<Game>::DestroyInstance();
-    // TODO(NPGUILib): NPGUILib::ShutDown() (the rest of the GUI toolkit).
-    NPGUIImeManager::ShutDown();
+    NPGUILib::ShutDown();
     NPFTDraw::ShutDown();
     // A system font export still writing must finish before the process goes.
     HalvornGame::SystemUtil::JoinSystemFontExport();
