@@ -6,6 +6,7 @@
 #include "NPAudioManager.h"
 #include "NPGUIActorRef.h"
 #include "NPGUIDesktopHook.h"
+#include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
 #include "NPIDAllocator.h"
 #include "NPSFXManagerNew.h"
@@ -433,7 +434,7 @@ void NPGUIControl::PlaySound(int16_t id) {
 
 void NPGUIControl::OnChildAdd(NPGUIEventArgs& args) {
     mRelayout = true;
-    auto* child = reinterpret_cast<NPGUIControl*>(args.param1);
+    auto* child = NPGUIWord::ToControl(args.param1);
     if (!mInternalChildren && child != nullptr) {
         if (NPGUIWindow* window = GetTopWindow()) {
             child->SetIDRecur(window->GetIDAllocator());
@@ -444,7 +445,7 @@ void NPGUIControl::OnChildAdd(NPGUIEventArgs& args) {
 
 void NPGUIControl::OnChildDel(NPGUIEventArgs& args) {
     mRelayout = true;
-    auto* child = reinterpret_cast<NPGUIControl*>(args.param1);
+    auto* child = NPGUIWord::ToControl(args.param1);
     if (!mInternalChildren && child != nullptr) {
         if (NPGUIWindow* window = GetTopWindow()) {
             child->DelIDRecur(window->GetIDAllocator());
@@ -669,7 +670,7 @@ void NPGUIControl::AddChild(NPGUIControl* child, bool atBack) {
     child->mParent = this;
     child->RecalcRecur();
     InsertChild(child, atBack);
-    NPGUIEventArgs args(this, reinterpret_cast<uintptr_t>(child), atBack ? 1 : 0);
+    NPGUIEventArgs args(this, NPGUIWord::FromControl(child), atBack ? 1 : 0);
     OnChildAdd(args);
 }
 
@@ -687,7 +688,7 @@ void NPGUIControl::DelChild(NPGUIControl* child, bool destroy) {
         defer = catchCtrl != nullptr && (catchCtrl == child || catchCtrl->WasAncestor(child));
     }
     if (child->mParent == this) {
-        NPGUIEventArgs args(this, reinterpret_cast<uintptr_t>(child), 0);
+        NPGUIEventArgs args(this, NPGUIWord::FromControl(child), 0);
         OnChildDel(args);
         if (child->mParent == this) {
             child->mParent = nullptr;
