@@ -401,6 +401,9 @@ public:
     /// the rectangle, 1 centres it, anything else puts it at the top-left at its own size; a
     /// stretchable (nine-slice) frame always fills the rectangle.
     void DrawFrame(const NPRect& rect, const NPColor& color, const NPGUIFrameRef& frame, uint32_t align);
+    /// The control's own pixel space on the screen: scale by the real scale, then move to the
+    /// absolute position. Drawing hooks pass it to what they draw (texts, images).
+    NPMatrix4x4 GetRenderMatrix() const;
 
 protected:
     /// Plays one of the control's sounds when it has one and sound effects are on.
@@ -507,8 +510,6 @@ private:
     mutable Cache mCache;
 
     // Drawing: render pools and back frames
-    /// Scale by the real scale, then move to the absolute position.
-    NPMatrix4x4 GetRenderMatrix() const;
     /// Child list handed to Update, kept to spare an allocation per control and frame.
     ChildList mUpdateList;
     std::vector<NPGUIFrameRefWrap> mBackFrames;
