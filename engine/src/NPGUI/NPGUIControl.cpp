@@ -215,6 +215,7 @@ void NPGUIControl::Update(float seconds) {
     if (!mVisible) {
         return;
     }
+    UpdateAnims(seconds);
     if (mRelayout) {
         UpdateInvalid();
         mRelayout = false;
@@ -401,6 +402,9 @@ void NPGUIControl::RaiseEvent(uint32_t type) {
 
 void NPGUIControl::OnLoadProperty(NPGUIEventArgs& args) {
     (void)args;
+    if (mVisible) {
+        PlayFireAnims(NPGUIEventType::Show);
+    }
     NPSFXManagerNew* sfx =
         NPAudioManager::sInstance != nullptr ? NPAudioManager::sInstance->GetSFXManager() : nullptr;
     if (sfx != nullptr) {
@@ -625,8 +629,6 @@ void NPGUIControl::RenderList() {
         mChildren[i - 1]->Render();
     }
 }
-
-void NPGUIControl::RenderAnim() {}
 
 void NPGUIControl::ZoomByGlobalCoef() {}
 
@@ -854,49 +856,6 @@ void NPGUIControl::Hide(bool withAnim) {
         NPGUIEventArgs args(this);
         OnHide(args);
     }
-}
-
-void NPGUIControl::SetShowAnimPlay() {
-    Show(true);
-}
-
-void NPGUIControl::SetHideAnimPlay() {
-    Hide(true);
-}
-
-void NPGUIControl::SetDeadAnimPlay() {
-    if (const NPGUIDesktopHook* hook = NPGUIDesktopHook::Get()) {
-        hook->postGUIMsg(this, NPGUIDesktopHook::kMsgDelete);
-    }
-}
-
-void NPGUIControl::SetDownAnimPlay() {}
-
-void NPGUIControl::SetRiseAnimPlay() {}
-
-void NPGUIControl::SetUserAnimPlay() {}
-
-void NPGUIControl::OnPlayShowAnim(NPGUIEventArgs& args) {
-    (void)args;
-    Show(true);
-}
-
-void NPGUIControl::OnStopShowAnim(NPGUIEventArgs& args) {
-    (void)args;
-    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Show);
-    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
-}
-
-void NPGUIControl::OnStopHideAnim(NPGUIEventArgs& args) {
-    (void)args;
-    Hide(true);
-    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Hide);
-    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
-}
-
-void NPGUIControl::OnStopDeadAnim(NPGUIEventArgs& args) {
-    (void)args;
-    SetDeadAnimPlay();
 }
 
 void NPGUIControl::ReqFocus() {
