@@ -74,7 +74,9 @@ protected:
     bool FindKeys(KeySpan& span) const;
     /// Whether a value list can be read with the spans FindKeys gives: one value per key. A list
     /// of any other length (a damaged layout) is left alone rather than read past its end.
-    template <class T> bool Fits(const std::vector<T>& values) const { return values.size() == mFrames.size(); }
+    template <class T> bool Fits(const std::vector<T>& values) const {
+        return values.size() == mFrames.size();
+    }
     /// The weight of the next key: the ease-out sine of t, or t itself.
     static float Ease(float t, bool soft);
 

@@ -383,7 +383,15 @@ public:
 
     // ---- Animations: key-frame data, the move controller, fire animations in layouts -----------
     /// The six key-frame animations, in the order layouts store their data.
-    enum AnimKind : uint8_t { kShowAnim, kHideAnim, kDeadAnim, kDownAnim, kRiseAnim, kUserAnim, kAnimKindCount };
+    enum AnimKind : uint8_t {
+        kShowAnim,
+        kHideAnim,
+        kDeadAnim,
+        kDownAnim,
+        kRiseAnim,
+        kUserAnim,
+        kAnimKindCount,
+    };
     const NPGUIActorKeyData& GetAnimData(AnimKind kind) const { return mAnimData[kind]; }
     void SetAnimData(AnimKind kind, const NPGUIActorKeyData& data) { mAnimData[kind] = data; }
     /// Plays the key-frame animations on this control; lives as long as the control.

@@ -33,7 +33,8 @@ void PostDelete(NPGUIControl* control) {
     }
 }
 
-std::unique_ptr<NPGUIEventHandler> Bind(NPGUIControl* control, void (NPGUIControl::*method)(NPGUIEventArgs&)) {
+std::unique_ptr<NPGUIEventHandler> Bind(NPGUIControl* control,
+                                        void (NPGUIControl::*method)(NPGUIEventArgs&)) {
     if (method == nullptr) {
         return nullptr;
     }

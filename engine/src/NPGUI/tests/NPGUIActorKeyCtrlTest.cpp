@@ -46,8 +46,12 @@ TEST_F(MoveCtrlTest, FramesAre33MillisecondsAndTheEndComesOnTheFrameAfterTheLast
         bool playing;
     };
     const Step steps[] = {
-        {32, 0, 0.0f, true},           {1, 1, 1.0f / 15.0f, true}, {33 * 7 - 1, 7, 7.0f / 15.0f, true},
-        {494 - 263, 14, 14.0f / 15.0f, true}, {1, 15, 1.0f, true}, {32, 15, 1.0f, true},
+        {32, 0, 0.0f, true},
+        {1, 1, 1.0f / 15.0f, true},
+        {33 * 7 - 1, 7, 7.0f / 15.0f, true},
+        {494 - 263, 14, 14.0f / 15.0f, true},
+        {1, 15, 1.0f, true},
+        {32, 15, 1.0f, true},
         {1, 0, 1.0f, false},
     };
     uint32_t elapsed = 0;

@@ -18,8 +18,9 @@ inline float Ms(uint32_t ms) {
 }
 
 /// Key data animating alpha over the given frames.
-inline NPGUIActorKeyData AlphaKeys(std::initializer_list<uint32_t> frames, std::initializer_list<float> alphas,
-                                   bool soft = false, bool loop = false) {
+inline NPGUIActorKeyData AlphaKeys(std::initializer_list<uint32_t> frames,
+                                   std::initializer_list<float> alphas, bool soft = false,
+                                   bool loop = false) {
     NPGUIActorKeyData d;
     d.mSoft = soft;
     d.mLoop = loop;

@@ -131,24 +131,26 @@ TEST_P(ControlAnimTriggerTest, ATriggerPlaysItsOwnDataWithItsOwnHandlers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, ControlAnimTriggerTest,
-    ::testing::Values(
-        TriggerCase{"Show", NPGUIControl::kShowAnim, [](NPGUIControl& c) { c.SetShowAnimPlay(); }, true, true},
-        TriggerCase{"Hide", NPGUIControl::kHideAnim, [](NPGUIControl& c) { c.SetHideAnimPlay(); }, false, true},
-        TriggerCase{"Dead", NPGUIControl::kDeadAnim, [](NPGUIControl& c) { c.SetDeadAnimPlay(); }, false, true},
-        TriggerCase{"Down", NPGUIControl::kDownAnim,
-                    [](NPGUIControl& c) {
-                        NPGUIMouseEventArgs args(&c, NPVector2(20.0f, 20.0f), NPVector2());
-                        c.OnMouseDown(args);
-                    },
-                    false, false},
-        TriggerCase{"Rise", NPGUIControl::kRiseAnim,
-                    [](NPGUIControl& c) {
-                        NPGUIMouseEventArgs args(&c, NPVector2(20.0f, 20.0f), NPVector2());
-                        c.OnMouseRise(args);
-                    },
-                    false, false},
-        TriggerCase{"User", NPGUIControl::kUserAnim, [](NPGUIControl& c) { c.SetUserAnimPlay(); }, false,
-                    false}),
+    ::testing::Values(TriggerCase{"Show", NPGUIControl::kShowAnim,
+                                  [](NPGUIControl& c) { c.SetShowAnimPlay(); }, true, true},
+                      TriggerCase{"Hide", NPGUIControl::kHideAnim,
+                                  [](NPGUIControl& c) { c.SetHideAnimPlay(); }, false, true},
+                      TriggerCase{"Dead", NPGUIControl::kDeadAnim,
+                                  [](NPGUIControl& c) { c.SetDeadAnimPlay(); }, false, true},
+                      TriggerCase{"Down", NPGUIControl::kDownAnim,
+                                  [](NPGUIControl& c) {
+                                      NPGUIMouseEventArgs args(&c, NPVector2(20.0f, 20.0f), NPVector2());
+                                      c.OnMouseDown(args);
+                                  },
+                                  false, false},
+                      TriggerCase{"Rise", NPGUIControl::kRiseAnim,
+                                  [](NPGUIControl& c) {
+                                      NPGUIMouseEventArgs args(&c, NPVector2(20.0f, 20.0f), NPVector2());
+                                      c.OnMouseRise(args);
+                                  },
+                                  false, false},
+                      TriggerCase{"User", NPGUIControl::kUserAnim,
+                                  [](NPGUIControl& c) { c.SetUserAnimPlay(); }, false, false}),
     [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
 
 // A page stops a running hide animation with SetPlay(false): the stop handler hides at once.
