@@ -781,49 +781,6 @@ void NPGUIControl::Hide(bool withAnim) {
     }
 }
 
-void NPGUIControl::SetShowAnimPlay() {
-    Show(true);
-}
-
-void NPGUIControl::SetHideAnimPlay() {
-    Hide(true);
-}
-
-void NPGUIControl::SetDeadAnimPlay() {
-    if (const NPGUIDesktopHook* hook = NPGUIDesktopHook::Get()) {
-        hook->postGUIMsg(this, NPGUIDesktopHook::kMsgDelete);
-    }
-}
-
-void NPGUIControl::SetDownAnimPlay() {}
-
-void NPGUIControl::SetRiseAnimPlay() {}
-
-void NPGUIControl::SetUserAnimPlay() {}
-
-void NPGUIControl::OnPlayShowAnim(NPGUIEventArgs& args) {
-    (void)args;
-    Show(true);
-}
-
-void NPGUIControl::OnStopShowAnim(NPGUIEventArgs& args) {
-    (void)args;
-    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Show);
-    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
-}
-
-void NPGUIControl::OnStopHideAnim(NPGUIEventArgs& args) {
-    (void)args;
-    Hide(true);
-    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Hide);
-    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
-}
-
-void NPGUIControl::OnStopDeadAnim(NPGUIEventArgs& args) {
-    (void)args;
-    SetDeadAnimPlay();
-}
-
 void NPGUIControl::ReqFocus() {
     if (const NPGUIDesktopHook* hook = NPGUIDesktopHook::Get()) {
         hook->postGUIMsg(this, NPGUIDesktopHook::kMsgFocus);

@@ -7,6 +7,8 @@
 
 #include "NP2DSRenderPool.h"
 #include "NPColor.h"
+#include "NPGUIActorKeyCtrlMove.h"
+#include "NPGUIActorKeyData.h"
 #include "NPGUIEvent.h"
 #include "NPGUIFrameRef.h"
 #include "NPGUIUnit.h"
@@ -18,6 +20,7 @@
 #include "NPXmlNode.h"
 
 class NPGUIActorRef;
+class NPStream;
 class NPGUIWindow;
 class NPIDAllocator;
 class NPStream;
@@ -459,6 +462,42 @@ public:
     /// stretchable (nine-slice) frame always fills the rectangle.
     void DrawFrame(const NPRect& rect, const NPColor& color, const NPGUIFrameRef& frame, uint32_t align);
 
+    // ---- Animations: key-frame data, the move controller, fire animations in layouts -----------
+    /// The six key-frame animations, in the order layouts store their data.
+    enum AnimKind : uint8_t {
+        kShowAnim,
+        kHideAnim,
+        kDeadAnim,
+        kDownAnim,
+        kRiseAnim,
+        kUserAnim,
+        kAnimKindCount,
+    };
+    const NPGUIActorKeyData& GetAnimData(AnimKind kind) const { return mAnimData[kind]; }
+    void SetAnimData(AnimKind kind, const NPGUIActorKeyData& data) { mAnimData[kind] = data; }
+    /// Plays the key-frame animations on this control; lives as long as the control.
+    NPGUIActorKeyCtrlMove* GetMoveCtrl() const { return mMoveCtrl.get(); }
+    /// The start of every update: the move controller, then each playing fire animation, which
+    /// raises AnimStop when its actor has played out and AnimFire when it crossed sprite events.
+    void UpdateAnims(float seconds);
+    /// The six key-frame data as child values of the control's element, in order; absent ones
+    /// keep their data.
+    void LoadXmlAnimData(TiXmlNode* element);
+    void SaveXmlAnimData(TiXmlNode* element) const;
+    bool LoadBinAnimData(NPStream* stream);
+    bool SaveBinAnimData(NPStream* stream) const;
+    /// The "FireAnimList" child of the control's element: every element in it (whatever its name)
+    /// is appended as a new fire animation. Writing adds it, with one "FireAnim" per animation,
+    /// only when the list is not empty.
+    void LoadXmlFireAnimList(TiXmlNode* element);
+    void SaveXmlFireAnimList(TiXmlNode* element) const;
+    /// The count (tagged unsigned 32-bit), then each animation; reading appends and stops at the
+    /// first animation the stream ends inside.
+    bool LoadBinFireAnimList(NPStream* stream);
+    bool SaveBinFireAnimList(NPStream* stream) const;
+    /// Copies the six key-frame data and replaces the fire animations by idle copies of source's.
+    void CloningAnimProperty(const NPGUIControl& source);
+
 protected:
     /// Plays one of the control's sounds when it has one and sound effects are on.
     static void PlaySound(int16_t id);
@@ -582,4 +621,12 @@ private:
     ChildList mUpdateList;
     std::vector<NPGUIFrameRefWrap> mBackFrames;
     NP2DSRenderPool mRenderPools[kPoolCount];
+
+    // Animations: key-frame data and the move controller
+    using AnimHandler = void (NPGUIControl::*)(NPGUIEventArgs&);
+    /// Plays the data of kind on the move controller with these handlers (null: none); false,
+    /// touching nothing, when the data has no key frames.
+    bool PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler onStop);
+    NPGUIActorKeyData mAnimData[kAnimKindCount];
+    std::unique_ptr<NPGUIActorKeyCtrlMove> mMoveCtrl = std::make_unique<NPGUIActorKeyCtrlMove>(this);
 };

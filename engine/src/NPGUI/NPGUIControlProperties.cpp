@@ -5,17 +5,15 @@
 #include <map>
 #include <string>
 
-#include "NP2DSActorFileMgr.h"
-#include "NP2DSFileRef.h"
 #include "NPAudioManager.h"
 #include "NPBinHelper.h"
 #include "NPGUIActorRef.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUIKey.h"
 #include "NPGUIWindow.h"
 #include "NPIDAllocator.h"
 #include "NPSFXManagerNew.h"
 #include "NPXmlHelper.h"
-#include "r3aFile.h"
 #include "r3aLog.h"
 
 namespace {
@@ -62,126 +60,39 @@ TiXmlElement* ImportUnitVec2(TiXmlNode* node, const std::string& key, NPGUIUnitV
     return element;
 }
 
-// ---- Back frames and key-frame data --------------------------------------------------------------
-// Their value types come with the control's drawing and its key-frame animations. Until a control
-// holds them, their bytes are still read in full, so the rest of a stream stays in step, and a
-// control writes none.
+// Back frames in both forms: a list of frame references with their tints.
+using BackFrames = std::vector<NPGUIFrameRefWrap>;
 
-constexpr int kKeyDataCount = 6;
-
-const std::string* const kKeyDataKeys[kKeyDataCount] = {
-    &NPGUIKey::ShowAnimData, &NPGUIKey::HideAnimData, &NPGUIKey::DeadAnimData,
-    &NPGUIKey::DownAnimData, &NPGUIKey::RiseAnimData, &NPGUIKey::UserAnimData,
-};
-
-bool ImportBackFrameBin(NPStream* stream) {
-    uint32_t fileID = NPObjectNEK::kInvalidID;
-    uint32_t frameID = NPObjectNEK::kInvalidID;
-    NPColor color = NPColor::White;
-    const bool ok = NPBinHelper::ImportFrameRef(stream, fileID, frameID);
-    return NPBinHelper::ImportValue(stream, color) && ok;
-}
-
-bool ImportBackFramesBin(NPStream* stream) {
-    uint32_t count = 0;
-    if (!NPBinHelper::ImportValue(stream, count)) {
-        return false;
+void ImportBackFramesXml(TiXmlNode* node, BackFrames& frames) {
+    NPXmlHelper::ImportArrayWith(node, K(NPGUIKey::BackFrame), frames, NPGUIFrameRefWrap(),
+                                 [](TiXmlNode* item, NPGUIFrameRefWrap& frame) {
+                                     NPXmlHelper::ImportValue(item, "", frame);
+                                 });
+    // Older layouts hold a single frame reference under the key itself.
+    NPGUIFrameRef single;
+    if (NPXmlHelper::ImportValue(node, K(NPGUIKey::BackFrame), single) != nullptr && single.GetFrame() != nullptr) {
+        frames.emplace_back(single, NPColor::White);
     }
-    // Each item is read before the next: a forged count ends with the data.
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!ImportBackFrameBin(stream)) {
-            return false;
-        }
-    }
-    return true;
 }
 
-bool ExportBackFramesBin(NPStream* stream) {
-    return NPBinHelper::ExportValue(stream, uint32_t{0});
+void ExportBackFramesXml(TiXmlNode* node, const BackFrames& frames) {
+    NPXmlHelper::ExportArrayWith(node, K(NPGUIKey::BackFrame), frames,
+                                 [](TiXmlNode* root, const char* key, const NPGUIFrameRefWrap& frame) {
+                                     NPXmlHelper::ExportValue(root, key, frame);
+                                 });
 }
 
-bool ImportKeyDataBin(NPStream* stream) {
-    bool ok = true;
-    for (int i = 0; i < kKeyDataCount && ok; ++i) {
-        NPGUIActorKeyDataFields data;
-        ok = NPBinHelper::ImportValue(stream, data);
-    }
-    return ok;
+bool ImportBackFramesBin(NPStream* stream, BackFrames& frames) {
+    return NPBinHelper::ImportArrayWith(stream, frames, NPGUIFrameRefWrap(),
+                                        [](NPStream* s, NPGUIFrameRefWrap& frame) {
+                                            return NPBinHelper::ImportValue(s, frame);
+                                        });
 }
 
-bool ExportKeyDataBin(NPStream* stream) {
-    bool ok = true;
-    for (int i = 0; i < kKeyDataCount; ++i) {
-        ok = NPBinHelper::ExportValue(stream, NPGUIActorKeyDataFields()) && ok;
-    }
-    return ok;
-}
-
-// ---- Fire animations ------------------------------------------------------------------------------
-
-/// A sprite file named by a data file: refused when it could leave the resource folder.
-bool ContainedName(const std::string& name) {
-    if (r3a::IsContainedName(name.c_str())) {
-        return true;
-    }
-    r3aLog("NPGUIControl: file name \"%.128s\" refused: absolute or with \"..\"", name.c_str());
-    return false;
-}
-
-void ImportFireAnimXml(TiXmlElement* element, NPGUIActorRef& anim) {
-    uint32_t fileID = anim.GetActorFileID();
-    uint32_t actorID = anim.GetActorID();
-    bool drawFrame = anim.GetDrawFrame();
-    // Older layouts keep the draw-frame flag as a child value.
-    NPXmlHelper::ImportValue(element, "FrameUse", drawFrame);
-    std::string path;
-    std::string file;
-    NPXmlHelper::ImportAttri(element, "Path", path);
-    NPXmlHelper::ImportAttri(element, "File", file);
-    if (!path.empty() || !file.empty()) {
-        if (ContainedName(path + file) && NP2DSActorFileMgr::sInstance != nullptr) {
-            fileID = NP2DSActorFileMgr::sInstance->GetFileID(path, file, true);
-        }
-        NPXmlHelper::ImportAttri(element, "ID", actorID);
-    }
-    NPXmlHelper::ImportActor(element, "Resfile", fileID);
-    NPXmlHelper::ImportAttri(element, "Actorid", actorID);
-    uint32_t fireEvent = anim.GetFireEvent();
-    if (NPXmlHelper::ImportAttri(element, "FireEvent", fireEvent)) {
-        anim.SetFireEvent(fireEvent);
-    }
-    NPXmlHelper::ImportAttri(element, "DrawFrame", drawFrame);
-    anim.SetDrawFrame(drawFrame);
-    anim.SetActor(fileID, actorID);
-}
-
-void ExportFireAnimXml(TiXmlElement* element, const NPGUIActorRef& anim) {
-    NPXmlHelper::ExportActor(element, "Resfile", anim.GetActorFileID());
-    NPXmlHelper::ExportAttri(element, "Actorid", anim.GetActorID());
-    NPXmlHelper::ExportAttri(element, "FireEvent", anim.GetFireEvent());
-    NPXmlHelper::ExportAttri(element, "DrawFrame", anim.GetDrawFrame());
-}
-
-bool ImportFireAnimBin(NPStream* stream, NPGUIActorRef& anim) {
-    uint32_t fileID = NPObjectNEK::kInvalidID;
-    uint32_t actorID = NPObjectNEK::kInvalidID;
-    uint32_t fireEvent = anim.GetFireEvent();
-    bool drawFrame = anim.GetDrawFrame();
-    bool ok = NPBinHelper::ImportActor(stream, fileID);
-    ok = ok && NPBinHelper::ImportValue(stream, actorID);
-    ok = ok && NPBinHelper::ImportValue(stream, fireEvent);
-    ok = ok && NPBinHelper::ImportValue(stream, drawFrame);
-    anim.SetFireEvent(fireEvent);
-    anim.SetDrawFrame(drawFrame);
-    anim.SetActor(fileID, actorID);
-    return ok;
-}
-
-bool ExportFireAnimBin(NPStream* stream, const NPGUIActorRef& anim) {
-    bool ok = NPBinHelper::ExportActor(stream, anim.GetActorFileID());
-    ok = NPBinHelper::ExportValue(stream, anim.GetActorID()) && ok;
-    ok = NPBinHelper::ExportValue(stream, anim.GetFireEvent()) && ok;
-    return NPBinHelper::ExportValue(stream, anim.GetDrawFrame()) && ok;
+bool ExportBackFramesBin(NPStream* stream, const BackFrames& frames) {
+    return NPBinHelper::ExportArrayWith(stream, frames, [](NPStream* s, const NPGUIFrameRefWrap& frame) {
+        return NPBinHelper::ExportValue(s, frame);
+    });
 }
 
 // ---- Children ------------------------------------------------------------------------------------
@@ -333,6 +244,7 @@ void NPGUIControl::LoadXmlProperty(TiXmlNode* node) {
         ImportValue(node, K(NPGUIKey::DrawColor), mDrawColor);
         ImportValue(node, K(NPGUIKey::DrawFrame), mDrawFrame);
         ImportValue(node, K(NPGUIKey::DrawInner), mDrawInner);
+        ImportBackFramesXml(node, mBackFrames);
         ImportValue(node, K(NPGUIKey::Enable), mEnable);
         ImportValue(node, K(NPGUIKey::AlwaysTop), mAlwaysTop);
         ImportValue(node, K(NPGUIKey::AcceptPTLS), mAcceptPTLS);
@@ -341,6 +253,7 @@ void NPGUIControl::LoadXmlProperty(TiXmlNode* node) {
         ImportValue(node, K(NPGUIKey::AcceptClip), mAcceptClip);
         ImportValue(node, K(NPGUIKey::ParentClip), mParentClip);
         ImportValue(node, K(NPGUIKey::AcceptMove), mAcceptMove);
+        LoadXmlAnimData(node);
         ImportValue(node, K(NPGUIKey::FireAnimClip), mFireAnimClip);
         ImportValue(node, K(NPGUIKey::ShowSFXFile), mShowSFXFile);
         ImportValue(node, K(NPGUIKey::HideSFXFile), mHideSFXFile);
@@ -352,13 +265,7 @@ void NPGUIControl::LoadXmlProperty(TiXmlNode* node) {
             mAcceptPTLS = uers;
             mAcceptSZLS = uers;
         }
-        if (TiXmlElement* list = ImportValue(node, K(NPGUIKey::FireAnimList))) {
-            for (TiXmlElement* e = list->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-                auto* anim = new NPGUIActorRef();
-                ImportFireAnimXml(e, *anim);
-                mFireAnims.push_back(anim);
-            }
-        }
+        LoadXmlFireAnimList(node);
     }
     StoreHeader(h);
 }
@@ -398,6 +305,7 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
     ExportValue(node, K(NPGUIKey::Alpha), mAlpha);
     ExportValue(node, K(NPGUIKey::Color), mColor);
     ExportValue(node, K(NPGUIKey::DrawAlign), mDrawAlign);
+    ExportBackFramesXml(node, mBackFrames);
     ExportValue(node, K(NPGUIKey::DrawColor), mDrawColor);
     ExportValue(node, K(NPGUIKey::DrawFrame), mDrawFrame);
     ExportValue(node, K(NPGUIKey::DrawInner), mDrawInner);
@@ -409,17 +317,13 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
     ExportValue(node, K(NPGUIKey::AcceptClip), mAcceptClip);
     ExportValue(node, K(NPGUIKey::ParentClip), mParentClip);
     ExportValue(node, K(NPGUIKey::AcceptMove), mAcceptMove);
+    SaveXmlAnimData(node);
     ExportValue(node, K(NPGUIKey::FireAnimClip), mFireAnimClip);
     ExportValue(node, K(NPGUIKey::ShowSFXFile), mShowSFXFile);
     ExportValue(node, K(NPGUIKey::HideSFXFile), mHideSFXFile);
     ExportValue(node, K(NPGUIKey::DownSFXFile), mDownSFXFile);
     ExportValue(node, K(NPGUIKey::RiseSFXFile), mRiseSFXFile);
-    if (!mFireAnims.empty()) {
-        TiXmlElement* list = ExportValue(node, K(NPGUIKey::FireAnimList));
-        for (const NPGUIActorRef* anim : mFireAnims) {
-            ExportFireAnimXml(ExportValue(list, K(NPGUIKey::FireAnim)), *anim);
-        }
-    }
+    SaveXmlFireAnimList(node);
 }
 
 void NPGUIControl::LoadXmlChildren(TiXmlNode* node) {
@@ -512,24 +416,17 @@ bool NPGUIControl::LoadBinProperty(NPStream* stream) {
         ok = ok && ImportValue(stream, mAlpha);
         ok = ok && ImportValue(stream, mColor);
         ok = ok && ImportValue(stream, mDrawAlign);
-        ok = ok && ImportBackFramesBin(stream);
+        ok = ok && ImportBackFramesBin(stream, mBackFrames);
         for (bool* flag : {&mDrawColor, &mDrawFrame, &mDrawInner, &mEnable, &mAlwaysTop, &mAcceptPTLS,
                            &mAcceptSZLS, &mAcceptHits, &mAcceptClip, &mParentClip, &mAcceptMove}) {
             ok = ok && ImportValue(stream, *flag);
         }
-        ok = ok && ImportKeyDataBin(stream);
+        ok = ok && LoadBinAnimData(stream);
         ok = ok && ImportValue(stream, mFireAnimClip);
         for (std::string* file : {&mShowSFXFile, &mHideSFXFile, &mDownSFXFile, &mRiseSFXFile}) {
             ok = ok && ImportValue(stream, *file);
         }
-        uint32_t count = 0;
-        ok = ok && ImportValue(stream, count);
-        // Each animation is read before the next is made: a forged count ends with the data.
-        for (uint32_t i = 0; ok && i < count; ++i) {
-            auto* anim = new NPGUIActorRef();
-            ok = ImportFireAnimBin(stream, *anim);
-            mFireAnims.push_back(anim);
-        }
+        ok = ok && LoadBinFireAnimList(stream);
     }
     StoreHeader(h);
     return ok;
@@ -561,20 +458,17 @@ void NPGUIControl::SaveBinProperty(NPStream* stream) {
     ExportValue(stream, mAlpha);
     ExportValue(stream, mColor);
     ExportValue(stream, mDrawAlign);
-    ExportBackFramesBin(stream);
+    ExportBackFramesBin(stream, mBackFrames);
     for (bool flag : {mDrawColor, mDrawFrame, mDrawInner, mEnable, mAlwaysTop, mAcceptPTLS, mAcceptSZLS,
                       mAcceptHits, mAcceptClip, mParentClip, mAcceptMove}) {
         ExportValue(stream, flag);
     }
-    ExportKeyDataBin(stream);
+    SaveBinAnimData(stream);
     ExportValue(stream, mFireAnimClip);
     for (const std::string* file : {&mShowSFXFile, &mHideSFXFile, &mDownSFXFile, &mRiseSFXFile}) {
         ExportValue(stream, *file);
     }
-    ExportValue(stream, static_cast<uint32_t>(mFireAnims.size()));
-    for (const NPGUIActorRef* anim : mFireAnims) {
-        ExportFireAnimBin(stream, *anim);
-    }
+    SaveBinFireAnimList(stream);
 }
 
 bool NPGUIControl::LoadBinChildren(NPStream* stream) {
@@ -726,12 +620,8 @@ void NPGUIControl::CloningProperty(NPGUIControl* source) {
     mHideSFXID = s.mHideSFXID;
     mDownSFXID = s.mDownSFXID;
     mRiseSFXID = s.mRiseSFXID;
-    // A copy starts idle: the play state stays with the source.
-    DelFireAnimList();
-    for (const NPGUIActorRef* anim : s.mFireAnims) {
-        mFireAnims.push_back(new NPGUIActorRef(anim->GetActorFileID(), anim->GetActorID(), anim->GetFireEvent(),
-                                               anim->GetDrawFrame()));
-    }
+    mBackFrames = s.mBackFrames;
+    CloningAnimProperty(s);
     Recalc();
 }
 

@@ -51,6 +51,10 @@ std::string Element(const std::string& cls, int n, const std::string& children =
            "<DrawFrame>False</DrawFrame><DrawInner>True</DrawInner><Enable>False</Enable>"
            "<AlwaysTop>True</AlwaysTop><AcceptPTLS>True</AcceptPTLS><AcceptHits>False</AcceptHits>"
            "<AcceptClip>False</AcceptClip><ParentClip>True</ParentClip><AcceptMove>True</AcceptMove>"
+           "<BackFrameRoot><BackFrame><Frame Resfile='4294967295' Frameid='5'/><Color A='1' R='0.5' G='0.5' B='0'/>"
+           "</BackFrame></BackFrameRoot>"
+           "<HideAnimData Soft='True' Loop='False'><FrameRoot><Frame>0</Frame><Frame>15</Frame></FrameRoot>"
+           "<AlphaRoot><Alpha>1</Alpha><Alpha>0</Alpha></AlphaRoot></HideAnimData>"
            "<FireAnimClip>True</FireAnimClip><ShowSFXFile>show.wav</ShowSFXFile><DnSFXFile>down.wav</DnSFXFile>"
            "<FireAnimList><FireAnim Resfile='4294967295' Actorid='3' FireEvent='769' DrawFrame='False'/>"
            "</FireAnimList>" +
@@ -98,6 +102,9 @@ TEST_F(ControlPropertiesTest, ATreeOfEveryClassSurvivesXmlThenBinary) {
     ASSERT_EQ(button->GetFireAnimList().size(), 1u);
     EXPECT_EQ(button->GetFireAnimList()[0]->GetFireEvent(), NPGUIEventType::MouseDown);
     EXPECT_EQ(button->GetChildren().size(), 1u);
+    ASSERT_EQ(button->GetBackFrameList().size(), 1u);
+    EXPECT_EQ(button->GetBackFrameList()[0].GetFrameRef().GetFrameID(), 5u);
+    EXPECT_EQ(button->GetAnimData(NPGUIControl::kHideAnim).mFrames.size(), 2u);
     // Composite controls build their own children: none come from the layout.
     EXPECT_TRUE(window.GetChildren()[10]->GetChildren().empty()); // NPGUISwitch
 
