@@ -9,18 +9,14 @@
 #include "NPStringUtil.h"
 
 NP_IMPLEMENT_RTTI(NPGUILabel, NPGUIControl)
-
-NPGUILabel::NPGUILabel() {
-    Initialize();
-}
+NP_IMPLEMENT_GUI_FACTORY(NPGUILabel)
+NP_IMPLEMENT_GUI_TEMPLATES(NPGUILabel)
 
 NPGUILabel::NPGUILabel(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {
     Initialize();
 }
 
-NPGUIControl* NPGUILabel::NewControl() {
-    return new NPGUILabel();
-}
+NPGUILabel::~NPGUILabel() = default;
 
 void NPGUILabel::Initialize() {
     mText.clear();

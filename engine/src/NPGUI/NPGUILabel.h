@@ -6,6 +6,7 @@
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
 #include "NPGUIControl.h"
+#include "NPGUITemplate.h"
 #include "NPGUIUnit.h"
 
 class NPRect;
@@ -17,6 +18,8 @@ class NPRect;
 class NPGUILabel : public NPGUIControl {
 public:
     NP_DECLARE_RTTI
+    NP_DECLARE_GUI_FACTORY
+    NP_DECLARE_GUI_TEMPLATES
 
     /// Alignment codes are row x 3 + column (rows top, middle, bottom; columns left, centre,
     /// right); codes above kAlignBottomRight place the text like kAlignTopLeft.
@@ -26,11 +29,8 @@ public:
     /// The DrawFlag bit that asks for a stroked outline of StrokeWidth.
     static constexpr uint32_t kFlagStroke = 2u;
 
-    NPGUILabel();
-    explicit NPGUILabel(NPGUIWindow* ownerWindow);
-
-    /// The factory's creator of the class "NPGUILabel".
-    static NPGUIControl* NewControl();
+    explicit NPGUILabel(NPGUIWindow* ownerWindow = nullptr);
+    ~NPGUILabel() override;
 
     // ---- Text -----------------------------------------------------------------------------------
     /// Sets the text from UTF-8. A different text clears the key and calls OnTextChanged; the text
