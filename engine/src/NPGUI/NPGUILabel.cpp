@@ -1,16 +1,34 @@
 #include "NPGUILabel.h"
 
+#include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFontImpl.h"
+#include "NPGUIKey.h"
 #include "NPGUILanguage.h"
 #include "NPMathWrap.h"
 #include "NPMatrix4x4.h"
 #include "NPRect.h"
 #include "NPStringUtil.h"
+#include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NPGUILabel, NPGUIControl)
 NP_IMPLEMENT_GUI_FACTORY(NPGUILabel)
 NP_IMPLEMENT_GUI_TEMPLATES(NPGUILabel)
+
+namespace {
+
+const char* K(const std::string& key) {
+    return key.c_str();
+}
+
+NPGUIUnitFields ToFields(const NPGUIUnit& unit) {
+    NPGUIUnitFields fields;
+    fields.k = unit.scale;
+    fields.b = unit.offset;
+    return fields;
+}
+
+} // namespace
 
 NPGUILabel::NPGUILabel(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {
     Initialize();
@@ -158,4 +176,94 @@ void NPGUILabel::DrawText(const std::wstring& text, const NPRect& rect, const NP
     const NPMatrix4x4 transform(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, 1, 0, pos.x, pos.y, 0, 1);
     const NPRect placed = renderer->MearsureRect(text, font, draw, rect, singleLine, align);
     renderer->DrawTextTrans(text, font, draw, placed, singleLine, transform);
+}
+
+// ---- Properties ------------------------------------------------------------------------------------
+
+void NPGUILabel::LoadXmlProperty(TiXmlNode* node) {
+    NPGUIControl::LoadXmlProperty(node);
+    if (node == nullptr || node->ToElement() == nullptr) {
+        return;
+    }
+    using namespace NPXmlHelper;
+    ImportValue(node, K(NPGUIKey::Text), mText);
+    ImportValue(node, K(NPGUIKey::TextKey), mTextKey);
+    if (GetTemplateLink()) {
+        return;
+    }
+    ImportValue(node, K(NPGUIKey::TextSL), mTextSL);
+    ImportValue(node, K(NPGUIKey::TextAlign), mTextAlign);
+    ImportValue(node, K(NPGUIKey::TextBackDraw), mTextBackDraw);
+    ImportValue(node, K(NPGUIKey::TextFontInfo), mTextFontInfo);
+    NPGUIUnitFields unit = ToFields(mTextFontUnit);
+    ImportValue(node, K(NPGUIKey::TextFontUnit), unit);
+    mTextFontUnit = NPGUIUnit(unit.k, unit.b);
+}
+
+void NPGUILabel::SaveXmlProperty(TiXmlNode* node) {
+    NPGUIControl::SaveXmlProperty(node);
+    if (node == nullptr || node->ToElement() == nullptr) {
+        return;
+    }
+    using namespace NPXmlHelper;
+    ExportValue(node, K(NPGUIKey::Text), mText);
+    ExportValue(node, K(NPGUIKey::TextKey), mTextKey);
+    if (GetTemplateLink()) {
+        return;
+    }
+    ExportValue(node, K(NPGUIKey::TextSL), mTextSL);
+    ExportValue(node, K(NPGUIKey::TextAlign), mTextAlign);
+    ExportValue(node, K(NPGUIKey::TextBackDraw), mTextBackDraw);
+    ExportValue(node, K(NPGUIKey::TextFontInfo), mTextFontInfo);
+    ExportValue(node, K(NPGUIKey::TextFontUnit), ToFields(mTextFontUnit));
+}
+
+bool NPGUILabel::LoadBinProperty(NPStream* stream) {
+    if (!NPGUIControl::LoadBinProperty(stream)) {
+        return false;
+    }
+    using namespace NPBinHelper;
+    bool ok = ImportValue(stream, mText);
+    ok = ok && ImportValue(stream, mTextKey);
+    if (!ok || GetTemplateLink()) {
+        return ok;
+    }
+    ok = ok && ImportValue(stream, mTextSL);
+    ok = ok && ImportValue(stream, mTextAlign);
+    ok = ok && ImportValue(stream, mTextBackDraw);
+    ok = ok && ImportValue(stream, mTextFontInfo);
+    NPGUIUnitFields unit = ToFields(mTextFontUnit);
+    ok = ok && ImportValue(stream, unit);
+    mTextFontUnit = NPGUIUnit(unit.k, unit.b);
+    return ok;
+}
+
+void NPGUILabel::SaveBinProperty(NPStream* stream) {
+    NPGUIControl::SaveBinProperty(stream);
+    using namespace NPBinHelper;
+    ExportValue(stream, mText);
+    ExportValue(stream, mTextKey);
+    if (GetTemplateLink()) {
+        return;
+    }
+    ExportValue(stream, mTextSL);
+    ExportValue(stream, mTextAlign);
+    ExportValue(stream, mTextBackDraw);
+    ExportValue(stream, mTextFontInfo);
+    ExportValue(stream, ToFields(mTextFontUnit));
+}
+
+void NPGUILabel::CloningProperty(NPGUIControl* source) {
+    NPGUIControl::CloningProperty(source);
+    const NPGUILabel* label = NPDynamicCast<NPGUILabel>(source);
+    if (label == nullptr || label == this) {
+        return;
+    }
+    mText = label->mText;
+    mTextSL = label->mTextSL;
+    mTextKey = label->mTextKey;
+    mTextAlign = label->mTextAlign;
+    mTextBackDraw = label->mTextBackDraw;
+    mTextFontInfo = label->mTextFontInfo;
+    mTextFontUnit = label->mTextFontUnit;
 }

@@ -67,6 +67,15 @@ public:
     /// Draws the text into the client rectangle; nothing for an empty text.
     void RenderFore() override;
 
+    // ---- Properties: after the control's, the text and key, then (unless the label links a
+    // template, whose look it keeps) line mode, alignment, drawing settings, font and font unit ----
+    void LoadXmlProperty(TiXmlNode* node) override;
+    void SaveXmlProperty(TiXmlNode* node) override;
+    bool LoadBinProperty(NPStream* stream) override;
+    void SaveBinProperty(NPStream* stream) override;
+    /// The control's copy, then every label field of source (a label or derived from one).
+    void CloningProperty(NPGUIControl* source) override;
+
     // ---- Operations the text controls override --------------------------------------------------
     /// The font selection drawn with: size from the font unit at the current screen, outline
     /// StrokeWidth when DrawFlag asks for a stroke (else 0).
