@@ -6,7 +6,6 @@
 #include "NPGUIKey.h"
 #include "NPGUILanguage.h"
 #include "NPMathWrap.h"
-#include "NPMatrix4x4.h"
 #include "NPRect.h"
 #include "NPStringUtil.h"
 #include "NPXmlHelper.h"
@@ -170,12 +169,8 @@ void NPGUILabel::DrawText(const std::wstring& text, const NPRect& rect, const NP
     if (renderer == nullptr) {
         return;
     }
-    const NPVector2& pos = GetRenderRealPTAbs();
-    const NPVector2& scale = GetRenderRealScale();
-    // Scale first, then move to the control's place; no rotation.
-    const NPMatrix4x4 transform(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, 1, 0, pos.x, pos.y, 0, 1);
     const NPRect placed = renderer->MearsureRect(text, font, draw, rect, singleLine, align);
-    renderer->DrawTextTrans(text, font, draw, placed, singleLine, transform);
+    renderer->DrawTextTrans(text, font, draw, placed, singleLine, GetRenderMatrix());
 }
 
 // ---- Properties ------------------------------------------------------------------------------------

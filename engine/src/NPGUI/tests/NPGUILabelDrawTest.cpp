@@ -153,3 +153,34 @@ TEST_F(LabelDrawTest, RenderScaleAndColourReachTheGlyphs) {
 }
 
 } // namespace
+
+namespace {
+
+// Through the control's drawing: the text lands in the fore pool, is recorded again only when it
+// changed, and reaches the screen.
+TEST_F(LabelDrawTest, TextIsRecordedOnlyWhenItChanges) {
+    const auto frame = [this] {
+        NPRender::ResetFrameStats();
+        mLabel.Render();
+        return NPRender::GetStats().poolRecords;
+    };
+    EXPECT_EQ(frame(), 3u);
+    EXPECT_EQ(mLabel.GetRenderPool(NPGUIControl::kPoolFore).GetElementCount(), 2u);
+    EXPECT_EQ(frame(), 0u);
+    mLabel.SetText(L"Hi"); // already shown
+    EXPECT_EQ(frame(), 0u);
+    mLabel.SetText(L"Hit");
+    EXPECT_EQ(frame(), 3u);
+    EXPECT_EQ(mLabel.GetRenderPool(NPGUIControl::kPoolFore).GetElementCount(), 3u);
+
+    NP2DSRenderStep::sInstance->RenderImmediate();
+    int lit = 0;
+    for (int y = 30; y < 30 + 24; ++y) {
+        for (int x = 40; x < 40 + 40; ++x) {
+            lit += mContext->ReadPixel(x, y).r > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 20) << "white glyphs on the black screen";
+}
+
+} // namespace
