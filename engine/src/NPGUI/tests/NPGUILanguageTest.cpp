@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,33 @@ TEST_F(LanguageTest, BinaryRoundTripKeepsEveryText) {
     }
     EXPECT_EQ(source.GetLines().at("B").number, 0xFFFFFFFFu); // too large: held at the top
     EXPECT_EQ(source.GetLines().at("C").number, 0u);          // no leading digit
+}
+
+} // namespace
+
+namespace {
+
+// The demo table, as shipped: every key has its English and its Chinese text, and no line end
+// leaked into a text.
+TEST(NPGUILanguageDemoTest, DemoTableHasBothLanguagesForEveryKey) {
+    const char* source = std::getenv("HALVORN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "ctest sets HALVORN_SOURCE_DIR";
+    std::ifstream in(std::string(source) + "/assets/GUI/Language.csv", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string csv = bytes.str();
+    NPBinaryStream stream(static_cast<uint32_t>(csv.size()), csv.data());
+    NPGUILanguage table;
+    table.ImportCSV(&stream);
+    ASSERT_GE(table.GetLines().size(), 3u);
+    for (const auto& [key, line] : table.GetLines()) {
+        ASSERT_EQ(line.texts.size(), 2u) << key;
+        for (const std::wstring& text : line.texts) {
+            EXPECT_FALSE(text.empty()) << key;
+            EXPECT_EQ(text.find(L'\r'), std::wstring::npos) << key;
+        }
+        EXPECT_NE(line.texts[0], line.texts[1]) << key;
+    }
 }
 
 } // namespace
