@@ -503,6 +503,9 @@ protected:
     static void PlaySound(int16_t id);
     /// Raises a plain event {sender: this} through HandleEvent.
     void RaiseEvent(uint32_t type);
+    /// What the control draws goes through this: scale by the real scale, then move to the
+    /// absolute position.
+    NPMatrix4x4 GetRenderMatrix() const;
 
 private:
     /// Cached absolute values, each with its own stale mark.
@@ -615,8 +618,6 @@ private:
     uint8_t mModifiers = 0;
 
     // Drawing: render pools and back frames
-    /// Scale by the real scale, then move to the absolute position.
-    NPMatrix4x4 GetRenderMatrix() const;
     /// Child list handed to Update, kept to spare an allocation per control and frame.
     ChildList mUpdateList;
     std::vector<NPGUIFrameRefWrap> mBackFrames;
