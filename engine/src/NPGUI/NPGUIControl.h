@@ -608,6 +608,8 @@ private:
     // Properties: layout load and save, cloning
     /// The header of both forms, read into locals and stored after a template was cloned.
     struct Header;
+    /// The runs of flags and sound files both forms store in one order.
+    struct Runs;
     void StoreHeader(const Header& header);
     /// Clones the named template of the class into this control, when the class has one.
     void ApplyTemplate(const std::string& name);

@@ -40,23 +40,24 @@ struct Registration {
     NPGUIControl::ControlFactory factory;
 };
 
-#define NPGUI_REGISTRATION(ClassName) {ClassName::sRTTI, &ClassName::NewControl}
+#define NPGUI_REGISTRATION(ClassName)                                                                        \
+    { ClassName::sRTTI, &ClassName::NewControl }
 
 // The factory order; the names are the classes' type-record names.
 const Registration kRegistrations[NPGUIControlFactory::kFactoryCount] = {
-    NPGUI_REGISTRATION(NPGUIPanel),          NPGUI_REGISTRATION(NPGUIPicture),
-    NPGUI_REGISTRATION(NPGUIRemotePicture),  NPGUI_REGISTRATION(NPGUIPictureCondition),
-    NPGUI_REGISTRATION(NPGUILabel),          NPGUI_REGISTRATION(NPGUILabelCondition),
-    NPGUI_REGISTRATION(NPGUIRichLabel),      NPGUI_REGISTRATION(NPGUIRichText),
-    NPGUI_REGISTRATION(NPGUIButton),         NPGUI_REGISTRATION(NPGUIToggle),
-    NPGUI_REGISTRATION(NPGUISwitch),         NPGUI_REGISTRATION(NPGUISlider),
-    NPGUI_REGISTRATION(NPGUISwiper),         NPGUI_REGISTRATION(NPGUIPage),
-    NPGUI_REGISTRATION(NPGUICheckBox),       NPGUI_REGISTRATION(NPGUIRadioBox),
-    NPGUI_REGISTRATION(NPGUIEditBox),        NPGUI_REGISTRATION(NPGUIMultiEditBox),
-    NPGUI_REGISTRATION(NPGUIProgressBar),    NPGUI_REGISTRATION(NPGUIListBoxAdvItem),
-    NPGUI_REGISTRATION(NPGUIListBoxRow),     NPGUI_REGISTRATION(NPGUIListBoxCol),
-    NPGUI_REGISTRATION(NPGUIScrollPanel),    NPGUI_REGISTRATION(NPGUIComboBoxDropList),
-    NPGUI_REGISTRATION(NPGUIComboBox),       NPGUI_REGISTRATION(NPGUITabPage),
+    NPGUI_REGISTRATION(NPGUIPanel),         NPGUI_REGISTRATION(NPGUIPicture),
+    NPGUI_REGISTRATION(NPGUIRemotePicture), NPGUI_REGISTRATION(NPGUIPictureCondition),
+    NPGUI_REGISTRATION(NPGUILabel),         NPGUI_REGISTRATION(NPGUILabelCondition),
+    NPGUI_REGISTRATION(NPGUIRichLabel),     NPGUI_REGISTRATION(NPGUIRichText),
+    NPGUI_REGISTRATION(NPGUIButton),        NPGUI_REGISTRATION(NPGUIToggle),
+    NPGUI_REGISTRATION(NPGUISwitch),        NPGUI_REGISTRATION(NPGUISlider),
+    NPGUI_REGISTRATION(NPGUISwiper),        NPGUI_REGISTRATION(NPGUIPage),
+    NPGUI_REGISTRATION(NPGUICheckBox),      NPGUI_REGISTRATION(NPGUIRadioBox),
+    NPGUI_REGISTRATION(NPGUIEditBox),       NPGUI_REGISTRATION(NPGUIMultiEditBox),
+    NPGUI_REGISTRATION(NPGUIProgressBar),   NPGUI_REGISTRATION(NPGUIListBoxAdvItem),
+    NPGUI_REGISTRATION(NPGUIListBoxRow),    NPGUI_REGISTRATION(NPGUIListBoxCol),
+    NPGUI_REGISTRATION(NPGUIScrollPanel),   NPGUI_REGISTRATION(NPGUIComboBoxDropList),
+    NPGUI_REGISTRATION(NPGUIComboBox),      NPGUI_REGISTRATION(NPGUITabPage),
     NPGUI_REGISTRATION(NPGUITab),
 };
 
@@ -65,14 +66,30 @@ const Registration kRegistrations[NPGUIControlFactory::kFactoryCount] = {
 // The template load order: the factory order without the page classes, which share the panel's.
 // Blocks of the binary template file carry no class name, so this order is their only key.
 NPGUITemplate* const kTemplates[NPGUIControlFactory::kTemplateClassCount] = {
-    &NPGUIPanel::sTemplates,          &NPGUIPicture::sTemplates,         &NPGUIRemotePicture::sTemplates,
-    &NPGUIPictureCondition::sTemplates, &NPGUILabel::sTemplates,        &NPGUILabelCondition::sTemplates,
-    &NPGUIRichLabel::sTemplates,      &NPGUIRichText::sTemplates,        &NPGUIButton::sTemplates,
-    &NPGUIToggle::sTemplates,         &NPGUISwitch::sTemplates,          &NPGUISlider::sTemplates,
-    &NPGUISwiper::sTemplates,         &NPGUICheckBox::sTemplates,        &NPGUIRadioBox::sTemplates,
-    &NPGUIEditBox::sTemplates,        &NPGUIMultiEditBox::sTemplates,    &NPGUIProgressBar::sTemplates,
-    &NPGUIListBoxAdvItem::sTemplates, &NPGUIListBoxRow::sTemplates,      &NPGUIListBoxCol::sTemplates,
-    &NPGUIScrollPanel::sTemplates,    &NPGUIComboBoxDropList::sTemplates, &NPGUIComboBox::sTemplates,
+    &NPGUIPanel::sTemplates,
+    &NPGUIPicture::sTemplates,
+    &NPGUIRemotePicture::sTemplates,
+    &NPGUIPictureCondition::sTemplates,
+    &NPGUILabel::sTemplates,
+    &NPGUILabelCondition::sTemplates,
+    &NPGUIRichLabel::sTemplates,
+    &NPGUIRichText::sTemplates,
+    &NPGUIButton::sTemplates,
+    &NPGUIToggle::sTemplates,
+    &NPGUISwitch::sTemplates,
+    &NPGUISlider::sTemplates,
+    &NPGUISwiper::sTemplates,
+    &NPGUICheckBox::sTemplates,
+    &NPGUIRadioBox::sTemplates,
+    &NPGUIEditBox::sTemplates,
+    &NPGUIMultiEditBox::sTemplates,
+    &NPGUIProgressBar::sTemplates,
+    &NPGUIListBoxAdvItem::sTemplates,
+    &NPGUIListBoxRow::sTemplates,
+    &NPGUIListBoxCol::sTemplates,
+    &NPGUIScrollPanel::sTemplates,
+    &NPGUIComboBoxDropList::sTemplates,
+    &NPGUIComboBox::sTemplates,
     &NPGUITab::sTemplates,
 };
 

@@ -64,13 +64,13 @@ TiXmlElement* ImportUnitVec2(TiXmlNode* node, const std::string& key, NPGUIUnitV
 using BackFrames = std::vector<NPGUIFrameRefWrap>;
 
 void ImportBackFramesXml(TiXmlNode* node, BackFrames& frames) {
-    NPXmlHelper::ImportArrayWith(node, K(NPGUIKey::BackFrame), frames, NPGUIFrameRefWrap(),
-                                 [](TiXmlNode* item, NPGUIFrameRefWrap& frame) {
-                                     NPXmlHelper::ImportValue(item, "", frame);
-                                 });
+    NPXmlHelper::ImportArrayWith(
+        node, K(NPGUIKey::BackFrame), frames, NPGUIFrameRefWrap(),
+        [](TiXmlNode* item, NPGUIFrameRefWrap& frame) { NPXmlHelper::ImportValue(item, "", frame); });
     // Older layouts hold a single frame reference under the key itself.
     NPGUIFrameRef single;
-    if (NPXmlHelper::ImportValue(node, K(NPGUIKey::BackFrame), single) != nullptr && single.GetFrame() != nullptr) {
+    if (NPXmlHelper::ImportValue(node, K(NPGUIKey::BackFrame), single) != nullptr &&
+        single.GetFrame() != nullptr) {
         frames.emplace_back(single, NPColor::White);
     }
 }
@@ -83,10 +83,9 @@ void ExportBackFramesXml(TiXmlNode* node, const BackFrames& frames) {
 }
 
 bool ImportBackFramesBin(NPStream* stream, BackFrames& frames) {
-    return NPBinHelper::ImportArrayWith(stream, frames, NPGUIFrameRefWrap(),
-                                        [](NPStream* s, NPGUIFrameRefWrap& frame) {
-                                            return NPBinHelper::ImportValue(s, frame);
-                                        });
+    return NPBinHelper::ImportArrayWith(
+        stream, frames, NPGUIFrameRefWrap(),
+        [](NPStream* s, NPGUIFrameRefWrap& frame) { return NPBinHelper::ImportValue(s, frame); });
 }
 
 bool ExportBackFramesBin(NPStream* stream, const BackFrames& frames) {
@@ -182,6 +181,37 @@ struct NPGUIControl::Header {
     bool visible = true;
 };
 
+// Values both layout forms store as runs, in their stored order.
+struct NPGUIControl::Runs {
+    struct Flag {
+        const std::string& key;
+        bool NPGUIControl::*field;
+    };
+    struct File {
+        const std::string& key;
+        std::string NPGUIControl::*field;
+    };
+    static const Flag kFlags[11];
+    static const File kSoundFiles[4];
+};
+
+const NPGUIControl::Runs::Flag NPGUIControl::Runs::kFlags[11] = {
+    {NPGUIKey::DrawColor, &NPGUIControl::mDrawColor},   {NPGUIKey::DrawFrame, &NPGUIControl::mDrawFrame},
+    {NPGUIKey::DrawInner, &NPGUIControl::mDrawInner},   {NPGUIKey::Enable, &NPGUIControl::mEnable},
+    {NPGUIKey::AlwaysTop, &NPGUIControl::mAlwaysTop},   {NPGUIKey::AcceptPTLS, &NPGUIControl::mAcceptPTLS},
+    {NPGUIKey::AcceptSZLS, &NPGUIControl::mAcceptSZLS}, {NPGUIKey::AcceptHits, &NPGUIControl::mAcceptHits},
+    {NPGUIKey::AcceptClip, &NPGUIControl::mAcceptClip}, {NPGUIKey::ParentClip, &NPGUIControl::mParentClip},
+    {NPGUIKey::AcceptMove, &NPGUIControl::mAcceptMove},
+};
+
+// The sound keys' texts are "ShowSFXFile", "HideSFXFile", "DnSFXFile", "UpSFXFile".
+const NPGUIControl::Runs::File NPGUIControl::Runs::kSoundFiles[4] = {
+    {NPGUIKey::ShowSFXFile, &NPGUIControl::mShowSFXFile},
+    {NPGUIKey::HideSFXFile, &NPGUIControl::mHideSFXFile},
+    {NPGUIKey::DownSFXFile, &NPGUIControl::mDownSFXFile},
+    {NPGUIKey::RiseSFXFile, &NPGUIControl::mRiseSFXFile},
+};
+
 void NPGUIControl::StoreHeader(const Header& header) {
     SetID(header.id);
     SetName(header.name);
@@ -241,24 +271,15 @@ void NPGUIControl::LoadXmlProperty(TiXmlNode* node) {
         ImportValue(node, K(NPGUIKey::Alpha), mAlpha);
         ImportValue(node, K(NPGUIKey::Color), mColor);
         ImportValue(node, K(NPGUIKey::DrawAlign), mDrawAlign);
-        ImportValue(node, K(NPGUIKey::DrawColor), mDrawColor);
-        ImportValue(node, K(NPGUIKey::DrawFrame), mDrawFrame);
-        ImportValue(node, K(NPGUIKey::DrawInner), mDrawInner);
+        for (const Runs::Flag& flag : Runs::kFlags) {
+            ImportValue(node, K(flag.key), this->*flag.field);
+        }
         ImportBackFramesXml(node, mBackFrames);
-        ImportValue(node, K(NPGUIKey::Enable), mEnable);
-        ImportValue(node, K(NPGUIKey::AlwaysTop), mAlwaysTop);
-        ImportValue(node, K(NPGUIKey::AcceptPTLS), mAcceptPTLS);
-        ImportValue(node, K(NPGUIKey::AcceptSZLS), mAcceptSZLS);
-        ImportValue(node, K(NPGUIKey::AcceptHits), mAcceptHits);
-        ImportValue(node, K(NPGUIKey::AcceptClip), mAcceptClip);
-        ImportValue(node, K(NPGUIKey::ParentClip), mParentClip);
-        ImportValue(node, K(NPGUIKey::AcceptMove), mAcceptMove);
         LoadXmlAnimData(node);
         ImportValue(node, K(NPGUIKey::FireAnimClip), mFireAnimClip);
-        ImportValue(node, K(NPGUIKey::ShowSFXFile), mShowSFXFile);
-        ImportValue(node, K(NPGUIKey::HideSFXFile), mHideSFXFile);
-        ImportValue(node, K(NPGUIKey::DownSFXFile), mDownSFXFile);
-        ImportValue(node, K(NPGUIKey::RiseSFXFile), mRiseSFXFile);
+        for (const Runs::File& file : Runs::kSoundFiles) {
+            ImportValue(node, K(file.key), this->*file.field);
+        }
         // The older single flag for both scaling modes.
         bool uers = false;
         if (ImportValue(node, K(NPGUIKey::AcceptUERS), uers) != nullptr) {
@@ -306,23 +327,14 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
     ExportValue(node, K(NPGUIKey::Color), mColor);
     ExportValue(node, K(NPGUIKey::DrawAlign), mDrawAlign);
     ExportBackFramesXml(node, mBackFrames);
-    ExportValue(node, K(NPGUIKey::DrawColor), mDrawColor);
-    ExportValue(node, K(NPGUIKey::DrawFrame), mDrawFrame);
-    ExportValue(node, K(NPGUIKey::DrawInner), mDrawInner);
-    ExportValue(node, K(NPGUIKey::Enable), mEnable);
-    ExportValue(node, K(NPGUIKey::AlwaysTop), mAlwaysTop);
-    ExportValue(node, K(NPGUIKey::AcceptPTLS), mAcceptPTLS);
-    ExportValue(node, K(NPGUIKey::AcceptSZLS), mAcceptSZLS);
-    ExportValue(node, K(NPGUIKey::AcceptHits), mAcceptHits);
-    ExportValue(node, K(NPGUIKey::AcceptClip), mAcceptClip);
-    ExportValue(node, K(NPGUIKey::ParentClip), mParentClip);
-    ExportValue(node, K(NPGUIKey::AcceptMove), mAcceptMove);
+    for (const Runs::Flag& flag : Runs::kFlags) {
+        ExportValue(node, K(flag.key), this->*flag.field);
+    }
     SaveXmlAnimData(node);
     ExportValue(node, K(NPGUIKey::FireAnimClip), mFireAnimClip);
-    ExportValue(node, K(NPGUIKey::ShowSFXFile), mShowSFXFile);
-    ExportValue(node, K(NPGUIKey::HideSFXFile), mHideSFXFile);
-    ExportValue(node, K(NPGUIKey::DownSFXFile), mDownSFXFile);
-    ExportValue(node, K(NPGUIKey::RiseSFXFile), mRiseSFXFile);
+    for (const Runs::File& file : Runs::kSoundFiles) {
+        ExportValue(node, K(file.key), this->*file.field);
+    }
     SaveXmlFireAnimList(node);
 }
 
@@ -417,14 +429,13 @@ bool NPGUIControl::LoadBinProperty(NPStream* stream) {
         ok = ok && ImportValue(stream, mColor);
         ok = ok && ImportValue(stream, mDrawAlign);
         ok = ok && ImportBackFramesBin(stream, mBackFrames);
-        for (bool* flag : {&mDrawColor, &mDrawFrame, &mDrawInner, &mEnable, &mAlwaysTop, &mAcceptPTLS,
-                           &mAcceptSZLS, &mAcceptHits, &mAcceptClip, &mParentClip, &mAcceptMove}) {
-            ok = ok && ImportValue(stream, *flag);
+        for (const Runs::Flag& flag : Runs::kFlags) {
+            ok = ok && ImportValue(stream, this->*flag.field);
         }
         ok = ok && LoadBinAnimData(stream);
         ok = ok && ImportValue(stream, mFireAnimClip);
-        for (std::string* file : {&mShowSFXFile, &mHideSFXFile, &mDownSFXFile, &mRiseSFXFile}) {
-            ok = ok && ImportValue(stream, *file);
+        for (const Runs::File& file : Runs::kSoundFiles) {
+            ok = ok && ImportValue(stream, this->*file.field);
         }
         ok = ok && LoadBinFireAnimList(stream);
     }
@@ -459,14 +470,13 @@ void NPGUIControl::SaveBinProperty(NPStream* stream) {
     ExportValue(stream, mColor);
     ExportValue(stream, mDrawAlign);
     ExportBackFramesBin(stream, mBackFrames);
-    for (bool flag : {mDrawColor, mDrawFrame, mDrawInner, mEnable, mAlwaysTop, mAcceptPTLS, mAcceptSZLS,
-                      mAcceptHits, mAcceptClip, mParentClip, mAcceptMove}) {
-        ExportValue(stream, flag);
+    for (const Runs::Flag& flag : Runs::kFlags) {
+        ExportValue(stream, this->*flag.field);
     }
     SaveBinAnimData(stream);
     ExportValue(stream, mFireAnimClip);
-    for (const std::string* file : {&mShowSFXFile, &mHideSFXFile, &mDownSFXFile, &mRiseSFXFile}) {
-        ExportValue(stream, *file);
+    for (const Runs::File& file : Runs::kSoundFiles) {
+        ExportValue(stream, this->*file.field);
     }
     SaveBinFireAnimList(stream);
 }

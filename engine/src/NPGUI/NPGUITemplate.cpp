@@ -55,7 +55,8 @@ void NPGUITemplate::AllLoad() {
     const std::string name = mRTTI.GetName();
     const std::string dir = NPConfig::mGUITemplatePath + "Template/" + name + "/";
     std::vector<std::string> files;
-    const std::unique_ptr<TiXmlDocument> map = NPXmlHelper::LoadDocument(dir + name + ".npMap", R3A_UPDATE_FOLDER);
+    const std::unique_ptr<TiXmlDocument> map =
+        NPXmlHelper::LoadDocument(dir + name + ".npMap", R3A_UPDATE_FOLDER);
     if (map != nullptr) {
         // A list file without "TempList" lists nothing.
         if (TiXmlElement* list = map->FirstChildElement("TempList")) {
@@ -66,8 +67,8 @@ void NPGUITemplate::AllLoad() {
                 }
                 // The list is data: its names must stay inside the resource folder.
                 if (!r3a::IsContainedName(text)) {
-                    r3aLog("NPGUITemplate: %s.npMap names \"%.128s\", absolute or with \"..\"; skipped", name.c_str(),
-                           text);
+                    r3aLog("NPGUITemplate: %s.npMap names \"%.128s\", absolute or with \"..\"; skipped",
+                           name.c_str(), text);
                     continue;
                 }
                 files.emplace_back(text);

@@ -155,6 +155,10 @@ void NPGUIWindow::LoadXmlProperty(TiXmlNode* node) {
     for (int i = 0; i < kNamedCount; ++i) {
         NPXmlHelper::ImportValue(node, kNamedKeys[i]->c_str(), mNamed[i].name);
     }
+    ImportToolKeys(node);
+}
+
+void NPGUIWindow::ImportToolKeys(TiXmlNode* node) {
     NPXmlHelper::ImportValue(node, kStartVisible, mStartVisible);
     NPXmlHelper::ImportValue(node, kClassName, mClassName);
     NPXmlHelper::ImportValue(node, kDialogTemplate, mDialogTemplate);
@@ -178,9 +182,7 @@ void NPGUIWindow::LoadXmlPropertyEx(TiXmlNode* node, TiXmlNode* editor) {
     NPGUIPanel::LoadXmlPropertyEx(node, editor);
     // The companion's values win over the layout's.
     if (editor != nullptr) {
-        NPXmlHelper::ImportValue(editor, kStartVisible, mStartVisible);
-        NPXmlHelper::ImportValue(editor, kClassName, mClassName);
-        NPXmlHelper::ImportValue(editor, kDialogTemplate, mDialogTemplate);
+        ImportToolKeys(editor);
     }
 }
 
@@ -224,8 +226,10 @@ bool NPGUIWindow::LoadXmlFile(const std::string& path) {
 }
 
 bool NPGUIWindow::LoadXmlFileEx(const std::string& path) {
-    const std::unique_ptr<TiXmlDocument> editorDoc = NPXmlHelper::LoadDocument(path + ".Editor", R3A_UPDATE_FOLDER);
-    TiXmlElement* editor = editorDoc != nullptr ? editorDoc->FirstChildElement(NPGUIKey::Window.c_str()) : nullptr;
+    const std::unique_ptr<TiXmlDocument> editorDoc =
+        NPXmlHelper::LoadDocument(path + ".Editor", R3A_UPDATE_FOLDER);
+    TiXmlElement* editor =
+        editorDoc != nullptr ? editorDoc->FirstChildElement(NPGUIKey::Window.c_str()) : nullptr;
     const std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
     if (doc == nullptr) {
         r3aLog("NPGUIWindow: layout %s could not be read", path.c_str());

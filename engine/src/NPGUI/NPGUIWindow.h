@@ -94,6 +94,8 @@ private:
     };
 
     void SetNamed(NamedIndex index, NPGUIControl* control);
+    /// The three keys only the layout tools use, from a layout or an editor element.
+    void ImportToolKeys(TiXmlNode* node);
     /// The control the name finds, when it is of the class the slot takes.
     NPGUIControl* FindNamed(NamedIndex index) const;
 

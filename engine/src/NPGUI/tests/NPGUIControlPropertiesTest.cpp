@@ -23,12 +23,13 @@ namespace {
 
 // Every class the factory knows, in registration order.
 const char* const kClasses[] = {
-    "NPGUIPanel",          "NPGUIPicture",    "NPGUIRemotePicture", "NPGUIPictureCondition", "NPGUILabel",
-    "NPGUILabelCondition", "NPGUIRichLabel",  "NPGUIRichText",      "NPGUIButton",           "NPGUIToggle",
-    "NPGUISwitch",         "NPGUISlider",     "NPGUISwiper",        "NPGUIPage",             "NPGUICheckBox",
-    "NPGUIRadioBox",       "NPGUIEditBox",    "NPGUIMultiEditBox",  "NPGUIProgressBar",      "NPGUIListBoxAdvItem",
-    "NPGUIListBoxRow",     "NPGUIListBoxCol", "NPGUIScrollPanel",   "NPGUIComboBoxDropList", "NPGUIComboBox",
-    "NPGUITabPage",        "NPGUITab",
+    "NPGUIPanel",      "NPGUIPicture",        "NPGUIRemotePicture", "NPGUIPictureCondition",
+    "NPGUILabel",      "NPGUILabelCondition", "NPGUIRichLabel",     "NPGUIRichText",
+    "NPGUIButton",     "NPGUIToggle",         "NPGUISwitch",        "NPGUISlider",
+    "NPGUISwiper",     "NPGUIPage",           "NPGUICheckBox",      "NPGUIRadioBox",
+    "NPGUIEditBox",    "NPGUIMultiEditBox",   "NPGUIProgressBar",   "NPGUIListBoxAdvItem",
+    "NPGUIListBoxRow", "NPGUIListBoxCol",     "NPGUIScrollPanel",   "NPGUIComboBoxDropList",
+    "NPGUIComboBox",   "NPGUITabPage",        "NPGUITab",
 };
 
 class ControlPropertiesTest : public ::testing::Test {
@@ -42,7 +43,8 @@ std::string Element(const std::string& cls, int n, const std::string& children =
     const std::string i = std::to_string(n);
     return "<" + cls + " ID='" + i + "' Name='c" + i + "' Control='" + cls +
            "'>"
-           "<RenderPT xk='0.25' xb='" + i + "' yk='0' yb='-3'/><UserText>user " + i +
+           "<RenderPT xk='0.25' xb='" +
+           i + "' yk='0' yb='-3'/><UserText>user " + i +
            "</UserText>"
            "<AlignHorz>2</AlignHorz><AlignVert>3</AlignVert><Visible>False</Visible><Template>True</Template>"
            "<RenderSZ xk='0.5' xb='1' yk='0.125' yb='2'/><ClientPD LT='1' TP='2' RT='3' BM='4'/>"
@@ -51,11 +53,13 @@ std::string Element(const std::string& cls, int n, const std::string& children =
            "<DrawFrame>False</DrawFrame><DrawInner>True</DrawInner><Enable>False</Enable>"
            "<AlwaysTop>True</AlwaysTop><AcceptPTLS>True</AcceptPTLS><AcceptHits>False</AcceptHits>"
            "<AcceptClip>False</AcceptClip><ParentClip>True</ParentClip><AcceptMove>True</AcceptMove>"
-           "<BackFrameRoot><BackFrame><Frame Resfile='4294967295' Frameid='5'/><Color A='1' R='0.5' G='0.5' B='0'/>"
+           "<BackFrameRoot><BackFrame><Frame Resfile='4294967295' Frameid='5'/><Color A='1' R='0.5' G='0.5' "
+           "B='0'/>"
            "</BackFrame></BackFrameRoot>"
            "<HideAnimData Soft='True' Loop='False'><FrameRoot><Frame>0</Frame><Frame>15</Frame></FrameRoot>"
            "<AlphaRoot><Alpha>1</Alpha><Alpha>0</Alpha></AlphaRoot></HideAnimData>"
-           "<FireAnimClip>True</FireAnimClip><ShowSFXFile>show.wav</ShowSFXFile><DnSFXFile>down.wav</DnSFXFile>"
+           "<FireAnimClip>True</FireAnimClip><ShowSFXFile>show.wav</ShowSFXFile><DnSFXFile>down.wav</"
+           "DnSFXFile>"
            "<FireAnimList><FireAnim Resfile='4294967295' Actorid='3' FireEvent='769' DrawFrame='False'/>"
            "</FireAnimList>" +
            (children.empty() ? "" : "<Children>" + children + "</Children>") + "</" + cls + ">";
@@ -141,9 +145,10 @@ TEST_F(ControlPropertiesTest, ALinkedControlSavesItsHeaderOnly) {
     panel.SetGenerate(true);
     panel.SetMember("mCard");
     ParseTop(doc, SaveXml(&panel));
-    EXPECT_EQ(ElementNames(doc->FirstChildElement()),
-              (std::vector<std::string>{"RenderPT", "UserText", "AlignHorz", "AlignVert", "Visible", "Generate",
-                                        "Member", "MemberArray", "MemberArrayIndex", "Modifiers"}));
+    EXPECT_EQ(
+        ElementNames(doc->FirstChildElement()),
+        (std::vector<std::string>{"RenderPT", "UserText", "AlignHorz", "AlignVert", "Visible", "Generate",
+                                  "Member", "MemberArray", "MemberArrayIndex", "Modifiers"}));
 }
 
 TEST_F(ControlPropertiesTest, ALinkedControlTakesTheTemplateButItsHeader) {
@@ -163,8 +168,9 @@ TEST_F(ControlPropertiesTest, ALinkedControlTakesTheTemplateButItsHeader) {
     EXPECT_EQ(source.AddTemplate(), nullptr); // the name is taken
 
     std::unique_ptr<TiXmlDocument> doc;
-    TiXmlElement* top = ParseTop(doc, "<NPGUIPanel Name='mine' TemplateLink='True' TemplateLinkCtrl='Card'>"
-                                      "<RenderPT xk='0' xb='7' yk='0' yb='8'/><Alpha>0.75</Alpha></NPGUIPanel>");
+    TiXmlElement* top =
+        ParseTop(doc, "<NPGUIPanel Name='mine' TemplateLink='True' TemplateLinkCtrl='Card'>"
+                      "<RenderPT xk='0' xb='7' yk='0' yb='8'/><Alpha>0.75</Alpha></NPGUIPanel>");
     NPGUIPanel linked;
     linked.LoadXmlProperty(top);
     linked.LoadXmlChildren(top);
@@ -196,16 +202,17 @@ TEST_F(ControlPropertiesTest, ALinkedControlTakesTheTemplateButItsHeader) {
 
 TEST_F(ControlPropertiesTest, OlderKeysAndMissingValues) {
     std::unique_ptr<TiXmlDocument> doc;
-    TiXmlElement* top = ParseTop(doc, "<NPGUIPanel><AcceptPTLS>False</AcceptPTLS><AcceptUERS>True</AcceptUERS>"
-                                      "<Alpha>not a number</Alpha></NPGUIPanel>");
+    TiXmlElement* top =
+        ParseTop(doc, "<NPGUIPanel><AcceptPTLS>False</AcceptPTLS><AcceptUERS>True</AcceptUERS>"
+                      "<Alpha>not a number</Alpha></NPGUIPanel>");
     NPGUIPanel panel;
     panel.SetAlpha(0.5f);
     panel.SetName("before");
     panel.LoadXmlProperty(top);
     EXPECT_TRUE(panel.GetAcceptPTLS());
     EXPECT_TRUE(panel.GetAcceptSZLS());
-    EXPECT_EQ(panel.GetAlpha(), 0.5f);   // unreadable value: kept
-    EXPECT_EQ(panel.GetName(), "");      // missing header key: its default
+    EXPECT_EQ(panel.GetAlpha(), 0.5f); // unreadable value: kept
+    EXPECT_EQ(panel.GetName(), "");    // missing header key: its default
     EXPECT_EQ(panel.GetID(), NPGUIControl::kNoID);
     // No children: no "Children" element, but a binary count of 0.
     EXPECT_EQ(SaveXml(&panel).find("Children"), std::string::npos);

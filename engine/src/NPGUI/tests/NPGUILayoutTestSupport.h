@@ -58,21 +58,21 @@ private:
 /// written from the layout format's description.
 inline Bytes PlainControlBytes(uint32_t id, const std::string& name, float xk, float xb, float yk, float yb) {
     Bytes b;
-    b.U32(id).Flag(false).Str("").Str(name).Str("");  // id, TemplateLink, TemplateLinkCtrl, name, Control
-    b.F(xk).F(xb).F(yk).F(yb);                          // RenderPT
-    b.Str("").U8(0).U8(0).Flag(true);                   // UserText, AlignHorz, AlignVert, Visible
-    for (int copy = 0; copy < 2; ++copy) {              // RenderSZ, twice
+    b.U32(id).Flag(false).Str("").Str(name).Str(""); // id, TemplateLink, TemplateLinkCtrl, name, Control
+    b.F(xk).F(xb).F(yk).F(yb);                       // RenderPT
+    b.Str("").U8(0).U8(0).Flag(true);                // UserText, AlignHorz, AlignVert, Visible
+    for (int copy = 0; copy < 2; ++copy) {           // RenderSZ, twice
         b.F(0).F(0).F(0).F(0);
     }
     b.U32(0).U32(0).U32(0).U32(0); // ClientPD
-    b.Flag(false);                  // Template
-    b.F(0).F(0);                    // Pivot
-    b.F(1).F(1);                    // Scale
-    b.F(0).F(0).F(0);               // Angle
-    b.F(1);                         // Alpha
-    b.F(1).F(1).F(1).F(1);          // Color, alpha first
-    b.U8(0);                        // DrawAlign
-    b.U32(0);                       // back frame count
+    b.Flag(false);                 // Template
+    b.F(0).F(0);                   // Pivot
+    b.F(1).F(1);                   // Scale
+    b.F(0).F(0).F(0);              // Angle
+    b.F(1);                        // Alpha
+    b.F(1).F(1).F(1).F(1);         // Color, alpha first
+    b.U8(0);                       // DrawAlign
+    b.U32(0);                      // back frame count
     // DrawColor, DrawFrame, DrawInner, Enable, AlwaysTop, AcceptPTLS, AcceptSZLS, AcceptHits,
     // AcceptClip, ParentClip, AcceptMove
     for (bool flag : {false, true, false, true, false, false, false, true, true, false, false}) {
@@ -84,9 +84,9 @@ inline Bytes PlainControlBytes(uint32_t id, const std::string& name, float xk, f
             b.U32(0);
         }
     }
-    b.Flag(false);                       // FireAnimClip
-    b.Str("").Str("").Str("").Str("");   // the four sound files
-    b.U32(0);                            // fire animation count
+    b.Flag(false);                     // FireAnimClip
+    b.Str("").Str("").Str("").Str(""); // the four sound files
+    b.U32(0);                          // fire animation count
     return b;
 }
 

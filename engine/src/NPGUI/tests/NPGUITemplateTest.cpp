@@ -29,8 +29,9 @@ protected:
     }
 
     void WriteButton(const std::string& file, const std::string& name, const std::string& userText) {
-        sandbox.Bundle().Write(file, "<NPGUIButton Name='" + name + "'><UserText>" + userText +
-                                         "</UserText><Children><NPGUIPanel Name='inside'/></Children></NPGUIButton>");
+        sandbox.Bundle().Write(
+            file, "<NPGUIButton Name='" + name + "'><UserText>" + userText +
+                      "</UserText><Children><NPGUIPanel Name='inside'/></Children></NPGUIButton>");
     }
 
     testsupport::FileSandbox sandbox;
@@ -47,9 +48,11 @@ TEST_F(TemplateTest, ListFilesNameTemplatesAndRefuseNamesLeavingTheResources) {
     WriteButton("Outside.xml", "Outside", "outside");
     sandbox.Bundle().Write("UI/Template/NPGUIButton/NPGUIButton.npMap",
                            "<TempList><T>UI/Template/NPGUIButton/Big.xml</T><T/>"
-                           "<T>" + sandbox.Bundle().Path() + "/Outside.xml</T>"
-                           "<T>UI/Template/../Outside.xml</T><T>UI/Template/NPGUIButton/Missing.xml</T>"
-                           "<Other>UI/Template/NPGUIButton/Again.xml</Other></TempList>");
+                           "<T>" +
+                               sandbox.Bundle().Path() +
+                               "/Outside.xml</T>"
+                               "<T>UI/Template/../Outside.xml</T><T>UI/Template/NPGUIButton/Missing.xml</T>"
+                               "<Other>UI/Template/NPGUIButton/Again.xml</Other></TempList>");
 
     NPGUIControlFactory::AllTempLoad();
     ASSERT_EQ(NPGUIButton::sTemplates.List().size(), 2u);
@@ -69,9 +72,11 @@ TEST_F(TemplateTest, ListFilesNameTemplatesAndRefuseNamesLeavingTheResources) {
 
 TEST_F(TemplateTest, TheBinaryTemplateFileAppendsInClassOrder) {
     WriteButton("UI/Template/NPGUIButton/Big.xml", "Big", "button");
-    sandbox.Bundle().Write("UI/Template/NPGUIButton/NPGUIButton.npMap", "<TempList><T>UI/Template/NPGUIButton/Big.xml</T></TempList>");
+    sandbox.Bundle().Write("UI/Template/NPGUIButton/NPGUIButton.npMap",
+                           "<TempList><T>UI/Template/NPGUIButton/Big.xml</T></TempList>");
     sandbox.Bundle().Write("UI/Template/NPGUIPanel/Card.xml", "<NPGUIPanel Name='Card'/>");
-    sandbox.Bundle().Write("UI/Template/NPGUIPanel/NPGUIPanel.npMap", "<TempList><T>UI/Template/NPGUIPanel/Card.xml</T></TempList>");
+    sandbox.Bundle().Write("UI/Template/NPGUIPanel/NPGUIPanel.npMap",
+                           "<TempList><T>UI/Template/NPGUIPanel/Card.xml</T></TempList>");
     NPGUIControlFactory::AllTempLoad();
     ASSERT_TRUE(NPGUIControlFactory::SaveBinTemplates("UI/Template/GUITemplate.bin"));
     NPGUIControlFactory::DelTempList();
@@ -102,7 +107,7 @@ TEST_F(TemplateTest, ADamagedBinaryTemplateFileKeepsWhatCameBeforeAndSaysWhere) 
     testsupport::LogCapture log;
     npgui_test::Bytes b;
     b.U32(1).Append(npgui_test::PlainControlBytes(0xFFFFFFFFu, "Card", 0, 0, 0, 0)).U32(0); // panels
-    b.U32(1000000);                                                                        // pictures
+    b.U32(1000000);                                                                         // pictures
     sandbox.Bundle().Write("UI/Template/GUITemplate.bin", b.AsString());
     NPConfig::mBinaryLoad = true;
     NPGUIControlFactory::AllTempLoad();
