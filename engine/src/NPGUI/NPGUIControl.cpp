@@ -59,27 +59,6 @@ NPGUIControl::~NPGUIControl() {
     DelChildren();
 }
 
-// ---- Templates -------------------------------------------------------------------------------
-
-const std::vector<NPGUIControl*>& NPGUIControl::GetTemplateList() const {
-    static const std::vector<NPGUIControl*> kNone;
-    return kNone;
-}
-
-bool NPGUIControl::AddTemplate(NPGUIControl* control) {
-    (void)control;
-    return false;
-}
-
-void NPGUIControl::DelTemplate(const std::string& name) {
-    (void)name;
-}
-
-NPGUIControl* NPGUIControl::GetTemplate(const std::string& name) const {
-    (void)name;
-    return nullptr;
-}
-
 // ---- Invalidation ------------------------------------------------------------------------------
 
 void NPGUIControl::Recalc() {
@@ -398,27 +377,6 @@ bool NPGUIControl::CallEventHandler(uint32_t type, NPGUIEventArgs& args) {
 void NPGUIControl::RaiseEvent(uint32_t type) {
     NPGUIEventArgs args(this);
     HandleEvent(type, args);
-}
-
-void NPGUIControl::OnLoadProperty(NPGUIEventArgs& args) {
-    (void)args;
-    if (mVisible) {
-        PlayFireAnims(NPGUIEventType::Show);
-    }
-    NPSFXManagerNew* sfx =
-        NPAudioManager::sInstance != nullptr ? NPAudioManager::sInstance->GetSFXManager() : nullptr;
-    if (sfx != nullptr) {
-        const auto add = [sfx](const std::string& file, int16_t& id) {
-            if (!file.empty()) {
-                id = sfx->AddSFX(file, 0);
-            }
-        };
-        add(mShowSFXFile, mShowSFXID);
-        add(mHideSFXFile, mHideSFXID);
-        add(mDownSFXFile, mDownSFXID);
-        add(mRiseSFXFile, mRiseSFXID);
-    }
-    ZoomByGlobalCoef();
 }
 
 void NPGUIControl::OnLoadChildren(NPGUIEventArgs& args) {

@@ -17,9 +17,9 @@
 #include "NPXmlNode.h"
 
 class NPGUIActorRef;
-class NPStream;
 class NPGUIWindow;
 class NPIDAllocator;
+class NPStream;
 
 /// The node of the retained GUI tree: identity, the parent link and the ordered children, unit
 /// layout, appearance, behaviour flags, pointer state and fire animations. Events arrive through
@@ -52,9 +52,14 @@ public:
     NPGUIControl& operator=(const NPGUIControl&) = delete;
 
     // ---- Per-class templates (the base keeps none) ----------------------------------------
-    virtual const std::vector<NPGUIControl*>& GetTemplateList() const;
-    virtual bool AddTemplate(NPGUIControl* control);
-    virtual void DelTemplate(const std::string& name);
+    /// A copy of the class's template list.
+    virtual std::vector<NPGUIControl*> GetTemplateList() const;
+    /// Makes a template of the class from a clone of this control; null when the class keeps no
+    /// templates or one of that name exists.
+    virtual NPGUIControl* AddTemplate();
+    /// Withdraws this control from its class's templates (it lives on until they are deleted).
+    virtual void DelTemplate();
+    /// The class's first template of that name, or null.
     virtual NPGUIControl* GetTemplate(const std::string& name) const;
 
     // ---- Invalidation ---------------------------------------------------------------------
@@ -381,6 +386,56 @@ public:
     void ClearRedraw() { mRedraw = false; }
     bool NeedsRelayout() const { return mRelayout; }
 
+    // ---- Properties: layout load and save, cloning, the control factory ------------------------
+    /// Makes a new control of one class with its default constructor.
+    using ControlFactory = NPGUIControl* (*)();
+    /// Registers the factory of a class name, replacing an earlier one.
+    static void AddControlFactory(const char* name, ControlFactory factory);
+    /// A new control of the registered class, or null when the name is not registered.
+    static NPGUIControl* NewControl(const char* name);
+    /// Deepest nesting of controls a layout may hold; deeper files are refused.
+    static constexpr int kMaxLoadDepth = 128;
+
+    /// XML form: node is the control's own element. Each class reads or writes its base's values
+    /// first, then its own as further child elements.
+    virtual void LoadXmlProperty(TiXmlNode* node);
+    virtual void SaveXmlProperty(TiXmlNode* node);
+    /// Applies the loaded properties, then creates, loads and attaches the children of
+    /// "Children"; elements of unregistered classes are skipped with their subtree.
+    virtual void LoadXmlChildren(TiXmlNode* node);
+    virtual void SaveXmlChildren(TiXmlNode* node);
+    /// Layouts opened with their editor companion: editor keys come from editor (may be null).
+    virtual void LoadXmlPropertyEx(TiXmlNode* node, TiXmlNode* editor);
+    virtual void LoadXmlChildrenEx(TiXmlNode* node, TiXmlNode* editor);
+    /// Binary form: the values in a fixed order, no names. The readers return false when the
+    /// stream ended early or named a class that is not registered; the control is then only
+    /// partly loaded and the caller gives it up.
+    virtual bool LoadBinProperty(NPStream* stream);
+    virtual void SaveBinProperty(NPStream* stream);
+    virtual bool LoadBinChildren(NPStream* stream);
+    virtual void SaveBinChildren(NPStream* stream);
+    /// A new, unattached copy of the control and its subtree; null when the class is not
+    /// registered. window is not used by the base.
+    virtual NPGUIControl* Clone(NPGUIWindow* window);
+    /// Turns this control into a copy of source: children deleted, properties and children copied.
+    void CloneFrom(NPGUIControl* source);
+    /// Copies the properties that cloning carries (not the id, Template or the editor keys).
+    virtual void CloningProperty(NPGUIControl* source);
+    /// Applies the properties, then copies the source's children (unless they are internal).
+    virtual void CloningChildren(NPGUIControl* source);
+
+    /// Editor metadata: written by the layout tool for code generation, never used here.
+    bool GetGenerate() const { return mGenerate; }
+    void SetGenerate(bool generate) { mGenerate = generate; }
+    const std::string& GetMember() const { return mMember; }
+    void SetMember(const std::string& member) { mMember = member; }
+    bool GetMemberArray() const { return mMemberArray; }
+    void SetMemberArray(bool memberArray) { mMemberArray = memberArray; }
+    uint8_t GetMemberArrayIndex() const { return mMemberArrayIndex; }
+    void SetMemberArrayIndex(uint8_t index) { mMemberArrayIndex = index; }
+    uint8_t GetModifiers() const { return mModifiers; }
+    void SetModifiers(uint8_t modifiers) { mModifiers = modifiers; }
+
     // ---- Animations: key-frame data, the move controller, fire animations in layouts -----------
     /// The six key-frame animations, in the order layouts store their data.
     enum AnimKind : uint8_t {
@@ -520,6 +575,18 @@ private:
     bool mRedraw = true;
     bool mRelayout = true;
     mutable Cache mCache;
+
+    // Properties: layout load and save, cloning
+    /// The header of both forms, read into locals and stored after a template was cloned.
+    struct Header;
+    void StoreHeader(const Header& header);
+    /// Clones the named template of the class into this control, when the class has one.
+    void ApplyTemplate(const std::string& name);
+    bool mGenerate = false;
+    std::string mMember;
+    bool mMemberArray = false;
+    uint8_t mMemberArrayIndex = 0;
+    uint8_t mModifiers = 0;
 
     // Animations: key-frame data and the move controller
     using AnimHandler = void (NPGUIControl::*)(NPGUIEventArgs&);

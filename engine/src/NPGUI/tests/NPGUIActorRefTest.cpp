@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,11 +66,9 @@ protected:
     /// One 60 ms frame of the whole tree.
     void Frame() { window.Update(Ms(60)); }
     size_t Count(const std::string& receiver, uint32_t type) const {
-        size_t n = 0;
-        for (const Delivery& d : log) {
-            n += d.receiver == receiver && d.type == type ? 1 : 0;
-        }
-        return n;
+        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const Delivery& d) {
+            return d.receiver == receiver && d.type == type;
+        }));
     }
 
     ScopedScreen screen{960.0f, 640.0f};
@@ -239,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0, 0x150, true},
         XmlCase{"OlderFrameUse", R"(<F Resfile="600" Actorid="0"><FrameUse>False</FrameUse></F>)", true, 0,
                 0x149, false},
+        XmlCase{"NameLeavingTheBundle", R"(<F Path="../Action/" File="Fire.npAction" ID="1"/>)", false, 1,
+                0x149, true},
         XmlCase{"NothingGiven", R"(<F/>)", false, 0xFFFFFFFFu, 0x149, true}),
     [](const ::testing::TestParamInfo<XmlCase>& info) { return std::string(info.param.name); });
 
