@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "NP2DSRenderStep.h"
+#include "NPRender.h"
 #include "NPVector2.h"
 #include "NPVector3.h"
 
@@ -25,7 +26,7 @@ NP2DSRenderPool::NP2DSRenderPool() {
 }
 
 NP2DSRenderPool::~NP2DSRenderPool() {
-    DelElement();
+    ReturnElements();
 }
 
 void NP2DSRenderPool::AddElement(uint32_t kind, const Vertex* vertices, uint32_t count, int32_t texID,
@@ -79,6 +80,11 @@ void NP2DSRenderPool::AddElementToMgr() const {
 }
 
 void NP2DSRenderPool::DelElement() {
+    ++NPRender::GetStats().poolRecords;
+    ReturnElements();
+}
+
+void NP2DSRenderPool::ReturnElements() {
     ElemPool& store = MemPool();
     // Back to front, so that the next recording takes the same elements in the same order.
     for (auto it = mElements.rbegin(); it != mElements.rend(); ++it) {

@@ -63,7 +63,8 @@ public:
                     uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     /// Queues every recorded element, in recorded order, into the batcher; the list stays.
     void AddElementToMgr() const;
-    /// Returns every element to the shared store, empties the list and clears the invalid flag.
+    /// Returns every element to the shared store, empties the list and clears the invalid flag;
+    /// owners call it before recording again, so it counts as a recording in the frame counters.
     void DelElement();
 
     void SetInvalid(bool invalid) { mInvalid = invalid; }
@@ -80,6 +81,8 @@ public:
     static ElemPool& MemPool();
 
 private:
+    void ReturnElements();
+
     bool mInvalid = false;
     std::vector<RenderElem*> mElements; // owned by MemPool(), borrowed here until DelElement
 };

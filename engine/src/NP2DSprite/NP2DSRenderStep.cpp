@@ -458,6 +458,7 @@ void NP2DSRenderStep::SetEntryWorldS(const NPVector3& scale) {
 }
 
 void NP2DSRenderStep::RenderImmediate() {
+    ++NPRender::GetStats().batchFlushes;
     if (mQueuedVertices == 0) {
         return;
     }

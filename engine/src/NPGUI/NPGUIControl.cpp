@@ -190,32 +190,6 @@ void NPGUIControl::LayoutAlign(bool horizontal) {
 
 // ---- Frame -------------------------------------------------------------------------------------------
 
-void NPGUIControl::Update(float seconds) {
-    if (!mVisible) {
-        return;
-    }
-    UpdateAnims(seconds);
-    if (mRelayout) {
-        UpdateInvalid();
-        mRelayout = false;
-    }
-    UpdateSelf(seconds);
-    for (size_t i = 0; i < mChildren.size(); ++i) {
-        mChildren[i]->Update(seconds);
-    }
-}
-
-void NPGUIControl::Render() {
-    if (!mVisible) {
-        return;
-    }
-    RenderBack();
-    RenderFore();
-    RenderList();
-    RenderTail();
-    RenderAnim();
-}
-
 void NPGUIControl::HandleEvent(uint32_t type, NPGUIEventArgs& args) {
     // Show and Hide start their fire animations in Show and Hide; bubbled events (another
     // sender) start none on the ancestors.
@@ -565,7 +539,7 @@ void NPGUIControl::OnAnimFire(NPGUIEventArgs& args) {
     HandleEvent(NPGUIEventType::AnimFire, args);
 }
 
-// ---- Frame hooks (drawing comes with the renderer) ---------------------------------------------
+// ---- Frame hooks (drawing in NPGUIControlRender.cpp) ---------------------------------------------
 
 void NPGUIControl::UpdateInvalid() {
     PerformLayout();
@@ -575,18 +549,9 @@ void NPGUIControl::UpdateSelf(float seconds) {
     (void)seconds;
 }
 
-void NPGUIControl::RenderBack() {}
-
 void NPGUIControl::RenderFore() {}
 
 void NPGUIControl::RenderTail() {}
-
-void NPGUIControl::RenderList() {
-    // Back to front: the front of the list is drawn last.
-    for (size_t i = mChildren.size(); i > 0; --i) {
-        mChildren[i - 1]->Render();
-    }
-}
 
 void NPGUIControl::ZoomByGlobalCoef() {}
 
@@ -1032,20 +997,6 @@ const NPVector3& NPGUIControl::GetRenderRealAngle() const {
         mCache.realAngleStale = false;
     }
     return mCache.realAngle;
-}
-
-const NPColor& NPGUIControl::GetRenderRealColor() const {
-    if (mCache.realColorStale) {
-        // Tint and opacity multiply down the tree; the tint's own alpha channel is not used.
-        NPColor c(mColor.R, mColor.G, mColor.B, mAlpha);
-        if (mParent != nullptr) {
-            const NPColor& pc = mParent->GetRenderRealColor();
-            c = NPColor(c.R * pc.R, c.G * pc.G, c.B * pc.B, c.A * pc.A);
-        }
-        mCache.realColor = c;
-        mCache.realColorStale = false;
-    }
-    return mCache.realColor;
 }
 
 const NPVector2& NPGUIControl::GetRenderScaledSZ() const {

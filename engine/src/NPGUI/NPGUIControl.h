@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "NP2DSRenderPool.h"
 #include "NPColor.h"
 #include "NPGUIActorKeyCtrlMove.h"
 #include "NPGUIActorKeyData.h"
 #include "NPGUIEvent.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUIUnit.h"
+#include "NPMatrix4x4.h"
 #include "NPObjectNEK.h"
 #include "NPRect.h"
 #include "NPVector2.h"
@@ -91,9 +94,11 @@ public:
     virtual void LayoutAlignVert();
 
     // ---- Frame --------------------------------------------------------------------------------
-    /// Lays out when asked to, updates itself and then its visible children.
+    /// Advances the playing fire animations, lays out when asked to, updates itself and then its
+    /// visible children.
     virtual void Update(float seconds);
-    /// Draws the control and its subtree; drawing comes with the renderer, the base draws nothing.
+    /// Draws the control and its subtree: records the pools when the control changed, else
+    /// replays them; back pool, fire animations, fore pool, children, tail pool.
     virtual void Render();
     /// Delivers an event: own fire animations (on the sender only), the handler, then the parent.
     virtual void HandleEvent(uint32_t type, NPGUIEventArgs& args);
@@ -472,6 +477,26 @@ public:
     /// Copies the six key-frame data and replaces the fire animations by idle copies of source's.
     void CloningAnimProperty(const NPGUIControl& source);
 
+    // Drawing: render pools and back frames --------------------------------------------------------
+    /// The three retained pools, in screen order: back (under the fire animations), fore (under
+    /// the children), tail (over the children).
+    enum RenderPoolKind : uint32_t { kPoolBack = 0, kPoolFore = 1, kPoolTail = 2, kPoolCount = 3 };
+    const NP2DSRenderPool& GetRenderPool(RenderPoolKind kind) const { return mRenderPools[kind]; }
+    /// Appends a back frame; each back-frame operation redraws.
+    void AddBackFrame(const NPGUIFrameRefWrap& frame);
+    /// Replaces every back frame by frame, tinted white.
+    void SetBackFrame(const NPGUIFrameRef& frame);
+    void DelBackFrameAll();
+    /// The first back frame's reference, or NPGUIFrameRef::Invalid.
+    const NPGUIFrameRef& GetBackFrame() const;
+    const std::vector<NPGUIFrameRefWrap>& GetBackFrameList() const { return mBackFrames; }
+    /// Fills rect (the control's own pixels, before its real scale) with colour x the real colour.
+    void DrawColor(const NPRect& rect, const NPColor& color);
+    /// Draws a frame into rect tinted by colour x the real colour. align 0 stretches the frame to
+    /// the rectangle, 1 centres it, anything else puts it at the top-left at its own size; a
+    /// stretchable (nine-slice) frame always fills the rectangle.
+    void DrawFrame(const NPRect& rect, const NPColor& color, const NPGUIFrameRef& frame, uint32_t align);
+
 protected:
     /// Plays one of the control's sounds when it has one and sound effects are on.
     static void PlaySound(int16_t id);
@@ -595,4 +620,12 @@ private:
     bool PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler onStop);
     NPGUIActorKeyData mAnimData[kAnimKindCount];
     std::unique_ptr<NPGUIActorKeyCtrlMove> mMoveCtrl = std::make_unique<NPGUIActorKeyCtrlMove>(this);
+
+    // Drawing: render pools and back frames
+    /// Scale by the real scale, then move to the absolute position.
+    NPMatrix4x4 GetRenderMatrix() const;
+    /// Child list handed to Update, kept to spare an allocation per control and frame.
+    ChildList mUpdateList;
+    std::vector<NPGUIFrameRefWrap> mBackFrames;
+    NP2DSRenderPool mRenderPools[kPoolCount];
 };

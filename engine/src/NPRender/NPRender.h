@@ -25,6 +25,10 @@ struct NPRenderStats {
     uint64_t bytesUploaded = 0;
     /// Primitives refused because a buffer or table was full.
     uint32_t primitivesDropped = 0;
+    /// Sprite batch flushes asked for (NP2DSRenderStep::RenderImmediate), empty batches included.
+    uint32_t batchFlushes = 0;
+    /// Retained render pools emptied to be recorded again (NP2DSRenderPool::DelElement).
+    uint32_t poolRecords = 0;
 };
 
 /// The render core: render resolution, the camera used for drawing, clearing and the viewport.

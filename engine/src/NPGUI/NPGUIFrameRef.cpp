@@ -1,0 +1,93 @@
+#include "NPGUIFrameRef.h"
+
+#include "NP2DSFileRef.h"
+#include "NP2DSFrame.h"
+#include "NP2DSFrameFile.h"
+#include "NP2DSFrameFileMgr.h"
+#include "NPBinHelper.h"
+#include "NPXmlHelper.h"
+
+NP2DSFrame* NPGUIFrameRef::GetFrame() const {
+    if (mFileID == kNone || mFrameID == kNone || NP2DSFrameFileMgr::sInstance == nullptr) {
+        return nullptr;
+    }
+    NP2DSFrameFile* file = NP2DSFrameFileMgr::sInstance->GetFile(mFileID);
+    return file != nullptr ? file->GetFrame(mFrameID) : nullptr;
+}
+
+NPRect NPGUIFrameRef::GetFrameBounding() const {
+    const NP2DSFrame* frame = GetFrame();
+    return frame != nullptr ? frame->GetBounding() : NPRect::Empty;
+}
+
+namespace NPXmlHelper {
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIFrameRef& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportFrameRef(element, value.GetFileID(), value.GetFrameID());
+    }
+    return element;
+}
+
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIFrameRefWrap& value) {
+    TiXmlElement* element = ExportValue(node, key);
+    if (element != nullptr) {
+        ExportValue(element, "Frame", value.GetFrameRef());
+        ExportValue(element, "Color", value.GetColor());
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIFrameRef& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        uint32_t fileID = value.GetFileID();
+        uint32_t frameID = value.GetFrameID();
+        ImportFrameRef(element, fileID, frameID);
+        value = NPGUIFrameRef(fileID, frameID);
+    }
+    return element;
+}
+
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIFrameRefWrap& value) {
+    TiXmlElement* element = ImportValue(node, key);
+    if (element != nullptr) {
+        ImportValue(element, "Frame", value.GetFrameRef());
+        NPColor color = value.GetColor();
+        ImportValue(element, "Color", color);
+        value.SetColor(color);
+    }
+    return element;
+}
+
+} // namespace NPXmlHelper
+
+namespace NPBinHelper {
+
+bool ExportValue(NPStream* stream, const NPGUIFrameRef& value) {
+    return ExportFrameRef(stream, value.GetFileID(), value.GetFrameID());
+}
+
+bool ExportValue(NPStream* stream, const NPGUIFrameRefWrap& value) {
+    const bool ok = ExportValue(stream, value.GetFrameRef());
+    return ExportValue(stream, value.GetColor()) && ok;
+}
+
+bool ImportValue(NPStream* stream, NPGUIFrameRef& value) {
+    uint32_t fileID = value.GetFileID();
+    uint32_t frameID = value.GetFrameID();
+    const bool ok = ImportFrameRef(stream, fileID, frameID);
+    value = NPGUIFrameRef(fileID, frameID);
+    return ok;
+}
+
+bool ImportValue(NPStream* stream, NPGUIFrameRefWrap& value) {
+    const bool ok = ImportValue(stream, value.GetFrameRef());
+    NPColor color = value.GetColor();
+    const bool colorOk = ImportValue(stream, color);
+    value.SetColor(color);
+    return ok && colorOk;
+}
+
+} // namespace NPBinHelper

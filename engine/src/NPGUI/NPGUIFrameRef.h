@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "NPBase.h"
+#include "NPColor.h"
+#include "NPRect.h"
+#include "NPXmlNode.h"
+
+class NP2DSFrame;
+class NPStream;
+
+/// One frame of a sprite frame file, by (frame file id, frame id); -1 (all bits set) for none.
+/// The file id is a position in the frame file registry; files store that entry's Guid instead.
+class NPGUIFrameRef : public NPBase {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static const NPGUIFrameRef Invalid;
+
+    NPGUIFrameRef() = default;
+    NPGUIFrameRef(uint32_t fileID, uint32_t frameID) : mFileID(fileID), mFrameID(frameID) {}
+
+    uint32_t GetFileID() const { return mFileID; }
+    uint32_t GetFrameID() const { return mFrameID; }
+    void SetFileID(uint32_t fileID) { mFileID = fileID; }
+    void SetFrameID(uint32_t frameID) { mFrameID = frameID; }
+
+    /// The frame, its file loaded on first use; null when either id is none or nothing is there.
+    NP2DSFrame* GetFrame() const;
+    /// The frame's bounding rectangle, or NPRect::Empty without a frame.
+    NPRect GetFrameBounding() const;
+
+    bool operator==(const NPGUIFrameRef& o) const { return mFileID == o.mFileID && mFrameID == o.mFrameID; }
+    bool operator!=(const NPGUIFrameRef& o) const { return !(*this == o); }
+
+private:
+    uint32_t mFileID = kNone;
+    uint32_t mFrameID = kNone;
+};
+
+inline const NPGUIFrameRef NPGUIFrameRef::Invalid{};
+
+/// One back frame of a control: a frame reference and the colour that tints it.
+class NPGUIFrameRefWrap : public NPBase {
+public:
+    NPGUIFrameRefWrap() = default;
+    NPGUIFrameRefWrap(const NPGUIFrameRef& frame, const NPColor& color) : mFrame(frame), mColor(color) {}
+
+    const NPGUIFrameRef& GetFrameRef() const { return mFrame; }
+    NPGUIFrameRef& GetFrameRef() { return mFrame; }
+    const NPColor& GetColor() const { return mColor; }
+    void SetColor(const NPColor& color) { mColor = color; }
+
+    bool operator==(const NPGUIFrameRefWrap& o) const { return mFrame == o.mFrame && mColor == o.mColor; }
+    bool operator!=(const NPGUIFrameRefWrap& o) const { return !(*this == o); }
+
+private:
+    NPGUIFrameRef mFrame;
+    NPColor mColor = NPColor::White;
+};
+
+// The two frame reference types in the engine's value encodings. XML: a frame reference is the
+// element key with the attributes "Resfile" (frame file Guid) and "Frameid"; reading also takes
+// "Path"/"File" (looked up, loading the file) and "ID". A wrap is the element key holding the
+// elements "Frame" and "Color". Binary: the frame file reference and the frame id as tagged
+// 32-bit values (10 bytes); a wrap adds its colour (30 bytes).
+namespace NPXmlHelper {
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIFrameRef& value);
+TiXmlElement* ExportValue(TiXmlNode* node, const char* key, const NPGUIFrameRefWrap& value);
+/// A missing element leaves the value as it was; returns the element read, or null.
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIFrameRef& value);
+TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIFrameRefWrap& value);
+} // namespace NPXmlHelper
+
+namespace NPBinHelper {
+bool ExportValue(NPStream* stream, const NPGUIFrameRef& value);
+bool ExportValue(NPStream* stream, const NPGUIFrameRefWrap& value);
+bool ImportValue(NPStream* stream, NPGUIFrameRef& value);
+bool ImportValue(NPStream* stream, NPGUIFrameRefWrap& value);
+} // namespace NPBinHelper
