@@ -18,7 +18,8 @@ using spritetest::Bytes;
 
 // Fire animations on sprite actors read from text: actor file Guid 600 holds actor 0 (keys at
 // frames 0, firing "boom", and 2; it plays out on frame 3, 180 ms at 60 ms a frame) and actor 1
-// (the same, looping). Frame file Guid 40 holds an empty frame for the keys to name.
+// (the same, looping); actor 2 has a lead layer moving the node by (10, 4). Frame file Guid 40 holds an empty
+// frame for the keys to name.
 
 namespace {
 
@@ -31,6 +32,9 @@ const char* const kActors =
     R"(<Actor ID="1"><Loop>True</Loop><LayerList><Layer>)"
     R"(<FrameRef Resfile="40" Frameid="0"><Time>0</Time><Event>boom</Event></FrameRef>)"
     R"(<FrameRef Resfile="40" Frameid="0"><Time>2</Time></FrameRef></Layer></LayerList></Actor>)"
+    R"(<Actor ID="2"><LayerList><Layer Lead="True">)"
+    R"(<FrameRef Resfile="40" Frameid="0"><Time>0</Time><WorldTrans>10,4,0</WorldTrans></FrameRef>)"
+    R"(<FrameRef Resfile="40" Frameid="0"><Time>5</Time></FrameRef></Layer></LayerList></Actor>)"
     R"(</ActorList>)";
 
 // A recording control that also logs the AnimFire events it hears.
@@ -341,6 +345,22 @@ TEST_F(FireAnimTest, CloningCopiesKeyDataAndGivesIdleCopiesOfTheAnimations) {
 }
 
 // ---- Placement ----------------------------------------------------------------------------
+
+// The control places the actor's node as a whole; a lead layer's own motion still moves it.
+TEST_F(FireAnimTest, AnAnimationIsDrawnAtTheControlWithItsLeadLayersMotion) {
+    Place(&window, 100.0f, 50.0f, 400.0f, 300.0f);
+    Place(panel, 20.0f, 10.0f, 200.0f, 100.0f);
+    Place(button, 10.0f, 10.0f, 50.0f, 20.0f);
+    NPGUIActorRef* anim = new NPGUIActorRef(file, 2, ButtonClick, true);
+    button->AddFireAnim(anim);
+    NPGUIEventArgs click(button);
+    button->HandleEvent(ButtonClick, click);
+    Frame();
+    button->RenderAnim();
+    const NPMatrix4x4& m = anim->GetFinalMatrix();
+    EXPECT_FLOAT_EQ(m.m[12], 140.0f);
+    EXPECT_FLOAT_EQ(m.m[13], 74.0f);
+}
 
 struct PlacementCase {
     bool acceptSZLS;
