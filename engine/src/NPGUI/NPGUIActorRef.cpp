@@ -1,10 +1,13 @@
 #include "NPGUIActorRef.h"
 
+#include <string>
+
 #include "NP2DSActorFileMgr.h"
-#include "NP2DSAssetFileMgr.h"
 #include "NP2DSFileRef.h"
 #include "NPBinHelper.h"
 #include "NPXmlHelper.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NPGUIActorRef, NP2DSActorRef)
 
@@ -25,8 +28,19 @@ void NPGUIActorRef::LoadXml(TiXmlNode* node) {
     uint32_t fileID = mActorFileID;
     uint32_t actorID = mActorID;
     NPXmlHelper::ImportValue(element, "FrameUse", mDrawFrame);
-    // The older form names the actor file by its registry key; only a listed file can be found.
-    if (NP2DSAssetFileMgr::ImportLegacyFile(element, NP2DSActorFileMgr::sInstance, fileID)) {
+    // The older form names the actor file by its folder and name, which are looked up among the
+    // listed files only after the file layer's checks: never an absolute name or "..".
+    std::string path;
+    std::string file;
+    NPXmlHelper::ImportAttri(element, "Path", path);
+    NPXmlHelper::ImportAttri(element, "File", file);
+    if (!path.empty() || !file.empty()) {
+        if (!r3a::IsContainedName((path + file).c_str())) {
+            r3aLog("NPGUIActorRef: actor file name \"%.128s\" refused: absolute or with \"..\"",
+                   (path + file).c_str());
+        } else if (NP2DSActorFileMgr::sInstance != nullptr) {
+            fileID = NP2DSActorFileMgr::sInstance->GetFileID(path, file, true);
+        }
         NPXmlHelper::ImportAttri(element, "ID", actorID);
     }
     NPXmlHelper::ImportActor(element, "Resfile", fileID);

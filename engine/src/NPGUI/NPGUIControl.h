@@ -20,7 +20,6 @@
 #include "NPXmlNode.h"
 
 class NPGUIActorRef;
-class NPStream;
 class NPGUIWindow;
 class NPIDAllocator;
 class NPStream;

@@ -2,6 +2,7 @@
 // per-frame step and placement of its fire animations, and the layout forms of both.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -141,7 +142,10 @@ void NPGUIControl::RenderAnim() {
         return;
     }
     const NPVector2& p = GetRenderRealPTAbs();
-    NPVector2 s = NPConfig::mAdapterScale;
+    // Without adapting the adapter scale is never computed and stays (0, 0), which would shrink
+    // every animation to nothing: an axis without a usable factor is drawn unscaled.
+    const auto factor = [](float f) { return f > 0.0f && std::isfinite(f) ? f : 1.0f; };
+    NPVector2 s(factor(NPConfig::mAdapterScale.x), factor(NPConfig::mAdapterScale.y));
     // A control that does not scale its size per axis keeps its shape: both axes the smaller.
     if (!mAcceptSZLS) {
         s.x = s.y = std::min(s.x, s.y);

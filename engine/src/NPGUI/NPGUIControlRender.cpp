@@ -62,6 +62,7 @@ void NPGUIControl::Update(float seconds) {
     if (!mVisible) {
         return;
     }
+    // The key-frame animations, then the fire animations.
     UpdateAnims(seconds);
     if (mRelayout) {
         UpdateInvalid();

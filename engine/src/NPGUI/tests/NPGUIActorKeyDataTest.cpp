@@ -5,6 +5,7 @@
 
 #include "../../NP2DSprite/tests/NP2DSSpriteFixture.h"
 #include "NPBinaryStream.h"
+#include "NPGUIActorRef.h"
 #include "NPGUIAnimTestSupport.h"
 #include "NPGUIControl.h"
 #include "NPXmlHelper.h"
@@ -113,4 +114,35 @@ TEST(NPGUIActorKeyDataTest, TheXmlFormIsReadFromItsKeyAndWrittenOnlyWithKeyFrame
     again.LoadXmlAnimData(element);
     EXPECT_EQ(again.GetAnimData(NPGUIControl::kHideAnim), hide);
     EXPECT_EQ(again.GetAnimData(NPGUIControl::kShowAnim), shown);
+}
+
+// The control's own layout forms carry the animations in both encodings.
+TEST(NPGUIActorKeyDataTest, AControlsPropertiesCarryItsAnimationsThroughBothForms) {
+    NPGUIControl control;
+    Sample(control);
+    control.AddFireAnim(new NPGUIActorRef(0xFFFFFFFFu, 3, ButtonClick, false));
+    const auto check = [&control](const NPGUIControl& loaded) {
+        for (int k = 0; k < NPGUIControl::kAnimKindCount; ++k) {
+            const auto kind = static_cast<NPGUIControl::AnimKind>(k);
+            EXPECT_EQ(loaded.GetAnimData(kind), control.GetAnimData(kind)) << k;
+        }
+        ASSERT_EQ(loaded.GetFireAnimList().size(), 1u);
+        EXPECT_EQ(loaded.GetFireAnimList()[0]->GetActorID(), 3u);
+        EXPECT_EQ(loaded.GetFireAnimList()[0]->GetFireEvent(), 0x1101u);
+    };
+
+    NPBinaryStream out(4096);
+    control.SaveBinProperty(&out);
+    NPBinaryStream in(out.GetPosition(), out.GetData());
+    NPGUIControl fromBin;
+    EXPECT_TRUE(fromBin.LoadBinProperty(&in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    check(fromBin);
+
+    auto doc = NPXmlHelper::NewDocument();
+    TiXmlElement* element = NPXmlHelper::ExportValue(doc.get(), "NPGUIControl");
+    control.SaveXmlProperty(element);
+    NPGUIControl fromXml;
+    fromXml.LoadXmlProperty(element);
+    check(fromXml);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ using spritetest::Bytes;
 
 // Fire animations on sprite actors read from text: actor file Guid 600 holds actor 0 (keys at
 // frames 0, firing "boom", and 2; it plays out on frame 3, 180 ms at 60 ms a frame) and actor 1
-// (the same, looping). Frame file Guid 40 holds an empty frame for the keys to name.
+// (the same, looping); actor 2 has a lead layer moving the node by (10, 4). Frame file Guid 40 holds an empty
+// frame for the keys to name.
 
 namespace {
 
@@ -30,6 +32,9 @@ const char* const kActors =
     R"(<Actor ID="1"><Loop>True</Loop><LayerList><Layer>)"
     R"(<FrameRef Resfile="40" Frameid="0"><Time>0</Time><Event>boom</Event></FrameRef>)"
     R"(<FrameRef Resfile="40" Frameid="0"><Time>2</Time></FrameRef></Layer></LayerList></Actor>)"
+    R"(<Actor ID="2"><LayerList><Layer Lead="True">)"
+    R"(<FrameRef Resfile="40" Frameid="0"><Time>0</Time><WorldTrans>10,4,0</WorldTrans></FrameRef>)"
+    R"(<FrameRef Resfile="40" Frameid="0"><Time>5</Time></FrameRef></Layer></LayerList></Actor>)"
     R"(</ActorList>)";
 
 // A recording control that also logs the AnimFire events it hears.
@@ -65,11 +70,9 @@ protected:
     /// One 60 ms frame of the whole tree.
     void Frame() { window.Update(Ms(60)); }
     size_t Count(const std::string& receiver, uint32_t type) const {
-        size_t n = 0;
-        for (const Delivery& d : log) {
-            n += d.receiver == receiver && d.type == type ? 1 : 0;
-        }
-        return n;
+        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const Delivery& d) {
+            return d.receiver == receiver && d.type == type;
+        }));
     }
 
     ScopedScreen screen{960.0f, 640.0f};
@@ -239,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0, 0x150, true},
         XmlCase{"OlderFrameUse", R"(<F Resfile="600" Actorid="0"><FrameUse>False</FrameUse></F>)", true, 0,
                 0x149, false},
+        XmlCase{"NameLeavingTheBundle", R"(<F Path="../Action/" File="Fire.npAction" ID="1"/>)", false, 1,
+                0x149, true},
         XmlCase{"NothingGiven", R"(<F/>)", false, 0xFFFFFFFFu, 0x149, true}),
     [](const ::testing::TestParamInfo<XmlCase>& info) { return std::string(info.param.name); });
 
@@ -340,6 +345,22 @@ TEST_F(FireAnimTest, CloningCopiesKeyDataAndGivesIdleCopiesOfTheAnimations) {
 }
 
 // ---- Placement ----------------------------------------------------------------------------
+
+// The control places the actor's node as a whole; a lead layer's own motion still moves it.
+TEST_F(FireAnimTest, AnAnimationIsDrawnAtTheControlWithItsLeadLayersMotion) {
+    Place(&window, 100.0f, 50.0f, 400.0f, 300.0f);
+    Place(panel, 20.0f, 10.0f, 200.0f, 100.0f);
+    Place(button, 10.0f, 10.0f, 50.0f, 20.0f);
+    NPGUIActorRef* anim = new NPGUIActorRef(file, 2, ButtonClick, true);
+    button->AddFireAnim(anim);
+    NPGUIEventArgs click(button);
+    button->HandleEvent(ButtonClick, click);
+    Frame();
+    button->RenderAnim();
+    const NPMatrix4x4& m = anim->GetFinalMatrix();
+    EXPECT_FLOAT_EQ(m.m[12], 140.0f);
+    EXPECT_FLOAT_EQ(m.m[13], 74.0f);
+}
 
 struct PlacementCase {
     bool acceptSZLS;
