@@ -10,6 +10,7 @@
 #include "NPGUIControlTestSupport.h"
 #include "NPGUILabel.h"
 #include "NPGUILanguage.h"
+#include "NPGUILanguageTestSupport.h"
 #include "NPXmlHelper.h"
 
 namespace {
@@ -48,11 +49,7 @@ protected:
         prototype.SetText(L"template text");
         ASSERT_NE(NPGUILabel::sTemplates.Add(&prototype), nullptr);
 
-        const std::string table = Bytes().U32(1).Str("K").U32(7).U32(2).Str("Hello").Str("Bonjour").s;
-        std::string copy = table;
-        NPBinaryStream stream(static_cast<uint32_t>(copy.size()), copy.data());
-        NPGUILanguage::sInstance = new NPGUILanguage();
-        ASSERT_TRUE(NPGUILanguage::sInstance->ImportBin(&stream));
+        npgui_test::InstallHelloTable();
     }
     void TearDown() override {
         NPGUILabel::sDelTemplateList();

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "NPBinaryStream.h"
 #include "NPConfig.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPGUILabel.h"
 #include "NPGUILanguage.h"
+#include "NPGUILanguageTestSupport.h"
 
 namespace {
 
@@ -28,20 +28,7 @@ public:
 // A language table with one line, K: "Hello" / "Bonjour", made the table the labels ask.
 class LabelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string bytes("\x04\x01\x00\x00\x00"
-                          "\x01\x00\x00\x00K"
-                          "\x04\x07\x00\x00\x00"
-                          "\x04\x02\x00\x00\x00"
-                          "\x05\x00\x00\x00Hello"
-                          "\x07\x00\x00\x00"
-                          "Bonjour",
-                          43);
-        NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.data());
-        auto* table = new NPGUILanguage();
-        ASSERT_TRUE(table->ImportBin(&stream));
-        NPGUILanguage::sInstance = table;
-    }
+    void SetUp() override { npgui_test::InstallHelloTable(); }
     void TearDown() override { NPGUILanguage::ShutDown(); }
 
     ScopedScreen mScreen{960.0f, 640.0f};
