@@ -505,9 +505,6 @@ protected:
     static void PlaySound(int16_t id);
     /// Raises a plain event {sender: this} through HandleEvent.
     void RaiseEvent(uint32_t type);
-    /// What the control draws goes through this: scale by the real scale, then move to the
-    /// absolute position.
-    NPMatrix4x4 GetRenderMatrix() const;
 
 private:
     /// Cached absolute values, each with its own stale mark.
