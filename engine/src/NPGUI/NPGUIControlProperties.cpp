@@ -193,6 +193,16 @@ struct NPGUIControl::Runs {
     };
     static const Flag kFlags[11];
     static const File kSoundFiles[4];
+
+    /// Pivot, Scale, Angle, Alpha, Color and DrawAlign: visit(key, field) for each, in order.
+    template <class Control, class Visit> static void Look(Control& c, Visit visit) {
+        visit(NPGUIKey::Pivot, c.mPivot);
+        visit(NPGUIKey::Scale, c.mScale);
+        visit(NPGUIKey::Angle, c.mAngle);
+        visit(NPGUIKey::Alpha, c.mAlpha);
+        visit(NPGUIKey::Color, c.mColor);
+        visit(NPGUIKey::DrawAlign, c.mDrawAlign);
+    }
 };
 
 const NPGUIControl::Runs::Flag NPGUIControl::Runs::kFlags[11] = {
@@ -265,12 +275,7 @@ void NPGUIControl::LoadXmlProperty(TiXmlNode* node) {
         }
         ImportValue(node, K(NPGUIKey::ClientPD), mClientPD);
         ImportValue(node, K(NPGUIKey::Template), mTemplate);
-        ImportValue(node, K(NPGUIKey::Pivot), mPivot);
-        ImportValue(node, K(NPGUIKey::Scale), mScale);
-        ImportValue(node, K(NPGUIKey::Angle), mAngle);
-        ImportValue(node, K(NPGUIKey::Alpha), mAlpha);
-        ImportValue(node, K(NPGUIKey::Color), mColor);
-        ImportValue(node, K(NPGUIKey::DrawAlign), mDrawAlign);
+        Runs::Look(*this, [node](const std::string& key, auto& field) { ImportValue(node, K(key), field); });
         for (const Runs::Flag& flag : Runs::kFlags) {
             ImportValue(node, K(flag.key), this->*flag.field);
         }
@@ -320,12 +325,8 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
     ExportValue(node, K(NPGUIKey::Template), mTemplate);
     ExportValue(node, K(NPGUIKey::RenderSZ), ToFields(mRenderSZ));
     ExportValue(node, K(NPGUIKey::ClientPD), mClientPD);
-    ExportValue(node, K(NPGUIKey::Pivot), mPivot);
-    ExportValue(node, K(NPGUIKey::Scale), mScale);
-    ExportValue(node, K(NPGUIKey::Angle), mAngle);
-    ExportValue(node, K(NPGUIKey::Alpha), mAlpha);
-    ExportValue(node, K(NPGUIKey::Color), mColor);
-    ExportValue(node, K(NPGUIKey::DrawAlign), mDrawAlign);
+    Runs::Look(*this,
+               [node](const std::string& key, const auto& field) { ExportValue(node, K(key), field); });
     ExportBackFramesXml(node, mBackFrames);
     for (const Runs::Flag& flag : Runs::kFlags) {
         ExportValue(node, K(flag.key), this->*flag.field);
@@ -422,12 +423,8 @@ bool NPGUIControl::LoadBinProperty(NPStream* stream) {
         mLoadedSZ = FromFields(loaded);
         ok = ok && ImportValue(stream, mClientPD);
         ok = ok && ImportValue(stream, mTemplate);
-        ok = ok && ImportValue(stream, mPivot);
-        ok = ok && ImportValue(stream, mScale);
-        ok = ok && ImportValue(stream, mAngle);
-        ok = ok && ImportValue(stream, mAlpha);
-        ok = ok && ImportValue(stream, mColor);
-        ok = ok && ImportValue(stream, mDrawAlign);
+        Runs::Look(*this,
+                   [stream, &ok](const std::string&, auto& field) { ok = ok && ImportValue(stream, field); });
         ok = ok && ImportBackFramesBin(stream, mBackFrames);
         for (const Runs::Flag& flag : Runs::kFlags) {
             ok = ok && ImportValue(stream, this->*flag.field);
@@ -463,12 +460,7 @@ void NPGUIControl::SaveBinProperty(NPStream* stream) {
     ExportValue(stream, ToFields(mRenderSZ));
     ExportValue(stream, mClientPD);
     ExportValue(stream, mTemplate);
-    ExportValue(stream, mPivot);
-    ExportValue(stream, mScale);
-    ExportValue(stream, mAngle);
-    ExportValue(stream, mAlpha);
-    ExportValue(stream, mColor);
-    ExportValue(stream, mDrawAlign);
+    Runs::Look(*this, [stream](const std::string&, const auto& field) { ExportValue(stream, field); });
     ExportBackFramesBin(stream, mBackFrames);
     for (const Runs::Flag& flag : Runs::kFlags) {
         ExportValue(stream, this->*flag.field);
