@@ -10,6 +10,7 @@
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSRenderUtil.h"
 #include "NPBinHelper.h"
+#include "NPMathWrap.h"
 #include "NPXmlHelper.h"
 
 NP_IMPLEMENT_RTTI(NP2DSImageRef, NP2DSTransRef)
@@ -26,16 +27,7 @@ NP2DSImageRef::NP2DSImageRef(NP2DSAssetFile* file) : NP2DSTransRef(file) {}
 NP2DSImageRef::~NP2DSImageRef() = default;
 
 int32_t NP2DSImageRef::TruncToPixel(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
+    return NPMathWrap::TruncToInt32(value);
 }
 
 NP2DSImage* NP2DSImageRef::GetImage() const {

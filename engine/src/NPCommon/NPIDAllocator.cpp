@@ -30,6 +30,12 @@ void NPIDAllocator::FreeID(int32_t id) {
     }
 }
 
+void NPIDAllocator::TakeID(int32_t id) {
+    if (id >= 0 && static_cast<uint32_t>(id) < mCount) {
+        mFlags[id] = 1;
+    }
+}
+
 bool NPIDAllocator::IsTaken(int32_t id) const {
     return id >= 0 && static_cast<uint32_t>(id) < mCount && mFlags[id] != 0;
 }

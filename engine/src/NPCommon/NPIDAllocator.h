@@ -19,6 +19,8 @@ public:
     int32_t AllocID();
     /// Gives an id back. Freeing a free id or an id outside the table changes nothing.
     void FreeID(int32_t id);
+    /// Marks a given id taken (an id read from a file); an id outside the table changes nothing.
+    void TakeID(int32_t id);
     bool IsTaken(int32_t id) const;
     uint32_t GetCount() const { return mCount; }
 

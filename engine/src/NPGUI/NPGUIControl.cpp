@@ -60,27 +60,6 @@ NPGUIControl::~NPGUIControl() {
     DelChildren();
 }
 
-// ---- Templates -------------------------------------------------------------------------------
-
-const std::vector<NPGUIControl*>& NPGUIControl::GetTemplateList() const {
-    static const std::vector<NPGUIControl*> kNone;
-    return kNone;
-}
-
-bool NPGUIControl::AddTemplate(NPGUIControl* control) {
-    (void)control;
-    return false;
-}
-
-void NPGUIControl::DelTemplate(const std::string& name) {
-    (void)name;
-}
-
-NPGUIControl* NPGUIControl::GetTemplate(const std::string& name) const {
-    (void)name;
-    return nullptr;
-}
-
 // ---- Invalidation ------------------------------------------------------------------------------
 
 void NPGUIControl::Recalc() {
@@ -373,24 +352,6 @@ bool NPGUIControl::CallEventHandler(uint32_t type, NPGUIEventArgs& args) {
 void NPGUIControl::RaiseEvent(uint32_t type) {
     NPGUIEventArgs args(this);
     HandleEvent(type, args);
-}
-
-void NPGUIControl::OnLoadProperty(NPGUIEventArgs& args) {
-    (void)args;
-    NPSFXManagerNew* sfx =
-        NPAudioManager::sInstance != nullptr ? NPAudioManager::sInstance->GetSFXManager() : nullptr;
-    if (sfx != nullptr) {
-        const auto add = [sfx](const std::string& file, int16_t& id) {
-            if (!file.empty()) {
-                id = sfx->AddSFX(file, 0);
-            }
-        };
-        add(mShowSFXFile, mShowSFXID);
-        add(mHideSFXFile, mHideSFXID);
-        add(mDownSFXFile, mDownSFXID);
-        add(mRiseSFXFile, mRiseSFXID);
-    }
-    ZoomByGlobalCoef();
 }
 
 void NPGUIControl::OnLoadChildren(NPGUIEventArgs& args) {
@@ -819,49 +780,6 @@ void NPGUIControl::Hide(bool withAnim) {
         NPGUIEventArgs args(this);
         OnHide(args);
     }
-}
-
-void NPGUIControl::SetShowAnimPlay() {
-    Show(true);
-}
-
-void NPGUIControl::SetHideAnimPlay() {
-    Hide(true);
-}
-
-void NPGUIControl::SetDeadAnimPlay() {
-    if (const NPGUIDesktopHook* hook = NPGUIDesktopHook::Get()) {
-        hook->postGUIMsg(this, NPGUIDesktopHook::kMsgDelete);
-    }
-}
-
-void NPGUIControl::SetDownAnimPlay() {}
-
-void NPGUIControl::SetRiseAnimPlay() {}
-
-void NPGUIControl::SetUserAnimPlay() {}
-
-void NPGUIControl::OnPlayShowAnim(NPGUIEventArgs& args) {
-    (void)args;
-    Show(true);
-}
-
-void NPGUIControl::OnStopShowAnim(NPGUIEventArgs& args) {
-    (void)args;
-    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Show);
-    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
-}
-
-void NPGUIControl::OnStopHideAnim(NPGUIEventArgs& args) {
-    (void)args;
-    Hide(true);
-    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Hide);
-    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
-}
-
-void NPGUIControl::OnStopDeadAnim(NPGUIEventArgs& args) {
-    (void)args;
-    SetDeadAnimPlay();
 }
 
 void NPGUIControl::ReqFocus() {

@@ -7,6 +7,8 @@
 
 #include "NP2DSRenderPool.h"
 #include "NPColor.h"
+#include "NPGUIActorKeyCtrlMove.h"
+#include "NPGUIActorKeyData.h"
 #include "NPGUIEvent.h"
 #include "NPGUIFrameRef.h"
 #include "NPGUIUnit.h"
@@ -15,10 +17,12 @@
 #include "NPRect.h"
 #include "NPVector2.h"
 #include "NPVector3.h"
+#include "NPXmlNode.h"
 
 class NPGUIActorRef;
 class NPGUIWindow;
 class NPIDAllocator;
+class NPStream;
 
 /// The node of the retained GUI tree: identity, the parent link and the ordered children, unit
 /// layout, appearance, behaviour flags, pointer state and fire animations. Events arrive through
@@ -51,9 +55,14 @@ public:
     NPGUIControl& operator=(const NPGUIControl&) = delete;
 
     // ---- Per-class templates (the base keeps none) ----------------------------------------
-    virtual const std::vector<NPGUIControl*>& GetTemplateList() const;
-    virtual bool AddTemplate(NPGUIControl* control);
-    virtual void DelTemplate(const std::string& name);
+    /// A copy of the class's template list.
+    virtual std::vector<NPGUIControl*> GetTemplateList() const;
+    /// Makes a template of the class from a clone of this control; null when the class keeps no
+    /// templates or one of that name exists.
+    virtual NPGUIControl* AddTemplate();
+    /// Withdraws this control from its class's templates (it lives on until they are deleted).
+    virtual void DelTemplate();
+    /// The class's first template of that name, or null.
     virtual NPGUIControl* GetTemplate(const std::string& name) const;
 
     // ---- Invalidation ---------------------------------------------------------------------
@@ -382,6 +391,56 @@ public:
     void ClearRedraw() { mRedraw = false; }
     bool NeedsRelayout() const { return mRelayout; }
 
+    // ---- Properties: layout load and save, cloning, the control factory ------------------------
+    /// Makes a new control of one class with its default constructor.
+    using ControlFactory = NPGUIControl* (*)();
+    /// Registers the factory of a class name, replacing an earlier one.
+    static void AddControlFactory(const char* name, ControlFactory factory);
+    /// A new control of the registered class, or null when the name is not registered.
+    static NPGUIControl* NewControl(const char* name);
+    /// Deepest nesting of controls a layout may hold; deeper files are refused.
+    static constexpr int kMaxLoadDepth = 128;
+
+    /// XML form: node is the control's own element. Each class reads or writes its base's values
+    /// first, then its own as further child elements.
+    virtual void LoadXmlProperty(TiXmlNode* node);
+    virtual void SaveXmlProperty(TiXmlNode* node);
+    /// Applies the loaded properties, then creates, loads and attaches the children of
+    /// "Children"; elements of unregistered classes are skipped with their subtree.
+    virtual void LoadXmlChildren(TiXmlNode* node);
+    virtual void SaveXmlChildren(TiXmlNode* node);
+    /// Layouts opened with their editor companion: editor keys come from editor (may be null).
+    virtual void LoadXmlPropertyEx(TiXmlNode* node, TiXmlNode* editor);
+    virtual void LoadXmlChildrenEx(TiXmlNode* node, TiXmlNode* editor);
+    /// Binary form: the values in a fixed order, no names. The readers return false when the
+    /// stream ended early or named a class that is not registered; the control is then only
+    /// partly loaded and the caller gives it up.
+    virtual bool LoadBinProperty(NPStream* stream);
+    virtual void SaveBinProperty(NPStream* stream);
+    virtual bool LoadBinChildren(NPStream* stream);
+    virtual void SaveBinChildren(NPStream* stream);
+    /// A new, unattached copy of the control and its subtree; null when the class is not
+    /// registered. window is not used by the base.
+    virtual NPGUIControl* Clone(NPGUIWindow* window);
+    /// Turns this control into a copy of source: children deleted, properties and children copied.
+    void CloneFrom(NPGUIControl* source);
+    /// Copies the properties that cloning carries (not the id, Template or the editor keys).
+    virtual void CloningProperty(NPGUIControl* source);
+    /// Applies the properties, then copies the source's children (unless they are internal).
+    virtual void CloningChildren(NPGUIControl* source);
+
+    /// Editor metadata: written by the layout tool for code generation, never used here.
+    bool GetGenerate() const { return mGenerate; }
+    void SetGenerate(bool generate) { mGenerate = generate; }
+    const std::string& GetMember() const { return mMember; }
+    void SetMember(const std::string& member) { mMember = member; }
+    bool GetMemberArray() const { return mMemberArray; }
+    void SetMemberArray(bool memberArray) { mMemberArray = memberArray; }
+    uint8_t GetMemberArrayIndex() const { return mMemberArrayIndex; }
+    void SetMemberArrayIndex(uint8_t index) { mMemberArrayIndex = index; }
+    uint8_t GetModifiers() const { return mModifiers; }
+    void SetModifiers(uint8_t modifiers) { mModifiers = modifiers; }
+
     // Drawing: render pools and back frames --------------------------------------------------------
     /// The three retained pools, in screen order: back (under the fire animations), fore (under
     /// the children), tail (over the children).
@@ -404,6 +463,42 @@ public:
     /// The control's own pixel space on the screen: scale by the real scale, then move to the
     /// absolute position. Drawing hooks pass it to what they draw (texts, images).
     NPMatrix4x4 GetRenderMatrix() const;
+
+    // ---- Animations: key-frame data, the move controller, fire animations in layouts -----------
+    /// The six key-frame animations, in the order layouts store their data.
+    enum AnimKind : uint8_t {
+        kShowAnim,
+        kHideAnim,
+        kDeadAnim,
+        kDownAnim,
+        kRiseAnim,
+        kUserAnim,
+        kAnimKindCount,
+    };
+    const NPGUIActorKeyData& GetAnimData(AnimKind kind) const { return mAnimData[kind]; }
+    void SetAnimData(AnimKind kind, const NPGUIActorKeyData& data) { mAnimData[kind] = data; }
+    /// Plays the key-frame animations on this control; lives as long as the control.
+    NPGUIActorKeyCtrlMove* GetMoveCtrl() const { return mMoveCtrl.get(); }
+    /// The start of every update: the move controller, then each playing fire animation, which
+    /// raises AnimStop when its actor has played out and AnimFire when it crossed sprite events.
+    void UpdateAnims(float seconds);
+    /// The six key-frame data as child values of the control's element, in order; absent ones
+    /// keep their data.
+    void LoadXmlAnimData(TiXmlNode* element);
+    void SaveXmlAnimData(TiXmlNode* element) const;
+    bool LoadBinAnimData(NPStream* stream);
+    bool SaveBinAnimData(NPStream* stream) const;
+    /// The "FireAnimList" child of the control's element: every element in it (whatever its name)
+    /// is appended as a new fire animation. Writing adds it, with one "FireAnim" per animation,
+    /// only when the list is not empty.
+    void LoadXmlFireAnimList(TiXmlNode* element);
+    void SaveXmlFireAnimList(TiXmlNode* element) const;
+    /// The count (tagged unsigned 32-bit), then each animation; reading appends and stops at the
+    /// first animation the stream ends inside.
+    bool LoadBinFireAnimList(NPStream* stream);
+    bool SaveBinFireAnimList(NPStream* stream) const;
+    /// Copies the six key-frame data and replaces the fire animations by idle copies of source's.
+    void CloningAnimProperty(const NPGUIControl& source);
 
 protected:
     /// Plays one of the control's sounds when it has one and sound effects are on.
@@ -509,9 +604,31 @@ private:
     bool mRelayout = true;
     mutable Cache mCache;
 
+    // Properties: layout load and save, cloning
+    /// The header of both forms, read into locals and stored after a template was cloned.
+    struct Header;
+    /// The runs of flags and sound files both forms store in one order.
+    struct Runs;
+    void StoreHeader(const Header& header);
+    /// Clones the named template of the class into this control, when the class has one.
+    void ApplyTemplate(const std::string& name);
+    bool mGenerate = false;
+    std::string mMember;
+    bool mMemberArray = false;
+    uint8_t mMemberArrayIndex = 0;
+    uint8_t mModifiers = 0;
+
     // Drawing: render pools and back frames
     /// Child list handed to Update, kept to spare an allocation per control and frame.
     ChildList mUpdateList;
     std::vector<NPGUIFrameRefWrap> mBackFrames;
     NP2DSRenderPool mRenderPools[kPoolCount];
+
+    // Animations: key-frame data and the move controller
+    using AnimHandler = void (NPGUIControl::*)(NPGUIEventArgs&);
+    /// Plays the data of kind on the move controller with these handlers (null: none); false,
+    /// touching nothing, when the data has no key frames.
+    bool PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler onStop);
+    NPGUIActorKeyData mAnimData[kAnimKindCount];
+    std::unique_ptr<NPGUIActorKeyCtrlMove> mMoveCtrl = std::make_unique<NPGUIActorKeyCtrlMove>(this);
 };

@@ -62,22 +62,8 @@ void NPGUIControl::Update(float seconds) {
     if (!mVisible) {
         return;
     }
-    // Handlers may change the list (a stop handler deleting the animations): index and recheck.
-    for (size_t i = 0; i < mFireAnims.size(); ++i) {
-        NPGUIActorRef* anim = mFireAnims[i];
-        if (!anim->mPlaying) {
-            continue;
-        }
-        anim->Update(seconds);
-        NPGUIAnimationEventArgs args(this, anim, anim->GetFireEvent());
-        const bool fired = !anim->mEvents.empty();
-        if (anim->WasPlayOver()) {
-            OnAnimStop(args);
-        }
-        if (fired && i < mFireAnims.size() && mFireAnims[i] == anim) {
-            OnAnimFire(args);
-        }
-    }
+    // The key-frame animations, then the fire animations.
+    UpdateAnims(seconds);
     if (mRelayout) {
         UpdateInvalid();
         mRelayout = false;
@@ -196,27 +182,6 @@ void NPGUIControl::RenderList() {
         if (r.left < r.right && r.top < r.bottom) {
             child->Render();
         }
-    }
-}
-
-void NPGUIControl::RenderAnim() {
-    if (mFireAnims.empty()) {
-        return;
-    }
-    const NPVector2& p = GetRenderRealPTAbs();
-    NPVector2 s = NPConfig::mAdapterScale;
-    if (!mAcceptSZLS) {
-        s.x = s.y = std::min(s.x, s.y);
-    }
-    const bool scaled = s.x != 1.0f || s.y != 1.0f;
-    for (NPGUIActorRef* anim : mFireAnims) {
-        if (!anim->mPlaying) {
-            continue;
-        }
-        anim->SetFilter(scaled ? 1 : 0);
-        anim->SetLocalTrans(NPVector3(p.x, p.y, 0.0f));
-        anim->SetLocalScale(NPVector3(s.x, s.y, 1.0f));
-        anim->Render();
     }
 }
 

@@ -2,6 +2,12 @@
 
 #include "NPGUIImeManager.h"
 
+NP_IMPLEMENT_RTTI(NPGUIEditBox, NPGUILabel)
+NP_IMPLEMENT_GUI_FACTORY(NPGUIEditBox)
+NP_IMPLEMENT_GUI_TEMPLATES(NPGUIEditBox)
+
+NPGUIEditBox::NPGUIEditBox(NPGUIWindow* ownerWindow) : NPGUILabel(ownerWindow) {}
+
 NPGUIEditBox::~NPGUIEditBox() {
     if (NPGUIImeManager::sInstance != nullptr) {
         NPGUIImeManager::sInstance->EditBoxDestroyed(this);

@@ -4,12 +4,17 @@
 #include <string>
 
 #include "NPGUIEvent.h"
+#include "NPGUILabel.h"
 
 // A text box of the GUI toolkit: what the keyboard reads when input starts and writes while the
-// user types. The toolkit's controls build on this; drawing and layout live there.
-class NPGUIEditBox {
+// user types. Its drawing, caret and layout properties come with the edit box control itself.
+class NPGUIEditBox : public NPGUILabel {
 public:
-    NPGUIEditBox() = default;
+    NP_DECLARE_RTTI
+    NP_DECLARE_GUI_FACTORY
+    NP_DECLARE_GUI_TEMPLATES
+
+    explicit NPGUIEditBox(NPGUIWindow* ownerWindow = nullptr);
     // A box that goes away while the keyboard types into it ends the input first, so the keyboard
     // manager never keeps a dangling box.
     virtual ~NPGUIEditBox();
@@ -36,8 +41,8 @@ public:
     virtual void OnTextChanged() {}
     // The caret moved; the toolkit redraws it.
     virtual void RefreshCaret() {}
-    // Raises a GUI event (NPGUIEventType) on this box; the toolkit routes it to the listeners.
-    virtual void RaiseEvent(uint32_t eventType) { (void)eventType; }
+    // Raises a GUI event (NPGUIEventType) on this box, delivered through HandleEvent.
+    virtual void RaiseEvent(uint32_t eventType) { NPGUIControl::RaiseEvent(eventType); }
 
 private:
     std::wstring mText;

@@ -40,6 +40,19 @@ float NPMathWrap::Sqrt(float value) {
     return std::sqrt(value);
 }
 
+int32_t NPMathWrap::TruncToInt32(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0f) {
+        return INT32_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
 void NPMathWrap::SetupLUT() {
     const double kRadiansPerStep = 0.5 * 3.14159265358979323846 / 180.0;
     for (int32_t i = 0; i < LUTSize; ++i) {

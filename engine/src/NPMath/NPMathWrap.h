@@ -27,6 +27,9 @@ public:
     static float Ceil(float value);
     static float Floor(float value);
     static float Sqrt(float value);
+    /// Truncation toward zero that stays defined outside the int32 range: values beyond it give
+    /// the nearest end, NaN gives 0. For pixel values computed from outside input.
+    static int32_t TruncToInt32(float value);
 
     /// a + t * (b - a), per component.
     template <class T> static T Lerp(const T& a, const T& b, float t) { return a + (b - a) * t; }

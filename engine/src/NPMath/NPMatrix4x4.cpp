@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NPMathWrap.h"
 #include "NPQuaternion.h"
 #include "NPTransform.h"
-
-namespace {
-
-// Truncation toward zero that stays defined for coordinates outside the int32 range.
-int32_t TruncToInt32(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
-}
-
-} // namespace
 
 NPMatrix4x4 NPMatrix4x4::operator*(const NPMatrix4x4& other) const {
     NPMatrix4x4 result = Zero;
@@ -62,7 +45,8 @@ NPRect NPMatrix4x4::operator*(const NPRect& rect) const {
             maxY = std::max(maxY, y);
         }
     }
-    return NPRect(TruncToInt32(minX), TruncToInt32(minY), TruncToInt32(maxX), TruncToInt32(maxY));
+    return NPRect(NPMathWrap::TruncToInt32(minX), NPMathWrap::TruncToInt32(minY),
+                  NPMathWrap::TruncToInt32(maxX), NPMathWrap::TruncToInt32(maxY));
 }
 
 NPVector3 NPMatrix4x4::operator*(const NPVector3& p) const {

@@ -24,6 +24,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../common/EngineContentTool.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSAssetFileMgr.h"
 #include "NP2DSFileIO.h"
@@ -124,15 +125,7 @@ bool WriteTwins(const Kind& kind) {
     return ok;
 }
 
-int Build(const std::string& folder) {
-    std::error_code error;
-    const std::string contentDir = fs::absolute(folder, error).generic_string();
-    if (error || !fs::is_directory(contentDir) || !r3a::SetAppPath(contentDir.c_str())) {
-        std::fprintf(stderr, "spritetool: %s is no folder\n", contentDir.c_str());
-        return 1;
-    }
-    NPConfig::LoadConfig(NPConfig::kFileName);
-    NPConfig::mBinaryLoad = false; // the XML sources are read, whatever the configuration says
+bool Build(const std::string& contentDir) {
     const std::string metaKey = NPConfig::m2DSResourceMeta + NP2DSAssetFileMgr::kMetaFileName;
 
     NP2DSTextureCache::Init();
@@ -173,11 +166,7 @@ int Build(const std::string& folder) {
     NP2DSFrameFileMgr::ShutDown();
     NP2DSImageFileMgr::ShutDown();
     NP2DSTextureCache::ShutDown();
-    return ok ? 0 : 1;
-}
-
-void Usage(FILE* out) {
-    std::fprintf(out, "usage: spritetool CONTENT_DIR\n       spritetool --guid KEY\n");
+    return ok;
 }
 
 } // namespace
@@ -187,13 +176,6 @@ int main(int argc, char** argv) {
         std::printf("%u\n", HashGuid(argv[2]));
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        Usage(stdout);
-        return 0;
-    }
-    if (argc != 2 || argv[1][0] == '-') {
-        Usage(stderr);
-        return 2;
-    }
-    return Build(argv[1]);
+    return content::RunOnContentFolder(
+        argc, argv, "spritetool", "usage: spritetool CONTENT_DIR\n       spritetool --guid KEY\n", &Build);
 }

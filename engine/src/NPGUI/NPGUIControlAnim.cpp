@@ -1,0 +1,250 @@
+// The control's animations: the six key-frame animations played on its move controller, the
+// per-frame step and placement of its fire animations, and the layout forms of both.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "NPBinHelper.h"
+#include "NPConfig.h"
+#include "NPGUIActorRef.h"
+#include "NPGUIControl.h"
+#include "NPGUIDesktopHook.h"
+#include "NPGUIEventHandler.h"
+#include "NPGUIKey.h"
+#include "NPXmlHelper.h"
+
+namespace {
+
+/// The layout key of each key-frame animation, in AnimKind order.
+const std::string& AnimDataKey(NPGUIControl::AnimKind kind) {
+    static const std::string* const kKeys[NPGUIControl::kAnimKindCount] = {
+        &NPGUIKey::ShowAnimData, &NPGUIKey::HideAnimData, &NPGUIKey::DeadAnimData,
+        &NPGUIKey::DownAnimData, &NPGUIKey::RiseAnimData, &NPGUIKey::UserAnimData,
+    };
+    return *kKeys[kind];
+}
+
+/// Has the desktop delete the control after the current update. Without a desktop nothing could
+/// delete it safely (an animation ends inside the control's own update), so it stays.
+void PostDelete(NPGUIControl* control) {
+    if (const NPGUIDesktopHook* hook = NPGUIDesktopHook::Get()) {
+        hook->postGUIMsg(control, NPGUIDesktopHook::kMsgDelete);
+    }
+}
+
+std::unique_ptr<NPGUIEventHandler> Bind(NPGUIControl* control,
+                                        void (NPGUIControl::*method)(NPGUIEventArgs&)) {
+    if (method == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<NPGUIEventHandlerMem<NPGUIControl>>(control, method);
+}
+
+} // namespace
+
+// ---- Key-frame animations ------------------------------------------------------------------
+
+bool NPGUIControl::PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler onStop) {
+    const NPGUIActorKeyData& data = mAnimData[kind];
+    if (!data.HasKeys()) {
+        return false;
+    }
+    mMoveCtrl->Clear();
+    mMoveCtrl->SetActorKeyVec(data);
+    mMoveCtrl->SetPlayHandler(Bind(this, onPlay));
+    mMoveCtrl->SetStopHandler(Bind(this, onStop));
+    mMoveCtrl->SetPlay(true);
+    return true;
+}
+
+void NPGUIControl::SetShowAnimPlay() {
+    if (!PlayKeyAnim(kShowAnim, &NPGUIControl::OnPlayShowAnim, &NPGUIControl::OnStopShowAnim)) {
+        Show(true);
+    }
+}
+
+void NPGUIControl::SetHideAnimPlay() {
+    if (!PlayKeyAnim(kHideAnim, nullptr, &NPGUIControl::OnStopHideAnim)) {
+        Hide(true);
+    }
+}
+
+void NPGUIControl::SetDeadAnimPlay() {
+    if (!PlayKeyAnim(kDeadAnim, nullptr, &NPGUIControl::OnStopDeadAnim)) {
+        PostDelete(this);
+    }
+}
+
+void NPGUIControl::SetDownAnimPlay() {
+    PlayKeyAnim(kDownAnim, nullptr, nullptr);
+}
+
+void NPGUIControl::SetRiseAnimPlay() {
+    PlayKeyAnim(kRiseAnim, nullptr, nullptr);
+}
+
+void NPGUIControl::SetUserAnimPlay() {
+    PlayKeyAnim(kUserAnim, nullptr, nullptr);
+}
+
+void NPGUIControl::OnPlayShowAnim(NPGUIEventArgs& args) {
+    (void)args;
+    Show(true);
+}
+
+void NPGUIControl::OnStopShowAnim(NPGUIEventArgs& args) {
+    (void)args;
+    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Show);
+    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
+}
+
+void NPGUIControl::OnStopHideAnim(NPGUIEventArgs& args) {
+    (void)args;
+    Hide(true);
+    NPGUIAnimationEventArgs stopArgs(this, nullptr, NPGUIEventType::Hide);
+    HandleEvent(NPGUIEventType::AnimStop, stopArgs);
+}
+
+void NPGUIControl::OnStopDeadAnim(NPGUIEventArgs& args) {
+    (void)args;
+    // Not SetDeadAnimPlay: with key frames that would play the dead animation again, for ever.
+    PostDelete(this);
+}
+
+// ---- Per frame -----------------------------------------------------------------------------
+
+void NPGUIControl::UpdateAnims(float seconds) {
+    mMoveCtrl->Update(seconds);
+    // Handlers may change the list; walk by index and drop an animation no longer in its place.
+    for (size_t i = 0; i < mFireAnims.size(); ++i) {
+        NPGUIActorRef* anim = mFireAnims[i];
+        if (!anim->mPlaying) {
+            continue;
+        }
+        anim->Update(seconds);
+        NPGUIAnimationEventArgs args(this, anim, anim->GetFireEvent());
+        if (anim->WasPlayOver()) {
+            OnAnimStop(args);
+            if (i >= mFireAnims.size() || mFireAnims[i] != anim) {
+                continue;
+            }
+        }
+        if (!anim->mEvents.empty()) {
+            OnAnimFire(args);
+        }
+    }
+}
+
+void NPGUIControl::RenderAnim() {
+    if (mFireAnims.empty()) {
+        return;
+    }
+    const NPVector2& p = GetRenderRealPTAbs();
+    // Without adapting the adapter scale is never computed and stays (0, 0), which would shrink
+    // every animation to nothing: an axis without a usable factor is drawn unscaled.
+    const auto factor = [](float f) { return f > 0.0f && std::isfinite(f) ? f : 1.0f; };
+    NPVector2 s(factor(NPConfig::mAdapterScale.x), factor(NPConfig::mAdapterScale.y));
+    // A control that does not scale its size per axis keeps its shape: both axes the smaller.
+    if (!mAcceptSZLS) {
+        s.x = s.y = std::min(s.x, s.y);
+    }
+    const bool scaled = s.x != 1.0f || s.y != 1.0f;
+    for (NPGUIActorRef* anim : mFireAnims) {
+        if (!anim->mPlaying) {
+            continue;
+        }
+        anim->SetFilter(scaled ? 1 : 0);
+        anim->SetWorldTrans(NPVector3(p.x, p.y, 0.0f));
+        anim->SetWorldScale(NPVector3(s.x, s.y, 1.0f));
+        anim->Render();
+    }
+}
+
+// ---- Layout forms --------------------------------------------------------------------------
+
+void NPGUIControl::LoadXmlAnimData(TiXmlNode* element) {
+    for (int k = 0; k < kAnimKindCount; ++k) {
+        NPXmlHelper::ImportValue(element, AnimDataKey(static_cast<AnimKind>(k)).c_str(), mAnimData[k]);
+    }
+}
+
+void NPGUIControl::SaveXmlAnimData(TiXmlNode* element) const {
+    for (int k = 0; k < kAnimKindCount; ++k) {
+        NPXmlHelper::ExportValue(element, AnimDataKey(static_cast<AnimKind>(k)).c_str(), mAnimData[k]);
+    }
+}
+
+bool NPGUIControl::LoadBinAnimData(NPStream* stream) {
+    bool ok = true;
+    for (NPGUIActorKeyData& data : mAnimData) {
+        ok = NPBinHelper::ImportValue(stream, data) && ok;
+    }
+    return ok;
+}
+
+bool NPGUIControl::SaveBinAnimData(NPStream* stream) const {
+    bool ok = true;
+    for (const NPGUIActorKeyData& data : mAnimData) {
+        ok = NPBinHelper::ExportValue(stream, data) && ok;
+    }
+    return ok;
+}
+
+void NPGUIControl::LoadXmlFireAnimList(TiXmlNode* element) {
+    TiXmlElement* list = NPXmlHelper::ImportValue(element, NPGUIKey::FireAnimList.c_str());
+    if (list == nullptr) {
+        return;
+    }
+    for (TiXmlElement* item = list->FirstChildElement(); item != nullptr; item = item->NextSiblingElement()) {
+        auto* anim = new NPGUIActorRef();
+        anim->LoadXml(item);
+        AddFireAnim(anim);
+    }
+}
+
+void NPGUIControl::SaveXmlFireAnimList(TiXmlNode* element) const {
+    if (mFireAnims.empty()) {
+        return;
+    }
+    TiXmlElement* list = NPXmlHelper::ExportValue(element, NPGUIKey::FireAnimList.c_str());
+    for (const NPGUIActorRef* anim : mFireAnims) {
+        anim->SaveXml(NPXmlHelper::ExportValue(list, NPGUIKey::FireAnim.c_str()));
+    }
+}
+
+bool NPGUIControl::LoadBinFireAnimList(NPStream* stream) {
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, count)) {
+        return false;
+    }
+    // Every animation takes bytes of the stream, so a forged count ends with the stream.
+    for (uint32_t i = 0; i < count; ++i) {
+        auto anim = std::make_unique<NPGUIActorRef>();
+        if (!anim->LoadBin(stream)) {
+            return false;
+        }
+        AddFireAnim(anim.release());
+    }
+    return true;
+}
+
+bool NPGUIControl::SaveBinFireAnimList(NPStream* stream) const {
+    bool ok = NPBinHelper::ExportValue(stream, static_cast<uint32_t>(mFireAnims.size()));
+    for (const NPGUIActorRef* anim : mFireAnims) {
+        ok = anim->SaveBin(stream) && ok;
+    }
+    return ok;
+}
+
+void NPGUIControl::CloningAnimProperty(const NPGUIControl& source) {
+    if (&source == this) {
+        return;
+    }
+    std::copy(std::begin(source.mAnimData), std::end(source.mAnimData), std::begin(mAnimData));
+    DelFireAnimList();
+    for (const NPGUIActorRef* anim : source.mFireAnims) {
+        AddFireAnim(anim->CloneRef());
+    }
+}

@@ -1,0 +1,152 @@
+#include "NPGUILanguage.h"
+
+#include <algorithm>
+
+#include "NP2DSFileIO.h"
+#include "NPBinHelper.h"
+#include "NPConfig.h"
+#include "NPFile.h"
+#include "NPStringUtil.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
+
+NPGUILanguage* NPGUILanguage::sInstance = nullptr;
+const std::wstring NPGUILanguage::Empty;
+
+namespace {
+
+// Key, number and at least one text; shorter lines (blank ones included) are no entries.
+constexpr size_t kMinFields = 3;
+
+// The number column: its leading decimal digits, saturating; a field without any counts 0.
+uint32_t ParseNumber(const std::string& field) {
+    uint64_t value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(c - '0'), UINT32_MAX);
+    }
+    return static_cast<uint32_t>(value);
+}
+
+bool ReadText(NPStream* stream, std::wstring& text) {
+    return NPBinHelper::ImportValue(stream, text);
+}
+
+bool WriteText(NPStream* stream, const std::wstring& text) {
+    return NPBinHelper::ExportValue(stream, text);
+}
+
+} // namespace
+
+void NPGUILanguage::Init() {
+    if (sInstance == nullptr) {
+        sInstance = new NPGUILanguage(NPConfig::mGUILanguagePath + kFileName);
+    }
+}
+
+void NPGUILanguage::ShutDown() {
+    NPGUILanguage* table = sInstance;
+    sInstance = nullptr;
+    NPDeleteThis(table);
+}
+
+NPGUILanguage::NPGUILanguage(const std::string& path) {
+    Load(path);
+}
+
+void NPGUILanguage::Load(const std::string& path) {
+    if (NPConfig::mBinaryLoad) {
+        LoadBin(path + kBinSuffix);
+    } else {
+        LoadCSV(path);
+    }
+}
+
+bool NPGUILanguage::LoadCSV(const std::string& path) {
+    NPFile file;
+    if (!file.Open(path, NPFile::OpenRead, R3A_UPDATE_FOLDER)) {
+        return false;
+    }
+    ImportCSV(&file);
+    return true;
+}
+
+bool NPGUILanguage::LoadBin(const std::string& path) {
+    NPFile file;
+    if (!file.Open(path, NPFile::OpenRead | NPFile::OpenBinary, R3A_UPDATE_FOLDER)) {
+        return false;
+    }
+    if (!ImportBin(&file)) {
+        r3aLog("NPGUILanguage: %s ends inside a line; the %zu lines before it are kept", path.c_str(),
+               mLines.size());
+        return false;
+    }
+    return true;
+}
+
+void NPGUILanguage::ImportCSV(NPStream* stream) {
+    std::string line;
+    stream->ReadLine(line); // the header, whatever it holds
+    // A zero byte ends a line, not the file: reading goes on while bytes are left.
+    while (stream->Remaining() > 0) {
+        stream->ReadLine(line);
+        std::vector<std::string> fields = NPStringUtil::Split(line, ',');
+        if (fields.size() < kMinFields) {
+            continue;
+        }
+        Line entry;
+        entry.number = ParseNumber(fields[1]);
+        entry.texts.reserve(fields.size() - 2);
+        for (size_t i = 2; i < fields.size(); ++i) {
+            entry.texts.push_back(NPStringUtil::UTF8ToUnicode(fields[i]));
+        }
+        mLines[fields[0]] = std::move(entry);
+    }
+}
+
+bool NPGUILanguage::ImportBin(NPStream* stream) {
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, count)) {
+        return false;
+    }
+    // Every read below stops at the end of the data, so a forged count costs no more than the
+    // bytes actually there; a line the data ends inside is not stored.
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string key;
+        Line entry;
+        if (!NPBinHelper::ImportValue(stream, key) || !NPBinHelper::ImportValue(stream, entry.number) ||
+            !NPBinHelper::ImportArrayWith(stream, entry.texts, std::wstring(), &ReadText)) {
+            return false;
+        }
+        mLines[key] = std::move(entry);
+    }
+    return true;
+}
+
+bool NPGUILanguage::ExportBin(NPStream* stream) const {
+    if (mLines.size() > UINT32_MAX) {
+        return false;
+    }
+    bool ok = NPBinHelper::ExportValue(stream, static_cast<uint32_t>(mLines.size()));
+    for (const auto& [key, entry] : mLines) {
+        ok = NPBinHelper::ExportValue(stream, key) && ok;
+        ok = NPBinHelper::ExportValue(stream, entry.number) && ok;
+        ok = NPBinHelper::ExportArrayWith(stream, entry.texts, &WriteText) && ok;
+    }
+    return ok;
+}
+
+bool NPGUILanguage::SaveBin(const std::string& path) const {
+    NP2DSFileIO::ByteSink sink;
+    return ExportBin(&sink) && NP2DSFileIO::WriteFile(path, sink.Bytes());
+}
+
+const std::wstring& NPGUILanguage::GetText(const std::string& key) const {
+    const auto it = mLines.find(key);
+    if (it == mLines.end() || NPConfig::mGlobalLang >= it->second.texts.size()) {
+        return Empty;
+    }
+    return it->second.texts[NPConfig::mGlobalLang];
+}

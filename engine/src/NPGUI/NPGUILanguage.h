@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NPObjectRef.h"
+
+class NPStream;
+
+/// The GUI's table of player-visible texts in several languages: one line per key, one text per
+/// language column. Loaded once at start-up from "Language.csv" in the configured language folder
+/// (or its ".bin" twin when binary loading is on); the column is NPConfig::mGlobalLang. Read-only
+/// afterwards. Main thread only.
+class NPGUILanguage : public NPObjectRef {
+public:
+    /// One line of the table: the number the tools write beside the key (the table never uses
+    /// it, but the binary twin carries it) and the texts in column order.
+    struct Line {
+        uint32_t number = 0;
+        std::vector<std::wstring> texts;
+    };
+    using LineMap = std::map<std::string, Line>;
+
+    /// Null before Init and after ShutDown.
+    static NPGUILanguage* sInstance;
+    /// The text of a key the table lacks.
+    static const std::wstring Empty;
+    /// The table's file name inside NPConfig::mGUILanguagePath.
+    static constexpr const char* kFileName = "Language.csv";
+    /// Appended to the file name to name the binary twin.
+    static constexpr const char* kBinSuffix = ".bin";
+
+    /// Creates the table from the configured file when there is none.
+    static void Init();
+    /// Deletes the table.
+    static void ShutDown();
+
+    /// An empty table; tools and tests fill it with the loaders.
+    NPGUILanguage() = default;
+    /// Loads path with Load (Init passes NPConfig::mGUILanguagePath + kFileName).
+    explicit NPGUILanguage(const std::string& path);
+
+    /// The binary twin (path + kBinSuffix) when binary loading is on, else the text file.
+    void Load(const std::string& path);
+    /// Adds the lines of a text file (through the update folder); false when it cannot be opened.
+    bool LoadCSV(const std::string& path);
+    /// Adds the lines of a binary file (through the update folder); false when it cannot be
+    /// opened or ends inside a line (the lines before that are kept).
+    bool LoadBin(const std::string& path);
+    /// The lines of the text form from a stream whose first line is the header.
+    void ImportCSV(NPStream* stream);
+    /// The lines of the binary form; false when the stream ends inside a line.
+    bool ImportBin(NPStream* stream);
+    /// Writes the binary form, lines in key order.
+    bool ExportBin(NPStream* stream) const;
+    /// Writes the binary form to path (under the bundle); true only when all of it was written.
+    bool SaveBin(const std::string& path) const;
+
+    /// The selected column's text of the key's line; Empty when the key or the column is absent.
+    /// The reference stays valid until the table is deleted.
+    const std::wstring& GetText(const std::string& key) const;
+    const LineMap& GetLines() const { return mLines; }
+
+private:
+    LineMap mLines;
+};

@@ -1,0 +1,9 @@
+#include "NPGUIListBoxCol.h"
+
+NP_IMPLEMENT_RTTI(NPGUIListBoxCol, NPGUIListBoxBase)
+NP_IMPLEMENT_GUI_FACTORY(NPGUIListBoxCol)
+NP_IMPLEMENT_GUI_TEMPLATES(NPGUIListBoxCol)
+
+NPGUIListBoxCol::NPGUIListBoxCol(NPGUIWindow* ownerWindow) : NPGUIListBoxBase(ownerWindow) {}
+
+NPGUIListBoxCol::~NPGUIListBoxCol() = default;

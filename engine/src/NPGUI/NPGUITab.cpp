@@ -1,0 +1,9 @@
+#include "NPGUITab.h"
+
+NP_IMPLEMENT_RTTI(NPGUITab, NPGUIControl)
+NP_IMPLEMENT_GUI_FACTORY(NPGUITab)
+NP_IMPLEMENT_GUI_TEMPLATES(NPGUITab)
+
+NPGUITab::NPGUITab(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {}
+
+NPGUITab::~NPGUITab() = default;

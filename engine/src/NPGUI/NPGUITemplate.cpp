@@ -1,0 +1,127 @@
+#include "NPGUITemplate.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "NPBinHelper.h"
+#include "NPConfig.h"
+#include "NPGUIControl.h"
+#include "NPRTTI.h"
+#include "NPXmlHelper.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
+
+NPGUITemplate::NPGUITemplate(const NPRTTI& rtti, Factory make) : mRTTI(rtti), mMake(make) {}
+
+NPGUIControl* NPGUITemplate::Get(const std::string& name) const {
+    for (NPGUIControl* t : mTemplates) {
+        if (t->GetName() == name) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void NPGUITemplate::DelAll() {
+    // Swapped out first: nothing deleted here may still be found through the lists.
+    std::vector<NPGUIControl*> doomed;
+    doomed.swap(mTemplates);
+    doomed.insert(doomed.end(), mWithdrawn.begin(), mWithdrawn.end());
+    mWithdrawn.clear();
+    for (NPGUIControl* t : doomed) {
+        t->DeleteThis();
+    }
+}
+
+bool NPGUITemplate::BinLoad(NPStream* stream) {
+    uint32_t count = 0;
+    if (!NPBinHelper::ImportValue(stream, count)) {
+        return false;
+    }
+    // Each template is read before the next is made: a forged count ends with the data.
+    for (uint32_t i = 0; i < count; ++i) {
+        NPGUIControl* control = mMake();
+        if (!control->LoadBinProperty(stream) || !control->LoadBinChildren(stream)) {
+            control->DeleteThis();
+            return false;
+        }
+        mTemplates.push_back(control);
+    }
+    return true;
+}
+
+void NPGUITemplate::AllLoad() {
+    DelAll();
+    const std::string name = mRTTI.GetName();
+    const std::string dir = NPConfig::mGUITemplatePath + "Template/" + name + "/";
+    std::vector<std::string> files;
+    const std::unique_ptr<TiXmlDocument> map =
+        NPXmlHelper::LoadDocument(dir + name + ".npMap", R3A_UPDATE_FOLDER);
+    if (map != nullptr) {
+        // A list file without "TempList" lists nothing.
+        if (TiXmlElement* list = map->FirstChildElement("TempList")) {
+            for (TiXmlElement* e = list->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+                const char* text = e->GetText();
+                if (text == nullptr || *text == '\0') {
+                    continue;
+                }
+                // The list is data: its names must stay inside the resource folder.
+                if (!r3a::IsContainedName(text)) {
+                    r3aLog("NPGUITemplate: %s.npMap names \"%.128s\", absolute or with \"..\"; skipped",
+                           name.c_str(), text);
+                    continue;
+                }
+                files.emplace_back(text);
+            }
+        }
+    } else {
+        std::vector<std::string> listed;
+        GetDirectoryFiles(dir, listed);
+        for (const std::string& file : listed) {
+            files.push_back(dir + file);
+        }
+    }
+    for (const std::string& file : files) {
+        const std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(file, R3A_UPDATE_FOLDER);
+        TiXmlElement* element = doc != nullptr ? doc->FirstChildElement(name.c_str()) : nullptr;
+        // A file that holds no control of the class makes no template.
+        if (element == nullptr) {
+            r3aLog("NPGUITemplate: %s holds no %s; skipped", file.c_str(), name.c_str());
+            continue;
+        }
+        NPGUIControl* control = mMake();
+        control->LoadXmlProperty(element);
+        control->LoadXmlChildren(element);
+        mTemplates.push_back(control);
+    }
+}
+
+NPGUIControl* NPGUITemplate::Add(NPGUIControl* control) {
+    if (control == nullptr || Get(control->GetName()) != nullptr) {
+        return nullptr;
+    }
+    NPGUIControl* copy = control->Clone(nullptr);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->SetTemplate(true);
+    copy->DelTemplateLink();
+    // A template always sits at position zero.
+    copy->SetRenderPT(NPGUIUnitVec2::Zero);
+    mTemplates.push_back(copy);
+    return copy;
+}
+
+void NPGUITemplate::Withdraw(NPGUIControl* control) {
+    const auto it = std::find(mTemplates.begin(), mTemplates.end(), control);
+    if (it == mTemplates.end()) {
+        return;
+    }
+    mTemplates.erase(it);
+    mWithdrawn.push_back(control);
+}
+
+void NPGUITemplate::GetDirectoryFiles(const std::string& dir, std::vector<std::string>& files) {
+    (void)dir;
+    (void)files;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class NPGUIControl;
+class NPRTTI;
+class NPStream;
+
+/// The templates of one control class: named prototype controls that layouts link to by name.
+/// Each template class keeps one of these as a static; it owns every template in both lists.
+/// Main thread only.
+class NPGUITemplate {
+public:
+    /// Makes a new control of the class.
+    using Factory = NPGUIControl* (*)();
+
+    NPGUITemplate(const NPRTTI& rtti, Factory make);
+    NPGUITemplate(const NPGUITemplate&) = delete;
+    NPGUITemplate& operator=(const NPGUITemplate&) = delete;
+
+    /// The first template of that name, or null.
+    NPGUIControl* Get(const std::string& name) const;
+    /// The templates in load order (sTemplateSPList).
+    const std::vector<NPGUIControl*>& List() const { return mTemplates; }
+    /// Templates withdrawn with Withdraw (sTemplateDPList), alive until DelAll.
+    const std::vector<NPGUIControl*>& Withdrawn() const { return mWithdrawn; }
+    /// Deletes every template of both lists.
+    void DelAll();
+    /// Appends the templates of one block of the binary template file: a count, then that many
+    /// controls of the class. False when the block is cut short or names an unknown class; the
+    /// templates read before stay.
+    bool BinLoad(NPStream* stream);
+    /// Replaces the templates with those listed by the class's ".npMap" file under the template
+    /// folder; without a list file the class has none.
+    void AllLoad();
+    /// Makes a template from a clone of control, at position zero and linking no other template;
+    /// null when a template of that name exists or the class cannot be cloned.
+    NPGUIControl* Add(NPGUIControl* control);
+    /// Moves a template to the withdrawn list; anything else is left alone.
+    void Withdraw(NPGUIControl* control);
+
+    /// The folder listing used when a class has no list file; this platform lists nothing.
+    static void GetDirectoryFiles(const std::string& dir, std::vector<std::string>& files);
+
+private:
+    const NPRTTI& mRTTI;
+    Factory mMake;
+    std::vector<NPGUIControl*> mTemplates; // owned
+    std::vector<NPGUIControl*> mWithdrawn; // owned
+};
+
+/// In a public section of a control class: its factory function beside the base's by-name one.
+#define NP_DECLARE_GUI_FACTORY                                                                               \
+    using NPGUIControl::NewControl;                                                                          \
+    static NPGUIControl* NewControl();
+
+#define NP_IMPLEMENT_GUI_FACTORY(ClassName)                                                                  \
+    NPGUIControl* ClassName::NewControl() {                                                                  \
+        return new ClassName();                                                                              \
+    }
+
+/// In a public section of a template class: its template statics and the four template operations.
+#define NP_DECLARE_GUI_TEMPLATES                                                                             \
+    static NPGUITemplate sTemplates;                                                                         \
+    static NPGUIControl* sGetTemplate(const std::string& name);                                              \
+    static void sDelTemplateList();                                                                          \
+    static bool sBinTemplateLoad(NPStream* stream);                                                          \
+    static void sAllTemplateLoad();                                                                          \
+    std::vector<NPGUIControl*> GetTemplateList() const override;                                             \
+    NPGUIControl* AddTemplate() override;                                                                    \
+    void DelTemplate() override;                                                                             \
+    NPGUIControl* GetTemplate(const std::string& name) const override;
+
+#define NP_IMPLEMENT_GUI_TEMPLATES(ClassName)                                                                \
+    NPGUITemplate ClassName::sTemplates(ClassName::sRTTI, &ClassName::NewControl);                           \
+    NPGUIControl* ClassName::sGetTemplate(const std::string& name) {                                         \
+        return sTemplates.Get(name);                                                                         \
+    }                                                                                                        \
+    void ClassName::sDelTemplateList() {                                                                     \
+        sTemplates.DelAll();                                                                                 \
+    }                                                                                                        \
+    bool ClassName::sBinTemplateLoad(NPStream* stream) {                                                     \
+        return sTemplates.BinLoad(stream);                                                                   \
+    }                                                                                                        \
+    void ClassName::sAllTemplateLoad() {                                                                     \
+        sTemplates.AllLoad();                                                                                \
+    }                                                                                                        \
+    std::vector<NPGUIControl*> ClassName::GetTemplateList() const {                                          \
+        return sTemplates.List();                                                                            \
+    }                                                                                                        \
+    NPGUIControl* ClassName::AddTemplate() {                                                                 \
+        return sTemplates.Add(this);                                                                         \
+    }                                                                                                        \
+    void ClassName::DelTemplate() {                                                                          \
+        sTemplates.Withdraw(this);                                                                           \
+    }                                                                                                        \
+    NPGUIControl* ClassName::GetTemplate(const std::string& name) const {                                    \
+        return sTemplates.Get(name);                                                                         \
+    }

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "../../NPFont/tests/NPFontTestFixture.h"
+#include "NP2DSRenderPool.h"
+#include "NPGUIControlTestSupport.h"
+#include "NPGUILabel.h"
+
+namespace {
+
+using npgui_test::Place;
+
+// Where the glyph quads a label records lie, in screen pixels.
+struct Box {
+    float left = std::numeric_limits<float>::max();
+    float top = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    float bottom = std::numeric_limits<float>::lowest();
+    uint32_t quads = 0;
+    uint8_t alpha = 0;
+};
+
+// A 200 x 100 label at (40, 30) drawing "Hi" at 16 pixels, on the font fixture's screen.
+class LabelDrawTest : public fonttest::FontFixture {
+protected:
+    void SetUp() override {
+        FontFixture::SetUp();
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+        Place(&mLabel, 40.0f, 30.0f, 200.0f, 100.0f);
+        mLabel.SetTextFontUnit(NPGUIUnit(0.0f, 16.0f));
+        mLabel.SetText(L"Hi");
+    }
+    void TearDown() override {
+        NPConfig::mGUIDesktop = NPVector2(0.0f, 0.0f);
+        FontFixture::TearDown();
+    }
+
+    // Records the label's foreground into a pool, as the control's rendering does, and measures it.
+    Box Record(NPGUILabel& label) {
+        NP2DSRenderPool pool;
+        NP2DSRenderUtil::sInstance->SetRenderPool(&pool);
+        label.RenderFore();
+        NP2DSRenderUtil::sInstance->SetRenderPool(nullptr);
+        Box box;
+        box.quads = pool.GetElementCount();
+        for (uint32_t i = 0; i < pool.GetElementCount(); ++i) {
+            for (const NP2DSRenderPool::Vertex& v : pool.GetElement(i).vertices) {
+                box.left = std::min(box.left, v.x);
+                box.top = std::min(box.top, v.y);
+                box.right = std::max(box.right, v.x);
+                box.bottom = std::max(box.bottom, v.y);
+                box.alpha = std::max(box.alpha, v.a);
+            }
+        }
+        pool.DelElement();
+        return box;
+    }
+
+    Box RecordAligned(uint8_t align) {
+        mLabel.SetTextAlign(align);
+        return Record(mLabel);
+    }
+
+    NPGUILabel mLabel;
+};
+
+TEST_F(LabelDrawTest, EmptyTextRecordsNothing) {
+    mLabel.SetText(L"");
+    EXPECT_EQ(Record(mLabel).quads, 0u);
+    EXPECT_EQ(mFont->GetSysPageCount(), 0u); // not even a glyph was asked for
+}
+
+TEST_F(LabelDrawTest, AlignmentPlacesOneLineInTheClientRectangle) {
+    const NPFontInfo font = mLabel.GetRealFontInfo();
+    const NPFontDraw draw = mLabel.GetRealFontDraw();
+    const int32_t spareW = 200 - mFont->MearsureSizeW(L"Hi", font, draw);
+    const int32_t spareH = 100 - mFont->LineStep(font, draw);
+    ASSERT_GT(spareW, 0);
+    ASSERT_GT(spareH, 0);
+
+    const Box topLeft = RecordAligned(0);
+    ASSERT_EQ(topLeft.quads, 2u);
+    EXPECT_GE(topLeft.left, 40.0f);
+    EXPECT_LT(topLeft.left, 44.0f);
+    EXPECT_GE(topLeft.top, 30.0f);
+    EXPECT_LE(topLeft.bottom, 30.0f + static_cast<float>(100 - spareH));
+
+    struct Case {
+        uint8_t align;
+        int32_t dx;
+        int32_t dy;
+    };
+    const Case cases[] = {
+        {1, spareW / 2, 0},
+        {2, spareW, 0},
+        {3, 0, spareH / 2},
+        {4, spareW / 2, spareH / 2},
+        {5, spareW, spareH / 2},
+        {8, spareW, spareH},
+        {6, 0, spareH},
+        {9, 0, 0},
+        {200, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Box box = RecordAligned(c.align);
+        EXPECT_EQ(box.left - topLeft.left, static_cast<float>(c.dx)) << int(c.align);
+        EXPECT_EQ(box.top - topLeft.top, static_cast<float>(c.dy)) << int(c.align);
+    }
+}
+
+TEST_F(LabelDrawTest, ClientPaddingInsetsTheTextRectangle) {
+    const Box plainTopLeft = RecordAligned(0);
+    const Box plainBottomRight = RecordAligned(8);
+    mLabel.SetClientPD(NPRect(10, 5, 20, 15));
+    const Box topLeft = RecordAligned(0);
+    const Box bottomRight = RecordAligned(8);
+    EXPECT_EQ(topLeft.left - plainTopLeft.left, 10.0f);
+    EXPECT_EQ(topLeft.top - plainTopLeft.top, 5.0f);
+    EXPECT_EQ(bottomRight.left - plainBottomRight.left, -20.0f);
+    EXPECT_EQ(bottomRight.top - plainBottomRight.top, -15.0f);
+}
+
+TEST_F(LabelDrawTest, WrappedTextStaysInTheWidthAndStartsEveryLineAtTheLeft) {
+    Place(&mLabel, 40.0f, 30.0f, 70.0f, 200.0f);
+    mLabel.SetText(L"one two three four five");
+    const Box oneLine = RecordAligned(0);
+    EXPECT_GT(oneLine.right, 40.0f + 70.0f); // a single line leaves the rectangle
+
+    mLabel.SetTextSL(false);
+    const Box wrapped = RecordAligned(0);
+    const float lineStep =
+        static_cast<float>(mFont->LineStep(mLabel.GetRealFontInfo(), mLabel.GetRealFontDraw()));
+    EXPECT_LE(wrapped.right, 40.0f + 70.0f);
+    EXPECT_GT(wrapped.bottom - wrapped.top, 2.0f * lineStep);
+    EXPECT_GE(wrapped.left, 40.0f); // glyph bearings differ from line to line
+    EXPECT_LT(wrapped.left, 44.0f);
+    EXPECT_EQ(RecordAligned(2).left, wrapped.left); // the column does not move wrapped lines
+}
+
+TEST_F(LabelDrawTest, RenderScaleAndColourReachTheGlyphs) {
+    const Box plain = RecordAligned(0);
+    ASSERT_EQ(plain.alpha, 255);
+
+    mLabel.SetScale(NPVector2(2.0f, 2.0f));
+    mLabel.SetAlpha(0.5f);
+    const Box scaled = RecordAligned(0);
+    EXPECT_FLOAT_EQ(scaled.right - scaled.left, 2.0f * (plain.right - plain.left));
+    EXPECT_FLOAT_EQ(scaled.left - 40.0f, 2.0f * (plain.left - 40.0f));
+    EXPECT_NEAR(scaled.alpha, 128, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Through the control's drawing: the text lands in the fore pool, is recorded again only when it
+// changed, and reaches the screen.
+TEST_F(LabelDrawTest, TextIsRecordedOnlyWhenItChanges) {
+    const auto frame = [this] {
+        NPRender::ResetFrameStats();
+        mLabel.Render();
+        return NPRender::GetStats().poolRecords;
+    };
+    EXPECT_EQ(frame(), 3u);
+    EXPECT_EQ(mLabel.GetRenderPool(NPGUIControl::kPoolFore).GetElementCount(), 2u);
+    EXPECT_EQ(frame(), 0u);
+    mLabel.SetText(L"Hi"); // already shown
+    EXPECT_EQ(frame(), 0u);
+    mLabel.SetText(L"Hit");
+    EXPECT_EQ(frame(), 3u);
+    EXPECT_EQ(mLabel.GetRenderPool(NPGUIControl::kPoolFore).GetElementCount(), 3u);
+
+    NP2DSRenderStep::sInstance->RenderImmediate();
+    int lit = 0;
+    for (int y = 30; y < 30 + 24; ++y) {
+        for (int x = 40; x < 40 + 40; ++x) {
+            lit += mContext->ReadPixel(x, y).r > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 20) << "white glyphs on the black screen";
+}
+
+} // namespace
