@@ -9,7 +9,7 @@ NPGUIActorKeyDataFields NPGUIActorKeyData::ToFields() const {
     f.frame = mFrames;
     f.trans.reserve(mTrans.size());
     for (const NPGUIUnitVec2& t : mTrans) {
-        f.trans.push_back({{t.x.scale, t.x.offset}, {t.y.scale, t.y.offset}});
+        f.trans.push_back(t.ToFields());
     }
     f.color = mColor;
     f.scale = mScale;
@@ -25,7 +25,7 @@ void NPGUIActorKeyData::FromFields(const NPGUIActorKeyDataFields& fields) {
     mTrans.clear();
     mTrans.reserve(fields.trans.size());
     for (const NPGUIUnitVec2Fields& t : fields.trans) {
-        mTrans.emplace_back(t.x.k, t.x.b, t.y.k, t.y.b);
+        mTrans.push_back(NPGUIUnitVec2::FromFields(t));
     }
     mColor = fields.color;
     mScale = fields.scale;

@@ -40,23 +40,10 @@ const char* K(const std::string& key) {
     return key.c_str();
 }
 
-NPGUIUnitVec2Fields ToFields(const NPGUIUnitVec2& v) {
-    NPGUIUnitVec2Fields f;
-    f.x.k = v.x.scale;
-    f.x.b = v.x.offset;
-    f.y.k = v.y.scale;
-    f.y.b = v.y.offset;
-    return f;
-}
-
-NPGUIUnitVec2 FromFields(const NPGUIUnitVec2Fields& f) {
-    return NPGUIUnitVec2(f.x.k, f.x.b, f.y.k, f.y.b);
-}
-
 TiXmlElement* ImportUnitVec2(TiXmlNode* node, const std::string& key, NPGUIUnitVec2& value) {
-    NPGUIUnitVec2Fields fields = ToFields(value);
+    NPGUIUnitVec2Fields fields = value.ToFields();
     TiXmlElement* element = NPXmlHelper::ImportValue(node, K(key), fields);
-    value = FromFields(fields);
+    value = NPGUIUnitVec2::FromFields(fields);
     return element;
 }
 
@@ -307,7 +294,7 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
     ExportAttri(element, K(NPGUIKey::Control), mControl);
     ExportAttri(element, K(NPGUIKey::TemplateLink), mTemplateLink);
     ExportAttri(element, K(NPGUIKey::TemplateLinkCtrl), mTemplateLinkCtrl);
-    ExportValue(node, K(NPGUIKey::RenderPT), ToFields(mRenderPT));
+    ExportValue(node, K(NPGUIKey::RenderPT), mRenderPT.ToFields());
     ExportValue(node, K(NPGUIKey::UserText), mUserText);
     ExportValue(node, K(NPGUIKey::AlignHorz), mAlignHorz);
     ExportValue(node, K(NPGUIKey::AlignVert), mAlignVert);
@@ -323,7 +310,7 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
         return;
     }
     ExportValue(node, K(NPGUIKey::Template), mTemplate);
-    ExportValue(node, K(NPGUIKey::RenderSZ), ToFields(mRenderSZ));
+    ExportValue(node, K(NPGUIKey::RenderSZ), mRenderSZ.ToFields());
     ExportValue(node, K(NPGUIKey::ClientPD), mClientPD);
     Runs::Look(*this,
                [node](const std::string& key, const auto& field) { ExportValue(node, K(key), field); });
@@ -403,7 +390,7 @@ bool NPGUIControl::LoadBinProperty(NPStream* stream) {
     ok = ok && ImportValue(stream, h.name);
     ok = ok && ImportValue(stream, h.control);
     ok = ok && ImportValue(stream, pt);
-    h.renderPT = FromFields(pt);
+    h.renderPT = NPGUIUnitVec2::FromFields(pt);
     ok = ok && ImportValue(stream, h.userText);
     ok = ok && ImportValue(stream, h.alignHorz);
     ok = ok && ImportValue(stream, h.alignVert);
@@ -415,12 +402,12 @@ bool NPGUIControl::LoadBinProperty(NPStream* stream) {
     if (h.templateLink) {
         ApplyTemplate(h.templateLinkCtrl);
     } else {
-        NPGUIUnitVec2Fields sz = ToFields(mRenderSZ);
-        NPGUIUnitVec2Fields loaded = ToFields(mLoadedSZ);
+        NPGUIUnitVec2Fields sz = mRenderSZ.ToFields();
+        NPGUIUnitVec2Fields loaded = mLoadedSZ.ToFields();
         ok = ok && ImportValue(stream, sz);
         ok = ok && ImportValue(stream, loaded);
-        mRenderSZ = FromFields(sz);
-        mLoadedSZ = FromFields(loaded);
+        mRenderSZ = NPGUIUnitVec2::FromFields(sz);
+        mLoadedSZ = NPGUIUnitVec2::FromFields(loaded);
         ok = ok && ImportValue(stream, mClientPD);
         ok = ok && ImportValue(stream, mTemplate);
         Runs::Look(*this,
@@ -447,7 +434,7 @@ void NPGUIControl::SaveBinProperty(NPStream* stream) {
     ExportValue(stream, mTemplateLinkCtrl);
     ExportValue(stream, GetName());
     ExportValue(stream, mControl);
-    ExportValue(stream, ToFields(mRenderPT));
+    ExportValue(stream, mRenderPT.ToFields());
     ExportValue(stream, mUserText);
     ExportValue(stream, mAlignHorz);
     ExportValue(stream, mAlignVert);
@@ -456,8 +443,8 @@ void NPGUIControl::SaveBinProperty(NPStream* stream) {
         return;
     }
     // The size twice: the second copy is read back as the loaded size.
-    ExportValue(stream, ToFields(mRenderSZ));
-    ExportValue(stream, ToFields(mRenderSZ));
+    ExportValue(stream, mRenderSZ.ToFields());
+    ExportValue(stream, mRenderSZ.ToFields());
     ExportValue(stream, mClientPD);
     ExportValue(stream, mTemplate);
     Runs::Look(*this, [stream](const std::string&, const auto& field) { ExportValue(stream, field); });

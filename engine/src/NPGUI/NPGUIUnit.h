@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NPBase.h"
+#include "NPValueFields.h"
 #include "NPVector2.h"
 
 /// A GUI length on one axis: offset + scale x a reference screen length, in pixels. Layouts write
@@ -63,6 +64,12 @@ public:
 
     constexpr bool operator==(const NPGUIUnitVec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const NPGUIUnitVec2& o) const { return !(*this == o); }
+
+    /// The value encodings' record of the pair (k is the scale, b the offset), and back.
+    NPGUIUnitVec2Fields ToFields() const { return {{x.scale, x.offset}, {y.scale, y.offset}}; }
+    static NPGUIUnitVec2 FromFields(const NPGUIUnitVec2Fields& f) {
+        return NPGUIUnitVec2(f.x.k, f.x.b, f.y.k, f.y.b);
+    }
 };
 
 inline constexpr NPGUIUnitVec2 NPGUIUnitVec2::Zero{0.0f, 0.0f, 0.0f, 0.0f};
