@@ -99,8 +99,11 @@ std::vector<std::string> FindLayouts(const std::string& contentDir) {
     return names;
 }
 
-bool WriteTemplateFile() {
+bool WriteTemplateFile(const std::string& contentDir) {
     const std::string path = NPConfig::mGUITemplatePath + NPGUIControlFactory::kTemplateFile;
+    // A content set without template lists has no folder for the file yet.
+    std::error_code error;
+    fs::create_directories(fs::path(contentDir) / fs::path(path).parent_path(), error);
     if (!NPGUIControlFactory::SaveBinTemplates(path.c_str())) {
         std::fprintf(stderr, "guitool: %s could not be written\n", path.c_str());
         return false;
@@ -130,7 +133,7 @@ bool Build(const std::string& contentDir) {
     // Layouts link templates by name: the templates come first, from the text lists.
     NPGUIControlFactory::RegisterAll();
     NPGUIControlFactory::AllTempLoad();
-    ok = WriteTemplateFile() && ok;
+    ok = WriteTemplateFile(contentDir) && ok;
     for (const std::string& name : FindLayouts(contentDir)) {
         ok = WriteLayoutTwin(name) && ok;
     }
