@@ -18,26 +18,18 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The palette the layout draws with: the panel frame's cream border and night fill, the coral
-// title bar, the sun-coloured coin.
-constexpr Rgb kCream{0xF7, 0xF4, 0xEA};
-constexpr Rgb kNight{0x2E, 0x29, 0x4E};
-constexpr Rgb kCoral{0xE5, 0x59, 0x34};
-constexpr Rgb kSun{0xFD, 0xE7, 0x4C};
+// The layout draws with the palette: the panel frame's cream border and night fill, the coral title
+// bar, the sun-coloured coin.
+using e2e::kCoral;
+using e2e::kCream;
+using e2e::kNight;
+using e2e::kSun;
+using e2e::Near;
+using e2e::Rgb;
 constexpr Rgb kBlack{0, 0, 0};
 
 Rgb At(const e2e::Png& png, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * png.width + static_cast<size_t>(x)) * 3;
-    return Rgb{png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+    return e2e::PixelAt(png, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
 }
 
 std::string Show(const Rgb& c) {
@@ -130,8 +122,8 @@ e2e::Png Shoot(const testsupport::TempDir& dir, const std::string& config, std::
     }
     const std::string shot = dir.Path() + "/shot.png";
     const std::string script = dir.Write("script.txt", "20 screenshot " + shot + "\n21 quit\n");
-    e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "60", "--script", script}));
+    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                         "--frames", "60", "--script", script}));
     EXPECT_EQ(run.status, 0) << run.err;
     err = run.err;
     return e2e::ReadPng(shot);
@@ -164,7 +156,8 @@ TEST(GuiDemoE2ETest, TheWelcomeWindowShowsInTheConfiguredLanguage) {
     EXPECT_EQ(err.find("DemoStage:"), std::string::npos) << "a demo file did not load:\n" << err;
     const e2e::Png chinese = Shoot(chineseDir, ShippedConfigWith("GlobalLang", "1"), err);
     ASSERT_TRUE(chinese.ok);
-    EXPECT_NE(err.find("language 1"), std::string::npos) << "the overlaid configuration was not read:\n" << err;
+    EXPECT_NE(err.find("language 1"), std::string::npos) << "the overlaid configuration was not read:\n"
+                                                         << err;
 
     ExpectWindowLook(english, "English");
     ExpectWindowLook(chinese, "Chinese");

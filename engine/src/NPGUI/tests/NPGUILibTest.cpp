@@ -90,11 +90,13 @@ TEST(NPGUILibTest, StartUpLoadsClassesTextsAndTemplatesBeforeAnyWindow) {
     sandbox.Bundle().Write("GUI/Language.csv", "Key,Number,English\nGreeting,1,Hello\n");
     sandbox.Bundle().Write("GUI/Template/NPGUILabel/NPGUILabel.npMap",
                            "<TempList><File>GUI/Template/NPGUILabel/Big.xml</File></TempList>");
-    sandbox.Bundle().Write("GUI/Template/NPGUILabel/Big.xml",
-                           "<NPGUILabel Name='Big'><Template>True</Template><TextAlign>8</TextAlign></NPGUILabel>");
-    sandbox.Bundle().Write("Layout/Start.npLayout",
-                           "<Window><Children><NPGUILabel Name='Hi' TemplateLink='True' TemplateLinkCtrl='Big'>"
-                           "<TextKey>Greeting</TextKey></NPGUILabel></Children></Window>");
+    sandbox.Bundle().Write(
+        "GUI/Template/NPGUILabel/Big.xml",
+        "<NPGUILabel Name='Big'><Template>True</Template><TextAlign>8</TextAlign></NPGUILabel>");
+    sandbox.Bundle().Write(
+        "Layout/Start.npLayout",
+        "<Window><Children><NPGUILabel Name='Hi' TemplateLink='True' TemplateLinkCtrl='Big'>"
+        "<TextKey>Greeting</TextKey></NPGUILabel></Children></Window>");
 
     NPGUILib::Init();
     ASSERT_NE(NPGUILanguage::sInstance, nullptr);

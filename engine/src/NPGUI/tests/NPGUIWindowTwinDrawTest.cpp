@@ -94,9 +94,6 @@ class WindowTwinDrawTest : public fonttest::FontFixture {
 protected:
     void SetUp() override {
         FontFixture::SetUp();
-        mSaved = {NPConfig::mGUIDesktop, NPConfig::mOriDesktop,     NPConfig::mGUIAdapter,
-                  NPConfig::mGUITemplatePath, NPConfig::mGUILanguagePath, NPConfig::mBinaryLoad,
-                  NPConfig::mGlobalLang};
         NPConfig::mGUIDesktop = NPVector2(static_cast<float>(mW), static_cast<float>(mH));
         NPConfig::mOriDesktop = NPConfig::mGUIDesktop;
         NPConfig::mGUIAdapter = 0;
@@ -128,13 +125,8 @@ protected:
         NPGUILib::ShutDown();
         NP2DSFrameFileMgr::ShutDown();
         NP2DSImageFileMgr::ShutDown();
-        NPConfig::mGUIDesktop = mSaved.desktop;
-        NPConfig::mOriDesktop = mSaved.ori;
-        NPConfig::mGUIAdapter = mSaved.adapter;
-        NPConfig::mGUITemplatePath = mSaved.templatePath;
-        NPConfig::mGUILanguagePath = mSaved.languagePath;
-        NPConfig::mBinaryLoad = mSaved.binary;
-        NPConfig::mGlobalLang = mSaved.lang;
+        // The fixture puts back its own font settings afterwards.
+        NPConfig::ResetDefaults();
         FontFixture::TearDown();
     }
 
@@ -178,16 +170,6 @@ protected:
         NPGUILib::ShutDown();
         return picture;
     }
-
-    struct Saved {
-        NPVector2 desktop;
-        NPVector2 ori;
-        uint32_t adapter;
-        std::string templatePath;
-        std::string languagePath;
-        bool binary;
-        uint16_t lang;
-    } mSaved{};
 };
 
 TEST_F(WindowTwinDrawTest, ALayoutAndItsTwinsDrawTheSamePicture) {
