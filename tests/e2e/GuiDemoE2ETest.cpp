@@ -189,4 +189,15 @@ TEST(GuiDemoE2ETest, TheWindowFromTheBinaryTwinsLooksTheSame) {
     }
 }
 
+// The window only informs: nothing in it takes touches, so a tap on it still reaches the game.
+TEST(GuiDemoE2ETest, ATapOnTheWindowReachesTheGame) {
+    testsupport::TempDir dir;
+    const std::string script =
+        dir.Write("script.txt", "2 touch-down 1 100 200\n3 touch-up 1 100 200\n5 quit\n");
+    e2e::RunResult run =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--script", script}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("IAManager: click id 1 at 100,200"), std::string::npos) << run.err;
+}
+
 } // namespace
