@@ -4,6 +4,8 @@
 #include "NP2DSSceneFile.h"
 #include "NP2DSSceneFileMgr.h"
 #include "NP2DSSceneLayer.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIWindow.h"
 #include "NPParticleSFX.h"
 #include "NPVector3.h"
 #include "r3aLog.h"
@@ -16,6 +18,17 @@ DemoStage::DemoStage() = default;
 DemoStage::~DemoStage() {
     mEffects.clear();
     mPrototypes.clear();
+    // The window goes with the stage, unless the desktop has already let it go (the pointer is
+    // then only compared, never followed).
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (mWindow != nullptr && desktop != nullptr) {
+        for (NPGUIControl* child : desktop->GetChildren()) {
+            if (child == mWindow) {
+                desktop->DelChild(mWindow, true);
+                break;
+            }
+        }
+    }
 }
 
 void DemoStage::Load() {
@@ -38,6 +51,12 @@ void DemoStage::Load() {
     }
     if (!AddEffect(kTrailEffect, kTrailX, kTrailY)) {
         r3aLog("DemoStage: %s could not be loaded; effect left out", kTrailEffect);
+    }
+    if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
+        mWindow = desktop->AddWindowFromFile(kLayoutFile);
+    }
+    if (mWindow == nullptr) {
+        r3aLog("DemoStage: %s could not be loaded; no window shown", kLayoutFile);
     }
 }
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 class NP2DSSceneFile;
+class NPGUIWindow;
 class NPParticleSFX;
 
 namespace HalvornGame {
 
 // What the running game shows while it has no world of its own: the demo scene (its frame
-// nodes, actor players and logic cells) and the demo particle effects, each looping in place.
+// nodes, actor players and logic cells), the demo particle effects, each looping in place, and a
+// welcome window loaded from a layout file onto the GUI desktop.
 // The game's display hooks drive it: Update after the display update while not paused, Render
 // after the display.
 // TODO(WorldLoader): the world loader's first world replaces this stage.
@@ -20,6 +22,8 @@ public:
     static constexpr const char* kScenePath = "Scene/";
     static constexpr const char* kSceneFile = "Demo.npScene";
     static constexpr const char* kTrailEffect = "Particle/DemoTrail.particle";
+    // Read as its ".bin" twin when binary loading is on.
+    static constexpr const char* kLayoutFile = "Layout/Demo.npLayout";
     // Where the trail effect plays, in render pixels.
     static constexpr float kTrailX = 720.0f;
     static constexpr float kTrailY = 200.0f;
@@ -29,8 +33,8 @@ public:
     DemoStage(const DemoStage&) = delete;
     DemoStage& operator=(const DemoStage&) = delete;
 
-    // Registers and loads the scene, starts its actor players and starts the effects. A file that
-    // does not load is logged once and left out.
+    // Registers and loads the scene, starts its actor players, starts the effects and opens the
+    // window on the desktop. A file that does not load is logged once and left out.
     void Load();
     // Advances the scene's nodes and the effects; an effect that has ended starts again.
     void Update(float dt);
@@ -40,12 +44,16 @@ public:
     // Null when the scene did not load. Owned by the scene-file registry.
     NP2DSSceneFile* GetScene() const { return mScene; }
     uint32_t GetEffectCount() const { return static_cast<uint32_t>(mEffects.size()); }
+    // Null when there is no desktop or the layout did not load. Owned by the desktop; the stage
+    // takes it off the desktop when it goes.
+    NPGUIWindow* GetWindow() const { return mWindow; }
 
 private:
     // Loads the effect file and starts a copy of it at (x, y); false when it does not load.
     bool AddEffect(const char* path, float x, float y);
 
     NP2DSSceneFile* mScene = nullptr; // owned by the scene-file registry
+    NPGUIWindow* mWindow = nullptr;   // owned by the desktop
     std::vector<std::unique_ptr<NPParticleSFX>> mPrototypes;
     std::vector<std::unique_ptr<NPParticleSFX>> mEffects; // copies of the prototypes, in play
 };

@@ -13,23 +13,16 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using e2e::kCoral;
+using e2e::kSun;
+using e2e::Near;
+using e2e::Rgb;
 
-// Palette colours the demo content draws with, and the logic cell of kind 1 (half green on black).
-constexpr Rgb kSun{0xFD, 0xE7, 0x4C};
-constexpr Rgb kCoral{0xE5, 0x59, 0x34};
+// The logic cell of kind 1 (half green on black).
 constexpr Rgb kLogicGreen{0, 127, 0};
 
 Rgb At(const e2e::Png& png, uint32_t x, uint32_t y) {
-    const size_t i = (static_cast<size_t>(y) * png.width + x) * 3;
-    return Rgb{png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+    return e2e::PixelAt(png, x, y);
 }
 
 // A search window, clipped to the picture.

@@ -225,6 +225,16 @@ bool AllBlack(const Png& png) {
     return !png.rgb.empty();
 }
 
+Rgb PixelAt(const Png& png, uint32_t x, uint32_t y) {
+    const size_t i = (static_cast<size_t>(y) * png.width + x) * 3;
+    return Rgb{png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]};
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
 std::vector<std::string> With(std::vector<std::string> args) {
     const std::vector<std::string> content = {"--content", HALVORN_CONTENT};
     args.insert(args.begin(), content.begin(), content.end());

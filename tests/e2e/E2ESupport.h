@@ -61,6 +61,21 @@ struct Png {
 Png ReadPng(const std::string& path);
 bool AllBlack(const Png& png);
 
+struct Rgb {
+    int r, g, b;
+};
+
+// The demo content's palette (CONTENT's one style): sun, coral, night and cream.
+constexpr Rgb kSun{0xFD, 0xE7, 0x4C};
+constexpr Rgb kCoral{0xE5, 0x59, 0x34};
+constexpr Rgb kNight{0x2E, 0x29, 0x4E};
+constexpr Rgb kCream{0xF7, 0xF4, 0xEA};
+
+// One pixel of a screenshot; x and y must lie inside it.
+Rgb PixelAt(const Png& png, uint32_t x, uint32_t y);
+// Every channel within tolerance of the other colour's.
+bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
+
 // args after the build tree's content folder: every run states it, so that the tests do not
 // depend on the default compiled into the binary.
 std::vector<std::string> With(std::vector<std::string> args);

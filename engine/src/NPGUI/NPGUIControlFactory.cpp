@@ -93,8 +93,6 @@ NPGUITemplate* const kTemplates[NPGUIControlFactory::kTemplateClassCount] = {
     &NPGUITab::sTemplates,
 };
 
-const char* const kTemplateFile = "Template/GUITemplate.bin";
-
 } // namespace
 
 void NPGUIControlFactory::RegisterAll() {
@@ -110,7 +108,7 @@ void NPGUIControlFactory::AllTempLoad() {
         }
         return;
     }
-    const std::string path = NPConfig::mGUITemplatePath + kTemplateFile;
+    const std::string path = NPConfig::mGUITemplatePath + NPGUIControlFactory::kTemplateFile;
     NPFile file;
     // Without the file no class has templates: there is no falling back to the XML lists.
     if (!file.Open(path, NPFile::OpenRead | NPFile::OpenBinary, R3A_UPDATE_FOLDER)) {

@@ -8,6 +8,8 @@ public:
     /// Number of classes created by name, and of those that keep templates.
     static constexpr int kFactoryCount = 27;
     static constexpr int kTemplateClassCount = 25;
+    /// The binary template file, under NPConfig::mGUITemplatePath.
+    static constexpr const char* kTemplateFile = "Template/GUITemplate.bin";
 
     /// Registers the 27 control classes with the control factory, in the fixed order.
     static void RegisterAll();

@@ -1,27 +1,51 @@
 #include "NPGUILib.h"
 
+#include "NPGUIControlFactory.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIDialogFactoryMgr.h"
 #include "NPGUIImeManager.h"
+#include "NPGUILanguage.h"
 #include "NPGUITouchProc.h"
 #include "NPInput.h"
 
+namespace {
+// Loading the templates twice in binary mode would append a second copy of each.
+bool gRunning = false;
+} // namespace
+
 void NPGUILib::Init() {
-    // TODO(NPGUIControl factory): register the 27 control classes.
-    // TODO(NPGUILanguage): NPGUILanguage::Init().
-    // TODO(NPGUILib): AllTempLoad() once the control templates exist.
+    if (gRunning) {
+        return;
+    }
+    gRunning = true;
+    // Layouts and templates name controls by class, and labels resolve their keys while they
+    // load: the classes and the text table come before the templates, and all three before any
+    // window exists.
+    NPGUIControlFactory::RegisterAll();
+    NPGUILanguage::Init();
+    AllTempLoad();
     NPGUIDesktop::Init();
     NPGUITouchProc::Init();
     // The engine's input start-up asks for the processor too; both ways give the same one.
     NPInput::SetGUITouchProc(&NPGUITouchProc::Init, &NPGUITouchProc::ShutDown);
     NPGUIImeManager::Init();
-    // TODO(NPGUIDialogFactoryMgr): NPGUIDialogFactoryMgr::Init().
+    NPGUIDialogFactoryMgr::Init();
 }
 
 void NPGUILib::ShutDown() {
-    // TODO(NPGUILanguage): NPGUILanguage::ShutDown().
-    // TODO(NPGUILib): DelTempList().
+    gRunning = false;
+    NPGUILanguage::ShutDown();
+    DelTempList();
     NPGUIDesktop::ShutDown();
     NPGUITouchProc::ShutDown();
     NPGUIImeManager::ShutDown();
-    // TODO(NPGUIDialogFactoryMgr): NPGUIDialogFactoryMgr::ShutDown().
+    NPGUIDialogFactoryMgr::ShutDown();
+}
+
+void NPGUILib::AllTempLoad() {
+    NPGUIControlFactory::AllTempLoad();
+}
+
+void NPGUILib::DelTempList() {
+    NPGUIControlFactory::DelTempList();
 }
