@@ -1,6 +1,7 @@
 #include "ConfigCenter.h"
 
 #include "DeviceAdaptor.h"
+#include "GameConfig.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
@@ -14,8 +15,10 @@ void ConfigCenter::PreInit() {
     // TODO(DataEncryptor): create the integrity checker (reads its lists).
     // The start-up screens already show loading tips.
     mTextModel = std::make_unique<TextModel>();
-    // TODO(GameConfig): GameConfig::LoadConfig("Config/", "GameCore_Config.xml").
-    // TODO(GameConfig): GameConfig::LoadBackUpQAServer().
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->LoadConfig("Config/", "GameCore_Config.xml");
+        GameConfig::self->LoadBackUpQAServer();
+    }
 }
 
 } // namespace HalvornGame

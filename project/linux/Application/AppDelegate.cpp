@@ -7,6 +7,7 @@
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
 #include "FontNoticeView.h"
+#include "GameConfig.h"
 #include "HalvornWebViewController.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
@@ -80,6 +81,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (mLaunchOptions.mute || mLaunchOptions.headless) {
         // No sound device: every sound operation becomes a no-op and the game runs on.
         NPAudio::SetNoDevice(true);
+    }
+    if (mLaunchOptions.backupServers) {
+        HalvornGame::GameConfig::AllowBackupServerFile(true);
     }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     // The game's configuration exists now: crash reports name its version.

@@ -14,10 +14,10 @@ struct Flag {
 };
 
 const Flag kFlags[] = {
-    {"--help", false},        {"--version", false},    {"--content", true},    {"--home", true},
-    {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},  {"--frames", true},
-    {"--screenshot", true},   {"--script", true},      {"--fixed-step", true}, {"--seed", true},
-    {"--mute", false},        {"--open-url", true},
+    {"--help", false},        {"--version", false},    {"--content", true},         {"--home", true},
+    {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
+    {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
+    {"--mute", false},        {"--open-url", true},    {"--backup-servers", false},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -46,6 +46,8 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
         o.headless = true;
     } else if (flag == "--mute") {
         o.mute = true;
+    } else if (flag == "--backup-servers") {
+        o.backupServers = true;
     } else if (flag == "--device-class") {
         std::optional<uint64_t> n = ParseDecimal(value, 5);
         if (!n || *n < 1) {
@@ -115,7 +117,9 @@ std::string UsageText() {
            "  --fixed-step MS        a virtual clock that advances MS milliseconds per frame\n"
            "  --seed N               seed the random generator with N\n"
            "  --mute                 no sound\n"
-           "  --open-url URL         deliver a launch URL, as a messaging app would\n";
+           "  --open-url URL         deliver a launch URL, as a messaging app would\n"
+           "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
+           "                         the game at other servers and updates (always on in debug builds)\n";
 }
 
 std::optional<uint64_t> ParseDecimal(const std::string& text, uint64_t max) {

@@ -21,6 +21,7 @@ struct ShellOptions {
     std::optional<uint32_t> seed;
     bool mute = false;
     std::optional<std::string> openUrl;
+    bool backupServers = false; // honour the backup-server file, which redirects servers and updates
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };

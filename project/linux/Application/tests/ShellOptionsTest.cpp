@@ -27,17 +27,29 @@ TEST(ShellOptions, DefaultsWithoutFlags) {
 }
 
 TEST(ShellOptions, EveryFlagTakesItsValue) {
-    CommandLine line = ParseCommandLine({"--content",  "c",
-                                         "--home=h",   "--device-class",
-                                         "5",          "--fullscreen",
-                                         "--headless", "--frames",
-                                         "0",          "--screenshot",
-                                         "s.png",      "--script",
-                                         "in.txt",     "--fixed-step",
-                                         "16",         "--seed",
-                                         "4294967295", "--mute",
-                                         "--open-url", "app://x?y=1",
-                                         "--frames",   "120"});
+    CommandLine line = ParseCommandLine({"--content",
+                                         "c",
+                                         "--home=h",
+                                         "--device-class",
+                                         "5",
+                                         "--fullscreen",
+                                         "--headless",
+                                         "--frames",
+                                         "0",
+                                         "--screenshot",
+                                         "s.png",
+                                         "--script",
+                                         "in.txt",
+                                         "--fixed-step",
+                                         "16",
+                                         "--seed",
+                                         "4294967295",
+                                         "--mute",
+                                         "--open-url",
+                                         "app://x?y=1",
+                                         "--frames",
+                                         "120",
+                                         "--backup-servers"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -52,6 +64,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_TRUE(o.mute);
     EXPECT_EQ(o.openUrl, "app://x?y=1");
+    EXPECT_TRUE(o.backupServers);
+    EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
 }
 
 TEST(ShellOptions, HelpAndVersionStopParsing) {
