@@ -48,7 +48,10 @@ int UtilsLog::GetCurrentID() {
     if (counter.Open(name.c_str(), "rb") && counter.Read(bytes, sizeof(bytes))) {
         const uint32_t stored = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                                 static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-        launch = stored + 1;
+        // The largest count would wrap to 0, which means "not logging": a damaged counter.
+        if (stored != UINT32_MAX) {
+            launch = stored + 1;
+        }
     }
     counter.Close();
     if (counter.Open(name.c_str(), "wb")) {
@@ -70,7 +73,10 @@ int UtilsLog::StartLog() {
     sFileStream->Close();
     const int launch = GetCurrentID();
     const std::string name = sLogPath + sLogFilename + std::to_string(launch) + ".txt";
-    if (sFileStream->Open(name.c_str(), "wt")) {
+    // Written in place, not through a temporary file renamed on close: each entry is flushed, so
+    // a launch that is killed keeps its log up to the last entry.
+    std::remove(name.c_str());
+    if (sFileStream->Open(name.c_str(), "ab")) {
         const NPRender* render = NPRender::sInstance;
         const unsigned width = render != nullptr ? render->GetResolutionW() : 0;
         const unsigned height = render != nullptr ? render->GetResolutionH() : 0;

@@ -58,6 +58,8 @@ TEST_F(UtilsLogTest, CounterIsFourLittleEndianBytes) {
         // A short or empty counter file counts as none.
         {std::string("\x29\x00", 2), 1, std::string("\x01\x00\x00\x00", 4)},
         {std::string(), 1, std::string("\x01\x00\x00\x00", 4)},
+        // The largest count would wrap to 0, "not logging": counted as damaged.
+        {std::string("\xff\xff\xff\xff", 4), 1, std::string("\x01\x00\x00\x00", 4)},
     };
     UtilsLog::EnableLog(true);
     for (const Case& c : cases) {
@@ -86,6 +88,19 @@ TEST_F(UtilsLogTest, LaunchFortyTwoWritesItsFileWithDeviceLineAndEntries) {
     EXPECT_EQ(EntryText(log.substr(first + 1, second - first)), "props 3 granted to runner");
     // A long text is cut to 511 characters before its line feed.
     EXPECT_EQ(EntryText(log.substr(second + 1)), std::string(511, 'x'));
+}
+
+TEST_F(UtilsLogTest, EntriesAreInTheFileBeforeTheLogIsClosed) {
+    // A launch that is killed never closes its log; what it flushed must be there.
+    mFiles.Home().Write("Log/Halvorn_Log_ID", std::string("\x06\x00\x00\x00", 4));
+    mFiles.Home().Write("Log/Halvorn_Log_7.txt", "an older launch's log\n");
+    UtilsLog::EnableLog(true);
+    ASSERT_EQ(UtilsLog::StartLog(), 7);
+    UtilsLog::Log("world %d built", 1);
+    const std::string log = LogFile(7);
+    EXPECT_EQ(log.rfind("Device: IOS\t", 0), 0u);
+    EXPECT_NE(log.find("world 1 built"), std::string::npos);
+    EXPECT_EQ(log.find("older"), std::string::npos);
 }
 
 TEST_F(UtilsLogTest, NothingIsWrittenOutsideAnOpenLog) {
