@@ -94,10 +94,6 @@ void Game::OnRegisterComponentPrototype() {
     RegisterComponentPrototype();
 }
 
-void Game::RegisterComponentPrototype() {
-    // TODO(Component): AddComponentPrototype of the game's components, NuboVisualComponent first.
-}
-
 void Game::OnInitialize() {
     // TODO(WorldLoader): Load(1, false): the logo and splash world, without the loading view.
     // TODO(WorldLoader): the demo stage stands in for the first world until the loader lands.
