@@ -1,21 +1,36 @@
 #include "ConfigCenter.h"
 
 #include "DeviceAdaptor.h"
+#include "ServiceTrace.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
 
-ConfigCenter::ConfigCenter() = default;
+ConfigCenter::ConfigCenter() {
+    ServiceTrace::Note("+ConfigCenter");
+}
 
-ConfigCenter::~ConfigCenter() = default;
+ConfigCenter::~ConfigCenter() {
+    ServiceTrace::Note("-ConfigCenter");
+}
 
 void ConfigCenter::PreInit() {
+    ServiceTrace::Note("ConfigCenter::PreInit");
     mDeviceAdaptor = std::make_unique<DeviceAdaptor>();
     // TODO(DataEncryptor): create the integrity checker (reads its lists).
     // The start-up screens already show loading tips.
     mTextModel = std::make_unique<TextModel>();
     // TODO(GameConfig): GameConfig::LoadConfig("Config/", "GameCore_Config.xml").
     // TODO(GameConfig): GameConfig::LoadBackUpQAServer().
+}
+
+void ConfigCenter::Init() {
+    if (mInited) {
+        return;
+    }
+    mInited = true;
+    ServiceTrace::Note("ConfigCenter::Init");
+    // TODO(ConfigCenter): build the table models.
 }
 
 } // namespace HalvornGame

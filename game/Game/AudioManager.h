@@ -1,0 +1,20 @@
+#pragma once
+
+#include "AudioComponent.h"
+#include "ComponentManager.h"
+#include "ServiceTrace.h"
+#include "Singleton.h"
+
+namespace HalvornGame {
+
+// Keeps the sound components (family 9) by entity id and hands them events by the framework's
+// component-manager rule.
+class AudioManager : public Zudad::ComponentManager<AudioComponent>, public Zudad::Singleton<AudioManager> {
+public:
+    AudioManager() : Zudad::ComponentManager<AudioComponent>(kFamilyAudio) {
+        ServiceTrace::Note("+AudioManager");
+    }
+    ~AudioManager() override { ServiceTrace::Note("-AudioManager"); }
+};
+
+} // namespace HalvornGame
