@@ -5,6 +5,7 @@
 #include "ConfigCenter.h"
 #include "DemoStage.h"
 #include "Event.h"
+#include "FpsModule.h"
 #include "GameConfig.h"
 #include "LBSNoteMananger.h"
 #include "LocalSaveHelper.h"
@@ -43,14 +44,16 @@ constexpr int32_t kLayerScene = 0;
 constexpr int32_t kLayerDisplay = 1;
 } // namespace
 
-Game::Game() {
+Game::Game() : mFpsModule(std::make_unique<FpsModule>()) {
     // TODO(WorldLoader): create the world loader (no request pending).
-    // TODO(FpsModule): create the frame-rate module.
 }
 
 Game::~Game() {
     // TODO(WorldLoader): delete the world loader.
-    // TODO(FpsModule): delete the frame-rate module.
+}
+
+void Game::SetFpsCanRender(bool allowed) {
+    mFpsModule->SetCanRender(allowed);
 }
 
 void Game::OnCreateManagers() {
@@ -137,7 +140,7 @@ void Game::BeforeUpdateInput(float dt) {
     if (NPTouchManager* touches = NPTouchManager::sInstance) {
         touches->Update(dt);
     }
-    // TODO(FpsModule): FpsModule::Update(dt).
+    mFpsModule->Update(dt);
 }
 
 void Game::BeforeUpdatePhys(float step) {
@@ -217,7 +220,7 @@ void Game::AfterHUD() {
     if (ParticleManager::self != nullptr) {
         ParticleManager::self->Render(kLayerDisplay);
     }
-    // TODO(FpsModule): FpsModule::Render().
+    mFpsModule->Render();
 }
 
 bool Game::BeforeProcessInput(uint16_t type, uint32_t id, int16_t x, int16_t y, int16_t previousX,
