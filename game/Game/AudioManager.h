@@ -2,19 +2,17 @@
 
 #include "AudioComponent.h"
 #include "ComponentManager.h"
-#include "ServiceTrace.h"
-#include "Singleton.h"
+#include "ServiceStandIn.h"
 
 namespace HalvornGame {
 
 // Keeps the sound components (family 9) by entity id and hands them events by the framework's
 // component-manager rule.
-class AudioManager : public Zudad::ComponentManager<AudioComponent>, public Zudad::Singleton<AudioManager> {
+class AudioManager : public Zudad::ComponentManager<AudioComponent>,
+                     public Zudad::Singleton<AudioManager>,
+                     private TracedService {
 public:
-    AudioManager() : Zudad::ComponentManager<AudioComponent>(kFamilyAudio) {
-        ServiceTrace::Note("+AudioManager");
-    }
-    ~AudioManager() override { ServiceTrace::Note("-AudioManager"); }
+    AudioManager() : Zudad::ComponentManager<AudioComponent>(kFamilyAudio), TracedService("AudioManager") {}
 };
 
 } // namespace HalvornGame

@@ -5,8 +5,11 @@
 namespace HalvornGame {
 
 // Answers the game server's messages.
-HALVORN_SERVICE_STANDIN(
-    NetworkOpManager,
-    void AddNotifyObsevers() { ServiceTrace::Note("NetworkOpManager::AddNotifyObsevers"); });
+class NetworkOpManager : public Zudad::Singleton<NetworkOpManager>, private TracedService {
+public:
+    NetworkOpManager() : TracedService("NetworkOpManager") {}
+
+    void AddNotifyObsevers() { ServiceTrace::Note("NetworkOpManager::AddNotifyObsevers"); }
+};
 
 } // namespace HalvornGame

@@ -4,17 +4,12 @@
 
 namespace HalvornGame {
 
-PopupGUI::PopupGUI() {
-    ServiceTrace::Note("+PopupGUI");
+PopupGUI::PopupGUI() : TracedService("PopupGUI") {
     std::vector<Message> pending;
     pending.swap(sPending);
     for (const Message& message : pending) {
         Show(message);
     }
-}
-
-PopupGUI::~PopupGUI() {
-    ServiceTrace::Note("-PopupGUI");
 }
 
 void PopupGUI::ShowMessage(const std::string& text, int32_t buttonType) {

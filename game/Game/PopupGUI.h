@@ -11,7 +11,7 @@ namespace HalvornGame {
 // The game's message dialog. A message raised before the service exists (a table rejected while
 // the configuration comes up, which happens before the dialog service is created) waits and is
 // shown when the service is created.
-class PopupGUI : public Zudad::Singleton<PopupGUI> {
+class PopupGUI : public Zudad::Singleton<PopupGUI>, private TracedService {
 public:
     struct Message {
         std::string text;
@@ -19,7 +19,6 @@ public:
     };
 
     PopupGUI();
-    virtual ~PopupGUI();
 
     // Shows the modal message dialog; button type -1 gives the single confirming button.
     static void ShowMessage(const std::string& text, int32_t buttonType);

@@ -7,16 +7,22 @@
 namespace HalvornGame {
 
 // The player's profile, the run-interruption record and the heartbeat.
-HALVORN_SERVICE_STANDIN(
-    ProfileManager, void InitHeartBeat() { ServiceTrace::Note("ProfileManager::InitHeartBeat"); }
-    // The run-interruption record: whether a run was cut short, and how.
-    void SetAccidentOccur(bool occurred) { mAccidentOccur = occurred; } void SetAccident(int32_t accident) {
-        mAccident = accident;
-    } bool GetAccidentOccur() const { return mAccidentOccur; } int32_t GetAccident()
-        const { return mAccident; } void Update(float dt) { (void)dt; }
+class ProfileManager : public Zudad::Singleton<ProfileManager>, private TracedService {
+public:
+    ProfileManager() : TracedService("ProfileManager") {}
 
-    private
-    : bool mAccidentOccur = false;
-    int32_t mAccident = 0;);
+    void InitHeartBeat() { ServiceTrace::Note("ProfileManager::InitHeartBeat"); }
+    void Update(float dt) { (void)dt; }
+
+    // The run-interruption record: whether a run was cut short, and how.
+    void SetAccidentOccur(bool occurred) { mAccidentOccur = occurred; }
+    void SetAccident(int32_t accident) { mAccident = accident; }
+    bool GetAccidentOccur() const { return mAccidentOccur; }
+    int32_t GetAccident() const { return mAccident; }
+
+private:
+    bool mAccidentOccur = false;
+    int32_t mAccident = 0;
+};
 
 } // namespace HalvornGame

@@ -1,15 +1,28 @@
 #pragma once
 
+#include <string>
+
 #include "ServiceTrace.h"
 #include "Singleton.h"
 
-// A game service whose work arrives with its own subsystem. Until then it is a singleton that
-// marks its creation and deletion, so the start-up and shut-down order stays checked. Extra
-// members, if any, follow.
-#define HALVORN_SERVICE_STANDIN(ClassName, ...)                                                              \
-    class ClassName : public Zudad::Singleton<ClassName> {                                                   \
+namespace HalvornGame {
+
+// Base of a game service whose work arrives with its own subsystem: it marks the service's
+// creation and deletion, so the start-up and shut-down order stays checked.
+class TracedService {
+protected:
+    explicit TracedService(const char* name) : mName(name) { ServiceTrace::Note("+" + mName); }
+    virtual ~TracedService() { ServiceTrace::Note("-" + mName); }
+
+private:
+    std::string mName;
+};
+
+} // namespace HalvornGame
+
+// A service with nothing to do yet but to exist in its place in the order.
+#define HALVORN_SERVICE_STANDIN(ClassName)                                                                   \
+    class ClassName : public Zudad::Singleton<ClassName>, private TracedService {                            \
     public:                                                                                                  \
-        ClassName() { ServiceTrace::Note("+" #ClassName); }                                                  \
-        virtual ~ClassName() { ServiceTrace::Note("-" #ClassName); }                                         \
-        __VA_ARGS__                                                                                          \
+        ClassName() : TracedService(#ClassName) {}                                                           \
     }
