@@ -127,4 +127,63 @@ TEST_F(GameFrameTest, APausedGameLeavesTheResourceUpdateWaiting) {
     EXPECT_TRUE(HalvornGame::ResourceUpdateManager::self->IsFinished());
 }
 
+// A silent 16-bit mono track of 441 samples at 22050 Hz, header laid out by hand.
+std::string SilentWav() {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+        return out;
+    };
+    const uint32_t dataBytes = 441 * 2;
+    return "RIFF" + le(36 + dataBytes, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
+           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
+}
+
+TEST_F(GameServicesTest, MusicSurvivesATripToTheBackground) {
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Sound/menu.wav", SilentWav());
+    r3aFrameWorkInit(960, 640);
+    HalvornGame::PlayAudioMgr& audio = *HalvornGame::PlayAudioMgr::self;
+    audio.SetCurBGM("Sound/menu.wav");
+    ASSERT_GE(audio.GetCurBGMEntry(), 0);
+    audio.PlayCurBGM(true);
+
+    r3aFrameWorkPause();
+    EXPECT_FALSE(audio.IsBGMPlaying());
+    r3aFrameWorkResume();
+    EXPECT_TRUE(audio.IsBGMPlaying());
+    EXPECT_GE(audio.GetCurBGMEntry(), 0);
+
+    // The player's own pause: the game stays paused, the music comes back with the application.
+    HalvornGame::Game::self->Pause();
+    r3aFrameWorkPause();
+    r3aFrameWorkResume();
+    EXPECT_TRUE(HalvornGame::Game::self->IsPaused());
+    EXPECT_TRUE(audio.IsBGMPlaying());
+    r3aFrameWorkDone();
+}
+
+TEST_F(GameServicesTest, PausingTwiceAndResumingOnceLeavesTheGameRunningWithItsMusic) {
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Sound/menu.wav", SilentWav());
+    r3aFrameWorkInit(960, 640);
+    HalvornGame::Game& game = *HalvornGame::Game::self;
+    HalvornGame::PlayAudioMgr& audio = *HalvornGame::PlayAudioMgr::self;
+    audio.SetCurBGM("Sound/menu.wav");
+    audio.PlayCurBGM(true);
+    game.Pause();
+    EXPECT_FALSE(audio.IsBGMPlaying());
+    game.Pause();
+    game.Resume();
+    EXPECT_FALSE(game.IsPaused());
+    EXPECT_TRUE(audio.IsBGMPlaying());
+    // A resume without a pause does not touch the music.
+    audio.PauseBGM(false);
+    game.Resume();
+    EXPECT_FALSE(audio.IsBGMPlaying());
+    r3aFrameWorkDone();
+}
+
 } // namespace
