@@ -2,15 +2,21 @@
 
 #include "DeviceAdaptor.h"
 #include "GameConfig.h"
+#include "ServiceTrace.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
 
-ConfigCenter::ConfigCenter() = default;
+ConfigCenter::ConfigCenter() {
+    ServiceTrace::Note("+ConfigCenter");
+}
 
-ConfigCenter::~ConfigCenter() = default;
+ConfigCenter::~ConfigCenter() {
+    ServiceTrace::Note("-ConfigCenter");
+}
 
 void ConfigCenter::PreInit() {
+    ServiceTrace::Note("ConfigCenter::PreInit");
     mDeviceAdaptor = std::make_unique<DeviceAdaptor>();
     // TODO(DataEncryptor): create the integrity checker (reads its lists).
     // The start-up screens already show loading tips.
@@ -19,6 +25,15 @@ void ConfigCenter::PreInit() {
         GameConfig::self->LoadConfig("Config/", "GameCore_Config.xml");
         GameConfig::self->LoadBackUpQAServer();
     }
+}
+
+void ConfigCenter::Init() {
+    if (mInited) {
+        return;
+    }
+    mInited = true;
+    ServiceTrace::Note("ConfigCenter::Init");
+    // TODO(ConfigCenter): build the table models.
 }
 
 } // namespace HalvornGame

@@ -18,6 +18,9 @@ public:
 
     // Creates the device adaptor, then reads what the logo, update and login screens need.
     void PreInit();
+    // Builds every table model; runs once, when the resource update is over.
+    void Init();
+    bool IsInited() const { return mInited; }
 
     // Null until PreInit has run.
     DeviceAdaptor* GetDeviceAdaptor() const { return mDeviceAdaptor.get(); }
@@ -27,6 +30,7 @@ public:
 private:
     std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
     std::unique_ptr<TextModel> mTextModel;
+    bool mInited = false;
 };
 
 } // namespace HalvornGame

@@ -1,18 +1,36 @@
 #include "Game.h"
 
 #include "AIManager.h"
+#include "AudioManager.h"
 #include "ConfigCenter.h"
 #include "DemoStage.h"
 #include "Event.h"
+#include "FpsModule.h"
 #include "GameConfig.h"
+#include "LBSNoteMananger.h"
 #include "LocalSaveHelper.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
 #include "NPGUIDesktop.h"
 #include "NPGUITouchProc.h"
 #include "NPSFXManagerNew.h"
+#include "NPSocketManager.h"
 #include "NPStreamingManager.h"
 #include "NPTouchManager.h"
+#include "NetDataLog.h"
+#include "NetworkOpManager.h"
+#include "NuboVisualManager.h"
+#include "PanelCenter.h"
+#include "ParticleManager.h"
+#include "PhysicsManager.h"
+#include "PlayAudioMgr.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "ResManager.h"
+#include "ResourceUpdateManager.h"
+#include "ShareUtils.h"
+#include "SormBinLoader.h"
+#include "UserImageMgr.h"
 #include "WebViewManager.h"
 
 namespace HalvornGame {
@@ -21,81 +39,92 @@ namespace {
 // Run control: a run in progress pauses and shows its pause window.
 constexpr int32_t kCategoryRunControl = 5;
 constexpr int32_t kEventPopUpPauseWnd = 85;
+// Particle layers: the scene's and the display's.
+constexpr int32_t kLayerScene = 0;
+constexpr int32_t kLayerDisplay = 1;
 } // namespace
 
-Game::Game() {
+Game::Game() : mFpsModule(std::make_unique<FpsModule>()) {
     // TODO(WorldLoader): create the world loader (no request pending).
-    // TODO(FpsModule): create the frame-rate module.
 }
 
 Game::~Game() {
     // TODO(WorldLoader): delete the world loader.
-    // TODO(FpsModule): delete the frame-rate module.
+}
+
+void Game::SetFpsCanRender(bool allowed) {
+    mFpsModule->SetCanRender(allowed);
 }
 
 void Game::OnCreateManagers() {
     // TODO(World): create the World when none exists.
-    // TODO(SormBinLoader): SormBinLoader::Init(), then SetResPath("Config/").
-    // TODO(NuboVisualManager): create it.
-    // TODO(PhysicsManager): create it.
-    // TODO(AudioManager): create the game's audio component manager (family 9).
-    // TODO(ParticleManager): create it.
+    SormBinLoader::Init();
+    SormBinLoader::self->SetResPath("Config/");
+    Zudad::Singleton<NuboVisualManager>::Create();
+    Zudad::Singleton<PhysicsManager>::Create();
+    Zudad::Singleton<AudioManager>::Create();
+    Zudad::Singleton<ParticleManager>::Create();
     Zudad::Singleton<GameConfig>::Create();
     Zudad::Singleton<ConfigCenter>::Create();
     ConfigCenter::self->PreInit();
-    // TODO(PanelCenter): create it.
-    // TODO(PopupGUI): create it.
-    // TODO(PlayAudioMgr): create it.
-    // TODO(LocalSaveHelper): the stand-in holds only the loading-tip index.
+    Zudad::Singleton<PanelCenter>::Create();
+    // Shows what the configuration's start-up reported while there was no dialog yet.
+    Zudad::Singleton<PopupGUI>::Create();
+    Zudad::Singleton<PlayAudioMgr>::Create();
     Zudad::Singleton<LocalSaveHelper>::Create();
-    // TODO(ProfileManager): create it.
-    // TODO(ResManager): create it.
+    Zudad::Singleton<ProfileManager>::Create();
+    Zudad::Singleton<ResManager>::Create();
     // TODO(TimerManager): create it.
-    // TODO(UserImageMgr): create it, then Init("HalvornGame").
+    Zudad::Singleton<UserImageMgr>::Create();
+    UserImageMgr::self->Init("HalvornGame");
     WebViewManager::Init();
-    // TODO(NetDataLog): create it, then Init("HalvornGame").
-    // TODO(NPSocketManager): NPSocketManager::Init(); the network starts here.
-    // TODO(ShareUtils): create it.
-    // TODO(LBSNoteMananger): create it.
+    Zudad::Singleton<NetDataLog>::Create();
+    NetDataLog::self->Init("HalvornGame");
+    NPSocketManager::Init();
+    Zudad::Singleton<ShareUtils>::Create();
+    Zudad::Singleton<LBSNoteMananger>::Create();
     // TODO(NPIOSLoginService): GetInstance()->SetPylonService(NPCSSocketService::GetInstance()).
-    // TODO(NetworkOpManager): create it, then AddNotifyObsevers().
+    Zudad::Singleton<NetworkOpManager>::Create();
+    NetworkOpManager::self->AddNotifyObsevers();
     // TODO(UtilsLog): EnableLog(true), StartLog().
-    // TODO(ProfileManager): InitHeartBeat().
+    ProfileManager::self->InitHeartBeat();
 }
 
 void Game::OnReleaseManagers() {
-    // TODO(LBSNoteMananger): delete it.
-    // TODO(NetworkOpManager): delete it.
-    // TODO(NetDataLog): delete it.
+    Zudad::Singleton<LBSNoteMananger>::DestroyInstance();
+    Zudad::Singleton<NetworkOpManager>::DestroyInstance();
+    Zudad::Singleton<NetDataLog>::DestroyInstance();
     WebViewManager::ShutDown();
-    // TODO(UserImageMgr): delete it.
+    Zudad::Singleton<UserImageMgr>::DestroyInstance();
     // TODO(TimerManager): delete it.
-    // TODO(ResourceUpdateManager): delete it (r3aFrameWorkDone usually has already).
-    // TODO(ParticleManager): delete it.
-    // TODO(ProfileManager): SetAccidentOccur(false), SetAccident(0), then delete it.
-    // TODO(ResManager): delete it.
+    // r3aFrameWorkDone has usually deleted it already.
+    Zudad::Singleton<ResourceUpdateManager>::DestroyInstance();
+    Zudad::Singleton<ParticleManager>::DestroyInstance();
+    if (ProfileManager::self != nullptr) {
+        // A regular exit is no interrupted run.
+        ProfileManager::self->SetAccidentOccur(false);
+        ProfileManager::self->SetAccident(0);
+        Zudad::Singleton<ProfileManager>::DestroyInstance();
+    }
+    Zudad::Singleton<ResManager>::DestroyInstance();
     Zudad::Singleton<LocalSaveHelper>::DestroyInstance();
     Zudad::Singleton<GameConfig>::DestroyInstance();
-    // TODO(PlayAudioMgr): delete it.
-    // TODO(PopupGUI): delete it.
-    // TODO(PanelCenter): delete it.
+    Zudad::Singleton<PlayAudioMgr>::DestroyInstance();
+    Zudad::Singleton<PopupGUI>::DestroyInstance();
+    Zudad::Singleton<PanelCenter>::DestroyInstance();
     Zudad::Singleton<ConfigCenter>::DestroyInstance();
-    // TODO(AudioManager): delete it.
-    // TODO(PhysicsManager): delete it.
-    // TODO(NuboVisualManager): delete it.
-    // TODO(SormBinLoader): SormBinLoader::Release().
+    Zudad::Singleton<AudioManager>::DestroyInstance();
+    Zudad::Singleton<PhysicsManager>::DestroyInstance();
+    Zudad::Singleton<NuboVisualManager>::DestroyInstance();
+    SormBinLoader::Release();
     // TODO(World): delete it.
-    // TODO(ShareUtils): delete it.
+    Zudad::Singleton<ShareUtils>::DestroyInstance();
     // TODO(UtilsLog): EndLog().
-    // TODO(NPSocketManager): NPSocketManager::Destroy().
+    NPSocketManager::Destroy();
 }
 
 void Game::OnRegisterComponentPrototype() {
     RegisterComponentPrototype();
-}
-
-void Game::RegisterComponentPrototype() {
-    // TODO(Component): AddComponentPrototype of the game's components, NuboVisualComponent first.
 }
 
 void Game::OnInitialize() {
@@ -111,7 +140,7 @@ void Game::BeforeUpdateInput(float dt) {
     if (NPTouchManager* touches = NPTouchManager::sInstance) {
         touches->Update(dt);
     }
-    // TODO(FpsModule): FpsModule::Update(dt).
+    mFpsModule->Update(dt);
 }
 
 void Game::BeforeUpdatePhys(float step) {
@@ -124,11 +153,17 @@ void Game::BeforeUpdateAI(float dt) {
 
 void Game::AfterUpdateAI(float dt) {
     (void)dt;
-    // TODO(NPSocketManager): NPSocketManager::Update(dt).
+    if (NPSocketManager::self != nullptr) {
+        NPSocketManager::self->Update(dt);
+    }
     // TODO(TimerManager): TimerManager::Update(dt).
     if (!mPaused) {
-        // TODO(ResourceUpdateManager): ResourceUpdateManager::Update(dt).
-        // TODO(ProfileManager): ProfileManager::Update(dt).
+        if (ResourceUpdateManager::self != nullptr) {
+            ResourceUpdateManager::self->Update(dt);
+        }
+        if (ProfileManager::self != nullptr) {
+            ProfileManager::self->Update(dt);
+        }
     }
 }
 
@@ -137,7 +172,9 @@ void Game::AfterUpdateDisplay(float dt) {
     if (!mPaused) {
         // TODO(NuboVisualManager): NuboVisualManager::Update(dt).
         // TODO(World): World::Update(dt).
-        // TODO(ParticleManager): ParticleManager::Update(dt) of layer 0 (the scene).
+        if (ParticleManager::self != nullptr) {
+            ParticleManager::self->Update(dt, kLayerScene);
+        }
         if (mDemoStage) {
             mDemoStage->Update(dt);
         }
@@ -146,7 +183,9 @@ void Game::AfterUpdateDisplay(float dt) {
 
 void Game::AfterDisplay() {
     // TODO(NuboVisualManager): NuboVisualManager::Display().
-    // TODO(ParticleManager): ParticleManager::Render(0).
+    if (ParticleManager::self != nullptr) {
+        ParticleManager::self->Render(kLayerScene);
+    }
     if (mDemoStage) {
         mDemoStage->Render();
     }
@@ -162,7 +201,9 @@ void Game::AfterUpdateHUD(float dt) {
     if (NPStreamingManager* streaming = NPStreamingManager::sInstance) {
         streaming->UpdateStreamingTask();
     }
-    // TODO(ParticleManager): ParticleManager::Update(dt) of layer 1 (the display).
+    if (ParticleManager::self != nullptr) {
+        ParticleManager::self->Update(dt, kLayerDisplay);
+    }
     if (!mPaused) {
         // TODO(WorldLoader): WorldLoader::Update(dt).
         if (NPAudioManager* audio = NPAudioManager::sInstance) {
@@ -176,8 +217,10 @@ void Game::AfterHUD() {
     if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
         desktop->Render();
     }
-    // TODO(ParticleManager): ParticleManager::Render(1).
-    // TODO(FpsModule): FpsModule::Render().
+    if (ParticleManager::self != nullptr) {
+        ParticleManager::self->Render(kLayerDisplay);
+    }
+    mFpsModule->Render();
 }
 
 bool Game::BeforeProcessInput(uint16_t type, uint32_t id, int16_t x, int16_t y, int16_t previousX,
@@ -218,7 +261,9 @@ void Game::Pause() {
         return;
     }
     mPaused = true;
-    // TODO(PlayAudioMgr): PlayAudioMgr::PauseBGM(false).
+    if (PlayAudioMgr::self != nullptr) {
+        PlayAudioMgr::self->PauseBGM(false);
+    }
 }
 
 void Game::Resume() {
@@ -226,7 +271,9 @@ void Game::Resume() {
         return;
     }
     mPaused = false;
-    // TODO(PlayAudioMgr): PlayAudioMgr::ResumeBGM(false).
+    if (PlayAudioMgr::self != nullptr) {
+        PlayAudioMgr::self->ResumeBGM(false);
+    }
 }
 
 void Game::PopUpPauseWnd() {

@@ -9,6 +9,7 @@
 namespace HalvornGame {
 
 class DemoStage;
+class FpsModule;
 
 // The game's application object and the framework's only listener: creates and releases the
 // game's services in a fixed order, registers the component prototypes, starts the first world,
@@ -45,11 +46,16 @@ public:
     // Asks a run in progress to pause and show its pause window (run-control event 5/85).
     void PopUpPauseWnd();
 
+    // Lets the frame-rate module draw; the logo page allows it when it hands over.
+    void SetFpsCanRender(bool allowed);
+    FpsModule* GetFpsModule() const { return mFpsModule.get(); }
+
     // Null until OnInitialize.
     DemoStage* GetDemoStage() const { return mDemoStage.get(); }
 
 private:
     std::unique_ptr<DemoStage> mDemoStage;
+    std::unique_ptr<FpsModule> mFpsModule;
 };
 
 } // namespace HalvornGame

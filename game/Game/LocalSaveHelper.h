@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ServiceTrace.h"
 #include "Singleton.h"
 
 namespace HalvornGame {
@@ -10,8 +11,8 @@ namespace HalvornGame {
 /// options file arrives.
 class LocalSaveHelper : public Zudad::Singleton<LocalSaveHelper> {
 public:
-    LocalSaveHelper() = default;
-    virtual ~LocalSaveHelper() = default;
+    LocalSaveHelper() { ServiceTrace::Note("+LocalSaveHelper"); }
+    virtual ~LocalSaveHelper() { ServiceTrace::Note("-LocalSaveHelper"); }
 
     /// The index GetTipsText uses next.
     int32_t GetCurTipsTextIndex() const { return m_TipsIndex; }

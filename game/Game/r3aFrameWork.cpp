@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "App.h"
+#include "AudioManager.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "FrameLimiter.h"
@@ -19,6 +20,8 @@
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
+#include "PlayAudioMgr.h"
+#include "ResourceUpdateManager.h"
 #include "SystemUtil.h"
 #include "TPlatformUtil.h"
 #include "r3aDeviceCap.h"
@@ -29,6 +32,7 @@
 using HalvornGame::FrameLimiter;
 using HalvornGame::Game;
 using HalvornGame::GameConfig;
+using HalvornGame::PlayAudioMgr;
 using HalvornGame::TPlatformUtil;
 
 namespace {
@@ -97,7 +101,7 @@ void r3aFrameWorkInit(int width, int height) {
     char version[256];
     NPRender::GetGLStrings(renderer, sizeof(renderer), version, sizeof(version));
     // TODO(NPSystemInfo): NPSystemInfo::GetSystemInfo(renderer, version).
-    // TODO(ResourceUpdateManager): Zudad::Singleton<ResourceUpdateManager>::Create().
+    Zudad::Singleton<HalvornGame::ResourceUpdateManager>::Create();
     // A missing configuration file leaves the built-in values and is not reported.
     NPConfig::LoadConfig(NPConfig::kFileName);
     NPConfig::mGUIDesktop = NPVector2(static_cast<float>(width), static_cast<float>(height));
@@ -135,7 +139,9 @@ void r3aFrameWorkUpdate(void) {
         if (Zudad::App::self != nullptr) {
             Zudad::App::self->Update(tick.dt);
         }
-        // TODO(AudioManager): the game's AudioManager::Update(tick.dt).
+        if (HalvornGame::AudioManager::self != nullptr) {
+            HalvornGame::AudioManager::self->Update(tick.dt);
+        }
     }
     // Stored after the frame: a frame that changed the interval still gets the carried time.
     if (GameConfig::self != nullptr) {
@@ -182,7 +188,9 @@ void r3aFrameWorkPause(void) {
     if (Game::self != nullptr) {
         if (Game::self->IsPaused()) {
             manualPause = true;
-            // TODO(PlayAudioMgr): PlayAudioMgr::PauseBGM(true).
+            if (PlayAudioMgr::self != nullptr) {
+                PlayAudioMgr::self->PauseBGM(true);
+            }
         } else {
             Game::self->Pause();
         }
@@ -205,13 +213,19 @@ void r3aFrameWorkResume(void) {
     if (NPAudioManager::sInstance != nullptr) {
         NPAudioManager::sInstance->AcquireAudioResource();
     }
-    // TODO(PlayAudioMgr): PlayAudioMgr::LoadCurBGM().
+    // The music's channels went with the audio resources.
+    if (PlayAudioMgr::self != nullptr) {
+        PlayAudioMgr::self->LoadCurBGM();
+    }
     s_isInterrupt = false;
     // Time spent in the background is neither counted nor caught up.
     gLimiter.Resync(LowClock());
     if (manualPause) {
         manualPause = false;
-        // TODO(PlayAudioMgr): PlayAudioMgr::ResumeBGM(true) when it exists; the game stays paused.
+        // The game stays paused with the player's pause window; only the music comes back.
+        if (PlayAudioMgr::self != nullptr) {
+            PlayAudioMgr::self->ResumeBGM(true);
+        }
     } else if (Game::self != nullptr) {
         Game::self->Resume();
         Game::self->PopUpPauseWnd();
@@ -226,7 +240,7 @@ void r3aFrameWorkResume(void) {
 }
 
 void r3aFrameWorkDone(void) {
-    // TODO(ResourceUpdateManager): delete the singleton and clear its pointer.
+    Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
     // TODO(PhotoCreator): PhotoCreator::ShutDown().
     Zudad::Singleton<Zudad::App>::DestroyInstance();
     Zudad::Singleton<Game>::DestroyInstance();

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ComponentStandIn.h"
+#include "GameObjAIComponent.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(InGameUseItemAIComp, GameObjAIComponent);
+
+} // namespace HalvornGame

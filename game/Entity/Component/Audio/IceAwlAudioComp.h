@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ComponentStandIn.h"
+#include "HalvornAudioComp.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(IceAwlAudioComp, HalvornAudioComp);
+
+} // namespace HalvornGame

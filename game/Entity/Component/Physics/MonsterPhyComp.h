@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ComponentStandIn.h"
+#include "PhysicsComponent.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(MonsterPhyComp, PhysicsComponent);
+
+} // namespace HalvornGame

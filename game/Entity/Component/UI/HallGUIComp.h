@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ComponentStandIn.h"
+#include "GameGUIComponent.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(HallGUIComp, GameGUIComponent);
+
+} // namespace HalvornGame

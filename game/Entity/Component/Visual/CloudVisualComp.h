@@ -1,0 +1,10 @@
+#pragma once
+
+#include "BreakableVisualComp.h"
+#include "ComponentStandIn.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(CloudVisualComp, BreakableVisualComp);
+
+} // namespace HalvornGame

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ComponentStandIn.h"
+#include "PlayerVisualComp.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(FlamesVisualComp, PlayerVisualComp);
+
+} // namespace HalvornGame

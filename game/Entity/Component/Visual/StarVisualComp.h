@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ComponentStandIn.h"
+#include "NuboVisualComponent.h"
+
+namespace HalvornGame {
+
+HALVORN_COMPONENT_STANDIN(StarVisualComp, NuboVisualComponent);
+
+} // namespace HalvornGame

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "NPFontDraw.h"
+#include "NPFontInfo.h"
+
+namespace HalvornGame {
+
+// Counts the game's updates, takes a frame-rate sample each sample period and draws it ("Fps:59.9")
+// once drawing is allowed.
+class FpsModule {
+public:
+    FpsModule();
+    virtual ~FpsModule() = default;
+
+    // Once per framework update.
+    virtual void Update(float dt);
+    void Render();
+
+    void SetShow(bool show) { mShow = show; }
+    void SetCanRender(bool allowed) { mCanRender = allowed; }
+    bool CanRender() const { return mCanRender; }
+    const std::string& GetText() const { return mText; }
+
+    // "Fps:" and the rate with one decimal, cut rather than rounded.
+    static std::string FormatRate(double rate);
+
+private:
+    bool mShow = false;
+    bool mCanRender = false;
+    uint32_t mFrameCount = 0;
+    std::string mText = "0";
+    NPFontDraw mDraw;
+    NPFontInfo mFont;
+};
+
+} // namespace HalvornGame

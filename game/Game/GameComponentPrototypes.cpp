@@ -1,0 +1,306 @@
+// The component prototypes the entity templates may name. Kept apart from Game.cpp because it
+// needs every component class.
+#include "EntityManager.h"
+#include "Game.h"
+
+#include "AboutGUIComp.h"
+#include "ActiveDescribeGUIComp.h"
+#include "AdjudicatorAIComp.h"
+#include "AdjudicatorVisualComp.h"
+#include "AeroPhyComp.h"
+#include "AeroliteAIComp.h"
+#include "AeroliteAudioComp.h"
+#include "AeroliteVisualComp.h"
+#include "BackgroundAIComp.h"
+#include "BackgroundVisualComp.h"
+#include "BaseFrameGUIComp.h"
+#include "BillboardVisualComp.h"
+#include "BlackHoleAIComp.h"
+#include "BlackHoleVisualComp.h"
+#include "BothActerAIComp.h"
+#include "BoxAIComp.h"
+#include "BoxVisualComp.h"
+#include "BroadCastUIComp.h"
+#include "CameraAIComp.h"
+#include "CharacterSelectionGUIComp.h"
+#include "CloudAIComp.h"
+#include "CloudLadderAIComp.h"
+#include "CloudLadderPhyComp.h"
+#include "CloudLadderVisualComp.h"
+#include "CloudPhyComp.h"
+#include "CloudVisualComp.h"
+#include "ComboGUIComp.h"
+#include "ComicAudioComp.h"
+#include "ComicGUIComp.h"
+#include "CrawlPetAIComp.h"
+#include "DailyReportGUIComp.h"
+#include "EngineerAIComp.h"
+#include "EngineerVisualComp.h"
+#include "FeedBackGUIComp.h"
+#include "FlamesAIComp.h"
+#include "FlamesVisualComp.h"
+#include "FlyPetAIComp.h"
+#include "FlyStarAIComp.h"
+#include "FlyStarAudioComp.h"
+#include "FlyStarPhyComp.h"
+#include "FlyStarVisualComp.h"
+#include "FriendHeadSpawnAIComp.h"
+#include "FriendHeadVisualComp.h"
+#include "FuncDebugGUIComp.h"
+#include "GameAIComp.h"
+#include "GameControllerGUIComp.h"
+#include "GameDifficultyAIComp.h"
+#include "GameRoadComponent.h"
+#include "GameTransComponent.h"
+#include "GliderAIComp.h"
+#include "GlueAIComp.h"
+#include "GluePhyComp.h"
+#include "GlueVisualComp.h"
+#include "GroundPhyComp.h"
+#include "GroundVisualComp.h"
+#include "HallGUIComp.h"
+#include "IceAwlAIComp.h"
+#include "IceAwlAudioComp.h"
+#include "IceAwlPhyComp.h"
+#include "IceAwlVisualComp.h"
+#include "InGameUseItemAIComp.h"
+#include "LBSRankGUIComp.h"
+#include "LoginRewardUIComp.h"
+#include "LogoGUIComp.h"
+#include "MailBoxUIComp.h"
+#include "MainMenuAudioComp.h"
+#include "MainMenuGUIComp.h"
+#include "MainSceneGUIMgrAIComp.h"
+#include "MainUpgradeGUIComp.h"
+#include "MarqueeGUIComp.h"
+#include "MilestoneGUIComp.h"
+#include "MonsterAIComp.h"
+#include "MonsterAudioComp.h"
+#include "MonsterPhyComp.h"
+#include "MonsterVisualComp.h"
+#include "MountSelectionGUIComp.h"
+#include "MoveMonsterAIComp.h"
+#include "NuboVisualComponent.h"
+#include "OptionUIComp.h"
+#include "PVPRankUIComp.h"
+#include "PetBornGUIComp.h"
+#include "PetInfoGUIComp.h"
+#include "PetPhyComp.h"
+#include "PetSelectGUIComp.h"
+#include "PetVisualComp.h"
+#include "PhysicsComponent.h"
+#include "PipelineAIComp.h"
+#include "PipelineVisualComp.h"
+#include "PlayerAIComp.h"
+#include "PlayerAudioComp.h"
+#include "PlayerInterActionComp.h"
+#include "PlayerPhyComp.h"
+#include "PlayerVisualComp.h"
+#include "PointMallUIComp.h"
+#include "PreCloudVisualComp.h"
+#include "PreEffectVisualComp.h"
+#include "ProfileGUIComp.h"
+#include "PropsAIComp.h"
+#include "PropsAudioComp.h"
+#include "PropsPhyComp.h"
+#include "PropsVisualComp.h"
+#include "PurchaseMenuGUIComp.h"
+#include "PvpModeGUIComp.h"
+#include "PvpResultGUIComp.h"
+#include "PvpStartGUIComp.h"
+#include "PvpWaitingGUIComp.h"
+#include "QAndAGUIComp.h"
+#include "RankChangeUIComp.h"
+#include "RetinueAIComp.h"
+#include "RetinueVisualComp.h"
+#include "SceneMaskVisualComp.h"
+#include "SceneMenuAudioComp.h"
+#include "SceneMenuGUIComp.h"
+#include "SceneSpawnAIComp.h"
+#include "ShadowVisualComp.h"
+#include "ShareUIComp.h"
+#include "ShowScoreVisualComp.h"
+#include "SplashUIComp.h"
+#include "StarAIComp.h"
+#include "StarAudioComp.h"
+#include "StarVisualComp.h"
+#include "StartPlayAIComp.h"
+#include "StartPlayComicGUIComp.h"
+#include "StartPlayVisualComp.h"
+#include "StatisticUIComp.h"
+#include "StrategemAIComp.h"
+#include "StrategemPhyComp.h"
+#include "StrategemVisualComp.h"
+#include "SurroundEffectVisualComp.h"
+#include "ThiefAIComp.h"
+#include "ThiefAudioComp.h"
+#include "ThiefPhyComp.h"
+#include "ThiefVisualComp.h"
+#include "TrainRetinueVisualComp.h"
+#include "TrainerAIComp.h"
+#include "TrainerVisualComp.h"
+#include "TutorialAIComp.h"
+#include "TutorialEndVisualComp.h"
+#include "TutorialStartUIComp.h"
+#include "TutorialUIComp.h"
+#include "TutorialUserAIComp.h"
+#include "TutorialVisualComp.h"
+#include "UpdateGUIComp.h"
+#include "WeekRankUIComp.h"
+#include "WorldBattleEntranComp.h"
+
+namespace HalvornGame {
+
+void Game::RegisterComponentPrototype() {
+    Zudad::EntityManager* manager = Zudad::EntityManager::self;
+    if (manager == nullptr) {
+        return;
+    }
+    manager->AddComponentPrototype(new NuboVisualComponent());
+    manager->AddComponentPrototype(new GameTransComponent());
+    manager->AddComponentPrototype(new PhysicsComponent());
+    manager->AddComponentPrototype(new GameRoadComponent());
+    manager->AddComponentPrototype(new SplashUIComp());
+    manager->AddComponentPrototype(new LogoGUIComp());
+    manager->AddComponentPrototype(new GameAIComp());
+    manager->AddComponentPrototype(new CameraAIComp());
+    manager->AddComponentPrototype(new GroundVisualComp());
+    manager->AddComponentPrototype(new GroundPhyComp());
+    manager->AddComponentPrototype(new MonsterVisualComp());
+    manager->AddComponentPrototype(new MonsterPhyComp());
+    manager->AddComponentPrototype(new MonsterAIComp());
+    manager->AddComponentPrototype(new MonsterAudioComp());
+    manager->AddComponentPrototype(new SceneSpawnAIComp());
+    manager->AddComponentPrototype(new PlayerAIComp());
+    manager->AddComponentPrototype(new GliderAIComp());
+    manager->AddComponentPrototype(new FlamesAIComp());
+    manager->AddComponentPrototype(new EngineerAIComp());
+    manager->AddComponentPrototype(new AdjudicatorAIComp());
+    manager->AddComponentPrototype(new AdjudicatorVisualComp());
+    manager->AddComponentPrototype(new TrainerAIComp());
+    manager->AddComponentPrototype(new TrainerVisualComp());
+    manager->AddComponentPrototype(new PlayerAudioComp());
+    manager->AddComponentPrototype(new PlayerPhyComp());
+    manager->AddComponentPrototype(new PlayerVisualComp());
+    manager->AddComponentPrototype(new EngineerVisualComp());
+    manager->AddComponentPrototype(new FlamesVisualComp());
+    manager->AddComponentPrototype(new PlayerInterActionComp());
+    manager->AddComponentPrototype(new CloudVisualComp());
+    manager->AddComponentPrototype(new CloudPhyComp());
+    manager->AddComponentPrototype(new CloudLadderVisualComp());
+    manager->AddComponentPrototype(new CloudLadderPhyComp());
+    manager->AddComponentPrototype(new CloudLadderAIComp());
+    manager->AddComponentPrototype(new IceAwlPhyComp());
+    manager->AddComponentPrototype(new IceAwlVisualComp());
+    manager->AddComponentPrototype(new IceAwlAIComp());
+    manager->AddComponentPrototype(new IceAwlAudioComp());
+    manager->AddComponentPrototype(new StarAIComp());
+    manager->AddComponentPrototype(new StarVisualComp());
+    manager->AddComponentPrototype(new StarAudioComp());
+    manager->AddComponentPrototype(new FlyStarVisualComp());
+    manager->AddComponentPrototype(new FlyStarAIComp());
+    manager->AddComponentPrototype(new FlyStarPhyComp());
+    manager->AddComponentPrototype(new FlyStarAudioComp());
+    manager->AddComponentPrototype(new BackgroundAIComp());
+    manager->AddComponentPrototype(new BackgroundVisualComp());
+    manager->AddComponentPrototype(new MainSceneGUIMgrAIComp());
+    manager->AddComponentPrototype(new SceneMenuGUIComp());
+    manager->AddComponentPrototype(new SceneMenuAudioComp());
+    manager->AddComponentPrototype(new GameControllerGUIComp());
+    manager->AddComponentPrototype(new ProfileGUIComp());
+    manager->AddComponentPrototype(new ComboGUIComp());
+    manager->AddComponentPrototype(new SurroundEffectVisualComp());
+    manager->AddComponentPrototype(new GameDifficultyAIComp());
+    manager->AddComponentPrototype(new ShadowVisualComp());
+    manager->AddComponentPrototype(new PropsPhyComp());
+    manager->AddComponentPrototype(new PropsVisualComp());
+    manager->AddComponentPrototype(new PropsAIComp());
+    manager->AddComponentPrototype(new PropsAudioComp());
+    manager->AddComponentPrototype(new CloudAIComp());
+    manager->AddComponentPrototype(new CrawlPetAIComp());
+    manager->AddComponentPrototype(new FlyPetAIComp());
+    manager->AddComponentPrototype(new PetVisualComp());
+    manager->AddComponentPrototype(new PetPhyComp());
+    manager->AddComponentPrototype(new AeroliteAIComp());
+    manager->AddComponentPrototype(new AeroliteVisualComp());
+    manager->AddComponentPrototype(new AeroPhyComp());
+    manager->AddComponentPrototype(new AeroliteAudioComp());
+    manager->AddComponentPrototype(new MainMenuGUIComp());
+    manager->AddComponentPrototype(new MainMenuAudioComp());
+    manager->AddComponentPrototype(new HallGUIComp());
+    manager->AddComponentPrototype(new OptionUIComp());
+    manager->AddComponentPrototype(new StatisticUIComp());
+    manager->AddComponentPrototype(new PurchaseMenuGUIComp());
+    manager->AddComponentPrototype(new CharacterSelectionGUIComp());
+    manager->AddComponentPrototype(new MountSelectionGUIComp());
+    manager->AddComponentPrototype(new FuncDebugGUIComp());
+    manager->AddComponentPrototype(new ShowScoreVisualComp());
+    manager->AddComponentPrototype(new StrategemAIComp());
+    manager->AddComponentPrototype(new StrategemPhyComp());
+    manager->AddComponentPrototype(new StrategemVisualComp());
+    manager->AddComponentPrototype(new InGameUseItemAIComp());
+    manager->AddComponentPrototype(new FriendHeadVisualComp());
+    manager->AddComponentPrototype(new FriendHeadSpawnAIComp());
+    manager->AddComponentPrototype(new GlueAIComp());
+    manager->AddComponentPrototype(new GluePhyComp());
+    manager->AddComponentPrototype(new GlueVisualComp());
+    manager->AddComponentPrototype(new RankChangeUIComp());
+    manager->AddComponentPrototype(new PetSelectGUIComp());
+    manager->AddComponentPrototype(new MilestoneGUIComp());
+    manager->AddComponentPrototype(new PetInfoGUIComp());
+    manager->AddComponentPrototype(new MailBoxUIComp());
+    manager->AddComponentPrototype(new PetBornGUIComp());
+    manager->AddComponentPrototype(new BroadCastUIComp());
+    manager->AddComponentPrototype(new FeedBackGUIComp());
+    manager->AddComponentPrototype(new LoginRewardUIComp());
+    manager->AddComponentPrototype(new WeekRankUIComp());
+    manager->AddComponentPrototype(new LBSRankGUIComp());
+    manager->AddComponentPrototype(new AboutGUIComp());
+    manager->AddComponentPrototype(new QAndAGUIComp());
+    manager->AddComponentPrototype(new BoxVisualComp());
+    manager->AddComponentPrototype(new PipelineVisualComp());
+    manager->AddComponentPrototype(new BillboardVisualComp());
+    manager->AddComponentPrototype(new BoxAIComp());
+    manager->AddComponentPrototype(new PipelineAIComp());
+    manager->AddComponentPrototype(new SceneMaskVisualComp());
+    manager->AddComponentPrototype(new PreCloudVisualComp());
+    manager->AddComponentPrototype(new BaseFrameGUIComp());
+    manager->AddComponentPrototype(new TutorialUIComp());
+    manager->AddComponentPrototype(new TutorialAIComp());
+    manager->AddComponentPrototype(new TutorialStartUIComp());
+    manager->AddComponentPrototype(new TutorialUserAIComp());
+    manager->AddComponentPrototype(new BothActerAIComp());
+    manager->AddComponentPrototype(new RetinueAIComp());
+    manager->AddComponentPrototype(new RetinueVisualComp());
+    manager->AddComponentPrototype(new TrainRetinueVisualComp());
+    manager->AddComponentPrototype(new ComicGUIComp());
+    manager->AddComponentPrototype(new ComicAudioComp());
+    manager->AddComponentPrototype(new StartPlayAIComp());
+    manager->AddComponentPrototype(new StartPlayVisualComp());
+    manager->AddComponentPrototype(new StartPlayComicGUIComp());
+    manager->AddComponentPrototype(new UpdateGUIComp());
+    manager->AddComponentPrototype(new ActiveDescribeGUIComp());
+    manager->AddComponentPrototype(new PreEffectVisualComp());
+    manager->AddComponentPrototype(new TutorialVisualComp());
+    manager->AddComponentPrototype(new TutorialEndVisualComp());
+    manager->AddComponentPrototype(new MainUpgradeGUIComp());
+    manager->AddComponentPrototype(new MoveMonsterAIComp());
+    manager->AddComponentPrototype(new ThiefAIComp());
+    manager->AddComponentPrototype(new ThiefPhyComp());
+    manager->AddComponentPrototype(new ThiefVisualComp());
+    manager->AddComponentPrototype(new ThiefAudioComp());
+    manager->AddComponentPrototype(new DailyReportGUIComp());
+    manager->AddComponentPrototype(new BlackHoleVisualComp());
+    manager->AddComponentPrototype(new BlackHoleAIComp());
+    manager->AddComponentPrototype(new PvpModeGUIComp());
+    manager->AddComponentPrototype(new PvpStartGUIComp());
+    manager->AddComponentPrototype(new PvpWaitingGUIComp());
+    manager->AddComponentPrototype(new PvpResultGUIComp());
+    manager->AddComponentPrototype(new PVPRankUIComp());
+    manager->AddComponentPrototype(new ShareUIComp());
+    manager->AddComponentPrototype(new WorldBattleEntranComp());
+    manager->AddComponentPrototype(new PointMallUIComp());
+    manager->AddComponentPrototype(new MarqueeGUIComp());
+}
+
+} // namespace HalvornGame

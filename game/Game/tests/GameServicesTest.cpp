@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigCenter.h"
+#include "Game.h"
+#include "PlayAudioMgr.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "ResourceUpdateManager.h"
+#include "ServiceTrace.h"
+#include "TestSupport.h"
+#include "r3aFrameWork.h"
+
+namespace {
+
+using HalvornGame::ServiceTrace;
+
+class GameServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ServiceTrace::Install(&steps); }
+    void TearDown() override { ServiceTrace::Install(nullptr); }
+
+    std::vector<std::string> steps;
+};
+
+TEST_F(GameServicesTest, ServicesComeUpAndGoDownInTheirFixedOrders) {
+    HalvornGame::Game game;
+    game.OnCreateManagers();
+    const std::vector<std::string> created = {"+SormBinLoader",
+                                              "SormBinLoader::Init",
+                                              "+NuboVisualManager",
+                                              "+PhysicsManager",
+                                              "+AudioManager",
+                                              "+ParticleManager",
+                                              "+ConfigCenter",
+                                              "ConfigCenter::PreInit",
+                                              "+PanelCenter",
+                                              "+PopupGUI",
+                                              "+PlayAudioMgr",
+                                              "+LocalSaveHelper",
+                                              "+ProfileManager",
+                                              "+ResManager",
+                                              "+UserImageMgr",
+                                              "UserImageMgr::Init HalvornGame",
+                                              "+NetDataLog",
+                                              "NetDataLog::Init HalvornGame",
+                                              "+NPSocketManager",
+                                              "NPSocketManager::Init",
+                                              "+ShareUtils",
+                                              "+LBSNoteMananger",
+                                              "+NetworkOpManager",
+                                              "NetworkOpManager::AddNotifyObsevers",
+                                              "ProfileManager::InitHeartBeat"};
+    EXPECT_EQ(steps, created);
+
+    // A run cut short is recorded; a regular exit clears the record before the profile goes.
+    HalvornGame::ProfileManager::self->SetAccidentOccur(true);
+    steps.clear();
+    game.OnReleaseManagers();
+    const std::vector<std::string> released = {
+        "-LBSNoteMananger", "-NetworkOpManager", "-NetDataLog",      "-UserImageMgr",   "-ParticleManager",
+        "-ProfileManager",  "-ResManager",       "-LocalSaveHelper", "-PlayAudioMgr",   "-PopupGUI",
+        "-PanelCenter",     "-ConfigCenter",     "-AudioManager",    "-PhysicsManager", "-NuboVisualManager",
+        "-SormBinLoader",   "-ShareUtils",       "-NPSocketManager"};
+    EXPECT_EQ(steps, released);
+    EXPECT_EQ(HalvornGame::ProfileManager::self, nullptr);
+
+    // Release tolerates services that were never created or are already gone.
+    steps.clear();
+    game.OnReleaseManagers();
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(GameServicesTest, AMessageRaisedBeforeTheDialogExistsIsShownWhenItComesUp) {
+    // A table rejected while the configuration comes up reports before the dialog service.
+    HalvornGame::PopupGUI::ShowMessage("table rejected", -1);
+    EXPECT_EQ(HalvornGame::PopupGUI::GetPendingCount(), 1u);
+    Zudad::Singleton<HalvornGame::PopupGUI>::Create();
+    ASSERT_EQ(HalvornGame::PopupGUI::self->GetShownMessages().size(), 1u);
+    EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages()[0].text, "table rejected");
+    EXPECT_EQ(HalvornGame::PopupGUI::GetPendingCount(), 0u);
+    HalvornGame::PopupGUI::ShowMessage("second", -1);
+    EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages().size(), 2u);
+    Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
+}
+
+class GameFrameTest : public GameServicesTest {
+protected:
+    void SetUp() override {
+        GameServicesTest::SetUp();
+        r3aFrameWorkInit(960, 640);
+    }
+    void TearDown() override {
+        r3aFrameWorkDone();
+        GameServicesTest::TearDown();
+    }
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(34);
+            r3aFrameWorkUpdate();
+        }
+    }
+    testsupport::VirtualClock clock{1000000};
+};
+
+TEST_F(GameFrameTest, TheResourceUpdateEndsOnTheFirstFrameAndLoadsTheTablesOnce) {
+    EXPECT_FALSE(HalvornGame::ConfigCenter::self->IsInited());
+    RunFrames(3);
+    EXPECT_TRUE(HalvornGame::ResourceUpdateManager::self->IsFinished());
+    EXPECT_TRUE(HalvornGame::ConfigCenter::self->IsInited());
+    EXPECT_TRUE(HalvornGame::PlayAudioMgr::self->IsAudioInited());
+    int inits = 0;
+    for (const std::string& step : steps) {
+        inits += step == "ConfigCenter::Init" ? 1 : 0;
+    }
+    EXPECT_EQ(inits, 1);
+}
+
+TEST_F(GameFrameTest, APausedGameLeavesTheResourceUpdateWaiting) {
+    HalvornGame::Game::self->Pause();
+    RunFrames(3);
+    EXPECT_FALSE(HalvornGame::ResourceUpdateManager::self->IsFinished());
+    HalvornGame::Game::self->Resume();
+    RunFrames(2);
+    EXPECT_TRUE(HalvornGame::ResourceUpdateManager::self->IsFinished());
+}
+
+// A silent 16-bit mono track of 441 samples at 22050 Hz, header laid out by hand.
+std::string SilentWav() {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+        return out;
+    };
+    const uint32_t dataBytes = 441 * 2;
+    return "RIFF" + le(36 + dataBytes, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
+           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
+}
+
+TEST_F(GameServicesTest, MusicSurvivesATripToTheBackground) {
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Sound/menu.wav", SilentWav());
+    r3aFrameWorkInit(960, 640);
+    HalvornGame::PlayAudioMgr& audio = *HalvornGame::PlayAudioMgr::self;
+    audio.SetCurBGM("Sound/menu.wav");
+    ASSERT_GE(audio.GetCurBGMEntry(), 0);
+    audio.PlayCurBGM(true);
+
+    r3aFrameWorkPause();
+    EXPECT_FALSE(audio.IsBGMPlaying());
+    r3aFrameWorkResume();
+    EXPECT_TRUE(audio.IsBGMPlaying());
+    EXPECT_GE(audio.GetCurBGMEntry(), 0);
+
+    // The player's own pause: the game stays paused, the music comes back with the application.
+    HalvornGame::Game::self->Pause();
+    r3aFrameWorkPause();
+    r3aFrameWorkResume();
+    EXPECT_TRUE(HalvornGame::Game::self->IsPaused());
+    EXPECT_TRUE(audio.IsBGMPlaying());
+    r3aFrameWorkDone();
+}
+
+TEST_F(GameServicesTest, PausingTwiceAndResumingOnceLeavesTheGameRunningWithItsMusic) {
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Sound/menu.wav", SilentWav());
+    r3aFrameWorkInit(960, 640);
+    HalvornGame::Game& game = *HalvornGame::Game::self;
+    HalvornGame::PlayAudioMgr& audio = *HalvornGame::PlayAudioMgr::self;
+    audio.SetCurBGM("Sound/menu.wav");
+    audio.PlayCurBGM(true);
+    game.Pause();
+    EXPECT_FALSE(audio.IsBGMPlaying());
+    game.Pause();
+    game.Resume();
+    EXPECT_FALSE(game.IsPaused());
+    EXPECT_TRUE(audio.IsBGMPlaying());
+    // A resume without a pause does not touch the music.
+    audio.PauseBGM(false);
+    game.Resume();
+    EXPECT_FALSE(audio.IsBGMPlaying());
+    r3aFrameWorkDone();
+}
+
+} // namespace
