@@ -1,10 +1,16 @@
 #include "TimerManager.h"
 
+#include "ServiceTrace.h"
+
 namespace HalvornGame {
 
-TimerManager::TimerManager() = default;
+TimerManager::TimerManager() {
+    ServiceTrace::Note("+TimerManager");
+}
 
-TimerManager::~TimerManager() = default;
+TimerManager::~TimerManager() {
+    ServiceTrace::Note("-TimerManager");
+}
 
 unsigned int TimerManager::RegisterTimer(NPSlotBase1<unsigned int>* slot, float interval, bool repeat) {
     const uint32_t id = mNextId++;

@@ -30,7 +30,9 @@
 #include "ResourceUpdateManager.h"
 #include "ShareUtils.h"
 #include "SormBinLoader.h"
+#include "TimerManager.h"
 #include "UserImageMgr.h"
+#include "UtilsLog.h"
 #include "WebViewManager.h"
 
 namespace HalvornGame {
@@ -74,7 +76,7 @@ void Game::OnCreateManagers() {
     Zudad::Singleton<LocalSaveHelper>::Create();
     Zudad::Singleton<ProfileManager>::Create();
     Zudad::Singleton<ResManager>::Create();
-    // TODO(TimerManager): create it.
+    Zudad::Singleton<TimerManager>::Create();
     Zudad::Singleton<UserImageMgr>::Create();
     UserImageMgr::self->Init("HalvornGame");
     WebViewManager::Init();
@@ -86,7 +88,8 @@ void Game::OnCreateManagers() {
     // TODO(NPIOSLoginService): GetInstance()->SetPylonService(NPCSSocketService::GetInstance()).
     Zudad::Singleton<NetworkOpManager>::Create();
     NetworkOpManager::self->AddNotifyObsevers();
-    // TODO(UtilsLog): EnableLog(true), StartLog().
+    UtilsLog::EnableLog(true);
+    UtilsLog::StartLog();
     ProfileManager::self->InitHeartBeat();
 }
 
@@ -96,7 +99,7 @@ void Game::OnReleaseManagers() {
     Zudad::Singleton<NetDataLog>::DestroyInstance();
     WebViewManager::ShutDown();
     Zudad::Singleton<UserImageMgr>::DestroyInstance();
-    // TODO(TimerManager): delete it.
+    Zudad::Singleton<TimerManager>::DestroyInstance();
     // r3aFrameWorkDone has usually deleted it already.
     Zudad::Singleton<ResourceUpdateManager>::DestroyInstance();
     Zudad::Singleton<ParticleManager>::DestroyInstance();
@@ -119,7 +122,7 @@ void Game::OnReleaseManagers() {
     SormBinLoader::Release();
     // TODO(World): delete it.
     Zudad::Singleton<ShareUtils>::DestroyInstance();
-    // TODO(UtilsLog): EndLog().
+    UtilsLog::EndLog();
     NPSocketManager::Destroy();
 }
 
@@ -156,7 +159,10 @@ void Game::AfterUpdateAI(float dt) {
     if (NPSocketManager::self != nullptr) {
         NPSocketManager::self->Update(dt);
     }
-    // TODO(TimerManager): TimerManager::Update(dt).
+    // Timers run while the game is paused too.
+    if (TimerManager::self != nullptr) {
+        TimerManager::self->Update(dt);
+    }
     if (!mPaused) {
         if (ResourceUpdateManager::self != nullptr) {
             ResourceUpdateManager::self->Update(dt);

@@ -42,6 +42,7 @@ TEST_F(GameServicesTest, ServicesComeUpAndGoDownInTheirFixedOrders) {
                                               "+LocalSaveHelper",
                                               "+ProfileManager",
                                               "+ResManager",
+                                              "+TimerManager",
                                               "+UserImageMgr",
                                               "UserImageMgr::Init HalvornGame",
                                               "+NetDataLog",
@@ -60,10 +61,10 @@ TEST_F(GameServicesTest, ServicesComeUpAndGoDownInTheirFixedOrders) {
     steps.clear();
     game.OnReleaseManagers();
     const std::vector<std::string> released = {
-        "-LBSNoteMananger", "-NetworkOpManager", "-NetDataLog",      "-UserImageMgr",   "-ParticleManager",
-        "-ProfileManager",  "-ResManager",       "-LocalSaveHelper", "-PlayAudioMgr",   "-PopupGUI",
-        "-PanelCenter",     "-ConfigCenter",     "-AudioManager",    "-PhysicsManager", "-NuboVisualManager",
-        "-SormBinLoader",   "-ShareUtils",       "-NPSocketManager"};
+        "-LBSNoteMananger",   "-NetworkOpManager", "-NetDataLog",   "-UserImageMgr",    "-TimerManager",
+        "-ParticleManager",   "-ProfileManager",   "-ResManager",   "-LocalSaveHelper", "-PlayAudioMgr",
+        "-PopupGUI",          "-PanelCenter",      "-ConfigCenter", "-AudioManager",    "-PhysicsManager",
+        "-NuboVisualManager", "-SormBinLoader",    "-ShareUtils",   "-NPSocketManager"};
     EXPECT_EQ(steps, released);
     EXPECT_EQ(HalvornGame::ProfileManager::self, nullptr);
 
