@@ -1,9 +1,7 @@
 #include "Game.h"
 
-#include "AIManager.h"
 #include "ConfigCenter.h"
 #include "DemoStage.h"
-#include "Event.h"
 #include "GameConfig.h"
 #include "LocalSaveHelper.h"
 #include "NPAudioManager.h"
@@ -14,27 +12,20 @@
 #include "NPStreamingManager.h"
 #include "NPTouchManager.h"
 #include "WebViewManager.h"
+#include "World.h"
 
 namespace HalvornGame {
 
-namespace {
-// Run control: a run in progress pauses and shows its pause window.
-constexpr int32_t kCategoryRunControl = 5;
-constexpr int32_t kEventPopUpPauseWnd = 85;
-} // namespace
-
 Game::Game() {
-    // TODO(WorldLoader): create the world loader (no request pending).
     // TODO(FpsModule): create the frame-rate module.
 }
 
 Game::~Game() {
-    // TODO(WorldLoader): delete the world loader.
     // TODO(FpsModule): delete the frame-rate module.
 }
 
 void Game::OnCreateManagers() {
-    // TODO(World): create the World when none exists.
+    Zudad::Singleton<World>::Create();
     // TODO(SormBinLoader): SormBinLoader::Init(), then SetResPath("Config/").
     // TODO(NuboVisualManager): create it.
     // TODO(PhysicsManager): create it.
@@ -84,7 +75,7 @@ void Game::OnReleaseManagers() {
     // TODO(PhysicsManager): delete it.
     // TODO(NuboVisualManager): delete it.
     // TODO(SormBinLoader): SormBinLoader::Release().
-    // TODO(World): delete it.
+    Zudad::Singleton<World>::DestroyInstance();
     // TODO(ShareUtils): delete it.
     // TODO(UtilsLog): EndLog().
     // TODO(NPSocketManager): NPSocketManager::Destroy().
@@ -99,10 +90,12 @@ void Game::RegisterComponentPrototype() {
 }
 
 void Game::OnInitialize() {
-    // TODO(WorldLoader): Load(1, false): the logo and splash world, without the loading view.
-    // TODO(WorldLoader): the demo stage stands in for the first world until the loader lands.
-    mDemoStage = std::make_unique<DemoStage>();
-    mDemoStage->Load();
+    if (DemoStage::IsWanted()) {
+        mDemoStage = std::make_unique<DemoStage>();
+        mDemoStage->Load();
+        return;
+    }
+    mWorldLoader->Load(LOAD_LOGO, false);
 }
 
 void Game::OnDestroy() {}
@@ -136,7 +129,9 @@ void Game::AfterUpdateDisplay(float dt) {
     (void)dt;
     if (!mPaused) {
         // TODO(NuboVisualManager): NuboVisualManager::Update(dt).
-        // TODO(World): World::Update(dt).
+        if (World::self != nullptr) {
+            World::self->Update(dt);
+        }
         // TODO(ParticleManager): ParticleManager::Update(dt) of layer 0 (the scene).
         if (mDemoStage) {
             mDemoStage->Update(dt);
@@ -164,7 +159,8 @@ void Game::AfterUpdateHUD(float dt) {
     }
     // TODO(ParticleManager): ParticleManager::Update(dt) of layer 1 (the display).
     if (!mPaused) {
-        // TODO(WorldLoader): WorldLoader::Update(dt).
+        mLogoStandIn.Update(*mWorldLoader, dt);
+        mWorldLoader->Update(dt);
         if (NPAudioManager* audio = NPAudioManager::sInstance) {
             audio->GetBGMManager()->Update(dt);
             audio->GetSFXManager()->Update(dt);
@@ -230,13 +226,7 @@ void Game::Resume() {
 }
 
 void Game::PopUpPauseWnd() {
-    // TODO(WorldLoader): WorldLoader::PopUpPauseWnd() takes this over; until then the event goes
-    // straight to the AI manager.
-    if (Zudad::AIManager::self == nullptr) {
-        return;
-    }
-    Zudad::Event event(kCategoryRunControl, kEventPopUpPauseWnd);
-    Zudad::AIManager::self->OnEvent(&event);
+    mWorldLoader->PopUpPauseWnd();
 }
 
 } // namespace HalvornGame

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "AppListener.h"
+#include "LogoStandIn.h"
 #include "Singleton.h"
+#include "WorldLoader.h"
 
 namespace HalvornGame {
 
@@ -45,11 +47,14 @@ public:
     // Asks a run in progress to pause and show its pause window (run-control event 5/85).
     void PopUpPauseWnd();
 
-    // Null until OnInitialize.
+    // Null until OnInitialize, and unless the environment asks for the demo stage.
     DemoStage* GetDemoStage() const { return mDemoStage.get(); }
+    WorldLoader* GetWorldLoader() const { return mWorldLoader.get(); }
 
 private:
     std::unique_ptr<DemoStage> mDemoStage;
+    std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();
+    LogoStandIn mLogoStandIn;
 };
 
 } // namespace HalvornGame
