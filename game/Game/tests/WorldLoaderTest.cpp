@@ -59,29 +59,22 @@ void Note(const Zudad::Component& component, const Zudad::Event& event) {
 }
 
 // Root components that record what reaches them through the AI and GUI managers and the entity.
-class ProbeAI : public Zudad::AIComponent {
+template <class Base, const char* Name> class Probe : public Base {
 public:
     static const Zudad::RTTI TYPE;
     const Zudad::RTTI* GetRTTI() const override { return &TYPE; }
-    Zudad::Component* Clone() const override { return new ProbeAI(); }
+    Zudad::Component* Clone() const override { return new Probe(); }
     void OnEvent(Zudad::Event* event) override {
         Note(*this, *event);
-        Zudad::AIComponent::OnEvent(event);
+        Base::OnEvent(event);
     }
 };
-const Zudad::RTTI ProbeAI::TYPE("ProbeAI", &Zudad::AIComponent::TYPE);
+template <class Base, const char* Name> const Zudad::RTTI Probe<Base, Name>::TYPE(Name, &Base::TYPE);
 
-class ProbeGUI : public Zudad::GUIComponent {
-public:
-    static const Zudad::RTTI TYPE;
-    const Zudad::RTTI* GetRTTI() const override { return &TYPE; }
-    Zudad::Component* Clone() const override { return new ProbeGUI(); }
-    void OnEvent(Zudad::Event* event) override {
-        Note(*this, *event);
-        Zudad::GUIComponent::OnEvent(event);
-    }
-};
-const Zudad::RTTI ProbeGUI::TYPE("ProbeGUI", &Zudad::GUIComponent::TYPE);
+constexpr char kProbeAI[] = "ProbeAI";
+constexpr char kProbeGUI[] = "ProbeGUI";
+using ProbeAI = Probe<Zudad::AIComponent, kProbeAI>;
+using ProbeGUI = Probe<Zudad::GUIComponent, kProbeGUI>;
 
 // The shell's loading cover: it reaches full screen only when the test says so.
 class FakeCover : public HalvornGame::OverlayDelegate {
