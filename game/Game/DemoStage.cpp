@@ -1,5 +1,8 @@
 #include "DemoStage.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "NP2DSActorRef.h"
 #include "NP2DSSceneFile.h"
 #include "NP2DSSceneFileMgr.h"
@@ -11,6 +14,11 @@
 #include "r3aLog.h"
 
 namespace HalvornGame {
+
+bool DemoStage::IsWanted() {
+    const char* value = std::getenv(kEnvironmentSwitch);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
 
 DemoStage::DemoStage() = default;
 

@@ -14,10 +14,12 @@ namespace HalvornGame {
 // nodes, actor players and logic cells), the demo particle effects, each looping in place, and a
 // welcome window loaded from a layout file onto the GUI desktop.
 // The game's display hooks drive it: Update after the display update while not paused, Render
-// after the display.
-// TODO(WorldLoader): the world loader's first world replaces this stage.
+// after the display. The game shows it in place of its worlds only when the environment asks
+// for it (whole-program tests of the engine's drawing use it).
 class DemoStage {
 public:
+    // Set to "1" in the environment: the game starts this stage instead of its first world.
+    static constexpr const char* kEnvironmentSwitch = "HALVORN_DEMO_STAGE";
     // Relative to the content folder.
     static constexpr const char* kScenePath = "Scene/";
     static constexpr const char* kSceneFile = "Demo.npScene";
@@ -27,6 +29,9 @@ public:
     // Where the trail effect plays, in render pixels.
     static constexpr float kTrailX = 720.0f;
     static constexpr float kTrailY = 200.0f;
+
+    // Whether the environment switch is "1".
+    static bool IsWanted();
 
     DemoStage();
     ~DemoStage();

@@ -34,32 +34,26 @@
 #include "UserImageMgr.h"
 #include "UtilsLog.h"
 #include "WebViewManager.h"
+#include "World.h"
 
 namespace HalvornGame {
 
 namespace {
-// Run control: a run in progress pauses and shows its pause window.
-constexpr int32_t kCategoryRunControl = 5;
-constexpr int32_t kEventPopUpPauseWnd = 85;
 // Particle layers: the scene's and the display's.
 constexpr int32_t kLayerScene = 0;
 constexpr int32_t kLayerDisplay = 1;
 } // namespace
 
-Game::Game() : mFpsModule(std::make_unique<FpsModule>()) {
-    // TODO(WorldLoader): create the world loader (no request pending).
-}
+Game::Game() : mFpsModule(std::make_unique<FpsModule>()) {}
 
-Game::~Game() {
-    // TODO(WorldLoader): delete the world loader.
-}
+Game::~Game() = default;
 
 void Game::SetFpsCanRender(bool allowed) {
     mFpsModule->SetCanRender(allowed);
 }
 
 void Game::OnCreateManagers() {
-    // TODO(World): create the World when none exists.
+    Zudad::Singleton<World>::Create();
     SormBinLoader::Init();
     SormBinLoader::self->SetResPath("Config/");
     Zudad::Singleton<NuboVisualManager>::Create();
@@ -120,7 +114,7 @@ void Game::OnReleaseManagers() {
     Zudad::Singleton<PhysicsManager>::DestroyInstance();
     Zudad::Singleton<NuboVisualManager>::DestroyInstance();
     SormBinLoader::Release();
-    // TODO(World): delete it.
+    Zudad::Singleton<World>::DestroyInstance();
     Zudad::Singleton<ShareUtils>::DestroyInstance();
     UtilsLog::EndLog();
     NPSocketManager::Destroy();
@@ -131,10 +125,12 @@ void Game::OnRegisterComponentPrototype() {
 }
 
 void Game::OnInitialize() {
-    // TODO(WorldLoader): Load(1, false): the logo and splash world, without the loading view.
-    // TODO(WorldLoader): the demo stage stands in for the first world until the loader lands.
-    mDemoStage = std::make_unique<DemoStage>();
-    mDemoStage->Load();
+    if (DemoStage::IsWanted()) {
+        mDemoStage = std::make_unique<DemoStage>();
+        mDemoStage->Load();
+        return;
+    }
+    mWorldLoader->Load(LOAD_LOGO, false);
 }
 
 void Game::OnDestroy() {}
@@ -177,7 +173,9 @@ void Game::AfterUpdateDisplay(float dt) {
     (void)dt;
     if (!mPaused) {
         // TODO(NuboVisualManager): NuboVisualManager::Update(dt).
-        // TODO(World): World::Update(dt).
+        if (World::self != nullptr) {
+            World::self->Update(dt);
+        }
         if (ParticleManager::self != nullptr) {
             ParticleManager::self->Update(dt, kLayerScene);
         }
@@ -211,7 +209,8 @@ void Game::AfterUpdateHUD(float dt) {
         ParticleManager::self->Update(dt, kLayerDisplay);
     }
     if (!mPaused) {
-        // TODO(WorldLoader): WorldLoader::Update(dt).
+        mLogoStandIn.Update(*mWorldLoader, dt);
+        mWorldLoader->Update(dt);
         if (NPAudioManager* audio = NPAudioManager::sInstance) {
             audio->GetBGMManager()->Update(dt);
             audio->GetSFXManager()->Update(dt);
@@ -283,13 +282,7 @@ void Game::Resume() {
 }
 
 void Game::PopUpPauseWnd() {
-    // TODO(WorldLoader): WorldLoader::PopUpPauseWnd() takes this over; until then the event goes
-    // straight to the AI manager.
-    if (Zudad::AIManager::self == nullptr) {
-        return;
-    }
-    Zudad::Event event(kCategoryRunControl, kEventPopUpPauseWnd);
-    Zudad::AIManager::self->OnEvent(&event);
+    mWorldLoader->PopUpPauseWnd();
 }
 
 } // namespace HalvornGame

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "AppListener.h"
+#include "LogoStandIn.h"
 #include "Singleton.h"
+#include "WorldLoader.h"
 
 namespace HalvornGame {
 
@@ -50,12 +52,15 @@ public:
     void SetFpsCanRender(bool allowed);
     FpsModule* GetFpsModule() const { return mFpsModule.get(); }
 
-    // Null until OnInitialize.
+    // Null until OnInitialize, and unless the environment asks for the demo stage.
     DemoStage* GetDemoStage() const { return mDemoStage.get(); }
+    WorldLoader* GetWorldLoader() const { return mWorldLoader.get(); }
 
 private:
     std::unique_ptr<DemoStage> mDemoStage;
     std::unique_ptr<FpsModule> mFpsModule;
+    std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();
+    LogoStandIn mLogoStandIn;
 };
 
 } // namespace HalvornGame

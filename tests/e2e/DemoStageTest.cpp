@@ -82,7 +82,8 @@ TEST(DemoStageTest, SceneActorAndEffectShowAndMove) {
     const std::string scriptPath = dir.Write("script.txt", script);
     e2e::RunResult run = e2e::RunHalvorn(dir,
                                          e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                    "--frames", "60", "--script", scriptPath}));
+                                                    "--frames", "60", "--script", scriptPath}),
+                                         {e2e::kDemoStageEnv});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("DemoStage:"), std::string::npos) << "a demo file did not load:\n" << run.err;
 

@@ -10,6 +10,9 @@
 
 namespace e2e {
 
+// The environment entry that makes the game show the demo stage instead of its first world.
+inline constexpr const char* kDemoStageEnv = "HALVORN_DEMO_STAGE=1";
+
 struct RunResult {
     int status = -1; // exit status, or 128 + signal
     std::string out;

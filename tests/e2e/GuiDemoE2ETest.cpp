@@ -123,7 +123,8 @@ e2e::Png Shoot(const testsupport::TempDir& dir, const std::string& config, std::
     const std::string shot = dir.Path() + "/shot.png";
     const std::string script = dir.Write("script.txt", "20 screenshot " + shot + "\n21 quit\n");
     e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                         "--frames", "60", "--script", script}));
+                                                         "--frames", "60", "--script", script}),
+                                         {e2e::kDemoStageEnv});
     EXPECT_EQ(run.status, 0) << run.err;
     err = run.err;
     return e2e::ReadPng(shot);
@@ -195,7 +196,8 @@ TEST(GuiDemoE2ETest, ATapOnTheWindowReachesTheGame) {
     const std::string script =
         dir.Write("script.txt", "2 touch-down 1 100 200\n3 touch-up 1 100 200\n5 quit\n");
     e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--script", script}));
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--script", script}),
+                        {e2e::kDemoStageEnv});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("IAManager: click id 1 at 100,200"), std::string::npos) << run.err;
 }

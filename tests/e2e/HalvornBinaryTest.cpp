@@ -35,7 +35,8 @@ TEST_P(ScreenshotTest, HeadlessRunWritesTheLastFrame) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/out.png";
     RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "120",
-                                          "--device-class", GetParam().deviceClass, "--screenshot", shot}));
+                                          "--device-class", GetParam().deviceClass, "--screenshot", shot}),
+                               {e2e::kDemoStageEnv});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Shell: 120 loop steps, 120 frame steps"), std::string::npos) << run.err;
     Png png = ReadPng(shot);

@@ -517,6 +517,11 @@ void ShellApplication::BecomeActive() {
 }
 
 void ShellApplication::FrameRendered(const EAGLView& view) {
+    if (!mFirstFrameLogged) {
+        mFirstFrameLogged = true;
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
+        r3aLog("Shell: first frame rendered %.1f ms after start", elapsed.count());
+    }
     if (mKeepFrames) {
         mLastFrame = view.readPixels();
     }

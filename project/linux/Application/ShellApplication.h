@@ -7,6 +7,7 @@
 #include "TouchInput.h"
 #include "TouchTracker.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ private:
 
     bool mKeepFrames = false; // any screenshot wanted: keep a copy of each rendered frame
     FramePixels mLastFrame;
+    // Real time, whatever clock the game runs on: start-up cost is what a player waits.
+    std::chrono::steady_clock::time_point mStartTime = std::chrono::steady_clock::now();
+    bool mFirstFrameLogged = false;
     std::vector<std::string> mPendingScreenshots;
 };
 

@@ -1,0 +1,247 @@
+#include "WorldLoader.h"
+
+#include <string>
+
+#include "AIManager.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "GUIManager.h"
+#include "LoadingScene.h"
+#include "NP2DSImageFileMgr.h"
+#include "NPConfig.h"
+#include "NPFontDraw.h"
+#include "NPFontImpl.h"
+#include "NPFontInfo.h"
+#include "NPGUIUnit.h"
+#include "World.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+namespace {
+
+// TODO(GameStrDef): the named string constants take these over.
+constexpr const char* kTemplateLogo = "Logo";
+constexpr const char* kTemplateSplash = "Splash";
+constexpr const char* kTemplateMainMenu = "MainMenu";
+constexpr const char* kTemplateGame = "Game";
+constexpr const char* kTemplateComic = "Comic";
+
+// TODO(EntityEvent): the game's event numbering takes these over.
+constexpr int32_t kCategoryRunControl = 5;
+constexpr int32_t kEventStartRun = 52;
+constexpr int32_t kEventPopUpPauseWnd = 85;
+constexpr int32_t kCategoryGui = 9;
+constexpr int32_t kEventShowMainMenu = 44;
+constexpr int32_t kEventHallNextPage = 68;
+constexpr int32_t kCategoryEntity = 10;
+constexpr int32_t kEventWorldLoaded = 20;
+
+// The hall's answer to kEventHallNextPage: the pre-run preparation page.
+constexpr int32_t kHallPagePrepare = 2;
+// Game versions from this one on log in to a server.
+constexpr int32_t kFirstOnlineVersion = 3;
+// TODO(GameConfig): GameConfig's game version; a debug login until it is read.
+constexpr int32_t kStandInGameVersion = 1;
+
+// Font sizes are given for a 640-pixel-high screen.
+constexpr float kFontReferenceHeight = 640.0f;
+
+// TODO(GUIUtils): GUIUtils::GetRealFontSize.
+int32_t RealFontSize(long size) {
+    const NPGUIUnitVec2 unit(0.0f, 0.0f, static_cast<float>(size) / kFontReferenceHeight, 0.0f);
+    return static_cast<int32_t>(unit.ToReal(true).y);
+}
+
+void MeasureText(const std::wstring& text, long size, int32_t outline) {
+    if (NPFontImpl::sInstance == nullptr) {
+        return;
+    }
+    const NPFontInfo font(0, RealFontSize(size), outline, 0);
+    NPFontImpl::sInstance->MearsureSizeW(text, font, NPFontDraw::Default);
+}
+
+void CreateRoot(const char* templateName) {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (entities != nullptr && entities->CreateEntity(templateName, templateName, true) == nullptr) {
+        // Content without the world's template: the world stays empty and the game goes on.
+        r3aLog("WorldLoader: no entity of template \"%s\"", templateName);
+    }
+}
+
+void SendToAI(int32_t category, int32_t id, void* data = nullptr) {
+    if (Zudad::AIManager::self != nullptr) {
+        Zudad::Event event(category, id, data);
+        Zudad::AIManager::self->OnEvent(&event);
+    }
+}
+
+void SendToGui(int32_t category, int32_t id, void* data) {
+    if (Zudad::GUIManager::self != nullptr) {
+        Zudad::Event event(category, id, data);
+        Zudad::GUIManager::self->OnEvent(&event);
+    }
+}
+
+void ResetWorld() {
+    if (World::self != nullptr) {
+        World::self->Reset();
+    }
+}
+
+} // namespace
+
+int32_t WorldLoader::MainMenuStateFor(int32_t gameVersion, bool tutorialOffered) {
+    if (gameVersion < kFirstOnlineVersion) {
+        return kMenuStateDebugStart;
+    }
+    return tutorialOffered ? kMenuStateHall : kMenuStateTutorialOffer;
+}
+
+void WorldLoader::Load(LoadType type, bool showLoading) {
+    mReqType = type;
+    mShowLoading = showLoading;
+}
+
+void WorldLoader::Update(float dt) {
+    (void)dt;
+    if (mReqType == LOAD_NONE) {
+        CheckLoading();
+        return;
+    }
+    mCurType = mReqType;
+    mReqType = LOAD_NONE;
+    // A switch that replaces one still behind the view clears the old world itself; a reset left
+    // over from the replaced switch would otherwise spare the world built in between.
+    mResetDone = false;
+    if (mShowLoading) {
+        LoadingScene::ShowLoading();
+        return;
+    }
+    ResetWorld();
+    OnEventLoad();
+    mShowLoading = false;
+}
+
+void WorldLoader::CheckLoading() {
+    if (mLoaded) {
+        mLoaded = false;
+        r3aLog("WorldLoader: world %d loaded", static_cast<int>(mCurType));
+        if (Zudad::EntityManager::self != nullptr) {
+            Zudad::Event event(kCategoryEntity, kEventWorldLoaded);
+            Zudad::EntityManager::self->OnEvent(&event);
+        }
+        return;
+    }
+    if (!mShowLoading || !LoadingScene::IsFullScreen()) {
+        return;
+    }
+    // The old world goes on the first frame the view covers the screen, the new one is built on
+    // the next: a frame between them lets the clean-up of the removed entities run first.
+    if (!mResetDone) {
+        ResetWorld();
+        mResetDone = true;
+        return;
+    }
+    OnEventLoad();
+    mShowLoading = false;
+    mResetDone = false;
+}
+
+void WorldLoader::OnEventLoad() {
+    const LoadType type = mCurType;
+    r3aLog("WorldLoader: building world %d", static_cast<int>(type));
+    ReqLoadFontRes(type);
+    if (type != LOAD_LOGO && type != LOAD_LOGIN) {
+        // TODO(PlayAudioMgr): PlayAudioMgr::InitAudio().
+    }
+    switch (type) {
+        case LOAD_LOGO:
+            // TODO(PlayAudioMgr): PlayAudioMgr::AddSFX(GameStrDef::WRENNA_SFX_FILENAME).
+            CreateRoot(kTemplateLogo);
+            CreateRoot(kTemplateSplash);
+            break;
+        case LOAD_LOGIN:
+            // TODO(PlayAudioMgr): PlayAudioMgr::StopBGM(true).
+            CreateRoot(kTemplateSplash);
+            break;
+        case LOAD_GAME:
+            // TODO(PlayAudioMgr): PlayAudioMgr::AddInGameBGM().
+            CreateRoot(kTemplateGame);
+            SendToAI(kCategoryRunControl, kEventStartRun);
+            // TODO(AudioManager): event 10/24 to the game's audio manager.
+            break;
+        case LOAD_COMIC:
+            // TODO(PlayAudioMgr): PlayAudioMgr::AddMenuBGM(30).
+            CreateRoot(kTemplateComic);
+            // TODO(AudioManager): event 10/30 to the game's audio manager.
+            break;
+        case LOAD_MAIN_MENU:
+        case LOAD_MENU_COINS:
+        case LOAD_MENU_ONLY:
+        case LOAD_MENU_WINGS:
+        case LOAD_MENU_PREPARE:
+        case LOAD_MENU_FRIEND_PVP:
+        case LOAD_MENU_WORLD_PVP: {
+            // TODO(PlayAudioMgr): PlayAudioMgr::AddMenuBGM(29).
+            CreateRoot(kTemplateMainMenu);
+            // TODO(LocalSaveHelper): the tutorial-offered flag of the local options.
+            int32_t fromOtherWorld = type == LOAD_MAIN_MENU ? 0 : 1;
+            MainMenuShowArgs show{MainMenuStateFor(kStandInGameVersion, false), &fromOtherWorld};
+            SendToGui(kCategoryGui, kEventShowMainMenu, &show);
+            if (type == LOAD_MENU_PREPARE) {
+                int32_t page = kHallPagePrepare;
+                SendToGui(kCategoryGui, kEventHallNextPage, &page);
+            }
+            // TODO(MainMenuGUIComp): ShowPurchase(1) for 4, ShowPurchase(2) for 6, ShowFriendPvp
+            // with the profile's friend-match page for 11, GotoWorldPVP() for 12.
+            // TODO(AudioManager): event 10/29 to the game's audio manager.
+            break;
+        }
+        default:
+            // 10 builds nothing on purpose; any other value clears the old world and stops there.
+            break;
+    }
+    if (mShowLoading) {
+        LoadingScene::HideLoading();
+        mLoaded = true;
+    }
+}
+
+void WorldLoader::PopUpPauseWnd() {
+    SendToAI(kCategoryRunControl, kEventPopUpPauseWnd);
+}
+
+void WorldLoader::ReqLoadFontRes(LoadType type) {
+    switch (type) {
+        case LOAD_MAIN_MENU: {
+            MeasureText(L"0123456789", 20, 0);
+            if (NPFontImpl::sInstance != nullptr) {
+                NPFontImpl::sInstance->GetCharInfo(NPFontInfo(0, RealFontSize(20), 2, 0), L'1');
+            }
+            break;
+        }
+        case LOAD_GAME:
+            for (unsigned long index : {5ul, 6ul, 7ul, 11ul, 12ul}) {
+                PreLoadArtFont(index);
+            }
+            // TODO(TextModel): measure the text of "TEXT_Holy_DeadRush" at size 16, no outline.
+            break;
+        case LOAD_EMPTY:
+            MeasureText(L"0123456789%*Lv.+/", 20, 1);
+            MeasureText(L"0123456789%*Lv.+/", 30, 1);
+            break;
+        default:
+            break;
+    }
+}
+
+void WorldLoader::PreLoadArtFont(unsigned long index) {
+    NP2DSImageFileMgr* images = NP2DSImageFileMgr::sInstance;
+    if (images == nullptr || index >= NPConfig::mArtFontVec.size()) {
+        return;
+    }
+    images->GetFileID("", NPConfig::mArtFontVec[index], true);
+}
+
+} // namespace HalvornGame

@@ -1,0 +1,63 @@
+// Whole-program test of the first worlds: the game starts on the logo world without the loading
+// view, then walks on to the main menu behind it, each world built once and in order; and the
+// time from start-up to the first rendered frame is reported.
+
+#include "E2ESupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The world loader's lines, in the order the run wrote them.
+std::vector<std::string> WorldLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("WorldLoader: ");
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    return lines;
+}
+
+TEST(WorldSequenceE2ETest, StartsOnTheLogoWorldAndMovesOnToTheMainMenu) {
+    testsupport::TempDir dir;
+    // 150 frames of 16 ms: the logo world stands 1.5 s, then the switch takes four frames.
+    e2e::RunResult run =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "150"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> expected = {
+        "WorldLoader: building world 1",
+        "WorldLoader: building world 3",
+        "WorldLoader: world 3 loaded",
+    };
+    // A root template missing from the content would add a line here.
+    EXPECT_EQ(WorldLines(run.err), expected) << run.err;
+
+    // Measured, not asserted: wall-clock time depends on the machine.
+    const size_t at = run.err.find("Shell: first frame rendered ");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    double ms = -1.0;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + at, "Shell: first frame rendered %lf ms", &ms), 1);
+    EXPECT_GE(ms, 0.0);
+    RecordProperty("first_frame_ms", std::to_string(ms));
+    std::printf("start-up to the first rendered frame: %.1f ms\n", ms);
+}
+
+// A short run ends before the logo time is up: only the logo world is built.
+TEST(WorldSequenceE2ETest, AShortRunStaysOnTheLogoWorld) {
+    testsupport::TempDir dir;
+    e2e::RunResult run =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "20"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(WorldLines(run.err), std::vector<std::string>{"WorldLoader: building world 1"}) << run.err;
+}
+
+} // namespace
