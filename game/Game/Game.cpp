@@ -35,6 +35,7 @@
 #include "UtilsLog.h"
 #include "WebViewManager.h"
 #include "World.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -211,10 +212,27 @@ void Game::AfterUpdateHUD(float dt) {
     if (!mPaused) {
         mLogoStandIn.Update(*mWorldLoader, dt);
         mWorldLoader->Update(dt);
+        UpdateMainMenuStandIn();
         if (NPAudioManager* audio = NPAudioManager::sInstance) {
             audio->GetBGMManager()->Update(dt);
             audio->GetSFXManager()->Update(dt);
         }
+    }
+}
+
+// TODO(MainMenu): the hall's pages take this over. Until they exist, the main menu worlds show
+// the demo stage, so a newcomer sees more than an empty screen once the logo time is up.
+void Game::UpdateMainMenuStandIn() {
+    if (DemoStage::IsWanted()) {
+        return;
+    }
+    const bool mainMenu = !mWorldLoader->IsBusy() && IsMainMenuWorld(mWorldLoader->GetCurrentType());
+    if (mainMenu && !mDemoStage) {
+        r3aLog("Game: the demo stage stands in for the main menu");
+        mDemoStage = std::make_unique<DemoStage>();
+        mDemoStage->Load();
+    } else if (!mainMenu && mDemoStage) {
+        mDemoStage.reset();
     }
 }
 

@@ -57,6 +57,8 @@ public:
     WorldLoader* GetWorldLoader() const { return mWorldLoader.get(); }
 
 private:
+    void UpdateMainMenuStandIn();
+
     std::unique_ptr<DemoStage> mDemoStage;
     std::unique_ptr<FpsModule> mFpsModule;
     std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();

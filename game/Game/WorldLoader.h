@@ -21,6 +21,12 @@ enum LoadType : int32_t {
     LOAD_MENU_WORLD_PVP = 12,  // main menu, then the world match page
 };
 
+// The load types that open the main menu (3 to 7, 11 and 12).
+constexpr bool IsMainMenuWorld(int32_t type) {
+    return (type >= LOAD_MAIN_MENU && type <= LOAD_MENU_PREPARE) || type == LOAD_MENU_FRIEND_PVP ||
+           type == LOAD_MENU_WORLD_PVP;
+}
+
 // The payload of the main menu's show event: the state to open and whether the menu was reached
 // from elsewhere than the plain menu load (1) or not (0).
 struct MainMenuShowArgs {

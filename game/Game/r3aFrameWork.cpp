@@ -156,7 +156,8 @@ void r3aFrameWorkRender(void) {
     }
     // The counters describe one drawn frame each.
     NPRender::ResetFrameStats();
-    NPRender::Clear(NPRender::ClearColor, NPColor::Black, 1.0f, 0);
+    // Colour and depth: nothing drawn in one frame may hide what the next one draws.
+    NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
     NPRenderPostProcessing* post = (gPostProcessIndex >= 0 && gPostProcessIndex < kPostProcessSlots)
                                        ? gPostprocessing[gPostProcessIndex]
                                        : nullptr;

@@ -30,9 +30,18 @@ std::vector<std::string> WorldLines(const std::string& log) {
 TEST(WorldSequenceE2ETest, StartsOnTheLogoWorldAndMovesOnToTheMainMenu) {
     testsupport::TempDir dir;
     // 150 frames of 16 ms: the logo world stands 1.5 s, then the switch takes four frames.
-    e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "150"}));
+    const std::string shot = dir.Path() + "/menu.png";
+    e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "150", "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
+    // Until the hall's pages exist, the demo stage stands in for the main menu: not a black screen.
+    EXPECT_EQ(e2e::CountLines(run.err, "Game: the demo stage stands in for the main menu"), 1u) << run.err;
+    const e2e::Png png = e2e::ReadPng(shot);
+    ASSERT_TRUE(png.ok);
+    EXPECT_FALSE(e2e::AllBlack(png));
+    // The launch log of this first launch: its counter and its device line.
+    EXPECT_EQ(dir.Read("home/Log/Halvorn_Log_ID"), std::string("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(dir.Read("home/Log/Halvorn_Log_1.txt").rfind("Device: IOS\t960 * 640\n", 0), 0u);
     const std::vector<std::string> expected = {
         "WorldLoader: building world 1",
         "WorldLoader: building world 3",
@@ -58,6 +67,7 @@ TEST(WorldSequenceE2ETest, AShortRunStaysOnTheLogoWorld) {
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "20"}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(WorldLines(run.err), std::vector<std::string>{"WorldLoader: building world 1"}) << run.err;
+    EXPECT_EQ(run.err.find("demo stage stands in"), std::string::npos) << run.err;
 }
 
 } // namespace
