@@ -12,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "GLTestContext.h"
+#include "../tests/NP2DSTestScene.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
 #include "NPCommonTexture.h"
@@ -25,15 +26,6 @@ using Vertex = NP2DSRenderPool::Vertex;
 constexpr int kTextures = 4;
 constexpr int kScreen = 64;
 
-std::string AssetsFolder() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/engine/src/NP2DSprite/bench/"));
-    }
-    return root + "/assets";
-}
-
 // The renderer, texture table and batcher on the offscreen context, once per process.
 struct Scene {
     uint32_t textures[kTextures] = {};
@@ -41,14 +33,10 @@ struct Scene {
 
     Scene() {
         testsupport::GLTestContext* context = testsupport::GLTestContext::Get(kScreen, kScreen);
-        if (context == nullptr || !r3a::SetAppPath(AssetsFolder().c_str())) {
+        if (context == nullptr || !r3a::SetAppPath(batchtest::AssetsFolder().c_str())) {
             return;
         }
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kScreen);
-        NPRender::sInstance->SetResolutionH(kScreen);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        batchtest::StartBatcher(*context);
         for (int t = 0; t < kTextures; ++t) {
             textures[t] = NP2DSTextureCache::sInstance->GetCommonTextureID(16, 16, NPPixelFormat::RGBA8888);
             auto* texture =

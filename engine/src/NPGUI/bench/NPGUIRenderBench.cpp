@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "GLTestContext.h"
+#include "../../NP2DSprite/tests/NP2DSTestScene.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
 #include "NP2DSTextureCache.h"
@@ -28,14 +29,11 @@ struct Scene {
     bool ready = false;
 
     Scene() {
-        if (testsupport::GLTestContext::Get(kScreen, kScreen) == nullptr) {
+        testsupport::GLTestContext* context = testsupport::GLTestContext::Get(kScreen, kScreen);
+        if (context == nullptr) {
             return;
         }
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kScreen);
-        NPRender::sInstance->SetResolutionH(kScreen);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        batchtest::StartBatcher(*context);
         NP2DSRenderUtil::Init();
         window = std::make_unique<NPGUIWindow>();
         Place(window.get(), 0, 0, kScreen, kScreen);

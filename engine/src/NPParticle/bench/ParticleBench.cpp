@@ -15,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "GLTestContext.h"
+#include "../../NP2DSprite/tests/NP2DSTestScene.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
 #include "NPCommonTexture.h"
@@ -37,29 +38,16 @@ constexpr uint32_t kParticles = 200;
 constexpr int kScreen = 256;
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string AssetsFolder() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/engine/src/NPParticle/bench/"));
-    }
-    return root + "/assets";
-}
-
 struct ParticleScene {
     uint32_t texture = NPTexturePalette::kInvalidID;
     bool ready = false;
 
     ParticleScene() {
-        if (testsupport::GLTestContext::Get(kScreen, kScreen) == nullptr ||
-            !r3a::SetAppPath(AssetsFolder().c_str())) {
+        testsupport::GLTestContext* context = testsupport::GLTestContext::Get(kScreen, kScreen);
+        if (context == nullptr || !r3a::SetAppPath(batchtest::AssetsFolder().c_str())) {
             return;
         }
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kScreen);
-        NPRender::sInstance->SetResolutionH(kScreen);
-        NP2DSTextureCache::Init();
-        NP2DSRenderStep::Init();
+        batchtest::StartBatcher(*context);
         texture = NP2DSTextureCache::sInstance->GetCommonTextureID(16, 16, NPPixelFormat::RGBA8888);
         auto* common = static_cast<NPCommonTexture*>(NP2DSTextureCache::sInstance->GetTexture(texture));
         std::vector<uint8_t> pixels(16 * 16 * 4, 200);
