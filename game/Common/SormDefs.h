@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -48,6 +49,31 @@ template <class T> inline void StoreBigEndian(uint8_t* p, T v) {
     v = BigEndianSwap(v);
     std::memcpy(p, &v, sizeof(T));
 }
+
+// Position and length of either buffer. Every bound is checked by subtraction from the length, so
+// no count or offset from the wire can wrap around.
+struct SormCursor {
+    uint32_t position = 0;
+    uint32_t length = 0;
+
+    void checkInvariant() const { assert(position <= length && "position <= length"); }
+    uint32_t left() const {
+        checkInvariant();
+        return length - position;
+    }
+    bool fitsAt(uint32_t offset, uint32_t count) const {
+        checkInvariant();
+        return offset <= length && length - offset >= count;
+    }
+    /// Moves to an absolute offset within the length; failCode (and no move) past it.
+    int32_t moveTo(uint32_t offset, int32_t failCode) {
+        if (!fitsAt(offset, 0)) {
+            return failCode;
+        }
+        position = offset;
+        return kSormOk;
+    }
+};
 
 } // namespace detail
 

@@ -3,16 +3,12 @@
 namespace vorl2_sorm {
 
 int32_t SormReadBuf::readString(char* field, uint32_t limit) {
-    checkInvariant();
     if (field == nullptr) {
         return kSormNullPointer;
     }
     uint32_t count = 0;
     // The count is peeked, not consumed, so that every failure below leaves the cursor in place.
-    if (readUInt32(count, mPosition) != kSormOk) {
-        return kSormNoData;
-    }
-    if (count > mLength - mPosition - 4) {
+    if (readUInt32(count, mCursor.position) != kSormOk || mCursor.left() - 4 < count) {
         return kSormNoData;
     }
     if (count > limit) {
@@ -21,12 +17,12 @@ int32_t SormReadBuf::readString(char* field, uint32_t limit) {
     if (count == 0) {
         return kSormStringEmpty;
     }
-    const uint8_t* text = mData + mPosition + 4;
+    const uint8_t* text = mData + mCursor.position + 4;
     if (std::memchr(text, 0, count) != text + count - 1) {
         return kSormStringBadEnd;
     }
     std::memcpy(field, text, count);
-    mPosition += 4 + count;
+    mCursor.position += 4 + count;
     return kSormOk;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -19,26 +18,15 @@ public:
     /// Points the reader at new bytes, position 0.
     void set(const void* data, uint32_t length) {
         mData = static_cast<const uint8_t*>(data);
-        mPosition = 0;
-        mLength = data != nullptr ? length : 0;
+        mCursor = {0, data != nullptr ? length : 0};
     }
 
     const uint8_t* getData() const { return mData; }
-    uint32_t getPosition() const { return mPosition; }
-    uint32_t getLength() const { return mLength; }
-    uint32_t getLeftSize() const {
-        checkInvariant();
-        return mLength - mPosition;
-    }
+    uint32_t getPosition() const { return mCursor.position; }
+    uint32_t getLength() const { return mCursor.length; }
+    uint32_t getLeftSize() const { return mCursor.left(); }
     /// Moves the cursor to an absolute offset; kSormNoData when it lies past the length.
-    int32_t setPosition(uint32_t position) {
-        checkInvariant();
-        if (position > mLength) {
-            return kSormNoData;
-        }
-        mPosition = position;
-        return kSormOk;
-    }
+    int32_t setPosition(uint32_t position) { return mCursor.moveTo(position, kSormNoData); }
 
     int32_t readUInt8(uint8_t& value) { return readInt(value); }
     int32_t readUInt16(uint16_t& value) { return readInt(value); }
@@ -51,17 +39,16 @@ public:
 
     /// Copies count raw bytes, no byte swapping.
     int32_t readBytes(void* destination, uint32_t count) {
-        checkInvariant();
         if (destination == nullptr) {
             return kSormNullPointer;
         }
-        if (mLength - mPosition < count) {
+        if (mCursor.left() < count) {
             return kSormNoData;
         }
         if (count != 0) {
-            std::memcpy(destination, mData + mPosition, count);
+            std::memcpy(destination, mData + mCursor.position, count);
         }
-        mPosition += count;
+        mCursor.position += count;
         return kSormOk;
     }
 
@@ -72,21 +59,17 @@ public:
     int32_t readString(char* field, uint32_t limit);
 
 private:
-    void checkInvariant() const { assert(mPosition <= mLength && "position <= length"); }
-
     template <class T> int32_t readInt(T& value) {
-        checkInvariant();
-        if (mLength - mPosition < sizeof(T)) {
+        if (mCursor.left() < sizeof(T)) {
             return kSormNoData;
         }
-        value = detail::LoadBigEndian<T>(mData + mPosition);
-        mPosition += sizeof(T);
+        value = detail::LoadBigEndian<T>(mData + mCursor.position);
+        mCursor.position += sizeof(T);
         return kSormOk;
     }
 
     template <class T> int32_t readIntAt(T& value, uint32_t offset) const {
-        checkInvariant();
-        if (offset > mLength || mLength - offset < sizeof(T)) {
+        if (!mCursor.fitsAt(offset, sizeof(T))) {
             return kSormNoData;
         }
         value = detail::LoadBigEndian<T>(mData + offset);
@@ -94,8 +77,7 @@ private:
     }
 
     const uint8_t* mData = nullptr;
-    uint32_t mPosition = 0;
-    uint32_t mLength = 0;
+    detail::SormCursor mCursor;
 };
 
 } // namespace vorl2_sorm

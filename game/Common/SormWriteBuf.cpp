@@ -3,7 +3,6 @@
 namespace vorl2_sorm {
 
 int32_t SormWriteBuf::writeString(char* field, uint32_t limit) {
-    checkInvariant();
     if (field == nullptr) {
         return kSormNullPointer;
     }
@@ -14,10 +13,10 @@ int32_t SormWriteBuf::writeString(char* field, uint32_t limit) {
     field[limit - 1] = '\0';
     const uint32_t count = static_cast<uint32_t>(std::strlen(field)) + 1;
     // Checked as a whole so that a failure leaves no reserved, unfilled count behind.
-    if (mLength - mPosition < 4 || mLength - mPosition - 4 < count) {
+    if (mCursor.left() < 4 || mCursor.left() - 4 < count) {
         return kSormNoRoom;
     }
-    const uint32_t countAt = mPosition;
+    const uint32_t countAt = mCursor.position;
     reserve(4);
     writeBytes(field, count);
     writeUInt32(count, countAt);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -27,8 +26,7 @@ public:
     void set(void* data, uint32_t length) {
         mOwned.reset();
         mData = static_cast<uint8_t*>(data);
-        mPosition = 0;
-        mLength = data != nullptr ? length : 0;
+        mCursor = {0, data != nullptr ? length : 0};
     }
     /// Takes ownership of data and points the writer at it, position 0.
     void adopt(std::unique_ptr<uint8_t[]> data, uint32_t length) {
@@ -38,21 +36,11 @@ public:
 
     uint8_t* getData() const { return mData; }
     bool ownsData() const { return mOwned != nullptr; }
-    uint32_t getPosition() const { return mPosition; }
-    uint32_t getLength() const { return mLength; }
-    uint32_t getLeftSize() const {
-        checkInvariant();
-        return mLength - mPosition;
-    }
+    uint32_t getPosition() const { return mCursor.position; }
+    uint32_t getLength() const { return mCursor.length; }
+    uint32_t getLeftSize() const { return mCursor.left(); }
     /// Moves the cursor to an absolute offset; kSormNoRoom when it lies past the length.
-    int32_t setPosition(uint32_t position) {
-        checkInvariant();
-        if (position > mLength) {
-            return kSormNoRoom;
-        }
-        mPosition = position;
-        return kSormOk;
-    }
+    int32_t setPosition(uint32_t position) { return mCursor.moveTo(position, kSormNoRoom); }
 
     int32_t writeUInt8(uint8_t value) { return writeInt(value); }
     int32_t writeUInt16(uint16_t value) { return writeInt(value); }
@@ -65,27 +53,25 @@ public:
 
     /// Copies count raw bytes, no byte swapping.
     int32_t writeBytes(const void* source, uint32_t count) {
-        checkInvariant();
         if (source == nullptr) {
             return kSormNullPointer;
         }
-        if (mLength - mPosition < count) {
+        if (mCursor.left() < count) {
             return kSormNoRoom;
         }
         if (count != 0) {
-            std::memcpy(mData + mPosition, source, count);
+            std::memcpy(mData + mCursor.position, source, count);
         }
-        mPosition += count;
+        mCursor.position += count;
         return kSormOk;
     }
 
     /// Skips count bytes, leaving them as they are, for a value written later at its offset.
     int32_t reserve(uint32_t count) {
-        checkInvariant();
-        if (mLength - mPosition < count) {
+        if (mCursor.left() < count) {
             return kSormNoRoom;
         }
-        mPosition += count;
+        mCursor.position += count;
         return kSormOk;
     }
 
@@ -95,21 +81,17 @@ public:
     int32_t writeString(char* field, uint32_t limit);
 
 private:
-    void checkInvariant() const { assert(mPosition <= mLength && "position <= length"); }
-
     template <class T> int32_t writeInt(T value) {
-        checkInvariant();
-        if (mLength - mPosition < sizeof(T)) {
+        if (mCursor.left() < sizeof(T)) {
             return kSormNoRoom;
         }
-        detail::StoreBigEndian<T>(mData + mPosition, value);
-        mPosition += sizeof(T);
+        detail::StoreBigEndian<T>(mData + mCursor.position, value);
+        mCursor.position += sizeof(T);
         return kSormOk;
     }
 
     template <class T> int32_t writeIntAt(T value, uint32_t offset) {
-        checkInvariant();
-        if (offset > mLength || mLength - offset < sizeof(T)) {
+        if (!mCursor.fitsAt(offset, sizeof(T))) {
             return kSormNoRoom;
         }
         detail::StoreBigEndian<T>(mData + offset, value);
@@ -117,8 +99,7 @@ private:
     }
 
     uint8_t* mData = nullptr;
-    uint32_t mPosition = 0;
-    uint32_t mLength = 0;
+    detail::SormCursor mCursor;
     std::unique_ptr<uint8_t[]> mOwned; // set only when the buffer frees its bytes
 };
 

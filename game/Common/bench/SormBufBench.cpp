@@ -84,46 +84,31 @@ void BM_DecodeSmallRecord(benchmark::State& state) {
 BENCHMARK(BM_DecodeSmallRecord);
 
 // Bulk bodies: the buffers' copies against memcpy of the same size, the 2x bound's reference.
-void BM_BulkMemcpy(benchmark::State& state) {
-    const size_t size = static_cast<size_t>(state.range(0));
-    std::vector<uint8_t> source(size, 0x42);
-    std::vector<uint8_t> target(size);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), size);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
-}
-BENCHMARK(BM_BulkMemcpy)->Range(256, 1 << 20);
+enum class Copy { kMemcpy, kWriteBytes, kReadBytes };
 
-void BM_BulkWriteBytes(benchmark::State& state) {
+template <Copy kind> void BM_Bulk(benchmark::State& state) {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
     std::vector<uint8_t> source(size, 0x42);
     std::vector<uint8_t> target(size);
     SormWriteBuf out(target.data(), size);
-    for (auto _ : state) {
-        out.setPosition(0);
-        benchmark::DoNotOptimize(out.writeBytes(source.data(), size));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
-}
-BENCHMARK(BM_BulkWriteBytes)->Range(256, 1 << 20);
-
-void BM_BulkReadBytes(benchmark::State& state) {
-    const uint32_t size = static_cast<uint32_t>(state.range(0));
-    std::vector<uint8_t> source(size, 0x42);
-    std::vector<uint8_t> target(size);
     SormReadBuf in(source.data(), size);
     for (auto _ : state) {
-        in.setPosition(0);
-        benchmark::DoNotOptimize(in.readBytes(target.data(), size));
+        if constexpr (kind == Copy::kMemcpy) {
+            std::memcpy(target.data(), source.data(), size);
+        } else if constexpr (kind == Copy::kWriteBytes) {
+            out.setPosition(0);
+            benchmark::DoNotOptimize(out.writeBytes(source.data(), size));
+        } else {
+            in.setPosition(0);
+            benchmark::DoNotOptimize(in.readBytes(target.data(), size));
+        }
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_BulkReadBytes)->Range(256, 1 << 20);
+BENCHMARK_TEMPLATE(BM_Bulk, Copy::kMemcpy)->Range(256, 1 << 20);
+BENCHMARK_TEMPLATE(BM_Bulk, Copy::kWriteBytes)->Range(256, 1 << 20);
+BENCHMARK_TEMPLATE(BM_Bulk, Copy::kReadBytes)->Range(256, 1 << 20);
 
 } // namespace

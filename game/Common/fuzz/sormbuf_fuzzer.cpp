@@ -48,6 +48,15 @@ uint32_t PickOffset(uint8_t arg, uint32_t length) {
     }
 }
 
+// One sequential read of a T, reporting the value and the width it read.
+template <class T, class Read> int32_t ReadWidth(Read read, uint64_t& value, size_t& width) {
+    T v = 0;
+    const int32_t rc = read(v);
+    value = v;
+    width = sizeof(T);
+    return rc;
+}
+
 struct Run {
     std::vector<uint8_t> in;  // the block read from
     std::vector<uint8_t> out; // the block written to
@@ -61,34 +70,18 @@ struct Run {
         uint64_t value = 0;
         size_t width = 0;
         switch (op % 8) {
-            case 0: {
-                uint8_t v = 0;
-                rc = reader.readUInt8(v);
-                value = v;
-                width = 1;
+            case 0:
+                rc = ReadWidth<uint8_t>([&](uint8_t& v) { return reader.readUInt8(v); }, value, width);
                 break;
-            }
-            case 1: {
-                uint16_t v = 0;
-                rc = reader.readUInt16(v);
-                value = v;
-                width = 2;
+            case 1:
+                rc = ReadWidth<uint16_t>([&](uint16_t& v) { return reader.readUInt16(v); }, value, width);
                 break;
-            }
-            case 2: {
-                uint32_t v = 0;
-                rc = reader.readUInt32(v);
-                value = v;
-                width = 4;
+            case 2:
+                rc = ReadWidth<uint32_t>([&](uint32_t& v) { return reader.readUInt32(v); }, value, width);
                 break;
-            }
-            case 3: {
-                uint64_t v = 0;
-                rc = reader.readUInt64(v);
-                value = v;
-                width = 8;
+            case 3:
+                rc = ReadWidth<uint64_t>([&](uint64_t& v) { return reader.readUInt64(v); }, value, width);
                 break;
-            }
             case 4: {
                 std::vector<uint8_t> dst(arg);
                 rc = reader.readBytes(dst.data() == nullptr ? &arg : dst.data(), arg);
