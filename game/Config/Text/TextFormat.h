@@ -61,6 +61,8 @@ private:
         using U = std::decay_t<T>;
         if constexpr (std::is_same_v<U, std::string>) {
             return value.c_str();
+        } else if constexpr (std::is_array_v<T>) {
+            return static_cast<const char*>(value);
         } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
             return value != nullptr ? static_cast<const char*>(value) : "";
         } else if constexpr (std::is_floating_point_v<U>) {
