@@ -1,5 +1,6 @@
 #include "ConfigCenter.h"
 
+#include "DataEncryptor.h"
 #include "DeviceAdaptor.h"
 #include "GameConfig.h"
 #include "ServiceTrace.h"
@@ -18,7 +19,7 @@ ConfigCenter::~ConfigCenter() {
 void ConfigCenter::PreInit() {
     ServiceTrace::Note("ConfigCenter::PreInit");
     mDeviceAdaptor = std::make_unique<DeviceAdaptor>();
-    // TODO(DataEncryptor): create the integrity checker (reads its lists).
+    mDataEncryptor = std::make_unique<DataEncryptor>();
     // The start-up screens already show loading tips.
     mTextModel = std::make_unique<TextModel>();
     if (GameConfig::self != nullptr) {

@@ -6,6 +6,7 @@
 
 namespace HalvornGame {
 
+class DataEncryptor;
 class DeviceAdaptor;
 class TextModel;
 
@@ -26,10 +27,13 @@ public:
     DeviceAdaptor* GetDeviceAdaptor() const { return mDeviceAdaptor.get(); }
     // Null until PreInit has run.
     TextModel* GetTextModel() const { return mTextModel.get(); }
+    // The table integrity checker; null until PreInit has run.
+    DataEncryptor* GetDataEncryptor() const { return mDataEncryptor.get(); }
 
 private:
     std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
     std::unique_ptr<TextModel> mTextModel;
+    std::unique_ptr<DataEncryptor> mDataEncryptor;
     bool mInited = false;
 };
 
