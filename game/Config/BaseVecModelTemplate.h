@@ -21,7 +21,7 @@ public:
     /// Appends the table's records to those already held; a table of another record size, or
     /// without records, changes nothing.
     void Init(const char* tableName) {
-        ConfigTable::ForEachRecord(tableName, sizeof(T), 0, [this](const uint8_t* record, size_t) {
+        ConfigTable::ForEachRecord(tableName, sizeof(T), [this](const uint8_t* record) {
             auto copy = std::make_unique<T>();
             std::memcpy(static_cast<void*>(copy.get()), record, sizeof(T));
             m_vecInfo.push_back(std::move(copy));

@@ -1,5 +1,6 @@
 #include "ConfigCenter.h"
 
+#include "DataEncryptor.h"
 #include "DeviceAdaptor.h"
 #include "GameConfig.h"
 #include "GameDifficultyModel.h"
@@ -26,7 +27,7 @@ ConfigCenter::~ConfigCenter() {
 void ConfigCenter::PreInit() {
     ServiceTrace::Note("ConfigCenter::PreInit");
     mDeviceAdaptor = std::make_unique<DeviceAdaptor>();
-    // TODO(DataEncryptor): create the integrity checker (reads its lists) before the texts.
+    mDataEncryptor = std::make_unique<DataEncryptor>();
     mTextModel = std::make_unique<TextModel>();
     if (GameConfig::self != nullptr) {
         GameConfig::self->LoadConfig("Config/", "GameCore_Config.xml");
@@ -40,8 +41,9 @@ void ConfigCenter::Init() {
     }
     ServiceTrace::Note("ConfigCenter::Init");
     mTextModel.reset();
-    // TODO(DataEncryptor): replace the integrity checker; its lists are read again, now through
-    // the update folder.
+    mDataEncryptor.reset();
+    // The lists are read again: the resource update may have replaced them with the tables.
+    mDataEncryptor = std::make_unique<DataEncryptor>();
     mTranslation = std::make_unique<TranslationConfig>();
     mTranslation->LoadCfg(TRANSLATION_CFG);
     // TODO(AlternateBGModel): the background alternation, from "Config/AlternateBG_Config.xml".

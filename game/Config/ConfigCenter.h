@@ -7,6 +7,7 @@
 
 namespace HalvornGame {
 
+class DataEncryptor;
 class DeviceAdaptor;
 class GameDifficultyModel;
 class QAndAConfig;
@@ -42,6 +43,8 @@ public:
     // Each null until the step that creates it has run.
     DeviceAdaptor* GetDeviceAdaptor() const { return mDeviceAdaptor.get(); }
     TextModel* GetTextModel() const { return mTextModel.get(); }
+    // The table integrity checker.
+    DataEncryptor* GetDataEncryptor() const { return mDataEncryptor.get(); }
     TranslationConfig* GetTranslationConfig() const { return mTranslation.get(); }
     QAndAConfig* GetQAndAConfig() const { return mQAndA.get(); }
     ComboSettleModel* GetComboSettleModel() const { return mComboSettle.get(); }
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<ShareModel> mShare;
     std::unique_ptr<RatingModel> mRating;
     bool mInited = false;
+    std::unique_ptr<DataEncryptor> mDataEncryptor;
     std::unique_ptr<QAndAConfig> mQAndA;
     std::unique_ptr<WhiteModel> mWhite;
 };

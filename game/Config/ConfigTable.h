@@ -12,20 +12,18 @@ namespace HalvornGame {
 // byte images with little-endian integers and fixed-width, zero-terminated texts.
 class ConfigTable {
 public:
-    using Visit = std::function<void(const uint8_t* record, size_t size)>;
+    using Visit = std::function<void(const uint8_t* record)>;
 
-    // Loads the table and visits its records in order; returns how many were visited. A missing or
-    // rejected table, or one whose record size does not fit the consumer (not exactly exactSize,
-    // or below minSize when exactSize is 0), visits nothing and logs why.
-    static int32_t ForEachRecord(const char* name, size_t exactSize, size_t minSize, const Visit& visit);
+    // Loads the table for records of recordSize bytes and visits them in order; returns how many
+    // were visited. A missing or rejected table, or one of another record size, visits nothing.
+    static int32_t ForEachRecord(const char* name, size_t recordSize, const Visit& visit);
 
     static uint32_t U32(const uint8_t* record, size_t offset);
     static int32_t I32(const uint8_t* record, size_t offset) {
         return static_cast<int32_t>(U32(record, offset));
     }
-    // The zero-terminated text of a field of width bytes at offset; an unterminated field gives
-    // its whole width. The field is clipped to the record, so no scan leaves it.
-    static std::string Text(const uint8_t* record, size_t recordSize, size_t offset, size_t width);
+    // The text of a field of width bytes at offset: up to its terminator, never past the field.
+    static std::string Text(const uint8_t* record, size_t offset, size_t width);
 };
 
 } // namespace HalvornGame

@@ -17,7 +17,7 @@ template <typename T> class IdRecordMap {
 
 public:
     void Load(const char* tableName) {
-        ConfigTable::ForEachRecord(tableName, sizeof(T), 0, [this](const uint8_t* record, size_t) {
+        ConfigTable::ForEachRecord(tableName, sizeof(T), [this](const uint8_t* record) {
             auto copy = std::make_unique<T>();
             std::memcpy(static_cast<void*>(copy.get()), record, sizeof(T));
             m_Records[ConfigTable::U32(record, 0)] = std::move(copy);

@@ -18,14 +18,13 @@ const std::string TextModel::EMPTY;
 
 namespace {
 
-// A text record holds its key in the first 128 bytes and the text after them; a message record
-// its id and then the text. Both texts run to the record's end at most.
+// A message record holds its id, then its text.
 constexpr size_t kMessageTextAt = 4;
 
-TipsText ReadTip(const uint8_t* record, size_t size) {
+TipsText ReadTip(const uint8_t* record) {
     TipsText tip;
     tip.id = ConfigTable::I32(record, 0);
-    tip.text = ConfigTable::Text(record, size, 4, TextModel::kMaxTipBytes);
+    tip.text = ConfigTable::Text(record, 4, TextModel::kMaxTipBytes);
     tip.kind = ConfigTable::U32(record, 204);
     return tip;
 }
@@ -41,39 +40,35 @@ TextModel::~TextModel() {
 }
 
 void TextModel::Init() {
-    ConfigTable::ForEachRecord(BINFILENAME_TEXTINFO, 0, kTextKeyBytes + 1,
-                               [this](const uint8_t* r, size_t size) {
-                                   m_Texts[ConfigTable::Text(r, size, 0, kTextKeyBytes)] =
-                                       ConfigTable::Text(r, size, kTextKeyBytes, size - kTextKeyBytes);
-                               });
-    ConfigTable::ForEachRecord(BINFILENAME_MESSAGEINFO, 0, kMessageTextAt + 1,
-                               [this](const uint8_t* r, size_t size) {
-                                   m_Messages[ConfigTable::U32(r, 0)] =
-                                       ConfigTable::Text(r, size, kMessageTextAt, size - kMessageTextAt);
-                               });
-    ConfigTable::ForEachRecord(BINFILENAME_TIPSTEXT, kTipsTextSize, 0, [this](const uint8_t* r, size_t size) {
-        const uint32_t index = static_cast<uint32_t>(m_Tips.size());
-        m_Tips[index] = ReadTip(r, size);
+    ConfigTable::ForEachRecord(BINFILENAME_TEXTINFO, kTextInfoSize, [this](const uint8_t* r) {
+        m_Texts[ConfigTable::Text(r, 0, kTextKeyBytes)] =
+            ConfigTable::Text(r, kTextKeyBytes, kTextInfoSize - kTextKeyBytes);
     });
-    ConfigTable::ForEachRecord(
-        BINFILENAME_PVPTIPSTEXT, kTipsTextSize, 0,
-        [this](const uint8_t* r, size_t size) { m_MatchTips.push_back(ReadTip(r, size)); });
-    ConfigTable::ForEachRecord(BINFILENAME_PVPRESULTTIPS, kTipsTextSize, 0,
-                               [this](const uint8_t* r, size_t size) {
-                                   TipsText tip = ReadTip(r, size);
-                                   std::vector<TipsText>& list = tip.kind == 1   ? m_ResultTipsKind1
-                                                                 : tip.kind == 0 ? m_ResultTipsKind0
-                                                                                 : m_ResultTipsOther;
-                                   list.push_back(std::move(tip));
-                               });
+    ConfigTable::ForEachRecord(BINFILENAME_MESSAGEINFO, kMessageInfoSize, [this](const uint8_t* r) {
+        m_Messages[ConfigTable::U32(r, 0)] =
+            ConfigTable::Text(r, kMessageTextAt, kMessageInfoSize - kMessageTextAt);
+    });
+    ConfigTable::ForEachRecord(BINFILENAME_TIPSTEXT, kTipsTextSize, [this](const uint8_t* r) {
+        const uint32_t index = static_cast<uint32_t>(m_Tips.size());
+        m_Tips[index] = ReadTip(r);
+    });
+    ConfigTable::ForEachRecord(BINFILENAME_PVPTIPSTEXT, kTipsTextSize,
+                               [this](const uint8_t* r) { m_MatchTips.push_back(ReadTip(r)); });
+    ConfigTable::ForEachRecord(BINFILENAME_PVPRESULTTIPS, kTipsTextSize, [this](const uint8_t* r) {
+        TipsText tip = ReadTip(r);
+        std::vector<TipsText>& list = tip.kind == 1   ? m_ResultTipsKind1
+                                      : tip.kind == 0 ? m_ResultTipsKind0
+                                                      : m_ResultTipsOther;
+        list.push_back(std::move(tip));
+    });
     InitTalkTips();
 }
 
 void TextModel::InitTalkTips() {
-    ConfigTable::ForEachRecord(BINFILENAME_TALKTIPS, kTalkTipsSize, 0, [this](const uint8_t* r, size_t size) {
+    ConfigTable::ForEachRecord(BINFILENAME_TALKTIPS, kTalkTipsSize, [this](const uint8_t* r) {
         auto tips = std::make_unique<TalkTips>();
         tips->id = ConfigTable::I32(r, 0);
-        const std::string text = ConfigTable::Text(r, size, 4, sizeof(tips->text) - 1);
+        const std::string text = ConfigTable::Text(r, 4, sizeof(tips->text) - 1);
         std::memcpy(tips->text, text.data(), text.size());
         tips->value1 = ConfigTable::I32(r, 132);
         tips->value2 = ConfigTable::I32(r, 136);

@@ -42,6 +42,9 @@ public:
     static constexpr size_t kMaxTipBytes = 200;
     static constexpr size_t kTalkTipsSize = 140;
     static constexpr size_t kTextKeyBytes = 128;
+    /// Text records: the key, then the text field; message records: the id, then the text field.
+    static constexpr size_t kTextInfoSize = kTextKeyBytes + 512;
+    static constexpr size_t kMessageInfoSize = 4 + 512;
     /// Formatted texts are cut to this many bytes.
     static constexpr size_t kMaxFormattedBytes = 255;
 

@@ -26,13 +26,15 @@ std::string Difficulty(char mark) {
 class ConfigCenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tables.Write("TextInfo.bin", Table({gametables::Text("TEXT_Tip", "shipped")}, 512));
+        tables.Write("TextInfo.bin",
+                     Table({gametables::Text("TEXT_Tip", "shipped")}, TextModel::kTextInfoSize));
         tables.Write("DifficultyInfo.bin", Table({Difficulty('n')}, 909));
         tables.Write("AdvanceDifficultyInfo.bin", Table({Difficulty('a'), Difficulty('b')}, 909));
         tables.Write("RatingInfo.bin", Table({std::string(5, 'r')}, 5));
         tables.Files().Bundle().Write("Config/translation_cfg.xml",
                                       "<Data><TranslationList><Translation ID=\"1\" Title=\"one\"/>"
                                       "</TranslationList></Data>");
+        tables.UseCenterChecker();
         Zudad::Singleton<ConfigCenter>::Create();
         ConfigCenter::self->PreInit();
     }
@@ -53,10 +55,14 @@ TEST_F(ConfigCenterTest, PreInitServesTheStartUpScreensOnly) {
 }
 
 TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
-    // The resource update has downloaded a newer text table.
-    tables.Files().Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/TextInfo.bin\n");
-    tables.Files().Home().Write("Library/Caches/Upgrade/Config/TextInfo.bin",
-                                Table({gametables::Text("TEXT_Tip", "updated")}, 512));
+    // The resource update has downloaded a newer text table with lists that name it.
+    const std::string updated = Table({gametables::Text("TEXT_Tip", "updated")}, TextModel::kTextInfoSize);
+    tables.Files().Home().Write("Library/Caches/Upgrade/Config/TextInfo.bin", updated);
+    sormtest::WriteLists(tables.Files(), {{"Config/TextInfo.bin", updated}}, "Library/Caches/Upgrade/");
+    tables.Files().Home().Write("Library/Caches/Upgrade/Upgrade.list",
+                                "Config/TextInfo.bin\n"
+                                "Module/BackGround/bg001.npModule.bin\n"
+                                "Sprite/Character/Chara_Test.npSprite.bin\n");
     r3aFileReloadUpdateList();
     EXPECT_EQ(Tip(), "shipped");
 
@@ -84,7 +90,8 @@ TEST_F(ConfigCenterTest, ASecondInitChangesNothing) {
     Config().Init();
     TextModel* texts = Config().GetTextModel();
     GameDifficultyModel* normal = Config().GetDifficultyModel(0);
-    tables.Write("TextInfo.bin", Table({gametables::Text("TEXT_Tip", "rewritten")}, 512));
+    tables.Write("TextInfo.bin",
+                 Table({gametables::Text("TEXT_Tip", "rewritten")}, TextModel::kTextInfoSize));
     tables.Write("DifficultyInfo.bin", Table({Difficulty('x'), Difficulty('y')}, 909));
 
     Config().Init();

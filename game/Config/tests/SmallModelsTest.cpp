@@ -56,7 +56,7 @@ TEST_F(SmallModels, VectorModelsCopyEveryRecordOfTheirSize) {
     // White records of another size are refused as a whole, never read past.
     testsupport::LogCapture log;
     EXPECT_EQ(WhiteModel().GetCount(), 0u);
-    EXPECT_TRUE(log.Contains("WhiteInfo.bin has 200-byte records where 260 are expected"));
+    EXPECT_TRUE(log.Contains("expected 260-byte records"));
 }
 
 TEST_F(SmallModels, RecordsByIdKeepTheLaterOfTwo) {
@@ -75,7 +75,7 @@ TEST_F(SmallModels, RecordsByIdKeepTheLaterOfTwo) {
 
 TEST_F(SmallModels, HelpSkipsAndroidAndMarkedRecords) {
     auto help = [](int32_t value, const std::string& tag, const std::string& text) {
-        std::string r(64, '\0');
+        std::string r(512, '\0');
         PutU32(r, 0, static_cast<uint32_t>(value));
         PutText(r, 4, tag, 10);
         PutText(r, 14, text, 50);
@@ -83,10 +83,11 @@ TEST_F(SmallModels, HelpSkipsAndroidAndMarkedRecords) {
     };
     tables.Write("QandAText.bin", Table({help(1, "ios", "Q1"), help(2, "android", "Q2"), help(-1, "", "Q3"),
                                          help(4, "", "Q4"), help(5, "androidx", "Q5")},
-                                        64));
+                                        512));
     QAndAConfig qa;
     EXPECT_EQ(qa.GetQA(), (std::vector<std::string>{"Q1", "Q4", "Q5"}));
-    tables.Write("QandAText.bin", Table({}, 64));
+    tables.Write("QandAText.bin", Table({}, 512));
+    RatingModel missing; // another table in between, so that the loader reads the new one
     EXPECT_FALSE(qa.LoadCfg());
     EXPECT_TRUE(qa.GetQA().empty());
 }
@@ -95,7 +96,8 @@ TEST_F(SmallModels, ShareFailureTexts) {
     tables.Write("TextInfo.bin", Table({gametables::Text("TEXT_ShareZimo_NotSupportApi", "no api"),
                                         gametables::Text("TEXT_ShareOstrell_NotInstall", "not installed"),
                                         gametables::Text("TEXT_Share_Failed", "failed")},
-                                       512));
+                                       640));
+    tables.UseCenterChecker();
     Zudad::Singleton<ConfigCenter>::Create();
     ConfigCenter::self->PreInit();
     const struct {

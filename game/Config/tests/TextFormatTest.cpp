@@ -84,7 +84,8 @@ TEST(TextFormatTest, StringUtilitiesLookUpAndCutAt511Bytes) {
     tables.Write("TextInfo.bin",
                  gametables::Table({gametables::Text("TEXT_Long", std::string(300, 'x') + "%s"),
                                     gametables::Text("TEXT_Score", "Score %d")},
-                                   512));
+                                   640));
+    tables.UseCenterChecker();
     EXPECT_EQ(StrUtils::GetLocalizetionString("TEXT_Score"), ""); // no configuration center yet
     Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
     HalvornGame::ConfigCenter::self->PreInit();

@@ -19,19 +19,19 @@ protected:
     void TearDown() override { Zudad::Singleton<LocalSaveHelper>::DestroyInstance(); }
 
     // Loading tips "t0", "t1", ... of the given kinds.
-    void Kinds(std::initializer_list<uint32_t> kinds) const {
+    void Kinds(std::initializer_list<uint32_t> kinds) {
         std::vector<std::string> records;
         for (uint32_t kind : kinds) {
             records.push_back(Tip(0, "t" + std::to_string(records.size()), kind));
         }
         tables.Write(TextModel::BINFILENAME_TIPSTEXT, Table(records, 208));
     }
-    void Texts(const std::vector<std::pair<std::string, std::string>>& texts) const {
+    void Texts(const std::vector<std::pair<std::string, std::string>>& texts) {
         std::vector<std::string> records;
         for (const auto& t : texts) {
             records.push_back(gametables::Text(t.first, t.second));
         }
-        tables.Write(TextModel::BINFILENAME_TEXTINFO, Table(records, 512));
+        tables.Write(TextModel::BINFILENAME_TEXTINFO, Table(records, TextModel::kTextInfoSize));
     }
     static LocalSaveHelper& Options() { return *LocalSaveHelper::self; }
 
@@ -40,10 +40,10 @@ protected:
 
 TEST_F(TextModelTest, TextsByKeyAndMessagesById) {
     Texts({{"TEXT_Tip", "first"}, {"TEXT_Other", "other"}, {"TEXT_Tip", "later"}});
-    std::string message(64, '\0');
+    std::string message;
     gametables::PutU32(message, 0, 7);
     gametables::PutText(message, 4, "seven", 60);
-    tables.Write(TextModel::BINFILENAME_MESSAGEINFO, Table({message}, 64));
+    tables.Write(TextModel::BINFILENAME_MESSAGEINFO, Table({message}, TextModel::kMessageInfoSize));
 
     TextModel texts;
     EXPECT_EQ(texts.GetTextContent("TEXT_Tip"), "later");
@@ -55,13 +55,13 @@ TEST_F(TextModelTest, TextsByKeyAndMessagesById) {
 }
 
 TEST_F(TextModelTest, UnterminatedFieldsStopAtTheirEnd) {
-    // Every byte of key and text set: a scan for the terminator must stop at the field's end
-    // (the last record's text runs up to the trailing byte).
-    tables.Write(TextModel::BINFILENAME_TEXTINFO,
-                 Table({gametables::Text(std::string(128, 'K'), std::string(40, 'v'), 168)}, 168));
+    // Every byte of key and text set: the scan for a terminator stops at the field's end.
+    tables.Write(
+        TextModel::BINFILENAME_TEXTINFO,
+        Table({gametables::Text(std::string(128, 'K'), std::string(512, 'v'))}, TextModel::kTextInfoSize));
     tables.Write(TextModel::BINFILENAME_TIPSTEXT, Table({Tip(0, std::string(200, 'a'), 0)}, 208));
     TextModel texts;
-    EXPECT_EQ(texts.GetTextContent(std::string(128, 'K')), std::string(40, 'v'));
+    EXPECT_EQ(texts.GetTextContent(std::string(128, 'K')), std::string(512, 'v'));
     EXPECT_EQ(texts.GetTipsText(), std::string(TextModel::kMaxTipBytes, 'a'));
 }
 
@@ -74,7 +74,7 @@ TEST_F(TextModelTest, MissingOrMisshapenTablesLeaveTheirCollectionsEmpty) {
     EXPECT_EQ(texts.GetTipsText(), "");
     EXPECT_EQ(texts.GetTextContent("TEXT_Tip"), "");
     EXPECT_EQ(texts.GetTalkTips(0), nullptr);
-    EXPECT_TRUE(log.Contains("TipsText.bin has 100-byte records where 208 are expected"));
+    EXPECT_TRUE(log.Contains("expected 208-byte records"));
 }
 
 TEST_F(TextModelTest, HiddenTipsAreSkippedAndTheIndexWraps) {
