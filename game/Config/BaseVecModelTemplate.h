@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "ConfigTable.h"
@@ -13,8 +11,6 @@ namespace HalvornGame {
 /// A model keeping a copy of every record of one table, read by index. T is the record's byte
 /// image: its size is the table's record size.
 template <typename T> class BaseVecModelTemplate {
-    static_assert(std::is_trivially_copyable_v<T>, "records are copied as bytes");
-
 public:
     virtual ~BaseVecModelTemplate() = default;
 
@@ -22,9 +18,7 @@ public:
     /// without records, changes nothing.
     void Init(const char* tableName) {
         ConfigTable::ForEachRecord(tableName, sizeof(T), [this](const uint8_t* record) {
-            auto copy = std::make_unique<T>();
-            std::memcpy(static_cast<void*>(copy.get()), record, sizeof(T));
-            m_vecInfo.push_back(std::move(copy));
+            m_vecInfo.push_back(ConfigTable::Copy<T>(record));
         });
     }
 

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace HalvornGame {
 
@@ -17,6 +20,14 @@ public:
     // Loads the table for records of recordSize bytes and visits them in order; returns how many
     // were visited. A missing or rejected table, or one of another record size, visits nothing.
     static int32_t ForEachRecord(const char* name, size_t recordSize, const Visit& visit);
+
+    // A heap copy of a record whose byte image is T (the table's record size is sizeof(T)).
+    template <typename T> static std::unique_ptr<T> Copy(const uint8_t* record) {
+        static_assert(std::is_trivially_copyable_v<T>, "records are copied as bytes");
+        auto copy = std::make_unique<T>();
+        std::memcpy(static_cast<void*>(copy.get()), record, sizeof(T));
+        return copy;
+    }
 
     static uint32_t U32(const uint8_t* record, size_t offset);
     static int32_t I32(const uint8_t* record, size_t offset) {

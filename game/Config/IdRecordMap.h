@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
-#include <type_traits>
 
 #include "ConfigTable.h"
 
@@ -13,14 +11,10 @@ namespace HalvornGame {
 /// Copies of a table's records by the id in their first 32-bit value; a later record with the
 /// same id replaces the earlier one. T is the record's byte image.
 template <typename T> class IdRecordMap {
-    static_assert(std::is_trivially_copyable_v<T>, "records are copied as bytes");
-
 public:
     void Load(const char* tableName) {
         ConfigTable::ForEachRecord(tableName, sizeof(T), [this](const uint8_t* record) {
-            auto copy = std::make_unique<T>();
-            std::memcpy(static_cast<void*>(copy.get()), record, sizeof(T));
-            m_Records[ConfigTable::U32(record, 0)] = std::move(copy);
+            m_Records[ConfigTable::U32(record, 0)] = ConfigTable::Copy<T>(record);
         });
     }
     /// The record with id, or null.
