@@ -1,10 +1,7 @@
 // The game's bridges to the shell's overlays and the loading-tip rotation they rely on.
-#include "ConfigCenter.h"
 #include "LoadingNet.h"
 #include "LoadingScene.h"
-#include "LocalSaveHelper.h"
 #include "OverlayDelegate.h"
-#include "TextModel.h"
 #include "WebViewManager.h"
 #include "WebViewManagerLinux.h"
 
@@ -121,100 +118,6 @@ TEST_F(OverlayBridge, WebViewNeedsAHideBeforeTheNextShow) {
     OverlayDelegate::Register(&recorder);
     first->ShowView("http://127.0.0.1/notice", ViewRect{});
     EXPECT_EQ(recorder.calls.size(), 2u);
-}
-
-// ---- Loading tips -------------------------------------------------------------------------
-
-class LoadingTips : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Zudad::Singleton<LocalSaveHelper>::Create();
-        Zudad::Singleton<ConfigCenter>::Create();
-        ConfigCenter::self->PreInit();
-        ASSERT_NE(Text(), nullptr);
-    }
-    void TearDown() override {
-        Zudad::Singleton<ConfigCenter>::DestroyInstance();
-        Zudad::Singleton<LocalSaveHelper>::DestroyInstance();
-    }
-    static TextModel* Text() { return ConfigCenter::self->GetTextModel(); }
-    static LocalSaveHelper& Options() { return *LocalSaveHelper::self; }
-    // Tips named "t0", "t1", ... of the given kinds.
-    static void Kinds(std::initializer_list<uint32_t> kinds) {
-        std::string list = "# test tips\n";
-        uint32_t i = 0;
-        for (uint32_t kind : kinds) {
-            list += std::to_string(kind) + ",t" + std::to_string(i++) + "\n";
-        }
-        ASSERT_EQ(Text()->LoadTipsList(list), kinds.size());
-    }
-};
-
-TEST_F(LoadingTips, HiddenTipsAreSkippedAndTheIndexWraps) {
-    Kinds({0, 3, 0});
-    Options().SetTipsIndexRaw(1);
-    EXPECT_EQ(Text()->GetTipsText(), "t2");
-    EXPECT_EQ(Options().GetCurTipsTextIndex(), 0);
-    EXPECT_EQ(Text()->GetTipsText(), "t0");
-    EXPECT_EQ(Text()->GetTipsText(), "t2");
-
-    for (int32_t outOfRange : {7, 3, -1}) {
-        Options().SetTipsIndexRaw(outOfRange);
-        EXPECT_EQ(Text()->GetTipsText(), "t0") << outOfRange;
-        EXPECT_EQ(Options().GetCurTipsTextIndex(), 1) << outOfRange;
-    }
-}
-
-TEST_F(LoadingTips, NoShownTipGivesTheEmptyText) {
-    Kinds({3, 3});
-    Options().SetTipsIndexRaw(1);
-    EXPECT_EQ(Text()->GetTipsText(), "");
-    EXPECT_EQ(Options().GetCurTipsTextIndex(), 1);
-    EXPECT_EQ(Text()->GetRealPlayedTipsCount(0, 2), 2);
-    Kinds({});
-    EXPECT_EQ(Text()->GetTipsText(), "");
-}
-
-TEST_F(LoadingTips, PlayedCountStepsOverHiddenTips) {
-    Kinds({0, 3, 0, 0});
-    EXPECT_EQ(Text()->GetRealPlayedTipsCount(0, 2), 3);
-    EXPECT_EQ(Text()->GetRealPlayedTipsCount(0, 0), 0);
-    // From 3: 0 is shown, 1 passed over, 2 shown.
-    EXPECT_EQ(Text()->GetRealPlayedTipsCount(3, 2), 3);
-    // Whole rounds: three shown tips a round of four steps.
-    EXPECT_EQ(Text()->GetRealPlayedTipsCount(0, 3 * 1000 + 2), 4 * 1000 + 3);
-    EXPECT_EQ(Options().SetCurTipsTextIndex(0, 2), 3);
-    EXPECT_EQ(Options().SetCurTipsTextIndex(3, 2), 2);
-    EXPECT_EQ(Options().GetCurTipsTextIndex(), 2);
-    // A count so large the steps do not fit still lands on the right tip.
-    const int32_t far = Options().SetCurTipsTextIndex(0, 2147483647);
-    EXPECT_GE(far, 0);
-    EXPECT_LT(far, 4);
-}
-
-TEST_F(LoadingTips, ListLinesNeedAKind) {
-    const std::string list = "# comment\r\n"
-                             "0,first, with a comma\r\n"
-                             "\n"
-                             "no kind here\n"
-                             "x,bad kind\n"
-                             "3,hidden\n"
-                             "1," +
-                             std::string(250, 'a') + "\n" + "2,\xE4\xB8\xAD";
-    ASSERT_EQ(Text()->LoadTipsList(list), 4u);
-    EXPECT_EQ(Text()->GetTipsText(), "first, with a comma");
-    EXPECT_EQ(Text()->GetTipsText(), std::string(TextModel::kMaxTipBytes, 'a'));
-    EXPECT_EQ(Text()->GetTipsText(), "\xE4\xB8\xAD");
-    EXPECT_EQ(Text()->GetTipsText(), "first, with a comma");
-}
-
-TEST_F(LoadingTips, LongTipIsCutAtACharacterBoundary) {
-    std::string text;
-    for (int i = 0; i < 70; ++i) {
-        text += "\xE4\xB8\xAD"; // 3 bytes each: 210 bytes
-    }
-    ASSERT_EQ(Text()->LoadTipsList("0," + text + "\n"), 1u);
-    EXPECT_EQ(Text()->GetTipsText(), text.substr(0, 198));
 }
 
 } // namespace

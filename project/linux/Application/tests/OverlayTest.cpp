@@ -195,8 +195,11 @@ protected:
         Zudad::Singleton<HalvornGame::LocalSaveHelper>::Create();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->PreInit();
-        HalvornGame::ConfigCenter::self->GetTextModel()->LoadTipsList("0,t0\n0,t1\n0,t2\n0,t3\n0,t4\n0,t5\n"
-                                                                      "0,t6\n0,t7\n0,t8\n0,t9\n");
+        std::vector<HalvornGame::TipsText> tips(10);
+        for (size_t i = 0; i < tips.size(); ++i) {
+            tips[i].text = "t" + std::to_string(i);
+        }
+        HalvornGame::ConfigCenter::self->GetTextModel()->SetTips(tips);
     }
     void TearDown() override {
         Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();

@@ -1,0 +1,72 @@
+#include "ConfigCenter.h"
+
+#include "DataEncryptor.h"
+#include "DeviceAdaptor.h"
+#include "GameConfig.h"
+#include "GameDifficultyModel.h"
+#include "GameStrDef.h"
+#include "QAndAConfig.h"
+#include "RatingModel.h"
+#include "ServiceTrace.h"
+#include "ShareModel.h"
+#include "TextModel.h"
+#include "TranslationConfig.h"
+#include "TutorialModel.h"
+#include "WhiteModel.h"
+
+namespace HalvornGame {
+
+ConfigCenter::ConfigCenter() {
+    ServiceTrace::Note("+ConfigCenter");
+}
+
+ConfigCenter::~ConfigCenter() {
+    ServiceTrace::Note("-ConfigCenter");
+}
+
+void ConfigCenter::PreInit() {
+    ServiceTrace::Note("ConfigCenter::PreInit");
+    mDeviceAdaptor = std::make_unique<DeviceAdaptor>();
+    mDataEncryptor = std::make_unique<DataEncryptor>();
+    mTextModel = std::make_unique<TextModel>();
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->LoadConfig("Config/", "GameCore_Config.xml");
+        GameConfig::self->LoadBackUpQAServer();
+    }
+}
+
+void ConfigCenter::Init() {
+    if (mInited) {
+        return;
+    }
+    ServiceTrace::Note("ConfigCenter::Init");
+    mTextModel.reset();
+    mDataEncryptor.reset();
+    // The lists are read again: the resource update may have replaced them with the tables.
+    mDataEncryptor = std::make_unique<DataEncryptor>();
+    mTranslation = std::make_unique<TranslationConfig>();
+    mTranslation->LoadCfg(TRANSLATION_CFG);
+    // TODO(AlternateBGModel): the background alternation, from "Config/AlternateBG_Config.xml".
+    mQAndA = std::make_unique<QAndAConfig>();
+    mDifficulty[0] = std::make_unique<GameDifficultyModel>();
+    mDifficulty[0]->Init(GameStrDef::DIFFICULTY_INFO);
+    mDifficulty[1] = std::make_unique<GameDifficultyModel>();
+    mDifficulty[1]->Init(GameStrDef::ADVANCE_DIFFICULTY_INFO);
+    mComboSettle = std::make_unique<ComboSettleModel>();
+    // TODO(LocalSaveHelper): load the local options and flags.
+    mTextModel = std::make_unique<TextModel>();
+    // TODO(NoticeModel): the empty notice model.
+    mTutorial = std::make_unique<TutorialModel>();
+    mShare = std::make_unique<ShareModel>();
+    mRating = std::make_unique<RatingModel>();
+    mWhite = std::make_unique<WhiteModel>();
+    // TODO(LoginRewardModel, NetConfigManager, DailyTaskModel): the login rewards, the server
+    // configuration cache and the daily tasks.
+    mInited = true;
+}
+
+GameDifficultyModel* ConfigCenter::GetDifficultyModel(int32_t version) const {
+    return version == 0 || version == 1 ? mDifficulty[version].get() : nullptr;
+}
+
+} // namespace HalvornGame

@@ -1,0 +1,121 @@
+#include "SormBinLoader.h"
+
+#include <cstring>
+
+#include "ConfigCenter.h"
+#include "ConfigFile.h"
+#include "DataEncryptor.h"
+#include "ServiceTrace.h"
+#include "SormTableFormat.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+SormBinLoader::SormBinLoader() {
+    ServiceTrace::Note("+SormBinLoader");
+}
+
+SormBinLoader::~SormBinLoader() {
+    ServiceTrace::Note("-SormBinLoader");
+}
+
+void SormBinLoader::Init() {
+    Create();
+    ServiceTrace::Note("SormBinLoader::Init");
+}
+
+void SormBinLoader::Release() {
+    DestroyInstance();
+}
+
+int32_t SormBinLoader::LoadFile(const std::string& name, bool /*flag*/, size_t recordSize) {
+    if (mResPath.empty()) {
+        return -1;
+    }
+    if (!mCurrentFile.empty() && name == mCurrentFile) {
+        // The table is still held: a second consumer of it gets it, provided its records agree.
+        if (mRecordCount > 0 && static_cast<size_t>(mRecordSize) != recordSize) {
+            r3aLog("SormBinLoader: %s has %d-byte records, not %zu", name.c_str(), mRecordSize, recordSize);
+            return -1;
+        }
+        return mRecordCount;
+    }
+    releaseBuf();
+    const int32_t result = loadFileDirectly(mResPath + name, recordSize);
+    // A failed name does not stay current, so that asking for it again tries again.
+    mCurrentFile = result >= 0 ? name : std::string();
+    return result;
+}
+
+int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSize) {
+    std::vector<uint8_t> bytes;
+    if (ReadConfigFile(path, bytes) != ConfigFileResult::Read) {
+        return -1;
+    }
+    const size_t size = bytes.size();
+    // Header and trailing byte at least, before anything is read from it.
+    if (size < SormTable::kHeaderSize + 1) {
+        r3aLog("SormBinLoader: %s is %zu bytes, shorter than a table header", path.c_str(), size);
+        return -1;
+    }
+    DataEncryptor* checker = mChecker;
+    if (checker == nullptr && ConfigCenter::self != nullptr) {
+        checker = ConfigCenter::self->GetDataEncryptor();
+    }
+    if (checker == nullptr) {
+        r3aLog("SormBinLoader: no integrity checker; %s not used", path.c_str());
+        return -1;
+    }
+    if (!checker->Decrypt(path, bytes.data(), size)) {
+        return -1;
+    }
+    const size_t length = size - 1; // the trailing marker byte is not table data
+    const int32_t count = SormTable::GetLE32(bytes.data() + SormTable::kCountOffset);
+    const int32_t dataOffset = SormTable::GetLE32(bytes.data() + SormTable::kDataOffsetOffset);
+    if (count < 0 || dataOffset < static_cast<int32_t>(SormTable::kHeaderSize) ||
+        static_cast<size_t>(dataOffset) > length) {
+        r3aLog("SormBinLoader: %s has count %d and data offset %d in %zu bytes", path.c_str(), count,
+               dataOffset, size);
+        return -1;
+    }
+    int32_t record = 0;
+    if (count > 0) {
+        // Over the data without the trailing byte, so that a one-record table is not one byte
+        // longer than its consumer's record.
+        const size_t derived = (length - static_cast<size_t>(dataOffset)) / static_cast<size_t>(count);
+        if (derived != recordSize || recordSize == 0) {
+            r3aLog("SormBinLoader: %s holds %d records of %zu bytes, expected %zu-byte records", path.c_str(),
+                   count, derived, recordSize);
+            return -1;
+        }
+        record = static_cast<int32_t>(derived);
+    }
+    mData = std::move(bytes);
+    mRecordCount = count;
+    mRecordSize = record;
+    return count;
+}
+
+const void* SormBinLoader::GetUnitByIndex(int32_t index) const {
+    if (index < 0 || index >= mRecordCount || mData.empty()) {
+        return nullptr;
+    }
+    return mData.data() + SormTable::kHeaderSize +
+           static_cast<size_t>(index) * static_cast<size_t>(mRecordSize);
+}
+
+std::string SormBinLoader::FieldText(const char* field, size_t width) {
+    if (field == nullptr) {
+        return std::string();
+    }
+    return std::string(field, strnlen(field, width));
+}
+
+void SormBinLoader::releaseBuf() {
+    mData.clear();
+    mData.shrink_to_fit();
+    mRecordCount = 0;
+    mRecordSize = 0;
+}
+
+} // namespace HalvornGame

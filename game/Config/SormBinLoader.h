@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Singleton.h"
+
+namespace HalvornGame {
+
+class DataEncryptor;
+
+// Loads one binary table at a time from its resource folder (an updated copy wins), has the
+// configuration center's integrity checker accept it, and hands out its records by index.
+// Consumers copy what they need before the next table is loaded.
+class SormBinLoader : public Zudad::Singleton<SormBinLoader> {
+public:
+    SormBinLoader();
+    ~SormBinLoader();
+
+    static void Init();
+    static SormBinLoader* GetInstance() { return self; }
+    static void Release();
+
+    void SetResPath(const std::string& path) { mResPath = path; }
+    const std::string& GetResPath() const { return mResPath; }
+
+    // Loads resource path + name for a consumer whose records are recordSize bytes; returns the
+    // record count, or -1 when nothing usable was loaded (empty resource path, missing file,
+    // rejected by the integrity check, or a layout that does not fit the file or the consumer).
+    // Asking again for the table already loaded keeps it and returns its count. The flag has no
+    // effect.
+    int32_t LoadFile(const std::string& name, bool flag, size_t recordSize);
+    template <class Record> int32_t LoadTable(const std::string& name) {
+        return LoadFile(name, true, sizeof(Record));
+    }
+
+    // Record index, or null outside [0, count). Valid until another table is loaded.
+    const void* GetUnitByIndex(int32_t index) const;
+    int32_t GetRecordCount() const { return mRecordCount; }
+    int32_t GetRecordSize() const { return mRecordSize; }
+    const std::string& GetCurrentFile() const { return mCurrentFile; }
+
+    // A fixed-width text field of a record: up to its first NUL, never past width bytes, since a
+    // table's texts need not be terminated.
+    static std::string FieldText(const char* field, size_t width);
+
+    // The checker tables are judged by; the configuration center's unless one is set (tests).
+    void SetChecker(DataEncryptor* checker) { mChecker = checker; }
+
+private:
+    int32_t loadFileDirectly(const std::string& path, size_t recordSize);
+    void releaseBuf();
+
+    std::string mResPath;
+    std::string mCurrentFile;
+    std::vector<uint8_t> mData;
+    int32_t mRecordSize = 0;
+    int32_t mRecordCount = 0;
+    DataEncryptor* mChecker = nullptr; // not owned
+};
+
+} // namespace HalvornGame

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "ConfigCenter.h"
+#include "GameDifficultyModel.h"
+#include "GameTables.h"
+#include "QAndAConfig.h"
+#include "RatingModel.h"
+#include "ShareModel.h"
+#include "TextModel.h"
+#include "TranslationConfig.h"
+#include "TutorialModel.h"
+#include "WhiteModel.h"
+#include "r3aFile.h"
+
+namespace {
+
+using gametables::Table;
+using namespace HalvornGame;
+
+std::string Difficulty(char mark) {
+    std::string r(909, '\0');
+    r[0] = mark;
+    return r;
+}
+
+class ConfigCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables.Write("TextInfo.bin",
+                     Table({gametables::Text("TEXT_Tip", "shipped")}, TextModel::kTextInfoSize));
+        tables.Write("DifficultyInfo.bin", Table({Difficulty('n')}, 909));
+        tables.Write("AdvanceDifficultyInfo.bin", Table({Difficulty('a'), Difficulty('b')}, 909));
+        tables.Write("RatingInfo.bin", Table({std::string(5, 'r')}, 5));
+        tables.Files().Bundle().Write("Config/translation_cfg.xml",
+                                      "<Data><TranslationList><Translation ID=\"1\" Title=\"one\"/>"
+                                      "</TranslationList></Data>");
+        tables.UseCenterChecker();
+        Zudad::Singleton<ConfigCenter>::Create();
+        ConfigCenter::self->PreInit();
+    }
+    void TearDown() override { Zudad::Singleton<ConfigCenter>::DestroyInstance(); }
+    static ConfigCenter& Config() { return *ConfigCenter::self; }
+    static std::string Tip() { return Config().GetTextModel()->GetTextContent("TEXT_Tip"); }
+
+    gametables::TableSandbox tables;
+};
+
+TEST_F(ConfigCenterTest, PreInitServesTheStartUpScreensOnly) {
+    EXPECT_NE(Config().GetDeviceAdaptor(), nullptr);
+    EXPECT_EQ(Tip(), "shipped");
+    EXPECT_FALSE(Config().IsInited());
+    EXPECT_EQ(Config().GetTranslationConfig(), nullptr);
+    EXPECT_EQ(Config().GetDifficultyModel(0), nullptr);
+    EXPECT_EQ(Config().GetWhiteModel(), nullptr);
+}
+
+TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
+    // The resource update has downloaded a newer text table with lists that name it.
+    const std::string updated = Table({gametables::Text("TEXT_Tip", "updated")}, TextModel::kTextInfoSize);
+    tables.Files().Home().Write("Library/Caches/Upgrade/Config/TextInfo.bin", updated);
+    sormtest::WriteLists(tables.Files(), {{"Config/TextInfo.bin", updated}}, "Library/Caches/Upgrade/");
+    tables.Files().Home().Write("Library/Caches/Upgrade/Upgrade.list",
+                                "Config/TextInfo.bin\n"
+                                "Module/BackGround/bg001.npModule.bin\n"
+                                "Sprite/Character/Chara_Test.npSprite.bin\n");
+    r3aFileReloadUpdateList();
+    EXPECT_EQ(Tip(), "shipped");
+
+    Config().Init();
+    EXPECT_TRUE(Config().IsInited());
+    EXPECT_EQ(Tip(), "updated");
+    EXPECT_EQ(Config().GetTranslationConfig()->GetTitle(1), "one");
+    ASSERT_EQ(Config().GetDifficultyModel(0)->GetCount(), 1u);
+    EXPECT_EQ(Config().GetDifficultyModel(0)->GetSectionInfo(0)->bytes[0], 'n');
+    // Game version 1 plays the advanced table.
+    ASSERT_EQ(Config().GetDifficultyModel(1)->GetCount(), 2u);
+    EXPECT_EQ(Config().GetDifficultyModel(1)->GetSectionInfo(1)->bytes[0], 'b');
+    EXPECT_EQ(Config().GetDifficultyModel(2), nullptr);
+    EXPECT_EQ(Config().GetComboSettleModel()->type, -1);
+    EXPECT_EQ(Config().GetComboSettleModel()->value, 0);
+    EXPECT_EQ(Config().GetRatingModel()->GetCount(), 1u);
+    // Missing tables leave their models empty, and the rest still load.
+    EXPECT_EQ(Config().GetWhiteModel()->GetCount(), 0u);
+    EXPECT_TRUE(Config().GetQAndAConfig()->GetQA().empty());
+    EXPECT_EQ(Config().GetTutorialModel()->GetTutorialInfo(1), nullptr);
+    EXPECT_EQ(Config().GetShareModel()->GetShareInfo(1), nullptr);
+}
+
+TEST_F(ConfigCenterTest, ASecondInitChangesNothing) {
+    Config().Init();
+    TextModel* texts = Config().GetTextModel();
+    GameDifficultyModel* normal = Config().GetDifficultyModel(0);
+    tables.Write("TextInfo.bin",
+                 Table({gametables::Text("TEXT_Tip", "rewritten")}, TextModel::kTextInfoSize));
+    tables.Write("DifficultyInfo.bin", Table({Difficulty('x'), Difficulty('y')}, 909));
+
+    Config().Init();
+    EXPECT_EQ(Config().GetTextModel(), texts);
+    EXPECT_EQ(Config().GetDifficultyModel(0), normal);
+    EXPECT_EQ(Tip(), "shipped");
+    EXPECT_EQ(normal->GetCount(), 1u);
+}
+
+} // namespace

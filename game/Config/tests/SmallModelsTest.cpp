@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "ConfigAssistant.h"
+#include "ConfigCenter.h"
+#include "GameDifficultyModel.h"
+#include "GameTables.h"
+#include "QAndAConfig.h"
+#include "RatingModel.h"
+#include "ShareModel.h"
+#include "TestSupport.h"
+#include "TranslationConfig.h"
+#include "TutorialModel.h"
+#include "WhiteModel.h"
+
+namespace {
+
+using gametables::PutText;
+using gametables::PutU32;
+using gametables::Table;
+using namespace HalvornGame;
+
+// A record of size bytes whose first value is id and whose last byte is mark.
+std::string Record(size_t size, uint32_t id, char mark) {
+    std::string r(size, '\0');
+    PutU32(r, 0, id);
+    r[size - 1] = mark;
+    return r;
+}
+
+class SmallModels : public ::testing::Test {
+protected:
+    gametables::TableSandbox tables;
+};
+
+TEST_F(SmallModels, VectorModelsCopyEveryRecordOfTheirSize) {
+    tables.Write("DifficultyInfo.bin", Table({Record(909, 1, 'a'), Record(909, 2, 'b')}, 909));
+    tables.Write("RatingInfo.bin", Table({Record(5, 0, 'r')}, 5));
+    tables.Write("WhiteInfo.bin", Table({Record(260, 0, 'w'), Record(260, 0, 'x')}, 200));
+
+    GameDifficultyModel difficulty;
+    difficulty.Init("DifficultyInfo.bin");
+    ASSERT_EQ(difficulty.GetCount(), 2u);
+    EXPECT_EQ(difficulty.GetSectionInfo(1)->bytes[0], 2);
+    EXPECT_EQ(difficulty.GetSectionInfo(1)->bytes[908], 'b');
+    for (int16_t outside : {-1, 2, 32767}) {
+        EXPECT_EQ(difficulty.GetSectionInfo(outside), nullptr) << outside;
+    }
+    // A second table is appended to what the model holds; a missing one changes nothing.
+    difficulty.Init("AdvanceDifficultyInfo.bin");
+    tables.Write("AdvanceDifficultyInfo.bin", Table({Record(909, 3, 'c')}, 909));
+    difficulty.Init("AdvanceDifficultyInfo.bin");
+    ASSERT_EQ(difficulty.GetCount(), 3u);
+    EXPECT_EQ(difficulty.GetSectionInfo(2)->bytes[908], 'c');
+
+    EXPECT_EQ(RatingModel().GetSectionInfo(0)->bytes[4], 'r');
+    // White records of another size are refused as a whole, never read past.
+    testsupport::LogCapture log;
+    EXPECT_EQ(WhiteModel().GetCount(), 0u);
+    EXPECT_TRUE(log.Contains("expected 260-byte records"));
+}
+
+TEST_F(SmallModels, RecordsByIdKeepTheLaterOfTwo) {
+    tables.Write("TutorialInfo.bin",
+                 Table({Record(328, 5, 'a'), Record(328, 6, 'b'), Record(328, 5, 'c')}, 328));
+    tables.Write("ShareInfo.bin", Table({Record(1412, 9, 's')}, 1412));
+    TutorialModel tutorial;
+    ASSERT_NE(tutorial.GetTutorialInfo(5), nullptr);
+    EXPECT_EQ(tutorial.GetTutorialInfo(5)->bytes[327], 'c');
+    EXPECT_EQ(tutorial.GetTutorialInfo(6)->bytes[327], 'b');
+    EXPECT_EQ(tutorial.GetTutorialInfo(7), nullptr);
+    ShareModel share;
+    EXPECT_EQ(share.GetShareInfo(9)->bytes[1411], 's');
+    EXPECT_EQ(share.GetShareInfo(5), nullptr);
+}
+
+TEST_F(SmallModels, HelpSkipsAndroidAndMarkedRecords) {
+    auto help = [](int32_t value, const std::string& tag, const std::string& text) {
+        std::string r(512, '\0');
+        PutU32(r, 0, static_cast<uint32_t>(value));
+        PutText(r, 4, tag, 10);
+        PutText(r, 14, text, 50);
+        return r;
+    };
+    tables.Write("QandAText.bin", Table({help(1, "ios", "Q1"), help(2, "android", "Q2"), help(-1, "", "Q3"),
+                                         help(4, "", "Q4"), help(5, "androidx", "Q5")},
+                                        512));
+    QAndAConfig qa;
+    EXPECT_EQ(qa.GetQA(), (std::vector<std::string>{"Q1", "Q4", "Q5"}));
+    tables.Write("QandAText.bin", Table({}, 512));
+    RatingModel missing; // another table in between, so that the loader reads the new one
+    EXPECT_FALSE(qa.LoadCfg());
+    EXPECT_TRUE(qa.GetQA().empty());
+}
+
+TEST_F(SmallModels, ShareFailureTexts) {
+    tables.Write("TextInfo.bin", Table({gametables::Text("TEXT_ShareZimo_NotSupportApi", "no api"),
+                                        gametables::Text("TEXT_ShareOstrell_NotInstall", "not installed"),
+                                        gametables::Text("TEXT_Share_Failed", "failed")},
+                                       640));
+    tables.UseCenterChecker();
+    Zudad::Singleton<ConfigCenter>::Create();
+    ConfigCenter::self->PreInit();
+    const struct {
+        int32_t code;
+        const char* text;
+    } cases[] = {{1001, ""},
+                 {2002, ""},
+                 {1004, ""} /* key missing */,
+                 {1005, "no api"},
+                 {2000, "not installed"},
+                 {2001, ""},
+                 {0, "failed"},
+                 {-7, "failed"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShareModel::GetShareFailedDesc(c.code), c.text) << c.code;
+    }
+    Zudad::Singleton<ConfigCenter>::DestroyInstance();
+}
+
+TEST_F(SmallModels, SharePictureBytes) {
+    const std::string picture = tables.Files().Bundle().Write("share.png", std::string("\x89PNG\0\1", 6));
+    ShareImgSrcData data;
+    ASSERT_TRUE(ShareModel::LoadImgSrcData(picture, data));
+    EXPECT_EQ(data.size, 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data.get()), 6), std::string("\x89PNG\0\1", 6));
+    EXPECT_FALSE(ShareModel::LoadImgSrcData("missing.png", data));
+    EXPECT_EQ(data.data, nullptr);
+    EXPECT_EQ(data.size, 0);
+}
+
+TEST(ConfigAssistantTest, SplitsNumberLists) {
+    EXPECT_EQ(ConfigAssistant::SplitStrToIntVec("1,2,x", ','), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(ConfigAssistant::SplitStrToIntVec("-3,99999999999,", ','), (std::vector<int>{-3, INT32_MAX}));
+    EXPECT_EQ(ConfigAssistant::SplitStrToFloatVec("0.5;2", ';'), (std::vector<float>{0.5f, 2.0f}));
+    EXPECT_TRUE(ConfigAssistant::SplitStrToIntVec("", ',').empty());
+}
+
+TEST(TranslationConfigTest, FirstTitleOfAnIdWins) {
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Config/translation_cfg.xml", "<Data><TranslationList>"
+                                                       "<Translation ID=\"2\" Title=\"two\"/>"
+                                                       "<Translation Title=\"no id\"/>"
+                                                       "<Translation ID=\"-1\" Title=\"minus one\"/>"
+                                                       "<Translation ID=\"2\" Title=\"again\"/>"
+                                                       "<Translation ID=\"5\"/>"
+                                                       "</TranslationList></Data>");
+    TranslationConfig config;
+    ASSERT_TRUE(config.LoadCfg("Config/translation_cfg.xml"));
+    EXPECT_EQ(config.GetCount(), 2u);
+    EXPECT_EQ(config.GetTitle(2), "two");
+    EXPECT_EQ(config.GetTitle(5), "");
+    EXPECT_EQ(config.GetTitle(-1), "");
+    EXPECT_FALSE(config.AddTranslation(5, "later"));
+    EXPECT_TRUE(config.AddTranslation(6, "six"));
+    EXPECT_FALSE(TranslationConfig().LoadCfg("Config/missing.xml"));
+}
+
+} // namespace

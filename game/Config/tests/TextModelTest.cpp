@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "ConfigCenter.h"
+#include "GameTables.h"
+#include "LocalSaveHelper.h"
+#include "TestSupport.h"
+#include "TextModel.h"
+
+namespace {
+
+using gametables::Table;
+using gametables::Tip;
+using HalvornGame::LocalSaveHelper;
+using HalvornGame::TextModel;
+
+class TextModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { Zudad::Singleton<LocalSaveHelper>::Create(); }
+    void TearDown() override { Zudad::Singleton<LocalSaveHelper>::DestroyInstance(); }
+
+    // Loading tips "t0", "t1", ... of the given kinds.
+    void Kinds(std::initializer_list<uint32_t> kinds) {
+        std::vector<std::string> records;
+        for (uint32_t kind : kinds) {
+            records.push_back(Tip(0, "t" + std::to_string(records.size()), kind));
+        }
+        tables.Write(TextModel::BINFILENAME_TIPSTEXT, Table(records, 208));
+    }
+    void Texts(const std::vector<std::pair<std::string, std::string>>& texts) {
+        std::vector<std::string> records;
+        for (const auto& t : texts) {
+            records.push_back(gametables::Text(t.first, t.second));
+        }
+        tables.Write(TextModel::BINFILENAME_TEXTINFO, Table(records, TextModel::kTextInfoSize));
+    }
+    static LocalSaveHelper& Options() { return *LocalSaveHelper::self; }
+
+    gametables::TableSandbox tables;
+};
+
+TEST_F(TextModelTest, TextsByKeyAndMessagesById) {
+    Texts({{"TEXT_Tip", "first"}, {"TEXT_Other", "other"}, {"TEXT_Tip", "later"}});
+    std::string message;
+    gametables::PutU32(message, 0, 7);
+    gametables::PutText(message, 4, "seven", 60);
+    tables.Write(TextModel::BINFILENAME_MESSAGEINFO, Table({message}, TextModel::kMessageInfoSize));
+
+    TextModel texts;
+    EXPECT_EQ(texts.GetTextContent("TEXT_Tip"), "later");
+    EXPECT_EQ(texts.GetTextContent("TEXT_Other"), "other");
+    EXPECT_EQ(&texts.GetTextContent("TEXT_Missing"), &TextModel::EMPTY);
+    EXPECT_EQ(texts.GetMessageContent(7), "seven");
+    EXPECT_EQ(texts.GetMessageContent(8), "");
+    EXPECT_EQ(texts.GetMessageCount(), 1u);
+}
+
+TEST_F(TextModelTest, UnterminatedFieldsStopAtTheirEnd) {
+    // Every byte of key and text set: the scan for a terminator stops at the field's end.
+    tables.Write(
+        TextModel::BINFILENAME_TEXTINFO,
+        Table({gametables::Text(std::string(128, 'K'), std::string(512, 'v'))}, TextModel::kTextInfoSize));
+    tables.Write(TextModel::BINFILENAME_TIPSTEXT, Table({Tip(0, std::string(200, 'a'), 0)}, 208));
+    TextModel texts;
+    EXPECT_EQ(texts.GetTextContent(std::string(128, 'K')), std::string(512, 'v'));
+    EXPECT_EQ(texts.GetTipsText(), std::string(TextModel::kMaxTipBytes, 'a'));
+}
+
+TEST_F(TextModelTest, MissingOrMisshapenTablesLeaveTheirCollectionsEmpty) {
+    testsupport::LogCapture log;
+    // Tips of another record size are not read as tips.
+    tables.Write(TextModel::BINFILENAME_TIPSTEXT, Table({Tip(0, "t0", 0)}, 100));
+    TextModel texts;
+    EXPECT_EQ(texts.GetTipsCount(), 0u);
+    EXPECT_EQ(texts.GetTipsText(), "");
+    EXPECT_EQ(texts.GetTextContent("TEXT_Tip"), "");
+    EXPECT_EQ(texts.GetTalkTips(0), nullptr);
+    EXPECT_TRUE(log.Contains("expected 208-byte records"));
+}
+
+TEST_F(TextModelTest, HiddenTipsAreSkippedAndTheIndexWraps) {
+    Kinds({0, 3, 0});
+    TextModel texts;
+    Options().SetTipsIndexRaw(1);
+    EXPECT_EQ(texts.GetTipsText(), "t2");
+    EXPECT_EQ(Options().GetCurTipsTextIndex(), 0);
+    EXPECT_EQ(texts.GetTipsText(), "t0");
+    EXPECT_EQ(texts.GetTipsText(), "t2");
+
+    for (int32_t outOfRange : {7, 3, -1}) {
+        Options().SetTipsIndexRaw(outOfRange);
+        EXPECT_EQ(texts.GetTipsText(), "t0") << outOfRange;
+        EXPECT_EQ(Options().GetCurTipsTextIndex(), 1) << outOfRange;
+    }
+}
+
+TEST_F(TextModelTest, OnlyHiddenTipsEndTheSearch) {
+    Kinds({3, 3});
+    TextModel texts;
+    Options().SetTipsIndexRaw(1);
+    EXPECT_EQ(texts.GetTipsText(), "");
+    EXPECT_EQ(Options().GetCurTipsTextIndex(), 1);
+    EXPECT_EQ(texts.GetRealPlayedTipsCount(0, 2), 2);
+}
+
+TEST_F(TextModelTest, PlayedCountStepsOverHiddenTips) {
+    Kinds({0, 3, 0, 0});
+    TextModel texts;
+    EXPECT_EQ(texts.GetRealPlayedTipsCount(0, 2), 3);
+    EXPECT_EQ(texts.GetRealPlayedTipsCount(0, 0), 0);
+    // From 3: 0 is shown, 1 passed over, 2 shown.
+    EXPECT_EQ(texts.GetRealPlayedTipsCount(3, 2), 3);
+    // Whole rounds: three shown tips a round of four steps.
+    EXPECT_EQ(texts.GetRealPlayedTipsCount(0, 3 * 1000 + 2), 4 * 1000 + 3);
+
+    // The options move the stored index through the model of the configuration center.
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->PreInit();
+    EXPECT_EQ(Options().SetCurTipsTextIndex(0, 2), 3);
+    EXPECT_EQ(Options().SetCurTipsTextIndex(3, 2), 2);
+    EXPECT_EQ(Options().GetCurTipsTextIndex(), 2);
+    // A count so large the steps do not fit still lands on the right tip.
+    const int32_t far = Options().SetCurTipsTextIndex(0, 2147483647);
+    EXPECT_GE(far, 0);
+    EXPECT_LT(far, 4);
+    Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+}
+
+TEST_F(TextModelTest, MatchTipsResultTipsAndTalkTips) {
+    tables.Write(TextModel::BINFILENAME_PVPTIPSTEXT, Table({Tip(1, "m0", 3), Tip(2, "m1", 0)}, 208));
+    tables.Write(TextModel::BINFILENAME_PVPRESULTTIPS,
+                 Table({Tip(0, "a", 1), Tip(0, "b", 0), Tip(0, "c", 5), Tip(0, "d", 1)}, 208));
+    std::string talk(140, '\0');
+    gametables::PutU32(talk, 0, 4);
+    gametables::PutText(talk, 4, std::string(128, 'x'), 128);
+    gametables::PutU32(talk, 132, 11);
+    gametables::PutU32(talk, 136, static_cast<uint32_t>(-2));
+    tables.Write(TextModel::BINFILENAME_TALKTIPS, Table({talk}, 140));
+
+    TextModel texts;
+    ASSERT_EQ(texts.GetMatchTips().size(), 2u);
+    EXPECT_EQ(texts.GetMatchTips()[0].text, "m0"); // the kind does not filter match tips
+    auto list = [&](uint32_t kind) {
+        std::string joined;
+        for (const auto& tip : texts.GetMatchResultTips(kind)) {
+            joined += tip.text;
+        }
+        return joined;
+    };
+    EXPECT_EQ(list(1), "ad");
+    EXPECT_EQ(list(0), "b");
+    EXPECT_EQ(list(5), "c");
+    EXPECT_EQ(list(2), "c");
+    ASSERT_NE(texts.GetTalkTips(0), nullptr);
+    // An unterminated talk text is cut so that the record's own copy stays terminated.
+    EXPECT_EQ(std::string(texts.GetTalkTips(0)->text), std::string(127, 'x'));
+    EXPECT_EQ(texts.GetTalkTips(0)->value1, 11);
+    EXPECT_EQ(texts.GetTalkTips(0)->value2, -2);
+    EXPECT_EQ(texts.GetTalkTips(1), nullptr);
+}
+
+TEST_F(TextModelTest, LuckyCharmTexts) {
+    Texts({{"TEXT_Holy_StartRush", "Rush %d m"},
+           {"TEXT_Holy_DoubleGold", "Double gold"},
+           {"TEXT_Holy_MonsterScoreTime", "Monsters x%d"},
+           {"TEXT_Holy_ScoreAddition", "+%d%%"}});
+    TextModel texts;
+    const struct {
+        uint32_t kind, t;
+        const char* text;
+    } cases[] = {{10, 200, "Rush 200 m"},
+                 {10, 250, "Rush 200 m"},
+                 {10, 99, "Rush 0 m"},
+                 {11, 0, "Double gold"},
+                 {14, 3, "Monsters x3"},
+                 {16, 15, "+15%"},
+                 {12, 0, ""},
+                 {7, 1, ""},
+                 {99, 1, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts.GetLuckyCharmString(c.kind * 65536u + c.t), c.text) << c.kind << "/" << c.t;
+    }
+}
+
+TEST_F(TextModelTest, FormatTextsThatDoNotFitTheirArgumentsAreShownUnformatted) {
+    Texts({{"TEXT_Holy_StartRush", "Rush %s %n"}});
+    testsupport::LogCapture log;
+    TextModel texts;
+    EXPECT_EQ(texts.GetStartRushStr(300), "Rush %s %n");
+    EXPECT_TRUE(log.Contains("does not fit its arguments"));
+}
+
+TEST_F(TextModelTest, FormattedTextsAreCutAt255Bytes) {
+    // 84 three-byte characters and a number: the cut falls inside a character, which is dropped.
+    std::string text;
+    for (int i = 0; i < 84; ++i) {
+        text += "\xE4\xB8\xAD";
+    }
+    Texts({{"TEXT_Holy_StartRush", "%d" + text}});
+    TextModel texts;
+    const std::string rush = texts.GetStartRushStr(12);
+    EXPECT_EQ(rush, "12" + text.substr(0, 252));
+}
+
+} // namespace

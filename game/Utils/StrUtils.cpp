@@ -1,0 +1,14 @@
+#include "StrUtils.h"
+
+#include "ConfigCenter.h"
+#include "TextModel.h"
+
+namespace HalvornGame {
+
+std::string StrUtils::GetLocalizetionString(const std::string& key) {
+    const ConfigCenter* config = ConfigCenter::self;
+    const TextModel* texts = config != nullptr ? config->GetTextModel() : nullptr;
+    return texts != nullptr ? texts->GetTextContent(key) : TextModel::EMPTY;
+}
+
+} // namespace HalvornGame
