@@ -70,9 +70,12 @@ int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSi
         return -1;
     }
     const size_t length = size - 1; // the trailing marker byte is not table data
-    const int32_t count = SormTable::GetLE32(bytes.data() + SormTable::kCountOffset);
-    const int32_t dataOffset = SormTable::GetLE32(bytes.data() + SormTable::kDataOffsetOffset);
-    if (count < 0 || dataOffset < static_cast<int32_t>(SormTable::kHeaderSize) ||
+    vorl2_sorm::SormReadBuf reader(bytes.data(), static_cast<uint32_t>(length));
+    Header header{};
+    int32_t dataOffset = 0;
+    const bool read = loadHeader(reader, header, dataOffset);
+    const int32_t count = header.count;
+    if (!read || count < 0 || dataOffset < static_cast<int32_t>(SormTable::kHeaderSize) ||
         static_cast<size_t>(dataOffset) > length) {
         r3aLog("SormBinLoader: %s has count %d and data offset %d in %zu bytes", path.c_str(), count,
                dataOffset, size);
@@ -90,17 +93,27 @@ int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSi
         }
         record = static_cast<int32_t>(derived);
     }
+    // The vector's bytes do not move with it, so the reader stays valid.
     mData = std::move(bytes);
+    mReader = reader;
     mRecordCount = count;
     mRecordSize = record;
     return count;
 }
 
+bool SormBinLoader::loadHeader(vorl2_sorm::SormReadBuf& reader, Header& header, int32_t& dataOffset) {
+    static_assert(sizeof(Header) + sizeof(int32_t) == SormTable::kHeaderSize, "header layout");
+    // Raw copies: the header is little-endian like the records, in the device's byte order.
+    return reader.readBytes(&header, sizeof header) == vorl2_sorm::kSormOk &&
+           reader.readBytes(&dataOffset, sizeof dataOffset) == vorl2_sorm::kSormOk;
+}
+
 const void* SormBinLoader::GetUnitByIndex(int32_t index) const {
-    if (index < 0 || index >= mRecordCount || mData.empty()) {
+    if (index < 0 || index >= mRecordCount || mReader.getData() == nullptr) {
         return nullptr;
     }
-    return mData.data() + SormTable::kHeaderSize +
+    // The reader stands at the first record once the header is read.
+    return mReader.getData() + mReader.getPosition() +
            static_cast<size_t>(index) * static_cast<size_t>(mRecordSize);
 }
 
@@ -112,6 +125,7 @@ std::string SormBinLoader::FieldText(const char* field, size_t width) {
 }
 
 void SormBinLoader::releaseBuf() {
+    mReader.set(nullptr, 0);
     mData.clear();
     mData.shrink_to_fit();
     mRecordCount = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Singleton.h"
+#include "SormReadBuf.h"
 
 namespace HalvornGame {
 
@@ -50,12 +51,26 @@ public:
     void SetChecker(DataEncryptor* checker) { mChecker = checker; }
 
 private:
+    // The header as the table tool writes it; only the count and the data offset are read.
+    struct Header {
+        int32_t words[3];
+        int32_t count;
+        uint8_t reserved1[36];
+        uint8_t reserved2[4];
+        uint8_t reserved3[8];
+        uint8_t reserved4[32];
+        uint8_t reserved5[36];
+    };
+
     int32_t loadFileDirectly(const std::string& path, size_t recordSize);
+    // Reads the header and the data offset, leaving the reader at the first record.
+    static bool loadHeader(vorl2_sorm::SormReadBuf& reader, Header& header, int32_t& dataOffset);
     void releaseBuf();
 
     std::string mResPath;
     std::string mCurrentFile;
     std::vector<uint8_t> mData;
+    vorl2_sorm::SormReadBuf mReader; // over mData without the trailing byte
     int32_t mRecordSize = 0;
     int32_t mRecordCount = 0;
     DataEncryptor* mChecker = nullptr; // not owned

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ConfigCenter.h"
 #include "DataEncryptor.h"
 #include "PopupGUI.h"
 #include "SormBinLoader.h"
@@ -179,6 +180,18 @@ TEST_F(SormBinLoaderTest, NoCheckerMeansNoTable) {
     loader.SetResPath("Config/");
     WriteTable("A.bin", HandTable(3, 136, 100, 3));
     EXPECT_EQ(loader.LoadFile("A.bin", true, 100), -1);
+}
+
+TEST_F(SormBinLoaderTest, ConfigurationCenterChecksWhenNoCheckerIsSet) {
+    SormBinLoader loader;
+    loader.SetResPath("Config/");
+    WriteTable("A.bin", HandTable(3, 136, 100, 3));
+    WriteTable("Marked.bin", HandTable(3, 136, 100, 3, 1));
+    HalvornGame::ConfigCenter::Create();
+    HalvornGame::ConfigCenter::self->PreInit();
+    EXPECT_EQ(loader.LoadFile("A.bin", true, 100), 3);
+    EXPECT_EQ(loader.LoadFile("Marked.bin", true, 100), -1);
+    HalvornGame::ConfigCenter::DestroyInstance();
 }
 
 TEST(SormBinLoaderFieldTest, TextStopsAtTheFieldEnd) {
