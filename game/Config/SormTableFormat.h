@@ -27,6 +27,12 @@ inline void PutLE32(uint8_t* out, uint32_t value) {
     out[3] = static_cast<uint8_t>(value >> 24);
 }
 
+// Table fields are little-endian, like the header.
+inline int32_t GetLE32(const uint8_t* in) {
+    return static_cast<int32_t>(static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                                static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24);
+}
+
 // A whole table file: header (magic, version and record size in the three leading words, the
 // count, reserved zeros, the data offset 136), the records as given, and the trailing byte.
 inline std::string BuildTable(const std::string& records, uint32_t count, uint32_t recordSize,
