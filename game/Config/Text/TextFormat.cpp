@@ -12,6 +12,23 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Formatted texts are cut at 511 bytes, so no width or precision needs more; a larger one only
+// makes the C library build a huge buffer (a precision of a billion asks for gigabytes).
+constexpr int kMaxFieldDigits = 511;
+
+// Skips a run of digits; false when its value exceeds kMaxFieldDigits.
+bool SkipSmallNumber(const char*& p) {
+    int value = 0;
+    while (IsDigit(*p)) {
+        value = value * 10 + (*p - '0');
+        if (value > kMaxFieldDigits) {
+            return false;
+        }
+        ++p;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TextFormat::Accepts(const char* format, const Arg* args, size_t count) {
@@ -30,13 +47,13 @@ bool TextFormat::Accepts(const char* format, const Arg* args, size_t count) {
         while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
             ++p;
         }
-        while (IsDigit(*p)) {
-            ++p;
+        if (!SkipSmallNumber(p)) {
+            return false;
         }
         if (*p == '.') {
             ++p;
-            while (IsDigit(*p)) {
-                ++p;
+            if (!SkipSmallNumber(p)) {
+                return false;
             }
         }
         // '*' takes an argument of its own and '$' reorders them: neither is checked, so neither
@@ -45,13 +62,15 @@ bool TextFormat::Accepts(const char* format, const Arg* args, size_t count) {
             return false;
         }
         int longs = 0;
-        bool shorts = false;
+        int shortCount = 0;
         while (*p == 'l' || *p == 'h') {
             longs += *p == 'l' ? 1 : 0;
-            shorts = shorts || *p == 'h';
+            shortCount += *p == 'h' ? 1 : 0;
             ++p;
         }
-        if (longs > 2 || (longs > 0 && shorts)) {
+        // hh, h, l and ll only: the C library reads a longer run as something else altogether.
+        const bool shorts = shortCount > 0;
+        if (longs > 2 || shortCount > 2 || (longs > 0 && shorts)) {
             return false;
         }
         if (*p == '\0' || std::strchr("diouxXcfFeEgGaAs", *p) == nullptr) {
