@@ -1,10 +1,11 @@
 #pragma once
 
-#include "NPGUIListBoxBase.h"
+#include <cstdint>
 
-/// A list box of items in columns. It holds only what the control base gives it for now, so that
-/// layouts and templates naming the class load; its own properties and behaviour come with the
-/// class itself.
+#include "NPGUIListBoxBase.h"
+#include "NPGUITemplate.h"
+
+/// A list box laid out in rows top to bottom, ColCount items to a row, scrolling vertically.
 class NPGUIListBoxCol : public NPGUIListBoxBase {
 public:
     NP_DECLARE_RTTI
@@ -13,4 +14,7 @@ public:
 
     explicit NPGUIListBoxCol(NPGUIWindow* ownerWindow = nullptr);
     ~NPGUIListBoxCol() override;
+
+    uint32_t GetColCount() const { return GetLineCount(); }
+    void SetColCount(uint32_t count) { SetLineCount(count); }
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "NPGUIListBoxBase.h"
+#include <cstdint>
 
-/// A list box of items in rows. It holds only what the control base gives it for now, so that
-/// layouts and templates naming the class load; its own properties and behaviour come with the
-/// class itself.
+#include "NPGUIListBoxBase.h"
+#include "NPGUITemplate.h"
+
+/// A list box laid out in columns left to right, RowCount items to a column, scrolling horizontally.
 class NPGUIListBoxRow : public NPGUIListBoxBase {
 public:
     NP_DECLARE_RTTI
@@ -13,4 +14,7 @@ public:
 
     explicit NPGUIListBoxRow(NPGUIWindow* ownerWindow = nullptr);
     ~NPGUIListBoxRow() override;
+
+    uint32_t GetRowCount() const { return GetLineCount(); }
+    void SetRowCount(uint32_t count) { SetLineCount(count); }
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "NPGUIScrollable.h"
+#include "NPGUITemplate.h"
 
-/// A panel whose content scrolls vertically. It holds only what the control base gives it for now,
-/// so that layouts and templates naming the class load; its own properties and behaviour come with
-/// the class itself.
+/// The free-form scroll container of layouts: scrolls vertically only, and its content size (the
+/// loaded size) follows the extent of its children, never smaller than the panel itself.
 class NPGUIScrollPanel : public NPGUIScrollable {
 public:
     NP_DECLARE_RTTI
@@ -13,4 +13,8 @@ public:
 
     explicit NPGUIScrollPanel(NPGUIWindow* ownerWindow = nullptr);
     ~NPGUIScrollPanel() override;
+
+    /// Measures the children's layout extent; when the content size changed it is stored and the
+    /// range and layout follow. A child's view offset plays no part.
+    void UpdateInvalid() override;
 };

@@ -1,0 +1,10 @@
+#include "NPGUIActorKeyCtrlHScroll.h"
+
+NPGUIActorKeyCtrlHScroll::NPGUIActorKeyCtrlHScroll(NPGUIControl* control)
+    : NPGUIActorKeyCtrlScroll(control) {}
+
+NPGUIActorKeyCtrlHScroll::~NPGUIActorKeyCtrlHScroll() = default;
+
+void NPGUIActorKeyCtrlHScroll::UpdateControl() {
+    ApplyAxis(false);
+}
