@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "AllocationCounter.h"
 #include "NPGUIControlFactory.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPGUIListBoxAdvItem.h"
@@ -229,6 +230,7 @@ TEST_F(NPGUIListBoxTest, ATenThousandItemListKeepsTheViewLiveAndClonesNothingOnc
     list->AddItem(0, 10000);
     for (int32_t v = 0; v < 600; v += 7) { // warm-up: every offset of a row
         list->SetVScrollValue(v);
+        list->Update(0.0331f);
     }
     const int made = gMade;
     EXPECT_LE(made, 7); // five rows fit whole, a sixth and a seventh partly
@@ -238,6 +240,16 @@ TEST_F(NPGUIListBoxTest, ATenThousandItemListKeepsTheViewLiveAndClonesNothingOnc
     }
     EXPECT_EQ(gMade, made);
     EXPECT_EQ(list->GetItemPool().size(), static_cast<size_t>(made));
+    // A warm list scrolls and updates without touching the heap (the test's own event record kept
+    // out of the count).
+    list->shown.clear();
+    list->shown.reserve(4096);
+    const uint64_t before = testsupport::AllocationCount();
+    for (int32_t v = 0; v < 3000; v += 13) {
+        list->SetVScrollValue(v);
+        list->Update(0.0331f);
+    }
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
 }
 
 TEST(NPGUIListBoxRowTest, ARowListLaysItsItemsOutLeftToRight) {
