@@ -549,22 +549,30 @@ void NPGUIListBoxBase::OnLoadChildren(NPGUIEventArgs& args) {
     make(mTailItem, mTailTemplate);
 }
 
+template <class Self, class Visit>
+void NPGUIListBoxBase::VisitProps(Self& self, bool withDebugCount, Visit&& visit) {
+    visit(K(NPGUIKey::HorzGrap), self.mHorzGap);
+    visit(K(NPGUIKey::VertGrap), self.mVertGap);
+    visit(K(NPGUIKey::LightFrame), self.mLightFrame);
+    visit(K(NPGUIKey::LightFrameShow), self.mLightFrameShow);
+    visit(K(NPGUIKey::ItemFreeSize), self.mItemFreeSize);
+    visit(K(NPGUIKey::ItemTemplate), self.mItemTemplateName);
+    visit(K(NPGUIKey::HeadTemplate), self.mHeadTemplateName);
+    visit(K(NPGUIKey::TailTemplate), self.mTailTemplateName);
+    // The debug count is kept by the XML form only.
+    if (withDebugCount) {
+        visit(K(NPGUIKey::ItemCount), self.mDebugCount);
+    }
+    visit(self.mCountKey, self.mLineCount);
+}
+
 void NPGUIListBoxBase::LoadXmlProperty(TiXmlNode* node) {
     NPGUIScrollable::LoadXmlProperty(node);
     if (node == nullptr || node->ToElement() == nullptr || GetTemplateLink()) {
         return;
     }
-    using namespace NPXmlHelper;
-    ImportValue(node, K(NPGUIKey::HorzGrap), mHorzGap);
-    ImportValue(node, K(NPGUIKey::VertGrap), mVertGap);
-    ImportValue(node, K(NPGUIKey::LightFrame), mLightFrame);
-    ImportValue(node, K(NPGUIKey::LightFrameShow), mLightFrameShow);
-    ImportValue(node, K(NPGUIKey::ItemFreeSize), mItemFreeSize);
-    ImportValue(node, K(NPGUIKey::ItemTemplate), mItemTemplateName);
-    ImportValue(node, K(NPGUIKey::HeadTemplate), mHeadTemplateName);
-    ImportValue(node, K(NPGUIKey::TailTemplate), mTailTemplateName);
-    ImportValue(node, K(NPGUIKey::ItemCount), mDebugCount);
-    ImportValue(node, mCountKey, mLineCount);
+    VisitProps(*this, true,
+               [node](const char* key, auto& field) { NPXmlHelper::ImportValue(node, key, field); });
 }
 
 void NPGUIListBoxBase::SaveXmlProperty(TiXmlNode* node) {
@@ -572,55 +580,29 @@ void NPGUIListBoxBase::SaveXmlProperty(TiXmlNode* node) {
     if (node == nullptr || node->ToElement() == nullptr || GetTemplateLink()) {
         return;
     }
-    using namespace NPXmlHelper;
-    ExportValue(node, K(NPGUIKey::HorzGrap), mHorzGap);
-    ExportValue(node, K(NPGUIKey::VertGrap), mVertGap);
-    ExportValue(node, K(NPGUIKey::LightFrame), mLightFrame);
-    ExportValue(node, K(NPGUIKey::LightFrameShow), mLightFrameShow);
-    ExportValue(node, K(NPGUIKey::ItemFreeSize), mItemFreeSize);
-    ExportValue(node, K(NPGUIKey::ItemTemplate), mItemTemplateName);
-    ExportValue(node, K(NPGUIKey::HeadTemplate), mHeadTemplateName);
-    ExportValue(node, K(NPGUIKey::TailTemplate), mTailTemplateName);
-    ExportValue(node, K(NPGUIKey::ItemCount), mDebugCount);
-    ExportValue(node, mCountKey, mLineCount);
+    VisitProps(*this, true,
+               [node](const char* key, const auto& field) { NPXmlHelper::ExportValue(node, key, field); });
 }
 
 bool NPGUIListBoxBase::LoadBinProperty(NPStream* stream) {
     if (!NPGUIScrollable::LoadBinProperty(stream)) {
         return false;
     }
-    if (GetTemplateLink()) {
-        return true;
+    bool ok = true;
+    if (!GetTemplateLink()) {
+        VisitProps(*this, false, [stream, &ok](const char*, auto& field) {
+            ok = ok && NPBinHelper::ImportValue(stream, field);
+        });
     }
-    using namespace NPBinHelper;
-    bool ok = ImportValue(stream, mHorzGap);
-    ok = ok && ImportValue(stream, mVertGap);
-    ok = ok && ImportValue(stream, mLightFrame);
-    ok = ok && ImportValue(stream, mLightFrameShow);
-    ok = ok && ImportValue(stream, mItemFreeSize);
-    ok = ok && ImportValue(stream, mItemTemplateName);
-    ok = ok && ImportValue(stream, mHeadTemplateName);
-    ok = ok && ImportValue(stream, mTailTemplateName);
-    // The debug count is kept by the XML form only.
-    ok = ok && ImportValue(stream, mLineCount);
     return ok;
 }
 
 void NPGUIListBoxBase::SaveBinProperty(NPStream* stream) {
     NPGUIScrollable::SaveBinProperty(stream);
-    if (GetTemplateLink()) {
-        return;
+    if (!GetTemplateLink()) {
+        VisitProps(*this, false,
+                   [stream](const char*, const auto& field) { NPBinHelper::ExportValue(stream, field); });
     }
-    using namespace NPBinHelper;
-    ExportValue(stream, mHorzGap);
-    ExportValue(stream, mVertGap);
-    ExportValue(stream, mLightFrame);
-    ExportValue(stream, mLightFrameShow);
-    ExportValue(stream, mItemFreeSize);
-    ExportValue(stream, mItemTemplateName);
-    ExportValue(stream, mHeadTemplateName);
-    ExportValue(stream, mTailTemplateName);
-    ExportValue(stream, mLineCount);
 }
 
 void NPGUIListBoxBase::CloningProperty(NPGUIControl* source) {

@@ -141,6 +141,8 @@ protected:
 
 private:
     void Initialize();
+    /// Calls visit(key, field) for each own property, in the order both forms store them.
+    template <class Self, class Visit> static void VisitProps(Self& self, bool withDebugCount, Visit&& visit);
     /// The range, the pool and the layout after the entries or the view changed.
     void RefreshList(bool withRange);
     /// The scroll change of the list's own axis: the pool follows, then the pull events.

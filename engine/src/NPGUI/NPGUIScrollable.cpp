@@ -359,20 +359,23 @@ void NPGUIScrollable::DrawBar(Axis axis, const NPRect& client, float alpha) {
 
 // ---- Properties ------------------------------------------------------------------------------------
 
+template <class Self, class Visit> void NPGUIScrollable::VisitProps(Self& self, Visit&& visit) {
+    visit(kVScrollSoft, self.mAxes[kVert].soft);
+    visit(kHScrollSoft, self.mAxes[kHorz].soft);
+    visit(kVScrollAutoHide, self.mAxes[kVert].autoHide);
+    visit(kHScrollAutoHide, self.mAxes[kHorz].autoHide);
+    visit(kVScrollBarFrame, self.mAxes[kVert].barFrame);
+    visit(kVScrollMidFrame, self.mAxes[kVert].midFrame);
+    visit(kHScrollBarFrame, self.mAxes[kHorz].barFrame);
+    visit(kHScrollMidFrame, self.mAxes[kHorz].midFrame);
+}
+
 void NPGUIScrollable::LoadXmlProperty(TiXmlNode* node) {
     NPGUIControl::LoadXmlProperty(node);
     if (node == nullptr || node->ToElement() == nullptr || GetTemplateLink()) {
         return;
     }
-    using namespace NPXmlHelper;
-    ImportValue(node, kVScrollSoft, mAxes[kVert].soft);
-    ImportValue(node, kHScrollSoft, mAxes[kHorz].soft);
-    ImportValue(node, kVScrollAutoHide, mAxes[kVert].autoHide);
-    ImportValue(node, kHScrollAutoHide, mAxes[kHorz].autoHide);
-    ImportValue(node, kVScrollBarFrame, mAxes[kVert].barFrame);
-    ImportValue(node, kVScrollMidFrame, mAxes[kVert].midFrame);
-    ImportValue(node, kHScrollBarFrame, mAxes[kHorz].barFrame);
-    ImportValue(node, kHScrollMidFrame, mAxes[kHorz].midFrame);
+    VisitProps(*this, [node](const char* key, auto& field) { NPXmlHelper::ImportValue(node, key, field); });
 }
 
 void NPGUIScrollable::SaveXmlProperty(TiXmlNode* node) {
@@ -380,50 +383,29 @@ void NPGUIScrollable::SaveXmlProperty(TiXmlNode* node) {
     if (node == nullptr || node->ToElement() == nullptr || GetTemplateLink()) {
         return;
     }
-    using namespace NPXmlHelper;
-    ExportValue(node, kVScrollSoft, mAxes[kVert].soft);
-    ExportValue(node, kHScrollSoft, mAxes[kHorz].soft);
-    ExportValue(node, kVScrollAutoHide, mAxes[kVert].autoHide);
-    ExportValue(node, kHScrollAutoHide, mAxes[kHorz].autoHide);
-    ExportValue(node, kVScrollBarFrame, mAxes[kVert].barFrame);
-    ExportValue(node, kVScrollMidFrame, mAxes[kVert].midFrame);
-    ExportValue(node, kHScrollBarFrame, mAxes[kHorz].barFrame);
-    ExportValue(node, kHScrollMidFrame, mAxes[kHorz].midFrame);
+    VisitProps(*this,
+               [node](const char* key, const auto& field) { NPXmlHelper::ExportValue(node, key, field); });
 }
 
 bool NPGUIScrollable::LoadBinProperty(NPStream* stream) {
     if (!NPGUIControl::LoadBinProperty(stream)) {
         return false;
     }
-    if (GetTemplateLink()) {
-        return true;
+    bool ok = true;
+    if (!GetTemplateLink()) {
+        VisitProps(*this, [stream, &ok](const char*, auto& field) {
+            ok = ok && NPBinHelper::ImportValue(stream, field);
+        });
     }
-    using namespace NPBinHelper;
-    bool ok = ImportValue(stream, mAxes[kVert].soft);
-    ok = ok && ImportValue(stream, mAxes[kHorz].soft);
-    ok = ok && ImportValue(stream, mAxes[kVert].autoHide);
-    ok = ok && ImportValue(stream, mAxes[kHorz].autoHide);
-    ok = ok && ImportValue(stream, mAxes[kVert].barFrame);
-    ok = ok && ImportValue(stream, mAxes[kVert].midFrame);
-    ok = ok && ImportValue(stream, mAxes[kHorz].barFrame);
-    ok = ok && ImportValue(stream, mAxes[kHorz].midFrame);
     return ok;
 }
 
 void NPGUIScrollable::SaveBinProperty(NPStream* stream) {
     NPGUIControl::SaveBinProperty(stream);
-    if (GetTemplateLink()) {
-        return;
+    if (!GetTemplateLink()) {
+        VisitProps(*this,
+                   [stream](const char*, const auto& field) { NPBinHelper::ExportValue(stream, field); });
     }
-    using namespace NPBinHelper;
-    ExportValue(stream, mAxes[kVert].soft);
-    ExportValue(stream, mAxes[kHorz].soft);
-    ExportValue(stream, mAxes[kVert].autoHide);
-    ExportValue(stream, mAxes[kHorz].autoHide);
-    ExportValue(stream, mAxes[kVert].barFrame);
-    ExportValue(stream, mAxes[kVert].midFrame);
-    ExportValue(stream, mAxes[kHorz].barFrame);
-    ExportValue(stream, mAxes[kHorz].midFrame);
 }
 
 void NPGUIScrollable::CloningProperty(NPGUIControl* source) {

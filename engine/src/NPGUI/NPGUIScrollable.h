@@ -140,6 +140,8 @@ private:
     };
 
     void Initialize();
+    /// Calls visit(key, field) for each own property, in the order both forms store them.
+    template <class Self, class Visit> static void VisitProps(Self& self, Visit&& visit);
     void DrawBar(Axis axis, const NPRect& client, float alpha);
 
     AxisState mAxes[2];

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "NPGUIControlFactory.h"
 #include "NPGUIControlTestSupport.h"
+#include "NPGUILayoutTestSupport.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
@@ -268,6 +269,47 @@ TEST(NPGUIListBoxRowTest, ARowListLaysItsItemsOutLeftToRight) {
     EXPECT_EQ(list.GetItem(1u), nullptr);
     list.SetLineCount(0); // counted as 1, never divided by
     list.Refresh();
+}
+
+} // namespace
+} // namespace npgui_test
+
+namespace npgui_test {
+namespace {
+
+TEST(NPGUIListBoxPropertiesTest, XmlAndBinaryCarryTheSettingsTheDebugCountOnlyInXml) {
+    ScopedScreen screen{960.0f, 640.0f};
+    RegisterControls();
+    const char* xml = R"(<NPGUIListBoxRow Name="L"><VScrollSoft>False</VScrollSoft>
+<HScrollMidFrame Resfile="7" Frameid="3"/><HorzGrap>12</HorzGrap><LightFrameShow>False</LightFrameShow>
+<ItemTemplate>Row</ItemTemplate><TailTemplate>End</TailTemplate><DebugCount>30</DebugCount>
+<RowCount>2</RowCount></NPGUIListBoxRow>)";
+    std::unique_ptr<TiXmlDocument> doc;
+    NPGUIListBoxRow list;
+    list.LoadXmlProperty(ParseTop(doc, xml));
+    const auto check = [](const NPGUIListBoxRow& l, uint32_t debugCount) {
+        EXPECT_FALSE(l.GetScrollSoft(NPGUIScrollable::kVert));
+        EXPECT_TRUE(l.GetScrollSoft(NPGUIScrollable::kHorz));
+        EXPECT_EQ(l.GetScrollMidFrame(NPGUIScrollable::kHorz).GetFrameID(), 3u);
+        EXPECT_EQ(l.GetHorzGap(), 12);
+        EXPECT_FALSE(l.GetLightFrameShow());
+        EXPECT_EQ(l.GetItemTemplateName(), "Row");
+        EXPECT_EQ(l.GetTailTemplateName(), "End");
+        EXPECT_EQ(l.GetRowCount(), 2u);
+        EXPECT_EQ(l.GetDebugCount(), debugCount);
+    };
+    check(list, 30);
+
+    NPGUIListBoxRow fromXml;
+    fromXml.LoadXmlProperty(ParseTop(doc, SaveXml(&list)));
+    check(fromXml, 30);
+    NPGUIListBoxRow fromBin;
+    ASSERT_TRUE(LoadBin(&fromBin, SaveBin(&list)));
+    check(fromBin, 0);
+    // A stream cut inside the list's own values is reported.
+    const std::string bytes = SaveBin(&list);
+    NPGUIListBoxRow cut;
+    EXPECT_FALSE(LoadBin(&cut, bytes.substr(0, bytes.size() - 8)));
 }
 
 } // namespace
