@@ -125,7 +125,7 @@ Outcome Drive(const testsupport::TempDir& dir, const std::string& config) {
 }
 
 // What the touches left on the screen: the toggle pushed last in sun, the others coral; the
-// switch back off, its knob at the left with the night track beside it.
+// switch back off, its knob at the left with the coral track beside it.
 void ExpectLook(const e2e::Png& png, const std::string& run) {
     struct Probe {
         uint32_t x, y;
@@ -137,7 +137,7 @@ void ExpectLook(const e2e::Png& png, const std::string& run) {
         {525, 188, e2e::kCoral, "ToggleB, released by ToggleC"},
         {625, 188, e2e::kSun, "ToggleC, pushed"},
         {425, 108, e2e::kCoral, "PlayButton, not pressed"},
-        {510, 420, e2e::kNight, "the switch's track, off"},
+        {510, 420, e2e::kCoral, "the switch's track, off"},
     };
     for (const Probe& p : probes) {
         EXPECT_TRUE(Near(e2e::PixelAt(png, p.x, p.y), p.color)) << run << ": " << p.what;
