@@ -41,8 +41,8 @@ void NPGUIPictureCondition::RenderBack() {
     const int32_t w = NPMathWrap::TruncToInt32(size.x);
     const int32_t h = NPMathWrap::TruncToInt32(size.y);
     const NPRect& pad = GetClientPD();
-    const NPRect rect = GetDrawInner() ? NPRect(pad.left, pad.top, w - pad.right, h - pad.bottom)
-                                       : NPRect(0, 0, w, h);
+    const NPRect rect =
+        GetDrawInner() ? NPRect(pad.left, pad.top, w - pad.right, h - pad.bottom) : NPRect(0, 0, w, h);
     const RenderData& entry = mRenderData[mIndex];
     DrawFrame(rect, entry.GetColor(), entry.GetFrameRef(), 0);
 }
@@ -101,7 +101,8 @@ void NPGUIPictureCondition::SaveBinProperty(NPStream* stream) {
     }
     using namespace NPBinHelper;
     ExportValue(stream, mIndex);
-    ExportArrayWith(stream, mRenderData, [](NPStream* s, const RenderData& data) { return ExportValue(s, data); });
+    ExportArrayWith(stream, mRenderData,
+                    [](NPStream* s, const RenderData& data) { return ExportValue(s, data); });
 }
 
 void NPGUIPictureCondition::CloningProperty(NPGUIControl* source) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "NP2DSRenderUtil.h"
 #include "NPBinHelper.h"
+#include "NPGUIClipScope.h"
 #include "NPGUIKey.h"
 #include "NPMathWrap.h"
 #include "NPRect.h"
@@ -124,23 +124,9 @@ void NPGUIProgressBar::RenderProgress(float fraction, float alpha) {
         drawAll(ProgressRect(mMode, own, fraction));
         return;
     }
-    NP2DSRenderUtil* util = NP2DSRenderUtil::sInstance;
-    if (util == nullptr) {
-        return;
-    }
-    const NPVector2& abs = GetRenderRealPTAbs();
-    const NPVector2& scale = GetRenderRealScale();
-    const int32_t ax = NPMathWrap::TruncToInt32(abs.x);
-    const int32_t ay = NPMathWrap::TruncToInt32(abs.y);
-    const NPRect screen(ax, ay, ax + NPMathWrap::TruncToInt32(static_cast<float>(w) * scale.x),
-                        ay + NPMathWrap::TruncToInt32(static_cast<float>(h) * scale.y));
-    const bool savedOn = util->WasCliped();
-    const NPRect savedRect = util->GetClipRT();
-    util->SetCliped(true);
-    util->SetClipRT(ProgressRect(mMode, screen, fraction).GetIntersection(GetClipedRealRTAbs()));
+    const NPGUIClipScope clip(
+        ProgressRect(mMode, GetRenderRealRTAbs(), fraction).GetIntersection(GetClipedRealRTAbs()));
     drawAll(own);
-    util->SetCliped(savedOn);
-    util->SetClipRT(savedRect);
 }
 
 // ---- Properties ------------------------------------------------------------------------------------

@@ -85,7 +85,8 @@ void NPGUIRemotePicture::ReloadTexture() {
     // another size or format would be read past its end.
     const int64_t w = static_cast<int64_t>(mSrcRT.right) - mSrcRT.left;
     const int64_t h = static_cast<int64_t>(mSrcRT.bottom) - mSrcRT.top;
-    if (image->GetWidth(0) != w || image->GetHeight(0) != h || !(image->GetFormat() == texture->GetFormat())) {
+    if (image->GetWidth(0) != w || image->GetHeight(0) != h ||
+        !(image->GetFormat() == texture->GetFormat())) {
         r3aLog("NPGUIRemotePicture: %s no longer fits its texture", mImagePath.c_str());
         return;
     }

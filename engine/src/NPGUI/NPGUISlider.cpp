@@ -1,8 +1,8 @@
 #include "NPGUISlider.h"
 
-#include "NP2DSRenderUtil.h"
 #include "NPBinHelper.h"
 #include "NPGUIButton.h"
+#include "NPGUIClipScope.h"
 #include "NPGUIDesktopHook.h"
 #include "NPGUIMsg.h"
 #include "NPMathWrap.h"
@@ -162,31 +162,22 @@ void NPGUISlider::OnEventMouseDrag(NPGUIEventArgs& args) {
 
 void NPGUISlider::RenderBack() {
     NPGUIControl::RenderBack();
-    NP2DSRenderUtil* util = NP2DSRenderUtil::sInstance;
-    if (util == nullptr || mKnob == nullptr) {
+    if (mKnob == nullptr) {
         return;
     }
+    // The fill ends at the knob's centre, in screen pixels.
+    NPRect fill = GetRenderRealRTAbs();
+    const float knobCentre = (mKnob->GetRenderRealPTAbs().x - GetRenderRealPTAbs().x) +
+                             mKnob->GetRenderRealSZ().x * mKnob->GetRenderRealScale().x * 0.5f;
+    fill.right = fill.left + NPMathWrap::TruncToInt32(knobCentre);
+    const NPGUIClipScope clip(fill.GetIntersection(GetClipedRealRTAbs()));
     const NPVector2 size = GetRenderRealSZ();
     const int32_t w = NPMathWrap::TruncToInt32(size.x);
     const int32_t h = NPMathWrap::TruncToInt32(size.y);
-    const NPVector2& abs = GetRenderRealPTAbs();
-    const NPVector2& scale = GetRenderRealScale();
-    const int32_t ax = NPMathWrap::TruncToInt32(abs.x);
-    const int32_t ay = NPMathWrap::TruncToInt32(abs.y);
-    const float knobCentre = (mKnob->GetRenderRealPTAbs().x - abs.x) +
-                             mKnob->GetRenderRealSZ().x * mKnob->GetRenderRealScale().x * 0.5f;
-    const NPRect fill(ax, ay, ax + NPMathWrap::TruncToInt32(knobCentre),
-                      ay + NPMathWrap::TruncToInt32(static_cast<float>(h) * scale.y));
-    const bool savedOn = util->WasCliped();
-    const NPRect savedRect = util->GetClipRT();
-    util->SetCliped(true);
-    util->SetClipRT(fill.GetIntersection(GetClipedRealRTAbs()));
     const NPRect& pad = GetClientPD();
-    const NPRect back = GetDrawInner() ? NPRect(pad.left, pad.top, w - pad.right, h - pad.bottom)
-                                       : NPRect(0, 0, w, h);
+    const NPRect back =
+        GetDrawInner() ? NPRect(pad.left, pad.top, w - pad.right, h - pad.bottom) : NPRect(0, 0, w, h);
     DrawFrame(back, NPColor::White, mStatusFrame, 0);
-    util->SetCliped(savedOn);
-    util->SetClipRT(savedRect);
 }
 
 // ---- Properties ------------------------------------------------------------------------------------

@@ -57,16 +57,8 @@ TEST(NPGUIPictureConditionTest, BinaryFormIsIndexCountThenFrameAndColourPerEntry
     picture.SetIndex(2);
     picture.AddRenderData(NPGUIPictureCondition::RenderData(NPGUIFrameRef(0xFFFFFFFFu, 9), NPColor::White));
     // Index, count, then the frame reference (file, frame) and the colour (A, R, G, B).
-    const std::string own = npgui_test::Bytes()
-                                .U32(2)
-                                .U32(1)
-                                .U32(0xFFFFFFFFu)
-                                .U32(9)
-                                .F(1.0f)
-                                .F(1.0f)
-                                .F(1.0f)
-                                .F(1.0f)
-                                .AsString();
+    const std::string own =
+        npgui_test::Bytes().U32(2).U32(1).U32(0xFFFFFFFFu).U32(9).F(1.0f).F(1.0f).F(1.0f).F(1.0f).AsString();
     const std::string bytes = npgui_test::SaveBin(&picture);
     ASSERT_GT(bytes.size(), own.size() + 5);
     EXPECT_EQ(bytes.substr(bytes.size() - own.size() - 5, own.size()), own); // before the child count

@@ -123,7 +123,8 @@ TEST(NPGUIProgressBarTest, PropertiesFollowTheLabelsInBothFormsAndAreSkippedWhen
     const std::string own = npgui_test::Bytes().U8(1).U8(0).F(0.25f).F(0.6f).AsString();
     const std::string bytes = npgui_test::SaveBin(&bar);
     ASSERT_GT(bytes.size(), own.size());
-    const std::string tail = bytes.substr(bytes.size() - own.size() - 5, own.size()); // before the child count
+    const std::string tail =
+        bytes.substr(bytes.size() - own.size() - 5, own.size()); // before the child count
     EXPECT_EQ(tail, own);
     NPGUIProgressBar twin;
     ASSERT_TRUE(npgui_test::LoadBin(&twin, bytes));

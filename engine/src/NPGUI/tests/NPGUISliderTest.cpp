@@ -32,7 +32,8 @@ class NPGUISliderTest : public ::testing::Test {
 protected:
     void Build(float travel, uint32_t range, const NPRect& padding = NPRect(0, 0, 0, 0)) {
         slider = std::make_unique<CountingSlider>();
-        Place(slider.get(), 0.0f, 0.0f, travel + 20.0f + static_cast<float>(padding.left + padding.right), 30.0f);
+        Place(slider.get(), 0.0f, 0.0f, travel + 20.0f + static_cast<float>(padding.left + padding.right),
+              30.0f);
         slider->SetClientPD(padding);
         knob = slider->GetKnob();
         ASSERT_NE(knob, nullptr);

@@ -197,7 +197,8 @@ TEST_F(ValueDrawTest, ARemotePictureShowsItsSourceRectangleScaledIntoTheControl)
 
 TEST_F(ValueDrawTest, AfterAGLChangeTheImageFileIsReadAgainUntilItLoads) {
     const testsupport::TempDir& bundle = mSandbox->Bundle();
-    ASSERT_TRUE(fonttest::WritePng(bundle.Write("Cache/face.png", ""), 100, 100, Pixels(100, 100, kRed, kRed)));
+    ASSERT_TRUE(
+        fonttest::WritePng(bundle.Write("Cache/face.png", ""), 100, 100, Pixels(100, 100, kRed, kRed)));
     NP2DSTextureCache* table = NP2DSTextureCache::sInstance;
 
     NPGUIRemotePicture picture;
