@@ -3,9 +3,8 @@
 #include "NPGUIControl.h"
 #include "NPGUITemplate.h"
 
-/// A control that shows its back frames as a picture. It holds only what the control base gives it
-/// for now, so that layouts and templates naming the class load; its own properties and behaviour
-/// come with the class itself.
+/// The plain image control: it shows its back frames (with its colour) and nothing else. Layouts
+/// use it for static images; the condition and remote pictures build on it.
 class NPGUIPicture : public NPGUIControl {
 public:
     NP_DECLARE_RTTI

@@ -108,6 +108,12 @@ void NPTexturePalette::ResumeGLChanged(uint32_t id) {
     }
 }
 
+void NPTexturePalette::SetGLChanged(uint32_t id) {
+    if (IsValidID(id)) {
+        mSlots[id].glChanged = 1;
+    }
+}
+
 NPTexturePalette::TextureWrap* NPTexturePalette::GetTextureWrap(uint32_t id) {
     return IsValidID(id) ? &mSlots[id] : nullptr;
 }

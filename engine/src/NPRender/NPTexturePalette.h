@@ -61,6 +61,10 @@ public:
 
     bool GetGLChanged(uint32_t id) const;
     void ResumeGLChanged(uint32_t id);
+    /// Marks the slot's GL texture as made again, as after a lost context: owners of textures
+    /// they filled by hand then restore the pixels. This platform never loses its context, so
+    /// only tests and debugging hooks call it.
+    void SetGLChanged(uint32_t id);
 
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(mSlots.size()); }
     /// The slot record; null outside the table.

@@ -17,6 +17,8 @@ uint32_t NPTexturePaletteEx::GetCommonTextureID(uint32_t width, uint32_t height,
         StoreTexture(id, new NPCommonTexture(width, height, format));
         slot.managed = 0;
     }
+    // A mark left by the slot's previous owner would make the new one restore pixels it never had.
+    slot.glChanged = 0;
     return id;
 }
 

@@ -172,6 +172,22 @@ TEST_F(TexturePalette, CommonTexturesTakeAndReturnTheLowestId) {
     EXPECT_TRUE(gLoads.empty());
 }
 
+TEST_F(TexturePalette, TheGLChangedMarkIsSetClearedAndNotInheritedByTheNextOwner) {
+    NPTexturePaletteEx table(2);
+    const uint32_t common = table.GetCommonTextureID(8, 8, NPPixelFormat::RGBA8888);
+    EXPECT_FALSE(table.GetGLChanged(common));
+    table.SetGLChanged(common);
+    table.SetGLChanged(NPTexturePalette::kInvalidID); // outside the table: nothing
+    EXPECT_TRUE(table.GetGLChanged(common));
+    table.ResumeGLChanged(common);
+    EXPECT_FALSE(table.GetGLChanged(common));
+
+    table.SetGLChanged(common);
+    table.DelCommonTexture(common);
+    ASSERT_EQ(table.GetCommonTextureID(8, 8, NPPixelFormat::RGBA8888), common);
+    EXPECT_FALSE(table.GetGLChanged(common)) << "a fresh texture has nothing to restore";
+}
+
 // A 5 x 3 image lives in an 8 x 4 GL texture from texel (0, 0), rows top row first.
 TEST_F(TexturePalette, ImagesSitAtTexelZeroOfAPowerOfTwoTexture) {
     std::vector<uint8_t> rgba;
