@@ -1,0 +1,39 @@
+#include "PhysicsManager.h"
+
+#include <algorithm>
+
+namespace HalvornGame {
+
+PhysicsManager::PhysicsManager()
+    : Zudad::ComponentManager<PhysicsComponent>(kFamilyPhysicsRect), TracedService("PhysicsManager") {}
+
+PhysicsManager::~PhysicsManager() = default;
+
+void PhysicsManager::AddPhyComponent(int phyID, PhysicsComponent* component) {
+    if (component == nullptr) {
+        return;
+    }
+    mByPhyID[phyID].push_back(component);
+}
+
+void PhysicsManager::RemovePhyComponent(int phyID, PhysicsComponent* component) {
+    auto list = mByPhyID.find(phyID);
+    if (list == mByPhyID.end()) {
+        return;
+    }
+    auto found = std::find(list->second.begin(), list->second.end(), component);
+    if (found != list->second.end()) {
+        list->second.erase(found);
+    }
+    if (list->second.empty()) {
+        mByPhyID.erase(list);
+    }
+}
+
+const std::vector<PhysicsComponent*>& PhysicsManager::GetPhyComponents(int phyID) const {
+    static const std::vector<PhysicsComponent*> kNone;
+    auto list = mByPhyID.find(phyID);
+    return list != mByPhyID.end() ? list->second : kNone;
+}
+
+} // namespace HalvornGame
