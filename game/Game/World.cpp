@@ -8,6 +8,7 @@
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSTextureCache.h"
 #include "PanelCenter.h"
+#include "ResManager.h"
 
 namespace HalvornGame {
 
@@ -50,9 +51,11 @@ void World::DelTexture() {
             ids.push_back(entry.second);
         }
     }
+    const ResManager* resources = ResManager::self;
     for (uint32_t id : ids) {
-        // TODO(ResManager): keep the textures on ResManager's resident list.
-        cache->DelTexture(id);
+        if (resources == nullptr || !resources->IsResidentTexture(id)) {
+            cache->DelTexture(id);
+        }
     }
 }
 
