@@ -2,7 +2,7 @@
 
 namespace Zudad {
 
-// An axis-aligned rectangle by its edges: float for bodies and bounds in screen pixels.
+// An axis-aligned rectangle by its edges: left, top, right, bottom (y grows downward).
 template <class T> struct ORect {
     T left{};
     T top{};
@@ -10,7 +10,7 @@ template <class T> struct ORect {
     T bottom{};
 
     ORect() = default;
-    ORect(T l, T t, T r, T b) : left(l), top(t), right(r), bottom(b) {}
+    ORect(T left_, T top_, T right_, T bottom_) : left(left_), top(top_), right(right_), bottom(bottom_) {}
 
     bool operator==(const ORect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
