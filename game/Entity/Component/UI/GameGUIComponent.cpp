@@ -3,6 +3,7 @@
 #include "Event.h"
 #include "GameGUIWinInterface.h"
 #include "NPGUIWindow.h"
+#include "ResManager.h"
 #include "RotateGUIInterface.h"
 
 namespace HalvornGame {
@@ -76,7 +77,9 @@ void GameGUIComponent::OnReqHide(Zudad::Event* /*event*/) {
 }
 
 void GameGUIComponent::ReleaseMenuFiles() {
-    // PENDING-RESMANAGER
+    if (ResManager::self != nullptr) {
+        ResManager::self->ReqReleaseMenuFiles(GetRTTI()->GetName());
+    }
 }
 
 void GameGUIComponent::OnReqRotateQuit(Zudad::Event* /*event*/) {

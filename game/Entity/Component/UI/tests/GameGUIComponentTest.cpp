@@ -7,11 +7,17 @@
 #include "GUIManager.h"
 #include "GameGUIComponent.h"
 #include "GameGUIWinInterface.h"
+#include "HallGUIComp.h"
+#include "NP2DSTextureCache.h"
+#include "NPConfig.h"
+#include "NPTexture.h"
 #include "NPGUIDesktop.h"
 #include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
+#include "ResManager.h"
 #include "RotateGUIInterface.h"
+#include "TestSupport.h"
 
 using HalvornGame::GameGUIComponent;
 using HalvornGame::GameGUIWinInterface;
@@ -65,9 +71,9 @@ protected:
     }
 
     // A live entity owning a page of the type.
-    GameGUIComponent* Owner(int32_t type) {
+    GameGUIComponent* Owner(int32_t type) { return Adopt(new GameGUIComponent(type)); }
+    template <class C> C* Adopt(C* owner) {
         auto entity = std::make_unique<Zudad::Entity>(static_cast<uint32_t>(owners.size() + 1), "owner", nullptr);
-        auto* owner = new GameGUIComponent(type);
         entity->AddComponent(owner);
         entity->Load();
         owners.push_back(std::move(entity));
@@ -187,6 +193,53 @@ TEST_F(GameGUIComponentTest, PanelCenterBuildsOnlyWhenAskedAndDropsEveryPageAtOn
     EXPECT_EQ(NPGUIDesktop::sInstance->GetChildren().size(), windows - 2);
     PanelCenter::self->DelPanel(kPlainPage); // no longer registered: nothing
     EXPECT_EQ(NPGUIDesktop::sInstance->GetQueuedMsgCount(), 0u);
+}
+
+// Hiding a page drops the menu textures listed under its owner's class name.
+class PageTextureTest : public GameGUIComponentTest {
+protected:
+    class StubTexture : public NPTexture {
+    public:
+        bool RecreateGLTexture() override { return false; }
+    };
+    static NPTexture* MakeStub(const std::string&, bool) { return new StubTexture(); }
+
+    void SetUp() override {
+        GameGUIComponentTest::SetUp();
+        mSavedFactory = NPTexturePalette::GetTextureFactory();
+        NPTexturePalette::SetTextureFactory(&MakeStub);
+        mSavedBinary = NPConfig::mBinaryLoad;
+        NPConfig::mBinaryLoad = false;
+        NP2DSTextureCache::Init();
+        mSandbox.Bundle().Write("Config/LoadConfig.xml",
+                                "<MenuFiles><HallGUIComp><Texture Path=\"Texture/Hall/\" Name=\"top.png\"/>"
+                                "</HallGUIComp></MenuFiles>");
+        HalvornGame::ResManager::Create();
+    }
+    void TearDown() override {
+        HalvornGame::ResManager::DestroyInstance();
+        NP2DSTextureCache::ShutDown();
+        NPConfig::mBinaryLoad = mSavedBinary;
+        NPTexturePalette::SetTextureFactory(mSavedFactory);
+        GameGUIComponentTest::TearDown();
+    }
+    static bool Resident(uint32_t id) { return NP2DSTextureCache::sInstance->GetTextureWrap(id)->texture != nullptr; }
+    static uint32_t Load() { return NP2DSTextureCache::sInstance->GetTextureID("Texture/Hall/", "top.png", true, false); }
+
+    testsupport::FileSandbox mSandbox;
+    NPTexturePalette::TextureFactory mSavedFactory = nullptr;
+    bool mSavedBinary = false;
+};
+
+TEST_F(PageTextureTest, EveryHideRequestReleasesTheOwnersMenuTextures) {
+    auto* hall = Adopt(new HalvornGame::HallGUIComp());
+    GameGUIComponent* other = Owner(kPlainPage);
+    uint32_t id = Load();
+    ASSERT_TRUE(Resident(id));
+    Send(other, 10, GameGUIComponent::kEventReqHide);
+    EXPECT_TRUE(Resident(id)) << "another owner's group";
+    Send(hall, 10, GameGUIComponent::kEventReqHide); // its page is already hidden (and absent)
+    EXPECT_FALSE(Resident(id));
 }
 
 } // namespace
