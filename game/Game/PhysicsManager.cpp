@@ -30,6 +30,14 @@ void PhysicsManager::RemovePhyComponent(int phyID, PhysicsComponent* component) 
     }
 }
 
+void PhysicsManager::Unregister(uint32_t entityID, int phyID, PhysicsComponent* component) {
+    RemovePhyComponent(phyID, component);
+    auto found = mComponents.find(entityID);
+    if (found != mComponents.end() && found->second == component) {
+        mComponents.erase(found);
+    }
+}
+
 const std::vector<PhysicsComponent*>& PhysicsManager::GetPhyComponents(int phyID) const {
     static const std::vector<PhysicsComponent*> kNone;
     auto list = mByPhyID.find(phyID);

@@ -24,6 +24,9 @@ public:
     // Takes the first occurrence of the component out of the list of that id; the others keep
     // their order. An id whose list runs empty is forgotten.
     void RemovePhyComponent(int phyID, PhysicsComponent* component);
+    // Forgets the component under the entity id it was registered with (only when it is still the
+    // one registered there) and in the list of its physics id; needs no live entity.
+    void Unregister(uint32_t entityID, int phyID, PhysicsComponent* component);
     // The components listed under the id, in registration order (empty for an unknown id).
     const std::vector<PhysicsComponent*>& GetPhyComponents(int phyID) const;
 

@@ -38,6 +38,10 @@ Zudad::ORect<float> ScaledFirstCollider(const NP2DSFrame* frame) {
 
 const Zudad::RTTI PhysicsComponent::TYPE("PhysicsComponent", &Zudad::Component::TYPE);
 
+PhysicsComponent::~PhysicsComponent() {
+    Unregister();
+}
+
 const Zudad::RTTI* PhysicsComponent::GetRTTI() const {
     return &TYPE;
 }
@@ -47,22 +51,26 @@ Zudad::Component* PhysicsComponent::Clone() const {
 }
 
 void PhysicsComponent::OnFinalize() {
-    if (PhysicsManager::self == nullptr || mRegistered) {
+    if (PhysicsManager::self == nullptr || mRegistered || mEntity == nullptr) {
         return;
     }
     PhysicsManager::self->AddComponent(this);
+    mRegisteredEntity = mEntity->GetId();
     mRegisteredID = GetPhyID();
     PhysicsManager::self->AddPhyComponent(mRegisteredID, this);
     mRegistered = true;
 }
 
 void PhysicsComponent::OnRelease() {
-    if (PhysicsManager::self != nullptr && mRegistered) {
-        PhysicsManager::self->RemovePhyComponent(mRegisteredID, this);
-        PhysicsManager::self->RemoveComponent(this);
+    Unregister();
+    Zudad::Component::OnRelease();
+}
+
+void PhysicsComponent::Unregister() {
+    if (mRegistered && PhysicsManager::self != nullptr) {
+        PhysicsManager::self->Unregister(mRegisteredEntity, mRegisteredID, this);
     }
     mRegistered = false;
-    Zudad::Component::OnRelease();
 }
 
 int32_t PhysicsComponent::GetFamily() const {

@@ -21,6 +21,11 @@ public:
     // The name of the sprite layer whose first key carries the body.
     static constexpr const char* kBodyLayer = "Body";
 
+    PhysicsComponent() = default;
+    // Leaves the manager when still registered (an entity deleted without being released), so
+    // that no registration outlives the component.
+    ~PhysicsComponent() override;
+
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
     void OnFinalize() override;
@@ -53,9 +58,11 @@ protected:
 
 private:
     GameTransComponent* GetTransform();
+    void Unregister();
 
     // The id the component was listed under, so that it leaves the same list it joined.
     int mRegisteredID = 0;
+    uint32_t mRegisteredEntity = 0;
     bool mRegistered = false;
     bool mReportedNoTransform = false;
 };

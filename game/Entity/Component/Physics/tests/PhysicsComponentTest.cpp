@@ -137,6 +137,11 @@ TEST_F(PhysicsTest, RegistryKeepsEntityIdsAndPerIdListsInRegistrationOrder) {
     EXPECT_EQ(manager.GetComponent(10), a);
     ec->Release();
     EXPECT_TRUE(manager.GetPhyComponents(9).empty());
+
+    // An entity deleted without being released takes its registration with it.
+    ed.reset();
+    EXPECT_EQ(manager.GetPhyComponents(5), (std::vector<PhysicsComponent*>{a}));
+    EXPECT_EQ(manager.GetComponent(13), nullptr);
 }
 
 TEST_F(PhysicsTest, CollidableFollowsTheGameAIComponentOnly) {
