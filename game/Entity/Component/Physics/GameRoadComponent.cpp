@@ -29,15 +29,18 @@ void GameRoadComponent::OnUpdate(float dt) {
     }
 }
 
+Zudad::TransformComponent* GameRoadComponent::OwnerTransform() const {
+    return mEntity != nullptr ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
+                              : nullptr;
+}
+
 Zudad::Vec2D<float> GameRoadComponent::GetOwnerPos() {
-    auto* transform =
-        mEntity != nullptr ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
+    Zudad::TransformComponent* transform = OwnerTransform();
     return transform != nullptr ? transform->GetLocalTransform().position : Zudad::Vec2D<float>{};
 }
 
 void GameRoadComponent::OnPosChanged(const Zudad::Vec2D<float>& position) {
-    auto* transform =
-        mEntity != nullptr ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
+    Zudad::TransformComponent* transform = OwnerTransform();
     if (transform != nullptr) {
         transform->SetPosition(position);
     }
@@ -76,7 +79,8 @@ void GameRoadComponent::UpdatePos(float dt) {
     }
     const Waypoint& next = mWaypoints.front();
     const float t = mTravelled / next.length;
-    OnPosChanged({mSegmentStart.x + t * (next.x - mSegmentStart.x), mSegmentStart.y + t * (next.y - mSegmentStart.y)});
+    OnPosChanged(
+        {mSegmentStart.x + t * (next.x - mSegmentStart.x), mSegmentStart.y + t * (next.y - mSegmentStart.y)});
     if (reached) {
         PostToEntity(kEventWaypointReached);
     }

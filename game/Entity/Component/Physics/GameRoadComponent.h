@@ -6,6 +6,10 @@
 #include "PhysComponent.h"
 #include "Vec2D.h"
 
+namespace Zudad {
+class TransformComponent;
+}
+
 namespace HalvornGame {
 
 // Moves its entity along a road of waypoints at a fixed speed, in the framework's physics phase
@@ -51,6 +55,7 @@ protected:
     void OnMovementFinished();
 
 private:
+    Zudad::TransformComponent* OwnerTransform() const;
     void PostToEntity(int32_t id);
 
     std::deque<Waypoint> mWaypoints;

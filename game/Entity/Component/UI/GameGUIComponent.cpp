@@ -40,7 +40,8 @@ Zudad::Component* GameGUIComponent::Clone() const {
 
 void GameGUIComponent::OnFinalize() {
     Zudad::GUIComponent::OnFinalize();
-    NPGUIWindow* window = PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(mPanelType, true) : nullptr;
+    NPGUIWindow* window =
+        PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(mPanelType, true) : nullptr;
     mPage = NPDynamicCast<GameGUIWinInterface>(window);
     if (mPage == nullptr) {
         return;

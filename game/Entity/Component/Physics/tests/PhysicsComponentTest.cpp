@@ -176,10 +176,11 @@ protected:
         NP2DSImageFileMgr::Init();
         NP2DSFrameFileMgr::Init();
         NP2DSActorFileMgr::Init();
-        mSandbox->Bundle().Write("Sprite/Body.npSprite",
-                                 R"(<FrameList><Frame ID="0"><ColliderList><Collider LT="10" TP="20" RT="30" BM="40"/>)"
-                                 R"(<Collider LT="0" TP="0" RT="1" BM="1"/></ColliderList></Frame>)"
-                                 R"(<Frame ID="1"/></FrameList>)");
+        mSandbox->Bundle().Write(
+            "Sprite/Body.npSprite",
+            R"(<FrameList><Frame ID="0"><ColliderList><Collider LT="10" TP="20" RT="30" BM="40"/>)"
+            R"(<Collider LT="0" TP="0" RT="1" BM="1"/></ColliderList></Frame>)"
+            R"(<Frame ID="1"/></FrameList>)");
         mFrameFile = NP2DSFrameFileMgr::sInstance->AddFile(40, "Sprite/", "Body.npSprite");
         mSandbox->Bundle().Write(
             "Action/Body.npAction",
@@ -192,7 +193,8 @@ protected:
         mActorFile = NP2DSActorFileMgr::sInstance->AddFile(600, "Action/", "Body.npAction");
         GameConfig::Create();
         // Twice the base screen: a global scale factor of 2.
-        GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(), 2 * GameConfig::self->GetBaseHeight());
+        GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(),
+                                         2 * GameConfig::self->GetBaseHeight());
         ASSERT_FLOAT_EQ(GameConfig::self->GetVisualScale(), 2.0f);
     }
     void TearDown() override {

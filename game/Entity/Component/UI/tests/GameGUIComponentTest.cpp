@@ -10,10 +10,10 @@
 #include "HallGUIComp.h"
 #include "NP2DSTextureCache.h"
 #include "NPConfig.h"
-#include "NPTexture.h"
 #include "NPGUIDesktop.h"
 #include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
+#include "NPTexture.h"
 #include "PanelCenter.h"
 #include "ResManager.h"
 #include "RotateGUIInterface.h"
@@ -73,7 +73,8 @@ protected:
     // A live entity owning a page of the type.
     GameGUIComponent* Owner(int32_t type) { return Adopt(new GameGUIComponent(type)); }
     template <class C> C* Adopt(C* owner) {
-        auto entity = std::make_unique<Zudad::Entity>(static_cast<uint32_t>(owners.size() + 1), "owner", nullptr);
+        auto entity =
+            std::make_unique<Zudad::Entity>(static_cast<uint32_t>(owners.size() + 1), "owner", nullptr);
         entity->AddComponent(owner);
         entity->Load();
         owners.push_back(std::move(entity));
@@ -223,8 +224,12 @@ protected:
         NPTexturePalette::SetTextureFactory(mSavedFactory);
         GameGUIComponentTest::TearDown();
     }
-    static bool Resident(uint32_t id) { return NP2DSTextureCache::sInstance->GetTextureWrap(id)->texture != nullptr; }
-    static uint32_t Load() { return NP2DSTextureCache::sInstance->GetTextureID("Texture/Hall/", "top.png", true, false); }
+    static bool Resident(uint32_t id) {
+        return NP2DSTextureCache::sInstance->GetTextureWrap(id)->texture != nullptr;
+    }
+    static uint32_t Load() {
+        return NP2DSTextureCache::sInstance->GetTextureID("Texture/Hall/", "top.png", true, false);
+    }
 
     testsupport::FileSandbox mSandbox;
     NPTexturePalette::TextureFactory mSavedFactory = nullptr;
