@@ -7,6 +7,8 @@
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSTextureCache.h"
+#include "PanelCenter.h"
+#include "ResManager.h"
 
 namespace HalvornGame {
 
@@ -20,7 +22,11 @@ void World::Reset() {
     if (Zudad::EntityManager::self != nullptr) {
         Zudad::EntityManager::self->Reset();
     }
-    // TODO(PanelCenter): PanelCenter::DelAll().
+    // The owners have removed their own pages while the entities were destroyed; this drops the
+    // pages opened without an owner.
+    if (PanelCenter::self != nullptr) {
+        PanelCenter::self->DelAll();
+    }
 }
 
 void World::DelTexture() {
@@ -45,9 +51,11 @@ void World::DelTexture() {
             ids.push_back(entry.second);
         }
     }
+    const ResManager* resources = ResManager::self;
     for (uint32_t id : ids) {
-        // TODO(ResManager): keep the textures on ResManager's resident list.
-        cache->DelTexture(id);
+        if (resources == nullptr || !resources->IsResidentTexture(id)) {
+            cache->DelTexture(id);
+        }
     }
 }
 
