@@ -43,6 +43,20 @@ uint32_t AssetID(NP2DSAssetFileMgr* registry, uint32_t fileID, const std::string
     return file != nullptr ? file->GetAssetID(name) : kNone;
 }
 
+// Calls visit with the index of every layer of the actor's animation whose name holds part.
+template <class Visit> void ForLayersNamed(NP2DSActorRef* actor, const std::string& part, Visit visit) {
+    NP2DSActor* anim = actor != nullptr ? actor->GetActor() : nullptr;
+    if (anim == nullptr) {
+        return;
+    }
+    for (uint32_t i = 0; i < anim->GetLayerCount(); ++i) {
+        NP2DSLayer* layer = anim->GetLayerAt(i);
+        if (layer != nullptr && layer->GetName().find(part) != std::string::npos) {
+            visit(i);
+        }
+    }
+}
+
 } // namespace
 
 NP2DSActorRef* ActorAssistant::CreateActorRef(const std::string& path, const std::string& file,
@@ -135,29 +149,19 @@ Zudad::ORect<float> ActorAssistant::GetActorCollisionRect(NP2DSActorRef* actor, 
 }
 
 void ActorAssistant::InitActorLayerWithNOL(NP2DSActorRef* actor) {
-    NP2DSActor* anim = actor != nullptr ? actor->GetActor() : nullptr;
-    if (anim == nullptr) {
-        return;
-    }
-    for (uint32_t i = 0; i < anim->GetLayerCount() && i < actor->mLayerNoOutline.size(); ++i) {
-        NP2DSLayer* layer = anim->GetLayerAt(i);
-        if (layer != nullptr && layer->GetName().find(STR_NOL) != std::string::npos) {
+    ForLayersNamed(actor, STR_NOL, [actor](uint32_t i) {
+        if (i < actor->mLayerNoOutline.size()) {
             actor->mLayerNoOutline[i] = 1;
         }
-    }
+    });
 }
 
 void ActorAssistant::ShowActorLayer(NP2DSActorRef* actor, const std::string& name, bool show) {
-    NP2DSActor* anim = actor != nullptr ? actor->GetActor() : nullptr;
-    if (anim == nullptr) {
-        return;
-    }
-    for (uint32_t i = 0; i < anim->GetLayerCount() && i < actor->mLayerVisible.size(); ++i) {
-        NP2DSLayer* layer = anim->GetLayerAt(i);
-        if (layer != nullptr && layer->GetName().find(name) != std::string::npos) {
+    ForLayersNamed(actor, name, [actor, show](uint32_t i) {
+        if (i < actor->mLayerVisible.size()) {
             actor->mLayerVisible[i] = show;
         }
-    }
+    });
 }
 
 void ActorAssistant::SetGUICtrlShowAnim(NPGUIControl* control, NPGUIActorRef* anim) {

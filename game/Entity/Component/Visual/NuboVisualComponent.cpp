@@ -38,6 +38,14 @@ int32_t ReadInt(Json::Value* description, const char* key, int32_t fallback) {
     return value;
 }
 
+// The sprite file a visual names, loaded when needed; null without one or when it does not load.
+NP2DSAssetFile* SpriteFile(NP2DSAssetFileMgr* registry, uint32_t fileID) {
+    if (registry == nullptr || fileID == NuboVisualComponent::kNoFile) {
+        return nullptr;
+    }
+    return registry->GetAssetFile(fileID);
+}
+
 std::string ReadText(Json::Value* description, const char* key) {
     const char* text = Zudad::ComponentSettings::JsonText(description, key);
     return text != nullptr ? text : "";
@@ -202,10 +210,8 @@ void NuboVisualComponent::OnEvent(Zudad::Event* event) {
 }
 
 void NuboVisualComponent::ShowFrame(const std::string& frameName) {
-    if (mSpriteFileID == kNoFile || !IsExactFrame(mNode) || NP2DSFrameFileMgr::sInstance == nullptr) {
-        return;
-    }
-    NP2DSAssetFile* file = NP2DSFrameFileMgr::sInstance->GetAssetFile(mSpriteFileID);
+    NP2DSAssetFile* file =
+        IsExactFrame(mNode) ? SpriteFile(NP2DSFrameFileMgr::sInstance, mSpriteFileID) : nullptr;
     if (file == nullptr) {
         return;
     }
@@ -214,10 +220,8 @@ void NuboVisualComponent::ShowFrame(const std::string& frameName) {
 }
 
 void NuboVisualComponent::PlayAnim(const std::string& animName, bool loop) {
-    if (mSpriteFileID == kNoFile || !IsExactActor(mNode) || NP2DSActorFileMgr::sInstance == nullptr) {
-        return;
-    }
-    NP2DSAssetFile* file = NP2DSActorFileMgr::sInstance->GetAssetFile(mSpriteFileID);
+    NP2DSAssetFile* file =
+        IsExactActor(mNode) ? SpriteFile(NP2DSActorFileMgr::sInstance, mSpriteFileID) : nullptr;
     if (file == nullptr) {
         return;
     }

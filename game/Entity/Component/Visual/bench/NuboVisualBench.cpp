@@ -10,13 +10,13 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../tests/VisualGLScene.h"
 #include "AllocationCounter.h"
 #include "Entity.h"
 #include "GLTestContext.h"
@@ -24,16 +24,11 @@
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSRenderStep.h"
-#include "NP2DSRenderUtil.h"
-#include "NP2DSTextureCache.h"
 #include "NPConfig.h"
 #include "NPRender.h"
-#include "NPTexture.h"
-#include "NPTexturePalette.h"
 #include "NuboVisualComponent.h"
 #include "NuboVisualManager.h"
 #include "TransformComponent.h"
-#include "r3aAppPath.h"
 
 namespace {
 
@@ -46,34 +41,9 @@ constexpr int kVisuals = 500;
 // One in five visuals plays a looping animation; the rest show a frame.
 constexpr int kActorEvery = 5;
 
-class SolidTexture : public NPTexture {
-public:
-    SolidTexture() {
-        mWidth = 16;
-        mHeight = 16;
-        mFormat = NPPixelFormat::RGBA8888;
-        const std::vector<uint8_t> rgba(16 * 16 * 4, 200);
-        CreateGLTexture(rgba.data(), static_cast<uint32_t>(rgba.size()));
-    }
-    bool RecreateGLTexture() override { return false; }
-};
-
-NPTexture* MakeSolid(const std::string& /*path*/, bool /*async*/) {
-    return new SolidTexture();
-}
-
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
-}
-
-std::string SourceAssets() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/game/Entity/"));
-    }
-    return root + "/assets";
 }
 
 // The renderer, the batcher, the sprite registries over a temporary bundle, the manager and the
@@ -84,19 +54,9 @@ struct Scene {
     std::vector<std::unique_ptr<Zudad::Entity>> entities;
 
     Scene() {
-        testsupport::GLTestContext* context = testsupport::GLTestContext::Get(kScreen, kScreen);
-        if (context == nullptr || !r3a::SetAppPath(SourceAssets().c_str())) {
+        if (testsupport::GLTestContext::Get(kScreen, kScreen) == nullptr) {
             return;
         }
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kScreen);
-        NPRender::sInstance->SetResolutionH(kScreen);
-        NPRender::SetViewport(0, 0, kScreen, kScreen);
-        NP2DSRenderStep::Init();
-        NP2DSRenderUtil::Init();
-        NPTexturePalette::SetTextureFactory(&MakeSolid);
-        NP2DSTextureCache::Init();
-
         bundle = fs::temp_directory_path() / ("nubo-visual-bench-" + std::to_string(::getpid()));
         WriteFile(bundle / "Sprite/P.npModule",
                   R"(<SCTexList SCTexIndex="0"><SCTex Path="Texture/" File="P.png"/></SCTexList>)"
@@ -111,7 +71,7 @@ struct Scene {
             R"(<FrameRef Resfile="52" Frameid="0"><Time>0</Time><Smooth>True</Smooth></FrameRef>)"
             R"(<FrameRef Resfile="52" Frameid="0"><Time>8</Time><WorldTrans x="8" y="0" z="0"/></FrameRef>)"
             R"(</Layer></LayerList></Actor></ActorList>)");
-        if (!r3a::SetAppPath(bundle.c_str())) {
+        if (!visualtest::StartRenderer<200>(kScreen, bundle.string())) {
             return;
         }
         NPConfig::mBinaryLoad = false;
@@ -148,7 +108,7 @@ struct Scene {
             entity->Load();
             entities.push_back(std::move(entity));
         }
-        ready = NP2DSRenderStep::sInstance->IsReady();
+        ready = true;
     }
 
     ~Scene() {

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GLTestContext.h"
 #include "NP2DSRenderStep.h"
-#include "NP2DSRenderUtil.h"
-#include "NP2DSTextureCache.h"
 #include "NP2DSTransRef.h"
 #include "NPRender.h"
-#include "NPTexture.h"
-#include "NPTexturePalette.h"
 #include "VisualFixture.h"
-#include "r3aAppPath.h"
+#include "VisualGLScene.h"
 
 // A headless scene drawn through the visual manager on a real GLES context: one visual on each
 // layer, then the camera moved; the pixels say which layers scrolled.
@@ -26,23 +21,6 @@ using Pixel = testsupport::GLTestContext::Pixel;
 
 constexpr int kSize = 256;
 
-// Every texture the scene asks for: 16 x 16 opaque white.
-class WhiteTexture : public NPTexture {
-public:
-    WhiteTexture() {
-        mWidth = 16;
-        mHeight = 16;
-        mFormat = NPPixelFormat::RGBA8888;
-        const std::vector<uint8_t> rgba(16 * 16 * 4, 255);
-        CreateGLTexture(rgba.data(), static_cast<uint32_t>(rgba.size()));
-    }
-    bool RecreateGLTexture() override { return false; }
-};
-
-NPTexture* MakeWhite(const std::string& /*path*/, bool /*async*/) {
-    return new WhiteTexture();
-}
-
 // Image file Guid 70: one 16 x 16 image; frame file Guid 52: "Block" shows it.
 const char* kModule = R"(<SCTexList SCTexIndex="0"><SCTex Path="Texture/" File="White.png"/></SCTexList>
 <ImageList><Image ID="0" SrcW="16" SrcH="16"/></ImageList>)";
@@ -52,15 +30,6 @@ const char* kBlocks =
 
 class NuboVisualSceneTest : public visualtest::VisualFixture {
 protected:
-    static std::string AssetsFolder() {
-        const char* source = std::getenv("HALVORN_SOURCE_DIR");
-        std::string root = source != nullptr ? source : __FILE__;
-        if (source == nullptr) {
-            root.erase(root.rfind("/game/Entity/"));
-        }
-        return root + "/assets";
-    }
-
     void SetUp() override {
         mContext = testsupport::GLTestContext::Get(kSize, kSize);
         ASSERT_NE(mContext, nullptr);
@@ -69,32 +38,14 @@ protected:
         mSandbox->Bundle().Write("Sprite/G.npSprite", kBlocks);
         NP2DSImageFileMgr::sInstance->AddFile(70, "Sprite/", "P.npModule");
         NP2DSFrameFileMgr::sInstance->AddFile(52, "Sprite/", "G.npSprite");
-        // The batcher's shaders come from the source tree; sprite files from the sandbox.
-        mSavedAppPath = g_AppPath;
-        ASSERT_TRUE(r3a::SetAppPath(AssetsFolder().c_str()));
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kSize);
-        NPRender::sInstance->SetResolutionH(kSize);
-        NPRender::SetViewport(0, 0, kSize, kSize);
-        NP2DSRenderStep::Init();
-        ASSERT_TRUE(NP2DSRenderStep::sInstance != nullptr && NP2DSRenderStep::sInstance->IsReady());
-        NP2DSRenderUtil::Init();
-        // After the renderer, which starts with an empty texture table.
-        NPTexturePalette::SetTextureFactory(&MakeWhite);
-        NP2DSTextureCache::Init();
-        ASSERT_TRUE(r3a::SetAppPath(mSandbox->Bundle().Path().c_str()));
+        // The sandbox puts the file layer back when it goes.
+        ASSERT_TRUE(visualtest::StartRenderer(kSize, mSandbox->Bundle().Path()))
+            << "the batcher's shaders did not build";
     }
 
     void TearDown() override {
         VisualFixture::TearDown();
-        NP2DSRenderUtil::ShutDown();
-        NP2DSRenderStep::ShutDown();
-        NPRender::ShutDown();
-        NP2DSTextureCache::ShutDown();
-        NPTexturePalette::SetTextureFactory(nullptr);
-        if (!mSavedAppPath.empty()) {
-            r3a::SetAppPath(mSavedAppPath.c_str());
-        }
+        visualtest::StopRenderer();
         testsupport::GLTestContext::Get();
     }
 
@@ -119,7 +70,6 @@ protected:
     }
 
     testsupport::GLTestContext* mContext = nullptr;
-    std::string mSavedAppPath;
 };
 
 TEST_F(NuboVisualSceneTest, OnlyTheMiddleLayerScrollsWithTheCamera) {
