@@ -1,8 +1,11 @@
 #include "DemoStage.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "Entity.h"
+#include "EntityManager.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSSceneFile.h"
 #include "NP2DSSceneFileMgr.h"
@@ -11,6 +14,9 @@
 #include "NPGUIWindow.h"
 #include "NPParticleSFX.h"
 #include "NPVector3.h"
+#include "NuboVisualComponent.h"
+#include "NuboVisualManager.h"
+#include "PhysicsComponent.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -81,6 +87,14 @@ DemoStage::DemoStage() = default;
 DemoStage::~DemoStage() {
     mEffects.clear();
     mPrototypes.clear();
+    // The entity goes with the stage unless a world switch has taken it already.
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (mWalkerID != 0 && entities != nullptr && entities->GetEntity(mWalkerID) != nullptr) {
+        entities->RemoveEntity(mWalkerID, true);
+    }
+    if (NuboVisualManager::self != nullptr) {
+        NuboVisualManager::self->SetCameraOffset({0.0f, 0.0f});
+    }
     // The window goes with the stage, unless the desktop has already let it go (the pointer is
     // then only compared, never followed).
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
@@ -123,6 +137,29 @@ void DemoStage::Load() {
     if (mWindow == nullptr) {
         r3aLog("DemoStage: %s could not be loaded; no window shown", layout.c_str());
     }
+    AddWalker();
+}
+
+void DemoStage::AddWalker() {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (entities == nullptr) {
+        return;
+    }
+    Zudad::Entity* walker = entities->CreateEntity(kWalkerTemplate, kWalkerTemplate, true);
+    auto* visual = walker != nullptr ? walker->GetComponent<NuboVisualComponent>(kFamilyNuboVisual) : nullptr;
+    auto* actor = visual != nullptr ? NPDynamicCast<NP2DSActorRef>(visual->GetNode()) : nullptr;
+    if (actor == nullptr || actor->GetActor() == nullptr) {
+        r3aLog("DemoStage: the %s entity or its animation is missing; no world entity shown",
+               kWalkerTemplate);
+        return;
+    }
+    mWalkerID = walker->GetId();
+    // The template's start plays once; the stage keeps it going.
+    visual->StopAnim(actor, true);
+    visual->PlayAnim(actor, true);
+    if (auto* body = walker->GetComponent<PhysicsComponent>(kFamilyPhysicsRect)) {
+        body->InitBodyCollision(actor);
+    }
 }
 
 bool DemoStage::AddEffect(const char* path, float x, float y) {
@@ -142,6 +179,11 @@ bool DemoStage::AddEffect(const char* path, float x, float y) {
 }
 
 void DemoStage::Update(float dt) {
+    mTime += dt;
+    if (NuboVisualManager::self != nullptr) {
+        const float turn = 2.0f * static_cast<float>(M_PI) * std::fmod(mTime, kCameraPeriod) / kCameraPeriod;
+        NuboVisualManager::self->SetCameraOffset({kCameraSway * std::sin(turn), 0.0f});
+    }
     if (mScene != nullptr) {
         for (uint32_t i = 0; i < mScene->GetLayerCount(); ++i) {
             mScene->GetLayer(i)->Update(dt);

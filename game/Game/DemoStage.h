@@ -34,6 +34,11 @@ public:
     // Where the trail effect plays, in render pixels.
     static constexpr float kTrailX = 720.0f;
     static constexpr float kTrailY = 200.0f;
+    // The world entity the stage shows on the visual manager's camera layer.
+    static constexpr const char* kWalkerTemplate = "DemoWalker";
+    // The camera sways sideways by this many pixels each way, once every period.
+    static constexpr float kCameraSway = 60.0f;
+    static constexpr float kCameraPeriod = 4.0f;
 
     // Whether the environment switch is "1".
     static bool IsWanted();
@@ -45,10 +50,12 @@ public:
     DemoStage(const DemoStage&) = delete;
     DemoStage& operator=(const DemoStage&) = delete;
 
-    // Registers and loads the scene, starts its actor players, starts the effects and opens the
-    // window on the desktop. A file that does not load is logged once and left out.
+    // Registers and loads the scene, starts its actor players, starts the effects, opens the
+    // window on the desktop and creates the world entity. A file that does not load is logged once
+    // and left out.
     void Load();
-    // Advances the scene's nodes and the effects; an effect that has ended starts again.
+    // Advances the scene's nodes and the effects (an effect that has ended starts again) and sways
+    // the camera.
     void Update(float dt);
     // Queues the scene layers and then the effects into the sprite batcher.
     void Render();
@@ -59,15 +66,22 @@ public:
     // Null when there is no desktop or the layout did not load. Owned by the desktop; the stage
     // takes it off the desktop when it goes.
     NPGUIWindow* GetWindow() const { return mWindow; }
+    // The world entity's id; 0 when there is none.
+    uint32_t GetWalkerID() const { return mWalkerID; }
 
 private:
     // Loads the effect file and starts a copy of it at (x, y); false when it does not load.
     bool AddEffect(const char* path, float x, float y);
+    // Creates the world entity from its template, loops its animation and takes its physics body
+    // from the animation; logged and left out when the template does not give it.
+    void AddWalker();
 
     NP2DSSceneFile* mScene = nullptr; // owned by the scene-file registry
     NPGUIWindow* mWindow = nullptr;   // owned by the desktop
     std::vector<std::unique_ptr<NPParticleSFX>> mPrototypes;
     std::vector<std::unique_ptr<NPParticleSFX>> mEffects; // copies of the prototypes, in play
+    uint32_t mWalkerID = 0;
+    float mTime = 0.0f;
 };
 
 } // namespace HalvornGame

@@ -7,6 +7,7 @@
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSTextureCache.h"
+#include "PanelCenter.h"
 #include "ResManager.h"
 
 namespace HalvornGame {
@@ -21,7 +22,11 @@ void World::Reset() {
     if (Zudad::EntityManager::self != nullptr) {
         Zudad::EntityManager::self->Reset();
     }
-    // TODO(PanelCenter): PanelCenter::DelAll().
+    // The owners have removed their own pages while the entities were destroyed; this drops the
+    // pages opened without an owner.
+    if (PanelCenter::self != nullptr) {
+        PanelCenter::self->DelAll();
+    }
 }
 
 void World::DelTexture() {
