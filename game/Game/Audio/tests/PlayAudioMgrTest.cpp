@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "../../../Config/tests/GameTables.h"
+#include "AIManager.h"
 #include "AudioManager.h"
 #include "Entity.h"
+#include "EntityManager.h"
 #include "Event.h"
+#include "GUIManager.h"
 #include "GameStrDef.h"
 #include "HalvornAudioComp.h"
 #include "NPAudio.h"
@@ -19,6 +22,8 @@
 #include "PlayAudioMgr.h"
 #include "ProfileManager.h"
 #include "TestSupport.h"
+#include "World.h"
+#include "WorldLoader.h"
 #include "r3aSound.h"
 
 namespace {
@@ -518,11 +523,97 @@ TEST_F(AudioComponentTest, StopSFXEndsALoopingEffect) {
         return false;
     };
     EXPECT_TRUE(playing());
-    // Playing it again restarts it on its channel rather than taking a second one.
+    // Playing it again restarts it; it stays playing until stopped.
     comp.PlayAudioByEvent(107, true);
     EXPECT_TRUE(playing());
     comp.StopSFX(107);
     EXPECT_FALSE(playing());
+}
+
+// ---- World loads ---------------------------------------------------------------------------------
+
+// Records the category 10 events its entity hears.
+class ProbeAudioComp : public HalvornGame::HalvornAudioComp {
+public:
+    static const Zudad::RTTI TYPE;
+    static std::vector<std::string>& Heard() {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+    const Zudad::RTTI* GetRTTI() const override { return &TYPE; }
+    Zudad::Component* Clone() const override { return new ProbeAudioComp(); }
+    void OnEvent(Zudad::Event* event) override {
+        Heard().push_back(GetEntity()->GetTemplateName() + " " + std::to_string(event->mCategory) + "/" +
+                          std::to_string(event->mId));
+    }
+};
+const Zudad::RTTI ProbeAudioComp::TYPE("ProbeAudioComp", &HalvornGame::HalvornAudioComp::TYPE);
+
+constexpr const char* kWorldTemplates = R"({"EntitySystem": {"EntityTemplate": {"Template": [
+    {"TemplateName": "Logo", "Component": {"ClassName": "ProbeAudioComp"}},
+    {"TemplateName": "Splash", "Component": {"ClassName": "ProbeAudioComp"}},
+    {"TemplateName": "MainMenu", "Component": {"ClassName": "ProbeAudioComp"}},
+    {"TemplateName": "Game", "Component": {"ClassName": "ProbeAudioComp"}},
+    {"TemplateName": "Comic", "Component": {"ClassName": "ProbeAudioComp"}}
+]}}})";
+
+class WorldSoundTest : public AudioComponentTest {
+protected:
+    void SetUp() override {
+        AudioComponentTest::SetUp();
+        ProbeAudioComp::Heard().clear();
+        Zudad::Singleton<Zudad::AIManager>::Create();
+        Zudad::Singleton<Zudad::GUIManager>::Create();
+        Zudad::Singleton<Zudad::EntityManager>::Create();
+        Zudad::Singleton<HalvornGame::World>::Create();
+        Zudad::EntityManager::self->SetJsonMode(true);
+        Zudad::EntityManager::self->AddComponentPrototype(new ProbeAudioComp());
+        ASSERT_TRUE(Zudad::EntityManager::self->ReadTemplates(
+            kWorldTemplates, std::char_traits<char>::length(kWorldTemplates), "test"));
+        WriteDemoTables();
+    }
+    void TearDown() override {
+        Zudad::Singleton<HalvornGame::World>::DestroyInstance();
+        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
+        Zudad::Singleton<Zudad::GUIManager>::DestroyInstance();
+        Zudad::Singleton<Zudad::AIManager>::DestroyInstance();
+        AudioComponentTest::TearDown();
+    }
+    void LoadWorld(HalvornGame::LoadType type) {
+        ProbeAudioComp::Heard().clear();
+        mLoader.Load(type, false);
+        mLoader.Update(1.0f / 60.0f);
+        Zudad::EntityManager::self->Update(1.0f / 60.0f);
+    }
+
+    HalvornGame::WorldLoader mLoader;
+};
+
+TEST_F(WorldSoundTest, EachWorldSelectsItsMusicAndTellsItsSoundingEntities) {
+    testsupport::LogCapture log;
+    LoadWorld(HalvornGame::LOAD_LOGO);
+    // The logo world registers the start-up jingle but reads no table yet.
+    EXPECT_TRUE(log.Contains("Sound/sfx/wrenna.ogg"));
+    EXPECT_FALSE(Audio().IsAudioInited());
+
+    LoadWorld(HalvornGame::LOAD_MAIN_MENU);
+    EXPECT_TRUE(Audio().IsAudioInited());
+    EXPECT_EQ(Audio().GetMainBGM().event, 29);
+    EXPECT_EQ(Audio().GetCurBGM(), &Audio().GetMainBGM());
+    EXPECT_EQ(ProbeAudioComp::Heard(), std::vector<std::string>{"MainMenu 10/29"});
+
+    LoadWorld(HalvornGame::LOAD_COMIC);
+    EXPECT_EQ(Audio().GetMainBGM().event, 30);
+    EXPECT_EQ(Audio().GetMainBGM().path, "Sound/bgm/comic.wav");
+    EXPECT_EQ(ProbeAudioComp::Heard(), std::vector<std::string>{"Comic 10/30"});
+
+    LoadWorld(HalvornGame::LOAD_GAME);
+    const int32_t run = Audio().GetMainBGM().event;
+    EXPECT_TRUE(run == 25 || run == 26 || run == 27 || run == 446) << run;
+    EXPECT_EQ(ProbeAudioComp::Heard(), std::vector<std::string>{"Game 10/24"});
+
+    LoadWorld(HalvornGame::LOAD_LOGIN);
+    EXPECT_EQ(Audio().GetCurBGM(), nullptr);
 }
 
 } // namespace
