@@ -6,10 +6,11 @@ namespace HalvornGame {
 
 WebViewManager* WebViewManager::m_Instance = nullptr;
 
-void WebViewManager::Init() {
+WebViewManager* WebViewManager::Init() {
     if (m_Instance == nullptr) {
         m_Instance = new WebViewManagerLinux();
     }
+    return m_Instance;
 }
 
 void WebViewManager::ShutDown() {

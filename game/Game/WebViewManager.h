@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace HalvornGame {
 
 /// A rectangle in render pixels.
@@ -27,17 +25,18 @@ class WebViewManager {
 public:
     virtual ~WebViewManager() = default;
 
-    /// Shows the page at address inside rect (render pixels); nothing while a page is shown.
-    virtual void ShowView(const std::string& address, const ViewRect& rect) = 0;
+    /// Shows the page at url inside rect (render pixels); nothing while a page is shown. A null
+    /// url shows nothing.
+    virtual void ShowView(const char* url, const ViewRect& rect) = 0;
     /// Hides the shown page; nothing when none is shown.
     virtual void HideView() = 0;
 
-    /// Creates the platform instance once; later calls keep it.
-    static void Init();
+    /// Creates the platform instance once (later calls keep it) and returns it.
+    static WebViewManager* Init();
     /// Deletes the instance.
     static void ShutDown();
     /// Null before Init and after ShutDown.
-    static WebViewManager* GetIns() { return m_Instance; }
+    static WebViewManager* GetInstance() { return m_Instance; }
 
     /// The handler that hears the page's loading events; null for none. Not owned.
     void SetCallBack(WebViewHandler* handler) { m_pCallBack = handler; }

@@ -1,11 +1,16 @@
 #include "WebViewManagerLinux.h"
 
 #include "OverlayDelegate.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
-void WebViewManagerLinux::ShowView(const std::string& address, const ViewRect& rect) {
+void WebViewManagerLinux::ShowView(const char* url, const ViewRect& rect) {
     if (m_bShown) {
+        return;
+    }
+    if (url == nullptr) {
+        r3aLog("WebViewManager: no address to show");
         return;
     }
     m_bShown = true;
@@ -15,7 +20,7 @@ void WebViewManagerLinux::ShowView(const std::string& address, const ViewRect& r
         info.frame.y = rect.y;
         info.frame.width = rect.width;
         info.frame.height = rect.height;
-        info.urlStr = address;
+        info.urlStr = url;
         overlays->ShowWebView(info);
     }
 }

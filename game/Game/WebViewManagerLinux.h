@@ -10,7 +10,7 @@ class WebViewManagerLinux : public WebViewManager {
 public:
     WebViewManagerLinux() = default;
 
-    void ShowView(const std::string& address, const ViewRect& rect) override;
+    void ShowView(const char* url, const ViewRect& rect) override;
     void HideView() override;
 
     bool IsShown() const { return m_bShown; }

@@ -7,6 +7,7 @@
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSTextureCache.h"
+#include "ResManager.h"
 
 namespace HalvornGame {
 
@@ -45,9 +46,11 @@ void World::DelTexture() {
             ids.push_back(entry.second);
         }
     }
+    const ResManager* resources = ResManager::self;
     for (uint32_t id : ids) {
-        // TODO(ResManager): keep the textures on ResManager's resident list.
-        cache->DelTexture(id);
+        if (resources == nullptr || !resources->IsResidentTexture(id)) {
+            cache->DelTexture(id);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "GUIManager.h"
+#include "GUIUtils.h"
 #include "GameStrDef.h"
 #include "LoadingScene.h"
 #include "NP2DSImageFileMgr.h"
@@ -14,7 +15,6 @@
 #include "NPFontDraw.h"
 #include "NPFontImpl.h"
 #include "NPFontInfo.h"
-#include "NPGUIUnit.h"
 #include "PlayAudioMgr.h"
 #include "World.h"
 #include "r3aLog.h"
@@ -51,20 +51,11 @@ constexpr int32_t kFirstOnlineVersion = 3;
 // TODO(GameConfig): GameConfig's game version; a debug login until it is read.
 constexpr int32_t kStandInGameVersion = 1;
 
-// Font sizes are given for a 640-pixel-high screen.
-constexpr float kFontReferenceHeight = 640.0f;
-
-// TODO(GUIUtils): GUIUtils::GetRealFontSize.
-int32_t RealFontSize(long size) {
-    const NPGUIUnitVec2 unit(0.0f, 0.0f, static_cast<float>(size) / kFontReferenceHeight, 0.0f);
-    return static_cast<int32_t>(unit.ToReal(true).y);
-}
-
 void MeasureText(const std::wstring& text, long size, int32_t outline) {
     if (NPFontImpl::sInstance == nullptr) {
         return;
     }
-    const NPFontInfo font(0, RealFontSize(size), outline, 0);
+    const NPFontInfo font(0, GUIUtils::GetRealFontSize(size), outline, 0);
     NPFontImpl::sInstance->MearsureSizeW(text, font, NPFontDraw::Default);
 }
 
@@ -245,7 +236,7 @@ void WorldLoader::ReqLoadFontRes(LoadType type) {
         case LOAD_MAIN_MENU: {
             MeasureText(L"0123456789", 20, 0);
             if (NPFontImpl::sInstance != nullptr) {
-                NPFontImpl::sInstance->GetCharInfo(NPFontInfo(0, RealFontSize(20), 2, 0), L'1');
+                NPFontImpl::sInstance->GetCharInfo(NPFontInfo(0, GUIUtils::GetRealFontSize(20), 2, 0), L'1');
             }
             break;
         }

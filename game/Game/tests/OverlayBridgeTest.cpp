@@ -95,15 +95,17 @@ TEST_F(OverlayBridge, SpinnerShowsAndHidesOnceWhateverTheCalls) {
 }
 
 TEST_F(OverlayBridge, WebViewNeedsAHideBeforeTheNextShow) {
-    WebViewManager::Init();
-    WebViewManager* first = WebViewManager::GetIns();
+    WebViewManager* first = WebViewManager::Init();
     ASSERT_NE(first, nullptr);
-    WebViewManager::Init();
-    EXPECT_EQ(WebViewManager::GetIns(), first);
+    EXPECT_EQ(WebViewManager::GetInstance(), first);
+    EXPECT_EQ(WebViewManager::Init(), first);
     EXPECT_EQ(first->GetCallBack(), nullptr);
 
     OverlayDelegate::Register(&recorder);
     first->HideView();
+    // No address: nothing is shown, and the next show still goes through.
+    first->ShowView(nullptr, ViewRect{});
+    EXPECT_FALSE(static_cast<WebViewManagerLinux*>(first)->IsShown());
     first->ShowView("http://127.0.0.1/notice", ViewRect{10.0f, 20.0f, 300.0f, 200.0f});
     first->ShowView("http://127.0.0.1/other", ViewRect{});
     first->HideView();

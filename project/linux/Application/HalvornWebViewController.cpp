@@ -137,7 +137,7 @@ void HalvornWebViewController::PollEvents() {
 }
 
 static HalvornGame::WebViewHandler* CallBack() {
-    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetIns();
+    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetInstance();
     return manager != nullptr ? manager->GetCallBack() : nullptr;
 }
 

@@ -251,7 +251,7 @@ protected:
     void SetUp() override {
         Overlays::SetUp();
         HalvornGame::WebViewManager::Init();
-        HalvornGame::WebViewManager::GetIns()->SetCallBack(&handler);
+        HalvornGame::WebViewManager::GetInstance()->SetCallBack(&handler);
         ASSERT_TRUE(peer.Start());
     }
     void TearDown() override {
@@ -269,8 +269,8 @@ protected:
 };
 
 TEST_F(WebNotice, LoadingEventsArriveOnTheMainThreadInTheFrameStep) {
-    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetIns();
-    manager->ShowView(peer.Url("/body/<html><head><title>Notice-one</title></head></html>"),
+    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetInstance();
+    manager->ShowView(peer.Url("/body/<html><head><title>Notice-one</title></head></html>").c_str(),
                       HalvornGame::ViewRect{100.0f, 50.0f, 400.0f, 300.0f});
     HalvornWebViewController* web = delegate->webViewController();
     ASSERT_NE(web, nullptr);
@@ -290,8 +290,8 @@ TEST_F(WebNotice, LoadingEventsArriveOnTheMainThreadInTheFrameStep) {
 }
 
 TEST_F(WebNotice, FailuresReachTheCallbackAndTheViewStays) {
-    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetIns();
-    manager->ShowView(peer.Url("/missing"), HalvornGame::ViewRect{0.0f, 0.0f, 200.0f, 100.0f});
+    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetInstance();
+    manager->ShowView(peer.Url("/missing").c_str(), HalvornGame::ViewRect{0.0f, 0.0f, 200.0f, 100.0f});
     Settle();
     EXPECT_EQ(handler.events, (std::vector<std::string>{"start", "fail"}));
     EXPECT_TRUE(delegate->webViewController()->HasWebView());
@@ -309,8 +309,8 @@ TEST_F(WebNotice, FailuresReachTheCallbackAndTheViewStays) {
 }
 
 TEST_F(WebNotice, EventsOfAReplacedPageAreDropped) {
-    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetIns();
-    manager->ShowView(peer.Url("/ok"), HalvornGame::ViewRect{});
+    HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetInstance();
+    manager->ShowView(peer.Url("/ok").c_str(), HalvornGame::ViewRect{});
     manager->HideView();
     ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(10000));
     Step(16);

@@ -1,0 +1,113 @@
+#include "GUIUtils.h"
+
+#include "NPConfig.h"
+#include "NPFontDraw.h"
+#include "NPFontImpl.h"
+#include "NPFontInfo.h"
+#include "NPGUILabel.h"
+#include "NPGUIUnit.h"
+#include "NPStringUtil.h"
+
+namespace HalvornGame {
+
+namespace {
+
+// Font sizes in content are given for a screen of this height.
+constexpr float kFontReferenceHeight = 640.0f;
+const wchar_t* const kEllipsis = L"...";
+
+GUIUtils::TextMeasure& MeasureOverride() {
+    static GUIUtils::TextMeasure measure;
+    return measure;
+}
+
+int32_t Measure(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw) {
+    if (MeasureOverride()) {
+        return MeasureOverride()(text, font, draw);
+    }
+    // Without a font renderer nothing has a width, so every text fits.
+    NPFontImpl* renderer = NPFontImpl::sInstance;
+    return renderer != nullptr ? renderer->MearsureSizeW(text, font, draw) : 0;
+}
+
+float ScaledWidth(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw, float scale) {
+    return static_cast<float>(static_cast<int32_t>(static_cast<float>(Measure(text, font, draw)) * scale));
+}
+
+} // namespace
+
+std::wstring GUIUtils::TrimString(const std::wstring& text, float maxWidth, const NPFontInfo& font,
+                                  const NPFontDraw& draw, float& width, float scale) {
+    const float full = ScaledWidth(text, font, draw, scale);
+    if (maxWidth >= full) {
+        width = full;
+        return text;
+    }
+    const float ellipsis = ScaledWidth(kEllipsis, font, draw, scale);
+    size_t kept = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const float w = ellipsis + ScaledWidth(text.substr(0, k), font, draw, scale);
+        if (w > maxWidth) {
+            break;
+        }
+        kept = k;
+        width = w;
+    }
+    return text.substr(0, kept) + kEllipsis;
+}
+
+void GUIUtils::SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8) {
+    if (label == nullptr) {
+        return;
+    }
+    // The size the label's font unit gives on this desktop, at the label's scale.
+    NPFontInfo font = label->GetTextFontInfo();
+    const float designSize = label->GetTextFontUnit().ToReal(NPConfig::mGUIDesktop.y);
+    font.mSize = static_cast<int32_t>(label->GetRenderRealScale().y *
+                                      static_cast<float>(static_cast<int32_t>(designSize)));
+    const NPFontDraw& draw = label->GetTextBackDraw();
+    font.mOutline =
+        (draw.mDrawFlag & NPGUILabel::kFlagStroke) != 0 ? static_cast<int32_t>(draw.mStrokeWidth) : 0;
+
+    float width = 0.0f;
+    const std::wstring trimmed =
+        TrimString(NPStringUtil::UTF8ToUnicode(utf8), label->GetRenderRealSZ().x, font, draw, width, 1.0f);
+    // SetText tells the label only when the text differs.
+    label->SetText(trimmed);
+}
+
+int GUIUtils::GetRealFontSize(long size) {
+    const NPGUIUnitVec2 unit(NPGUIUnit::Zero,
+                             NPGUIUnit(static_cast<float>(size) / kFontReferenceHeight, 0.0f));
+    return static_cast<int>(unit.ToReal(true).y);
+}
+
+void GUIUtils::InitChildrenCtrlFont(NPGUIControl* control) {
+    if (control == nullptr) {
+        return;
+    }
+    for (NPGUIControl* child : control->GetChildren()) {
+        if (const NPGUILabel* label = NPDynamicCast<NPGUILabel>(child)) {
+            if (!label->GetText().empty()) {
+                Measure(label->GetText(), label->GetRealFontInfo(), label->GetRealFontDraw());
+            }
+        }
+        InitChildrenCtrlFont(child);
+    }
+}
+
+NPVector2 GUIUtils::GetAbsRenderRealPT(NPGUIControl* control) {
+    NPVector2 position(0.0f, 0.0f);
+    for (const NPGUIControl* c = control; c != nullptr; c = c->GetParent()) {
+        const NPVector2 own = c->GetRenderRealPT();
+        position.x += own.x;
+        position.y += own.y;
+    }
+    return position;
+}
+
+void GUIUtils::SetTextMeasureForTesting(TextMeasure measure) {
+    MeasureOverride() = std::move(measure);
+}
+
+} // namespace HalvornGame

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "NPVector2.h"
+
+class NPFontDraw;
+class NPFontInfo;
+class NPGUIControl;
+class NPGUILabel;
+
+namespace HalvornGame {
+
+/// GUI helpers shared by the game's pages: texts cut to a width with an ellipsis, font sizes of
+/// the design screen in real pixels, glyph warm-up and absolute positions.
+class GUIUtils {
+public:
+    /// The pixel width of a text in a font (NPFontImpl::MearsureSizeW unless replaced).
+    using TextMeasure = std::function<int32_t(const std::wstring&, const NPFontInfo&, const NPFontDraw&)>;
+
+    /// text when its width (times scale) fits maxWidth, and width then is that width; otherwise
+    /// the longest prefix that fits together with "..." followed by "...", with width the width of
+    /// both. When even "..." is too wide the result is "..." and width is left as it was.
+    static std::wstring TrimString(const std::wstring& text, float maxWidth, const NPFontInfo& font,
+                                   const NPFontDraw& draw, float& width, float scale);
+    /// Shows utf8 in label, cut with an ellipsis to the label's width; the label is told of the
+    /// change only when its text changes.
+    static void SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8);
+    /// A font size given for a 640-pixel-high screen, in pixels of the current screen.
+    static int GetRealFontSize(long size);
+    /// Measures the text of every label below control (depth first, in child order), which loads
+    /// its glyphs into the font cache before the page first draws.
+    static void InitChildrenCtrlFont(NPGUIControl* control);
+    /// The control's position on the desktop in real pixels: its own plus all its ancestors'.
+    static NPVector2 GetAbsRenderRealPT(NPGUIControl* control);
+
+    /// Replaces the measurement (tests); an empty function restores the font renderer's.
+    static void SetTextMeasureForTesting(TextMeasure measure);
+};
+
+} // namespace HalvornGame

@@ -1,0 +1,62 @@
+#include "GameUtils.h"
+
+#include <sys/time.h>
+
+#include "r3aTimer.h"
+
+namespace HalvornGame {
+
+int replace_string(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) {
+        return 0;
+    }
+    int count = 0;
+    size_t pos = text.find(from);
+    while (pos != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        ++count;
+        pos = text.find(from, pos + to.size());
+    }
+    return count;
+}
+
+std::string GetTimeDesc(unsigned int time) {
+    return GetTimeDesc(time, std::time(nullptr));
+}
+
+std::string GetTimeDesc(unsigned int time, std::time_t now) {
+    double seconds = std::difftime(now, static_cast<std::time_t>(time));
+    if (seconds < 0.0) {
+        seconds = 0.0;
+    }
+    const double minutes = seconds / 60.0;
+    const double hours = minutes / 60.0;
+    const double days = hours / 24.0;
+    std::string text;
+    if (days >= 1.0) {
+        text = std::to_string(static_cast<long long>(days)) + "\xE5\xA4\xA9"; // 天
+    } else if (hours >= 1.0) {
+        text = std::to_string(static_cast<long long>(hours)) + "\xE5\xB0\x8F\xE6\x97\xB6"; // 小时
+    } else {
+        long long whole = static_cast<long long>(minutes);
+        // Something that happened moments ago reads as a minute ago, never as nought.
+        if (whole == 0) {
+            whole = 1;
+        }
+        text = std::to_string(whole) + "\xE5\x88\x86\xE9\x92\x9F"; // 分钟
+    }
+    return text + "\xE5\x89\x8D"; // 前
+}
+
+double GetCurTime(void* unused) {
+    (void)unused;
+    // Under a virtual clock, repeat gaps and elapsed-time logs follow it like every other timer.
+    if (r3a::TimerIsVirtual()) {
+        return static_cast<double>(r3aTimerGetUST()) / 1000.0;
+    }
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1000000.0;
+}
+
+} // namespace HalvornGame

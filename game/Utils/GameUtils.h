@@ -1,0 +1,23 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace HalvornGame {
+
+/// Replaces every occurrence of from in text, scanning on after each inserted to (so to is never
+/// searched again), and returns the number of replacements; an empty from replaces nothing.
+int replace_string(std::string& text, const std::string& from, const std::string& to);
+
+/// How long ago time (seconds of the C clock) was, as a short UTF-8 text: whole days, else whole
+/// hours, else whole minutes (at least 1), each with its unit and the word for "ago". A time in
+/// the future counts as now.
+std::string GetTimeDesc(unsigned int time);
+/// GetTimeDesc against the given present instead of the clock.
+std::string GetTimeDesc(unsigned int time, std::time_t now);
+
+/// The wall clock in seconds with a microsecond fraction; reads the engine's virtual clock
+/// (millisecond steps) while one is in use. The argument is not used.
+double GetCurTime(void* unused = nullptr);
+
+} // namespace HalvornGame
