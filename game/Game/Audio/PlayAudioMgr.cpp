@@ -5,13 +5,13 @@
 
 #include "ConfigTable.h"
 #include "GameStrDef.h"
+#include "GameUtils.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
 #include "NPSFXManagerNew.h"
 #include "ProfileManager.h"
 #include "SormBinLoader.h"
 #include "r3aLog.h"
-#include "r3aTimer.h"
 
 namespace HalvornGame {
 
@@ -33,11 +33,6 @@ NPBGMManagerNew* Music() {
 
 NPSFXManagerNew* Effects() {
     return Engine() != nullptr ? Engine()->GetSFXManager() : nullptr;
-}
-
-// Wall-clock seconds, read through the engine's clock so that tests can put it on a virtual one.
-double CurTimeSeconds() {
-    return static_cast<double>(r3aTimerGetUST()) / 1000.0;
 }
 
 using RecordVisit = std::function<void(int32_t event, const uint8_t* record)>;
@@ -137,7 +132,7 @@ bool PlayAudioMgr::PlaySFX(int32_t event, bool loop) {
         return true;
     }
     double& last = mLastPlayTime[event - kRepeatGapFirstEvent];
-    const double now = CurTimeSeconds();
+    const double now = GetCurTime(nullptr);
     // A wall clock set back would otherwise hold the effect silent until it caught up again.
     if (now - last > kRepeatGap || now < last) {
         last = now;
