@@ -20,9 +20,17 @@ public:
     bool GetAccidentOccur() const { return mAccidentOccur; }
     int32_t GetAccident() const { return mAccident; }
 
+    // The tutorial flags: the player is in the tutorial; one of its steps waits for the player.
+    void SetInTutorial(bool inTutorial) { mInTutorial = inTutorial; }
+    void SetTutorialStepWaiting(bool waiting) { mTutorialStepWaiting = waiting; }
+    bool IsInTutorial() const { return mInTutorial; }
+    bool IsTutorialStepWaiting() const { return mTutorialStepWaiting; }
+
 private:
     bool mAccidentOccur = false;
     int32_t mAccident = 0;
+    bool mInTutorial = false;
+    bool mTutorialStepWaiting = false;
 };
 
 } // namespace HalvornGame

@@ -3,16 +3,19 @@
 #include <string>
 
 #include "AIManager.h"
+#include "AudioManager.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "GUIManager.h"
 #include "GUIUtils.h"
+#include "GameStrDef.h"
 #include "LoadingScene.h"
 #include "NP2DSImageFileMgr.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
 #include "NPFontImpl.h"
 #include "NPFontInfo.h"
+#include "PlayAudioMgr.h"
 #include "World.h"
 #include "r3aLog.h"
 
@@ -36,6 +39,10 @@ constexpr int32_t kEventShowMainMenu = 44;
 constexpr int32_t kEventHallNextPage = 68;
 constexpr int32_t kCategoryEntity = 10;
 constexpr int32_t kEventWorldLoaded = 20;
+// Sent to the sounding entities when a world is built; the menu ids also pick the menu track.
+constexpr int32_t kEventRunWorldBuilt = 24;
+constexpr int32_t kEventMainMenuWorldBuilt = 29;
+constexpr int32_t kEventComicWorldBuilt = 30;
 
 // The hall's answer to kEventHallNextPage: the pre-run preparation page.
 constexpr int32_t kHallPagePrepare = 2;
@@ -72,6 +79,17 @@ void SendToGui(int32_t category, int32_t id, void* data) {
         Zudad::Event event(category, id, data);
         Zudad::GUIManager::self->OnEvent(&event);
     }
+}
+
+void SendToAudio(int32_t category, int32_t id) {
+    if (AudioManager::self != nullptr) {
+        Zudad::Event event(category, id);
+        AudioManager::self->OnEvent(&event);
+    }
+}
+
+PlayAudioMgr* Audio() {
+    return PlayAudioMgr::self;
 }
 
 void ResetWorld() {
@@ -143,29 +161,37 @@ void WorldLoader::OnEventLoad() {
     const LoadType type = mCurType;
     r3aLog("WorldLoader: building world %d", static_cast<int>(type));
     ReqLoadFontRes(type);
-    if (type != LOAD_LOGO && type != LOAD_LOGIN) {
-        // TODO(PlayAudioMgr): PlayAudioMgr::InitAudio().
+    if (type != LOAD_LOGO && type != LOAD_LOGIN && Audio() != nullptr) {
+        Audio()->InitAudio();
     }
     switch (type) {
         case LOAD_LOGO:
-            // TODO(PlayAudioMgr): PlayAudioMgr::AddSFX(GameStrDef::WRENNA_SFX_FILENAME).
+            if (Audio() != nullptr) {
+                Audio()->AddSFX(GameStrDef::WRENNA_SFX_FILENAME);
+            }
             CreateRoot(kTemplateLogo);
             CreateRoot(kTemplateSplash);
             break;
         case LOAD_LOGIN:
-            // TODO(PlayAudioMgr): PlayAudioMgr::StopBGM(true).
+            if (Audio() != nullptr) {
+                Audio()->StopBGM(true);
+            }
             CreateRoot(kTemplateSplash);
             break;
         case LOAD_GAME:
-            // TODO(PlayAudioMgr): PlayAudioMgr::AddInGameBGM().
+            if (Audio() != nullptr) {
+                Audio()->AddInGameBGM();
+            }
             CreateRoot(kTemplateGame);
             SendToAI(kCategoryRunControl, kEventStartRun);
-            // TODO(AudioManager): event 10/24 to the game's audio manager.
+            SendToAudio(kCategoryEntity, kEventRunWorldBuilt);
             break;
         case LOAD_COMIC:
-            // TODO(PlayAudioMgr): PlayAudioMgr::AddMenuBGM(30).
+            if (Audio() != nullptr) {
+                Audio()->AddMenuBGM(kEventComicWorldBuilt);
+            }
             CreateRoot(kTemplateComic);
-            // TODO(AudioManager): event 10/30 to the game's audio manager.
+            SendToAudio(kCategoryEntity, kEventComicWorldBuilt);
             break;
         case LOAD_MAIN_MENU:
         case LOAD_MENU_COINS:
@@ -174,7 +200,9 @@ void WorldLoader::OnEventLoad() {
         case LOAD_MENU_PREPARE:
         case LOAD_MENU_FRIEND_PVP:
         case LOAD_MENU_WORLD_PVP: {
-            // TODO(PlayAudioMgr): PlayAudioMgr::AddMenuBGM(29).
+            if (Audio() != nullptr) {
+                Audio()->AddMenuBGM(kEventMainMenuWorldBuilt);
+            }
             CreateRoot(kTemplateMainMenu);
             // TODO(LocalSaveHelper): the tutorial-offered flag of the local options.
             int32_t fromOtherWorld = type == LOAD_MAIN_MENU ? 0 : 1;
@@ -186,7 +214,7 @@ void WorldLoader::OnEventLoad() {
             }
             // TODO(MainMenuGUIComp): ShowPurchase(1) for 4, ShowPurchase(2) for 6, ShowFriendPvp
             // with the profile's friend-match page for 11, GotoWorldPVP() for 12.
-            // TODO(AudioManager): event 10/29 to the game's audio manager.
+            SendToAudio(kCategoryEntity, kEventMainMenuWorldBuilt);
             break;
         }
         default:

@@ -5,6 +5,10 @@
 
 #include "ConfigCenter.h"
 #include "Game.h"
+#include "NPAudioChannel.h"
+#include "NPAudioChannelCache.h"
+#include "NPAudioManager.h"
+#include "NPBGMManagerNew.h"
 #include "PlayAudioMgr.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
@@ -12,6 +16,7 @@
 #include "ServiceTrace.h"
 #include "TestSupport.h"
 #include "r3aFrameWork.h"
+#include "r3aSound.h"
 
 namespace {
 
@@ -142,27 +147,55 @@ std::string SilentWav() {
            le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
 }
 
+// Whether any music channel plays; the sound tests run on the null output, which keeps states.
+bool MusicPlaying() {
+    NPBGMManagerNew* music =
+        NPAudioManager::sInstance != nullptr ? NPAudioManager::sInstance->GetBGMManager() : nullptr;
+    NPAudioChannelCache* cache = music != nullptr ? music->GetChannelCache() : nullptr;
+    for (int32_t i = 0; cache != nullptr && i < cache->GetPreservedSize(); ++i) {
+        NPAudioChannel* channel = cache->GetPreservedChannelAt(i);
+        if (channel != nullptr && channel->GetState() == R3A_SOUND_STATE_PLAYING) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Selects Sound/menu.wav as the menu track and plays it.
+void PlayMenuTrack(HalvornGame::PlayAudioMgr& audio) {
+    HalvornGame::AudioInfoNode menu;
+    menu.event = 29;
+    menu.path = "Sound/menu.wav";
+    audio.SetMainBGMAudioInfo(menu);
+    audio.PlayAudio(29, true);
+}
+
 TEST_F(GameServicesTest, MusicSurvivesATripToTheBackground) {
     testsupport::FileSandbox files;
     files.Bundle().Write("Sound/menu.wav", SilentWav());
     r3aFrameWorkInit(960, 640);
+    if (!r3a::SoundIsInitialized()) {
+        r3aFrameWorkDone();
+        GTEST_SKIP() << "no sound output device";
+    }
     HalvornGame::PlayAudioMgr& audio = *HalvornGame::PlayAudioMgr::self;
-    audio.SetCurBGM("Sound/menu.wav");
-    ASSERT_GE(audio.GetCurBGMEntry(), 0);
-    audio.PlayCurBGM(true);
+    PlayMenuTrack(audio);
+    ASSERT_GE(audio.GetMainBGM().soundId, 0);
+    EXPECT_TRUE(MusicPlaying());
 
     r3aFrameWorkPause();
-    EXPECT_FALSE(audio.IsBGMPlaying());
+    EXPECT_FALSE(MusicPlaying());
     r3aFrameWorkResume();
-    EXPECT_TRUE(audio.IsBGMPlaying());
-    EXPECT_GE(audio.GetCurBGMEntry(), 0);
+    EXPECT_TRUE(MusicPlaying());
+    EXPECT_GE(audio.GetMainBGM().soundId, 0);
+    EXPECT_EQ(audio.GetCurBGM(), &audio.GetMainBGM());
 
     // The player's own pause: the game stays paused, the music comes back with the application.
     HalvornGame::Game::self->Pause();
     r3aFrameWorkPause();
     r3aFrameWorkResume();
     EXPECT_TRUE(HalvornGame::Game::self->IsPaused());
-    EXPECT_TRUE(audio.IsBGMPlaying());
+    EXPECT_TRUE(MusicPlaying());
     r3aFrameWorkDone();
 }
 
@@ -170,20 +203,23 @@ TEST_F(GameServicesTest, PausingTwiceAndResumingOnceLeavesTheGameRunningWithItsM
     testsupport::FileSandbox files;
     files.Bundle().Write("Sound/menu.wav", SilentWav());
     r3aFrameWorkInit(960, 640);
+    if (!r3a::SoundIsInitialized()) {
+        r3aFrameWorkDone();
+        GTEST_SKIP() << "no sound output device";
+    }
     HalvornGame::Game& game = *HalvornGame::Game::self;
     HalvornGame::PlayAudioMgr& audio = *HalvornGame::PlayAudioMgr::self;
-    audio.SetCurBGM("Sound/menu.wav");
-    audio.PlayCurBGM(true);
+    PlayMenuTrack(audio);
     game.Pause();
-    EXPECT_FALSE(audio.IsBGMPlaying());
+    EXPECT_FALSE(MusicPlaying());
     game.Pause();
     game.Resume();
     EXPECT_FALSE(game.IsPaused());
-    EXPECT_TRUE(audio.IsBGMPlaying());
+    EXPECT_TRUE(MusicPlaying());
     // A resume without a pause does not touch the music.
     audio.PauseBGM(false);
     game.Resume();
-    EXPECT_FALSE(audio.IsBGMPlaying());
+    EXPECT_FALSE(MusicPlaying());
     r3aFrameWorkDone();
 }
 
