@@ -173,7 +173,9 @@ void Game::AfterUpdateAI(float dt) {
 void Game::AfterUpdateDisplay(float dt) {
     (void)dt;
     if (!mPaused) {
-        // TODO(NuboVisualManager): NuboVisualManager::Update(dt).
+        if (NuboVisualManager::self != nullptr) {
+            NuboVisualManager::self->Update(dt);
+        }
         if (World::self != nullptr) {
             World::self->Update(dt);
         }
@@ -187,7 +189,9 @@ void Game::AfterUpdateDisplay(float dt) {
 }
 
 void Game::AfterDisplay() {
-    // TODO(NuboVisualManager): NuboVisualManager::Display().
+    if (NuboVisualManager::self != nullptr) {
+        NuboVisualManager::self->Display();
+    }
     if (ParticleManager::self != nullptr) {
         ParticleManager::self->Render(kLayerScene);
     }
