@@ -5,6 +5,7 @@
 
 #include "NP2DSRenderStep.h"
 #include "NPVector2.h"
+#include "NuboVisualManager.h"
 
 NP_IMPLEMENT_RTTI(MotionStreak, NPNode)
 
@@ -37,10 +38,15 @@ uint8_t ColourByte(float channel) {
     return static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f);
 }
 
-// The camera offset of the scrolling layer: the streak's points are world pixels.
-// TODO(NuboVisualManager): its camera offset, once the manager keeps one.
+// The scrolling layer's camera offset (the points are world pixels); none without the visual
+// manager.
 NPVector2 CameraOffset() {
-    return NPVector2::Zero;
+    const HalvornGame::NuboVisualManager* visuals = HalvornGame::NuboVisualManager::self;
+    if (visuals == nullptr) {
+        return NPVector2::Zero;
+    }
+    const Zudad::Vec2D<float>& offset = visuals->GetCameraOffset();
+    return NPVector2(offset.x, offset.y);
 }
 
 // One pair of ribbon vertices: p + side and p - side.

@@ -7,6 +7,7 @@
 #include "NP2DSRenderStep.h"
 #include "NPNode.h"
 #include "NPVector3.h"
+#include "NuboVisualManager.h"
 
 namespace {
 
@@ -89,6 +90,22 @@ TEST_F(MotionStreakTest, TheHeadIsTheParentsPositionPlusTheStreaksOwnOffset) {
     MoveTo(150.0f, 70.0f, 0.1f);
     EXPECT_EQ(streak->GetPointCount(), 1u);
     EXPECT_FLOAT_EQ(streak->GetHeadX(), 38.0f);
+}
+
+TEST_F(MotionStreakTest, ScreenPointsAreThePointsMinusTheCameraOffset) {
+    using HalvornGame::NuboVisualManager;
+    ASSERT_EQ(NuboVisualManager::self, nullptr);
+    Zudad::Singleton<NuboVisualManager>::Create();
+    NuboVisualManager::self->SetCameraOffset(Zudad::Vec2D<float>(300.0f, -20.0f));
+    MotionStreak* streak = Attach(2.0f, 30, 40.0f, 20.0f);
+    MoveTo(400.0f, 100.0f, 0.0f);
+    MoveTo(440.0f, 100.0f, 0.0f);
+    Zudad::Singleton<NuboVisualManager>::DestroyInstance();
+    ASSERT_EQ(streak->GetPointCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(streak->GetScreenPoint(i).x, 100.0f + 20.0f * i);
+        EXPECT_FLOAT_EQ(streak->GetScreenPoint(i).y, 120.0f);
+    }
 }
 
 TEST(MotionStreakAloneTest, WithoutParentOrHeadNothingHappens) {
