@@ -180,7 +180,7 @@ void Game::AfterUpdateDisplay(float dt) {
             World::self->Update(dt);
         }
         if (ParticleManager::self != nullptr) {
-            ParticleManager::self->Update(dt, kLayerScene);
+            ParticleManager::self->Update(kLayerScene, dt);
         }
         if (mDemoStage) {
             mDemoStage->Update(dt);
@@ -211,7 +211,7 @@ void Game::AfterUpdateHUD(float dt) {
         streaming->UpdateStreamingTask();
     }
     if (ParticleManager::self != nullptr) {
-        ParticleManager::self->Update(dt, kLayerDisplay);
+        ParticleManager::self->Update(kLayerDisplay, dt);
     }
     if (!mPaused) {
         mLogoStandIn.Update(*mWorldLoader, dt);
