@@ -18,6 +18,7 @@
 #include "NPGUIControlFactory.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPGUILabelCondition.h"
+#include "NPGUIRecordTestSupport.h"
 #include "NPGUIRichText.h"
 #include "NPXmlHelper.h"
 
@@ -55,14 +56,7 @@ RichElem Text(const std::wstring& text, const NPColor& color = NPColor::White) {
     return elem;
 }
 
-// Where the quads a control records lie, in screen pixels.
-struct Box {
-    float left = std::numeric_limits<float>::max();
-    float top = std::numeric_limits<float>::max();
-    float right = std::numeric_limits<float>::lowest();
-    float bottom = std::numeric_limits<float>::lowest();
-    uint32_t quads = 0;
-};
+using Box = npgui_test::RecordedBox;
 
 // A 300 x 100 rich text at (10, 20) with runs of 16 pixels in lines of 24, on a screen that
 // equals the design desktop.
@@ -102,25 +96,7 @@ protected:
         return mRich.GetLines();
     }
 
-    // Records the control's foreground into a pool, as the control's rendering does.
-    Box Record(NPGUIControl& control) {
-        NP2DSRenderPool pool;
-        NP2DSRenderUtil::sInstance->SetRenderPool(&pool);
-        control.RenderFore();
-        NP2DSRenderUtil::sInstance->SetRenderPool(nullptr);
-        Box box;
-        box.quads = pool.GetElementCount();
-        for (uint32_t i = 0; i < pool.GetElementCount(); ++i) {
-            for (const NP2DSRenderPool::Vertex& v : pool.GetElement(i).vertices) {
-                box.left = std::min(box.left, v.x);
-                box.top = std::min(box.top, v.y);
-                box.right = std::max(box.right, v.x);
-                box.bottom = std::max(box.bottom, v.y);
-            }
-        }
-        pool.DelElement();
-        return box;
-    }
+    Box Record(NPGUIControl& control) { return npgui_test::RecordFore(control); }
 
     NPGUIRichText mRich;
 };
