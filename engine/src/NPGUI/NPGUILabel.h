@@ -99,11 +99,11 @@ protected:
     NPFontDraw RealFontDrawFrom(const NPFontDraw& draw) const;
     /// The padded client area in the control's own pixels, where the text is laid out.
     NPRect ClientRect() const;
+    /// The font unit that draws the selection's size on the design desktop: k = size / desktop height.
+    static NPGUIUnit FontUnitOf(const NPFontInfo& font);
 
 private:
     void Initialize();
-    /// The font unit that draws the selection's size on the design desktop: k = size / desktop height.
-    static NPGUIUnit FontUnitOf(const NPFontInfo& font);
 
     std::wstring mText;
     bool mTextSL = true;

@@ -8,20 +8,13 @@
 #include "NP2DSRenderPool.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPGUILabel.h"
+#include "NPGUIRecordTestSupport.h"
 
 namespace {
 
 using npgui_test::Place;
 
-// Where the glyph quads a label records lie, in screen pixels.
-struct Box {
-    float left = std::numeric_limits<float>::max();
-    float top = std::numeric_limits<float>::max();
-    float right = std::numeric_limits<float>::lowest();
-    float bottom = std::numeric_limits<float>::lowest();
-    uint32_t quads = 0;
-    uint8_t alpha = 0;
-};
+using Box = npgui_test::RecordedBox;
 
 // A 200 x 100 label at (40, 30) drawing "Hi" at 16 pixels, on the font fixture's screen.
 class LabelDrawTest : public fonttest::FontFixture {
@@ -38,26 +31,7 @@ protected:
         FontFixture::TearDown();
     }
 
-    // Records the label's foreground into a pool, as the control's rendering does, and measures it.
-    Box Record(NPGUILabel& label) {
-        NP2DSRenderPool pool;
-        NP2DSRenderUtil::sInstance->SetRenderPool(&pool);
-        label.RenderFore();
-        NP2DSRenderUtil::sInstance->SetRenderPool(nullptr);
-        Box box;
-        box.quads = pool.GetElementCount();
-        for (uint32_t i = 0; i < pool.GetElementCount(); ++i) {
-            for (const NP2DSRenderPool::Vertex& v : pool.GetElement(i).vertices) {
-                box.left = std::min(box.left, v.x);
-                box.top = std::min(box.top, v.y);
-                box.right = std::max(box.right, v.x);
-                box.bottom = std::max(box.bottom, v.y);
-                box.alpha = std::max(box.alpha, v.a);
-            }
-        }
-        pool.DelElement();
-        return box;
-    }
+    Box Record(NPGUILabel& label) { return npgui_test::RecordFore(label); }
 
     Box RecordAligned(uint8_t align) {
         mLabel.SetTextAlign(align);
