@@ -15,9 +15,64 @@
 
 namespace HalvornGame {
 
+namespace {
+
+// The demo window: every pointer and value event its controls raise reaches it (events bubble),
+// and is logged so that scripted runs can check what a touch did.
+class DemoEventWindow : public NPGUIWindow {
+public:
+    static NPGUIWindow* Create() { return new DemoEventWindow(); }
+
+    void HandleEvent(uint32_t type, NPGUIEventArgs& args) override {
+        if (const char* name = EventName(type)) {
+            r3aLog("DemoStage: GUI %s %s", name,
+                   args.sender != nullptr ? args.sender->GetName().c_str() : "-");
+        }
+        NPGUIWindow::HandleEvent(type, args);
+    }
+
+private:
+    static const char* EventName(uint32_t type) {
+        switch (type) {
+            case NPGUIEventType::MouseDown:
+                return "MouseDown";
+            case NPGUIEventType::MouseRise:
+                return "MouseRise";
+            case NPGUIEventType::MouseClick:
+                return "MouseClick";
+            case NPGUIEventType::ButtonClick:
+                return "ButtonClick";
+            case NPGUIEventType::ToggleClick:
+                return "ToggleClick";
+            case NPGUIEventType::SwitchChanged:
+                return "SwitchChanged";
+            case NPGUIEventType::SliderChanged:
+                return "SliderChanged";
+            case NPGUIEventType::RadioBoxChanged:
+                return "RadioBoxChanged";
+            case NPGUIEventType::CheckBoxChanged:
+                return "CheckBoxChanged";
+            case NPGUIEventType::ProgressChanged:
+                return "ProgressChanged";
+            case NPGUIEventType::ProgressDone:
+                return "ProgressDone";
+            default:
+                // Drags are left out: one per move would drown the rest.
+                return nullptr;
+        }
+    }
+};
+
+} // namespace
+
 bool DemoStage::IsWanted() {
     const char* value = std::getenv(kEnvironmentSwitch);
     return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::string DemoStage::LayoutFile() {
+    const char* value = std::getenv(kLayoutSwitch);
+    return value != nullptr && value[0] != '\0' ? std::string(value) : std::string(kLayoutFile);
 }
 
 DemoStage::DemoStage() = default;
@@ -60,11 +115,13 @@ void DemoStage::Load() {
     if (!AddEffect(kTrailEffect, kTrailX, kTrailY)) {
         r3aLog("DemoStage: %s could not be loaded; effect left out", kTrailEffect);
     }
+    // The name goes through the file layer, which refuses absolute names and "..".
+    const std::string layout = LayoutFile();
     if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
-        mWindow = desktop->AddWindowFromFile(kLayoutFile);
+        mWindow = desktop->AddWindowFromFile(layout, &DemoEventWindow::Create);
     }
     if (mWindow == nullptr) {
-        r3aLog("DemoStage: %s could not be loaded; no window shown", kLayoutFile);
+        r3aLog("DemoStage: %s could not be loaded; no window shown", layout.c_str());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class NP2DSSceneFile;
@@ -26,12 +27,18 @@ public:
     static constexpr const char* kTrailEffect = "Particle/DemoTrail.particle";
     // Read as its ".bin" twin when binary loading is on.
     static constexpr const char* kLayoutFile = "Layout/Demo.npLayout";
+    // Names another layout of the content folder to show instead of the welcome window (the
+    // controls demo: "Layout/Controls.npLayout"). The window logs the pointer and value events
+    // of its controls as "DemoStage: GUI <event> <sender>".
+    static constexpr const char* kLayoutSwitch = "HALVORN_DEMO_LAYOUT";
     // Where the trail effect plays, in render pixels.
     static constexpr float kTrailX = 720.0f;
     static constexpr float kTrailY = 200.0f;
 
     // Whether the environment switch is "1".
     static bool IsWanted();
+    // The layout the environment names, else kLayoutFile.
+    static std::string LayoutFile();
 
     DemoStage();
     ~DemoStage();

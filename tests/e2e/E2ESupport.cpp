@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -239,6 +241,22 @@ std::vector<std::string> With(std::vector<std::string> args) {
     const std::vector<std::string> content = {"--content", HALVORN_CONTENT};
     args.insert(args.begin(), content.begin(), content.end());
     return args;
+}
+
+std::string ShippedConfigWith(const std::string& key, const std::string& value) {
+    std::ifstream in(std::string(HALVORN_CONTENT) + "/NPEngine.npConfig", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string config = bytes.str();
+    const std::string open = "<" + key + ">";
+    const size_t from = config.find(open);
+    const size_t to = config.find("</" + key + ">", from);
+    EXPECT_NE(from, std::string::npos) << key;
+    EXPECT_NE(to, std::string::npos) << key;
+    if (from != std::string::npos && to != std::string::npos) {
+        config.replace(from + open.size(), to - from - open.size(), value);
+    }
+    return config;
 }
 
 } // namespace e2e

@@ -79,6 +79,10 @@ Rgb PixelAt(const Png& png, uint32_t x, uint32_t y);
 // Every channel within tolerance of the other colour's.
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
 
+// The shipped engine configuration (NPEngine.npConfig of the build's content) with one key's
+// value replaced; a key it lacks fails the test.
+std::string ShippedConfigWith(const std::string& key, const std::string& value);
+
 // args after the build tree's content folder: every run states it, so that the tests do not
 // depend on the default compiled into the binary.
 std::vector<std::string> With(std::vector<std::string> args);

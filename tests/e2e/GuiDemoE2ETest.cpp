@@ -122,30 +122,16 @@ e2e::Png Shoot(const testsupport::TempDir& dir, const std::string& config, std::
     }
     const std::string shot = dir.Path() + "/shot.png";
     const std::string script = dir.Write("script.txt", "20 screenshot " + shot + "\n21 quit\n");
-    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                         "--frames", "60", "--script", script}),
-                                         {e2e::kDemoStageEnv});
+    e2e::RunResult run = e2e::RunHalvorn(
+        dir,
+        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "60", "--script", script}),
+        {e2e::kDemoStageEnv});
     EXPECT_EQ(run.status, 0) << run.err;
     err = run.err;
     return e2e::ReadPng(shot);
 }
 
-// The shipped configuration with one key's value replaced.
-std::string ShippedConfigWith(const std::string& key, const std::string& value) {
-    std::ifstream in(std::string(HALVORN_CONTENT) + "/NPEngine.npConfig", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string config = bytes.str();
-    const std::string open = "<" + key + ">";
-    const size_t from = config.find(open);
-    const size_t to = config.find("</" + key + ">", from);
-    EXPECT_NE(from, std::string::npos) << key;
-    EXPECT_NE(to, std::string::npos) << key;
-    if (from != std::string::npos && to != std::string::npos) {
-        config.replace(from + open.size(), to - from - open.size(), value);
-    }
-    return config;
-}
+using e2e::ShippedConfigWith;
 
 TEST(GuiDemoE2ETest, TheWelcomeWindowShowsInTheConfiguredLanguage) {
     testsupport::TempDir englishDir;
@@ -195,9 +181,8 @@ TEST(GuiDemoE2ETest, ATapOnTheWindowReachesTheGame) {
     testsupport::TempDir dir;
     const std::string script =
         dir.Write("script.txt", "2 touch-down 1 100 200\n3 touch-up 1 100 200\n5 quit\n");
-    e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--script", script}),
-                        {e2e::kDemoStageEnv});
+    e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--script", script}), {e2e::kDemoStageEnv});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("IAManager: click id 1 at 100,200"), std::string::npos) << run.err;
 }

@@ -460,6 +460,9 @@ public:
     /// the rectangle, 1 centres it, anything else puts it at the top-left at its own size; a
     /// stretchable (nine-slice) frame always fills the rectangle.
     void DrawFrame(const NPRect& rect, const NPColor& color, const NPGUIFrameRef& frame, uint32_t align);
+    /// Where the back is drawn, in the control's own pixels: the padded client area with
+    /// "DrawInner", else the whole control; the size truncated to whole pixels.
+    NPRect GetBackRect() const;
     /// The control's own pixel space on the screen: scale by the real scale, then move to the
     /// absolute position. Drawing hooks pass it to what they draw (texts, images).
     NPMatrix4x4 GetRenderMatrix() const;

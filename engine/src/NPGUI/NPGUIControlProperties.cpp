@@ -47,40 +47,6 @@ TiXmlElement* ImportUnitVec2(TiXmlNode* node, const std::string& key, NPGUIUnitV
     return element;
 }
 
-// Back frames in both forms: a list of frame references with their tints.
-using BackFrames = std::vector<NPGUIFrameRefWrap>;
-
-void ImportBackFramesXml(TiXmlNode* node, BackFrames& frames) {
-    NPXmlHelper::ImportArrayWith(
-        node, K(NPGUIKey::BackFrame), frames, NPGUIFrameRefWrap(),
-        [](TiXmlNode* item, NPGUIFrameRefWrap& frame) { NPXmlHelper::ImportValue(item, "", frame); });
-    // Older layouts hold a single frame reference under the key itself.
-    NPGUIFrameRef single;
-    if (NPXmlHelper::ImportValue(node, K(NPGUIKey::BackFrame), single) != nullptr &&
-        single.GetFrame() != nullptr) {
-        frames.emplace_back(single, NPColor::White);
-    }
-}
-
-void ExportBackFramesXml(TiXmlNode* node, const BackFrames& frames) {
-    NPXmlHelper::ExportArrayWith(node, K(NPGUIKey::BackFrame), frames,
-                                 [](TiXmlNode* root, const char* key, const NPGUIFrameRefWrap& frame) {
-                                     NPXmlHelper::ExportValue(root, key, frame);
-                                 });
-}
-
-bool ImportBackFramesBin(NPStream* stream, BackFrames& frames) {
-    return NPBinHelper::ImportArrayWith(
-        stream, frames, NPGUIFrameRefWrap(),
-        [](NPStream* s, NPGUIFrameRefWrap& frame) { return NPBinHelper::ImportValue(s, frame); });
-}
-
-bool ExportBackFramesBin(NPStream* stream, const BackFrames& frames) {
-    return NPBinHelper::ExportArrayWith(stream, frames, [](NPStream* s, const NPGUIFrameRefWrap& frame) {
-        return NPBinHelper::ExportValue(s, frame);
-    });
-}
-
 // ---- Children ------------------------------------------------------------------------------------
 
 /// The XML children of node's "Children", created by class name and attached at the back in
@@ -266,7 +232,7 @@ void NPGUIControl::LoadXmlProperty(TiXmlNode* node) {
         for (const Runs::Flag& flag : Runs::kFlags) {
             ImportValue(node, K(flag.key), this->*flag.field);
         }
-        ImportBackFramesXml(node, mBackFrames);
+        NPGUIFrameList::ImportXml(node, NPGUIKey::BackFrame, mBackFrames);
         LoadXmlAnimData(node);
         ImportValue(node, K(NPGUIKey::FireAnimClip), mFireAnimClip);
         for (const Runs::File& file : Runs::kSoundFiles) {
@@ -314,7 +280,7 @@ void NPGUIControl::SaveXmlProperty(TiXmlNode* node) {
     ExportValue(node, K(NPGUIKey::ClientPD), mClientPD);
     Runs::Look(*this,
                [node](const std::string& key, const auto& field) { ExportValue(node, K(key), field); });
-    ExportBackFramesXml(node, mBackFrames);
+    NPGUIFrameList::ExportXml(node, NPGUIKey::BackFrame, mBackFrames);
     for (const Runs::Flag& flag : Runs::kFlags) {
         ExportValue(node, K(flag.key), this->*flag.field);
     }
@@ -412,7 +378,7 @@ bool NPGUIControl::LoadBinProperty(NPStream* stream) {
         ok = ok && ImportValue(stream, mTemplate);
         Runs::Look(*this,
                    [stream, &ok](const std::string&, auto& field) { ok = ok && ImportValue(stream, field); });
-        ok = ok && ImportBackFramesBin(stream, mBackFrames);
+        ok = ok && NPGUIFrameList::ImportBin(stream, mBackFrames);
         for (const Runs::Flag& flag : Runs::kFlags) {
             ok = ok && ImportValue(stream, this->*flag.field);
         }
@@ -448,7 +414,7 @@ void NPGUIControl::SaveBinProperty(NPStream* stream) {
     ExportValue(stream, mClientPD);
     ExportValue(stream, mTemplate);
     Runs::Look(*this, [stream](const std::string&, const auto& field) { ExportValue(stream, field); });
-    ExportBackFramesBin(stream, mBackFrames);
+    NPGUIFrameList::ExportBin(stream, mBackFrames);
     for (const Runs::Flag& flag : Runs::kFlags) {
         ExportValue(stream, this->*flag.field);
     }

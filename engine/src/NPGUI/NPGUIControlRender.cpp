@@ -154,13 +154,16 @@ void NPGUIControl::Render() {
 
 // ---- Drawing hooks ---------------------------------------------------------------------------------
 
-void NPGUIControl::RenderBack() {
+NPRect NPGUIControl::GetBackRect() const {
     const NPVector2 size = GetRenderRealSZ();
     const auto w = static_cast<int32_t>(size.x);
     const auto h = static_cast<int32_t>(size.y);
-    const NPRect back = mDrawInner
-                            ? NPRect(mClientPD.left, mClientPD.top, w - mClientPD.right, h - mClientPD.bottom)
-                            : NPRect(0, 0, w, h);
+    return mDrawInner ? NPRect(mClientPD.left, mClientPD.top, w - mClientPD.right, h - mClientPD.bottom)
+                      : NPRect(0, 0, w, h);
+}
+
+void NPGUIControl::RenderBack() {
+    const NPRect back = GetBackRect();
     if (mDrawColor) {
         DrawColor(back, NPColor::White);
     }

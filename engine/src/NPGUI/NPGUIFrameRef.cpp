@@ -91,3 +91,37 @@ bool ImportValue(NPStream* stream, NPGUIFrameRefWrap& value) {
 }
 
 } // namespace NPBinHelper
+
+namespace NPGUIFrameList {
+
+void ImportXml(TiXmlNode* node, const std::string& key, std::vector<NPGUIFrameRefWrap>& frames) {
+    NPXmlHelper::ImportArrayWith(
+        node, key.c_str(), frames, NPGUIFrameRefWrap(),
+        [](TiXmlNode* item, NPGUIFrameRefWrap& frame) { NPXmlHelper::ImportValue(item, "", frame); });
+    // Older layouts hold a single frame reference under the key itself.
+    NPGUIFrameRef single;
+    if (NPXmlHelper::ImportValue(node, key.c_str(), single) != nullptr && single.GetFrame() != nullptr) {
+        frames.emplace_back(single, NPColor::White);
+    }
+}
+
+void ExportXml(TiXmlNode* node, const std::string& key, const std::vector<NPGUIFrameRefWrap>& frames) {
+    NPXmlHelper::ExportArrayWith(node, key.c_str(), frames,
+                                 [](TiXmlNode* root, const char* itemKey, const NPGUIFrameRefWrap& frame) {
+                                     NPXmlHelper::ExportValue(root, itemKey, frame);
+                                 });
+}
+
+bool ImportBin(NPStream* stream, std::vector<NPGUIFrameRefWrap>& frames) {
+    return NPBinHelper::ImportArrayWith(
+        stream, frames, NPGUIFrameRefWrap(),
+        [](NPStream* s, NPGUIFrameRefWrap& frame) { return NPBinHelper::ImportValue(s, frame); });
+}
+
+bool ExportBin(NPStream* stream, const std::vector<NPGUIFrameRefWrap>& frames) {
+    return NPBinHelper::ExportArrayWith(stream, frames, [](NPStream* s, const NPGUIFrameRefWrap& frame) {
+        return NPBinHelper::ExportValue(s, frame);
+    });
+}
+
+} // namespace NPGUIFrameList

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "NPBase.h"
 #include "NPColor.h"
@@ -78,3 +80,14 @@ bool ExportValue(NPStream* stream, const NPGUIFrameRefWrap& value);
 bool ImportValue(NPStream* stream, NPGUIFrameRef& value);
 bool ImportValue(NPStream* stream, NPGUIFrameRefWrap& value);
 } // namespace NPBinHelper
+
+/// A list of tinted frames (the back frames, a button's down frames) under one key. XML: the
+/// element key + "Root" holding one key element per frame, and, from older layouts, a single frame
+/// reference under the key itself, appended in white when it names an existing frame. Binary: a
+/// count, then the frames. Reading appends to the list.
+namespace NPGUIFrameList {
+void ImportXml(TiXmlNode* node, const std::string& key, std::vector<NPGUIFrameRefWrap>& frames);
+void ExportXml(TiXmlNode* node, const std::string& key, const std::vector<NPGUIFrameRefWrap>& frames);
+bool ImportBin(NPStream* stream, std::vector<NPGUIFrameRefWrap>& frames);
+bool ExportBin(NPStream* stream, const std::vector<NPGUIFrameRefWrap>& frames);
+} // namespace NPGUIFrameList

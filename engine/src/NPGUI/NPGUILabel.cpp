@@ -128,35 +128,45 @@ void NPGUILabel::Convert() {
 }
 
 NPFontInfo NPGUILabel::GetRealFontInfo() const {
+    return RealFontInfoFrom(mTextBackDraw);
+}
+
+NPFontDraw NPGUILabel::GetRealFontDraw() const {
+    return RealFontDrawFrom(mTextBackDraw);
+}
+
+NPFontInfo NPGUILabel::RealFontInfoFrom(const NPFontDraw& draw) const {
     NPFontInfo font = mTextFontInfo;
     // The unit scales with the screen like the control's geometry; the stored size does not.
     const NPVector2 real = NPGUIUnitVec2(NPGUIUnit::Zero, mTextFontUnit).ToReal(NPConfig::mGUIAdapter == 0);
     font.mSize = NPMathWrap::TruncToInt32(real.y);
-    font.mOutline =
-        (mTextBackDraw.mDrawFlag & kFlagStroke) != 0 ? static_cast<int32_t>(mTextBackDraw.mStrokeWidth) : 0;
+    font.mOutline = (draw.mDrawFlag & kFlagStroke) != 0 ? static_cast<int32_t>(draw.mStrokeWidth) : 0;
     return font;
 }
 
-NPFontDraw NPGUILabel::GetRealFontDraw() const {
-    NPFontDraw draw = mTextBackDraw;
+NPFontDraw NPGUILabel::RealFontDrawFrom(const NPFontDraw& draw) const {
+    NPFontDraw real = draw;
     const NPColor& color = GetRenderRealColor();
-    draw.mNormalColor = draw.mNormalColor * color;
-    draw.mShadowColor = draw.mShadowColor * color;
-    draw.mStrokeColor = draw.mStrokeColor * color;
-    return draw;
+    real.mNormalColor = real.mNormalColor * color;
+    real.mShadowColor = real.mShadowColor * color;
+    real.mStrokeColor = real.mStrokeColor * color;
+    return real;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------------
+
+NPRect NPGUILabel::ClientRect() const {
+    const NPVector2 size = GetRenderSZ().ToReal(GetAcceptSZLS());
+    const NPRect& inset = GetClientPD();
+    return NPRect(inset.left, inset.top, NPMathWrap::TruncToInt32(size.x) - inset.right,
+                  NPMathWrap::TruncToInt32(size.y) - inset.bottom);
+}
 
 void NPGUILabel::RenderFore() {
     if (mText.empty()) {
         return;
     }
-    const NPVector2 size = GetRenderSZ().ToReal(GetAcceptSZLS());
-    const NPRect& inset = GetClientPD();
-    const NPRect rect(inset.left, inset.top, NPMathWrap::TruncToInt32(size.x) - inset.right,
-                      NPMathWrap::TruncToInt32(size.y) - inset.bottom);
-    DrawText(mText, rect);
+    DrawText(mText, ClientRect());
 }
 
 void NPGUILabel::DrawText(const std::wstring& text, const NPRect& rect) {

@@ -93,10 +93,17 @@ public:
     void DrawText(const std::wstring& text, const NPRect& rect, const NPFontInfo& font,
                   const NPFontDraw& draw, uint8_t align, bool singleLine);
 
-private:
-    void Initialize();
+protected:
+    /// GetRealFontInfo and GetRealFontDraw starting from other drawing settings (a pressed look).
+    NPFontInfo RealFontInfoFrom(const NPFontDraw& draw) const;
+    NPFontDraw RealFontDrawFrom(const NPFontDraw& draw) const;
+    /// The padded client area in the control's own pixels, where the text is laid out.
+    NPRect ClientRect() const;
     /// The font unit that draws the selection's size on the design desktop: k = size / desktop height.
     static NPGUIUnit FontUnitOf(const NPFontInfo& font);
+
+private:
+    void Initialize();
 
     std::wstring mText;
     bool mTextSL = true;

@@ -1,5 +1,9 @@
 #include "NPGUIRadioBox.h"
 
+#include "NPBinHelper.h"
+#include "NPGUIKey.h"
+#include "NPXmlHelper.h"
+
 NP_IMPLEMENT_RTTI(NPGUIRadioBox, NPGUICheckBox)
 NP_IMPLEMENT_GUI_FACTORY(NPGUIRadioBox)
 NP_IMPLEMENT_GUI_TEMPLATES(NPGUIRadioBox)
@@ -7,3 +11,66 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUIRadioBox)
 NPGUIRadioBox::NPGUIRadioBox(NPGUIWindow* ownerWindow) : NPGUICheckBox(ownerWindow) {}
 
 NPGUIRadioBox::~NPGUIRadioBox() = default;
+
+void NPGUIRadioBox::SetChecked(bool checked, bool notify) {
+    StoreChecked(checked);
+    NPGUIControl* parent = GetParent();
+    if (!checked || parent == nullptr) {
+        return;
+    }
+    // A copy: the list must not move under the loop.
+    const ChildList siblings = parent->GetChildren();
+    for (NPGUIControl* child : siblings) {
+        NPGUIRadioBox* other = NPDynamicCast<NPGUIRadioBox>(child);
+        if (other != nullptr && other != this && other->mGroup == mGroup) {
+            other->SetChecked(false, true);
+        }
+    }
+    if (notify) {
+        RaiseEvent(NPGUIEventType::RadioBoxChanged);
+    }
+}
+
+void NPGUIRadioBox::OnMouseClick(NPGUIEventArgs& args) {
+    NPGUIControl::OnMouseClick(args);
+    if (GetChecked()) {
+        return;
+    }
+    SetChecked(true, true);
+}
+
+// ---- Properties ------------------------------------------------------------------------------------
+
+void NPGUIRadioBox::LoadXmlProperty(TiXmlNode* node) {
+    NPGUICheckBox::LoadXmlProperty(node);
+    if (node == nullptr || node->ToElement() == nullptr) {
+        return;
+    }
+    NPXmlHelper::ImportValue(node, NPGUIKey::Group.c_str(), mGroup);
+}
+
+void NPGUIRadioBox::SaveXmlProperty(TiXmlNode* node) {
+    NPGUICheckBox::SaveXmlProperty(node);
+    if (node == nullptr || node->ToElement() == nullptr) {
+        return;
+    }
+    NPXmlHelper::ExportValue(node, NPGUIKey::Group.c_str(), mGroup);
+}
+
+bool NPGUIRadioBox::LoadBinProperty(NPStream* stream) {
+    return NPGUICheckBox::LoadBinProperty(stream) && NPBinHelper::ImportValue(stream, mGroup);
+}
+
+void NPGUIRadioBox::SaveBinProperty(NPStream* stream) {
+    NPGUICheckBox::SaveBinProperty(stream);
+    NPBinHelper::ExportValue(stream, mGroup);
+}
+
+void NPGUIRadioBox::CloningProperty(NPGUIControl* source) {
+    NPGUICheckBox::CloningProperty(source);
+    const NPGUIRadioBox* box = NPDynamicCast<NPGUIRadioBox>(source);
+    if (box == nullptr || box == this) {
+        return;
+    }
+    mGroup = box->mGroup;
+}

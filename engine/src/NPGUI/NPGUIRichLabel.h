@@ -2,9 +2,8 @@
 
 #include "NPGUILabelCondition.h"
 
-/// A condition label laid out as rich text. It holds only what the control base gives it for now,
-/// so that layouts and templates naming the class load; its own properties and behaviour come with
-/// the class itself.
+/// A condition label whose label text is all its entries joined in order, followed every frame;
+/// it draws nothing itself and keeps the index it was loaded with.
 class NPGUIRichLabel : public NPGUILabelCondition {
 public:
     NP_DECLARE_RTTI
@@ -13,4 +12,16 @@ public:
 
     explicit NPGUIRichLabel(NPGUIWindow* ownerWindow = nullptr);
     ~NPGUIRichLabel() override;
+
+    /// The control's update, then the label text takes the joined entries when they differ from it
+    /// (as SetText: the key is cleared and OnTextChanged runs).
+    void UpdateSelf(float seconds) override;
+    /// Draws nothing.
+    void RenderFore() override;
+    /// Does nothing: the index stays as loaded.
+    void SetIndex(uint32_t index) override;
+
+private:
+    /// Whether the label text already equals the entries joined, without building the join.
+    bool TextIsJoined() const;
 };

@@ -1,5 +1,9 @@
 #include "NPGUIToggle.h"
 
+#include "NPBinHelper.h"
+#include "NPGUIKey.h"
+#include "NPXmlHelper.h"
+
 NP_IMPLEMENT_RTTI(NPGUIToggle, NPGUIButton)
 NP_IMPLEMENT_GUI_FACTORY(NPGUIToggle)
 NP_IMPLEMENT_GUI_TEMPLATES(NPGUIToggle)
@@ -7,3 +11,86 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUIToggle)
 NPGUIToggle::NPGUIToggle(NPGUIWindow* ownerWindow) : NPGUIButton(ownerWindow) {}
 
 NPGUIToggle::~NPGUIToggle() = default;
+
+void NPGUIToggle::SetPushed(bool pushed, bool notify) {
+    if (pushed != mPushed) {
+        mPushed = pushed;
+        Redraw();
+        if (notify) {
+            RaiseEvent(NPGUIEventType::ToggleClick);
+        }
+    }
+    NPGUIControl* parent = GetParent();
+    if (!pushed || parent == nullptr || mGroup == kNoGroup) {
+        return;
+    }
+    // A copy: nothing here changes the tree, but the list must not move under the loop.
+    const ChildList siblings = parent->GetChildren();
+    for (NPGUIControl* child : siblings) {
+        NPGUIToggle* other = NPDynamicCast<NPGUIToggle>(child);
+        if (other != nullptr && other != this && other->mGroup == mGroup) {
+            other->SetPushed(false, false);
+        }
+    }
+}
+
+void NPGUIToggle::OnMouseClick(NPGUIEventArgs& args) {
+    NPGUIControl::OnMouseClick(args);
+    if (mGroup != kNoGroup && mPushed) {
+        return;
+    }
+    SetPushed(!mPushed, true);
+}
+
+void NPGUIToggle::RenderBack() {
+    if (!IsHeld() && !mPushed) {
+        NPGUIControl::RenderBack();
+        return;
+    }
+    RenderDownFrames();
+}
+
+NPFontInfo NPGUIToggle::GetRealFontInfo() const {
+    return RealFontInfoFrom(TextDrawFor(mPushed));
+}
+
+NPFontDraw NPGUIToggle::GetRealFontDraw() const {
+    return RealFontDrawFrom(TextDrawFor(mPushed));
+}
+
+// ---- Properties ------------------------------------------------------------------------------------
+
+void NPGUIToggle::LoadXmlProperty(TiXmlNode* node) {
+    NPGUIButton::LoadXmlProperty(node);
+    if (node == nullptr || node->ToElement() == nullptr) {
+        return;
+    }
+    NPXmlHelper::ImportValue(node, NPGUIKey::Group.c_str(), mGroup);
+}
+
+void NPGUIToggle::SaveXmlProperty(TiXmlNode* node) {
+    NPGUIButton::SaveXmlProperty(node);
+    if (node == nullptr || node->ToElement() == nullptr) {
+        return;
+    }
+    NPXmlHelper::ExportValue(node, NPGUIKey::Group.c_str(), mGroup);
+}
+
+bool NPGUIToggle::LoadBinProperty(NPStream* stream) {
+    return NPGUIButton::LoadBinProperty(stream) && NPBinHelper::ImportValue(stream, mGroup);
+}
+
+void NPGUIToggle::SaveBinProperty(NPStream* stream) {
+    NPGUIButton::SaveBinProperty(stream);
+    NPBinHelper::ExportValue(stream, mGroup);
+}
+
+void NPGUIToggle::CloningProperty(NPGUIControl* source) {
+    NPGUIButton::CloningProperty(source);
+    const NPGUIToggle* toggle = NPDynamicCast<NPGUIToggle>(source);
+    if (toggle == nullptr || toggle == this) {
+        return;
+    }
+    mPushed = toggle->mPushed;
+    mGroup = toggle->mGroup;
+}

@@ -109,8 +109,11 @@ TEST_F(ControlPropertiesTest, ATreeOfEveryClassSurvivesXmlThenBinary) {
     ASSERT_EQ(button->GetBackFrameList().size(), 1u);
     EXPECT_EQ(button->GetBackFrameList()[0].GetFrameRef().GetFrameID(), 5u);
     EXPECT_EQ(button->GetAnimData(NPGUIControl::kHideAnim).mFrames.size(), 2u);
-    // Composite controls build their own children: none come from the layout.
-    EXPECT_TRUE(window.GetChildren()[10]->GetChildren().empty()); // NPGUISwitch
+    // Composite controls build their own children: none come from the layout. The switch holds
+    // only the knob it made.
+    const NPGUIControl* aSwitch = window.GetChildren()[10];
+    ASSERT_EQ(ChildClasses(*aSwitch), std::vector<std::string>{"NPGUIButton"});
+    EXPECT_TRUE(aSwitch->GetChildren()[0]->GetChildren().empty());
 
     const std::string bytes = SaveBin(&window);
     NPGUIWindow twin;
