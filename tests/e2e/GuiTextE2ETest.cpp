@@ -101,8 +101,14 @@ Found Find(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t 
     return found;
 }
 
-TEST(GuiTextE2ETest, TypingIntoEachBoxGivesItsEventsAndThePasswordShowsMasked) {
+// The script on a fixed step; config, when not empty, is laid over the shipped engine
+// configuration through the update folder.
+void TypeAndCheck(const std::string& config) {
     testsupport::TempDir dir;
+    if (!config.empty()) {
+        dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig", config);
+        dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
+    }
     const std::string shotPath = dir.Path() + "/shot.png";
     const std::string script = dir.Write("script.txt", std::string(kScript) + "20 screenshot " + shotPath +
                                                            "\n" + kAfterShot + "40 quit\n");
@@ -111,7 +117,7 @@ TEST(GuiTextE2ETest, TypingIntoEachBoxGivesItsEventsAndThePasswordShowsMasked) {
         e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "60", "--script", script}),
         {e2e::kDemoStageEnv, kTextLayout});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("could not be loaded"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Text.npLayout could not"), std::string::npos) << run.err;
     EXPECT_EQ(EditEvents(run.err), Expected()) << run.err;
     EXPECT_EQ(run.err.find("hunter2"), std::string::npos) << "a typed password reached the log";
 
@@ -135,6 +141,14 @@ TEST(GuiTextE2ETest, TypingIntoEachBoxGivesItsEventsAndThePasswordShowsMasked) {
     // The name box keeps its text and shows no caret once the focus moved on.
     EXPECT_EQ(Find(shot, 420, 300, 900, 348, Rgb{0x00, 0x00, 0xFF}, 8).count, 0u);
     EXPECT_GT(Find(shot, 424, 304, 896, 344, e2e::kCream, 40).count, 0u);
+}
+
+TEST(GuiTextE2ETest, TypingIntoEachBoxGivesItsEventsAndThePasswordShowsMasked) {
+    TypeAndCheck("");
+}
+
+TEST(GuiTextE2ETest, TheBinaryTwinBehavesAndLooksTheSame) {
+    TypeAndCheck(e2e::ShippedConfigWith("BinaryLoad", "True"));
 }
 
 } // namespace

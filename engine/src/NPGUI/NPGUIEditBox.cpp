@@ -71,15 +71,8 @@ void NPGUIEditBox::SetSelection(uint32_t start, uint32_t end) {
 
 // ---- Measuring -----------------------------------------------------------------------------------
 
-NPRect NPGUIEditBox::GetInnerRect() const {
-    const NPVector2 size = GetRenderSZ().ToReal(GetAcceptSZLS());
-    const NPRect& inset = GetClientPD();
-    return NPRect(inset.left, inset.top, NPMathWrap::TruncToInt32(size.x) - inset.right,
-                  NPMathWrap::TruncToInt32(size.y) - inset.bottom);
-}
-
 NPRect NPGUIEditBox::GetInnerClipRect() const {
-    const NPRect inner = GetInnerRect();
+    const NPRect inner = ClientRect();
     const NPVector2& scale = GetRenderRealScale();
     const NPVector2& pos = GetRenderRealPTAbs();
     const NPRect screen(NPMathWrap::TruncToInt32(inner.left * scale.x + pos.x),
@@ -115,7 +108,7 @@ uint32_t NPGUIEditBox::GetShowCount() const {
     if (font == nullptr || mFirstShowIndex >= text.size()) {
         return 0;
     }
-    const NPRect inner = GetInnerRect();
+    const NPRect inner = ClientRect();
     const std::wstring shown = GetDisplayText(text.substr(mFirstShowIndex));
     const std::wstring fits =
         font->GetWidthText(shown, GetRealFontInfo(), GetRealFontDraw(), inner.right - inner.left);
@@ -137,7 +130,7 @@ void NPGUIEditBox::SetCaretRT() {
     const std::wstring& text = GetText();
     const uint32_t first = std::min<uint32_t>(mFirstShowIndex, TextLength());
     const uint32_t caret = std::max(first, std::min(mCaretIndex, TextLength()));
-    const NPRect inner = GetInnerRect();
+    const NPRect inner = ClientRect();
     const int32_t x = inner.left + GetTextWidth(text.substr(first, caret - first));
     const NPVector2& pos = GetRenderRealPTAbs();
     const int32_t px = NPMathWrap::TruncToInt32(pos.x);
@@ -159,25 +152,11 @@ uint32_t NPGUIEditBox::GetTextIndexByPosition(const NPVector2& point) const {
 // ---- Label operations ----------------------------------------------------------------------------
 
 NPFontInfo NPGUIEditBox::GetRealFontInfo() const {
-    NPFontInfo font = NPGUILabel::GetRealFontInfo();
-    if (GetText().empty()) {
-        font.mOutline = (mHintTextDraw.mDrawFlag & kFlagStroke) != 0
-                            ? static_cast<int32_t>(mHintTextDraw.mStrokeWidth)
-                            : 0;
-    }
-    return font;
+    return RealFontInfoFrom(GetText().empty() ? mHintTextDraw : GetTextBackDraw());
 }
 
 NPFontDraw NPGUIEditBox::GetRealFontDraw() const {
-    if (!GetText().empty()) {
-        return NPGUILabel::GetRealFontDraw();
-    }
-    NPFontDraw draw = mHintTextDraw;
-    const NPColor& color = GetRenderRealColor();
-    draw.mNormalColor = draw.mNormalColor * color;
-    draw.mShadowColor = draw.mShadowColor * color;
-    draw.mStrokeColor = draw.mStrokeColor * color;
-    return draw;
+    return RealFontDrawFrom(GetText().empty() ? mHintTextDraw : GetTextBackDraw());
 }
 
 void NPGUIEditBox::OnTextChanged(NPGUIEventArgs& args) {
@@ -280,7 +259,7 @@ void NPGUIEditBox::Render() {
 
 void NPGUIEditBox::RenderFore() {
     const std::wstring& text = GetText();
-    const NPRect inner = GetInnerRect();
+    const NPRect inner = ClientRect();
     if (text.empty()) {
         if (!mHintText.empty()) {
             DrawText(mHintText, inner);

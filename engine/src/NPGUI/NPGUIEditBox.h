@@ -101,8 +101,6 @@ public:
     void CloningProperty(NPGUIControl* source) override;
 
 protected:
-    /// The client rectangle in the control's own pixels.
-    NPRect GetInnerRect() const;
     /// The inner rectangle on the screen, within the control's clipped rectangle.
     NPRect GetInnerClipRect() const;
     /// The text length as a caret index.

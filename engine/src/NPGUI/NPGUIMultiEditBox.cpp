@@ -22,16 +22,6 @@ constexpr const char* kUnitHeight = "UnitHeight";
 // Vertically centred, left.
 constexpr uint8_t kAlignMiddleLeft = 3;
 
-// The row height unit of a pixel height on the design desktop. Before start-up knows the screen
-// the desktop has no height; the design desktop stands in rather than dividing by zero.
-NPGUIUnit RowUnitOf(int32_t pixels) {
-    float height = NPConfig::mGUIDesktop.y;
-    if (!(height > 0.0f)) {
-        height = NPConfig::mOriDesktop.y;
-    }
-    return NPGUIUnit(height > 0.0f ? static_cast<float>(pixels) / height : 0.0f, 0.0f);
-}
-
 NPGUIUnitFields ToFields(const NPGUIUnit& unit) {
     NPGUIUnitFields fields;
     fields.k = unit.scale;
@@ -42,7 +32,7 @@ NPGUIUnitFields ToFields(const NPGUIUnit& unit) {
 } // namespace
 
 NPGUIMultiEditBox::NPGUIMultiEditBox(NPGUIWindow* ownerWindow)
-    : NPGUIEditBox(ownerWindow), mUnitHeight(RowUnitOf(kDefaultLineHeight)) {}
+    : NPGUIEditBox(ownerWindow), mUnitHeight(FontUnitOf(NPFontInfo(0, kDefaultLineHeight, 0, 0))) {}
 
 NPGUIMultiEditBox::~NPGUIMultiEditBox() = default;
 
@@ -69,7 +59,7 @@ void NPGUIMultiEditBox::SplitText() {
     const NPFontInfo font = GetRealFontInfo();
     const NPFontDraw draw = GetRealFontDraw();
     const bool haveFont = font.IsArtFont() ? !NPConfig::mArtFontVec.empty() : !NPConfig::mSysFontVec.empty();
-    const NPRect inner = GetInnerRect();
+    const NPRect inner = ClientRect();
     const std::wstring& text = GetText();
     size_t start = 0;
     while (start < text.size()) {
@@ -131,7 +121,8 @@ void NPGUIMultiEditBox::OnLoadProperty(NPGUIEventArgs& args) {
 
 void NPGUIMultiEditBox::Convert() {
     NPGUIEditBox::Convert();
-    mUnitHeight = RowUnitOf(mLineHeight);
+    // The older pixel height means pixels of the design desktop, as a font size does.
+    mUnitHeight = FontUnitOf(NPFontInfo(0, mLineHeight, 0, 0));
 }
 
 void NPGUIMultiEditBox::OnTextChanged(NPGUIEventArgs& args) {
@@ -203,7 +194,7 @@ void NPGUIMultiEditBox::RenderFore() {
     util->SetCliped(true);
     util->SetClipRT(GetInnerClipRect());
 
-    const NPRect inner = GetInnerRect();
+    const NPRect inner = ClientRect();
     const int32_t rowHeight = GetRowHeight();
     const NPFontInfo font = GetRealFontInfo();
     const NPFontDraw draw = GetRealFontDraw();
