@@ -58,6 +58,10 @@ private:
                 return "RadioBoxChanged";
             case NPGUIEventType::CheckBoxChanged:
                 return "CheckBoxChanged";
+            case NPGUIEventType::EditBoxTextChanged:
+                return "EditBoxTextChanged";
+            case NPGUIEventType::EditBoxEnter:
+                return "EditBoxEnter";
             case NPGUIEventType::ProgressChanged:
                 return "ProgressChanged";
             case NPGUIEventType::ProgressDone:

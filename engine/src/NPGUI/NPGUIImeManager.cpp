@@ -2,6 +2,8 @@
 
 #include "NPGUIImeManagerLinux.h"
 
+NP_IMPLEMENT_RTTI(NPGUIImeManager, NPObjectRef)
+
 NPGUIImeManager* NPGUIImeManager::sInstance = nullptr;
 
 void NPGUIImeManager::Init() {

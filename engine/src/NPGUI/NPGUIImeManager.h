@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "NPObjectRef.h"
+#include "NPRTTI.h"
+
 class NPGUIEditBox;
 
 // The GUI toolkit's keyboard manager: attaches one edit box at a time to the platform keyboard
 // and takes the typed text and caret back from it.
-class NPGUIImeManager {
+class NPGUIImeManager : public NPObjectRef {
 public:
+    NP_DECLARE_RTTI
+
     // The one manager, created by Init; null before Init and after ShutDown.
     static NPGUIImeManager* sInstance;
     // Creates the platform's manager (once; a second call keeps the first).
@@ -17,7 +22,7 @@ public:
     static void ShutDown();
 
     NPGUIImeManager() = default;
-    virtual ~NPGUIImeManager() = default;
+    ~NPGUIImeManager() override = default;
     NPGUIImeManager(const NPGUIImeManager&) = delete;
     NPGUIImeManager& operator=(const NPGUIImeManager&) = delete;
 

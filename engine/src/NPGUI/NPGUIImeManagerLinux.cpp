@@ -1,15 +1,22 @@
 #include "NPGUIImeManagerLinux.h"
 
+#include <limits>
+
 #include "NPGUIEditBox.h"
 #include "r3aIme.h"
+
+NP_IMPLEMENT_RTTI(NPGUIImeManagerLinux, NPGUIImeManager)
 
 void NPGUIImeManagerLinux::AttachWithIME(NPGUIEditBox* editBox) {
     if (editBox == nullptr) {
         return;
     }
     mEditBox = editBox;
-    _ImeStartInput(editBox->GetText(), editBox->GetMaxLength(), editBox->IsPassword(),
-                   editBox->IsNumberOnly(), editBox->GetCaretPosition());
+    // The keyboard takes a signed limit; a larger one means no practical limit at all.
+    constexpr uint32_t kMaxLimit = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+    const uint32_t maxLength = editBox->GetMaxLength() > kMaxLimit ? kMaxLimit : editBox->GetMaxLength();
+    _ImeStartInput(editBox->GetText(), static_cast<int32_t>(maxLength), editBox->IsPassword(),
+                   editBox->IsNumberOnly(), editBox->GetCaretIndex());
 }
 
 void NPGUIImeManagerLinux::DetachWithIME(NPGUIEditBox* editBox) {
@@ -30,23 +37,26 @@ void NPGUIImeManagerLinux::SetText(const std::wstring& text) {
         return;
     }
     NPGUIEditBox* box = mEditBox;
-    if (text != box->GetText()) {
+    if (!box->IsSameText(text)) {
+        // The label's setter clears the language key, so a later Retext keeps the typed text, and
+        // calls OnTextChanged, which raises EditBoxTextChanged.
         box->SetText(text);
-        box->OnTextChanged();
-        // A handler may have closed the box.
+        // A handler may have destroyed the box, which detaches it.
         if (mEditBox != box) {
             return;
         }
     }
-    box->RaiseEvent(EditBoxEnter);
+    NPGUIEventArgs args(box);
+    box->HandleEvent(NPGUIEventType::EditBoxEnter, args);
 }
 
 void NPGUIImeManagerLinux::SetCaretIndex(uint32_t index) {
     if (mEditBox == nullptr) {
         return;
     }
-    mEditBox->SetCaretPosition(index);
-    mEditBox->RefreshCaret();
+    mEditBox->SetCaretIndex(index);
+    mEditBox->SetCaretVisible();
+    mEditBox->SetCaretRT();
 }
 
 void NPGUIImeManagerLinux::EditBoxDestroyed(NPGUIEditBox* editBox) {

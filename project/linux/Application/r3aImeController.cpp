@@ -17,6 +17,16 @@ bool IsNumberOrPunctuation(char32_t c) {
     return c < 0x80 && (std::isdigit(static_cast<int>(c)) != 0 || std::ispunct(static_cast<int>(c)) != 0);
 }
 
+// The length limit counts what the phone's text counted: UTF-16 units, two for a character
+// beyond the Basic Multilingual Plane.
+size_t Utf16Length(const std::u32string& text, size_t from, size_t count) {
+    size_t units = 0;
+    for (size_t i = from; i < from + count && i < text.size(); ++i) {
+        units += text[i] > 0xFFFF ? 2 : 1;
+    }
+    return units;
+}
+
 bool IsValidCodePoint(uint32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
@@ -203,12 +213,14 @@ std::optional<ImeEditKey> r3aImeController::KeyFromName(const std::string& name)
 }
 
 bool r3aImeController::ShouldChange(size_t replacedLength, const std::u32string& replacement) const {
+    const size_t replaced = Utf16Length(mText, mSelStart, replacedLength);
+    const size_t added = Utf16Length(replacement, 0, replacement.size());
     // A change that does not lengthen the text is always allowed, so that a text handed over
     // longer than the limit can still be shortened.
-    if (replacement.size() <= replacedLength) {
+    if (added <= replaced) {
         return true;
     }
-    size_t resulting = mText.size() - replacedLength + replacement.size();
+    size_t resulting = Utf16Length(mText, 0, mText.size()) - replaced + added;
     return mMaxLength > 0 && resulting <= static_cast<size_t>(mMaxLength);
 }
 

@@ -7,6 +7,7 @@
 #include "NPGUIEditBox.h"
 #include "NPGUIImeManager.h"
 #include "NPGUIImeManagerLinux.h"
+#include "NPGUIMultiEditBox.h"
 #include "r3aIme.h"
 
 using ::testing::ElementsAre;
@@ -15,13 +16,21 @@ using ::testing::IsEmpty;
 namespace {
 
 // Records what the GUI's hooks see.
-class RecordingEditBox : public NPGUIEditBox {
+template <class Base> class Recording : public Base {
 public:
-    void OnTextChanged() override { calls.push_back("changed"); }
-    void RefreshCaret() override { calls.push_back("caret"); }
-    void RaiseEvent(uint32_t eventType) override { calls.push_back("event " + std::to_string(eventType)); }
+    void OnEventEditBoxTextChanged(NPGUIEventArgs& args) override {
+        calls.push_back(args.sender == this ? "changed" : "changed from elsewhere");
+    }
+    void OnEventEditBoxEnter(NPGUIEventArgs& args) override {
+        calls.push_back(args.sender == this ? "enter" : "enter from elsewhere");
+    }
+    void SetCaretRT() override {
+        Base::SetCaretRT();
+        calls.push_back("caret " + std::to_string(this->GetCaretIndex()));
+    }
     std::vector<std::string> calls;
 };
+using RecordingEditBox = Recording<NPGUIEditBox>;
 
 // Stands in for the shell's keyboard controller. On the end of input it sends its final text and
 // detaches, as the controller does.
@@ -60,7 +69,8 @@ protected:
         box.SetMaxLength(8);
         box.SetPassword(true);
         box.SetNumberOnly(false);
-        box.SetCaretPosition(3);
+        box.SetCaretIndex(3);
+        box.calls.clear();
     }
     void TearDown() override {
         NPGUIImeManager::ShutDown();
@@ -111,24 +121,29 @@ TEST_F(NPGUIImeManagerLinuxTest, WithoutAnAttachedBoxEverythingIsIgnored) {
 TEST_F(NPGUIImeManagerLinuxTest, SetTextRaisesTextChangedOnlyWhenDifferentAndEnterAlways) {
     manager->AttachWithIME(&box);
     manager->SetText(L"hello");
-    EXPECT_THAT(box.calls, ElementsAre("event 5378"));
+    EXPECT_THAT(box.calls, ElementsAre("enter"));
     box.calls.clear();
+    box.SetTextKey("Hello");
     manager->SetText(L"help");
     EXPECT_EQ(box.GetText(), L"help");
-    EXPECT_THAT(box.calls, ElementsAre("changed", "event 5378"));
+    // The typed text is no longer the key's: a later Retext must not replace it.
+    EXPECT_EQ(box.GetTextKey(), "");
+    EXPECT_THAT(box.calls, ElementsAre("changed", "enter"));
     box.calls.clear();
     manager->SetText(L"");
     EXPECT_EQ(box.GetText(), L"");
-    EXPECT_THAT(box.calls, ElementsAre("changed", "event 5378"));
+    // The caret (at 3) is brought back inside the shorter text before the event.
+    EXPECT_THAT(box.calls, ElementsAre("caret 0", "changed", "enter"));
 }
 
 TEST_F(NPGUIImeManagerLinuxTest, SetCaretIndexClampsToTheText) {
     manager->AttachWithIME(&box);
+    box.calls.clear();
     manager->SetCaretIndex(2);
-    EXPECT_EQ(box.GetCaretPosition(), 2u);
+    EXPECT_EQ(box.GetCaretIndex(), 2u);
     manager->SetCaretIndex(99);
-    EXPECT_EQ(box.GetCaretPosition(), 5u);
-    EXPECT_THAT(box.calls, ElementsAre("caret", "caret"));
+    EXPECT_EQ(box.GetCaretIndex(), 5u);
+    EXPECT_THAT(box.calls, ElementsAre("caret 2", "caret 5"));
 }
 
 TEST_F(NPGUIImeManagerLinuxTest, ABoxDestroyedWhileAttachedEndsTheInputWithoutBeingTouched) {
@@ -136,8 +151,37 @@ TEST_F(NPGUIImeManagerLinuxTest, ABoxDestroyedWhileAttachedEndsTheInputWithoutBe
         RecordingEditBox transient;
         manager->AttachWithIME(&transient);
     }
+    // The keyboard's final text arrived while the input ended, and reached no box.
     EXPECT_EQ(handler.ends, 1);
     EXPECT_EQ(manager->GetAttachedEditBox(), nullptr);
+    manager->SetText(L"late");
+    manager->SetCaretIndex(1);
+    manager->DetachWithIME(nullptr);
+    EXPECT_EQ(handler.ends, 1);
+}
+
+TEST_F(NPGUIImeManagerLinuxTest, AMultiLineBoxCountsItsClosingLineFeedAsUnchanged) {
+    Recording<NPGUIMultiEditBox> multi;
+    multi.SetText(L"ab");
+    ASSERT_EQ(multi.GetText(), L"ab\n");
+    manager->AttachWithIME(&multi);
+    // The keyboard sees the text without the closing line feed.
+    ASSERT_EQ(handler.starts.back().text, L"ab\n");
+    multi.calls.clear();
+    manager->SetText(L"ab");
+    EXPECT_THAT(multi.calls, ElementsAre("enter"));
+    multi.calls.clear();
+    manager->SetText(L"abc");
+    EXPECT_EQ(multi.GetText(), L"abc\n");
+    EXPECT_THAT(multi.calls, ElementsAre("changed", "enter"));
+    manager->DetachWithIME(nullptr);
+}
+
+TEST_F(NPGUIImeManagerLinuxTest, ALimitBeyondTheKeyboardsRangeBecomesItsLargest) {
+    box.SetMaxLength(0xFFFFFFFFu);
+    manager->AttachWithIME(&box);
+    ASSERT_EQ(handler.starts.size(), 1u);
+    EXPECT_EQ(handler.starts[0].maxLength, 0x7FFFFFFF);
 }
 
 TEST_F(NPGUIImeManagerLinuxTest, ShutDownEndsInputUnderWay) {

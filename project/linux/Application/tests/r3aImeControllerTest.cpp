@@ -114,6 +114,17 @@ const Session kSessions[] = {
     {"SixthCharacterRefused", L"", 5, false, 0, {"tabcdef"}, U"abcde", L"abcde", true},
     {"PasteOverSelectionWithinLimit", L"abcde", 5, false, 0, {"s1,3", "pXY"}, U"aXYe", L"aXYe", true},
     {"PasteOverSelectionBeyondLimitRefused", L"abcde", 5, false, 0, {"s1,1", "pXYZ"}, U"abcde", L"", true},
+    // The limit counts UTF-16 units: a character beyond the Basic Multilingual Plane takes two.
+    {"AstralCharacterCountsTwoUnits", L"abc", 4, false, 3, {"t\U0001F600", "td"}, U"abcd", L"abcd", true},
+    {"AstralCharacterFitsInTwoUnits",
+     L"ab",
+     4,
+     false,
+     2,
+     {"t\U0001F600", "te"},
+     U"ab\U0001F600",
+     L"ab\U0001F600",
+     true},
     {"LimitZeroAdmitsNothing", L"", 0, false, 0, {"ta", "p12"}, U"", L"", true},
     {"ReturnEndsWithoutLineFeed", L"ab", 10, false, 2, {"tc", "kReturn"}, U"", L"abc", false},
     {"TypedLineFeedIsReturn", L"ab", 10, false, 2, {"p\n"}, U"", L"ab", false},
@@ -243,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Test, ::testing::ValuesIn(kUtf8Cases),
 // The controller and the GUI's Linux manager together, through _ImeStartInput/_ImeEndedInput.
 class RecordingBox : public NPGUIEditBox {
 public:
-    void RaiseEvent(uint32_t eventType) override { events.push_back(eventType); }
+    void OnEventEditBoxEnter(NPGUIEventArgs& args) override {
+        (void)args;
+        events.push_back(EditBoxEnter);
+    }
     std::vector<uint32_t> events;
 };
 
@@ -256,13 +270,13 @@ TEST(ImeControllerWithGuiTest, TypingIntoAnAttachedBoxAndReturnDetachesIt) {
     box.SetText(L"ab");
     box.SetMaxLength(4);
     box.SetPassword(true);
-    box.SetCaretPosition(2);
+    box.SetCaretIndex(2);
     NPGUIImeManager::sInstance->AttachWithIME(&box);
     ASSERT_TRUE(controller.IsEditing());
     controller.InsertText(U"c");
     controller.InsertText(U"secret");
     EXPECT_EQ(box.GetText(), L"abc");
-    EXPECT_EQ(box.GetCaretPosition(), 3u);
+    EXPECT_EQ(box.GetCaretIndex(), 3u);
     controller.PressKey(ImeEditKey::Return);
     EXPECT_FALSE(controller.IsEditing());
     EXPECT_EQ(NPGUIImeManager::sInstance->GetAttachedEditBox(), nullptr);
