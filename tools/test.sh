@@ -19,7 +19,10 @@ ctest --preset default -j "$jobs"
 echo "== sanitizer build"
 cmake --preset debug-asan >/dev/null
 cmake --build --preset debug-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The leak checker walks every thread's dynamic TLS; with the GL driver loaded at run time its
+# record of those blocks can be stale at exit and the checker itself crashes. Not intercepting
+# __tls_get_addr keeps it to the static TLS, which is where our own thread state lives.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" \
     ctest --preset debug-asan -j "$jobs"
 
