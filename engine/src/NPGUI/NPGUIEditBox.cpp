@@ -296,6 +296,11 @@ void NPGUIEditBox::LoadXmlProperty(TiXmlNode* node) {
     ImportValue(node, kHintTextDraw, mHintTextDraw);
 }
 
+const std::wstring& NPGUIEditBox::SavedText() const {
+    static const std::wstring kNothing;
+    return mPassword ? kNothing : NPGUILabel::SavedText();
+}
+
 void NPGUIEditBox::SaveXmlProperty(TiXmlNode* node) {
     NPGUILabel::SaveXmlProperty(node);
     if (node == nullptr || node->ToElement() == nullptr || GetTemplateLink()) {

@@ -101,6 +101,9 @@ public:
     void CloningProperty(NPGUIControl* source) override;
 
 protected:
+    /// A password box never writes what was typed into a layout file: saving a page that holds
+    /// one must not leave the password on disk.
+    const std::wstring& SavedText() const override;
     /// The inner rectangle on the screen, within the control's clipped rectangle.
     NPRect GetInnerClipRect() const;
     /// The text length as a caret index.

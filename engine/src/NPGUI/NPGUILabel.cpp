@@ -211,7 +211,7 @@ void NPGUILabel::SaveXmlProperty(TiXmlNode* node) {
         return;
     }
     using namespace NPXmlHelper;
-    ExportValue(node, K(NPGUIKey::Text), mText);
+    ExportValue(node, K(NPGUIKey::Text), SavedText());
     ExportValue(node, K(NPGUIKey::TextKey), mTextKey);
     if (GetTemplateLink()) {
         return;
@@ -246,7 +246,7 @@ bool NPGUILabel::LoadBinProperty(NPStream* stream) {
 void NPGUILabel::SaveBinProperty(NPStream* stream) {
     NPGUIControl::SaveBinProperty(stream);
     using namespace NPBinHelper;
-    ExportValue(stream, mText);
+    ExportValue(stream, SavedText());
     ExportValue(stream, mTextKey);
     if (GetTemplateLink()) {
         return;

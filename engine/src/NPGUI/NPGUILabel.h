@@ -101,6 +101,8 @@ protected:
     NPRect ClientRect() const;
     /// The font unit that draws the selection's size on the design desktop: k = size / desktop height.
     static NPGUIUnit FontUnitOf(const NPFontInfo& font);
+    /// The text a layout file keeps for this control: its text, unless it must not be written.
+    virtual const std::wstring& SavedText() const { return mText; }
 
 private:
     void Initialize();

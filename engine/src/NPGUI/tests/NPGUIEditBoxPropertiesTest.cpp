@@ -132,4 +132,29 @@ TEST_F(EditBoxPropertiesTest, XmlRoundTripCloneAndDefaults) {
     EXPECT_FLOAT_EQ(loaded.GetUnitHeight().offset, 0.0f);
 }
 
+// What was typed into a password box stays out of saved layouts in both forms; other boxes keep it.
+TEST_F(EditBoxPropertiesTest, APasswordBoxSavesNoTypedText) {
+    for (const bool password : {true, false}) {
+        NPGUIEditBox box;
+        box.SetPassword(password);
+        box.SetText(L"hunter2");
+
+        tinyxml2::XMLDocument doc;
+        TiXmlNode* element = doc.InsertEndChild(doc.NewElement("NPGUIEditBox"));
+        box.SaveXmlProperty(element);
+        NPGUIEditBox fromXml;
+        fromXml.LoadXmlProperty(element);
+        EXPECT_EQ(fromXml.GetText(), password ? L"" : L"hunter2") << password;
+
+        const std::string bytes = SaveBin(box);
+        EXPECT_EQ(bytes.find("hunter2") == std::string::npos, password);
+        NPGUIEditBox fromBin;
+        ASSERT_TRUE(LoadBin(fromBin, bytes));
+        EXPECT_EQ(fromBin.GetText(), password ? L"" : L"hunter2") << password;
+        EXPECT_EQ(fromBin.IsPassword(), password);
+        // The box itself still holds what was typed.
+        EXPECT_EQ(box.GetText(), L"hunter2");
+    }
+}
+
 } // namespace
