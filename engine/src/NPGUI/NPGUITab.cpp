@@ -229,8 +229,11 @@ void NPGUITab::TabToggleRender(NPGUITabPage* page, const NPRect& rect) {
 
 void NPGUITab::Convert() {
     NPGUIControl::Convert();
-    // Older layouts kept real toggles beside the pages; the pages have taken their texts by now.
+    // The pages first: each takes the text of its older toggle control, which then goes.
     const ChildList children = GetChildren();
+    for (NPGUIControl* child : children) {
+        child->Convert();
+    }
     for (NPGUIControl* child : children) {
         if (child->GetRTTI() == &NPGUIToggle::sRTTI) {
             DelChild(child, true);
