@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,20 +30,6 @@ const char* const kScript =
     "40 touch-down 1 870 560\n41 touch-up 1 870 560\n"                              // open the combo
     "45 touch-down 1 700 485\n46 touch-up 1 700 485\n";                             // its second row
 
-// The GUI events the window logged, in order.
-std::vector<std::string> GuiEvents(const std::string& err) {
-    std::vector<std::string> events;
-    std::istringstream in(err);
-    const std::string mark = "DemoStage: GUI ";
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(mark);
-        if (at != std::string::npos) {
-            events.push_back(line.substr(at + mark.size()));
-        }
-    }
-    return events;
-}
-
 // Whether want appears in events in this order (other events may lie between).
 bool InOrder(const std::vector<std::string>& events, const std::vector<std::string>& want) {
     auto at = events.begin();
@@ -58,30 +43,8 @@ bool InOrder(const std::vector<std::string>& events, const std::vector<std::stri
     return true;
 }
 
-struct Outcome {
-    std::vector<std::string> events;
-    e2e::Png shot;
-    std::string err;
-};
-
-Outcome Drive(const testsupport::TempDir& dir, const std::string& config) {
-    if (!config.empty()) {
-        dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig", config);
-        dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
-    }
-    const std::string shotPath = dir.Path() + "/shot.png";
-    const std::string script =
-        dir.Write("script.txt", std::string(kScript) + "70 screenshot " + shotPath + "\n71 quit\n");
-    e2e::RunResult run = e2e::RunHalvorn(
-        dir,
-        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "100", "--script", script}),
-        {e2e::kDemoStageEnv, kListsLayout});
-    EXPECT_EQ(run.status, 0) << run.err;
-    Outcome result;
-    result.events = GuiEvents(run.err);
-    result.shot = e2e::ReadPng(shotPath);
-    result.err = run.err;
-    return result;
+e2e::DemoRun Drive(const testsupport::TempDir& dir, const std::string& config) {
+    return e2e::RunDemoLayout(dir, kListsLayout, kScript, 70, config);
 }
 
 const std::vector<std::string> kExpected = {
@@ -95,7 +58,7 @@ const std::vector<std::string> kExpected = {
     "ListBoxSelection DemoDropList",
 };
 
-void ExpectRun(const Outcome& run, const char* form) {
+void ExpectRun(const e2e::DemoRun& run, const char* form) {
     EXPECT_EQ(run.err.find("no window shown"), std::string::npos) << form << run.err;
     EXPECT_TRUE(InOrder(run.events, kExpected)) << form << run.err;
     // Closing the list released the toggle without a second ToggleClick.
@@ -117,7 +80,7 @@ TEST(GuiListsE2ETest, ScriptedTouchesPageTheTabsAndTheSwiperAndChooseInTheCombo)
 
 TEST(GuiListsE2ETest, TheBinaryTwinBehavesTheSame) {
     testsupport::TempDir dir;
-    const Outcome run = Drive(dir, e2e::ShippedConfigWith("BinaryLoad", "True"));
+    const e2e::DemoRun run = Drive(dir, e2e::ShippedConfigWith("BinaryLoad", "True"));
     EXPECT_NE(run.err.find("binary load on"), std::string::npos) << run.err;
     ExpectRun(run, "binary");
 }
