@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Entity.h"
 #include "EntityManager.h"
@@ -10,7 +11,13 @@
 #include "NP2DSSceneFile.h"
 #include "NP2DSSceneFileMgr.h"
 #include "NP2DSSceneLayer.h"
+#include "NPGUIComboBox.h"
+#include "NPGUIComboBoxDropList.h"
 #include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxBase.h"
+#include "NPGUITabPage.h"
 #include "NPGUIWindow.h"
 #include "NPParticleSFX.h"
 #include "NPVector3.h"
@@ -30,16 +37,39 @@ public:
     static NPGUIWindow* Create() { return new DemoEventWindow(); }
 
     void HandleEvent(uint32_t type, NPGUIEventArgs& args) override {
-        if (const char* name = EventName(type)) {
+        if (const char* name = EventName(type, args.sender)) {
             r3aLog("DemoStage: GUI %s %s", name,
                    args.sender != nullptr ? args.sender->GetName().c_str() : "-");
         }
         NPGUIWindow::HandleEvent(type, args);
     }
 
+    // Rows of the lists: an entry with a label (the combo box's) is named after its index.
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override {
+        auto* item = reinterpret_cast<NPGUIListBoxAdvItem*>(args.param2);
+        if (item == nullptr) {
+            return;
+        }
+        for (NPGUIControl* child : item->GetChildren()) {
+            if (auto* label = NPDynamicCast<NPGUILabel>(child)) {
+                label->SetTextA("Item " + std::to_string(args.param1));
+                return;
+            }
+        }
+    }
+
 private:
-    static const char* EventName(uint32_t type) {
+    static const char* EventName(uint32_t type, const NPGUIControl* sender) {
         switch (type) {
+            // Page changes of tabs; other controls show and hide too often to log.
+            case NPGUIEventType::Show:
+                return NPDynamicCast<NPGUITabPage>(sender) != nullptr ? "Show" : nullptr;
+            case NPGUIEventType::Hide:
+                return NPDynamicCast<NPGUITabPage>(sender) != nullptr ? "Hide" : nullptr;
+            case NPGUIEventType::SwiperChanged:
+                return "SwiperChanged";
+            case NPGUIEventType::ListBoxSelection:
+                return "ListBoxSelection";
             case NPGUIEventType::MouseDown:
                 return "MouseDown";
             case NPGUIEventType::MouseRise:
@@ -140,6 +170,20 @@ void DemoStage::Load() {
     }
     if (mWindow == nullptr) {
         r3aLog("DemoStage: %s could not be loaded; no window shown", layout.c_str());
+        return;
+    }
+    FillLists();
+}
+
+void DemoStage::FillLists() {
+    // The lists demo starts with empty lists: the page that shows them adds the entries.
+    if (auto* list = NPDynamicCast<NPGUIListBoxBase>(mWindow->RecChildByName(kDemoListName))) {
+        list->AddItem(0, list->GetDebugCount());
+    }
+    if (auto* combo = NPDynamicCast<NPGUIComboBox>(mWindow->RecChildByName(kDemoComboName))) {
+        if (NPGUIComboBoxDropList* drop = combo->GetDropList()) {
+            drop->AddItem(0, kDemoComboEntries);
+        }
     }
     AddWalker();
 }

@@ -31,6 +31,11 @@ public:
     // controls demo: "Layout/Controls.npLayout"). The window logs the pointer and value events
     // of its controls as "DemoStage: GUI <event> <sender>".
     static constexpr const char* kLayoutSwitch = "HALVORN_DEMO_LAYOUT";
+    // The lists of the lists demo ("Layout/Lists.npLayout"), filled when the window opens: the
+    // column list with its "DebugCount" entries, the combo box with kDemoComboEntries.
+    static constexpr const char* kDemoListName = "DemoList";
+    static constexpr const char* kDemoComboName = "DemoCombo";
+    static constexpr uint32_t kDemoComboEntries = 5;
     // Where the trail effect plays, in render pixels.
     static constexpr float kTrailX = 720.0f;
     static constexpr float kTrailY = 200.0f;
@@ -70,6 +75,8 @@ public:
     uint32_t GetWalkerID() const { return mWalkerID; }
 
 private:
+    // Adds the entries of the demo lists the window holds.
+    void FillLists();
     // Loads the effect file and starts a copy of it at (x, y); false when it does not load.
     bool AddEffect(const char* path, float x, float y);
     // Creates the world entity from its template, loops its animation and takes its physics body

@@ -259,4 +259,32 @@ std::string ShippedConfigWith(const std::string& key, const std::string& value) 
     return config;
 }
 
+DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layoutEnv, const std::string& script,
+                      uint32_t shotFrame, const std::string& config) {
+    if (!config.empty()) {
+        dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig", config);
+        dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
+    }
+    const std::string shotPath = dir.Path() + "/shot.png";
+    const std::string file = dir.Write("script.txt", script + std::to_string(shotFrame) + " screenshot " + shotPath +
+                                                         "\n" + std::to_string(shotFrame + 1) + " quit\n");
+    const RunResult run = RunHalvorn(dir,
+                                     With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames",
+                                           std::to_string(shotFrame + 25), "--script", file}),
+                                     {kDemoStageEnv, layoutEnv});
+    EXPECT_EQ(run.status, 0) << run.err;
+    DemoRun result;
+    std::istringstream in(run.err);
+    const std::string mark = "DemoStage: GUI ";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) {
+            result.events.push_back(line.substr(at + mark.size()));
+        }
+    }
+    result.shot = ReadPng(shotPath);
+    result.err = run.err;
+    return result;
+}
+
 } // namespace e2e

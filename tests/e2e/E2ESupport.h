@@ -87,4 +87,18 @@ std::string ShippedConfigWith(const std::string& key, const std::string& value);
 // depend on the default compiled into the binary.
 std::vector<std::string> With(std::vector<std::string> args);
 
+// A run of the demo stage showing one layout: the GUI events its window logged ("<event>
+// <sender>", in order), the screenshot and the log.
+struct DemoRun {
+    std::vector<std::string> events;
+    Png shot;
+    std::string err;
+};
+
+// Runs the demo stage headless on a fixed step with layoutEnv ("HALVORN_DEMO_LAYOUT=...") and the
+// script, a screenshot at shotFrame and quitting the frame after; config, when not empty, is laid
+// over the shipped engine configuration through the update folder.
+DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layoutEnv, const std::string& script,
+                      uint32_t shotFrame, const std::string& config);
+
 } // namespace e2e

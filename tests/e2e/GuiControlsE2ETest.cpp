@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,46 +81,9 @@ const std::vector<std::string> kExpected = {
     "MouseRise DemoKnob",
 };
 
-// The GUI events the window logged, in order.
-std::vector<std::string> GuiEvents(const std::string& err) {
-    std::vector<std::string> events;
-    std::istringstream in(err);
-    const std::string mark = "DemoStage: GUI ";
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(mark);
-        if (at != std::string::npos) {
-            events.push_back(line.substr(at + mark.size()));
-        }
-    }
-    return events;
-}
-
-struct Outcome {
-    std::vector<std::string> events;
-    e2e::Png shot;
-    std::string err;
-};
-
-// The script on a fixed step, with a screenshot once the last glide has ended; config, when not
-// empty, is laid over the shipped engine configuration through the update folder.
-Outcome Drive(const testsupport::TempDir& dir, const std::string& config) {
-    if (!config.empty()) {
-        dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig", config);
-        dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
-    }
-    const std::string shotPath = dir.Path() + "/shot.png";
-    const std::string script =
-        dir.Write("script.txt", std::string(kScript) + "95 screenshot " + shotPath + "\n96 quit\n");
-    e2e::RunResult run = e2e::RunHalvorn(
-        dir,
-        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "120", "--script", script}),
-        {e2e::kDemoStageEnv, kControlsLayout});
-    EXPECT_EQ(run.status, 0) << run.err;
-    Outcome result;
-    result.events = GuiEvents(run.err);
-    result.shot = e2e::ReadPng(shotPath);
-    result.err = run.err;
-    return result;
+// The script, with a screenshot once the last glide has ended.
+e2e::DemoRun Drive(const testsupport::TempDir& dir, const std::string& config) {
+    return e2e::RunDemoLayout(dir, kControlsLayout, kScript, 95, config);
 }
 
 // What the touches left on the screen: the toggle pushed last in sun, the others coral; the
@@ -146,7 +108,7 @@ void ExpectLook(const e2e::Png& png, const std::string& run) {
 
 TEST(GuiControlsE2ETest, ScriptedTouchesGiveTheControlsEvents) {
     testsupport::TempDir dir;
-    const Outcome run = Drive(dir, "");
+    const e2e::DemoRun run = Drive(dir, "");
     EXPECT_EQ(run.err.find("could not be loaded"), std::string::npos) << run.err;
     EXPECT_EQ(run.events, kExpected) << run.err;
     ASSERT_TRUE(run.shot.ok);
@@ -156,8 +118,8 @@ TEST(GuiControlsE2ETest, ScriptedTouchesGiveTheControlsEvents) {
 TEST(GuiControlsE2ETest, TheBinaryTwinBehavesAndLooksTheSame) {
     testsupport::TempDir textDir;
     testsupport::TempDir binaryDir;
-    const Outcome text = Drive(textDir, "");
-    const Outcome binary = Drive(binaryDir, e2e::ShippedConfigWith("BinaryLoad", "True"));
+    const e2e::DemoRun text = Drive(textDir, "");
+    const e2e::DemoRun binary = Drive(binaryDir, e2e::ShippedConfigWith("BinaryLoad", "True"));
     EXPECT_NE(binary.err.find("binary load on"), std::string::npos) << binary.err;
     EXPECT_EQ(binary.events, kExpected) << binary.err;
     ASSERT_TRUE(text.shot.ok);

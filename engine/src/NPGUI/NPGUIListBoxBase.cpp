@@ -481,6 +481,10 @@ void NPGUIListBoxBase::RenderList() {
 
 void NPGUIListBoxBase::RenderTail() {
     NPGUIScrollable::RenderTail();
+    DrawLightFrames(true);
+}
+
+void NPGUIListBoxBase::DrawLightFrames(bool selectedToo) {
     NP2DSRenderUtil* util = NP2DSRenderUtil::sInstance;
     if (!mLightFrameShow || mLightFrame.GetFrame() == nullptr || util == nullptr) {
         return;
@@ -503,7 +507,7 @@ void NPGUIListBoxBase::RenderTail() {
             continue;
         }
         const bool held = pressed != nullptr && (pressed == item || item->WasDescendant(pressed));
-        if (!mInfos[item->GetIndex()].selected && !held) {
+        if (!(selectedToo && mInfos[item->GetIndex()].selected) && !held) {
             continue;
         }
         const NPVector2 at = item->GetRenderRealPT() - item->GetViewOffset();

@@ -138,6 +138,9 @@ protected:
     /// axis: the axis the items are laid out and scrolled along; countKey: the layout key of the
     /// line count.
     NPGUIListBoxBase(NPGUIWindow* ownerWindow, Axis axis, const char* countKey);
+    /// The light frame over the live items under the finger and, with selectedToo, the selected
+    /// ones, clipped to the padded area.
+    void DrawLightFrames(bool selectedToo);
 
 private:
     void Initialize();
