@@ -32,7 +32,9 @@ struct DifficultyInfo {
     std::string GetLevelWeights() const { return ConfigTable::Text(bytes, kLevelWeightsOffset, kListWidth); }
     int32_t GetStage() const { return ConfigTable::I32(bytes, kStageOffset); }
     /// ';'-separated fly-star kinds (0 to 14), and their weights in the same order.
-    std::string GetFlyStarTypes() const { return ConfigTable::Text(bytes, kFlyStarTypesOffset, kFlyStarWidth); }
+    std::string GetFlyStarTypes() const {
+        return ConfigTable::Text(bytes, kFlyStarTypesOffset, kFlyStarWidth);
+    }
     std::string GetFlyStarWeights() const {
         return ConfigTable::Text(bytes, kFlyStarWeightsOffset, kFlyStarWidth);
     }

@@ -13,8 +13,8 @@ std::string HandRecord() {
     std::string r(909, '\0');
     const char distance[] = {'\xDC', '\x05', '\x00', '\x00'}; // 1500
     r.replace(0, 4, distance, 4);
-    r[4] = '\x01';                                            // background change
-    const char speed[] = {'\x20', '\x03', '\x00', '\x00'};    // 800
+    r[4] = '\x01';                                         // background change
+    const char speed[] = {'\x20', '\x03', '\x00', '\x00'}; // 800
     r.replace(5, 4, speed, 4);
     r.replace(9, 13, "Demo_1;Demo_2");
     r.replace(393, 7, "0.5;0.5");

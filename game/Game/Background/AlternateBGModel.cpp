@@ -41,19 +41,21 @@ bool TextAttr(TiXmlElement* e, const char* name, std::string& out) {
 // One strip; false when an attribute is missing, which ends the reading of its level.
 bool ReadStrip(TiXmlElement* cycle, bool extended, CycleSpriteInfo& strip) {
     if (TiXmlElement* adaptation = cycle->FirstChildElement("AdaptationInfo")) {
-        if (!IntAttr(adaptation, "StopActor", strip.StopActor) || !IntAttr(adaptation, "Level", strip.Level) ||
-            !IntAttr(adaptation, "CanHide", strip.CanHide)) {
+        if (!IntAttr(adaptation, "StopActor", strip.StopActor) ||
+            !IntAttr(adaptation, "Level", strip.Level) || !IntAttr(adaptation, "CanHide", strip.CanHide)) {
             return false;
         }
     }
     if (TiXmlElement* speed = cycle->FirstChildElement(extended ? "SpeedInfoEX" : "SpeedInfo")) {
         SpeedInfoEx& info = strip.SpeedInfo;
-        if (!FloatAttr(speed, "Speed", info.Speed) || !FloatAttr(speed, "SpeedProportion", info.SpeedProportion) ||
+        if (!FloatAttr(speed, "Speed", info.Speed) ||
+            !FloatAttr(speed, "SpeedProportion", info.SpeedProportion) ||
             !IntAttr(speed, "Loop", info.Loop)) {
             return false;
         }
-        if (extended && (!TextAttr(speed, "FilePath", info.FilePath) || !TextAttr(speed, "FileName", info.FileName) ||
-                         !IntAttr(speed, "IsSprite", info.IsSprite))) {
+        if (extended &&
+            (!TextAttr(speed, "FilePath", info.FilePath) || !TextAttr(speed, "FileName", info.FileName) ||
+             !IntAttr(speed, "IsSprite", info.IsSprite))) {
             return false;
         }
     }
@@ -61,7 +63,8 @@ bool ReadStrip(TiXmlElement* cycle, bool extended, CycleSpriteInfo& strip) {
     if (sprites == nullptr) {
         return false;
     }
-    for (TiXmlElement* res = sprites->FirstChildElement("Res"); res != nullptr; res = res->NextSiblingElement("Res")) {
+    for (TiXmlElement* res = sprites->FirstChildElement("Res"); res != nullptr;
+         res = res->NextSiblingElement("Res")) {
         SpriteInfo sprite;
         if (!TextAttr(res, "Name", sprite.Name) || !IntAttr(res, "Move", sprite.Move) ||
             !IntAttr(res, "Visible", sprite.Visible)) {
@@ -94,12 +97,15 @@ void AlternateBGModel::ClearAllAlternateInfo() {
     mAlternations.clear();
 }
 
-std::unique_ptr<AlternateInfo> AlternateBGModel::ReadAlternation(TiXmlElement* element, const std::string& file) {
+std::unique_ptr<AlternateInfo> AlternateBGModel::ReadAlternation(TiXmlElement* element,
+                                                                 const std::string& file) {
     auto info = std::make_unique<AlternateInfo>();
     TiXmlElement* background = element->FirstChildElement("Background");
     if (background == nullptr || !TextAttr(background, "BGFileName", info->BGFileName) ||
-        !IntAttr(background, "ChangeCount", info->ChangeCount) || !IntAttr(background, "GameType", info->GameType)) {
-        r3aLog("AlternateBGModel: %s: an alternation without its Background attributes is left out", file.c_str());
+        !IntAttr(background, "ChangeCount", info->ChangeCount) ||
+        !IntAttr(background, "GameType", info->GameType)) {
+        r3aLog("AlternateBGModel: %s: an alternation without its Background attributes is left out",
+               file.c_str());
         return nullptr;
     }
     if (info->ChangeCount < 1 || info->ChangeCount > kMaxChangeCount) {
@@ -194,7 +200,8 @@ uint32_t AlternateBGModel::ComputerPermuCount(uint32_t n) {
 }
 
 uint32_t AlternateBGModel::RandomIndex(const AlternateInfo& info) {
-    const uint32_t count = info.ChangeCount < 1 ? 0 : ComputerPermuCount(static_cast<uint32_t>(info.ChangeCount - 1));
+    const uint32_t count =
+        info.ChangeCount < 1 ? 0 : ComputerPermuCount(static_cast<uint32_t>(info.ChangeCount - 1));
     if (count == 0) {
         return 0;
     }
@@ -230,7 +237,8 @@ void AlternateBGModel::SortAlternateInfo(AlternateInfo& info, uint32_t r) {
     }
 }
 
-void AlternateBGModel::SortCycleSpriteInfo(const std::vector<uint32_t>& order, std::vector<CycleSpriteInfo>& level) {
+void AlternateBGModel::SortCycleSpriteInfo(const std::vector<uint32_t>& order,
+                                           std::vector<CycleSpriteInfo>& level) {
     if (level.empty() || level[0].Sprites.empty()) {
         return;
     }

@@ -42,7 +42,16 @@ struct CycleSpriteInfo {
 /// One background alternation: its sprite file, game style, seven levels of strips and the
 /// orderings its pictures can be shown in.
 struct AlternateInfo {
-    enum LevelIndex { LowLevel, MiddleLevel, FlashLevel, TopLevel, ToperLevel, HighterLevel, HightestLevel, LevelCount };
+    enum LevelIndex {
+        LowLevel,
+        MiddleLevel,
+        FlashLevel,
+        TopLevel,
+        ToperLevel,
+        HighterLevel,
+        HightestLevel,
+        LevelCount
+    };
 
     std::string BGFileName;
     int32_t ChangeCount = 0;

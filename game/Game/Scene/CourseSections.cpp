@@ -66,7 +66,8 @@ void CourseSections::LoadTutorialSceneData() {
 
 std::string CourseSections::GenerateCurrentLevelName(int32_t index, float runningEndX) {
     if (mTutorial) {
-        return index >= 0 && static_cast<size_t>(index) < mTutorialList.size() ? mTutorialList[index] : std::string();
+        return index >= 0 && static_cast<size_t>(index) < mTutorialList.size() ? mTutorialList[index]
+                                                                               : std::string();
     }
     if (index < SectionCount() - 1) {
         return DrawFromSection(index, runningEndX);

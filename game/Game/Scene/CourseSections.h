@@ -51,7 +51,8 @@ public:
 
     /// Loads every course of the table and the extra lists; the last section's names become the
     /// list its passes shuffle.
-    void LoadAllSceneData(const std::vector<std::string>& bonusLevels, const std::vector<std::string>& blackHoleLevels);
+    void LoadAllSceneData(const std::vector<std::string>& bonusLevels,
+                          const std::vector<std::string>& blackHoleLevels);
     void LoadTutorialSceneData();
 
     /// The course of index: the tutorial list's entry, a weighted draw from section index, or the

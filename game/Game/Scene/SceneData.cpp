@@ -152,7 +152,8 @@ bool SceneData::IsValidCourseName(const std::string& name) {
         return false;
     }
     for (const char c : name) {
-        const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool word =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!word) {
             return false;
         }

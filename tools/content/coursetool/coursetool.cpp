@@ -108,8 +108,10 @@ Course ReadSource(const std::string& path) {
         if (w[0] == "length" && w.size() == 2) {
             course.length = static_cast<uint32_t>(Integer(w[1], 0, UINT32_MAX, where));
         } else if (w[0] == "layer" && w.size() == 4) {
-            course.layers.push_back(Layer{w[1], static_cast<int32_t>(Integer(w[2], INT32_MIN, INT32_MAX, where)),
-                                          static_cast<int32_t>(Integer(w[3], INT32_MIN, INT32_MAX, where)), {}});
+            course.layers.push_back(Layer{w[1],
+                                          static_cast<int32_t>(Integer(w[2], INT32_MIN, INT32_MAX, where)),
+                                          static_cast<int32_t>(Integer(w[3], INT32_MIN, INT32_MAX, where)),
+                                          {}});
         } else if (w[0] == "block" && w.size() == 6 && !course.layers.empty()) {
             Block block;
             block.frame = static_cast<uint32_t>(Integer(w[1], 0, UINT32_MAX, where));
@@ -118,7 +120,8 @@ Course ReadSource(const std::string& path) {
             block.width = Factor(w[4], where);
             block.height = Factor(w[5], where);
             course.layers.back().blocks.push_back(block);
-        } else if (w[0] == "param" && w.size() == 3 && !course.layers.empty() && !course.layers.back().blocks.empty()) {
+        } else if (w[0] == "param" && w.size() == 3 && !course.layers.empty() &&
+                   !course.layers.back().blocks.empty()) {
             course.layers.back().blocks.back().params.push_back(Param{w[1], w[2]});
         } else {
             content::Fail(where + ": cannot read '" + line + "'");
@@ -180,7 +183,8 @@ int main(int argc, char** argv) {
     for (dirent* entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
         const std::string file = entry->d_name;
         const std::string suffix = ".course";
-        if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (file.size() > suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
             names.push_back(file.substr(0, file.size() - suffix.size()));
         }
     }
@@ -188,7 +192,8 @@ int main(int argc, char** argv) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string source = sourceDir + "/" + name + ".course";
-        content::WriteOutputFile(contentDir + "/Level/" + name + ".npCourse.bin", Encode(ReadSource(source), source));
+        content::WriteOutputFile(contentDir + "/Level/" + name + ".npCourse.bin",
+                                 Encode(ReadSource(source), source));
     }
     return 0;
 }

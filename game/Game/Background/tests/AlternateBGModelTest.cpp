@@ -23,7 +23,8 @@ std::string Alternation(const char* tag, const std::string& file, int changes, i
         xml += "<Res Name=\"" + p + "\" Move=\"1\" Visible=\"1\"/>";
     }
     xml += "</SpriteInfo></CycleSprite></LowLevel><MiddleLevel/><FlashLevel/><TopLevel/><ToperLevel/>"
-           "<HighterLevel/><HightestLevel/></" + std::string(tag) + ">";
+           "<HighterLevel/><HightestLevel/></" +
+           std::string(tag) + ">";
     return xml;
 }
 
@@ -48,7 +49,8 @@ protected:
 } // namespace
 
 TEST(AlternateBGPermutationTest, AllOrderingsGroupedByFirstEntry) {
-    const std::vector<std::vector<uint32_t>> three = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}, {2, 0, 1}};
+    const std::vector<std::vector<uint32_t>> three = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                      {1, 2, 0}, {2, 1, 0}, {2, 0, 1}};
     EXPECT_EQ(AlternateBGModel::GenerateSortList(3), three);
     EXPECT_EQ(AlternateBGModel::GenerateSortList(1), (std::vector<std::vector<uint32_t>>{{0}}));
     EXPECT_TRUE(AlternateBGModel::GenerateSortList(0).empty());
@@ -101,11 +103,15 @@ TEST_F(AlternateBGModelTest, RunsRotateThroughAlternationsAndFirstPictures) {
 TEST_F(AlternateBGModelTest, StripFieldsAndTheEndOfALevelAtAMissingAttribute) {
     const std::string body =
         "<Alternation><Background BGFileName=\"F\" ChangeCount=\"1\" GameType=\"0\"/>"
-        "<FlashLevel><CycleSprite><SpeedInfoEX Speed=\"1.5\" SpeedProportion=\"0.5\" Loop=\"0\" FilePath=\"P/\" "
-        "FileName=\"f.npSprite\" IsSprite=\"0\"/><SpriteInfo><Res Name=\"x\" Move=\"0\" Visible=\"0\"/></SpriteInfo>"
-        "</CycleSprite><CycleSprite><SpriteInfo><Res Name=\"y\" Move=\"1\" Visible=\"1\"/></SpriteInfo></CycleSprite>"
+        "<FlashLevel><CycleSprite><SpeedInfoEX Speed=\"1.5\" SpeedProportion=\"0.5\" Loop=\"0\" "
+        "FilePath=\"P/\" "
+        "FileName=\"f.npSprite\" IsSprite=\"0\"/><SpriteInfo><Res Name=\"x\" Move=\"0\" "
+        "Visible=\"0\"/></SpriteInfo>"
+        "</CycleSprite><CycleSprite><SpriteInfo><Res Name=\"y\" Move=\"1\" "
+        "Visible=\"1\"/></SpriteInfo></CycleSprite>"
         "<CycleSprite><SpriteInfo><Res Name=\"z\" Visible=\"1\"/></SpriteInfo></CycleSprite>"
-        "<CycleSprite><SpriteInfo><Res Name=\"w\" Move=\"1\" Visible=\"1\"/></SpriteInfo></CycleSprite></FlashLevel>"
+        "<CycleSprite><SpriteInfo><Res Name=\"w\" Move=\"1\" "
+        "Visible=\"1\"/></SpriteInfo></CycleSprite></FlashLevel>"
         "</Alternation>";
     ASSERT_TRUE(Load(body));
     const auto& flash = model.GetCurrentAlternation()->Levels[AlternateInfo::FlashLevel];
@@ -132,7 +138,8 @@ TEST_F(AlternateBGModelTest, UnplayableAlternationsAreRefused) {
         {Alternation("Alternation", "Nine", 9, 0, std::vector<std::string>(9, "p")), "not within 1 to 8"},
         {Alternation("Alternation", "Zero", 0, 0, {"p"}), "not within 1 to 8"},
         {Alternation("Alternation", "Few", 3, 0, {"p", "q"}), "2 pictures for 3 changes"},
-        {"<Alternation><Background BGFileName=\"NoCount\" GameType=\"0\"/></Alternation>", "Background attributes"},
+        {"<Alternation><Background BGFileName=\"NoCount\" GameType=\"0\"/></Alternation>",
+         "Background attributes"},
         {"", "no usable alternation"},
     };
     for (const Case& c : cases) {

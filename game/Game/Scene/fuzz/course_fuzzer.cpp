@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "r3aLog.h"
 #include "SceneData.h"
+#include "r3aLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

@@ -63,7 +63,9 @@ public:
     void AddSceneLevel(const std::string& name) override { loaded.push_back(name); }
     bool IsInFever() const override { return fever; }
 
-    size_t Count(int32_t id) const { return static_cast<size_t>(std::count(events.begin(), events.end(), id)); }
+    size_t Count(int32_t id) const {
+        return static_cast<size_t>(std::count(events.begin(), events.end(), id));
+    }
 
     TableModel table;
     int32_t curSection = -99;
@@ -85,7 +87,8 @@ TEST(WeightedDrawTest, FirstRunningSumAboveR) {
         double r;
         int index;
     };
-    for (const Case& c : {Case{0.0, 0}, Case{0.249, 0}, Case{0.25, 2}, Case{0.499, 2}, Case{0.5, 3}, Case{0.999, 3}}) {
+    for (const Case& c :
+         {Case{0.0, 0}, Case{0.249, 0}, Case{0.25, 2}, Case{0.499, 2}, Case{0.5, 3}, Case{0.999, 3}}) {
         EXPECT_EQ(WeightedDraw::Pick(w, c.r), c.index) << c.r;
     }
     // Weights summing below 1 leave a high r without a result; the draw falls back to the last.
@@ -165,7 +168,8 @@ TEST(CourseSectionsTest, LastSectionSpeedRisesFromTheThirdPass) {
         uint32_t speed;
     };
     int loops = 0;
-    for (const Case& c : {Case{0, 800}, Case{1, 800}, Case{2, 800}, Case{3, 810}, Case{4, 820}, Case{5, 830}}) {
+    for (const Case& c :
+         {Case{0, 800}, Case{1, 800}, Case{2, 800}, Case{3, 810}, Case{4, 820}, Case{5, 830}}) {
         // A one-name last section starts a new pass with every course.
         while (loops < c.loops) {
             EXPECT_EQ(sections.GetLastRandomizedLevel(), "L");

@@ -19,21 +19,20 @@ namespace {
 // One "Ground" layer moved 100 right, one block stored at (0, 500), two cells wide and half a
 // cell high, no parameters, course length 1200: 68 bytes, written out from the format.
 const std::vector<uint8_t> kOneGround = {
-    0x01, 0x00,                                     // layer count 1
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // two reserved header values
-    0xB0, 0x04, 0x00, 0x00,                         // length 1200
-    0x00, 0x00, 0x00, 0x00,                         // reserved
-    0x06, 0x00, 0x00, 0x00, 'G', 'r', 'o', 'u', 'n', 'd',
-    0x01, 0x00,             // block count 1
-    0x64, 0x00, 0x00, 0x00, // dx 100
-    0x00, 0x00, 0x00, 0x00, // dy 0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // two reserved block values
-    0x00, 0x00, 0x00, 0x00,                         // frame id 0
-    0x00, 0x00, 0x00, 0x00,                         // x 0
-    0xF4, 0x01, 0x00, 0x00,                         // y 500
-    0x00, 0x00, 0x00, 0x40,                         // width 2.0
-    0x00, 0x00, 0x00, 0x3F,                         // height 0.5
-    0x00, 0x00,                                     // no parameters
+    0x01, 0x00,                                                           // layer count 1
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                       // two reserved header values
+    0xB0, 0x04, 0x00, 0x00,                                               // length 1200
+    0x00, 0x00, 0x00, 0x00,                                               // reserved
+    0x06, 0x00, 0x00, 0x00, 'G',  'r',  'o',  'u',  'n', 'd', 0x01, 0x00, // block count 1
+    0x64, 0x00, 0x00, 0x00,                                               // dx 100
+    0x00, 0x00, 0x00, 0x00,                                               // dy 0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                       // two reserved block values
+    0x00, 0x00, 0x00, 0x00,                                               // frame id 0
+    0x00, 0x00, 0x00, 0x00,                                               // x 0
+    0xF4, 0x01, 0x00, 0x00,                                               // y 500
+    0x00, 0x00, 0x00, 0x40,                                               // width 2.0
+    0x00, 0x00, 0x00, 0x3F,                                               // height 0.5
+    0x00, 0x00,                                                           // no parameters
 };
 
 // Little-endian builders for the cases beyond the golden file.
@@ -64,13 +63,21 @@ struct CourseBytes {
         bytes.insert(bytes.end(), s.begin(), s.end());
         return *this;
     }
-    CourseBytes& Header(uint16_t layers, uint32_t length) { return U16(layers).U32(7).U32(8).U32(length).U32(9); }
+    CourseBytes& Header(uint16_t layers, uint32_t length) {
+        return U16(layers).U32(7).U32(8).U32(length).U32(9);
+    }
     CourseBytes& Layer(const std::string& name, uint16_t blocks, int32_t dx, int32_t dy) {
         return Str(name).U16(blocks).U32(static_cast<uint32_t>(dx)).U32(static_cast<uint32_t>(dy));
     }
     CourseBytes& Block(uint32_t frame, int32_t x, int32_t y, float w, float h, uint16_t params) {
-        return U32(1).U32(2).U32(frame).U32(static_cast<uint32_t>(x)).U32(static_cast<uint32_t>(y)).F32(w).F32(h).U16(
-            params);
+        return U32(1)
+            .U32(2)
+            .U32(frame)
+            .U32(static_cast<uint32_t>(x))
+            .U32(static_cast<uint32_t>(y))
+            .F32(w)
+            .F32(h)
+            .U16(params);
     }
 };
 
@@ -134,14 +141,15 @@ TEST(SceneDataTest, ForgedStringAndBlockCountsAreRefused) {
 }
 
 TEST(SceneDataTest, SizeFactorsMustBeFiniteAndSane) {
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f,
-                         1.0e6f};
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -1.0f, 1.0e6f};
     for (float factor : bad) {
         SCOPED_TRACE(factor);
         for (int which = 0; which < 2; ++which) {
             CourseBytes bytes;
-            bytes.Header(1, 10).Layer("Box", 1, 0, 0).Block(0, 0, 0, which == 0 ? factor : 1.0f,
-                                                            which == 1 ? factor : 1.0f, 0);
+            bytes.Header(1, 10)
+                .Layer("Box", 1, 0, 0)
+                .Block(0, 0, 0, which == 0 ? factor : 1.0f, which == 1 ? factor : 1.0f, 0);
             SceneData course;
             testsupport::LogCapture log;
             EXPECT_FALSE(Parse(course, bytes.bytes, bytes.bytes.size()));
@@ -231,9 +239,18 @@ TEST(SceneDataTest, CourseNamesAndPaths) {
         bool valid;
     };
     const Case cases[] = {
-        {"Demo_1", true},  {"T_101", true},  {"abcXYZ_09", true}, {std::string(80, 'a'), true},
-        {"", false},       {"../x", false},  {"a/b", false},      {"a.b", false},
-        {"a b", false},    {"a-b", false},   {"/abs", false},     {std::string(81, 'a'), false},
+        {"Demo_1", true},
+        {"T_101", true},
+        {"abcXYZ_09", true},
+        {std::string(80, 'a'), true},
+        {"", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a.b", false},
+        {"a b", false},
+        {"a-b", false},
+        {"/abs", false},
+        {std::string(81, 'a'), false},
         {std::string("a\0b", 3), false},
     };
     for (const Case& c : cases) {
@@ -253,8 +270,10 @@ TEST(SceneDataTest, CourseIdIsTheNumberAfterTheFirstUnderscore) {
         uint32_t id;
     };
     const Case cases[] = {
-        {"Demo_1", true, 1},     {"T_101", true, 101},     {"A_12_7", true, 12}, {"Level_4294967295", true, 4294967295u},
-        {"NoUnderscore", false, 0}, {"Demo_", false, 0}, {"Demo_x", false, 0}, {"Level_4294967296", false, 0},
+        {"Demo_1", true, 1},        {"T_101", true, 101},
+        {"A_12_7", true, 12},       {"Level_4294967295", true, 4294967295u},
+        {"NoUnderscore", false, 0}, {"Demo_", false, 0},
+        {"Demo_x", false, 0},       {"Level_4294967296", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
