@@ -1,5 +1,6 @@
 #include "ConfigCenter.h"
 
+#include "AlternateBGModel.h"
 #include "DataEncryptor.h"
 #include "DeviceAdaptor.h"
 #include "GameConfig.h"
@@ -46,7 +47,8 @@ void ConfigCenter::Init() {
     mDataEncryptor = std::make_unique<DataEncryptor>();
     mTranslation = std::make_unique<TranslationConfig>();
     mTranslation->LoadCfg(TRANSLATION_CFG);
-    // TODO(AlternateBGModel): the background alternation, from "Config/AlternateBG_Config.xml".
+    mAlternateBG = std::make_unique<AlternateBGModel>();
+    mAlternateBG->LoadConfig("Config/", "AlternateBG_Config.xml");
     mQAndA = std::make_unique<QAndAConfig>();
     mDifficulty[0] = std::make_unique<GameDifficultyModel>();
     mDifficulty[0]->Init(GameStrDef::DIFFICULTY_INFO);

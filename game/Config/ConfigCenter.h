@@ -7,6 +7,7 @@
 
 namespace HalvornGame {
 
+class AlternateBGModel;
 class DataEncryptor;
 class DeviceAdaptor;
 class GameDifficultyModel;
@@ -52,12 +53,14 @@ public:
     ShareModel* GetShareModel() const { return mShare.get(); }
     RatingModel* GetRatingModel() const { return mRating.get(); }
     WhiteModel* GetWhiteModel() const { return mWhite.get(); }
+    AlternateBGModel* GetAlternateBGModel() const { return mAlternateBG.get(); }
     // The difficulty table of a game version: 0 normal, 1 advanced; null for any other.
     GameDifficultyModel* GetDifficultyModel(int32_t version) const;
 
 private:
     std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
     std::unique_ptr<TranslationConfig> mTranslation;
+    std::unique_ptr<AlternateBGModel> mAlternateBG;
     std::unique_ptr<GameDifficultyModel> mDifficulty[2];
     std::unique_ptr<ComboSettleModel> mComboSettle;
     std::unique_ptr<TextModel> mTextModel;

@@ -72,6 +72,13 @@ void r3aFrameWorkSetSeed(uint32_t seed) {
     gHaveSeed = true;
 }
 
+bool r3aFrameWorkGetSeed(uint32_t* seed) {
+    if (gHaveSeed && seed != nullptr) {
+        *seed = gSeed;
+    }
+    return gHaveSeed;
+}
+
 const FrameLimiter& r3aFrameWorkGetLimiter() {
     return gLimiter;
 }

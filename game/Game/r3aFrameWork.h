@@ -17,6 +17,8 @@ bool CanRedrawFramework(void);
 // Seeds the C random generator with this value instead of the clock at the next
 // r3aFrameWorkInit (--seed). r3aFrameWorkDone forgets it.
 void r3aFrameWorkSetSeed(uint32_t seed);
+// The --seed value in *seed, when one was given (false otherwise).
+bool r3aFrameWorkGetSeed(uint32_t* seed);
 
 namespace HalvornGame {
 class FrameLimiter;

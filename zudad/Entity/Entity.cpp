@@ -6,6 +6,14 @@
 
 namespace Zudad {
 
+namespace {
+EntityEventObserver gEventObserver = nullptr;
+} // namespace
+
+void Entity::SetEventObserver(EntityEventObserver observer) {
+    gEventObserver = observer;
+}
+
 Entity::Entity(uint32_t id, const std::string& name, const EntityTemplate* templ)
     : mName(name), mTemplateName(templ != nullptr ? templ->GetName() : std::string()), mId(id) {}
 
@@ -19,6 +27,9 @@ Entity::~Entity() {
 void Entity::OnEvent(Event* event) {
     if (event == nullptr || mState == kEntityDestroying || event->mCategory != 10) {
         return;
+    }
+    if (gEventObserver != nullptr && event->mContinue) {
+        gEventObserver(*event, *this);
     }
     // By index: a component may add another one to this entity while it handles the event.
     for (size_t i = 0; i < mOrder.size(); ++i) {

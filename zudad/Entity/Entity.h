@@ -9,7 +9,12 @@
 
 namespace Zudad {
 
+class Entity;
 class EntityTemplate;
+class Event;
+
+// Sees every event an entity takes, before its components do (a debugging and test aid).
+using EntityEventObserver = void (*)(const Event& event, const Entity& receiver);
 
 // Life-cycle states of an entity.
 enum EntityState : int32_t {
@@ -39,6 +44,10 @@ public:
     // Hands a category-10 event to each component in insertion order while the continue flag
     // stays set; ignored while being destroyed.
     void OnEvent(Event* event) override;
+
+    // One observer for all entities; null (the default) turns it off and costs one test per
+    // delivery.
+    static void SetEventObserver(EntityEventObserver observer);
 
     // Takes ownership of component and attaches it. Refused (false; the caller keeps it) for a
     // null component, a family outside 0 to 15 or a family this entity already holds.

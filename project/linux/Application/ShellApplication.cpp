@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "EAGLView.h"
+#include "EventTrace.h"
 #include "FramePacer.h"
 #include "GLESContext.h"
 #include "HostLocation.h"
@@ -136,6 +137,12 @@ ShellApplication::~ShellApplication() {
 }
 
 int ShellApplication::Run() {
+    // Opened before the launch changes into the content folder, so a relative name means what
+    // the caller meant; the launch's own events are traced as frame 0.
+    if (!mOptions.traceEventsPath.empty() && !HalvornGame::EventTrace::StartFile(mOptions.traceEventsPath)) {
+        fprintf(stderr, "halvorn: --trace-events: cannot write %s\n", mOptions.traceEventsPath.c_str());
+        return kExitRuntimeFailure;
+    }
     // The shell makes its own touches from the mouse and from fingers; no synthesised twins.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -144,6 +151,7 @@ int ShellApplication::Run() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "halvorn: no video system: %s\n", SDL_GetError());
+        HalvornGame::EventTrace::Stop();
         return kExitRuntimeFailure;
     }
     // Typed text reaches the game through its keyboard controller, not the window system's IME.
@@ -180,6 +188,7 @@ int ShellApplication::Run() {
     keyboard->Unregister();
     sShared = nullptr;
     SDL_Quit();
+    HalvornGame::EventTrace::Stop();
     if (mOptions.fixedStepMs) {
         r3a::TimerUseSystemClock();
     }
@@ -208,6 +217,7 @@ void ShellApplication::Loop() {
         if (mOptions.fixedStepMs) {
             r3a::TimerAdvanceVirtual(*mOptions.fixedStepMs);
         }
+        HalvornGame::EventTrace::SetFrame(frame);
         DeliverScript(frame);
         PumpEvents();
         if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {

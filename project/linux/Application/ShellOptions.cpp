@@ -17,7 +17,7 @@ const Flag kFlags[] = {
     {"--help", false},        {"--version", false},    {"--content", true},         {"--home", true},
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
-    {"--mute", false},        {"--open-url", true},    {"--backup-servers", false},
+    {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -86,6 +86,8 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             o.scriptPath = value;
         } else if (flag == "--open-url") {
             o.openUrl = value;
+        } else if (flag == "--trace-events") {
+            o.traceEventsPath = value;
         }
     }
     return {};
@@ -116,6 +118,8 @@ std::string UsageText() {
            "  --script FILE          scripted input, one event a line: FRAME VERB ARGS\n"
            "  --fixed-step MS        a virtual clock that advances MS milliseconds per frame\n"
            "  --seed N               seed the random generator with N\n"
+           "  --trace-events FILE    write every entity event delivered to FILE, one a line:\n"
+           "                         frame, category/id, the receiver's template name\n"
            "  --mute                 no sound\n"
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"

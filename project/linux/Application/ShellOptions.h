@@ -17,6 +17,7 @@ struct ShellOptions {
     std::optional<uint64_t> frames; // stop after this many loop steps
     std::string screenshotPath;     // empty: none
     std::string scriptPath;         // empty: none
+    std::string traceEventsPath;    // empty: no event trace
     std::optional<uint32_t> fixedStepMs;
     std::optional<uint32_t> seed;
     bool mute = false;

@@ -49,7 +49,9 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "app://x?y=1",
                                          "--frames",
                                          "120",
-                                         "--backup-servers"});
+                                         "--backup-servers",
+                                         "--trace-events",
+                                         "events.txt"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -65,7 +67,9 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_TRUE(o.mute);
     EXPECT_EQ(o.openUrl, "app://x?y=1");
     EXPECT_TRUE(o.backupServers);
+    EXPECT_EQ(o.traceEventsPath, "events.txt");
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
+    EXPECT_TRUE(ParseCommandLine({}).options.traceEventsPath.empty());
 }
 
 TEST(ShellOptions, HelpAndVersionStopParsing) {

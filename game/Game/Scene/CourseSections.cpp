@@ -1,0 +1,187 @@
+#include "CourseSections.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "EntityEvent.h"
+#include "GameDifficultyModel.h"
+#include "NPStringUtil.h"
+#include "WeightedDraw.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+CourseSections::CourseSections(CourseSectionsHost& host, bool tutorial) : mHost(host), mTutorial(tutorial) {}
+
+void CourseSections::Reset() {
+    mCurSection = 0;
+    mLastLoadedIndex = -1;
+    mCourseEnd.clear();
+    mCourseName.clear();
+    mBgChangeCount = 0;
+    mLastPos = 0;
+    mLoops = 0;
+}
+
+int32_t CourseSections::SectionCount() const {
+    const GameDifficultyModel* model = mHost.GetDifficultyModel();
+    return model == nullptr ? 0 : static_cast<int32_t>(model->GetCount());
+}
+
+const DifficultyInfo* CourseSections::Section(int32_t section) const {
+    const GameDifficultyModel* model = mHost.GetDifficultyModel();
+    const int32_t count = SectionCount();
+    if (count == 0) {
+        return nullptr;
+    }
+    // Every caller clamps: the table has no record past its last section.
+    const int32_t clamped = section < 0 ? 0 : section >= count ? count - 1 : section;
+    return model->GetSectionInfo(static_cast<int16_t>(clamped));
+}
+
+void CourseSections::LoadAllSceneData(const std::vector<std::string>& bonusLevels,
+                                      const std::vector<std::string>& blackHoleLevels) {
+    const int32_t count = SectionCount();
+    for (int32_t section = 0; section < count; ++section) {
+        const std::vector<std::string> names = NPStringUtil::Split(Section(section)->GetLevelNames(), ';');
+        for (const std::string& name : names) {
+            mHost.AddSceneLevel(name);
+        }
+        if (section == count - 1) {
+            mLastList = names;
+        }
+    }
+    for (const auto* list : {&bonusLevels, &blackHoleLevels}) {
+        for (const std::string& name : *list) {
+            mHost.AddSceneLevel(name);
+        }
+    }
+}
+
+void CourseSections::LoadTutorialSceneData() {
+    for (const std::string& name : mTutorialList) {
+        mHost.AddSceneLevel(name);
+    }
+}
+
+std::string CourseSections::GenerateCurrentLevelName(int32_t index, float runningEndX) {
+    if (mTutorial) {
+        return index >= 0 && static_cast<size_t>(index) < mTutorialList.size() ? mTutorialList[index]
+                                                                               : std::string();
+    }
+    if (index < SectionCount() - 1) {
+        return DrawFromSection(index, runningEndX);
+    }
+    return GetLastRandomizedLevel();
+}
+
+std::string CourseSections::DrawFromSection(int32_t index, float runningEndX) {
+    const DifficultyInfo* info = Section(index);
+    if (info->GetBgChange()) {
+        ++mBgChangeCount;
+        if (mBgChangeCount == kThemeSwitchCourse) {
+            mHost.SetThemeSwitchX(runningEndX > 0.0f ? static_cast<uint32_t>(runningEndX) : 0u);
+        }
+    }
+    const std::string names = info->GetLevelNames();
+    const std::string weights = info->GetLevelWeights();
+    std::string name = WeightedDraw::DrawName(names, weights);
+    if (index > 0) {
+        const auto previous = mCourseName.find(index - 1);
+        const std::string before = previous == mCourseName.end() ? std::string() : previous->second;
+        for (int redraws = 0; name == before && redraws < kMaxRedraws; ++redraws) {
+            name = WeightedDraw::DrawName(names, weights);
+        }
+    }
+    return name;
+}
+
+std::string CourseSections::GetLastRandomizedLevel() {
+    const int32_t n = static_cast<int32_t>(mLastList.size());
+    if (n == 0) {
+        // An empty last section has nothing to play through.
+        return std::string();
+    }
+    if (mLastPos == 0) {
+        ++mLoops;
+        for (int32_t k = 0; k + 1 < n; ++k) {
+            std::swap(mLastList[k], mLastList[std::rand() % n]);
+        }
+    }
+    mLastPos = (mLastPos + 1) % n;
+    return mLastList[mLastPos];
+}
+
+void CourseSections::UpdateCurrentLevel(int32_t section) {
+    mHost.SetCurSection(section);
+    const int32_t count = SectionCount();
+    const DifficultyInfo* info = Section(section);
+    if (info == nullptr) {
+        r3aLog("CourseSections: no difficulty table; the run speed stays");
+        return;
+    }
+    uint32_t speed = info->GetSpeed();
+    if (section >= count - 1 && mLoops >= 3) {
+        speed += static_cast<uint32_t>(mLoops * 10 - 20);
+    }
+    mHost.SetCurSpeed(speed);
+    CheckShowSpeedLine(speed);
+    const int32_t stage = info->GetStage() - 1;
+    if (section >= 1 && stage != mHost.GetStage()) {
+        mHost.SetStage(stage);
+        mHost.PostEvent(EVENT_STAGE_CHANGED, nullptr);
+    }
+}
+
+void CourseSections::SetStartLevel(int32_t section, uint32_t speed) {
+    mCurSection = section;
+    UpdateCurrentLevel(section);
+    if (speed != 0) {
+        CheckShowSpeedLine(speed);
+        mHost.SetCurSpeed(speed);
+    }
+    mLastLoadedIndex = section - 1;
+}
+
+uint32_t CourseSections::SpeedLineLevel(uint32_t speed) {
+    if (speed >= 925) {
+        return 2;
+    }
+    if (speed >= 825) {
+        return 1;
+    }
+    if (speed >= 745) {
+        return 0;
+    }
+    return 3;
+}
+
+void CourseSections::CheckShowSpeedLine(uint32_t speed) {
+    SpeedLineData data{SpeedLineLevel(speed), 1};
+    mHost.PostEvent(EVENT_SPEED_LINE, &data);
+}
+
+void CourseSections::CheckAndUpdateLevel(float cameraX, bool inTutorial) {
+    const auto end = mCourseEnd.find(mCurSection);
+    if (end == mCourseEnd.end()) {
+        if (mCourseEnd.count(mCurSection + 1) != 0) {
+            ++mCurSection;
+        }
+        return;
+    }
+    if (cameraX > static_cast<float>(end->second)) {
+        ++mCurSection;
+        int32_t section = mCurSection;
+        mHost.PostEvent(EVENT_SECTION_CHANGED, &section);
+        if (!mHost.IsInFever() && !inTutorial) {
+            UpdateCurrentLevel(mCurSection);
+        }
+    }
+}
+
+void CourseSections::RecordCourse(int32_t index, const std::string& name, uint32_t endX) {
+    mCourseEnd[index] = endX;
+    mCourseName[index] = name;
+}
+
+} // namespace HalvornGame

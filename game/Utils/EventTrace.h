@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace HalvornGame {
+
+// While on, every event an entity takes is one line "frame category/id template": the frame the
+// trace was last told, the event and the receiving entity's template name ("-" for none). Lines go
+// to a file (--trace-events) or are collected in memory (tests). Off costs nothing but the
+// framework's one test per delivery.
+class EventTrace {
+public:
+    // Starts writing to path (replaced); false, and the trace stays off, when it cannot be opened.
+    static bool StartFile(const std::string& path);
+    // Starts collecting lines in memory.
+    static void StartCapture();
+    // Ends the trace, closing the file; the captured lines stay readable until the next start.
+    static void Stop();
+    static bool IsOn();
+
+    // The frame written on the following lines; a file is flushed at each new frame, so a crash
+    // loses at most the frame it happened in.
+    static void SetFrame(uint64_t frame);
+    static std::vector<std::string> CapturedLines();
+};
+
+} // namespace HalvornGame
