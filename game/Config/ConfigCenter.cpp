@@ -1,11 +1,13 @@
 #include "ConfigCenter.h"
 
 #include "AlternateBGModel.h"
+#include "DailyTaskModel.h"
 #include "DataEncryptor.h"
 #include "DeviceAdaptor.h"
 #include "GameConfig.h"
 #include "GameDifficultyModel.h"
 #include "GameStrDef.h"
+#include "PlayerModel.h"
 #include "QAndAConfig.h"
 #include "RatingModel.h"
 #include "ServiceTrace.h"
@@ -62,8 +64,10 @@ void ConfigCenter::Init() {
     mShare = std::make_unique<ShareModel>();
     mRating = std::make_unique<RatingModel>();
     mWhite = std::make_unique<WhiteModel>();
-    // TODO(LoginRewardModel, NetConfigManager, DailyTaskModel): the login rewards, the server
-    // configuration cache and the daily tasks.
+    mPlayerModel = std::make_unique<PlayerModel>();
+    mDailyTask = std::make_unique<DailyTaskModel>();
+    // TODO(LoginRewardModel, NetConfigManager): the login rewards and the server configuration
+    // cache.
     mInited = true;
 }
 

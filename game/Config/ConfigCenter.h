@@ -8,9 +8,11 @@
 namespace HalvornGame {
 
 class AlternateBGModel;
+class DailyTaskModel;
 class DataEncryptor;
 class DeviceAdaptor;
 class GameDifficultyModel;
+class PlayerModel;
 class QAndAConfig;
 class RatingModel;
 class ShareModel;
@@ -56,6 +58,8 @@ public:
     AlternateBGModel* GetAlternateBGModel() const { return mAlternateBG.get(); }
     // The difficulty table of a game version: 0 normal, 1 advanced; null for any other.
     GameDifficultyModel* GetDifficultyModel(int32_t version) const;
+    DailyTaskModel* GetDailyTaskModel() const { return mDailyTask.get(); }
+    PlayerModel* GetPlayerModel() const { return mPlayerModel.get(); }
 
 private:
     std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<DataEncryptor> mDataEncryptor;
     std::unique_ptr<QAndAConfig> mQAndA;
     std::unique_ptr<WhiteModel> mWhite;
+    std::unique_ptr<PlayerModel> mPlayerModel;
+    std::unique_ptr<DailyTaskModel> mDailyTask;
 };
 
 } // namespace HalvornGame

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "GameData.h"
+#include "PlayerData.h"
 #include "ServiceStandIn.h"
 
 namespace HalvornGame {
@@ -9,7 +12,7 @@ namespace HalvornGame {
 // The player's profile, the run-interruption record and the heartbeat.
 class ProfileManager : public Zudad::Singleton<ProfileManager>, private TracedService {
 public:
-    ProfileManager() : TracedService("ProfileManager") {}
+    ProfileManager() : TracedService("ProfileManager") { mGameData.SetPlayerData(&mPlayerData); }
 
     void InitHeartBeat() { ServiceTrace::Note("ProfileManager::InitHeartBeat"); }
     void Update(float dt) { (void)dt; }
@@ -26,7 +29,35 @@ public:
     bool IsInTutorial() const { return mInTutorial; }
     bool IsTutorialStepWaiting() const { return mTutorialStepWaiting; }
 
+    // The player's account and the data of the current run.
+    const std::string& GetAccountId() const { return mAccountId; }
+    void SetAccountId(const std::string& accountId) {
+        mAccountId = accountId;
+        mGameData.SetAccountId(accountId);
+    }
+    GameData& GetGameData() { return mGameData; }
+    PlayerData& GetPlayerData() { return mPlayerData; }
+
+    // A run starts: the run data is cleared and takes the player's lucky charm.
+    void StartNewGame() {
+        mInGame = true;
+        mAccidentOccur = false;
+        mGameData.BeginGame();
+        mGameData.luckyPropWord = mPlayerData.GetLuckyCharm();
+    }
+    // A run ends: the final score is computed and the recovery file emptied.
+    void SettleGame() {
+        mInGame = false;
+        mGameData.EndGame();
+        mGameData.Clear();
+    }
+    bool IsInGame() const { return mInGame; }
+
 private:
+    std::string mAccountId;
+    PlayerData mPlayerData;
+    GameData mGameData;
+    bool mInGame = false;
     bool mAccidentOccur = false;
     int32_t mAccident = 0;
     bool mInTutorial = false;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace HalvornGame {
+
+// The current friend challenge or world match. For now its identity; the two players' records
+// arrive with the match pages.
+struct ChanllengeData {
+    bool originator = false;
+    uint64_t challengeId = 0;
+    // 0 none, 1 friend challenge, 2 world match.
+    uint32_t matchKind = 0;
+    std::string rivalName;
+};
+
+} // namespace HalvornGame

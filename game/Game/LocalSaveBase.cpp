@@ -1,0 +1,102 @@
+#include "LocalSaveBase.h"
+
+#include <string>
+#include <vector>
+
+#include "NPBinaryStream.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+std::string LocalSaveBase::GetFullPath() const {
+    const std::string name = GetSavedPathName();
+    if (name.empty()) {
+        return {};
+    }
+    char path[512];
+    if (r3aGetAppDirectory(kFolder, name.c_str(), path, sizeof(path)) != 0) {
+        return {};
+    }
+    return path;
+}
+
+bool LocalSaveBase::Load() {
+    const std::string path = GetFullPath();
+    if (path.empty()) {
+        return false;
+    }
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", nullptr);
+    if (file == nullptr) {
+        return false;
+    }
+    // The file is outside input: never more than the buffer a save could have written.
+    const int64_t size = r3aFileGetSize(file);
+    if (size < 0 || size > static_cast<int64_t>(GetBufferSize())) {
+        r3aLog("LocalSaveBase: %s is %lld bytes, more than %u; ignored", GetSavedPathName().c_str(),
+               static_cast<long long>(size), GetBufferSize());
+        r3aFileClose(file);
+        return true;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const size_t got = bytes.empty() ? 0 : r3aFileRead(bytes.data(), 1, bytes.size(), file);
+    r3aFileClose(file);
+    if (got != bytes.size()) {
+        r3aLog("LocalSaveBase: %s could not be read whole; ignored", GetSavedPathName().c_str());
+        return true;
+    }
+    // An empty file (emptied by Clear) reads nothing.
+    if (bytes.size() < 4) {
+        return true;
+    }
+    NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.data());
+    uint32_t version = 0;
+    stream.Read(&version, 4);
+    if (version != GetDataVersion()) {
+        return true;
+    }
+    if (!DoSerialization(&stream, true)) {
+        r3aLog("LocalSaveBase: %s is malformed; ignored", GetSavedPathName().c_str());
+    }
+    return true;
+}
+
+bool LocalSaveBase::Save() {
+    NPBinaryStream stream(GetBufferSize());
+    const uint32_t version = GetDataVersion();
+    if (stream.Write(&version, 4) != 4 || !DoSerialization(&stream, false)) {
+        r3aLog("LocalSaveBase: %s does not fit in %u bytes; not saved", GetSavedPathName().c_str(),
+               GetBufferSize());
+        return false;
+    }
+    return WriteBytes(stream.GetData(), stream.GetPosition());
+}
+
+bool LocalSaveBase::Clear() {
+    return WriteBytes(nullptr, 0);
+}
+
+bool LocalSaveBase::WriteBytes(const uint8_t* data, uint32_t size) {
+    const std::string path = GetFullPath();
+    if (path.empty()) {
+        r3aLog("LocalSaveBase: no safe path for '%s'; not saved", GetSavedPathName().c_str());
+        return false;
+    }
+    char folder[512];
+    if (r3aGetAppDirectory(kFolder, nullptr, folder, sizeof(folder)) != 0 ||
+        r3aCreateDirectories(folder) != 0) {
+        r3aLog("LocalSaveBase: cannot create the folder of %s", path.c_str());
+        return false;
+    }
+    // Opening for writing goes through a temporary file renamed over the old one at close.
+    r3aFile* file = r3aFileOpen(path.c_str(), "wb", nullptr);
+    if (file == nullptr) {
+        r3aLog("LocalSaveBase: cannot write %s", path.c_str());
+        return false;
+    }
+    const bool written = size == 0 || r3aFileWrite(data, 1, size, file) == size;
+    const bool closed = r3aFileClose(file) == 0;
+    return written && closed;
+}
+
+} // namespace HalvornGame
