@@ -16,7 +16,9 @@
 #include "NPVector3.h"
 #include "NuboVisualComponent.h"
 #include "NuboVisualManager.h"
+#include "ParticleManager.h"
 #include "PhysicsComponent.h"
+#include "PlayAudioMgr.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -87,6 +89,12 @@ DemoStage::DemoStage() = default;
 DemoStage::~DemoStage() {
     mEffects.clear();
     mPrototypes.clear();
+    if (mWalkerID != 0) {
+        // Scripted runs read what the world entity did from this line.
+        const uint32_t sounds =
+            PlayAudioMgr::self != nullptr ? PlayAudioMgr::self->GetSFXStartCount() - mSoundsAtLoad : 0;
+        r3aLog("DemoWalker: effect sounds started: %u, flashes started: %u", sounds, mSparks);
+    }
     // The entity goes with the stage unless a world switch has taken it already.
     Zudad::EntityManager* entities = Zudad::EntityManager::self;
     if (mWalkerID != 0 && entities != nullptr && entities->GetEntity(mWalkerID) != nullptr) {
@@ -137,6 +145,14 @@ void DemoStage::Load() {
     if (mWindow == nullptr) {
         r3aLog("DemoStage: %s could not be loaded; no window shown", layout.c_str());
     }
+    // The stage stands in for a world, and every world load fills the sound tables first.
+    if (PlayAudioMgr* audio = PlayAudioMgr::self) {
+        audio->InitAudio();
+        mSoundsAtLoad = audio->GetSFXStartCount();
+    }
+    if (ParticleManager* particles = ParticleManager::self) {
+        particles->TryReadyCase(PARTICLE_EFFECT_LIGHTSHINE, 1, PARTICLE_LAYER_SCENE);
+    }
     AddWalker();
 }
 
@@ -162,6 +178,23 @@ void DemoStage::AddWalker() {
     }
 }
 
+void DemoStage::AddSpark() {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    Zudad::Entity* walker = entities != nullptr ? entities->GetEntity(mWalkerID) : nullptr;
+    auto* body = walker != nullptr ? walker->GetComponent<PhysicsComponent>(kFamilyPhysicsRect) : nullptr;
+    if (body == nullptr || ParticleManager::self == nullptr || NuboVisualManager::self == nullptr) {
+        return;
+    }
+    // The entity lives on the camera layer; the scene's particles are placed on the screen.
+    const Zudad::ORect<float> rect = body->GetPhyCollision(false);
+    const Zudad::Vec2D<float>& camera = NuboVisualManager::self->GetCameraOffset();
+    const Zudad::Vec2D<float> at((rect.left + rect.right) * 0.5f - camera.x, rect.top - camera.y);
+    if (ParticleManager::self->CreateParticleCase(PARTICLE_EFFECT_LIGHTSHINE, at, PARTICLE_LAYER_SCENE) !=
+        nullptr) {
+        ++mSparks;
+    }
+}
+
 bool DemoStage::AddEffect(const char* path, float x, float y) {
     auto prototype = std::make_unique<NPParticleSFX>();
     if (!prototype->LoadFromXML(path)) {
@@ -183,6 +216,10 @@ void DemoStage::Update(float dt) {
     if (NuboVisualManager::self != nullptr) {
         const float turn = 2.0f * static_cast<float>(M_PI) * std::fmod(mTime, kCameraPeriod) / kCameraPeriod;
         NuboVisualManager::self->SetCameraOffset({kCameraSway * std::sin(turn), 0.0f});
+    }
+    if (mWalkerID != 0 && mTime >= mNextSpark) {
+        mNextSpark += kSparkPeriod;
+        AddSpark();
     }
     if (mScene != nullptr) {
         for (uint32_t i = 0; i < mScene->GetLayerCount(); ++i) {
