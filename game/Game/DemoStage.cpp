@@ -23,7 +23,9 @@
 #include "NPVector3.h"
 #include "NuboVisualComponent.h"
 #include "NuboVisualManager.h"
+#include "ParticleManager.h"
 #include "PhysicsComponent.h"
+#include "PlayAudioMgr.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -121,6 +123,12 @@ DemoStage::DemoStage() = default;
 DemoStage::~DemoStage() {
     mEffects.clear();
     mPrototypes.clear();
+    if (mWalkerID != 0) {
+        // Scripted runs read what the world entity did from this line.
+        const uint32_t sounds =
+            PlayAudioMgr::self != nullptr ? PlayAudioMgr::self->GetSFXStartCount() - mSoundsAtLoad : 0;
+        r3aLog("DemoWalker: effect sounds started: %u, flashes started: %u", sounds, mSparks);
+    }
     // The entity goes with the stage unless a world switch has taken it already.
     Zudad::EntityManager* entities = Zudad::EntityManager::self;
     if (mWalkerID != 0 && entities != nullptr && entities->GetEntity(mWalkerID) != nullptr) {
@@ -185,6 +193,14 @@ void DemoStage::FillLists() {
             drop->AddItem(0, kDemoComboEntries);
         }
     }
+    // The stage stands in for a world, and every world load fills the sound tables first.
+    if (PlayAudioMgr* audio = PlayAudioMgr::self) {
+        audio->InitAudio();
+        mSoundsAtLoad = audio->GetSFXStartCount();
+    }
+    if (ParticleManager* particles = ParticleManager::self) {
+        particles->TryReadyCase(PARTICLE_EFFECT_LIGHTSHINE, 1, PARTICLE_LAYER_SCENE);
+    }
     AddWalker();
 }
 
@@ -210,6 +226,23 @@ void DemoStage::AddWalker() {
     }
 }
 
+void DemoStage::AddSpark() {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    Zudad::Entity* walker = entities != nullptr ? entities->GetEntity(mWalkerID) : nullptr;
+    auto* body = walker != nullptr ? walker->GetComponent<PhysicsComponent>(kFamilyPhysicsRect) : nullptr;
+    if (body == nullptr || ParticleManager::self == nullptr || NuboVisualManager::self == nullptr) {
+        return;
+    }
+    // The entity lives on the camera layer; the scene's particles are placed on the screen.
+    const Zudad::ORect<float> rect = body->GetPhyCollision(false);
+    const Zudad::Vec2D<float>& camera = NuboVisualManager::self->GetCameraOffset();
+    const Zudad::Vec2D<float> at((rect.left + rect.right) * 0.5f - camera.x, rect.top - camera.y);
+    if (ParticleManager::self->CreateParticleCase(PARTICLE_EFFECT_LIGHTSHINE, at, PARTICLE_LAYER_SCENE) !=
+        nullptr) {
+        ++mSparks;
+    }
+}
+
 bool DemoStage::AddEffect(const char* path, float x, float y) {
     auto prototype = std::make_unique<NPParticleSFX>();
     if (!prototype->LoadFromXML(path)) {
@@ -231,6 +264,10 @@ void DemoStage::Update(float dt) {
     if (NuboVisualManager::self != nullptr) {
         const float turn = 2.0f * static_cast<float>(M_PI) * std::fmod(mTime, kCameraPeriod) / kCameraPeriod;
         NuboVisualManager::self->SetCameraOffset({kCameraSway * std::sin(turn), 0.0f});
+    }
+    if (mWalkerID != 0 && mTime >= mNextSpark) {
+        mNextSpark += kSparkPeriod;
+        AddSpark();
     }
     if (mScene != nullptr) {
         for (uint32_t i = 0; i < mScene->GetLayerCount(); ++i) {

@@ -44,6 +44,9 @@ public:
     // The camera sways sideways by this many pixels each way, once every period.
     static constexpr float kCameraSway = 60.0f;
     static constexpr float kCameraPeriod = 4.0f;
+    // A pooled light flash bursts from the top of the world entity's body once every period,
+    // the first a whole period after the stage starts.
+    static constexpr float kSparkPeriod = 1.5f;
 
     // Whether the environment switch is "1".
     static bool IsWanted();
@@ -56,11 +59,11 @@ public:
     DemoStage& operator=(const DemoStage&) = delete;
 
     // Registers and loads the scene, starts its actor players, starts the effects, opens the
-    // window on the desktop and creates the world entity. A file that does not load is logged once
-    // and left out.
+    // window on the desktop, fills the sound tables (as a world load does), readies the flash pool
+    // and creates the world entity. A file that does not load is logged once and left out.
     void Load();
-    // Advances the scene's nodes and the effects (an effect that has ended starts again) and sways
-    // the camera.
+    // Advances the scene's nodes and the effects (an effect that has ended starts again), sways
+    // the camera and starts the world entity's flashes when they are due.
     void Update(float dt);
     // Queues the scene layers and then the effects into the sprite batcher.
     void Render();
@@ -73,6 +76,8 @@ public:
     NPGUIWindow* GetWindow() const { return mWindow; }
     // The world entity's id; 0 when there is none.
     uint32_t GetWalkerID() const { return mWalkerID; }
+    // Flashes started at the world entity so far.
+    uint32_t GetSparkCount() const { return mSparks; }
 
 private:
     // Adds the entries of the demo lists the window holds.
@@ -82,6 +87,8 @@ private:
     // Creates the world entity from its template, loops its animation and takes its physics body
     // from the animation; logged and left out when the template does not give it.
     void AddWalker();
+    // Starts a flash in the middle of the world entity's body, where the screen shows it.
+    void AddSpark();
 
     NP2DSSceneFile* mScene = nullptr; // owned by the scene-file registry
     NPGUIWindow* mWindow = nullptr;   // owned by the desktop
@@ -89,6 +96,10 @@ private:
     std::vector<std::unique_ptr<NPParticleSFX>> mEffects; // copies of the prototypes, in play
     uint32_t mWalkerID = 0;
     float mTime = 0.0f;
+    float mNextSpark = kSparkPeriod;
+    uint32_t mSparks = 0;
+    // The sound manager's count of started effects when the stage began.
+    uint32_t mSoundsAtLoad = 0;
 };
 
 } // namespace HalvornGame

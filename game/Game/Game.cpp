@@ -134,7 +134,10 @@ void Game::OnInitialize() {
     mWorldLoader->Load(LOAD_LOGO, false);
 }
 
-void Game::OnDestroy() {}
+// The stage goes while the entities and services it uses are still there.
+void Game::OnDestroy() {
+    mDemoStage.reset();
+}
 
 void Game::BeforeUpdateInput(float dt) {
     if (NPTouchManager* touches = NPTouchManager::sInstance) {

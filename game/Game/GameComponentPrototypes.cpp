@@ -11,6 +11,7 @@
 #include "AeroliteAIComp.h"
 #include "AeroliteAudioComp.h"
 #include "AeroliteVisualComp.h"
+#include "AnimMarkAudioComp.h"
 #include "BackgroundAIComp.h"
 #include "BackgroundVisualComp.h"
 #include "BaseFrameGUIComp.h"
@@ -301,6 +302,7 @@ void Game::RegisterComponentPrototype() {
     manager->AddComponentPrototype(new WorldBattleEntranComp());
     manager->AddComponentPrototype(new PointMallUIComp());
     manager->AddComponentPrototype(new MarqueeGUIComp());
+    manager->AddComponentPrototype(new AnimMarkAudioComp());
 }
 
 } // namespace HalvornGame

@@ -127,18 +127,18 @@ bool ActorAssistant::StopActorAnim(NP2DSActorRef* actor, bool visible) {
 
 NPRect ActorAssistant::GetActorCollisionNPRect(NP2DSActorRef* actor, const std::string& layerName,
                                                int32_t index) {
-    NPRect rect = NPRect::Empty;
     NP2DSActor* anim = actor != nullptr ? actor->GetActor() : nullptr;
     NP2DSLayer* layer = anim != nullptr ? anim->GetLayer(layerName) : nullptr;
     NP2DSFrameRef* key = layer != nullptr ? layer->GetKey(0) : nullptr;
-    NP2DSFrame* frame = key != nullptr ? key->GetFrame() : nullptr;
+    return GetFrameCollisionNPRect(key != nullptr ? key->GetFrame() : nullptr, index);
+}
+
+NPRect ActorAssistant::GetFrameCollisionNPRect(const NP2DSFrame* frame, int32_t index) {
     if (frame == nullptr || index < 0 || static_cast<uint32_t>(index) >= frame->GetColliderCount()) {
-        return rect;
+        return NPRect::Empty;
     }
-    if (NP2DSCollider* collider = frame->GetCollider(static_cast<uint32_t>(index))) {
-        rect = collider->GetRect();
-    }
-    return rect;
+    const NP2DSCollider* collider = frame->GetCollider(static_cast<uint32_t>(index));
+    return collider != nullptr ? collider->GetRect() : NPRect::Empty;
 }
 
 Zudad::ORect<float> ActorAssistant::GetActorCollisionRect(NP2DSActorRef* actor, const std::string& layerName,

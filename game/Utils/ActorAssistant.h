@@ -7,6 +7,7 @@
 #include "ORect.h"
 
 class NP2DSActorRef;
+class NP2DSFrame;
 class NP2DSFrameRef;
 class NPGUIActorRef;
 class NPGUIControl;
@@ -49,6 +50,8 @@ public:
     static NPRect GetActorCollisionNPRect(NP2DSActorRef* actor, const std::string& layerName, int32_t index);
     static Zudad::ORect<float> GetActorCollisionRect(NP2DSActorRef* actor, const std::string& layerName,
                                                      int32_t index);
+    // Collision rectangle number index of the frame; all zero when there is no frame or rectangle.
+    static NPRect GetFrameCollisionNPRect(const NP2DSFrame* frame, int32_t index);
     // Keeps every layer whose name holds STR_NOL out of the outline passes.
     static void InitActorLayerWithNOL(NP2DSActorRef* actor);
     // Shows or hides every layer whose name holds name.

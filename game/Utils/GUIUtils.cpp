@@ -1,10 +1,16 @@
 #include "GUIUtils.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "NPConfig.h"
 #include "NPFontDraw.h"
 #include "NPFontImpl.h"
 #include "NPFontInfo.h"
+#include "NPGUIActorKeyCtrlVScroll.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIUnit.h"
 #include "NPStringUtil.h"
 
@@ -74,6 +80,54 @@ void GUIUtils::SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8) {
         TrimString(NPStringUtil::UTF8ToUnicode(utf8), label->GetRenderRealSZ().x, font, draw, width, 1.0f);
     // SetText tells the label only when the text differs.
     label->SetText(trimmed);
+}
+
+NPGUIListBoxAdvItem* GUIUtils::GetItemByUserText(NPGUIListBoxBase* list, const std::string& text) {
+    if (list == nullptr) {
+        return nullptr;
+    }
+    // The pool holds the items in order of creation, not of their entries.
+    NPGUIListBoxAdvItem* found = nullptr;
+    for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+        if (!item->IsFree() && item->GetUserText() == text &&
+            (found == nullptr || item->GetIndex() < found->GetIndex())) {
+            found = item;
+        }
+    }
+    return found;
+}
+
+void GUIUtils::ScrollToItem(NPGUIListBoxBase* list, int index) {
+    if (list == nullptr || list->GetItemTemplate() == nullptr) {
+        return;
+    }
+    const float pitch = list->GetItemTemplate()->GetRenderRealSZ().y + static_cast<float>(list->GetVertGap());
+    const int64_t start = static_cast<int64_t>(static_cast<float>(index) * pitch);
+    const int64_t end = static_cast<int64_t>(pitch * static_cast<float>(list->GetItemCount())) -
+                        static_cast<int64_t>(list->GetRenderRealSZ().y);
+    const int64_t target = std::max<int64_t>(std::min(start, end), 0);
+    list->GetVScrollCtrl()->Clear();
+    list->SetVScrollValue(static_cast<int32_t>(std::min<int64_t>(target, INT32_MAX)));
+}
+
+void GUIUtils::UpdateScrollHint(NPGUIListBoxCol* list, NPGUIControl* upHint, NPGUIControl* downHint) {
+    if (list == nullptr) {
+        return;
+    }
+    const int32_t range = list->GetVScrollRange();
+    const int32_t value = list->GetVScrollValue();
+    const auto show = [](NPGUIControl* hint, bool visible) {
+        if (hint != nullptr && hint->GetVisible() != visible) {
+            hint->SetVisible(visible);
+        }
+    };
+    if (range < 1) {
+        show(upHint, false);
+        show(downHint, false);
+        return;
+    }
+    show(upHint, value > 0);
+    show(downHint, value < range - 1);
 }
 
 int GUIUtils::GetRealFontSize(long size) {

@@ -10,11 +10,15 @@ class NPFontDraw;
 class NPFontInfo;
 class NPGUIControl;
 class NPGUILabel;
+class NPGUIListBoxAdvItem;
+class NPGUIListBoxBase;
+class NPGUIListBoxCol;
 
 namespace HalvornGame {
 
-/// GUI helpers shared by the game's pages: texts cut to a width with an ellipsis, font sizes of
-/// the design screen in real pixels, glyph warm-up and absolute positions.
+/// GUI helpers shared by the game's pages: texts cut to a width with an ellipsis, list box
+/// look-ups and scrolling, font sizes of the design screen in real pixels, glyph warm-up and
+/// absolute positions.
 class GUIUtils {
 public:
     /// The pixel width of a text in a font (NPFontImpl::MearsureSizeW unless replaced).
@@ -28,6 +32,15 @@ public:
     /// Shows utf8 in label, cut with an ellipsis to the label's width; the label is told of the
     /// change only when its text changes.
     static void SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8);
+    /// The live item of the list whose user text is text, the one showing the lowest entry when
+    /// several do; null when none does. Only entries in view have items.
+    static NPGUIListBoxAdvItem* GetItemByUserText(NPGUIListBoxBase* list, const std::string& text);
+    /// Stops the list's vertical scrolling and scrolls it so that entry index starts the view, or
+    /// to the end of the list when that is nearer, never before the start.
+    static void ScrollToItem(NPGUIListBoxBase* list, int index);
+    /// Shows upHint while the list can scroll back and downHint while it can scroll on; hides both
+    /// when it cannot scroll. Either hint may be null.
+    static void UpdateScrollHint(NPGUIListBoxCol* list, NPGUIControl* upHint, NPGUIControl* downHint);
     /// A font size given for a 640-pixel-high screen, in pixels of the current screen.
     static int GetRealFontSize(long size);
     /// Measures the text of every label below control (depth first, in child order), which loads

@@ -161,7 +161,8 @@ const char* const kPrototypeNames[] = {"NuboVisualComponent",
                                        "ShareUIComp",
                                        "WorldBattleEntranComp",
                                        "PointMallUIComp",
-                                       "MarqueeGUIComp"};
+                                       "MarqueeGUIComp",
+                                       "AnimMarkAudioComp"};
 
 // The framework base (and with it the family) each name must derive from, by the ending of the
 // name; the first four are the game's bases themselves.
@@ -209,7 +210,7 @@ protected:
 TEST_F(GamePrototypeTest, EveryTemplateClassNameGivesAComponentOfItsOwnClassAndFamily) {
     HalvornGame::Game game;
     game.RegisterComponentPrototype();
-    ASSERT_EQ(std::size(kPrototypeNames), 145u);
+    ASSERT_EQ(std::size(kPrototypeNames), 146u);
     for (const char* name : kPrototypeNames) {
         SCOPED_TRACE(name);
         std::unique_ptr<Zudad::Component> made(Zudad::EntityManager::self->CreateComponent(name));

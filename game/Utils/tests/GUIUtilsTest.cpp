@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "NPConfig.h"
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
+#include "NPGUIActorKeyCtrlVScroll.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 
 namespace {
@@ -143,6 +147,128 @@ TEST_F(GUIUtilsTest, ChildLabelsAreMeasuredDepthFirstAndPositionsAddUp) {
     EXPECT_EQ(abs.x, 111.0f);
     EXPECT_EQ(abs.y, 72.0f);
     EXPECT_EQ(GUIUtils::GetAbsRenderRealPT(nullptr).x, 0.0f);
+}
+
+// A column list 200 x 300 of rows from a 200 x 50 template with 10 pixels between rows: a pitch
+// of 60, five rows in view.
+class GUIUtilsListTest : public GUIUtilsTest {
+protected:
+    void SetUp() override {
+        GUIUtilsTest::SetUp();
+        mTemplate.SetRenderRealW(200.0f);
+        mTemplate.SetRenderRealH(50.0f);
+        list.SetRenderRealW(200.0f);
+        list.SetRenderRealH(300.0f);
+        list.SetVertGap(10);
+        list.SetItemTemplate(&mTemplate);
+    }
+    void Fill(uint32_t count) { list.AddItem(0, count); }
+    NPGUIListBoxAdvItem* Item(uint32_t index) {
+        NPGUIListBoxAdvItem* item = list.GetItem(index);
+        EXPECT_NE(item, nullptr) << "entry " << index << " has no item";
+        return item;
+    }
+
+    NPGUIListBoxAdvItem mTemplate; // outlives the list, which points at it
+    NPGUIListBoxCol list;
+};
+
+TEST_F(GUIUtilsListTest, ScrollToItemStartsTheViewAtTheEntryButNeverPastTheEnd) {
+    struct Case {
+        uint32_t entries;
+        int index;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {20, 0, 0},    {20, 3, 180},   {20, 15, 900},            // 15 x 60 is exactly the end: 1200 - 300
+        {20, 19, 900}, {20, 500, 900}, {20, -2, 0},   {3, 2, 0}, // three rows fit: no scrolling
+    };
+    for (const Case& c : cases) {
+        list.DelItemAll();
+        Fill(c.entries);
+        list.SetVScrollValue(60);
+        GUIUtils::ScrollToItem(&list, c.index);
+        EXPECT_EQ(list.GetVScrollValue(), c.value) << c.entries << " entries, index " << c.index;
+    }
+}
+
+TEST_F(GUIUtilsListTest, ScrollToItemStopsAScrollAnimation) {
+    Fill(20);
+    list.SetVScrollValueAnim(600, 30, 0, 900);
+    ASSERT_TRUE(list.GetVScrollCtrl()->GetPlay());
+    GUIUtils::ScrollToItem(&list, 2);
+    EXPECT_FALSE(list.GetVScrollCtrl()->GetPlay());
+    list.Update(1.0f);
+    EXPECT_EQ(list.GetVScrollValue(), 120);
+}
+
+TEST_F(GUIUtilsListTest, ScrollToItemWithoutATemplateDoesNothing) {
+    Fill(20);
+    list.SetVScrollValue(60);
+    list.SetItemTemplate(nullptr);
+    GUIUtils::ScrollToItem(&list, 5);
+    EXPECT_EQ(list.GetVScrollValue(), 60);
+    GUIUtils::ScrollToItem(nullptr, 5);
+}
+
+TEST_F(GUIUtilsListTest, ItemByUserTextIsTheLiveItemOfTheLowestEntry) {
+    Fill(20);
+    // Two rows down: the items of entries 0 and 1 are recycled for 5 and 6, so the pool no longer
+    // runs in entry order.
+    GUIUtils::ScrollToItem(&list, 2);
+    ASSERT_EQ(list.GetVScrollValue(), 120);
+    Item(6)->SetUserText("friend");
+    Item(3)->SetUserText("friend");
+    Item(4)->SetUserText("me");
+    ASSERT_LT(std::find(list.GetItemPool().begin(), list.GetItemPool().end(), Item(6)),
+              std::find(list.GetItemPool().begin(), list.GetItemPool().end(), Item(3)));
+
+    EXPECT_EQ(GUIUtils::GetItemByUserText(&list, "friend"), Item(3));
+    EXPECT_EQ(GUIUtils::GetItemByUserText(&list, "me"), Item(4));
+    EXPECT_EQ(GUIUtils::GetItemByUserText(&list, "nobody"), nullptr);
+    EXPECT_EQ(GUIUtils::GetItemByUserText(nullptr, "me"), nullptr);
+}
+
+TEST_F(GUIUtilsListTest, ItemByUserTextSkipsFreeItems) {
+    Fill(5);
+    NPGUIListBoxAdvItem* last = Item(4);
+    last->SetUserText("gone");
+    list.DelItem(4);
+    ASSERT_TRUE(last->IsFree());
+    EXPECT_EQ(GUIUtils::GetItemByUserText(&list, "gone"), nullptr);
+}
+
+TEST_F(GUIUtilsListTest, ScrollHintsShowWhereTheListCanScroll) {
+    struct Case {
+        uint32_t entries;
+        int32_t value;
+        bool up;
+        bool down;
+    };
+    const Case cases[] = {
+        {3, 0, false, false},   // cannot scroll
+        {20, 0, false, true},   // at the start
+        {20, 450, true, true},  // in between
+        {20, 898, true, true},  // two short of the end (range 900)
+        {20, 899, true, false}, // one short counts as the end
+        {20, 900, true, false},
+    };
+    NPGUIPanel up;
+    NPGUIPanel down;
+    for (const Case& c : cases) {
+        list.DelItemAll();
+        Fill(c.entries);
+        list.SetVScrollValue(c.value);
+        for (bool before : {false, true}) {
+            up.SetVisible(before);
+            down.SetVisible(!before);
+            GUIUtils::UpdateScrollHint(&list, &up, &down);
+            EXPECT_EQ(up.GetVisible(), c.up) << c.entries << " entries at " << c.value;
+            EXPECT_EQ(down.GetVisible(), c.down) << c.entries << " entries at " << c.value;
+        }
+    }
+    GUIUtils::UpdateScrollHint(&list, nullptr, &down);
+    GUIUtils::UpdateScrollHint(nullptr, &up, &down);
 }
 
 } // namespace

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "ActorAssistant.h"
 #include "Entity.h"
 #include "GameConfig.h"
 #include "GameObjAIComponent.h"
 #include "GameTransComponent.h"
-#include "NP2DSActor.h"
-#include "NP2DSActorRef.h"
-#include "NP2DSCollider.h"
-#include "NP2DSFrame.h"
 #include "NP2DSFrameRef.h"
-#include "NP2DSLayer.h"
 #include "PhysicsManager.h"
 #include "r3aLog.h"
 
@@ -19,17 +15,9 @@ namespace HalvornGame {
 
 namespace {
 
-// The frame's first collision rectangle times the global scale factor, or all 0.
-Zudad::ORect<float> ScaledFirstCollider(const NP2DSFrame* frame) {
-    if (frame == nullptr || frame->GetColliderCount() == 0) {
-        return {};
-    }
-    const NP2DSCollider* collider = frame->GetCollider(0);
-    if (collider == nullptr) {
-        return {};
-    }
+// A collision rectangle in sprite pixels times the global scale factor.
+Zudad::ORect<float> Scaled(const NPRect& r) {
     const float scale = GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
-    const NPRect& r = collider->GetRect();
     return {static_cast<float>(r.left) * scale, static_cast<float>(r.top) * scale,
             static_cast<float>(r.right) * scale, static_cast<float>(r.bottom) * scale};
 }
@@ -129,23 +117,12 @@ Zudad::ORect<float> PhysicsComponent::GetPhyCollision(bool swept) {
 }
 
 void PhysicsComponent::InitBodyCollision(NP2DSActorRef* actor) {
-    mBody = {};
-    NP2DSActor* animation = actor != nullptr ? actor->GetActor() : nullptr;
-    if (animation == nullptr) {
-        return;
-    }
-    NP2DSLayer* layer = animation->GetLayer(kBodyLayer);
-    NP2DSFrameRef* key = layer != nullptr ? layer->GetKey(0) : nullptr;
-    if (key != nullptr) {
-        mBody = ScaledFirstCollider(key->GetFrame());
-    }
+    mBody = Scaled(ActorAssistant::GetActorCollisionNPRect(actor, kBodyLayer, 0));
 }
 
 void PhysicsComponent::InitBodyCollision(NP2DSFrameRef* frame) {
-    mBody = {};
-    if (frame != nullptr) {
-        mBody = ScaledFirstCollider(frame->GetFrame());
-    }
+    mBody =
+        Scaled(ActorAssistant::GetFrameCollisionNPRect(frame != nullptr ? frame->GetFrame() : nullptr, 0));
 }
 
 void PhysicsComponent::InitBodyCollision(const Zudad::ORect<float>& body) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "../../../Config/tests/GameTables.h"
 #include "AIManager.h"
+#include "AnimMarkAudioComp.h"
 #include "AudioManager.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -528,6 +530,57 @@ TEST_F(AudioComponentTest, StopSFXEndsALoopingEffect) {
     EXPECT_TRUE(playing());
     comp.StopSFX(107);
     EXPECT_FALSE(playing());
+}
+
+// Voices the "step" mark of its entity's animation with event 107 (the first effect of the tables).
+TEST_F(AudioComponentTest, AnAnimationMarkSoundsOnlyItsOwnMark) {
+    WriteDemoTables();
+    Audio().InitAudio();
+    Json::Value description;
+    description["Mark"] = "step";
+    description["Sound"] = "107";
+    HalvornGame::AnimMarkAudioComp comp;
+    comp.OnCreate(&description);
+    std::string step = "step";
+    std::string land = "land";
+
+    Zudad::Event mark(10, 13, &step);
+    comp.OnEvent(&mark);
+    EXPECT_EQ(Effects(), 1u);
+    Zudad::Event otherMark(10, 13, &land);
+    Zudad::Event ended(10, 12, &step);
+    Zudad::Event otherCategory(5, 13, &step);
+    Zudad::Event noName(10, 13, nullptr);
+    for (Zudad::Event* event : {&otherMark, &ended, &otherCategory, &noName}) {
+        comp.OnEvent(event);
+    }
+    EXPECT_EQ(Effects(), 1u);
+    comp.OnEvent(&mark);
+    EXPECT_EQ(Effects(), 2u);
+}
+
+TEST_F(AudioComponentTest, AnAnimationMarkSoundWithoutAValidTemplateStaysSilentAndSaysSo) {
+    WriteDemoTables();
+    Audio().InitAudio();
+    std::string step = "step";
+    Zudad::Event mark(10, 13, &step);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"step", nullptr}, {nullptr, "107"}, {"step", "-107"}, {"step", "loud"}, {"", "107"}};
+    for (const auto& [name, sound] : cases) {
+        testsupport::LogCapture log;
+        Json::Value description(Json::objectValue);
+        if (name != nullptr) {
+            description["Mark"] = name;
+        }
+        if (sound != nullptr) {
+            description["Sound"] = sound;
+        }
+        HalvornGame::AnimMarkAudioComp comp;
+        comp.OnCreate(&description);
+        comp.OnEvent(&mark);
+        EXPECT_EQ(Effects(), 0u) << (sound != nullptr ? sound : "no sound");
+        EXPECT_TRUE(log.Contains("AnimMarkAudioComp: ")) << (sound != nullptr ? sound : "no sound");
+    }
 }
 
 // ---- World loads ---------------------------------------------------------------------------------
