@@ -233,10 +233,12 @@ void DemoStage::AddSpark() {
     if (body == nullptr || ParticleManager::self == nullptr || NuboVisualManager::self == nullptr) {
         return;
     }
-    // The entity lives on the camera layer; the scene's particles are placed on the screen.
+    // The entity lives on the camera layer; the scene's particles are placed on the screen. The
+    // flash bursts a little above the body, clear of the coin at any point of its hop.
+    const float kAboveBody = 36.0f;
     const Zudad::ORect<float> rect = body->GetPhyCollision(false);
     const Zudad::Vec2D<float>& camera = NuboVisualManager::self->GetCameraOffset();
-    const Zudad::Vec2D<float> at((rect.left + rect.right) * 0.5f - camera.x, rect.top - camera.y);
+    const Zudad::Vec2D<float> at((rect.left + rect.right) * 0.5f - camera.x, rect.top - kAboveBody - camera.y);
     if (ParticleManager::self->CreateParticleCase(PARTICLE_EFFECT_LIGHTSHINE, at, PARTICLE_LAYER_SCENE) !=
         nullptr) {
         ++mSparks;

@@ -49,9 +49,9 @@ TEST(WorldEntityE2ETest, TheWorldEntityMovesWithTheCameraSoundsItsStepsAndFlashe
     const std::string second = dir.Path() + "/second.png";
     const std::string flash = dir.Path() + "/flash.png";
     // Frames of 16 ms: the camera is near its middle at frame 10 and near its far side at 70; the
-    // first flash starts 1.5 s in (frame 94) and still spreads at 104.
+    // first flash starts 1.5 s after the stage loads and still spreads at 110.
     const std::string script =
-        "10 screenshot " + first + "\n70 screenshot " + second + "\n104 screenshot " + flash + "\n110 quit\n";
+        "10 screenshot " + first + "\n70 screenshot " + second + "\n110 screenshot " + flash + "\n116 quit\n";
     const std::string scriptPath = dir.Write("script.txt", script);
     // The seed fixes where the flash's glints fly.
     e2e::RunResult run = e2e::RunHalvorn(dir,
@@ -72,8 +72,8 @@ TEST(WorldEntityE2ETest, TheWorldEntityMovesWithTheCameraSoundsItsStepsAndFlashe
     // The scene's coin, drawn outside the visual manager, does not follow the camera.
     EXPECT_EQ(SunLeft(a, 760, 380, 900, 480), SunLeft(b, 760, 380, 900, 480));
 
-    // The flash bursts from the top of the coin, above the highest point of its hop (316): that
-    // band stays dark without it.
+    // The flash bursts above the coin, over the highest point of its hop (316): that band stays
+    // dark without it.
     const e2e::Png c = e2e::ReadPng(flash);
     ASSERT_TRUE(c.ok);
     const int walkerC = SunLeft(c, 440, 330, 700, 376);
@@ -82,7 +82,7 @@ TEST(WorldEntityE2ETest, TheWorldEntityMovesWithTheCameraSoundsItsStepsAndFlashe
     EXPECT_GE(Lit(c, walkerC - 20, 270, walkerC + 68, 316), 20);
 
     // The stage's closing line: sounds started by the steps (the effect manager's counter) and
-    // flashes started. The animation marks a step every 0.36 s: five in the 1.76 s run.
+    // flashes started. The animation marks a step every 0.36 s: five in the 1.86 s run.
     const size_t at = run.err.find("DemoWalker: ");
     ASSERT_NE(at, std::string::npos) << run.err;
     unsigned sounds = 0;
