@@ -11,6 +11,7 @@
 #include "NP2DSSceneFileMgr.h"
 #include "NP2DSSceneLayer.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIRemotePicture.h"
 #include "NPGUIWindow.h"
 #include "NPParticleSFX.h"
 #include "NPVector3.h"
@@ -136,6 +137,9 @@ void DemoStage::Load() {
     }
     if (mWindow == nullptr) {
         r3aLog("DemoStage: %s could not be loaded; no window shown", layout.c_str());
+    } else if (auto* remote = NPDynamicCast<NPGUIRemotePicture>(mWindow->RecChildByName("RemotePicture"))) {
+        // A shipped image stands in for a downloaded player's picture.
+        remote->BindImageFile("Texture/GUI/Portrait.png");
     }
     AddWalker();
 }
