@@ -23,7 +23,7 @@ constexpr const char* kMidBtnTemplate = "MidBtnTemplate";
 
 NPGUISlider::NPGUISlider(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {
     SetInternalChildren(true);
-    EnsureKnob();
+    NPGUIButton::sEnsureKnob(this, mKnob);
 }
 
 NPGUISlider::~NPGUISlider() {
@@ -31,13 +31,6 @@ NPGUISlider::~NPGUISlider() {
     mKnob = nullptr;
 }
 
-void NPGUISlider::EnsureKnob() {
-    if (mKnob != nullptr) {
-        return;
-    }
-    mKnob = new NPGUIButton(GetOwnerWindow());
-    AddChild(mKnob, true);
-}
 
 void NPGUISlider::OnChildDel(NPGUIEventArgs& args) {
     if (NPGUIWord::ToControl(args.param1) == mKnob) {
@@ -242,19 +235,8 @@ void NPGUISlider::CloningProperty(NPGUIControl* source) {
 
 void NPGUISlider::OnLoadProperty(NPGUIEventArgs& args) {
     NPGUIControl::OnLoadProperty(args);
-    // Cloning a template over the slider deletes its children, the knob with them.
-    EnsureKnob();
     if (mValue > mRange) {
         mValue = mRange;
     }
-    auto* knobTemplate = NPDynamicCast<NPGUIButton>(NPGUIButton::sGetTemplate(mMidBtnTemplate));
-    if (knobTemplate == nullptr) {
-        return;
-    }
-    mKnob->CloneFrom(knobTemplate);
-    if (!mKnob->GetParentClip()) {
-        // Clipped by what clips the slider, the knob may stand out of the track.
-        mKnob->SetParentClip(true);
-        mKnob->RecalcRecur();
-    }
+    NPGUIButton::sPrepareKnob(this, mKnob, mMidBtnTemplate);
 }
