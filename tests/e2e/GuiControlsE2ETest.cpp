@@ -136,16 +136,25 @@ Outcome Drive(const testsupport::TempDir& dir, const std::string& config) {
     return result;
 }
 
+// A pixel expected in a screenshot.
+struct Probe {
+    uint32_t x, y;
+    Rgb color;
+    const char* what;
+};
+
+template <size_t N>
+void ExpectProbes(const e2e::Png& png, const Probe (&probes)[N], const std::string& label) {
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(Near(e2e::PixelAt(png, p.x, p.y), p.color)) << label << ": " << p.what;
+    }
+}
+
 // What the touches left on the screen: the toggle pushed last in sun, the others coral; the
 // switch back off, its knob at the left with the coral track beside it; the slider's knob snapped
 // from 37 onto value 3's place, 30 (its cream disc spans 35..65 there, 42..72 where it was
 // dropped), the coral status fill up to its centre.
 void ExpectLook(const e2e::Png& png, const std::string& run) {
-    struct Probe {
-        uint32_t x, y;
-        Rgb color;
-        const char* what;
-    };
     const Probe probes[] = {
         {425, 188, e2e::kCoral, "ToggleA, released"},
         {525, 188, e2e::kCoral, "ToggleB, released by ToggleC"},
@@ -157,9 +166,7 @@ void ExpectLook(const e2e::Png& png, const std::string& run) {
         {802, 204, e2e::kCream, "the slider's knob, right part at 30"},
         {808, 204, e2e::kSun, "the slider's track right of the knob"},
     };
-    for (const Probe& p : probes) {
-        EXPECT_TRUE(Near(e2e::PixelAt(png, p.x, p.y), p.color)) << run << ": " << p.what;
-    }
+    ExpectProbes(png, probes, run);
 }
 
 TEST(GuiControlsE2ETest, ScriptedTouchesGiveTheControlsEvents) {
@@ -219,11 +226,6 @@ BarFill ReadBar(const e2e::Png& png) {
 // drawn into 50 x 50 at (820, 314): the disc's radius shrinks to 18.5; the texture's padding and
 // the picture beyond the control never show.
 void ExpectRemotePicture(const e2e::Png& png, const std::string& when) {
-    struct Probe {
-        uint32_t x, y;
-        Rgb color;
-        const char* what;
-    };
     const Probe probes[] = {
         {845, 339, e2e::kCoral, "the disc's centre"},
         {845, 322, e2e::kCoral, "17 pixels up, inside the halved disc"},
@@ -232,9 +234,7 @@ void ExpectRemotePicture(const e2e::Png& png, const std::string& when) {
         {868, 362, e2e::kCream, "the far corner: the picture's, not the padding"},
         {875, 339, e2e::kNight, "beside the control: the window"},
     };
-    for (const Probe& p : probes) {
-        EXPECT_TRUE(Near(e2e::PixelAt(png, p.x, p.y), p.color)) << when << ": " << p.what;
-    }
+    ExpectProbes(png, probes, when);
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
@@ -249,14 +249,15 @@ TEST(GuiControlsE2ETest, TheProgressBarWalksAndTheRemotePictureSurvivesAGLChange
     testsupport::TempDir dir;
     std::string script;
     for (int frame = 2; frame <= 9; ++frame) {
-        script += std::to_string(frame) + " screenshot " + dir.Path() + "/walk" + std::to_string(frame) + ".png\n";
+        script +=
+            std::to_string(frame) + " screenshot " + dir.Path() + "/walk" + std::to_string(frame) + ".png\n";
     }
     script += "12 gl-changed\n14 screenshot " + dir.Path() + "/restored.png\n16 quit\n";
-    e2e::RunResult run = e2e::RunHalvorn(
-        dir,
-        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "40", "--script",
-                   dir.Write("script.txt", script)}),
-        {e2e::kDemoStageEnv, kControlsLayout});
+    e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "40",
+                                   "--script", dir.Write("script.txt", script)}),
+                        {e2e::kDemoStageEnv, kControlsLayout});
     EXPECT_EQ(run.status, 0) << run.err;
 
     // Mode 0, speed 0.1, target 0.35 on a 200-pixel bar: 20, 40, 60, then 70 pixels opaque, the

@@ -10,8 +10,7 @@ namespace NPGUIGroup {
 
 /// Calls visit for every control of class T under self's parent, self left out, whose group is
 /// self's.
-template <class T, class Visit>
-void ForEachOther(T* self, Visit visit) {
+template <class T, class Visit> void ForEachOther(T* self, Visit visit) {
     NPGUIControl* parent = self->GetParent();
     if (parent == nullptr) {
         return;
@@ -27,15 +26,13 @@ void ForEachOther(T* self, Visit visit) {
 }
 
 /// The "Group" value of a control's element; read and written whether or not a template is linked.
-template <class G>
-void LoadXml(TiXmlNode* node, G& group) {
+template <class G> void LoadXml(TiXmlNode* node, G& group) {
     if (node != nullptr && node->ToElement() != nullptr) {
         NPXmlHelper::ImportValue(node, NPGUIKey::Group.c_str(), group);
     }
 }
 
-template <class G>
-void SaveXml(TiXmlNode* node, const G& group) {
+template <class G> void SaveXml(TiXmlNode* node, const G& group) {
     if (node != nullptr && node->ToElement() != nullptr) {
         NPXmlHelper::ExportValue(node, NPGUIKey::Group.c_str(), group);
     }

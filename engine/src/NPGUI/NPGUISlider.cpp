@@ -31,7 +31,6 @@ NPGUISlider::~NPGUISlider() {
     mKnob = nullptr;
 }
 
-
 void NPGUISlider::OnChildDel(NPGUIEventArgs& args) {
     if (NPGUIWord::ToControl(args.param1) == mKnob) {
         mKnob = nullptr;

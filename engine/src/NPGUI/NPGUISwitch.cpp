@@ -37,7 +37,6 @@ void NPGUISwitch::Initialize(NPGUIWindow* window) {
     NPGUIButton::sEnsureKnob(this, mKnob);
 }
 
-
 void NPGUISwitch::OnChildDel(NPGUIEventArgs& args) {
     // Copying a template over the switch deletes its children, the knob among them.
     if (NPGUIWord::ToControl(args.param1) == mKnob) {
