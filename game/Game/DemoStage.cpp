@@ -17,6 +17,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxBase.h"
+#include "NPGUIRemotePicture.h"
 #include "NPGUITabPage.h"
 #include "NPGUIWindow.h"
 #include "NPParticleSFX.h"
@@ -178,20 +179,8 @@ void DemoStage::Load() {
     }
     if (mWindow == nullptr) {
         r3aLog("DemoStage: %s could not be loaded; no window shown", layout.c_str());
-        return;
-    }
-    FillLists();
-}
-
-void DemoStage::FillLists() {
-    // The lists demo starts with empty lists: the page that shows them adds the entries.
-    if (auto* list = NPDynamicCast<NPGUIListBoxBase>(mWindow->RecChildByName(kDemoListName))) {
-        list->AddItem(0, list->GetDebugCount());
-    }
-    if (auto* combo = NPDynamicCast<NPGUIComboBox>(mWindow->RecChildByName(kDemoComboName))) {
-        if (NPGUIComboBoxDropList* drop = combo->GetDropList()) {
-            drop->AddItem(0, kDemoComboEntries);
-        }
+    } else {
+        FillWindow();
     }
     // The stage stands in for a world, and every world load fills the sound tables first.
     if (PlayAudioMgr* audio = PlayAudioMgr::self) {
@@ -202,6 +191,22 @@ void DemoStage::FillLists() {
         particles->TryReadyCase(PARTICLE_EFFECT_LIGHTSHINE, 1, PARTICLE_LAYER_SCENE);
     }
     AddWalker();
+}
+
+void DemoStage::FillWindow() {
+    // The lists demo starts with empty lists: the page that shows them adds the entries.
+    if (auto* list = NPDynamicCast<NPGUIListBoxBase>(mWindow->RecChildByName(kDemoListName))) {
+        list->AddItem(0, list->GetDebugCount());
+    }
+    if (auto* combo = NPDynamicCast<NPGUIComboBox>(mWindow->RecChildByName(kDemoComboName))) {
+        if (NPGUIComboBoxDropList* drop = combo->GetDropList()) {
+            drop->AddItem(0, kDemoComboEntries);
+        }
+    }
+    // A shipped image stands in for a downloaded player's picture.
+    if (auto* remote = NPDynamicCast<NPGUIRemotePicture>(mWindow->RecChildByName("RemotePicture"))) {
+        remote->BindImageFile("Texture/GUI/Portrait.png");
+    }
 }
 
 void DemoStage::AddWalker() {

@@ -80,8 +80,8 @@ public:
     uint32_t GetSparkCount() const { return mSparks; }
 
 private:
-    // Adds the entries of the demo lists the window holds.
-    void FillLists();
+    // Fills what the demo window shows from code: the lists' entries and the remote picture.
+    void FillWindow();
     // Loads the effect file and starts a copy of it at (x, y); false when it does not load.
     bool AddEffect(const char* path, float x, float y);
     // Creates the world entity from its template, loops its animation and takes its physics body

@@ -259,6 +259,19 @@ std::string ShippedConfigWith(const std::string& key, const std::string& value) 
     return config;
 }
 
+std::vector<std::string> GuiEvents(const std::string& err) {
+    std::vector<std::string> events;
+    std::istringstream in(err);
+    const std::string mark = "DemoStage: GUI ";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) {
+            events.push_back(line.substr(at + mark.size()));
+        }
+    }
+    return events;
+}
+
 DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layoutEnv, const std::string& script,
                       uint32_t shotFrame, const std::string& config) {
     if (!config.empty()) {
@@ -274,14 +287,7 @@ DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layout
                                      {kDemoStageEnv, layoutEnv});
     EXPECT_EQ(run.status, 0) << run.err;
     DemoRun result;
-    std::istringstream in(run.err);
-    const std::string mark = "DemoStage: GUI ";
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(mark);
-        if (at != std::string::npos) {
-            result.events.push_back(line.substr(at + mark.size()));
-        }
-    }
+    result.events = GuiEvents(run.err);
     result.shot = ReadPng(shotPath);
     result.err = run.err;
     return result;

@@ -95,6 +95,9 @@ struct DemoRun {
     std::string err;
 };
 
+// The GUI events the demo window logged ("<event> <sender>"), in order.
+std::vector<std::string> GuiEvents(const std::string& err);
+
 // Runs the demo stage headless on a fixed step with layoutEnv ("HALVORN_DEMO_LAYOUT=...") and the
 // script, a screenshot at shotFrame and quitting the frame after; config, when not empty, is laid
 // over the shipped engine configuration through the update folder.

@@ -1,13 +1,15 @@
 // Whole-program test of the controls demo window (Layout/Controls.npLayout, shown by the demo
-// stage when HALVORN_DEMO_LAYOUT names it): scripted touches on its button, toggles, boxes and
-// switch give the events the controls promise, as the window logs them, and the window loaded from
-// its binary twin behaves and looks the same.
+// stage when HALVORN_DEMO_LAYOUT names it): scripted touches on its button, toggles, boxes, switch
+// and slider give the events the controls promise, as the window logs them, and the window loaded
+// from its binary twin behaves and looks the same. The progress bar walks to its target one step
+// an update, and the remote picture comes back after a forced GL change.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,9 @@ constexpr const char* kControlsLayout = "HALVORN_DEMO_LAYOUT=Layout/Controls.npL
 // Where the layout puts things on the 960 x 640 screen (the window at (400, 84)):
 //   PlayButton 420..580 x 104..164; ToggleA/B/C 420/520/620 + 80 x 184..234 (group 1);
 //   SoundCheck 420..460 x 254..294; EasyRadio 420..460 and HardRadio 600..640 x 314..354;
-//   MusicSwitch 420..520 x 384..424, its 40-pixel knob starting at the left.
+//   MusicSwitch 420..520 x 384..424, its 40-pixel knob starting at the left;
+//   VolumeSlider 740..880 x 184..224 (travel 100 for the values 0 to 10), its knob at the left;
+//   LoadBar 700..900 x 254..284; CoinPicture 740..790 and RemotePicture 820..870 x 314..364.
 // The switch's drags: the first move crosses the 8-pixel threshold and counts whole. The knob's
 // centre (x + 20) against the track's middle (50) decides: x 11 off, 31 on, then from the right
 // end (60) back to 30 off.
@@ -38,7 +42,9 @@ const char* const kScript =
     "50 touch-down 1 440 404\n51 touch-move 1 449 404\n52 touch-move 1 471 404\n" // knob to 31
     "53 touch-up 1 471 404\n"
     "70 touch-down 1 500 404\n71 touch-move 1 491 404\n72 touch-move 1 470 404\n" // knob to 30
-    "73 touch-up 1 470 404\n";
+    "73 touch-up 1 470 404\n"
+    "80 touch-down 1 760 204\n81 touch-move 1 769 204\n82 touch-move 1 797 204\n" // slider to 37
+    "83 touch-up 1 797 204\n";
 
 const std::vector<std::string> kExpected = {
     // A tap: down, rise, click, button click.
@@ -46,6 +52,8 @@ const std::vector<std::string> kExpected = {
     "MouseRise PlayButton",
     "MouseClick PlayButton",
     "ButtonClick PlayButton",
+    // The progress bar reaches its target on the window's fourth update, once.
+    "ProgressDone LoadBar",
     // Sliding off: no click.
     "MouseDown PlayButton",
     "MouseRise PlayButton",
@@ -79,6 +87,10 @@ const std::vector<std::string> kExpected = {
     "MouseDown DemoKnob",
     "SwitchChanged MusicSwitch",
     "MouseRise DemoKnob",
+    // The slider's knob dragged to 37 of 100: value 3, one change.
+    "MouseDown DemoKnob",
+    "SliderChanged VolumeSlider",
+    "MouseRise DemoKnob",
 };
 
 // The script, with a screenshot once the last glide has ended.
@@ -86,24 +98,37 @@ e2e::DemoRun Drive(const testsupport::TempDir& dir, const std::string& config) {
     return e2e::RunDemoLayout(dir, kControlsLayout, kScript, 95, config);
 }
 
+// A pixel expected in a screenshot.
+struct Probe {
+    uint32_t x, y;
+    Rgb color;
+    const char* what;
+};
+
+template <size_t N>
+void ExpectProbes(const e2e::Png& png, const Probe (&probes)[N], const std::string& label) {
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(Near(e2e::PixelAt(png, p.x, p.y), p.color)) << label << ": " << p.what;
+    }
+}
+
 // What the touches left on the screen: the toggle pushed last in sun, the others coral; the
-// switch back off, its knob at the left with the coral track beside it.
+// switch back off, its knob at the left with the coral track beside it; the slider's knob snapped
+// from 37 onto value 3's place, 30 (its cream disc spans 35..65 there, 42..72 where it was
+// dropped), the coral status fill up to its centre.
 void ExpectLook(const e2e::Png& png, const std::string& run) {
-    struct Probe {
-        uint32_t x, y;
-        Rgb color;
-        const char* what;
-    };
     const Probe probes[] = {
         {425, 188, e2e::kCoral, "ToggleA, released"},
         {525, 188, e2e::kCoral, "ToggleB, released by ToggleC"},
         {625, 188, e2e::kSun, "ToggleC, pushed"},
         {425, 108, e2e::kCoral, "PlayButton, not pressed"},
         {510, 420, e2e::kCoral, "the switch's track, off"},
+        {765, 204, e2e::kCoral, "the slider's status fill"},
+        {778, 204, e2e::kCream, "the slider's knob, left part at 30"},
+        {802, 204, e2e::kCream, "the slider's knob, right part at 30"},
+        {808, 204, e2e::kSun, "the slider's track right of the knob"},
     };
-    for (const Probe& p : probes) {
-        EXPECT_TRUE(Near(e2e::PixelAt(png, p.x, p.y), p.color)) << run << ": " << p.what;
-    }
+    ExpectProbes(png, probes, run);
 }
 
 TEST(GuiControlsE2ETest, ScriptedTouchesGiveTheControlsEvents) {
@@ -133,6 +158,86 @@ TEST(GuiControlsE2ETest, TheBinaryTwinBehavesAndLooksTheSame) {
         }
     }
     EXPECT_EQ(differing, 0) << "the twin draws a different window";
+}
+
+// The opaque and the translucent coral of the progress bar along its middle row, in pixels
+// from its left end.
+struct BarFill {
+    int opaque = 0;
+    int target = 0;
+};
+
+BarFill ReadBar(const e2e::Png& png) {
+    constexpr uint32_t kLeft = 700;
+    constexpr uint32_t kRow = 269;
+    const Rgb translucent{0x89, 0x41, 0x41}; // coral at half opacity over the night panel
+    BarFill fill;
+    uint32_t x = kLeft;
+    while (x < kLeft + 200 && Near(e2e::PixelAt(png, x, kRow), e2e::kCoral)) {
+        ++x;
+    }
+    fill.opaque = static_cast<int>(x - kLeft);
+    while (x < kLeft + 200 && Near(e2e::PixelAt(png, x, kRow), translucent)) {
+        ++x;
+    }
+    fill.target = static_cast<int>(x - kLeft);
+    return fill;
+}
+
+// The remote picture: a 100 x 100 coral disc (radius 37) on cream, in a 128-square texture,
+// drawn into 50 x 50 at (820, 314): the disc's radius shrinks to 18.5; the texture's padding and
+// the picture beyond the control never show.
+void ExpectRemotePicture(const e2e::Png& png, const std::string& when) {
+    const Probe probes[] = {
+        {845, 339, e2e::kCoral, "the disc's centre"},
+        {845, 322, e2e::kCoral, "17 pixels up, inside the halved disc"},
+        {822, 316, e2e::kCream, "the picture's corner"},
+        {868, 339, e2e::kCream, "23 pixels right: outside the halved disc, inside the picture"},
+        {868, 362, e2e::kCream, "the far corner: the picture's, not the padding"},
+        {875, 339, e2e::kNight, "beside the control: the window"},
+    };
+    ExpectProbes(png, probes, when);
+}
+
+TEST(GuiControlsE2ETest, TheProgressBarWalksAndTheRemotePictureSurvivesAGLChange) {
+    testsupport::TempDir dir;
+    std::string script;
+    for (int frame = 2; frame <= 9; ++frame) {
+        script +=
+            std::to_string(frame) + " screenshot " + dir.Path() + "/walk" + std::to_string(frame) + ".png\n";
+    }
+    script += "12 gl-changed\n14 screenshot " + dir.Path() + "/restored.png\n16 quit\n";
+    e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "40",
+                                   "--script", dir.Write("script.txt", script)}),
+                        {e2e::kDemoStageEnv, kControlsLayout});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    // Mode 0, speed 0.1, target 0.35 on a 200-pixel bar: 20, 40, 60, then 70 pixels opaque, the
+    // target translucent ahead of it; one update per drawn frame.
+    std::vector<int> walk;
+    e2e::Png last;
+    for (int frame = 2; frame <= 9; ++frame) {
+        e2e::Png shot = e2e::ReadPng(dir.Path() + "/walk" + std::to_string(frame) + ".png");
+        ASSERT_TRUE(shot.ok) << "frame " << frame << ": " << run.err;
+        const BarFill fill = ReadBar(shot);
+        EXPECT_EQ(fill.target, 70) << "frame " << frame;
+        if (walk.empty() || walk.back() != fill.opaque) {
+            walk.push_back(fill.opaque);
+        }
+        last = shot;
+    }
+    EXPECT_EQ(walk, (std::vector<int>{20, 40, 60, 70})) << run.err;
+    const std::vector<std::string> events = e2e::GuiEvents(run.err);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ProgressDone LoadBar"), 1) << run.err;
+
+    ExpectRemotePicture(last, "bound");
+    EXPECT_NE(run.err.find("textures marked as made again"), std::string::npos) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "Portrait.png restored after a GL change"), 1u) << run.err;
+    const e2e::Png restored = e2e::ReadPng(dir.Path() + "/restored.png");
+    ASSERT_TRUE(restored.ok) << run.err;
+    ExpectRemotePicture(restored, "after the GL change");
 }
 
 } // namespace

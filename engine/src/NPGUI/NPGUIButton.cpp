@@ -48,6 +48,27 @@ void NPGUIButton::SetTextDownDraw(const NPFontDraw& draw) {
     }
 }
 
+void NPGUIButton::sEnsureKnob(NPGUIControl* owner, NPGUIButton*& knob) {
+    if (knob != nullptr) {
+        return;
+    }
+    knob = new NPGUIButton(owner->GetOwnerWindow());
+    owner->AddChild(knob, true);
+}
+
+void NPGUIButton::sPrepareKnob(NPGUIControl* owner, NPGUIButton*& knob, const std::string& templateName) {
+    sEnsureKnob(owner, knob);
+    auto* knobTemplate = NPDynamicCast<NPGUIButton>(sGetTemplate(templateName));
+    if (knobTemplate == nullptr) {
+        return;
+    }
+    knob->CloneFrom(knobTemplate);
+    if (!knob->GetParentClip()) {
+        knob->SetParentClip(true);
+        knob->RecalcRecur();
+    }
+}
+
 bool NPGUIButton::IsHeld() const {
     const NPGUIDesktopHook* hook = NPGUIDesktopHook::Get();
     return hook != nullptr && hook->getCatchCtrl() == this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "NPFontDraw.h"
@@ -31,6 +32,13 @@ public:
     void SetTextDownDist(const NPVector2& dist);
     const NPFontDraw& GetTextDownDraw() const { return mTextDownDraw; }
     void SetTextDownDraw(const NPFontDraw& draw);
+
+    /// The knob of a switch or slider: made as owner's child when knob is null (a new control, or
+    /// one whose children a template copy replaced).
+    static void sEnsureKnob(NPGUIControl* owner, NPGUIButton*& knob);
+    /// sEnsureKnob, then the knob becomes a copy of the button template named templateName, when
+    /// there is one, clipped by what clips the owner so that it may stand out of the track.
+    static void sPrepareKnob(NPGUIControl* owner, NPGUIButton*& knob, const std::string& templateName);
 
     /// The button holds the desktop's touch capture.
     bool IsHeld() const;

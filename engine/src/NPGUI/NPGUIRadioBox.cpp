@@ -1,8 +1,7 @@
 #include "NPGUIRadioBox.h"
 
 #include "NPBinHelper.h"
-#include "NPGUIKey.h"
-#include "NPXmlHelper.h"
+#include "NPGUIGroup.h"
 
 NP_IMPLEMENT_RTTI(NPGUIRadioBox, NPGUICheckBox)
 NP_IMPLEMENT_GUI_FACTORY(NPGUIRadioBox)
@@ -14,18 +13,10 @@ NPGUIRadioBox::~NPGUIRadioBox() = default;
 
 void NPGUIRadioBox::SetChecked(bool checked, bool notify) {
     StoreChecked(checked);
-    NPGUIControl* parent = GetParent();
-    if (!checked || parent == nullptr) {
+    if (!checked || GetParent() == nullptr) {
         return;
     }
-    // A copy: the list must not move under the loop.
-    const ChildList siblings = parent->GetChildren();
-    for (NPGUIControl* child : siblings) {
-        NPGUIRadioBox* other = NPDynamicCast<NPGUIRadioBox>(child);
-        if (other != nullptr && other != this && other->mGroup == mGroup) {
-            other->SetChecked(false, true);
-        }
-    }
+    NPGUIGroup::ForEachOther(this, [](NPGUIRadioBox* other) { other->SetChecked(false, true); });
     if (notify) {
         RaiseEvent(NPGUIEventType::RadioBoxChanged);
     }
@@ -43,18 +34,12 @@ void NPGUIRadioBox::OnMouseClick(NPGUIEventArgs& args) {
 
 void NPGUIRadioBox::LoadXmlProperty(TiXmlNode* node) {
     NPGUICheckBox::LoadXmlProperty(node);
-    if (node == nullptr || node->ToElement() == nullptr) {
-        return;
-    }
-    NPXmlHelper::ImportValue(node, NPGUIKey::Group.c_str(), mGroup);
+    NPGUIGroup::LoadXml(node, mGroup);
 }
 
 void NPGUIRadioBox::SaveXmlProperty(TiXmlNode* node) {
     NPGUICheckBox::SaveXmlProperty(node);
-    if (node == nullptr || node->ToElement() == nullptr) {
-        return;
-    }
-    NPXmlHelper::ExportValue(node, NPGUIKey::Group.c_str(), mGroup);
+    NPGUIGroup::SaveXml(node, mGroup);
 }
 
 bool NPGUIRadioBox::LoadBinProperty(NPStream* stream) {

@@ -1,5 +1,6 @@
 #include "NPGUIRemotePicture.h"
 
+#include <cstring>
 #include <memory>
 
 #include "NP2DSImage.h"
@@ -48,6 +49,30 @@ void NPGUIRemotePicture::CreateTexture(uint32_t width, uint32_t height, NPPixelF
     Redraw();
 }
 
+bool NPGUIRemotePicture::BindImageFile(const std::string& imagePath) {
+    std::unique_ptr<NPPixelBuffer> image =
+        NPImageLoader::sInstance != nullptr ? NPImageLoader::sInstance->ReadImageFile(imagePath) : nullptr;
+    const uint32_t width = image ? image->GetWidth(0) : 0;
+    const uint32_t height = image ? image->GetHeight(0) : 0;
+    const uint32_t pixelSize = image ? image->GetPixelSize() : 0;
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || pixelSize == 0 ||
+        (*image)(0, 0) == nullptr) {
+        r3aLog("NPGUIRemotePicture: %s gives no picture; the placeholder stays", imagePath.c_str());
+        return false;
+    }
+    uint32_t side = 1;
+    while (side < width || side < height) {
+        side *= 2;
+    }
+    NPPixelBuffer padded(side, side, image->GetFormat());
+    for (uint32_t y = 0; y < height; ++y) {
+        std::memcpy(padded(0, y), (*image)(0, y), static_cast<size_t>(width) * pixelSize);
+    }
+    CreateTexture(side, side, image->GetFormat(), padded.GetLevelData(0), imagePath);
+    SetSrcRT(NPRect(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)));
+    return mTexture != kNoTexture;
+}
+
 void NPGUIRemotePicture::SetSrcRT(const NPRect& rect) {
     if (rect != mSrcRT) {
         mSrcRT = rect;
@@ -92,6 +117,7 @@ void NPGUIRemotePicture::ReloadTexture() {
     }
     texture->Upload(mSrcRT, image->GetLevelData(0));
     table->ResumeGLChanged(mTexture);
+    r3aLog("NPGUIRemotePicture: %s restored after a GL change", mImagePath.c_str());
     Redraw();
 }
 

@@ -34,6 +34,11 @@ public:
     /// redraws. A texture larger than kMaxSide, or one the table has no slot for, leaves none.
     void CreateTexture(uint32_t width, uint32_t height, NPPixelFormat format, const void* pixels,
                        const std::string& imagePath);
+    /// Binds the image of a file as the application's picture cache does: decoded, padded into
+    /// the smallest power-of-two square texture that holds it, and shown through the source
+    /// rectangle {0, 0, width, height}; the file is the one restored from after a GL change. A
+    /// file that does not decode to plain pixels leaves the control as it was (false).
+    bool BindImageFile(const std::string& imagePath);
     /// The part of the texture shown, in texture pixels; a different rectangle redraws.
     void SetSrcRT(const NPRect& rect);
     const NPRect& GetSrcRT() const { return mSrcRT; }

@@ -23,20 +23,12 @@ constexpr const char* kMidBtnTemplate = "MidBtnTemplate";
 
 NPGUISlider::NPGUISlider(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {
     SetInternalChildren(true);
-    EnsureKnob();
+    NPGUIButton::sEnsureKnob(this, mKnob);
 }
 
 NPGUISlider::~NPGUISlider() {
     // The children go with the control's destructor; the pointer must not outlive the knob.
     mKnob = nullptr;
-}
-
-void NPGUISlider::EnsureKnob() {
-    if (mKnob != nullptr) {
-        return;
-    }
-    mKnob = new NPGUIButton(GetOwnerWindow());
-    AddChild(mKnob, true);
 }
 
 void NPGUISlider::OnChildDel(NPGUIEventArgs& args) {
@@ -242,19 +234,8 @@ void NPGUISlider::CloningProperty(NPGUIControl* source) {
 
 void NPGUISlider::OnLoadProperty(NPGUIEventArgs& args) {
     NPGUIControl::OnLoadProperty(args);
-    // Cloning a template over the slider deletes its children, the knob with them.
-    EnsureKnob();
     if (mValue > mRange) {
         mValue = mRange;
     }
-    auto* knobTemplate = NPDynamicCast<NPGUIButton>(NPGUIButton::sGetTemplate(mMidBtnTemplate));
-    if (knobTemplate == nullptr) {
-        return;
-    }
-    mKnob->CloneFrom(knobTemplate);
-    if (!mKnob->GetParentClip()) {
-        // Clipped by what clips the slider, the knob may stand out of the track.
-        mKnob->SetParentClip(true);
-        mKnob->RecalcRecur();
-    }
+    NPGUIButton::sPrepareKnob(this, mKnob, mMidBtnTemplate);
 }

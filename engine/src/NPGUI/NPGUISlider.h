@@ -62,8 +62,6 @@ public:
     void OnEventMouseDrag(NPGUIEventArgs& args) override;
 
 private:
-    /// Makes the knob when the slider has none (a new slider, or one whose children were replaced).
-    void EnsureKnob();
     /// The knob's x relative to the slider and its width, in pixels.
     float KnobX() const;
     float KnobW() const;

@@ -33,15 +33,8 @@ void NPGUISwitch::Initialize(NPGUIWindow* window) {
     mTurnonFrame = NPGUIFrameRef::Invalid;
     SetInternalChildren(true);
     mTurnon = false;
-    EnsureKnob(window);
-}
-
-void NPGUISwitch::EnsureKnob(NPGUIWindow* window) {
-    if (mKnob != nullptr) {
-        return;
-    }
-    mKnob = new NPGUIButton(window);
-    AddChild(mKnob, true);
+    (void)window; // the knob takes the switch's owner window, which is this one
+    NPGUIButton::sEnsureKnob(this, mKnob);
 }
 
 void NPGUISwitch::OnChildDel(NPGUIEventArgs& args) {
@@ -263,15 +256,5 @@ void NPGUISwitch::CloningProperty(NPGUIControl* source) {
 
 void NPGUISwitch::OnLoadProperty(NPGUIEventArgs& args) {
     NPGUIControl::OnLoadProperty(args);
-    EnsureKnob(GetOwnerWindow());
-    auto* knobTemplate = NPDynamicCast<NPGUIButton>(NPGUIButton::sGetTemplate(mMidBtnTemplate));
-    if (knobTemplate == nullptr) {
-        return;
-    }
-    mKnob->CloneFrom(knobTemplate);
-    // Clipped by what clips the switch, so that a knob may stand out of the track.
-    if (!mKnob->GetParentClip()) {
-        mKnob->SetParentClip(true);
-        mKnob->RecalcRecur();
-    }
+    NPGUIButton::sPrepareKnob(this, mKnob, mMidBtnTemplate);
 }

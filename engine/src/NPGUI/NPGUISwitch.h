@@ -64,8 +64,6 @@ public:
 
 private:
     void Initialize(NPGUIWindow* window);
-    /// Makes the knob when the switch has none.
-    void EnsureKnob(NPGUIWindow* window);
     /// Where the knob rests for a state, in the knob's units.
     NPGUIUnitVec2 KnobTarget(bool on) const;
     /// The knob's position from the left edge of the switch, its width, and the right end of its

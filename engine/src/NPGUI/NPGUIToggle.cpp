@@ -1,8 +1,7 @@
 #include "NPGUIToggle.h"
 
 #include "NPBinHelper.h"
-#include "NPGUIKey.h"
-#include "NPXmlHelper.h"
+#include "NPGUIGroup.h"
 
 NP_IMPLEMENT_RTTI(NPGUIToggle, NPGUIButton)
 NP_IMPLEMENT_GUI_FACTORY(NPGUIToggle)
@@ -20,18 +19,10 @@ void NPGUIToggle::SetPushed(bool pushed, bool notify) {
             RaiseEvent(NPGUIEventType::ToggleClick);
         }
     }
-    NPGUIControl* parent = GetParent();
-    if (!pushed || parent == nullptr || mGroup == kNoGroup) {
+    if (!pushed || mGroup == kNoGroup) {
         return;
     }
-    // A copy: nothing here changes the tree, but the list must not move under the loop.
-    const ChildList siblings = parent->GetChildren();
-    for (NPGUIControl* child : siblings) {
-        NPGUIToggle* other = NPDynamicCast<NPGUIToggle>(child);
-        if (other != nullptr && other != this && other->mGroup == mGroup) {
-            other->SetPushed(false, false);
-        }
-    }
+    NPGUIGroup::ForEachOther(this, [](NPGUIToggle* other) { other->SetPushed(false, false); });
 }
 
 void NPGUIToggle::OnMouseClick(NPGUIEventArgs& args) {
@@ -62,18 +53,12 @@ NPFontDraw NPGUIToggle::GetRealFontDraw() const {
 
 void NPGUIToggle::LoadXmlProperty(TiXmlNode* node) {
     NPGUIButton::LoadXmlProperty(node);
-    if (node == nullptr || node->ToElement() == nullptr) {
-        return;
-    }
-    NPXmlHelper::ImportValue(node, NPGUIKey::Group.c_str(), mGroup);
+    NPGUIGroup::LoadXml(node, mGroup);
 }
 
 void NPGUIToggle::SaveXmlProperty(TiXmlNode* node) {
     NPGUIButton::SaveXmlProperty(node);
-    if (node == nullptr || node->ToElement() == nullptr) {
-        return;
-    }
-    NPXmlHelper::ExportValue(node, NPGUIKey::Group.c_str(), mGroup);
+    NPGUIGroup::SaveXml(node, mGroup);
 }
 
 bool NPGUIToggle::LoadBinProperty(NPStream* stream) {

@@ -7,6 +7,7 @@
 #include "GLESContext.h"
 #include "HostLocation.h"
 #include "HostPaths.h"
+#include "NP2DSTextureCache.h"
 #include "ShellSignals.h"
 #include "ShellWindow.h"
 #include "ViewController.h"
@@ -285,6 +286,9 @@ void ShellApplication::DeliverScript(uint64_t frame) {
             case ScriptVerb::Screenshot:
                 mPendingScreenshots.push_back(event->text);
                 break;
+            case ScriptVerb::GlChanged:
+                MarkTexturesChanged(*event);
+                break;
             case ScriptVerb::Quit: {
                 // The same path as closing the window.
                 SDL_Event quit{};
@@ -296,6 +300,22 @@ void ShellApplication::DeliverScript(uint64_t frame) {
             }
         }
     }
+}
+
+void ShellApplication::MarkTexturesChanged(const ScriptEvent& event) {
+    NP2DSTextureCache* table = NP2DSTextureCache::sInstance;
+    if (table == nullptr) {
+        r3aLog("Script line %d: gl-changed dropped, there is no texture table", event.line);
+        return;
+    }
+    uint32_t marked = 0;
+    for (uint32_t id = 0; id < table->GetSlotCount(); ++id) {
+        if (table->IsIDInUse(id)) {
+            table->SetGLChanged(id);
+            ++marked;
+        }
+    }
+    r3aLog("Script line %d: %u textures marked as made again", event.line, marked);
 }
 
 void ShellApplication::ScriptText(const ScriptEvent& event) {

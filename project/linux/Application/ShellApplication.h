@@ -63,6 +63,8 @@ private:
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
     // Script text and keys go to the keyboard controller while an edit box takes input.
+    // The gl-changed verb.
+    void MarkTexturesChanged(const ScriptEvent& event);
     void ScriptText(const ScriptEvent& event);
     void ScriptKey(const ScriptEvent& event);
     // An editing key pressed on the keyboard (an SDL key code).

@@ -28,6 +28,7 @@ const VerbInfo kVerbs[] = {
     {"key", ScriptVerb::Key},
     {"open-url", ScriptVerb::OpenUrl},
     {"screenshot", ScriptVerb::Screenshot},
+    {"gl-changed", ScriptVerb::GlChanged},
     {"quit", ScriptVerb::Quit},
 };
 
@@ -159,6 +160,7 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
             break;
         case ScriptVerb::ResignActive:
         case ScriptVerb::BecomeActive:
+        case ScriptVerb::GlChanged:
         case ScriptVerb::Quit:
             break;
     }

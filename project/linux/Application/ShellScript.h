@@ -17,6 +17,9 @@ enum class ScriptVerb {
     Key,
     OpenUrl,
     Screenshot,
+    // Every texture is marked as made again, as after a lost GL context; this platform never
+    // loses its context, so only scripts exercise the restore paths.
+    GlChanged,
     Quit,
 };
 

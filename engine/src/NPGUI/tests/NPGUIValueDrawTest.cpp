@@ -257,3 +257,31 @@ TEST_F(ValueDrawTest, ARemotePictureOwnsExactlyOneTextureSlot) {
     }
     EXPECT_EQ(inUse(), before) << "destruction releases the texture";
 }
+
+TEST_F(ValueDrawTest, AnImageFileIsBoundPaddedIntoAPowerOfTwoSquare) {
+    const testsupport::TempDir& bundle = mSandbox->Bundle();
+    ASSERT_TRUE(
+        fonttest::WritePng(bundle.Write("Cache/wide.png", ""), 100, 30, Pixels(100, 100, kRed, kRed)));
+    NP2DSTextureCache* table = NP2DSTextureCache::sInstance;
+
+    NPGUIRemotePicture picture;
+    Place(&picture, 0.0f, 0.0f, 50.0f, 15.0f);
+    picture.SetBackFrame(Coral());
+    ASSERT_TRUE(picture.BindImageFile("Cache/wide.png"));
+    EXPECT_EQ(picture.GetSrcRT(), NPRect(0, 0, 100, 30));
+    EXPECT_EQ(picture.GetImagePath(), "Cache/wide.png");
+    auto* texture = NPDynamicCast<NPCommonTexture>(table->GetTexture(picture.GetTextureID()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 128u);
+    EXPECT_EQ(texture->GetHeight(), 128u);
+    Draw(&picture);
+    EXPECT_TRUE(Near(At(25, 7), 255, 0, 0)) << ShowPixel(At(25, 7));
+
+    // A file that does not decode keeps what was bound.
+    const uint32_t id = picture.GetTextureID();
+    bundle.Write("Cache/broken.png", "not a picture");
+    EXPECT_FALSE(picture.BindImageFile("Cache/broken.png"));
+    EXPECT_FALSE(picture.BindImageFile("Cache/missing.png"));
+    EXPECT_EQ(picture.GetTextureID(), id);
+    EXPECT_EQ(picture.GetImagePath(), "Cache/wide.png");
+}

@@ -28,10 +28,11 @@ TEST(ShellScript, ParsesEveryVerb) {
                              "4 key Return\n"
                              "5 open-url app://login?code=a%20b\n"
                              "6 screenshot shots/a b.png\n"
+                             "7 gl-changed\n"
                              "18446744073709551615 quit\n";
     ScriptParse parsed = ParseScript(text, "s.txt");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 10u);
+    ASSERT_EQ(parsed.events.size(), 11u);
     const auto& e = parsed.events;
 
     EXPECT_EQ(e[0].verb, ScriptVerb::TouchDown);
@@ -54,8 +55,10 @@ TEST(ShellScript, ParsesEveryVerb) {
     EXPECT_EQ(e[7].text, "app://login?code=a%20b");
     EXPECT_EQ(e[8].verb, ScriptVerb::Screenshot);
     EXPECT_EQ(e[8].text, "shots/a b.png");
-    EXPECT_EQ(e[9].verb, ScriptVerb::Quit);
-    EXPECT_EQ(e[9].frame, 18446744073709551615u);
+    EXPECT_EQ(e[9].verb, ScriptVerb::GlChanged);
+    EXPECT_EQ(e[9].frame, 7u);
+    EXPECT_EQ(e[10].verb, ScriptVerb::Quit);
+    EXPECT_EQ(e[10].frame, 18446744073709551615u);
 }
 
 struct BadScript {
@@ -95,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 touch-down 1 2 3 4\n", "in.txt:1: unexpected '4' after touch-down"},
         BadScript{"1 quit now\n", "in.txt:1: unexpected 'now' after quit"},
         BadScript{"1 resign-active x\n", "in.txt:1: unexpected 'x' after resign-active"},
+        BadScript{"1 gl-changed 3\n", "in.txt:1: unexpected '3' after gl-changed"},
         BadScript{"1 text\n", "in.txt:1: text needs a STRING"},
         BadScript{"1 key \n", "in.txt:1: key needs a NAME"},
         BadScript{"1 key a b\n", "in.txt:1: unexpected 'b' after key"},
