@@ -4,6 +4,10 @@
 
 #include "Singleton.h"
 
+namespace Zudad {
+class Entity;
+}
+
 namespace HalvornGame {
 
 // The run's character owner and the factors every run component multiplies by. For now only the
@@ -30,6 +34,12 @@ public:
     void SetPlayScoreAddition(uint32_t value) { mPlayScoreAddition = value; }
     uint32_t GetFlyCoinAddition() const { return mFlyCoinAddition; }
     void SetFlyCoinAddition(uint32_t value) { mFlyCoinAddition = value; }
+    float GetMonsterScoreFactor() const { return mMonsterScoreFactor; }
+    float GetBonusScoreFactor() const { return mBonusScoreFactor; }
+    // Chance that a broken monster drops a fly star.
+    float GetFlyStarRate() const { return mFlyStarRate; }
+    // The character playing now; null outside a run.
+    Zudad::Entity* GetCurCharactor() const { return mCurCharactor; }
     bool IsCurSprint() const { return mCurSprint; }
     void SetCurSprint(bool sprinting) { mCurSprint = sprinting; }
 
@@ -42,6 +52,10 @@ private:
     uint32_t mPlayScoreAddition = 10000;
     uint32_t mFlyCoinAddition = 0;
     bool mCurSprint = false;
+    float mMonsterScoreFactor = 1.0f;
+    float mBonusScoreFactor = 1.0f;
+    float mFlyStarRate = 0.0f;
+    Zudad::Entity* mCurCharactor = nullptr;
 };
 
 } // namespace HalvornGame

@@ -5,6 +5,11 @@
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(MonsterVisualComp, NuboVisualComponent);
+HALVORN_COMPONENT_STANDIN(
+    MonsterVisualComp, NuboVisualComponent,
+    // The black-hole level's look.
+    void SetBlackHole(bool blackHole) { mBlackHole = blackHole; }
+    bool mBlackHole = false;
+);
 
 } // namespace HalvornGame

@@ -5,6 +5,10 @@
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(TutorialVisualComp, NuboVisualComponent);
+HALVORN_COMPONENT_STANDIN(
+    TutorialVisualComp, NuboVisualComponent,
+    void SetHeight(float height) { mHeight = height; }
+    float mHeight = 0.0f;
+);
 
 } // namespace HalvornGame
