@@ -19,6 +19,31 @@ public:
     static int32_t GetSPropsTypeFromItemID(uint32_t itemId) {
         return static_cast<int32_t>(itemId - kFirstPropItemId);
     }
+
+    // Whether a role is on sale (the relay draws only those). Until the item table arrives every
+    // role 1 to 9 counts as published.
+    // TODO(ShopModel): answer from the item table.
+    static bool IsRolePublished(int32_t role) {
+        return role >= 1 && role <= kRoleCount && (PublishedRoles() & (1u << role)) != 0;
+    }
+    static void SetRolePublished(int32_t role, bool published) {
+        if (role < 1 || role > kRoleCount) {
+            return;
+        }
+        if (published) {
+            PublishedRoles() |= 1u << role;
+        } else {
+            PublishedRoles() &= ~(1u << role);
+        }
+    }
+
+private:
+    static constexpr int32_t kRoleCount = 9;
+    // Bit r set: role r is published.
+    static uint32_t& PublishedRoles() {
+        static uint32_t roles = 0x3FEu;
+        return roles;
+    }
 };
 
 } // namespace HalvornGame

@@ -219,7 +219,7 @@ void Game::AfterUpdateHUD(float dt) {
     if (!mPaused) {
         mLogoStandIn.Update(*mWorldLoader, dt);
         mWorldLoader->Update(dt);
-        UpdateMainMenuStandIn();
+        UpdateMainMenuStandIn(dt);
         if (NPAudioManager* audio = NPAudioManager::sInstance) {
             audio->GetBGMManager()->Update(dt);
             audio->GetSFXManager()->Update(dt);
@@ -228,8 +228,9 @@ void Game::AfterUpdateHUD(float dt) {
 }
 
 // TODO(MainMenu): the hall's pages take this over. Until they exist, the main menu worlds show
-// the demo stage, so a newcomer sees more than an empty screen once the logo time is up.
-void Game::UpdateMainMenuStandIn() {
+// the demo stage for a moment and then start a run, so a newcomer sees the run world once the
+// logo time is up. The demo stage asked for by the environment keeps the menu world instead.
+void Game::UpdateMainMenuStandIn(float dt) {
     if (DemoStage::IsWanted()) {
         return;
     }
@@ -238,8 +239,17 @@ void Game::UpdateMainMenuStandIn() {
         r3aLog("Game: the demo stage stands in for the main menu");
         mDemoStage = std::make_unique<DemoStage>();
         mDemoStage->Load();
+        mMainMenuShown = 0.0f;
     } else if (!mainMenu && mDemoStage) {
         mDemoStage.reset();
+    }
+    if (!mainMenu) {
+        return;
+    }
+    mMainMenuShown += dt;
+    if (mMainMenuShown >= kMainMenuSeconds) {
+        r3aLog("Game: the main menu's stand-in starts a run");
+        mWorldLoader->Load(LOAD_GAME, true);
     }
 }
 

@@ -56,13 +56,17 @@ public:
     DemoStage* GetDemoStage() const { return mDemoStage.get(); }
     WorldLoader* GetWorldLoader() const { return mWorldLoader.get(); }
 
+    // How long the main menu's stand-in stays before a run starts, in seconds of frame time.
+    static constexpr float kMainMenuSeconds = 1.5f;
+
 private:
-    void UpdateMainMenuStandIn();
+    void UpdateMainMenuStandIn(float dt);
 
     std::unique_ptr<DemoStage> mDemoStage;
     std::unique_ptr<FpsModule> mFpsModule;
     std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();
     LogoStandIn mLogoStandIn;
+    float mMainMenuShown = 0.0f;
 };
 
 } // namespace HalvornGame

@@ -34,13 +34,33 @@ public:
     void SetLuckyCharm(uint32_t word) { mLuckyCharm = word; }
     uint32_t GetUpFriendBonus() const { return mUpFriendBonus; }
     void SetUpFriendBonus(uint32_t bonus) { mUpFriendBonus = bonus; }
+    // The record of an owned role, or null.
+    const RoleData* GetRoleData(int32_t type) const {
+        auto it = mRoles.find(type);
+        return it != mRoles.end() ? &it->second : nullptr;
+    }
+    void SetRoleData(const RoleData& role) { mRoles[role.type] = role; }
+    // The count of special item k owned (bag item 3001 + k); 0 for 7, which means none.
+    uint32_t GetLeftNumProp(int32_t k) const {
+        if (k < 0 || k >= kPropTypeNone) {
+            return 0;
+        }
+        auto it = mItems.find(kFirstPropItemId + static_cast<uint32_t>(k));
+        return it != mItems.end() ? it->second : 0;
+    }
+    void SetItemCount(uint32_t itemId, uint32_t count) { mItems[itemId] = count; }
 
 private:
+    static constexpr uint32_t kFirstPropItemId = 3001;
+    static constexpr int32_t kPropTypeNone = 7;
+
     RoleData mCurrentRole;
     MountsData mCurrentMount;
     int32_t mSelectedPetType = 0;
     uint32_t mLuckyCharm = 0;
     uint32_t mUpFriendBonus = 0;
+    std::map<int32_t, RoleData> mRoles;
+    std::map<uint32_t, uint32_t> mItems; // item id -> count
 };
 
 } // namespace HalvornGame

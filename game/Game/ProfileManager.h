@@ -53,6 +53,16 @@ public:
     }
     bool IsInGame() const { return mInGame; }
 
+    // Pixels of scroll per metre of distance, before the global scale; the server's configuration
+    // replaces the stock value.
+    uint32_t GetPixelsPerMeter() const { return mPixelsPerMeter; }
+    void SetPixelsPerMeter(uint32_t pixels) { mPixelsPerMeter = pixels; }
+    // Whether a thief runs in this run, and the distance (metres) at which it is announced.
+    bool IsThiefSet() const { return mThiefSet; }
+    void SetThiefSet(bool set) { mThiefSet = set; }
+    uint32_t GetThiefDistance() const { return mThiefDistance; }
+    void SetThiefDistance(uint32_t metres) { mThiefDistance = metres; }
+
 private:
     std::string mAccountId;
     PlayerData mPlayerData;
@@ -62,6 +72,9 @@ private:
     int32_t mAccident = 0;
     bool mInTutorial = false;
     bool mTutorialStepWaiting = false;
+    uint32_t mPixelsPerMeter = 69;
+    bool mThiefSet = false;
+    uint32_t mThiefDistance = 0;
 };
 
 } // namespace HalvornGame

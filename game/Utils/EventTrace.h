@@ -7,9 +7,11 @@
 namespace HalvornGame {
 
 // While on, every event an entity takes is one line "frame category/id template": the frame the
-// trace was last told, the event and the receiving entity's template name ("-" for none). Lines go
-// to a file (--trace-events) or are collected in memory (tests). Off costs nothing but the
-// framework's one test per delivery.
+// trace was last told, the event and the receiving entity's template name ("-" for none). Entity
+// events (category 10) count once per entity; the run-control and page events (categories 5 and
+// 9) that the AI and GUI managers hand to their components count once per component, under its
+// entity. Lines go to a file (--trace-events) or are collected in memory (tests). Off costs
+// nothing but the framework's one test per delivery.
 class EventTrace {
 public:
     // Starts writing to path (replaced); false, and the trace stays off, when it cannot be opened.

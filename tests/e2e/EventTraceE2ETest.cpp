@@ -1,5 +1,6 @@
-// Whole-program test of --trace-events: a headless run writes the entity events it delivered,
-// one a line, and a trace file that cannot be written stops the start.
+// Whole-program test of --trace-events: a headless run writes the events it delivered (entity
+// events, and the run-control and page events of the AI and GUI managers), one a line, and a
+// trace file that cannot be written stops the start.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -19,7 +20,7 @@ TEST(EventTraceE2ETest, WritesOneLinePerDeliveredEntityEvent) {
         dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "150", "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream in(dir.Read("events.txt"));
-    const std::regex form("[0-9]+ 10/[0-9]+ [^ ]+");
+    const std::regex form("[0-9]+ (5|9|10)/[0-9]+ [^ ]+");
     size_t lines = 0;
     uint64_t lastFrame = 0;
     for (std::string line; std::getline(in, line); ++lines) {

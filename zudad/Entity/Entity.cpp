@@ -6,12 +6,8 @@
 
 namespace Zudad {
 
-namespace {
-EntityEventObserver gEventObserver = nullptr;
-} // namespace
-
 void Entity::SetEventObserver(EntityEventObserver observer) {
-    gEventObserver = observer;
+    sEventObserver = observer;
 }
 
 Entity::Entity(uint32_t id, const std::string& name, const EntityTemplate* templ)
@@ -28,8 +24,8 @@ void Entity::OnEvent(Event* event) {
     if (event == nullptr || mState == kEntityDestroying || event->mCategory != 10) {
         return;
     }
-    if (gEventObserver != nullptr && event->mContinue) {
-        gEventObserver(*event, *this);
+    if (sEventObserver != nullptr && event->mContinue) {
+        sEventObserver(*event, *this);
     }
     // By index: a component may add another one to this entity while it handles the event.
     for (size_t i = 0; i < mOrder.size(); ++i) {

@@ -46,8 +46,9 @@ public:
     void OnEvent(Event* event) override;
 
     // One observer for all entities; null (the default) turns it off and costs one test per
-    // delivery.
+    // delivery. The AI and GUI managers report their direct deliveries to it too.
     static void SetEventObserver(EntityEventObserver observer);
+    static EntityEventObserver GetEventObserver() { return sEventObserver; }
 
     // Takes ownership of component and attaches it. Refused (false; the caller keeps it) for a
     // null component, a family outside 0 to 15 or a family this entity already holds.
@@ -81,6 +82,8 @@ public:
     bool IsLive() const { return mState == kEntityLive; }
 
 private:
+    static inline EntityEventObserver sEventObserver = nullptr;
+
     Component* mSlots[kFamilySlotCount] = {};
     std::vector<int32_t> mOrder;
     int32_t mState = kEntityUnloaded;

@@ -6,9 +6,13 @@
 
 #include <json/json.h>
 
+#include "AIComponent.h"
+#include "AIManager.h"
 #include "Entity.h"
 #include "EntityTemplate.h"
 #include "Event.h"
+#include "GUIComponent.h"
+#include "GUIManager.h"
 #include "TestSupport.h"
 
 namespace {
@@ -72,6 +76,47 @@ TEST_F(EventTraceTest, WritesLinesToAFileAndRefusesAnUnwritablePath) {
 
     EXPECT_FALSE(EventTrace::StartFile(dir.Path() + "/missing/events.txt"));
     EXPECT_FALSE(EventTrace::IsOn());
+}
+
+// Run-control and page events reach components through their managers, not through the entity:
+// the trace shows each such delivery under the receiving entity's template.
+TEST_F(EventTraceTest, CapturesTheAIAndGUIManagersDeliveries) {
+    Zudad::EntityTemplate game = Template("Game");
+    Zudad::EntityTemplate camera = Template("Camera");
+    Zudad::Entity root(1, "game", &game);
+    Zudad::Entity eye(2, "camera", &camera);
+    Zudad::AIComponent* rootAI = new Zudad::AIComponent();
+    Zudad::AIComponent* eyeAI = new Zudad::AIComponent();
+    Zudad::GUIComponent* page = new Zudad::GUIComponent();
+    ASSERT_TRUE(root.AddComponent(rootAI));
+    ASSERT_TRUE(root.AddComponent(page));
+    ASSERT_TRUE(eye.AddComponent(eyeAI));
+    root.SetState(Zudad::kEntityLive);
+    eye.SetState(Zudad::kEntityLive);
+    Zudad::AIManager ai;
+    Zudad::GUIManager gui;
+    ai.AddComponent(rootAI);
+    ai.AddComponent(eyeAI);
+    gui.AddComponent(page);
+
+    Zudad::Event start(5, 52);
+    ai.OnEvent(&start); // off: nothing recorded
+    EventTrace::StartCapture();
+    ai.OnEvent(&start);
+    EventTrace::SetFrame(4);
+    uint32_t metres = 1;
+    Zudad::Event distance(9, 82, &metres);
+    gui.OnEvent(&distance);
+    // An entity event through a manager is the entity's own delivery: one line, not two.
+    Zudad::Event shown(10, 40);
+    gui.OnEvent(&shown);
+
+    const std::vector<std::string> expected = {"0 5/52 Game", "0 5/52 Camera", "4 9/82 Game", "4 10/40 Game"};
+    EXPECT_EQ(EventTrace::CapturedLines(), expected);
+    EventTrace::Stop();
+    ai.RemoveComponent(rootAI);
+    ai.RemoveComponent(eyeAI);
+    gui.RemoveComponent(page);
 }
 
 } // namespace

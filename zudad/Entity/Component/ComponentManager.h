@@ -54,6 +54,11 @@ public:
         if (event->mCategory == 10) {
             entity->OnEvent(event);
         } else if (entity->GetState() != kEntityDestroying) {
+            if (mObserved && event->mContinue) {
+                if (EntityEventObserver observer = Entity::GetEventObserver()) {
+                    observer(*event, *entity);
+                }
+            }
             component->OnEvent(event);
         }
     }
@@ -112,6 +117,9 @@ public:
     uint32_t GetEventCount() const { return mEventCount; }
 
 protected:
+    // Set by the managers whose direct deliveries (categories other than 10, which the entity
+    // reports itself) the entity event observer sees.
+    bool mObserved = false;
     std::map<uint32_t, T*> mComponents;
     int32_t mFamily;
     uint32_t mUpdateCount = 0;

@@ -2,7 +2,9 @@
 
 namespace Zudad {
 
-AIManager::AIManager() : GroupCompManager<AIComponent>(kFamilyAI) {}
+AIManager::AIManager() : GroupCompManager<AIComponent>(kFamilyAI) {
+    mObserved = true;
+}
 
 AIManager::~AIManager() = default;
 

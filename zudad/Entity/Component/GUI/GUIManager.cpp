@@ -2,7 +2,9 @@
 
 namespace Zudad {
 
-GUIManager::GUIManager() : ComponentManager<GUIComponent>(kFamilyGUI) {}
+GUIManager::GUIManager() : ComponentManager<GUIComponent>(kFamilyGUI) {
+    mObserved = true;
+}
 
 GUIManager::~GUIManager() = default;
 

@@ -1,0 +1,646 @@
+#include "PlayerManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ConfigCenter.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "GUIManager.h"
+#include "GameConfig.h"
+#include "GameData.h"
+#include "GameStrDef.h"
+#include "NPRender.h"
+#include "NuboVisualManager.h"
+#include "PetManager.h"
+#include "PlayerModel.h"
+#include "ProfileManager.h"
+#include "ShopModel.h"
+#include "TransformComponent.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+namespace {
+
+// TODO(EntityEvent): the game's event numbering takes these over.
+constexpr int32_t kCategoryMenu = 9;
+constexpr int32_t kCategoryEntity = 10;
+constexpr int32_t kEventCharactorJoined = 124;
+constexpr int32_t kEventRelayStarted = 129;
+constexpr int32_t kEventReborn = 130;
+constexpr int32_t kEventBgSpeed = 132;
+constexpr int32_t kEventBgSpeedCoeff = 133;
+constexpr int32_t kEventRoleStateIcon = 392;
+constexpr int32_t kEventFeverPercent = 438;
+
+// The relay item and the lucky props that grant a relay.
+constexpr int32_t kRelayPropType = 2;
+constexpr int32_t kLuckyRelayA = 2;
+constexpr int32_t kLuckyRelayB = 4;
+// Characters join the run this high above the ground.
+constexpr float kJoinY = 200.0f;
+// The magnet's reach stops this short of the right screen edge.
+constexpr float kMagnetRadiusMargin = 100.0f;
+// A draw that has not met a published role after this many tries gives up (a sequence that
+// never yields one of the published roles).
+constexpr int32_t kMaxRelayDraws = 10000;
+constexpr int32_t kRoleCount = 9;
+
+void PostToEntities(int32_t id, void* data) {
+    if (Zudad::EntityManager::self != nullptr) {
+        Zudad::Event event(kCategoryEntity, id, data);
+        Zudad::EntityManager::self->OnEvent(&event);
+    }
+}
+
+void PostFeverPercent(float percent) {
+    if (Zudad::GUIManager::self != nullptr) {
+        Zudad::Event event(kCategoryMenu, kEventFeverPercent, &percent);
+        Zudad::GUIManager::self->OnEvent(&event);
+    }
+}
+
+GameData* RunData() {
+    return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
+}
+
+bool IsTutorialRun() {
+    const GameData* data = RunData();
+    return data != nullptr && data->tutorialRun;
+}
+
+float SpeedScale() {
+    return GameConfig::self != nullptr ? GameConfig::self->GetSpeedScale() : 1.0f;
+}
+
+Zudad::TransformComponent* TransformOf(const Zudad::Entity* entity) {
+    return entity != nullptr ? entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
+                             : nullptr;
+}
+
+} // namespace
+
+PlayerManager::PlayerManager() {
+    float width = 960.0f;
+    if (NPRender::sInstance != nullptr && NPRender::sInstance->GetResolutionW() > 0) {
+        width = static_cast<float>(NPRender::sInstance->GetResolutionW());
+    } else if (GameConfig::self != nullptr) {
+        width = static_cast<float>(GameConfig::self->GetBaseWidth());
+    }
+    const float runnerX =
+        GameConfig::self != nullptr ? static_cast<float>(GameConfig::self->GetRunnerScreenX()) : 0.0f;
+    mMagnetRadius = width - runnerX - kMagnetRadiusMargin;
+}
+
+PlayerManager::~PlayerManager() {
+    ClearAllCharactors();
+}
+
+const PlayerModel* PlayerManager::Model() const {
+    if (mPlayerModel != nullptr) {
+        return mPlayerModel;
+    }
+    return ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+}
+
+// ---- Characters ----
+
+void PlayerManager::ReqCreateCharactors() {
+    mCurCharactor = nullptr;
+    if (mBaseCharactor == nullptr) {
+        mBaseCharactor = CreateBaseCharactor();
+        SwitchUseCharactor(mBaseCharactor);
+    }
+    if (mRelayCharactor == nullptr && CanHasRelay()) {
+        mRelayCharactor = CreateRelayCharactor();
+        if (mRelayCharactor != nullptr && Zudad::EntityManager::self != nullptr) {
+            // Kept outside the manager until the runner asks for it.
+            Zudad::EntityManager::self->RemoveEntity(mRelayCharactor, false);
+        }
+    }
+    mSprintCoeff = 1.0f;
+    mLeapCoeff = 1.0f;
+}
+
+Zudad::Entity* PlayerManager::CreateBaseCharactor() {
+    if (IsTutorialRun()) {
+        return CreateCharactor(1, 0, 1, 1);
+    }
+    RoleData role;
+    MountsData mount;
+    if (const GameData* data = RunData()) {
+        role = data->GetGameRoleData();
+        mount = data->GetGameMountData();
+    }
+    return CreateCharactor(role.type, mount.type, role.level, mount.level);
+}
+
+bool PlayerManager::CanHasRelay() const {
+    if (IsTutorialRun() || ProfileManager::self == nullptr) {
+        return false;
+    }
+    if (ProfileManager::self->GetPlayerData().GetLeftNumProp(kRelayPropType) > 0) {
+        return true;
+    }
+    const int32_t lucky = ProfileManager::self->GetGameData().GetLuckyProp();
+    return lucky == kLuckyRelayA || lucky == kLuckyRelayB;
+}
+
+int32_t PlayerManager::DrawRelayRole(int32_t runRole, bool hasMount,
+                                     const std::function<bool(int32_t)>& published,
+                                     const std::function<int()>& draw) {
+    bool any = false;
+    for (int32_t role = 1; role <= kRoleCount && !any; ++role) {
+        any = published(role);
+    }
+    if (!any) {
+        // The draw would never end.
+        r3aLog("PlayerManager: no role is published, the run gets no relay");
+        return 0;
+    }
+    int32_t previous = runRole;
+    for (int32_t tries = 0; tries < kMaxRelayDraws; ++tries) {
+        int32_t k = draw() % kRoleCount + 1;
+        if (!hasMount) {
+            while (k == previous && ++tries < kMaxRelayDraws) {
+                k = draw() % kRoleCount + 1;
+            }
+        }
+        if (published(k)) {
+            return k;
+        }
+        previous = k;
+    }
+    r3aLog("PlayerManager: no published role came up in %d draws, the run gets no relay", kMaxRelayDraws);
+    return 0;
+}
+
+Zudad::Entity* PlayerManager::CreateRelayCharactor() {
+    RoleData runRole;
+    bool hasMount = false;
+    if (const GameData* data = RunData()) {
+        runRole = data->GetGameRoleData();
+        hasMount = data->GetGameMountData().type != 0;
+    }
+    const int32_t k =
+        DrawRelayRole(runRole.type, hasMount, &ShopModel::IsRolePublished, [] { return std::rand(); });
+    if (k == 0) {
+        return nullptr;
+    }
+    uint32_t level = 1;
+    if (k == runRole.type) {
+        level = runRole.level;
+    } else if (ProfileManager::self != nullptr) {
+        if (const RoleData* owned = ProfileManager::self->GetPlayerData().GetRoleData(k)) {
+            level = owned->level;
+        }
+    }
+    return CreateCharactor(k, 0, level, 1);
+}
+
+const char* PlayerManager::GetCharactorTemplate(int32_t role, bool tutorial) {
+    if (tutorial) {
+        return "TutorialPlayer";
+    }
+    switch (role) {
+        case 2:
+            return "GliderPlayer";
+        case 4:
+            return "FlamesPlayer";
+        case 5:
+            return "EngineerPlayer";
+        case 7:
+            return "AdjudicatorPlayer";
+        case 8:
+            return "TrainerPlayer";
+        case 9:
+            return "BothActerPlayer";
+        default:
+            return "DefaultPlayer";
+    }
+}
+
+Zudad::Entity* PlayerManager::CreateCharactor(int32_t role, int32_t mount, uint32_t roleLevel,
+                                              uint32_t mountLevel) {
+    if (Zudad::EntityManager::self == nullptr) {
+        return nullptr;
+    }
+    const char* templ = GetCharactorTemplate(role, IsTutorialRun());
+    Zudad::Entity* entity = Zudad::EntityManager::self->CreateEntity(templ, templ, true);
+    if (entity == nullptr) {
+        r3aLog("PlayerManager: no character of template \"%s\"", templ);
+        return nullptr;
+    }
+    mInfo[entity] = CharactorInfo{role, roleLevel, mount, mountLevel};
+    // TODO(PlayerAIComp): SetPlayerInfo(role, roleLevel, mount, mountLevel); roles 3 and 6 of the
+    // default template get SetContinuousJumpMax(2).
+    // TODO(PlayerVisualComp): InitVisualRes(role, mount, roleLevel, mountLevel).
+    return entity;
+}
+
+void PlayerManager::SwitchUseCharactor(Zudad::Entity* entity) {
+    if (entity == mCurCharactor) {
+        return;
+    }
+    mCurCharactor = entity;
+    RefreshCurPlayerParam();
+    if (entity != nullptr) {
+        const CharactorInfo* info = GetCharactorInfo(entity);
+        const CharactorInfo stock;
+        RefreshMountEffect((info ? *info : stock).mount, (info ? *info : stock).mountLevel);
+        RefreshPetEffect();
+    }
+}
+
+void PlayerManager::PlaceCharactor(Zudad::Entity* entity, float x, float y) {
+    if (Zudad::TransformComponent* transform = TransformOf(entity)) {
+        transform->SetPosition(Zudad::Vec2D<float>(x, y));
+    }
+}
+
+float PlayerManager::GetRunnerWorldX() {
+    float x = static_cast<float>(GameConfig::self != nullptr ? GameConfig::self->GetRunnerScreenX() : 0);
+    if (NuboVisualManager::self != nullptr) {
+        x += NuboVisualManager::self->GetCameraOffset().x;
+    }
+    return x;
+}
+
+void PlayerManager::ReqRelay() {
+    if (mRelayCharactor == nullptr || mBaseCharactor == nullptr || mCurCharactor == mRelayCharactor ||
+        Zudad::EntityManager::self == nullptr) {
+        return;
+    }
+    Zudad::EntityManager::self->RemoveEntity(mBaseCharactor, false);
+    Zudad::EntityManager::self->AddEntity(mRelayCharactor);
+    // TODO(PlayerAIComp): x = the base runner's GetStartCamPosToWorld; the runner's place until then.
+    PlaceCharactor(mRelayCharactor, GetRunnerWorldX(), kJoinY);
+    SwitchUseCharactor(mRelayCharactor);
+    Zudad::Event joined(kCategoryEntity, kEventCharactorJoined);
+    mRelayCharactor->OnEvent(&joined);
+    PostToEntities(kEventRelayStarted, nullptr);
+    const CharactorInfo* info = GetCharactorInfo(mRelayCharactor);
+    const int32_t role = info != nullptr ? info->role : 1;
+    if (GameData* data = RunData()) {
+        data->relayRoleType = role;
+    }
+    if (role == 6 && mSceneSpawner != nullptr) {
+        // TODO(SceneSpawnAIComp): ChangeAllStarToGold().
+    }
+}
+
+void PlayerManager::ReqReborn() {
+    if (mBaseCharactor == nullptr || Zudad::EntityManager::self == nullptr) {
+        return;
+    }
+    if (mRelayCharactor != nullptr && mCurCharactor == mRelayCharactor) {
+        Zudad::EntityManager::self->RemoveEntity(mRelayCharactor, false);
+        Zudad::EntityManager::self->AddEntity(mBaseCharactor);
+        SwitchUseCharactor(mBaseCharactor);
+    }
+    PlaceCharactor(mBaseCharactor, GetRunnerWorldX(), kJoinY);
+    Zudad::Event joined(kCategoryEntity, kEventCharactorJoined);
+    mBaseCharactor->OnEvent(&joined);
+    const CharactorInfo* info = GetCharactorInfo(mBaseCharactor);
+    int32_t mount = info != nullptr ? info->mount : 0;
+    PostToEntities(kEventReborn, &mount);
+}
+
+void PlayerManager::ClearAllCharactors() {
+    for (Zudad::Entity* entity : {mBaseCharactor, mRelayCharactor}) {
+        if (entity == nullptr) {
+            continue;
+        }
+        mInfo.erase(entity);
+        if (Zudad::EntityManager::self == nullptr) {
+            // The manager went first and took its entities with it; only one kept outside is ours.
+            if (entity != mCurCharactor) {
+                delete entity;
+            }
+        } else if (entity == mCurCharactor) {
+            Zudad::EntityManager::self->RemoveEntity(entity, true);
+        } else {
+            Zudad::EntityManager::self->DestroyExternEntity(entity);
+        }
+    }
+    mBaseCharactor = nullptr;
+    mRelayCharactor = nullptr;
+    mCurCharactor = nullptr;
+}
+
+// ---- Queries ----
+
+const PlayerManager::CharactorInfo* PlayerManager::GetCharactorInfo(const Zudad::Entity* entity) const {
+    auto it = mInfo.find(entity);
+    return it != mInfo.end() ? &it->second : nullptr;
+}
+
+bool PlayerManager::IsCurMagnet() const {
+    // TODO(PlayerAIComp): IsMagnet of the current character.
+    return mCurCharactor != nullptr && IsCurSprint();
+}
+
+int32_t PlayerManager::GetCurState() const {
+    if (mCurCharactor == nullptr) {
+        return kStateNone;
+    }
+    // TODO(PlayerAIComp): the state of the current character.
+    return mCurSprint ? kStateSprint : 0;
+}
+
+bool PlayerManager::IsCurSprint() const {
+    return mCurSprint;
+}
+
+Zudad::Vec2D<float> PlayerManager::GetCurPos() const {
+    if (const Zudad::TransformComponent* transform = TransformOf(mCurCharactor)) {
+        return transform->GetLocalTransform().position;
+    }
+    return Zudad::Vec2D<float>(-100.0f, 0.0f);
+}
+
+Zudad::Vec2D<float> PlayerManager::GetCurScale() const {
+    if (const Zudad::TransformComponent* transform = TransformOf(mCurCharactor)) {
+        return transform->GetLocalTransform().scale;
+    }
+    return Zudad::Vec2D<float>(1.0f, 1.0f);
+}
+
+bool PlayerManager::IsBaseCharactor(const Zudad::Entity* entity) const {
+    return entity != nullptr && entity == mBaseCharactor;
+}
+
+bool PlayerManager::CanUseRelay() const {
+    return mRelayCharactor != nullptr && mRelayCharactor != mCurCharactor;
+}
+
+// ---- Speed ----
+
+void PlayerManager::RecomputeSpeed() {
+    const float scale = SpeedScale();
+    mCurSpeed = (mSprintCoeff + mLeapCoeff - 1.0f) * mBaseSpeed * scale;
+    mMagnetPullSpeed = std::min(mBaseSpeed + mPullSpeedOffset, kMaxPullSpeed) * scale;
+}
+
+void PlayerManager::SetCurSpeed(float speed) {
+    mBaseSpeed = speed;
+    RecomputeSpeed();
+    PostToEntities(kEventBgSpeed, &speed);
+}
+
+void PlayerManager::SetCurSpeedCoeffSprint(float coeff) {
+    if (coeff == mSprintCoeff) {
+        return;
+    }
+    mSprintCoeff = coeff;
+    RecomputeSpeed();
+    RefreshBGSpeed();
+}
+
+void PlayerManager::SetCurSpeedCoeffLeap(float coeff) {
+    mLeapCoeff = coeff;
+    RecomputeSpeed();
+    RefreshBGSpeed();
+}
+
+void PlayerManager::RefreshBGSpeed() {
+    float coeff = mSprintCoeff + mLeapCoeff - 1.0f;
+    PostToEntities(kEventBgSpeedCoeff, &coeff);
+}
+
+// ---- Factors ----
+
+void PlayerManager::AddUpgradeValues(const PlayerUpgradeInfo& info, bool changeGold) {
+    mMagnetTime += info.magnetTime;
+    mCloudLadderTime += info.cloudLadderTime;
+    mInvincibleTime += info.invincibleTime;
+    mFlyTime += info.flyTime;
+    mScoreAddition += info.scoreAddition;
+    mGoldAddition += info.goldAddition;
+    mFlyStarRate += info.thirdValue;
+    if (changeGold) {
+        mChangeGoldTime += info.magnetTime;
+    }
+}
+
+void PlayerManager::RefreshCurPlayerParam() {
+    if (mCurCharactor == nullptr) {
+        return;
+    }
+    const CharactorInfo* known = GetCharactorInfo(mCurCharactor);
+    const CharactorInfo info = known != nullptr ? *known : CharactorInfo();
+    const PlayerModel* model = Model();
+    const PlayerUpgradeInfo* record =
+        model != nullptr ? model->GetPlayerUpgradeInfo(info.roleLevel) : nullptr;
+    int32_t role = info.role;
+    PostToEntities(kEventRoleStateIcon, &role);
+    RefreshCharactorEffect(info.role, info.roleLevel);
+    // The level record sets the durations; without one the stock values stay.
+    if (record != nullptr) {
+        mMagnetTime = 0.0f;
+        mCloudLadderTime = 0.0f;
+        mInvincibleTime = 0.0f;
+        mFlyTime = 0.0f;
+        mScoreAddition = 0.0f;
+        mGoldAddition = 0.0f;
+        mChangeGoldTime = 0.0f;
+        mFlyStarRate = 0.0f;
+        AddUpgradeValues(*record, true);
+    }
+    // TODO(PetModel, PetManager): with a pet (GameData::GetCurrentPetType), its configuration
+    // record adds value7 to the magnet time, value9 to the cloud ladder, value6 to invincibility,
+    // value5 to the fly time, value4 plus the pet manager's intimacy, background and match
+    // bonuses to the score addition and value3 to the gold addition.
+    // TODO(MountsModel): the mount level's upgrade record (GetMountsUpgradeInfo) adds its values
+    // the same way, its first also to the gold-change time and its third to the fly-star rate.
+    if (const GameData* data = RunData()) {
+        data->RefreshEnterFeverPercent();
+    }
+}
+
+void PlayerManager::RefreshCharactorEffect(int32_t role, uint32_t level) {
+    ResetTAdditionParam();
+    mFeverThreshold = MIN_COLLECT_STAR_COUNT;
+    mBonusScoreFactor = 1.0f;
+    if (role == 9) {
+        const PlayerModel* model = Model();
+        if (const UpgradeParams* params =
+                model != nullptr ? model->GetUpgradeParamInfo(static_cast<uint32_t>(role), level) : nullptr) {
+            SetEnterFeverPercent(params->value1);
+        }
+    } else {
+        PostFeverPercent(1.01f);
+    }
+}
+
+void PlayerManager::SetEnterFeverPercent(float percent) {
+    if (!(percent > 0.0f)) {
+        return;
+    }
+    mFeverThreshold = static_cast<uint32_t>(percent * static_cast<float>(mFeverThreshold));
+    PostFeverPercent(percent);
+}
+
+void PlayerManager::RefreshMountEffect(int32_t mount, uint32_t level) {
+    (void)level;
+    const float bonus = static_cast<float>(mBonusAddition) / 10000.0f;
+    mBonusScoreFactor = 1.0f + bonus;
+    mMonsterScoreFactor = 1.0f;
+    mMountSkillValue = 0;
+    mFeverFactor = 1.0f;
+    mSprintFactor = 1.0f;
+    if (mount == 0) {
+        return;
+    }
+    // TODO(MountsModel): q = GetUpgradeParamInfo(mount, level); absent until the model exists.
+    const bool haveQ = false;
+    const float value1 = 0.0f;
+    const float value2 = 0.0f;
+    switch (mount) {
+        case 1:
+            mMonsterScoreFactor = 2.0f;
+            break;
+        case 2:
+            mBonusScoreFactor = 5.0f + bonus;
+            break;
+        case 3:
+            mMountSkillValue = 400;
+            break;
+        case 4:
+            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 400;
+            break;
+        case 5:
+            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 400;
+            mFeverFactor = haveQ ? value2 + 1.0f : 3.0f;
+            break;
+        case 6:
+            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 600;
+            mSprintFactor = haveQ ? value2 + 1.0f : 2.0f;
+            break;
+        case 7:
+            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 600;
+            mMonsterScoreFactor = haveQ ? value2 + 1.0f : 3.0f;
+            break;
+        case 8:
+            mMountSkillValue = 600;
+            mBonusScoreFactor = (haveQ ? value1 : 12.0f) + bonus;
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerManager::RefreshPetEffect() {
+    if (PetManager::self == nullptr || mCurCharactor == nullptr) {
+        return;
+    }
+    // TODO(PetModel): with the run's pet type and its configuration record, bonusScoreFactor +=
+    // value10, monsterScoreFactor += value11, sprintFactor += value12, feverFactor += value13.
+}
+
+void PlayerManager::SwitchBaseBounsScoreAddition(float value) {
+    mBonusScoreFactor = value + static_cast<float>(mBonusAddition) / 10000.0f;
+}
+
+void PlayerManager::SetTPlayScoreAddition(float value) {
+    if (value < 1.5f) {
+        mPlayScoreAddition = static_cast<uint32_t>(value * 10000.0f);
+    }
+}
+
+void PlayerManager::SetTMonsterAddition(float value) {
+    mMonsterScoreFactor -= static_cast<float>(mMonsterAddition) / 10000.0f;
+    mMonsterAddition = static_cast<uint32_t>(value * 10000.0f);
+    mMonsterScoreFactor += static_cast<float>(mMonsterAddition) / 10000.0f;
+}
+
+void PlayerManager::SetTFlyCoinAddition(float value) {
+    mFlyCoinAddition = static_cast<uint32_t>(value * 10000.0f);
+}
+
+void PlayerManager::SetTBounsAddition(float value) {
+    mBonusScoreFactor -= static_cast<float>(mBonusAddition) / 10000.0f;
+    mBonusAddition = static_cast<uint32_t>(value * 10000.0f);
+    mBonusScoreFactor += static_cast<float>(mBonusAddition) / 10000.0f;
+}
+
+void PlayerManager::ResetTAdditionParam() {
+    mPlayScoreAddition = 10000;
+    mMonsterScoreFactor -= static_cast<float>(mMonsterAddition) / 10000.0f;
+    mMonsterAddition = 0;
+    mBonusScoreFactor -= static_cast<float>(mBonusAddition) / 10000.0f;
+    mBonusAddition = 0;
+    mFlyCoinAddition = 0;
+}
+
+// ---- Resource names ----
+
+const char* PlayerManager::GetRoleTypeResName(int32_t role) {
+    switch (role) {
+        case 1:
+            return GameStrDef::PLAYER_RESNAME2;
+        case 2:
+            return GameStrDef::PLAYER_RESNAME3;
+        case 4:
+            return GameStrDef::PLAYER_RESNAME4;
+        case 5:
+            return GameStrDef::PLAYER_RESNAME5;
+        case 6:
+            return GameStrDef::PLAYER_RESNAME6;
+        case 7:
+            return GameStrDef::PLAYER_RESNAME8;
+        case 8:
+            return GameStrDef::PLAYER_RESNAME9;
+        case 9:
+            return GameStrDef::PLAYER_RESNAME7;
+        default: // role 3 and any other
+            return GameStrDef::PLAYER_RESNAME1;
+    }
+}
+
+const char* PlayerManager::GetMountTypeResName(int32_t mount) {
+    switch (mount) {
+        case 1:
+            return GameStrDef::MOUNT_RESNAME2;
+        case 2:
+            return GameStrDef::MOUNT_RESNAME1;
+        case 3:
+            return GameStrDef::MOUNT_RESNAME3;
+        case 4:
+            return GameStrDef::MOUNT_RESNAME4;
+        case 5:
+            return GameStrDef::MOUNT_RESNAME5;
+        case 6:
+            return GameStrDef::MOUNT_RESNAME7;
+        case 7:
+            return GameStrDef::MOUNT_RESNAME8;
+        case 8:
+            return GameStrDef::MOUNT_RESNAME6;
+        default:
+            return GameStrDef::STR_EMPTY;
+    }
+}
+
+std::string PlayerManager::GetRoleMountResName(int32_t role, int32_t mount) {
+    std::string name = GetRoleTypeResName(role);
+    if (mount >= 1 && mount <= 8) {
+        name += "_";
+        name += GetMountTypeResName(mount);
+    }
+    return name;
+}
+
+const char* PlayerManager::GetRetinueResName(int32_t role) {
+    if (role == 8) {
+        return "Character9_Pet1";
+    }
+    return role == 5 ? GameStrDef::AIRCRAFT : GameStrDef::STR_EMPTY;
+}
+
+bool PlayerManager::IsMaleCharactor(int32_t role) {
+    return role == 1 || role == 5 || role == 6;
+}
+
+} // namespace HalvornGame

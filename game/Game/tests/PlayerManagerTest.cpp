@@ -1,0 +1,282 @@
+// The run's character manager: the speed table and its coefficients, the mount and role factors,
+// the relay draw (with its end when no role is published), the relay and revive switch, and the
+// resource names.
+
+#include "PlayerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AIManager.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "EventTrace.h"
+#include "GameConfig.h"
+#include "GameData.h"
+#include "GameTransComponent.h"
+#include "PlayerModel.h"
+#include "ProfileManager.h"
+#include "ShopModel.h"
+
+namespace {
+
+using HalvornGame::PlayerManager;
+
+constexpr const char* kTemplates = R"({"EntitySystem": {"EntityTemplate": {"Template": [
+    {"TemplateName": "DefaultPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "GliderPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "FlamesPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "EngineerPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "AdjudicatorPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "TrainerPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "BothActerPlayer", "Component": {"ClassName": "GameTransComponent"}},
+    {"TemplateName": "Watcher", "Component": {"ClassName": "GameTransComponent"}}
+]}}})";
+
+// A run at twice the design scale, with an entity that sees every posted entity event.
+class PlayerManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HalvornGame::GameConfig::Create();
+        HalvornGame::GameConfig::self->InitAdaptation(1920, 1280);
+        Zudad::Singleton<Zudad::AIManager>::Create();
+        Zudad::Singleton<Zudad::EntityManager>::Create();
+        HalvornGame::ProfileManager::Create();
+        entities()->SetJsonMode(true);
+        entities()->AddComponentPrototype(new HalvornGame::GameTransComponent());
+        ASSERT_TRUE(
+            entities()->ReadTemplates(kTemplates, std::char_traits<char>::length(kTemplates), "test"));
+        ASSERT_NE(entities()->CreateEntity("Watcher", "watcher", true), nullptr);
+        PlayerManager::Create();
+        HalvornGame::EventTrace::StartCapture();
+    }
+    void TearDown() override {
+        HalvornGame::EventTrace::Stop();
+        PlayerManager::DestroyInstance();
+        entities()->RemoveAllEntity(true);
+        entities()->Update(0.0f);
+        HalvornGame::ProfileManager::DestroyInstance();
+        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
+        Zudad::Singleton<Zudad::AIManager>::DestroyInstance();
+        HalvornGame::GameConfig::DestroyInstance();
+    }
+    static Zudad::EntityManager* entities() { return Zudad::EntityManager::self; }
+    static PlayerManager& pm() { return *PlayerManager::self; }
+    // Posts seen by the watcher (each live character sees them too).
+    static size_t Posted(const std::string& event) {
+        size_t n = 0;
+        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
+            n += line.find(" " + event + " Watcher") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(PlayerManagerTest, SpeedTableWithCoefficientsAndTheScale) {
+    const float scale = HalvornGame::GameConfig::self->GetSpeedScale();
+    ASSERT_FLOAT_EQ(scale, 2.0f);
+    struct Case {
+        float speed, sprint, curSpeed, pullSpeed;
+    };
+    const Case cases[] = {
+        {800.0f, 2.5f, 2000.0f, 2300.0f},
+        {800.0f, 1.0f, 800.0f, 2300.0f},
+        {1600.0f, 1.0f, 1600.0f, 3000.0f},
+    };
+    for (const Case& c : cases) {
+        pm().SetCurSpeed(c.speed);
+        pm().SetCurSpeedCoeffSprint(c.sprint);
+        EXPECT_FLOAT_EQ(pm().GetCurSpeed(), c.curSpeed * scale) << c.speed << " x " << c.sprint;
+        EXPECT_FLOAT_EQ(pm().GetMagnetPullSpeed(), c.pullSpeed * scale) << c.speed;
+    }
+    // A leap adds its coefficient to the sprint's.
+    pm().SetCurSpeedCoeffSprint(2.5f);
+    pm().SetCurSpeedCoeffLeap(1.5f);
+    EXPECT_FLOAT_EQ(pm().GetCurSpeed(), 3.0f * 1600.0f * scale);
+    // The run-in stands still whatever the section speed.
+    pm().SetRunIn(true);
+    EXPECT_EQ(pm().GetCurSpeed(), 0.0f);
+    pm().SetRunIn(false);
+    EXPECT_FLOAT_EQ(pm().GetCurSpeed(), 3.0f * 1600.0f * scale);
+}
+
+TEST_F(PlayerManagerTest, OnlyAChangedSprintCoefficientTellsTheBackground) {
+    pm().SetCurSpeed(800.0f);
+    EXPECT_EQ(Posted("10/132"), 1u);
+    pm().SetCurSpeedCoeffSprint(1.0f);
+    EXPECT_EQ(Posted("10/133"), 0u);
+    pm().SetCurSpeedCoeffSprint(2.0f);
+    EXPECT_EQ(Posted("10/133"), 1u);
+    pm().SetCurSpeedCoeffSprint(2.0f);
+    EXPECT_EQ(Posted("10/133"), 1u);
+    // The leap always tells it.
+    pm().SetCurSpeedCoeffLeap(1.0f);
+    EXPECT_EQ(Posted("10/133"), 2u);
+}
+
+TEST_F(PlayerManagerTest, MountFactorsWithoutUpgradeRecords) {
+    struct Case {
+        int32_t mount;
+        float monster, bonus, fever, sprint;
+        uint32_t skill;
+    };
+    // A skill bonus addition of 0.5 rides on the bonus factor.
+    const Case cases[] = {
+        {0, 1.0f, 1.5f, 1.0f, 1.0f, 0},   {1, 2.0f, 1.5f, 1.0f, 1.0f, 0},   {2, 1.0f, 5.5f, 1.0f, 1.0f, 0},
+        {3, 1.0f, 1.5f, 1.0f, 1.0f, 400}, {4, 1.0f, 1.5f, 1.0f, 1.0f, 400}, {5, 1.0f, 1.5f, 3.0f, 1.0f, 400},
+        {6, 1.0f, 1.5f, 1.0f, 2.0f, 600}, {7, 3.0f, 1.5f, 1.0f, 1.0f, 600}, {8, 1.0f, 12.5f, 1.0f, 1.0f, 600},
+    };
+    pm().SetTBounsAddition(0.5f);
+    for (const Case& c : cases) {
+        pm().RefreshMountEffect(c.mount, 1);
+        EXPECT_FLOAT_EQ(pm().GetMonsterScoreFactor(), c.monster) << c.mount;
+        EXPECT_FLOAT_EQ(pm().GetBonusScoreFactor(), c.bonus) << c.mount;
+        EXPECT_FLOAT_EQ(pm().GetFeverFactor(), c.fever) << c.mount;
+        EXPECT_FLOAT_EQ(pm().GetSprintFactor(), c.sprint) << c.mount;
+        EXPECT_EQ(pm().GetMountSkillValue(), c.skill) << c.mount;
+    }
+}
+
+TEST_F(PlayerManagerTest, TheBothActersFeverShareScalesTheThreshold) {
+    HalvornGame::PlayerModel model;
+    HalvornGame::UpgradeParams params;
+    params.roleType = 9;
+    params.level = 3;
+    params.value1 = 0.5f;
+    model.GetRoleUpdateParam()->SetUpgradeParamInfo(params);
+    pm().SetPlayerModel(&model);
+
+    pm().RefreshCharactorEffect(9, 3);
+    EXPECT_EQ(pm().GetFeverThreshold(), 400u);
+    // Every refresh starts again from the stock threshold.
+    pm().RefreshCharactorEffect(9, 3);
+    EXPECT_EQ(pm().GetFeverThreshold(), 400u);
+    // A level without parameters, and another role, keep it.
+    pm().RefreshCharactorEffect(9, 4);
+    EXPECT_EQ(pm().GetFeverThreshold(), 800u);
+    pm().RefreshCharactorEffect(1, 3);
+    EXPECT_EQ(pm().GetFeverThreshold(), 800u);
+    // A share of 0 or below changes nothing.
+    pm().SetEnterFeverPercent(0.0f);
+    pm().SetEnterFeverPercent(-1.0f);
+    EXPECT_EQ(pm().GetFeverThreshold(), 800u);
+    pm().SetPlayerModel(nullptr);
+}
+
+TEST_F(PlayerManagerTest, RoleSkillAdditionsComeOutOfTheirFactorsAgain) {
+    pm().SetTMonsterAddition(0.25f);
+    pm().SetTMonsterAddition(0.5f);
+    EXPECT_FLOAT_EQ(pm().GetMonsterScoreFactor(), 1.5f);
+    pm().SetTPlayScoreAddition(1.5f); // refused: 1.5 and above
+    EXPECT_EQ(pm().GetPlayScoreAddition(), 10000u);
+    pm().SetTPlayScoreAddition(1.2f);
+    EXPECT_EQ(pm().GetPlayScoreAddition(), 12000u);
+    pm().ResetTAdditionParam();
+    EXPECT_FLOAT_EQ(pm().GetMonsterScoreFactor(), 1.0f);
+    EXPECT_EQ(pm().GetMonsterAddition(), 0u);
+    EXPECT_EQ(pm().GetPlayScoreAddition(), 10000u);
+}
+
+// The draws below give k = draw % 9 + 1, so a draw of n proposes role n + 1.
+TEST(PlayerManagerRelayDraw, Rules) {
+    struct Case {
+        const char* name;
+        int32_t runRole;
+        bool hasMount;
+        std::vector<int32_t> published;
+        std::vector<int> draws;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"with a mount the run's own role may come first", 3, true, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 4}, 3},
+        {"without one the run's role is drawn again", 3, false, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 4}, 5},
+        // An unpublished candidate becomes the one not to repeat; the run's role may come later.
+        {"unpublished candidates are skipped", 2, false, {2}, {1, 3, 3, 1}, 2},
+        {"no role published ends the draw", 3, false, {}, {0}, 0},
+        {"a sequence that never meets a published role ends", 3, true, {9}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        size_t next = 0;
+        const auto draw = [&] {
+            const int value = c.draws[std::min(next, c.draws.size() - 1)];
+            ++next;
+            return value;
+        };
+        const auto published = [&](int32_t role) {
+            return std::find(c.published.begin(), c.published.end(), role) != c.published.end();
+        };
+        EXPECT_EQ(PlayerManager::DrawRelayRole(c.runRole, c.hasMount, published, draw), c.expected) << c.name;
+    }
+}
+
+TEST_F(PlayerManagerTest, ARelayTakesOverOnceAndTheBaseComesBackOnARevive) {
+    HalvornGame::ProfileManager::self->GetPlayerData().SetItemCount(
+        HalvornGame::ShopModel::kFirstPropItemId + 2, 1);
+    pm().ReqCreateCharactors();
+    Zudad::Entity* base = pm().GetBaseCharactor();
+    Zudad::Entity* relay = pm().GetRelayCharactor();
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(pm().GetCurCharactor(), base);
+    EXPECT_TRUE(pm().CanUseRelay());
+    entities()->Update(0.0f); // the relay now waits outside the manager
+    EXPECT_EQ(relay->GetState(), Zudad::kEntityUnloaded);
+
+    pm().ReqRelay();
+    EXPECT_EQ(pm().GetCurCharactor(), relay);
+    EXPECT_FALSE(pm().CanUseRelay());
+    EXPECT_EQ(Posted("10/129"), 1u);
+    EXPECT_EQ(HalvornGame::ProfileManager::self->GetGameData().relayRoleType,
+              pm().GetCharactorInfo(relay)->role);
+    EXPECT_FLOAT_EQ(pm().GetCurPos().y, 200.0f);
+    entities()->Update(0.0f);
+
+    pm().ReqReborn();
+    EXPECT_EQ(pm().GetCurCharactor(), base);
+    EXPECT_EQ(Posted("10/130"), 1u);
+    entities()->Update(0.0f);
+    // The relay is kept outside the manager; clearing destroys both without leaks (sanitizers).
+    pm().ClearAllCharactors();
+    EXPECT_EQ(pm().GetCurCharactor(), nullptr);
+    EXPECT_EQ(pm().GetBaseCharactor(), nullptr);
+}
+
+TEST_F(PlayerManagerTest, NoPublishedRoleMeansNoRelay) {
+    HalvornGame::ProfileManager::self->GetPlayerData().SetItemCount(
+        HalvornGame::ShopModel::kFirstPropItemId + 2, 1);
+    for (int32_t role = 1; role <= 9; ++role) {
+        HalvornGame::ShopModel::SetRolePublished(role, false);
+    }
+    const size_t before = entities()->GetEntityCount();
+    EXPECT_EQ(pm().CreateRelayCharactor(), nullptr);
+    EXPECT_EQ(entities()->GetEntityCount(), before);
+    pm().ReqCreateCharactors();
+    EXPECT_NE(pm().GetBaseCharactor(), nullptr);
+    EXPECT_FALSE(pm().CanUseRelay());
+    pm().ReqRelay(); // nothing to switch to
+    EXPECT_EQ(pm().GetCurCharactor(), pm().GetBaseCharactor());
+    for (int32_t role = 1; role <= 9; ++role) {
+        HalvornGame::ShopModel::SetRolePublished(role, true);
+    }
+}
+
+TEST(PlayerManagerNames, RoleAndMountResources) {
+    EXPECT_EQ(PlayerManager::GetRoleMountResName(1, 1), "Character2_Mount2");
+    EXPECT_EQ(PlayerManager::GetRoleMountResName(9, 8), "Character7_Mount6");
+    EXPECT_EQ(PlayerManager::GetRoleMountResName(3, 0), "Character1");
+    EXPECT_EQ(PlayerManager::GetRoleMountResName(42, 9), "Character1");
+    EXPECT_STREQ(PlayerManager::GetMountTypeResName(6), "Mount7");
+    EXPECT_STREQ(PlayerManager::GetRetinueResName(8), "Character9_Pet1");
+    EXPECT_STREQ(PlayerManager::GetRetinueResName(5), "AirCraft");
+    EXPECT_STREQ(PlayerManager::GetRetinueResName(1), "");
+    EXPECT_STREQ(PlayerManager::GetCharactorTemplate(2, false), "GliderPlayer");
+    EXPECT_STREQ(PlayerManager::GetCharactorTemplate(2, true), "TutorialPlayer");
+    EXPECT_STREQ(PlayerManager::GetCharactorTemplate(3, false), "DefaultPlayer");
+    EXPECT_TRUE(PlayerManager::IsMaleCharactor(6));
+    EXPECT_FALSE(PlayerManager::IsMaleCharactor(2));
+}
+
+} // namespace

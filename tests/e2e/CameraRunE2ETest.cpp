@@ -1,0 +1,48 @@
+// Whole-program test of the camera-only run: past the logo and the main menu's stand-in the game
+// builds the run world, whose camera scrolls at the first section's speed; the event trace shows
+// the run start handed to the run controller, the distance the camera sends to the pages once per
+// metre, and the first milestone.
+
+#include "E2ESupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The trace lines of one event ("9/82"), whatever frame and receiver.
+size_t TraceLines(const std::string& trace, const std::string& event) {
+    size_t n = 0;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(CameraRunE2ETest, TheRunWorldScrollsCountsMetresAndPassesTheFirstMilestone) {
+    testsupport::TempDir dir;
+    const std::string trace = dir.Path() + "/events.txt";
+    const std::string shot = dir.Path() + "/run.png";
+    // 16 ms frames: the logo and the menu stand 1.5 s each, the run then passes 20 m within 2 s.
+    const std::string script = dir.Write("script.txt", "560 screenshot " + shot + "\n600 quit\n");
+    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "3",
+                                                         "--script", script, "--trace-events", trace}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: world 8 loaded"), 1u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "GameAIComp: a camera-only run starts at speed 700"), 1u) << run.err;
+    const std::string events = dir.Read("events.txt");
+    EXPECT_NE(events.find(" 5/52 Game\n"), std::string::npos) << "the run start reaches the run controller";
+    // Each completed metre reaches the run page's owner; at 700 px/s a 69 px metre takes 6 frames.
+    EXPECT_GE(TraceLines(events, "9/82"), 20u);
+    EXPECT_NE(events.find(" 9/82 Game\n"), std::string::npos);
+    EXPECT_NE(events.find(" 10/134 Camera\n"), std::string::npos);
+    const e2e::Png png = e2e::ReadPng(shot);
+    ASSERT_TRUE(png.ok);
+    EXPECT_FALSE(e2e::AllBlack(png));
+}
+
+} // namespace
