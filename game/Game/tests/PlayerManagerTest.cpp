@@ -17,6 +17,7 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameTransComponent.h"
+#include "NPBinaryStream.h"
 #include "PlayerModel.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
@@ -163,6 +164,43 @@ TEST_F(PlayerManagerTest, TheBothActersFeverShareScalesTheThreshold) {
     pm().SetEnterFeverPercent(0.0f);
     pm().SetEnterFeverPercent(-1.0f);
     EXPECT_EQ(pm().GetFeverThreshold(), 800u);
+    pm().SetPlayerModel(nullptr);
+}
+
+// The role level's record sets the durations and additions; its third value is the chance of a
+// fly star from a broken monster.
+TEST_F(PlayerManagerTest, TheCharactersLevelRecordSetsDurationsAndTheFlyStarRate) {
+    HalvornGame::PlayerUpgradeInfo info;
+    info.level = 2;
+    info.magnetTime = 6.0f;
+    info.cloudLadderTime = 7.0f;
+    info.thirdValue = 0.05f;
+    info.invincibleTime = 8.0f;
+    info.flyTime = 1.5f;
+    info.scoreAddition = 0.1f;
+    info.goldAddition = 0.2f;
+    uint8_t bytes[4 + 1 + HalvornGame::PlayerUpgradeInfo::kRecordSize] = {1, 0, 0, 0, 2};
+    HalvornGame::PlayerModel::EncodeUpgradeInfo(info, bytes + 5);
+    NPBinaryStream stream(sizeof(bytes), bytes);
+    HalvornGame::PlayerModel model;
+    ASSERT_TRUE(model.DoSerialization(&stream, true));
+    pm().SetPlayerModel(&model);
+
+    // Level 1 has no record: the stock values stay.
+    pm().SwitchUseCharactor(pm().CreateCharactor(1, 0, 1, 1));
+    EXPECT_FLOAT_EQ(pm().GetMagnetTime(), 5.0f);
+    EXPECT_FLOAT_EQ(pm().GetFlyStarRate(), 0.0f);
+    pm().SwitchUseCharactor(pm().CreateCharactor(1, 0, 2, 1));
+    EXPECT_FLOAT_EQ(pm().GetMagnetTime(), 6.0f);
+    EXPECT_FLOAT_EQ(pm().GetChangeGoldTime(), 6.0f);
+    EXPECT_FLOAT_EQ(pm().GetCloudLadderTime(), 7.0f);
+    EXPECT_FLOAT_EQ(pm().GetInvincibleTime(), 8.0f);
+    EXPECT_FLOAT_EQ(pm().GetFlyTime(), 1.5f);
+    EXPECT_FLOAT_EQ(pm().GetScoreAddition(), 0.1f);
+    EXPECT_FLOAT_EQ(pm().GetGoldAddition(), 0.2f);
+    EXPECT_FLOAT_EQ(pm().GetFlyStarRate(), 0.05f);
+    EXPECT_EQ(Posted("10/392"), 2u);
+    pm().SwitchUseCharactor(nullptr);
     pm().SetPlayerModel(nullptr);
 }
 
