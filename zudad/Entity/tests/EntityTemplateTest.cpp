@@ -240,7 +240,10 @@ TEST(DemoTemplates, EveryTemplateBuildsWithTheBuiltInPrototypes) {
     Zudad::App::Create();
     Zudad::App::self->Initialize(&listener, true, 0.03f);
     EntityManager* em = EntityManager::self;
-    EXPECT_TRUE(log.Contains("read 8 entity templates from Entity/EntityTemplate.json"));
+    // Every template of the file is read; the file grows as the game's entities arrive.
+    EXPECT_GE(em->GetEntityTemplateCount(), 10u);
+    EXPECT_TRUE(log.Contains("read " + std::to_string(em->GetEntityTemplateCount()) +
+                             " entity templates from Entity/EntityTemplate.json"));
 
     struct Expected {
         const char* name;
