@@ -265,40 +265,32 @@ void SceneSpawnAIComp::OnRemove(bool destroy) {
     // Entities handed back this frame are still the manager's until its clean-up; everything is
     // still alive here, which is not certain by the time OnDestroy runs.
     if (destroy) {
-        for (const EntityData& data : mReturned) {
-            DestroyPooled(data.entity);
-        }
-        mReturned.clear();
-        for (auto& pool : mPools) {
-            for (Zudad::Entity* entity : pool) {
-                DestroyPooled(entity);
-            }
-            pool.clear();
-        }
+        DestroyPools();
     } else {
         SettleReturned();
     }
 }
 
 void SceneSpawnAIComp::OnDestroy() {
-    for (const EntityData& data : mReturned) {
-        DestroyPooled(data.entity);
-    }
-    mReturned.clear();
-    for (auto& pool : mPools) {
-        for (Zudad::Entity* entity : pool) {
-            DestroyPooled(entity);
-        }
-        pool.clear();
-    }
+    DestroyPools();
     GameObjAIComponent::OnDestroy();
 }
 
-void SceneSpawnAIComp::DestroyPooled(Zudad::Entity* entity) {
-    if (Zudad::EntityManager::self != nullptr) {
-        Zudad::EntityManager::self->DestroyExternEntity(entity);
-    } else {
-        delete entity;
+void SceneSpawnAIComp::DestroyPools() {
+    auto destroy = [](Zudad::Entity* entity) {
+        if (Zudad::EntityManager::self != nullptr) {
+            Zudad::EntityManager::self->DestroyExternEntity(entity);
+        } else {
+            delete entity;
+        }
+    };
+    for (const EntityData& data : mReturned) {
+        destroy(data.entity);
+    }
+    mReturned.clear();
+    for (auto& pool : mPools) {
+        std::for_each(pool.begin(), pool.end(), destroy);
+        pool.clear();
     }
 }
 

@@ -220,7 +220,8 @@ private:
     static void SortSleeping(SceneBlockData& block);
     static void WakeUp(Zudad::Entity* entity);
     static void AddToManager(Zudad::Entity* entity);
-    void DestroyPooled(Zudad::Entity* entity);
+    // Destroys every pooled entity, the ones still being handed back included.
+    void DestroyPools();
     void MoveShakenEntities(float from, float to);
 
     // Special levels and fly stars arrive with their subsystems.
