@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../../Visual/tests/VisualFixture.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "MultiFrameRef.h"
+#include "r3aAppPath.h"
 #include "StarAIComp.h"
 #include "StarAudioComp.h"
 #include "StarVisualComp.h"
@@ -160,6 +163,28 @@ TEST_F(StarGroupTest, OnlyStarsInsideTheScreenAreDrawnAndTheBoundingReachesTheLa
     EXPECT_EQ(group->GetGroupNumber(), -1);
     EXPECT_FALSE(group->IsBlackHoleGroup());
     EXPECT_TRUE(nodes.empty());
+}
+
+// The demo content's frame file holds a frame for every star kind.
+TEST_F(StarGroupTest, TheDemoStarFramesCoverEveryKind) {
+    const char* source = std::getenv("HALVORN_SOURCE_DIR");
+    std::string root = source != nullptr ? source : __FILE__;
+    if (source == nullptr) {
+        root.erase(root.rfind("/game/Entity/Component/AI/tests/"));
+    }
+    ASSERT_TRUE(r3a::SetAppPath((root + "/assets").c_str()));
+    // The content build lists the file in the resource list; the sources do not.
+    NP2DSFrameFileMgr::sInstance->AddFile(61, "Sprite/Star/", "Star.npSprite");
+    Json::Value settings;
+    settings["ResPath"] = "Sprite/Star/";
+    settings["ResFile"] = "Star.npSprite";
+    StarVisualComp demo;
+    demo.OnCreate(&settings);
+    for (int32_t kind = 0; kind < StarVisualComp::kKindCount; ++kind) {
+        const auto type = static_cast<HalvornGame::StarType>(kind);
+        ASSERT_NE(demo.GetFrameRef(type), nullptr) << StarVisualComp::SGetStarFrameName(type);
+        EXPECT_NE(demo.GetFrameRef(type)->GetFrame(), nullptr) << StarVisualComp::SGetStarFrameName(type);
+    }
 }
 
 TEST(StarAudioCompTest, EachKindHasItsSound) {
