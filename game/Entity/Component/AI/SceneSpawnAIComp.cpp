@@ -124,9 +124,7 @@ SceneSpawnAIComp::SceneSpawnAIComp()
       mActivationMargin(static_cast<float>(static_cast<int32_t>(kActivationMargin * mScale))),
       mGroundInset(static_cast<float>(static_cast<int32_t>(kGroundInset * mScale))),
       mStarMargin(static_cast<float>(static_cast<int32_t>(kStarMargin * mScale))),
-      mSections(*this, InTutorialRun()),
-      mTutorial(InTutorialRun()),
-      mEnterPipelineRange(40.0f * mScale),
+      mSections(*this, InTutorialRun()), mTutorial(InTutorialRun()), mEnterPipelineRange(40.0f * mScale),
       mClimbOverBoxRange(40.0f * mScale) {}
 
 SceneSpawnAIComp::~SceneSpawnAIComp() = default;
@@ -161,8 +159,9 @@ float SceneSpawnAIComp::ScreenWidth() {
 }
 
 Zudad::Vec2D<float> SceneSpawnAIComp::GetEntityPosition(const Zudad::Entity* entity) {
-    const auto* transform =
-        entity != nullptr ? entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
+    const auto* transform = entity != nullptr
+                                ? entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
+                                : nullptr;
     return transform != nullptr ? transform->GetLocalTransform().position : Zudad::Vec2D<float>();
 }
 
@@ -173,7 +172,8 @@ void SceneSpawnAIComp::SetEntityPosition(Zudad::Entity* entity, const Zudad::Vec
 }
 
 Zudad::ORect<float> SceneSpawnAIComp::GetEntityBounding(const Zudad::Entity* entity) {
-    const auto* visual = entity != nullptr ? entity->GetComponent<NuboVisualComponent>(kFamilyNuboVisual) : nullptr;
+    const auto* visual =
+        entity != nullptr ? entity->GetComponent<NuboVisualComponent>(kFamilyNuboVisual) : nullptr;
     return visual != nullptr ? visual->GetBounding() : Zudad::ORect<float>();
 }
 
@@ -182,8 +182,10 @@ Zudad::ORect<float> SceneSpawnAIComp::GetEntityBody(Zudad::Entity* entity) {
     return physics != nullptr ? physics->GetPhyCollision(false) : Zudad::ORect<float>();
 }
 
-bool SceneSpawnAIComp::AreGroundsLinked(const Zudad::ORect<float>& previous, const Zudad::ORect<float>& next) {
-    return std::fabs(next.left - previous.right) < kLinkTolerance && std::fabs(next.top - previous.top) < kLinkTolerance;
+bool SceneSpawnAIComp::AreGroundsLinked(const Zudad::ORect<float>& previous,
+                                        const Zudad::ORect<float>& next) {
+    return std::fabs(next.left - previous.right) < kLinkTolerance &&
+           std::fabs(next.top - previous.top) < kLinkTolerance;
 }
 
 void SceneSpawnAIComp::WakeUp(Zudad::Entity* entity) {
@@ -326,7 +328,8 @@ void SceneSpawnAIComp::OnEvent(Zudad::Event* event) {
         case kEventSkipToBlackHoleStart:
         case kEventSkipToFeverEnd:
         case kEventSkipToBlackHoleEnd: {
-            const bool toStart = event->mId == kEventSkipToFeverStart || event->mId == kEventSkipToBlackHoleStart;
+            const bool toStart =
+                event->mId == kEventSkipToFeverStart || event->mId == kEventSkipToBlackHoleStart;
             const float target = toStart ? mSpecialStartX : mSpecialEndX;
             const float cameraX = CameraX();
             if (target > cameraX) {
@@ -421,8 +424,9 @@ Zudad::Entity* SceneSpawnAIComp::FetchEntity(EntityType type) {
 
 Zudad::Entity* SceneSpawnAIComp::CreateFromTemplate(EntityType type) {
     const char* name = SceneLayerTable::GetTemplateName(type);
-    Zudad::Entity* entity =
-        Zudad::EntityManager::self != nullptr ? Zudad::EntityManager::self->CreateEntity(name, name, false) : nullptr;
+    Zudad::Entity* entity = Zudad::EntityManager::self != nullptr
+                                ? Zudad::EntityManager::self->CreateEntity(name, name, false)
+                                : nullptr;
     if (entity == nullptr) {
         // A kind whose template has not arrived yet is left out of the world.
         if (!mMissingTemplateLogged[type]) {
@@ -533,7 +537,8 @@ void SceneSpawnAIComp::CheckAndSpawnNewBlocks(float cameraX) {
             if (++skips >= kMaxSkipsPerTick) {
                 if (!mNothingToStreamLogged) {
                     mNothingToStreamLogged = true;
-                    r3aLog("SceneSpawn: %d courses in a row did not load; streaming waits for the next tick", skips);
+                    r3aLog("SceneSpawn: %d courses in a row did not load; streaming waits for the next tick",
+                           skips);
                 }
                 break;
             }
@@ -610,9 +615,10 @@ void SceneSpawnAIComp::SpawnEntities(const SceneData& course, LevelType levelTyp
 }
 
 void SceneSpawnAIComp::SortSleeping(SceneBlockData& block) {
-    std::stable_sort(block.sleeping.begin(), block.sleeping.end(), [](const EntityData& a, const EntityData& b) {
-        return GetEntityPosition(a.entity).x < GetEntityPosition(b.entity).x;
-    });
+    std::stable_sort(block.sleeping.begin(), block.sleeping.end(),
+                     [](const EntityData& a, const EntityData& b) {
+                         return GetEntityPosition(a.entity).x < GetEntityPosition(b.entity).x;
+                     });
 }
 
 bool SceneSpawnAIComp::ShouldGenerateEntity(const SceneBlockNode& node) const {
@@ -743,7 +749,8 @@ void SceneSpawnAIComp::InitPropEntity(const SceneBlockNode& node, Zudad::Entity*
     int32_t type = std::rand() % 7;
     if (!node.params.empty()) {
         const std::vector<int> numbers = ConfigAssistant::SplitStrToIntVec(node.params.front().key, ';');
-        const std::vector<float> weights = ConfigAssistant::SplitStrToFloatVec(node.params.front().value, ';');
+        const std::vector<float> weights =
+            ConfigAssistant::SplitStrToFloatVec(node.params.front().value, ';');
         if (!numbers.empty() && numbers.size() == weights.size()) {
             const int index = WeightedDraw::DrawIndex(weights, numbers.size(), WeightedDraw::NextRandom());
             const int chosen = numbers[static_cast<size_t>(index)] - 1;
@@ -760,7 +767,10 @@ void SceneSpawnAIComp::InitPropEntity(const SceneBlockNode& node, Zudad::Entity*
 void SceneSpawnAIComp::InitTutorialEntity(const SceneBlockNode& node, Zudad::Entity* entity) {
     const int32_t id = ParamInt(node, "ID", 0);
     const SceneParamNode* action = FindParam(node, "Action");
-    const int32_t showAction = action == nullptr ? 0 : action->value == "Jump" ? 1 : action->value == "Slide" ? 2 : 0;
+    const int32_t showAction = action == nullptr          ? 0
+                               : action->value == "Jump"  ? 1
+                               : action->value == "Slide" ? 2
+                                                          : 0;
     const SceneParamNode* enableJump = FindParam(node, "EnableJump");
     const SceneParamNode* visible = FindParam(node, "Visible");
     const float height = mScale * kCellHeight * node.heightFactor;
@@ -776,7 +786,8 @@ void SceneSpawnAIComp::InitTutorialEntity(const SceneBlockNode& node, Zudad::Ent
     SetBody(entity, Zudad::ORect<float>(0.0f, 0.0f, mScale * kCellWidth * node.widthFactor, height));
 }
 
-void SceneSpawnAIComp::InitStarEntity(const SceneLayerNode& layer, SceneBlockData& block, LevelType levelType) {
+void SceneSpawnAIComp::InitStarEntity(const SceneLayerNode& layer, SceneBlockData& block,
+                                      LevelType levelType) {
     if (layer.blocks.empty()) {
         return;
     }
@@ -862,7 +873,8 @@ void SceneSpawnAIComp::GenerateCloudLadder(SceneBlockData& block) {
     SortSleeping(block);
 }
 
-void SceneSpawnAIComp::AddCloudLadder(SceneBlockData& block, const Zudad::Vec2D<float>& position, float width) {
+void SceneSpawnAIComp::AddCloudLadder(SceneBlockData& block, const Zudad::Vec2D<float>& position,
+                                      float width) {
     Zudad::Entity* entity = FetchEntity(ET_CLOUDLADDER);
     if (entity == nullptr) {
         return;
@@ -919,8 +931,8 @@ void SceneSpawnAIComp::RemoveUselessEntities(SceneBlockData& block, float camera
     for (const EntityData& data : block.live) {
         // Aerolites fall and moving monsters walk: their places say nothing about being behind.
         const bool mover = data.type == ET_AEROLITE || data.type == ET_MOVEMONSTER;
-        if (!mover &&
-            GetEntityPosition(data.entity).x + GetEntityBounding(data.entity).right < cameraX - kRecycleBehind) {
+        if (!mover && GetEntityPosition(data.entity).x + GetEntityBounding(data.entity).right <
+                          cameraX - kRecycleBehind) {
             ReturnEntity(data.type, data.entity);
         } else {
             *keep++ = data;
@@ -1116,9 +1128,9 @@ const GameDifficultyModel* SceneSpawnAIComp::GetDifficultyModel() const {
         return mModel;
     }
     const GameData* data = RunData();
-    return ConfigCenter::self != nullptr
-               ? ConfigCenter::self->GetDifficultyModel(data != nullptr ? static_cast<int32_t>(data->gameMode) : 0)
-               : nullptr;
+    return ConfigCenter::self != nullptr ? ConfigCenter::self->GetDifficultyModel(
+                                               data != nullptr ? static_cast<int32_t>(data->gameMode) : 0)
+                                         : nullptr;
 }
 
 void SceneSpawnAIComp::SetCurSection(int32_t section) {

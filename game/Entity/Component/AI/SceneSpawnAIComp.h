@@ -225,9 +225,9 @@ private:
     void MoveShakenEntities(float from, float to);
 
     // Special levels and fly stars arrive with their subsystems.
-    void EnterBonusLevel();       // TODO(SpecialLevels): cut the stream and splice the bonus level
-    void EnterBlackHole();        // TODO(SpecialLevels): the black-hole level
-    void ExitBlackHole();         // TODO(SpecialLevels): back from the black-hole level
+    void EnterBonusLevel(); // TODO(SpecialLevels): cut the stream and splice the bonus level
+    void EnterBlackHole();  // TODO(SpecialLevels): the black-hole level
+    void ExitBlackHole();   // TODO(SpecialLevels): back from the black-hole level
     void CheckAndExitBonusLevel(float cameraX); // TODO(SpecialLevels)
     void SpawnBlackHole(SceneBlockData& block); // TODO(SpecialLevels): the run's pending holes
     void SpawnFlyStar(const Zudad::Vec2D<float>& position, bool fromMonster); // TODO(FlyStarAIComp)

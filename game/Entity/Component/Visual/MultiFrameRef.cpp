@@ -18,8 +18,9 @@ void MultiFrameRef::UpdateRenderNode(int32_t key, const Zudad::Transform& transf
 }
 
 void MultiFrameRef::RemoveRenderNode(int32_t key) {
-    mNodes.erase(std::remove_if(mNodes.begin(), mNodes.end(), [key](const RenderNode& n) { return n.key == key; }),
-                 mNodes.end());
+    mNodes.erase(
+        std::remove_if(mNodes.begin(), mNodes.end(), [key](const RenderNode& n) { return n.key == key; }),
+        mNodes.end());
 }
 
 void MultiFrameRef::SubRender(const NPMatrix4x4& matrix, const RParam& param) {

@@ -61,9 +61,10 @@ void StarVisualComp::OnCreate(Json::Value* description) {
     }
     int32_t missing = 0;
     for (int32_t kind = 0; kind < kKindCount; ++kind) {
-        const int32_t frameID = mSpriteFileID == kNoFile
-                                    ? -1
-                                    : GetFrameID(mSpriteFileID, SGetStarFrameName(static_cast<StarType>(kind)));
+        const int32_t frameID =
+            mSpriteFileID == kNoFile
+                ? -1
+                : GetFrameID(mSpriteFileID, SGetStarFrameName(static_cast<StarType>(kind)));
         if (frameID < 0) {
             ++missing;
             continue;
@@ -75,7 +76,8 @@ void StarVisualComp::OnCreate(Json::Value* description) {
     }
     if (missing != 0) {
         // Stars of a missing frame are kept but never drawn.
-        r3aLog("StarVisualComp: %d of the star frames are missing from %s%s", missing, path.c_str(), file.c_str());
+        r3aLog("StarVisualComp: %d of the star frames are missing from %s%s", missing, path.c_str(),
+               file.c_str());
     }
 }
 

@@ -26,15 +26,16 @@ constexpr int kRunTicks = 600 * 1000 / 16;
 void AddDemoTable(spawntest::World& world) {
     world.AddCourse("A_1", spawntest::MixedCourse("A_1"));
     world.AddCourse("B_2", spawntest::MixedCourse("B_2"));
-    world.AddCourse("C_3", spawntest::MakeCourse("C_3", 2200,
-                                                 {{"Ground", {{0, 0, 500, 12.0f, 0.6f, {}}}},
-                                                  {"MoveMonster", {{0, 900, 440, 0.3f, 0.26f, {{"Speed", "120"}}}}},
-                                                  {"Box", {{0, 800, 390, 0.6f, 0.5f, {}}}},
-                                                  {"Pipeline", {{0, 1300, 300, 0.8f, 0.6f, {}}}},
-                                                  {"Star",
-                                                   {{5, 950, 380, 0.2f, 0.15f, {}},
-                                                    {5, 1000, 380, 0.2f, 0.15f, {}},
-                                                    {4, 1050, 380, 0.2f, 0.15f, {}}}}}));
+    world.AddCourse("C_3",
+                    spawntest::MakeCourse("C_3", 2200,
+                                          {{"Ground", {{0, 0, 500, 12.0f, 0.6f, {}}}},
+                                           {"MoveMonster", {{0, 900, 440, 0.3f, 0.26f, {{"Speed", "120"}}}}},
+                                           {"Box", {{0, 800, 390, 0.6f, 0.5f, {}}}},
+                                           {"Pipeline", {{0, 1300, 300, 0.8f, 0.6f, {}}}},
+                                           {"Star",
+                                            {{5, 950, 380, 0.2f, 0.15f, {}},
+                                             {5, 1000, 380, 0.2f, 0.15f, {}},
+                                             {4, 1050, 380, 0.2f, 0.15f, {}}}}}));
     world.AddSection("A_1", "1", 700);
     world.AddSection("B_2;C_3", "0.5;0.5", 780);
     world.AddSection("A_1;B_2;C_3", "0.3;0.3;0.4", 860);
@@ -59,7 +60,8 @@ void BM_SpawnerTenMinuteRun(benchmark::State& state) {
             world->SetCamera(cameraX);
             const auto start = std::chrono::steady_clock::now();
             ai->OnUpdate(kTick);
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             Zudad::EntityManager::self->Update(kTick);
             maxLive = std::max(maxLive, ai->GetLiveCount());
         }
@@ -81,8 +83,10 @@ void BM_CollisionPass200Objects(benchmark::State& state) {
     spawntest::World world;
     std::vector<Zudad::Entity*> objects;
     for (int i = 0; i < 200; ++i) {
-        Zudad::Entity* entity = Zudad::EntityManager::self->CreateEntity(i % 2 == 0 ? "Box" : "Ground", "object");
-        SceneSpawnAIComp::SetEntityPosition(entity, Zudad::Vec2D<float>(static_cast<float>(i) * 90.0f, 400.0f));
+        Zudad::Entity* entity =
+            Zudad::EntityManager::self->CreateEntity(i % 2 == 0 ? "Box" : "Ground", "object");
+        SceneSpawnAIComp::SetEntityPosition(entity,
+                                            Zudad::Vec2D<float>(static_cast<float>(i) * 90.0f, 400.0f));
         entity->GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)
             ->InitBodyCollision(Zudad::ORect<float>(0.0f, 0.0f, 100.0f, 120.0f));
         objects.push_back(entity);
@@ -91,7 +95,8 @@ void BM_CollisionPass200Objects(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state) {
         for (Zudad::Entity* entity : objects) {
-            auto* physics = entity->GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect);
+            auto* physics =
+                entity->GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect);
             if (!physics->IsCollidable()) {
                 continue;
             }

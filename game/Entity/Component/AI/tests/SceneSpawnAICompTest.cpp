@@ -61,7 +61,8 @@ TEST_F(SceneSpawnTest, AFreshRunStreamsUntilTheLastCourseEndsBeyondTheScreenAndM
     ASSERT_FALSE(ai->GetStream().empty());
     EXPECT_GT(ai->GetRunningEndX(), 0.0f + kWidth + SceneSpawnAIComp::kActivationMargin);
     // One course fewer would not have reached it.
-    EXPECT_LE(ai->GetRunningEndX() - ai->GetStream().back().length, kWidth + SceneSpawnAIComp::kActivationMargin);
+    EXPECT_LE(ai->GetRunningEndX() - ai->GetStream().back().length,
+              kWidth + SceneSpawnAIComp::kActivationMargin);
 
     world.SetCamera(5000.0f);
     world.Tick(ai, kTick);
@@ -97,11 +98,12 @@ TEST_F(SceneSpawnTest, EntitiesGoBackOnceTheirRightEdgeIsMoreThan100BehindAndBlo
 
 TEST_F(SceneSpawnTest, CloudLaddersSpanOnlyGapsWiderThan70) {
     // Grounds 348 wide: gaps of 70 and 71 between them, and 71 up to the course end.
-    world.AddCourse("G", MakeCourse("G", 1256,
-                                    {{"Ground",
-                                      {{0, 0, 500, 2.0f, 0.6f, {}},
-                                       {0, 418, 500, 2.0f, 0.6f, {}},
-                                       {0, 837, 400, 2.0f, 0.6f, {}}}}}));
+    world.AddCourse(
+        "G",
+        MakeCourse(
+            "G", 1256,
+            {{"Ground",
+              {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 418, 500, 2.0f, 0.6f, {}}, {0, 837, 400, 2.0f, 0.6f, {}}}}}));
     world.AddSection("G", "1");
     SceneSpawnAIComp* ai = world.StartSpawner();
     const auto& block = ai->GetStream().front();
@@ -130,7 +132,7 @@ TEST_F(SceneSpawnTest, GroundsLinkWhenTheyMeetWithinHalfAPixel) {
         float dy;
         bool linked;
     };
-    const Case cases[] = {{0.0f, 0.0f, true}, {0.4f, -0.4f, true}, {0.5f, 0.0f, false},
+    const Case cases[] = {{0.0f, 0.0f, true},  {0.4f, -0.4f, true},  {0.5f, 0.0f, false},
                           {0.0f, 0.5f, false}, {-0.49f, 0.0f, true}, {0.0f, -0.6f, false}};
     const Zudad::ORect<float> previous(0.0f, 500.0f, 348.0f, 1500.0f);
     for (const Case& c : cases) {
@@ -194,7 +196,8 @@ TEST_F(SceneSpawnTest, ASixthPowerUpIsMadeFromTheTemplateAndJoinsThePool) {
     uint64_t preloaded = 0;
     for (int32_t kind = 1; kind < SceneSpawnAIComp::kKindCount; ++kind) {
         if (kind != HalvornGame::ET_FLYSTAR) {
-            preloaded += static_cast<uint64_t>(SceneSpawnAIComp::PreloadCount(static_cast<HalvornGame::EntityType>(kind)));
+            preloaded += static_cast<uint64_t>(
+                SceneSpawnAIComp::PreloadCount(static_cast<HalvornGame::EntityType>(kind)));
         }
     }
     EXPECT_EQ(made, preloaded + 1);
@@ -292,7 +295,9 @@ TEST_F(SceneSpawnTest, ACourseWithoutLengthEndsTheTick) {
 
 TEST_F(SceneSpawnTest, AStarGroupStaysWhileItsLastStarIsOnScreen) {
     // Stars at 1400 and 1500 in a course that ends at 1000: the group outlives its course.
-    world.AddCourse("S", MakeCourse("S", 1000, {{"Star", {{5, 1400, 380, 0.2f, 0.15f, {}}, {5, 1500, 380, 0.2f, 0.15f, {}}}}}));
+    world.AddCourse(
+        "S", MakeCourse("S", 1000,
+                        {{"Star", {{5, 1400, 380, 0.2f, 0.15f, {}}, {5, 1500, 380, 0.2f, 0.15f, {}}}}}));
     world.AddSection("S", "1");
     SceneSpawnAIComp* ai = world.StartSpawner();
     Zudad::Entity* group = ai->GetStream().front().live.front().entity;
@@ -338,12 +343,13 @@ TEST_F(SceneSpawnTest, TheNearbyRangesHoldTheScaleOnce) {
 TEST_F(SceneSpawnTest, ATenMinuteRunCreatesNoEntityAfterWarmUp) {
     std::srand(25);
     world.AddCourse("A_1", spawntest::MixedCourse("A_1"));
-    world.AddCourse("B_2", MakeCourse("B_2", 1800,
-                                      {{"Ground", {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 448, 500, 5.0f, 0.6f, {}}}},
-                                       {"LargeMonster", {{0, 1000, 400, 0.5f, 0.44f, {}}}},
-                                       {"Star", {{14, 360, 380, 0.2f, 0.15f, {}}, {13, 400, 340, 0.2f, 0.15f, {}}}},
-                                       {"Box", {{0, 800, 390, 0.6f, 0.5f, {}}}},
-                                       {"Pipeline", {{0, 1300, 300, 0.8f, 0.6f, {}}}}}));
+    world.AddCourse("B_2",
+                    MakeCourse("B_2", 1800,
+                               {{"Ground", {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 448, 500, 5.0f, 0.6f, {}}}},
+                                {"LargeMonster", {{0, 1000, 400, 0.5f, 0.44f, {}}}},
+                                {"Star", {{14, 360, 380, 0.2f, 0.15f, {}}, {13, 400, 340, 0.2f, 0.15f, {}}}},
+                                {"Box", {{0, 800, 390, 0.6f, 0.5f, {}}}},
+                                {"Pipeline", {{0, 1300, 300, 0.8f, 0.6f, {}}}}}));
     world.AddCourse("C_3", MakeCourse("C_3", 2200,
                                       {{"Ground", {{0, 0, 500, 12.0f, 0.6f, {}}}},
                                        {"MoveMonster", {{0, 900, 440, 0.3f, 0.26f, {{"Speed", "120"}}}}},

@@ -49,15 +49,17 @@ inline std::string SceneTemplates(bool withProps = true) {
         {"TutorialEnd", nullptr, "TutorialEndVisualComp", nullptr},
     };
     std::string text = R"({"EntitySystem":{"EntityTemplate":{"Template":[)";
-    text += R"({"TemplateName":"SceneSpawner","TemplateType":"Normal","Component":[)"
-            R"({"ClassName":"GameTransComponent"},)"
-            R"({"ClassName":"SceneSpawnAIComp","EnterPipelineRange":"40","ClimbOverBoxRange":"40",)"
-            R"("BonusLevelSpeed":"1000","BlackHoleLevelSpeed":"925","BonusLevels":"","BlackHoleLevels":""}]})";
+    text +=
+        R"({"TemplateName":"SceneSpawner","TemplateType":"Normal","Component":[)"
+        R"({"ClassName":"GameTransComponent"},)"
+        R"({"ClassName":"SceneSpawnAIComp","EnterPipelineRange":"40","ClimbOverBoxRange":"40",)"
+        R"("BonusLevelSpeed":"1000","BlackHoleLevelSpeed":"925","BonusLevels":"","BlackHoleLevels":""}]})";
     for (const Kind& kind : kinds) {
         if (!withProps && std::strcmp(kind.name, "Props") == 0) {
             continue;
         }
-        text += std::string(R"(,{"TemplateName":")") + kind.name + R"(","TemplateType":"Normal","Component":[)";
+        text +=
+            std::string(R"(,{"TemplateName":")") + kind.name + R"(","TemplateType":"Normal","Component":[)";
         text += R"({"ClassName":"GameTransComponent"},)";
         if (kind.ai != nullptr) {
             text += R"({"ClassName":")" + std::string(kind.ai) + R"("},)";
@@ -87,13 +89,15 @@ struct Layer {
     std::vector<Node> nodes;
 };
 
-inline HalvornGame::SceneData MakeCourse(const std::string& name, uint32_t length, const std::vector<Layer>& layers) {
+inline HalvornGame::SceneData MakeCourse(const std::string& name, uint32_t length,
+                                         const std::vector<Layer>& layers) {
     scenetest::CourseBytes bytes;
     bytes.Header(static_cast<uint16_t>(layers.size()), length);
     for (const Layer& layer : layers) {
         bytes.Layer(layer.name, static_cast<uint16_t>(layer.nodes.size()), 0, 0);
         for (const Node& node : layer.nodes) {
-            bytes.Block(node.frame, node.x, node.y, node.w, node.h, static_cast<uint16_t>(node.params.size()));
+            bytes.Block(node.frame, node.x, node.y, node.w, node.h,
+                        static_cast<uint16_t>(node.params.size()));
             for (const auto& param : node.params) {
                 bytes.Str(param.first).Str(param.second);
             }
@@ -146,7 +150,9 @@ public:
 
     HalvornGame::GameData& Data() { return HalvornGame::ProfileManager::self->GetGameData(); }
 
-    void AddCourse(const std::string& name, const HalvornGame::SceneData& course) { Data().AddSceneData(name, course); }
+    void AddCourse(const std::string& name, const HalvornGame::SceneData& course) {
+        Data().AddSceneData(name, course);
+    }
 
     // A table of one section per entry; the last repeats.
     void AddSection(const std::string& names, const std::string& weights, uint32_t speed = 800) {
@@ -157,7 +163,9 @@ public:
         table.Add(section);
     }
 
-    void SetCamera(float x) { HalvornGame::NuboVisualManager::self->SetCameraOffset(Zudad::Vec2D<float>(x, 0.0f)); }
+    void SetCamera(float x) {
+        HalvornGame::NuboVisualManager::self->SetCameraOffset(Zudad::Vec2D<float>(x, 0.0f));
+    }
 
     // The spawner entity, added (so finalised and streaming) with the camera where it is.
     HalvornGame::SceneSpawnAIComp* StartSpawner() {

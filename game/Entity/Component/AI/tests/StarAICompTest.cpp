@@ -10,10 +10,10 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "MultiFrameRef.h"
-#include "r3aAppPath.h"
 #include "StarAIComp.h"
 #include "StarAudioComp.h"
 #include "StarVisualComp.h"
+#include "r3aAppPath.h"
 
 using HalvornGame::MultiFrameRef;
 using HalvornGame::StarAIComp;
@@ -98,7 +98,8 @@ TEST_F(StarGroupTest, StarsOfAMissingFrameAreKeptButGetNoNode) {
 TEST_F(StarGroupTest, ChangingToStarsMovesNodesAndAnnouncesEachChangedStar) {
     StarAIComp* group = MakeGroup(1000.0f);
     auto* listener = new StarChanges();
-    auto owned = std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "w", nullptr);
+    auto owned =
+        std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "w", nullptr);
     owned->AddComponent(listener);
     ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(owned.release()));
 
@@ -135,10 +136,11 @@ TEST_F(StarGroupTest, AllToGoldLeavesGoldAndSpecialKinds) {
         kinds.push_back(star.kind);
     }
     const std::vector<HalvornGame::StarType> expected = {
-        HalvornGame::ST_GOLD,        HalvornGame::ST_GOLD,   HalvornGame::ST_GOLD,   HalvornGame::ST_GOLD_HOLLOW,
-        HalvornGame::ST_GOLD_HOLLOW, HalvornGame::ST_GOLD_HOLLOW, HalvornGame::ST_ANIM_1, HalvornGame::ST_ANIM_2,
-        HalvornGame::ST_ANIM_3,      HalvornGame::ST_ANIM_4, HalvornGame::ST_ANIM_5, HalvornGame::ST_ANIM_6,
-        HalvornGame::ST_ANIM_7,      HalvornGame::ST_STAR,   HalvornGame::ST_STAR2,
+        HalvornGame::ST_GOLD,        HalvornGame::ST_GOLD,        HalvornGame::ST_GOLD,
+        HalvornGame::ST_GOLD_HOLLOW, HalvornGame::ST_GOLD_HOLLOW, HalvornGame::ST_GOLD_HOLLOW,
+        HalvornGame::ST_ANIM_1,      HalvornGame::ST_ANIM_2,      HalvornGame::ST_ANIM_3,
+        HalvornGame::ST_ANIM_4,      HalvornGame::ST_ANIM_5,      HalvornGame::ST_ANIM_6,
+        HalvornGame::ST_ANIM_7,      HalvornGame::ST_STAR,        HalvornGame::ST_STAR2,
     };
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(Nodes(HalvornGame::ST_GOLD), 3u);
