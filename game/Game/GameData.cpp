@@ -592,4 +592,23 @@ void GameData::ParseGiftBag(const std::string& text, GiftBag& bag) {
     }
 }
 
+bool GameData::AddSceneLevel(const std::string& name) {
+    if (mCourses.count(name) != 0) {
+        return true;
+    }
+    std::string path;
+    SceneData course;
+    if (!SceneData::MakeCoursePath(name, path) || !course.ReadSceneData(path)) {
+        r3aLog("Failed to Load Level:%s\n", name.c_str());
+        return false;
+    }
+    mCourses.emplace(name, std::move(course));
+    return true;
+}
+
+const SceneData* GameData::GetSceneData(const std::string& name) const {
+    const auto it = mCourses.find(name);
+    return it != mCourses.end() ? &it->second : nullptr;
+}
+
 } // namespace HalvornGame

@@ -12,6 +12,7 @@
 #include "PlayerData.h"
 #include "RankData.h"
 #include "RunDefines.h"
+#include "SceneData.h"
 
 namespace Zudad {
 class Entity;
@@ -135,6 +136,15 @@ public:
     void SetDeadInfo(uint32_t courseId, uint32_t distance);
     void AddRunUpAccount(const std::string& account);
     void AddSceneLevelID(uint32_t id) { courseIds.push_back(id); }
+
+    // Courses: each is read once by name and kept for the rest of the program.
+    // Reads "Level/<name>.npCourse.bin" unless the course is already kept; false (with a log line)
+    // when it cannot be read.
+    bool AddSceneLevel(const std::string& name);
+    // Keeps a course read elsewhere under a name (tools and tests); replaces one of the same name.
+    void AddSceneData(const std::string& name, const SceneData& course) { mCourses[name] = course; }
+    // The kept course of that name, or null.
+    const SceneData* GetSceneData(const std::string& name) const;
     void ComputerCurAverageFrameRate(float sample);
     void ThiefCatched(uint32_t value);
 
@@ -235,6 +245,7 @@ private:
     const PlayerData& Player() const;
 
     std::string mAccountId;
+    std::map<std::string, SceneData> mCourses;
     const PlayerData* mPlayerData = nullptr; // not owned
 };
 

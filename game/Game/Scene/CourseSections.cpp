@@ -87,8 +87,7 @@ std::string CourseSections::DrawFromSection(int32_t index, float runningEndX) {
     const std::string weights = info->GetLevelWeights();
     std::string name = WeightedDraw::DrawName(names, weights);
     if (index > 0) {
-        const auto previous = mCourseName.find(index - 1);
-        const std::string before = previous == mCourseName.end() ? std::string() : previous->second;
+        const std::string before = GetCourseName(index - 1);
         for (int redraws = 0; name == before && redraws < kMaxRedraws; ++redraws) {
             name = WeightedDraw::DrawName(names, weights);
         }
@@ -182,6 +181,11 @@ void CourseSections::CheckAndUpdateLevel(float cameraX, bool inTutorial) {
 void CourseSections::RecordCourse(int32_t index, const std::string& name, uint32_t endX) {
     mCourseEnd[index] = endX;
     mCourseName[index] = name;
+}
+
+std::string CourseSections::GetCourseName(int32_t index) const {
+    const auto it = mCourseName.find(index);
+    return it != mCourseName.end() ? it->second : std::string();
 }
 
 } // namespace HalvornGame

@@ -73,6 +73,8 @@ public:
 
     /// The spawner records each course it loads.
     void RecordCourse(int32_t index, const std::string& name, uint32_t endX);
+    /// The name recorded for a course index, or "".
+    std::string GetCourseName(int32_t index) const;
 
     int32_t GetCurSection() const { return mCurSection; }
     int32_t GetLastLoadedIndex() const { return mLastLoadedIndex; }

@@ -26,14 +26,6 @@ Zudad::Entity* Create(const char* templateName) {
     return entity;
 }
 
-// The speed of the first difficulty section of the normal game.
-float FirstSectionSpeed() {
-    const GameDifficultyModel* model =
-        ConfigCenter::self != nullptr ? ConfigCenter::self->GetDifficultyModel(0) : nullptr;
-    const DifficultyInfo* section = model != nullptr ? model->GetSectionInfo(0) : nullptr;
-    return section != nullptr ? static_cast<float>(section->GetSpeed()) : GameAIComp::kStockSpeed;
-}
-
 } // namespace
 
 const Zudad::RTTI GameAIComp::TYPE("GameAIComp", &Zudad::AIComponent::TYPE);
@@ -67,9 +59,9 @@ void GameAIComp::StartRun() {
     mGhost = Create(kGhostTemplate);
     PlaceGhost();
     PlayerManager::self->SwitchUseCharactor(mGhost);
-    const float speed = FirstSectionSpeed();
-    PlayerManager::self->SetCurSpeed(speed);
-    r3aLog("GameAIComp: a camera-only run starts at speed %.0f", static_cast<double>(speed));
+    // The streamer set the first section's speed when it was built.
+    r3aLog("GameAIComp: a camera-only run starts at speed %.0f",
+           static_cast<double>(PlayerManager::self->GetBaseSpeed()));
 }
 
 void GameAIComp::PlaceGhost() {

@@ -10,6 +10,7 @@
 #include "CourseSections.h"
 #include "EntityEvent.h"
 #include "GameDifficultyModel.h"
+#include "SceneTestFixtures.h"
 #include "WeightedDraw.h"
 
 using HalvornGame::CourseSections;
@@ -17,29 +18,8 @@ using HalvornGame::WeightedDraw;
 
 namespace {
 
-struct Section {
-    std::string names;
-    std::string weights;
-    uint32_t speed = 700;
-    int32_t stage = 1;
-    bool bgChange = false;
-};
-
-class TableModel : public HalvornGame::GameDifficultyModel {
-public:
-    void Add(const Section& s) {
-        auto info = std::make_unique<HalvornGame::DifficultyInfo>();
-        std::memset(info->bytes, 0, sizeof info->bytes);
-        info->bytes[4] = s.bgChange ? 1 : 0;
-        for (int i = 0; i < 4; ++i) {
-            info->bytes[5 + i] = static_cast<uint8_t>(s.speed >> (8 * i));
-            info->bytes[777 + i] = static_cast<uint8_t>(static_cast<uint32_t>(s.stage) >> (8 * i));
-        }
-        std::memcpy(info->bytes + 9, s.names.data(), s.names.size());
-        std::memcpy(info->bytes + 393, s.weights.data(), s.weights.size());
-        m_vecInfo.push_back(std::move(info));
-    }
-};
+using scenetest::Section;
+using scenetest::TableModel;
 
 // Records what the section state does to the run.
 class Host : public HalvornGame::CourseSectionsHost {

@@ -9,10 +9,12 @@
 
 #include "SceneData.h"
 #include "SceneLayerTable.h"
+#include "SceneTestFixtures.h"
 #include "TestSupport.h"
 
 using HalvornGame::SceneData;
 using HalvornGame::SceneLayerTable;
+using scenetest::CourseBytes;
 
 namespace {
 
@@ -33,52 +35,6 @@ const std::vector<uint8_t> kOneGround = {
     0x00, 0x00, 0x00, 0x40,                                               // width 2.0
     0x00, 0x00, 0x00, 0x3F,                                               // height 0.5
     0x00, 0x00,                                                           // no parameters
-};
-
-// Little-endian builders for the cases beyond the golden file.
-struct CourseBytes {
-    std::vector<uint8_t> bytes;
-    CourseBytes& U16(uint16_t v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-        return *this;
-    }
-    CourseBytes& U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-        return *this;
-    }
-    CourseBytes& F32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    CourseBytes& Str(const std::string& s) {
-        U32(static_cast<uint32_t>(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    CourseBytes& Raw(const std::string& s) {
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    CourseBytes& Header(uint16_t layers, uint32_t length) {
-        return U16(layers).U32(7).U32(8).U32(length).U32(9);
-    }
-    CourseBytes& Layer(const std::string& name, uint16_t blocks, int32_t dx, int32_t dy) {
-        return Str(name).U16(blocks).U32(static_cast<uint32_t>(dx)).U32(static_cast<uint32_t>(dy));
-    }
-    CourseBytes& Block(uint32_t frame, int32_t x, int32_t y, float w, float h, uint16_t params) {
-        return U32(1)
-            .U32(2)
-            .U32(frame)
-            .U32(static_cast<uint32_t>(x))
-            .U32(static_cast<uint32_t>(y))
-            .F32(w)
-            .F32(h)
-            .U16(params);
-    }
 };
 
 // Parses from a heap block of exactly the given bytes, so that the sanitizers see any read past it.

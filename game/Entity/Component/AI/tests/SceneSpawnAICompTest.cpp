@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Entity.h"
+#include "EntityEvent.h"
+#include "Event.h"
+#include "GameConfig.h"
+#include "SceneSpawnAIComp.h"
+#include "SpawnTestWorld.h"
+#include "StarAIComp.h"
+
+using HalvornGame::EntityData;
+using HalvornGame::SceneSpawnAIComp;
+using spawntest::Layer;
+using spawntest::MakeCourse;
+
+namespace {
+
+constexpr float kWidth = 960.0f; // the base width stands in for the render width without a renderer
+constexpr float kTick = 0.016f;
+
+class SceneSpawnTest : public ::testing::Test {
+protected:
+    // Every entity of a kind in the stream, live and sleeping.
+    static std::vector<EntityData> OfKind(const SceneSpawnAIComp& ai, HalvornGame::EntityType type) {
+        std::vector<EntityData> found;
+        for (const auto& block : ai.GetStream()) {
+            for (const auto* list : {&block.live, &block.sleeping}) {
+                for (const EntityData& data : *list) {
+                    if (data.type == type) {
+                        found.push_back(data);
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    static bool IsLive(const SceneSpawnAIComp& ai, const Zudad::Entity* entity) {
+        for (const auto& block : ai.GetStream()) {
+            for (const EntityData& data : block.live) {
+                if (data.entity == entity) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    spawntest::World world;
+};
+
+TEST_F(SceneSpawnTest, AFreshRunStreamsUntilTheLastCourseEndsBeyondTheScreenAndMargin) {
+    world.AddCourse("A", spawntest::MixedCourse("A"));
+    world.AddSection("A", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    ASSERT_FALSE(ai->GetStream().empty());
+    EXPECT_GT(ai->GetRunningEndX(), 0.0f + kWidth + SceneSpawnAIComp::kActivationMargin);
+    // One course fewer would not have reached it.
+    EXPECT_LE(ai->GetRunningEndX() - ai->GetStream().back().length,
+              kWidth + SceneSpawnAIComp::kActivationMargin);
+
+    world.SetCamera(5000.0f);
+    world.Tick(ai, kTick);
+    EXPECT_GT(ai->GetRunningEndX(), 5000.0f + kWidth + SceneSpawnAIComp::kActivationMargin);
+    EXPECT_EQ(world.Data().curSection, static_cast<uint32_t>(ai->GetSections().GetCurSection()));
+}
+
+TEST_F(SceneSpawnTest, EntitiesGoBackOnceTheirRightEdgeIsMoreThan100BehindAndBlocks500AfterTheirEnd) {
+    world.AddCourse("C", MakeCourse("C", 2000, {{"Cloud", {{0, 1000, 250, 1.0f, 0.3f, {}}}}}));
+    world.AddSection("C", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    const std::vector<EntityData> clouds = OfKind(*ai, HalvornGame::ET_CLOUD);
+    ASSERT_FALSE(clouds.empty());
+    Zudad::Entity* first = clouds.front().entity;
+    ASSERT_TRUE(IsLive(*ai, first));
+    // The stand-in cloud's bounding is empty: its right edge is its x, 1000.
+    world.SetCamera(1100.0f);
+    world.Tick(ai, kTick);
+    EXPECT_TRUE(IsLive(*ai, first));
+    world.SetCamera(1100.5f);
+    world.Tick(ai, kTick);
+    EXPECT_FALSE(IsLive(*ai, first));
+    EXPECT_EQ(first->GetState(), Zudad::kEntityUnloaded);
+
+    ASSERT_FLOAT_EQ(ai->GetStream().front().startX, 0.0f);
+    world.SetCamera(2500.0f);
+    world.Tick(ai, kTick);
+    EXPECT_FLOAT_EQ(ai->GetStream().front().startX, 0.0f);
+    world.SetCamera(2500.5f);
+    world.Tick(ai, kTick);
+    EXPECT_FLOAT_EQ(ai->GetStream().front().startX, 2000.0f);
+}
+
+TEST_F(SceneSpawnTest, CloudLaddersSpanOnlyGapsWiderThan70) {
+    // Grounds 348 wide: gaps of 70 and 71 between them, and 71 up to the course end.
+    world.AddCourse(
+        "G",
+        MakeCourse(
+            "G", 1256,
+            {{"Ground",
+              {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 418, 500, 2.0f, 0.6f, {}}, {0, 837, 400, 2.0f, 0.6f, {}}}}}));
+    world.AddSection("G", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    const auto& block = ai->GetStream().front();
+    std::vector<Zudad::Vec2D<float>> ladders;
+    for (const auto* list : {&block.live, &block.sleeping}) {
+        for (const EntityData& data : *list) {
+            if (data.type == HalvornGame::ET_CLOUDLADDER) {
+                ladders.push_back(SceneSpawnAIComp::GetEntityPosition(data.entity));
+                const auto body = SceneSpawnAIComp::GetEntityBody(data.entity);
+                EXPECT_FLOAT_EQ(body.right - body.left, 71.0f);
+            }
+        }
+    }
+    ASSERT_EQ(ladders.size(), 2u);
+    std::sort(ladders.begin(), ladders.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    // At the previous ground's right edge, standing where its top is.
+    EXPECT_FLOAT_EQ(ladders[0].x, 766.0f);
+    EXPECT_FLOAT_EQ(ladders[0].y, 500.0f - SceneSpawnAIComp::kGroundInset);
+    EXPECT_FLOAT_EQ(ladders[1].x, 1185.0f);
+    EXPECT_FLOAT_EQ(ladders[1].y, 400.0f - SceneSpawnAIComp::kGroundInset);
+}
+
+TEST_F(SceneSpawnTest, GroundsLinkWhenTheyMeetWithinHalfAPixel) {
+    struct Case {
+        float dx;
+        float dy;
+        bool linked;
+    };
+    const Case cases[] = {{0.0f, 0.0f, true},  {0.4f, -0.4f, true},  {0.5f, 0.0f, false},
+                          {0.0f, 0.5f, false}, {-0.49f, 0.0f, true}, {0.0f, -0.6f, false}};
+    const Zudad::ORect<float> previous(0.0f, 500.0f, 348.0f, 1500.0f);
+    for (const Case& c : cases) {
+        const Zudad::ORect<float> next(348.0f + c.dx, 500.0f + c.dy, 700.0f, 1500.0f);
+        EXPECT_EQ(SceneSpawnAIComp::AreGroundsLinked(previous, next), c.linked) << c.dx << ", " << c.dy;
+    }
+}
+
+TEST_F(SceneSpawnTest, AShakeIsExtendedFromNowAndTheGroundReturnsExactly) {
+    world.AddCourse("G", MakeCourse("G", 2000, {{"Ground", {{0, 0, 467, 12.0f, 0.6f, {}}}}}));
+    world.AddSection("G", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    const std::vector<EntityData> grounds = OfKind(*ai, HalvornGame::ET_GROUND);
+    ASSERT_FALSE(grounds.empty());
+    const float restY = SceneSpawnAIComp::GetEntityPosition(grounds.front().entity).y;
+
+    ai->StartShake(1.0f);
+    bool moved = false;
+    for (int i = 0; i < 8; ++i) {
+        ai->UpdateShake(0.1f);
+        moved = moved || SceneSpawnAIComp::GetEntityPosition(grounds.front().entity).y != restY;
+    }
+    EXPECT_TRUE(moved);
+    // 0.2 s left: a new 0.6 s shake runs to 0.6 s from now.
+    ai->StartShake(0.6f);
+    EXPECT_NEAR(ai->GetShakeDuration() - ai->GetShakeTime(), 0.6f, 1e-5f);
+    // A shorter one changes nothing.
+    ai->StartShake(0.1f);
+    EXPECT_NEAR(ai->GetShakeDuration() - ai->GetShakeTime(), 0.6f, 1e-5f);
+    int ticks = 0;
+    while (ai->IsShaking() && ticks < 1000) {
+        ai->UpdateShake(kTick);
+        ++ticks;
+    }
+    EXPECT_FALSE(ai->IsShaking());
+    EXPECT_NEAR(ticks * kTick, 0.6f, 2 * kTick);
+    EXPECT_EQ(SceneSpawnAIComp::GetEntityPosition(grounds.front().entity).y, restY);
+    EXPECT_EQ(ai->GetShakeOffset(), 0.0f);
+
+    // 10/123 starts one.
+    Zudad::Event shake(HalvornGame::EVENT_CATEGORY_ENTITY, SceneSpawnAIComp::kEventShake);
+    world.spawner->OnEvent(&shake);
+    EXPECT_TRUE(ai->IsShaking());
+    EXPECT_FLOAT_EQ(ai->GetShakeDuration(), 0.6f);
+}
+
+TEST_F(SceneSpawnTest, ASixthPowerUpIsMadeFromTheTemplateAndJoinsThePool) {
+    std::vector<spawntest::Node> props;
+    for (int i = 0; i < 6; ++i) {
+        props.push_back({0, 100 + 100 * i, 380, 0.25f, 0.2f, {}});
+    }
+    world.AddCourse("P", MakeCourse("P", 1000, {{"Props", props}}));
+    world.AddCourse("E", MakeCourse("E", 1000, {}));
+    world.AddSection("P", "1");
+    world.AddSection("E", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    EXPECT_EQ(ai->GetPoolSize(HalvornGame::ET_PROPS), 0u);
+    EXPECT_EQ(OfKind(*ai, HalvornGame::ET_PROPS).size(), 6u);
+    const uint64_t made = ai->GetCreatedCount();
+    // Every preload table entry (FlyStar has no template here) plus the one Props over five.
+    uint64_t preloaded = 0;
+    for (int32_t kind = 1; kind < SceneSpawnAIComp::kKindCount; ++kind) {
+        if (kind != HalvornGame::ET_FLYSTAR) {
+            preloaded += static_cast<uint64_t>(
+                SceneSpawnAIComp::PreloadCount(static_cast<HalvornGame::EntityType>(kind)));
+        }
+    }
+    EXPECT_EQ(made, preloaded + 1);
+    EXPECT_EQ(ai->GetPoolSize(HalvornGame::ET_FLYSTAR), 0u);
+
+    world.SetCamera(1700.0f);
+    world.Tick(ai, kTick);
+    world.Tick(ai, kTick);
+    EXPECT_EQ(ai->GetPoolSize(HalvornGame::ET_PROPS), 6u);
+    EXPECT_EQ(ai->GetCreatedCount(), made);
+}
+
+TEST_F(SceneSpawnTest, AKindWithoutTemplateIsSkippedAndTheStreamGoesOn) {
+    Zudad::EntityManager::self->RemoveAllEntityTemplate();
+    const std::string templates = spawntest::SceneTemplates(false);
+    Zudad::EntityManager::self->ReadTemplates(templates.data(), templates.size(), "no props");
+    world.AddCourse("A", spawntest::MixedCourse("A"));
+    world.AddSection("A", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    EXPECT_TRUE(OfKind(*ai, HalvornGame::ET_PROPS).empty());
+    EXPECT_FALSE(OfKind(*ai, HalvornGame::ET_GROUND).empty());
+    EXPECT_GT(ai->GetRunningEndX(), kWidth + SceneSpawnAIComp::kActivationMargin);
+}
+
+TEST_F(SceneSpawnTest, AnAeroliteIsLiveAsSoonAsItsCourseIsSpawned) {
+    world.AddCourse("F", MakeCourse("F", 1000, {{"Aerolite", {{0, 900, -200, 0.4f, 0.4f, {}}}}}));
+    world.AddSection("F", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    // The last course lies far beyond the activation edge; its aerolite is live all the same,
+    // while a cloud that far ahead would sleep.
+    const auto& last = ai->GetStream().back();
+    ASSERT_GT(last.startX, kWidth + SceneSpawnAIComp::kActivationMargin - 1000.0f);
+    ASSERT_EQ(last.live.size(), 1u);
+    EXPECT_EQ(last.live.front().type, HalvornGame::ET_AEROLITE);
+    EXPECT_TRUE(last.live.front().entity->IsLive());
+    EXPECT_TRUE(last.sleeping.empty());
+}
+
+TEST_F(SceneSpawnTest, TheCourseIdIsTheNumberAfterTheFirstUnderscore) {
+    world.AddCourse("Sea_12", MakeCourse("Sea_12", 1000, {}));
+    world.AddCourse("Plain", MakeCourse("Plain", 1000, {}));
+    world.AddSection("Sea_12", "1");
+    world.AddSection("Plain", "1");
+    world.AddSection("Plain", "1");
+    world.StartSpawner();
+    // Sea_12 then Plain: one id.
+    EXPECT_EQ(world.Data().courseIds, std::vector<uint32_t>{12u});
+}
+
+TEST_F(SceneSpawnTest, ARestartReturnsEverythingAndStreamsAgainFromZeroWithoutNewEntities) {
+    world.AddCourse("A", spawntest::MixedCourse("A"));
+    world.AddSection("A", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    for (float x = 0.0f; x < 6000.0f; x += 13.0f) {
+        world.SetCamera(x);
+        world.Tick(ai, kTick);
+    }
+    ai->StartShake(1.0f);
+    const uint64_t made = ai->GetCreatedCount();
+    ASSERT_GT(ai->GetNextStarIndex(), 2);
+
+    world.SetCamera(0.0f);
+    Zudad::Event restart(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
+    world.spawner->OnEvent(&restart);
+    EXPECT_TRUE(ai->GetStream().empty());
+    EXPECT_FLOAT_EQ(ai->GetRunningEndX(), 0.0f);
+    EXPECT_EQ(ai->GetNextStarIndex(), 1);
+    EXPECT_FALSE(ai->IsShaking());
+    EXPECT_EQ(ai->GetSections().GetLastLoadedIndex(), -1);
+    EXPECT_EQ(ai->GetLiveCount(), 0u);
+
+    world.Tick(ai, kTick);
+    ASSERT_FALSE(ai->GetStream().empty());
+    EXPECT_FLOAT_EQ(ai->GetStream().front().startX, 0.0f);
+    EXPECT_EQ(ai->GetCreatedCount(), made);
+}
+
+TEST_F(SceneSpawnTest, ATableWithoutALoadableCourseEndsTheTickInsteadOfHanging) {
+    world.AddSection("Missing_1;Missing_2", "0.5;0.5");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    EXPECT_TRUE(ai->GetStream().empty());
+    world.Tick(ai, kTick);
+    EXPECT_TRUE(ai->GetStream().empty());
+    EXPECT_EQ(ai->GetSections().GetLastLoadedIndex(), 2 * SceneSpawnAIComp::kMaxSkipsPerTick - 1);
+}
+
+TEST_F(SceneSpawnTest, ACourseWithoutLengthEndsTheTick) {
+    world.AddCourse("Z", MakeCourse("Z", 0, {{"Cloud", {{0, 10, 250, 1.0f, 0.3f, {}}}}}));
+    world.AddSection("Z", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    EXPECT_EQ(ai->GetStream().size(), 1u);
+    world.Tick(ai, kTick);
+    EXPECT_EQ(ai->GetStream().size(), 2u);
+}
+
+TEST_F(SceneSpawnTest, AStarGroupStaysWhileItsLastStarIsOnScreen) {
+    // Stars at 1400 and 1500 in a course that ends at 1000: the group outlives its course.
+    world.AddCourse(
+        "S", MakeCourse("S", 1000,
+                        {{"Star", {{5, 1400, 380, 0.2f, 0.15f, {}}, {5, 1500, 380, 0.2f, 0.15f, {}}}}}));
+    world.AddSection("S", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    Zudad::Entity* group = ai->GetStream().front().live.front().entity;
+    auto* stars = group->GetComponent<HalvornGame::StarAIComp>(Zudad::kFamilyAI);
+    ASSERT_NE(stars, nullptr);
+    ASSERT_EQ(stars->GetStars().size(), 2u);
+    const float lastRight = 1400.0f + stars->GetStars().back().right;
+    EXPECT_FLOAT_EQ(lastRight, 1535.0f);
+    EXPECT_EQ(stars->GetGroupNumber(), 1);
+
+    // The course is dropped; its group, whose last star still shows, becomes a stray.
+    world.SetCamera(1530.0f);
+    world.Tick(ai, kTick);
+    ASSERT_EQ(ai->GetStrayStars().size(), 1u);
+    EXPECT_EQ(ai->GetStrayStars().front().entity, group);
+    EXPECT_TRUE(group->IsLive());
+    // Past the star's right edge and its margin it goes back to the pool.
+    world.SetCamera(lastRight + SceneSpawnAIComp::kStarMargin + 0.5f);
+    world.Tick(ai, kTick);
+    EXPECT_TRUE(ai->GetStrayStars().empty());
+    EXPECT_FALSE(group->IsLive());
+    EXPECT_EQ(stars->GetGroupNumber(), -1);
+    EXPECT_TRUE(stars->GetStars().empty());
+}
+
+TEST_F(SceneSpawnTest, TheNearbyRangesHoldTheScaleOnce) {
+    struct Config {
+        Config() { Zudad::Singleton<HalvornGame::GameConfig>::Create(); }
+        ~Config() { Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance(); }
+    } config;
+    HalvornGame::GameConfig::self->InitAdaptation(1920, 1280);
+    ASSERT_FLOAT_EQ(HalvornGame::GameConfig::self->GetVisualScale(), 2.0f);
+    world.AddSection("None", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    EXPECT_FLOAT_EQ(ai->GetEnterPipelineRange(), 80.0f);
+    EXPECT_FLOAT_EQ(ai->GetClimbOverBoxRange(), 80.0f);
+    EXPECT_EQ(ai->GetBonusLevelSpeed(), 1000u);
+    EXPECT_EQ(ai->GetBlackHoleLevelSpeed(), 925u);
+}
+
+// Ten minutes of 16 ms ticks with the camera at the sections' speed: once every kind has been
+// met, the pools serve every course and the live set stays bounded.
+TEST_F(SceneSpawnTest, ATenMinuteRunCreatesNoEntityAfterWarmUp) {
+    std::srand(25);
+    world.AddCourse("A_1", spawntest::MixedCourse("A_1"));
+    world.AddCourse("B_2",
+                    MakeCourse("B_2", 1800,
+                               {{"Ground", {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 448, 500, 5.0f, 0.6f, {}}}},
+                                {"LargeMonster", {{0, 1000, 400, 0.5f, 0.44f, {}}}},
+                                {"Star", {{14, 360, 380, 0.2f, 0.15f, {}}, {13, 400, 340, 0.2f, 0.15f, {}}}},
+                                {"Box", {{0, 800, 390, 0.6f, 0.5f, {}}}},
+                                {"Pipeline", {{0, 1300, 300, 0.8f, 0.6f, {}}}}}));
+    world.AddCourse("C_3", MakeCourse("C_3", 2200,
+                                      {{"Ground", {{0, 0, 500, 12.0f, 0.6f, {}}}},
+                                       {"MoveMonster", {{0, 900, 440, 0.3f, 0.26f, {{"Speed", "120"}}}}},
+                                       {"Stratagem", {{0, 1700, 460, 0.4f, 0.2f, {}}}},
+                                       {"Glue", {{0, 400, 470, 0.6f, 0.1f, {}}}},
+                                       {"Billboard", {{0, 1800, 200, 1.2f, 1.0f, {}}}},
+                                       {"Star", {{5, 950, 380, 0.2f, 0.15f, {}}}}}));
+    world.AddSection("A_1", "1", 700);
+    world.AddSection("B_2;C_3", "0.5;0.5", 780);
+    world.AddSection("A_1;B_2;C_3", "0.3;0.3;0.4", 860);
+    SceneSpawnAIComp* ai = world.StartSpawner();
+
+    constexpr int kTicks = 600 * 1000 / 16;
+    constexpr int kWarmUp = 60 * 1000 / 16;
+    float cameraX = 0.0f;
+    uint64_t madeAfterWarmUp = 0;
+    size_t maxLive = 0;
+    size_t maxSleeping = 0;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        cameraX += static_cast<float>(ai->GetSectionSpeed()) * kTick;
+        world.SetCamera(cameraX);
+        world.Tick(ai, kTick);
+        if (tick == kWarmUp) {
+            madeAfterWarmUp = ai->GetCreatedCount();
+        }
+        maxLive = std::max(maxLive, ai->GetLiveCount());
+        maxSleeping = std::max(maxSleeping, ai->GetSleepingCount());
+    }
+    EXPECT_GT(cameraX, 400000.0f);
+    EXPECT_EQ(ai->GetCreatedCount(), madeAfterWarmUp);
+    EXPECT_LE(maxLive, 80u);
+    EXPECT_LE(maxSleeping, 60u);
+    // The entity manager holds the live ones and the spawner, nothing that leaked.
+    EXPECT_LE(Zudad::EntityManager::self->GetEntityCount(), ai->GetLiveCount() + 1);
+    EXPECT_GT(ai->GetSections().GetLoops(), 3);
+}
+
+} // namespace
