@@ -147,6 +147,7 @@ void GameData::BeginGame() {
     lifeRecords.clear();
     courseIds.clear();
     goldChange = false;
+    themeSwitchX = kNoThemeSwitch;
     countedCourseDistance = kNoCourseDistance;
     luckRushing = false;
     InitDeadTypeMap();

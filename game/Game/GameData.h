@@ -92,6 +92,8 @@ class GameData : public LocalSaveBase {
 public:
     static constexpr uint32_t kDataVersion = 3;
     static constexpr uint32_t kNoCourseDistance = 0xFFFFFFFFu;
+    // The theme switch x before the course spawner has placed it: beyond every object.
+    static constexpr uint32_t kNoThemeSwitch = 0xFFFFFFFFu;
     // The distance score per metre without the server's thresholds, and always offline.
     static constexpr uint32_t kDefaultDistanceScore = 12;
 
@@ -207,6 +209,8 @@ public:
     std::deque<PlayerScoreStatistic> lifeRecords;
     std::vector<uint32_t> courseIds;
     GameStyle gameStyle = GAME_STYLE_SEA;
+    // Objects from this x on take the second look of the run's style (reset).
+    uint32_t themeSwitchX = kNoThemeSwitch;
     std::map<uint32_t, bool> tutorialMarks;
     bool tutorialRun = false;
     bool tutorialPause = false;

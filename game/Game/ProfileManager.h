@@ -53,6 +53,10 @@ public:
     }
     bool IsInGame() const { return mInGame; }
 
+    // The server's seasonal switch; 1 gives church-style grounds their snow look.
+    uint32_t GetSeasonalSwitch() const { return mSeasonalSwitch; }
+    void SetSeasonalSwitch(uint32_t value) { mSeasonalSwitch = value; }
+
 private:
     std::string mAccountId;
     PlayerData mPlayerData;
@@ -62,6 +66,7 @@ private:
     int32_t mAccident = 0;
     bool mInTutorial = false;
     bool mTutorialStepWaiting = false;
+    uint32_t mSeasonalSwitch = 0;
 };
 
 } // namespace HalvornGame
