@@ -240,7 +240,7 @@ TEST(DemoTemplates, EveryTemplateBuildsWithTheBuiltInPrototypes) {
     Zudad::App::Create();
     Zudad::App::self->Initialize(&listener, true, 0.03f);
     EntityManager* em = EntityManager::self;
-    EXPECT_TRUE(log.Contains("read 8 entity templates from Entity/EntityTemplate.json"));
+    EXPECT_TRUE(log.Contains("read 18 entity templates from Entity/EntityTemplate.json"));
 
     struct Expected {
         const char* name;

@@ -133,7 +133,9 @@ TEST_F(HazardTest, AFallingAeroliteCountsAsDodgedOnlyOnceTheCameraIsItsWidthPast
     SetCameraX(2100.0f);
     a.ai->OnUpdate(0.016f);
     ASSERT_EQ(a.ai->GetState(), AEROLITE_FALLING);
+    // The light meteor's frame is 40 wide.
     const float width = a.ai->GetWidth();
+    EXPECT_FLOAT_EQ(width, 40.0f);
     SetCameraX(3000.0f + width);
     a.ai->OnUpdate(0.016f);
     EXPECT_EQ(a.ai->GetState(), AEROLITE_FALLING);
