@@ -1,11 +1,10 @@
 #include "SceneObjectParts.h"
 
 #include "ActorAssistant.h"
-#include "AudioComponent.h"
+#include "ComponentSettings.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
-#include "ComponentSettings.h"
 #include "GameConfig.h"
 #include "GameStrDef.h"
 #include "GameTransComponent.h"
@@ -16,7 +15,6 @@
 #include "NuboVisualManager.h"
 #include "PhysicsComponent.h"
 #include "PlayerManager.h"
-#include "SceneObjectRules.h"
 
 namespace HalvornGame {
 

@@ -19,7 +19,6 @@ class Value;
 namespace HalvornGame {
 
 class GameTransComponent;
-class NuboVisualComponent;
 class PhysicsComponent;
 
 // The run's character and the factors the course objects read. By default the PlayerManager's;
@@ -33,9 +32,9 @@ public:
     virtual bool IsCurSprint() const = 0;
 };
 
-// What the course objects read of the run around them (the playing character, the run's
-// factors) and the parts of their own entity they talk to. Every reader
-// answers a neutral value when the service is absent (tests, a world without a run).
+// What the course objects read of the run around them (the playing character, the run's factors,
+// the camera's y) and the parts of their own entity they talk to. Every reader answers a neutral
+// value when the service is absent (tests, a world without a run).
 class SceneObjectParts {
 public:
     // The camera's y (its x, the render width and the global scale are SceneObjectRules').
@@ -88,4 +87,3 @@ public:
 };
 
 } // namespace HalvornGame
-

@@ -97,7 +97,8 @@ void AeroliteAIComp::UpdateWarningState() {
     }
     // The marker rides the screen's right edge at its own height.
     const Zudad::Vec2D<float> position = SceneObjectParts::Position(mEntity);
-    SceneObjectParts::MoveTo(mEntity, Zudad::Vec2D<float>(cameraX + SceneObjectRules::RenderWidth(), position.y));
+    SceneObjectParts::MoveTo(mEntity,
+                             Zudad::Vec2D<float>(cameraX + SceneObjectRules::RenderWidth(), position.y));
 }
 
 void AeroliteAIComp::UpdateFallingState(float dt) {

@@ -19,7 +19,8 @@ Zudad::Component* StrategemAIComp::Clone() const {
 
 void StrategemAIComp::OnEvent(Zudad::Event* event) {
     GameObjAIComponent::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_RUN_CONTROL || event->mId != kEventSprintEnded) {
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_RUN_CONTROL ||
+        event->mId != kEventSprintEnded) {
         return;
     }
     // Shown once: a second sprint's end finds it already used.

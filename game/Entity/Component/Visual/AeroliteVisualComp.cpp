@@ -58,8 +58,9 @@ void AeroliteVisualComp::SwitchState(int32_t state) {
         SceneObjectParts::BodyFromActor(mEntity, mLowFallingActor);
         if (mLowFallingActor != nullptr) {
             const NPRect local = mLowFallingActor->GetLocalBounding();
-            mBounding = Zudad::ORect<float>(static_cast<float>(local.left), static_cast<float>(local.top),
-                                            static_cast<float>(local.right), static_cast<float>(local.bottom));
+            mBounding =
+                Zudad::ORect<float>(static_cast<float>(local.left), static_cast<float>(local.top),
+                                    static_cast<float>(local.right), static_cast<float>(local.bottom));
         }
     } else if (state == AEROLITE_WARNING) {
         SetVisible(true);
@@ -81,8 +82,8 @@ void AeroliteVisualComp::ReqShowBreak() {
 
 void AeroliteVisualComp::OnEvent(Zudad::Event* event) {
     NuboVisualComponent::OnEvent(event);
-    if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_ANIMATION_PLAYED_OUT &&
-        event->mData != nullptr && event->mData == mBreakActor) {
+    if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY &&
+        event->mId == EVENT_ANIMATION_PLAYED_OUT && event->mData != nullptr && event->mData == mBreakActor) {
         StopAnim(mBreakActor, false);
         SetVisible(false);
     }

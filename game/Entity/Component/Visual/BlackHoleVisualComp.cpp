@@ -37,8 +37,8 @@ void BlackHoleVisualComp::OnFinalize() {
     NuboVisualComponent::OnFinalize();
     if (PhysicsComponent* physics = SceneObjectParts::Physics(mEntity)) {
         const float s = SceneObjectRules::GlobalScale();
-        physics->InitBodyCollision(Zudad::ORect<float>(kHoleBody.left * s, kHoleBody.top * s, kHoleBody.right * s,
-                                                       kHoleBody.bottom * s));
+        physics->InitBodyCollision(Zudad::ORect<float>(kHoleBody.left * s, kHoleBody.top * s,
+                                                       kHoleBody.right * s, kHoleBody.bottom * s));
     }
     PlayAnim(mHoleActor, true);
 }

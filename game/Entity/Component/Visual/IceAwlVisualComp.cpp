@@ -33,10 +33,11 @@ Zudad::Component* IceAwlVisualComp::Clone() const {
 
 void IceAwlVisualComp::OnCreate(Json::Value* description) {
     const std::string path = SceneObjectParts::ReadKey(description, "ResPath");
-    mCommonFileID = SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, "CommonResFile"));
+    mCommonFileID =
+        SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, "CommonResFile"));
     if (SceneObjectRules::CurrentGameStyle() == GAME_STYLE_CHURCH) {
-        mChurchFileID =
-            SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, SceneObjectRules::kChurchResFile));
+        mChurchFileID = SceneObjectParts::ActorFile(
+            path, SceneObjectParts::ReadKey(description, SceneObjectRules::kChurchResFile));
     }
     mSpriteFileID = mCommonFileID;
     mSubLayer = 0;
@@ -44,12 +45,14 @@ void IceAwlVisualComp::OnCreate(Json::Value* description) {
     mNode = new NP2DSActorRef(nullptr);
     mAppearActor = SceneObjectParts::AddChildActor(mNode, mCommonFileID, kAppear, false);
     mIdleActor = SceneObjectParts::AddChildActor(mNode, mCommonFileID, kIdle, false);
-    mBreakActor = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), "s_enemy_break", false);
+    mBreakActor =
+        SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), "s_enemy_break", false);
 }
 
 void IceAwlVisualComp::OnFinalize() {
     BreakableVisualComp::OnFinalize();
-    const bool church = SceneObjectRules::CurrentGameStyle() == GAME_STYLE_CHURCH && mChurchFileID != kNoFile &&
+    const bool church = SceneObjectRules::CurrentGameStyle() == GAME_STYLE_CHURCH &&
+                        mChurchFileID != kNoFile &&
                         !SceneObjectRules::IsBeforeThemeSwitch(SceneObjectParts::Position(mEntity).x);
     const uint32_t file = church ? mChurchFileID : mCommonFileID;
     ActorAssistant::SetActorRef(mIdleActor, file, kIdle);
@@ -65,8 +68,8 @@ void IceAwlVisualComp::Appear() {
 
 void IceAwlVisualComp::OnEvent(Zudad::Event* event) {
     BreakableVisualComp::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY || event->mId != EVENT_ANIMATION_PLAYED_OUT ||
-        event->mData == nullptr || event->mData != mAppearActor) {
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY ||
+        event->mId != EVENT_ANIMATION_PLAYED_OUT || event->mData == nullptr || event->mData != mAppearActor) {
         return;
     }
     StopAnim(mAppearActor, false);

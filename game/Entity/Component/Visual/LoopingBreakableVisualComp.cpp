@@ -24,7 +24,8 @@ void LoopingBreakableVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
     mMainActor = SceneObjectParts::AddChildActor(mNode, file, mActorName, true);
-    mBreakActor = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), "s_enemy_break", false);
+    mBreakActor =
+        SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), "s_enemy_break", false);
     mBreakActor->SetLocalTrans(mBreakOffset);
 }
 

@@ -37,7 +37,8 @@ void MonsterVisualComp::OnCreate(Json::Value* description) {
     const std::string themed = SceneObjectRules::ReadThemedResFile(
         description, SceneObjectRules::CurrentGameStyle(), SceneObjectRules::kWarehouseResFile);
     mSpriteFileID = SceneObjectParts::ActorFile(path, themed);
-    mCommonFileID = SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, "CommonResFile"));
+    mCommonFileID =
+        SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, "CommonResFile"));
     mSubLayer = 0;
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
@@ -119,8 +120,8 @@ void MonsterVisualComp::OnBreak(bool fromBelow) {
 
 void MonsterVisualComp::OnEvent(Zudad::Event* event) {
     NuboVisualComponent::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY || event->mId != EVENT_ANIMATION_PLAYED_OUT ||
-        event->mData == nullptr || event->mData != mSecondActor) {
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY ||
+        event->mId != EVENT_ANIMATION_PLAYED_OUT || event->mData == nullptr || event->mData != mSecondActor) {
         return;
     }
     StopAnim(mSecondActor, false);

@@ -35,8 +35,9 @@ inline std::string FramesXml() {
     for (int i = 0; i < 20; ++i) {
         xml += "<Frame ID=\"" + std::to_string(i) + "\" Name=\"F" + std::to_string(i) +
                "\"><Bounding LT=\"0\" TP=\"0\" RT=\"40\" BM=\"30\"/><BoundCustom>True</BoundCustom>"
-               "<ColliderList><Collider LT=\"0\" TP=\"0\" RT=\"" + std::to_string(10 + i) + "\" BM=\"" +
-               std::to_string(20 + i) + "\"/><Collider LT=\"2\" TP=\"4\" RT=\"6\" BM=\"8\"/></ColliderList></Frame>\n";
+               "<ColliderList><Collider LT=\"0\" TP=\"0\" RT=\"" +
+               std::to_string(10 + i) + "\" BM=\"" + std::to_string(20 + i) +
+               "\"/><Collider LT=\"2\" TP=\"4\" RT=\"6\" BM=\"8\"/></ColliderList></Frame>\n";
     }
     return xml + "</FrameList>";
 }
@@ -57,7 +58,8 @@ inline std::string ActorsXml(const std::vector<Anim>& anims) {
         xml += "<Actor ID=\"" + std::to_string(id++) + "\" Name=\"" + a.name + "\">";
         xml += a.loop ? "<Loop>True</Loop>" : "";
         xml += "<LayerList><Layer Name=\"Body\">";
-        xml += "<FrameRef Resfile=\"60\" Frameid=\"" + std::to_string(a.frameIndex) + "\"><Time>0</Time></FrameRef>";
+        xml += "<FrameRef Resfile=\"60\" Frameid=\"" + std::to_string(a.frameIndex) +
+               "\"><Time>0</Time></FrameRef>";
         xml += "<FrameRef Resfile=\"60\" Frameid=\"" + std::to_string(a.frameIndex) + "\"><Time>" +
                std::to_string(a.frames) + "</Time></FrameRef>";
         xml += "</Layer></LayerList></Actor>\n";
@@ -140,18 +142,17 @@ protected:
         mSandbox = std::make_unique<testsupport::FileSandbox>();
         mSandbox->Bundle().Write("Sprite/Test/Objects.npSprite", FramesXml());
         // Themed monster files: only the file differs, so a test can tell which one was read.
-        const std::vector<Anim> themed = {{"Monster", 1, 4, true}, {"Monster_2", 2, 4, true},
-                                          {"Monster_Large", 3, 4, true}};
+        const std::vector<Anim> themed = {
+            {"Monster", 1, 4, true}, {"Monster_2", 2, 4, true}, {"Monster_Large", 3, 4, true}};
         for (const char* name : {"Sea", "Church", "Warehouse", "WareHouse", "Gulf"}) {
             mSandbox->Bundle().Write(std::string("Action/Test/") + name + ".npAction", ActorsXml(themed));
         }
-        mSandbox->Bundle().Write("Action/Test/Common.npAction",
-                                 ActorsXml({{"Float", 4, 4, true},
-                                            {"Float_1", 5, 4, true},
-                                            {"Float_2", 6, 3, false},
-                                            {"Float_3", 7, 3, false},
-                                            {"IceAwl", 8, 4, true},
-                                            {"IceAwl_Appear", 9, 3, false}}));
+        mSandbox->Bundle().Write("Action/Test/Common.npAction", ActorsXml({{"Float", 4, 4, true},
+                                                                           {"Float_1", 5, 4, true},
+                                                                           {"Float_2", 6, 3, false},
+                                                                           {"Float_3", 7, 3, false},
+                                                                           {"IceAwl", 8, 4, true},
+                                                                           {"IceAwl_Appear", 9, 3, false}}));
         mSandbox->Bundle().Write("Action/Effect/Game_Effect.npAction",
                                  ActorsXml({{"s_enemy_break", 0, 3, false},
                                             {"meteo_Warning", 0, 4, true},
@@ -160,14 +161,13 @@ protected:
                                             {"hole", 0, 4, true}}));
         mSandbox->Bundle().Write("Action/Effect/Game_Effect_Sub.npAction",
                                  ActorsXml({{"metor", 10, 4, true}, {"metor_low", 11, 4, true}}));
-        mSandbox->Bundle().Write("Action/Test/Objects.npAction",
-                                 ActorsXml({{"super_jump", 12, 4, true},
-                                            {"MonsterGlue", 13, 4, true},
-                                            {"obstacle_0", 14, 4, true},
-                                            {"obstacle_1", 15, 4, true},
-                                            {"obstacle_2", 16, 4, true},
-                                            {"obstacle_3", 17, 4, true},
-                                            {"obstacle_4", 18, 4, true}}));
+        mSandbox->Bundle().Write("Action/Test/Objects.npAction", ActorsXml({{"super_jump", 12, 4, true},
+                                                                            {"MonsterGlue", 13, 4, true},
+                                                                            {"obstacle_0", 14, 4, true},
+                                                                            {"obstacle_1", 15, 4, true},
+                                                                            {"obstacle_2", 16, 4, true},
+                                                                            {"obstacle_3", 17, 4, true},
+                                                                            {"obstacle_4", 18, 4, true}}));
         NP2DSImageFileMgr::Init();
         NP2DSFrameFileMgr::Init();
         NP2DSActorFileMgr::Init();
@@ -208,7 +208,7 @@ protected:
     // settings, in order); placed before it goes live, as the course streamer does, unless load
     // is false.
     Zudad::Entity* MakeObject(std::vector<std::pair<Zudad::Component*, Json::Value>> parts, float x = 0.0f,
-                        float y = 0.0f, bool load = true) {
+                              float y = 0.0f, bool load = true) {
         auto entity = std::make_unique<Zudad::Entity>(mNextId++, "obj", nullptr);
         auto* transform = new HalvornGame::GameTransComponent();
         entity->AddComponent(transform);

@@ -38,8 +38,10 @@ TEST_F(CourseObjectsTest, OneSprintEndDisablesEveryLiveSpringboardAndLaterOnesSt
     for (int i = 0; i < 3; ++i) {
         auto* ai = new StrategemAIComp();
         auto* visual = new StrategemVisualComp();
-        MakeObject({{ai, Json::Value()}, {new StrategemPhyComp(), Json::Value()}, {visual, Files("ResFile", "Objects.npAction")}},
-             100.0f * static_cast<float>(i), 0.0f);
+        MakeObject({{ai, Json::Value()},
+                    {new StrategemPhyComp(), Json::Value()},
+                    {visual, Files("ResFile", "Objects.npAction")}},
+                   100.0f * static_cast<float>(i), 0.0f);
         boards.push_back({ai, visual});
     }
     // Body and bounding from "super_jump" (frame 12); the puff waits at (53, 50).
@@ -57,8 +59,9 @@ TEST_F(CourseObjectsTest, OneSprintEndDisablesEveryLiveSpringboardAndLaterOnesSt
     }
     // The same id in another category is not a sprint's end.
     auto* later = new StrategemAIComp();
-    Zudad::Entity* entity = MakeObject({{later, Json::Value()}, {new StrategemPhyComp(), Json::Value()},
-                                  {new StrategemVisualComp(), Files("ResFile", "Objects.npAction")}});
+    Zudad::Entity* entity = MakeObject({{later, Json::Value()},
+                                        {new StrategemPhyComp(), Json::Value()},
+                                        {new StrategemVisualComp(), Files("ResFile", "Objects.npAction")}});
     Send(entity, 10, 136);
     EXPECT_TRUE(later->IsCollidable());
     // Pooled, a used one springs again.
@@ -72,15 +75,17 @@ TEST_F(CourseObjectsTest, OneSprintEndDisablesEveryLiveSpringboardAndLaterOnesSt
 TEST_F(CourseObjectsTest, GlueAndPipelinesBreakByTheScreenClearOnlyOnce) {
     auto* glue = new GlueAIComp();
     auto* glueLook = new GlueVisualComp();
-    Zudad::Entity* glueEntity = MakeObject({{glue, Json::Value()}, {new GluePhyComp(), Json::Value()},
-                                      {glueLook, Files("ResFile", "Objects.npAction")}},
-                                     100.0f, 0.0f);
+    Zudad::Entity* glueEntity = MakeObject({{glue, Json::Value()},
+                                            {new GluePhyComp(), Json::Value()},
+                                            {glueLook, Files("ResFile", "Objects.npAction")}},
+                                           100.0f, 0.0f);
     EXPECT_FLOAT_EQ(glueLook->GetBounding().right, 23.0f);
     auto* pipe = new PipelineAIComp();
     auto* pipeLook = new PipelineVisualComp();
-    Zudad::Entity* pipeEntity = MakeObject({{pipe, Json::Value()}, {new PhysicsComponent(), Json::Value()},
-                                      {pipeLook, Files("SeaResFile", "Objects.npAction")}},
-                                     200.0f, 0.0f);
+    Zudad::Entity* pipeEntity = MakeObject({{pipe, Json::Value()},
+                                            {new PhysicsComponent(), Json::Value()},
+                                            {pipeLook, Files("SeaResFile", "Objects.npAction")}},
+                                           200.0f, 0.0f);
     for (Zudad::Entity* e : {glueEntity, pipeEntity}) {
         Send(e, 10, 120);
     }
@@ -119,9 +124,10 @@ TEST_F(CourseObjectsTest, PipelineObstaclesFollowTheStyleAndTheThemeSwitch) {
     Run().themeSwitchX = 10000;
     for (int i = 0; i < 10; ++i) {
         auto* look = new PipelineVisualComp();
-        MakeObject({{new PipelineAIComp(), Json::Value()}, {new PhysicsComponent(), Json::Value()},
-              {look, Files("ChurchResFile", "Objects.npAction")}},
-             100.0f, 0.0f);
+        MakeObject({{new PipelineAIComp(), Json::Value()},
+                    {new PhysicsComponent(), Json::Value()},
+                    {look, Files("ChurchResFile", "Objects.npAction")}},
+                   100.0f, 0.0f);
         EXPECT_GE(look->GetBounding().right, 26.0f);
     }
 }
@@ -132,7 +138,8 @@ TEST_F(CourseObjectsTest, AClimbedBoxIsPassableOnlyForTheRestOfItsLife) {
     Json::Value files;
     files["ResPath"] = "Sprite/Test/";
     files["ResFile"] = "Objects.npSprite";
-    Zudad::Entity* entity = MakeObject({{box, Json::Value()}, {new PhysicsComponent(), Json::Value()}, {look, files}});
+    Zudad::Entity* entity =
+        MakeObject({{box, Json::Value()}, {new PhysicsComponent(), Json::Value()}, {look, files}});
     // Frame 19's first rectangle.
     EXPECT_EQ(look->GetBounding(), Zudad::ORect<float>(0.0f, 0.0f, 29.0f, 39.0f));
     EXPECT_TRUE(box->IsCollidable());
@@ -164,8 +171,8 @@ TEST_F(CourseObjectsTest, ABillboardStretchesItsFrameOverItsSize) {
 TEST_F(CourseObjectsTest, ABlackHoleAsksForItsLevelOnceUntilTheRunRestarts) {
     auto* hole = new BlackHoleAIComp();
     auto* physics = new PhysicsComponent();
-    Zudad::Entity* entity =
-        MakeObject({{hole, Json::Value()}, {physics, Json::Value()}, {new BlackHoleVisualComp(), Json::Value()}});
+    Zudad::Entity* entity = MakeObject(
+        {{hole, Json::Value()}, {physics, Json::Value()}, {new BlackHoleVisualComp(), Json::Value()}});
     EXPECT_EQ(physics->GetBodyCollision(), Zudad::ORect<float>(-200.0f, -300.0f, 200.0f, 0.0f));
     Send(entity, 10, 112);
     Send(entity, 10, 112);

@@ -61,9 +61,11 @@ protected:
         settings["Speed"] = "-100";
         Json::Value look;
         look["Layer"] = "2";
-        Zudad::Entity* entity = MakeObject({{ai, settings}, {new AeroPhyComp(), Json::Value()}, {visual, look},
-                                      {new SoundLog(&mSounds), Json::Value()}},
-                                     gx, 200.0f);
+        Zudad::Entity* entity = MakeObject({{ai, settings},
+                                            {new AeroPhyComp(), Json::Value()},
+                                            {visual, look},
+                                            {new SoundLog(&mSounds), Json::Value()}},
+                                           gx, 200.0f);
         ai->SetAerolitePos(Zudad::Vec2D<float>(gx, 200.0f));
         return {entity, ai, visual};
     }
@@ -202,9 +204,11 @@ TEST_F(HazardTest, AnIceAwlAppearsWithinItsDistanceOnceAndIsCollidableThroughout
         look["ResPath"] = "Action/Test/";
         look["CommonResFile"] = "Common.npAction";
         mSounds.clear();
-        Zudad::Entity* awl = MakeObject({{ai, settings}, {new IceAwlPhyComp(), Json::Value()}, {visual, look},
-                                   {new SoundLog(&mSounds), Json::Value()}},
-                                  1000.0f, 300.0f);
+        Zudad::Entity* awl = MakeObject({{ai, settings},
+                                         {new IceAwlPhyComp(), Json::Value()},
+                                         {visual, look},
+                                         {new SoundLog(&mSounds), Json::Value()}},
+                                        1000.0f, 300.0f);
         EXPECT_TRUE(ai->IsCollidable());
         EXPECT_FALSE(visual->GetNode()->IsVisible());
         ai->OnUpdate(0.016f);
@@ -232,7 +236,9 @@ TEST_F(HazardTest, ChurchIceAwlsBeyondTheThemeSwitchUseTheChurchActors) {
     look["ChurchResFile"] = "Church.npAction";
     for (float x : {499.0f, 500.0f}) {
         auto* visual = new IceAwlVisualComp();
-        MakeObject({{new IceAwlAIComp(), Json::Value()}, {new IceAwlPhyComp(), Json::Value()}, {visual, look}}, x, 0.0f);
+        MakeObject(
+            {{new IceAwlAIComp(), Json::Value()}, {new IceAwlPhyComp(), Json::Value()}, {visual, look}}, x,
+            0.0f);
         EXPECT_EQ(visual->GetIdleActor()->GetActorFileID(),
                   x < 500.0f ? ActorID("Common.npAction") : ActorID("Church.npAction"))
             << x;

@@ -35,7 +35,8 @@ protected:
         MonsterPhyComp* physics;
     };
 
-    Monster MakeMonster(int32_t type, float x, MonsterAIComp* ai = nullptr, Zudad::Component* audio = nullptr) {
+    Monster MakeMonster(int32_t type, float x, MonsterAIComp* ai = nullptr,
+                        Zudad::Component* audio = nullptr) {
         ai = ai != nullptr ? ai : new MonsterAIComp();
         auto* visual = new MonsterVisualComp();
         auto* physics = new MonsterPhyComp();
@@ -61,12 +62,9 @@ struct ScoreCase {
 
 TEST_F(MonsterTest, BreakScoresFiftyOrEightyPointsTimesTheCoefficientAndTheLuckyTimes) {
     const ScoreCase cases[] = {
-        {"monster", 0, 1.5f, 0, 50, 1.5f},
-        {"large monster", 1, 1.5f, 0, 80, 1.5f},
-        {"floating monster", 2, 2.0f, 0, 50, 2.0f},
-        {"moving monster", 3, 1.0f, 0, 50, 1.0f},
-        {"lucky three times", 1, 2.0f, 3, 80, 4.0f},
-        {"lucky once adds nothing", 0, 2.0f, 1, 50, 2.0f},
+        {"monster", 0, 1.5f, 0, 50, 1.5f},           {"large monster", 1, 1.5f, 0, 80, 1.5f},
+        {"floating monster", 2, 2.0f, 0, 50, 2.0f},  {"moving monster", 3, 1.0f, 0, 50, 1.0f},
+        {"lucky three times", 1, 2.0f, 3, 80, 4.0f}, {"lucky once adds nothing", 0, 2.0f, 1, 50, 2.0f},
     };
     for (const ScoreCase& c : cases) {
         Run().luckyPropWord = (14u << 16) | c.luckyTimes;
@@ -84,7 +82,8 @@ TEST_F(MonsterTest, BreakScoresFiftyOrEightyPointsTimesTheCoefficientAndTheLucky
         EXPECT_FLOAT_EQ(score.x, 200.0f) << c.name;
         EXPECT_FLOAT_EQ(score.y, 300.0f) << c.name;
         EXPECT_EQ(Run().scoreParts[SCORE_TYPE_MONSTER] - partBefore, c.points) << c.name;
-        EXPECT_EQ(Run().curScore - scoreBefore, static_cast<uint32_t>(static_cast<float>(c.points) * c.factor))
+        EXPECT_EQ(Run().curScore - scoreBefore,
+                  static_cast<uint32_t>(static_cast<float>(c.points) * c.factor))
             << c.name;
     }
 }
@@ -135,7 +134,8 @@ TEST_F(MonsterTest, OnlyTheScreenClearWidensTheStripAndAMonsterBreaksOnce) {
     for (const StripCase& c : cases) {
         Monster m = MakeMonster(c.id == 408 ? 2 : 0, c.x);
         uint8_t fromAbove = 0;
-        Send(m.entity, 10, c.id, c.withPayload ? (c.id == 120 ? static_cast<void*>(&wide) : &fromAbove) : nullptr);
+        Send(m.entity, 10, c.id,
+             c.withPayload ? (c.id == 120 ? static_cast<void*>(&wide) : &fromAbove) : nullptr);
         EXPECT_EQ(m.ai->IsBroken(), c.breaks) << c.name;
         EXPECT_EQ(m.ai->IsCollidable(), !c.breaks) << c.name;
     }
@@ -203,15 +203,16 @@ TEST_F(MonsterTest, StyleTwoMonstersReadWarehouseResFileAndBeyondTheSwitchTheSec
     Run().themeSwitchX = 500;
     Monster before = MakeMonster(0, 499.0f);
     Monster beyond = MakeMonster(0, 500.0f);
-    EXPECT_FLOAT_EQ(before.physics->GetBodyCollision().right, 11.0f);  // "Monster"
-    EXPECT_FLOAT_EQ(beyond.physics->GetBodyCollision().right, 12.0f);  // "Monster_2"
+    EXPECT_FLOAT_EQ(before.physics->GetBodyCollision().right, 11.0f); // "Monster"
+    EXPECT_FLOAT_EQ(beyond.physics->GetBodyCollision().right, 12.0f); // "Monster_2"
 }
 
 TEST_F(MonsterTest, OneScreenClearSoundsOnceHoweverManyMonstersItReaches) {
     MonsterAudioComp::ResetLastPlays();
     std::vector<int32_t> played;
     for (int i = 0; i < 5; ++i) {
-        Monster m = MakeMonster(0, 100.0f + 50.0f * static_cast<float>(i), nullptr, new CountingMonsterAudio(&played));
+        Monster m = MakeMonster(0, 100.0f + 50.0f * static_cast<float>(i), nullptr,
+                                new CountingMonsterAudio(&played));
         Adopt(m.entity);
     }
     float factor = 1.0f;
