@@ -36,7 +36,8 @@ void CloudLadderAIComp::OnEvent(Zudad::Event* event) {
 
 void CloudLadderAIComp::SetUse(bool use) {
     mInUse = use ? 1 : 0;
-    auto* visual = mEntity != nullptr ? mEntity->GetComponent<NuboVisualComponent>(kFamilyNuboVisual) : nullptr;
+    auto* visual =
+        mEntity != nullptr ? mEntity->GetComponent<NuboVisualComponent>(kFamilyNuboVisual) : nullptr;
     if (visual != nullptr) {
         visual->SetVisible(use);
     }

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "ComponentSettings.h"
 #include "Entity.h"
 #include "MultiFrameRef.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSTransRef.h"
 #include "SceneObjectRules.h"
-#include "TransformComponent.h"
 
 namespace HalvornGame {
 
@@ -18,11 +16,6 @@ constexpr const char* kPieceFrame = "cloudLadder";
 // Design pixels: the margin kept free at both ends, and how far neighbouring pieces overlap.
 constexpr float kMargin = 5.0f;
 constexpr float kOverlap = 16.0f;
-
-std::string ReadText(Json::Value* description, const char* key) {
-    const char* text = Zudad::ComponentSettings::JsonText(description, key);
-    return text != nullptr ? text : "";
-}
 
 } // namespace
 
@@ -46,7 +39,8 @@ void CloudLadderVisualComp::OnCreate(Json::Value* description) {
     mSubLayer = 0;
     NP2DSFrameFileMgr* frames = NP2DSFrameFileMgr::sInstance;
     mSpriteFileID = frames != nullptr
-                        ? frames->GetFileID(ReadText(description, "ResPath"), ReadText(description, "ResFile"), true)
+                        ? frames->GetFileID(SceneObjectRules::ReadText(description, "ResPath"),
+                                            SceneObjectRules::ReadText(description, "ResFile"), true)
                         : kNoFile;
     auto* root = new NP2DSTransRef(nullptr);
     mPieces = new MultiFrameRef(nullptr);
@@ -57,11 +51,7 @@ void CloudLadderVisualComp::OnCreate(Json::Value* description) {
 
 void CloudLadderVisualComp::OnFinalize() {
     NuboVisualComponent::OnFinalize();
-    auto* transform =
-        mEntity != nullptr ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
-    if (transform != nullptr) {
-        transform->SetScale(Zudad::Vec2D<float>(1.0f, 1.0f));
-    }
+    SceneObjectRules::KeepEntityUnscaled(mEntity);
     // Every life starts unseen; the ladder's AI shows it when it is called.
     SetVisible(false);
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ActorAssistant.h"
-#include "ComponentSettings.h"
 #include "ComponentStandIn.h"
 #include "Entity.h"
 #include "GameStrDef.h"
@@ -13,6 +12,7 @@
 #include "NP2DSTransRef.h"
 #include "NPVector3.h"
 #include "PhysicsComponent.h"
+#include "SceneObjectRules.h"
 
 namespace HalvornGame {
 
@@ -21,11 +21,6 @@ namespace {
 constexpr const char* kCloudLooks[2] = {"cloud3", "cloud4"};
 constexpr const char* kBreakActor = "s_enemy_break";
 constexpr const char* kLightningActor = "lightning";
-
-std::string ReadText(Json::Value* description, const char* key) {
-    const char* text = Zudad::ComponentSettings::JsonText(description, key);
-    return text != nullptr ? text : "";
-}
 
 } // namespace
 
@@ -48,12 +43,13 @@ void CloudVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     NP2DSActorFileMgr* actors = NP2DSActorFileMgr::sInstance;
     mSpriteFileID = actors != nullptr
-                        ? actors->GetFileID(ReadText(description, "ResPath"), ReadText(description, "ResFile"), true)
+                        ? actors->GetFileID(SceneObjectRules::ReadText(description, "ResPath"),
+                                            SceneObjectRules::ReadText(description, "ResFile"), true)
                         : kNoFile;
     auto* root = new NP2DSTransRef(nullptr);
     mCloud = new NP2DSActorRef(nullptr);
-    mBreak = ActorAssistant::CreateActorRef(GameStrDef::RES_EFFECT_ACTOR_PARHSTR, GameStrDef::RES_EFFECT_ACTOR_FILESTR,
-                                            kBreakActor);
+    mBreak = ActorAssistant::CreateActorRef(GameStrDef::RES_EFFECT_ACTOR_PARHSTR,
+                                            GameStrDef::RES_EFFECT_ACTOR_FILESTR, kBreakActor);
     mLightning = ActorAssistant::CreateActorRef(GameStrDef::RES_EFFECT_ACTOR_PARHSTR,
                                                 GameStrDef::RES_EFFECT_ACTOR_FILESTR, kLightningActor);
     mBreak->SetLocalTrans(NPVector3(kBreakX, kBreakY, 0.0f));

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "ComponentSettings.h"
 #include "Entity.h"
 #include "GameData.h"
 #include "MultiFrameRef.h"
@@ -12,7 +11,6 @@
 #include "NP2DSTransRef.h"
 #include "ProfileManager.h"
 #include "SceneObjectRules.h"
-#include "TransformComponent.h"
 
 namespace HalvornGame {
 
@@ -36,11 +34,6 @@ constexpr const char* kNormalFrames[4] = {"left", "right", "center_1", "center_2
 
 int32_t StyleIndex(int32_t style) {
     return style >= 0 && style < 4 ? style : 0;
-}
-
-std::string ReadText(Json::Value* description, const char* key) {
-    const char* text = Zudad::ComponentSettings::JsonText(description, key);
-    return text != nullptr ? text : "";
 }
 
 Zudad::Transform Placement(float x, float y, float scaleX, float scaleY) {
@@ -83,10 +76,10 @@ void GroundVisualComp::OnCreate(Json::Value* description) {
     NuboVisualComponent::OnCreate(description);
     ReleaseNode();
     mSpriteFileID = kNoFile;
-    const std::string path = ReadText(description, "ResPath");
+    const std::string path = SceneObjectRules::ReadText(description, "ResPath");
     const std::string themed = SceneObjectRules::ReadThemedResFile(
         description, SceneObjectRules::CurrentGameStyle(), SceneObjectRules::kWareHouseResFile);
-    const std::string common = ReadText(description, "CommonResFile");
+    const std::string common = SceneObjectRules::ReadText(description, "CommonResFile");
     NP2DSFrameFileMgr* frames = NP2DSFrameFileMgr::sInstance;
     mThemedFile = frames != nullptr ? frames->GetFileID(path, themed, true) : kNoFile;
     mCommonFile = frames != nullptr ? frames->GetFileID(path, common, true) : kNoFile;
@@ -106,11 +99,7 @@ void GroundVisualComp::OnCreate(Json::Value* description) {
 void GroundVisualComp::OnFinalize() {
     NuboVisualComponent::OnFinalize();
     // The pieces carry the global scale; the entity itself stays unscaled.
-    auto* transform =
-        mEntity != nullptr ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
-    if (transform != nullptr) {
-        transform->SetScale(Zudad::Vec2D<float>(1.0f, 1.0f));
-    }
+    SceneObjectRules::KeepEntityUnscaled(mEntity);
 }
 
 void GroundVisualComp::OnRemove(bool destroy) {
@@ -161,8 +150,8 @@ void GroundVisualComp::LayOutCloudFloor(float scale) {
     }
     const float step = mWidth / static_cast<float>(count);
     for (int32_t i = 0; i < count; ++i) {
-        mMiddle1->AddRenderNode(i, Placement(static_cast<float>(i) * step, 0.0f, scale * step / pieceWidth, scale),
-                                true);
+        mMiddle1->AddRenderNode(
+            i, Placement(static_cast<float>(i) * step, 0.0f, scale * step / pieceWidth, scale), true);
     }
 }
 
@@ -220,7 +209,8 @@ void GroundVisualComp::LayOutFloor(float scale) {
                 middle = (count == 1 || pattern[i % 8] == 1) ? mMiddle2 : mMiddle1;
             }
             middle->AddRenderNode(
-                i, Placement(start + static_cast<float>(i) * step, 0.0f, scale * step / pieceWidth, scale), true);
+                i, Placement(start + static_cast<float>(i) * step, 0.0f, scale * step / pieceWidth, scale),
+                true);
         }
         end = start + static_cast<float>(count) * step;
     }

@@ -62,10 +62,10 @@ TEST_F(CloudLadderTest, PiecesAreSpacedEvenlyWithIntegerSteps) {
         std::vector<float> xs;
     };
     const Case cases[] = {
-        {1.0f, 58, {}},              // usable 48: not more than one step
-        {1.0f, 59, {-11}},           // one piece, no gap
-        {1.0f, 200, {0, 59, 118}},   // three pieces, gaps of 11
-        {1.5f, 200, {-3, 83}},       // two pieces, gaps of 14
+        {1.0f, 58, {}},            // usable 48: not more than one step
+        {1.0f, 59, {-11}},         // one piece, no gap
+        {1.0f, 200, {0, 59, 118}}, // three pieces, gaps of 11
+        {1.5f, 200, {-3, 83}},     // two pieces, gaps of 14
         {1.0f, 0, {}},
     };
     for (const Case& c : cases) {

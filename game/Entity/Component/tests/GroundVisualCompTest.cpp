@@ -16,17 +16,20 @@ using HalvornGame::GroundVisualComp;
 using HalvornGame::MultiFrameRef;
 
 std::string Frame(int id, const char* name, int width) {
-    return "<Frame ID=\"" + std::to_string(id) + "\" Name=\"" + name + "\"><Bounding LT=\"0\" TP=\"0\" RT=\"" +
-           std::to_string(width) + "\" BM=\"30\"/><BoundCustom>True</BoundCustom></Frame>";
+    return "<Frame ID=\"" + std::to_string(id) + "\" Name=\"" + name +
+           "\"><Bounding LT=\"0\" TP=\"0\" RT=\"" + std::to_string(width) +
+           "\" BM=\"30\"/><BoundCustom>True</BoundCustom></Frame>";
 }
 
 // Themed files share one layout (corners 60 and 50 wide, snow corners 70 and 40, middles 100);
 // the common file has 80-wide corners, 100-wide middles and a 120-wide cloud.
-const std::string kThemed = "<FrameList>" + Frame(0, "left", 60) + Frame(1, "right", 50) + Frame(2, "center_1", 100) +
-                            Frame(3, "center_2", 100) + Frame(4, "snow_left", 70) + Frame(5, "snow_right", 40) +
+const std::string kThemed = "<FrameList>" + Frame(0, "left", 60) + Frame(1, "right", 50) +
+                            Frame(2, "center_1", 100) + Frame(3, "center_2", 100) +
+                            Frame(4, "snow_left", 70) + Frame(5, "snow_right", 40) +
                             Frame(6, "snow_center_1", 100) + Frame(7, "snow_center_2", 100) + "</FrameList>";
-const std::string kCommon = "<FrameList>" + Frame(0, "left", 80) + Frame(1, "right", 80) + Frame(2, "center_1", 100) +
-                            Frame(3, "center_2", 100) + Frame(4, "cloud", 120) + "</FrameList>";
+const std::string kCommon = "<FrameList>" + Frame(0, "left", 80) + Frame(1, "right", 80) +
+                            Frame(2, "center_1", 100) + Frame(3, "center_2", 100) + Frame(4, "cloud", 120) +
+                            "</FrameList>";
 
 // One middle piece: which node (0 middle piece 1, 1 middle piece 2), x and x scale.
 struct Piece {
@@ -82,7 +85,7 @@ protected:
     }
     static float X(const NP2DSFrameRef* node) { return node->GetLocalTrans().x; }
     static std::string FrameName(const NP2DSFrameRef* node) {
-        static const char* const names[] = {"left", "right", "center_1", "center_2",
+        static const char* const names[] = {"left",      "right",      "center_1",      "center_2",
                                             "snow_left", "snow_right", "snow_center_1", "snow_center_2"};
         return node->GetFrameID() < 8 ? names[node->GetFrameID()] : "";
     }
@@ -98,7 +101,12 @@ TEST_F(GroundTest, ThemedLayoutFillsTheMiddleBetweenTheCorners) {
         float leftX, rightX;
     };
     const std::vector<Case> cases = {
-        {"exact multiple: unstretched, sea pattern", 1.0f, 364.0f, {{0, 35, 1}, {1, 135, 1}, {0, 235, 1}}, -25, 335},
+        {"exact multiple: unstretched, sea pattern",
+         1.0f,
+         364.0f,
+         {{0, 35, 1}, {1, 135, 1}, {0, 235, 1}},
+         -25,
+         335},
         {"shorter than one piece: one stretched piece 2", 1.0f, 114.0f, {{1, 35, 0.5f}}, -25, 85},
         {"between multiples: stretched evenly", 1.0f, 314.0f, {{0, 35, 1.25f}, {1, 160, 1.25f}}, -25, 285},
         {"no middle at all", 1.0f, 40.0f, {}, -25, 35},

@@ -59,8 +59,8 @@ protected:
         SceneObjectFixture::TearDown();
     }
     Zudad::Entity& FromTemplate(const char* name) {
-        Zudad::Entity* entity =
-            Zudad::EntityManager::self->CreateEntity(static_cast<uint32_t>(mEntities.size() + 1), name, name, false);
+        Zudad::Entity* entity = Zudad::EntityManager::self->CreateEntity(
+            static_cast<uint32_t>(mEntities.size() + 1), name, name, false);
         EXPECT_NE(entity, nullptr) << name;
         mEntities.emplace_back(entity);
         entity->Load();
@@ -82,7 +82,8 @@ TEST_F(RunObjectContentTest, EveryStyleHasItsGroundPiecesAndTheCommonFileItsClou
         Run().gameStyle = static_cast<HalvornGame::GameStyle>(style);
         GroundVisualComp* ground = Visual<GroundVisualComp>(FromTemplate("Ground"));
         ASSERT_NE(ground, nullptr);
-        EXPECT_EQ(ground->GetThemedFile(), NP2DSFrameFileMgr::sInstance->GetFileID("Sprite/Run/", files[style], false));
+        EXPECT_EQ(ground->GetThemedFile(),
+                  NP2DSFrameFileMgr::sInstance->GetFileID("Sprite/Run/", files[style], false));
         for (int32_t kind : {0, 2}) {
             ground->SetKind(kind);
             ground->SetWidth(500.0f);
@@ -122,14 +123,17 @@ TEST_F(RunObjectContentTest, CloudsHaveABodyAndTheirEffectsAndLaddersTheirStep) 
     auto* steps = Visual<HalvornGame::CloudLadderVisualComp>(ladder);
     steps->SetWidth(400);
     EXPECT_GT(PieceCount(steps->GetPieces()), 1u);
-    EXPECT_EQ(ladder.GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)->GetPhyID(), 8);
-    EXPECT_EQ(FromTemplate("Ground").GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)->GetPhyID(),
+    EXPECT_EQ(ladder.GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)->GetPhyID(),
+              8);
+    EXPECT_EQ(FromTemplate("Ground")
+                  .GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)
+                  ->GetPhyID(),
               4);
 }
 
 TEST_F(RunObjectContentTest, TheSharedEffectFilesHoldEveryActor) {
-    for (const char* name :
-         {"s_enemy_break", "lightning", "pow", "metor", "metor_low", "metor_break", "meteo_Warning", "hole"}) {
+    for (const char* name : {"s_enemy_break", "lightning", "pow", "metor", "metor_low", "metor_break",
+                             "meteo_Warning", "hole"}) {
         std::unique_ptr<NP2DSActorRef> actor(
             HalvornGame::ActorAssistant::CreateActorRef("Action/Effect/", "Game_Effect.npAction", name));
         EXPECT_NE(actor->GetActor(), nullptr) << name;

@@ -77,12 +77,14 @@ protected:
     static void SetCameraX(float x) { HalvornGame::NuboVisualManager::self->SetCameraOffset({x, 0.0f}); }
     // The global scale s: the base width is 960, so a render width of 960 s gives s.
     static void SetScale(float s) {
-        HalvornGame::GameConfig::self->InitAdaptation(static_cast<int32_t>(960 * s), static_cast<int32_t>(640 * s));
+        HalvornGame::GameConfig::self->InitAdaptation(static_cast<int32_t>(960 * s),
+                                                      static_cast<int32_t>(640 * s));
     }
 
     // An entity with a game transform at (x, y) and the given components, live.
     Zudad::Entity& Make(std::vector<Zudad::Component*> components, float x = 0.0f, float y = 0.0f) {
-        auto entity = std::make_unique<Zudad::Entity>(static_cast<uint32_t>(mEntities.size() + 1), "obj", nullptr);
+        auto entity =
+            std::make_unique<Zudad::Entity>(static_cast<uint32_t>(mEntities.size() + 1), "obj", nullptr);
         auto* transform = new HalvornGame::GameTransComponent();
         entity->AddComponent(transform);
         for (Zudad::Component* c : components) {
