@@ -1,7 +1,6 @@
 #include "SceneObjectParts.h"
 
 #include "ActorAssistant.h"
-#include "ComponentSettings.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
@@ -105,11 +104,6 @@ void SceneObjectParts::PostToEntityManager(int32_t id, void* payload) {
         Zudad::Event event(EVENT_CATEGORY_ENTITY, id, payload);
         Zudad::EntityManager::self->OnEvent(&event);
     }
-}
-
-std::string SceneObjectParts::ReadKey(const Json::Value* description, const char* key) {
-    const char* text = Zudad::ComponentSettings::JsonText(description, key);
-    return text != nullptr ? text : "";
 }
 
 uint32_t SceneObjectParts::ActorFile(const std::string& path, const std::string& file) {

@@ -12,10 +12,6 @@ class NP2DSActorRef;
 class NP2DSFrameRef;
 class NP2DSTransRef;
 
-namespace Json {
-class Value;
-}
-
 namespace HalvornGame {
 
 class GameTransComponent;
@@ -63,8 +59,6 @@ public:
     // Posts a category-10 event to the entity manager; the payload lives only during the call.
     static void PostToEntityManager(int32_t id, void* payload);
 
-    // A template key's text; empty when it is missing.
-    static std::string ReadKey(const Json::Value* description, const char* key);
     // The id of an actor (or frame) file, loaded when needed; the none id when it does not load.
     static uint32_t ActorFile(const std::string& path, const std::string& file);
     static uint32_t FrameFile(const std::string& path, const std::string& file);

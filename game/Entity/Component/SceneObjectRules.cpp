@@ -32,9 +32,24 @@ float SceneObjectRules::GlobalScale() {
 }
 
 float SceneObjectRules::EntityX(const Zudad::Entity* entity) {
-    const auto* transform =
-        entity != nullptr ? entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
+    const auto* transform = entity != nullptr
+                                ? entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
+                                : nullptr;
     return transform != nullptr ? transform->GetLocalTransform().position.x : 0.0f;
+}
+
+void SceneObjectRules::KeepEntityUnscaled(Zudad::Entity* entity) {
+    auto* transform = entity != nullptr
+                          ? entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
+                          : nullptr;
+    if (transform != nullptr) {
+        transform->SetScale(Zudad::Vec2D<float>(1.0f, 1.0f));
+    }
+}
+
+std::string SceneObjectRules::ReadText(const Json::Value* description, const char* key) {
+    const char* text = Zudad::ComponentSettings::JsonText(description, key);
+    return text != nullptr ? text : "";
 }
 
 void SceneObjectRules::ShowFrame(NP2DSFrameRef* node, uint32_t frameFileID, const char* frameName) {
@@ -42,8 +57,9 @@ void SceneObjectRules::ShowFrame(NP2DSFrameRef* node, uint32_t frameFileID, cons
         return;
     }
     NP2DSFrameFileMgr* frames = NP2DSFrameFileMgr::sInstance;
-    NP2DSAssetFile* file =
-        frames != nullptr && frameFileID != NP2DSFrameRef::kNone ? frames->GetAssetFile(frameFileID) : nullptr;
+    NP2DSAssetFile* file = frames != nullptr && frameFileID != NP2DSFrameRef::kNone
+                               ? frames->GetAssetFile(frameFileID)
+                               : nullptr;
     node->SetFrame(frameFileID, file != nullptr ? file->GetAssetID(frameName) : NP2DSFrameRef::kNone);
 }
 

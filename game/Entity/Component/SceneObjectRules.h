@@ -12,7 +12,7 @@ class Value;
 namespace Zudad {
 class Entity;
 class Event;
-}
+} // namespace Zudad
 
 class NP2DSFrameRef;
 
@@ -43,6 +43,11 @@ public:
     static float GlobalScale();
     // The x of an entity's transform (0 without one).
     static float EntityX(const Zudad::Entity* entity);
+    // Sets the entity's transform scale to (1, 1): for visuals whose pieces carry the global
+    // scale themselves.
+    static void KeepEntityUnscaled(Zudad::Entity* entity);
+    // A text key of a component's template entry; "" when it is missing.
+    static std::string ReadText(const Json::Value* description, const char* key);
 
     // Points a frame node at a frame of a frame file by name (loading the file); a missing file
     // or name leaves the node showing nothing.

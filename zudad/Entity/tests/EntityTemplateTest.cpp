@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -240,7 +242,16 @@ TEST(DemoTemplates, EveryTemplateBuildsWithTheBuiltInPrototypes) {
     Zudad::App::Create();
     Zudad::App::self->Initialize(&listener, true, 0.03f);
     EntityManager* em = EntityManager::self;
-    EXPECT_TRUE(log.Contains("read 18 entity templates from Entity/EntityTemplate.json"));
+    // Every entry of the file is read: as many templates as the file names.
+    std::ifstream file(root + "/assets/Entity/EntityTemplate.json");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t entries = 0;
+    for (size_t at = text.find("\"TemplateName\""); at != std::string::npos;
+         at = text.find("\"TemplateName\"", at + 1)) {
+        ++entries;
+    }
+    EXPECT_GE(entries, 8u);
+    EXPECT_TRUE(log.Contains("read " + std::to_string(entries) + " entity templates from Entity/EntityTemplate.json"));
 
     struct Expected {
         const char* name;

@@ -33,7 +33,8 @@ void BreakableAIComp::OnEvent(Zudad::Event* event) {
 }
 
 void BreakableAIComp::OnBreak() {
-    auto* visual = mEntity != nullptr ? mEntity->GetComponent<BreakableVisualComp>(kFamilyNuboVisual) : nullptr;
+    auto* visual =
+        mEntity != nullptr ? mEntity->GetComponent<BreakableVisualComp>(kFamilyNuboVisual) : nullptr;
     if (visual != nullptr) {
         visual->OnBreak();
     }

@@ -1,11 +1,11 @@
 #include "BillboardVisualComp.h"
 
 #include "Entity.h"
-#include "GameTransComponent.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSFrameRef.h"
 #include "NPVector3.h"
 #include "SceneObjectParts.h"
+#include "SceneObjectRules.h"
 
 namespace HalvornGame {
 
@@ -20,8 +20,8 @@ Zudad::Component* BillboardVisualComp::Clone() const {
 }
 
 void BillboardVisualComp::OnCreate(Json::Value* description) {
-    mSpriteFileID = SceneObjectParts::FrameFile(SceneObjectParts::ReadKey(description, "ResPath"),
-                                                SceneObjectParts::ReadKey(description, "ResFile"));
+    mSpriteFileID = SceneObjectParts::FrameFile(SceneObjectRules::ReadText(description, "ResPath"),
+                                                SceneObjectRules::ReadText(description, "ResFile"));
     mSubLayer = 0;
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
@@ -31,9 +31,7 @@ void BillboardVisualComp::OnCreate(Json::Value* description) {
 void BillboardVisualComp::OnFinalize() {
     NuboVisualComponent::OnFinalize();
     SceneObjectParts::BodyFromFrame(mEntity, mFrame);
-    if (GameTransComponent* transform = SceneObjectParts::Transform(mEntity)) {
-        transform->SetScale(Zudad::Vec2D<float>(1.0f, 1.0f));
-    }
+    SceneObjectRules::KeepEntityUnscaled(mEntity);
 }
 
 void BillboardVisualComp::SetSize(float width, float height) {

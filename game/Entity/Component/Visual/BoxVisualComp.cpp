@@ -2,6 +2,7 @@
 
 #include "NP2DSActorRef.h"
 #include "SceneObjectParts.h"
+#include "SceneObjectRules.h"
 
 namespace HalvornGame {
 
@@ -16,8 +17,8 @@ Zudad::Component* BoxVisualComp::Clone() const {
 }
 
 void BoxVisualComp::OnCreate(Json::Value* description) {
-    mSpriteFileID = SceneObjectParts::FrameFile(SceneObjectParts::ReadKey(description, "ResPath"),
-                                                SceneObjectParts::ReadKey(description, "ResFile"));
+    mSpriteFileID = SceneObjectParts::FrameFile(SceneObjectRules::ReadText(description, "ResPath"),
+                                                SceneObjectRules::ReadText(description, "ResFile"));
     mSubLayer = 1;
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);

@@ -32,12 +32,12 @@ Zudad::Component* IceAwlVisualComp::Clone() const {
 }
 
 void IceAwlVisualComp::OnCreate(Json::Value* description) {
-    const std::string path = SceneObjectParts::ReadKey(description, "ResPath");
+    const std::string path = SceneObjectRules::ReadText(description, "ResPath");
     mCommonFileID =
-        SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, "CommonResFile"));
+        SceneObjectParts::ActorFile(path, SceneObjectRules::ReadText(description, "CommonResFile"));
     if (SceneObjectRules::CurrentGameStyle() == GAME_STYLE_CHURCH) {
         mChurchFileID = SceneObjectParts::ActorFile(
-            path, SceneObjectParts::ReadKey(description, SceneObjectRules::kChurchResFile));
+            path, SceneObjectRules::ReadText(description, SceneObjectRules::kChurchResFile));
     }
     mSpriteFileID = mCommonFileID;
     mSubLayer = 0;

@@ -2,6 +2,7 @@
 
 #include "NP2DSActorRef.h"
 #include "SceneObjectParts.h"
+#include "SceneObjectRules.h"
 
 namespace HalvornGame {
 
@@ -17,8 +18,8 @@ const Zudad::RTTI* LoopingBreakableVisualComp::GetRTTI() const {
 }
 
 void LoopingBreakableVisualComp::OnCreate(Json::Value* description) {
-    const uint32_t file = SceneObjectParts::ActorFile(SceneObjectParts::ReadKey(description, "ResPath"),
-                                                      SceneObjectParts::ReadKey(description, "ResFile"));
+    const uint32_t file = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
+                                                      SceneObjectRules::ReadText(description, "ResFile"));
     mSpriteFileID = kNoFile;
     mSubLayer = 1;
     ReleaseNode();

@@ -33,12 +33,12 @@ Zudad::Component* MonsterVisualComp::Clone() const {
 }
 
 void MonsterVisualComp::OnCreate(Json::Value* description) {
-    const std::string path = SceneObjectParts::ReadKey(description, "ResPath");
+    const std::string path = SceneObjectRules::ReadText(description, "ResPath");
     const std::string themed = SceneObjectRules::ReadThemedResFile(
         description, SceneObjectRules::CurrentGameStyle(), SceneObjectRules::kWarehouseResFile);
     mSpriteFileID = SceneObjectParts::ActorFile(path, themed);
     mCommonFileID =
-        SceneObjectParts::ActorFile(path, SceneObjectParts::ReadKey(description, "CommonResFile"));
+        SceneObjectParts::ActorFile(path, SceneObjectRules::ReadText(description, "CommonResFile"));
     mSubLayer = 0;
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);

@@ -25,7 +25,7 @@ Zudad::Component* PipelineVisualComp::Clone() const {
 }
 
 void PipelineVisualComp::OnCreate(Json::Value* description) {
-    mSpritePath = SceneObjectParts::ReadKey(description, "ResPath");
+    mSpritePath = SceneObjectRules::ReadText(description, "ResPath");
     mFileName = SceneObjectRules::ReadThemedResFile(description, SceneObjectRules::CurrentGameStyle(),
                                                     SceneObjectRules::kWareHouseResFile);
     mSpriteFileID = SceneObjectParts::ActorFile(mSpritePath, mFileName);

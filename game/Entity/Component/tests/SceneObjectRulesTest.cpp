@@ -54,13 +54,10 @@ TEST_F(ScreenClearTest, BreaksExactlyWhatOverlapsTheStrip) {
     };
     float wide = 1.5f;
     const Case cases[] = {
-        {900.0f, 1000.0f, nullptr, false},  // right edge on the camera x
-        {900.0f, 1000.5f, nullptr, true},
-        {1960.0f, 2000.0f, nullptr, false}, // left edge on cx + w
-        {1959.5f, 2000.0f, nullptr, true},
-        {2100.0f, 2200.0f, nullptr, false},
-        {2100.0f, 2200.0f, &wide, true},
-        {2440.0f, 2500.0f, &wide, false},
+        {900.0f, 1000.0f, nullptr, false},                                     // right edge on the camera x
+        {900.0f, 1000.5f, nullptr, true},  {1960.0f, 2000.0f, nullptr, false}, // left edge on cx + w
+        {1959.5f, 2000.0f, nullptr, true}, {2100.0f, 2200.0f, nullptr, false},
+        {2100.0f, 2200.0f, &wide, true},   {2440.0f, 2500.0f, &wide, false},
         {500.0f, 3000.0f, nullptr, true}, // wider than the screen
     };
     for (const Case& c : cases) {
