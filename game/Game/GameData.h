@@ -221,6 +221,7 @@ public:
     bool tutorialRun = false;
     bool tutorialPause = false;
     bool goldChange = false;
+    // The theme switch x: scene objects from this x on take the second look of the run's style.
     uint32_t countedCourseDistance = kNoCourseDistance;
     bool luckRushing = false;
     float scoreBonusCoef = 1.0f;

@@ -62,6 +62,9 @@ public:
     void SetThiefSet(bool set) { mThiefSet = set; }
     uint32_t GetThiefDistance() const { return mThiefDistance; }
     void SetThiefDistance(uint32_t metres) { mThiefDistance = metres; }
+    // The server's seasonal switch; 1 gives church-style grounds their snow look.
+    uint32_t GetSeasonalSwitch() const { return mSeasonalSwitch; }
+    void SetSeasonalSwitch(uint32_t value) { mSeasonalSwitch = value; }
 
 private:
     std::string mAccountId;
@@ -75,6 +78,7 @@ private:
     uint32_t mPixelsPerMeter = 69;
     bool mThiefSet = false;
     uint32_t mThiefDistance = 0;
+    uint32_t mSeasonalSwitch = 0;
 };
 
 } // namespace HalvornGame

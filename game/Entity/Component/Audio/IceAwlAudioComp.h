@@ -1,10 +1,20 @@
 #pragma once
 
-#include "ComponentStandIn.h"
+#include <cstdint>
+
 #include "HalvornAudioComp.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(IceAwlAudioComp, HalvornAudioComp);
+// The ice awl's sound: its AI hands it 10/210 when the awl shows up.
+class IceAwlAudioComp : public HalvornAudioComp {
+public:
+    static const Zudad::RTTI TYPE;
+    static constexpr int32_t kEventAppear = 210;
+
+    const Zudad::RTTI* GetRTTI() const override { return &TYPE; }
+    Zudad::Component* Clone() const override { return new IceAwlAudioComp(); }
+    void OnEvent(Zudad::Event* event) override;
+};
 
 } // namespace HalvornGame

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(AeroPhyComp, PhysicsComponent);
+HALVORN_KEYED_PHYSICS(AeroPhyComp, 2);
 
 } // namespace HalvornGame

@@ -1,10 +1,18 @@
 #pragma once
 
-#include "ComponentStandIn.h"
 #include "PhysicsComponent.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(CloudPhyComp, PhysicsComponent);
+// The body of a cloud (from its actor), listed under its own physics id.
+class CloudPhyComp : public PhysicsComponent {
+public:
+    static const Zudad::RTTI TYPE;
+    static constexpr int kPhyID = 6;
+
+    const Zudad::RTTI* GetRTTI() const override;
+    Zudad::Component* Clone() const override;
+    int GetPhyID() override;
+};
 
 } // namespace HalvornGame

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(GluePhyComp, PhysicsComponent);
+HALVORN_KEYED_PHYSICS(GluePhyComp, 13);
 
 } // namespace HalvornGame

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(StrategemPhyComp, PhysicsComponent);
+HALVORN_KEYED_PHYSICS(StrategemPhyComp, 12);
 
 } // namespace HalvornGame

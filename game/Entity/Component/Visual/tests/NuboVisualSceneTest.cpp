@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "GLTestContext.h"
+#include "MultiFrameRef.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTransRef.h"
 #include "NPRender.h"
+#include "SceneObjectRules.h"
 #include "VisualFixture.h"
 #include "VisualGLScene.h"
 
@@ -106,6 +108,51 @@ TEST_F(NuboVisualSceneTest, LaterLayersDrawOverEarlierOnes) {
     p = mContext->ReadPixel(58, 58);
     EXPECT_GT(p.g, 200);
     (void)below;
+}
+
+// One frame drawn at several render nodes of a visual's node: the pixels say which nodes were
+// drawn and where.
+TEST_F(NuboVisualSceneTest, AMultiFrameNodeDrawsItsFrameOncePerVisibleRenderNode) {
+    using HalvornGame::MultiFrameRef;
+    const auto at = [](float x, float scaleX) {
+        Zudad::Transform t;
+        t.position = {x, 0.0f};
+        t.scale = {scaleX, 1.0f};
+        return t;
+    };
+    const auto lit = [this](int x, int y) {
+        const Pixel p = mContext->ReadPixel(x, y);
+        return p.r > 200 && p.g > 200 && p.b > 200;
+    };
+    // A frame visual that shows nothing itself, at (20, 40), carrying the pieces.
+    Json::Value settings = visualtest::Settings(0, false);
+    settings["SpriteName"] = "G.npSprite";
+    Made made = Make(1, settings, 1, true, 20.0f, 40.0f);
+    auto* pieces = new MultiFrameRef(nullptr);
+    HalvornGame::SceneObjectRules::ShowFrame(
+        pieces, NP2DSFrameFileMgr::sInstance->GetFileID("Sprite/", "G.npSprite", true), "Block");
+    made.visual->GetNode()->AddChild(pieces);
+    pieces->AddRenderNode(0, at(0, 1.0f), true);
+    pieces->AddRenderNode(1, at(40, 2.0f), true);
+    pieces->AddRenderNode(2, at(100, 1.0f), false);
+    Draw();
+    EXPECT_TRUE(lit(28, 48));
+    EXPECT_TRUE(lit(64, 48));
+    EXPECT_TRUE(lit(88, 48)) << "the second piece is stretched to 32";
+    EXPECT_FALSE(lit(48, 48));
+    EXPECT_FALSE(lit(128, 48)) << "a hidden node is drawn";
+
+    pieces->UpdateRenderNode(2, at(100, 1.0f), true);
+    pieces->RemoveRenderNode(0);
+    Draw();
+    EXPECT_FALSE(lit(28, 48));
+    EXPECT_TRUE(lit(128, 48));
+    EXPECT_EQ(pieces->GetRenderNodes().size(), 2u);
+
+    pieces->ClearRenderNodes();
+    Draw();
+    EXPECT_FALSE(lit(64, 48));
+    EXPECT_FALSE(lit(128, 48));
 }
 
 } // namespace
