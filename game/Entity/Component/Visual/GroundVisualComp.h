@@ -42,6 +42,7 @@ public:
     void SetWidth(float width);
     // The next ground joins this one: its middle covers where this corner would be.
     void SetRightCornerHide();
+    // The kind and the joint take effect at the next SetWidth (or GenerateNodes).
     // This ground continues the previous one without a gap: no left corner of its own.
     void SetLeftJoined(bool joined) { mLeftJoined = joined ? 1 : 0; }
     void SetKind(int32_t kind) { mKind = kind; }
