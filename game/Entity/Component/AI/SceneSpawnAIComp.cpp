@@ -436,6 +436,7 @@ Zudad::Entity* SceneSpawnAIComp::CreateFromTemplate(EntityType type) {
         return nullptr;
     }
     ++mCreatedCount;
+    ++mCreatedByKind[type];
     return entity;
 }
 

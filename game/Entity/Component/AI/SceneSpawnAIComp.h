@@ -175,6 +175,10 @@ public:
     size_t GetPoolSize(EntityType type) const;
     /// Entities made from templates since the component was built (the pools' misses).
     uint64_t GetCreatedCount() const { return mCreatedCount; }
+    // Entities of one kind made from its template (pools empty); 0 for a kind out of range.
+    uint64_t GetCreatedCount(EntityType type) const {
+        return type > ET_NONE && type < kKindCount ? mCreatedByKind[type] : 0;
+    }
     size_t GetLiveCount() const;
     size_t GetSleepingCount() const;
     /// The run speed the current section asked for last.
@@ -248,6 +252,7 @@ private:
     std::vector<EntityData> mStrayStars;
     std::array<bool, kKindCount> mMissingTemplateLogged{};
     uint64_t mCreatedCount = 0;
+    std::array<uint64_t, kKindCount> mCreatedByKind{};
     bool mNothingToStreamLogged = false;
 
     CourseSections mSections;
