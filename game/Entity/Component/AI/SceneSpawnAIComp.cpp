@@ -366,7 +366,8 @@ void SceneSpawnAIComp::OnUpdate(float dt) {
         return;
     }
     UpdateSceneSpawn(CameraX(), CameraY());
-    // TODO(SceneCollision): the pet's and the thief's scene collision.
+    UpdatePetSceneCollision();
+    UpdateThiefSceneCollision();
     if (mShakeOn) {
         UpdateShake(dt);
     }
@@ -1075,7 +1076,7 @@ void SceneSpawnAIComp::MoveShakenEntities(float from, float to) {
         std::for_each(block.live.begin(), block.live.end(), move);
         std::for_each(block.sleeping.begin(), block.sleeping.end(), move);
     }
-    // TODO(SceneCollision): the runner moves with the scene while it stands on it.
+    MovePlayerWithScene(to - from);
 }
 
 void SceneSpawnAIComp::UpdateShake(float dt) {
