@@ -364,7 +364,7 @@ void SceneSpawnAIComp::UpdateBlackHoleCollision(const Zudad::ORect<float>& body)
         if (!(std::fabs(body.right - physics->GetPhyCollision(false).left) < reach)) {
             continue;
         }
-        if (ai == nullptr || !ai->IsCanEnterBlackHole()) {
+        if (ai == nullptr || !ai->CanEnterBlackHole()) {
             continue;
         }
         data->curBlackHole = static_cast<int32_t>(i);

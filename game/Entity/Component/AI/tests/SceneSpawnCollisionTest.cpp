@@ -54,9 +54,11 @@ TEST(CollideType, DecidesByTheAxisThatBeganToOverlapLast) {
         {"running into the left side", {0, 0}, {10, 2}, {85, 150, 105, 170}, object, HalvornGame::CT_RIGHT},
         {"running into the right side", {0, 0}, {-10, 2}, {195, 150, 215, 170}, object, HalvornGame::CT_LEFT},
         {"rising into the bottom", {0, 0}, {2, -10}, {150, 195, 170, 215}, object, HalvornGame::CT_BOTTOM},
-        // Clear of it on both axes: the later axis decides (y gap 4 of 10, x gap 8 of 10).
-        {"corner, x later", {0, 0}, {10, 10}, {88, 86, 108, 106}, object, HalvornGame::CT_RIGHT},
-        {"corner, y later", {0, 0}, {10, 10}, {92, 84, 112, 104}, object, HalvornGame::CT_TOP},
+        // Clear of it on both axes before a move of (10, 10): the axis with the larger gap began to
+        // overlap later and decides.
+        {"corner, x gap 8, y gap 4", {0, 0}, {10, 10}, {82, 86, 102, 106}, object, HalvornGame::CT_RIGHT},
+        {"corner, x gap 4, y gap 8", {0, 0}, {10, 10}, {86, 82, 106, 102}, object, HalvornGame::CT_TOP},
+        {"corner, moving up-left", {0, 0}, {-10, -10}, {198, 194, 218, 214}, object, HalvornGame::CT_LEFT},
     };
     for (const TypeCase& c : cases) {
         EXPECT_EQ(SceneSpawnAIComp::ComputeCollideType(c.prev, c.cur, c.body, c.object), c.expected) << c.name;
