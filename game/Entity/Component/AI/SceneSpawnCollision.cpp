@@ -115,7 +115,7 @@ PlayerAIComp* RunnerAI(const Zudad::Entity* player) {
 }
 
 bool IsRunnerPassingThrough(const Zudad::Entity* player) {
-    const PlayerAIComp* ai = RunnerAI(player);
+    PlayerAIComp* ai = RunnerAI(player);
     return ai != nullptr && ai->IsPassingThrough();
 }
 
@@ -238,7 +238,7 @@ void SceneSpawnAIComp::UpdatePlayerSceneCollision(Zudad::Entity* player) {
     if (physics == nullptr) {
         return;
     }
-    const PlayerAIComp* ai = RunnerAI(player);
+    PlayerAIComp* ai = RunnerAI(player);
     const uint32_t state = ai != nullptr ? ai->GetState() : 0;
     const bool playerCollidable = ai == nullptr || ai->IsCollidable();
     const bool prevKnown = mPrevPlayerPos.x > 0.0f;
@@ -364,7 +364,7 @@ void SceneSpawnAIComp::UpdateBlackHoleCollision(const Zudad::ORect<float>& body)
         if (!(std::fabs(body.right - physics->GetPhyCollision(false).left) < reach)) {
             continue;
         }
-        if (ai == nullptr || !ai->CanEnterBlackHole()) {
+        if (ai == nullptr || !ai->IsCanEnterBlackHole()) {
             continue;
         }
         data->curBlackHole = static_cast<int32_t>(i);
@@ -510,7 +510,7 @@ void SceneSpawnAIComp::UpdateThiefSceneCollision() {
         return;
     }
     Zudad::Entity* player = CurrentPlayer();
-    const PlayerAIComp* ai = RunnerAI(player);
+    PlayerAIComp* ai = RunnerAI(player);
     if (player != nullptr && ai != nullptr && ai->IsCollidable() &&
         IsRectOverlap(GetEntityBody(thief), GetEntityBody(player))) {
         if (Zudad::Component* thiefAI = thief->GetComponent(Zudad::kFamilyAI)) {
