@@ -16,6 +16,8 @@
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PlayerPhyComp.h"
+#include "RunDefines.h"
+#include "SceneObjectParts.h"
 #include "SceneSpawnAIComp.h"
 
 namespace HalvornGame {
@@ -30,7 +32,6 @@ CollideArea ComputeCollideArea(const Zudad::ORect<float>& a, const Zudad::ORect<
 namespace {
 
 constexpr float kMoveEpsilon = 0.001f;
-constexpr uint32_t kStateSprint = 3;
 constexpr int32_t kGroundPetType = 1;
 constexpr float kCrawlerFloorY = 500.0f;
 constexpr float kCrawlerLeapX = 360.0f;
@@ -54,15 +55,11 @@ Zudad::ORect<float> Shifted(const Zudad::ORect<float>& r, float dx, float dy) {
 }
 
 PhysicsComponent* Physics(const Zudad::Entity* entity) {
-    return entity != nullptr ? entity->GetComponent<PhysicsComponent>(kFamilyPhysicsRect) : nullptr;
-}
-
-GameTransComponent* Transform(const Zudad::Entity* entity) {
-    return entity != nullptr ? entity->GetComponent<GameTransComponent>(Zudad::kFamilyTransform) : nullptr;
+    return SceneObjectParts::Physics(entity);
 }
 
 void MoveBy(const Zudad::Entity* entity, float dx, float dy) {
-    if (GameTransComponent* transform = Transform(entity)) {
+    if (GameTransComponent* transform = SceneObjectParts::Transform(entity)) {
         Zudad::Vec2D<float> position = transform->GetPosition();
         position.x += dx;
         position.y += dy;
@@ -269,7 +266,7 @@ void SceneSpawnAIComp::UpdatePlayerSceneCollision(Zudad::Entity* player) {
             if (!collidable || !playerCollidable) {
                 continue;
             }
-            if (state == kStateSprint) {
+            if (state == PLAYER_STATE_SPRINT) {
                 const bool hit = InMask(kSprintBehindMask, data.type) ? CentreX(rect) < centre
                                                                       : IsRectOverlap(rects.body, rect);
                 if (hit && data.type <= ET_MOVEMONSTER) {
