@@ -397,6 +397,20 @@ TEST_F(SceneCollisionTest, DuringASprintAnIceAwlBehindIsReportedEveryTickWhileCo
     EXPECT_TRUE(Contacts().empty());
 }
 
+TEST_F(SceneCollisionTest, TheRunnerIsUnderAPipelineFrom30BeforeItsLeftToItsRight) {
+    Start({One("Pipeline")});
+    Place(HalvornGame::ET_PIPELINE, Rect{500, 200, 600, 300});
+    struct Case {
+        float left; // the runner's body is 40 wide
+        bool out;
+    };
+    const Case cases[] = {{429, true}, {430, false}, {560, false}, {600, false}, {601, true}};
+    for (const Case& c : cases) {
+        RunnerAt(c.left, 400);
+        EXPECT_EQ(spawner->IsOutOfPipeLine(), c.out) << c.left;
+    }
+}
+
 TEST_F(SceneCollisionTest, AWalkerNearTheEndOfItsGroundRestsOnItAndAimsAtTheNextOne) {
     Start({One("Ground", 2)});
     Place(HalvornGame::ET_GROUND, Rect{0, 400, 300, 1500}, 0);
