@@ -14,11 +14,11 @@ namespace HalvornGame {
 /// How a mover met a scene object.
 enum CollideType : int32_t {
     CT_NONE = -1,
-    CT_TOP = 0,        // from above: landed on top
-    CT_RIGHT = 1,      // a side while moving right: pushed back left
-    CT_LEFT = 2,       // a side while moving left: pushed back right
-    CT_BOTTOM = 3,     // from below
-    CT_OVERLAP = 4,    // plain overlap: hazards, pick-ups, every contact while sprinting
+    CT_TOP = 0,     // from above: landed on top
+    CT_RIGHT = 1,   // a side while moving right: pushed back left
+    CT_LEFT = 2,    // a side while moving left: pushed back right
+    CT_BOTTOM = 3,  // from below
+    CT_OVERLAP = 4, // plain overlap: hazards, pick-ups, every contact while sprinting
 };
 
 /// The payload of a scene contact (10/112) sent to the runner.

@@ -128,11 +128,11 @@ public:
 
     // ---- Scene collision service ----
     // Kind masks (bit n: EntityType n) of the contact tests.
-    static constexpr uint32_t kSolidMask = 0x23c4a;     // pushed out of: the swept box and the body
-    static constexpr uint32_t kDeadlyMask = 0x8224;     // met by the dead rectangle
-    static constexpr uint32_t kItemMask = 0x180;        // met by the get-item rectangle
+    static constexpr uint32_t kSolidMask = 0x23c4a;       // pushed out of: the swept box and the body
+    static constexpr uint32_t kDeadlyMask = 0x8224;       // met by the dead rectangle
+    static constexpr uint32_t kItemMask = 0x180;          // met by the get-item rectangle
     static constexpr uint32_t kSprintBehindMask = 0x222c; // while sprinting: once behind the centre
-    static constexpr uint32_t kPushDownMask = 0x22008;  // pushed down after a hit from below
+    static constexpr uint32_t kPushDownMask = 0x22008;    // pushed down after a hit from below
     static constexpr int32_t kEventSceneContact = 112;
     static constexpr int32_t kEventPetContact = 113;
     static constexpr int32_t kEventSceneSupported = 114;

@@ -24,8 +24,10 @@ namespace HalvornGame {
 
 CollideArea ComputeCollideArea(const Zudad::ORect<float>& a, const Zudad::ORect<float>& b) {
     CollideArea area;
-    area.w = std::min({a.right - a.left, b.right - b.left, std::fabs(a.right - b.left), std::fabs(a.left - b.right)});
-    area.h = std::min({a.bottom - a.top, b.bottom - b.top, std::fabs(a.bottom - b.top), std::fabs(a.top - b.bottom)});
+    area.w = std::min(
+        {a.right - a.left, b.right - b.left, std::fabs(a.right - b.left), std::fabs(a.left - b.right)});
+    area.h = std::min(
+        {a.bottom - a.top, b.bottom - b.top, std::fabs(a.bottom - b.top), std::fabs(a.top - b.bottom)});
     return area;
 }
 
@@ -123,7 +125,8 @@ int32_t MonsterTypeOf(const Zudad::Entity* entity) {
 
 } // namespace
 
-CollideType SceneSpawnAIComp::ComputeCollideType(const Zudad::Vec2D<float>& prev, const Zudad::Vec2D<float>& cur,
+CollideType SceneSpawnAIComp::ComputeCollideType(const Zudad::Vec2D<float>& prev,
+                                                 const Zudad::Vec2D<float>& cur,
                                                  const Zudad::ORect<float>& body,
                                                  const Zudad::ORect<float>& object) {
     const float dx = cur.x - prev.x;
@@ -308,8 +311,9 @@ void SceneSpawnAIComp::UpdatePlayerSceneCollision(Zudad::Entity* player) {
     mPrevPlayerPos = physics->GetPosition();
 }
 
-void SceneSpawnAIComp::CollideSolid(Zudad::Entity* player, const EntityData& data, const Zudad::ORect<float>& rect,
-                                    const Zudad::ORect<float>& body, const Zudad::Vec2D<float>& cur) {
+void SceneSpawnAIComp::CollideSolid(Zudad::Entity* player, const EntityData& data,
+                                    const Zudad::ORect<float>& rect, const Zudad::ORect<float>& body,
+                                    const Zudad::Vec2D<float>& cur) {
     const bool monster = data.type == ET_MONSTER || data.type == ET_MOVEMONSTER;
     const int32_t monsterType = monster ? MonsterTypeOf(data.entity) : MONSTER_NORMAL;
     CollideType type = CT_NONE;
@@ -338,7 +342,8 @@ void SceneSpawnAIComp::UpdateFlyStarCollision(const Zudad::ORect<float>& rect, i
     for (size_t i = 0; i < mFlyStars.size(); ++i) {
         Zudad::Entity* star = mFlyStars[i].entity;
         PhysicsComponent* physics = Physics(star);
-        if (physics != nullptr && physics->IsCollidable() && IsRectOverlap(physics->GetPhyCollision(false), rect)) {
+        if (physics != nullptr && physics->IsCollidable() &&
+            IsRectOverlap(physics->GetPhyCollision(false), rect)) {
             Send(star, id, star);
         }
     }

@@ -47,7 +47,11 @@ TEST(CollideType, DecidesByTheAxisThatBeganToOverlapLast) {
         {"x within eps, rising", {0, 0}, {0.001f, -5}, {90, 90, 110, 110}, object, HalvornGame::CT_BOTTOM},
         {"y within eps, right", {0, 0}, {5, 0.001f}, {90, 90, 110, 110}, object, HalvornGame::CT_RIGHT},
         {"y within eps, left", {0, 0}, {-5, -0.001f}, {90, 90, 110, 110}, object, HalvornGame::CT_LEFT},
-        {"x just beyond eps decides the side", {0, 0}, {0.002f, 0}, {90, 90, 110, 110}, object,
+        {"x just beyond eps decides the side",
+         {0, 0},
+         {0.002f, 0},
+         {90, 90, 110, 110},
+         object,
          HalvornGame::CT_RIGHT},
         // Overlapping on both axes already at the previous position.
         {"already overlapping", {0, 0}, {2, 2}, {120, 120, 140, 140}, object, HalvornGame::CT_NONE},
@@ -64,7 +68,8 @@ TEST(CollideType, DecidesByTheAxisThatBeganToOverlapLast) {
         {"corner, moving up-left", {0, 0}, {-10, -10}, {198, 194, 218, 214}, object, HalvornGame::CT_LEFT},
     };
     for (const TypeCase& c : cases) {
-        EXPECT_EQ(SceneSpawnAIComp::ComputeCollideType(c.prev, c.cur, c.body, c.object), c.expected) << c.name;
+        EXPECT_EQ(SceneSpawnAIComp::ComputeCollideType(c.prev, c.cur, c.body, c.object), c.expected)
+            << c.name;
     }
 }
 
@@ -268,7 +273,7 @@ TEST_F(SceneCollisionTest, ABoxLandsNearItsTopAndPushesBackSilentlyOrReportedDee
         float feet; // below the box's top
         bool reported;
         CollideType type;
-        float left;   // where the runner ends
+        float left; // where the runner ends
         float bottom;
     };
     // Running right into the box's left side by 5 px at constant height.
