@@ -65,6 +65,11 @@ MotionStreak::MotionStreak(float fadeSpeed, uint32_t capacity, float halfWidth, 
 
 MotionStreak::~MotionStreak() = default;
 
+void MotionStreak::Clear() {
+    mCount = 0;
+    mHasHead = false;
+}
+
 void MotionStreak::Update(float seconds) {
     if (!IsVisible()) {
         return;

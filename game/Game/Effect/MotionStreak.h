@@ -32,6 +32,8 @@ public:
     void Render() override;
     // Screen point i = point i minus the camera offset of the scrolling layer.
     void RefreshScreenPathPos();
+    // Forgets every point and the head, so the trail starts afresh where the parent is next.
+    void Clear();
 
     uint32_t GetPointCount() const { return mCount; }
     uint32_t GetCapacity() const { return mCapacity; }
