@@ -17,6 +17,9 @@ namespace {
 // The current character and the PlayerManager's values; those of a fresh manager outside a run.
 class CurrentRunnerSource : public PickupRunnerSource {
 public:
+    Zudad::Entity* GetRunnerEntity() const override {
+        return PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+    }
     bool IsMagnet() const override { return PlayerManager::self != nullptr && PlayerManager::self->IsCurMagnet(); }
     float GetMagnetRadius() const override { return Manager().GetMagnetRadius(); }
     float GetMagnetPullSpeed() const override { return Manager().GetMagnetPullSpeed(); }
@@ -27,8 +30,7 @@ public:
         if (physics == nullptr) {
             return false;
         }
-        // TODO(PlayerPhyComp): GetExtraPhyCollision(1, swept), the get-item rectangle.
-        out = physics->GetPhyCollision(swept);
+        out = physics->GetExtraPhyCollision(PlayerPhyComp::kExtraGetItem, swept);
         return true;
     }
 
@@ -47,8 +49,8 @@ private:
         static const PlayerManager kStock;
         return PlayerManager::self != nullptr ? *PlayerManager::self : kStock;
     }
-    static PlayerPhyComp* RunnerPhysics() {
-        const Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+    PlayerPhyComp* RunnerPhysics() const {
+        const Zudad::Entity* runner = GetRunnerEntity();
         return runner != nullptr ? runner->GetComponent<PlayerPhyComp>(kFamilyPhysicsRect) : nullptr;
     }
 };

@@ -3,6 +3,10 @@
 #include "ORect.h"
 #include "Vec2D.h"
 
+namespace Zudad {
+class Entity;
+}
+
 namespace HalvornGame {
 
 class GameData;
@@ -13,6 +17,8 @@ class GameData;
 class PickupRunnerSource {
 public:
     virtual ~PickupRunnerSource() = default;
+    // The character playing now, which takes the power-ups; null without one.
+    virtual Zudad::Entity* GetRunnerEntity() const = 0;
     virtual bool IsMagnet() const = 0;
     virtual float GetMagnetRadius() const = 0;
     virtual float GetMagnetPullSpeed() const = 0;

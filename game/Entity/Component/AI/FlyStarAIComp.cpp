@@ -10,7 +10,6 @@
 #include "GameData.h"
 #include "PetManager.h"
 #include "PickupRunner.h"
-#include "PlayerManager.h"
 #include "SceneObjectParts.h"
 #include "SceneObjectRules.h"
 #include "WeightedDraw.h"
@@ -25,6 +24,8 @@ namespace {
 constexpr float kMaxDriftSpeed = 300.0f;
 constexpr float kFloatDeceleration = 1000.0f;
 constexpr float kTwoPi = 2.0f * 3.1415927f;
+// Frame times that add up to the rise time may fall short of it by rounding.
+constexpr float kRiseEpsilon = 1e-5f;
 
 Zudad::Vec2D<float> Camera() {
     return Zudad::Vec2D<float>(SceneObjectRules::CameraX(), SceneObjectParts::CameraY());
@@ -127,7 +128,9 @@ void FlyStarAIComp::OnUpdate(float dt) {
     if (mState == STATE_RISING) {
         // The rise is integrated exactly for its constant accelerations, and its last step ends at
         // the rise time, so the star stops rising at the drawn height whatever the frame rate.
-        const float step = std::min(dt, mRiseTime - mTimer);
+        const float remaining = mRiseTime - mTimer;
+        const bool ends = dt >= remaining - kRiseEpsilon;
+        const float step = ends ? remaining : dt;
         mTimer += dt;
         if (step > 0.0f) {
             mOffset.x += step * mHorizontalSpeed - 0.5f * mHorizontalDeceleration * step * step;
@@ -136,7 +139,7 @@ void FlyStarAIComp::OnUpdate(float dt) {
             mVerticalSpeed += step * mVerticalAcceleration;
         }
         ApplyPosition();
-        if (mTimer >= mRiseTime) {
+        if (ends) {
             mWaveBase = mOffset.y;
             mState = STATE_FLOATING;
             mTimer = 0.0f;
@@ -182,8 +185,7 @@ void FlyStarAIComp::OnEvent(Zudad::Event* event) {
     CatchFlyStar();
     if (mKind >= FST_INVINCIBLE) {
         int32_t powerUp = mKind - FST_INVINCIBLE;
-        Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
-        if (runner != nullptr) {
+        if (Zudad::Entity* runner = PickupRunner::Get().GetRunnerEntity()) {
             Zudad::Event give(EVENT_CATEGORY_ENTITY, kEventGivePowerUp, &powerUp);
             runner->OnEvent(&give);
         }
