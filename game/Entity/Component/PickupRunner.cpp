@@ -20,7 +20,9 @@ public:
     Zudad::Entity* GetRunnerEntity() const override {
         return PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
     }
-    bool IsMagnet() const override { return PlayerManager::self != nullptr && PlayerManager::self->IsCurMagnet(); }
+    bool IsMagnet() const override {
+        return PlayerManager::self != nullptr && PlayerManager::self->IsCurMagnet();
+    }
     float GetMagnetRadius() const override { return Manager().GetMagnetRadius(); }
     float GetMagnetPullSpeed() const override { return Manager().GetMagnetPullSpeed(); }
     float GetBonusScoreFactor() const override { return Manager().GetBonusScoreFactor(); }

@@ -162,8 +162,8 @@ void FlyStarAIComp::OnUpdate(float dt) {
     }
     if (mState == STATE_PULLED && hasRunner) {
         const Zudad::Vec2D<float> c = Camera();
-        PickupRunner::StepToward(mOffset, Zudad::Vec2D<float>(q.x - c.x, q.y - c.y), runner.GetMagnetPullSpeed(),
-                                 dt);
+        PickupRunner::StepToward(mOffset, Zudad::Vec2D<float>(q.x - c.x, q.y - c.y),
+                                 runner.GetMagnetPullSpeed(), dt);
         ApplyPosition();
     }
 }

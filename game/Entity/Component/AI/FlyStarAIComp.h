@@ -31,7 +31,13 @@ class FlyStarAIComp : public GameObjAIComponent {
 public:
     static const Zudad::RTTI TYPE;
 
-    enum State : int32_t { STATE_NONE = 0, STATE_RISING = 1, STATE_FLOATING = 2, STATE_PULLED = 3, STATE_CAUGHT = 4 };
+    enum State : int32_t {
+        STATE_NONE = 0,
+        STATE_RISING = 1,
+        STATE_FLOATING = 2,
+        STATE_PULLED = 3,
+        STATE_CAUGHT = 4
+    };
 
     // Category 10 events: caught by the runner or the pet; sounds; what a catch hands out.
     static constexpr int32_t kEventCaughtByPlayer = 112;

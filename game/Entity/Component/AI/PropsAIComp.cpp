@@ -81,7 +81,8 @@ void PropsAIComp::OnUpdate(float dt) {
         mOffset = Zudad::Vec2D<float>(p.x - c.x, p.y - c.y);
     }
     // Once pulled it keeps flying to the runner, magnet or not.
-    PickupRunner::StepToward(mOffset, Zudad::Vec2D<float>(q.x - c.x, q.y - c.y), runner.GetMagnetPullSpeed(), dt);
+    PickupRunner::StepToward(mOffset, Zudad::Vec2D<float>(q.x - c.x, q.y - c.y), runner.GetMagnetPullSpeed(),
+                             dt);
     SceneObjectParts::MoveTo(mEntity, Zudad::Vec2D<float>(c.x + mOffset.x, c.y + mOffset.y));
 }
 

@@ -321,7 +321,8 @@ void SceneSpawnAIComp::OnEvent(Zudad::Event* event) {
             break;
         case kEventCreateFlyStars:
             if (const auto* request = static_cast<const FlyStarSpawnRequest*>(event->mData)) {
-                CreateFlyStar(Zudad::Vec2D<float>(request->x, request->y), request->kinds, request->weights, true);
+                CreateFlyStar(Zudad::Vec2D<float>(request->x, request->y), request->kinds, request->weights,
+                              true);
             }
             break;
         case kEventSkipToFeverStart:

@@ -25,7 +25,8 @@ void SceneSpawnAIComp::SpawnFlyStar(const Zudad::Vec2D<float>& position, bool al
 void SceneSpawnAIComp::CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
                                      const std::string& weights, bool allowPowerUps) {
     const std::vector<int> kindList = ConfigAssistant::SplitStrToIntVec(kinds, ';');
-    const int index = WeightedDraw::Pick(ConfigAssistant::SplitStrToFloatVec(weights, ';'), WeightedDraw::NextRandom());
+    const int index =
+        WeightedDraw::Pick(ConfigAssistant::SplitStrToFloatVec(weights, ';'), WeightedDraw::NextRandom());
     if (index < 0 || static_cast<size_t>(index) >= kindList.size()) {
         return; // the weights fall short, or name a kind the list does not hold
     }

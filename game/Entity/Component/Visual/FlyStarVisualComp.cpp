@@ -23,9 +23,18 @@ Zudad::Component* FlyStarVisualComp::Clone() const {
 
 const char* FlyStarVisualComp::SGetActionName(int32_t kind) {
     static const char* const kNames[] = {
-        "FlyStar_Gold",        "FlyStar_Siliver",        "FlyStar_Bronze", "FlyStar_Gold_Hollow",
-        "FlyStar_Siliver_Hollow", "FlyStar_Bronze_Hollow", "Invicible",      "Magnet",
-        "Fly",                 "CloudLadder",            "ChangeGold",     "BigFly",
+        "FlyStar_Gold",
+        "FlyStar_Siliver",
+        "FlyStar_Bronze",
+        "FlyStar_Gold_Hollow",
+        "FlyStar_Siliver_Hollow",
+        "FlyStar_Bronze_Hollow",
+        "Invicible",
+        "Magnet",
+        "Fly",
+        "CloudLadder",
+        "ChangeGold",
+        "BigFly",
         "Shell",
     };
     return kind >= FST_GOLD && kind <= FST_SHELL ? kNames[kind - FST_GOLD] : nullptr;

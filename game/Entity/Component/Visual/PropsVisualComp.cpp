@@ -39,8 +39,9 @@ Zudad::Component* PropsVisualComp::Clone() const {
 
 const char* PropsVisualComp::SGetPropsFrameName(int32_t type) {
     static const char* const kNames[] = {
-        GameStrDef::PROP_INVICIBLE,  GameStrDef::PROP_MAGNET, GameStrDef::PROP_FLY,  GameStrDef::PROP_CLOUDLADDER,
-        GameStrDef::PROP_CHANGEOLD, GameStrDef::PROP_BIGFLY, GameStrDef::PROP_SHELL,
+        GameStrDef::PROP_INVICIBLE,   GameStrDef::PROP_MAGNET,    GameStrDef::PROP_FLY,
+        GameStrDef::PROP_CLOUDLADDER, GameStrDef::PROP_CHANGEOLD, GameStrDef::PROP_BIGFLY,
+        GameStrDef::PROP_SHELL,
     };
     return type >= 0 && type <= 6 ? kNames[type] : GameStrDef::PROP_MAGNET;
 }
@@ -55,7 +56,8 @@ void PropsVisualComp::OnCreate(Json::Value* description) {
     mNode->AddChild(mItemFrame);
     mEffect = nullptr;
     if (EffectsOn()) {
-        mEffect = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kEffectAction, false);
+        mEffect =
+            SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kEffectAction, false);
         if (mEffect != nullptr) {
             mEffect->SetLocalTrans(NPVector3(kEffectX, kEffectY, 0.0f));
         }

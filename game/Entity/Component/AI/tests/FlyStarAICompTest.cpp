@@ -22,9 +22,8 @@ namespace {
 // Fly-star actions for the coin kinds and one power-up; each shows a test frame on its "Body"
 // layer (frame i has the body (0, 0)-(10 + i, 20 + i)).
 std::string FlyStarActions() {
-    return courseobjects::ActorsXml({{"FlyStar_Gold", 0, 4, true},
-                                     {"FlyStar_Siliver", 1, 4, true},
-                                     {"Magnet", 2, 4, true}});
+    return courseobjects::ActorsXml(
+        {{"FlyStar_Gold", 0, 4, true}, {"FlyStar_Siliver", 1, 4, true}, {"Magnet", 2, 4, true}});
 }
 
 class FlyStarTest : public courseobjects::CourseObjectFixture {
@@ -60,7 +59,9 @@ protected:
         return star->GetState() == FlyStarAIComp::STATE_RISING ? -1.0f : elapsed;
     }
 
-    static float Y(const FlyStarAIComp* star) { return HalvornGame::SceneObjectParts::Position(star->GetEntity()).y; }
+    static float Y(const FlyStarAIComp* star) {
+        return HalvornGame::SceneObjectParts::Position(star->GetEntity()).y;
+    }
 };
 
 TEST_F(FlyStarTest, WithTheLowestDrawAStarRisesToOneAndAHalfAmplitudesInExactlyTheRiseTime) {
@@ -145,9 +146,8 @@ TEST(FlyStarKindTest, SectionKindsGiveCoinsPowerUpsOrNothing) {
         bool powerUps;
         int32_t kind;
     };
-    const Case cases[] = {{0, true, 15},   {5, true, 20},   {6, true, 21},   {12, true, 27},
-                          {13, true, 15},  {14, true, 15},  {7, false, 15},  {2, false, 17},
-                          {15, true, -1},  {-1, true, -1}};
+    const Case cases[] = {{0, true, 15},  {5, true, 20},  {6, true, 21},  {12, true, 27}, {13, true, 15},
+                          {14, true, 15}, {7, false, 15}, {2, false, 17}, {15, true, -1}, {-1, true, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(FlyStarAIComp::KindFromSection(c.k, c.powerUps), c.kind) << c.k << " " << c.powerUps;
     }

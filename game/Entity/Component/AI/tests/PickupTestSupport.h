@@ -57,9 +57,9 @@ public:
 // One category-10 event with a copy of the payload it carried.
 struct Heard {
     int32_t id = 0;
-    HalvornGame::ScoreData score;     // 119, 168
+    HalvornGame::ScoreData score;      // 119, 168
     HalvornGame::StarEventData star{}; // 155
-    int32_t value = 0;                // 209
+    int32_t value = 0;                 // 209
 };
 
 // Keeps the category-10 events its entity receives (family 7, free in the game).

@@ -20,7 +20,8 @@ namespace {
 
 // The item frames: power-up i has the body (i, 2i)-(40 + i, 50 + 2i).
 std::string ItemFrames() {
-    const char* names[] = {"Invincible_2", "Magnet_2", "Fly_2", "CloudLadder_2", "ChangeGold_2", "BigFly_2", "Shell_2"};
+    const char* names[] = {"Invincible_2", "Magnet_2", "Fly_2",  "CloudLadder_2",
+                           "ChangeGold_2", "BigFly_2", "Shell_2"};
     std::string xml = "<FrameList>\n";
     for (int i = 0; i < 7; ++i) {
         xml += "<Frame ID=\"" + std::to_string(i) + "\" Name=\"" + names[i] +
@@ -123,9 +124,9 @@ TEST_F(PropsTest, TheMagnetPullsOnlyItemsAheadAndAPulledItemKeepsFlying) {
 TEST(PropsSpawnTest, TheBlocksWeightsChooseThePowerUp) {
     spawntest::World world;
     const std::vector<std::pair<std::string, std::string>> params[] = {
-        {{"3;5", "0;1"}},   // always 5: change gold
-        {{"7", "1"}},       // the shell
-        {{"9;10", "1;0"}},  // 9: the mount's star change, kept
+        {{"3;5", "0;1"}},  // always 5: change gold
+        {{"7", "1"}},      // the shell
+        {{"9;10", "1;0"}}, // 9: the mount's star change, kept
     };
     spawntest::Layer props{"Props", {}};
     for (size_t i = 0; i < 3; ++i) {
