@@ -1,80 +1,33 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "ActorAssistant.h"
+#include "AeroliteVisualComp.h"
 #include "CloudLadderVisualComp.h"
 #include "CloudVisualComp.h"
-#include "EntityManager.h"
-#include "Game.h"
 #include "GroundVisualComp.h"
 #include "MonsterAIComp.h"
 #include "MultiFrameRef.h"
 #include "NP2DSActorRef.h"
-#include "NP2DSAssetFileMgr.h"
-#include "NPXmlHelper.h"
 #include "PhysicsComponent.h"
 #include "PipelineVisualComp.h"
-#include "AeroliteVisualComp.h"
-#include "SceneObjectFixture.h"
-#include "r3aAppPath.h"
+#include "ShippedContentFixture.h"
 #include "r3aFile.h"
 
-// The shipped templates and sprite files of grounds, clouds, cloud ladders and the shared effects,
-// read from the source tree's assets (the XML forms; textures are not needed for the layout).
+// The shipped templates and sprite files of grounds, clouds, cloud ladders and the shared effects.
 
 namespace {
 
 using HalvornGame::GroundVisualComp;
 
-std::string SourceAssets() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/game/Entity/"));
-    }
-    return root + "/assets/";
-}
-
-class RunObjectContentTest : public sceneobjecttest::SceneObjectFixture {
+class RunObjectContentTest : public contenttest::ShippedContentFixture {
 protected:
-    void SetUp() override {
-        SceneObjectFixture::SetUp();
-        ASSERT_TRUE(r3a::SetAppPath(SourceAssets().c_str()));
-        std::unique_ptr<TiXmlDocument> meta =
-            NPXmlHelper::LoadDocument(std::string("Sprite/") + NP2DSAssetFileMgr::kMetaFileName, nullptr);
-        ASSERT_NE(meta, nullptr);
-        NP2DSImageFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSImageFileMgr::kMetaSection));
-        NP2DSFrameFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSFrameFileMgr::kMetaSection));
-        NP2DSActorFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSActorFileMgr::kMetaSection));
-        Zudad::Singleton<Zudad::EntityManager>::Create();
-        mGame = std::make_unique<HalvornGame::Game>();
-        mGame->RegisterComponentPrototype();
-        Zudad::EntityManager::self->SetJsonMode(true);
-        Zudad::EntityManager::self->Initialize("Entity/EntityTemplate");
-    }
-    void TearDown() override {
-        mEntities.clear();
-        mGame.reset();
-        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
-        SceneObjectFixture::TearDown();
-    }
-    Zudad::Entity& FromTemplate(const char* name) {
-        Zudad::Entity* entity = Zudad::EntityManager::self->CreateEntity(
-            static_cast<uint32_t>(mEntities.size() + 1), name, name, false);
-        EXPECT_NE(entity, nullptr) << name;
-        mEntities.emplace_back(entity);
-        entity->Load();
-        return *entity;
-    }
     template <class C> static C* Visual(Zudad::Entity& e) {
         return e.GetComponent<C>(HalvornGame::kFamilyNuboVisual);
     }
     static size_t PieceCount(const HalvornGame::MultiFrameRef* m) { return m->GetRenderNodes().size(); }
-
-    std::unique_ptr<HalvornGame::Game> mGame;
 };
 
 TEST_F(RunObjectContentTest, EveryStyleHasItsGroundPiecesAndTheCommonFileItsCloud) {
@@ -154,7 +107,8 @@ TEST_F(RunObjectContentTest, TheSharedEffectFilesHoldEveryActor) {
 // files (for every monster type, every pipeline obstacle and the falling meteor) has an area.
 TEST_F(RunObjectContentTest, EveryCourseObjectHasABodyInEachOfItsLooks) {
     auto body = [](Zudad::Entity& e) {
-        return e.GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)->GetBodyCollision();
+        return e.GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)
+            ->GetBodyCollision();
     };
     auto expectArea = [](const Zudad::ORect<float>& r, const std::string& what) {
         EXPECT_LT(r.left, r.right) << what;
