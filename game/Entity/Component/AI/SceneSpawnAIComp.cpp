@@ -16,6 +16,7 @@
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
+#include "FlyStarAIComp.h"
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GroundVisualComp.h"
@@ -319,9 +320,8 @@ void SceneSpawnAIComp::OnEvent(Zudad::Event* event) {
             mFeverRequest = true;
             break;
         case kEventCreateFlyStars:
-            // TODO(FlyStarAIComp): the payload's kinds and weights.
-            if (point != nullptr) {
-                CreateFlyStar(Zudad::Vec2D<float>(point[0], point[1]), std::string(), std::string(), true);
+            if (const auto* request = static_cast<const FlyStarSpawnRequest*>(event->mData)) {
+                CreateFlyStar(Zudad::Vec2D<float>(request->x, request->y), request->kinds, request->weights, true);
             }
             break;
         case kEventSkipToFeverStart:
@@ -1183,7 +1183,7 @@ bool SceneSpawnAIComp::IsInFever() const {
     return data != nullptr && data->feverOn;
 }
 
-// ---- Special levels and fly stars: their subsystems fill these in ----
+// ---- Special levels: their subsystem fills these in ----
 
 void SceneSpawnAIComp::EnterBonusLevel() {}
 
@@ -1197,19 +1197,6 @@ void SceneSpawnAIComp::CheckAndExitBonusLevel(float cameraX) {
 
 void SceneSpawnAIComp::SpawnBlackHole(SceneBlockData& block) {
     (void)block;
-}
-
-void SceneSpawnAIComp::SpawnFlyStar(const Zudad::Vec2D<float>& position, bool fromMonster) {
-    (void)position;
-    (void)fromMonster;
-}
-
-void SceneSpawnAIComp::CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
-                                     const std::string& weights, bool scatter) {
-    (void)position;
-    (void)kinds;
-    (void)weights;
-    (void)scatter;
 }
 
 } // namespace HalvornGame

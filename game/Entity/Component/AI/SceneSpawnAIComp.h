@@ -111,6 +111,13 @@ public:
     void UpdateSceneSpawn(float cameraX, float cameraY);
 
     void ChangeAllStarToGold();
+    /// A fly star drawn from the current section's kinds and weights.
+    void SpawnFlyStar(const Zudad::Vec2D<float>& position, bool allowPowerUps);
+    /// A fly star of a kind drawn by weight from ';'-separated kinds (0..14) and weights; none
+    /// when the draw finds no kind. Without power-ups every power-up kind gives a gold star.
+    void CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
+                       const std::string& weights, bool allowPowerUps);
+    const std::vector<EntityData>& GetFlyStars() const { return mFlyStars; }
     std::string GetCurrentLevelName() const;
     /// The first live, collidable Box or Pipeline ahead of the runner within its range.
     bool GetNearbyEntity(EntityData& out) const;
@@ -286,15 +293,12 @@ private:
     void ApplyCrawlerWalk(Zudad::Entity* crawler, bool jumpDown, CrawlerGround& state, int32_t jumpEvent,
                           int32_t landedEvent);
 
-    // Special levels and fly stars arrive with their subsystems.
+    // Special levels arrive with their subsystem.
     void EnterBonusLevel(); // TODO(SpecialLevels): cut the stream and splice the bonus level
     void EnterBlackHole();  // TODO(SpecialLevels): the black-hole level
     void ExitBlackHole();   // TODO(SpecialLevels): back from the black-hole level
     void CheckAndExitBonusLevel(float cameraX); // TODO(SpecialLevels)
     void SpawnBlackHole(SceneBlockData& block); // TODO(SpecialLevels): the run's pending holes
-    void SpawnFlyStar(const Zudad::Vec2D<float>& position, bool fromMonster); // TODO(FlyStarAIComp)
-    void CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
-                       const std::string& weights, bool scatter); // TODO(FlyStarAIComp)
 
     float mScale = 1.0f;
     float mActivationMargin;
