@@ -25,6 +25,7 @@
 #include "PlayerPhyComp.h"
 #include "PlayerVisualComp.h"
 #include "ProfileManager.h"
+#include "PropsAIComp.h"
 #include "SceneObjectRules.h"
 #include "SceneSpawnAIComp.h"
 #include "StarAIComp.h"
@@ -782,9 +783,15 @@ void PlayerAIComp::ProcessSceneCollision(const SceneCollisonData* data) {
     case ET_MOVEMONSTER:
         CollideWithMonster(*data);
         break;
-    case ET_PROPS:
-        // TODO(PropsAIComp): ProcessGetProps with the item's power-up type.
+    case ET_PROPS: {
+        const auto* item =
+            data->entity != nullptr ? data->entity->GetComponent<PropsAIComp>(Zudad::kFamilyAI) : nullptr;
+        if (item != nullptr && item->GetPropsType() >= PROPS_INVINCIBLE &&
+            item->GetPropsType() <= PROPS_MOUNTSTARCHANGE) {
+            ProcessGetProps(static_cast<PropsType>(item->GetPropsType()));
+        }
         break;
+    }
     case ET_STRATAGEM:
         if (data->collideType == CT_TOP && mSpeedY >= 0.0f) {
             ReqLeap();
