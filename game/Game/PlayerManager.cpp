@@ -15,6 +15,7 @@
 #include "NuboVisualManager.h"
 #include "PetManager.h"
 #include "PlayerModel.h"
+#include "PlayerVisualComp.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
 #include "TransformComponent.h"
@@ -236,7 +237,10 @@ Zudad::Entity* PlayerManager::CreateCharactor(int32_t role, int32_t mount, uint3
     mInfo[entity] = CharactorInfo{role, roleLevel, mount, mountLevel};
     // TODO(PlayerAIComp): SetPlayerInfo(role, roleLevel, mount, mountLevel); roles 3 and 6 of the
     // default template get SetContinuousJumpMax(2).
-    // TODO(PlayerVisualComp): InitVisualRes(role, mount, roleLevel, mountLevel).
+    if (auto* visual = entity->GetComponent<PlayerVisualComp>(kFamilyNuboVisual)) {
+        visual->InitVisualRes(static_cast<RoleType>(role), static_cast<MountsType>(mount),
+                              static_cast<unsigned short>(roleLevel), static_cast<unsigned short>(mountLevel));
+    }
     return entity;
 }
 

@@ -24,6 +24,7 @@
 #include "PlayerPhyComp.h"
 #include "TouchNode.h"
 #include "TransformComponent.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -163,6 +164,11 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
         mNode->AddChild(actor);
         SetLVSharp(actor, shape);
         mActionActors[action] = actor;
+    }
+    if (mActionActors[PLAY_ACTION_NORMAL]->GetActor() == nullptr) {
+        // Without it the runner is invisible and has no body.
+        r3aLog("PlayerVisualComp: no actor \"%s\" in %s%s", kPlayActionActorNames[PLAY_ACTION_NORMAL],
+               GameStrDef::RES_ACTION_PLAYER_PATH, name.c_str());
     }
 
     // 5.
