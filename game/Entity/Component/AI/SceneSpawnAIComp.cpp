@@ -16,6 +16,7 @@
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
+#include "FlyStarAIComp.h"
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GroundVisualComp.h"
@@ -319,9 +320,8 @@ void SceneSpawnAIComp::OnEvent(Zudad::Event* event) {
             mFeverRequest = true;
             break;
         case kEventCreateFlyStars:
-            // TODO(FlyStarAIComp): the payload's kinds and weights.
-            if (point != nullptr) {
-                CreateFlyStar(Zudad::Vec2D<float>(point[0], point[1]), std::string(), std::string(), true);
+            if (const auto* request = static_cast<const FlyStarSpawnRequest*>(event->mData)) {
+                CreateFlyStar(Zudad::Vec2D<float>(request->x, request->y), request->kinds, request->weights, true);
             }
             break;
         case kEventSkipToFeverStart:
@@ -366,7 +366,8 @@ void SceneSpawnAIComp::OnUpdate(float dt) {
         return;
     }
     UpdateSceneSpawn(CameraX(), CameraY());
-    // TODO(SceneCollision): the pet's and the thief's scene collision.
+    UpdatePetSceneCollision();
+    UpdateThiefSceneCollision();
     if (mShakeOn) {
         UpdateShake(dt);
     }
@@ -1075,7 +1076,7 @@ void SceneSpawnAIComp::MoveShakenEntities(float from, float to) {
         std::for_each(block.live.begin(), block.live.end(), move);
         std::for_each(block.sleeping.begin(), block.sleeping.end(), move);
     }
-    // TODO(SceneCollision): the runner moves with the scene while it stands on it.
+    MovePlayerWithScene(to - from);
 }
 
 void SceneSpawnAIComp::UpdateShake(float dt) {
@@ -1182,7 +1183,7 @@ bool SceneSpawnAIComp::IsInFever() const {
     return data != nullptr && data->feverOn;
 }
 
-// ---- Special levels and fly stars: their subsystems fill these in ----
+// ---- Special levels: their subsystem fills these in ----
 
 void SceneSpawnAIComp::EnterBonusLevel() {}
 
@@ -1196,19 +1197,6 @@ void SceneSpawnAIComp::CheckAndExitBonusLevel(float cameraX) {
 
 void SceneSpawnAIComp::SpawnBlackHole(SceneBlockData& block) {
     (void)block;
-}
-
-void SceneSpawnAIComp::SpawnFlyStar(const Zudad::Vec2D<float>& position, bool fromMonster) {
-    (void)position;
-    (void)fromMonster;
-}
-
-void SceneSpawnAIComp::CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
-                                     const std::string& weights, bool scatter) {
-    (void)position;
-    (void)kinds;
-    (void)weights;
-    (void)scatter;
 }
 
 } // namespace HalvornGame

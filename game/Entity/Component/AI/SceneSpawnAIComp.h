@@ -9,6 +9,7 @@
 #include "CourseSections.h"
 #include "GameObjAIComponent.h"
 #include "ORect.h"
+#include "SceneCollision.h"
 #include "SceneLayerTable.h"
 #include "Vec2D.h"
 
@@ -110,6 +111,13 @@ public:
     void UpdateSceneSpawn(float cameraX, float cameraY);
 
     void ChangeAllStarToGold();
+    /// A fly star drawn from the current section's kinds and weights.
+    void SpawnFlyStar(const Zudad::Vec2D<float>& position, bool allowPowerUps);
+    /// A fly star of a kind drawn by weight from ';'-separated kinds (0..14) and weights; none
+    /// when the draw finds no kind. Without power-ups every power-up kind gives a gold star.
+    void CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
+                       const std::string& weights, bool allowPowerUps);
+    const std::vector<EntityData>& GetFlyStars() const { return mFlyStars; }
     std::string GetCurrentLevelName() const;
     /// The first live, collidable Box or Pipeline ahead of the runner within its range.
     bool GetNearbyEntity(EntityData& out) const;
@@ -125,20 +133,66 @@ public:
     /// Back to the start of a run (10/91).
     void Reset();
 
-    // The ground under the runner, the pet or the thief: the collision service answers these.
-    // TODO(SceneCollision): false until the scene collision service lands.
-    virtual bool GetPlayerBottomGroundPos(float& out) const {
-        (void)out;
-        return false;
-    }
-    virtual bool GetPetBottomGroundPos(float& out) const {
-        (void)out;
-        return false;
-    }
-    virtual bool GetThiefBottonGroundPos(float& out) const {
-        (void)out;
-        return false;
-    }
+    // ---- Scene collision service ----
+    // Kind masks (bit n: EntityType n) of the contact tests.
+    static constexpr uint32_t kSolidMask = 0x23c4a;     // pushed out of: the swept box and the body
+    static constexpr uint32_t kDeadlyMask = 0x8224;     // met by the dead rectangle
+    static constexpr uint32_t kItemMask = 0x180;        // met by the get-item rectangle
+    static constexpr uint32_t kSprintBehindMask = 0x222c; // while sprinting: once behind the centre
+    static constexpr uint32_t kPushDownMask = 0x22008;  // pushed down after a hit from below
+    static constexpr int32_t kEventSceneContact = 112;
+    static constexpr int32_t kEventPetContact = 113;
+    static constexpr int32_t kEventSceneSupported = 114;
+    static constexpr int32_t kEventPetLanded = 115;
+    static constexpr int32_t kEventThiefTouched = 117;
+    static constexpr int32_t kEventThiefJump = 140;
+    static constexpr int32_t kEventThiefLanded = 141;
+    static constexpr int32_t kEventPetJump = 158;
+    // No ground under a runner: its ground top stays this far down.
+    static constexpr float kNoGroundTop = 1500.0f;
+    static constexpr float kBlackHoleReach = 300.0f;
+    static constexpr float kPipelineReach = 30.0f;
+    static constexpr float kNearThreshold = 30.0f;
+    static constexpr float kWideThreshold = 5.0f;
+    static constexpr float kSideThreshold = 40.0f;
+    static constexpr float kCrawlerNextGroundReach = 70.0f;
+
+    /// The runner against the scene, once per AI tick after it moved: pushes it out of solid
+    /// objects and reports each contact (10/112) and whether it stands on the scene (10/114).
+    /// Null: the PlayerManager's current character.
+    void UpdatePlayerSceneCollision(Zudad::Entity* player = nullptr);
+    void UpdatePetSceneCollision();
+    void UpdateThiefSceneCollision();
+    /// Every live, collidable fly star overlapping rect gets 10/id with its entity as payload.
+    void UpdateFlyStarCollision(const Zudad::ORect<float>& rect, int32_t id);
+    /// A black hole the runner reaches asks for the black-hole level.
+    void UpdateBlackHoleCollision(const Zudad::ORect<float>& body);
+    /// Pushes the player out of rect and decides the contact's type; whether it is reported.
+    bool ProcessCollideWithScene(Zudad::Entity* player, const Zudad::ORect<float>& rect, EntityType type,
+                                 CollideType& outType);
+    /// How a mover whose body is at cur (having come from prev) met object.
+    static CollideType ComputeCollideType(const Zudad::Vec2D<float>& prev, const Zudad::Vec2D<float>& cur,
+                                          const Zudad::ORect<float>& body, const Zudad::ORect<float>& object);
+    /// Whether the player has left every Pipeline.
+    bool IsOutOfPipeLine() const;
+
+    /// The ground under each runner's centre last tested, and its top.
+    virtual bool GetPlayerBottomGroundPos(float& out) const;
+    virtual bool GetPetBottomGroundPos(float& out) const;
+    virtual bool GetThiefBottonGroundPos(float& out) const;
+    bool IsPlayerOnScene() const { return mPlayerOnScene; }
+
+    /// Where a walking pet or thief stands and where it should jump next.
+    struct CrawlerGround {
+        bool onGround = false;
+        float groundTop = kNoGroundTop;
+        bool landed = false;
+        bool hasTarget = false;
+        Zudad::Vec2D<float> target;
+    };
+    /// The ground walk of a pet or a thief over the stream's grounds and ladders; moves it onto
+    /// the ground it overlaps.
+    CrawlerGround WalkCrawlerGround(Zudad::Entity* crawler, bool jumpDown);
 
     /// Where two grounds join without a seam: their bodies meet within half a pixel.
     static bool AreGroundsLinked(const Zudad::ORect<float>& previous, const Zudad::ORect<float>& next);
@@ -227,16 +281,24 @@ private:
     // Destroys every pooled entity, the ones still being handed back included.
     void DestroyPools();
     void MoveShakenEntities(float from, float to);
+    // The player moves with the shaken scene while it stands on it.
+    void MovePlayerWithScene(float dy);
+    // Sends a report of a contact to the player and then to the scene entity.
+    static void ReportSceneContact(Zudad::Entity* player, const EntityData& data, CollideType type);
+    // A solid entity overlapping the player's body: floating and moving monsters first ask how
+    // they were met, then everything goes through ProcessCollideWithScene.
+    void CollideSolid(Zudad::Entity* player, const EntityData& data, const Zudad::ORect<float>& rect,
+                      const Zudad::ORect<float>& body, const Zudad::Vec2D<float>& cur);
+    // The ground walk, its jump target (jumpEvent) and its landed flag (landedEvent) to the crawler.
+    void ApplyCrawlerWalk(Zudad::Entity* crawler, bool jumpDown, CrawlerGround& state, int32_t jumpEvent,
+                          int32_t landedEvent);
 
-    // Special levels and fly stars arrive with their subsystems.
+    // Special levels arrive with their subsystem.
     void EnterBonusLevel(); // TODO(SpecialLevels): cut the stream and splice the bonus level
     void EnterBlackHole();  // TODO(SpecialLevels): the black-hole level
     void ExitBlackHole();   // TODO(SpecialLevels): back from the black-hole level
     void CheckAndExitBonusLevel(float cameraX); // TODO(SpecialLevels)
     void SpawnBlackHole(SceneBlockData& block); // TODO(SpecialLevels): the run's pending holes
-    void SpawnFlyStar(const Zudad::Vec2D<float>& position, bool fromMonster); // TODO(FlyStarAIComp)
-    void CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
-                       const std::string& weights, bool scatter); // TODO(FlyStarAIComp)
 
     float mScale = 1.0f;
     float mActivationMargin;
@@ -276,6 +338,16 @@ private:
     int32_t mLastBonusIndex = -1;
     int32_t mLastBlackHoleIndex = -1;
     Zudad::Vec2D<float> mPrevPlayerPos{-1.0f, -1.0f};
+    bool mPlayerOnGround = false;
+    float mPlayerGroundTop = kNoGroundTop;
+    bool mPlayerOnScene = false; // the player stands on a scene object: the shake carries it
+    CrawlerGround mPet;
+    Zudad::Entity* mTestedPlayer = nullptr; // not owned: the player being tested, during the test
+    CrawlerGround mThief;
+    // Contact thresholds in world pixels, whole pixels as the design numbers times the scale.
+    float mNear = static_cast<float>(static_cast<int32_t>(kNearThreshold * mScale)); // feet this close land
+    float mWide = static_cast<float>(static_cast<int32_t>(kWideThreshold * mScale)); // narrower: a side
+    float mSide = static_cast<float>(static_cast<int32_t>(kSideThreshold * mScale)); // deeper: reported
 
     bool mTutorial = false;
     std::vector<std::string> mBonusLevels;

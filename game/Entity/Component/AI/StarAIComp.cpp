@@ -6,7 +6,10 @@
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
+#include "GUIManager.h"
 #include "GameConfig.h"
+#include "GameData.h"
+#include "PickupRunner.h"
 #include "SceneSpawnAIComp.h"
 #include "StarVisualComp.h"
 
@@ -18,6 +21,18 @@ namespace {
 
 float GlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
+}
+
+// The streamer's margin around a group's stars.
+float StarMargin() {
+    return static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::kStarMargin * GlobalScale()));
+}
+
+void PostToEntities(int32_t id, void* payload) {
+    if (Zudad::EntityManager::self != nullptr) {
+        Zudad::Event event(EVENT_CATEGORY_ENTITY, id, payload);
+        Zudad::EntityManager::self->OnEvent(&event);
+    }
 }
 
 } // namespace
@@ -127,10 +142,7 @@ void StarAIComp::ChangeToGold(float x, bool toStar) {
         }
         ChangeKind(star, next);
         StarEventData data{static_cast<uint32_t>(next), g.x + star.offsetX, g.y + star.offsetY};
-        if (Zudad::EntityManager::self != nullptr) {
-            Zudad::Event event(EVENT_CATEGORY_ENTITY, kEventStarChanged, &data);
-            Zudad::EntityManager::self->OnEvent(&event);
-        }
+        PostToEntities(kEventStarChanged, &data);
     }
 }
 
@@ -175,6 +187,50 @@ void StarAIComp::UpdateBounding(float margin) {
     }
 }
 
+void StarAIComp::UpdateMagnet(float dt, float screenLeft, const Zudad::Vec2D<float>& centre) {
+    const PickupRunnerSource& runner = PickupRunner::Get();
+    const bool magnet = runner.IsMagnet();
+    const float radius = runner.GetMagnetRadius();
+    const float speed = runner.GetMagnetPullSpeed();
+    StarVisualComp* visual = Visual();
+    bool moved = false;
+    for (StarData& star : mStars) {
+        if (star.collected != 0 || (!magnet && star.pulled == 0)) {
+            continue;
+        }
+        if (star.pulled == 0) {
+            // A star behind the left edge stays where it is.
+            const float dx = centre.x - star.offsetX;
+            const float dy = centre.y - star.offsetY;
+            if (!(star.right >= screenLeft) || !(dx * dx + dy * dy < radius * radius)) {
+                continue;
+            }
+            star.screenX = star.offsetX - screenLeft;
+            star.screenY = star.offsetY;
+        }
+        // It flies in screen space, so that the scrolling does not leave it behind.
+        Zudad::Vec2D<float> screen(star.screenX, star.screenY);
+        PickupRunner::StepToward(screen, Zudad::Vec2D<float>(centre.x - screenLeft, centre.y), speed, dt);
+        star.screenX = screen.x;
+        star.screenY = screen.y;
+        star.offsetX = star.screenX + screenLeft;
+        star.offsetY = star.screenY;
+        star.left = star.offsetX;
+        star.top = star.offsetY;
+        star.right = star.offsetX + mStarSize;
+        star.bottom = star.offsetY + mStarSize;
+        if (visual != nullptr) {
+            visual->UpdateStarNode(star);
+        }
+        star.pulled = 1;
+        mPulling = true;
+        moved = true;
+    }
+    if (moved) {
+        UpdateBounding(StarMargin());
+    }
+}
+
 void StarAIComp::OnUpdate(float dt) {
     GameObjAIComponent::OnUpdate(dt);
     if (IsPauseUpdate() || mEntity == nullptr) {
@@ -184,10 +240,22 @@ void StarAIComp::OnUpdate(float dt) {
     const float cameraX = SceneSpawnAIComp::CameraX();
     const float screenLeft = cameraX - g.x;
     const float screenRight = cameraX + SceneSpawnAIComp::ScreenWidth() - g.x;
-    // TODO(PlayerAIComp): the magnet pull and the pick-up against the runner's get-item rectangle;
-    // a pulled group then calls UpdateBounding, which spans whole star rectangles.
+    const PickupRunnerSource& runner = PickupRunner::Get();
+    Zudad::ORect<float> item;
+    const bool hasRunner = runner.GetItemRect(true, item);
+    item = Zudad::ORect<float>(item.left - g.x, item.top - g.y, item.right - g.x, item.bottom - g.y);
+    const Zudad::Vec2D<float> centre((item.left + item.right) * 0.5f, (item.top + item.bottom) * 0.5f);
+    if (hasRunner && (runner.IsMagnet() || mPulling) && !mStars.empty()) {
+        UpdateMagnet(dt, screenLeft, centre);
+    }
+
     StarVisualComp* visual = Visual();
-    for (StarData& star : mStars) {
+    GameData* data = PickupRunner::RunData();
+    float fever = 0.0f;
+    int32_t firstKind = -1;
+    const size_t count = mStars.size();
+    for (size_t i = 0; i < count; ++i) {
+        StarData& star = mStars[i];
         const uint8_t visible = star.right >= screenLeft && star.left <= screenRight ? 1 : 0;
         if (visible != star.visible) {
             star.visible = visible;
@@ -195,6 +263,87 @@ void StarAIComp::OnUpdate(float dt) {
                 visual->UpdateStarNode(star);
             }
         }
+        if (!hasRunner || star.collected != 0 || star.visible == 0 || !(star.left < item.right) ||
+            !(star.right > item.left) || !(star.top < item.bottom) || !(star.bottom > item.top)) {
+            continue;
+        }
+        star.collected = 1;
+        star.visible = 0;
+        if (visual != nullptr) {
+            visual->UpdateStarNode(star);
+        }
+        StarEventData collected{static_cast<uint32_t>(star.kind), g.x + star.offsetX, g.y + star.offsetY};
+        if (firstKind < 0) {
+            firstKind = static_cast<int32_t>(star.kind);
+        }
+        mCollectedCount += 1;
+        if (static_cast<size_t>(mCollectedCount) == count) {
+            CollectAllStars();
+        }
+        if (data != nullptr) {
+            fever = data->AddScoreByCoin(collected.kind, false);
+        }
+        PostToEntities(kEventStarCollected, &collected);
+    }
+    if (fever != 0.0f && Zudad::GUIManager::self != nullptr) {
+        Zudad::Event event(EVENT_CATEGORY_MENU, EVENT_MENU_RUN_DISPLAY_UPDATE, &fever);
+        Zudad::GUIManager::self->OnEvent(&event);
+    }
+    if (firstKind >= 0) {
+        Zudad::Component* audio = mEntity->GetComponent(kFamilyAudio);
+        if (audio != nullptr) {
+            Zudad::Event event(EVENT_CATEGORY_ENTITY, EVENT_SOUND_STAR, &firstKind);
+            audio->OnEvent(&event);
+        }
+    }
+}
+
+uint32_t StarAIComp::ComputeBonusScore() const {
+    const GameData* data = PickupRunner::RunData();
+    if (data == nullptr) {
+        return 0;
+    }
+    uint64_t gold = 0;
+    for (const StarData& star : mStars) {
+        gold += data->GetGold(static_cast<uint32_t>(star.kind));
+    }
+    return static_cast<uint32_t>((gold + 9) / 10);
+}
+
+void StarAIComp::CollectAllStars() {
+    if (mGroupNumber < 0) {
+        return; // a bonus-level group pays no completion bonus
+    }
+    GameData* data = PickupRunner::RunData();
+    const float factor = PickupRunner::Get().GetBonusScoreFactor();
+    ScoreData bonus;
+    bonus.score = ComputeBonusScore();
+    bonus.factor = factor;
+    if (data != nullptr) {
+        data->CollectedAllStars(mGroupNumber);
+        data->starGroupsCompleted += 1;
+        data->AddScore(bonus, SCORE_TYPE_STAR_GROUP, 0);
+    }
+    PostToEntities(kEventGroupBonus, &bonus);
+    if (!mBlackHole) {
+        return;
+    }
+    mBlackHole = false;
+    const int32_t holeBonus = data != nullptr ? data->GetCurBlackHoleBonus() : 0;
+    if (holeBonus > 0) {
+        ScoreData hole;
+        hole.x = SceneSpawnAIComp::CameraX() +
+                 static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::ScreenWidth()) / 2);
+        hole.y = SceneSpawnAIComp::CameraY() +
+                 static_cast<float>(static_cast<int32_t>(PickupRunner::ScreenHeight()) / 2);
+        hole.score = static_cast<uint32_t>(holeBonus);
+        hole.factor = factor;
+        hole.fontScale = 1.5f;
+        data->AddScore(hole, SCORE_TYPE_BLACKHOLE, 0);
+        PostToEntities(kEventScoreShown, &hole);
+    }
+    if (data != nullptr) {
+        data->SetCurBlackHolePassed();
     }
 }
 

@@ -50,6 +50,9 @@ public:
     static constexpr int32_t kEventStarChanged = 200;
     static constexpr int32_t kEventChangeToGold = 201;
     static constexpr int32_t kEventChangeToStar = 202;
+    static constexpr int32_t kEventStarCollected = 155;
+    static constexpr int32_t kEventGroupBonus = 119;
+    static constexpr int32_t kEventScoreShown = 168;
 
     StarAIComp();
 
@@ -84,9 +87,16 @@ public:
     int32_t GetCollectedCount() const { return mCollectedCount; }
     bool IsPulling() const { return mPulling; }
 
+    /// Pays the completion bonus of a numbered group (and the black-hole bonus of its hole).
+    void CollectAllStars();
+    /// The gold of every star of the group over ten, rounded up.
+    uint32_t ComputeBonusScore() const;
+
 private:
     StarVisualComp* Visual() const;
     void ChangeKind(StarData& star, StarType kind);
+    // The magnet's step: stars near the runner start flying to it, flying ones keep on.
+    void UpdateMagnet(float dt, float screenLeft, const Zudad::Vec2D<float>& centre);
 
     int32_t mCollectedCount = 0;
     bool mPulling = false;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(FlyStarPhyComp, PhysicsComponent);
+HALVORN_KEYED_PHYSICS(FlyStarPhyComp, 10);
 
 } // namespace HalvornGame

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(PropsPhyComp, PhysicsComponent);
+HALVORN_KEYED_PHYSICS(PropsPhyComp, 9);
 
 } // namespace HalvornGame

@@ -19,6 +19,7 @@
 #include "NPConfig.h"
 #include "NPFileNameHelper.h"
 #include "NuboVisualManager.h"
+#include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PlayerModel.h"
 #include "PlayerPhyComp.h"
@@ -95,6 +96,10 @@ void PlayerVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     mSpriteFileID = kNoFile;
     mNode = new NP2DSActorRef(nullptr);
+}
+
+PlayerAIComp* PlayerVisualComp::Runner() const {
+    return mEntity != nullptr ? mEntity->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
 }
 
 bool PlayerVisualComp::HasVisualEffect() const {
@@ -523,7 +528,9 @@ void PlayerVisualComp::StopPassThroughEffect(bool forced) {
     mPassThroughToggle = 0.0f;
     SetPlayerBodyColor(NPColor::White, kColourModeNone, false);
     EnableOutLine(true);
-    // TODO(PlayerAIComp): the runner's passingThrough := false.
+    if (PlayerAIComp* ai = Runner()) {
+        ai->SetPassingThrough(false);
+    }
     mPassThroughType = static_cast<PassThroughType>(-1);
 }
 
@@ -604,7 +611,9 @@ void PlayerVisualComp::OnEvent(Zudad::Event* event) {
             if (actor == mDieActor) {
                 mDieActor->SetVisible(false);
                 EndShake();
-                // TODO(PlayerAIComp): the runner's ReqHurtedEnd.
+                if (PlayerAIComp* ai = Runner()) {
+                    ai->ReqHurtedEnd();
+                }
             } else if (actor == mActionActors[PLAY_ACTION_TUMBLINGRUN]) {
                 PlayActionAnim(PLAY_ACTION_NORMAL, true, false);
             } else if (actor == mShellAppearActor) {

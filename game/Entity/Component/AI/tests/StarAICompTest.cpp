@@ -10,6 +10,9 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "MultiFrameRef.h"
+#include "NuboVisualManager.h"
+#include "PickupTestSupport.h"
+#include "ProfileManager.h"
 #include "StarAIComp.h"
 #include "StarAudioComp.h"
 #include "StarVisualComp.h"
@@ -187,6 +190,137 @@ TEST_F(StarGroupTest, TheDemoStarFramesCoverEveryKind) {
         ASSERT_NE(demo.GetFrameRef(type), nullptr) << StarVisualComp::SGetStarFrameName(type);
         EXPECT_NE(demo.GetFrameRef(type)->GetFrame(), nullptr) << StarVisualComp::SGetStarFrameName(type);
     }
+}
+
+// A group at (0, 100) with a runner the test places, the run data and a listener of the events
+// the group posts. The camera starts at 0; the screen is 960 wide.
+class StarPickupTest : public StarGroupTest {
+protected:
+    void SetUp() override {
+        StarGroupTest::SetUp();
+        Zudad::Singleton<HalvornGame::ProfileManager>::Create();
+        data().BeginGame();
+        auto owned =
+            std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "l", nullptr);
+        listener = new pickuptest::Listener();
+        owned->AddComponent(listener);
+        ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(owned.release()));
+        scope = std::make_unique<pickuptest::RunnerScope>(&runner);
+        group = MakeGroup(0.0f);
+    }
+    void TearDown() override {
+        scope.reset();
+        Zudad::Singleton<HalvornGame::ProfileManager>::DestroyInstance();
+        StarGroupTest::TearDown();
+    }
+    static HalvornGame::GameData& data() { return HalvornGame::ProfileManager::self->GetGameData(); }
+    static void SetCamera(float x) {
+        HalvornGame::NuboVisualManager::self->SetCameraOffset(Zudad::Vec2D<float>(x, 0.0f));
+    }
+
+    pickuptest::TestRunner runner;
+    std::unique_ptr<pickuptest::RunnerScope> scope;
+    pickuptest::Listener* listener = nullptr;
+    StarAIComp* group = nullptr;
+};
+
+TEST_F(StarPickupTest, AStarRightOfTheScreenIsNeitherDrawnNorCollectedUntilItComesOnScreen) {
+    // Star world rectangle (1000, 100)-(1035, 135); the screen ends at 960.
+    group->AddStar(Zudad::Vec2D<float>(1000.0f, 0.0f), HalvornGame::ST_GOLD);
+    runner.PlaceAt(1017.0f, 117.0f);
+    group->OnUpdate(0.016f);
+    EXPECT_EQ(group->GetStars()[0].collected, 0u);
+    EXPECT_EQ(visual->GetFrameRef(HalvornGame::ST_GOLD)->GetRenderNodes()[0].visible, 0);
+    EXPECT_TRUE(listener->Of(StarAIComp::kEventStarCollected).empty());
+
+    SetCamera(100.0f);
+    group->OnUpdate(0.016f);
+    EXPECT_EQ(group->GetStars()[0].collected, 1u);
+    const auto collected = listener->Of(StarAIComp::kEventStarCollected);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_FLOAT_EQ(collected[0].star.x, 1000.0f);
+    EXPECT_FLOAT_EQ(collected[0].star.y, 100.0f);
+    EXPECT_EQ(data().scoreParts[HalvornGame::SCORE_TYPE_STAR], data().GetGold(HalvornGame::ST_GOLD));
+}
+
+TEST_F(StarPickupTest, TheMagnetPullsOnlyStarsNotBehindTheLeftEdgeAndAPulledStarKeepsFlying) {
+    SetCamera(500.0f);
+    group->AddStar(Zudad::Vec2D<float>(400.0f, 0.0f), HalvornGame::ST_GOLD); // right edge 435 < 500
+    group->AddStar(Zudad::Vec2D<float>(800.0f, 0.0f), HalvornGame::ST_GOLD);
+    runner.PlaceAt(620.0f, 220.0f);
+    runner.magnet = true;
+    group->OnUpdate(0.016f);
+    const auto& stars = group->GetStars();
+    EXPECT_EQ(stars[0].pulled, 0u);
+    EXPECT_FLOAT_EQ(stars[0].offsetX, 400.0f);
+    EXPECT_EQ(stars[1].pulled, 1u);
+    EXPECT_LT(stars[1].offsetX, 800.0f);
+    EXPECT_TRUE(group->IsPulling());
+
+    // The magnet ends; the pulled star flies on until the runner catches it, the other stays.
+    runner.magnet = false;
+    for (int i = 0; i < 100 && stars[1].collected == 0; ++i) {
+        group->OnUpdate(0.016f);
+    }
+    EXPECT_EQ(stars[1].collected, 1u);
+    EXPECT_FLOAT_EQ(stars[0].offsetX, 400.0f);
+}
+
+TEST_F(StarPickupTest, TheLastStarPaysTheGroupBonusOnlyForANumberedGroup) {
+    // Gold values 10, 5 and 2: 17 / 10 rounded up.
+    data().goldByStarType[0] = 10;
+    data().goldByStarType[1] = 5;
+    data().goldByStarType[2] = 2;
+    struct Case {
+        int32_t number;
+        size_t bonuses;
+    };
+    for (const Case c : {Case{3, 1u}, Case{-1, 0u}}) {
+        SCOPED_TRACE(c.number);
+        listener->heard_.clear();
+        data().BeginGame();
+        group->RemoveAllStars();
+        group->OnRemove(false);
+        group->SetGroupNumber(c.number);
+        for (uint32_t kind = 0; kind < 3; ++kind) {
+            group->AddStar(Zudad::Vec2D<float>(100.0f + 40.0f * static_cast<float>(kind), 0.0f), kind);
+        }
+        EXPECT_EQ(group->ComputeBonusScore(), 2u);
+        runner.bonusFactor = 1.5f;
+        runner.item = Zudad::ORect<float>(90.0f, 90.0f, 300.0f, 150.0f);
+        group->OnUpdate(0.016f);
+        EXPECT_EQ(group->GetCollectedCount(), 3);
+        EXPECT_EQ(listener->Of(StarAIComp::kEventStarCollected).size(), 3u);
+        const auto bonuses = listener->Of(StarAIComp::kEventGroupBonus);
+        ASSERT_EQ(bonuses.size(), c.bonuses);
+        EXPECT_EQ(data().starGroupsCompleted, c.bonuses);
+        if (c.bonuses != 0) {
+            EXPECT_EQ(bonuses[0].score.score, 2u);
+            EXPECT_FLOAT_EQ(bonuses[0].score.factor, 1.5f);
+            EXPECT_EQ(data().scoreParts[HalvornGame::SCORE_TYPE_STAR_GROUP], 2u);
+            EXPECT_EQ(data().completedStarGroups, std::vector<int32_t>{3});
+        }
+    }
+}
+
+TEST_F(StarPickupTest, ABlackHoleGroupAlsoPaysItsHolesBonusAtTheScreenCentreOnce) {
+    data().blackHoles.resize(1);
+    data().blackHoles[0].bonus = 300;
+    data().curBlackHole = 0;
+    SetCamera(1000.0f);
+    group->SetGroupNumber(1);
+    group->SetBlackHoleGroup(true);
+    group->AddStar(Zudad::Vec2D<float>(1100.0f, 0.0f), HalvornGame::ST_GOLD);
+    runner.PlaceAt(1117.0f, 117.0f);
+    group->OnUpdate(0.016f);
+    const auto holes = listener->Of(StarAIComp::kEventScoreShown);
+    ASSERT_EQ(holes.size(), 1u);
+    EXPECT_EQ(holes[0].score.score, 300u);
+    EXPECT_FLOAT_EQ(holes[0].score.x, 1000.0f + 480.0f);
+    EXPECT_FLOAT_EQ(holes[0].score.fontScale, 1.5f);
+    EXPECT_EQ(data().scoreParts[HalvornGame::SCORE_TYPE_BLACKHOLE], 300u);
+    EXPECT_TRUE(data().blackHoles[0].passed);
+    EXPECT_FALSE(group->IsBlackHoleGroup());
 }
 
 TEST(StarAudioCompTest, EachKindHasItsSound) {

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Entity.h"
+#include "Event.h"
+#include "GameTransComponent.h"
+#include "MonsterPhyComp.h"
+#include "PhysicsComponent.h"
+#include "PlayerManager.h"
+#include "SceneCollision.h"
+#include "SceneSpawnAIComp.h"
+#include "SpawnTestWorld.h"
+
+using HalvornGame::CollideType;
+using HalvornGame::EntityData;
+using HalvornGame::EntityType;
+using HalvornGame::SceneCollisonData;
+using HalvornGame::SceneSpawnAIComp;
+using Rect = Zudad::ORect<float>;
+using Vec = Zudad::Vec2D<float>;
+
+namespace {
+
+// ---- The pure rules ----
+
+struct TypeCase {
+    const char* name;
+    Vec prev;
+    Vec cur;
+    Rect body; // at cur
+    Rect object;
+    CollideType expected;
+};
+
+TEST(CollideType, DecidesByTheAxisThatBeganToOverlapLast) {
+    const Rect object{100, 100, 200, 200};
+    const TypeCase cases[] = {
+        {"no move", {0, 0}, {0, 0}, {90, 90, 110, 110}, object, HalvornGame::CT_NONE},
+        {"both moves within eps", {0, 0}, {0.001f, 0.001f}, {90, 90, 110, 110}, object, HalvornGame::CT_NONE},
+        {"x within eps, falling", {0, 0}, {0.001f, 5}, {90, 90, 110, 110}, object, HalvornGame::CT_TOP},
+        {"x within eps, rising", {0, 0}, {0.001f, -5}, {90, 90, 110, 110}, object, HalvornGame::CT_BOTTOM},
+        {"y within eps, right", {0, 0}, {5, 0.001f}, {90, 90, 110, 110}, object, HalvornGame::CT_RIGHT},
+        {"y within eps, left", {0, 0}, {-5, -0.001f}, {90, 90, 110, 110}, object, HalvornGame::CT_LEFT},
+        {"x just beyond eps decides the side", {0, 0}, {0.002f, 0}, {90, 90, 110, 110}, object,
+         HalvornGame::CT_RIGHT},
+        // Overlapping on both axes already at the previous position.
+        {"already overlapping", {0, 0}, {2, 2}, {120, 120, 140, 140}, object, HalvornGame::CT_NONE},
+        // Above the object and over it horizontally before the move: a landing.
+        {"falling onto the top", {0, 0}, {10, 10}, {110, 90, 130, 105}, object, HalvornGame::CT_TOP},
+        // Beside it and level with it before the move: a side.
+        {"running into the left side", {0, 0}, {10, 2}, {85, 150, 105, 170}, object, HalvornGame::CT_RIGHT},
+        {"running into the right side", {0, 0}, {-10, 2}, {195, 150, 215, 170}, object, HalvornGame::CT_LEFT},
+        {"rising into the bottom", {0, 0}, {2, -10}, {150, 195, 170, 215}, object, HalvornGame::CT_BOTTOM},
+        // Clear of it on both axes: the later axis decides (y gap 4 of 10, x gap 8 of 10).
+        {"corner, x later", {0, 0}, {10, 10}, {88, 86, 108, 106}, object, HalvornGame::CT_RIGHT},
+        {"corner, y later", {0, 0}, {10, 10}, {92, 84, 112, 104}, object, HalvornGame::CT_TOP},
+    };
+    for (const TypeCase& c : cases) {
+        EXPECT_EQ(SceneSpawnAIComp::ComputeCollideType(c.prev, c.cur, c.body, c.object), c.expected) << c.name;
+    }
+}
+
+TEST(CollideArea, IsTheOverlapDepthOnEachAxis) {
+    struct Case {
+        const char* name;
+        Rect a;
+        Rect b;
+        float w;
+        float h;
+    };
+    const Case cases[] = {
+        {"corner overlap", {0, 0, 40, 80}, {30, 75, 200, 300}, 10, 5},
+        {"b inside a", {0, 0, 100, 100}, {40, 30, 50, 90}, 10, 60},
+        {"a inside b", {40, 30, 50, 90}, {0, 0, 100, 100}, 10, 60},
+        {"a thin ground passed through", {0, 0, 40, 80}, {-100, 40, 300, 50}, 40, 10},
+        {"touching edges", {0, 0, 40, 80}, {40, 80, 90, 100}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const HalvornGame::CollideArea area = HalvornGame::ComputeCollideArea(c.a, c.b);
+        EXPECT_FLOAT_EQ(area.w, c.w) << c.name;
+        EXPECT_FLOAT_EQ(area.h, c.h) << c.name;
+    }
+}
+
+// ---- The service over a stream ----
+
+// What an entity heard of the service, in the order it was sent.
+struct Heard {
+    const Zudad::Entity* who;
+    int32_t id;
+    bool hasPayload;
+    SceneCollisonData contact;
+    bool flag;
+};
+
+class Listener : public Zudad::Component {
+public:
+    explicit Listener(std::vector<Heard>* log) : mLog(log) {}
+    void OnEvent(Zudad::Event* event) override {
+        if (event->mCategory != 10 || (event->mId != 112 && event->mId != 114 && event->mId != 115)) {
+            return;
+        }
+        Heard heard{GetEntity(), event->mId, event->mData != nullptr, {}, false};
+        if (event->mId == 112 && event->mData != nullptr) {
+            heard.contact = *static_cast<const SceneCollisonData*>(event->mData);
+        } else if (event->mData != nullptr) {
+            heard.flag = *static_cast<const bool*>(event->mData);
+        }
+        mLog->push_back(heard);
+    }
+    Zudad::Component* Clone() const override { return new Listener(mLog); }
+    int32_t GetFamily() const override { return 7; } // free in the game
+
+private:
+    std::vector<Heard>* mLog;
+};
+
+constexpr float kRunnerW = 40.0f;
+constexpr float kRunnerH = 80.0f;
+
+class SceneCollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HalvornGame::PlayerManager::Create();
+        runner = std::make_unique<Zudad::Entity>(9000, "runner", nullptr);
+        runner->AddComponent(new HalvornGame::GameTransComponent());
+        auto* body = new HalvornGame::PhysicsComponent();
+        body->InitBodyCollision(Rect{0, 0, kRunnerW, kRunnerH});
+        runner->AddComponent(body);
+        runner->AddComponent(new Listener(&log));
+        HalvornGame::PlayerManager::self->SwitchUseCharactor(runner.get());
+    }
+    void TearDown() override {
+        HalvornGame::PlayerManager::self->SwitchUseCharactor(nullptr);
+        HalvornGame::PlayerManager::DestroyInstance();
+    }
+
+    // Streams one course of the given layers with the camera at 0: everything in it is live.
+    SceneSpawnAIComp* Start(const std::vector<spawntest::Layer>& layers) {
+        world.AddCourse("Touch_1", spawntest::MakeCourse("Touch_1", 1500, layers));
+        world.AddSection("Touch_1", "1");
+        world.SetCamera(0.0f);
+        spawner = world.StartSpawner();
+        return spawner;
+    }
+    static spawntest::Layer One(const char* layer, int32_t n = 1) {
+        spawntest::Layer result{layer, {}};
+        for (int32_t i = 0; i < n; ++i) {
+            result.nodes.push_back({0, 100 + 200 * i, 300, 1.0f, 1.0f, {}});
+        }
+        return result;
+    }
+    // The n-th live entity of a kind, moved so that its body is rect in the world.
+    Zudad::Entity* Place(EntityType type, const Rect& rect, int n = 0) {
+        for (const auto& block : spawner->GetStream()) {
+            for (const EntityData& data : block.live) {
+                if (data.type == type && n-- == 0) {
+                    SceneSpawnAIComp::SetEntityPosition(data.entity, Vec(rect.left, rect.top));
+                    data.entity->GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)
+                        ->InitBodyCollision(Rect{0, 0, rect.right - rect.left, rect.bottom - rect.top});
+                    data.entity->AddComponent(new Listener(&log));
+                    return data.entity;
+                }
+            }
+        }
+        ADD_FAILURE() << "no live entity of kind " << type;
+        return nullptr;
+    }
+    // The runner's feet at (x, bottom).
+    void RunnerAt(float x, float bottom) {
+        SceneSpawnAIComp::SetEntityPosition(runner.get(), Vec(x, bottom - kRunnerH));
+    }
+    Rect RunnerBody() const { return SceneSpawnAIComp::GetEntityBody(runner.get()); }
+    // One tick of the runner from where it stands to the feet at (x, bottom).
+    void Step(float fromX, float fromBottom, float toX, float toBottom) {
+        RunnerAt(fromX, fromBottom);
+        spawner->UpdatePlayerSceneCollision();
+        log.clear();
+        RunnerAt(toX, toBottom);
+        spawner->UpdatePlayerSceneCollision();
+    }
+    std::vector<Heard> Contacts() const {
+        std::vector<Heard> found;
+        for (const Heard& h : log) {
+            if (h.who == runner.get() && h.id == 112) {
+                found.push_back(h);
+            }
+        }
+        return found;
+    }
+
+    spawntest::World world;
+    SceneSpawnAIComp* spawner = nullptr;
+    std::unique_ptr<Zudad::Entity> runner;
+    std::vector<Heard> log;
+};
+
+TEST_F(SceneCollisionTest, AFastFallThroughAThinGroundLandsOnItsTopAndReportsInOrder) {
+    Start({One("Ground")});
+    Zudad::Entity* ground = Place(HalvornGame::ET_GROUND, Rect{0, 400, 600, 410});
+    // From the feet 20 above its top to the head 10 below its bottom in one tick.
+    Step(100, 380, 110, 500);
+    EXPECT_FLOAT_EQ(RunnerBody().bottom, 400.0f);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].who, runner.get());
+    EXPECT_EQ(log[0].id, 112);
+    ASSERT_TRUE(log[0].hasPayload);
+    EXPECT_EQ(log[0].contact.collideType, HalvornGame::CT_TOP);
+    EXPECT_EQ(log[0].contact.type, HalvornGame::ET_GROUND);
+    EXPECT_EQ(log[0].contact.entity, ground);
+    EXPECT_EQ(log[1].who, ground);
+    EXPECT_EQ(log[1].id, 112);
+    EXPECT_FALSE(log[1].hasPayload);
+    EXPECT_EQ(log[2].who, runner.get());
+    EXPECT_EQ(log[2].id, 114);
+    EXPECT_TRUE(log[2].flag);
+    EXPECT_TRUE(spawner->IsPlayerOnScene());
+}
+
+TEST_F(SceneCollisionTest, AMonsterTouchedFromAboveWhileFallingIsALandingLiftedByTheOverlap) {
+    Start({One("Monster")});
+    Zudad::Entity* monster = Place(HalvornGame::ET_MONSTER, Rect{200, 400, 260, 460});
+    Step(190, 394, 196, 406);
+    const std::vector<Heard> contacts = Contacts();
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].contact.collideType, HalvornGame::CT_TOP);
+    EXPECT_EQ(contacts[0].contact.entity, monster);
+    EXPECT_FLOAT_EQ(RunnerBody().bottom, 400.0f);
+    EXPECT_FLOAT_EQ(RunnerBody().left, 196.0f);
+}
+
+TEST_F(SceneCollisionTest, ABoxLandsNearItsTopAndPushesBackSilentlyOrReportedDeeper) {
+    struct Case {
+        float feet; // below the box's top
+        bool reported;
+        CollideType type;
+        float left;   // where the runner ends
+        float bottom;
+    };
+    // Running right into the box's left side by 5 px at constant height.
+    const Case cases[] = {
+        {20, true, HalvornGame::CT_TOP, 565, 300},
+        {35, false, HalvornGame::CT_RIGHT, 560, 335},
+        {50, true, HalvornGame::CT_RIGHT, 560, 350},
+    };
+    Start({One("Box")});
+    Place(HalvornGame::ET_BOX, Rect{600, 300, 700, 500});
+    for (const Case& c : cases) {
+        Step(555, 300 + c.feet, 565, 300 + c.feet);
+        const std::vector<Heard> contacts = Contacts();
+        ASSERT_EQ(contacts.size(), c.reported ? 1u : 0u) << c.feet;
+        if (c.reported) {
+            EXPECT_EQ(contacts[0].contact.collideType, c.type) << c.feet;
+            EXPECT_EQ(contacts[0].contact.type, HalvornGame::ET_BOX) << c.feet;
+        }
+        EXPECT_FLOAT_EQ(RunnerBody().left, c.left) << c.feet;
+        EXPECT_FLOAT_EQ(RunnerBody().bottom, c.bottom) << c.feet;
+    }
+}
+
+TEST_F(SceneCollisionTest, TwoGroundsUnderTheCentreGiveTheHigherTop) {
+    Start({One("Ground", 2)});
+    Place(HalvornGame::ET_GROUND, Rect{0, 400, 600, 1500}, 0);
+    Place(HalvornGame::ET_GROUND, Rect{100, 350, 300, 1500}, 1);
+    float top = 0.0f;
+    RunnerAt(150, 200);
+    spawner->UpdatePlayerSceneCollision();
+    EXPECT_TRUE(spawner->GetPlayerBottomGroundPos(top));
+    EXPECT_FLOAT_EQ(top, 350.0f);
+    // Beyond the higher one only the lower is left; beyond both there is none.
+    RunnerAt(400, 200);
+    spawner->UpdatePlayerSceneCollision();
+    EXPECT_TRUE(spawner->GetPlayerBottomGroundPos(top));
+    EXPECT_FLOAT_EQ(top, 400.0f);
+    RunnerAt(700, 200);
+    spawner->UpdatePlayerSceneCollision();
+    EXPECT_FALSE(spawner->GetPlayerBottomGroundPos(top));
+    EXPECT_FLOAT_EQ(top, SceneSpawnAIComp::kNoGroundTop);
+}
+
+TEST_F(SceneCollisionTest, TheShakeCarriesTheRunnerOnlyWhileItStandsOnTheScene) {
+    Start({One("Ground")});
+    Zudad::Entity* ground = Place(HalvornGame::ET_GROUND, Rect{0, 400, 600, 1500});
+    Step(100, 399, 110, 402); // lands
+    ASSERT_TRUE(spawner->IsPlayerOnScene());
+    const float groundY = SceneSpawnAIComp::GetEntityPosition(ground).y;
+    const float runnerY = SceneSpawnAIComp::GetEntityPosition(runner.get()).y;
+    spawner->StartShake(1.0f);
+    spawner->UpdateShake(0.05f);
+    const float moved = SceneSpawnAIComp::GetEntityPosition(ground).y - groundY;
+    EXPECT_GT(moved, 0.0f);
+    EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityPosition(runner.get()).y - runnerY, moved);
+    // In the air it stays where it is.
+    Step(110, 300, 120, 300);
+    ASSERT_FALSE(spawner->IsPlayerOnScene());
+    const float airY = SceneSpawnAIComp::GetEntityPosition(runner.get()).y;
+    spawner->UpdateShake(0.02f);
+    EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityPosition(runner.get()).y, airY);
+}
+
+} // namespace
