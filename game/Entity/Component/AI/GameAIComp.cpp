@@ -8,6 +8,7 @@
 #include "GameConfig.h"
 #include "GameStrDef.h"
 #include "NPRender.h"
+#include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "r3aLog.h"
 #include "TransformComponent.h"
@@ -91,6 +92,9 @@ void GameAIComp::RestartRun() {
     if (PlayerManager::self == nullptr || Zudad::EntityManager::self == nullptr) {
         return;
     }
+    // Read before the runner goes: the log is how a watcher of the run (and its tests) learns why.
+    const auto* dead = GetRunner() != nullptr ? GetRunner()->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
+    const int cause = dead != nullptr ? static_cast<int>(dead->GetDeadType()) : -1;
     PlayerManager::self->ClearAllCharactors();
     Zudad::Event retried(EVENT_CATEGORY_ENTITY, EVENT_RUN_RETRIED);
     Zudad::EntityManager::self->OnEvent(&retried);
@@ -99,7 +103,7 @@ void GameAIComp::RestartRun() {
         Zudad::AIManager::self->OnEvent(&resume);
     }
     CreateRunner();
-    r3aLog("GameAIComp: the runner died; attempt %u starts", static_cast<unsigned>(mAttempts));
+    r3aLog("GameAIComp: the runner died (cause %d); attempt %u starts", cause, static_cast<unsigned>(mAttempts));
 }
 
 void GameAIComp::OnUpdate(float dt) {
