@@ -7,18 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
 
+// The trace lines of one event ("10/155"), whatever frame and receiver.
 size_t TraceLines(const std::string& trace, const std::string& event) {
-    size_t n = 0;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
-    }
-    return n;
+    return e2e::CountLines(trace, " " + event + " ");
 }
 
 struct Outcome {

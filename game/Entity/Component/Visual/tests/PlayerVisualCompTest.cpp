@@ -22,6 +22,7 @@
 #include "PlayerVisualComp.h"
 #include "TestSupport.h"
 #include "TouchNode.h"
+#include "VisualFixture.h"
 
 using HalvornGame::GameConfig;
 using HalvornGame::PlayerPhyComp;
@@ -63,14 +64,10 @@ void ExpectRect(const Rect& got, const Rect& want) {
     EXPECT_FLOAT_EQ(got.bottom, want.bottom);
 }
 
-class PlayerVisualTest : public ::testing::TestWithParam<bool> {
+class PlayerVisualTest : public visualtest::VisualFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        mSavedBinary = NPConfig::mBinaryLoad;
-        mSavedActionTime = NPConfig::mActionTime;
-        NPConfig::mBinaryLoad = false;
-        NPConfig::mActionTime = 10;
-        mSandbox = std::make_unique<testsupport::FileSandbox>();
+        visualtest::VisualFixture::SetUp();
         const auto& bundle = mSandbox->Bundle();
         bundle.Write("Sprite/Runner.npSprite", kFrames);
         // "Flight" is missing: its action plays nothing.
@@ -101,14 +98,10 @@ protected:
                              {"finalflight_low", true},
                              {"shell_low", true}},
                             1));
-        NP2DSImageFileMgr::Init();
-        NP2DSFrameFileMgr::Init();
-        NP2DSActorFileMgr::Init();
         NP2DSFrameFileMgr::sInstance->AddFile(60, "Sprite/", "Runner.npSprite");
         NP2DSActorFileMgr::sInstance->AddFile(61, "Action/Character/", "Character2.npAction");
         NP2DSActorFileMgr::sInstance->AddFile(62, "Action/Effect/", "Game_Effect.npAction");
         NP2DSActorFileMgr::sInstance->AddFile(63, "Action/Effect/", "Game_Effect_Sub.npAction");
-        Zudad::Singleton<HalvornGame::NuboVisualManager>::Create();
         HalvornGame::PhysicsManager::Create();
         GameConfig::Create();
         GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(), 2 * GameConfig::self->GetBaseHeight());
@@ -132,25 +125,16 @@ protected:
         mEntity.reset();
         GameConfig::DestroyInstance();
         HalvornGame::PhysicsManager::DestroyInstance();
-        Zudad::Singleton<HalvornGame::NuboVisualManager>::DestroyInstance();
-        NP2DSActorFileMgr::ShutDown();
-        NP2DSFrameFileMgr::ShutDown();
-        NP2DSImageFileMgr::ShutDown();
-        mSandbox.reset();
-        NPConfig::mBinaryLoad = mSavedBinary;
-        NPConfig::mActionTime = mSavedActionTime;
+        visualtest::VisualFixture::TearDown();
     }
 
     float EntityScale() const {
         return mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)->GetLocalTransform().scale.x;
     }
 
-    std::unique_ptr<testsupport::FileSandbox> mSandbox;
     std::unique_ptr<Zudad::Entity> mEntity;
     PlayerPhyComp* mPhy = nullptr;
     PlayerVisualComp* mVisual = nullptr;
-    bool mSavedBinary = false;
-    uint16_t mSavedActionTime = 0;
 };
 
 TEST_P(PlayerVisualTest, TheActorsRectanglesAreScaledOnceByTheGlobalScale) {
