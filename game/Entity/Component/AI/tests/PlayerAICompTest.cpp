@@ -11,6 +11,7 @@
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PlayerPhyComp.h"
+#include "PropsAIComp.h"
 #include "SceneObjectParts.h"
 
 using HalvornGame::PlayerAIComp;
@@ -297,6 +298,18 @@ TEST_F(PlayerAICompTest, PowerUpDurationsAndTheirCap) {
     EXPECT_FLOAT_EQ(mAI->GetPropsEffectTimeLeft(HalvornGame::PROPS_CHANGEGOLD), 30.0f);
     EXPECT_FLOAT_EQ(mAI->GetPropsEffectTimeLeft(HalvornGame::PROPS_MAGNET), 20.0f);
     PlayerManager::DestroyInstance();
+}
+
+TEST_F(PlayerAICompTest, APowerUpItemTouchedGivesItsEffect) {
+    auto* item = new HalvornGame::PropsAIComp();
+    Zudad::Entity& entity = Make({item}, 300.0f, 300.0f);
+    item->SetPropsType(HalvornGame::PROPS_MAGNET);
+    HalvornGame::SceneCollisonData data{HalvornGame::CT_OVERLAP, HalvornGame::ET_PROPS, &entity};
+    Send(PlayerAIComp::kEventSceneCollision, &data);
+    EXPECT_TRUE(mAI->IsMagnet());
+    PlayerAIComp::PropsGetReq shell{HalvornGame::PROPS_SHELL};
+    Send(PlayerAIComp::kEventGetProps, &shell);
+    EXPECT_TRUE(mAI->IsInShell());
 }
 
 TEST_F(PlayerAICompTest, EffectsRunDownAndChangeGoldWaitsForTheMagnet) {
