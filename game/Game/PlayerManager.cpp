@@ -16,6 +16,7 @@
 #include "PetManager.h"
 #include "PlayerAIComp.h"
 #include "PlayerModel.h"
+#include "PlayerVisualComp.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
 #include "TransformComponent.h"
@@ -246,7 +247,10 @@ Zudad::Entity* PlayerManager::CreateCharactor(int32_t role, int32_t mount, uint3
             ai->SetContinuousJumpMax(2);
         }
     }
-    // TODO(PlayerVisualComp): InitVisualRes(role, mount, roleLevel, mountLevel).
+    if (auto* visual = entity->GetComponent<PlayerVisualComp>(kFamilyNuboVisual)) {
+        visual->InitVisualRes(static_cast<RoleType>(role), static_cast<MountsType>(mount),
+                              static_cast<unsigned short>(roleLevel), static_cast<unsigned short>(mountLevel));
+    }
     return entity;
 }
 

@@ -16,6 +16,8 @@
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PlayerPhyComp.h"
+#include "RunDefines.h"
+#include "SceneObjectParts.h"
 #include "SceneSpawnAIComp.h"
 
 namespace HalvornGame {
@@ -30,7 +32,6 @@ CollideArea ComputeCollideArea(const Zudad::ORect<float>& a, const Zudad::ORect<
 namespace {
 
 constexpr float kMoveEpsilon = 0.001f;
-constexpr uint32_t kStateSprint = 3;
 constexpr int32_t kGroundPetType = 1;
 constexpr float kCrawlerFloorY = 500.0f;
 constexpr float kCrawlerLeapX = 360.0f;
@@ -54,15 +55,11 @@ Zudad::ORect<float> Shifted(const Zudad::ORect<float>& r, float dx, float dy) {
 }
 
 PhysicsComponent* Physics(const Zudad::Entity* entity) {
-    return entity != nullptr ? entity->GetComponent<PhysicsComponent>(kFamilyPhysicsRect) : nullptr;
-}
-
-GameTransComponent* Transform(const Zudad::Entity* entity) {
-    return entity != nullptr ? entity->GetComponent<GameTransComponent>(Zudad::kFamilyTransform) : nullptr;
+    return SceneObjectParts::Physics(entity);
 }
 
 void MoveBy(const Zudad::Entity* entity, float dx, float dy) {
-    if (GameTransComponent* transform = Transform(entity)) {
+    if (GameTransComponent* transform = SceneObjectParts::Transform(entity)) {
         Zudad::Vec2D<float> position = transform->GetPosition();
         position.x += dx;
         position.y += dy;
@@ -115,7 +112,7 @@ PlayerAIComp* RunnerAI(const Zudad::Entity* player) {
 }
 
 bool IsRunnerPassingThrough(const Zudad::Entity* player) {
-    const PlayerAIComp* ai = RunnerAI(player);
+    PlayerAIComp* ai = RunnerAI(player);
     return ai != nullptr && ai->IsPassingThrough();
 }
 
@@ -238,7 +235,7 @@ void SceneSpawnAIComp::UpdatePlayerSceneCollision(Zudad::Entity* player) {
     if (physics == nullptr) {
         return;
     }
-    const PlayerAIComp* ai = RunnerAI(player);
+    PlayerAIComp* ai = RunnerAI(player);
     const uint32_t state = ai != nullptr ? ai->GetState() : 0;
     const bool playerCollidable = ai == nullptr || ai->IsCollidable();
     const bool prevKnown = mPrevPlayerPos.x > 0.0f;
@@ -269,7 +266,7 @@ void SceneSpawnAIComp::UpdatePlayerSceneCollision(Zudad::Entity* player) {
             if (!collidable || !playerCollidable) {
                 continue;
             }
-            if (state == kStateSprint) {
+            if (state == PLAYER_STATE_SPRINT) {
                 const bool hit = InMask(kSprintBehindMask, data.type) ? CentreX(rect) < centre
                                                                       : IsRectOverlap(rects.body, rect);
                 if (hit && data.type <= ET_MOVEMONSTER) {
@@ -510,7 +507,7 @@ void SceneSpawnAIComp::UpdateThiefSceneCollision() {
         return;
     }
     Zudad::Entity* player = CurrentPlayer();
-    const PlayerAIComp* ai = RunnerAI(player);
+    PlayerAIComp* ai = RunnerAI(player);
     if (player != nullptr && ai != nullptr && ai->IsCollidable() &&
         IsRectOverlap(GetEntityBody(thief), GetEntityBody(player))) {
         if (Zudad::Component* thiefAI = thief->GetComponent(Zudad::kFamilyAI)) {

@@ -6,10 +6,13 @@
 
 #include "Entity.h"
 #include "Event.h"
+#include "GameConfig.h"
 #include "GameTransComponent.h"
 #include "MonsterPhyComp.h"
 #include "PhysicsComponent.h"
+#include "PlayerAIComp.h"
 #include "PlayerManager.h"
+#include "PlayerPhyComp.h"
 #include "SceneCollision.h"
 #include "SceneSpawnAIComp.h"
 #include "SpawnTestWorld.h"
@@ -54,9 +57,11 @@ TEST(CollideType, DecidesByTheAxisThatBeganToOverlapLast) {
         {"running into the left side", {0, 0}, {10, 2}, {85, 150, 105, 170}, object, HalvornGame::CT_RIGHT},
         {"running into the right side", {0, 0}, {-10, 2}, {195, 150, 215, 170}, object, HalvornGame::CT_LEFT},
         {"rising into the bottom", {0, 0}, {2, -10}, {150, 195, 170, 215}, object, HalvornGame::CT_BOTTOM},
-        // Clear of it on both axes: the later axis decides (y gap 4 of 10, x gap 8 of 10).
-        {"corner, x later", {0, 0}, {10, 10}, {88, 86, 108, 106}, object, HalvornGame::CT_RIGHT},
-        {"corner, y later", {0, 0}, {10, 10}, {92, 84, 112, 104}, object, HalvornGame::CT_TOP},
+        // Clear of it on both axes before a move of (10, 10): the axis with the larger gap began to
+        // overlap later and decides.
+        {"corner, x gap 8, y gap 4", {0, 0}, {10, 10}, {82, 86, 102, 106}, object, HalvornGame::CT_RIGHT},
+        {"corner, x gap 4, y gap 8", {0, 0}, {10, 10}, {86, 82, 106, 102}, object, HalvornGame::CT_TOP},
+        {"corner, moving up-left", {0, 0}, {-10, -10}, {198, 194, 218, 214}, object, HalvornGame::CT_LEFT},
     };
     for (const TypeCase& c : cases) {
         EXPECT_EQ(SceneSpawnAIComp::ComputeCollideType(c.prev, c.cur, c.body, c.object), c.expected) << c.name;
@@ -112,10 +117,17 @@ public:
         mLog->push_back(heard);
     }
     Zudad::Component* Clone() const override { return new Listener(mLog); }
-    int32_t GetFamily() const override { return 7; } // free in the game
+    static constexpr int32_t kFamily = 7; // free in the game
+    int32_t GetFamily() const override { return kFamily; }
 
 private:
     std::vector<Heard>* mLog;
+};
+
+// The runner's AI with its reactions to contacts left out: the tests watch the reports alone.
+class DeafRunnerAI : public HalvornGame::PlayerAIComp {
+public:
+    void OnEvent(Zudad::Event* event) override { (void)event; }
 };
 
 constexpr float kRunnerW = 40.0f;
@@ -161,7 +173,9 @@ protected:
                     SceneSpawnAIComp::SetEntityPosition(data.entity, Vec(rect.left, rect.top));
                     data.entity->GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect)
                         ->InitBodyCollision(Rect{0, 0, rect.right - rect.left, rect.bottom - rect.top});
-                    data.entity->AddComponent(new Listener(&log));
+                    if (data.entity->GetComponent(Listener::kFamily) == nullptr) {
+                        data.entity->AddComponent(new Listener(&log));
+                    }
                     return data.entity;
                 }
             }
@@ -181,6 +195,23 @@ protected:
         log.clear();
         RunnerAt(toX, toBottom);
         spawner->UpdatePlayerSceneCollision();
+    }
+    // The runner made of the runner's own physics (dead and get-item rectangles inside and around
+    // the body) and an AI that ignores the reports.
+    DeafRunnerAI* UseRealRunner() {
+        runner = std::make_unique<Zudad::Entity>(9001, "runner", nullptr);
+        runner->AddComponent(new HalvornGame::GameTransComponent());
+        auto* body = new HalvornGame::PlayerPhyComp();
+        body->InitBodyCollision(Rect{0, 0, kRunnerW, kRunnerH});
+        body->InitExtraBodyCollision(HalvornGame::PlayerPhyComp::kExtraDead, Rect{10, 10, 30, 70});
+        body->InitExtraBodyCollision(HalvornGame::PlayerPhyComp::kExtraGetItem, Rect{-20, -20, 60, 100});
+        runner->AddComponent(body);
+        auto* ai = new DeafRunnerAI();
+        runner->AddComponent(ai);
+        runner->AddComponent(new Listener(&log));
+        ai->OnFinalize();
+        HalvornGame::PlayerManager::self->SwitchUseCharactor(runner.get());
+        return ai;
     }
     std::vector<Heard> Contacts() const {
         std::vector<Heard> found;
@@ -299,6 +330,95 @@ TEST_F(SceneCollisionTest, TheShakeCarriesTheRunnerOnlyWhileItStandsOnTheScene) 
     const float airY = SceneSpawnAIComp::GetEntityPosition(runner.get()).y;
     spawner->UpdateShake(0.02f);
     EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityPosition(runner.get()).y, airY);
+}
+
+TEST_F(SceneCollisionTest, HazardsMeetTheDeadRectangleAndItemsTheGetItemRectangle) {
+    Start({One("IceAwl"), One("Props")});
+    UseRealRunner();
+    RunnerAt(300, 400); // body (300, 320)-(340, 400), dead (310, 330)-(330, 390), item (280, 300)-(360, 420)
+    struct Case {
+        const char* name;
+        EntityType type;
+        Rect rect;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"ice awl on the body's edge only", HalvornGame::ET_ICEAWL, Rect{335, 340, 360, 360}, false},
+        {"ice awl on the dead rectangle", HalvornGame::ET_ICEAWL, Rect{325, 340, 360, 360}, true},
+        {"ice awl touching the dead rectangle", HalvornGame::ET_ICEAWL, Rect{330, 340, 360, 360}, false},
+        {"item beside the body, in reach", HalvornGame::ET_PROPS, Rect{345, 340, 370, 360}, true},
+        {"item beyond the reach", HalvornGame::ET_PROPS, Rect{360, 340, 380, 360}, false},
+    };
+    for (const Case& c : cases) {
+        // Park the other kind far away, then put this one in place.
+        Place(HalvornGame::ET_ICEAWL, Rect{2000, 0, 2010, 10});
+        Place(HalvornGame::ET_PROPS, Rect{2100, 0, 2110, 10});
+        Place(c.type, c.rect);
+        log.clear();
+        spawner->UpdatePlayerSceneCollision();
+        const std::vector<Heard> contacts = Contacts();
+        ASSERT_EQ(contacts.size(), c.reported ? 1u : 0u) << c.name;
+        if (c.reported) {
+            EXPECT_EQ(contacts[0].contact.collideType, HalvornGame::CT_OVERLAP) << c.name;
+            EXPECT_EQ(contacts[0].contact.type, c.type) << c.name;
+        }
+    }
+}
+
+TEST_F(SceneCollisionTest, DuringASprintAnIceAwlBehindIsReportedEveryTickWhileCollidable) {
+    Start({One("IceAwl")});
+    DeafRunnerAI* ai = UseRealRunner();
+    HalvornGame::SprintReqInfo sprint;
+    sprint.type = HalvornGame::SPRINT_RUSH;
+    sprint.amount = 5.0f;
+    ai->ReqSprint(sprint);
+    ASSERT_EQ(ai->GetState(), 3u);
+    Zudad::Entity* awl = Place(HalvornGame::ET_ICEAWL, Rect{100, 300, 120, 400});
+    for (int tick = 0; tick < 3; ++tick) {
+        RunnerAt(500.0f + 10.0f * static_cast<float>(tick), 250);
+        log.clear();
+        spawner->UpdatePlayerSceneCollision();
+        const std::vector<Heard> contacts = Contacts();
+        ASSERT_EQ(contacts.size(), 1u) << tick;
+        EXPECT_EQ(contacts[0].contact.collideType, HalvornGame::CT_OVERLAP);
+        EXPECT_EQ(contacts[0].contact.entity, awl);
+    }
+    // A screen clear (one screen wide at the design size) breaks it: no longer collidable, no
+    // longer reported.
+    struct Config {
+        Config() { HalvornGame::GameConfig::Create(); }
+        ~Config() { HalvornGame::GameConfig::DestroyInstance(); }
+    } config;
+    HalvornGame::GameConfig::self->InitAdaptation(960, 640);
+    Zudad::Event clear(10, 120);
+    awl->OnEvent(&clear);
+    log.clear();
+    spawner->UpdatePlayerSceneCollision();
+    EXPECT_TRUE(Contacts().empty());
+}
+
+TEST_F(SceneCollisionTest, AWalkerNearTheEndOfItsGroundRestsOnItAndAimsAtTheNextOne) {
+    Start({One("Ground", 2)});
+    Place(HalvornGame::ET_GROUND, Rect{0, 400, 300, 1500}, 0);
+    Place(HalvornGame::ET_GROUND, Rect{400, 350, 700, 1500}, 1);
+    Zudad::Entity walker(9002, "walker", nullptr);
+    walker.AddComponent(new HalvornGame::GameTransComponent());
+    auto* body = new HalvornGame::PhysicsComponent();
+    body->InitBodyCollision(Rect{0, 0, 30, 30});
+    walker.AddComponent(body);
+    // Sunk 5 into the first ground, its centre 35 before that ground's end.
+    SceneSpawnAIComp::SetEntityPosition(&walker, Vec(250, 375));
+    const SceneSpawnAIComp::CrawlerGround ground = spawner->WalkCrawlerGround(&walker, false);
+    EXPECT_TRUE(ground.onGround);
+    EXPECT_FLOAT_EQ(ground.groundTop, 400.0f);
+    EXPECT_TRUE(ground.landed);
+    EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityBody(&walker).bottom, 400.0f);
+    ASSERT_TRUE(ground.hasTarget);
+    EXPECT_FLOAT_EQ(ground.target.x, 400.0f);
+    EXPECT_FLOAT_EQ(ground.target.y, 350.0f);
+    // Further back on its ground it walks on without a target.
+    SceneSpawnAIComp::SetEntityPosition(&walker, Vec(100, 372));
+    EXPECT_FALSE(spawner->WalkCrawlerGround(&walker, false).hasTarget);
 }
 
 } // namespace
