@@ -18,6 +18,7 @@
 #include "InputData.h"
 #include "MonsterAIComp.h"
 #include "NPRender.h"
+#include "PlayerInterActionComp.h"
 #include "PlayerManager.h"
 #include "PlayerPhyComp.h"
 #include "PlayerVisualComp.h"
@@ -1366,8 +1367,10 @@ void PlayerAIComp::ResetNormalBody() {
 }
 
 void PlayerAIComp::SetInteractionEnabled(bool on) {
-    // TODO(PlayerInterActionComp): SetEnable (on) on the entity's interaction component.
-    (void)on;
+    auto* touches = mEntity != nullptr ? mEntity->GetComponent<PlayerInterActionComp>(Zudad::kFamilyIA) : nullptr;
+    if (touches != nullptr) {
+        touches->SetEnable(on);
+    }
 }
 
 void PlayerAIComp::SendToAudio(int32_t id) {

@@ -10,6 +10,7 @@
 #include "MonsterAIComp.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
+#include "PlayerInterActionComp.h"
 #include "PlayerPhyComp.h"
 #include "PropsAIComp.h"
 #include "SceneObjectParts.h"
@@ -65,7 +66,8 @@ protected:
         SetCameraX(0.0f);
         mPhy = new HalvornGame::PlayerPhyComp();
         mAI = new PlayerAIComp();
-        mRunner = &Make({mPhy, mAI});
+        mTouches = new HalvornGame::PlayerInterActionComp();
+        mRunner = &Make({mPhy, mAI, mTouches});
         // A body 60 wide and 100 high standing on the entity's position.
         mPhy->InitBodyCollision(Zudad::ORect<float>{-30.0f, -100.0f, 30.0f, 0.0f});
         mAI->OnFinalize();
@@ -116,6 +118,7 @@ protected:
     Listener* mBroadcast = nullptr;
     HalvornGame::PlayerPhyComp* mPhy = nullptr;
     PlayerAIComp* mAI = nullptr;
+    HalvornGame::PlayerInterActionComp* mTouches = nullptr;
     Zudad::Entity* mRunner = nullptr;
 };
 
@@ -422,11 +425,13 @@ TEST_F(PlayerAICompTest, ReviveProtectsAndLaysTheLadders) {
     Place(mAI->GetScreenPosX(), Height() + 200.0f);
     mAI->OnUpdate(kDt);
     ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_HURT);
+    EXPECT_FALSE(mTouches->IsEnabled());
     // Hurt: touches and scene reports are not taken, run items and revives are.
     EXPECT_FALSE(Touch(kJumpX, 1, true));
     Send(PlayerAIComp::kEventScreenClear);
     EXPECT_TRUE(mBroadcast->Of(PlayerAIComp::kEventBreak).empty());
     Send(PlayerAIComp::kEventRevive);
+    EXPECT_TRUE(mTouches->IsEnabled());
     EXPECT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
     EXPECT_EQ(mAI->GetSprintReq().type, HalvornGame::SPRINT_REVIVE);
     EXPECT_TRUE(mAI->IsCollidable());
