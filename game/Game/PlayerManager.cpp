@@ -14,7 +14,9 @@
 #include "NPRender.h"
 #include "NuboVisualManager.h"
 #include "PetManager.h"
+#include "PlayerAIComp.h"
 #include "PlayerModel.h"
+#include "PlayerVisualComp.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
 #include "TransformComponent.h"
@@ -73,6 +75,10 @@ bool IsTutorialRun() {
 
 float SpeedScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetSpeedScale() : 1.0f;
+}
+
+PlayerAIComp* AIOf(const Zudad::Entity* entity) {
+    return entity != nullptr ? entity->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
 }
 
 Zudad::TransformComponent* TransformOf(const Zudad::Entity* entity) {
@@ -234,9 +240,17 @@ Zudad::Entity* PlayerManager::CreateCharactor(int32_t role, int32_t mount, uint3
         return nullptr;
     }
     mInfo[entity] = CharactorInfo{role, roleLevel, mount, mountLevel};
-    // TODO(PlayerAIComp): SetPlayerInfo(role, roleLevel, mount, mountLevel); roles 3 and 6 of the
-    // default template get SetContinuousJumpMax(2).
-    // TODO(PlayerVisualComp): InitVisualRes(role, mount, roleLevel, mountLevel).
+    if (PlayerAIComp* ai = AIOf(entity)) {
+        ai->SetPlayerInfo(static_cast<RoleType>(role), static_cast<unsigned char>(roleLevel),
+                          static_cast<MountsType>(mount), static_cast<unsigned char>(mountLevel));
+        if (role == ROLE_DOUBLE_JUMP || role == ROLE_GOLD) {
+            ai->SetContinuousJumpMax(2);
+        }
+    }
+    if (auto* visual = entity->GetComponent<PlayerVisualComp>(kFamilyNuboVisual)) {
+        visual->InitVisualRes(static_cast<RoleType>(role), static_cast<MountsType>(mount),
+                              static_cast<unsigned short>(roleLevel), static_cast<unsigned short>(mountLevel));
+    }
     return entity;
 }
 
@@ -275,8 +289,9 @@ void PlayerManager::ReqRelay() {
     }
     Zudad::EntityManager::self->RemoveEntity(mBaseCharactor, false);
     Zudad::EntityManager::self->AddEntity(mRelayCharactor);
-    // TODO(PlayerAIComp): x = the base runner's GetStartCamPosToWorld; the runner's place until then.
-    PlaceCharactor(mRelayCharactor, GetRunnerWorldX(), kJoinY);
+    const PlayerAIComp* baseAI = AIOf(mBaseCharactor);
+    PlaceCharactor(mRelayCharactor, baseAI != nullptr ? baseAI->GetStartCamPosToWorld().x : GetRunnerWorldX(),
+                   kJoinY);
     SwitchUseCharactor(mRelayCharactor);
     Zudad::Event joined(kCategoryEntity, kEventCharactorJoined);
     mRelayCharactor->OnEvent(&joined);
@@ -338,7 +353,9 @@ const PlayerManager::CharactorInfo* PlayerManager::GetCharactorInfo(const Zudad:
 }
 
 bool PlayerManager::IsCurMagnet() const {
-    // TODO(PlayerAIComp): IsMagnet of the current character.
+    if (const PlayerAIComp* ai = AIOf(mCurCharactor)) {
+        return ai->IsMagnet();
+    }
     return mCurCharactor != nullptr && IsCurSprint();
 }
 
@@ -346,11 +363,16 @@ int32_t PlayerManager::GetCurState() const {
     if (mCurCharactor == nullptr) {
         return kStateNone;
     }
-    // TODO(PlayerAIComp): the state of the current character.
+    if (const PlayerAIComp* ai = AIOf(mCurCharactor)) {
+        return static_cast<int32_t>(ai->GetState());
+    }
     return mCurSprint ? kStateSprint : 0;
 }
 
 bool PlayerManager::IsCurSprint() const {
+    if (const PlayerAIComp* ai = AIOf(mCurCharactor)) {
+        return ai->GetState() == PLAYER_STATE_SPRINT;
+    }
     return mCurSprint;
 }
 

@@ -85,8 +85,8 @@ public:
     // The "SceneSpawner" entity, given by the run controller.
     Zudad::Entity* GetSceneSpawner() const { return mSceneSpawner; }
     void SetSceneSpawner(Zudad::Entity* spawner) { mSceneSpawner = spawner; }
-    // Until the runner's AI reports its state, the runner tells the manager whether it sprints.
-    // TODO(PlayerAIComp): read the state of the current character instead.
+    // Whether a character without the runner's AI (the run's stand-ins) sprints; a runner's AI
+    // answers for itself.
     void SetCurSprint(bool sprinting) { mCurSprint = sprinting; }
 
     // ---- Speed ----

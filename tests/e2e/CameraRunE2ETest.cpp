@@ -33,7 +33,7 @@ TEST(CameraRunE2ETest, TheRunWorldScrollsCountsMetresAndPassesTheFirstMilestone)
                                                          "--script", script, "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: world 8 loaded"), 1u) << run.err;
-    EXPECT_EQ(e2e::CountLines(run.err, "GameAIComp: a camera-only run starts at speed 700"), 1u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "GameAIComp: a run starts at speed 700"), 1u) << run.err;
     const std::string events = dir.Read("events.txt");
     EXPECT_NE(events.find(" 5/52 Game\n"), std::string::npos) << "the run start reaches the run controller";
     // Each completed metre reaches the run page's owner; at 700 px/s a 69 px metre takes 6 frames.

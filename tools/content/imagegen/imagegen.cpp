@@ -152,6 +152,47 @@ bool SevenSegmentDigit(uint32_t x, uint32_t y, uint32_t width, uint32_t height) 
     return false;
 }
 
+// A running figure filling the box: a round head, a leaning body, two arms and two legs in
+// mid-stride, drawn as thick strokes so that it reads at small sizes.
+bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float px = static_cast<float>(x) + 0.5f;
+    const float py = static_cast<float>(y) + 0.5f;
+    const float headX = w * 0.58f;
+    const float headY = h * 0.13f;
+    const float headR = std::min(w, h) * 0.17f;
+    if ((px - headX) * (px - headX) + (py - headY) * (py - headY) <= headR * headR) {
+        return true;
+    }
+    struct Stroke {
+        float x0, y0, x1, y1;
+    };
+    const Stroke strokes[] = {
+        {w * 0.55f, h * 0.26f, w * 0.45f, h * 0.58f}, // body
+        {w * 0.53f, h * 0.33f, w * 0.88f, h * 0.42f}, // front arm
+        {w * 0.53f, h * 0.33f, w * 0.15f, h * 0.45f}, // back arm
+        {w * 0.45f, h * 0.58f, w * 0.80f, h * 0.78f}, // front thigh
+        {w * 0.80f, h * 0.78f, w * 0.72f, h * 0.98f}, // front shin
+        {w * 0.45f, h * 0.58f, w * 0.30f, h * 0.80f}, // back thigh
+        {w * 0.30f, h * 0.80f, w * 0.08f, h * 0.90f}, // back shin
+    };
+    const float half = std::max(1.5f, w * 0.07f);
+    for (const Stroke& s : strokes) {
+        const float dx = s.x1 - s.x0;
+        const float dy = s.y1 - s.y0;
+        const float len2 = dx * dx + dy * dy;
+        float t = len2 > 0.0f ? ((px - s.x0) * dx + (py - s.y0) * dy) / len2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float ex = s.x0 + t * dx - px;
+        const float ey = s.y0 + t * dy - py;
+        if (ex * ex + ey * ey <= half * half) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
@@ -178,6 +219,8 @@ Image Draw(const Entry& e) {
                 // A border a twelfth of the shorter side wide around a see-through middle.
                 const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 12);
                 fore = x < border || y < border || x >= e.width - border || y >= e.height - border;
+            } else if (e.shape == "runner") {
+                fore = RunnerFigure(x, y, e.width, e.height);
             } else if (e.shape == "checker") {
                 fore = ((x / 8) + (y / 8)) % 2 == 0;
             } else if (e.shape == "gradient") {

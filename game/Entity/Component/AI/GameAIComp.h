@@ -10,16 +10,15 @@ class Entity;
 
 namespace HalvornGame {
 
-// The run controller of the "Game" root. For now the least start of a run, so that the run world
-// can be watched: on the run start (5/52) it creates the character manager, the camera, the
-// course spawner and a ghost in the runner's place (kept at the runner's screen x as the camera
-// scrolls, so that the metres count), and sets the first section's speed.
-// TODO(GameAIComp): the run controller takes this over (characters, intro, pause, revive, end).
+// The run controller of the "Game" root. For now the least run: on the run start (5/52) it creates
+// the character manager, the camera, the course spawner and the runner (which plays at once, with
+// no run-in), and the first section's speed drives the camera. When the runner's death effect has
+// ended (5/173) the run starts over on the next update: the run's objects are told to start again
+// (10/91), the AIs resume and a fresh runner takes the old one's place.
+// TODO(GameAIComp): the run controller takes this over (intro, pause, revive, relay, settlement).
 class GameAIComp : public Zudad::AIComponent {
 public:
     static const Zudad::RTTI TYPE;
-    // The ghost's entity template.
-    static constexpr const char* kGhostTemplate = "GhostPlayer";
     // The speed of a run without a difficulty table.
     static constexpr float kStockSpeed = 700.0f;
 
@@ -30,16 +29,20 @@ public:
     void OnRemove(bool destroy) override;
     void OnDestroy() override;
 
-    Zudad::Entity* GetGhost() const { return mGhost; }
+    // The runner of the current attempt; null before the run starts.
+    Zudad::Entity* GetRunner() const;
+    uint32_t GetAttempts() const { return mAttempts; }
 
 private:
     void StartRun();
-    // The ghost stands where the runner would: its screen x plus the camera x.
-    void PlaceGhost();
+    // Drops the dead runner and starts the next attempt from the course's start.
+    void RestartRun();
+    void CreateRunner();
 
     bool mStarted = false;
+    bool mRestartPending = false;
     bool mOwnsPlayerManager = false;
-    Zudad::Entity* mGhost = nullptr; // held by the entity manager
+    uint32_t mAttempts = 0;
 };
 
 } // namespace HalvornGame

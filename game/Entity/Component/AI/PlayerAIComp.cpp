@@ -11,20 +11,20 @@
 #include "DailyTaskModel.h"
 #include "Entity.h"
 #include "EntityEvent.h"
-#include "EntityManager.h"
 #include "Event.h"
 #include "GUIManager.h"
 #include "GameConfig.h"
 #include "GameData.h"
-#include "GameTransComponent.h"
 #include "InputData.h"
 #include "MonsterAIComp.h"
 #include "NPRender.h"
-#include "NuboVisualManager.h"
+#include "PlayerInterActionComp.h"
 #include "PlayerManager.h"
 #include "PlayerPhyComp.h"
 #include "PlayerVisualComp.h"
 #include "ProfileManager.h"
+#include "PropsAIComp.h"
+#include "SceneObjectParts.h"
 #include "SceneObjectRules.h"
 #include "SceneSpawnAIComp.h"
 #include "StarAIComp.h"
@@ -782,9 +782,15 @@ void PlayerAIComp::ProcessSceneCollision(const SceneCollisonData* data) {
     case ET_MOVEMONSTER:
         CollideWithMonster(*data);
         break;
-    case ET_PROPS:
-        // TODO(PropsAIComp): ProcessGetProps with the item's power-up type.
+    case ET_PROPS: {
+        const auto* item =
+            data->entity != nullptr ? data->entity->GetComponent<PropsAIComp>(Zudad::kFamilyAI) : nullptr;
+        if (item != nullptr && item->GetPropsType() >= PROPS_INVINCIBLE &&
+            item->GetPropsType() <= PROPS_MOUNTSTARCHANGE) {
+            ProcessGetProps(static_cast<PropsType>(item->GetPropsType()));
+        }
         break;
+    }
     case ET_STRATAGEM:
         if (data->collideType == CT_TOP && mSpeedY >= 0.0f) {
             ReqLeap();
@@ -1345,17 +1351,11 @@ SceneSpawnAIComp* PlayerAIComp::Spawner() const {
 }
 
 Zudad::Vec2D<float> PlayerAIComp::Position() const {
-    const auto* transform =
-        mEntity != nullptr ? mEntity->GetComponent<GameTransComponent>(Zudad::kFamilyTransform) : nullptr;
-    return transform != nullptr ? transform->GetPosition() : Zudad::Vec2D<float>(0.0f, 0.0f);
+    return SceneObjectParts::Position(mEntity);
 }
 
 void PlayerAIComp::SetPosition(const Zudad::Vec2D<float>& p) {
-    auto* transform = mEntity != nullptr ? mEntity->GetComponent<GameTransComponent>(Zudad::kFamilyTransform)
-                                         : nullptr;
-    if (transform != nullptr) {
-        transform->SetPosition(p);
-    }
+    SceneObjectParts::MoveTo(mEntity, p);
 }
 
 void PlayerAIComp::ShowAction(PlayAction action, bool loop) {
@@ -1367,23 +1367,18 @@ void PlayerAIComp::ResetNormalBody() {
 }
 
 void PlayerAIComp::SetInteractionEnabled(bool on) {
-    // TODO(PlayerInterActionComp): SetEnable (on) on the entity's interaction component.
-    (void)on;
+    auto* touches = mEntity != nullptr ? mEntity->GetComponent<PlayerInterActionComp>(Zudad::kFamilyIA) : nullptr;
+    if (touches != nullptr) {
+        touches->SetEnable(on);
+    }
 }
 
 void PlayerAIComp::SendToAudio(int32_t id) {
-    Zudad::Component* audio = mEntity != nullptr ? mEntity->GetComponent(kFamilyAudio) : nullptr;
-    if (audio != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_ENTITY, id);
-        audio->OnEvent(&event);
-    }
+    SceneObjectParts::SendToAudio(mEntity, id);
 }
 
 void PlayerAIComp::PostToEntityManager(int32_t id, void* payload) {
-    if (Zudad::EntityManager::self != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_ENTITY, id, payload);
-        Zudad::EntityManager::self->OnEvent(&event);
-    }
+    SceneObjectParts::PostToEntityManager(id, payload);
 }
 
 void PlayerAIComp::PostToGUI(int32_t category, int32_t id, void* payload) {
@@ -1428,7 +1423,7 @@ float PlayerAIComp::CameraX() {
 }
 
 float PlayerAIComp::CameraY() {
-    return NuboVisualManager::self != nullptr ? NuboVisualManager::self->GetCameraOffset().y : 0.0f;
+    return SceneObjectParts::CameraY();
 }
 
 float PlayerAIComp::RenderWidth() {

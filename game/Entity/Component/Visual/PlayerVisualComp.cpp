@@ -19,11 +19,13 @@
 #include "NPConfig.h"
 #include "NPFileNameHelper.h"
 #include "NuboVisualManager.h"
+#include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PlayerModel.h"
 #include "PlayerPhyComp.h"
 #include "TouchNode.h"
 #include "TransformComponent.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -96,6 +98,10 @@ void PlayerVisualComp::OnCreate(Json::Value* description) {
     mNode = new NP2DSActorRef(nullptr);
 }
 
+PlayerAIComp* PlayerVisualComp::Runner() const {
+    return mEntity != nullptr ? mEntity->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
+}
+
 bool PlayerVisualComp::HasVisualEffect() const {
     return GameConfig::self != nullptr && GameConfig::self->IsVisualEffect();
 }
@@ -163,6 +169,11 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
         mNode->AddChild(actor);
         SetLVSharp(actor, shape);
         mActionActors[action] = actor;
+    }
+    if (mActionActors[PLAY_ACTION_NORMAL]->GetActor() == nullptr) {
+        // Without it the runner is invisible and has no body.
+        r3aLog("PlayerVisualComp: no actor \"%s\" in %s%s", kPlayActionActorNames[PLAY_ACTION_NORMAL],
+               GameStrDef::RES_ACTION_PLAYER_PATH, name.c_str());
     }
 
     // 5.
@@ -517,7 +528,9 @@ void PlayerVisualComp::StopPassThroughEffect(bool forced) {
     mPassThroughToggle = 0.0f;
     SetPlayerBodyColor(NPColor::White, kColourModeNone, false);
     EnableOutLine(true);
-    // TODO(PlayerAIComp): the runner's passingThrough := false.
+    if (PlayerAIComp* ai = Runner()) {
+        ai->SetPassingThrough(false);
+    }
     mPassThroughType = static_cast<PassThroughType>(-1);
 }
 
@@ -598,7 +611,9 @@ void PlayerVisualComp::OnEvent(Zudad::Event* event) {
             if (actor == mDieActor) {
                 mDieActor->SetVisible(false);
                 EndShake();
-                // TODO(PlayerAIComp): the runner's ReqHurtedEnd.
+                if (PlayerAIComp* ai = Runner()) {
+                    ai->ReqHurtedEnd();
+                }
             } else if (actor == mActionActors[PLAY_ACTION_TUMBLINGRUN]) {
                 PlayActionAnim(PLAY_ACTION_NORMAL, true, false);
             } else if (actor == mShellAppearActor) {

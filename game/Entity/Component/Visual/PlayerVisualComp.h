@@ -12,6 +12,8 @@ class MotionStreak;
 
 namespace HalvornGame {
 
+class PlayerAIComp;
+
 // Payload of 10/157: one speed line on or off; index 3 switches every line off.
 struct SpeedLineEffectReqData {
     int32_t index = 0;
@@ -117,6 +119,8 @@ protected:
     // A hidden child of the root; null when the file has no such actor.
     NP2DSActorRef* CreateChildActor(const std::string& path, const std::string& file, const std::string& name);
     bool HasVisualEffect() const;
+    // The entity's runner AI; null for a visual built without one.
+    PlayerAIComp* Runner() const;
     void PlaceStreak(float x, float y);
     // Stops the death's scene shake and puts the scene back in place.
     void EndShake();
