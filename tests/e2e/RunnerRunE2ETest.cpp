@@ -21,8 +21,9 @@ struct Outcome {
     std::string trace;
 };
 
-// Seed 1 draws the second course with monsters; the tap at frame 384 (the right half of the
-// screen, the jump side of the stock configuration) clears the first of them. The run starts at
+// Seed 1 draws the second course with monsters and a gap too wide to run across; the tap at frame
+// 384 (the right half of the screen, the jump side of the stock configuration) clears the first
+// monster, and the runner, tapped no more, falls into the gap. The run starts at
 // frame 206; the screenshot is taken once the runner has drifted to its screen x and landed.
 Outcome RunScripted(testsupport::TempDir& dir, const std::string& name, const std::string& shot) {
     const std::string script = dir.Write(name + ".txt", "384 touch-down 7 760 300\n"
@@ -52,7 +53,9 @@ TEST(RunnerRunE2ETest, TheRunnerJumpsCollectsStarsDiesAndTheRunRepeatsExactly) {
     // controller hears of it (5/173), tells why and starts over.
     EXPECT_NE(first.trace.find(" 5/107 Game\n"), std::string::npos);
     EXPECT_NE(first.trace.find(" 5/173 Game\n"), std::string::npos);
+    // It falls into the second course's wide gap: below the screen, death cause 2.
     EXPECT_EQ(e2e::CountLines(first.run.err, "GameAIComp: the runner died (cause "), 1u) << first.run.err;
+    EXPECT_EQ(e2e::CountLines(first.run.err, "GameAIComp: the runner died (cause 2)"), 1u) << first.run.err;
     EXPECT_NE(first.trace.find(" 10/91 "), std::string::npos);
 
     // The runner stands at its screen x (a fifth of the width): the figure's night colour in its

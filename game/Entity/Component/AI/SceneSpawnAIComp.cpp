@@ -28,6 +28,7 @@
 #include "NuboVisualComponent.h"
 #include "NuboVisualManager.h"
 #include "PhysicsComponent.h"
+#include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"
 #include "PropsAIComp.h"
@@ -810,9 +811,11 @@ void SceneSpawnAIComp::InitStarEntity(const SceneLayerNode& layer, SceneBlockDat
     auto* stars = Part<StarAIComp>(entity, Zudad::kFamilyAI);
     if (stars != nullptr) {
         stars->RemoveAllStars();
-        // TODO(PlayerAIComp): the current runner's role type 6 also plays in gold mode.
         const GameData* data = RunData();
-        const bool goldMode = data != nullptr && data->GetLuckyProp() == 5;
+        Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+        const auto* runnerAI = runner != nullptr ? Part<PlayerAIComp>(runner, Zudad::kFamilyAI) : nullptr;
+        const bool goldMode = (runnerAI != nullptr && runnerAI->GetRoleType() == ROLE_GOLD) ||
+                              (data != nullptr && data->GetLuckyProp() == 5);
         for (const SceneBlockNode& node : layer.blocks) {
             StarType kind = SceneLayerTable::GetStarType(node.frameId);
             if (goldMode) {
