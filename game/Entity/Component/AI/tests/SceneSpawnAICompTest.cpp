@@ -9,6 +9,8 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "PlayerAIComp.h"
+#include "PlayerManager.h"
 #include "SceneSpawnAIComp.h"
 #include "SpawnTestWorld.h"
 #include "StarAIComp.h"
@@ -321,6 +323,61 @@ TEST_F(SceneSpawnTest, AStarGroupStaysWhileItsLastStarIsOnScreen) {
     EXPECT_FALSE(group->IsLive());
     EXPECT_EQ(stars->GetGroupNumber(), -1);
     EXPECT_TRUE(stars->GetStars().empty());
+}
+
+// Silver and bronze stars (and their hollow forms) are laid out as gold when the runner is the gold
+// role or the lucky prop is the gold one; animated stars keep their kind.
+TEST_F(SceneSpawnTest, StarGroupsTurnGoldForTheGoldRoleAndTheGoldLuckyProp) {
+    // Frames 4, 3, 13 and 9: silver, bronze, hollow silver and the first animated star.
+    world.AddCourse("S", MakeCourse("S", 1000,
+                                    {{"Star",
+                                      {{4, 300, 380, 0.2f, 0.15f, {}},
+                                       {3, 340, 380, 0.2f, 0.15f, {}},
+                                       {13, 380, 380, 0.2f, 0.15f, {}},
+                                       {9, 420, 380, 0.2f, 0.15f, {}}}}}));
+    world.AddSection("S", "1");
+    struct Case {
+        const char* name;
+        HalvornGame::RoleType role;
+        uint32_t luckyPropWord;
+        std::vector<uint32_t> kinds;
+    };
+    const Case cases[] = {
+        {"plain", HalvornGame::ROLE_DEFAULT, 0, {1, 2, 4, 6}},
+        {"gold role", HalvornGame::ROLE_GOLD, 0, {0, 0, 3, 6}},
+        {"gold lucky prop", HalvornGame::ROLE_DEFAULT, 15u << 16, {0, 0, 3, 6}},
+    };
+    HalvornGame::PlayerManager::Create();
+    auto* runnerAI = new HalvornGame::PlayerAIComp();
+    Zudad::Entity runner(9100, "runner", nullptr);
+    runner.AddComponent(runnerAI);
+    SceneSpawnAIComp* ai = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Data().luckyPropWord = c.luckyPropWord;
+        runnerAI->SetPlayerInfo(c.role, 1, HalvornGame::MOUNTS_NONE, 1);
+        HalvornGame::PlayerManager::self->SwitchUseCharactor(nullptr);
+        HalvornGame::PlayerManager::self->SwitchUseCharactor(&runner);
+        // The first case starts the streamer; the others restart the run, which streams anew.
+        if (ai == nullptr) {
+            ai = world.StartSpawner();
+        } else {
+            Zudad::Event restart(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
+            world.spawner->OnEvent(&restart);
+            world.Tick(ai, kTick);
+        }
+        ASSERT_FALSE(ai->GetStream().empty());
+        Zudad::Entity* group = ai->GetStream().front().sleeping.front().entity;
+        auto* stars = group->GetComponent<HalvornGame::StarAIComp>(Zudad::kFamilyAI);
+        ASSERT_NE(stars, nullptr);
+        std::vector<uint32_t> kinds;
+        for (const auto& star : stars->GetStars()) {
+            kinds.push_back(static_cast<uint32_t>(star.kind));
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+    HalvornGame::PlayerManager::self->SwitchUseCharactor(nullptr);
+    HalvornGame::PlayerManager::DestroyInstance();
 }
 
 TEST_F(SceneSpawnTest, TheNearbyRangesHoldTheScaleOnce) {
