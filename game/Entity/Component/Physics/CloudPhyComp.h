@@ -1,18 +1,10 @@
 #pragma once
 
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
 // The body of a cloud (from its actor), listed under its own physics id.
-class CloudPhyComp : public PhysicsComponent {
-public:
-    static const Zudad::RTTI TYPE;
-    static constexpr int kPhyID = 6;
-
-    const Zudad::RTTI* GetRTTI() const override;
-    Zudad::Component* Clone() const override;
-    int GetPhyID() override;
-};
+HALVORN_KEYED_PHYSICS(CloudPhyComp, 6);
 
 } // namespace HalvornGame

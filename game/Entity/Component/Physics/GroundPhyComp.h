@@ -1,18 +1,10 @@
 #pragma once
 
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
 // The body of a ground, set by the course streamer and listed under its own physics id.
-class GroundPhyComp : public PhysicsComponent {
-public:
-    static const Zudad::RTTI TYPE;
-    static constexpr int kPhyID = 4;
-
-    const Zudad::RTTI* GetRTTI() const override;
-    Zudad::Component* Clone() const override;
-    int GetPhyID() override;
-};
+HALVORN_KEYED_PHYSICS(GroundPhyComp, 4);
 
 } // namespace HalvornGame
