@@ -135,6 +135,30 @@ enum PassThroughType : int32_t {
     PASS_THROUGH_TRAINER = 2,
 };
 
+// The run's page entities, by the number the run's events carry.
+enum MainSceneGUIType : int32_t {
+    MAIN_SCENE_GUI_SCENE_MENU = 1,   // "SceneMenu": the running display
+    MAIN_SCENE_GUI_CONTROLLER = 2,   // "MainSceneControler": the pause page
+    MAIN_SCENE_GUI_PROFILE = 3,      // "Profile": the run settlement page
+    MAIN_SCENE_GUI_RANK_CHANGE = 4,  // "RankChangeUI"
+    MAIN_SCENE_GUI_PVP_WAITING = 5,  // "PvpWaiting"
+    MAIN_SCENE_GUI_PVP_RESULT = 6,   // "PvpResult"
+    MAIN_SCENE_GUI_TUTORIAL = 7,     // "TutorialUI"
+    MAIN_SCENE_GUI_SHARE = 9,        // "Share"
+};
+
+// Where a left run leads.
+enum QuitMenuState : int32_t {
+    QUIT_MENU_HALL = 0,
+    QUIT_MENU_LOGIN = 1,
+    QUIT_MENU_PAGE_4 = 2,
+    QUIT_MENU_PAGE_5 = 3,
+    QUIT_MENU_PAGE_6 = 4,
+    QUIT_MENU_MAIN_MENU = 5,
+    QUIT_MENU_FRIEND_MATCH = 6,
+    QUIT_MENU_WORLD_MATCH = 7,
+};
+
 // Constants the runner's components fix.
 namespace RunConst {
 // Half the character's height in design pixels.
