@@ -1,10 +1,51 @@
 #pragma once
 
-#include "ComponentStandIn.h"
+#include <cstdint>
+
 #include "GameGUIComponent.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(SceneMenuGUIComp, GameGUIComponent);
+class SceneMenuGUIImpl;
+
+// Owner of the running display (page type 4): turns run events into changes of the page, and the
+// page's buttons into run-control events.
+class SceneMenuGUIComp : public GameGUIComponent {
+public:
+    static const Zudad::RTTI TYPE;
+    static constexpr PanelType kPanelType = 4;
+
+    SceneMenuGUIComp() : GameGUIComponent(kPanelType) {}
+
+    void OnEvent(Zudad::Event* event) override;
+    const Zudad::RTTI* GetRTTI() const override;
+    Zudad::Component* Clone() const override;
+    void OnFinalize() override;
+
+    // Called by the page.
+    void PauseGame();
+    void OnUseHF400();
+    void OnUseShell();
+    void OnUseRelay();
+    void OnUseFinalFlight();
+
+    void OnShowProp(int32_t index);
+    void OnBlinkProp(int32_t index);
+    void OnHideProp(int32_t index);
+    // Shows the item icons the player owns (nothing in a tutorial run).
+    void SetupItemIconState();
+    // Stores the run's distance in the run data and shows it.
+    void OnUpdateDistance(uint32_t distance);
+    void OnReset();
+
+    // The page as the running display, or null.
+    SceneMenuGUIImpl* GetMenuPage() const;
+
+private:
+    void OnEntityEvent(Zudad::Event* event);
+    void OnMenuEvent(Zudad::Event* event);
+    void OnRoleParamsChanged(int32_t role);
+    void OnSprintRequest(const void* request);
+};
 
 } // namespace HalvornGame
