@@ -8,6 +8,7 @@
 #include "HostLocation.h"
 #include "HostPaths.h"
 #include "NP2DSTextureCache.h"
+#include "SceneMenuGUIComp.h"
 #include "ShellSignals.h"
 #include "ShellWindow.h"
 #include "ViewController.h"
@@ -21,6 +22,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +337,10 @@ void ShellApplication::ScriptText(const ScriptEvent& event) {
 }
 
 void ShellApplication::ScriptKey(const ScriptEvent& event) {
+    if (IsPauseKeyName(event.text) && !r3aImeController::sharedInstance()->IsEditing()) {
+        PauseKey();
+        return;
+    }
     std::optional<ImeEditKey> key = r3aImeController::KeyFromName(event.text);
     if (!key) {
         r3aLog("Script line %d: unknown key '%s' ignored", event.line, PrintableText(event.text).c_str());
@@ -458,11 +464,28 @@ void ShellApplication::KeyDown(int32_t keyCode) {
         case SDLK_END:
             key = ImeEditKey::End;
             break;
+        case SDLK_ESCAPE:
+        case SDLK_p:
+            if (!r3aImeController::sharedInstance()->IsEditing()) {
+                PauseKey();
+            }
+            return;
         default:
             return;
     }
     // Without an edit box taking input the keys mean nothing to the game.
     r3aImeController::sharedInstance()->PressKey(*key);
+}
+
+bool ShellApplication::IsPauseKeyName(const std::string& name) {
+    return strcasecmp(name.c_str(), "Escape") == 0 || strcasecmp(name.c_str(), "P") == 0;
+}
+
+void ShellApplication::PauseKey() {
+    // Outside a run, or while the run cannot be paused, the key does nothing.
+    if (HalvornGame::SceneMenuGUIComp::OnPauseKey()) {
+        r3aLog("Shell: pause key: the run pauses");
+    }
 }
 
 void ShellApplication::PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint) {

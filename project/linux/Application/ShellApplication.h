@@ -69,6 +69,9 @@ private:
     void ScriptKey(const ScriptEvent& event);
     // An editing key pressed on the keyboard (an SDL key code).
     void KeyDown(int32_t keyCode);
+    // Escape or P: pauses a running run as its pause button does.
+    static bool IsPauseKeyName(const std::string& name);
+    void PauseKey();
     void PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint);
     // Whether one more touch may go down.
     bool AdmitTouch();

@@ -117,6 +117,10 @@ void CameraAIComp::MoveDistance(float d) {
         // Behind the start line (or with no character) the distance is 0, not a wrapped count.
         const float metres = (x - startX) / mMetreLength;
         mMetres = metres > 0.0f ? static_cast<uint32_t>(metres) : 0u;
+        // The running display writes the distance too, but a run without it must still count.
+        if (ProfileManager::self != nullptr) {
+            ProfileManager::self->GetGameData().distance = mMetres;
+        }
         if (Zudad::GUIManager::self != nullptr) {
             Zudad::Event event(kCategoryMenu, kEventDistance, &mMetres);
             Zudad::GUIManager::self->OnEvent(&event);

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "GameGUIComponent.h"
 
 namespace HalvornGame {
 
 class SceneMenuGUIImpl;
+
+// The payload of 9/73: a hint of the running display (seconds -1: until hidden).
+struct PropsHintInfo {
+    int32_t type = 0;
+    std::string text;
+    float seconds = -1.0f;
+    int32_t extra = 0;
+};
 
 // Owner of the running display (page type 4): turns run events into changes of the page, and the
 // page's buttons into run-control events.
@@ -21,6 +30,7 @@ public:
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
     void OnFinalize() override;
+    void OnDestroy() override;
 
     // Called by the page.
     void PauseGame();
@@ -41,11 +51,19 @@ public:
     // The page as the running display, or null.
     SceneMenuGUIImpl* GetMenuPage() const;
 
+    // The pause key (Escape or P on a keyboard): pauses as the pause button does while the running
+    // display is on screen; false when there was nothing to pause.
+    static bool OnPauseKey();
+
 private:
     void OnEntityEvent(Zudad::Event* event);
     void OnMenuEvent(Zudad::Event* event);
     void OnRoleParamsChanged(int32_t role);
     void OnSprintRequest(const void* request);
+
+    // The live running display, for the keyboard; there is one per run.
+    static inline SceneMenuGUIComp* sLive = nullptr;
+    uint32_t mStars = 0;
 };
 
 } // namespace HalvornGame

@@ -192,3 +192,17 @@ TEST_F(CameraAICompTest, AMetreLengthOfZeroIsOnePixel) {
 }
 
 } // namespace
+
+// A run without the running display (headless, or the page not built) still records its distance.
+TEST_F(CameraAICompTest, TheRunDataCountsTheMetresWithoutTheDisplay) {
+    HalvornGame::GameData& data = HalvornGame::ProfileManager::self->GetGameData();
+    data.distance = 0;
+    RunnerAt(7);
+    camera.MoveDistance(kMetre);
+    EXPECT_EQ(data.distance, 7u);
+    RunnerAt(12);
+    camera.MoveDistance(kMetre * 0.5f); // no metre completed: nothing new
+    EXPECT_EQ(data.distance, 7u);
+    camera.MoveDistance(kMetre * 0.5f);
+    EXPECT_EQ(data.distance, 12u);
+}

@@ -1,0 +1,93 @@
+#include "ProfileGUIImpl.h"
+
+#include <string>
+
+#include "GameData.h"
+#include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
+#include "PanelCenter.h"
+#include "ProfileGUIComp.h"
+#include "ProfileManager.h"
+
+namespace HalvornGame {
+
+namespace {
+
+const bool kRegistered = PanelCenter::RegisterPanel(ProfileGUIComp::kPanelType, &ProfileGUIImpl::CreateInstance);
+
+void SetNumber(NPGUILabel* label, uint32_t value, const char* unit = "") {
+    if (label != nullptr) {
+        label->SetTextA(std::to_string(value) + unit);
+    }
+}
+
+} // namespace
+
+NP_IMPLEMENT_RTTI(ProfileGUIImpl, GameGUIWinInterface)
+
+NPGUIWindow* ProfileGUIImpl::CreateInstance() {
+    (void)kRegistered;
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (desktop == nullptr) {
+        return nullptr;
+    }
+    auto* page = NPDynamicCast<ProfileGUIImpl>(
+        desktop->AddWindowFromFile(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new ProfileGUIImpl()); }));
+    if (page == nullptr) {
+        page = new ProfileGUIImpl();
+        desktop->AddChild(page);
+    }
+    page->BindControls();
+    return page;
+}
+
+void ProfileGUIImpl::BindControls() {
+    mDistance = NPDynamicCast<NPGUILabel>(RecChildByName("ResultDistance"));
+    mScore = NPDynamicCast<NPGUILabel>(RecChildByName("ResultScore"));
+    mFinalScore = NPDynamicCast<NPGUILabel>(RecChildByName("ResultFinalScore"));
+    mCoins = NPDynamicCast<NPGUILabel>(RecChildByName("ResultCoins"));
+}
+
+ProfileGUIComp* ProfileGUIImpl::Owner() const {
+    return dynamic_cast<ProfileGUIComp*>(mOwner);
+}
+
+void ProfileGUIImpl::RefreshResult() {
+    if (ProfileManager::self == nullptr) {
+        return;
+    }
+    const GameData& data = ProfileManager::self->GetGameData();
+    SetNumber(mDistance, data.distance, " m");
+    SetNumber(mScore, data.curScore);
+    SetNumber(mFinalScore, data.finalScore);
+    SetNumber(mCoins, data.coinBonusTotal);
+}
+
+void ProfileGUIImpl::ReqPlayAgain() {
+    Hide(false);
+    if (ProfileGUIComp* owner = Owner()) {
+        owner->PlayAgain();
+    }
+}
+
+void ProfileGUIImpl::ReqContinue() {
+    Hide(false);
+    if (ProfileGUIComp* owner = Owner()) {
+        owner->Continue();
+    }
+}
+
+void ProfileGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
+    GameGUIWinInterface::OnEventButtonClick(args);
+    if (args.sender == nullptr) {
+        return;
+    }
+    const std::string& name = args.sender->GetName();
+    if (name == "AgainButton") {
+        ReqPlayAgain();
+    } else if (name == "ContinueButton") {
+        ReqContinue();
+    }
+}
+
+} // namespace HalvornGame
