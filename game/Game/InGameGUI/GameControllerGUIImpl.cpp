@@ -5,9 +5,9 @@
 
 #include "EntityEvent.h"
 #include "GameControllerGUIComp.h"
-#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "PanelCenter.h"
+#include "RunPageBuilder.h"
 #include "RunEventPost.h"
 
 namespace HalvornGame {
@@ -25,18 +25,7 @@ NP_IMPLEMENT_RTTI(GameControllerGUIImpl, GameGUIWinInterface)
 
 NPGUIWindow* GameControllerGUIImpl::CreateInstance() {
     (void)kRegistered;
-    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    if (desktop == nullptr) {
-        return nullptr;
-    }
-    auto* page = NPDynamicCast<GameControllerGUIImpl>(desktop->AddWindowFromFile(
-        kLayoutFile, [] { return static_cast<NPGUIWindow*>(new GameControllerGUIImpl()); }));
-    if (page == nullptr) {
-        page = new GameControllerGUIImpl();
-        desktop->AddChild(page);
-    }
-    page->BindControls();
-    return page;
+    return BuildRunPage<GameControllerGUIImpl>(kLayoutFile);
 }
 
 void GameControllerGUIImpl::BindControls() {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "GameData.h"
-#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "PanelCenter.h"
+#include "RunPageBuilder.h"
 #include "ProfileGUIComp.h"
 #include "ProfileManager.h"
 
@@ -27,18 +27,7 @@ NP_IMPLEMENT_RTTI(ProfileGUIImpl, GameGUIWinInterface)
 
 NPGUIWindow* ProfileGUIImpl::CreateInstance() {
     (void)kRegistered;
-    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    if (desktop == nullptr) {
-        return nullptr;
-    }
-    auto* page = NPDynamicCast<ProfileGUIImpl>(
-        desktop->AddWindowFromFile(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new ProfileGUIImpl()); }));
-    if (page == nullptr) {
-        page = new ProfileGUIImpl();
-        desktop->AddChild(page);
-    }
-    page->BindControls();
-    return page;
+    return BuildRunPage<ProfileGUIImpl>(kLayoutFile);
 }
 
 void ProfileGUIImpl::BindControls() {

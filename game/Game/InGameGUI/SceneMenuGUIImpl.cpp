@@ -6,13 +6,13 @@
 
 #include "EntityEvent.h"
 #include "GameData.h"
-#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
 #include "NPGUIProgressBar.h"
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"
+#include "RunPageBuilder.h"
 #include "SceneMenuGUIComp.h"
 
 namespace HalvornGame {
@@ -38,18 +38,7 @@ NP_IMPLEMENT_RTTI(SceneMenuGUIImpl, GameGUIWinInterface)
 
 NPGUIWindow* SceneMenuGUIImpl::CreateInstance() {
     (void)kRegistered;
-    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    if (desktop == nullptr) {
-        return nullptr;
-    }
-    auto* page = NPDynamicCast<SceneMenuGUIImpl>(
-        desktop->AddWindowFromFile(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new SceneMenuGUIImpl()); }));
-    if (page == nullptr) {
-        page = new SceneMenuGUIImpl();
-        desktop->AddChild(page);
-    }
-    page->BindControls();
-    return page;
+    return BuildRunPage<SceneMenuGUIImpl>(kLayoutFile);
 }
 
 SceneMenuGUIImpl::SceneMenuGUIImpl() = default;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameData.h"
@@ -11,7 +12,6 @@
 #include "SceneMenuGUIImpl.h"
 #include "StrUtils.h"
 #include "TextModel.h"
-#include "ConfigCenter.h"
 
 namespace HalvornGame {
 
