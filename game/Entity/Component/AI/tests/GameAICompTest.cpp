@@ -34,7 +34,7 @@ using HalvornGame::GameConfig;
 using HalvornGame::ProfileManager;
 
 constexpr const char* kTemplates = R"({"EntitySystem": {"EntityTemplate": {"Template": [
-    {"TemplateName": "Game", "Component": [{"ClassName": "TransformComponent"}, {"ClassName": "GameAIComp"}]},
+    {"TemplateName": "Game", "Component": [{"ClassName": "GameTransComponent"}, {"ClassName": "GameAIComp"}]},
     {"TemplateName": "DefaultPlayer", "Component": [{"ClassName": "GameTransComponent"},
         {"ClassName": "PlayerAIComp"}, {"ClassName": "PlayerPhyComp"}]},
     {"TemplateName": "IngameUseItem", "Component": [{"ClassName": "GameTransComponent"},
@@ -216,6 +216,7 @@ TEST_F(GameAICompTest, AReviveWithoutThePageChecksTheCrystals) {
     const Case cases[] = {{1, 0, "5/384"}, {0, 0, "5/385"}, {2, 1, "5/384"}, {1, 1, "5/385"}};
     for (const Case& c : cases) {
         ProfileManager::self->GetPlayerData().SetCrystal(c.crystals);
+        Data().reviveCount = 0;
         Data().reviveCrystals = c.spent;
         HalvornGame::EventTrace::StartCapture();
         Entity(HalvornGame::EVENT_REQUEST_REVIVE);
@@ -284,7 +285,8 @@ TEST_F(GameAICompTest, AnOfflineRetrySettlesTheAbandonedRunFirst) {
     EXPECT_EQ(settled.score, 480u);
     EXPECT_EQ(settled.distance, 35u);
     EXPECT_EQ(settled.runTime, 123456u);
-    EXPECT_EQ(settled.finalScore, Data().finalScore);
+    // 12 points a metre offline; no life was recorded.
+    EXPECT_EQ(settled.finalScore, 35u * 12u);
     EXPECT_EQ(ProfileManager::self->GetPlayTimeTotal(), 12u);
     EXPECT_TRUE(log.Contains("GameAIComp: run over: distance 35 m, score 480"));
     // The new run starts from nothing and runs in again.
