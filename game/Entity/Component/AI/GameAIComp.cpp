@@ -18,6 +18,7 @@
 #include "ParticleManager.h"
 #include "PetManager.h"
 #include "PlayAudioMgr.h"
+#include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
@@ -400,7 +401,7 @@ void GameAIComp::OnFinalize() {
     ThiefManager::Create();
     savedJumpSide = GameConfig::self != nullptr && GameConfig::self->IsJumpAreaLeft();
     if (ParticleManager::self != nullptr) {
-        ParticleManager::self->TryReadyCase(6, 1, 0);
+        ParticleManager::self->TryReadyCase(PARTICLE_EFFECT_LIGHTSHINE, 6, PARTICLE_LAYER_DISPLAY);
     }
 }
 
@@ -549,6 +550,11 @@ void GameAIComp::BeginRunIn() {
     if (PlayerManager::self != nullptr) {
         PlayerManager::self->SetRunIn(true);
     }
+    // The intro tells the runner when to run in; a run without one (no "StartPlay" template)
+    // must not leave the runner waiting off screen.
+    if (startPlayId == 0) {
+        PostEntities(EVENT_RUN_IN_RUNNER_STARTS);
+    }
 }
 
 void GameAIComp::OnStartMainGame() {
@@ -603,6 +609,10 @@ void GameAIComp::OnResume() {
 // ---- Death, revive and game over ----
 
 void GameAIComp::OnProcessHurtEnd() {
+    // Read before anything changes the runner: the log is how a watcher of the run learns why.
+    const Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+    const auto* dead = runner != nullptr ? runner->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
+    r3aLog("GameAIComp: the runner died (cause %d)", dead != nullptr ? static_cast<int>(dead->GetDeadType()) : -1);
     PostAI(EVENT_AI_RESUME);
     const GameData* data = RunData();
     if (data != nullptr && data->reviveCount != 0) {
