@@ -77,16 +77,7 @@ void PopupGUI::ShowMessage(const std::string& text, int32_t buttonType) {
 }
 
 void PopupGUI::ShowMessage(const std::string& text, int32_t buttonType, Slot slot, int64_t userData) {
-    Queued message;
-    message.text = text;
-    message.buttonType = buttonType;
-    message.userData = userData;
-    message.slot = std::move(slot);
-    if (self == nullptr) {
-        sPending.push_back(std::move(message));
-        return;
-    }
-    self->Enqueue(std::move(message));
+    ShowMessage(text, buttonType, kNoSecondButton, std::move(slot), userData);
 }
 
 void PopupGUI::ShowMessage(const std::string& text, int32_t firstButtonType, int32_t secondButtonType, Slot slot,
