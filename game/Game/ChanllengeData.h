@@ -13,6 +13,10 @@ struct ChanllengeData {
     // 0 none, 1 friend challenge, 2 world match.
     uint32_t matchKind = 0;
     std::string rivalName;
+    // The challenged friend (the player issued the challenge) or the challenger.
+    std::string rivalOpenId;
+    // Back to no match.
+    void Reset() { *this = ChanllengeData(); }
 };
 
 } // namespace HalvornGame

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "GameConfig.h"
+#include "ProfileManager.h"
 #include "NPFontImpl.h"
 #include "NPRect.h"
 #include "NPVector2.h"
@@ -40,8 +41,10 @@ void FpsModule::Update(float dt) {
     }
     const double rate = static_cast<double>(mFrameCount) / accumulated;
     if (!config->IsLimitFrame()) {
-        // TODO(ProfileManager): GameData::ComputerCurAverageFrameRate(rate) and
-        // FpsAnalyzeModel::SetFPSSample(unsigned(rate)) of the profile.
+        if (ProfileManager* profile = ProfileManager::self) {
+            profile->GetGameData().ComputerCurAverageFrameRate(static_cast<float>(rate));
+            profile->GetFpsAnalyzeModel().SetFPSSample(static_cast<uint32_t>(rate));
+        }
     }
     mFrameCount = 0;
     config->AddFpsAccumTime(-accumulated);

@@ -210,6 +210,10 @@ void Game::AfterUpdateHUD(float dt) {
     if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
         desktop->Update(dt);
     }
+    // Toasts count down also while the game is paused: the pause is what they tell about.
+    if (PopupGUI::self != nullptr) {
+        PopupGUI::self->Update(dt);
+    }
     if (NPStreamingManager* streaming = NPStreamingManager::sInstance) {
         streaming->UpdateStreamingTask();
     }
@@ -249,6 +253,10 @@ void Game::UpdateMainMenuStandIn(float dt) {
     mMainMenuShown += dt;
     if (mMainMenuShown >= kMainMenuSeconds) {
         r3aLog("Game: the main menu's stand-in starts a run");
+        // The hall's start button begins the run's record before the run's world loads.
+        if (ProfileManager::self != nullptr) {
+            ProfileManager::self->StartNewGame();
+        }
         mWorldLoader->Load(LOAD_GAME, true);
     }
 }

@@ -25,8 +25,22 @@ public:
     /// Stores the index as it is (tests and the options loader).
     void SetTipsIndexRaw(int32_t index) { m_TipsIndex = index; }
 
+    /// Settled runs on this device.
+    uint32_t GetPlayCount() const { return m_PlayCount; }
+    void AddPlayCount() { ++m_PlayCount; }
+    /// Whether the player is asked to invite friends when the run ends.
+    void SetReqInviteWhenGameEnd(bool ask) { m_ReqInviteWhenGameEnd = ask; }
+    bool IsReqInviteWhenGameEnd() const { return m_ReqInviteWhenGameEnd; }
+    /// Writes the local options file.
+    /// TODO(LocalSaveHelper): the options file; until then the values stay in memory.
+    void SaveLocalInfo() { ++m_SaveCount; }
+    uint32_t GetSaveCount() const { return m_SaveCount; }
+
 private:
     int32_t m_TipsIndex = 0;
+    uint32_t m_PlayCount = 0;
+    bool m_ReqInviteWhenGameEnd = false;
+    uint32_t m_SaveCount = 0;
 };
 
 } // namespace HalvornGame

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace HalvornGame {
 
@@ -49,6 +50,31 @@ public:
         return it != mItems.end() ? it->second : 0;
     }
     void SetItemCount(uint32_t itemId, uint32_t count) { mItems[itemId] = count; }
+    uint32_t GetItemCount(uint32_t itemId) const {
+        auto it = mItems.find(itemId);
+        return it != mItems.end() ? it->second : 0;
+    }
+
+    // Crystals, the currency revives are paid in.
+    uint32_t GetCrystal() const { return mCrystal; }
+    void SetCrystal(uint32_t crystals) { mCrystal = crystals; }
+    // Revives allowed in one run for the current role.
+    uint32_t GetRebornMax() const { return mRebornMax; }
+    void SetRebornMax(uint32_t max) { mRebornMax = max; }
+    // The cost record of the n-th revive of a run (n from 0); the first value is crystals. Past the
+    // table's end the last record holds.
+    std::vector<uint32_t> GetRebornReqInfo(uint32_t n) const;
+    void SetRebornCosts(const std::vector<uint32_t>& crystals) { mRebornCosts = crystals; }
+    // A friend count below this asks the player to invite friends when the run ends.
+    uint32_t GetInviteThreshold() const { return mInviteThreshold; }
+    void SetInviteThreshold(uint32_t threshold) { mInviteThreshold = threshold; }
+
+    // Gives back the items used in the run (the profile's run data records them).
+    void RecoverProps();
+    // A trial role, mount or pet ran out: "TEXT_InUse_Expired" is shown (the pet is also removed).
+    void ForceRoleExpired();
+    void ForceMountsExpired();
+    void ForcePetsExpired();
 
 private:
     static constexpr uint32_t kFirstPropItemId = 3001;
@@ -61,6 +87,11 @@ private:
     uint32_t mUpFriendBonus = 0;
     std::map<int32_t, RoleData> mRoles;
     std::map<uint32_t, uint32_t> mItems; // item id -> count
+    // Offline stock: two revives a run, one then two crystals; a new player starts with a few.
+    uint32_t mCrystal = 3;
+    uint32_t mRebornMax = 2;
+    std::vector<uint32_t> mRebornCosts = {1, 2};
+    uint32_t mInviteThreshold = 0;
 };
 
 } // namespace HalvornGame

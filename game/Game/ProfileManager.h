@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "FpsAnalyzeModel.h"
 #include "GameData.h"
 #include "PlayerData.h"
 #include "ServiceStandIn.h"
@@ -39,18 +41,36 @@ public:
     PlayerData& GetPlayerData() { return mPlayerData; }
 
     // A run starts: the run data is cleared and takes the player's lucky charm.
-    void StartNewGame() {
-        mInGame = true;
-        mAccidentOccur = false;
-        mGameData.BeginGame();
-        mGameData.luckyPropWord = mPlayerData.GetLuckyCharm();
-    }
-    // A run ends: the final score is computed and the recovery file emptied.
-    void SettleGame() {
-        mInGame = false;
-        mGameData.EndGame();
-        mGameData.Clear();
-    }
+    void StartNewGame();
+    // A run ends: the final score is computed, the best score and the play time grow, and the
+    // recovery file is emptied. Nothing when no run is in progress.
+    void SettleGame();
+    // The tutorial run starts (the run data's tutorial flag and a fresh run) / ends.
+    void StartTutorial();
+    void EndTutorial() {}
+    // Resets the pre-run item settings.
+    void ResetSetting() { mPreRunItems.clear(); }
+    // Ends the player's login; with platform also from the messaging platform.
+    void Logout(bool platform = false);
+    bool IsLoggedOut() const { return mLoggedOut; }
+
+    // The figures of the last settled run.
+    struct Settlement {
+        uint32_t distance = 0;
+        uint32_t score = 0;
+        uint32_t finalScore = 0;
+        uint32_t coins = 0;
+        uint32_t deaths = 0;
+        uint32_t runTime = 0; // 1/10000 s
+    };
+    const Settlement& GetLastSettlement() const { return mLastSettlement; }
+    uint32_t GetSettledRuns() const { return mSettledRuns; }
+    uint32_t GetBestScore() const { return mBestScore; }
+    // Whole seconds of run time over all settled runs.
+    uint64_t GetPlayTimeTotal() const { return mPlayTimeSeconds; }
+    FpsAnalyzeModel& GetFpsAnalyzeModel() { return mFpsAnalyze; }
+    // Item types the player chose before the run (cleared by ResetSetting).
+    std::vector<int32_t>& GetPreRunItems() { return mPreRunItems; }
     bool IsInGame() const { return mInGame; }
 
     // Pixels of scroll per metre of distance, before the global scale; the server's configuration
@@ -79,6 +99,13 @@ private:
     bool mThiefSet = false;
     uint32_t mThiefDistance = 0;
     uint32_t mSeasonalSwitch = 0;
+    Settlement mLastSettlement;
+    uint32_t mSettledRuns = 0;
+    uint32_t mBestScore = 0;
+    uint64_t mPlayTimeSeconds = 0;
+    FpsAnalyzeModel mFpsAnalyze;
+    std::vector<int32_t> mPreRunItems;
+    bool mLoggedOut = false;
 };
 
 } // namespace HalvornGame

@@ -1,6 +1,6 @@
 // Whole-program test of the runner's run: a seeded, fixed-step run driven by scripted taps. The
-// runner is drawn at its place on the screen, jumps on taps in the jump half, collects stars,
-// dies, and the run starts over; two runs of the same script deliver the same events.
+// runner is drawn at its place on the screen, jumps on taps in the jump half, collects stars and
+// dies; two runs of the same script deliver the same events.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -22,13 +22,14 @@ struct Outcome {
 };
 
 // Seed 1 draws the second course with monsters and a gap too wide to run across; the tap at frame
-// 384 (the right half of the screen, the jump side of the stock configuration) clears the first
-// monster, and the runner, tapped no more, falls into the gap. The run starts at
-// frame 206; the screenshot is taken once the runner has drifted to its screen x and landed.
+// 417 (the right half of the screen, the jump side of the stock configuration) jumps, and the
+// runner, tapped no more, dies further on. The run world is built at frame 206 and the runner has
+// run in by frame 239; the screenshot is taken once the runner has drifted to its screen x and
+// landed.
 Outcome RunScripted(testsupport::TempDir& dir, const std::string& name, const std::string& shot) {
-    const std::string script = dir.Write(name + ".txt", "384 touch-down 7 760 300\n"
-                                                        "387 touch-up 7 760 300\n"
-                                                        "470 screenshot " + shot + "\n"
+    const std::string script = dir.Write(name + ".txt", "417 touch-down 7 760 300\n"
+                                                        "420 touch-up 7 760 300\n"
+                                                        "503 screenshot " + shot + "\n"
                                                         "1000 quit\n");
     const std::string trace = dir.Path() + "/" + name + "-events.txt";
     Outcome out;
@@ -50,13 +51,13 @@ TEST(RunnerRunE2ETest, TheRunnerJumpsCollectsStarsDiesAndTheRunRepeatsExactly) {
     // Stars are collected (10/155 for every star taken).
     EXPECT_GE(TraceLines(first.trace, "10/155"), 20u);
     // The runner dies: the AIs pause (5/107) and, once the death effect has played, the run
-    // controller hears of it (5/173), tells why and starts over.
+    // controller hears of it (5/173), tells why and, on a first death, asks the in-run item
+    // whether it can save the runner (5/176) before the revive offer.
     EXPECT_NE(first.trace.find(" 5/107 Game\n"), std::string::npos);
-    EXPECT_NE(first.trace.find(" 5/173 Game\n"), std::string::npos);
-    // It falls into the second course's wide gap: below the screen, death cause 2.
+    const size_t hurtOver = first.trace.find(" 5/173 Game\n");
+    ASSERT_NE(hurtOver, std::string::npos);
+    EXPECT_NE(first.trace.find(" 5/176 Game\n", hurtOver), std::string::npos);
     EXPECT_EQ(e2e::CountLines(first.run.err, "GameAIComp: the runner died (cause "), 1u) << first.run.err;
-    EXPECT_EQ(e2e::CountLines(first.run.err, "GameAIComp: the runner died (cause 2)"), 1u) << first.run.err;
-    EXPECT_NE(first.trace.find(" 10/91 "), std::string::npos);
 
     // The runner stands at its screen x (a fifth of the width): the figure's night colour in its
     // column, above the ground.

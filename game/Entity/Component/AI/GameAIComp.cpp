@@ -1,28 +1,224 @@
 #include "GameAIComp.h"
 
 #include "AIManager.h"
+#include "AudioManager.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
+#include "Game.h"
 #include "GameConfig.h"
+#include "GameData.h"
 #include "GameStrDef.h"
-#include "NPRender.h"
+#include "GUIManager.h"
+#include "LocalSaveHelper.h"
+#include "NetworkOpManager.h"
+#include "NoticeModel.h"
+#include "NPSocketService.h"
+#include "ParticleManager.h"
+#include "PetManager.h"
+#include "PlayAudioMgr.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "ResManager.h"
+#include "RunDefines.h"
+#include "ShadowVisualComp.h"
+#include "StrUtils.h"
+#include "ThiefManager.h"
+#include "WorldLoader.h"
 #include "r3aLog.h"
-#include "TransformComponent.h"
+
+#include "Background/AlternateBGModel.h"
+#include "ConfigCenter.h"
 
 namespace HalvornGame {
 
 namespace {
 
+// Template names of the run's entities that have no named constant elsewhere.
+constexpr const char* kBackground = "Background";
+constexpr const char* kMainSceneGUIMgr = "MainSceneGUIMgr";
+constexpr const char* kShadow = "Shadow";
+constexpr const char* kSurroundEffect = "SurroundEffect";
+constexpr const char* kShowScore = "ShowScore";
+constexpr const char* kStartPlay = "StartPlay";
+constexpr const char* kStartPlayComic = "StartPlayComic";
+constexpr const char* kIngameUseItem = "IngameUseItem";
+constexpr const char* kFriendHeadSpawner = "FriendHeadSpawner";
+constexpr const char* kSceneMask = "SceneMask";
+
+// The tutorial run's entity events (the tutorial page's owner hears them).
+constexpr int32_t kEventTutorialPaused = 102;
+constexpr int32_t kEventTutorialOver = 103;
+constexpr int32_t kEventTutorialFinished = 104;
+constexpr int32_t kEventTutorialStarts = 348;
+
+// Settlement results with a meaning of their own.
+constexpr int32_t kSettleDuplicate = -8;
+constexpr int32_t kFirstNetworkCode = 10000;
+// Start-of-run results.
+constexpr int32_t kStartWingsShort = 1;
+constexpr int32_t kStartRoleExpired = -2;
+constexpr int32_t kStartMountExpired = -3;
+constexpr int32_t kStartPetExpired = -4;
+// The currency kind of the wings in the "not enough" box.
+constexpr int32_t kCurrencyWings = 2;
+// A share result that carries its own description.
+constexpr int32_t kShareOwnDescription = 9999;
+
 Zudad::Entity* Create(const char* templateName) {
+    if (Zudad::EntityManager::self == nullptr) {
+        return nullptr;
+    }
     Zudad::Entity* entity = Zudad::EntityManager::self->CreateEntity(templateName, templateName, true);
     if (entity == nullptr) {
         r3aLog("GameAIComp: no entity of template \"%s\"", templateName);
     }
     return entity;
+}
+
+uint32_t CreateId(const char* templateName) {
+    Zudad::Entity* entity = Create(templateName);
+    return entity != nullptr ? entity->GetId() : 0;
+}
+
+void RemoveById(uint32_t& id) {
+    if (id != 0 && Zudad::EntityManager::self != nullptr) {
+        Zudad::EntityManager::self->RemoveEntity(id, true);
+    }
+    id = 0;
+}
+
+void RemoveByRef(Zudad::Entity*& entity) {
+    if (entity != nullptr && Zudad::EntityManager::self != nullptr) {
+        Zudad::EntityManager::self->RemoveEntity(entity, true);
+    }
+    entity = nullptr;
+}
+
+void PostAI(int32_t id, void* data = nullptr) {
+    if (Zudad::AIManager::self != nullptr) {
+        Zudad::Event event(EVENT_CATEGORY_RUN_CONTROL, id, data);
+        Zudad::AIManager::self->OnEvent(&event);
+    }
+}
+
+void PostGUI(int32_t id, void* data = nullptr) {
+    if (Zudad::GUIManager::self != nullptr) {
+        Zudad::Event event(EVENT_CATEGORY_MENU, id, data);
+        Zudad::GUIManager::self->OnEvent(&event);
+    }
+}
+
+void PostEntities(int32_t id, void* data = nullptr) {
+    if (Zudad::EntityManager::self != nullptr) {
+        Zudad::Event event(EVENT_CATEGORY_ENTITY, id, data);
+        Zudad::EntityManager::self->OnEvent(&event);
+    }
+}
+
+void PostPage(int32_t id, MainSceneGUIType type) {
+    int32_t value = type;
+    PostEntities(id, &value);
+}
+
+int32_t ReadI32(const Zudad::Event* event) {
+    return event->mData != nullptr ? *static_cast<const int32_t*>(event->mData) : 0;
+}
+
+GameData* RunData() {
+    return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
+}
+
+bool IsTutorialRun() {
+    const GameData* data = RunData();
+    return data != nullptr && data->tutorialRun;
+}
+
+// The login mode; without a configuration the offline one.
+GameVersion Version() {
+    return GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
+}
+
+bool IsOnline() {
+    return IsOnlineGameVersion(Version());
+}
+
+// Versions 1 and 2 play without the game server and without a guest's limits.
+bool IsOffline() {
+    return Version() == GameVersionDebug || Version() == 2;
+}
+
+uint32_t MatchKind() {
+    const GameData* data = RunData();
+    return data != nullptr ? data->match.matchKind : 0;
+}
+
+bool IsForceLimitFrame() {
+    return GameConfig::self != nullptr && GameConfig::self->IsForceLimitFrame();
+}
+
+void ResetLimitFrameUnlessForced() {
+    if (GameConfig::self != nullptr && !GameConfig::self->IsForceLimitFrame()) {
+        GameConfig::self->ResetLimitFrame();
+    }
+}
+
+void ReqLimitFrame() {
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->ReqLimitFrame();
+    }
+}
+
+void PauseGame() {
+    if (Game::self != nullptr) {
+        Game::self->Pause();
+    }
+}
+
+void ResumeGame() {
+    if (Game::self != nullptr) {
+        Game::self->Resume();
+    }
+}
+
+FpsAnalyzeModel* FpsAnalyzer() {
+    return ProfileManager::self != nullptr ? &ProfileManager::self->GetFpsAnalyzeModel() : nullptr;
+}
+
+void HideNetworkLoadIfShown() {
+    if (PopupGUI::IsNetworkWaitingShown()) {
+        PopupGUI::HideNetworkLoad();
+    }
+}
+
+// The world each way out of a run leads to, and whether the hall's notices are asked first.
+struct QuitTarget {
+    LoadType type;
+    bool notices;
+};
+
+QuitTarget QuitTargetOf(int32_t quitState) {
+    switch (quitState) {
+    case QUIT_MENU_LOGIN:
+        return {LOAD_LOGIN, false};
+    case QUIT_MENU_PAGE_4:
+        return {LOAD_MENU_COINS, false};
+    case QUIT_MENU_PAGE_5:
+        return {LOAD_MENU_ONLY, false};
+    case QUIT_MENU_PAGE_6:
+        return {LOAD_MENU_WINGS, false};
+    case QUIT_MENU_MAIN_MENU:
+        return {LOAD_MENU_PREPARE, true};
+    case QUIT_MENU_FRIEND_MATCH:
+        return {LOAD_MENU_FRIEND_PVP, false};
+    case QUIT_MENU_WORLD_MATCH:
+        return {LOAD_MENU_WORLD_PVP, false};
+    default:
+        return {LOAD_MAIN_MENU, true};
+    }
 }
 
 } // namespace
@@ -39,95 +235,845 @@ Zudad::Component* GameAIComp::Clone() const {
 
 void GameAIComp::OnEvent(Zudad::Event* event) {
     Zudad::AIComponent::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_RUN_CONTROL) {
+    if (event == nullptr) {
         return;
     }
-    if (event->mId == EVENT_RUN_START) {
-        StartRun();
-    } else if (event->mId == EVENT_RUN_HURT_OVER && mStarted) {
-        // The death's event comes from inside the runner's own update: it is dropped later.
-        mRestartPending = true;
+    if (event->mCategory == EVENT_CATEGORY_RUN_CONTROL) {
+        switch (event->mId) {
+        case EVENT_RUN_START:
+            OnStart();
+            break;
+        case EVENT_RUN_GAME_OVER:
+            OnGameOver();
+            break;
+        case EVENT_RUN_PAUSE:
+            OnPause();
+            break;
+        case EVENT_RUN_PAUSE_WINDOW:
+            ReqPauseGame();
+            break;
+        case EVENT_RUN_RESUME:
+            OnResume();
+            break;
+        case EVENT_RUN_QUIT_TUTORIAL:
+            OnQuit(ReadI32(event));
+            break;
+        case EVENT_RUN_RESTART:
+            TryReStartGame();
+            break;
+        case EVENT_RUN_QUICK_START:
+            OnQuickStart();
+            break;
+        case EVENT_RUN_QUIT:
+            if (limitFrameOfferDue) {
+                pendingQuitState = ReadI32(event);
+                OnProcessReqLimitFrame(EVENT_RUN_QUIT);
+            } else {
+                OnQuitInGame(ReadI32(event));
+            }
+            break;
+        case EVENT_RUN_RESTART_TUTORIAL:
+            if (ProfileManager::self != nullptr) {
+                ProfileManager::self->EndTutorial();
+                ProfileManager::self->StartTutorial();
+            }
+            OnRetry();
+            break;
+        case EVENT_RUN_TUTORIAL_FINISHED:
+            OnTutorialFinished();
+            break;
+        case EVENT_RUN_HURT_OVER:
+            OnProcessHurtEnd();
+            break;
+        case EVENT_RUN_ITEM_ANIMATION_OVER:
+            ReqRebornCheck();
+            break;
+        case EVENT_RUN_REVIVE_ACCEPTED:
+            // The recovery file holds the revive's crystals, so a crash before the settlement
+            // still reports them.
+            if (GameData* data = RunData()) {
+                data->Save();
+            }
+            OnResume();
+            if (PlayerManager::self != nullptr) {
+                PlayerManager::self->ReqReborn();
+            }
+            break;
+        case EVENT_RUN_REVIVE_DECLINED:
+            OnResume();
+            ReqGameOverDuration();
+            break;
+        case EVENT_RUN_REVIVE_CRYSTALS_SHORT:
+            ShowGoToPurchase();
+            break;
+        case EVENT_RUN_REVIVE_WITHOUT_PAGE:
+            ReqReborn();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (event->mCategory != EVENT_CATEGORY_ENTITY) {
+        return;
+    }
+    switch (event->mId) {
+    case EVENT_RANK_CHANGE_CLOSED:
+        if (MatchKind() != 0) {
+            ShowChallengeResult();
+        } else {
+            OnQuit(quitMenuState);
+        }
+        break;
+    case EVENT_RESULTS_QUIT: {
+        const GameData* data = RunData();
+        if (data != nullptr && data->friendsExceeded) {
+            quitMenuState = ReadI32(event);
+            PostPage(EVENT_SHOW_RUN_PAGE, MAIN_SCENE_GUI_RANK_CHANGE);
+        } else if (MatchKind() != 0) {
+            ShowChallengeResult();
+        } else {
+            OnQuit(ReadI32(event));
+        }
+        break;
+    }
+    case EVENT_SHARE_FAILED:
+        OnShareFailed(event->mData);
+        break;
+    case EVENT_REPLY_SETTLE_GAME:
+        OnSettleGame(ReadI32(event));
+        break;
+    case EVENT_KICKED_OFF: {
+        // The payload is a result code followed by the server's text.
+        const int32_t code = ReadI32(event);
+        const char* text =
+            event->mData != nullptr ? static_cast<const char*>(event->mData) + sizeof(int32_t) : nullptr;
+        BeKickOffByServer(code, text);
+        break;
+    }
+    case EVENT_REPLY_START_NEW_GAME:
+        OnTryStartGame(ReadI32(event));
+        break;
+    case EVENT_REPLY_FINISH_ORI_CHALLENGE:
+    case EVENT_REPLY_FINISH_ACCEPT_CHALLENGE:
+    case EVENT_WORLD_MATCH_ENDED:
+        OnFinishChallenge(ReadI32(event));
+        break;
+    case EVENT_MESSAGING_WAKE_UP:
+        // TODO(ShareUtils): OnAppWakeUp compares the waking platform account with the logged-in one.
+        break;
+    case EVENT_RUN_MAIN_PART_STARTS:
+        OnStartMainGame();
+        break;
+    case EVENT_FPS_ANALYSIS_RESULT:
+        OnFPSAnalyzerRes(event->mData != nullptr ? *static_cast<const uint32_t*>(event->mData) : 0u);
+        break;
+    case EVENT_APP_BECAME_ACTIVE:
+        if (NPCSSocketService::self != nullptr) {
+            NPCSSocketService::self->SendHeartBeat();
+        }
+        break;
+    case EVENT_APP_RETURNED_QUIT:
+        if (state != kStateFinished) {
+            OnQuitInGame(QUIT_MENU_MAIN_MENU);
+        }
+        break;
+    case EVENT_REQUEST_REVIVE:
+        ReqReborn();
+        break;
+    case EVENT_MATCH_RESULT_QUIT:
+    case EVENT_MATCH_RESULT_QUIT_FOLLOW_UP:
+        keepChallengeData = event->mId == EVENT_MATCH_RESULT_QUIT_FOLLOW_UP;
+        OnQuit(ReadI32(event));
+        break;
+    default:
+        break;
     }
 }
 
-Zudad::Entity* GameAIComp::GetRunner() const {
-    return PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
-}
-
-void GameAIComp::StartRun() {
-    if (mStarted || Zudad::EntityManager::self == nullptr) {
-        return;
-    }
-    mStarted = true;
+void GameAIComp::OnFinalize() {
+    Zudad::AIComponent::OnFinalize();
     if (PlayerManager::self == nullptr) {
         PlayerManager::Create();
-        mOwnsPlayerManager = true;
+        ownsPlayerManager = true;
     }
-    Create(GameStrDef::CAMERA);
-    PlayerManager::self->SetSceneSpawner(Create(GameStrDef::SCENESPAWNER));
-    CreateRunner();
-    // The streamer set the first section's speed when it was built.
-    r3aLog("GameAIComp: a run starts at speed %.0f", static_cast<double>(PlayerManager::self->GetBaseSpeed()));
-}
-
-void GameAIComp::CreateRunner() {
-    ++mAttempts;
-    // With no run-in the runner plays from the first frame, where its finalisation puts it: at the
-    // start x, three quarters down the screen. Placed here as well, so the place holds whatever
-    // the runner's own start does.
-    PlayerManager::self->ReqCreateCharactors();
-    Zudad::Entity* runner = GetRunner();
-    auto* transform =
-        runner != nullptr ? runner->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
-    if (transform != nullptr) {
-        const float x = GameConfig::self != nullptr ? static_cast<float>(GameConfig::self->GetRunnerStartX()) : 0.0f;
-        const float height = NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH())
-                                                            : 640.0f;
-        transform->SetPosition(Zudad::Vec2D<float>(x, 0.75f * height));
-    }
-}
-
-void GameAIComp::RestartRun() {
-    mRestartPending = false;
-    if (PlayerManager::self == nullptr || Zudad::EntityManager::self == nullptr) {
-        return;
-    }
-    // Read before the runner goes: the log is how a watcher of the run (and its tests) learns why.
-    const auto* dead = GetRunner() != nullptr ? GetRunner()->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
-    const int cause = dead != nullptr ? static_cast<int>(dead->GetDeadType()) : -1;
-    PlayerManager::self->ClearAllCharactors();
-    Zudad::Event retried(EVENT_CATEGORY_ENTITY, EVENT_RUN_RETRIED);
-    Zudad::EntityManager::self->OnEvent(&retried);
-    if (Zudad::AIManager::self != nullptr) {
-        Zudad::Event resume(EVENT_CATEGORY_RUN_CONTROL, EVENT_AI_RESUME);
-        Zudad::AIManager::self->OnEvent(&resume);
-    }
-    CreateRunner();
-    r3aLog("GameAIComp: the runner died (cause %d); attempt %u starts", cause, static_cast<unsigned>(mAttempts));
-}
-
-void GameAIComp::OnUpdate(float dt) {
-    Zudad::AIComponent::OnUpdate(dt);
-    if (mRestartPending) {
-        RestartRun();
+    PetManager::Create();
+    ThiefManager::Create();
+    savedJumpSide = GameConfig::self != nullptr && GameConfig::self->IsJumpAreaLeft();
+    if (ParticleManager::self != nullptr) {
+        ParticleManager::self->TryReadyCase(PARTICLE_EFFECT_LIGHTSHINE, 6, PARTICLE_LAYER_DISPLAY);
     }
 }
 
 void GameAIComp::OnRemove(bool destroy) {
     Zudad::AIComponent::OnRemove(destroy);
-    // The runner goes with the run's entities: nobody may read it as the current character.
-    if (PlayerManager::self != nullptr) {
-        PlayerManager::self->SwitchUseCharactor(nullptr);
+    if (!destroy) {
+        return;
     }
-    mRestartPending = false;
+    ReqReleaseInGameEntities();
+    RemoveById(sceneGuiMgrId);
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->SetJumpAreaLeft(savedJumpSide);
+    }
 }
 
-void GameAIComp::OnDestroy() {
-    if (mOwnsPlayerManager) {
+void GameAIComp::ReqReleaseInGameEntities() {
+    if (PlayerManager::self != nullptr) {
+        PlayerManager::self->SetSceneSpawner(nullptr);
+        PlayerManager::self->ClearAllCharactors();
         PlayerManager::DestroyInstance();
-        mOwnsPlayerManager = false;
     }
-    Zudad::AIComponent::OnDestroy();
+    ownsPlayerManager = false;
+    if (PetManager::self != nullptr) {
+        PetManager::self->DestroyPet();
+        PetManager::DestroyInstance();
+    }
+    RemoveByRef(roleShadow);
+    RemoveByRef(petShadow);
+    RemoveByRef(boxShadow);
+    RemoveByRef(sceneSpawner);
+    if (ThiefManager::self != nullptr) {
+        ThiefManager::self->DestroyThief();
+        ThiefManager::DestroyInstance();
+    }
+    RemoveById(backgroundId);
+    RemoveById(cameraId);
+    RemoveById(surroundEffectId);
+    RemoveById(showScoreId);
+    RemoveById(startPlayId);
+    RemoveById(startPlayComicId);
+    RemoveById(useItemId);
+    RemoveById(normalMaskId);
+    RemoveById(bonusMaskId);
+    RemoveByRef(friendHeadSpawner);
+}
+
+// ---- Start ----
+
+void GameAIComp::OnStart() {
+    const bool tutorialRun = IsTutorialRun();
+    GameData* data = RunData();
+    if (ConfigCenter::self != nullptr && ConfigCenter::self->GetAlternateBGModel() != nullptr) {
+        AlternateBGModel* backgrounds = ConfigCenter::self->GetAlternateBGModel();
+        backgrounds->PollBGInfo(tutorialRun);
+        if (data != nullptr) {
+            data->SetGameStyle(static_cast<GameStyle>(backgrounds->GetGameType()));
+        }
+    }
+    if (!tutorialRun) {
+        // TODO(PageRank): count the friend rank page's entries and real friends; until the rank
+        // pages exist the player has none.
+        const uint32_t entries = 0;
+        const uint32_t realFriends = 0;
+        const uint32_t threshold =
+            ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetInviteThreshold() : 0;
+        if (entries < threshold + 1 && realFriends < threshold && LocalSaveHelper::self != nullptr) {
+            LocalSaveHelper::self->SetReqInviteWhenGameEnd(true);
+        }
+    } else if (GameConfig::self != nullptr) {
+        GameConfig::self->SetJumpAreaLeft(false);
+    }
+    CreateInGameEntities(tutorialRun);
+    ResetLimitFrameUnlessForced();
+    state = kStateStarted;
+    if (tutorialRun) {
+        OnStartMainGame();
+        PostEntities(kEventTutorialStarts);
+    } else {
+        BeginRunIn();
+    }
+}
+
+void GameAIComp::CreateInGameEntities(bool tutorialRun) {
+    if (PlayerManager::self == nullptr) {
+        PlayerManager::Create();
+        ownsPlayerManager = true;
+    }
+    const GameData* data = RunData();
+    cameraId = CreateId(GameStrDef::CAMERA);
+    backgroundId = CreateId(kBackground);
+    sceneGuiMgrId = CreateId(kMainSceneGUIMgr);
+    roleShadow = Create(kShadow);
+    if (!tutorialRun) {
+        if (PetManager::self != nullptr) {
+            PetManager::self->CreatePet();
+        }
+        if (data != nullptr && data->thiefRun && ThiefManager::self != nullptr) {
+            ThiefManager::self->CreateThief();
+        }
+    }
+    petShadow = Create(kShadow);
+    boxShadow = Create(kShadow);
+    PlayerManager::self->ReqCreateCharactors();
+    sceneSpawner = Create(GameStrDef::SCENESPAWNER);
+    InitShadows();
+    PlayerManager::self->SetSceneSpawner(sceneSpawner);
+
+    surroundEffectId = CreateId(kSurroundEffect);
+    showScoreId = CreateId(kShowScore);
+    if (!tutorialRun) {
+        startPlayId = CreateId(kStartPlay);
+        startPlayComicId = CreateId(kStartPlayComic);
+    }
+    useItemId = CreateId(kIngameUseItem);
+    if (IsOnline() && !tutorialRun) {
+        friendHeadSpawner = Create(kFriendHeadSpawner);
+    }
+    normalMaskId = CreateId(kSceneMask);
+    bonusMaskId = CreateId(kSceneMask);
+    // TODO(SceneMaskVisualComp): SetIsBonusMask(false) on the normal mask, (true) on the bonus mask.
+}
+
+void GameAIComp::InitShadows() {
+    const GameData* data = RunData();
+    const bool mounted = data != nullptr && data->GetGameMountData().type != MOUNTS_NONE;
+    const struct {
+        Zudad::Entity* entity;
+        int32_t type;
+    } shadows[] = {
+        {roleShadow, mounted ? SHADOW_MOUNT : SHADOW_PLAYER},
+        {petShadow, SHADOW_PET},
+        {boxShadow, SHADOW_THIEF},
+    };
+    for (const auto& shadow : shadows) {
+        auto* visual = shadow.entity != nullptr
+                           ? shadow.entity->GetComponent<ShadowVisualComp>(kFamilyNuboVisual)
+                           : nullptr;
+        if (visual != nullptr) {
+            visual->Init(shadow.type, sceneSpawner);
+        }
+    }
+}
+
+void GameAIComp::BeginRunIn() {
+    PostEntities(EVENT_RUN_IN_BEGINS);
+    if (PlayerManager::self != nullptr) {
+        PlayerManager::self->SetRunIn(true);
+    }
+    // The intro tells the runner when to run in; a run without one (no "StartPlay" template)
+    // must not leave the runner waiting off screen.
+    if (startPlayId == 0) {
+        PostEntities(EVENT_RUN_IN_RUNNER_STARTS);
+    }
+}
+
+void GameAIComp::OnStartMainGame() {
+    if (PlayerManager::self != nullptr) {
+        PlayerManager::self->SetRunIn(false);
+    }
+    if (FpsAnalyzeModel* analyzer = FpsAnalyzer()) {
+        analyzer->SetCanStatistic(true);
+    }
+    if (!IsTutorialRun()) {
+        PostAI(EVENT_RUN_MAIN_GAME_BEGINS);
+    }
+    r3aLog("GameAIComp: a run starts at speed %.0f",
+           static_cast<double>(PlayerManager::self != nullptr ? PlayerManager::self->GetBaseSpeed() : 0.0f));
+}
+
+void GameAIComp::OnUpdate(float dt) {
+    Zudad::AIComponent::OnUpdate(dt);
+    if (gameOverTimeLeft > 0.0f) {
+        UpdateOverEnd(dt);
+    } else if (GameData* data = RunData()) {
+        data->runTime += static_cast<uint32_t>(dt * 10000.0f);
+    }
+}
+
+// ---- Pause and resume ----
+
+void GameAIComp::ReqPauseGame() {
+    PostAI(EVENT_RUN_PAUSE);
+    if (IsTutorialRun()) {
+        PostEntities(kEventTutorialPaused);
+    } else {
+        PostPage(EVENT_SHOW_RUN_PAGE, MAIN_SCENE_GUI_CONTROLLER);
+    }
+}
+
+void GameAIComp::OnPause() {
+    PauseGame();
+    ReqLimitFrame();
+    state = kStatePaused;
+}
+
+void GameAIComp::OnResume() {
+    ResumeGame();
+    if (FpsAnalyzeModel* analyzer = FpsAnalyzer()) {
+        analyzer->SetResumed(true);
+    }
+    ResetLimitFrameUnlessForced();
+    state = kStateResumed;
+}
+
+// ---- Death, revive and game over ----
+
+void GameAIComp::OnProcessHurtEnd() {
+    // Read before anything changes the runner: the log is how a watcher of the run learns why.
+    const Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+    const auto* dead = runner != nullptr ? runner->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
+    r3aLog("GameAIComp: the runner died (cause %d)", dead != nullptr ? static_cast<int>(dead->GetDeadType()) : -1);
+    PostAI(EVENT_AI_RESUME);
+    const GameData* data = RunData();
+    if (data != nullptr && data->reviveCount != 0) {
+        ReqRebornCheck();
+        return;
+    }
+    bool itemCanSave = false;
+    PostAI(EVENT_RUN_ASK_SAVING_ITEM, &itemCanSave);
+    if (itemCanSave) {
+        PostAI(EVENT_RUN_OFFER_SAVING_ITEM);
+        return;
+    }
+    ReqRebornCheck();
+}
+
+void GameAIComp::ReqRebornCheck() {
+    const GameData* data = RunData();
+    const uint32_t revives = data != nullptr ? data->reviveCount : 0;
+    const uint32_t max = ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetRebornMax() : 0;
+    if (revives >= max) {
+        ReqGameOverDuration();
+        return;
+    }
+    OnPause();
+    PostGUI(EVENT_MENU_REVIVE_OFFER);
+}
+
+void GameAIComp::ReqReborn() {
+    GameData* data = RunData();
+    if (data == nullptr || ProfileManager::self == nullptr) {
+        PostAI(EVENT_RUN_REVIVE_DECLINED);
+        return;
+    }
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    const std::vector<uint32_t> info = player.GetRebornReqInfo(data->reviveCount);
+    const uint64_t cost = info.empty() ? 0 : info.front();
+    // 64-bit sum: the crystals already spent come from the recovery file.
+    if (!info.empty() && player.GetCrystal() >= cost + data->reviveCrystals) {
+        data->StRebornInfo(static_cast<uint32_t>(cost));
+        PostAI(EVENT_RUN_REVIVE_ACCEPTED);
+    } else {
+        PostAI(EVENT_RUN_REVIVE_DECLINED);
+    }
+}
+
+void GameAIComp::ShowGoToPurchase() {
+    const std::string text =
+        StrUtils::GetLocalizetionStringWithArgs("TEXT_Item_Not_Enough", StrUtils::GetLocalizetionString("TEXT_Crystal"));
+    PopupGUI::ShowMessage(text, PopupGUI::kButtonConfirm, PopupGUI::kButtonBack,
+                          [](int32_t button, int64_t) {
+                              if (button == 1) {
+                                  PostAI(EVENT_RUN_REVIVE_DECLINED);
+                              }
+                          },
+                          0);
+}
+
+void GameAIComp::ReqGameOverDuration() {
+    gameOverTimeLeft = kGameOverDuration;
+    // The base speed: the current one already carries the screen's speed scale, which setting it
+    // back would apply a second time.
+    gameOverSpeed = PlayerManager::self != nullptr ? PlayerManager::self->GetBaseSpeed() : 0.0f;
+    if (AudioManager::self != nullptr) {
+        Zudad::Event sound(EVENT_CATEGORY_ENTITY, EVENT_GAME_OVER_SOUND);
+        AudioManager::self->OnEvent(&sound);
+    }
+}
+
+void GameAIComp::UpdateOverEnd(float dt) {
+    gameOverTimeLeft -= dt;
+    if (gameOverTimeLeft <= 0.0f) {
+        gameOverTimeLeft = 0.0f;
+        if (PlayerManager::self != nullptr) {
+            PlayerManager::self->SetCurSpeed(0.0f);
+        }
+        OnGameOver();
+        return;
+    }
+    if (PlayerManager::self != nullptr) {
+        PlayerManager::self->SetCurSpeed(gameOverTimeLeft * (1.0f / kGameOverDuration) * gameOverSpeed);
+    }
+}
+
+void GameAIComp::OnGameOver() {
+    if (limitFrameOfferDue) {
+        OnProcessReqLimitFrame(EVENT_RUN_GAME_OVER);
+    } else if (IsTutorialRun()) {
+        OnTutorialOver();
+    } else {
+        OnFinish();
+    }
+}
+
+void GameAIComp::OnFinish() {
+    PauseGame();
+    if (IsOnline()) {
+        PopupGUI::ShowNetworkWaiting(true);
+        SettleAndLog();
+    } else if (Version() == GameVersionGuest) {
+        OnQuit(QUIT_MENU_LOGIN);
+    } else {
+        SettleAndLog();
+        PostPage(EVENT_SHOW_RUN_PAGE, MAIN_SCENE_GUI_PROFILE);
+    }
+    ReqLimitFrame();
+    state = kStateFinished;
+}
+
+void GameAIComp::SettleAndLog() {
+    if (ProfileManager::self == nullptr) {
+        return;
+    }
+    const bool wasInGame = ProfileManager::self->IsInGame();
+    ProfileManager::self->SettleGame();
+    if (!wasInGame) {
+        return;
+    }
+    const ProfileManager::Settlement& run = ProfileManager::self->GetLastSettlement();
+    r3aLog("GameAIComp: run over: distance %u m, score %u, final score %u, coins %u, deaths %u",
+           static_cast<unsigned>(run.distance), static_cast<unsigned>(run.score),
+           static_cast<unsigned>(run.finalScore), static_cast<unsigned>(run.coins),
+           static_cast<unsigned>(run.deaths));
+}
+
+// ---- Settlement ----
+
+void GameAIComp::OnSettleGame(int32_t result) {
+    HideNetworkLoadIfShown();
+    const uint32_t match = MatchKind();
+    if (result == 0 || result == kSettleDuplicate) {
+        if (match == 2) {
+            NetworkOpManager::RequestWorldPVPMatchStatus(3, false);
+        } else if (match == 1) {
+            PopupGUI::ShowNetworkWaiting(false);
+            FinishChanllenge();
+        } else if (result == 0) {
+            if (state == kStateLeaving) {
+                OnQuit(quitMenuState);
+            } else {
+                ShowProfile();
+            }
+        } else {
+            PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Settle_Error_Dupplicate_Request"),
+                                  PopupGUI::kButtonOk, [this](int32_t, int64_t) { OnShowSettleFailed(); });
+        }
+        if (result == 0 && LocalSaveHelper::self != nullptr) {
+            LocalSaveHelper::self->AddPlayCount();
+            LocalSaveHelper::self->SaveLocalInfo();
+        }
+    } else if (result >= kFirstNetworkCode) {
+        OnQuit(QUIT_MENU_HALL);
+    } else {
+        PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Settle_Game_Abnormal"), PopupGUI::kButtonOk,
+                              [this](int32_t, int64_t) { OnShowSettleFailed(); });
+        if (ProfileManager::self != nullptr) {
+            ProfileManager::self->GetPlayerData().RecoverProps();
+        }
+    }
+    if (GameData* data = RunData()) {
+        data->ClearConsumedProps();
+    }
+}
+
+void GameAIComp::OnShowSettleFailed() {
+    OnQuit(MatchKind() == 2 ? QUIT_MENU_WORLD_MATCH : QUIT_MENU_HALL);
+    state = kStateLeaving;
+}
+
+void GameAIComp::ShowProfile() {
+    if (!IsOffline()) {
+        ReqReleaseInGameEntities();
+        if (ResManager::self != nullptr) {
+            ResManager::self->ReqReleaseInGameTextures();
+        }
+    }
+    PostPage(EVENT_SHOW_RUN_PAGE, MAIN_SCENE_GUI_PROFILE);
+}
+
+// ---- Leaving the run ----
+
+void GameAIComp::OnQuitInGame(int32_t quitState) {
+    if (IsOnline()) {
+        quitMenuState = quitState;
+        PopupGUI::ShowNetworkWaiting(true);
+        SettleAndLog();
+    } else {
+        OnQuit(quitState);
+    }
+    state = kStateLeaving;
+}
+
+void GameAIComp::OnQuit(int32_t quitState) {
+    if (!keepChallengeData) {
+        if (GameData* data = RunData()) {
+            data->match.Reset();
+        }
+    }
+    if (FpsAnalyzeModel* analyzer = FpsAnalyzer()) {
+        analyzer->SetCanStatistic(false);
+    }
+    PostAI(EVENT_AI_PAUSE);
+    // Offline there is no hall of pages to come back to but the main one.
+    const QuitTarget target = IsOffline() ? QuitTarget{LOAD_MAIN_MENU, false} : QuitTargetOf(quitState);
+    if (target.notices) {
+        if (NoticeModel::self != nullptr) {
+            NoticeModel::self->ResetMaqueeNotice();
+        }
+        NetworkOpManager::RequestNotice(0);
+    }
+    if (Game::self != nullptr && Game::self->GetWorldLoader() != nullptr) {
+        Game::self->GetWorldLoader()->Load(target.type, true);
+    }
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->ResetSetting();
+    }
+    ResumeGame();
+    state = kStateLeaving;
+}
+
+void GameAIComp::TryReStartGame() {
+    // The abandoned run is settled before anything starts again, so its score and time count.
+    SettleAndLog();
+    if (!IsOnline()) {
+        if (ProfileManager::self != nullptr) {
+            ProfileManager::self->StartNewGame();
+        }
+        OnRetry();
+    } else {
+        PopupGUI::ShowNetworkWaiting(true);
+    }
+    state = kStateRestarting;
+}
+
+void GameAIComp::OnQuickStart() {
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->StartNewGame();
+    }
+    if (!IsOnline()) {
+        OnRetry();
+    } else {
+        PopupGUI::ShowNetworkWaiting(true);
+    }
+    state = kStateStarted;
+}
+
+void GameAIComp::OnTryStartGame(int32_t result) {
+    HideNetworkLoadIfShown();
+    PlayerData* player = ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
+    switch (result) {
+    case kStartWingsShort:
+        PopupGUI::ShowNotEnoughMsg(kCurrencyWings, [this](int32_t button, int64_t) {
+            if (button == 0) {
+                OnQuit(QUIT_MENU_PAGE_6);
+            }
+        });
+        break;
+    case kStartRoleExpired:
+        if (player != nullptr) {
+            player->ForceRoleExpired();
+        }
+        break;
+    case kStartMountExpired:
+        if (player != nullptr) {
+            player->ForceMountsExpired();
+        }
+        break;
+    case kStartPetExpired:
+        if (player != nullptr) {
+            player->ForcePetsExpired();
+        }
+        break;
+    default:
+        PostPage(EVENT_HIDE_RUN_PAGE, MAIN_SCENE_GUI_CONTROLLER);
+        OnRetry();
+        break;
+    }
+}
+
+void GameAIComp::OnRetry() {
+    PostAI(EVENT_AI_RESUME);
+    gameOverTimeLeft = 0.0f;
+    if (PlayerManager::self != nullptr) {
+        PlayerManager::self->ClearAllCharactors();
+        PlayerManager::self->ReqCreateCharactors();
+    }
+    if (ThiefManager::self != nullptr) {
+        ThiefManager::self->DestroyThief();
+        ThiefManager::self->CreateThief();
+    }
+    PostEntities(EVENT_RUN_RETRIED);
+    PostEntities(EVENT_RESET_RUN_PAGES);
+    InitShadows();
+    if (PetManager::self != nullptr) {
+        PetManager::self->Reset();
+    }
+    if (PlayAudioMgr::self != nullptr) {
+        PlayAudioMgr::self->StopAllSFX();
+    }
+    ResetLimitFrameUnlessForced();
+    ResumeGame();
+    if (IsTutorialRun()) {
+        OnStartMainGame();
+    } else {
+        BeginRunIn();
+    }
+}
+
+// ---- Tutorial run ----
+
+void GameAIComp::OnTutorialFinished() {
+    if (GameData* data = RunData()) {
+        data->tutorialPause = true;
+    }
+    PauseGame();
+    ReqLimitFrame();
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->EndTutorial();
+    }
+    PostEntities(kEventTutorialFinished);
+}
+
+void GameAIComp::OnTutorialOver() {
+    PauseGame();
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->EndTutorial();
+    }
+    PostEntities(kEventTutorialOver);
+    state = kStateFinished;
+}
+
+// ---- Matches ----
+
+void GameAIComp::ShowChallengeResult() {
+    const GameData* data = RunData();
+    const bool acceptedChallenge = data != nullptr && data->match.matchKind == 1 && !data->match.originator;
+    PostPage(EVENT_SHOW_RUN_PAGE, acceptedChallenge ? MAIN_SCENE_GUI_PVP_RESULT : MAIN_SCENE_GUI_PVP_WAITING);
+}
+
+void GameAIComp::FinishChanllenge() {
+    const GameData* data = RunData();
+    if (data == nullptr) {
+        return;
+    }
+    if (data->match.originator) {
+        NetworkOpManager::FinishOriChallenge(data->match.rivalOpenId, data->match.challengeId, data->gameMode);
+    } else {
+        NetworkOpManager::FinishAcceptChallenge(data->match.rivalOpenId, data->match.challengeId, data->gameMode);
+    }
+}
+
+void GameAIComp::OnFinishChallenge(int32_t result) {
+    HideNetworkLoadIfShown();
+    if (result == 0) {
+        ShowProfile();
+    } else if (result >= kFirstNetworkCode) {
+        OnQuit(MatchKind() == 2 ? QUIT_MENU_WORLD_MATCH : quitMenuState);
+    } else {
+        PopupGUI::ShowMessage(PopupGUI::GetErrorDesc(result), PopupGUI::kButtonOk,
+                              [this](int32_t, int64_t) { OnShowSettleFailed(); });
+    }
+}
+
+// ---- Server and platform notices ----
+
+void GameAIComp::BeKickOffByServer(int32_t code, const char* text) {
+    PauseGame();
+    if (NPCSSocketService::self != nullptr) {
+        NPCSSocketService::self->Close(true);
+    }
+    HideNetworkLoadIfShown();
+    PopupGUI::ShowMessage(NetworkOpManager::GetKickOffTipMsg(code, text != nullptr ? text : ""),
+                          PopupGUI::kButtonOk,
+                          [this](int32_t, int64_t userData) {
+                              OnQuit(QUIT_MENU_LOGIN);
+                              if (ProfileManager::self != nullptr) {
+                                  ProfileManager::self->Logout(
+                                      NetworkOpManager::NeedLogout(static_cast<int32_t>(userData)));
+                              }
+                              state = kStateLeaving;
+                          },
+                          code);
+}
+
+void GameAIComp::OnShareFailed(const void* shareRet) {
+    // TODO(ShareModel): GetShareFailedDesc (flag), or the record's own description for 9999, in a
+    // one-button box when not empty. No share record reaches the run before the share service.
+    (void)shareRet;
+    (void)kShareOwnDescription;
+}
+
+// ---- Frame-rate relief ----
+
+void GameAIComp::OnFPSAnalyzerRes(uint32_t lowFrameRate) {
+    if (lowFrameRate == 0 || GameConfig::self == nullptr) {
+        return;
+    }
+    r3aLog("FPS is Low, Changed automaticly!\n");
+    const uint16_t level = GameConfig::self->GetNextOptimizationLevel();
+    if (level >= 3) {
+        return;
+    }
+    if (!GameConfig::self->IsOptimizationWarningShown()) {
+        GameConfig::self->SetOptimizationWarningShown(true);
+        PopupGUI::ShowTipsMsg(StrUtils::GetLocalizetionString("TEXT_AutoOptimize_TipsWarning"), kReliefTipSeconds);
+    }
+    OnAutoOptimization(level);
+}
+
+void GameAIComp::OnAutoOptimization(uint16_t level) {
+    if (GameConfig::self == nullptr) {
+        return;
+    }
+    switch (level) {
+    case 0:
+        PostEntities(EVENT_FRAME_RATE_EFFECTS_OFF);
+        GameConfig::self->UseVisualEffect(false);
+        break;
+    case 1: {
+        uint32_t taken = 0;
+        PostEntities(EVENT_FRAME_RATE_LIGHTER_EFFECTS, &taken);
+        GameConfig::self->SetOptimizationFlag(1, true);
+        if (taken == 0) {
+            // Nothing became lighter: the next level is taken at once.
+            const uint16_t next = GameConfig::self->GetNextOptimizationLevel();
+            if (next < 3) {
+                OnAutoOptimization(next);
+            }
+        }
+        break;
+    }
+    case 2:
+        if (GameConfig::self->IsLimitFrameOfferAllowed()) {
+            limitFrameOfferDue = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void GameAIComp::OnProcessReqLimitFrame(int32_t eventId) {
+    limitFrameOfferDue = false;
+    pendingEventId = eventId;
+    PopupGUI::ShowConfirmMessage(StrUtils::GetLocalizetionString("TEXT_AutoOptimize_LimitFrame_IOS"),
+                                 [this](int32_t button, int64_t) { OnConfirmLimitFrame(button); });
+    OnPause();
+}
+
+void GameAIComp::OnConfirmLimitFrame(int32_t button) {
+    if (GameConfig::self != nullptr) {
+        if (button == 0) {
+            GameConfig::self->SetForceLimitFrame(true);
+        } else {
+            GameConfig::self->SetLimitFrameOfferAllowed(false);
+        }
+    }
+    // Cleared before the held event runs, which reads its own copy.
+    int32_t quitState = pendingQuitState;
+    pendingQuitState = 0;
+    Zudad::Event held(EVENT_CATEGORY_RUN_CONTROL, pendingEventId, quitState != 0 ? &quitState : nullptr);
+    OnEvent(&held);
 }
 
 } // namespace HalvornGame

@@ -1,0 +1,376 @@
+// The run controller's flow: revive offer and limit, the game-over slow-down, pause and resume,
+// the ways out of a run, the offline retry's settlement and the frame-rate relief.
+
+#include "GameAIComp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AIManager.h"
+#include "Entity.h"
+#include "EntityEvent.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "EventTrace.h"
+#include "Game.h"
+#include "GameConfig.h"
+#include "GameData.h"
+#include "GUIComponent.h"
+#include "GUIManager.h"
+#include "LocalSaveHelper.h"
+#include "PlayerAIComp.h"
+#include "PlayerManager.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "TestSupport.h"
+#include "WorldLoader.h"
+
+namespace {
+
+using HalvornGame::GameAIComp;
+using HalvornGame::GameConfig;
+using HalvornGame::ProfileManager;
+
+constexpr const char* kTemplates = R"({"EntitySystem": {"EntityTemplate": {"Template": [
+    {"TemplateName": "Game", "Component": [{"ClassName": "GameTransComponent"}, {"ClassName": "GameAIComp"}]},
+    {"TemplateName": "DefaultPlayer", "Component": [{"ClassName": "GameTransComponent"},
+        {"ClassName": "PlayerAIComp"}, {"ClassName": "PlayerPhyComp"}]},
+    {"TemplateName": "IngameUseItem", "Component": [{"ClassName": "GameTransComponent"},
+        {"ClassName": "InGameUseItemAIComp"}]}
+]}}})";
+
+// Hears the page events (category 9) the GUI manager hands out.
+class PageListener : public Zudad::GUIComponent {
+public:
+    void OnEvent(Zudad::Event* event) override { heard.push_back(event->mId); }
+    Zudad::Component* Clone() const override { return new PageListener(); }
+    std::vector<int32_t> heard;
+};
+
+class GameAICompTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameConfig::Create();
+        GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionDebug);
+        Zudad::Singleton<Zudad::AIManager>::Create();
+        Zudad::Singleton<Zudad::GUIManager>::Create();
+        Zudad::Singleton<Zudad::EntityManager>::Create();
+        ProfileManager::Create();
+        HalvornGame::LocalSaveHelper::Create();
+        HalvornGame::PopupGUI::Create();
+        HalvornGame::Game::self = &mGame;
+        mGame.RegisterComponentPrototype();
+        Zudad::EntityManager::self->SetJsonMode(true);
+        ASSERT_TRUE(Zudad::EntityManager::self->ReadTemplates(kTemplates, std::char_traits<char>::length(kTemplates),
+                                                              "test"));
+        mPages = new PageListener();
+        auto* watcher = new Zudad::Entity(9000, "Pages", nullptr);
+        watcher->AddComponent(mPages);
+        Zudad::EntityManager::self->AddEntity(watcher);
+
+        ProfileManager::self->SetAccountId("ctl_1");
+        ProfileManager::self->StartNewGame();
+        Zudad::Entity* root = Zudad::EntityManager::self->CreateEntity("Game", "Game", true);
+        ASSERT_NE(root, nullptr);
+        mAI = root->GetComponent<GameAIComp>(Zudad::kFamilyAI);
+        ASSERT_NE(mAI, nullptr);
+        HalvornGame::EventTrace::StartCapture();
+        Post(HalvornGame::EVENT_RUN_START);
+        Entity(HalvornGame::EVENT_RUN_MAIN_PART_STARTS);
+    }
+    void TearDown() override {
+        HalvornGame::EventTrace::Stop();
+        Zudad::EntityManager::self->RemoveAllEntity(true);
+        Zudad::EntityManager::self->Update(0.0f);
+        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
+        HalvornGame::PlayerManager::DestroyInstance();
+        HalvornGame::PopupGUI::DestroyInstance();
+        HalvornGame::LocalSaveHelper::DestroyInstance();
+        ProfileManager::DestroyInstance();
+        Zudad::Singleton<Zudad::GUIManager>::DestroyInstance();
+        Zudad::Singleton<Zudad::AIManager>::DestroyInstance();
+        GameConfig::DestroyInstance();
+        HalvornGame::Game::self = nullptr;
+    }
+
+    void Post(int32_t id, void* data = nullptr) {
+        Zudad::Event event(HalvornGame::EVENT_CATEGORY_RUN_CONTROL, id, data);
+        mAI->OnEvent(&event);
+    }
+    void Entity(int32_t id, void* data = nullptr) {
+        Zudad::Event event(HalvornGame::EVENT_CATEGORY_ENTITY, id, data);
+        mAI->OnEvent(&event);
+    }
+    static HalvornGame::GameData& Data() { return ProfileManager::self->GetGameData(); }
+    static HalvornGame::PlayerManager& Players() { return *HalvornGame::PlayerManager::self; }
+    // The events since the trace started, "cat/id" in order, one per receiver.
+    static std::vector<std::string> Trace() {
+        std::vector<std::string> out;
+        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
+            const size_t from = line.find(' ') + 1;
+            out.push_back(line.substr(from, line.find(' ', from) - from));
+        }
+        return out;
+    }
+    static size_t IndexOf(const std::vector<std::string>& trace, const std::string& event) {
+        for (size_t i = 0; i < trace.size(); ++i) {
+            if (trace[i] == event) {
+                return i;
+            }
+        }
+        return trace.size();
+    }
+    HalvornGame::LoadType Requested() const { return mGame.GetWorldLoader()->GetRequestedType(); }
+    bool Heard(int32_t id) const {
+        for (int32_t heard : mPages->heard) {
+            if (heard == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    testsupport::FileSandbox mFiles;
+    HalvornGame::Game mGame;
+    GameAIComp* mAI = nullptr;
+    PageListener* mPages = nullptr;
+};
+
+TEST_F(GameAICompTest, TheSlowDownRunsFromFullSpeedToZeroExactlyAtGameOver) {
+    Players().SetCurSpeed(700.0f);
+    Post(HalvornGame::EVENT_RUN_REVIVE_DECLINED);
+    EXPECT_FLOAT_EQ(mAI->GetGameOverTimeLeft(), 2.0f);
+
+    mAI->OnUpdate(1.0f / 60.0f);
+    EXPECT_GT(Players().GetBaseSpeed(), 0.99f * 700.0f);
+    EXPECT_LT(Players().GetBaseSpeed(), 700.0f);
+    float last = Players().GetBaseSpeed();
+    int frames = 1;
+    while (mAI->GetState() != GameAIComp::kStateFinished && frames < 1000) {
+        EXPECT_GT(Players().GetBaseSpeed(), 0.0f) << "frame " << frames;
+        mAI->OnUpdate(1.0f / 60.0f);
+        EXPECT_LE(Players().GetBaseSpeed(), last);
+        last = Players().GetBaseSpeed();
+        ++frames;
+    }
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateFinished);
+    EXPECT_EQ(Players().GetBaseSpeed(), 0.0f);
+    EXPECT_NEAR(frames, 120, 1);
+    // Offline: settled at once and the settlement page asked for.
+    EXPECT_EQ(ProfileManager::self->GetSettledRuns(), 1u);
+    EXPECT_FALSE(ProfileManager::self->IsInGame());
+    EXPECT_LT(IndexOf(Trace(), "10/109"), Trace().size());
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 33);
+}
+
+TEST_F(GameAICompTest, AFirstDeathAsksTheItemThenOffersARevive) {
+    Post(HalvornGame::EVENT_RUN_HURT_OVER);
+    const std::vector<std::string> trace = Trace();
+    const size_t ask = IndexOf(trace, "5/176");
+    ASSERT_LT(ask, trace.size());
+    EXPECT_LT(IndexOf(trace, "5/108"), ask);
+    EXPECT_TRUE(Heard(HalvornGame::EVENT_MENU_REVIVE_OFFER));
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStatePaused);
+    EXPECT_TRUE(mGame.IsPaused());
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 33);
+}
+
+TEST_F(GameAICompTest, AReviveSavesTheRecoveryFileAndProtectsTheRunnerFor15Seconds) {
+    Post(HalvornGame::EVENT_RUN_HURT_OVER);
+    // The offer page pays the revive, then accepts it.
+    Data().StRebornInfo(ProfileManager::self->GetPlayerData().GetRebornReqInfo(0).front());
+    mFiles.Home().Write("Library/Caches/GameDatactl_1.dat", "");
+    Post(HalvornGame::EVENT_RUN_REVIVE_ACCEPTED);
+
+    // Version 3, no consumed items, one revive for 1 crystal, lucky word 0.
+    const std::string file = mFiles.Home().Read("Library/Caches/GameDatactl_1.dat");
+    const std::string expected{"\x03\0\0\0" "\0\0\0\0" "\x01\0\0\0" "\x01\0\0\0" "\0\0\0\0", 20};
+    EXPECT_EQ(file, expected);
+    auto* runner = Players().GetCurCharactor()->GetComponent<HalvornGame::PlayerAIComp>(Zudad::kFamilyAI);
+    ASSERT_NE(runner, nullptr);
+    EXPECT_FLOAT_EQ(runner->GetClearCountdown(), 15.0f);
+    EXPECT_TRUE(runner->IsPassingThrough());
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateResumed);
+    EXPECT_FALSE(mGame.IsPaused());
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 16);
+}
+
+TEST_F(GameAICompTest, AtTheReviveLimitADeathGoesStraightToTheSlowDown) {
+    Data().reviveCount = ProfileManager::self->GetPlayerData().GetRebornMax();
+    Post(HalvornGame::EVENT_RUN_HURT_OVER);
+    EXPECT_FLOAT_EQ(mAI->GetGameOverTimeLeft(), GameAIComp::kGameOverDuration);
+    EXPECT_EQ(IndexOf(Trace(), "5/176"), Trace().size());
+    EXPECT_FALSE(Heard(HalvornGame::EVENT_MENU_REVIVE_OFFER));
+    EXPECT_FALSE(mGame.IsPaused());
+}
+
+TEST_F(GameAICompTest, AReviveWithoutThePageChecksTheCrystals) {
+    struct Case {
+        uint32_t crystals;
+        uint32_t spent;
+        const char* expected;
+    };
+    // The first revive costs 1; crystals already spent in the run count against the balance.
+    const Case cases[] = {{1, 0, "5/384"}, {0, 0, "5/385"}, {2, 1, "5/384"}, {1, 1, "5/385"}};
+    for (const Case& c : cases) {
+        ProfileManager::self->GetPlayerData().SetCrystal(c.crystals);
+        Data().reviveCount = 0;
+        Data().reviveCrystals = c.spent;
+        HalvornGame::EventTrace::StartCapture();
+        Entity(HalvornGame::EVENT_REQUEST_REVIVE);
+        const std::vector<std::string> trace = Trace();
+        EXPECT_LT(IndexOf(trace, c.expected), trace.size()) << c.crystals << " " << c.spent;
+        mAI->OnResume();
+    }
+}
+
+TEST_F(GameAICompTest, PauseAndResumeSwitchTheFrameInterval) {
+    Post(HalvornGame::EVENT_RUN_PAUSE_WINDOW);
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 33);
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStatePaused);
+    EXPECT_TRUE(mGame.IsPaused());
+    EXPECT_LT(IndexOf(Trace(), "5/84"), Trace().size());
+    Post(HalvornGame::EVENT_RUN_RESUME);
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 16);
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateResumed);
+    EXPECT_FALSE(mGame.IsPaused());
+    EXPECT_TRUE(ProfileManager::self->GetFpsAnalyzeModel().IsResumed());
+}
+
+TEST_F(GameAICompTest, TheWayOutLoadsTheWorldOfTheQuitTable) {
+    struct Case {
+        HalvornGame::GameVersion version;
+        int32_t quit;
+        HalvornGame::LoadType expected;
+    };
+    const Case cases[] = {
+        // Offline every way out leads to the main menu.
+        {HalvornGame::GameVersionDebug, 0, HalvornGame::LOAD_MAIN_MENU},
+        {HalvornGame::GameVersionDebug, 1, HalvornGame::LOAD_MAIN_MENU},
+        {HalvornGame::GameVersionDebug, 4, HalvornGame::LOAD_MAIN_MENU},
+        {HalvornGame::GameVersionDebug, 7, HalvornGame::LOAD_MAIN_MENU},
+        {static_cast<HalvornGame::GameVersion>(2), 6, HalvornGame::LOAD_MAIN_MENU},
+        {HalvornGame::GameVersionZimo, 0, HalvornGame::LOAD_MAIN_MENU},
+        {HalvornGame::GameVersionZimo, 1, HalvornGame::LOAD_LOGIN},
+        {HalvornGame::GameVersionZimo, 2, HalvornGame::LOAD_MENU_COINS},
+        {HalvornGame::GameVersionZimo, 3, HalvornGame::LOAD_MENU_ONLY},
+        {HalvornGame::GameVersionZimo, 4, HalvornGame::LOAD_MENU_WINGS},
+        {HalvornGame::GameVersionOstrell, 5, HalvornGame::LOAD_MENU_PREPARE},
+        {HalvornGame::GameVersionOstrell, 6, HalvornGame::LOAD_MENU_FRIEND_PVP},
+        {HalvornGame::GameVersionOstrell, 7, HalvornGame::LOAD_MENU_WORLD_PVP},
+        {HalvornGame::GameVersionOstrell, 42, HalvornGame::LOAD_MAIN_MENU},
+    };
+    for (const Case& c : cases) {
+        GameConfig::self->SwitchGameVersion(c.version);
+        int32_t quit = c.quit;
+        Entity(HalvornGame::EVENT_RESULTS_QUIT, &quit);
+        EXPECT_EQ(Requested(), c.expected) << c.version << " " << c.quit;
+        EXPECT_EQ(mAI->GetState(), GameAIComp::kStateLeaving);
+        EXPECT_FALSE(mGame.IsPaused());
+        mGame.GetWorldLoader()->Update(0.0f);
+    }
+}
+
+TEST_F(GameAICompTest, AnOfflineRetrySettlesTheAbandonedRunFirst) {
+    testsupport::LogCapture log;
+    Data().curScore = 480;
+    Data().distance = 35;
+    Data().runTime = 123456;
+    Post(HalvornGame::EVENT_RUN_RESTART);
+
+    const ProfileManager::Settlement& settled = ProfileManager::self->GetLastSettlement();
+    EXPECT_EQ(ProfileManager::self->GetSettledRuns(), 1u);
+    EXPECT_EQ(settled.score, 480u);
+    EXPECT_EQ(settled.distance, 35u);
+    EXPECT_EQ(settled.runTime, 123456u);
+    // 12 points a metre offline; no life was recorded.
+    EXPECT_EQ(settled.finalScore, 35u * 12u);
+    EXPECT_EQ(ProfileManager::self->GetPlayTimeTotal(), 12u);
+    EXPECT_TRUE(log.Contains("GameAIComp: run over: distance 35 m, score 480"));
+    // The new run starts from nothing and runs in again.
+    EXPECT_TRUE(ProfileManager::self->IsInGame());
+    EXPECT_EQ(Data().curScore, 0u);
+    EXPECT_EQ(Data().runTime, 0u);
+    const std::vector<std::string> trace = Trace();
+    EXPECT_LT(IndexOf(trace, "10/91"), trace.size());
+    EXPECT_LT(IndexOf(trace, "10/354"), trace.size());
+    EXPECT_TRUE(Players().IsRunIn());
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateRestarting);
+}
+
+TEST_F(GameAICompTest, RunTimeGrowsInTenThousandthsOfASecond) {
+    mAI->OnUpdate(0.5f);
+    mAI->OnUpdate(0.25f);
+    EXPECT_EQ(Data().runTime, 7500u);
+}
+
+TEST_F(GameAICompTest, LowFrameRatesTurnEffectsOffThenOfferTheLimitAtTheNextQuit) {
+    uint32_t low = 1;
+    Entity(HalvornGame::EVENT_FPS_ANALYSIS_RESULT, &low);
+    EXPECT_FALSE(GameConfig::self->IsVisualEffect());
+    EXPECT_LT(IndexOf(Trace(), "10/369"), Trace().size());
+    ASSERT_EQ(HalvornGame::PopupGUI::self->GetShownTips().size(), 1u);
+    // Nothing takes the lighter-effects step, so the offer of the frame limit is due at once.
+    Entity(HalvornGame::EVENT_FPS_ANALYSIS_RESULT, &low);
+    EXPECT_TRUE(GameConfig::self->GetOptimizationFlag(1));
+    EXPECT_TRUE(mAI->IsLimitFrameOfferDue());
+    Entity(HalvornGame::EVENT_FPS_ANALYSIS_RESULT, &low);
+    EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownTips().size(), 1u);
+
+    int32_t quit = 3;
+    Post(HalvornGame::EVENT_RUN_QUIT, &quit);
+    EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
+    EXPECT_TRUE(mGame.IsPaused());
+    ASSERT_NE(HalvornGame::PopupGUI::self->GetCurrentMessage(), nullptr);
+    EXPECT_EQ(mAI->GetPendingEventId(), HalvornGame::EVENT_RUN_QUIT);
+    // Declined: no limit, no second offer, and the quit goes on.
+    ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1));
+    EXPECT_FALSE(GameConfig::self->IsForceLimitFrame());
+    EXPECT_FALSE(GameConfig::self->IsLimitFrameOfferAllowed());
+    EXPECT_EQ(Requested(), HalvornGame::LOAD_MAIN_MENU);
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateLeaving);
+}
+
+TEST_F(GameAICompTest, AnAcceptedLimitHoldsTheGameOverUntilTheAnswer) {
+    GameConfig::self->SetOptimizationFlag(0, true);
+    GameConfig::self->SetOptimizationFlag(1, true);
+    uint32_t low = 1;
+    Entity(HalvornGame::EVENT_FPS_ANALYSIS_RESULT, &low);
+    ASSERT_TRUE(mAI->IsLimitFrameOfferDue());
+    Post(HalvornGame::EVENT_RUN_GAME_OVER);
+    EXPECT_EQ(ProfileManager::self->GetSettledRuns(), 0u);
+    ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(0));
+    EXPECT_TRUE(GameConfig::self->IsForceLimitFrame());
+    EXPECT_EQ(ProfileManager::self->GetSettledRuns(), 1u);
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateFinished);
+    // The forced limit outlives a resume.
+    mAI->OnResume();
+    EXPECT_EQ(GameConfig::self->GetLimitFrameTime(), 33);
+}
+
+TEST_F(GameAICompTest, TheApplicationsQuitIsIgnoredOnceTheRunFinished) {
+    Post(HalvornGame::EVENT_RUN_GAME_OVER);
+    ASSERT_EQ(mAI->GetState(), GameAIComp::kStateFinished);
+    Entity(HalvornGame::EVENT_APP_RETURNED_QUIT);
+    EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
+    EXPECT_EQ(mAI->GetState(), GameAIComp::kStateFinished);
+
+    mAI->OnResume();
+    Entity(HalvornGame::EVENT_APP_RETURNED_QUIT);
+    EXPECT_EQ(Requested(), HalvornGame::LOAD_MAIN_MENU);
+}
+
+TEST_F(GameAICompTest, ShortCrystalsShowTheFormattedBoxWhoseSecondButtonDeclines) {
+    Post(HalvornGame::EVENT_RUN_REVIVE_CRYSTALS_SHORT);
+    const HalvornGame::PopupGUI::Message* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->secondButtonType, HalvornGame::PopupGUI::kNoSecondButton);
+    HalvornGame::EventTrace::StartCapture();
+    ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1));
+    EXPECT_LT(IndexOf(Trace(), "5/385"), Trace().size());
+    EXPECT_FLOAT_EQ(mAI->GetGameOverTimeLeft(), GameAIComp::kGameOverDuration);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "PlayerData.h"
+
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "StrUtils.h"
+
+namespace HalvornGame {
+
+std::vector<uint32_t> PlayerData::GetRebornReqInfo(uint32_t n) const {
+    if (mRebornCosts.empty()) {
+        return {};
+    }
+    const size_t index = n < mRebornCosts.size() ? n : mRebornCosts.size() - 1;
+    return {mRebornCosts[index]};
+}
+
+void PlayerData::RecoverProps() {
+    if (ProfileManager::self == nullptr) {
+        return;
+    }
+    const GameData& run = ProfileManager::self->GetGameData();
+    for (const auto& [itemId, count] : run.consumedProps) {
+        mItems[itemId] += count;
+    }
+}
+
+void PlayerData::ForceRoleExpired() {
+    mCurrentRole = RoleData();
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"), PopupGUI::kButtonOk);
+}
+
+void PlayerData::ForceMountsExpired() {
+    mCurrentMount = MountsData();
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"), PopupGUI::kButtonOk);
+}
+
+void PlayerData::ForcePetsExpired() {
+    mSelectedPetType = 0;
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"), PopupGUI::kButtonOk);
+}
+
+} // namespace HalvornGame

@@ -1,0 +1,48 @@
+#include "ProfileManager.h"
+
+#include <algorithm>
+
+
+namespace HalvornGame {
+
+void ProfileManager::StartNewGame() {
+    mInGame = true;
+    mAccidentOccur = false;
+    mGameData.BeginGame();
+    mGameData.luckyPropWord = mPlayerData.GetLuckyCharm();
+    // TODO(NetworkOpManager): online, the start-of-run request (its reply is 10/220).
+}
+
+void ProfileManager::SettleGame() {
+    if (!mInGame) {
+        return;
+    }
+    mInGame = false;
+    mGameData.EndGame();
+    mBestScore = std::max(mBestScore, mGameData.finalScore);
+    mPlayTimeSeconds += mGameData.runTime / 10000u;
+    mLastSettlement.distance = mGameData.distance;
+    mLastSettlement.score = mGameData.curScore;
+    mLastSettlement.finalScore = mGameData.finalScore;
+    mLastSettlement.coins = mGameData.coinBonusTotal;
+    mLastSettlement.deaths = static_cast<uint32_t>(mGameData.deathRecords.size());
+    mLastSettlement.runTime = mGameData.runTime;
+    ++mSettledRuns;
+    // TODO(NetworkOpManager): online, the settlement request (its reply is 10/215) and the
+    // player's own friend-rank entry.
+    mGameData.Clear();
+}
+
+void ProfileManager::StartTutorial() {
+    mGameData.BeginGame();
+    mGameData.tutorialRun = true;
+    mInGame = true;
+}
+
+void ProfileManager::Logout(bool platform) {
+    (void)platform;
+    mLoggedOut = true;
+    // TODO(UserImageMgr): Reset the cached pictures.
+}
+
+} // namespace HalvornGame
