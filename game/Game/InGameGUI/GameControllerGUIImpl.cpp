@@ -6,9 +6,8 @@
 #include "EntityEvent.h"
 #include "GameControllerGUIComp.h"
 #include "NPGUILabel.h"
-#include "PanelCenter.h"
-#include "RunPageBuilder.h"
 #include "RunEventPost.h"
+#include "RunPageBuilder.h"
 
 namespace HalvornGame {
 
@@ -16,15 +15,11 @@ namespace {
 
 constexpr int32_t kEventResumeSound = 93;
 
-const bool kRegistered =
-    PanelCenter::RegisterPanel(GameControllerGUIComp::kPanelType, &GameControllerGUIImpl::CreateInstance);
-
 } // namespace
 
 NP_IMPLEMENT_RTTI(GameControllerGUIImpl, GameGUIWinInterface)
 
 NPGUIWindow* GameControllerGUIImpl::CreateInstance() {
-    (void)kRegistered;
     return BuildRunPage<GameControllerGUIImpl>(kLayoutFile);
 }
 
@@ -92,7 +87,8 @@ void GameControllerGUIImpl::UpdateSelf(float seconds) {
     mCountLeft -= seconds;
     if (mCountLeft > 0.0f) {
         if (mCountLabel != nullptr) {
-            mCountLabel->SetTextA(std::to_string(static_cast<int>(std::ceil(mCountLeft / kCountStepSeconds))));
+            mCountLabel->SetTextA(
+                std::to_string(static_cast<int>(std::ceil(mCountLeft / kCountStepSeconds))));
         }
         return;
     }

@@ -4,16 +4,13 @@
 
 #include "GameData.h"
 #include "NPGUILabel.h"
-#include "PanelCenter.h"
-#include "RunPageBuilder.h"
 #include "ProfileGUIComp.h"
 #include "ProfileManager.h"
+#include "RunPageBuilder.h"
 
 namespace HalvornGame {
 
 namespace {
-
-const bool kRegistered = PanelCenter::RegisterPanel(ProfileGUIComp::kPanelType, &ProfileGUIImpl::CreateInstance);
 
 void SetNumber(NPGUILabel* label, uint32_t value, const char* unit = "") {
     if (label != nullptr) {
@@ -26,7 +23,6 @@ void SetNumber(NPGUILabel* label, uint32_t value, const char* unit = "") {
 NP_IMPLEMENT_RTTI(ProfileGUIImpl, GameGUIWinInterface)
 
 NPGUIWindow* ProfileGUIImpl::CreateInstance() {
-    (void)kRegistered;
     return BuildRunPage<ProfileGUIImpl>(kLayoutFile);
 }
 

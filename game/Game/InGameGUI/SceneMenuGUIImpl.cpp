@@ -8,7 +8,6 @@
 #include "GameData.h"
 #include "NPGUILabel.h"
 #include "NPGUIProgressBar.h"
-#include "PanelCenter.h"
 #include "PlayerData.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"
@@ -24,8 +23,6 @@ constexpr float kEffectSeconds = 0.8f;
 constexpr int32_t kEventSkillIconPressed = 397;
 constexpr int32_t kEventSkillReady = 396;
 
-const bool kRegistered = PanelCenter::RegisterPanel(SceneMenuGUIComp::kPanelType, &SceneMenuGUIImpl::CreateInstance);
-
 std::string Format(const char* format, uint32_t value) {
     char text[32];
     std::snprintf(text, sizeof(text), format, static_cast<unsigned>(value));
@@ -37,7 +34,6 @@ std::string Format(const char* format, uint32_t value) {
 NP_IMPLEMENT_RTTI(SceneMenuGUIImpl, GameGUIWinInterface)
 
 NPGUIWindow* SceneMenuGUIImpl::CreateInstance() {
-    (void)kRegistered;
     return BuildRunPage<SceneMenuGUIImpl>(kLayoutFile);
 }
 
@@ -76,6 +72,10 @@ void SceneMenuGUIImpl::BindControls() {
     mCDIconLabel = label("CDIcon");
     mCDTimeLabel = label("CDTimeLabel");
     mCDMarksControl = RecChildByName("CDMarks");
+    // Icons stay hidden until the owner shows the ones the bag holds.
+    for (int32_t k = 0; k < kItemIconCount; ++k) {
+        RefreshItemIcon(k);
+    }
     ResetData();
     HideIngameButton();
     HideReborn();
@@ -104,7 +104,8 @@ void SceneMenuGUIImpl::SetLabel(NPGUILabel* label, const std::string& text) {
 }
 
 uint32_t SceneMenuGUIImpl::CurrentSpeedLevel() {
-    const uint32_t stage = ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().stageIndex : 0;
+    const uint32_t stage =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().stageIndex : 0;
     return std::min<uint32_t>(stage, kSpeedLevelCount - 1);
 }
 
@@ -365,8 +366,8 @@ void SceneMenuGUIImpl::ShowLVAdditionHint() {
 void SceneMenuGUIImpl::ReqShowReborn() {
     uint32_t cost = 0;
     if (ProfileManager::self != nullptr) {
-        const std::vector<uint32_t> info =
-            ProfileManager::self->GetPlayerData().GetRebornReqInfo(ProfileManager::self->GetGameData().reviveCount);
+        const std::vector<uint32_t> info = ProfileManager::self->GetPlayerData().GetRebornReqInfo(
+            ProfileManager::self->GetGameData().reviveCount);
         cost = info.empty() ? 0 : info.front();
     }
     mRebornCost = cost;
@@ -379,7 +380,8 @@ void SceneMenuGUIImpl::ReqShowReborn() {
 }
 
 void SceneMenuGUIImpl::RefreshRebornTime() {
-    SetLabel(mRebornTimeLabel, Format("%u", static_cast<uint32_t>(std::ceil(std::max(mRebornTimeLeft, 0.0f)))));
+    SetLabel(mRebornTimeLabel,
+             Format("%u", static_cast<uint32_t>(std::ceil(std::max(mRebornTimeLeft, 0.0f)))));
 }
 
 void SceneMenuGUIImpl::HideReborn() {

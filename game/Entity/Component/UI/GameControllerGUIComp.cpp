@@ -4,6 +4,8 @@
 #include "Event.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "GameControllerGUIImpl.h"
+#include "PanelCenter.h"
 #include "ProfileManager.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
@@ -23,6 +25,15 @@ void SaveStatistic() {
 
 } // namespace
 
+namespace {
+
+// The page is registered here, with its owner: the owner is always linked into the game, a
+// page only when something names it.
+const bool kPageRegistered =
+    PanelCenter::RegisterPanel(GameControllerGUIComp::kPanelType, &GameControllerGUIImpl::CreateInstance);
+
+} // namespace
+
 const Zudad::RTTI GameControllerGUIComp::TYPE("GameControllerGUIComp", &GameGUIComponent::TYPE);
 
 const Zudad::RTTI* GameControllerGUIComp::GetRTTI() const {
@@ -30,6 +41,7 @@ const Zudad::RTTI* GameControllerGUIComp::GetRTTI() const {
 }
 
 Zudad::Component* GameControllerGUIComp::Clone() const {
+    (void)kPageRegistered;
     return new GameControllerGUIComp();
 }
 
@@ -49,7 +61,8 @@ void GameControllerGUIComp::ResumeGame() {
 }
 
 void GameControllerGUIComp::RetryGame() {
-    const GameVersion version = GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
+    const GameVersion version =
+        GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
     // Guest and offline runs restart in place: there is no server to record the abandoned run.
     if (version < 2) {
         PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_RESTART);

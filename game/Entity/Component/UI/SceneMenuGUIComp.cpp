@@ -6,6 +6,7 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameData.h"
+#include "PanelCenter.h"
 #include "ProfileManager.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
@@ -88,6 +89,15 @@ template <class T> const T* PayloadOf(const Zudad::Event* event) {
 
 } // namespace
 
+namespace {
+
+// The page is registered here, with its owner: the owner is always linked into the game, a
+// page only when something names it.
+const bool kPageRegistered =
+    PanelCenter::RegisterPanel(SceneMenuGUIComp::kPanelType, &SceneMenuGUIImpl::CreateInstance);
+
+} // namespace
+
 const Zudad::RTTI SceneMenuGUIComp::TYPE("SceneMenuGUIComp", &GameGUIComponent::TYPE);
 
 const Zudad::RTTI* SceneMenuGUIComp::GetRTTI() const {
@@ -95,6 +105,7 @@ const Zudad::RTTI* SceneMenuGUIComp::GetRTTI() const {
 }
 
 Zudad::Component* SceneMenuGUIComp::Clone() const {
+    (void)kPageRegistered;
     return new SceneMenuGUIComp();
 }
 
@@ -244,7 +255,8 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             break;
         case kEventRelayTookOver:
             if (data != nullptr && (data->GetLuckyProp() == 2 || data->GetLuckyProp() == 4)) {
-                page->ReqShowPropsHint(kHintRelay, StrUtils::GetLocalizetionString("TEXT_Holy_Relay"), 3.0f, 0);
+                page->ReqShowPropsHint(kHintRelay, StrUtils::GetLocalizetionString("TEXT_Holy_Relay"), 3.0f,
+                                       0);
             }
             break;
         case kEventPetSkill:
@@ -254,7 +266,8 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             page->ShowThiefWarning();
             break;
         case kEventThiefGone:
-            page->ReqShowPropsHint(kHintThiefGone, StrUtils::GetLocalizetionString("TEXT_Thief_DisAppeaer"), 2.5f, 0);
+            page->ReqShowPropsHint(kHintThiefGone, StrUtils::GetLocalizetionString("TEXT_Thief_DisAppeaer"),
+                                   2.5f, 0);
             page->HideThiefWarning();
             break;
         case kEventStarCollected:
@@ -329,19 +342,23 @@ void SceneMenuGUIComp::OnSprintRequest(const void* payload) {
     const int32_t value = static_cast<int32_t>(request->amount);
     switch (request->type) {
         case SPRINT_BLACKHOLE_RUSH: {
-            const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
-            page->ReqShowPropsHint(kHintStartRush, texts != nullptr ? texts->GetStartRushStr(value) : std::string(),
-                                   -1.0f, 0);
+            const TextModel* texts =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
+            page->ReqShowPropsHint(
+                kHintStartRush, texts != nullptr ? texts->GetStartRushStr(value) : std::string(), -1.0f, 0);
             break;
         }
         case SPRINT_RUSH: {
-            const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
+            const TextModel* texts =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
             page->ReqShowPropsHint(request->amount < 2000.0f ? kHintRushShort : kHintRushLong,
-                                   texts != nullptr ? texts->GetStartRushStr(value) : std::string(), -1.0f, 0);
+                                   texts != nullptr ? texts->GetStartRushStr(value) : std::string(), -1.0f,
+                                   0);
             break;
         }
         case SPRINT_FINALFLIGHT:
-            page->ReqShowPropsHint(kHintDeadRush, StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"), -1.0f, 0);
+            page->ReqShowPropsHint(kHintDeadRush, StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"),
+                                   -1.0f, 0);
             break;
         default:
             break;
@@ -373,9 +390,10 @@ void SceneMenuGUIComp::OnMenuEvent(Zudad::Event* event) {
             if (index != nullptr) {
                 OnHideProp(*index);
                 const int32_t hint = page->IsPropsHintShow();
-                const bool ownHint = (*index == kIconStartRush && hint == kHintStartRush) ||
-                                     (*index == kIconFinalFlight && hint == kHintDeadRush) ||
-                                     (*index == kIconHF400 && (hint == kHintRushShort || hint == kHintRushLong));
+                const bool ownHint =
+                    (*index == kIconStartRush && hint == kHintStartRush) ||
+                    (*index == kIconFinalFlight && hint == kHintDeadRush) ||
+                    (*index == kIconHF400 && (hint == kHintRushShort || hint == kHintRushLong));
                 if (ownHint) {
                     page->ReqHidePropsHint(hint);
                 }

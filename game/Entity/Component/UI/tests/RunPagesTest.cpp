@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tests/ShippedContentFixture.h"
 #include "AIManager.h"
 #include "AudioManager.h"
 #include "Entity.h"
@@ -25,7 +26,6 @@
 #include "ProfileManager.h"
 #include "SceneMenuGUIComp.h"
 #include "SceneMenuGUIImpl.h"
-#include "../../tests/ShippedContentFixture.h"
 
 namespace {
 
@@ -97,15 +97,17 @@ protected:
     }
     bool Shown(MainSceneGUIMgrAIComp* mgr, int32_t type) {
         Zudad::Entity* entity = mgr->GetSceneGUI(type);
-        auto* owner = entity != nullptr ? entity->GetComponent<HalvornGame::GameGUIComponent>(Zudad::kFamilyGUI)
-                                        : nullptr;
+        auto* owner = entity != nullptr
+                          ? entity->GetComponent<HalvornGame::GameGUIComponent>(Zudad::kFamilyGUI)
+                          : nullptr;
         return owner != nullptr && owner->GetPage() != nullptr && owner->GetPage()->GetVisible();
     }
     static void SendTo(Zudad::Entity* entity, int32_t category, int32_t id, void* payload = nullptr) {
         Zudad::Event event(category, id, payload);
         entity->OnEvent(&event);
     }
-    static void SendToComponent(Zudad::Component* component, int32_t category, int32_t id, void* payload = nullptr) {
+    static void SendToComponent(Zudad::Component* component, int32_t category, int32_t id,
+                                void* payload = nullptr) {
         Zudad::Event event(category, id, payload);
         component->OnEvent(&event);
     }
@@ -231,7 +233,8 @@ TEST_F(RunPagesTest, TheDisplayShowsTheRunAndStoresItsDistance) {
     SceneMenuGUIComp* display = Display(mgr);
     SceneMenuGUIImpl* page = display->GetMenuPage();
     // The shipped layout holds the controls the page binds.
-    for (const char* name : {"DistanceLabel", "ScoreLabel", "StarLabel", "PauseButton", "RebornAccept", "FeverBar"}) {
+    for (const char* name :
+         {"DistanceLabel", "ScoreLabel", "StarLabel", "PauseButton", "RebornAccept", "FeverBar"}) {
         EXPECT_NE(page->RecChildByName(name), nullptr) << name;
     }
     uint32_t metres = 42;
