@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     static constexpr float kLifetime = 0.8f;
     // Pixels per second, both right and up.
     static constexpr float kDriftSpeed = 30.0f;
+    static constexpr size_t kTextCapacity = 48;
 
     ShowScoreNode();
     ~ShowScoreNode() override;
@@ -83,6 +85,9 @@ public:
     const std::vector<ShowScoreNode*>& GetNodes() const { return mNodes; }
 
 private:
+    // The nodes go with the frame node once the base has released it (OnDestroy).
+    bool HasPool() const { return mFrame != nullptr && mNode == mFrame; }
+
     NP2DSFrameRef* mFrame = nullptr;   // the component's node
     std::vector<ShowScoreNode*> mNodes; // children of mFrame, which owns them
 };
