@@ -12,7 +12,7 @@
 #include "NuboVisualComponent.h"
 #include "ScoreData.h"
 
-class NP2DSFrameRef;
+#include "NP2DSFrameRef.h"
 
 namespace HalvornGame {
 
@@ -86,7 +86,7 @@ public:
 
 private:
     // The nodes go with the frame node once the base has released it (OnDestroy).
-    bool HasPool() const { return mFrame != nullptr && mNode == mFrame; }
+    bool HasPool() const { return mFrame != nullptr && mNode == static_cast<NP2DSTransRef*>(mFrame); }
 
     NP2DSFrameRef* mFrame = nullptr;   // the component's node
     std::vector<ShowScoreNode*> mNodes; // children of mFrame, which owns them
