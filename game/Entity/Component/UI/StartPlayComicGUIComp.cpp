@@ -1,10 +1,10 @@
 #include "StartPlayComicGUIComp.h"
 
 #include "EntityEvent.h"
-#include "EntityManager.h"
 #include "Event.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
+#include "SceneObjectParts.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -36,10 +36,7 @@ void StartPlayComicGUIComp::OnEvent(Zudad::Event* event) {
 }
 
 void StartPlayComicGUIComp::ReqPlayEnd() {
-    if (Zudad::EntityManager::self != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_ENTITY, EVENT_INTRO_COMIC_ENDED, nullptr);
-        Zudad::EntityManager::self->OnEvent(&event);
-    }
+    SceneObjectParts::PostToEntityManager(EVENT_INTRO_COMIC_ENDED, nullptr);
 }
 
 NP_IMPLEMENT_RTTI(StartPlayComicGUIImpl, GameGUIWinInterface)
