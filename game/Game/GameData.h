@@ -13,6 +13,7 @@
 #include "RankData.h"
 #include "RunDefines.h"
 #include "SceneData.h"
+#include "ScoreData.h"
 
 namespace Zudad {
 class Entity;
@@ -38,16 +39,6 @@ enum GameStyle : int32_t {
     GAME_STYLE_CHURCH = 1,
     GAME_STYLE_WAREHOUSE = 2,
     GAME_STYLE_GULF = 3,
-};
-
-// A floating score: added to the run data and shown by the score pop-ups (which add their font
-// settings when they land).
-struct ScoreData {
-    float x = 0.0f;
-    float y = 0.0f;
-    uint32_t score = 0;
-    float factor = 1.0f;
-    float fontScale = 1.0f;
 };
 
 // One life's record.

@@ -194,8 +194,7 @@ void FlyStarAIComp::OnEvent(Zudad::Event* event) {
     GameData* data = PickupRunner::RunData();
     const Zudad::Vec2D<float> p = SceneObjectParts::Position(mEntity);
     ScoreData score;
-    score.x = p.x;
-    score.y = p.y;
+    score.position = p;
     score.score = data != nullptr ? data->GetGold(static_cast<uint32_t>(mKind)) : 0;
     score.factor = static_cast<float>(PetManager::self != nullptr ? PetManager::self->GetFlyStarBron() : 1u);
     if (data != nullptr) {

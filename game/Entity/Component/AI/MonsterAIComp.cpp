@@ -74,8 +74,7 @@ void MonsterAIComp::OnBreak(bool fromBelow) {
     GameData* data = ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 
     ScoreData record;
-    record.x = position.x;
-    record.y = position.y;
+    record.position = position;
     record.score = large ? kLargeScore : kScore;
     record.factor = SceneObjectParts::MonsterScoreFactor();
     const uint32_t luckyTimes = data != nullptr ? data->GetLuckyMonsterTimes() : 0;

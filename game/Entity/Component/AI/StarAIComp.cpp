@@ -332,13 +332,13 @@ void StarAIComp::CollectAllStars() {
     const int32_t holeBonus = data != nullptr ? data->GetCurBlackHoleBonus() : 0;
     if (holeBonus > 0) {
         ScoreData hole;
-        hole.x = SceneSpawnAIComp::CameraX() +
+        hole.position.x = SceneSpawnAIComp::CameraX() +
                  static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::ScreenWidth()) / 2);
-        hole.y = SceneSpawnAIComp::CameraY() +
+        hole.position.y = SceneSpawnAIComp::CameraY() +
                  static_cast<float>(static_cast<int32_t>(PickupRunner::ScreenHeight()) / 2);
         hole.score = static_cast<uint32_t>(holeBonus);
         hole.factor = factor;
-        hole.fontScale = 1.5f;
+        hole.fontScale = NPVector2(1.5f, 1.5f);
         data->AddScore(hole, SCORE_TYPE_BLACKHOLE, 0);
         PostToEntities(kEventScoreShown, &hole);
     }

@@ -1,10 +1,56 @@
 #pragma once
 
-#include "ComponentStandIn.h"
 #include "GameGUIComponent.h"
+#include "GameGUIWinInterface.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(StartPlayComicGUIComp, GameGUIComponent);
+// Owner of the intro's comic page: shows it on 10/357 and reports its end as 10/358.
+class StartPlayComicGUIComp : public GameGUIComponent {
+public:
+    static const Zudad::RTTI TYPE;
+    static constexpr PanelType kPanelType = 40;
+
+    StartPlayComicGUIComp();
+    ~StartPlayComicGUIComp() override;
+    void OnEvent(Zudad::Event* event) override;
+    const Zudad::RTTI* GetRTTI() const override;
+    Zudad::Component* Clone() const override;
+    // Enters the comic page's builder before the base fetches the page.
+    void OnFinalize() override;
+
+    // The comic has ended: 10/358 to the entity manager.
+    void ReqPlayEnd();
+};
+
+// The intro's comic page ("Layout/GameStartComic.npLayout"): on show it plays the show animation
+// of its control "Comic"; when that animation stops, or on a tap once the comic has been visible
+// for kSkipAfter seconds, it hides and tells its owner.
+class StartPlayComicGUIImpl : public GameGUIWinInterface {
+public:
+    NP_DECLARE_RTTI
+
+    static constexpr const char* kLayoutFile = "Layout/GameStartComic.npLayout";
+    static constexpr const char* kComicName = "Comic";
+    static constexpr float kSkipAfter = 0.5f;
+
+    // Builds the page from its layout and adds it to the desktop; null when it cannot.
+    static NPGUIWindow* CreateInstance();
+    static NPGUIWindow* Create();
+
+    void HandleEvent(uint32_t type, NPGUIEventArgs& args) override;
+    void UpdateSelf(float seconds) override;
+
+    NPGUIControl* GetComic();
+    float GetVisibleTime() const { return mVisibleTime; }
+    // The comic's end: hides the comic and the page, then the owner's ReqPlayEnd. Once per show.
+    void PlayEnd();
+
+private:
+    void OnShown();
+
+    float mVisibleTime = 0.0f;
+    bool mPlaying = false;
+};
 
 } // namespace HalvornGame

@@ -79,8 +79,8 @@ TEST_F(MonsterTest, BreakScoresFiftyOrEightyPointsTimesTheCoefficientAndTheLucky
         const ScoreData& score = mRecorder->heard_[0].score;
         EXPECT_EQ(score.score, c.points) << c.name;
         EXPECT_FLOAT_EQ(score.factor, c.factor) << c.name;
-        EXPECT_FLOAT_EQ(score.x, 200.0f) << c.name;
-        EXPECT_FLOAT_EQ(score.y, 300.0f) << c.name;
+        EXPECT_FLOAT_EQ(score.position.x, 200.0f) << c.name;
+        EXPECT_FLOAT_EQ(score.position.y, 300.0f) << c.name;
         EXPECT_EQ(Run().scoreParts[SCORE_TYPE_MONSTER] - partBefore, c.points) << c.name;
         EXPECT_EQ(Run().curScore - scoreBefore,
                   static_cast<uint32_t>(static_cast<float>(c.points) * c.factor))

@@ -316,8 +316,9 @@ TEST_F(StarPickupTest, ABlackHoleGroupAlsoPaysItsHolesBonusAtTheScreenCentreOnce
     const auto holes = listener->Of(StarAIComp::kEventScoreShown);
     ASSERT_EQ(holes.size(), 1u);
     EXPECT_EQ(holes[0].score.score, 300u);
-    EXPECT_FLOAT_EQ(holes[0].score.x, 1000.0f + 480.0f);
-    EXPECT_FLOAT_EQ(holes[0].score.fontScale, 1.5f);
+    EXPECT_FLOAT_EQ(holes[0].score.position.x, 1000.0f + 480.0f);
+    EXPECT_FLOAT_EQ(holes[0].score.fontScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(holes[0].score.fontScale.y, 1.5f);
     EXPECT_EQ(data().scoreParts[HalvornGame::SCORE_TYPE_BLACKHOLE], 300u);
     EXPECT_TRUE(data().blackHoles[0].passed);
     EXPECT_FALSE(group->IsBlackHoleGroup());

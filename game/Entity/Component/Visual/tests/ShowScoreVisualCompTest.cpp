@@ -1,0 +1,133 @@
+// The score pop-ups: the pool and its growth, the texts, the screen position taken once, the
+// drift and the run reset.
+
+#include "ShowScoreVisualComp.h"
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include "EntityEvent.h"
+#include "Event.h"
+#include "GameConfig.h"
+#include "NuboVisualManager.h"
+
+namespace {
+
+using HalvornGame::ScoreData;
+using HalvornGame::ShowScoreNode;
+using HalvornGame::ShowScoreVisualComp;
+
+class ShowScoreVisualCompTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HalvornGame::GameConfig::Create();
+        HalvornGame::NuboVisualManager::Create();
+        Json::Value description(Json::objectValue);
+        pops.OnCreate(&description);
+    }
+    void TearDown() override {
+        HalvornGame::NuboVisualManager::DestroyInstance();
+        HalvornGame::GameConfig::DestroyInstance();
+    }
+    void Award(uint32_t score, float factor, float x = 500.0f, float y = 300.0f) {
+        ScoreData data(score, factor, Zudad::Vec2D<float>(x, y), ScoreData::DefScorefontInfo,
+                       ScoreData::DefScorefontDraw, ScoreData::DefScoreFontScale);
+        Zudad::Event event(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_SCORE_AWARDED, &data);
+        pops.OnEvent(&event);
+    }
+    size_t Active() const {
+        size_t n = 0;
+        for (const ShowScoreNode* node : pops.GetNodes()) {
+            n += node->IsActive() ? 1 : 0;
+        }
+        return n;
+    }
+
+    ShowScoreVisualComp pops;
+};
+
+TEST_F(ShowScoreVisualCompTest, TwentyNodesAreReadyAndThe21stPopUpAddsOne) {
+    ASSERT_EQ(pops.GetNodes().size(), ShowScoreVisualComp::kPoolSize);
+    EXPECT_EQ(pops.GetNode()->GetChildCount(), ShowScoreVisualComp::kPoolSize);
+    for (uint32_t i = 0; i < 20; ++i) {
+        Award(10 + i, 1.0f);
+    }
+    EXPECT_EQ(pops.GetNodes().size(), 20u);
+    EXPECT_EQ(Active(), 20u);
+    Award(99, 1.0f);
+    ASSERT_EQ(pops.GetNodes().size(), 21u);
+    EXPECT_EQ(pops.GetNode()->GetChildCount(), 21u);
+    // The earlier pop-ups kept their awards: none was reused.
+    EXPECT_EQ(pops.GetNodes()[0]->GetScoreData().score, 10u);
+    EXPECT_EQ(pops.GetNodes()[20]->GetScoreData().score, 99u);
+    // Once one has faded, the next award reuses it instead of growing the pool further.
+    pops.GetNode()->Update(0.81f);
+    EXPECT_EQ(Active(), 0u);
+    Award(7, 1.0f);
+    EXPECT_EQ(pops.GetNodes().size(), 21u);
+    EXPECT_EQ(pops.GetNodes()[0]->GetScoreData().score, 7u);
+}
+
+TEST_F(ShowScoreVisualCompTest, TheMultiplierTextAppearsOnlyAboveOne) {
+    struct Case {
+        uint32_t score;
+        float factor;
+        const wchar_t* scoreText;
+        const wchar_t* multipleText;
+    };
+    const Case cases[] = {
+        {50, 1.0f, L"+50", L""},     {80, 1.5f, L"+80", L"*1.5"}, {0, 2.0f, L"+0", L"*2"},
+        {4294967295u, 0.5f, L"+4294967295", L""}, {12, 3.25f, L"+12", L"*3.25"},
+    };
+    for (const Case& c : cases) {
+        Award(c.score, c.factor);
+        const ShowScoreNode* node = pops.GetNodes()[0];
+        EXPECT_EQ(node->GetScoreText(), c.scoreText) << c.score;
+        EXPECT_EQ(node->GetMultipleText(), c.multipleText) << c.factor;
+        Zudad::Event reset(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
+        pops.OnEvent(&reset);
+    }
+}
+
+TEST_F(ShowScoreVisualCompTest, APopUpKeepsItsScreenPlaceWhileTheViewScrollsAndDriftsUpRight) {
+    HalvornGame::NuboVisualManager::self->SetCameraOffset({1000.0f, 40.0f});
+    Award(50, 1.0f, 1300.0f, 340.0f);
+    const ShowScoreNode* node = pops.GetNodes()[0];
+    EXPECT_FLOAT_EQ(node->GetScreenPos().x, 300.0f);
+    EXPECT_FLOAT_EQ(node->GetScreenPos().y, 300.0f);
+    // The scale is the award's times the global scale.
+    EXPECT_FLOAT_EQ(node->GetScoreScale().x, 0.8f * HalvornGame::GameConfig::self->GetVisualScale());
+    HalvornGame::NuboVisualManager::self->SetCameraOffset({1500.0f, 0.0f});
+    pops.GetNode()->Update(0.5f);
+    EXPECT_FLOAT_EQ(node->GetScreenPos().x, 315.0f);
+    EXPECT_FLOAT_EQ(node->GetScreenPos().y, 285.0f);
+    EXPECT_TRUE(node->IsActive());
+    pops.GetNode()->Update(0.3f); // 0.8 s: not yet past the life time
+    EXPECT_TRUE(node->IsActive());
+    pops.GetNode()->Update(0.01f);
+    EXPECT_FALSE(node->IsActive());
+    // An inactive pop-up stays where it was.
+    const float x = node->GetScreenPos().x;
+    pops.GetNode()->Update(1.0f);
+    EXPECT_FLOAT_EQ(node->GetScreenPos().x, x);
+}
+
+TEST_F(ShowScoreVisualCompTest, ARunResetHidesEveryPopUpAndOtherCategoriesAreIgnored) {
+    for (int i = 0; i < 25; ++i) {
+        Award(10, 1.0f);
+    }
+    ASSERT_EQ(Active(), 25u);
+    Zudad::Event otherCategory(HalvornGame::EVENT_CATEGORY_RUN_CONTROL, HalvornGame::EVENT_RUN_RETRIED);
+    pops.OnEvent(&otherCategory);
+    EXPECT_EQ(Active(), 25u);
+    Zudad::Event reset(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
+    pops.OnEvent(&reset);
+    EXPECT_EQ(Active(), 0u);
+    // An award without a payload shows nothing.
+    Zudad::Event empty(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_SCORE_AWARDED);
+    pops.OnEvent(&empty);
+    EXPECT_EQ(Active(), 0u);
+}
+
+} // namespace
