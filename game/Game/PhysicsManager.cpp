@@ -25,16 +25,14 @@ void PhysicsManager::RemovePhyComponent(int phyID, PhysicsComponent* component) 
     if (found != list->second.end()) {
         list->second.erase(found);
     }
-    if (list->second.empty()) {
-        mByPhyID.erase(list);
-    }
+    // An emptied list stays, with its capacity, for the next object of that kind.
 }
 
 void PhysicsManager::Unregister(uint32_t entityID, int phyID, PhysicsComponent* component) {
     RemovePhyComponent(phyID, component);
     auto found = mComponents.find(entityID);
     if (found != mComponents.end() && found->second == component) {
-        mComponents.erase(found);
+        mNodes.Erase(mComponents, found);
     }
 }
 

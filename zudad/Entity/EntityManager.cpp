@@ -260,7 +260,7 @@ bool EntityManager::AddEntity(Entity* entity) {
     const uint32_t id = entity->GetId();
     auto held = mEntities.find(id);
     if (held == mEntities.end()) {
-        mEntities.emplace(id, std::unique_ptr<Entity>(entity));
+        mEntityNodes.Assign(mEntities, id, std::unique_ptr<Entity>(entity));
         if (entity->GetState() == kEntityUnloaded) {
             entity->Load();
         }
@@ -352,7 +352,7 @@ void EntityManager::RemoveDeadEntities() {
                     // The caller that removed it with "keep" owns it from here on.
                     self->second.release();
                 }
-                mEntities.erase(self);
+                mEntityNodes.Erase(mEntities, self);
             }
         }
         it = mEntities.upper_bound(id);

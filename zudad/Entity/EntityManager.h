@@ -9,6 +9,7 @@
 #include "Entity.h"
 #include "EntityTemplate.h"
 #include "EventListener.h"
+#include "MapNodeReuse.h"
 #include "Singleton.h"
 #include "Updater.h"
 
@@ -120,6 +121,7 @@ private:
     std::map<std::string, std::unique_ptr<EntityTemplate>> mTemplates;
     std::map<std::string, std::unique_ptr<Component>> mPrototypes;
     std::map<uint32_t, std::unique_ptr<Entity>> mEntities;
+    MapNodeReuse<std::map<uint32_t, std::unique_ptr<Entity>>> mEntityNodes;
     std::map<uint32_t, std::unique_ptr<Entity>> mWaiting;
     int32_t mPendingRemovals = 0;
     uint32_t mLastId = 0;

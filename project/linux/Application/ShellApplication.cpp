@@ -54,7 +54,7 @@ bool IsFolder(const std::string& path) {
 }
 
 // Output that cannot be written (a closed pipe) ends the program with a failure, not a crash.
-int Finish(FILE* stream, int status) {
+int FlushedStatus(FILE* stream, int status) {
     return fflush(stream) != 0 || ferror(stream) != 0 ? kExitRuntimeFailure : status;
 }
 
@@ -71,10 +71,10 @@ int ShellApplication::Main(int argc, char** argv) {
     switch (line.action) {
         case CommandLineAction::ShowHelp:
             fputs(UsageText().c_str(), stdout);
-            return Finish(stdout, kExitOk);
+            return FlushedStatus(stdout, kExitOk);
         case CommandLineAction::ShowVersion:
             printf("%s\n", VersionText());
-            return Finish(stdout, kExitOk);
+            return FlushedStatus(stdout, kExitOk);
         case CommandLineAction::Error:
             fprintf(stderr, "halvorn: %s\n%s", line.error.c_str(), UsageText().c_str());
             return kExitUsage;
@@ -134,17 +134,29 @@ ShellApplication::ShellApplication(ShellOptions options, std::vector<ScriptEvent
 }
 
 ShellApplication::~ShellApplication() {
+    if (mVideoStarted) {
+        Finish();
+    }
     if (sShared == this) {
         sShared = nullptr;
     }
 }
 
 int ShellApplication::Run() {
+    if (Start()) {
+        while (Step()) {
+        }
+    }
+    return Finish();
+}
+
+bool ShellApplication::Start() {
     // Opened before the launch changes into the content folder, so a relative name means what
     // the caller meant; the launch's own events are traced as frame 0.
     if (!mOptions.traceEventsPath.empty() && !HalvornGame::EventTrace::StartFile(mOptions.traceEventsPath)) {
         fprintf(stderr, "halvorn: --trace-events: cannot write %s\n", mOptions.traceEventsPath.c_str());
-        return kExitRuntimeFailure;
+        mStatus = kExitRuntimeFailure;
+        return false;
     }
     // The shell makes its own touches from the mouse and from fingers; no synthesised twins.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -155,8 +167,10 @@ int ShellApplication::Run() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "halvorn: no video system: %s\n", SDL_GetError());
         HalvornGame::EventTrace::Stop();
-        return kExitRuntimeFailure;
+        mStatus = kExitRuntimeFailure;
+        return false;
     }
+    mVideoStarted = true;
     // Typed text reaches the game through its keyboard controller, not the window system's IME.
     SDL_StopTextInput();
     SetDeviceClass(mOptions.deviceClass);
@@ -172,33 +186,12 @@ int ShellApplication::Run() {
     keyboard->SetSystemTextInput(!mOptions.headless);
     keyboard->Register();
     mDelegate = std::make_unique<AppDelegate>(mOptions);
-    int status = kExitOk;
-    if (mDelegate->didFinishLaunchingWithOptions()) {
-        Loop();
-        mDelegate->applicationWillTerminate();
-        if (!mOptions.screenshotPath.empty()) {
-            WriteScreenshot(mOptions.screenshotPath);
-        }
-        ViewController* controller = mDelegate->viewController();
-        r3aLog("Shell: %" PRIu64 " loop steps, %" PRIu64 " frame steps, %" PRIu64 " frames presented",
-               mLoopSteps, controller->frameSteps(), controller->framesPresented());
-        status = mScreenshotFailed ? kExitRuntimeFailure : kExitOk;
-    } else {
+    if (!mDelegate->didFinishLaunchingWithOptions()) {
         fprintf(stderr, "halvorn: cannot start: no window or no OpenGL ES 2 context\n");
-        status = kExitRuntimeFailure;
+        mStatus = kExitRuntimeFailure;
+        return false;
     }
-    mDelegate.reset();
-    keyboard->Unregister();
-    sShared = nullptr;
-    SDL_Quit();
-    HalvornGame::EventTrace::Stop();
-    if (mOptions.fixedStepMs) {
-        r3a::TimerUseSystemClock();
-    }
-    return status;
-}
-
-void ShellApplication::Loop() {
+    mLaunched = true;
     ViewController* controller = mDelegate->viewController();
     FramePacer::Mode mode = FramePacer::Mode::Timer;
     if (mOptions.headless) {
@@ -207,7 +200,7 @@ void ShellApplication::Loop() {
     } else if (controller->context->EnableVSync()) {
         mode = FramePacer::Mode::VSync;
     }
-    FramePacer pacer(mode);
+    mPacer = std::make_unique<FramePacer>(mode);
     EnterLoopPhase();
 
     // A launch URL arrives after the launch and before the application becomes active.
@@ -215,32 +208,80 @@ void ShellApplication::Loop() {
         mDelegate->openURL(*mOptions.openUrl, "");
     }
     BecomeActive();
+    return true;
+}
 
-    for (uint64_t frame = 0; !mOptions.frames || frame < *mOptions.frames; ++frame) {
-        if (mOptions.fixedStepMs) {
-            r3a::TimerAdvanceVirtual(*mOptions.fixedStepMs);
-        }
-        HalvornGame::EventTrace::SetFrame(frame);
-        DeliverScript(frame);
-        PumpEvents();
-        if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {
-            r3aLog("Shell: signal %d, ending", signalNumber);
-            mQuitRequested = true;
-        }
-        if (mQuitRequested) {
-            break;
-        }
-        uint64_t presented = controller->framesPresented();
-        // A location request made in the last frame is answered before this one.
-        host::PumpLocation();
-        if (DisplayLink* link = controller->displayLink()) {
-            link->Refresh();
-        }
-        WritePendingScreenshots();
-        mLoopSteps = frame + 1;
-        pacer.EndStep(controller->framesPresented() != presented);
+bool ShellApplication::Step() {
+    if (!mLaunched || mLoopEnded) {
+        return false;
+    }
+    const uint64_t frame = mLoopSteps;
+    if (mOptions.frames && frame >= *mOptions.frames) {
+        return EndLoop();
+    }
+    ViewController* controller = mDelegate->viewController();
+    if (mOptions.fixedStepMs) {
+        r3a::TimerAdvanceVirtual(*mOptions.fixedStepMs);
+    }
+    HalvornGame::EventTrace::SetFrame(frame);
+    DeliverScript(frame);
+    PumpEvents();
+    if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {
+        r3aLog("Shell: signal %d, ending", signalNumber);
+        mQuitRequested = true;
+    }
+    if (mQuitRequested) {
+        return EndLoop();
+    }
+    uint64_t presented = controller->framesPresented();
+    // A location request made in the last frame is answered before this one.
+    host::PumpLocation();
+    if (DisplayLink* link = controller->displayLink()) {
+        link->Refresh();
     }
     WritePendingScreenshots();
+    mLoopSteps = frame + 1;
+    mPacer->EndStep(controller->framesPresented() != presented);
+    return true;
+}
+
+bool ShellApplication::EndLoop() {
+    mLoopEnded = true;
+    WritePendingScreenshots();
+    return false;
+}
+
+int ShellApplication::Finish() {
+    if (mFinished) {
+        return mStatus;
+    }
+    mFinished = true;
+    if (mLaunched) {
+        if (!mLoopEnded) {
+            EndLoop();
+        }
+        mDelegate->applicationWillTerminate();
+        if (!mOptions.screenshotPath.empty()) {
+            WriteScreenshot(mOptions.screenshotPath);
+        }
+        ViewController* controller = mDelegate->viewController();
+        r3aLog("Shell: %" PRIu64 " loop steps, %" PRIu64 " frame steps, %" PRIu64 " frames presented",
+               mLoopSteps, controller->frameSteps(), controller->framesPresented());
+        mStatus = mScreenshotFailed ? kExitRuntimeFailure : kExitOk;
+    }
+    if (!mVideoStarted) {
+        // Nothing was started beyond, perhaps, the event trace, which the failed start closed.
+        return mStatus;
+    }
+    mDelegate.reset();
+    r3aImeController::sharedInstance()->Unregister();
+    sShared = nullptr;
+    SDL_Quit();
+    HalvornGame::EventTrace::Stop();
+    if (mOptions.fixedStepMs) {
+        r3a::TimerUseSystemClock();
+    }
+    return mStatus;
 }
 
 void ShellApplication::DeliverScript(uint64_t frame) {

@@ -19,6 +19,8 @@ union SDL_Event;
 
 namespace shell {
 
+class FramePacer;
+
 // Exit statuses of the program.
 constexpr int kExitOk = 0;
 constexpr int kExitRuntimeFailure = 1; // no window, no GL context, a screenshot not written
@@ -46,6 +48,18 @@ public:
     // terminates the game in order. Returns the exit status.
     int Run();
 
+    // Run in three parts, for callers that drive the loop themselves (benchmarks, tests).
+    // Start launches the game and makes it active; false when it cannot start.
+    bool Start();
+    // One loop step: script, window events, one display refresh (the game's update and draw).
+    // False once the loop has ended (quit, signal, --frames); later calls do nothing.
+    bool Step();
+    // Terminates the game in order and closes the video system; returns the exit status.
+    // Called by the destructor when a caller did not.
+    int Finish();
+    // Loop steps taken so far; the next step delivers the script lines of this frame.
+    uint64_t loopSteps() const { return mLoopSteps; }
+
     AppDelegate* delegate() const { return mDelegate.get(); }
     const ShellOptions& options() const { return mOptions; }
     bool isActive() const { return mActive; }
@@ -58,7 +72,7 @@ public:
     void FrameRendered(const EAGLView& view);
 
 private:
-    void Loop();
+    bool EndLoop();
     void DeliverScript(uint64_t frame);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
@@ -87,6 +101,12 @@ private:
     bool mQuitRequested = false;
     bool mScreenshotFailed = false;
     uint64_t mLoopSteps = 0;
+    std::unique_ptr<FramePacer> mPacer;
+    bool mVideoStarted = false;
+    bool mLaunched = false;
+    bool mLoopEnded = false;
+    bool mFinished = false;
+    int mStatus = kExitOk;
 
     TouchIdentities mIdentities;
     TouchTracker mTouches;       // the mouse and touch devices, by their identities

@@ -7,6 +7,7 @@
 #include "Entity.h"
 #include "Event.h"
 #include "EventListener.h"
+#include "MapNodeReuse.h"
 
 namespace Zudad {
 
@@ -69,7 +70,7 @@ public:
         if (component == nullptr || component->GetEntity() == nullptr) {
             return;
         }
-        mComponents[component->GetEntity()->GetId()] = component;
+        mNodes.Assign(mComponents, component->GetEntity()->GetId(), component);
     }
 
     // Forgets the component. Only the component itself is taken out: when another one has since
@@ -80,7 +81,7 @@ public:
         }
         auto it = mComponents.find(component->GetEntity()->GetId());
         if (it != mComponents.end() && it->second == component) {
-            mComponents.erase(it);
+            mNodes.Erase(mComponents, it);
         }
     }
 
@@ -121,6 +122,8 @@ protected:
     // reports itself) the entity event observer sees.
     bool mObserved = false;
     std::map<uint32_t, T*> mComponents;
+    // Entries are added and erased through it (Assign, Erase).
+    MapNodeReuse<std::map<uint32_t, T*>> mNodes;
     int32_t mFamily;
     uint32_t mUpdateCount = 0;
     uint32_t mEventCount = 0;

@@ -27,8 +27,8 @@ public:
             // The replaced component must not stay reachable through its group.
             EraseFromGroup(old->second, id);
         }
-        this->mComponents[id] = component;
-        mGroups[component->GetRTTI()][id] = component;
+        this->mNodes.Assign(this->mComponents, id, component);
+        mGroupNodes.Assign(mGroups[component->GetRTTI()], id, component);
     }
 
     // Takes the component out of its group (dropping an emptied group) and out of the id map.
@@ -86,7 +86,7 @@ private:
         }
         auto member = group->second.find(id);
         if (member != group->second.end() && member->second == component) {
-            group->second.erase(member);
+            mGroupNodes.Erase(group->second, member);
         }
         if (group->second.empty()) {
             mGroups.erase(group);
@@ -94,6 +94,8 @@ private:
     }
 
     std::map<const RTTI*, std::map<uint32_t, T*>> mGroups;
+    // The groups' entries; one node type serves every group.
+    MapNodeReuse<std::map<uint32_t, T*>> mGroupNodes;
 };
 
 } // namespace Zudad

@@ -1,0 +1,133 @@
+#pragma once
+
+// Drives the whole game in-process, headless, the way the shell's main loop does: a fixed 16 ms
+// step, a seed, scripted touches, real GLES rendering off screen. Each step is measured: the
+// calling thread's CPU time (the game's update and draw, which is what a frame costs the main
+// thread; the software rasteriser's worker threads are not counted) and the heap allocations made
+// through operator new (the executable must link halvorn_alloc_testsupport).
+
+#include "AllocationCounter.h"
+#include "AppDelegate.h"
+#include "ShellApplication.h"
+#include "ShellOptions.h"
+#include "ShellScript.h"
+#include "ViewController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace runbench {
+
+struct FrameSample {
+    uint64_t frame = 0; // the loop step
+    // Whether the game's frame was due (it updated and drew a frame): the game's frame limiter
+    // lets loop steps pass between frames, which then cost next to nothing.
+    bool gameStep = false;
+    double cpuMs = 0.0;
+    uint64_t allocations = 0;
+};
+
+// A touch in render pixels: down at frame, up `hold` frames later.
+struct Tap {
+    uint64_t frame = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    uint64_t hold = 3;
+};
+
+inline double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+// The value below which `fraction` of the values lie (values are sorted in place).
+inline double Percentile(std::vector<double>& values, double fraction) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size()));
+    return values[std::min(index, values.size() - 1)];
+}
+
+class RunHarness {
+public:
+    // deviceClass 2 is 960 x 640.
+    RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2) {
+        shell::ShellOptions options;
+        options.contentDir = shell::DefaultContentDir();
+        options.homeDir = home;
+        options.deviceClass = deviceClass;
+        options.headless = true;
+        options.fixedStepMs = 16;
+        options.seed = seed;
+        options.mute = true;
+        std::vector<shell::ScriptEvent> script;
+        uint32_t id = 1;
+        for (const Tap& tap : taps) {
+            shell::ScriptEvent down;
+            down.frame = tap.frame;
+            down.verb = shell::ScriptVerb::TouchDown;
+            down.id = id;
+            down.x = tap.x;
+            down.y = tap.y;
+            shell::ScriptEvent up = down;
+            up.frame = tap.frame + tap.hold;
+            up.verb = shell::ScriptVerb::TouchUp;
+            script.push_back(down);
+            script.push_back(up);
+            ++id;
+        }
+        std::stable_sort(script.begin(), script.end(),
+                         [](const shell::ScriptEvent& a, const shell::ScriptEvent& b) { return a.frame < b.frame; });
+        mApp = std::make_unique<shell::ShellApplication>(std::move(options), std::move(script));
+    }
+
+    bool Start() { return mApp->Start(); }
+
+    // One loop step, measured; false once the loop has ended.
+    bool Step(FrameSample& sample) {
+        sample.frame = mApp->loopSteps();
+        const uint64_t gameSteps = GameFrames();
+        const uint64_t allocations = testsupport::AllocationCount();
+        const double start = ThreadCpuMs();
+        const bool stepped = mApp->Step();
+        sample.cpuMs = ThreadCpuMs() - start;
+        sample.allocations = testsupport::AllocationCount() - allocations;
+        sample.gameStep = GameFrames() != gameSteps;
+        return stepped;
+    }
+
+    // Steps until `frame` loop steps were taken, appending the samples of frames >= from.
+    bool RunUntil(uint64_t frame, uint64_t from, std::vector<FrameSample>& samples) {
+        FrameSample sample;
+        while (mApp->loopSteps() < frame) {
+            if (!Step(sample)) {
+                return false;
+            }
+            if (sample.frame >= from) {
+                samples.push_back(sample);
+            }
+        }
+        return true;
+    }
+
+    int Finish() { return mApp->Finish(); }
+
+private:
+    uint64_t GameFrames() const {
+        AppDelegate* delegate = mApp->delegate();
+        return delegate != nullptr && delegate->viewController() != nullptr
+                   ? delegate->viewController()->framesPresented()
+                   : 0;
+    }
+
+    std::unique_ptr<shell::ShellApplication> mApp;
+};
+
+} // namespace runbench

@@ -1,0 +1,79 @@
+// A whole seeded run of the real game, in-process and headless at 960 x 640 on a fixed 16 ms
+// step: the logo, the main menu's stand-in and the run (world 8) with the runner dying and the
+// run starting over. Reported: the main thread's CPU time per frame of the run (p50, p99, worst)
+// of the steps in which the game updated and drew, and the heap allocations per warm frame (the first run once its first second has passed, up to
+// the runner's death).
+
+#include "RunHarness.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Seed 1: the run starts at frame 206; a tap at frame 384 clears the first monster and the
+// runner, tapped no more, falls into the second course's gap at frame 503; the next attempts
+// follow until the end.
+constexpr uint32_t kSeed = 1;
+constexpr uint64_t kRunStart = 206;
+constexpr uint64_t kWarmFrom = kRunStart + 60;
+constexpr uint64_t kWarmTo = 500;
+constexpr uint64_t kFrames = 1500;
+
+void BM_SeededRun960x640(benchmark::State& state) {
+    std::vector<runbench::FrameSample> samples;
+    samples.reserve(kFrames);
+    for (auto _ : state) {
+        testsupport::TempDir home;
+        runbench::RunHarness run(home.Path(), {{384, 760.0f, 300.0f, 3}}, kSeed);
+        if (!run.Start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        samples.clear();
+        run.RunUntil(kFrames, kRunStart, samples);
+        if (run.Finish() != 0) {
+            state.SkipWithError("the game ended with a failure");
+            return;
+        }
+    }
+    std::vector<double> cpu;
+    uint64_t runAllocations = 0;
+    uint64_t warmAllocations = 0;
+    uint64_t warmFrames = 0;
+    uint64_t warmAllocatingFrames = 0;
+    const bool detail = std::getenv("HALVORN_BENCH_DETAIL") != nullptr;
+    for (const runbench::FrameSample& sample : samples) {
+        if (sample.gameStep) {
+            cpu.push_back(sample.cpuMs);
+        }
+        runAllocations += sample.allocations;
+        const bool warm = sample.frame >= kWarmFrom && sample.frame < kWarmTo;
+        if (warm) {
+            ++warmFrames;
+            warmAllocations += sample.allocations;
+            warmAllocatingFrames += sample.allocations != 0 ? 1 : 0;
+        }
+        if (detail && sample.allocations != 0) {
+            fprintf(stderr, "frame %llu: %llu allocations, %.3f ms\n",
+                    static_cast<unsigned long long>(sample.frame),
+                    static_cast<unsigned long long>(sample.allocations), sample.cpuMs);
+        }
+    }
+    const double frames = samples.empty() ? 1.0 : static_cast<double>(samples.size());
+    state.counters["frames"] = static_cast<double>(samples.size());
+    state.counters["game_steps"] = static_cast<double>(cpu.size());
+    state.counters["p50_ms"] = runbench::Percentile(cpu, 0.50);
+    state.counters["p99_ms"] = runbench::Percentile(cpu, 0.99);
+    state.counters["worst_ms"] = cpu.empty() ? 0.0 : cpu.back();
+    state.counters["allocs_per_frame"] = static_cast<double>(runAllocations) / frames;
+    state.counters["warm_allocs_per_frame"] =
+        warmFrames == 0 ? 0.0 : static_cast<double>(warmAllocations) / static_cast<double>(warmFrames);
+    state.counters["warm_allocating_frames"] = static_cast<double>(warmAllocatingFrames);
+}
+BENCHMARK(BM_SeededRun960x640)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
