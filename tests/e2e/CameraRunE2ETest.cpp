@@ -8,20 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
-
-// The trace lines of one event ("9/82"), whatever frame and receiver.
-size_t TraceLines(const std::string& trace, const std::string& event) {
-    size_t n = 0;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
 
 TEST(CameraRunE2ETest, TheRunWorldScrollsCountsMetresAndPassesTheFirstMilestone) {
     testsupport::TempDir dir;
@@ -36,8 +25,9 @@ TEST(CameraRunE2ETest, TheRunWorldScrollsCountsMetresAndPassesTheFirstMilestone)
     EXPECT_EQ(e2e::CountLines(run.err, "GameAIComp: a run starts at speed 700"), 1u) << run.err;
     const std::string events = dir.Read("events.txt");
     EXPECT_NE(events.find(" 5/52 Game\n"), std::string::npos) << "the run start reaches the run controller";
-    // TODO(SceneMenuGUIComp): each completed metre reaches the running display's owner (at
-    // 700 px/s a 69 px metre takes 6 frames): at least 20 lines " 9/82 SceneMenu" once it exists.
+    // Each completed metre reaches the running display's owner (at 700 px/s a 69 px metre takes
+    // 6 frames; the run proper begins after the intro, near frame 360).
+    EXPECT_GE(e2e::CountLines(events, " 9/82 SceneMenu\n"), 20u);
     EXPECT_NE(events.find(" 10/134 Camera\n"), std::string::npos);
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);

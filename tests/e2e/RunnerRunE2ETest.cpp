@@ -21,11 +21,10 @@ struct Outcome {
     std::string trace;
 };
 
-// Seed 1 draws the second course with monsters and a gap too wide to run across; the tap at frame
-// 417 (the right half of the screen, the jump side of the stock configuration) jumps, and the
-// runner, tapped no more, dies further on. The run world is built at frame 206 and the runner has
-// run in by frame 239; the screenshot is taken once the runner has drifted to its screen x and
-// landed.
+// The tap at frame 417 (the right half of the screen, the jump side of the stock configuration)
+// jumps, and the runner, tapped no more, dies further on. The run world is built at frame 206; the
+// intro's comic and crossing character have played and the runner has run in by frame 359; the
+// screenshot is taken once the runner has drifted to its screen x and landed.
 Outcome RunScripted(testsupport::TempDir& dir, const std::string& name, const std::string& shot) {
     const std::string script = dir.Write(name + ".txt", "417 touch-down 7 760 300\n"
                                                         "420 touch-up 7 760 300\n"

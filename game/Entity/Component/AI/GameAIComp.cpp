@@ -156,10 +156,6 @@ uint32_t MatchKind() {
     return data != nullptr ? data->match.matchKind : 0;
 }
 
-bool IsForceLimitFrame() {
-    return GameConfig::self != nullptr && GameConfig::self->IsForceLimitFrame();
-}
-
 void ResetLimitFrameUnlessForced() {
     if (GameConfig::self != nullptr && !GameConfig::self->IsForceLimitFrame()) {
         GameConfig::self->ResetLimitFrame();

@@ -1,0 +1,156 @@
+// Whole-program test of one offline run from its world to the next: the run world is built, the
+// intro plays (comic, crossing character, the runner's run-in), the runner runs untouched until it
+// dies, the revive offer times out, the run slows to a stop over two seconds and the settlement page
+// shows the result; its "Continue" button leads back to the main menu's world (and so into the next
+// run). The run's summary line agrees with what the event trace shows.
+
+#include "E2ESupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TraceLine {
+    int frame = 0;
+    std::string event;
+    std::string receiver;
+};
+
+std::vector<TraceLine> ParseTrace(const std::string& trace) {
+    std::vector<TraceLine> lines;
+    std::istringstream in(trace);
+    TraceLine line;
+    while (in >> line.frame >> line.event >> line.receiver) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The events of interest in the order they first appear from the first line of first on. A receiver's
+// handler may post further events while the first is still being handed round, so the trace
+// interleaves receivers; the order of first appearances is the run's order of steps.
+std::vector<std::string> FirstAppearances(const std::vector<TraceLine>& lines, const std::string& first,
+                                          const std::set<std::string>& wanted) {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    for (const TraceLine& line : lines) {
+        if (order.empty() && line.event != first) {
+            continue;
+        }
+        if (wanted.count(line.event) != 0 && seen.insert(line.event).second) {
+            order.push_back(line.event);
+        }
+    }
+    return order;
+}
+
+int FirstFrame(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
+    for (const TraceLine& line : lines) {
+        if (line.event == event && line.receiver == receiver) {
+            return line.frame;
+        }
+    }
+    return -1;
+}
+
+size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
+    size_t n = 0;
+    for (const TraceLine& line : lines) {
+        n += line.event == event && line.receiver == receiver ? 1 : 0;
+    }
+    return n;
+}
+
+struct Summary {
+    bool ok = false;
+    unsigned distance = 0, score = 0, finalScore = 0, coins = 0, deaths = 0;
+};
+
+Summary ReadSummary(const std::string& log) {
+    Summary s;
+    const size_t at = log.find("GameAIComp: run over: ");
+    if (at != std::string::npos) {
+        s.ok = std::sscanf(log.c_str() + at,
+                           "GameAIComp: run over: distance %u m, score %u, final score %u, coins %u, deaths %u",
+                           &s.distance, &s.score, &s.finalScore, &s.coins, &s.deaths) == 5;
+    }
+    return s;
+}
+
+// Seed 1 with 16 ms steps: the run world is built at frame 206, the runner is in place near frame
+// 360 and, never tapped, is pushed off the screen by a box near frame 930; the revive offer's five
+// seconds and the two-second slow-down bring the settlement page near frame 1370. The "Continue"
+// button lies at (490..680, 420..484) on the 960 x 640 screen.
+TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.Path() + "/settlement.png";
+    const std::string script = dir.Write("script.txt", "1420 screenshot " + shot + "\n"
+                                                       "1425 touch-down 3 585 452\n"
+                                                       "1428 touch-up 3 585 452\n"
+                                                       "1480 quit\n");
+    const std::string tracePath = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                               "--script", script, "--trace-events", tracePath}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<TraceLine> trace = ParseTrace(dir.Read("events.txt"));
+    ASSERT_FALSE(trace.empty());
+
+    // The worlds: the run's world is built, and the settlement page's way out builds the main menu's.
+    const size_t world8 = run.err.find("WorldLoader: building world 8");
+    const size_t over = run.err.find("GameAIComp: run over:");
+    const size_t world3 = run.err.rfind("WorldLoader: building world 3");
+    ASSERT_NE(world8, std::string::npos) << run.err;
+    ASSERT_NE(over, std::string::npos) << run.err;
+    ASSERT_NE(world3, std::string::npos) << run.err;
+    EXPECT_LT(world8, over);
+    EXPECT_LT(over, world3);
+
+    // The run's steps in order: start, intro (run-in begins, comic shown, comic ended, runner runs
+    // in, runner in place), the main game, the end of the death, the saving-item question, the
+    // revive offer, its refusal, the game-over sound that opens the slow-down, the settlement page,
+    // leaving it, and the main menu's world built.
+    const std::vector<std::string> golden = {"5/52",  "10/354", "10/357", "10/358", "10/355",
+                                             "10/356", "5/174", "5/173",  "5/176",  "9/383",
+                                             "5/385", "10/351", "10/109", "10/64",  "10/29"};
+    EXPECT_EQ(FirstAppearances(trace, golden.front(), std::set<std::string>(golden.begin(), golden.end())), golden);
+    // Nothing bought a revive and nothing saved the runner.
+    EXPECT_EQ(Count(trace, "5/384", "Game"), 0u);
+    EXPECT_EQ(Count(trace, "5/177", "Game"), 0u);
+
+    // The page asked for is the settlement page (type 3): its owner is handed the show request.
+    const int settlement = FirstFrame(trace, "10/109", "MainSceneGUIMgr");
+    EXPECT_EQ(FirstFrame(trace, "10/40", "Profile"), settlement);
+    // The slow-down lasts two seconds of 16 ms frames from the refusal to the settlement.
+    const int refused = FirstFrame(trace, "5/385", "Game");
+    ASSERT_GT(refused, 0);
+    EXPECT_EQ(settlement - refused, 125);
+
+    // The summary agrees with the trace: the display hears of the distance once a metre of scroll
+    // (the runner's own distance, which stops growing while a box holds it back), one death, and
+    // the final score is 12 points a metre plus the run's score (offline, no score additions).
+    const Summary summary = ReadSummary(run.err);
+    ASSERT_TRUE(summary.ok) << run.err;
+    EXPECT_GT(summary.distance, 20u);
+    EXPECT_LE(summary.distance, Count(trace, "9/82", "SceneMenu"));
+    EXPECT_EQ(summary.deaths, Count(trace, "5/173", "Game"));
+    EXPECT_EQ(summary.deaths, 1u);
+    EXPECT_GT(summary.score, 0u);
+    EXPECT_EQ(summary.finalScore, summary.distance * 12 + summary.score);
+    EXPECT_EQ(summary.coins, summary.score / 100);
+    // Stars were collected on the way (each star taken reaches the display).
+    EXPECT_GT(Count(trace, "10/155", "SceneMenu"), 0u);
+
+    // The settlement page is on screen: its night panel in the middle of the screen.
+    const e2e::Png png = e2e::ReadPng(shot);
+    ASSERT_TRUE(png.ok);
+    EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, png.width / 2, png.height * 2 / 5), e2e::kNight, 16));
+}
+
+} // namespace
