@@ -37,18 +37,6 @@ namespace HalvornGame {
 
 namespace {
 
-// Template names of the run's entities that have no named constant elsewhere.
-constexpr const char* kBackground = "Background";
-constexpr const char* kMainSceneGUIMgr = "MainSceneGUIMgr";
-constexpr const char* kShadow = "Shadow";
-constexpr const char* kSurroundEffect = "SurroundEffect";
-constexpr const char* kShowScore = "ShowScore";
-constexpr const char* kStartPlay = "StartPlay";
-constexpr const char* kStartPlayComic = "StartPlayComic";
-constexpr const char* kIngameUseItem = "IngameUseItem";
-constexpr const char* kFriendHeadSpawner = "FriendHeadSpawner";
-constexpr const char* kSceneMask = "SceneMask";
-
 // The tutorial run's entity events (the tutorial page's owner hears them).
 constexpr int32_t kEventTutorialPaused = 102;
 constexpr int32_t kEventTutorialOver = 103;
@@ -487,9 +475,9 @@ void GameAIComp::CreateInGameEntities(bool tutorialRun) {
     }
     const GameData* data = RunData();
     cameraId = CreateId(GameStrDef::CAMERA);
-    backgroundId = CreateId(kBackground);
-    sceneGuiMgrId = CreateId(kMainSceneGUIMgr);
-    roleShadow = Create(kShadow);
+    backgroundId = CreateId(GameStrDef::BACKGROUND);
+    sceneGuiMgrId = CreateId(GameStrDef::MAIN_SCNEN_GUI_MGR);
+    roleShadow = Create(GameStrDef::SHADOW);
     if (!tutorialRun) {
         if (PetManager::self != nullptr) {
             PetManager::self->CreatePet();
@@ -498,25 +486,25 @@ void GameAIComp::CreateInGameEntities(bool tutorialRun) {
             ThiefManager::self->CreateThief();
         }
     }
-    petShadow = Create(kShadow);
-    boxShadow = Create(kShadow);
+    petShadow = Create(GameStrDef::SHADOW);
+    boxShadow = Create(GameStrDef::SHADOW);
     PlayerManager::self->ReqCreateCharactors();
     sceneSpawner = Create(GameStrDef::SCENESPAWNER);
     InitShadows();
     PlayerManager::self->SetSceneSpawner(sceneSpawner);
 
-    surroundEffectId = CreateId(kSurroundEffect);
-    showScoreId = CreateId(kShowScore);
+    surroundEffectId = CreateId(GameStrDef::SURROUND_EFFECT);
+    showScoreId = CreateId(GameStrDef::SHOW_SCORE);
     if (!tutorialRun) {
-        startPlayId = CreateId(kStartPlay);
-        startPlayComicId = CreateId(kStartPlayComic);
+        startPlayId = CreateId(GameStrDef::START_PLAY);
+        startPlayComicId = CreateId(GameStrDef::START_PLAY_COMIC);
     }
-    useItemId = CreateId(kIngameUseItem);
+    useItemId = CreateId(GameStrDef::INGAME_USE_ITEM);
     if (IsOnline() && !tutorialRun) {
-        friendHeadSpawner = Create(kFriendHeadSpawner);
+        friendHeadSpawner = Create(GameStrDef::FRIENDHEADSPAWNER);
     }
-    normalMaskId = CreateId(kSceneMask);
-    bonusMaskId = CreateId(kSceneMask);
+    normalMaskId = CreateId(GameStrDef::SCENEMASK);
+    bonusMaskId = CreateId(GameStrDef::SCENEMASK);
     // TODO(SceneMaskVisualComp): SetIsBonusMask(false) on the normal mask, (true) on the bonus mask.
 }
 
