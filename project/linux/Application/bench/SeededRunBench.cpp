@@ -1,8 +1,9 @@
 // A whole seeded run of the real game, in-process and headless at 960 x 640 on a fixed 16 ms
-// step: the logo, the main menu's stand-in and the run (world 8) with the runner dying and the
-// run starting over. Reported: the main thread's CPU time per frame of the run (p50, p99, worst)
-// of the steps in which the game updated and drew, and the heap allocations per warm frame (the first run once its first second has passed, up to
-// the runner's death).
+// step: the logo, the main menu's stand-in and the run (world 8): the intro, the runner running
+// until it dies, the revive offer, the slow-down and the settlement page. Reported: the main
+// thread's CPU time per frame of the run (p50, p99, worst) of the steps in which the game updated
+// and drew, and the heap allocations per warm frame (the run proper once its first second has
+// passed, up to the runner's death).
 
 #include "RunHarness.h"
 #include "TestSupport.h"
@@ -14,13 +15,14 @@
 
 namespace {
 
-// Seed 1: the run starts at frame 206; a tap at frame 384 clears the first monster and the
-// runner, tapped no more, falls into the second course's gap at frame 503; the next attempts
-// follow until the end.
+// Seed 1: the run's world is built at frame 206 and the run proper begins after the intro, near
+// frame 360; a tap at frame 417 jumps and the runner, tapped no more, is pushed off the screen
+// near frame 930.
 constexpr uint32_t kSeed = 1;
 constexpr uint64_t kRunStart = 206;
-constexpr uint64_t kWarmFrom = kRunStart + 60;
-constexpr uint64_t kWarmTo = 500;
+constexpr uint64_t kTapFrame = 417;
+constexpr uint64_t kWarmFrom = 360 + 60;
+constexpr uint64_t kWarmTo = 900;
 constexpr uint64_t kFrames = 1500;
 
 void BM_SeededRun960x640(benchmark::State& state) {
@@ -28,7 +30,7 @@ void BM_SeededRun960x640(benchmark::State& state) {
     samples.reserve(kFrames);
     for (auto _ : state) {
         testsupport::TempDir home;
-        runbench::RunHarness run(home.Path(), {{384, 760.0f, 300.0f, 3}}, kSeed);
+        runbench::RunHarness run(home.Path(), {{kTapFrame, 760.0f, 300.0f, 3}}, kSeed);
         if (!run.Start()) {
             state.SkipWithError("the game did not start");
             return;
