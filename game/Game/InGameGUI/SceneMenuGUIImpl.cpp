@@ -190,6 +190,7 @@ void SceneMenuGUIImpl::ShowSpeedUp() {
     mSpeedFrame = static_cast<int32_t>(CurrentSpeedLevel());
     RefreshSpeedIcon();
     mSpeedUpShown = true;
+    mSpeedUpTimeLeft = kSpeedUpMarkSeconds;
     SetShown(mSpeedUpMark, true);
 }
 
@@ -460,6 +461,13 @@ void SceneMenuGUIImpl::UpdateSelf(float seconds) {
         mHintTimeLeft -= seconds;
         if (mHintTimeLeft <= 0.0f) {
             ReqHidePropsHint(mHintType);
+        }
+    }
+    if (mSpeedUpShown) {
+        mSpeedUpTimeLeft -= seconds;
+        if (mSpeedUpTimeLeft <= 0.0f) {
+            mSpeedUpShown = false;
+            SetShown(mSpeedUpMark, false);
         }
     }
     if (mRebornShown) {

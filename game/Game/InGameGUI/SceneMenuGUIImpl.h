@@ -32,6 +32,8 @@ public:
     static constexpr float kRebornTimeout = 5.0f;
     // Half a period of an item icon's blinking.
     static constexpr float kBlinkHalfPeriod = 0.25f;
+    // How long the speed-up mark stays after a change of speed.
+    static constexpr float kSpeedUpMarkSeconds = 2.5f;
 
     // Builds the page from its layout (a bare page when the layout cannot be read).
     static NPGUIWindow* CreateInstance();
@@ -146,6 +148,7 @@ private:
     bool mPauseEnabled = true;
     bool mFeverShown = false;
     bool mSpeedUpShown = false;
+    float mSpeedUpTimeLeft = 0.0f;
     bool mBlackHoleShown = false;
     bool mThiefShown = false;
     bool mTapHintShown = false;

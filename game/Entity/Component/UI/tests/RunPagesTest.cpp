@@ -247,6 +247,13 @@ TEST_F(RunPagesTest, TheDisplayShowsTheRunAndStoresItsDistance) {
     SendTo(mgr->GetSceneGUI(1), 10, 155);
     EXPECT_EQ(page->GetScore(), 1234u);
     EXPECT_EQ(page->GetStarCount(), 2u);
+    // A change of stage shows the speed-up mark for a moment.
+    SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_STAGE_CHANGED);
+    EXPECT_TRUE(page->IsSpeedUpShown());
+    page->UpdateSelf(2.0f);
+    EXPECT_TRUE(page->IsSpeedUpShown());
+    page->UpdateSelf(0.6f);
+    EXPECT_FALSE(page->IsSpeedUpShown());
     // Game over coming: the pause button is off; a retried run starts from zero.
     SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_GAME_OVER_SOUND);
     EXPECT_FALSE(page->IsPauseEnabled());
