@@ -23,6 +23,9 @@ NP2DSRenderPool::NP2DSRenderPool() {
     // Touching the store first makes it outlive every pool, static ones included: statics are
     // destroyed in the reverse order of their construction.
     MemPool();
+    // A node's first recording, or a later animation frame with more pictures than any before,
+    // would otherwise grow the list while a frame is drawn; most nodes record a few pictures.
+    mElements.reserve(kInitialElements);
 }
 
 NP2DSRenderPool::~NP2DSRenderPool() {

@@ -52,6 +52,8 @@ public:
     using ElemPool = NPObjectPool<RenderElem>;
     static constexpr uint32_t kStoreBlockSize = 16;
     static constexpr uint32_t kStoreCapacity = 1000;
+    /// Room each pool's list has from the start.
+    static constexpr uint32_t kInitialElements = 8;
 
     NP2DSRenderPool();
     virtual ~NP2DSRenderPool();

@@ -151,8 +151,11 @@ NPVector2 NPFontImpl::ShadowOffset(uint32_t orien, int32_t index) {
 }
 
 NPFontLayout NPFontImpl::MakeLayout(const NPFontInfo& font, const NPFontDraw& draw) {
+    // The font is held by reference: a capture of two pointers fits the function's own storage,
+    // where a copy of the font would be a heap allocation on every measure. A layout lives only
+    // for the call that made it, so the font outlives it.
     return NPFontLayout(
-        [this, font](wchar_t c) {
+        [this, &font](wchar_t c) {
             const CharInfo* glyph = GetCharInfo(font, c);
             if (glyph == nullptr) {
                 return int32_t{0};

@@ -123,7 +123,8 @@ private:
     struct LineArgs;
 
     static bool FontListEmpty(const NPFontInfo& font);
-    /// The layout fed with this font's glyph widths.
+    /// The layout fed with this font's glyph widths; it keeps a reference to font, so it must not
+    /// outlive it.
     NPFontLayout MakeLayout(const NPFontInfo& font, const NPFontDraw& draw);
     NPVector2 DrawLineImpl(const std::wstring& text, size_t begin, size_t end, const NPFontInfo& font,
                            const NPFontDraw& draw, const NPVector2& pos, const LineArgs& args);

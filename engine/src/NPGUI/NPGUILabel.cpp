@@ -58,7 +58,8 @@ NPGUIUnit NPGUILabel::FontUnitOf(const NPFontInfo& font) {
 // ---- Text ------------------------------------------------------------------------------------------
 
 void NPGUILabel::SetTextA(const std::string& text) {
-    SetText(NPStringUtil::UTF8ToUnicode(text));
+    NPStringUtil::UTF8ToUnicode(text, mTextDecoded);
+    SetText(mTextDecoded);
 }
 
 void NPGUILabel::SetText(const std::wstring& text) {

@@ -108,6 +108,9 @@ private:
     void Initialize();
 
     std::wstring mText;
+    // SetTextA decodes here: a display that sets the same or a new number every frame then
+    // allocates nothing once the buffer has grown.
+    std::wstring mTextDecoded;
     bool mTextSL = true;
     std::string mTextKey;
     uint8_t mTextAlign = kAlignTopLeft;

@@ -55,8 +55,13 @@ void NPTouchManager::FreePointId(int16_t pointId) {
     }
     mPointIds.erase(owner->second);
     mIdentities.erase(owner);
-    mFreePointIds.insert(pointId);
-    // Ids at the top go back to the unused range, so the free set only holds gaps below it.
+    // Ids at the top go back to the unused range, so the free set only holds gaps below it. The
+    // usual case, the top id itself, never enters the set (a set node is a heap allocation).
+    if (pointId == mPointIdEnd - 1) {
+        --mPointIdEnd;
+    } else {
+        mFreePointIds.insert(pointId);
+    }
     while (!mFreePointIds.empty() && *mFreePointIds.rbegin() == mPointIdEnd - 1) {
         mFreePointIds.erase(std::prev(mFreePointIds.end()));
         --mPointIdEnd;
@@ -84,13 +89,18 @@ void NPTouchManager::OnEvent(int16_t type, int32_t identity, int16_t x, int16_t 
 }
 
 uint32_t NPTouchManager::GetTouchCountInCurQueue() const {
-    std::vector<int16_t> ids;
-    ids.reserve(mCurQueue.size());
-    for (const TouchInfo& info : mCurQueue) {
-        ids.push_back(info.pointId);
+    // A frame's queue holds a few events: counting the first of each point id in place is cheaper
+    // than a sorted copy, and allocates nothing.
+    uint32_t count = 0;
+    for (size_t i = 0; i < mCurQueue.size(); ++i) {
+        const int16_t pointId = mCurQueue[i].pointId;
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) {
+            seen = mCurQueue[j].pointId == pointId;
+        }
+        count += seen ? 0 : 1;
     }
-    std::sort(ids.begin(), ids.end());
-    return static_cast<uint32_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
+    return count;
 }
 
 void NPTouchManager::AddRestingFingers() {

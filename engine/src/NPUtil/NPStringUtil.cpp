@@ -33,6 +33,12 @@ size_t ContinuationCount(uint8_t b) {
 
 std::wstring NPStringUtil::UTF8ToUnicode(const std::string& text) {
     std::wstring out;
+    UTF8ToUnicode(text, out);
+    return out;
+}
+
+void NPStringUtil::UTF8ToUnicode(const std::string& text, std::wstring& out) {
+    out.clear();
     out.reserve(text.size());
     const size_t size = text.size();
     size_t pos = 0;
@@ -71,7 +77,6 @@ std::wstring NPStringUtil::UTF8ToUnicode(const std::string& text) {
         }
         pos += 1 + have;
     }
-    return out;
 }
 
 std::string NPStringUtil::UnicodeToUTF8(const std::wstring& text) {

@@ -10,6 +10,9 @@ public:
     /// Decodes UTF-8. Characters above U+FFFF and malformed sequences each become one space; a
     /// malformed sequence never swallows a byte that could start the next character.
     static std::wstring UTF8ToUnicode(const std::string& text);
+    /// The same into `out` (replacing its contents), reusing its storage: no allocation once it
+    /// has room.
+    static void UTF8ToUnicode(const std::string& text, std::wstring& out);
     /// Encodes to UTF-8. Units at most 127 (negative ones too) become their low byte; units of
     /// 0x10000 and above are dropped.
     static std::string UnicodeToUTF8(const std::wstring& text);

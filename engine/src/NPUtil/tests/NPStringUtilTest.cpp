@@ -17,6 +17,12 @@ class NPStringUtilDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(NPStringUtilDecodeTest, Decodes) {
     EXPECT_EQ(NPStringUtil::UTF8ToUnicode(GetParam().bytes), GetParam().expected);
+    // The buffer form replaces what the buffer held and keeps its storage (no new allocation).
+    std::wstring buffer(64, L'x');
+    const wchar_t* storage = buffer.data();
+    NPStringUtil::UTF8ToUnicode(GetParam().bytes, buffer);
+    EXPECT_EQ(buffer, GetParam().expected);
+    EXPECT_EQ(buffer.data(), storage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
