@@ -100,7 +100,6 @@ private:
     float mTipTimeLeft = 0.0f;
     bool mNetworkWaiting = false;
     NPGUIWindow* mBox = nullptr;     // owned by the desktop
-    NPGUIWindow* mOverlay = nullptr; // owned by the desktop
     static inline std::vector<Queued> sPending;
 };
 
