@@ -29,6 +29,7 @@
 #include "ThiefManager.h"
 #include "WorldLoader.h"
 #include "r3aLog.h"
+#include "RunEventPost.h"
 
 #include "Background/AlternateBGModel.h"
 #include "ConfigCenter.h"
@@ -87,24 +88,15 @@ void RemoveByRef(Zudad::Entity*& entity) {
 }
 
 void PostAI(int32_t id, void* data = nullptr) {
-    if (Zudad::AIManager::self != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_RUN_CONTROL, id, data);
-        Zudad::AIManager::self->OnEvent(&event);
-    }
+    PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, id, data);
 }
 
 void PostGUI(int32_t id, void* data = nullptr) {
-    if (Zudad::GUIManager::self != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_MENU, id, data);
-        Zudad::GUIManager::self->OnEvent(&event);
-    }
+    PostToGUIManager(EVENT_CATEGORY_MENU, id, data);
 }
 
 void PostEntities(int32_t id, void* data = nullptr) {
-    if (Zudad::EntityManager::self != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_ENTITY, id, data);
-        Zudad::EntityManager::self->OnEvent(&event);
-    }
+    PostToEntityManager(EVENT_CATEGORY_ENTITY, id, data);
 }
 
 void PostPage(int32_t id, MainSceneGUIType type) {
@@ -659,10 +651,7 @@ void GameAIComp::ReqGameOverDuration() {
     // The base speed: the current one already carries the screen's speed scale, which setting it
     // back would apply a second time.
     gameOverSpeed = PlayerManager::self != nullptr ? PlayerManager::self->GetBaseSpeed() : 0.0f;
-    if (AudioManager::self != nullptr) {
-        Zudad::Event sound(EVENT_CATEGORY_ENTITY, EVENT_GAME_OVER_SOUND);
-        AudioManager::self->OnEvent(&sound);
-    }
+    PostToAudioManager(EVENT_CATEGORY_ENTITY, EVENT_GAME_OVER_SOUND);
 }
 
 void GameAIComp::UpdateOverEnd(float dt) {
