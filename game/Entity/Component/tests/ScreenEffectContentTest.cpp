@@ -14,7 +14,7 @@
 #include "SurroundEffectVisualComp.h"
 
 // The shipped screen effects and scene masks: every actor the two visuals make has its animation,
-// and every key of it shows a frame of a listed sprite file.
+// every key of it shows a frame of a listed sprite file, and tinted keys draw their tint.
 
 namespace {
 
@@ -23,6 +23,8 @@ using HalvornGame::SurroundEffectVisualComp;
 
 class ScreenEffectContentTest : public contenttest::ShippedContentFixture {
 protected:
+    static constexpr uint32_t kModulate = 1;
+
     template <class C> C* VisualOf(const char* templateName) {
         return FromTemplate(templateName).GetComponent<C>(HalvornGame::kFamilyNuboVisual);
     }
@@ -37,7 +39,12 @@ protected:
             const NP2DSLayer* layer = anim->GetLayerAt(i);
             ASSERT_GT(layer->GetKeyCount(), 0u);
             for (uint32_t k = 0; k < layer->GetKeyCount(); ++k) {
-                EXPECT_NE(layer->GetKey(k)->GetFrame(), nullptr) << "layer " << i << " key " << k;
+                const NP2DSFrameRef* key = layer->GetKey(k);
+                EXPECT_NE(key->GetFrame(), nullptr) << "layer " << i << " key " << k;
+                // A tint or fade shows only in the texture mode that multiplies by the colour.
+                if (key->GetBColor() != NPColor::White) {
+                    EXPECT_EQ(key->GetTexEnv(), kModulate) << "layer " << i << " key " << k;
+                }
             }
         }
     }
