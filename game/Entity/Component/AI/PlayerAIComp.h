@@ -118,6 +118,7 @@ public:
     struct PropsGetReq {
         PropsType type = PROPS_INVINCIBLE;
     };
+
     PlayerAIComp();
     ~PlayerAIComp() override;
 

@@ -1,5 +1,6 @@
 #include "SurroundEffectVisualComp.h"
 
+#include "ActorAssistant.h"
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameConfig.h"
@@ -154,8 +155,19 @@ bool SurroundEffectVisualComp::PlayPooled(SurroundPoolEffectType pool, float x, 
         return false;
     }
     actor->SetLocalTrans(NPVector3(x, y, 0.0f));
-    PlayAnim(actor, false);
-    return true;
+    // Not through the base's tracking, whose bookkeeping allocates: OnUpdate idles played-out
+    // pool actors itself, so a burst of stars costs no allocation.
+    return ActorAssistant::PlayActorAnim(actor, false);
+}
+
+void SurroundEffectVisualComp::IdlePlayedOutPools() {
+    for (auto& pool : mPools) {
+        for (NP2DSActorRef* actor : pool.second) {
+            if (actor->IsVisible() && actor->WasPlayOver()) {
+                actor->SetVisible(false);
+            }
+        }
+    }
 }
 
 void SurroundEffectVisualComp::ReqPlayGetCoin(const StarEventData& star) {
@@ -219,13 +231,6 @@ bool SurroundEffectVisualComp::IsOwnActor(const void* node) const {
             return true;
         }
     }
-    for (const auto& pool : mPools) {
-        for (const NP2DSActorRef* actor : pool.second) {
-            if (node == actor) {
-                return true;
-            }
-        }
-    }
     return false;
 }
 
@@ -236,7 +241,7 @@ void SurroundEffectVisualComp::OnEvent(Zudad::Event* event) {
     }
     switch (event->mId) {
         case EVENT_ANIMATION_PLAYED_OUT:
-            // Hidden is idle: the pools and the running dust pick hidden actors.
+            // Hidden is idle: the running dust and the requests pick hidden actors.
             if (IsOwnActor(event->mData)) {
                 static_cast<NP2DSActorRef*>(event->mData)->SetVisible(false);
             }
@@ -267,6 +272,7 @@ void SurroundEffectVisualComp::OnEvent(Zudad::Event* event) {
 
 void SurroundEffectVisualComp::OnUpdate(float dt) {
     NuboVisualComponent::OnUpdate(dt);
+    IdlePlayedOutPools();
     for (float& elapsed : mElapsed) {
         elapsed += dt;
     }

@@ -21,8 +21,8 @@ struct ScreenLocalEffectInfo {
 /// The short effects that belong to no scene object: jump burst and dust, running dust, the
 /// screen-clear flash and the fever's speed lines (10/154), the sparkle of a collected star
 /// (10/155) and the flash of a star turned to gold (10/200). Every actor is made once at creation
-/// as a hidden child of an empty actor node and counts as idle while hidden, so a burst of stars
-/// costs no allocation.
+/// as a hidden child of an empty actor node and counts as idle while hidden; the pooled ones are
+/// played and idled without any bookkeeping that allocates, so a burst of stars costs none.
 class SurroundEffectVisualComp : public NuboVisualComponent {
 public:
     static const Zudad::RTTI TYPE;
@@ -85,7 +85,9 @@ private:
     NP2DSActorRef* AddEffectActor(uint32_t fileID, const char* name);
     // Plays an idle actor of the pool once at (x, y); false when none is idle.
     bool PlayPooled(SurroundPoolEffectType pool, float x, float y);
-    // Whether a 10/12 payload is one of this component's effect actors.
+    // Hides the pool actors that have played out: they count as idle again.
+    void IdlePlayedOutPools();
+    // Whether a 10/12 payload is one of the effect actors (types 0 to 4, both qualities).
     bool IsOwnActor(const void* node) const;
 
     // Children of the root node, which owns them.

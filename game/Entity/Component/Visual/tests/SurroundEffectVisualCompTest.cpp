@@ -76,9 +76,10 @@ protected:
         return static_cast<SurroundEffectVisualComp*>(mMade.visual);
     }
 
+    // Straight to the visual: the fixture's recorder would allocate as it keeps the event.
     void Send(int32_t id, void* payload) {
         Zudad::Event event(10, id, payload);
-        mMade.entity->OnEvent(&event);
+        mMade.visual->OnEvent(&event);
     }
     void Request(int32_t type, float x, float y, bool play = true, bool loop = false) {
         SurroundEffectReqData req{type, x, y, play, loop};
@@ -219,20 +220,22 @@ TEST_F(SurroundEffectTest, TheNinthSparkleOfAWindowIsDroppedAndTheNextWindowStar
     EXPECT_EQ(effects->GetSparkleCount(), 1);
 }
 
-TEST_F(SurroundEffectTest, AnExhaustedPoolDropsTheRequestWithoutAllocating) {
+TEST_F(SurroundEffectTest, ABurstOfStarsAllocatesNothingAndAnExhaustedPoolDropsTheRequest) {
     SurroundEffectVisualComp* effects = MakeEffects(true);
     const auto& aurel = effects->GetPool(HalvornGame::SURROUND_POOL_AUREL);
     ASSERT_EQ(aurel.size(), static_cast<size_t>(SurroundEffectVisualComp::kAurelPoolSize));
     EXPECT_TRUE(effects->GetPool(HalvornGame::SURROUND_POOL_GET_CHICK).empty());
     EXPECT_EQ(effects->ReqIdleSPERef(HalvornGame::SURROUND_POOL_GET_CHICK), nullptr);
     const size_t children = mMade.visual->GetNode()->GetChildren().size();
-    for (int i = 0; i < SurroundEffectVisualComp::kAurelPoolSize; ++i) {
-        Gold(5.0f * static_cast<float>(i), 0.0f);
-    }
-    EXPECT_EQ(ShownIn(HalvornGame::SURROUND_POOL_AUREL), aurel.size());
-    EXPECT_EQ(effects->ReqIdleSPERef(HalvornGame::SURROUND_POOL_AUREL), nullptr);
 
     const uint64_t before = testsupport::AllocationCount();
+    for (int i = 0; i < SurroundEffectVisualComp::kAurelPoolSize; ++i) {
+        Gold(5.0f * static_cast<float>(i), 0.0f);
+        Star(5.0f * static_cast<float>(i), 9.0f);
+    }
+    EXPECT_EQ(ShownIn(HalvornGame::SURROUND_POOL_AUREL), aurel.size());
+    EXPECT_EQ(ShownIn(HalvornGame::SURROUND_POOL_GET_STAR), 8u);
+    EXPECT_EQ(effects->ReqIdleSPERef(HalvornGame::SURROUND_POOL_AUREL), nullptr);
     Gold(500.0f, 0.0f);
     EXPECT_EQ(testsupport::AllocationCount(), before);
     EXPECT_EQ(mMade.visual->GetNode()->GetChildren().size(), children);
@@ -241,6 +244,7 @@ TEST_F(SurroundEffectTest, AnExhaustedPoolDropsTheRequestWithoutAllocating) {
     // Played out, an actor is hidden and idle again.
     Frames(10);
     EXPECT_EQ(ShownIn(HalvornGame::SURROUND_POOL_AUREL), 0u);
+    EXPECT_EQ(ShownIn(HalvornGame::SURROUND_POOL_GET_STAR), 0u);
     EXPECT_EQ(effects->ReqIdleSPERef(HalvornGame::SURROUND_POOL_AUREL), aurel.front());
 }
 
