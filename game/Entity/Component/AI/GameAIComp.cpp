@@ -24,6 +24,7 @@
 #include "ProfileManager.h"
 #include "ResManager.h"
 #include "RunDefines.h"
+#include "SceneMaskVisualComp.h"
 #include "ShadowVisualComp.h"
 #include "StrUtils.h"
 #include "ThiefManager.h"
@@ -71,6 +72,18 @@ Zudad::Entity* Create(const char* templateName) {
 uint32_t CreateId(const char* templateName) {
     Zudad::Entity* entity = Create(templateName);
     return entity != nullptr ? entity->GetId() : 0;
+}
+
+// A "SceneMask" entity made the black-hole level's mask or the bonus level's.
+uint32_t CreateMaskId(bool bonus) {
+    Zudad::Entity* entity = Create(GameStrDef::SCENEMASK);
+    if (entity == nullptr) {
+        return 0;
+    }
+    if (auto* visual = entity->GetComponent<SceneMaskVisualComp>(kFamilyNuboVisual)) {
+        visual->SetIsBonusMask(bonus);
+    }
+    return entity->GetId();
 }
 
 void RemoveById(uint32_t& id) {
@@ -495,9 +508,8 @@ void GameAIComp::CreateInGameEntities(bool tutorialRun) {
     if (IsOnline() && !tutorialRun) {
         friendHeadSpawner = Create(GameStrDef::FRIENDHEADSPAWNER);
     }
-    normalMaskId = CreateId(GameStrDef::SCENEMASK);
-    bonusMaskId = CreateId(GameStrDef::SCENEMASK);
-    // TODO(SceneMaskVisualComp): SetIsBonusMask(false) on the normal mask, (true) on the bonus mask.
+    normalMaskId = CreateMaskId(false);
+    bonusMaskId = CreateMaskId(true);
 }
 
 void GameAIComp::InitShadows() {

@@ -28,6 +28,7 @@
 #include "SceneObjectRules.h"
 #include "SceneSpawnAIComp.h"
 #include "StarAIComp.h"
+#include "SurroundEffectDefs.h"
 
 namespace HalvornGame {
 
@@ -650,13 +651,13 @@ void PlayerAIComp::ReqJump() {
         mSpeedY = -(mJumpSpeedVal * mGravity);
         mState = PLAYER_STATE_AIR;
         ShowAction(PLAY_ACTION_JUMPUP, false);
-        SurroundEffectReqData effect{1, p.x, p.y, true, false};
+        SurroundEffectReqData effect{SURROUND_EFFECT_JUMP_DUST, p.x, p.y, true, false};
         PostToEntityManager(kEventSurroundEffect, &effect);
     } else if (mState == PLAYER_STATE_AIR && mJumpsLeft > 0) {
         mJumpsLeft -= 1;
         mSpeedY = -(mJumpRollSpeedVal * mGravity);
         ShowAction(PLAY_ACTION_JUMPROLL, true);
-        SurroundEffectReqData effect{0, p.x, p.y, true, false};
+        SurroundEffectReqData effect{SURROUND_EFFECT_JUMP_PISTOL, p.x, p.y, true, false};
         PostToEntityManager(kEventSurroundEffect, &effect);
         CountReportTask(2);
     }
@@ -988,7 +989,8 @@ void PlayerAIComp::OnChangeGameState(PlayerGameState gameState) {
 void PlayerAIComp::ReqScreenClear(bool big) {
     const Zudad::Vec2D<float> p = Position();
     const float centreY = Look::GetAdjustPosForCenterEffect(Visual()).y;
-    SurroundEffectReqData effect{3, p.x - CameraX(), p.y + centreY - CameraY(), true, false};
+    SurroundEffectReqData effect{SURROUND_EFFECT_SCREEN_CLEAR, p.x - CameraX(), p.y + centreY - CameraY(), true,
+                                 false};
     PostToEntityManager(kEventSurroundEffect, &effect);
     float factor = big ? 1.5f : 1.0f;
     PostToEntityManager(kEventBreak, &factor);

@@ -118,14 +118,6 @@ public:
     struct PropsGetReq {
         PropsType type = PROPS_INVINCIBLE;
     };
-    // The payload of 10/154: an effect around a point.
-    struct SurroundEffectReqData {
-        int32_t kind = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        bool flag1 = true;
-        bool flag2 = false;
-    };
 
     PlayerAIComp();
     ~PlayerAIComp() override;

@@ -141,7 +141,7 @@ void StarAIComp::ChangeToGold(float x, bool toStar) {
             continue;
         }
         ChangeKind(star, next);
-        StarEventData data{static_cast<uint32_t>(next), g.x + star.offsetX, g.y + star.offsetY};
+        SurroundEffectReqData data{static_cast<int32_t>(next), g.x + star.offsetX, g.y + star.offsetY, true, false};
         PostToEntities(kEventStarChanged, &data);
     }
 }

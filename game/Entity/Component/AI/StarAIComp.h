@@ -6,6 +6,7 @@
 #include "GameObjAIComponent.h"
 #include "ORect.h"
 #include "SceneLayerTable.h"
+#include "SurroundEffectDefs.h"
 #include "Vec2D.h"
 
 namespace HalvornGame {
@@ -27,13 +28,6 @@ struct StarData {
     uint8_t pulled = 0;
     uint32_t nodeKey = 0; // the star's index in its group
     StarType kind = ST_GOLD;
-};
-
-/// The payload of 10/200 (a star changed its kind) and 10/155 (a star was collected).
-struct StarEventData {
-    uint32_t kind;
-    float x;
-    float y;
 };
 
 /// The payload of 10/201 and 10/202: stars left of this world x change.

@@ -36,12 +36,12 @@ class StarChanges : public Zudad::Component {
 public:
     void OnEvent(Zudad::Event* event) override {
         if (event->mCategory == 10 && event->mId == StarAIComp::kEventStarChanged) {
-            changes.push_back(*static_cast<const HalvornGame::StarEventData*>(event->mData));
+            changes.push_back(*static_cast<const HalvornGame::SurroundEffectReqData*>(event->mData));
         }
     }
     Zudad::Component* Clone() const override { return new StarChanges(); }
     int32_t GetFamily() const override { return 7; }
-    std::vector<HalvornGame::StarEventData> changes;
+    std::vector<HalvornGame::SurroundEffectReqData> changes;
 };
 
 class StarGroupTest : public visualtest::VisualFixture {
@@ -123,7 +123,7 @@ TEST_F(StarGroupTest, ChangingToStarsMovesNodesAndAnnouncesEachChangedStar) {
     EXPECT_EQ(Nodes(HalvornGame::ST_GOLD), 1u);
     EXPECT_EQ(Nodes(HalvornGame::ST_SILIVER), 0u);
     ASSERT_EQ(listener->changes.size(), 2u);
-    EXPECT_EQ(listener->changes[1].kind, static_cast<uint32_t>(HalvornGame::ST_STAR));
+    EXPECT_EQ(listener->changes[1].type, static_cast<int32_t>(HalvornGame::ST_STAR));
     EXPECT_FLOAT_EQ(listener->changes[1].x, 1100.0f);
     EXPECT_FLOAT_EQ(listener->changes[1].y, 100.0f);
 }
