@@ -25,15 +25,6 @@ NP_IMPLEMENT_RTTI(CycleBG, NPNode)
 
 namespace {
 
-// The alternation of the run about to start; empty (no pictures) before the configuration loads.
-const AlternateInfo& CurrentAlternation() {
-    static const AlternateInfo kNone;
-    const AlternateBGModel* model =
-        ConfigCenter::self != nullptr ? ConfigCenter::self->GetAlternateBGModel() : nullptr;
-    const AlternateInfo* current = model != nullptr ? model->GetCurrentAlternation() : nullptr;
-    return current != nullptr ? *current : kNone;
-}
-
 const GameDifficultyModel* RunDifficultyTable() {
     if (ConfigCenter::self == nullptr) {
         return nullptr;
@@ -68,6 +59,14 @@ bool IsActor(const NPRenderObject* node) {
 }
 
 } // namespace
+
+const AlternateInfo& CycleBG::CurrentAlternation() {
+    static const AlternateInfo kNone;
+    const AlternateBGModel* model =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetAlternateBGModel() : nullptr;
+    const AlternateInfo* current = model != nullptr ? model->GetCurrentAlternation() : nullptr;
+    return current != nullptr ? *current : kNone;
+}
 
 CycleBG::CycleBG(const std::string& path, const std::string& file)
     : CycleBG(path, file, CurrentAlternation(), RunDifficultyTable()) {}
@@ -297,29 +296,27 @@ void CycleBG::InitHightestNode(Level level) {
 
 // ---- Speeds ----
 
-void CycleBG::SetSpeed(float speed) {
-    mSpeed = speed;
-    mFlashSpeed = speed * mFlashProportion;
+template <class Visit> void CycleBG::ForEachLevelStrip(Visit visit) {
     // Only the plain levels hold strips; the flash and the top level are no strips.
     for (NPNode* depth : mDepth) {
         for (NPRenderObject* child : depth->GetChildren()) {
             if (child->GetRTTI() == &CycleNode::sRTTI) {
-                static_cast<CycleNode*>(child)->UpdateSpeed(speed);
+                visit(static_cast<CycleNode*>(child));
             }
         }
     }
 }
 
+void CycleBG::SetSpeed(float speed) {
+    mSpeed = speed;
+    mFlashSpeed = speed * mFlashProportion;
+    ForEachLevelStrip([speed](CycleNode* strip) { strip->UpdateSpeed(speed); });
+}
+
 void CycleBG::SetSpeedCoeff(float coefficient) {
     mCoefficient = coefficient;
     mFlashCoefficient = coefficient;
-    for (NPNode* depth : mDepth) {
-        for (NPRenderObject* child : depth->GetChildren()) {
-            if (child->GetRTTI() == &CycleNode::sRTTI) {
-                static_cast<CycleNode*>(child)->UpdateSpeedCoeff(coefficient);
-            }
-        }
-    }
+    ForEachLevelStrip([coefficient](CycleNode* strip) { strip->UpdateSpeedCoeff(coefficient); });
 }
 
 // ---- Per frame ----
@@ -594,11 +591,15 @@ void CycleBG::FinishMaskForSpecialLevel() {
     mMaskAlpha = 1.0f;
 }
 
-void CycleBG::EnterBonus() {
-    mMode = kModeBonus;
-    ShowOnly(mBonusRoot);
-    mRainbowNode->SetVisible(true);
+void CycleBG::EnterSpecialLevel(int32_t mode, NPNode* root, NP2DSTransRef* passing) {
+    mMode = mode;
+    ShowOnly(root);
+    passing->SetVisible(true);
     FinishMaskForSpecialLevel();
+}
+
+void CycleBG::EnterBonus() {
+    EnterSpecialLevel(kModeBonus, mBonusRoot, mRainbowNode);
 }
 
 void CycleBG::ExistBonus() {
@@ -609,10 +610,7 @@ void CycleBG::ExistBonus() {
 }
 
 void CycleBG::EnterBlackHole() {
-    mMode = kModeBlackHole;
-    ShowOnly(mBlackHoleRoot);
-    mPlanetNode->SetVisible(true);
-    FinishMaskForSpecialLevel();
+    EnterSpecialLevel(kModeBlackHole, mBlackHoleRoot, mPlanetNode);
 }
 
 void CycleBG::ExistBlackHode() {

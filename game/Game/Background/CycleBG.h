@@ -49,6 +49,10 @@ public:
     /// Deletes the three roots, attached or not.
     ~CycleBG() override;
 
+    /// The alternation of the run about to start; one without pictures before the configuration
+    /// has loaded.
+    static const AlternateInfo& CurrentAlternation();
+
     /// Nothing while paused; otherwise the children, then the planet, the rainbow or the flash (by
     /// mode), then the fade.
     void Update(float seconds) override;
@@ -137,6 +141,8 @@ private:
     // effects are off and the strip says so.
     void StartStripActor(NP2DSActorRef* actor, const CycleSpriteInfo& strip);
 
+    template <class Visit> void ForEachLevelStrip(Visit visit);
+    void EnterSpecialLevel(int32_t mode, NPNode* root, NP2DSTransRef* passing);
     void MoveFlash(float seconds);
     // Moves the rainbow or the planet; once it has passed it goes back to 0 and hides.
     static void MovePassingOnce(NP2DSTransRef* node, float width, float speed, float seconds);

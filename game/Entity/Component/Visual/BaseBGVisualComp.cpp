@@ -1,8 +1,6 @@
 #include "BaseBGVisualComp.h"
 
-#include "AlternateBGModel.h"
 #include "ComponentSettings.h"
-#include "ConfigCenter.h"
 #include "CycleBG.h"
 #include "EntityEvent.h"
 #include "Event.h"
@@ -13,14 +11,6 @@ namespace HalvornGame {
 const Zudad::RTTI BaseBGVisualComp::TYPE("BaseBGVisualComp", &NuboVisualComponent::TYPE);
 
 namespace {
-
-// The background sprite file of the run about to start; empty before the configuration loads.
-std::string CurrentBGFileName() {
-    const AlternateBGModel* model =
-        ConfigCenter::self != nullptr ? ConfigCenter::self->GetAlternateBGModel() : nullptr;
-    const AlternateInfo* current = model != nullptr ? model->GetCurrentAlternation() : nullptr;
-    return current != nullptr ? current->BGFileName : std::string();
-}
 
 template <class T> T Payload(const Zudad::Event& event, T fallback) {
     return event.mData != nullptr ? *static_cast<const T*>(event.mData) : fallback;
@@ -46,7 +36,7 @@ void BaseBGVisualComp::OnCreate(Json::Value* description) {
                                           &mSpeedProportion, 1);
     const char* path = Zudad::ComponentSettings::JsonText(description, "BackgroundPath");
     mBackgroundPath = path != nullptr ? path : "";
-    CreateBG(mBackgroundPath, CurrentBGFileName());
+    CreateBG(mBackgroundPath, CycleBG::CurrentAlternation().BGFileName);
 }
 
 void BaseBGVisualComp::OnDestroy() {
