@@ -87,6 +87,14 @@ NP2DSFrameRef* ActorAssistant::CreateFrameRef(const std::string& path, const std
     return frame;
 }
 
+void ActorAssistant::SetFrameRef(NP2DSFrameRef* frame, const std::string& path, const std::string& file,
+                                 const std::string& frameName) {
+    if (frame != nullptr) {
+        const uint32_t fileID = FrameFileID(path, file);
+        frame->SetFrame(fileID, AssetID(NP2DSFrameFileMgr::sInstance, fileID, frameName));
+    }
+}
+
 NPGUIFrameRef* ActorAssistant::CreateGUIFrameRef(const std::string& path, const std::string& file,
                                                  const std::string& frameName) {
     const uint32_t fileID = FrameFileID(path, file);

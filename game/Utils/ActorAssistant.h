@@ -33,6 +33,9 @@ public:
     // A new node showing the named frame of the frame file (loaded first); the caller owns it.
     static NP2DSFrameRef* CreateFrameRef(const std::string& path, const std::string& file,
                                          const std::string& frameName);
+    // Switches a frame node to the named frame of the frame file (loaded first).
+    static void SetFrameRef(NP2DSFrameRef* frame, const std::string& path, const std::string& file,
+                            const std::string& frameName);
     // The caller owns the results.
     static NPGUIFrameRef* CreateGUIFrameRef(const std::string& path, const std::string& file,
                                             const std::string& frameName);

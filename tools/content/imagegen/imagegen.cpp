@@ -9,7 +9,8 @@
 // format      png-rgb, png-rgba, png-palette, png-palette-alpha, png-grey, png-grey-alpha, jpg,
 //             jpg-grey, gif, bmp24, bmp32, xzd-l8, xzd-rgba5551, xzd-rgb888, xzd-rgba8888, pzd,
 //             pvr-rgba8888 (with a full mipmap chain), pvr-pvrtc4
-// shape       disc, ring, stripes, checker or gradient (foreground at the top to background)
+// shape       disc, ring, stripes, checker or gradient (foreground at the top to background), or
+//             one of the backdrop shapes (see DrawBackdropShape)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -193,6 +194,259 @@ bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     return false;
 }
 
+// ---- Backdrop shapes: scenery strips that repeat seamlessly left to right ----
+//
+// hills    a rolling silhouette (foreground below the skyline, background above)
+// trees    round trees on a strip of ground
+// town     houses and towers with a church spire, windows left open
+// clouds   a band of puffy clouds along the bottom
+// stars    a starry sky: background with foreground specks
+// rocks    scattered tumbling rocks
+// birds    a flock of gulls in flight
+// balloon  a balloon in the foreground colour with a basket in the background colour
+// moon     a crescent
+// rainbow  half rings in the demo palette's coral, sun, grass, sky and night
+// planet   a striped planet in the foreground colour with a ring in the background colour
+// Every shape but "stars" leaves the rest transparent. Strip shapes use whole periods of the
+// width, so the right edge meets the left one.
+
+constexpr float kTwoPi = 6.28318530718f;
+constexpr Rgba kClear{0, 0, 0, 0};
+
+// A fixed pseudo-random value in [0, 1) for an integer pair: no generator state, so the images
+// do not depend on drawing order.
+float Hash01(uint32_t a, uint32_t b) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000u);
+}
+
+bool InDisc(float px, float py, float cx, float cy, float r) {
+    return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r;
+}
+
+// The horizontal distance from px to cx on a strip that wraps at width w.
+float WrapDx(float px, float cx, float w) {
+    float d = std::fabs(px - cx);
+    return std::min(d, w - d);
+}
+
+bool InWrappedDisc(float px, float py, float cx, float cy, float r, float w) {
+    const float dx = WrapDx(px, cx, w);
+    return dx * dx + (py - cy) * (py - cy) <= r * r;
+}
+
+bool Hills(float px, float py, float w, float h) {
+    const float t = kTwoPi * px / w;
+    const float skyline =
+        h * (0.42f - 0.20f * std::sin(2.0f * t + 0.6f) - 0.10f * std::sin(3.0f * t + 1.3f) -
+             0.03f * std::sin(7.0f * t + 0.4f));
+    return py >= skyline;
+}
+
+bool Trees(float px, float py, float w, float h) {
+    if (py >= h * 0.88f) {
+        return true;
+    }
+    const int count = std::max(1, static_cast<int>(w / 128.0f));
+    const float spacing = w / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        const float cx = (static_cast<float>(i) + 0.5f) * spacing + (Hash01(i, 1) - 0.5f) * spacing * 0.5f;
+        const float crown = h * (0.09f + 0.07f * Hash01(i, 2));
+        const float top = h * (0.20f + 0.35f * Hash01(i, 3));
+        const float trunk = std::max(3.0f, crown * 0.22f);
+        if (WrapDx(px, cx, w) <= trunk * 0.5f && py >= top + crown && py < h * 0.9f) {
+            return true;
+        }
+        if (InWrappedDisc(px, py, cx, top + crown, crown, w) ||
+            InWrappedDisc(px, py, cx - crown * 0.6f, top + crown * 1.4f, crown * 0.7f, w) ||
+            InWrappedDisc(px, py, cx + crown * 0.6f, top + crown * 1.4f, crown * 0.7f, w)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Town(float px, float py, float w, float h) {
+    if (py >= h * 0.92f) {
+        return true;
+    }
+    const int count = std::max(1, static_cast<int>(w / 64.0f));
+    const float cell = w / static_cast<float>(count);
+    const int i = std::min(count - 1, static_cast<int>(px / cell));
+    const float left = static_cast<float>(i) * cell + cell * 0.06f;
+    const float right = static_cast<float>(i + 1) * cell - cell * 0.06f;
+    const bool church = i % 5 == 2;
+    const float top = church ? h * 0.30f : h * (0.40f + 0.40f * Hash01(i, 7));
+    if (px < left || px > right) {
+        return false;
+    }
+    if (church) {
+        // A spire over the tower: a triangle up to the top of the image's upper fifth.
+        const float mid = (left + right) * 0.5f;
+        const float spireTop = h * 0.05f;
+        if (py < top) {
+            const float half = (right - left) * 0.5f * (py - spireTop) / (top - spireTop);
+            return py >= spireTop && std::fabs(px - mid) <= half;
+        }
+    } else if (py < top) {
+        // A pitched roof on the houses.
+        const float mid = (left + right) * 0.5f;
+        const float roof = (right - left) * 0.35f;
+        return py >= top - roof && std::fabs(px - mid) <= (py - (top - roof)) / roof * (right - left) * 0.5f;
+    }
+    // Windows: two columns of openings, every other row.
+    const float wx = (px - left) / (right - left);
+    const float row = (py - top) / 18.0f;
+    const bool windowColumn = (wx > 0.18f && wx < 0.40f) || (wx > 0.60f && wx < 0.82f);
+    const bool windowRow = row - std::floor(row) > 0.35f && row - std::floor(row) < 0.75f && py < h * 0.86f;
+    return !(windowColumn && windowRow && py > top + 10.0f);
+}
+
+bool Clouds(float px, float py, float w, float h) {
+    if (py >= h * 0.78f) {
+        return true;
+    }
+    const int count = std::max(1, static_cast<int>(w / 80.0f));
+    const float spacing = w / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        const float cx = (static_cast<float>(i) + 0.5f) * spacing;
+        const float r = h * (0.22f + 0.18f * Hash01(i, 11));
+        if (InWrappedDisc(px, py, cx, h * 0.78f, r, w) ||
+            InWrappedDisc(px, py, cx + spacing * 0.5f, h * 0.85f, r * 0.7f, w)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Rocks(float px, float py, float w, float h) {
+    const int count = std::max(1, static_cast<int>(w / 90.0f));
+    const float spacing = w / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        const float cx = (static_cast<float>(i) + Hash01(i, 21)) * spacing;
+        const float cy = h * (0.15f + 0.7f * Hash01(i, 22));
+        const float r = 8.0f + 18.0f * Hash01(i, 23);
+        // Lumpy: a main disc with a smaller one stuck to it.
+        if (InWrappedDisc(px, py, cx, cy, r, w) ||
+            InWrappedDisc(px, py, cx + r * 0.7f, cy - r * 0.4f, r * 0.6f, w)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Birds(float px, float py, float w, float h) {
+    // Five gulls, each two wings meeting at a point, drawn as thick strokes.
+    const float spots[5][2] = {{0.15f, 0.55f}, {0.35f, 0.30f}, {0.55f, 0.50f}, {0.75f, 0.25f}, {0.88f, 0.60f}};
+    const float span = w * 0.09f;
+    const float half = std::max(1.5f, h * 0.035f);
+    for (const auto& spot : spots) {
+        const float cx = spot[0] * w;
+        const float cy = spot[1] * h;
+        for (float side : {-1.0f, 1.0f}) {
+            const float x0 = cx;
+            const float y0 = cy;
+            const float x1 = cx + side * span;
+            const float y1 = cy - span * 0.45f;
+            const float dx = x1 - x0;
+            const float dy = y1 - y0;
+            float t = ((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0f, 1.0f);
+            const float ex = x0 + t * dx - px;
+            const float ey = y0 + t * dy - py;
+            if (ex * ex + ey * ey <= half * half) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The backdrop shapes; false when the shape is none of them.
+bool DrawBackdropShape(const Entry& e, uint32_t x, uint32_t y, Rgba& out) {
+    const float w = static_cast<float>(e.width);
+    const float h = static_cast<float>(e.height);
+    const float px = static_cast<float>(x) + 0.5f;
+    const float py = static_cast<float>(y) + 0.5f;
+    const std::string& s = e.shape;
+    bool fore = false;
+    if (s == "hills") {
+        fore = Hills(px, py, w, h);
+    } else if (s == "trees") {
+        fore = Trees(px, py, w, h);
+    } else if (s == "town") {
+        fore = Town(px, py, w, h);
+    } else if (s == "clouds") {
+        fore = Clouds(px, py, w, h);
+    } else if (s == "rocks") {
+        fore = Rocks(px, py, w, h);
+    } else if (s == "birds") {
+        fore = Birds(px, py, w, h);
+    } else if (s == "stars") {
+        const float r = Hash01(x, y);
+        out = r < 0.004f ? e.foreground : (r < 0.006f ? Mix(e.foreground, e.background, 1, 2) : e.background);
+        return true;
+    } else if (s == "moon") {
+        const float r = std::min(w, h) * 0.42f;
+        fore = InDisc(px, py, w * 0.5f, h * 0.5f, r) && !InDisc(px, py, w * 0.68f, h * 0.38f, r * 0.85f);
+    } else if (s == "balloon") {
+        const float r = std::min(w, h * 0.7f) * 0.45f;
+        const float cx = w * 0.5f;
+        const float cy = r + 2.0f;
+        // The envelope narrows to its mouth; ropes lead down to the basket.
+        const float neck = cy + r * 1.35f;
+        const bool envelope =
+            InDisc(px, py, cx, cy, r) ||
+            (py >= cy && py <= neck &&
+             std::fabs(px - cx) <= r * (0.85f - 0.70f * (py - cy) / (neck - cy)));
+        const float basketTop = h * 0.84f;
+        const bool basket = py >= basketTop && py < h - 1.0f && std::fabs(px - cx) <= r * 0.28f;
+        const bool rope = py > neck && py < basketTop && (std::fabs(px - (cx - r * 0.22f)) < 1.0f ||
+                                                            std::fabs(px - (cx + r * 0.22f)) < 1.0f);
+        out = envelope ? e.foreground : (basket || rope ? e.background : kClear);
+        return true;
+    } else if (s == "rainbow") {
+        static const Rgba kBands[5] = {
+            {0xE5, 0x59, 0x34, 255}, {0xFD, 0xE7, 0x4C, 255}, {0x9B, 0xC5, 0x3D, 255},
+            {0x5B, 0xC0, 0xEB, 255}, {0x2E, 0x29, 0x4E, 255},
+        };
+        const float outer = std::min(w * 0.5f, h);
+        const float band = outer * 0.07f;
+        const float d = std::sqrt((px - w * 0.5f) * (px - w * 0.5f) + (py - h) * (py - h));
+        const int k = static_cast<int>((outer - d) / band);
+        out = d <= outer && k >= 0 && k < 5 ? kBands[k] : kClear;
+        return true;
+    } else if (s == "planet") {
+        const float cx = w * 0.5f;
+        const float cy = h * 0.5f;
+        const float r = std::min(w, h) * 0.30f;
+        // The ring: a flat ellipse around the planet, hidden behind it in its upper half.
+        const float ex = (px - cx) / (r * 1.65f);
+        const float ey = (py - cy) / (r * 0.45f);
+        const float e2 = ex * ex + ey * ey;
+        const bool ring = e2 <= 1.0f && e2 >= 0.62f;
+        const bool body = InDisc(px, py, cx, cy, r);
+        if (ring && (!body || py > cy)) {
+            out = e.background;
+        } else if (body) {
+            const bool stripe = static_cast<int>((py - (cy - r)) / (r * 0.28f)) % 2 == 1;
+            out = stripe ? Mix(e.foreground, Rgba{0x2E, 0x29, 0x4E, 255}, 1, 3) : e.foreground;
+        } else {
+            out = kClear;
+        }
+        return true;
+    } else {
+        return false;
+    }
+    out = fore ? e.foreground : e.background;
+    return true;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
@@ -206,6 +460,9 @@ Image Draw(const Entry& e) {
             const int64_t dx = static_cast<int64_t>(x) - cx;
             const int64_t dy = static_cast<int64_t>(y) - cy;
             const int64_t d2 = dx * dx + dy * dy;
+            if (DrawBackdropShape(e, x, y, image.At(x, y))) {
+                continue;
+            }
             bool fore = false;
             if (e.shape == "disc") {
                 fore = d2 <= radius * radius;

@@ -73,6 +73,7 @@ int32_t NuboVisualComponent::GetFamily() const {
 
 void NuboVisualComponent::OnCreate(Json::Value* description) {
     mSubLayer = ReadInt(description, "Layer", mSubLayer);
+    mLayer = ReadInt(description, "LayerType", mLayer);
     const bool wasAnim = ReadInt(description, "WasAnim", 0) != 0;
     const std::string path = ReadText(description, "SpritePath");
     const std::string name = ReadText(description, "SpriteName");

@@ -51,7 +51,8 @@ public:
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
     using Zudad::Component::OnCreate;
-    // Keys "Layer" (the sub-layer), "WasAnim", "SpritePath", "SpriteName" and "StartChild".
+    // Keys "Layer" (the sub-layer), "LayerType" (the render layer; the camera's layer when absent),
+    // "WasAnim", "SpritePath", "SpriteName" and "StartChild".
     void OnCreate(Json::Value* description) override;
     // Registers with the manager, then scales the entity to the global scale.
     void OnFinalize() override;
