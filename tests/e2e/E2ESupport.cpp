@@ -293,4 +293,14 @@ DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layout
     return result;
 }
 
+std::vector<TraceLine> ParseTrace(const std::string& trace) {
+    std::vector<TraceLine> lines;
+    std::istringstream in(trace);
+    TraceLine line;
+    while (in >> line.frame >> line.event >> line.receiver) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace e2e

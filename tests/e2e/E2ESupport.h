@@ -48,6 +48,17 @@ RunResult WaitHalvorn(Started& run, int deadlineSeconds = 300);
 // Waits until the run's stderr holds fragment; false when the run ended or the deadline passed first.
 bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds = 120);
 
+// One line of an event trace (--trace-events): the frame, the event ("10/126") and the receiver's
+// template name.
+struct TraceLine {
+    int frame = 0;
+    std::string event;
+    std::string receiver;
+};
+
+// The lines of a trace file's text, in order.
+std::vector<TraceLine> ParseTrace(const std::string& trace);
+
 // Whether a program is found in PATH.
 bool InPath(const std::string& program);
 

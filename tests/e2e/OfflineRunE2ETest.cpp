@@ -11,27 +11,13 @@
 
 #include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct TraceLine {
-    int frame = 0;
-    std::string event;
-    std::string receiver;
-};
-
-std::vector<TraceLine> ParseTrace(const std::string& trace) {
-    std::vector<TraceLine> lines;
-    std::istringstream in(trace);
-    TraceLine line;
-    while (in >> line.frame >> line.event >> line.receiver) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using e2e::ParseTrace;
+using e2e::TraceLine;
 
 // The events of interest in the order they first appear from the first line of first on. A receiver's
 // handler may post further events while the first is still being handed round, so the trace
