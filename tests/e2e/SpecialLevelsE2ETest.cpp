@@ -18,11 +18,13 @@ using e2e::ParseTrace;
 using e2e::TraceLine;
 
 // The events of interest in the order they first reach the course streamer.
-std::vector<std::string> FirstAtSpawner(const std::vector<TraceLine>& lines, const std::set<std::string>& wanted) {
+std::vector<std::string> FirstAtSpawner(const std::vector<TraceLine>& lines,
+                                        const std::set<std::string>& wanted) {
     std::vector<std::string> order;
     std::set<std::string> seen;
     for (const TraceLine& line : lines) {
-        if (line.receiver == "SceneSpawner" && wanted.count(line.event) != 0 && seen.insert(line.event).second) {
+        if (line.receiver == "SceneSpawner" && wanted.count(line.event) != 0 &&
+            seen.insert(line.event).second) {
             order.push_back(line.event);
         }
     }
@@ -48,8 +50,8 @@ Outcome RunForced(testsupport::TempDir& dir, const std::string& name, const std:
     const std::string path = dir.Write(name + ".txt", script);
     const std::string trace = dir.Path() + "/" + name + "-events.txt";
     Outcome out;
-    out.run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", path,
-                                              "--trace-events", trace}));
+    out.run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                              path, "--trace-events", trace}));
     out.trace = ParseTrace(dir.Read(name + "-events.txt"));
     return out;
 }
@@ -58,10 +60,11 @@ TEST(SpecialLevelsE2ETest, AForcedFeverReachesTheBonusLevelAndLeavesIt) {
     testsupport::TempDir dir;
     // Both bonus courses are 6264 long at 1000 a second: from the jump at 430 their end comes near
     // (10/344) some 290 frames later, and the camera would pass it some 100 frames after that.
-    const Outcome out = RunForced(dir, "fever", "400 post 10/126\n"
-                                                "430 post 10/341\n"
-                                                "750 post 10/342\n"
-                                                "800 quit\n");
+    const Outcome out = RunForced(dir, "fever",
+                                  "400 post 10/126\n"
+                                  "430 post 10/341\n"
+                                  "750 post 10/342\n"
+                                  "800 quit\n");
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     const std::vector<std::string> golden = {"10/126", "10/341", "10/343", "10/344", "10/342", "10/127"};
     EXPECT_EQ(FirstAtSpawner(out.trace, std::set<std::string>(golden.begin(), golden.end())), golden);
@@ -83,9 +86,10 @@ TEST(SpecialLevelsE2ETest, AForcedFeverReachesTheBonusLevelAndLeavesIt) {
 TEST(SpecialLevelsE2ETest, AForcedBlackHoleReachesItsLevelAndLeavesIt) {
     testsupport::TempDir dir;
     // The black-hole course is 5220 long at 925 a second: left near frame 780 without a jump to its end.
-    const Outcome out = RunForced(dir, "hole", "400 post 10/419\n"
-                                               "430 post 10/416\n"
-                                               "860 quit\n");
+    const Outcome out = RunForced(dir, "hole",
+                                  "400 post 10/419\n"
+                                  "430 post 10/416\n"
+                                  "860 quit\n");
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     const std::vector<std::string> golden = {"10/419", "10/413", "10/416", "10/343", "10/415", "10/414"};
     EXPECT_EQ(FirstAtSpawner(out.trace, std::set<std::string>(golden.begin(), golden.end())), golden);

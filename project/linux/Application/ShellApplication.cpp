@@ -336,7 +336,8 @@ void ShellApplication::DeliverScript(uint64_t frame) {
             case ScriptVerb::Post:
                 r3aLog("Script line %d: posting %u/%u", event->line, event->category, event->id);
                 if (event->category == kPostAICategory) {
-                    HalvornGame::PostToAIManager(static_cast<int32_t>(event->category), static_cast<int32_t>(event->id));
+                    HalvornGame::PostToAIManager(static_cast<int32_t>(event->category),
+                                                 static_cast<int32_t>(event->id));
                 } else {
                     HalvornGame::PostToEntityManager(static_cast<int32_t>(event->category),
                                                      static_cast<int32_t>(event->id));

@@ -36,9 +36,9 @@ constexpr uint32_t kMaxPostId = 65535;
 struct ScriptEvent {
     uint64_t frame = 0;
     ScriptVerb verb = ScriptVerb::Quit;
-    uint32_t id = 0; // touches: non-zero identity; post: the event id
+    uint32_t id = 0;       // touches: non-zero identity; post: the event id
     uint32_t category = 0; // post: 5 or 10
-    float x = 0.0f;  // touches: render pixels
+    float x = 0.0f;        // touches: render pixels
     float y = 0.0f;
     std::string text; // text, key, open-url, screenshot
     int line = 0;     // where it came from, for messages

@@ -77,7 +77,7 @@ public:
     struct SceneBlockData {
         float startX = 0.0f;
         float length = 0.0f;
-        int32_t courseIndex = -1; // the index of its normal course; -1 for a special level
+        int32_t courseIndex = -1;         // the index of its normal course; -1 for a special level
         std::vector<EntityData> live;     // in the entity manager
         std::vector<EntityData> sleeping; // placed, not yet added; sorted by x
     };

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "AeroliteAIComp.h"
+#include "CameraAIComp.h"
 #include "CloudLadderVisualComp.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -17,7 +19,6 @@
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"
-#include "AeroliteAIComp.h"
 #include "SceneData.h"
 #include "SceneObjectParts.h"
 #include "StarAIComp.h"
@@ -32,8 +33,9 @@ using SurroundRequest = PlayerAIComp::SurroundEffectReqData;
 constexpr int32_t kSpeedLinesEffect = 4;
 
 StarAIComp* StarsOf(const EntityData& data) {
-    return data.type == ET_STAR && data.entity != nullptr ? data.entity->GetComponent<StarAIComp>(Zudad::kFamilyAI)
-                                                          : nullptr;
+    return data.type == ET_STAR && data.entity != nullptr
+               ? data.entity->GetComponent<StarAIComp>(Zudad::kFamilyAI)
+               : nullptr;
 }
 
 // Star groups of a list that carry a group number; bonus-level groups carry none.
@@ -53,7 +55,8 @@ float LeftEdge(const EntityData& data) {
             return ai->GetTargetPos().x;
         }
     }
-    return SceneSpawnAIComp::GetEntityPosition(data.entity).x + SceneSpawnAIComp::GetEntityBounding(data.entity).left;
+    return SceneSpawnAIComp::GetEntityPosition(data.entity).x +
+           SceneSpawnAIComp::GetEntityBounding(data.entity).left;
 }
 
 float RightEdge(const Zudad::Entity* entity) {
@@ -134,7 +137,8 @@ bool SceneSpawnAIComp::SpawnSpecialLevel(const std::vector<std::string>& list, i
     }
     lastIndex = index;
     GameData* data = RunData();
-    const SceneData* course = data != nullptr ? data->GetSceneData(list[static_cast<size_t>(index)]) : nullptr;
+    const SceneData* course =
+        data != nullptr ? data->GetSceneData(list[static_cast<size_t>(index)]) : nullptr;
     if (course != nullptr) {
         uint32_t id = 0;
         if (SceneData::GetCourseId(list[static_cast<size_t>(index)], id)) {
@@ -241,7 +245,8 @@ void SceneSpawnAIComp::SplitStars(float x) {
                         visual->SetWidth(static_cast<int32_t>(width));
                     }
                     if (PhysicsComponent* physics = SceneObjectParts::Physics(data.entity)) {
-                        physics->InitBodyCollision(Zudad::ORect<float>(0.0f, mGroundInset, width, kBodyDepth));
+                        physics->InitBodyCollision(
+                            Zudad::ORect<float>(0.0f, mGroundInset, width, kBodyDepth));
                     }
                 }
             } else if (StarAIComp* stars = StarsOf(data)) {
@@ -274,7 +279,8 @@ void SceneSpawnAIComp::MoveBlackHoleForBonus(float x) {
 
 double SceneSpawnAIComp::BlackHoleTargetX(int32_t metres, uint32_t pixelsPerMeter, float scale) {
     // The server's distances and pixels per metre can be large: their product overflows 32 bits.
-    const int64_t pixels = static_cast<int64_t>(metres) * static_cast<int64_t>(std::max<uint32_t>(pixelsPerMeter, 1u));
+    const int64_t pixels =
+        static_cast<int64_t>(metres) * static_cast<int64_t>(std::max<uint32_t>(pixelsPerMeter, 1u));
     return static_cast<double>(pixels) * static_cast<double>(scale);
 }
 
@@ -291,7 +297,9 @@ void SceneSpawnAIComp::SpawnBlackHole(SceneBlockData& block) {
 }
 
 bool SceneSpawnAIComp::CreateBlackHoleEnt(BlackHoleData& hole, SceneBlockData& block) {
-    const uint32_t pixelsPerMeter = ProfileManager::self != nullptr ? ProfileManager::self->GetPixelsPerMeter() : 69u;
+    const uint32_t pixelsPerMeter = ProfileManager::self != nullptr
+                                        ? ProfileManager::self->GetPixelsPerMeter()
+                                        : CameraAIComp::kDefaultPixelsPerMeter;
     const double target = BlackHoleTargetX(hole.distance, pixelsPerMeter, mScale);
     const double end = static_cast<double>(block.startX) + static_cast<double>(block.length) - kHoleFromEnd;
     if (target >= end) {

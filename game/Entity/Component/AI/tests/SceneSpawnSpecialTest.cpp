@@ -175,9 +175,11 @@ TEST(SpecialLevelCut, ACutKeepsWhatLiesBeforeItAndTheStreamResumesJustPastIt) {
         const std::vector<EntityData> grounds = OfKind(*ai, HalvornGame::ET_GROUND);
         ASSERT_EQ(grounds.size(), 1u);
         EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityBody(grounds[0].entity).right, c.groundWidth);
-        EXPECT_FLOAT_EQ(grounds[0].entity->GetComponent<HalvornGame::GroundVisualComp>(HalvornGame::kFamilyNuboVisual)
-                            ->GetWidth(),
-                        c.groundWidth);
+        EXPECT_FLOAT_EQ(
+            grounds[0]
+                .entity->GetComponent<HalvornGame::GroundVisualComp>(HalvornGame::kFamilyNuboVisual)
+                ->GetWidth(),
+            c.groundWidth);
         const std::vector<EntityData> clouds = OfKind(*ai, HalvornGame::ET_CLOUD);
         EXPECT_EQ(!clouds.empty() && clouds.front().entity == cloud, c.cloudKept);
         // The group began before the cut; its stars beyond where the stream resumes are dropped.
@@ -198,8 +200,9 @@ TEST(SpecialLevelCut, ACutKeepsWhatLiesBeforeItAndTheStreamResumesJustPastIt) {
 TEST(SpecialLevelCut, ACutInALadderGapEndsTheLadderWhereTheStreamResumes) {
     spawntest::World world;
     // Grounds [0, 696) and [900, 1596): a ladder spans the gap of 204.
-    world.AddCourse("L", MakeCourse("L", 1700,
-                                    {{"Ground", {{0, 0, 500, 4.0f, 0.6f, {}}, {0, 900, 500, 4.0f, 0.6f, {}}}}}));
+    world.AddCourse(
+        "L",
+        MakeCourse("L", 1700, {{"Ground", {{0, 0, 500, 4.0f, 0.6f, {}}, {0, 900, 500, 4.0f, 0.6f, {}}}}}));
     world.AddSection("L", "1");
     SceneSpawnAIComp* ai = world.StartSpawner();
     ai->SplitLevel(750.0f);
@@ -211,7 +214,8 @@ TEST(SpecialLevelCut, ACutInALadderGapEndsTheLadderWhereTheStreamResumes) {
     const auto body = SceneSpawnAIComp::GetEntityBody(ladders[0].entity);
     EXPECT_FLOAT_EQ(body.left, 696.0f);
     EXPECT_FLOAT_EQ(body.right, 766.0f);
-    EXPECT_EQ(ladders[0].entity->GetComponent<HalvornGame::CloudLadderVisualComp>(HalvornGame::kFamilyNuboVisual)
+    EXPECT_EQ(ladders[0]
+                  .entity->GetComponent<HalvornGame::CloudLadderVisualComp>(HalvornGame::kFamilyNuboVisual)
                   ->GetWidth(),
               70);
 }
@@ -364,7 +368,8 @@ TEST_F(SpecialLevelTest, ASingleBonusCourseIsUsedEveryTimeAndTwoAlternate) {
         ai->SpawnSpecialLevel({"B_101", "B_102"}, last, SceneSpawnAIComp::LEVEL_BONUS);
         drawn.push_back(last);
     }
-    EXPECT_EQ(drawn, (std::vector<int32_t>{drawn[0], 1 - drawn[0], drawn[0], 1 - drawn[0], drawn[0], 1 - drawn[0]}));
+    EXPECT_EQ(drawn,
+              (std::vector<int32_t>{drawn[0], 1 - drawn[0], drawn[0], 1 - drawn[0], drawn[0], 1 - drawn[0]}));
     // An empty list spawns nothing: the stream simply goes on after the cut.
     const float end = ai->GetRunningEndX();
     EXPECT_FALSE(ai->SpawnSpecialLevel({}, last, SceneSpawnAIComp::LEVEL_BONUS));
@@ -412,11 +417,13 @@ TEST_P(BlackHolePlacementTest, IsPlacedClearOfCloudsAndPipelinesInsideItsCourse)
     const HoleCase& c = GetParam();
     std::vector<Layer> layers = {{"Ground", {{0, 0, 500, 30.0f, 0.6f, {}}}}};
     if (c.blocker == HalvornGame::ET_CLOUD) {
-        layers.push_back({"Cloud", {{0, static_cast<int32_t>(c.blockerX), static_cast<int32_t>(c.blockerY), 1.0f,
-                                     0.3f, {}}}});
+        layers.push_back(
+            {"Cloud",
+             {{0, static_cast<int32_t>(c.blockerX), static_cast<int32_t>(c.blockerY), 1.0f, 0.3f, {}}}});
     } else if (c.blocker == HalvornGame::ET_PIPELINE) {
-        layers.push_back({"Pipeline", {{0, static_cast<int32_t>(c.blockerX), static_cast<int32_t>(c.blockerY),
-                                        0.8f, 0.6f, {}}}});
+        layers.push_back(
+            {"Pipeline",
+             {{0, static_cast<int32_t>(c.blockerX), static_cast<int32_t>(c.blockerY), 0.8f, 0.6f, {}}}});
     }
     world.AddCourse("H", MakeCourse("H", 6000, layers));
     world.AddSection("H", "1");
