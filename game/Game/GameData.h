@@ -55,6 +55,7 @@ struct BlackHoleData {
     int32_t bonus = 0;
     bool passed = false;
     bool placed = false;
+    float x = 0.0f;                  // where the course spawner placed it
     Zudad::Entity* entity = nullptr; // not owned
 };
 

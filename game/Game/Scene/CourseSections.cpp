@@ -172,7 +172,7 @@ void CourseSections::CheckAndUpdateLevel(float cameraX, bool inTutorial) {
         ++mCurSection;
         int32_t section = mCurSection;
         mHost.PostEvent(EVENT_SECTION_CHANGED, &section);
-        if (!mHost.IsInFever() && !inTutorial) {
+        if (!mHost.IsInSpecialLevel() && !inTutorial) {
             UpdateCurrentLevel(mCurSection);
         }
     }
@@ -186,6 +186,27 @@ void CourseSections::RecordCourse(int32_t index, const std::string& name, uint32
 std::string CourseSections::GetCourseName(int32_t index) const {
     const auto it = mCourseName.find(index);
     return it != mCourseName.end() ? it->second : std::string();
+}
+
+void CourseSections::EraseCourse(int32_t index) {
+    mCourseEnd.erase(index);
+    mCourseName.erase(index);
+}
+
+void CourseSections::SetCourseEnd(int32_t index, uint32_t endX) {
+    const auto it = mCourseEnd.find(index);
+    if (it != mCourseEnd.end()) {
+        it->second = endX;
+    }
+}
+
+bool CourseSections::GetCourseEnd(int32_t index, uint32_t& endX) const {
+    const auto it = mCourseEnd.find(index);
+    if (it == mCourseEnd.end()) {
+        return false;
+    }
+    endX = it->second;
+    return true;
 }
 
 } // namespace HalvornGame

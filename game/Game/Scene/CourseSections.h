@@ -28,6 +28,8 @@ public:
     /// Loads a course into the run data once, by name.
     virtual void AddSceneLevel(const std::string& name) = 0;
     virtual bool IsInFever() const = 0;
+    /// A fever or a black-hole level runs: each sets its own speed, which sections leave alone.
+    virtual bool IsInSpecialLevel() const { return IsInFever(); }
 };
 
 /// The payload of the speed-line event: the level and a flag that is always 1.
@@ -75,6 +77,13 @@ public:
     void RecordCourse(int32_t index, const std::string& name, uint32_t endX);
     /// The name recorded for a course index, or "".
     std::string GetCourseName(int32_t index) const;
+    /// A course cut away before it was played: its records go, so its index is drawn again.
+    void EraseCourse(int32_t index);
+    /// A special level spliced after a course lengthens it: its section ends at endX now. Only a
+    /// recorded course changes.
+    void SetCourseEnd(int32_t index, uint32_t endX);
+    /// The end recorded for a course index; false when none is.
+    bool GetCourseEnd(int32_t index, uint32_t& endX) const;
 
     int32_t GetCurSection() const { return mCurSection; }
     int32_t GetLastLoadedIndex() const { return mLastLoadedIndex; }

@@ -8,6 +8,7 @@
 #include "HostLocation.h"
 #include "HostPaths.h"
 #include "NP2DSTextureCache.h"
+#include "RunEventPost.h"
 #include "SceneMenuGUIComp.h"
 #include "ShellSignals.h"
 #include "ShellWindow.h"
@@ -331,6 +332,16 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                 break;
             case ScriptVerb::GlChanged:
                 MarkTexturesChanged(*event);
+                break;
+            case ScriptVerb::Post:
+                r3aLog("Script line %d: posting %u/%u", event->line, event->category, event->id);
+                if (event->category == kPostAICategory) {
+                    HalvornGame::PostToAIManager(static_cast<int32_t>(event->category),
+                                                 static_cast<int32_t>(event->id));
+                } else {
+                    HalvornGame::PostToEntityManager(static_cast<int32_t>(event->category),
+                                                     static_cast<int32_t>(event->id));
+                }
                 break;
             case ScriptVerb::Quit: {
                 // The same path as closing the window.

@@ -29,6 +29,7 @@ const VerbInfo kVerbs[] = {
     {"open-url", ScriptVerb::OpenUrl},
     {"screenshot", ScriptVerb::Screenshot},
     {"gl-changed", ScriptVerb::GlChanged},
+    {"post", ScriptVerb::Post},
     {"quit", ScriptVerb::Quit},
 };
 
@@ -87,6 +88,28 @@ std::optional<float> ParseCoordinate(const std::string& word) {
         return std::nullopt;
     }
     return static_cast<float>(value);
+}
+
+// "CAT/ID" of post: the category (5 or 10) and the event id (1 to 65535); the problem or "".
+std::string ParsePostTarget(const std::string& word, ScriptEvent& event) {
+    const size_t slash = word.find('/');
+    if (word.empty()) {
+        return "post needs CAT/ID";
+    }
+    if (slash == std::string::npos) {
+        return Quoted(word) + " is not CAT/ID";
+    }
+    std::optional<uint64_t> category = ParseDecimal(word.substr(0, slash), kPostEntityCategory);
+    if (!category || (*category != kPostEntityCategory && *category != kPostAICategory)) {
+        return "category " + Quoted(word.substr(0, slash)) + " is not 5 (AI manager) or 10 (entity manager)";
+    }
+    std::optional<uint64_t> id = ParseDecimal(word.substr(slash + 1), kMaxPostId);
+    if (!id || *id == 0) {
+        return "event id " + Quoted(word.substr(slash + 1)) + " is not a number from 1 to 65535";
+    }
+    event.category = static_cast<uint32_t>(*category);
+    event.id = static_cast<uint32_t>(*id);
+    return {};
 }
 
 // Parses one non-blank, non-comment line into event; returns the problem or an empty string.
@@ -158,6 +181,13 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
                 return verbWord + (event.verb == ScriptVerb::Key ? " needs a NAME" : " needs a URL");
             }
             break;
+        case ScriptVerb::Post: {
+            std::string problem = ParsePostTarget(NextWord(rest), event);
+            if (!problem.empty()) {
+                return problem;
+            }
+            break;
+        }
         case ScriptVerb::ResignActive:
         case ScriptVerb::BecomeActive:
         case ScriptVerb::GlChanged:

@@ -20,16 +20,25 @@ enum class ScriptVerb {
     // Every texture is marked as made again, as after a lost GL context; this platform never
     // loses its context, so only scripts exercise the restore paths.
     GlChanged,
+    // An event without payload posted to the game: category 10 to the entity manager, category 5
+    // to the AI manager (for tests and content debugging: a forced fever, a black-hole entry).
+    Post,
     Quit,
 };
+
+// The categories post accepts, and the largest event id.
+constexpr uint32_t kPostEntityCategory = 10;
+constexpr uint32_t kPostAICategory = 5;
+constexpr uint32_t kMaxPostId = 65535;
 
 // One line of an input script: delivered before the loop step numbered frame (the first step
 // after launch is frame 0).
 struct ScriptEvent {
     uint64_t frame = 0;
     ScriptVerb verb = ScriptVerb::Quit;
-    uint32_t id = 0; // touches: non-zero identity
-    float x = 0.0f;  // touches: render pixels
+    uint32_t id = 0;       // touches: non-zero identity; post: the event id
+    uint32_t category = 0; // post: 5 or 10
+    float x = 0.0f;        // touches: render pixels
     float y = 0.0f;
     std::string text; // text, key, open-url, screenshot
     int line = 0;     // where it came from, for messages

@@ -515,11 +515,11 @@ void SceneSpawnAIComp::UpdateSceneSpawn(float cameraX, float cameraY) {
     }
     const GameData* data = RunData();
     const bool blackHoleLevel = data != nullptr && data->blackHoleLevel;
-    if (mFeverRequest) {
-        if (!blackHoleLevel) {
-            mFeverRequest = false;
-            EnterBonusLevel();
-        }
+    // A fever asked for while a black hole is being entered waits for that level to end; the
+    // black hole itself must not wait for the waiting fever, or neither level would ever begin.
+    if (mFeverRequest && !blackHoleLevel) {
+        mFeverRequest = false;
+        EnterBonusLevel();
     } else if (mEnterBlackHoleRequest && !IsInFever()) {
         mEnterBlackHoleRequest = false;
         EnterBlackHole();
@@ -576,6 +576,7 @@ SceneSpawnAIComp::LoadResult SceneSpawnAIComp::LoadNextLevel() {
         return LoadResult::Skipped;
     }
     SpawnEntities(*course, LEVEL_NORMAL);
+    mStream.back().courseIndex = index;
     mSections.RecordCourse(index, name, mRunningEndX > 0.0f ? static_cast<uint32_t>(mRunningEndX) : 0u);
     uint32_t id = 0;
     if (SceneData::GetCourseId(name, id)) {
@@ -1113,6 +1114,7 @@ void SceneSpawnAIComp::Reset() {
     mPrevPlayerPos = Zudad::Vec2D<float>(-1.0f, -1.0f);
     mSections.Reset();
     ClearStream();
+    RemovePlacedHoles();
     for (auto* list : {&mFlyStars, &mStrayStars}) {
         for (const EntityData& data : *list) {
             ReturnEntity(data.type, data.entity);
@@ -1187,20 +1189,9 @@ bool SceneSpawnAIComp::IsInFever() const {
     return data != nullptr && data->feverOn;
 }
 
-// ---- Special levels: their subsystem fills these in ----
-
-void SceneSpawnAIComp::EnterBonusLevel() {}
-
-void SceneSpawnAIComp::EnterBlackHole() {}
-
-void SceneSpawnAIComp::ExitBlackHole() {}
-
-void SceneSpawnAIComp::CheckAndExitBonusLevel(float cameraX) {
-    (void)cameraX;
-}
-
-void SceneSpawnAIComp::SpawnBlackHole(SceneBlockData& block) {
-    (void)block;
+bool SceneSpawnAIComp::IsInSpecialLevel() const {
+    const GameData* data = RunData();
+    return data != nullptr && (data->feverOn || data->blackHoleLevel);
 }
 
 } // namespace HalvornGame

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CourseSections.h"
@@ -21,6 +22,7 @@ namespace HalvornGame {
 
 class GameData;
 class SceneData;
+struct BlackHoleData;
 struct SceneBlockNode;
 struct SceneLayerNode;
 
@@ -75,6 +77,7 @@ public:
     struct SceneBlockData {
         float startX = 0.0f;
         float length = 0.0f;
+        int32_t courseIndex = -1;         // the index of its normal course; -1 for a special level
         std::vector<EntityData> live;     // in the entity manager
         std::vector<EntityData> sleeping; // placed, not yet added; sorted by x
     };
@@ -208,6 +211,62 @@ public:
     /// The body rectangle in world coordinates; empty without a physics component.
     static Zudad::ORect<float> GetEntityBody(Zudad::Entity* entity);
 
+    // ---- Special levels: the fever bonus level and the black-hole level ----
+    static constexpr int32_t kEventBlackHoleEntered = 413;
+    static constexpr int32_t kEventBlackHoleLeft = 414;
+    static constexpr int32_t kEventBlackHoleEndNear = 415;
+    static constexpr int32_t kEventFeverLeft = 127;
+    static constexpr int32_t kEventFeverEndNear = 344;
+    static constexpr int32_t kEventSurroundEffect = 154;
+    // The cut lies this many seconds of run speed beyond the right screen edge.
+    static constexpr float kCutLead = 0.64f;
+    // A ground crossing the cut further than this is shortened to end this far beyond it...
+    static constexpr float kCutGroundKeep = 300.0f;
+    // ...and the stream goes on this far beyond the cut; after a kept ground, this far beyond it.
+    static constexpr float kCutResume = 370.0f;
+    static constexpr float kCutGap = 70.0f;
+    // A black hole stands at least this far into its course and never this near its end.
+    static constexpr float kHoleFromStart = 2000.0f;
+    static constexpr float kHoleFromEnd = 200.0f;
+    // Clouds and pipelines this near (times the scale) push a hole further right, by kHoleStep.
+    static constexpr float kHoleClearX = 400.0f;
+    static constexpr float kHoleClearY = 450.0f;
+    static constexpr float kHoleStep = 200.0f;
+    static constexpr float kHoleY = 150.0f;
+    static constexpr float kHoleForgetBehind = 1000.0f;
+    static constexpr int32_t kMaxSpecialRedraws = 100;
+
+    /// The fever bonus level: the stream is cut ahead of the screen and a bonus course follows.
+    void EnterBonusLevel();
+    /// The black-hole level: the same splice with a course of the black-hole list.
+    void EnterBlackHole();
+    /// Leaves the black-hole level early (10/418): the stream is cut again right ahead.
+    void ExitBlackHole();
+    /// Draws a course of list (never the last one drawn when there are others) and spawns it as
+    /// levelType; false for an empty list.
+    bool SpawnSpecialLevel(const std::vector<std::string>& list, int32_t& lastIndex, LevelType levelType);
+    /// Announces the special level's coming end and, once the camera passed it, leaves it.
+    void CheckAndExitBonusLevel(float cameraX);
+    /// Cuts the stream at x: the courses beyond it go (to be drawn again), the course holding it
+    /// keeps what lies before it, and the running end moves to just past x.
+    void SplitLevel(float x);
+    /// Cloud ladders and star groups reaching beyond x end at x.
+    void SplitStars(float x);
+    /// Placed black holes between x and the running end lose their place, to be placed again.
+    void MoveBlackHoleForBonus(float x);
+    /// Places the run's pending black holes that fall inside a normal course.
+    void SpawnBlackHole(SceneBlockData& block);
+    /// Places one black hole in block, clear of clouds and pipelines; false when it does not fit.
+    bool CreateBlackHoleEnt(BlackHoleData& hole, SceneBlockData& block);
+    /// Where a hole of that many metres lies in world pixels: 64-bit integer product, then scaled.
+    static double BlackHoleTargetX(int32_t metres, uint32_t pixelsPerMeter, float scale);
+
+    float GetSpecialStartX() const { return mSpecialStartX; }
+    float GetSpecialEndX() const { return mSpecialEndX; }
+    bool IsEndLatched() const { return mEndLatch; }
+    int32_t GetLastBonusIndex() const { return mLastBonusIndex; }
+    int32_t GetLastBlackHoleIndex() const { return mLastBlackHoleIndex; }
+
     // CourseSectionsHost.
     const GameDifficultyModel* GetDifficultyModel() const override;
     void SetCurSection(int32_t section) override;
@@ -218,7 +277,13 @@ public:
     void PostEvent(int32_t id, void* payload) override;
     void AddSceneLevel(const std::string& name) override;
     bool IsInFever() const override;
+    bool IsInSpecialLevel() const override;
 
+    /// Bonus and black-hole course lists other than the template's (tools and tests).
+    void SetSpecialLevels(std::vector<std::string> bonus, std::vector<std::string> blackHole) {
+        mBonusLevels = std::move(bonus);
+        mBlackHoleLevels = std::move(blackHole);
+    }
     /// A table other than the configuration's (tools and tests); null goes back to it.
     void SetDifficultyModel(const GameDifficultyModel* model) { mModel = model; }
 
@@ -280,6 +345,14 @@ private:
     static void AddToManager(Zudad::Entity* entity);
     // Destroys every pooled entity, the ones still being handed back included.
     void DestroyPools();
+    // The run speed now, in world pixels per second.
+    float CurrentRunSpeed() const;
+    // Where a special level is cut in: beyond the right screen edge by a part of a second's run.
+    float CutAhead() const;
+    // The last loaded course's section now ends where the stream ends.
+    void RecordSpecialEnd();
+    // Takes the black holes this spawner placed out of the world and unplaces their records.
+    void RemovePlacedHoles();
     void MoveShakenEntities(float from, float to);
     // The player moves with the shaken scene while it stands on it.
     void MovePlayerWithScene(float dy);
@@ -292,13 +365,6 @@ private:
     // The ground walk, its jump target (jumpEvent) and its landed flag (landedEvent) to the crawler.
     void ApplyCrawlerWalk(Zudad::Entity* crawler, bool jumpDown, CrawlerGround& state, int32_t jumpEvent,
                           int32_t landedEvent);
-
-    // Special levels arrive with their subsystem.
-    void EnterBonusLevel(); // TODO(SpecialLevels): cut the stream and splice the bonus level
-    void EnterBlackHole();  // TODO(SpecialLevels): the black-hole level
-    void ExitBlackHole();   // TODO(SpecialLevels): back from the black-hole level
-    void CheckAndExitBonusLevel(float cameraX); // TODO(SpecialLevels)
-    void SpawnBlackHole(SceneBlockData& block); // TODO(SpecialLevels): the run's pending holes
 
     float mScale = 1.0f;
     float mActivationMargin;
@@ -337,6 +403,7 @@ private:
     bool mExitBlackHoleRequest = false;
     int32_t mLastBonusIndex = -1;
     int32_t mLastBlackHoleIndex = -1;
+    std::vector<uint32_t> mHoleIds; // the black holes placed, by entity id (the manager owns them)
     Zudad::Vec2D<float> mPrevPlayerPos{-1.0f, -1.0f};
     bool mPlayerOnGround = false;
     float mPlayerGroundTop = kNoGroundTop;

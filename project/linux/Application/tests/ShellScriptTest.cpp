@@ -105,7 +105,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 open-url\n", "in.txt:1: open-url needs a URL"},
         BadScript{"1 screenshot\n", "in.txt:1: screenshot needs a PATH"},
         BadScript{"5 quit\n3 quit\n", "in.txt:2: frame 3 comes after frame 5"},
-        BadScript{"18446744073709551616 quit\n", "in.txt:1: '18446744073709551616' is not a frame number"}));
+        BadScript{"18446744073709551616 quit\n", "in.txt:1: '18446744073709551616' is not a frame number"},
+        BadScript{"1 post\n", "in.txt:1: post needs CAT/ID"},
+        BadScript{"1 post 126\n", "in.txt:1: '126' is not CAT/ID"},
+        BadScript{"1 post 9/125\n", "in.txt:1: category '9' is not 5 (AI manager) or 10 (entity manager)"},
+        BadScript{"1 post /126\n", "in.txt:1: category '' is not 5 (AI manager) or 10 (entity manager)"},
+        BadScript{"1 post 11/126\n", "in.txt:1: category '11' is not 5 (AI manager) or 10 (entity manager)"},
+        BadScript{"1 post 10/-1\n", "in.txt:1: event id '-1' is not a number from 1 to 65535"},
+        BadScript{"1 post 10/0\n", "in.txt:1: event id '0' is not a number from 1 to 65535"},
+        BadScript{"1 post 10/65536\n", "in.txt:1: event id '65536' is not a number from 1 to 65535"},
+        BadScript{"1 post 10/12x\n", "in.txt:1: event id '12x' is not a number from 1 to 65535"},
+        BadScript{"1 post 10/\n", "in.txt:1: event id '' is not a number from 1 to 65535"},
+        BadScript{"1 post 10/126 5\n", "in.txt:1: unexpected '5' after post"}));
+
+TEST(ShellScript, PostNamesTheReceiversCategoryAndTheEvent) {
+    ScriptParse parsed = ParseScript("3 post 10/126\n4 post 5/97\n5 post  10/65535 \n", "p.txt");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.events.size(), 3u);
+    const auto& e = parsed.events;
+    EXPECT_EQ(e[0].verb, ScriptVerb::Post);
+    EXPECT_EQ(e[0].frame, 3u);
+    EXPECT_EQ(e[0].category, 10u);
+    EXPECT_EQ(e[0].id, 126u);
+    EXPECT_EQ(e[1].category, 5u);
+    EXPECT_EQ(e[1].id, 97u);
+    EXPECT_EQ(e[2].category, 10u);
+    EXPECT_EQ(e[2].id, 65535u);
+}
 
 // Script text echoed in a message can neither steer the terminal nor flood it.
 TEST(ShellScript, MessagesEscapeControlCharactersAndCutLongText) {

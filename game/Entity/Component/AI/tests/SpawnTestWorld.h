@@ -47,6 +47,7 @@ inline std::string SceneTemplates(bool withProps = true) {
         {"Billboard", nullptr, "BillboardVisualComp", "PhysicsComponent"},
         {"Tutorial", "TutorialAIComp", "TutorialVisualComp", "PhysicsComponent"},
         {"TutorialEnd", nullptr, "TutorialEndVisualComp", nullptr},
+        {"BlackHole", "BlackHoleAIComp", "BlackHoleVisualComp", "PhysicsComponent"},
     };
     std::string text = R"({"EntitySystem":{"EntityTemplate":{"Template":[)";
     text +=
