@@ -22,15 +22,13 @@
 #include "SceneData.h"
 #include "SceneObjectParts.h"
 #include "StarAIComp.h"
+#include "SurroundEffectDefs.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
 
 namespace {
 
-// The screen-effect request that ends the fever speed lines when a special level is left.
-using SurroundRequest = PlayerAIComp::SurroundEffectReqData;
-constexpr int32_t kSpeedLinesEffect = 4;
 
 StarAIComp* StarsOf(const EntityData& data) {
     return data.type == ET_STAR && data.entity != nullptr
@@ -166,7 +164,8 @@ void SceneSpawnAIComp::CheckAndExitBonusLevel(float cameraX) {
         } else {
             data->blackHoleLevel = false;
         }
-        SurroundRequest request{kSpeedLinesEffect, 0.0f, 0.0f, false, false};
+        // The fever speed lines stop when a special level is left.
+        SurroundEffectReqData request{SURROUND_EFFECT_SPEED_LINE, 0.0f, 0.0f, false, false};
         PostEvent(kEventSurroundEffect, &request);
         mSections.UpdateCurrentLevel(mSections.GetCurSection());
         mSpecialEndX = 0.0f;

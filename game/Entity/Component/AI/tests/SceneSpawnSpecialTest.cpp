@@ -18,6 +18,7 @@
 #include "GroundVisualComp.h"
 #include "PlayerAIComp.h"
 #include "SceneSpawnAIComp.h"
+#include "SurroundEffectDefs.h"
 #include "SpawnTestWorld.h"
 #include "StarAIComp.h"
 
@@ -36,7 +37,7 @@ constexpr float kWidth = 960.0f; // the base width stands in for the render widt
 struct Heard {
     int32_t id = 0;
     float distance = 0.0f;                                     // 343
-    HalvornGame::PlayerAIComp::SurroundEffectReqData effect{}; // 154
+    HalvornGame::SurroundEffectReqData effect{}; // 154
 };
 
 // What the spawner's own entity takes from the entity manager: everything it posts comes back.
@@ -79,7 +80,7 @@ private:
         if (event.mData != nullptr && event.mId == SceneSpawnAIComp::kEventCameraMove) {
             heard.distance = *static_cast<const float*>(event.mData);
         } else if (event.mData != nullptr && event.mId == SceneSpawnAIComp::kEventSurroundEffect) {
-            heard.effect = *static_cast<const HalvornGame::PlayerAIComp::SurroundEffectReqData*>(event.mData);
+            heard.effect = *static_cast<const HalvornGame::SurroundEffectReqData*>(event.mData);
         }
         sHeard->push_back(heard);
     }
