@@ -28,9 +28,17 @@ struct RoleRun {
 // A headless run of the role for the frames, with the script's lines (without a final quit).
 RoleRun RunRole(testsupport::TempDir& dir, const std::string& name, int role, int frames,
                 const std::string& script) {
-    std::vector<std::string> args = {"--headless", "--fixed-step", "16",   "--seed", "1",
-                                     "--role",     std::to_string(role), "--frames", std::to_string(frames),
-                                     "--trace-events", dir.Path() + "/" + name + "-events.txt"};
+    std::vector<std::string> args = {"--headless",
+                                     "--fixed-step",
+                                     "16",
+                                     "--seed",
+                                     "1",
+                                     "--role",
+                                     std::to_string(role),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--trace-events",
+                                     dir.Path() + "/" + name + "-events.txt"};
     if (!script.empty()) {
         args.push_back("--script");
         args.push_back(dir.Write(name + ".txt", script));
@@ -114,9 +122,11 @@ TEST(RoleSkillsE2ETest, TheGliderGlidesWhileTheThirdPressIsHeld) {
                                 "460 touch-down 3 760 300\n";
     const std::string held = dir.Path() + "/held.png";
     const std::string tapped = dir.Path() + "/tapped.png";
-    const RoleRun glide = RunRole(dir, "held", 2, 545, presses + "540 screenshot " + held + "\n560 touch-up 3 760 300\n");
+    const RoleRun glide =
+        RunRole(dir, "held", 2, 545, presses + "540 screenshot " + held + "\n560 touch-up 3 760 300\n");
     ASSERT_EQ(glide.run.status, 0) << glide.run.err;
-    const RoleRun tap = RunRole(dir, "tapped", 2, 545, presses + "463 touch-up 3 760 300\n540 screenshot " + tapped + "\n");
+    const RoleRun tap =
+        RunRole(dir, "tapped", 2, 545, presses + "463 touch-up 3 760 300\n540 screenshot " + tapped + "\n");
     ASSERT_EQ(tap.run.status, 0) << tap.run.err;
     // The third press is taken by the runner (10/336) but is no jump: two jumps (10/154) only.
     for (const RoleRun* run : {&glide, &tap}) {

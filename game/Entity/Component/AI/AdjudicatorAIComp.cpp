@@ -36,7 +36,8 @@ void AdjudicatorAIComp::SetPlayerInfo(RoleType role, unsigned char roleLevel, Mo
     // none below zero.
     mJudgements = static_cast<uint32_t>(
         RoleSkill::Clamp(params->value1, 0.0f, static_cast<float>(kMaxJudgements), 1.0f));
-    mJudgementUnits = SkillCooldown::ToUnits(RoleSkill::Clamp(params->value2, 0.0f, kMaxJudgementSeconds, 10.0f));
+    mJudgementUnits =
+        SkillCooldown::ToUnits(RoleSkill::Clamp(params->value2, 0.0f, kMaxJudgementSeconds, 10.0f));
 }
 
 void AdjudicatorAIComp::OnEvent(Zudad::Event* event) {

@@ -30,7 +30,8 @@ public:
     void OnUpdate(float dt) override;
     void ReqHurtedEnd() override;
     bool IsInvincible() override;
-    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount, unsigned char mountLevel) override;
+    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
+                       unsigned char mountLevel) override;
     void ClearAllPropsEffect() override;
 
     // Spends a judgement and starts the rise; false when none is left.

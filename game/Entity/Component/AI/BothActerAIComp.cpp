@@ -27,7 +27,8 @@ void BothActerAIComp::OnEvent(Zudad::Event* event) {
         return;
     }
     if (event->mId == RoleSkill::kEventAskStateIcon) {
-        if (event->mData != nullptr && *static_cast<const int32_t*>(event->mData) == static_cast<int32_t>(mRoleType)) {
+        if (event->mData != nullptr &&
+            *static_cast<const int32_t*>(event->mData) == static_cast<int32_t>(mRoleType)) {
             RefreshStateIcon();
         }
     } else if (event->mId == RoleSkill::kEventUseSkill) {

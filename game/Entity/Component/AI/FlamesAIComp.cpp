@@ -3,8 +3,6 @@
 #include <limits>
 
 #include "Event.h"
-#include "GameConfig.h"
-#include "InputData.h"
 #include "RoleUpdateParam.h"
 
 namespace HalvornGame {
@@ -70,15 +68,11 @@ void FlamesAIComp::OnUpdate(float dt) {
 }
 
 bool FlamesAIComp::ProcessPressDown(Zudad::InputData* input) {
-    if (input == nullptr || mGameState != PLAYER_GAME_PLAYING || mState == PLAYER_STATE_HURT ||
-        input->id == INVALID_TOUCH_ID) {
+    if (!TakesPress(input)) {
         return false;
     }
-    const float x = static_cast<float>(input->current.x);
-    const bool jumpArea = GameConfig::self != nullptr ? GameConfig::self->IsTouchInJumpArea(x)
-                                                      : !(x < 0.5f * RenderWidth());
     int32_t otherTouch = INVALID_TOUCH_ID;
-    if (jumpArea) {
+    if (IsInJumpArea(*input)) {
         if (mJumpTouchId != INVALID_TOUCH_ID) {
             return false;
         }

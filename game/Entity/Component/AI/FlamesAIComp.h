@@ -23,7 +23,8 @@ public:
     Zudad::Component* Clone() const override;
     void OnUpdate(float dt) override;
     bool ProcessPressDown(Zudad::InputData* input) override;
-    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount, unsigned char mountLevel) override;
+    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
+                       unsigned char mountLevel) override;
     void SprintSinMove(const float& top, const float& wave, float& y) override;
     bool SprintUpCheck(const float& top, const float& y) override;
     void SprintUpMove(const float& top, float& y) override;
@@ -38,7 +39,9 @@ public:
     int32_t GetRushUnits() const { return mRushUnits; }
 
 private:
-    bool IsFlamesSprint() const { return mState == PLAYER_STATE_SPRINT && mSprintReq.type == SPRINT_FLAMES_RUSH; }
+    bool IsFlamesSprint() const {
+        return mState == PLAYER_STATE_SPRINT && mSprintReq.type == SPRINT_FLAMES_RUSH;
+    }
 
     int32_t mRushUnits = SkillCooldown::ToUnits(2.0f);
     SkillCooldown mCooldown{45.0f};

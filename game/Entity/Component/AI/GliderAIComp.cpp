@@ -24,8 +24,8 @@ Zudad::Component* GliderAIComp::Clone() const {
 void GliderAIComp::OnCreate(Json::Value* description) {
     PlayerAIComp::OnCreate(description);
     float seconds = mGlideTime;
-    if (Zudad::ComponentSettings::ParseFloats(Zudad::ComponentSettings::JsonText(description, "GlidingTCount"),
-                                              &seconds, 1) &&
+    if (Zudad::ComponentSettings::ParseFloats(
+            Zudad::ComponentSettings::JsonText(description, "GlidingTCount"), &seconds, 1) &&
         std::isfinite(seconds) && seconds >= 0.0f) {
         mGlideTime = seconds;
     }

@@ -14,7 +14,10 @@ class SkillCooldown {
 public:
     static constexpr float kUnits = 10000.0f;
 
-    explicit SkillCooldown(float fullSeconds) { SetFull(fullSeconds); left_ = full_; }
+    explicit SkillCooldown(float fullSeconds) {
+        SetFull(fullSeconds);
+        left_ = full_;
+    }
 
     // Sets the full charge time; the charge itself is unchanged.
     void SetFull(float seconds) { full_ = ToUnits(seconds); }

@@ -31,8 +31,8 @@ Zudad::Component* AdjudicatorVisualComp::Clone() const {
     return new AdjudicatorVisualComp();
 }
 
-void AdjudicatorVisualComp::InitVisualRes(const RoleType& role, const MountsType& mount, unsigned short roleLevel,
-                                          unsigned short mountLevel) {
+void AdjudicatorVisualComp::InitVisualRes(const RoleType& role, const MountsType& mount,
+                                          unsigned short roleLevel, unsigned short mountLevel) {
     if (mNode == nullptr) {
         mNode = new NP2DSActorRef(nullptr);
     }
@@ -78,7 +78,8 @@ void AdjudicatorVisualComp::ReqSPReborn() {
     EnableOutLine(false);
     if (mJudgeRebornActor == nullptr) {
         // Nothing to wait for: the rise is over at once.
-        if (auto* ai = mEntity != nullptr ? mEntity->GetComponent<AdjudicatorAIComp>(Zudad::kFamilyAI) : nullptr) {
+        if (auto* ai =
+                mEntity != nullptr ? mEntity->GetComponent<AdjudicatorAIComp>(Zudad::kFamilyAI) : nullptr) {
             ai->OnRebornEnd();
         }
     }
@@ -97,8 +98,8 @@ void AdjudicatorVisualComp::ShowJudgementEffect(bool on) {
 }
 
 void AdjudicatorVisualComp::OnEvent(Zudad::Event* event) {
-    if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_ANIMATION_PLAYED_OUT &&
-        event->mData != nullptr) {
+    if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY &&
+        event->mId == EVENT_ANIMATION_PLAYED_OUT && event->mData != nullptr) {
         auto* actor = static_cast<NP2DSActorRef*>(event->mData);
         auto* ai = mEntity != nullptr ? mEntity->GetComponent<AdjudicatorAIComp>(Zudad::kFamilyAI) : nullptr;
         if (actor == mJudgeDieActor) {

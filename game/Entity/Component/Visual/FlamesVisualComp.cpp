@@ -26,8 +26,8 @@ void FlamesVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
     if (mNode == nullptr) {
         mNode = new NP2DSActorRef(nullptr);
     }
-    mFlameActor = CreateChildActor(GameStrDef::RES_EFFECT_ACTOR_PARHSTR, GameStrDef::RES_EFFECT_ACTOR_FILESTR_SUB,
-                                   kFlameActorName);
+    mFlameActor = CreateChildActor(GameStrDef::RES_EFFECT_ACTOR_PARHSTR,
+                                   GameStrDef::RES_EFFECT_ACTOR_FILESTR_SUB, kFlameActorName);
     PlayerVisualComp::InitVisualRes(role, mount, roleLevel, mountLevel);
     if (mFlameActor == nullptr || mShellLowActor == nullptr) {
         return;

@@ -206,10 +206,10 @@ TEST_F(RoleSkillsTest, TableValuesAreKeptWithinTheirBounds) {
         int32_t cooldown, rush; // 0.0001 s
     };
     const FlamesCase flames[] = {
-        {2.0f, 10.0f, 270000, 90000},  // cool-down at least 27 s, rush at most 9 s
-        {45.0f, 2.0f, 450000, 20000},  // inside the bounds: as given
-        {30.0f, -1.0f, 300000, 0},     // no negative rush
-        {kNaN, kNaN, 270000, 20000},   // not a number: the bound, the stock rush
+        {2.0f, 10.0f, 270000, 90000}, // cool-down at least 27 s, rush at most 9 s
+        {45.0f, 2.0f, 450000, 20000}, // inside the bounds: as given
+        {30.0f, -1.0f, 300000, 0},    // no negative rush
+        {kNaN, kNaN, 270000, 20000},  // not a number: the bound, the stock rush
     };
     for (const FlamesCase& c : flames) {
         SCOPED_TRACE(c.value1);
@@ -227,9 +227,9 @@ TEST_F(RoleSkillsTest, TableValuesAreKeptWithinTheirBounds) {
         int32_t seconds; // 0.0001 s
     };
     const JudgeCase judges[] = {
-        {5.0f, 30.0f, 2, 210000},  // at most 2 judgements and 21 s
+        {5.0f, 30.0f, 2, 210000}, // at most 2 judgements and 21 s
         {1.0f, 10.0f, 1, 100000},
-        {-3.0f, kNaN, 0, 100000},  // no negative count; the stock 10 s
+        {-3.0f, kNaN, 0, 100000}, // no negative count; the stock 10 s
     };
     for (const JudgeCase& c : judges) {
         SCOPED_TRACE(c.value1);

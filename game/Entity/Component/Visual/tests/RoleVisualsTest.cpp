@@ -30,45 +30,32 @@ using HalvornGame::FlamesVisualComp;
 
 namespace {
 
-// Frame 0: the figure with body, dead and get-item rectangles; frame 1: an effect. Every actor
-// lasts 1 s (100 frames of 10 ms), so a test ends the effects itself.
-constexpr const char* kFrames = R"(<FrameList>
-<Frame ID="0" Name="Runner"><ColliderList>
-<Collider LT="-20" TP="-100" RT="20" BM="0"/>
-<Collider LT="-15" TP="-90" RT="15" BM="-10"/>
-<Collider LT="-30" TP="-110" RT="30" BM="0"/>
-</ColliderList></Frame>
-<Frame ID="1" Name="Fx"/>
-</FrameList>)";
-
-std::string Actors(std::initializer_list<std::pair<const char*, bool>> names, int frame) {
-    std::string text = "<ActorList>";
-    int id = 0;
-    for (const auto& [name, loop] : names) {
-        const std::string ref = "<FrameRef Resfile=\"60\" Frameid=\"" + std::to_string(frame) + "\">";
-        text += "<Actor ID=\"" + std::to_string(id++) + "\" Name=\"" + name + "\">" +
-                (loop ? "<Loop>True</Loop>" : "") + "<LayerList><Layer Name=\"Body\">" + ref +
-                "<Time>0</Time></FrameRef>" + ref + "<Time>100</Time></FrameRef></Layer></LayerList></Actor>";
-    }
-    return text + "</ActorList>";
-}
+// Every actor lasts 1 s (100 frames of 10 ms), so a test ends the effects itself.
+constexpr int kActorLength = 100;
 
 class RoleVisualsTest : public visualtest::VisualFixture {
 protected:
     void SetUp() override {
         visualtest::VisualFixture::SetUp();
         const auto& bundle = mSandbox->Bundle();
-        bundle.Write("Sprite/Runner.npSprite", kFrames);
-        const std::string moves = Actors({{"Normal", true}, {"JumpUp", false}, {"SkateboardRun", true}}, 0);
+        bundle.Write("Sprite/Runner.npSprite", visualtest::kRunnerFrames);
+        const std::string moves = visualtest::RunnerActors(
+            {{"Normal", true}, {"JumpUp", false}, {"SkateboardRun", true}}, 0, kActorLength);
         bundle.Write("Action/Character/Character4.npAction", moves);
         bundle.Write("Action/Character/Character8.npAction", moves);
-        bundle.Write("Action/Effect/Game_Effect.npAction", Actors({{"ch_die", false}}, 1));
+        bundle.Write("Action/Effect/Game_Effect.npAction",
+                     visualtest::RunnerActors({{"ch_die", false}}, 1, kActorLength));
         bundle.Write("Action/Effect/Game_Effect_Sub.npAction",
-                     Actors({{"rush", true}, {"rush_low", true}, {"shell", true}, {"shell_low", true},
-                             {"Flames_rush", true}},
-                            1));
+                     visualtest::RunnerActors({{"rush", true},
+                                               {"rush_low", true},
+                                               {"shell", true},
+                                               {"shell_low", true},
+                                               {"Flames_rush", true}},
+                                              1, kActorLength));
         bundle.Write("Action/Effect/effect_shengpan.npAction",
-                     Actors({{"wudi_back", true}, {"wudi_front", true}, {"die", false}, {"reborn", false}}, 1));
+                     visualtest::RunnerActors(
+                         {{"wudi_back", true}, {"wudi_front", true}, {"die", false}, {"reborn", false}}, 1,
+                         kActorLength));
         NP2DSFrameFileMgr::sInstance->AddFile(60, "Sprite/", "Runner.npSprite");
         NP2DSActorFileMgr::sInstance->AddFile(61, "Action/Character/", "Character4.npAction");
         NP2DSActorFileMgr::sInstance->AddFile(62, "Action/Character/", "Character8.npAction");
@@ -116,7 +103,8 @@ protected:
 };
 
 TEST_F(RoleVisualsTest, TheFlamesRushIsDrawnBeneathTheLowShell) {
-    FlamesVisualComp* visual = MakeRunner<HalvornGame::FlamesAIComp, FlamesVisualComp>(HalvornGame::ROLE_FLAMES);
+    FlamesVisualComp* visual =
+        MakeRunner<HalvornGame::FlamesAIComp, FlamesVisualComp>(HalvornGame::ROLE_FLAMES);
     NP2DSActorRef* flames = visual->GetFlameActor();
     NP2DSActorRef* shellLow = visual->GetEffectActor("shell_low");
     ASSERT_NE(flames, nullptr);
@@ -128,8 +116,8 @@ TEST_F(RoleVisualsTest, TheFlamesRushIsDrawnBeneathTheLowShell) {
     ASSERT_NE(at + 1, children.end());
     EXPECT_EQ(*(at + 1), shellLow);
     // Above the body: after every action actor.
-    const auto body = std::find(children.begin(), children.end(),
-                                visual->GetActionActor(HalvornGame::PLAY_ACTION_NORMAL));
+    const auto body =
+        std::find(children.begin(), children.end(), visual->GetActionActor(HalvornGame::PLAY_ACTION_NORMAL));
     EXPECT_LT(body, at);
 
     visual->PlaySprintEffect(HalvornGame::SPRINT_FLAMES_RUSH);
@@ -153,8 +141,8 @@ TEST_F(RoleVisualsTest, TheAdjudicatorFadesOutFallsRisesAndIsShielded) {
     ASSERT_NE(visual->GetShieldFront(), nullptr);
     // The back of the shield is beneath the body, its front above.
     const std::vector<NPRenderObject*>& children = visual->GetNode()->GetChildren();
-    const auto body = std::find(children.begin(), children.end(),
-                                visual->GetActionActor(HalvornGame::PLAY_ACTION_NORMAL));
+    const auto body =
+        std::find(children.begin(), children.end(), visual->GetActionActor(HalvornGame::PLAY_ACTION_NORMAL));
     EXPECT_LT(std::find(children.begin(), children.end(), back), body);
     EXPECT_GT(std::find(children.begin(), children.end(), visual->GetShieldFront()), body);
 
