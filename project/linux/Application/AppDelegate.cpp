@@ -13,6 +13,7 @@
 #include "LoadingViewController.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
+#include "ProfileManager.h"
 #include "ShellWindow.h"
 #include "Singleton.h"
 #include "ViewController.h"
@@ -86,6 +87,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         HalvornGame::GameConfig::AllowBackupServerFile(true);
     }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
+    if (mLaunchOptions.role) {
+        ApplyLaunchRole(*mLaunchOptions.role);
+    }
     // The game's configuration exists now: crash reports name its version.
     shell::RefreshCrashReportContext();
     DeviceRect render = GetRenderRectInPixels();
@@ -107,6 +111,23 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         mViewController->frameRendered();
     }
     return true;
+}
+
+void AppDelegate::ApplyLaunchRole(int32_t type) {
+    HalvornGame::ProfileManager* profile = HalvornGame::ProfileManager::self;
+    if (profile == nullptr) {
+        r3aLog("No profile to take the role %d", type);
+        return;
+    }
+    // The player owns the role at its first level unless the profile already holds it.
+    HalvornGame::PlayerData& player = profile->GetPlayerData();
+    HalvornGame::RoleData role;
+    role.type = type;
+    if (const HalvornGame::RoleData* owned = player.GetRoleData(type)) {
+        role = *owned;
+    }
+    player.SetRoleData(role);
+    player.SetCurrentRoleData(role);
 }
 
 void AppDelegate::initAppPath() {

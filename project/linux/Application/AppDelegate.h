@@ -100,6 +100,8 @@ public:
 
 private:
     void initAppPath();
+    // --role: the runs use this role from now on.
+    void ApplyLaunchRole(int32_t type);
 
     shell::ShellOptions mLaunchOptions;
     // Declared before the controller so that the controller, and with it the GL context, goes first.

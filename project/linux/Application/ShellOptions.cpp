@@ -7,6 +7,7 @@ namespace shell {
 namespace {
 
 constexpr uint32_t kMaxFixedStepMs = 1000;
+constexpr uint64_t kMaxRole = 9;
 
 struct Flag {
     const char* name;
@@ -18,6 +19,7 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
+    {"--role", true},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -72,6 +74,12 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             return BadValue(flag, value, "a seed from 0 to 4294967295");
         }
         o.seed = static_cast<uint32_t>(*n);
+    } else if (flag == "--role") {
+        std::optional<uint64_t> n = ParseDecimal(value, kMaxRole);
+        if (!n || *n < 1) {
+            return BadValue(flag, value, "a role from 1 to 9");
+        }
+        o.role = static_cast<int32_t>(*n);
     } else {
         if (value.empty()) {
             return flag + " needs a non-empty value";
@@ -120,6 +128,7 @@ std::string UsageText() {
            "  --seed N               seed the random generator with N\n"
            "  --trace-events FILE    write every entity event delivered to FILE, one a line:\n"
            "                         frame, category/id, the receiver's template name\n"
+           "  --role N               the role every run uses, 1..9 (until the role menu exists)\n"
            "  --mute                 no sound\n"
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"

@@ -23,6 +23,7 @@ struct ShellOptions {
     bool mute = false;
     std::optional<std::string> openUrl;
     bool backupServers = false; // honour the backup-server file, which redirects servers and updates
+    std::optional<int32_t> role;  // the role the runs use, 1..9; unset: the profile's own
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };

@@ -1208,15 +1208,21 @@ void PlayerAIComp::EndShell() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
+bool PlayerAIComp::TakesPress(const Zudad::InputData* input) const {
+    return input != nullptr && mGameState == PLAYER_GAME_PLAYING && mState != PLAYER_STATE_HURT &&
+           input->id != INVALID_TOUCH_ID;
+}
+
+bool PlayerAIComp::IsInJumpArea(const Zudad::InputData& input) {
+    const float x = static_cast<float>(input.current.x);
+    return GameConfig::self != nullptr ? GameConfig::self->IsTouchInJumpArea(x) : !(x < 0.5f * RenderWidth());
+}
+
 bool PlayerAIComp::ProcessPressDown(Zudad::InputData* input) {
-    if (input == nullptr || mGameState != PLAYER_GAME_PLAYING || mState == PLAYER_STATE_HURT ||
-        input->id == INVALID_TOUCH_ID) {
+    if (!TakesPress(input)) {
         return false;
     }
-    const float x = static_cast<float>(input->current.x);
-    const bool jumpArea = GameConfig::self != nullptr ? GameConfig::self->IsTouchInJumpArea(x)
-                                                      : !(x < 0.5f * RenderWidth());
-    if (!jumpArea) {
+    if (!IsInJumpArea(*input)) {
         if (mSlideTouchId != INVALID_TOUCH_ID) {
             return false;
         }

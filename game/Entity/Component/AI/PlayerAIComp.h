@@ -246,6 +246,9 @@ protected:
     Zudad::Vec2D<float> Position() const;
     void SetPosition(const Zudad::Vec2D<float>& p);
     void ShowAction(PlayAction action, bool loop);
+    // Whether a press is taken at all (playing, not hurt, a real touch), and where it lands.
+    bool TakesPress(const Zudad::InputData* input) const;
+    static bool IsInJumpArea(const Zudad::InputData& input);
     void SendToAudio(int32_t id);
     void PostToEntityManager(int32_t id, void* payload);
     void PostToGUI(int32_t category, int32_t id, void* payload);

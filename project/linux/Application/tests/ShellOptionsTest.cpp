@@ -51,7 +51,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "120",
                                          "--backup-servers",
                                          "--trace-events",
-                                         "events.txt"});
+                                         "events.txt",
+                                         "--role=7"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -68,6 +69,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.openUrl, "app://x?y=1");
     EXPECT_TRUE(o.backupServers);
     EXPECT_EQ(o.traceEventsPath, "events.txt");
+    EXPECT_EQ(o.role, 7);
+    EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
     EXPECT_TRUE(ParseCommandLine({}).options.traceEventsPath.empty());
 }
@@ -114,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--fixed-step", "1001"}, "--fixed-step"},
                                            ErrorCase{{"--seed", "4294967296"}, "--seed"},
                                            ErrorCase{{"--seed", " 1"}, "--seed"},
+                                           ErrorCase{{"--role", "0"}, "--role: '0' is not a role from 1 to 9"},
+                                           ErrorCase{{"--role", "10"}, "--role: '10'"},
+                                           ErrorCase{{"--role", "-1"}, "--role: '-1'"},
+                                           ErrorCase{{"--role"}, "--role needs a value"},
                                            ErrorCase{{"--content", ""}, "--content needs a non-empty value"},
                                            ErrorCase{{"--script="}, "--script needs a non-empty value"},
                                            ErrorCase{{"--headless=yes"}, "--headless takes no value"},

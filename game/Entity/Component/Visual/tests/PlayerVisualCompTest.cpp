@@ -31,32 +31,6 @@ using Rect = Zudad::ORect<float>;
 
 namespace {
 
-// Frame 0: the figure with body, dead and get-item rectangles; frame 1: an effect.
-constexpr const char* kFrames = R"(<FrameList>
-<Frame ID="0" Name="Runner"><ColliderList>
-<Collider LT="-20" TP="-100" RT="20" BM="0"/>
-<Collider LT="-15" TP="-90" RT="15" BM="-10"/>
-<Collider LT="-30" TP="-110" RT="30" BM="0"/>
-</ColliderList></Frame>
-<Frame ID="1" Name="Fx"/>
-</FrameList>)";
-
-std::string Actor(int id, const char* name, bool loop, int frame, int length) {
-    return std::string("<Actor ID=\"") + std::to_string(id) + "\" Name=\"" + name + "\">" +
-           (loop ? "<Loop>True</Loop>" : "") + "<LayerList><Layer Name=\"Body\"><FrameRef Resfile=\"60\" Frameid=\"" +
-           std::to_string(frame) + "\"><Time>0</Time></FrameRef><FrameRef Resfile=\"60\" Frameid=\"" +
-           std::to_string(frame) + "\"><Time>" + std::to_string(length) + "</Time></FrameRef></Layer></LayerList></Actor>";
-}
-
-std::string Actors(std::initializer_list<std::pair<const char*, bool>> names, int frame) {
-    std::string text = "<ActorList>";
-    int id = 0;
-    for (const auto& [name, loop] : names) {
-        text += Actor(id++, name, loop, frame, 8);
-    }
-    return text + "</ActorList>";
-}
-
 void ExpectRect(const Rect& got, const Rect& want) {
     EXPECT_FLOAT_EQ(got.left, want.left);
     EXPECT_FLOAT_EQ(got.top, want.top);
@@ -69,10 +43,10 @@ protected:
     void SetUp() override {
         visualtest::VisualFixture::SetUp();
         const auto& bundle = mSandbox->Bundle();
-        bundle.Write("Sprite/Runner.npSprite", kFrames);
+        bundle.Write("Sprite/Runner.npSprite", visualtest::kRunnerFrames);
         // "Flight" is missing: its action plays nothing.
         bundle.Write("Action/Character/Character2.npAction",
-                     Actors({{"Normal", true},
+                     visualtest::RunnerActors({{"Normal", true},
                              {"JumpUp", false},
                              {"JumpDown", true},
                              {"JumpRoll", true},
@@ -80,7 +54,7 @@ protected:
                              {"SkateboardRun", true}},
                             0));
         bundle.Write("Action/Effect/Game_Effect.npAction",
-                     Actors({{"ch_die", false},
+                     visualtest::RunnerActors({{"ch_die", false},
                              {"magnet", true},
                              {"shell_appear", false},
                              {"shell_break", false},
@@ -90,7 +64,7 @@ protected:
                              {"speedline_3", true}},
                             1));
         bundle.Write("Action/Effect/Game_Effect_Sub.npAction",
-                     Actors({{"rush", true},
+                     visualtest::RunnerActors({{"rush", true},
                              {"s_rush", true},
                              {"finalflight", true},
                              {"shell", true},

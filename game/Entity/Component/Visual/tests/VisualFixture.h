@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,33 @@ inline constexpr const char* kActors = R"(<ActorList>
 <FrameRef Resfile="50" Frameid="0"><Time>4</Time></FrameRef>
 </Layer></LayerList></Actor>
 </ActorList>)";
+
+// A runner's frame file (Guid 60 where a test registers it): frame 0 is the figure with the
+// body, dead and get-item rectangles, frame 1 an effect.
+inline constexpr const char* kRunnerFrames = R"(<FrameList>
+<Frame ID="0" Name="Runner"><ColliderList>
+<Collider LT="-20" TP="-100" RT="20" BM="0"/>
+<Collider LT="-15" TP="-90" RT="15" BM="-10"/>
+<Collider LT="-30" TP="-110" RT="30" BM="0"/>
+</ColliderList></Frame>
+<Frame ID="1" Name="Fx"/>
+</FrameList>)";
+
+// An actor file of the named actors (looping or not), each showing the frame of Guid 60 for
+// length animation frames.
+inline std::string RunnerActors(std::initializer_list<std::pair<const char*, bool>> names, int frame,
+                                int length = 8) {
+    std::string text = "<ActorList>";
+    int id = 0;
+    for (const auto& [name, loop] : names) {
+        const std::string ref = "<FrameRef Resfile=\"60\" Frameid=\"" + std::to_string(frame) + "\">";
+        text += "<Actor ID=\"" + std::to_string(id++) + "\" Name=\"" + name + "\">";
+        text += loop ? "<Loop>True</Loop>" : "";
+        text += "<LayerList><Layer Name=\"Body\">" + ref + "<Time>0</Time></FrameRef>" + ref + "<Time>" +
+                std::to_string(length) + "</Time></FrameRef></Layer></LayerList></Actor>";
+    }
+    return text + "</ActorList>";
+}
 
 // What an entity received: event ids of category 10 and, for the touch events, the hit node.
 struct Received {
