@@ -293,4 +293,46 @@ DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layout
     return result;
 }
 
+std::vector<TraceLine> ParseTrace(const std::string& trace) {
+    std::vector<TraceLine> lines;
+    std::istringstream in(trace);
+    TraceLine line;
+    while (in >> line.frame >> line.event >> line.receiver) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> FirstAppearances(const std::vector<TraceLine>& lines, const std::string& first,
+                                          const std::set<std::string>& wanted) {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    for (const TraceLine& line : lines) {
+        if (order.empty() && line.event != first) {
+            continue;
+        }
+        if (wanted.count(line.event) != 0 && seen.insert(line.event).second) {
+            order.push_back(line.event);
+        }
+    }
+    return order;
+}
+
+int FirstFrame(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
+    for (const TraceLine& line : lines) {
+        if (line.event == event && line.receiver == receiver) {
+            return line.frame;
+        }
+    }
+    return -1;
+}
+
+size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
+    size_t n = 0;
+    for (const TraceLine& line : lines) {
+        n += line.event == event && line.receiver == receiver ? 1 : 0;
+    }
+    return n;
+}
+
 } // namespace e2e

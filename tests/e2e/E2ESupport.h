@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,4 +105,26 @@ std::vector<std::string> GuiEvents(const std::string& err);
 DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layoutEnv, const std::string& script,
                       uint32_t shotFrame, const std::string& config);
 
+// One line of an event trace (--trace-events): "frame cat/id receiver".
+struct TraceLine {
+    int frame = 0;
+    std::string event;
+    std::string receiver;
+};
+
+std::vector<TraceLine> ParseTrace(const std::string& trace);
+
+// The events of interest in the order they first appear from the first line of first on. A receiver's
+// handler may post further events while the first is still being handed round, so the trace
+// interleaves receivers; the order of first appearances is the run's order of steps.
+std::vector<std::string> FirstAppearances(const std::vector<TraceLine>& lines, const std::string& first,
+                                          const std::set<std::string>& wanted);
+
+// The first frame at which receiver was handed event; -1 when never.
+int FirstFrame(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
+
+// How often receiver was handed event.
+size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
+
 } // namespace e2e
+

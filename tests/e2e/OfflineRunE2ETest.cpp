@@ -17,56 +17,11 @@
 
 namespace {
 
-struct TraceLine {
-    int frame = 0;
-    std::string event;
-    std::string receiver;
-};
-
-std::vector<TraceLine> ParseTrace(const std::string& trace) {
-    std::vector<TraceLine> lines;
-    std::istringstream in(trace);
-    TraceLine line;
-    while (in >> line.frame >> line.event >> line.receiver) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The events of interest in the order they first appear from the first line of first on. A receiver's
-// handler may post further events while the first is still being handed round, so the trace
-// interleaves receivers; the order of first appearances is the run's order of steps.
-std::vector<std::string> FirstAppearances(const std::vector<TraceLine>& lines, const std::string& first,
-                                          const std::set<std::string>& wanted) {
-    std::vector<std::string> order;
-    std::set<std::string> seen;
-    for (const TraceLine& line : lines) {
-        if (order.empty() && line.event != first) {
-            continue;
-        }
-        if (wanted.count(line.event) != 0 && seen.insert(line.event).second) {
-            order.push_back(line.event);
-        }
-    }
-    return order;
-}
-
-int FirstFrame(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
-    for (const TraceLine& line : lines) {
-        if (line.event == event && line.receiver == receiver) {
-            return line.frame;
-        }
-    }
-    return -1;
-}
-
-size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
-    size_t n = 0;
-    for (const TraceLine& line : lines) {
-        n += line.event == event && line.receiver == receiver ? 1 : 0;
-    }
-    return n;
-}
+using e2e::TraceLine;
+using e2e::ParseTrace;
+using e2e::FirstAppearances;
+using e2e::FirstFrame;
+using e2e::Count;
 
 struct Summary {
     bool ok = false;
