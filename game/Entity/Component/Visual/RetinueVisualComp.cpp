@@ -2,7 +2,6 @@
 
 #include "ActorAssistant.h"
 #include "NP2DSActorRef.h"
-#include "NP2DSTransRef.h"
 #include "NPVector3.h"
 #include "SceneObjectParts.h"
 #include "SceneObjectRules.h"
@@ -28,7 +27,9 @@ void RetinueVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     mSpriteFileID = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
                                                 SceneObjectRules::ReadText(description, "ResFile"));
-    mNode = new NP2DSTransRef(nullptr);
+    // An empty actor player is the transform node: the animation watch (10/12) looks through
+    // actor players only, and the followers' effects report their ends.
+    mNode = new NP2DSActorRef(nullptr);
     mBody = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, SceneObjectRules::ReadText(description, "ResName"),
                                             true);
     mBody->SetLocalTrans(NPVector3(0.0f, 0.0f, 0.0f));
