@@ -19,7 +19,8 @@ using e2e::ParseTrace;
 using e2e::TraceLine;
 
 // The frames at which receiver was handed event, in order.
-std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
+std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& event,
+                        const std::string& receiver) {
     std::vector<int> frames;
     for (const TraceLine& line : lines) {
         if (line.event == event && line.receiver == receiver) {
@@ -30,7 +31,8 @@ std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& 
 }
 
 // Pixels near a colour in the box (x0, y0)-(x1, y1).
-size_t PixelsNear(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+size_t PixelsNear(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1,
+                  uint32_t y1) {
     size_t n = 0;
     for (uint32_t y = y0; y < y1; ++y) {
         for (uint32_t x = x0; x < x1; ++x) {
@@ -48,11 +50,12 @@ constexpr e2e::Rgb kSky{0x5B, 0xC0, 0xEB};
 TEST(RoleSkillsE2ETest, TheTrainerReportsItsChargeEveryTenthOfASecondAndBringsItsCreature) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/trainer.png";
-    const std::string script = dir.Write("trainer.txt", "500 screenshot " + shot + "\n"
-                                                        "1000 quit\n");
+    const std::string script = dir.Write("trainer.txt", "500 screenshot " + shot +
+                                                            "\n"
+                                                            "1000 quit\n");
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role", "8", "--script",
-                                        script, "--trace-events", dir.Path() + "/events.txt"}));
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role", "8",
+                                        "--script", script, "--trace-events", dir.Path() + "/events.txt"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<TraceLine> trace = ParseTrace(dir.Read("events.txt"));
     const int made = FirstFrame(trace, "10/354", "TrainerPlayer");
@@ -79,12 +82,16 @@ TEST(RoleSkillsE2ETest, TheTrainerReportsItsChargeEveryTenthOfASecondAndBringsIt
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);
     const uint32_t x0 = png.width * 204 / 1000;
-    const size_t figure = PixelsNear(png, kGrass, x0 - 30, png.height * 60 / 100, x0 + 30, png.height * 78 / 100);
-    const size_t elsewhere = PixelsNear(png, kGrass, x0 + 400, png.height * 60 / 100, x0 + 460, png.height * 78 / 100);
+    const size_t figure =
+        PixelsNear(png, kGrass, x0 - 30, png.height * 60 / 100, x0 + 30, png.height * 78 / 100);
+    const size_t elsewhere =
+        PixelsNear(png, kGrass, x0 + 400, png.height * 60 / 100, x0 + 460, png.height * 78 / 100);
     EXPECT_GE(figure, 300u);
     EXPECT_LT(elsewhere, figure / 4);
-    const size_t creature = PixelsNear(png, kSky, x0 - 90, png.height * 48 / 100, x0 - 25, png.height * 62 / 100);
-    const size_t nothing = PixelsNear(png, kSky, x0 + 400, png.height * 48 / 100, x0 + 465, png.height * 62 / 100);
+    const size_t creature =
+        PixelsNear(png, kSky, x0 - 90, png.height * 48 / 100, x0 - 25, png.height * 62 / 100);
+    const size_t nothing =
+        PixelsNear(png, kSky, x0 + 400, png.height * 48 / 100, x0 + 465, png.height * 62 / 100);
     EXPECT_GE(creature, 300u);
     EXPECT_LT(nothing, creature / 4);
 }

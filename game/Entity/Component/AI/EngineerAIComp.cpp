@@ -1,11 +1,10 @@
 #include "EngineerAIComp.h"
 
-#include "ConfigCenter.h"
-#include "Entity.h"
 #include "EngineerVisualComp.h"
+#include "Entity.h"
 #include "GameStrDef.h"
 #include "PlayerManager.h"
-#include "PlayerModel.h"
+#include "RoleUpdateParam.h"
 #include "SceneObjectParts.h"
 
 namespace HalvornGame {
@@ -17,7 +16,8 @@ constexpr int32_t kStartBreakSprint = 10000;
 constexpr uint32_t kJumpMax = 2;
 constexpr float kUnitsPerSecond = 10000.0f;
 constexpr float kBreakSprintSpeedCoeff = 2.0f;
-constexpr uint32_t kDropCount = sizeof(EngineerAIComp::kDropIntervals) / sizeof(EngineerAIComp::kDropIntervals[0]);
+constexpr uint32_t kDropCount =
+    sizeof(EngineerAIComp::kDropIntervals) / sizeof(EngineerAIComp::kDropIntervals[0]);
 
 } // namespace
 
@@ -40,21 +40,15 @@ Zudad::Component* EngineerAIComp::Clone() const {
 void EngineerAIComp::SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
                                    unsigned char mountLevel) {
     PlayerAIComp::SetPlayerInfo(role, roleLevel, mount, mountLevel);
-    const PlayerModel* model = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
-    if (model != nullptr) {
-        ApplyUpgradeParams(model->GetUpgradeParamInfo(static_cast<uint32_t>(role), roleLevel));
-    }
+    ApplyUpgradeParams(SkillCoolDown::FindUpgradeParams(role, roleLevel));
 }
 
 void EngineerAIComp::ApplyUpgradeParams(const UpgradeParams* params) {
     if (params == nullptr) {
         return;
     }
-    // Written so that a value that is not a number takes the bound too.
-    const float coolDown = params->value1 >= kMinCoolDownSeconds ? params->value1 : kMinCoolDownSeconds;
-    const float sprint = params->value2 <= kMaxBreakSprintSeconds ? params->value2 : kMaxBreakSprintSeconds;
-    mCoolDown.SetTotal(SkillCoolDown::SecondsToUnits(coolDown));
-    mBreakSprint = SkillCoolDown::SecondsToUnits(sprint);
+    mCoolDown.SetTotalSeconds(params->value1, kMinCoolDownSeconds);
+    mBreakSprint = SkillCoolDown::UnitsAtMost(params->value2, kMaxBreakSprintSeconds);
 }
 
 void EngineerAIComp::OnFinalize() {
@@ -115,7 +109,8 @@ void EngineerAIComp::StopShell() {
         return;
     }
     EndShell();
-    RunSprint(0, SPRINT_SHELL_BREAK, static_cast<float>(mBreakSprint) / kUnitsPerSecond, kBreakSprintSpeedCoeff);
+    RunSprint(0, SPRINT_SHELL_BREAK, static_cast<float>(mBreakSprint) / kUnitsPerSecond,
+              kBreakSprintSpeedCoeff);
 }
 
 void EngineerAIComp::EndShell() {
@@ -145,7 +140,8 @@ void EngineerAIComp::UpdateSpawnFlyStar(float dt) {
     mDropClock = 0;
     mDropIndex = (mDropIndex + 1) % kDropCount;
     Zudad::Entity* aircraft = mAircraft.Get();
-    Zudad::Entity* spawner = PlayerManager::self != nullptr ? PlayerManager::self->GetSceneSpawner() : nullptr;
+    Zudad::Entity* spawner =
+        PlayerManager::self != nullptr ? PlayerManager::self->GetSceneSpawner() : nullptr;
     if (aircraft == nullptr || spawner == nullptr) {
         return;
     }

@@ -40,7 +40,8 @@ public:
     void OnDestroy() override;
     void OnUpdate(float dt) override;
     void StopShell() override;
-    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount, unsigned char mountLevel) override;
+    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
+                       unsigned char mountLevel) override;
     void EndShell() override;
     void SkillRecover() override;
 

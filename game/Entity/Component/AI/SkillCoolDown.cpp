@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
+#include "PlayerModel.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
 
@@ -21,6 +23,19 @@ int32_t SkillCoolDown::SecondsToUnits(float seconds) {
         return 0;
     }
     return units >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(units);
+}
+
+int32_t SkillCoolDown::UnitsAtMost(float seconds, float maxSeconds) {
+    return SecondsToUnits(seconds <= maxSeconds ? seconds : maxSeconds);
+}
+
+const UpgradeParams* SkillCoolDown::FindUpgradeParams(RoleType role, unsigned char level) {
+    const PlayerModel* model = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+    return model != nullptr ? model->GetUpgradeParamInfo(static_cast<uint32_t>(role), level) : nullptr;
+}
+
+void SkillCoolDown::SetTotalSeconds(float seconds, float minSeconds) {
+    SetTotal(SecondsToUnits(seconds >= minSeconds ? seconds : minSeconds));
 }
 
 void SkillCoolDown::SetTotal(int32_t units) {

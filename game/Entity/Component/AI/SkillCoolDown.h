@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+#include "RunDefines.h"
+
 namespace HalvornGame {
+
+struct UpgradeParams;
 
 // The charge of a role's skill: the full cool-down, what is left of it and what has passed, in
 // units of 0.0001 s, and the timer of the reports the running display shows (9/395). The counts
@@ -15,11 +19,19 @@ public:
     // Seconds as units, truncated; a value that is not a number gives 0, and none goes beyond
     // what the counts hold.
     static int32_t SecondsToUnits(float seconds);
+    // Seconds of the role table at most maxSeconds, as units; a value that is not a number takes
+    // the bound.
+    static int32_t UnitsAtMost(float seconds, float maxSeconds);
+    // The role table's skill values of a role at a level; null without them.
+    static const UpgradeParams* FindUpgradeParams(RoleType role, unsigned char level);
 
     explicit SkillCoolDown(int32_t totalUnits) : mTotal(totalUnits), mLeft(totalUnits) {}
 
     // A new full cool-down, all of it left; the ready flag stays as it is.
     void SetTotal(int32_t units);
+    // The same from the role table's seconds, at least minSeconds (a value that is not a number
+    // takes the bound).
+    void SetTotalSeconds(float seconds, float minSeconds);
     // Not ready; the whole cool-down lies ahead.
     void Restart();
     // Not ready and nothing left: the charge is held (while its effect runs) until Restart.

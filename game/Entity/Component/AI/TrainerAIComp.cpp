@@ -4,15 +4,14 @@
 #include <cstdlib>
 
 #include "ComponentSettings.h"
-#include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameData.h"
 #include "PlayerManager.h"
-#include "PlayerModel.h"
 #include "PlayerVisualComp.h"
 #include "ProfileManager.h"
+#include "RoleUpdateParam.h"
 #include "TrainRetinueVisualComp.h"
 #include "WeightedDraw.h"
 
@@ -31,7 +30,8 @@ constexpr float kRushSpeedCoeff = 8.0f;
 // Draws that never meet a valid type stop here (the weights give types 0 to 3 nearly all).
 constexpr int32_t kMaxDraws = 10000;
 
-const char* const kStateKeys[RETINUE_STATE_COUNT] = {"RST_PlayScore", "RST_Monster", "RST_FlyStar", "RST_Bonus"};
+const char* const kStateKeys[RETINUE_STATE_COUNT] = {"RST_PlayScore", "RST_Monster", "RST_FlyStar",
+                                                     "RST_Bonus"};
 
 bool IsLuckRushing() {
     return ProfileManager::self != nullptr && ProfileManager::self->GetGameData().luckRushing;
@@ -67,8 +67,8 @@ void TrainerAIComp::OnCreate(Json::Value* description) {
     for (int32_t k = 0; k < RETINUE_STATE_COUNT; ++k) {
         float value = 0.0f;
         // The values become unsigned bonus counts: a negative or endless one is not taken.
-        if (Zudad::ComponentSettings::ParseFloats(Zudad::ComponentSettings::JsonText(description, kStateKeys[k]),
-                                                  &value, 1) &&
+        if (Zudad::ComponentSettings::ParseFloats(
+                Zudad::ComponentSettings::JsonText(description, kStateKeys[k]), &value, 1) &&
             std::isfinite(value) && value >= 0.0f) {
             mStateValues[k] = value;
         }
@@ -82,27 +82,22 @@ float TrainerAIComp::GetStateValue(RetinueState state) const {
 void TrainerAIComp::SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
                                   unsigned char mountLevel) {
     PlayerAIComp::SetPlayerInfo(role, roleLevel, mount, mountLevel);
-    const PlayerModel* model = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
-    if (model != nullptr) {
-        ApplyUpgradeParams(model->GetUpgradeParamInfo(static_cast<uint32_t>(role), roleLevel));
-    }
+    ApplyUpgradeParams(SkillCoolDown::FindUpgradeParams(role, roleLevel));
 }
 
 void TrainerAIComp::ApplyUpgradeParams(const UpgradeParams* params) {
     if (params == nullptr) {
         return;
     }
-    // Written so that a value that is not a number takes the bound too.
-    const float coolDown = params->value1 >= kMinCoolDownSeconds ? params->value1 : kMinCoolDownSeconds;
-    const float duration = params->value2 <= kMaxEffectSeconds ? params->value2 : kMaxEffectSeconds;
-    mCoolDown.SetTotal(SkillCoolDown::SecondsToUnits(coolDown));
-    mEffectDuration = SkillCoolDown::SecondsToUnits(duration);
+    mCoolDown.SetTotalSeconds(params->value1, kMinCoolDownSeconds);
+    mEffectDuration = SkillCoolDown::UnitsAtMost(params->value2, kMaxEffectSeconds);
 }
 
 void TrainerAIComp::OnFinalize() {
     PlayerAIComp::OnFinalize();
     Zudad::Entity* follower = mFollower.Bring(ITEMSCRAFT, mEntity);
-    auto* look = follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(kFamilyNuboVisual) : nullptr;
+    auto* look =
+        follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(kFamilyNuboVisual) : nullptr;
     if (look != nullptr) {
         for (int32_t k = 0; k < RETINUE_STATE_COUNT; ++k) {
             look->SetInfoStr(static_cast<RetinueState>(k), mStateValues[k]);
@@ -213,7 +208,8 @@ void TrainerAIComp::ReqBSPT(BeastSkillPropsType type) {
         case BEAST_SKILL_PASS_THROUGH:
             mPassingThrough = true;
             if (PlayerVisualComp* look = Visual()) {
-                look->PlayPassThroughEffect(PASS_THROUGH_TRAINER, seconds, true, NPColor(1.0f, 1.0f, 1.0f, 0.3f), 1);
+                look->PlayPassThroughEffect(PASS_THROUGH_TRAINER, seconds, true,
+                                            NPColor(1.0f, 1.0f, 1.0f, 0.3f), 1);
             }
             break;
         case BEAST_SKILL_FLY:
@@ -237,7 +233,8 @@ void TrainerAIComp::ReqRetinueState() {
     }
     mRetinueState = static_cast<RetinueState>(next);
     Zudad::Entity* follower = mFollower.Get();
-    if (auto* look = follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(kFamilyNuboVisual) : nullptr) {
+    if (auto* look = follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(kFamilyNuboVisual)
+                                         : nullptr) {
         int32_t state = mRetinueState;
         Zudad::Event event(EVENT_CATEGORY_FOLLOWER, EVENT_FOLLOWER_STATE, &state);
         look->OnEvent(&event);
@@ -271,7 +268,8 @@ void TrainerAIComp::ApplyStateBonus() {
 void TrainerAIComp::ClearAllPropsEffect() {
     PlayerAIComp::ClearAllPropsEffect();
     Zudad::Entity* follower = mFollower.Get();
-    auto* look = follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(kFamilyNuboVisual) : nullptr;
+    auto* look =
+        follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(kFamilyNuboVisual) : nullptr;
     const bool starFlying = look != nullptr && look->StopStarFollow();
     if (PlayerManager::self != nullptr) {
         PlayerManager::self->ResetTAdditionParam();

@@ -44,7 +44,8 @@ public:
     void OnRemove(bool destroy) override;
     void OnDestroy() override;
     void OnUpdate(float dt) override;
-    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount, unsigned char mountLevel) override;
+    void SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
+                       unsigned char mountLevel) override;
     void ClearAllPropsEffect() override;
     void SkillRecover() override;
 

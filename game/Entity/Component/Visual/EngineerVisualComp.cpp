@@ -47,8 +47,8 @@ Zudad::Component* EngineerVisualComp::Clone() const {
     return new EngineerVisualComp();
 }
 
-void EngineerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mount, unsigned short roleLevel,
-                                       unsigned short mountLevel) {
+void EngineerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mount,
+                                       unsigned short roleLevel, unsigned short mountLevel) {
     const bool effects = HasVisualEffect();
     if (effects) {
         mEngShellAppear = MakeEffect(GameStrDef::RES_EFFECT_ACTOR_FILESTR, "shell_appear");
@@ -117,8 +117,8 @@ void EngineerVisualComp::StopEngShellEffect() {
 
 void EngineerVisualComp::OnEvent(Zudad::Event* event) {
     PlayerVisualComp::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY || event->mId != EVENT_ANIMATION_PLAYED_OUT ||
-        event->mData == nullptr) {
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY ||
+        event->mId != EVENT_ANIMATION_PLAYED_OUT || event->mData == nullptr) {
         return;
     }
     if (event->mData == mEngShellAppear) {

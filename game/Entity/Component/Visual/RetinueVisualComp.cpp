@@ -30,8 +30,8 @@ void RetinueVisualComp::OnCreate(Json::Value* description) {
     // An empty actor player is the transform node: the animation watch (10/12) looks through
     // actor players only, and the followers' effects report their ends.
     mNode = new NP2DSActorRef(nullptr);
-    mBody = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, SceneObjectRules::ReadText(description, "ResName"),
-                                            true);
+    mBody = SceneObjectParts::AddChildActor(mNode, mSpriteFileID,
+                                            SceneObjectRules::ReadText(description, "ResName"), true);
     mBody->SetLocalTrans(NPVector3(0.0f, 0.0f, 0.0f));
     ActorAssistant::PlayActorAnim(mBody, true);
 }

@@ -62,12 +62,13 @@ bool IsMood(int32_t state) {
 const Zudad::RTTI TrainRetinueVisualComp::TYPE{"TrainRetinueVisualComp", &RetinueVisualComp::TYPE};
 
 TrainRetinueVisualComp::TrainRetinueVisualComp() {
-    const NPColor colours[RETINUE_STATE_COUNT] = {NPColor::Blue, NPColor::Red, NPColor::Yellow, NPColor::Green};
+    const NPColor colours[RETINUE_STATE_COUNT] = {NPColor::Blue, NPColor::Red, NPColor::Yellow,
+                                                  NPColor::Green};
     for (int32_t k = 0; k < RETINUE_STATE_COUNT; ++k) {
         const auto state = static_cast<RetinueState>(k);
-        mStates[state] = TRStateData{colours[k],
-                                     StrUtils::GetLocalizetionStringWithArgs(kMoodTexts[k].key,
-                                                                             RoundHalfUp(kMoodTexts[k].defaultValue))};
+        mStates[state] =
+            TRStateData{colours[k], StrUtils::GetLocalizetionStringWithArgs(
+                                        kMoodTexts[k].key, RoundHalfUp(kMoodTexts[k].defaultValue))};
     }
 }
 
@@ -85,7 +86,8 @@ void TrainRetinueVisualComp::OnCreate(Json::Value* description) {
     RetinueVisualComp::OnCreate(description);
     const std::string path = GameStrDef::RES_EFFECT_ACTOR_PARHSTR;
     mShine = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kShineName, false);
-    mStar = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::ActorFile(path, kStarFile), kStarName, false);
+    mStar = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::ActorFile(path, kStarFile), kStarName,
+                                            false);
 }
 
 int32_t TrainRetinueVisualComp::HintNumber(RetinueState state, float value) {
@@ -189,8 +191,9 @@ void TrainRetinueVisualComp::StarFollowUpdate(float dt) {
         return;
     }
     Zudad::Entity* trainer = Trainer();
-    const Zudad::Vec2D<float> view =
-        NuboVisualManager::self != nullptr ? NuboVisualManager::self->GetCameraOffset() : Zudad::Vec2D<float>{};
+    const Zudad::Vec2D<float> view = NuboVisualManager::self != nullptr
+                                         ? NuboVisualManager::self->GetCameraOffset()
+                                         : Zudad::Vec2D<float>{};
     const Zudad::Vec2D<float> start{mStarStart.x + view.x, mStarStart.y + view.y};
     const float s = SceneObjectRules::GlobalScale();
     const auto* look = SceneObjectParts::VisualOf<PlayerVisualComp>(trainer);
@@ -209,8 +212,9 @@ void TrainRetinueVisualComp::StarFollowUpdate(float dt) {
     const Zudad::Vec2D<float> at{start.x + t * (end.x - start.x), start.y + t * (end.y - start.y)};
     // The star hangs under the follower's node, which the entity's transform places and scales.
     const Zudad::Vec2D<float> node = SceneObjectParts::Position(mEntity);
-    const auto* transform =
-        mEntity != nullptr ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform) : nullptr;
+    const auto* transform = mEntity != nullptr
+                                ? mEntity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
+                                : nullptr;
     const Zudad::Vec2D<float> scale =
         transform != nullptr ? transform->GetLocalTransform().scale : Zudad::Vec2D<float>{1.0f, 1.0f};
     if (mStar != nullptr) {

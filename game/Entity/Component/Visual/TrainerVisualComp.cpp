@@ -37,7 +37,8 @@ Zudad::Component* TrainerVisualComp::Clone() const {
 void TrainerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mount, unsigned short roleLevel,
                                       unsigned short mountLevel) {
     PlayerVisualComp::InitVisualRes(role, mount, roleLevel, mountLevel);
-    mHoly = CreateChildActor(GameStrDef::RES_EFFECT_ACTOR_PARHSTR, GameStrDef::RES_EFFECT_ACTOR_FILESTR, kHolyName);
+    mHoly = CreateChildActor(GameStrDef::RES_EFFECT_ACTOR_PARHSTR, GameStrDef::RES_EFFECT_ACTOR_FILESTR,
+                             kHolyName);
     PlaceHoly(mCurrentAction);
 }
 
@@ -45,8 +46,8 @@ void TrainerVisualComp::PlaceHoly(PlayAction action) {
     if (mHoly == nullptr) {
         return;
     }
-    const float height = action == PLAY_ACTION_SKATEBOARDRUN ? 0.5f * RunConst::HALF_ROLE_HEIGHT
-                                                             : RunConst::HALF_ROLE_HEIGHT;
+    const float height =
+        action == PLAY_ACTION_SKATEBOARDRUN ? 0.5f * RunConst::HALF_ROLE_HEIGHT : RunConst::HALF_ROLE_HEIGHT;
     mHoly->SetLocalTrans(NPVector3(0.0f, -height * GlobalScale(), 0.0f));
 }
 

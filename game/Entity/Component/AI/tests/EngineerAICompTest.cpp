@@ -54,7 +54,9 @@ TEST_F(EngineerAICompTest, RoleValuesAreClampedToTwentyTwoAndFiveSeconds) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {2.0f, 10.0f, 220000, 50000}, {40.0f, 2.0f, 400000, 20000}, {22.0f, 5.0f, 220000, 50000},
+        {2.0f, 10.0f, 220000, 50000},
+        {40.0f, 2.0f, 400000, 20000},
+        {22.0f, 5.0f, 220000, 50000},
         {nan, nan, 220000, 50000},
     };
     for (const Case& c : cases) {
@@ -144,7 +146,8 @@ TEST_F(EngineerAICompTest, TheAircraftComesAndGoesWithTheEngineer) {
     Zudad::Entity* engineer = mEngineer->GetEntity();
     Zudad::Entity* aircraft = mEngineer->GetAircraft();
     ASSERT_NE(aircraft, nullptr);
-    EXPECT_EQ(aircraft->GetComponent<HalvornGame::RetinueAIComp>(Zudad::kFamilyAI)->GetFollowTarget(), engineer);
+    EXPECT_EQ(aircraft->GetComponent<HalvornGame::RetinueAIComp>(Zudad::kFamilyAI)->GetFollowTarget(),
+              engineer);
     Zudad::EntityManager::self->RemoveEntity(engineer, false);
     EndFrame();
     ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(engineer));

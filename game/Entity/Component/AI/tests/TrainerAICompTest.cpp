@@ -35,8 +35,9 @@ protected:
     }
     TrainRetinueVisualComp* FollowerLook() const {
         Zudad::Entity* follower = mTrainer->GetFollower();
-        return follower != nullptr ? follower->GetComponent<TrainRetinueVisualComp>(HalvornGame::kFamilyNuboVisual)
-                                   : nullptr;
+        return follower != nullptr
+                   ? follower->GetComponent<TrainRetinueVisualComp>(HalvornGame::kFamilyNuboVisual)
+                   : nullptr;
     }
     // Charges the skill at once (a tick as long as the whole cool-down).
     void Charge() { mTrainer->UpdateCoolDown(1000.0f); }
@@ -66,8 +67,8 @@ TEST_F(TrainerAICompTest, RoleValuesAreClampedToTwentyTwoAndTenSeconds) {
         int32_t total, effect;
     };
     const Case cases[] = {
-        {2.0f, 5.0f, 220000, 50000},   {21.9f, 10.0f, 220000, 100000}, {30.0f, 12.0f, 300000, 100000},
-        {22.0f, 9.5f, 220000, 95000},  {kNaN, kNaN, 220000, 100000},
+        {2.0f, 5.0f, 220000, 50000},  {21.9f, 10.0f, 220000, 100000}, {30.0f, 12.0f, 300000, 100000},
+        {22.0f, 9.5f, 220000, 95000}, {kNaN, kNaN, 220000, 100000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.coolDown << " s, " << c.duration << " s");
@@ -150,9 +151,12 @@ TEST_F(TrainerAICompTest, FlightsNeverFollowOneAnother) {
         mTrainer->SetPassingThrough(false);
     }
     for (size_t i = 1; i < given.size(); ++i) {
-        const bool flight = given[i] >= HalvornGame::BEAST_SKILL_FLY && given[i] <= HalvornGame::BEAST_SKILL_LONG_RUSH;
-        const bool before = given[i - 1] >= HalvornGame::BEAST_SKILL_FLY && given[i - 1] <= HalvornGame::BEAST_SKILL_LONG_RUSH;
-        ASSERT_FALSE(flight && before) << "uses " << i - 1 << " and " << i << ": " << given[i - 1] << ", " << given[i];
+        const bool flight =
+            given[i] >= HalvornGame::BEAST_SKILL_FLY && given[i] <= HalvornGame::BEAST_SKILL_LONG_RUSH;
+        const bool before = given[i - 1] >= HalvornGame::BEAST_SKILL_FLY &&
+                            given[i - 1] <= HalvornGame::BEAST_SKILL_LONG_RUSH;
+        ASSERT_FALSE(flight && before)
+            << "uses " << i - 1 << " and " << i << ": " << given[i - 1] << ", " << given[i];
     }
     for (int type = 0; type < HalvornGame::BEAST_SKILL_NONE; ++type) {
         EXPECT_TRUE(seen[type]) << "type " << type << " was never given";
@@ -358,11 +362,16 @@ TEST(TrainRetinueHintTest, MoodHintsShowTheirNumbersRoundedHalfUp) {
         int32_t shown;
     };
     const Case cases[] = {
-        {HalvornGame::RETINUE_STATE_PLAY_SCORE, 1.2f, 20},   {HalvornGame::RETINUE_STATE_PLAY_SCORE, 1.004f, 0},
-        {HalvornGame::RETINUE_STATE_PLAY_SCORE, 1.006f, 1},  {HalvornGame::RETINUE_STATE_MONSTER, 1.0f, 200},
-        {HalvornGame::RETINUE_STATE_FLY_STAR, 2.0f, 300},    {HalvornGame::RETINUE_STATE_BONUS, 9.0f, 10},
-        {HalvornGame::RETINUE_STATE_BONUS, 9.4f, 10},        {HalvornGame::RETINUE_STATE_BONUS, 9.5f, 11},
-        {HalvornGame::RETINUE_STATE_BONUS, kNaN, 0},         {HalvornGame::RETINUE_STATE_MONSTER, 1e30f, 0},
+        {HalvornGame::RETINUE_STATE_PLAY_SCORE, 1.2f, 20},
+        {HalvornGame::RETINUE_STATE_PLAY_SCORE, 1.004f, 0},
+        {HalvornGame::RETINUE_STATE_PLAY_SCORE, 1.006f, 1},
+        {HalvornGame::RETINUE_STATE_MONSTER, 1.0f, 200},
+        {HalvornGame::RETINUE_STATE_FLY_STAR, 2.0f, 300},
+        {HalvornGame::RETINUE_STATE_BONUS, 9.0f, 10},
+        {HalvornGame::RETINUE_STATE_BONUS, 9.4f, 10},
+        {HalvornGame::RETINUE_STATE_BONUS, 9.5f, 11},
+        {HalvornGame::RETINUE_STATE_BONUS, kNaN, 0},
+        {HalvornGame::RETINUE_STATE_MONSTER, 1e30f, 0},
         {static_cast<HalvornGame::RetinueState>(7), 1.0f, 0},
     };
     for (const Case& c : cases) {

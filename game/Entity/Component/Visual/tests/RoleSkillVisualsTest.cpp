@@ -41,9 +41,9 @@ std::string Actors(std::initializer_list<std::pair<const char*, bool>> names, in
     int id = 0;
     for (const auto& [name, loop] : names) {
         const std::string key = "<FrameRef Resfile=\"60\" Frameid=\"" + std::to_string(frame) + "\"><Time>";
-        text += "<Actor ID=\"" + std::to_string(id++) + "\" Name=\"" + name + "\">" + (loop ? "<Loop>True</Loop>" : "") +
-                "<LayerList><Layer Name=\"Body\">" + key + "0</Time></FrameRef>" + key + "8</Time></FrameRef>" +
-                "</Layer></LayerList></Actor>";
+        text += "<Actor ID=\"" + std::to_string(id++) + "\" Name=\"" + name + "\">" +
+                (loop ? "<Loop>True</Loop>" : "") + "<LayerList><Layer Name=\"Body\">" + key +
+                "0</Time></FrameRef>" + key + "8</Time></FrameRef>" + "</Layer></LayerList></Actor>";
     }
     return text + "</ActorList>";
 }
@@ -57,17 +57,17 @@ protected:
         const std::string actions = Actors({{"Normal", true}, {"SkateboardRun", true}}, 0);
         bundle.Write("Action/Character/Character5.npAction", actions);
         bundle.Write("Action/Character/Character9.npAction", actions);
-        bundle.Write("Action/Effect/Game_Effect.npAction",
-                     Actors({{"ch_die", false},
-                             {"shell_appear", false},
-                             {"shell_break", false},
-                             {"holy", false},
-                             {"shine", false}},
-                            1));
+        bundle.Write("Action/Effect/Game_Effect.npAction", Actors({{"ch_die", false},
+                                                                   {"shell_appear", false},
+                                                                   {"shell_break", false},
+                                                                   {"holy", false},
+                                                                   {"shine", false}},
+                                                                  1));
         bundle.Write("Action/Retinue/Retinue.npAction", Actors({{"Character9_Pet1", true}}, 1));
         bundle.Write("Action/Effect/Trainer_Star.npAction", Actors({{"Star", true}}, 1));
-        bundle.Write("Action/Effect/Game_Effect_Sub.npAction",
-                     Actors({{"shell", true}, {"shell_low", true}, {"rush_low", true}, {"Engineer_shell", true}}, 1));
+        bundle.Write(
+            "Action/Effect/Game_Effect_Sub.npAction",
+            Actors({{"shell", true}, {"shell_low", true}, {"rush_low", true}, {"Engineer_shell", true}}, 1));
         NP2DSFrameFileMgr::sInstance->AddFile(60, "Sprite/", "Runner.npSprite");
         NP2DSActorFileMgr::sInstance->AddFile(61, "Action/Character/", "Character5.npAction");
         NP2DSActorFileMgr::sInstance->AddFile(62, "Action/Character/", "Character9.npAction");
@@ -77,7 +77,8 @@ protected:
         NP2DSActorFileMgr::sInstance->AddFile(66, "Action/Effect/", "Trainer_Star.npAction");
         HalvornGame::PhysicsManager::Create();
         GameConfig::Create();
-        GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(), 2 * GameConfig::self->GetBaseHeight());
+        GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(),
+                                         2 * GameConfig::self->GetBaseHeight());
         GameConfig::self->UseVisualEffect(GetParam());
     }
     void TearDown() override {
