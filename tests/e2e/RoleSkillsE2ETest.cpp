@@ -96,9 +96,9 @@ TEST(RoleSkillsE2ETest, TheTrainerReportsItsChargeEveryTenthOfASecondAndBringsIt
     EXPECT_LT(nothing, creature / 4);
 }
 
-// The Engineer survives taps every 20 frames from frame 400 on; it and its aircraft are made at
-// frame 206, the drop clock runs from then, and each drop (10/410 to the course spawner) launches
-// a fly star.
+// The Engineer survives taps every 20 frames from frame 400 on (its shell takes a cloud near frame
+// 414); it and its aircraft are made at frame 206, the drop clock runs from then, and each drop
+// (10/410 to the course spawner) launches a fly star.
 TEST(RoleSkillsE2ETest, TheEngineersAircraftDropsStarsAfterFifteenSecondsThenTwiceHalfASecondApart) {
     testsupport::TempDir dir;
     std::string script;
@@ -116,6 +116,14 @@ TEST(RoleSkillsE2ETest, TheEngineersAircraftDropsStarsAfterFifteenSecondsThenTwi
     ASSERT_GT(made, 0) << "the Engineer runs";
     EXPECT_EQ(FirstFrame(trace, "10/354", "AirCraft"), made);
     EXPECT_EQ(FirstFrame(trace, "5/107", "Game"), -1) << "the Engineer is still running";
+
+    // Shelled from the start, the Engineer meets a hazard: the shell's end is shown (9/59) and it
+    // sprints on (the sprint's cruise, 10/146) instead of dying.
+    const int shellBroken = FirstFrame(trace, "9/59", "SceneMenu");
+    ASSERT_GT(shellBroken, made);
+    const int cruise = FirstFrame(trace, "10/146", "Game");
+    EXPECT_GT(cruise, shellBroken);
+    EXPECT_LT(cruise, shellBroken + 30);
 
     // 15 s is 937.5 steps of 16 ms; half a second 31.25, counted in whole steps.
     const std::vector<int> drops = Frames(trace, "10/410", "SceneSpawner");
