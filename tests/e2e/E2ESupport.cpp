@@ -327,6 +327,16 @@ int FirstFrame(const std::vector<TraceLine>& lines, const std::string& event, co
     return -1;
 }
 
+std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
+    std::vector<int> frames;
+    for (const TraceLine& line : lines) {
+        if (line.event == event && line.receiver == receiver) {
+            frames.push_back(line.frame);
+        }
+    }
+    return frames;
+}
+
 size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver) {
     size_t n = 0;
     for (const TraceLine& line : lines) {

@@ -123,6 +123,9 @@ std::vector<std::string> FirstAppearances(const std::vector<TraceLine>& lines, c
 // The first frame at which receiver was handed event; -1 when never.
 int FirstFrame(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
 
+// The frames at which receiver was handed event, in order.
+std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
+
 // How often receiver was handed event.
 size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
 

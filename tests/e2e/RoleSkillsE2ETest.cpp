@@ -14,11 +14,7 @@
 
 namespace {
 
-struct TraceLine {
-    int frame = 0;
-    std::string event;
-    std::string receiver;
-};
+using e2e::TraceLine;
 
 struct RoleRun {
     e2e::RunResult run;
@@ -45,23 +41,13 @@ RoleRun RunRole(testsupport::TempDir& dir, const std::string& name, int role, in
     }
     RoleRun out;
     out.run = e2e::RunHalvorn(dir, e2e::With(args));
-    std::istringstream in(dir.Read(name + "-events.txt"));
-    TraceLine line;
-    while (in >> line.frame >> line.event >> line.receiver) {
-        out.trace.push_back(line);
-    }
+    out.trace = e2e::ParseTrace(dir.Read(name + "-events.txt"));
     return out;
 }
 
 // The frames at which the event reached the receiver, in order.
 std::vector<int> Frames(const RoleRun& run, const std::string& event, const std::string& receiver) {
-    std::vector<int> frames;
-    for (const TraceLine& line : run.trace) {
-        if (line.event == event && line.receiver == receiver) {
-            frames.push_back(line.frame);
-        }
-    }
-    return frames;
+    return e2e::Frames(run.trace, event, receiver);
 }
 
 // The first frame at or after from at which the event reached the receiver; -1 for none.

@@ -1,0 +1,105 @@
+#include "SkillCoolDown.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "ConfigCenter.h"
+#include "EntityEvent.h"
+#include "PlayerModel.h"
+#include "RunDefines.h"
+#include "RunEventPost.h"
+
+namespace HalvornGame {
+
+namespace {
+
+constexpr float kUnitsPerSecond = 10000.0f;
+
+} // namespace
+
+int32_t SkillCoolDown::SecondsToUnits(float seconds) {
+    const double units = static_cast<double>(seconds) * kUnitsPerSecond;
+    if (!(units > 0.0)) {
+        return 0;
+    }
+    return units >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(units);
+}
+
+int32_t SkillCoolDown::UnitsAtMost(float seconds, float maxSeconds) {
+    return SecondsToUnits(seconds <= maxSeconds ? seconds : maxSeconds);
+}
+
+const UpgradeParams* SkillCoolDown::FindUpgradeParams(RoleType role, unsigned char level) {
+    const PlayerModel* model = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+    return model != nullptr ? model->GetUpgradeParamInfo(static_cast<uint32_t>(role), level) : nullptr;
+}
+
+void SkillCoolDown::SetTotalSeconds(float seconds, float minSeconds) {
+    SetTotal(SecondsToUnits(seconds >= minSeconds ? seconds : minSeconds));
+}
+
+void SkillCoolDown::SetTotal(int32_t units) {
+    mTotal = units;
+    mLeft = units;
+    mUsed = 0;
+}
+
+void SkillCoolDown::Restart() {
+    mReady = false;
+    mLeft = mTotal;
+    mUsed = 0;
+}
+
+void SkillCoolDown::Hold() {
+    mReady = false;
+    mLeft = 0;
+    mUsed = 0;
+}
+
+void SkillCoolDown::MakeReady() {
+    mReady = true;
+    mReportLeft = 0.0f;
+}
+
+bool SkillCoolDown::Tick(float dt) {
+    if (mReady) {
+        return false;
+    }
+    const int64_t step = SecondsToUnits(dt);
+    mUsed = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, mUsed + step));
+    mLeft = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, mLeft - step));
+    if (mLeft < 1) {
+        MakeReady();
+        return true;
+    }
+    return false;
+}
+
+void SkillCoolDown::TickReport(float dt) {
+    mReportLeft -= dt;
+    if (mReportLeft <= 0.0f) {
+        Report();
+    }
+}
+
+void SkillCoolDown::Report() {
+    float values[2] = {SecondsLeft(), Fraction()};
+    PostToGUIManager(EVENT_CATEGORY_MENU, kEventReport, values);
+    mReportLeft = RunConst::Refresh_CD_Time;
+}
+
+float SkillCoolDown::SecondsLeft() const {
+    if (mReady) {
+        return 0.0f;
+    }
+    return static_cast<float>(mLeft) / kUnitsPerSecond;
+}
+
+float SkillCoolDown::Fraction() const {
+    if (mReady || mTotal <= 0) {
+        return 1.0f;
+    }
+    return 1.0f - static_cast<float>(mLeft) / static_cast<float>(mTotal);
+}
+
+} // namespace HalvornGame
