@@ -28,6 +28,9 @@ public:
     /// Settled runs on this device.
     uint32_t GetPlayCount() const { return m_PlayCount; }
     void AddPlayCount() { ++m_PlayCount; }
+    /// Whether the tutorial was started, skipped or left: a fresh player is offered it first.
+    bool GetTutorialDone() const { return m_TutorialDone; }
+    void SetTutorialDone(bool done) { m_TutorialDone = done; }
     /// Whether the player is asked to invite friends when the run ends.
     void SetReqInviteWhenGameEnd(bool ask) { m_ReqInviteWhenGameEnd = ask; }
     bool IsReqInviteWhenGameEnd() const { return m_ReqInviteWhenGameEnd; }
@@ -40,6 +43,7 @@ private:
     int32_t m_TipsIndex = 0;
     uint32_t m_PlayCount = 0;
     bool m_ReqInviteWhenGameEnd = false;
+    bool m_TutorialDone = false;
     uint32_t m_SaveCount = 0;
 };
 
