@@ -7,6 +7,7 @@
 #include "GameConfig.h"
 #include "GameDifficultyModel.h"
 #include "GameStrDef.h"
+#include "LocalSaveHelper.h"
 #include "PlayerModel.h"
 #include "QAndAConfig.h"
 #include "RatingModel.h"
@@ -57,7 +58,9 @@ void ConfigCenter::Init() {
     mDifficulty[1] = std::make_unique<GameDifficultyModel>();
     mDifficulty[1]->Init(GameStrDef::ADVANCE_DIFFICULTY_INFO);
     mComboSettle = std::make_unique<ComboSettleModel>();
-    // TODO(LocalSaveHelper): load the local options and flags.
+    if (LocalSaveHelper::self != nullptr) {
+        LocalSaveHelper::self->LoadLocalInfo();
+    }
     mTextModel = std::make_unique<TextModel>();
     // TODO(NoticeModel): the empty notice model.
     mTutorial = std::make_unique<TutorialModel>();

@@ -253,10 +253,9 @@ void Game::UpdateMainMenuStandIn(float dt) {
     mMainMenuShown += dt;
     if (mMainMenuShown >= kMainMenuSeconds) {
         r3aLog("Game: the main menu's stand-in starts a run");
-        // The hall's start button begins the run's record before the run's world loads.
-        if (ProfileManager::self != nullptr) {
-            ProfileManager::self->StartNewGame();
-        }
+        // The hall's start button begins the run's record before the run's world loads; a fresh
+        // player's first run is the tutorial.
+        mTutorialOffer.BeginRun();
         mWorldLoader->Load(LOAD_GAME, true);
     }
 }

@@ -6,6 +6,7 @@
 #include "AppListener.h"
 #include "LogoStandIn.h"
 #include "Singleton.h"
+#include "TutorialOffer.h"
 #include "WorldLoader.h"
 
 namespace HalvornGame {
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<FpsModule> mFpsModule;
     std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();
     LogoStandIn mLogoStandIn;
+    TutorialOffer mTutorialOffer;
     float mMainMenuShown = 0.0f;
 };
 

@@ -1,21 +1,58 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "LocalSaveBase.h"
 #include "ServiceTrace.h"
 #include "Singleton.h"
 
 namespace HalvornGame {
 
-/// The local options and flags. For now only the loading-tip index, kept in memory until the
-/// options file arrives.
-class LocalSaveHelper : public Zudad::Singleton<LocalSaveHelper> {
+/// The local options and one-time flags of this device, kept in "OptionInfo.dat" of the caches
+/// folder (version 8). The game's code reads and sets the flags it knows of; the others are
+/// kept as they were read, so that saving never loses them.
+class LocalSaveHelper : public Zudad::Singleton<LocalSaveHelper>, public LocalSaveBase {
 public:
+    static constexpr const char* OPTION_INFO_FILENAME = "OptionInfo.dat";
+    static constexpr uint32_t kDataVersion = 8;
+    static constexpr uint32_t kBufferSize = 1024;
+
+    /// The file's record, in file order after the version. Fields no code of the game reads yet
+    /// are kept as they were read, so that saving never loses them.
+    struct Record {
+        bool tutorialDone = false;
+        bool musicOn = true;
+        bool soundOn = true;
+        bool slideOption = false;
+        bool visualEffect = true;
+        bool operatingOption = true;
+        bool locateHintSeen = false;
+        bool hallGuidePending = true;
+        uint32_t playCount = 0;
+        // Heart received, mailbox guide, go-to-mail guide, give-heart guide, heart sent, invite
+        // guide, upgrade bought, level-up guide, purchase guide blocked, item bought, start-flight
+        // button used.
+        bool guides[11] = {};
+        uint32_t statisticCalls = 0;
+        int32_t statisticHighest = -1;
+        uint32_t reserved[2] = {0, 0};
+        bool forceInviteToday = false;
+        bool reqInviteWhenGameEnd = false;
+        int32_t tipsIndex = 0;
+        std::vector<uint16_t> seenActivities;
+        uint8_t reservedByte = 0;
+        bool pageSeen[3] = {};                // the role, mount and pet pages
+        uint32_t listVersions[3] = {0, 0, 0}; // the mount, role and pet lists
+        uint32_t matchPageCount = 0;
+    };
+
     LocalSaveHelper() { ServiceTrace::Note("+LocalSaveHelper"); }
     virtual ~LocalSaveHelper() { ServiceTrace::Note("-LocalSaveHelper"); }
 
     /// The index GetTipsText uses next.
-    int32_t GetCurTipsTextIndex() const { return m_TipsIndex; }
+    int32_t GetCurTipsTextIndex() const { return m_Record.tipsIndex; }
     /// Stores i + 1 when i < n - 1, else 0.
     void SetNextTipsTextIndex(int32_t i, int32_t n);
     /// Advances index by count shown tips, stepping over hidden tips as the text model does,
@@ -23,23 +60,38 @@ public:
     /// the index is stored unchanged.
     int32_t SetCurTipsTextIndex(int32_t index, int32_t count);
     /// Stores the index as it is (tests and the options loader).
-    void SetTipsIndexRaw(int32_t index) { m_TipsIndex = index; }
+    void SetTipsIndexRaw(int32_t index) { m_Record.tipsIndex = index; }
 
     /// Settled runs on this device.
-    uint32_t GetPlayCount() const { return m_PlayCount; }
-    void AddPlayCount() { ++m_PlayCount; }
+    uint32_t GetPlayCount() const { return m_Record.playCount; }
+    void AddPlayCount() { ++m_Record.playCount; }
+    /// Whether the tutorial was started, skipped or left: a fresh player is offered it first.
+    bool GetTutorialDone() const { return m_Record.tutorialDone; }
+    void SetTutorialDone(bool done) { m_Record.tutorialDone = done; }
     /// Whether the player is asked to invite friends when the run ends.
-    void SetReqInviteWhenGameEnd(bool ask) { m_ReqInviteWhenGameEnd = ask; }
-    bool IsReqInviteWhenGameEnd() const { return m_ReqInviteWhenGameEnd; }
-    /// Writes the local options file.
-    /// TODO(LocalSaveHelper): the options file; until then the values stay in memory.
-    void SaveLocalInfo() { ++m_SaveCount; }
+    void SetReqInviteWhenGameEnd(bool ask) { m_Record.reqInviteWhenGameEnd = ask; }
+    bool IsReqInviteWhenGameEnd() const { return m_Record.reqInviteWhenGameEnd; }
+    const Record& GetRecord() const { return m_Record; }
+
+    /// Reads the options file; false, and nothing applied, when there is none. Otherwise the
+    /// music and sound-effect switches go to the engine's audio and the visual effects to the
+    /// game configuration (the file's values, or the defaults when the file was of another
+    /// version or empty).
+    bool LoadLocalInfo();
+    /// Takes the current switches into the record and writes the options file.
+    void SaveLocalInfo();
+    /// Saves made (tests).
     uint32_t GetSaveCount() const { return m_SaveCount; }
 
+    uint32_t GetBufferSize() const override { return kBufferSize; }
+    std::string GetSavedPathName() const override { return OPTION_INFO_FILENAME; }
+    uint32_t GetDataVersion() const override { return kDataVersion; }
+    /// The record after the version: the layout of "OptionInfo.dat", little-endian, bools one
+    /// byte. A read that runs short keeps every value as it was.
+    bool DoSerialization(NPBinaryStream* stream, bool read) override;
+
 private:
-    int32_t m_TipsIndex = 0;
-    uint32_t m_PlayCount = 0;
-    bool m_ReqInviteWhenGameEnd = false;
+    Record m_Record;
     uint32_t m_SaveCount = 0;
 };
 

@@ -25,11 +25,12 @@ public:
     bool GetAccidentOccur() const { return mAccidentOccur; }
     int32_t GetAccident() const { return mAccident; }
 
-    // The tutorial flags: the player is in the tutorial; one of its steps waits for the player.
-    void SetInTutorial(bool inTutorial) { mInTutorial = inTutorial; }
-    void SetTutorialStepWaiting(bool waiting) { mTutorialStepWaiting = waiting; }
-    bool IsInTutorial() const { return mInTutorial; }
-    bool IsTutorialStepWaiting() const { return mTutorialStepWaiting; }
+    // The tutorial flags, kept in the run data: the player is in the tutorial run; one of its
+    // lessons holds the run (a pause then only lowers the music).
+    void SetInTutorial(bool inTutorial) { mGameData.tutorialRun = inTutorial; }
+    void SetTutorialStepWaiting(bool waiting) { mGameData.tutorialPause = waiting; }
+    bool IsInTutorial() const { return mGameData.tutorialRun; }
+    bool IsTutorialStepWaiting() const { return mGameData.tutorialPause; }
 
     // The player's account and the data of the current run.
     const std::string& GetAccountId() const { return mAccountId; }
@@ -45,7 +46,8 @@ public:
     // A run ends: the final score is computed, the best score and the play time grow, and the
     // recovery file is emptied. Nothing when no run is in progress.
     void SettleGame();
-    // The tutorial run starts (the run data's tutorial flag and a fresh run) / ends.
+    // The tutorial run starts (the run data's tutorial flag and a fresh run) / ends. Ending
+    // changes nothing: a retry keeps the flag, and only leaving the tutorial clears it.
     void StartTutorial();
     void EndTutorial() {}
     // Resets the pre-run item settings.
@@ -93,8 +95,6 @@ private:
     bool mInGame = false;
     bool mAccidentOccur = false;
     int32_t mAccident = 0;
-    bool mInTutorial = false;
-    bool mTutorialStepWaiting = false;
     uint32_t mPixelsPerMeter = 69;
     bool mThiefSet = false;
     uint32_t mThiefDistance = 0;

@@ -10,6 +10,7 @@
 #include "GUIUtils.h"
 #include "GameStrDef.h"
 #include "LoadingScene.h"
+#include "LocalSaveHelper.h"
 #include "NP2DSImageFileMgr.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
@@ -204,9 +205,9 @@ void WorldLoader::OnEventLoad() {
                 Audio()->AddMenuBGM(kEventMainMenuWorldBuilt);
             }
             CreateRoot(kTemplateMainMenu);
-            // TODO(LocalSaveHelper): the tutorial-offered flag of the local options.
             int32_t fromOtherWorld = type == LOAD_MAIN_MENU ? 0 : 1;
-            MainMenuShowArgs show{MainMenuStateFor(kStandInGameVersion, false), &fromOtherWorld};
+            const bool tutorialOffered = LocalSaveHelper::self != nullptr && LocalSaveHelper::self->GetTutorialDone();
+            MainMenuShowArgs show{MainMenuStateFor(kStandInGameVersion, tutorialOffered), &fromOtherWorld};
             SendToGui(kCategoryGui, kEventShowMainMenu, &show);
             if (type == LOAD_MENU_PREPARE) {
                 int32_t page = kHallPagePrepare;

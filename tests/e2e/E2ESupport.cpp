@@ -84,6 +84,14 @@ Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
             inherited != nullptr && *inherited != '\0' ? std::string(inherited) + ":" : "";
         extraEnv.push_back("ASAN_OPTIONS=" + base + "detect_leaks=0");
     }
+    // A fresh home starts with the tutorial run; the tests play normal runs unless they ask for it.
+    bool callerSetsTutorial = false;
+    for (const std::string& extra : extraEnv) {
+        callerSetsTutorial |= extra.rfind("HALVORN_TUTORIAL=", 0) == 0;
+    }
+    if (!callerSetsTutorial) {
+        extraEnv.push_back("HALVORN_TUTORIAL=0");
+    }
     static int runs = 0;
     const std::string tag = std::to_string(++runs);
     const std::string outName = "run" + tag + ".out";

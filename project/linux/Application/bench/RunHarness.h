@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ class RunHarness {
 public:
     // deviceClass 2 is 960 x 640.
     RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2) {
+        // A fresh home would start with the tutorial run; the bench measures a normal one.
+        setenv("HALVORN_TUTORIAL", "0", 0);
         shell::ShellOptions options;
         options.contentDir = shell::DefaultContentDir();
         options.homeDir = home;

@@ -1,0 +1,132 @@
+// The local options file "OptionInfo.dat": its bytes built by hand from the layout, read and
+// written back unchanged, the switches applied on loading, and the files that are not whole.
+
+#include "LocalSaveHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "GameConfig.h"
+#include "TestSupport.h"
+
+namespace {
+
+using HalvornGame::LocalSaveHelper;
+
+// Version 8; tutorial done; music off, sound on; slide option off; visual effects off; operating
+// option on; locate hint not seen; hall guide pending; 3 runs; the item-bought guide flag (the
+// tenth of the eleven); statistic: 4 calls, highest 2; reserved; no forced invite; the invite
+// asked; tips index 2; two seen activities 7 and 0x0102; reserved byte; the pet page seen; list
+// versions 5, 6, 7; the match page opened 9 times.
+std::string HandBuilt() {
+    const unsigned char bytes[] = {
+        0x08, 0x00, 0x00, 0x00,                                     // 0 version
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,             // 4..11 flags
+        0x03, 0x00, 0x00, 0x00,                                     // 12 play count
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, // 16..26 guides
+        0x04, 0x00, 0x00, 0x00,                                     // 27 statistic calls
+        0x02, 0x00, 0x00, 0x00,                                     // 31 highest level
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,             // 35, 39 reserved
+        0x00, 0x01,                                                 // 43, 44
+        0x02, 0x00, 0x00, 0x00,                                     // 45 tips index
+        0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x02, 0x01,             // 49 seen activities
+        0x00,                                                       // reserved
+        0x00, 0x00, 0x01,                                           // role, mount, pet pages
+        0x05, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, // list versions
+        0x09, 0x00, 0x00, 0x00,                                     // match page count
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
+
+class LocalSaveHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Zudad::Singleton<HalvornGame::GameConfig>::Create();
+        options = std::make_unique<LocalSaveHelper>();
+    }
+    void TearDown() override {
+        options.reset();
+        Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+    }
+    void WriteFile(const std::string& bytes) {
+        files.Home().Write(std::string("Library/Caches/") + LocalSaveHelper::OPTION_INFO_FILENAME, bytes);
+    }
+    std::string ReadFile() const {
+        std::ifstream in(options->GetFullPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    testsupport::FileSandbox files;
+    std::unique_ptr<LocalSaveHelper> options;
+};
+
+TEST_F(LocalSaveHelperTest, AFreshDeviceSavesTheDefaults) {
+    EXPECT_FALSE(options->LoadLocalInfo());
+    options->SetTutorialDone(true);
+    options->SaveLocalInfo();
+    std::string expected(73, '\0');
+    expected[0] = 8;
+    expected[4] = 1;                  // tutorial done
+    expected[5] = expected[6] = 1;    // music and sound
+    expected[8] = expected[9] = 1;    // visual effects, operating option
+    expected[11] = 1;                 // hall guide pending
+    expected.replace(31, 4, "\xff\xff\xff\xff"); // no highest level yet
+    EXPECT_EQ(ReadFile(), expected);
+    EXPECT_EQ(options->GetSaveCount(), 1u);
+}
+
+TEST_F(LocalSaveHelperTest, AFileIsReadFieldByFieldAndWrittenBackTheSame) {
+    WriteFile(HandBuilt());
+    ASSERT_TRUE(options->LoadLocalInfo());
+    const LocalSaveHelper::Record& r = options->GetRecord();
+    EXPECT_TRUE(options->GetTutorialDone());
+    EXPECT_FALSE(r.musicOn);
+    EXPECT_TRUE(r.soundOn);
+    EXPECT_FALSE(r.visualEffect);
+    EXPECT_EQ(options->GetPlayCount(), 3u);
+    EXPECT_TRUE(r.guides[9]);
+    EXPECT_EQ(r.statisticCalls, 4u);
+    EXPECT_EQ(r.statisticHighest, 2);
+    EXPECT_TRUE(options->IsReqInviteWhenGameEnd());
+    EXPECT_EQ(options->GetCurTipsTextIndex(), 2);
+    EXPECT_EQ(r.seenActivities, (std::vector<uint16_t>{7, 0x0102}));
+    EXPECT_TRUE(r.pageSeen[2]);
+    EXPECT_EQ(r.listVersions[1], 6u);
+    EXPECT_EQ(r.matchPageCount, 9u);
+    // The switches reach the game: visual effects off.
+    EXPECT_FALSE(HalvornGame::GameConfig::self->IsVisualEffect());
+    // Saved again (no audio to take switches from), the file is what it was.
+    options->SaveLocalInfo();
+    EXPECT_EQ(ReadFile(), HandBuilt());
+}
+
+TEST_F(LocalSaveHelperTest, FilesThatAreNotWholeChangeNothingButTheDefaultsApplied) {
+    const std::string whole = HandBuilt();
+    std::string otherVersion = whole;
+    otherVersion[0] = 7;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"another version", otherVersion},
+        {"cut in the activities", whole.substr(0, 55)},
+        {"a count larger than the file", whole.substr(0, 49) + std::string("\xff\xff\xff\x0f", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options = std::make_unique<LocalSaveHelper>();
+        HalvornGame::GameConfig::self->UseVisualEffect(false);
+        WriteFile(c.bytes);
+        EXPECT_TRUE(options->LoadLocalInfo());
+        EXPECT_FALSE(options->GetTutorialDone());
+        EXPECT_EQ(options->GetPlayCount(), 0u);
+        EXPECT_TRUE(options->GetRecord().seenActivities.empty());
+        EXPECT_TRUE(HalvornGame::GameConfig::self->IsVisualEffect()) << "the defaults are applied";
+    }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// Whole-program test of the tutorial run: a fresh home starts with it; scripted taps end the
+// welcome, press the jump and slide guides, jump a gap and a monster and slide under a pipe; the
+// runner runs off at the finish flag, the finish box leads into a normal run, and the next launch
+// in the same home goes straight to normal runs.
+
+#include "E2ESupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Seed 1, 16 ms steps: the tutorial's world is built at frame 206. The welcome (lesson 1) shows at
+// 232 and a tap after its first 1.5 s ends it; the jump lesson (2) shows at 416 and its guide
+// (bottom right) at 510; the player jumps the second gap at 645; the slide lesson (3) shows at
+// 729, its guide (bottom left) at 823; the player holds the slide side under the second pipe,
+// jumps the monster at 1174 and ends the last lesson (5) with a tap at 1312. The camera stops at
+// the end of the course and the runner runs off past the middle of the screen; the finish box
+// follows the banner, and its "Start running" button leaves the tutorial.
+const char* const kScript = "340 touch-down 3 480 320\n"
+                            "343 touch-up 3 480 320\n"
+                            "370 screenshot SIGN\n"
+                            "520 touch-down 4 832 512\n"
+                            "523 touch-up 4 832 512\n"
+                            "645 touch-down 5 760 300\n"
+                            "648 touch-up 5 760 300\n"
+                            "830 touch-down 6 128 512\n"
+                            "834 touch-up 6 128 512\n"
+                            "905 touch-down 7 200 300\n"
+                            "960 touch-up 7 200 300\n"
+                            "1174 touch-down 8 760 300\n"
+                            "1177 touch-up 8 760 300\n"
+                            "1312 touch-down 9 480 320\n"
+                            "1315 touch-up 9 480 320\n"
+                            "1615 screenshot FINISH\n"
+                            "1620 touch-down 10 605 450\n"
+                            "1623 touch-up 10 605 450\n";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// Pixels of a colour in a rectangle of the screenshot.
+size_t Pixels(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    size_t n = 0;
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            n += e2e::Near(e2e::PixelAt(png, x, y), colour, 16) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The frame of the first trace line of an event and receiver ("5/96 Game"), or -1.
+long FirstFrame(const std::string& trace, const std::string& event) {
+    const size_t at = trace.find(" " + event + "\n");
+    if (at == std::string::npos) {
+        return -1;
+    }
+    const size_t start = trace.rfind('\n', at);
+    return std::stol(trace.substr(start == std::string::npos ? 0 : start + 1));
+}
+
+TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally) {
+    testsupport::TempDir dir;
+    const std::string sign = dir.Path() + "/sign.png";
+    const std::string finish = dir.Path() + "/finish.png";
+    const std::string script =
+        dir.Write("tutorial.txt", Replace(Replace(kScript, "SIGN", sign), "FINISH", finish));
+    const std::string trace = dir.Path() + "/events.txt";
+    // An empty setting: the stock behaviour, the tutorial while it is not done.
+    const e2e::RunResult run = e2e::RunHalvorn(dir,
+                                               e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                          "--frames", "1760", "--script", script,
+                                                          "--trace-events", trace}),
+                                               {"HALVORN_TUTORIAL="});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string events = dir.Read("events.txt");
+    EXPECT_EQ(e2e::CountLines(run.err, "TutorialOffer: the tutorial run starts"), 1u) << run.err;
+
+    // Five lessons stop the run, each pausing it; the guides make the lessons' jump and slide.
+    EXPECT_EQ(e2e::CountLines(events, " 10/347 TutorialUI\n"), 5u);
+    EXPECT_EQ(e2e::CountLines(events, " 5/84 Game\n"), 5u);
+    EXPECT_EQ(e2e::CountLines(events, " 5/99 TutorialPlayer\n"), 1u);
+    EXPECT_EQ(e2e::CountLines(events, " 5/100 TutorialPlayer\n"), 1u);
+    // The hints showed while the runner passed their markers.
+    EXPECT_GT(e2e::CountLines(events, " 10/105 TutorialUI\n"), 0u);
+    EXPECT_GT(e2e::CountLines(events, " 10/106 TutorialUI\n"), 0u);
+    // Nothing killed the runner.
+    EXPECT_EQ(e2e::CountLines(events, " 5/56 Game\n"), 0u);
+    EXPECT_EQ(e2e::CountLines(events, " 10/103 TutorialUI\n"), 0u);
+
+    // The end: the courses' end (5/97) stops the camera, the runner's run-off ends the tutorial
+    // (5/96), the page shows the finish (10/104), and "Start running" leaves it (5/87).
+    const long coursesEnd = FirstFrame(events, "5/97 Camera");
+    const long finished = FirstFrame(events, "5/96 Game");
+    const long shown = FirstFrame(events, "10/104 TutorialUI");
+    const long left = FirstFrame(events, "5/87 Game");
+    ASSERT_GT(coursesEnd, 0);
+    EXPECT_GT(finished, coursesEnd);
+    EXPECT_EQ(shown, finished);
+    EXPECT_EQ(left, 1623);
+    // A normal run follows: its intro's run-in (10/354), which the tutorial has none of.
+    const long normalRunIn = FirstFrame(events, "10/354 Game");
+    EXPECT_GT(normalRunIn, left);
+
+    // The lesson sign ahead of the runner: its sun board, right of the middle.
+    const e2e::Png signShot = e2e::ReadPng(sign);
+    ASSERT_TRUE(signShot.ok);
+    EXPECT_GT(Pixels(signShot, e2e::kSun, 560, 190, 800, 320), 200u);
+    // The finish box: its two coral buttons.
+    const e2e::Png finishShot = e2e::ReadPng(finish);
+    ASSERT_TRUE(finishShot.ok);
+    EXPECT_GT(Pixels(finishShot, e2e::kCoral, 240, 414, 470, 486), 8000u);
+    EXPECT_GT(Pixels(finishShot, e2e::kCoral, 490, 414, 720, 486), 8000u);
+
+    // The done flag was saved in the home: the next launch goes straight to a normal run.
+    const std::string againTrace = dir.Path() + "/again.txt";
+    const e2e::RunResult again = e2e::RunHalvorn(dir,
+                                                 e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                            "--frames", "260", "--trace-events", againTrace}),
+                                                 {"HALVORN_TUTORIAL="});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(e2e::CountLines(again.err, "TutorialOffer: the tutorial run starts"), 0u) << again.err;
+    const std::string againEvents = dir.Read("again.txt");
+    EXPECT_GT(FirstFrame(againEvents, "10/354 Game"), 0);
+    EXPECT_EQ(e2e::CountLines(againEvents, " TutorialUI\n"), 0u);
+}
+
+} // namespace
