@@ -72,8 +72,9 @@ Zudad::Component* ComboGUIComp::Clone() const {
 void ComboGUIComp::OnCreate(Json::Value* description) {
     GameGUIComponent::OnCreate(description);
     int32_t active = 0;
-    Zudad::ComponentSettings::ParseInts(Zudad::ComponentSettings::JsonText(description, "Active"), &active, 1);
-    mActive = active == 1;
+    Zudad::ComponentSettings::ParseInts(Zudad::ComponentSettings::JsonText(description, "Active"), &active,
+                                        1);
+    mActive = active != 0;
 }
 
 void ComboGUIComp::OnFinalize() {
@@ -211,11 +212,15 @@ void ComboGUIImpl::OnShown() {
 }
 
 void ComboGUIImpl::InitSettleBox() {
+    SetChildVisible(kInviteBonus, false);
+    SetChildVisible(kWeekBonus, false);
+    SetChildVisible(kInviteText, false);
     SetChildVisible(kBoxPanel, true);
     SetChildVisible(kBoxLabel, true);
     SetChildVisible(kComboLabel, true);
     SetChildVisible(kPropPanel, false);
-    const uint32_t combos = ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().maxStarGroupChain : 0;
+    const uint32_t combos =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().maxStarGroupChain : 0;
     SetChildText(kComboLabel, std::to_string(combos));
 }
 
@@ -232,7 +237,9 @@ void ComboGUIImpl::InitRewardBox() {
     const bool week = mReward.kind == Reward::kKindWeekRank;
     SetChildVisible(kInviteBonus, invite);
     SetChildVisible(kWeekBonus, week);
-    SetChildVisible(kInviteText, invite || week);
+    // TODO(WeekRankData): the weekly-rank line (the rank and the mode's title) once the weekly
+    // ranks arrive; until then only the invitation line is shown.
+    SetChildVisible(kInviteText, invite);
     if (title != nullptr) {
         title->SetIndex(invite ? 1u : week ? 2u : 0u);
     }
@@ -262,7 +269,7 @@ void ComboGUIImpl::OnOpenClicked() {
 }
 
 void ComboGUIImpl::OpenComboBox() {
-    const ComboSettleModel* settlement = ConfigCenter::self != nullptr ? ConfigCenter::self->GetComboSettleModel() : nullptr;
+    const ComboSettleModel* settlement = Settlement();
     const int32_t kind = settlement != nullptr ? settlement->GetSettleType() : COMBO_SETTLE_NONE;
     const uint32_t amount = settlement != nullptr ? settlement->GetSettleValue() : 0;
     SetChildVisible(kBoxPanel, false);

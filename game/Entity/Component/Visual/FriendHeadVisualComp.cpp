@@ -21,7 +21,8 @@ const Zudad::RTTI FriendHeadVisualComp::TYPE{"FriendHeadVisualComp", &NuboVisual
 namespace {
 
 Zudad::Vec2D<float> ViewOffset() {
-    return NuboVisualManager::self != nullptr ? NuboVisualManager::self->GetCameraOffset() : Zudad::Vec2D<float>();
+    return NuboVisualManager::self != nullptr ? NuboVisualManager::self->GetCameraOffset()
+                                              : Zudad::Vec2D<float>();
 }
 
 } // namespace
@@ -65,8 +66,8 @@ void FriendHeadVisualComp::OnRemove(bool destroy) {
 
 void FriendHeadVisualComp::OnEvent(Zudad::Event* event) {
     NuboVisualComponent::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY || event->mId != EVENT_ANIMATION_PLAYED_OUT ||
-        event->mData == nullptr || event->mData != mSign) {
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY ||
+        event->mId != EVENT_ANIMATION_PLAYED_OUT || event->mData == nullptr || event->mData != mSign) {
         return;
     }
     StopAnim(mSign, true);
@@ -81,7 +82,8 @@ void FriendHeadVisualComp::OnUpdate(float dt) {
     }
     if (mRunUpPlaying) {
         const Zudad::Vec2D<float> view = ViewOffset();
-        SceneObjectParts::MoveTo(mEntity, Zudad::Vec2D<float>(mScreenOffset.x + view.x, mScreenOffset.y + view.y));
+        SceneObjectParts::MoveTo(mEntity,
+                                 Zudad::Vec2D<float>(mScreenOffset.x + view.x, mScreenOffset.y + view.y));
     }
 }
 

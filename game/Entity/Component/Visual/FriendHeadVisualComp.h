@@ -51,7 +51,7 @@ public:
     RemoteFrameRef* GetFrame() const { return mFrame; }
 
 private:
-    NP2DSActorRef* mSign = nullptr;  // a child of the node
+    NP2DSActorRef* mSign = nullptr;   // a child of the node
     RemoteFrameRef* mFrame = nullptr; // a child of the node, after the sign
     bool mRunUpPlaying = false;
     bool mRunUpPlayed = false;

@@ -153,22 +153,22 @@ void RemoteFrameRef::FitToSlot() {
     if (mSrcWidth == 0 || mSrcHeight == 0) {
         return;
     }
-    SetLocalScale(NPVector3(static_cast<float>(mSlotRect.right - mSlotRect.left) / static_cast<float>(mSrcWidth),
-                            static_cast<float>(mSlotRect.bottom - mSlotRect.top) / static_cast<float>(mSrcHeight),
-                            1.0f));
+    SetLocalScale(NPVector3(
+        static_cast<float>(mSlotRect.right - mSlotRect.left) / static_cast<float>(mSrcWidth),
+        static_cast<float>(mSlotRect.bottom - mSlotRect.top) / static_cast<float>(mSrcHeight), 1.0f));
 }
 
 void RemoteFrameRef::ReloadTexture() {
     NP2DSTextureCache* table = NP2DSTextureCache::sInstance;
-    if (mTextureID == kNoTexture || table == nullptr || !table->GetGLChanged(mTextureID) || mPicturePath.empty() ||
-        NPImageLoader::sInstance == nullptr) {
+    if (mTextureID == kNoTexture || table == nullptr || !table->GetGLChanged(mTextureID) ||
+        mPicturePath.empty() || NPImageLoader::sInstance == nullptr) {
         return;
     }
     NPCommonTexture* texture = CommonTexture(mTextureID);
     std::unique_ptr<NPPixelBuffer> image = NPImageLoader::sInstance->ReadImageFile(mPicturePath);
     // A file replaced by one of another size or format would be read past its end.
-    if (texture == nullptr || !image || image->GetWidth(0) != mSrcWidth || image->GetHeight(0) != mSrcHeight ||
-        !(image->GetFormat() == texture->GetFormat())) {
+    if (texture == nullptr || !image || image->GetWidth(0) != mSrcWidth ||
+        image->GetHeight(0) != mSrcHeight || !(image->GetFormat() == texture->GetFormat())) {
         return;
     }
     texture->Upload(NPRect(0, 0, static_cast<int32_t>(mSrcWidth), static_cast<int32_t>(mSrcHeight)),

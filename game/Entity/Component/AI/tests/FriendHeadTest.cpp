@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Visual/tests/DefaultIconFile.h"
 #include "../../Visual/tests/VisualFixture.h"
 #include "EntityManager.h"
 #include "FriendHeadSpawnAIComp.h"
@@ -52,14 +53,6 @@ constexpr const char* kTemplates = R"({"EntitySystem":{"EntityTemplate":{"Templa
  {"ClassName":"GameTransComponent"},
  {"ClassName":"FriendHeadVisualComp","ResPath":"Action/","ResFile":"F.npAction"}]}]}}})";
 
-// A 2 x 2 sky-blue RGBA PNG.
-const unsigned char kIconPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-    0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00,
-    0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x88, 0x3e, 0xf0, 0xfa, 0x3f, 0x08, 0x33,
-    0xc0, 0x18, 0x00, 0x68, 0x98, 0x0c, 0x15, 0x19, 0xff, 0x1c, 0xbc, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-    0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
 constexpr const char* kMe = "me-0001";
 constexpr float kMetre = 69.0f; // pixels at scale 1
 
@@ -101,8 +94,7 @@ protected:
         VisualFixture::SetUp();
         mSandbox->Bundle().Write("Sprite/F.npSprite", kSignFrames);
         mSandbox->Bundle().Write("Action/F.npAction", kSignActor);
-        mSandbox->Bundle().Write(FriendHeadVisualComp::kDefaultIcon,
-                                 std::string(reinterpret_cast<const char*>(kIconPng), sizeof(kIconPng)));
+        mSandbox->Bundle().Write(FriendHeadVisualComp::kDefaultIcon, visualtest::DefaultIconPng());
         NP2DSFrameFileMgr::sInstance->AddFile(60, "Sprite/", "F.npSprite");
         NP2DSActorFileMgr::sInstance->AddFile(61, "Action/", "F.npAction");
         NPImageLoader::Init();
@@ -113,14 +105,17 @@ protected:
         HalvornGame::Game game;
         game.RegisterComponentPrototype();
         Zudad::EntityManager::self->SetJsonMode(true);
-        ASSERT_TRUE(Zudad::EntityManager::self->ReadTemplates(kTemplates, std::string(kTemplates).size(), "test"));
+        ASSERT_TRUE(
+            Zudad::EntityManager::self->ReadTemplates(kTemplates, std::string(kTemplates).size(), "test"));
         Profile().SetAccountId(kMe);
         Profile().GetGameData().BeginGame();
 
-        auto listenerEntity = std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "l", nullptr);
+        auto listenerEntity =
+            std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "l", nullptr);
         listener = new PassListener();
         listenerEntity->AddComponent(listener);
-        auto runnerEntity = std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "r", nullptr);
+        auto runnerEntity =
+            std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "r", nullptr);
         runnerEntity->AddComponent(new HalvornGame::GameTransComponent());
         runner.entity = runnerEntity.get();
         ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(listenerEntity.release()));
@@ -282,7 +277,9 @@ TEST_F(FriendHeadTest, MarkersLeavingTheScreenAreUsedAgainAndOnlyAThirdOnScreenC
 TEST_F(FriendHeadTest, TheSignShowsTheDistanceTheNameCutToItsSlotAndTheDefaultHeadWithoutAPicture) {
     // Ten pixels a character.
     HalvornGame::GUIUtils::SetTextMeasureForTesting(
-        [](const std::wstring& text, const NPFontInfo&, const NPFontDraw&) { return static_cast<int32_t>(text.size()) * 10; });
+        [](const std::wstring& text, const NPFontInfo&, const NPFontDraw&) {
+            return static_cast<int32_t>(text.size()) * 10;
+        });
     Friends() = {Friend("friend-a", "Alexandrina Longname", 10), Friend("friend-b", "Bo", 12)};
     std::vector<uint8_t> pixels(4 * 3 * 4, 0xFF);
     auto buffer = std::make_unique<NPPixelBuffer>(4, 3, NPPixelFormat(NPPixelFormat::RGBA8888));

@@ -66,7 +66,8 @@ protected:
         HalvornGame::PopupGUI::Create();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->Init();
-        auto entity = std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "l", nullptr);
+        auto entity =
+            std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "l", nullptr);
         listener = new Listener();
         entity->AddComponent(listener);
         ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(entity.release()));
@@ -103,7 +104,9 @@ protected:
         Zudad::Event event(10, id, payload);
         owner->OnEvent(&event);
     }
-    static HalvornGame::ComboSettleModel& Combo() { return *HalvornGame::ConfigCenter::self->GetComboSettleModel(); }
+    static HalvornGame::ComboSettleModel& Combo() {
+        return *HalvornGame::ConfigCenter::self->GetComboSettleModel();
+    }
     static void Click(ComboGUIImpl* page, const char* name) {
         NPGUIControl* button = page->RecChildByName(name);
         ASSERT_NE(button, nullptr) << name;
