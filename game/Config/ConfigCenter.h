@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ComboSettleModel.h"
 #include "Singleton.h"
 
 namespace HalvornGame {
@@ -20,12 +21,6 @@ class TextModel;
 class TranslationConfig;
 class TutorialModel;
 class WhiteModel;
-
-/// The run's settlement of combos: a type and a value.
-struct ComboSettleModel {
-    int32_t type = -1;
-    int32_t value = 0;
-};
 
 // Owner of the game's configuration models. PreInit prepares what the start-up screens need;
 // the table models follow once the resource update is over, so that downloaded tables are read.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "GameConfig.h"
+#include "UserImageMgr.h"
 
 namespace HalvornGame {
 
@@ -42,7 +44,19 @@ void ProfileManager::StartTutorial() {
 void ProfileManager::Logout(bool platform) {
     (void)platform;
     mLoggedOut = true;
-    // TODO(UserImageMgr): Reset the cached pictures.
+    if (UserImageMgr::self != nullptr) {
+        UserImageMgr::self->Reset();
+    }
+    mRankModel.Reset();
+}
+
+RankData* ProfileManager::GetPlayerRankData(int32_t type) {
+    return mAccountId.empty() ? nullptr : mRankModel.GetPlayerInfo(mAccountId, type);
+}
+
+void ProfileManager::CalPixelToDistance(float& value) {
+    const float scale = GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
+    value /= kFriendPixelsPerMeter * scale;
 }
 
 } // namespace HalvornGame

@@ -7,6 +7,7 @@
 #include "FpsAnalyzeModel.h"
 #include "GameData.h"
 #include "PlayerData.h"
+#include "RankModel.h"
 #include "ServiceStandIn.h"
 
 namespace HalvornGame {
@@ -88,6 +89,15 @@ public:
     uint32_t GetSeasonalSwitch() const { return mSeasonalSwitch; }
     void SetSeasonalSwitch(uint32_t value) { mSeasonalSwitch = value; }
 
+    // The friend rank lists.
+    RankModel& GetRankModel() { return mRankModel; }
+    // The player's own entry of the rank type (by the account id), or null.
+    RankData* GetPlayerRankData(int32_t type);
+    // A pixel length of the course in metres, in place: the course's friend markers and their
+    // reach are placed at kFriendPixelsPerMeter pixels a metre.
+    static void CalPixelToDistance(float& value);
+    static constexpr float kFriendPixelsPerMeter = 69.0f;
+
 private:
     std::string mAccountId;
     PlayerData mPlayerData;
@@ -106,6 +116,7 @@ private:
     FpsAnalyzeModel mFpsAnalyze;
     std::vector<int32_t> mPreRunItems;
     bool mLoggedOut = false;
+    RankModel mRankModel;
 };
 
 } // namespace HalvornGame

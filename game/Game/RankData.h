@@ -2,17 +2,45 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace HalvornGame {
 
-// One ranked player. For now the fields the run data keeps; the rest arrive with the rank lists.
+// The friend rank lists: 0 and 1 the two game modes (the run data's game mode picks one), 2 the
+// friend match list.
+enum RankType : int32_t {
+    RANK_TYPE_CLASSIC = 0,
+    RANK_TYPE_ADVANCE = 1,
+    RANK_TYPE_MATCH = 2,
+    RANK_TYPE_COUNT = 3,
+};
+
+// One ranked player. For now the fields the run reads; the rest arrive with the rank lists.
 struct RankData {
     std::string openId;
     std::string nickname;
     uint32_t curScore = 0;
+    // Best distance per rank type, metres.
+    uint32_t distance[RANK_TYPE_COUNT] = {};
+    // The picture's address without its size suffix.
+    std::string logoUrl;
+    // The entry is the player.
+    bool isMe = false;
 
     // The two system accounts that rank lists show apart from players.
     static bool IsSpecialAccount(const std::string& account) { return account == "10" || account == "11"; }
+    // System entries have short account ids.
+    static bool IsNpc(const std::string& account) { return account.size() < 4; }
+    // The first entry of the list with the account, or null.
+    static RankData* GetRankData(std::vector<RankData>& list, const std::string& account);
+
+    // The best distance of a rank type; 0 for a type outside the lists.
+    uint32_t GetDistance(int32_t type) const {
+        return type >= 0 && type < RANK_TYPE_COUNT ? distance[type] : 0;
+    }
+    // The picture's address with the size suffix of the login platform: large gives the HD size.
+    // A system entry's address is used as it stands.
+    std::string GetLogoUrl(bool large) const;
 };
 
 } // namespace HalvornGame

@@ -42,6 +42,10 @@ float ScaledWidth(const std::wstring& text, const NPFontInfo& font, const NPFont
 
 } // namespace
 
+int32_t GUIUtils::MeasureText(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw) {
+    return Measure(text, font, draw);
+}
+
 std::wstring GUIUtils::TrimString(const std::wstring& text, float maxWidth, const NPFontInfo& font,
                                   const NPFontDraw& draw, float& width, float scale) {
     const float full = ScaledWidth(text, font, draw, scale);

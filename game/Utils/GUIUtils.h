@@ -24,6 +24,8 @@ public:
     /// The pixel width of a text in a font (NPFontImpl::MearsureSizeW unless replaced).
     using TextMeasure = std::function<int32_t(const std::wstring&, const NPFontInfo&, const NPFontDraw&)>;
 
+    /// The pixel width of text as one line, measured as TrimString measures.
+    static int32_t MeasureText(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw);
     /// text when its width (times scale) fits maxWidth, and width then is that width; otherwise
     /// the longest prefix that fits together with "..." followed by "...", with width the width of
     /// both. When even "..." is too wide the result is "..." and width is left as it was.

@@ -76,8 +76,8 @@ TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
     ASSERT_EQ(Config().GetDifficultyModel(1)->GetCount(), 2u);
     EXPECT_EQ(Config().GetDifficultyModel(1)->GetSectionInfo(1)->bytes[0], 'b');
     EXPECT_EQ(Config().GetDifficultyModel(2), nullptr);
-    EXPECT_EQ(Config().GetComboSettleModel()->type, -1);
-    EXPECT_EQ(Config().GetComboSettleModel()->value, 0);
+    EXPECT_EQ(Config().GetComboSettleModel()->settleType, -1);
+    EXPECT_EQ(Config().GetComboSettleModel()->settleValue, 0u);
     EXPECT_EQ(Config().GetRatingModel()->GetCount(), 1u);
     // Missing tables leave their models empty, and the rest still load.
     EXPECT_EQ(Config().GetWhiteModel()->GetCount(), 0u);
