@@ -74,6 +74,8 @@ TEST(BackdropE2ETest, TheSkyShowsBehindTheRunAndChangesAfterAFlaggedSection) {
                                                                "--script", script, "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string events = dir.Read("events.txt");
+    // Every picture the alternation names is a frame of its file.
+    EXPECT_EQ(run.err.find("CycleNode: frame"), std::string::npos) << run.err;
 
     // The backdrop is paused through the run-in and rolls from the start of play; it hears the run
     // speed, the milestones and the section ends.

@@ -1,0 +1,130 @@
+// Whole-program test of the special backdrops: a seeded run whose fever is forced through the input
+// script shows the bonus level's backdrop (its own sky, and the front cloud strip along the bottom
+// of the screen), and one whose black hole is forced shows the black-hole level's starry sky; both
+// differ from the normal backdrop the run starts with.
+
+#include "E2ESupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int FirstFrame(const std::string& trace, const std::string& event, const std::string& receiver) {
+    std::istringstream in(trace);
+    int frame = 0;
+    std::string id;
+    std::string who;
+    while (in >> frame >> id >> who) {
+        if (id == event && who == receiver) {
+            return frame;
+        }
+    }
+    return -1;
+}
+
+struct Band {
+    e2e::Rgb colour{0, 0, 0};
+    size_t share = 0; // samples near the colour
+};
+
+constexpr uint32_t kSamples = 46;
+
+// The colour most samples of a row between x 250 and 700 share.
+Band BandAt(const e2e::Png& png, uint32_t row) {
+    std::vector<e2e::Rgb> samples;
+    for (uint32_t i = 0; i < kSamples; ++i) {
+        samples.push_back(e2e::PixelAt(png, 250 + i * 10, row));
+    }
+    Band best;
+    for (const e2e::Rgb& candidate : samples) {
+        const size_t near = static_cast<size_t>(std::count_if(
+            samples.begin(), samples.end(), [&](const e2e::Rgb& c) { return e2e::Near(c, candidate, 8); }));
+        if (near > best.share) {
+            best = {candidate, near};
+        }
+    }
+    return best;
+}
+
+// The row of sky above the rainbow, the planet and the display's hints.
+constexpr uint32_t kSkyRow = 60;
+// The row the front cloud strip covers.
+constexpr uint32_t kFrontRow = 630;
+
+struct Shots {
+    e2e::RunResult run;
+    std::string trace;
+    e2e::Png normal;
+    e2e::Png special;
+};
+
+// Seed 1 with 16 ms steps: the runner is in place near frame 360; the special level is forced at
+// 400 and its backdrop is on once the scene mask has faded in.
+Shots RunForced(testsupport::TempDir& dir, const std::string& name, const std::string& post, int shot) {
+    const std::string normal = dir.Path() + "/" + name + "-normal.png";
+    const std::string special = dir.Path() + "/" + name + "-special.png";
+    const std::string script = dir.Write(name + ".txt", "380 screenshot " + normal + "\n400 post " + post + "\n" +
+                                                            std::to_string(shot) + " screenshot " + special +
+                                                            "\n" + std::to_string(shot + 2) + " quit\n");
+    const std::string trace = dir.Path() + "/" + name + "-events.txt";
+    Shots out;
+    out.run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                              script, "--trace-events", trace}));
+    if (out.run.status == 0) {
+        out.trace = dir.Read(name + "-events.txt");
+        out.normal = e2e::ReadPng(normal);
+        out.special = e2e::ReadPng(special);
+    }
+    return out;
+}
+
+// The script verb that posts an event arrives with the special levels; without it the run refuses
+// the script before it starts.
+bool PostVerbMissing(const e2e::RunResult& run) {
+    return run.status == 2 && run.err.find("post") != std::string::npos;
+}
+
+TEST(SpecialBackdropsE2ETest, TheBonusAndBlackHoleBackdropsReplaceTheNormalOne) {
+    testsupport::TempDir dir;
+    const Shots bonus = RunForced(dir, "bonus", "10/126", 520);
+    if (PostVerbMissing(bonus.run)) {
+        GTEST_SKIP() << "the input scripts cannot post events yet";
+    }
+    ASSERT_EQ(bonus.run.status, 0) << bonus.run.err;
+    const Shots hole = RunForced(dir, "hole", "10/419", 560);
+    ASSERT_EQ(hole.run.status, 0) << hole.run.err;
+    ASSERT_TRUE(bonus.normal.ok && bonus.special.ok && hole.special.ok);
+
+    // The scene masks cue the special backdrops before the screenshots.
+    const int bonusOn = FirstFrame(bonus.trace, "10/341", "Background");
+    ASSERT_GT(bonusOn, 400);
+    ASSERT_LT(bonusOn, 520);
+    EXPECT_EQ(FirstFrame(bonus.trace, "10/341", "BonusCloud"), bonusOn);
+    const int holeOn = FirstFrame(hole.trace, "10/416", "Background");
+    ASSERT_GT(holeOn, 400);
+    ASSERT_LT(holeOn, 560);
+
+    const Band normalSky = BandAt(bonus.normal, kSkyRow);
+    const Band bonusSky = BandAt(bonus.special, kSkyRow);
+    const Band holeSky = BandAt(hole.special, kSkyRow);
+    for (const Band* sky : {&normalSky, &bonusSky, &holeSky}) {
+        EXPECT_GE(sky->share, kSamples * 3 / 4);
+    }
+    // Three skies, each its own.
+    EXPECT_FALSE(e2e::Near(normalSky.colour, bonusSky.colour, 30));
+    EXPECT_FALSE(e2e::Near(normalSky.colour, holeSky.colour, 30));
+    EXPECT_FALSE(e2e::Near(bonusSky.colour, holeSky.colour, 30));
+    // The front cloud runs along the bottom of the bonus level only, in front of the course.
+    const Band bonusFront = BandAt(bonus.special, kFrontRow);
+    EXPECT_GE(bonusFront.share, kSamples * 3 / 4);
+    EXPECT_TRUE(e2e::Near(bonusFront.colour, {255, 255, 255}, 12));
+    EXPECT_FALSE(e2e::Near(BandAt(hole.special, kFrontRow).colour, {255, 255, 255}, 12));
+}
+
+} // namespace
