@@ -84,18 +84,9 @@ Shots RunForced(testsupport::TempDir& dir, const std::string& name, const std::s
     return out;
 }
 
-// The script verb that posts an event arrives with the special levels; without it the run refuses
-// the script before it starts.
-bool PostVerbMissing(const e2e::RunResult& run) {
-    return run.status == 2 && run.err.find("post") != std::string::npos;
-}
-
 TEST(SpecialBackdropsE2ETest, TheBonusAndBlackHoleBackdropsReplaceTheNormalOne) {
     testsupport::TempDir dir;
     const Shots bonus = RunForced(dir, "bonus", "10/126", 520);
-    if (PostVerbMissing(bonus.run)) {
-        GTEST_SKIP() << "the input scripts cannot post events yet";
-    }
     ASSERT_EQ(bonus.run.status, 0) << bonus.run.err;
     const Shots hole = RunForced(dir, "hole", "10/419", 560);
     ASSERT_EQ(hole.run.status, 0) << hole.run.err;

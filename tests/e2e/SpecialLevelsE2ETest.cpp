@@ -1,7 +1,7 @@
 // Whole-program test of the special levels: a seeded run whose fever is forced through the input
 // script reaches the bonus level and leaves it; a forced black-hole entry reaches the black-hole
-// level and leaves it. The scene masks cue the camera jumps (10/341, 10/342, 10/416); the script
-// posts those cues too, so the run goes the same way with or without the masks' fades.
+// level and leaves it. The scene masks cue the camera jumps (10/341, 10/342, 10/416, 10/417) once
+// their fades cover the screen.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -57,8 +57,6 @@ TEST(SpecialLevelsE2ETest, AForcedFeverReachesTheBonusLevelAndLeavesIt) {
     // (10/344) some 290 frames later, and the camera would pass it some 100 frames after that.
     const Outcome out = RunForced(dir, "fever",
                                   "400 post 10/126\n"
-                                  "430 post 10/341\n"
-                                  "750 post 10/342\n"
                                   "800 quit\n");
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     const std::vector<std::string> golden = {"10/126", "10/341", "10/343", "10/344", "10/342", "10/127"};
@@ -66,10 +64,13 @@ TEST(SpecialLevelsE2ETest, AForcedFeverReachesTheBonusLevelAndLeavesIt) {
     EXPECT_EQ(FirstFrame(out.trace, "10/126"), 400);
     // The bonus course was spawned where the stream was cut, and the run went on after it.
     EXPECT_NE(out.run.err.find("SpawnLevel: Level/Bonus_10"), std::string::npos) << out.run.err;
-    // It is left once the camera has jumped to its end (at the latest on the scripted cue at 750).
+    // Its end coming near starts the bonus mask's fade; once the screen is covered the mask cues the
+    // jump to the end (10/342), and the level is left as the camera passes it.
     const int left = FirstFrame(out.trace, "10/127");
-    EXPECT_GT(left, FirstFrame(out.trace, "10/344"));
-    EXPECT_LE(left, 751);
+    const int jumped = FirstFrame(out.trace, "10/342");
+    EXPECT_GT(jumped, FirstFrame(out.trace, "10/344"));
+    EXPECT_GE(left, jumped);
+    EXPECT_LE(left, jumped + 2);
     // Leaving it stops the fever's speed lines.
     bool linesStopped = false;
     for (const TraceLine& line : out.trace) {
@@ -83,7 +84,6 @@ TEST(SpecialLevelsE2ETest, AForcedBlackHoleReachesItsLevelAndLeavesIt) {
     // The black-hole course is 5220 long at 925 a second: left near frame 780 without a jump to its end.
     const Outcome out = RunForced(dir, "hole",
                                   "400 post 10/419\n"
-                                  "430 post 10/416\n"
                                   "860 quit\n");
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     const std::vector<std::string> golden = {"10/419", "10/413", "10/416", "10/343", "10/415", "10/414"};
