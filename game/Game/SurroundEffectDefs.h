@@ -10,7 +10,7 @@ enum SurroundEffectType : int32_t {
     SURROUND_EFFECT_JUMP_DUST = 1,   // the ground-jump dust
     SURROUND_EFFECT_RUN_DUST = 2,    // the running dust
     SURROUND_EFFECT_SCREEN_CLEAR = 3,
-    SURROUND_EFFECT_SPEED_LINE = 4,  // the fever's speed lines
+    SURROUND_EFFECT_SPEED_LINE = 4, // the fever's speed lines
     SURROUND_EFFECT_COUNT = 5,
 };
 

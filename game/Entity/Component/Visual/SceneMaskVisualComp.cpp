@@ -58,8 +58,10 @@ void SceneMaskVisualComp::SetIsBonusMask(bool bonus) {
             *actor = nullptr;
         }
     }
-    mFadeIn = SceneObjectParts::AddChildActor(mNode, mMaskFileID, bonus ? "Bonus_Fade_in" : "Hole_Fade_in", false);
-    mFadeOut = SceneObjectParts::AddChildActor(mNode, mMaskFileID, bonus ? "Bonus_Fade_out" : "Hole_Fade_out", false);
+    mFadeIn =
+        SceneObjectParts::AddChildActor(mNode, mMaskFileID, bonus ? "Bonus_Fade_in" : "Hole_Fade_in", false);
+    mFadeOut = SceneObjectParts::AddChildActor(mNode, mMaskFileID, bonus ? "Bonus_Fade_out" : "Hole_Fade_out",
+                                               false);
     for (NP2DSActorRef* actor : {mFadeIn, mFadeOut}) {
         if (actor != nullptr) {
             actor->SetLocalTrans(NPVector3(kActorX, 0.0f, 0.0f));
@@ -93,8 +95,10 @@ void SceneMaskVisualComp::StartFadeIn(uint16_t pending) {
 }
 
 void SceneMaskVisualComp::PostSpeedLines() {
-    const float w = NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionW()) : 0.0f;
-    const float h = NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH()) : 0.0f;
+    const float w =
+        NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionW()) : 0.0f;
+    const float h =
+        NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH()) : 0.0f;
     SurroundEffectReqData req{SURROUND_EFFECT_SPEED_LINE, w * 0.5f, h * 0.5f, true, true};
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventSurroundEffect, &req);
 }

@@ -17,14 +17,15 @@ namespace HalvornGame {
 
 const Zudad::RTTI SurroundEffectVisualComp::TYPE("SurroundEffectVisualComp", &NuboVisualComponent::TYPE);
 
-const char* const SurroundEffectVisualComp::SPE_RESSTR_ARR[SURROUND_POOL_COUNT] = {"get_star", "get_chick", "aurel"};
+const char* const SurroundEffectVisualComp::SPE_RESSTR_ARR[SURROUND_POOL_COUNT] = {"get_star", "get_chick",
+                                                                                   "aurel"};
 
 namespace {
 
 // The high-quality animations by SurroundEffectType; all but the screen clear are in the main
 // effect file.
-const char* const kEffectNames[SURROUND_EFFECT_COUNT] = {"d_jump_pistol", "jump_dust", "dust", "d_screenclear",
-                                                         "speedline_fever"};
+const char* const kEffectNames[SURROUND_EFFECT_COUNT] = {"d_jump_pistol", "jump_dust", "dust",
+                                                         "d_screenclear", "speedline_fever"};
 constexpr const char* kScreenClearLow = "d_screenclear_low";
 // The order the high-quality actors are made in.
 const SurroundEffectType kCreationOrder[] = {SURROUND_EFFECT_JUMP_PISTOL, SURROUND_EFFECT_JUMP_DUST,
@@ -85,7 +86,8 @@ void SurroundEffectVisualComp::OnCreate(Json::Value* description) {
             const uint32_t file = type == SURROUND_EFFECT_SCREEN_CLEAR ? subFile : effectFile;
             mEffectRefs[type] = AddEffectActor(file, kEffectNames[type]);
         }
-        mScreenLocal[SURROUND_EFFECT_SPEED_LINE] = ScreenLocalEffectInfo{mEffectRefs[SURROUND_EFFECT_SPEED_LINE]};
+        mScreenLocal[SURROUND_EFFECT_SPEED_LINE] =
+            ScreenLocalEffectInfo{mEffectRefs[SURROUND_EFFECT_SPEED_LINE]};
     }
     mEffectRefsLow[SURROUND_EFFECT_SCREEN_CLEAR] = AddEffectActor(subFile, kScreenClearLow);
     // Which screen-clear actor plays is chosen per request.
@@ -283,12 +285,14 @@ void SurroundEffectVisualComp::OnUpdate(float dt) {
         dust->SetLocalTrans(NPVector3(at.x, at.y, 0.0f));
         PlayAnim(dust, false);
     }
-    const Zudad::Vec2D<float> view =
-        NuboVisualManager::self != nullptr ? NuboVisualManager::self->GetCameraOffset() : Zudad::Vec2D<float>();
+    const Zudad::Vec2D<float> view = NuboVisualManager::self != nullptr
+                                         ? NuboVisualManager::self->GetCameraOffset()
+                                         : Zudad::Vec2D<float>();
     for (const auto& local : mScreenLocal) {
         NP2DSActorRef* actor = local.second.actor;
         if (actor != nullptr && actor->IsVisible()) {
-            actor->SetLocalTrans(NPVector3(local.second.offsetX + view.x, local.second.offsetY + view.y, 0.0f));
+            actor->SetLocalTrans(
+                NPVector3(local.second.offsetX + view.x, local.second.offsetY + view.y, 0.0f));
         }
     }
 }

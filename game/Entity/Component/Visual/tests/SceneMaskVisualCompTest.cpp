@@ -58,7 +58,8 @@ protected:
         NP2DSActorFileMgr::sInstance->AddFile(70, "Action/Effect/", "Mask.npAction");
         NP2DSActorFileMgr::sInstance->AddFile(71, "Action/Effect/", "Empty.npAction");
         Zudad::Singleton<Zudad::EntityManager>::Create();
-        auto heard = std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "heard", nullptr);
+        auto heard =
+            std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "heard", nullptr);
         mHeard = new Broadcasts();
         heard->AddComponent(mHeard);
         ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(heard.release()));

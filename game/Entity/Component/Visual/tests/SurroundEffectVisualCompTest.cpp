@@ -33,10 +33,11 @@ std::string Actors(std::initializer_list<std::pair<const char*, bool>> names) {
     std::string text = "<ActorList>";
     int id = 0;
     for (const auto& [name, loop] : names) {
-        text += std::string("<Actor ID=\"") + std::to_string(id++) + "\" Name=\"" + name + "\">" +
-                (loop ? "<Loop>True</Loop>" : "") +
-                "<LayerList><Layer Name=\"Fx\"><FrameRef Resfile=\"50\" Frameid=\"0\"><Time>0</Time></FrameRef>"
-                "<FrameRef Resfile=\"50\" Frameid=\"0\"><Time>4</Time></FrameRef></Layer></LayerList></Actor>";
+        text +=
+            std::string("<Actor ID=\"") + std::to_string(id++) + "\" Name=\"" + name + "\">" +
+            (loop ? "<Loop>True</Loop>" : "") +
+            "<LayerList><Layer Name=\"Fx\"><FrameRef Resfile=\"50\" Frameid=\"0\"><Time>0</Time></FrameRef>"
+            "<FrameRef Resfile=\"50\" Frameid=\"0\"><Time>4</Time></FrameRef></Layer></LayerList></Actor>";
     }
     return text + "</ActorList>";
 }
@@ -45,14 +46,13 @@ class SurroundEffectTest : public visualtest::VisualFixture {
 protected:
     void SetUp() override {
         VisualFixture::SetUp();
-        mSandbox->Bundle().Write("Action/Effect/Game_Effect.npAction",
-                                 Actors({{"d_jump_pistol", false},
-                                         {"jump_dust", false},
-                                         {"dust", false},
-                                         {"speedline_fever", true},
-                                         {"get_star", false},
-                                         {"get_chick", false},
-                                         {"aurel", false}}));
+        mSandbox->Bundle().Write("Action/Effect/Game_Effect.npAction", Actors({{"d_jump_pistol", false},
+                                                                               {"jump_dust", false},
+                                                                               {"dust", false},
+                                                                               {"speedline_fever", true},
+                                                                               {"get_star", false},
+                                                                               {"get_chick", false},
+                                                                               {"aurel", false}}));
         mSandbox->Bundle().Write("Action/Effect/Game_Effect_Sub.npAction",
                                  Actors({{"d_screenclear", false}, {"d_screenclear_low", false}}));
         NP2DSActorFileMgr::sInstance->AddFile(62, "Action/Effect/", "Game_Effect.npAction");
@@ -309,7 +309,8 @@ TEST_F(SurroundEffectTest, RunningDustFollowsTheRunnerOnlyWhileItRunsOnTheGround
 }
 
 TEST_F(SurroundEffectTest, TheRootStaysUnscaledAndEachEffectCarriesTheGlobalScale) {
-    GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(), 2 * GameConfig::self->GetBaseHeight());
+    GameConfig::self->InitAdaptation(2 * GameConfig::self->GetBaseWidth(),
+                                     2 * GameConfig::self->GetBaseHeight());
     SurroundEffectVisualComp* effects = MakeEffects(true);
     auto* transform = mMade.entity->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform);
     EXPECT_FLOAT_EQ(transform->GetLocalTransform().scale.x, 1.0f);
