@@ -44,7 +44,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 // Pixels of a colour in a rectangle of the screenshot.
-size_t Pixels(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+size_t Pixels(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1,
+              uint32_t y1) {
     size_t n = 0;
     for (uint32_t y = y0; y < y1; ++y) {
         for (uint32_t x = x0; x < x1; ++x) {
@@ -72,11 +73,11 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
         dir.Write("tutorial.txt", Replace(Replace(kScript, "SIGN", sign), "FINISH", finish));
     const std::string trace = dir.Path() + "/events.txt";
     // An empty setting: the stock behaviour, the tutorial while it is not done.
-    const e2e::RunResult run = e2e::RunHalvorn(dir,
-                                               e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                          "--frames", "1760", "--script", script,
-                                                          "--trace-events", trace}),
-                                               {"HALVORN_TUTORIAL="});
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "1760",
+                                   "--script", script, "--trace-events", trace}),
+                        {"HALVORN_TUTORIAL="});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string events = dir.Read("events.txt");
     EXPECT_EQ(e2e::CountLines(run.err, "TutorialOffer: the tutorial run starts"), 1u) << run.err;

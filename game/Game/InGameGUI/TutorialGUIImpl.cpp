@@ -80,9 +80,9 @@ void TutorialGUIImpl::BindControls() {
     mArrowR = RecChildByName("pic_ArrowR");
     mSlideGuide = RecChildByName("TG_Slide");
     mJumpGuide = RecChildByName("TG_Jump");
-    for (NPGUIControl* control : {mLessonBox, mPauseBox, mMask, mOverPanel, mFinishBox,
-                                  static_cast<NPGUIControl*>(mCountDown), mArrowL, mArrowR, mSlideGuide,
-                                  mJumpGuide}) {
+    for (NPGUIControl* control :
+         {mLessonBox, mPauseBox, mMask, mOverPanel, mFinishBox, static_cast<NPGUIControl*>(mCountDown),
+          mArrowL, mArrowR, mSlideGuide, mJumpGuide}) {
         Shown(control, false);
     }
 }
@@ -125,7 +125,8 @@ void TutorialGUIImpl::ShowTutorial(uint32_t id) {
 }
 
 void TutorialGUIImpl::ShowLessonTexts(uint32_t id) {
-    const TutorialModel* model = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTutorialModel() : nullptr;
+    const TutorialModel* model =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetTutorialModel() : nullptr;
     const TutorialInfo* info = model != nullptr ? model->GetTutorialInfo(id) : nullptr;
     for (NPGUILabel* label : {mTitle, mText}) {
         if (label == nullptr) {
@@ -353,7 +354,8 @@ void TutorialGUIImpl::OnFinishAnimShown() {
         at = Zudad::Vec2D<float>(0.5f * static_cast<float>(rect.left + rect.right),
                                  0.5f * static_cast<float>(rect.top + rect.bottom));
     }
-    mParticle = ParticleManager::self->CreateParticleCase(PARTICLE_EFFECT_LIGHTSHINE, at, PARTICLE_LAYER_DISPLAY);
+    mParticle =
+        ParticleManager::self->CreateParticleCase(PARTICLE_EFFECT_LIGHTSHINE, at, PARTICLE_LAYER_DISPLAY);
 }
 
 void TutorialGUIImpl::DeleteParticle() {
@@ -405,8 +407,8 @@ void TutorialGUIImpl::StartTimer(TimerUse use, float seconds) {
         return;
     }
     mTimerUse = use;
-    mTimerId = TimerManager::self->RegisterTimer(NPMakeSlot(this, &TutorialGUIImpl::OnTimer).release(), seconds,
-                                                 false);
+    mTimerId = TimerManager::self->RegisterTimer(NPMakeSlot(this, &TutorialGUIImpl::OnTimer).release(),
+                                                 seconds, false);
 }
 
 void TutorialGUIImpl::StopTimer() {

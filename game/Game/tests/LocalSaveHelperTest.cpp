@@ -23,20 +23,20 @@ using HalvornGame::LocalSaveHelper;
 // versions 5, 6, 7; the match page opened 9 times.
 std::string HandBuilt() {
     const unsigned char bytes[] = {
-        0x08, 0x00, 0x00, 0x00,                                     // 0 version
-        0x01, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,             // 4..11 flags
-        0x03, 0x00, 0x00, 0x00,                                     // 12 play count
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, // 16..26 guides
-        0x04, 0x00, 0x00, 0x00,                                     // 27 statistic calls
-        0x02, 0x00, 0x00, 0x00,                                     // 31 highest level
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,             // 35, 39 reserved
-        0x00, 0x01,                                                 // 43, 44
-        0x02, 0x00, 0x00, 0x00,                                     // 45 tips index
-        0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x02, 0x01,             // 49 seen activities
-        0x00,                                                       // reserved
-        0x00, 0x00, 0x01,                                           // role, mount, pet pages
+        0x08, 0x00, 0x00, 0x00,                                                 // 0 version
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,                         // 4..11 flags
+        0x03, 0x00, 0x00, 0x00,                                                 // 12 play count
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,       // 16..26 guides
+        0x04, 0x00, 0x00, 0x00,                                                 // 27 statistic calls
+        0x02, 0x00, 0x00, 0x00,                                                 // 31 highest level
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                         // 35, 39 reserved
+        0x00, 0x01,                                                             // 43, 44
+        0x02, 0x00, 0x00, 0x00,                                                 // 45 tips index
+        0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x02, 0x01,                         // 49 seen activities
+        0x00,                                                                   // reserved
+        0x00, 0x00, 0x01,                                                       // role, mount, pet pages
         0x05, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, // list versions
-        0x09, 0x00, 0x00, 0x00,                                     // match page count
+        0x09, 0x00, 0x00, 0x00,                                                 // match page count
     };
     return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
@@ -69,10 +69,10 @@ TEST_F(LocalSaveHelperTest, AFreshDeviceSavesTheDefaults) {
     options->SaveLocalInfo();
     std::string expected(73, '\0');
     expected[0] = 8;
-    expected[4] = 1;                  // tutorial done
-    expected[5] = expected[6] = 1;    // music and sound
-    expected[8] = expected[9] = 1;    // visual effects, operating option
-    expected[11] = 1;                 // hall guide pending
+    expected[4] = 1;                             // tutorial done
+    expected[5] = expected[6] = 1;               // music and sound
+    expected[8] = expected[9] = 1;               // visual effects, operating option
+    expected[11] = 1;                            // hall guide pending
     expected.replace(31, 4, "\xff\xff\xff\xff"); // no highest level yet
     EXPECT_EQ(ReadFile(), expected);
     EXPECT_EQ(options->GetSaveCount(), 1u);

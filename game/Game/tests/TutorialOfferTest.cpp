@@ -20,8 +20,8 @@ TEST(TutorialOfferTest, TheSettingChoosesTheMode) {
     const struct {
         const char* text;
         Mode mode;
-    } cases[] = {{nullptr, Mode::Fresh}, {"", Mode::Fresh},     {"1", Mode::Always},
-                 {"0", Mode::Never},     {"01", Mode::Fresh},   {"yes", Mode::Fresh}};
+    } cases[] = {{nullptr, Mode::Fresh}, {"", Mode::Fresh},   {"1", Mode::Always},
+                 {"0", Mode::Never},     {"01", Mode::Fresh}, {"yes", Mode::Fresh}};
     for (const auto& c : cases) {
         EXPECT_EQ(TutorialOffer::ModeFromText(c.text), c.mode) << (c.text != nullptr ? c.text : "(none)");
     }
@@ -34,9 +34,9 @@ TEST(TutorialOfferTest, WhenTheTutorialIsWanted) {
         bool offered;
         bool wanted;
     } cases[] = {
-        {Mode::Fresh, false, false, true},   {Mode::Fresh, false, true, true},
-        {Mode::Fresh, true, false, false},   {Mode::Always, true, false, true},
-        {Mode::Always, false, true, false},  {Mode::Never, false, false, false},
+        {Mode::Fresh, false, false, true},  {Mode::Fresh, false, true, true},
+        {Mode::Fresh, true, false, false},  {Mode::Always, true, false, true},
+        {Mode::Always, false, true, false}, {Mode::Never, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TutorialOffer::Wanted(c.mode, c.done, c.offered), c.wanted)

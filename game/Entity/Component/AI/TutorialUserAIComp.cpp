@@ -1,7 +1,7 @@
 #include "TutorialUserAIComp.h"
 
-#include "Event.h"
 #include "EntityEvent.h"
+#include "Event.h"
 #include "GameConfig.h"
 #include "InputData.h"
 #include "PlayerVisualComp.h"
@@ -23,8 +23,8 @@ bool TutorialUserAIComp::ProcessPressDown(Zudad::InputData* input) {
         return false;
     }
     const float x = static_cast<float>(input->current.x);
-    const bool jumpArea = GameConfig::self != nullptr ? GameConfig::self->IsTouchInJumpArea(x)
-                                                      : !(x < 0.5f * RenderWidth());
+    const bool jumpArea =
+        GameConfig::self != nullptr ? GameConfig::self->IsTouchInJumpArea(x) : !(x < 0.5f * RenderWidth());
     if (jumpArea ? !mJumpAllowed : !mSlideAllowed) {
         return false;
     }

@@ -14,10 +14,10 @@ public:
     static const Zudad::RTTI TYPE;
 
     // Run control (category 5) it handles.
-    static constexpr int32_t kEventCoursesEnd = 97;  // the spawner reached the end of the courses
-    static constexpr int32_t kEventLessonJump = 99;  // jump now
+    static constexpr int32_t kEventCoursesEnd = 97;   // the spawner reached the end of the courses
+    static constexpr int32_t kEventLessonJump = 99;   // jump now
     static constexpr int32_t kEventLessonSlide = 100; // slide now, and from now on
-    static constexpr int32_t kEventJumpSwitch = 101; // pointer to bool
+    static constexpr int32_t kEventJumpSwitch = 101;  // pointer to bool
     // Run control it sends.
     static constexpr int32_t kEventFinished = 96;
     static constexpr int32_t kEventGameOver = 56;

@@ -15,7 +15,8 @@ namespace {
 
 // The page is registered here, with its owner: the owner is always linked into the game, a
 // page only when something names it.
-const bool kPageRegistered = PanelCenter::RegisterPanel(TutorialUIComp::kPanelType, &TutorialGUIImpl::CreateInstance);
+const bool kPageRegistered =
+    PanelCenter::RegisterPanel(TutorialUIComp::kPanelType, &TutorialGUIImpl::CreateInstance);
 
 GameData* RunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;

@@ -62,10 +62,11 @@ std::string Lesson(uint32_t id, const std::string& title, const std::string& tex
 class TutorialUICompTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tables.Write("TutorialInfo.bin", gametables::Table({Lesson(0, "T0", "Read0", 2), Lesson(1, "T1", "Jump1", 0),
-                                                            Lesson(2, "T2", "Slide2", 1), Lesson(4, "T4", "Tap4", 3),
-                                                            Lesson(5, "T5", "Done5", 0)},
-                                                           328));
+        tables.Write("TutorialInfo.bin",
+                     gametables::Table({Lesson(0, "T0", "Read0", 2), Lesson(1, "T1", "Jump1", 0),
+                                        Lesson(2, "T2", "Slide2", 1), Lesson(4, "T4", "Tap4", 3),
+                                        Lesson(5, "T5", "Done5", 0)},
+                                       328));
         tables.Files().Bundle().Write(TutorialGUIImpl::kLayoutFile, ShippedLayout());
         tables.UseCenterChecker();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
@@ -143,8 +144,8 @@ protected:
 
 TEST_F(TutorialUICompTest, ThePageOpensEmptyAndTheRunningDisplaysHintsGo) {
     EXPECT_TRUE(page->GetVisible());
-    for (const char* box : {"TutorialPanel", "PausePanel", "pic_mask", "OverPanel", "FinishPanel", "CountDownLab",
-                            "TG_Jump", "TG_Slide", "pic_ArrowL", "pic_ArrowR"}) {
+    for (const char* box : {"TutorialPanel", "PausePanel", "pic_mask", "OverPanel", "FinishPanel",
+                            "CountDownLab", "TG_Jump", "TG_Slide", "pic_ArrowL", "pic_ArrowR"}) {
         EXPECT_FALSE(Shown(box)) << box;
     }
     tutorialtest::Log().clear();
