@@ -7,57 +7,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The frames of the trace lines of one event to one receiver.
 std::vector<int> Frames(const std::string& trace, const std::string& event, const std::string& receiver) {
-    std::vector<int> frames;
-    std::istringstream in(trace);
-    int frame = 0;
-    std::string id;
-    std::string who;
-    while (in >> frame >> id >> who) {
-        if (id == event && who == receiver) {
-            frames.push_back(frame);
-        }
-    }
-    return frames;
+    return e2e::Frames(e2e::ParseTrace(trace), event, receiver);
 }
 
 int Brightness(const e2e::Rgb& c) {
     return (c.r + c.g + c.b) / 3;
 }
 
-struct Sky {
-    e2e::Rgb colour{0, 0, 0};
-    size_t share = 0; // samples near the colour, of kSamples
-};
-
+using Sky = e2e::Band;
 constexpr uint32_t kRow = 150; // below the in-run display's top line, above the course
-constexpr uint32_t kSamples = 46;
+constexpr uint32_t kSamples = e2e::kBandSamples;
 
-// The colour most samples of the row share (a sky is one colour across; a passing mote is not).
 Sky SkyAt(const e2e::Png& png) {
-    std::vector<e2e::Rgb> samples;
-    for (uint32_t i = 0; i < kSamples; ++i) {
-        samples.push_back(e2e::PixelAt(png, 250 + i * 10, kRow));
-    }
-    Sky best;
-    for (const e2e::Rgb& candidate : samples) {
-        const size_t near = static_cast<size_t>(std::count_if(
-            samples.begin(), samples.end(), [&](const e2e::Rgb& c) { return e2e::Near(c, candidate, 8); }));
-        if (near > best.share) {
-            best = {candidate, near};
-        }
-    }
-    return best;
+    return e2e::BandAt(png, kRow);
 }
+
 
 TEST(BackdropE2ETest, TheSkyShowsBehindTheRunAndChangesAfterAFlaggedSection) {
     testsupport::TempDir dir;

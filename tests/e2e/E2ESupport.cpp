@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -299,6 +300,22 @@ DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layout
     result.shot = ReadPng(shotPath);
     result.err = run.err;
     return result;
+}
+
+Band BandAt(const Png& png, uint32_t row) {
+    std::vector<Rgb> samples;
+    for (uint32_t i = 0; i < kBandSamples; ++i) {
+        samples.push_back(PixelAt(png, 250 + i * 10, row));
+    }
+    Band best;
+    for (const Rgb& candidate : samples) {
+        const size_t near = static_cast<size_t>(
+            std::count_if(samples.begin(), samples.end(), [&](const Rgb& c) { return Near(c, candidate, 8); }));
+        if (near > best.share) {
+            best = {candidate, near};
+        }
+    }
+    return best;
 }
 
 std::vector<TraceLine> ParseTrace(const std::string& trace) {

@@ -106,6 +106,15 @@ std::vector<std::string> GuiEvents(const std::string& err);
 DemoRun RunDemoLayout(const testsupport::TempDir& dir, const std::string& layoutEnv, const std::string& script,
                       uint32_t shotFrame, const std::string& config);
 
+// The colour most of a screenshot row's samples share (one every 10 px from x 250 to 700): a sky is
+// one colour across, a passing mote is not.
+struct Band {
+    Rgb colour{0, 0, 0};
+    size_t share = 0; // samples near the colour, of kBandSamples
+};
+inline constexpr uint32_t kBandSamples = 46;
+Band BandAt(const Png& png, uint32_t row);
+
 // One line of an event trace (--trace-events): "frame cat/id receiver".
 struct TraceLine {
     int frame = 0;

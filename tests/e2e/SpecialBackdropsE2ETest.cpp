@@ -8,48 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using e2e::Band;
+using e2e::BandAt;
+constexpr uint32_t kSamples = e2e::kBandSamples;
+
 int FirstFrame(const std::string& trace, const std::string& event, const std::string& receiver) {
-    std::istringstream in(trace);
-    int frame = 0;
-    std::string id;
-    std::string who;
-    while (in >> frame >> id >> who) {
-        if (id == event && who == receiver) {
-            return frame;
-        }
-    }
-    return -1;
-}
-
-struct Band {
-    e2e::Rgb colour{0, 0, 0};
-    size_t share = 0; // samples near the colour
-};
-
-constexpr uint32_t kSamples = 46;
-
-// The colour most samples of a row between x 250 and 700 share.
-Band BandAt(const e2e::Png& png, uint32_t row) {
-    std::vector<e2e::Rgb> samples;
-    for (uint32_t i = 0; i < kSamples; ++i) {
-        samples.push_back(e2e::PixelAt(png, 250 + i * 10, row));
-    }
-    Band best;
-    for (const e2e::Rgb& candidate : samples) {
-        const size_t near = static_cast<size_t>(std::count_if(
-            samples.begin(), samples.end(), [&](const e2e::Rgb& c) { return e2e::Near(c, candidate, 8); }));
-        if (near > best.share) {
-            best = {candidate, near};
-        }
-    }
-    return best;
+    return e2e::FirstFrame(e2e::ParseTrace(trace), event, receiver);
 }
 
 // The row of sky above the rainbow, the planet and the display's hints.

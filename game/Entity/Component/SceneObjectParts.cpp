@@ -14,6 +14,7 @@
 #include "NuboVisualManager.h"
 #include "PhysicsComponent.h"
 #include "PlayerManager.h"
+#include "SceneObjectRules.h"
 
 namespace HalvornGame {
 
@@ -109,6 +110,11 @@ void SceneObjectParts::PostToEntityManager(int32_t id, void* payload) {
 uint32_t SceneObjectParts::ActorFile(const std::string& path, const std::string& file) {
     NP2DSActorFileMgr* actors = NP2DSActorFileMgr::sInstance;
     return actors != nullptr ? actors->GetFileID(path, file, true) : NuboVisualComponent::kNoFile;
+}
+
+uint32_t SceneObjectParts::TemplateActorFile(Json::Value* description) {
+    return ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
+                     SceneObjectRules::ReadText(description, "ResFile"));
 }
 
 uint32_t SceneObjectParts::FrameFile(const std::string& path, const std::string& file) {

@@ -9,6 +9,9 @@
 #include "Vec2D.h"
 
 class NP2DSActorRef;
+namespace Json {
+class Value;
+}
 class NP2DSFrameRef;
 class NP2DSTransRef;
 
@@ -62,6 +65,8 @@ public:
     // The id of an actor (or frame) file, loaded when needed; the none id when it does not load.
     static uint32_t ActorFile(const std::string& path, const std::string& file);
     static uint32_t FrameFile(const std::string& path, const std::string& file);
+    // The actor file a template names with its keys "ResPath" and "ResFile".
+    static uint32_t TemplateActorFile(Json::Value* description);
     // The shared effect actors ("Action/Effect/Game_Effect.npAction") and the aerolites' own.
     static uint32_t EffectFile();
     static uint32_t EffectSubFile();

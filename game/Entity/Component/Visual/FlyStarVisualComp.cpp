@@ -42,8 +42,7 @@ const char* FlyStarVisualComp::SGetActionName(int32_t kind) {
 
 void FlyStarVisualComp::OnCreate(Json::Value* description) {
     NuboVisualComponent::OnCreate(description);
-    mSpriteFileID = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
-                                                SceneObjectRules::ReadText(description, "ResFile"));
+    mSpriteFileID = SceneObjectParts::TemplateActorFile(description);
     ReleaseNode();
     mNode = new NP2DSTransRef(nullptr);
     mKind = FST_GOLD;

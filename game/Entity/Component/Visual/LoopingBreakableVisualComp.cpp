@@ -18,8 +18,7 @@ const Zudad::RTTI* LoopingBreakableVisualComp::GetRTTI() const {
 }
 
 void LoopingBreakableVisualComp::OnCreate(Json::Value* description) {
-    const uint32_t file = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
-                                                      SceneObjectRules::ReadText(description, "ResFile"));
+    const uint32_t file = SceneObjectParts::TemplateActorFile(description);
     mSpriteFileID = kNoFile;
     mSubLayer = 1;
     ReleaseNode();

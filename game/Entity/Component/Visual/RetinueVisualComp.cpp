@@ -25,8 +25,7 @@ Zudad::Component* RetinueVisualComp::Clone() const {
 void RetinueVisualComp::OnCreate(Json::Value* description) {
     NuboVisualComponent::OnCreate(description);
     ReleaseNode();
-    mSpriteFileID = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
-                                                SceneObjectRules::ReadText(description, "ResFile"));
+    mSpriteFileID = SceneObjectParts::TemplateActorFile(description);
     // An empty actor player is the transform node: the animation watch (10/12) looks through
     // actor players only, and the followers' effects report their ends.
     mNode = new NP2DSActorRef(nullptr);

@@ -33,8 +33,7 @@ Zudad::Component* SceneMaskVisualComp::Clone() const {
 
 void SceneMaskVisualComp::OnCreate(Json::Value* description) {
     NuboVisualComponent::OnCreate(description);
-    mMaskFileID = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
-                                              SceneObjectRules::ReadText(description, "ResFile"));
+    mMaskFileID = SceneObjectParts::TemplateActorFile(description);
     mSubLayer = kMaskSubLayer;
     ReleaseNode();
     mNode = new NP2DSTransRef(nullptr);

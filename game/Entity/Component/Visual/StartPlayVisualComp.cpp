@@ -21,8 +21,7 @@ Zudad::Component* StartPlayVisualComp::Clone() const {
 void StartPlayVisualComp::OnCreate(Json::Value* description) {
     NuboVisualComponent::OnCreate(description);
     mLayer = kLayerCount - 1;
-    mSpriteFileID = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
-                                                SceneObjectRules::ReadText(description, "ResFile"));
+    mSpriteFileID = SceneObjectParts::TemplateActorFile(description);
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
     mActor = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, kActorName, true);

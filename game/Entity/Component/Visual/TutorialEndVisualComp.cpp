@@ -19,8 +19,7 @@ Zudad::Component* TutorialEndVisualComp::Clone() const {
 void TutorialEndVisualComp::OnCreate(Json::Value* description) {
     NuboVisualComponent::OnCreate(description);
     mSubLayer = kSubLayer;
-    const uint32_t file = SceneObjectParts::ActorFile(SceneObjectRules::ReadText(description, "ResPath"),
-                                                      SceneObjectRules::ReadText(description, "ResFile"));
+    const uint32_t file = SceneObjectParts::TemplateActorFile(description);
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
     mSign = SceneObjectParts::AddChildActor(mNode, file, kActorName, true);
