@@ -1,5 +1,8 @@
 #include "GameGUIWinInterface.h"
 
+#include "NPGUIDesktop.h"
+#include "r3aLog.h"
+
 namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(GameGUIWinInterface, NPGUIWindow)
@@ -20,6 +23,15 @@ void GameGUIWinInterface::Detach() {
 
 void GameGUIWinInterface::SetVisibleDirectly(bool visible) {
     SetVisible(visible);
+}
+
+NPGUIWindow* GameGUIWinInterface::LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName) {
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    NPGUIWindow* window = desktop != nullptr ? desktop->AddWindowFromFile(layout, create) : nullptr;
+    if (window == nullptr) {
+        r3aLog("%s: %s could not be loaded", pageName, layout);
+    }
+    return window;
 }
 
 } // namespace HalvornGame

@@ -22,6 +22,10 @@ public:
 
     GameGUIComponent* GetOwner() const { return mOwner; }
 
+    // Adds a page loaded from a layout to the desktop, made by create; null (with a log line naming
+    // the page) when there is no desktop or the layout does not load.
+    static NPGUIWindow* LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName);
+
 protected:
     GameGUIComponent* mOwner = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameConfig.h"
-#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
@@ -17,7 +16,6 @@
 #include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "TextModel.h"
-#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -138,12 +136,7 @@ NPGUIWindow* ComboGUIImpl::Create() {
 }
 
 NPGUIWindow* ComboGUIImpl::CreateInstance() {
-    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    NPGUIWindow* window = desktop != nullptr ? desktop->AddWindowFromFile(kLayoutFile, &Create) : nullptr;
-    if (window == nullptr) {
-        r3aLog("ComboGUIImpl: %s could not be loaded", kLayoutFile);
-    }
-    return window;
+    return LoadPage(kLayoutFile, &Create, "ComboGUIImpl");
 }
 
 NPGUIControl* ComboGUIImpl::Child(const char* name) {

@@ -2,10 +2,8 @@
 
 #include "EntityEvent.h"
 #include "Event.h"
-#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "SceneObjectParts.h"
-#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -46,12 +44,7 @@ NPGUIWindow* StartPlayComicGUIImpl::Create() {
 }
 
 NPGUIWindow* StartPlayComicGUIImpl::CreateInstance() {
-    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    NPGUIWindow* window = desktop != nullptr ? desktop->AddWindowFromFile(kLayoutFile, &Create) : nullptr;
-    if (window == nullptr) {
-        r3aLog("StartPlayComicGUIImpl: %s could not be loaded", kLayoutFile);
-    }
-    return window;
+    return LoadPage(kLayoutFile, &Create, "StartPlayComicGUIImpl");
 }
 
 NPGUIControl* StartPlayComicGUIImpl::GetComic() {
