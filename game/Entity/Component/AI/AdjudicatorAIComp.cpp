@@ -28,16 +28,16 @@ Zudad::Component* AdjudicatorAIComp::Clone() const {
 void AdjudicatorAIComp::SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
                                       unsigned char mountLevel) {
     GliderAIComp::SetPlayerInfo(role, roleLevel, mount, mountLevel);
-    const UpgradeParams* params = RoleSkill::Params(role, roleLevel);
+    const UpgradeParams* params = SkillCoolDown::FindUpgradeParams(role, roleLevel);
     if (params == nullptr) {
         return;
     }
     // A negative or fractional count from the table is no count of its own: whole judgements,
     // none below zero.
     mJudgements = static_cast<uint32_t>(
-        RoleSkill::Clamp(params->value1, 0.0f, static_cast<float>(kMaxJudgements), 1.0f));
-    mJudgementUnits =
-        SkillCooldown::ToUnits(RoleSkill::Clamp(params->value2, 0.0f, kMaxJudgementSeconds, 10.0f));
+        SkillCoolDown::ClampTableValue(params->value1, 0.0f, static_cast<float>(kMaxJudgements), 1.0f));
+    mJudgementUnits = SkillCoolDown::SecondsToUnits(
+        SkillCoolDown::ClampTableValue(params->value2, 0.0f, kMaxJudgementSeconds, 10.0f));
 }
 
 void AdjudicatorAIComp::OnEvent(Zudad::Event* event) {
@@ -56,7 +56,7 @@ void AdjudicatorAIComp::OnUpdate(float dt) {
     if (IsPauseUpdate() || mState == PLAYER_STATE_HURT || mJudgementLeft <= 0) {
         return;
     }
-    mJudgementLeft -= SkillCooldown::ToUnits(dt);
+    mJudgementLeft -= SkillCoolDown::SecondsToUnits(dt);
     if (mJudgementLeft <= 0) {
         mJudgementLeft = 0;
         ShowJudgementEffect(false);

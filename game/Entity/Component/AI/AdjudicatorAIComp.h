@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GliderAIComp.h"
-#include "RoleSkill.h"
+#include "SkillCoolDown.h"
 
 namespace HalvornGame {
 
@@ -49,7 +49,7 @@ private:
     void ShowJudgementEffect(bool on);
 
     uint32_t mJudgements = 1;
-    int32_t mJudgementUnits = SkillCooldown::ToUnits(10.0f);
+    int32_t mJudgementUnits = SkillCoolDown::SecondsToUnits(10.0f);
     // Signed: the protection ends when it runs below zero.
     int32_t mJudgementLeft = 0;
 };

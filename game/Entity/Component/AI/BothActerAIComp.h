@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GliderAIComp.h"
-#include "RoleSkill.h"
+#include "SkillCoolDown.h"
 
 namespace HalvornGame {
 

@@ -48,7 +48,8 @@ void EngineerAIComp::ApplyUpgradeParams(const UpgradeParams* params) {
         return;
     }
     mCoolDown.SetTotalSeconds(params->value1, kMinCoolDownSeconds);
-    mBreakSprint = SkillCoolDown::UnitsAtMost(params->value2, kMaxBreakSprintSeconds);
+    mBreakSprint = SkillCoolDown::SecondsToUnits(
+        SkillCoolDown::ClampTableValue(params->value2, 0.0f, kMaxBreakSprintSeconds, kMaxBreakSprintSeconds));
 }
 
 void EngineerAIComp::OnFinalize() {

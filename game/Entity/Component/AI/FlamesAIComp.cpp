@@ -1,7 +1,5 @@
 #include "FlamesAIComp.h"
 
-#include <limits>
-
 #include "Event.h"
 #include "RoleUpdateParam.h"
 
@@ -29,14 +27,14 @@ Zudad::Component* FlamesAIComp::Clone() const {
 void FlamesAIComp::SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount,
                                  unsigned char mountLevel) {
     GliderAIComp::SetPlayerInfo(role, roleLevel, mount, mountLevel);
-    const UpgradeParams* params = RoleSkill::Params(role, roleLevel);
+    const UpgradeParams* params = SkillCoolDown::FindUpgradeParams(role, roleLevel);
     if (params == nullptr) {
         return;
     }
-    mCooldown.SetFull(RoleSkill::Clamp(params->value1, kMinCooldownSeconds, std::numeric_limits<float>::max(),
-                                       kMinCooldownSeconds));
-    mCooldown.Restart();
-    mRushUnits = SkillCooldown::ToUnits(RoleSkill::Clamp(params->value2, 0.0f, kMaxRushSeconds, 2.0f));
+    mCoolDown.SetTotalSeconds(params->value1, kMinCoolDownSeconds);
+    mCoolDown.Restart();
+    mRushUnits = SkillCoolDown::SecondsToUnits(
+        SkillCoolDown::ClampTableValue(params->value2, 0.0f, kMaxRushSeconds, 2.0f));
 }
 
 void FlamesAIComp::OnEvent(Zudad::Event* event) {
@@ -47,12 +45,13 @@ void FlamesAIComp::OnEvent(Zudad::Event* event) {
 }
 
 bool FlamesAIComp::ReqFlamesRush() {
-    if (!mCooldown.IsReady() || mState == PLAYER_STATE_SPRINT) {
+    if (!mCoolDown.IsReady() || mState == PLAYER_STATE_SPRINT) {
         return false;
     }
     RunSprint(0, SPRINT_FLAMES_RUSH, static_cast<float>(mRushUnits) / kTimeUnits, kRushSpeedCoeff);
-    mCooldown.Restart();
-    RoleSkill::PostCooldown(mCooldown);
+    mCoolDown.Restart();
+    // Told at once; the regular reports keep their 0.1 s cadence.
+    mCoolDown.Post();
     return true;
 }
 
@@ -61,10 +60,8 @@ void FlamesAIComp::OnUpdate(float dt) {
     if (IsPauseUpdate() || mState == PLAYER_STATE_HURT) {
         return;
     }
-    mCooldown.Charge(dt);
-    if (mCooldown.RefreshDue(dt)) {
-        RoleSkill::PostCooldown(mCooldown);
-    }
+    mCoolDown.Tick(dt);
+    mCoolDown.TickReport(dt);
 }
 
 bool FlamesAIComp::ProcessPressDown(Zudad::InputData* input) {
@@ -76,7 +73,7 @@ bool FlamesAIComp::ProcessPressDown(Zudad::InputData* input) {
         if (mJumpTouchId != INVALID_TOUCH_ID) {
             return false;
         }
-        if (!mCooldown.IsReady()) {
+        if (!mCoolDown.IsReady()) {
             return GliderAIComp::ProcessPressDown(input);
         }
         otherTouch = mSlideTouchId;
@@ -110,7 +107,7 @@ void FlamesAIComp::SprintUpMove(const float& top, float& y) {
 }
 
 void FlamesAIComp::SkillRecover() {
-    mCooldown.SetReady();
+    mCoolDown.MakeReady(false);
 }
 
 } // namespace HalvornGame

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GliderAIComp.h"
-#include "RoleSkill.h"
+#include "SkillCoolDown.h"
 
 namespace HalvornGame {
 
@@ -11,7 +11,7 @@ class FlamesAIComp : public GliderAIComp {
 public:
     static const Zudad::RTTI TYPE;
     // Bounds of the role's table values.
-    static constexpr float kMinCooldownSeconds = 27.0f;
+    static constexpr float kMinCoolDownSeconds = 27.0f;
     static constexpr float kMaxRushSeconds = 9.0f;
     static constexpr float kRushSpeedCoeff = 2.5f;
 
@@ -33,8 +33,8 @@ public:
     // Starts the rush; false while the skill charges or a sprint runs.
     bool ReqFlamesRush();
 
-    const SkillCooldown& GetCooldown() const { return mCooldown; }
-    bool IsSkillReady() const { return mCooldown.IsReady(); }
+    const SkillCoolDown& GetCoolDown() const { return mCoolDown; }
+    bool IsSkillReady() const { return mCoolDown.IsReady(); }
     // The rush's length in 0.0001 s.
     int32_t GetRushUnits() const { return mRushUnits; }
 
@@ -43,8 +43,8 @@ private:
         return mState == PLAYER_STATE_SPRINT && mSprintReq.type == SPRINT_FLAMES_RUSH;
     }
 
-    int32_t mRushUnits = SkillCooldown::ToUnits(2.0f);
-    SkillCooldown mCooldown{45.0f};
+    int32_t mRushUnits = SkillCoolDown::SecondsToUnits(2.0f);
+    SkillCoolDown mCoolDown{SkillCoolDown::SecondsToUnits(45.0f)};
     float mFlameTopY = 0.0f;
     float mFlameWave = 0.0f;
 };

@@ -1,7 +1,9 @@
 #include "SkillCoolDown.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
@@ -18,15 +20,19 @@ constexpr float kUnitsPerSecond = 10000.0f;
 } // namespace
 
 int32_t SkillCoolDown::SecondsToUnits(float seconds) {
-    const double units = static_cast<double>(seconds) * kUnitsPerSecond;
-    if (!(units > 0.0)) {
+    const float units = seconds * kUnitsPerSecond;
+    if (!(units > 0.0f)) {
         return 0;
     }
-    return units >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(units);
+    // 2^31 as a float: every float below it fits the counts.
+    return units >= 2147483648.0f ? INT32_MAX : static_cast<int32_t>(units);
 }
 
-int32_t SkillCoolDown::UnitsAtMost(float seconds, float maxSeconds) {
-    return SecondsToUnits(seconds <= maxSeconds ? seconds : maxSeconds);
+float SkillCoolDown::ClampTableValue(float value, float low, float high, float fallback) {
+    if (std::isnan(value)) {
+        return fallback;
+    }
+    return value < low ? low : (value > high ? high : value);
 }
 
 const UpgradeParams* SkillCoolDown::FindUpgradeParams(RoleType role, unsigned char level) {
@@ -35,7 +41,8 @@ const UpgradeParams* SkillCoolDown::FindUpgradeParams(RoleType role, unsigned ch
 }
 
 void SkillCoolDown::SetTotalSeconds(float seconds, float minSeconds) {
-    SetTotal(SecondsToUnits(seconds >= minSeconds ? seconds : minSeconds));
+    SetTotal(SecondsToUnits(
+        ClampTableValue(seconds, minSeconds, std::numeric_limits<float>::infinity(), minSeconds)));
 }
 
 void SkillCoolDown::SetTotal(int32_t units) {
@@ -56,9 +63,11 @@ void SkillCoolDown::Hold() {
     mUsed = 0;
 }
 
-void SkillCoolDown::MakeReady() {
+void SkillCoolDown::MakeReady(bool reportAtOnce) {
     mReady = true;
-    mReportLeft = 0.0f;
+    if (reportAtOnce) {
+        mReportLeft = 0.0f;
+    }
 }
 
 bool SkillCoolDown::Tick(float dt) {
@@ -83,9 +92,13 @@ void SkillCoolDown::TickReport(float dt) {
 }
 
 void SkillCoolDown::Report() {
-    float values[2] = {SecondsLeft(), Fraction()};
-    PostToGUIManager(EVENT_CATEGORY_MENU, kEventReport, values);
+    Post();
     mReportLeft = RunConst::Refresh_CD_Time;
+}
+
+void SkillCoolDown::Post() const {
+    float values[2] = {SecondsLeft(), Fraction()};
+    PostToGUIManager(EVENT_CATEGORY_MENU, RoleSkill::kEventCooldown, values);
 }
 
 float SkillCoolDown::SecondsLeft() const {
@@ -101,5 +114,13 @@ float SkillCoolDown::Fraction() const {
     }
     return 1.0f - static_cast<float>(mLeft) / static_cast<float>(mTotal);
 }
+
+namespace RoleSkill {
+
+void PostStateIcon(uint16_t icon) {
+    PostToGUIManager(EVENT_CATEGORY_MENU, kEventStateIcon, &icon);
+}
+
+} // namespace RoleSkill
 
 } // namespace HalvornGame

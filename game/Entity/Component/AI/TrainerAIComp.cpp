@@ -90,7 +90,8 @@ void TrainerAIComp::ApplyUpgradeParams(const UpgradeParams* params) {
         return;
     }
     mCoolDown.SetTotalSeconds(params->value1, kMinCoolDownSeconds);
-    mEffectDuration = SkillCoolDown::UnitsAtMost(params->value2, kMaxEffectSeconds);
+    mEffectDuration = SkillCoolDown::SecondsToUnits(
+        SkillCoolDown::ClampTableValue(params->value2, 0.0f, kMaxEffectSeconds, kMaxEffectSeconds));
 }
 
 void TrainerAIComp::OnFinalize() {

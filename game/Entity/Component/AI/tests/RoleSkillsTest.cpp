@@ -36,7 +36,7 @@ using HalvornGame::BothActerAIComp;
 using HalvornGame::FlamesAIComp;
 using HalvornGame::GliderAIComp;
 using HalvornGame::PlayerAIComp;
-using HalvornGame::SkillCooldown;
+using HalvornGame::SkillCoolDown;
 
 // A page event the GUI manager handed out, with its payload read as the skill events carry it.
 struct PageEvent {
@@ -216,8 +216,8 @@ TEST_F(RoleSkillsTest, TableValuesAreKeptWithinTheirBounds) {
         SetParams(HalvornGame::ROLE_FLAMES, c.value1, c.value2);
         // A later record for the same role and level never replaces the first: start afresh.
         FlamesAIComp* ai = MakeRunner<FlamesAIComp>(HalvornGame::ROLE_FLAMES);
-        EXPECT_EQ(ai->GetCooldown().GetFull(), c.cooldown);
-        EXPECT_EQ(ai->GetCooldown().GetLeft(), c.cooldown);
+        EXPECT_EQ(ai->GetCoolDown().GetTotal(), c.cooldown);
+        EXPECT_EQ(ai->GetCoolDown().GetLeft(), c.cooldown);
         EXPECT_EQ(ai->GetRushUnits(), c.rush);
         HalvornGame::ConfigCenter::self->GetPlayerModel()->GetRoleUpdateParam()->FinalizeUpgradeParams();
     }
@@ -240,29 +240,27 @@ TEST_F(RoleSkillsTest, TableValuesAreKeptWithinTheirBounds) {
         HalvornGame::ConfigCenter::self->GetPlayerModel()->GetRoleUpdateParam()->FinalizeUpgradeParams();
     }
     // Without a record the stock values stay: 45 s and 2 s, one judgement of 10 s.
-    EXPECT_EQ(MakeRunner<FlamesAIComp>(HalvornGame::ROLE_FLAMES)->GetCooldown().GetFull(), 450000);
+    EXPECT_EQ(MakeRunner<FlamesAIComp>(HalvornGame::ROLE_FLAMES)->GetCoolDown().GetTotal(), 450000);
     EXPECT_EQ(static_cast<FlamesAIComp*>(mAI)->GetRushUnits(), 20000);
     EXPECT_EQ(MakeRunner<AdjudicatorAIComp>(HalvornGame::ROLE_ADJUDICATOR)->GetJudgements(), 1u);
 }
 
 TEST_F(RoleSkillsTest, TheCooldownCountsBelowZeroAndBecomesReady) {
     // The charge overruns its end within a tick: still ready, never wrapped.
-    SkillCooldown cooldown(0.05f);
+    SkillCoolDown cooldown(SkillCoolDown::SecondsToUnits(0.05f));
     cooldown.Restart();
-    EXPECT_FALSE(cooldown.Charge(0.03f));
-    EXPECT_TRUE(cooldown.Charge(0.03f));
+    EXPECT_FALSE(cooldown.Tick(0.03f));
+    EXPECT_TRUE(cooldown.Tick(0.03f));
     EXPECT_TRUE(cooldown.IsReady());
     EXPECT_LT(cooldown.GetLeft(), 0);
     EXPECT_EQ(cooldown.GetUsed(), 600);
-    EXPECT_FALSE(cooldown.Charge(0.03f)) << "a ready skill charges no further";
-    const SkillCooldown::Report ready = cooldown.MakeReport();
-    EXPECT_EQ(ready.secondsLeft, 0.0f);
-    EXPECT_EQ(ready.charge, 1.0f);
+    EXPECT_FALSE(cooldown.Tick(0.03f)) << "a ready skill charges no further";
+    EXPECT_EQ(cooldown.SecondsLeft(), 0.0f);
+    EXPECT_EQ(cooldown.Fraction(), 1.0f);
     cooldown.Restart();
-    cooldown.Charge(0.01f);
-    const SkillCooldown::Report part = cooldown.MakeReport();
-    EXPECT_NEAR(part.secondsLeft, 0.04f, 1e-6f);
-    EXPECT_NEAR(part.charge, 0.2f, 1e-5f);
+    cooldown.Tick(0.01f);
+    EXPECT_NEAR(cooldown.SecondsLeft(), 0.04f, 1e-6f);
+    EXPECT_NEAR(cooldown.Fraction(), 0.2f, 1e-5f);
 }
 
 TEST_F(RoleSkillsTest, TheGliderGlidesOncePerFlightWhileTheJumpTouchIsHeld) {
@@ -388,9 +386,9 @@ TEST_F(RoleSkillsTest, TheFlamesCooldownIsReportedEveryTenthOfASecond) {
     mPages->heard_.clear();
     Zudad::Event pause(5, 107);
     ai->OnEvent(&pause);
-    const int32_t left = ai->GetCooldown().GetLeft();
+    const int32_t left = ai->GetCoolDown().GetLeft();
     Tick(50);
-    EXPECT_EQ(ai->GetCooldown().GetLeft(), left);
+    EXPECT_EQ(ai->GetCoolDown().GetLeft(), left);
     EXPECT_TRUE(mPages->Of(HalvornGame::RoleSkill::kEventCooldown).empty());
     Zudad::Event resume(5, 108);
     ai->OnEvent(&resume);
