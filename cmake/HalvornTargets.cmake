@@ -8,6 +8,33 @@ function(halvorn_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Test executables compile in batches of files: most of a test file's build time goes to the
+# test framework's headers and templates, which a batch parses and instantiates once. Each test
+# file keeps its cases and helpers in a namespace of its own, <file name>Cases, so the files of a
+# batch cannot clash.
+function(halvorn_unity target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    get_target_property(sources ${target} SOURCES)
+    foreach(src IN LISTS sources)
+        get_filename_component(stem ${src} NAME_WE)
+        if(stem MATCHES "Test$")
+            file(STRINGS ${src} opening REGEX "^namespace ${stem}Cases {$")
+            if(NOT opening)
+                message(FATAL_ERROR "${src}: a test file keeps its code in 'namespace ${stem}Cases { ... }', "
+                    "after its #include lines")
+            endif()
+        endif()
+    endforeach()
+    # Line tables are enough to place a failure; full debug information of the test code costs a
+    # third of its build time.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    # A batch includes its files, so the compiler takes them for headers and warns of every
+    # fixture in an unnamed namespace that a case derives from: harmless in a source file.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 function(_halvorn_collect out_sources out_includes)
     set(sources "")
     set(includes "")
@@ -77,6 +104,7 @@ function(halvorn_checks name)
             add_executable(${name}_tests ${tests})
             target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} halvorn_testsupport GTest::gtest_main GTest::gmock)
             halvorn_warnings(${name}_tests)
+            halvorn_unity(${name}_tests)
             # One ctest entry per executable: a process start per test case costs more than the
             # tests themselves, above all under the sanitizers.
             add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)

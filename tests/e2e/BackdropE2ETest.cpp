@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace BackdropE2ETestCases {
+
 namespace {
 
 std::vector<int> Frames(const std::string& trace, const std::string& event, const std::string& receiver) {
@@ -83,3 +85,5 @@ TEST(BackdropE2ETest, TheSkyShowsBehindTheRunAndChangesAfterAFlaggedSection) {
 }
 
 } // namespace
+
+} // namespace BackdropE2ETestCases

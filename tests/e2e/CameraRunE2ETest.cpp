@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace CameraRunE2ETestCases {
+
 namespace {
 
 TEST(CameraRunE2ETest, TheRunWorldScrollsCountsMetresAndPassesTheFirstMilestone) {
@@ -35,3 +37,5 @@ TEST(CameraRunE2ETest, TheRunWorldScrollsCountsMetresAndPassesTheFirstMilestone)
 }
 
 } // namespace
+
+} // namespace CameraRunE2ETestCases

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace DemoStageTestCases {
+
 namespace {
 
 using e2e::kCoral;
@@ -110,3 +112,5 @@ TEST(DemoStageTest, SceneActorAndEffectShowAndMove) {
 }
 
 } // namespace
+
+} // namespace DemoStageTestCases

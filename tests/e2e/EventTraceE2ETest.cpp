@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+namespace EventTraceE2ETestCases {
+
 namespace {
 
 TEST(EventTraceE2ETest, WritesOneLinePerDeliveredEntityEvent) {
@@ -42,3 +44,5 @@ TEST(EventTraceE2ETest, AnUnwritableTraceStopsTheStart) {
 }
 
 } // namespace
+
+} // namespace EventTraceE2ETestCases

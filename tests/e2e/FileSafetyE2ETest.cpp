@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace FileSafetyE2ETestCases {
+
 namespace {
 
 using e2e::RunHalvorn;
@@ -123,3 +125,5 @@ TEST(FileSafetyE2E, FifoAsTheUpdateListDoesNotHoldUpTheStart) {
 }
 
 } // namespace
+
+} // namespace FileSafetyE2ETestCases

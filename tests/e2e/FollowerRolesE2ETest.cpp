@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace FollowerRolesE2ETestCases {
+
 namespace {
 
 using e2e::Count;
@@ -134,3 +136,5 @@ TEST(FollowerRolesE2ETest, TheEngineersAircraftDropsStarsAfterFifteenSecondsThen
 }
 
 } // namespace
+
+} // namespace FollowerRolesE2ETestCases

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace GuiControlsE2ETestCases {
+
 namespace {
 
 using e2e::Near;
@@ -241,3 +243,5 @@ TEST(GuiControlsE2ETest, TheProgressBarWalksAndTheRemotePictureSurvivesAGLChange
 }
 
 } // namespace
+
+} // namespace GuiControlsE2ETestCases

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+namespace GuiDemoE2ETestCases {
+
 namespace {
 
 // The layout draws with the palette: the panel frame's cream border and night fill, the coral title
@@ -188,3 +190,5 @@ TEST(GuiDemoE2ETest, ATapOnTheWindowReachesTheGame) {
 }
 
 } // namespace
+
+} // namespace GuiDemoE2ETestCases

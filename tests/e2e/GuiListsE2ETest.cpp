@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace GuiListsE2ETestCases {
+
 namespace {
 
 using e2e::Near;
@@ -86,3 +88,5 @@ TEST(GuiListsE2ETest, TheBinaryTwinBehavesTheSame) {
 }
 
 } // namespace
+
+} // namespace GuiListsE2ETestCases

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace GuiTextE2ETestCases {
+
 namespace {
 
 using e2e::Near;
@@ -152,3 +154,5 @@ TEST(GuiTextE2ETest, TheBinaryTwinBehavesAndLooksTheSame) {
 }
 
 } // namespace
+
+} // namespace GuiTextE2ETestCases

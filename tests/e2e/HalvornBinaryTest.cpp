@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace HalvornBinaryTestCases {
+
 namespace {
 
 using e2e::AllBlack;
@@ -261,3 +263,5 @@ TEST(HalvornBinary, WindowedRunUnderXvfbShutsDownInOrder) {
 }
 
 } // namespace
+
+} // namespace HalvornBinaryTestCases

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace InputE2ETestCases {
+
 namespace {
 
 struct ScriptRun {
@@ -76,3 +78,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace InputE2ETestCases

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace KeyboardScriptTestCases {
+
 namespace {
 
 TEST(KeyboardScriptTest, InputWithoutAFocusedFieldIsDroppedAndNeverLogged) {
@@ -34,3 +36,5 @@ TEST(KeyboardScriptTest, InputWithoutAFocusedFieldIsDroppedAndNeverLogged) {
 }
 
 } // namespace
+
+} // namespace KeyboardScriptTestCases

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace OfflineRunE2ETestCases {
+
 namespace {
 
 using e2e::TraceLine;
@@ -109,3 +111,5 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
 }
 
 } // namespace
+
+} // namespace OfflineRunE2ETestCases

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ResourceListsE2ETestCases {
+
 namespace {
 
 TEST(ResourceListsContent, ShippedListsLoadWithTheirGlobalTextures) {
@@ -18,3 +20,5 @@ TEST(ResourceListsContent, ShippedListsLoadWithTheirGlobalTextures) {
 }
 
 } // namespace
+
+} // namespace ResourceListsE2ETestCases

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace RoleSkillsE2ETestCases {
+
 namespace {
 
 using e2e::TraceLine;
@@ -192,3 +194,5 @@ TEST(RoleSkillsE2ETest, TheBothActerSwitchesOnTheGroundAtOnceAndInTheAirAtLandin
 }
 
 } // namespace
+
+} // namespace RoleSkillsE2ETestCases

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace RunnerRunE2ETestCases {
+
 namespace {
 
 // The trace lines of one event ("10/155"), whatever frame and receiver.
@@ -85,3 +87,5 @@ TEST(RunnerRunE2ETest, TheRunnerJumpsCollectsStarsDiesAndTheRunRepeatsExactly) {
 }
 
 } // namespace
+
+} // namespace RunnerRunE2ETestCases

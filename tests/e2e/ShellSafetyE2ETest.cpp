@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ShellSafetyE2ETestCases {
+
 namespace {
 
 using e2e::CountLines;
@@ -135,3 +137,5 @@ TEST(ShellSafety, LiveTouchesAreCappedAtTen) {
 }
 
 } // namespace
+
+} // namespace ShellSafetyE2ETestCases

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SoundContentE2ETestCases {
+
 namespace {
 
 TEST(SoundContent, EverySoundTheTablesNameIsShippedAndTheMenuTrackLoads) {
@@ -21,3 +23,5 @@ TEST(SoundContent, EverySoundTheTablesNameIsShippedAndTheMenuTrackLoads) {
 }
 
 } // namespace
+
+} // namespace SoundContentE2ETestCases

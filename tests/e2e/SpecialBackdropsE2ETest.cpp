@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace SpecialBackdropsE2ETestCases {
+
 namespace {
 
 using e2e::Band;
@@ -88,3 +90,5 @@ TEST(SpecialBackdropsE2ETest, TheBonusAndBlackHoleBackdropsReplaceTheNormalOne) 
 }
 
 } // namespace
+
+} // namespace SpecialBackdropsE2ETestCases

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace SpecialLevelsE2ETestCases {
+
 namespace {
 
 using e2e::ParseTrace;
@@ -93,3 +95,5 @@ TEST(SpecialLevelsE2ETest, AForcedBlackHoleReachesItsLevelAndLeavesIt) {
 }
 
 } // namespace
+
+} // namespace SpecialLevelsE2ETestCases

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TableContentE2ETestCases {
+
 namespace {
 
 TEST(TableContent, ShippedListsAcceptTheShippedTables) {
@@ -18,3 +20,5 @@ TEST(TableContent, ShippedListsAcceptTheShippedTables) {
 }
 
 } // namespace
+
+} // namespace TableContentE2ETestCases

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace TutorialRunE2ETestCases {
+
 namespace {
 
 // Seed 1, 16 ms steps: the tutorial's world is built at frame 206. The welcome (lesson 1) shows at
@@ -132,3 +134,5 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
 }
 
 } // namespace
+
+} // namespace TutorialRunE2ETestCases

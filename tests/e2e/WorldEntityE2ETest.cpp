@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+namespace WorldEntityE2ETestCases {
+
 namespace {
 
 // The leftmost column of the window holding at least 16 sun-coloured pixels; -1 when none does.
@@ -97,3 +99,5 @@ TEST(WorldEntityE2ETest, TheWorldEntityMovesWithTheCameraSoundsItsStepsAndFlashe
 }
 
 } // namespace
+
+} // namespace WorldEntityE2ETestCases

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace WorldSequenceE2ETestCases {
+
 namespace {
 
 // The world loader's lines, in the order the run wrote them.
@@ -71,3 +73,5 @@ TEST(WorldSequenceE2ETest, AShortRunStaysOnTheLogoWorld) {
 }
 
 } // namespace
+
+} // namespace WorldSequenceE2ETestCases

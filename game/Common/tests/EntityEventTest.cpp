@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace EntityEventTestCases {
+
 namespace {
 
 using namespace HalvornGame;
@@ -415,3 +417,5 @@ TEST(EntityEventTest, ServerRepliesNameTheirRequestAndCommand) {
 }
 
 } // namespace
+
+} // namespace EntityEventTestCases

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace GameStrDefTestCases {
+
 namespace {
 
 using HalvornGame::GameStrDef;
@@ -292,3 +294,5 @@ TEST(GameStrDefTest, FolderConstantsEndWithASlash) {
 }
 
 } // namespace
+
+} // namespace GameStrDefTestCases

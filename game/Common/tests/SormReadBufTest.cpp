@@ -10,6 +10,8 @@
 #include "SormReadBuf.h"
 #include "SormWriteBuf.h"
 
+namespace SormReadBufTestCases {
+
 namespace {
 
 using vorl2_sorm::SormReadBuf;
@@ -181,3 +183,5 @@ TEST(SormReadBuf, ReadsWhatTheWriterWrote) {
 }
 
 } // namespace
+
+} // namespace SormReadBufTestCases

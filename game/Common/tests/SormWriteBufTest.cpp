@@ -8,6 +8,8 @@
 
 #include "SormWriteBuf.h"
 
+namespace SormWriteBufTestCases {
+
 namespace {
 
 using vorl2_sorm::SormWriteBuf;
@@ -194,3 +196,5 @@ TEST(SormWriteBuf, OwnedBytesAreFreedWithTheBufferAndOnRepointing) {
 }
 
 } // namespace
+
+} // namespace SormWriteBufTestCases

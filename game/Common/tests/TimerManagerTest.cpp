@@ -5,6 +5,8 @@
 
 #include "TimerManager.h"
 
+namespace TimerManagerTestCases {
+
 namespace {
 
 using HalvornGame::TimerManager;
@@ -113,3 +115,5 @@ TEST_F(TimerManagerTest, DeletingTheManagerDeletesEverySlot) {
 }
 
 } // namespace
+
+} // namespace TimerManagerTestCases

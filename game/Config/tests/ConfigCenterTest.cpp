@@ -12,6 +12,8 @@
 #include "WhiteModel.h"
 #include "r3aFile.h"
 
+namespace ConfigCenterTestCases {
+
 namespace {
 
 using gametables::Table;
@@ -102,3 +104,5 @@ TEST_F(ConfigCenterTest, ASecondInitChangesNothing) {
 }
 
 } // namespace
+
+} // namespace ConfigCenterTestCases

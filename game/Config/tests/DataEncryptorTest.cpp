@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 #include "r3aFile.h"
 
+namespace DataEncryptorTestCases {
+
 namespace {
 
 using HalvornGame::DataEncryptor;
@@ -200,3 +202,5 @@ TEST_F(DataEncryptorTest, UpdatedListsWin) {
 }
 
 } // namespace
+
+} // namespace DataEncryptorTestCases

@@ -3,6 +3,8 @@
 #include "GameDifficultyModel.h"
 #include "GameTables.h"
 
+namespace DifficultyInfoTestCases {
+
 using HalvornGame::DifficultyInfo;
 using HalvornGame::GameDifficultyModel;
 
@@ -63,3 +65,5 @@ TEST(DifficultyInfoTest, ATableOfAnotherRecordSizeLeavesNoSections) {
     model.Init("DifficultyInfo.bin");
     EXPECT_EQ(model.GetCount(), 0u);
 }
+
+} // namespace DifficultyInfoTestCases

@@ -10,6 +10,8 @@
 #include "GameTables.h"
 #include "NPBinaryStream.h"
 
+namespace PlayerModelTestCases {
+
 namespace {
 
 using namespace HalvornGame;
@@ -202,3 +204,5 @@ TEST_F(PlayerModelTest, SkillValuesRoundTripAndForgedCountsAreRefused) {
 }
 
 } // namespace
+
+} // namespace PlayerModelTestCases

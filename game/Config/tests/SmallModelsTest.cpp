@@ -12,6 +12,8 @@
 #include "TutorialModel.h"
 #include "WhiteModel.h"
 
+namespace SmallModelsTestCases {
+
 namespace {
 
 using gametables::PutText;
@@ -156,3 +158,5 @@ TEST(TranslationConfigTest, FirstTitleOfAnIdWins) {
 }
 
 } // namespace
+
+} // namespace SmallModelsTestCases

@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "r3aFile.h"
 
+namespace SormBinLoaderTestCases {
+
 namespace {
 
 using HalvornGame::DataEncryptor;
@@ -203,3 +205,5 @@ TEST(SormBinLoaderFieldTest, TextStopsAtTheFieldEnd) {
 }
 
 } // namespace
+
+} // namespace SormBinLoaderTestCases

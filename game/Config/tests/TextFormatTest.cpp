@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "TextFormat.h"
 
+namespace TextFormatTestCases {
+
 namespace {
 
 using HalvornGame::StrUtils;
@@ -107,3 +109,5 @@ TEST(TextFormatTest, StringUtilitiesLookUpAndCutAt511Bytes) {
 }
 
 } // namespace
+
+} // namespace TextFormatTestCases

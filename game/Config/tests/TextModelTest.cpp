@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "TextModel.h"
 
+namespace TextModelTestCases {
+
 namespace {
 
 using gametables::Table;
@@ -202,3 +204,5 @@ TEST_F(TextModelTest, FormattedTextsAreCutAt255Bytes) {
 }
 
 } // namespace
+
+} // namespace TextModelTestCases

@@ -16,6 +16,8 @@
 #include "NPGUIWindow.h"
 #include "TestSupport.h"
 
+namespace DemoStageLoadTestCases {
+
 namespace {
 
 size_t Count(const std::vector<std::string>& lines, const std::string& fragment) {
@@ -120,3 +122,5 @@ TEST_F(DemoStageLoadTest, TheWindowOpensOnTheDesktopInTheConfiguredLanguageAndGo
 }
 
 } // namespace
+
+} // namespace DemoStageLoadTestCases

@@ -3,6 +3,8 @@
 #include "FpsModule.h"
 #include "GameConfig.h"
 
+namespace FpsModuleTestCases {
+
 namespace {
 
 using HalvornGame::FpsModule;
@@ -50,3 +52,5 @@ TEST_F(FpsSampleTest, ASampleIsTakenOnlyOnceTheAccumulatedTimeExceedsThePeriod) 
 }
 
 } // namespace
+
+} // namespace FpsModuleTestCases

@@ -7,6 +7,8 @@
 #include "FrameLimiter.h"
 #include "GameConfig.h"
 
+namespace FrameLimiterTestCases {
+
 namespace {
 
 using HalvornGame::FrameLimiter;
@@ -154,3 +156,5 @@ TEST_F(FrameLimiterTest, ResetRestoresTheStateBeforeTheFirstTick) {
 }
 
 } // namespace
+
+} // namespace FrameLimiterTestCases

@@ -15,6 +15,8 @@
 #include "TestSupport.h"
 #include "r3aFrameWork.h"
 
+namespace FrameWorkTestCases {
+
 namespace {
 
 using HalvornGame::ConfigCenter;
@@ -214,3 +216,5 @@ TEST(FrameWorkLifeTest, SecondInitIsRefused) {
 }
 
 } // namespace
+
+} // namespace FrameWorkTestCases

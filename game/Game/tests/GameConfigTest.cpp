@@ -7,6 +7,8 @@
 #include "NPRender.h"
 #include "TestSupport.h"
 
+namespace GameConfigTestCases {
+
 namespace {
 
 using HalvornGame::DeviceAdaptor;
@@ -302,3 +304,5 @@ TEST_F(GameConfigFileTest, TheAccountFileIsOwnerOnlyUnderHome) {
 }
 
 } // namespace
+
+} // namespace GameConfigTestCases

@@ -17,6 +17,8 @@
 #include "ProfileManager.h"
 #include "TestSupport.h"
 
+namespace GameDataTestCases {
+
 namespace {
 
 using namespace HalvornGame;
@@ -332,3 +334,5 @@ TEST_F(RecoveryFileTest, TheSettlementEmptiesTheFile) {
 }
 
 } // namespace
+
+} // namespace GameDataTestCases

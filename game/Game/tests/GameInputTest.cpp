@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "r3aFrameWork.h"
 
+namespace GameInputTestCases {
+
 namespace {
 
 // The game's input hooks as the shell drives them: each touch goes through the touch manager to
@@ -133,3 +135,5 @@ TEST_F(GameInputTest, TouchesTheGUIKeepsStopThere) {
 }
 
 } // namespace
+
+} // namespace GameInputTestCases

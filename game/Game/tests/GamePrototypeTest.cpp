@@ -14,6 +14,8 @@
 #include "PhysComponent.h"
 #include "TransformComponent.h"
 
+namespace GamePrototypeTestCases {
+
 namespace {
 
 // Every class the entity templates may name, in registration order.
@@ -238,3 +240,5 @@ TEST_F(GamePrototypeTest, TheIntermediateBasesAreNeverRegistered) {
 }
 
 } // namespace
+
+} // namespace GamePrototypeTestCases

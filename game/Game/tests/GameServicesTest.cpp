@@ -18,6 +18,8 @@
 #include "r3aFrameWork.h"
 #include "r3aSound.h"
 
+namespace GameServicesTestCases {
+
 namespace {
 
 using HalvornGame::ServiceTrace;
@@ -224,3 +226,5 @@ TEST_F(GameServicesTest, PausingTwiceAndResumingOnceLeavesTheGameRunningWithItsM
 }
 
 } // namespace
+
+} // namespace GameServicesTestCases

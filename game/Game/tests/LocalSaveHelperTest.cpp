@@ -12,6 +12,8 @@
 #include "GameConfig.h"
 #include "TestSupport.h"
 
+namespace LocalSaveHelperTestCases {
+
 namespace {
 
 using HalvornGame::LocalSaveHelper;
@@ -130,3 +132,5 @@ TEST_F(LocalSaveHelperTest, FilesThatAreNotWholeChangeNothingButTheDefaultsAppli
 }
 
 } // namespace
+
+} // namespace LocalSaveHelperTestCases

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace OverlayBridgeTestCases {
+
 namespace {
 
 using namespace HalvornGame;
@@ -123,3 +125,5 @@ TEST_F(OverlayBridge, WebViewNeedsAHideBeforeTheNextShow) {
 }
 
 } // namespace
+
+} // namespace OverlayBridgeTestCases

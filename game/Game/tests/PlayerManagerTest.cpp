@@ -22,6 +22,8 @@
 #include "ProfileManager.h"
 #include "ShopModel.h"
 
+namespace PlayerManagerTestCases {
+
 namespace {
 
 using HalvornGame::PlayerManager;
@@ -318,3 +320,5 @@ TEST(PlayerManagerNames, RoleAndMountResources) {
 }
 
 } // namespace
+
+} // namespace PlayerManagerTestCases

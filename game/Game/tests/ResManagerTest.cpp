@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "World.h"
 
+namespace ResManagerTestCases {
+
 namespace {
 
 using HalvornGame::ResManager;
@@ -245,3 +247,5 @@ TEST_F(ResManagerTest, AMissingOrBrokenFileLeavesEveryListEmpty) {
 }
 
 } // namespace
+
+} // namespace ResManagerTestCases

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace RunDefinesTestCases {
+
 namespace {
 
 using namespace HalvornGame;
@@ -43,3 +45,5 @@ TEST(RunDefinesTest, MountsMapToTheirSpriteStemAndOthersToNone) {
 }
 
 } // namespace
+
+} // namespace RunDefinesTestCases

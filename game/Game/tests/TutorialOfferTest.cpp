@@ -11,6 +11,8 @@
 #include "ProfileManager.h"
 #include "TestSupport.h"
 
+namespace TutorialOfferTestCases {
+
 namespace {
 
 using HalvornGame::TutorialOffer;
@@ -74,3 +76,5 @@ TEST(TutorialOfferTest, AFreshPlayerStartsWithTheTutorialThenRunsNormally) {
 }
 
 } // namespace
+
+} // namespace TutorialOfferTestCases

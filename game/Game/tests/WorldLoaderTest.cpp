@@ -15,6 +15,8 @@
 #include "World.h"
 #include "WorldLoader.h"
 
+namespace WorldLoaderTestCases {
+
 namespace {
 
 using HalvornGame::LoadType;
@@ -318,3 +320,5 @@ TEST_F(WorldLoaderTest, TheLogoStandInMovesOnToTheMainMenuAfterTheLogoTime) {
 }
 
 } // namespace
+
+} // namespace WorldLoaderTestCases

@@ -15,6 +15,8 @@
 #include "NPGUIFrameRef.h"
 #include "TestSupport.h"
 
+namespace ActorAssistantTestCases {
+
 // The actor helpers on a frame file (Guid 60) and an actor file (Guid 61) written by the test.
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(ActorAssistantTest, LayersByPartOfTheirName) {
 }
 
 } // namespace
+
+} // namespace ActorAssistantTestCases

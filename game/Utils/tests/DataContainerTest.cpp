@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace DataContainerTestCases {
+
 namespace {
 
 using HalvornGame::DataContainer;
@@ -93,3 +95,5 @@ TEST(DataContainer, AStepBeyondTheCapFallsBackToTheExactSize) {
 }
 
 } // namespace
+
+} // namespace DataContainerTestCases

@@ -15,6 +15,8 @@
 #include "GUIManager.h"
 #include "TestSupport.h"
 
+namespace EventTraceTestCases {
+
 namespace {
 
 using HalvornGame::EventTrace;
@@ -120,3 +122,5 @@ TEST_F(EventTraceTest, CapturesTheAIAndGUIManagersDeliveries) {
 }
 
 } // namespace
+
+} // namespace EventTraceTestCases

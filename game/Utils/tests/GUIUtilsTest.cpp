@@ -15,6 +15,8 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 
+namespace GUIUtilsTestCases {
+
 namespace {
 
 using HalvornGame::GUIUtils;
@@ -272,3 +274,5 @@ TEST_F(GUIUtilsListTest, ScrollHintsShowWhereTheListCanScroll) {
 }
 
 } // namespace
+
+} // namespace GUIUtilsTestCases

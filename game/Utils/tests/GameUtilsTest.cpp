@@ -7,6 +7,8 @@
 
 #include "r3aTimer.h"
 
+namespace GameUtilsTestCases {
+
 namespace {
 
 using HalvornGame::GetCurTime;
@@ -87,3 +89,5 @@ TEST(CurTime, FollowsTheVirtualClockInMilliseconds) {
 }
 
 } // namespace
+
+} // namespace GameUtilsTestCases

@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "r3aFrameWork.h"
 
+namespace RunRandomTestCases {
+
 namespace {
 
 std::vector<int> Draws() {
@@ -43,3 +45,5 @@ TEST(RunRandomTest, ReseedsFromTheClockSecondOrFromTheGivenSeed) {
 }
 
 } // namespace
+
+} // namespace RunRandomTestCases

@@ -4,6 +4,8 @@
 
 #include "TimeWraper.h"
 
+namespace TimeWraperTestCases {
+
 namespace {
 
 using HalvornGame::TimeWraper;
@@ -43,3 +45,5 @@ TEST_F(TimeWraperTest, ExpiryIsJudgedOnTheServerClock) {
 }
 
 } // namespace
+
+} // namespace TimeWraperTestCases

@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 
+namespace UtilsLogTestCases {
+
 namespace {
 
 using HalvornGame::UtilsLog;
@@ -119,3 +121,5 @@ TEST_F(UtilsLogTest, NothingIsWrittenOutsideAnOpenLog) {
 }
 
 } // namespace
+
+} // namespace UtilsLogTestCases

@@ -21,6 +21,8 @@
 #include "VisualComponent.h"
 #include "VisualManager.h"
 
+namespace AppFrameOrderTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -390,3 +392,5 @@ TEST(AppTeardownTest, EveryEntityIsDestroyedBeforeTheListenerReleasesItsManagers
 }
 
 } // namespace
+
+} // namespace AppFrameOrderTestCases

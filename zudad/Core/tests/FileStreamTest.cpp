@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace FileStreamTestCases {
+
 namespace {
 
 class FileStreamTest : public ::testing::Test {
@@ -114,3 +116,5 @@ TEST_F(FileStreamTest, WritesAndClosedStreams) {
 }
 
 } // namespace
+
+} // namespace FileStreamTestCases

@@ -6,6 +6,8 @@
 #include "RTTI.h"
 #include "Singleton.h"
 
+namespace SingletonTestCases {
+
 namespace {
 
 struct Counted : Zudad::Singleton<Counted> {
@@ -71,3 +73,5 @@ TEST(SingletonTest, EventStartsWithBothFlagsSet) {
 }
 
 } // namespace
+
+} // namespace SingletonTestCases

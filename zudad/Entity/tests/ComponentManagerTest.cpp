@@ -17,6 +17,8 @@
 #include "VisualComponent.h"
 #include "VisualManager.h"
 
+namespace ComponentManagerTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -410,3 +412,5 @@ TEST_F(SpawnerTest, ASpawnerFromAJsonTemplateNeverSpawns) {
 }
 
 } // namespace
+
+} // namespace ComponentManagerTestCases

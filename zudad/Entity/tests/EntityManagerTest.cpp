@@ -7,6 +7,8 @@
 #include "EntityTestProbes.h"
 #include "TestSupport.h"
 
+namespace EntityManagerTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -302,3 +304,5 @@ TEST_F(EntityManagerTest, TheManagerDestroysEveryEntityItStillHolds) {
 }
 
 } // namespace
+
+} // namespace EntityManagerTestCases

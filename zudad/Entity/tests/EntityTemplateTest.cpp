@@ -15,6 +15,8 @@
 #include "r3aAppPath.h"
 #include "r3aFile.h"
 
+namespace EntityTemplateTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -270,3 +272,5 @@ TEST(DemoTemplates, EveryTemplateBuildsWithTheBuiltInPrototypes) {
 }
 
 } // namespace
+
+} // namespace EntityTemplateTestCases

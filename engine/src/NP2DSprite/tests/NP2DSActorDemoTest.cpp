@@ -16,6 +16,8 @@
 #include "NPConfig.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSActorDemoTestCases {
+
 // The demo animation of the content folder (assets/Sprite/Demo/DemoRunner.npAction) read through
 // the resource list, in its XML form and in the binary twin the engine's writer makes of it.
 
@@ -169,3 +171,5 @@ TEST_F(ActorDemoTest, BinaryTwinPlaysTheSame) {
 }
 
 } // namespace
+
+} // namespace NP2DSActorDemoTestCases

@@ -14,6 +14,8 @@
 #include "NPParticleSFX.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSActorFileTestCases {
+
 // Actor files in both forms, actors and layers: what loading builds, what saving writes (the
 // binary twin against bytes spelled out field by field), and the actors' derived values.
 
@@ -277,3 +279,5 @@ TEST_F(ActorFileTest, CloneCopiesEveryActorButNotTheEffects) {
 }
 
 } // namespace
+
+} // namespace NP2DSActorFileTestCases

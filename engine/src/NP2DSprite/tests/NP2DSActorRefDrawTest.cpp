@@ -8,6 +8,8 @@
 #include "NP2DSFrameRef.h"
 #include "NP2DSSpriteFixture.h"
 
+namespace NP2DSActorRefDrawTestCases {
+
 // What an actor player puts on the screen when a lead layer moves it: the node carries the lead
 // key's placement, so every layer moves with it and the lead layer's own frame is placed once.
 
@@ -92,3 +94,5 @@ TEST_F(ActorDrawTest, HiddenLayersAreNotDrawn) {
 }
 
 } // namespace
+
+} // namespace NP2DSActorRefDrawTestCases

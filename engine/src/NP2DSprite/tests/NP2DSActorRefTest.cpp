@@ -28,6 +28,8 @@
 #include "TestSupport.h"
 #include "r3aSound.h"
 
+namespace NP2DSActorRefTestCases {
+
 // The actor player's clock, key crossing, interpolation, lead layers and sparks, on actors read
 // from text. Frame file Guid 40 holds frames 0 and 1 (no images: the player's keys only need to
 // name a frame).
@@ -516,3 +518,5 @@ TEST_F(ActorRefTest, CloneTakesTheActorButNotThePlayback) {
 }
 
 } // namespace
+
+} // namespace NP2DSActorRefTestCases

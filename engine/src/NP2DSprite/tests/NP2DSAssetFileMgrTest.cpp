@@ -13,6 +13,8 @@
 #include "NPXmlHelper.h"
 #include "TestSupport.h"
 
+namespace NP2DSAssetFileMgrTestCases {
+
 namespace {
 
 class TestAsset : public NP2DSAsset {
@@ -256,3 +258,5 @@ TEST(NP2DSLibTest, MetaFileFillsTheThreeRegistriesAndReloadAddsOnlyNewGuids) {
     NP2DSImageFileMgr::ShutDown();
     NPConfig::m2DSResourceMeta = saved;
 }
+
+} // namespace NP2DSAssetFileMgrTestCases

@@ -8,6 +8,8 @@
 #include "NP2DSSpriteFixture.h"
 #include "TestSupport.h"
 
+namespace NP2DSDamagedFileTestCases {
+
 // A damaged image, frame or actor file under an actor player that is updated and drawn frame after
 // frame: the file is read once and reported in one line naming the file read, not read again at
 // every request, and read anew once the registry drops it.
@@ -142,3 +144,5 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                          });
 
 } // namespace
+
+} // namespace NP2DSDamagedFileTestCases

@@ -13,6 +13,8 @@
 #include "NP2DSSpriteFixture.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSDemoSpriteTestCases {
+
 // The demo sprite set of the content folder (assets/Sprite/Demo) drawn on a real GLES context from
 // its XML files and from the binary twins the engine's writers make of them: the two pictures must
 // be the same, pixel for pixel, and the probes below pin what each frame puts where. The textures
@@ -183,3 +185,5 @@ TEST_F(DemoSpriteTest, BinaryTwinsDrawTheSamePicture) {
 }
 
 } // namespace
+
+} // namespace NP2DSDemoSpriteTestCases

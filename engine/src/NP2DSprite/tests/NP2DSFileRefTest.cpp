@@ -13,6 +13,8 @@
 #include "NPXmlHelper.h"
 #include "TestSupport.h"
 
+namespace NP2DSFileRefTestCases {
+
 namespace {
 
 // Registries holding a few Guids, two of them shared by two image files.
@@ -127,3 +129,5 @@ TEST_F(NP2DSFileRefTest, FrameReferenceByPathLoadsTheFileAndByGuidDoesNot) {
     EXPECT_TRUE(NPBinHelper::ExportFrameRef(&bin, 1, 4));
     EXPECT_EQ(Bytes(bin), (std::vector<uint8_t>{0x04, 0x09, 0x00, 0x00, 0x00, 0x04, 0x04, 0x00, 0x00, 0x00}));
 }
+
+} // namespace NP2DSFileRefTestCases

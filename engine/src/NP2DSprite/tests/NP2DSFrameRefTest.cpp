@@ -15,6 +15,8 @@
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSFrameRefTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -291,3 +293,5 @@ TEST_F(FrameRefTest, KeyFormsReadTheFrameAndTheKeyData) {
 }
 
 } // namespace
+
+} // namespace NP2DSFrameRefTestCases

@@ -10,6 +10,8 @@
 #include "NP2DSImageRef.h"
 #include "NP2DSSpriteFixture.h"
 
+namespace NP2DSFrameTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -306,3 +308,5 @@ TEST_F(FrameTest, IdsOutsideTheirTablesResolveToNothing) {
 }
 
 } // namespace
+
+} // namespace NP2DSFrameTestCases

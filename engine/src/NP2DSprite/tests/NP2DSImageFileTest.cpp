@@ -8,6 +8,8 @@
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSImageFileTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -299,3 +301,5 @@ TEST_F(ImageFileTest, ImageIdsOutsideTheTableAreSkipped) {
 }
 
 } // namespace
+
+} // namespace NP2DSImageFileTestCases

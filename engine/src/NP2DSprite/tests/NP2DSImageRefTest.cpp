@@ -10,6 +10,8 @@
 #include "NP2DSSpriteFixture.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSImageRefTestCases {
+
 namespace {
 
 using spritetest::Pixel;
@@ -191,3 +193,5 @@ TEST_F(ImageRefTest, TexelsLandWhereTheMatrixPutsThemMirroredByFlips) {
 }
 
 } // namespace
+
+} // namespace NP2DSImageRefTestCases

@@ -6,6 +6,8 @@
 #include "NP2DSSceneLayer.h"
 #include "NP2DSSpriteFixture.h"
 
+namespace NP2DSLogicRefTestCases {
+
 namespace {
 
 struct HitCase {
@@ -187,3 +189,5 @@ TEST_F(LogicDrawTest, WithoutASceneLayerNothingIsDrawn) {
 }
 
 } // namespace
+
+} // namespace NP2DSLogicRefTestCases

@@ -9,6 +9,8 @@
 #include "NPVector2.h"
 #include "NPVector3.h"
 
+namespace NP2DSRenderPoolTestCases {
+
 namespace {
 
 using namespace batchtest;
@@ -158,3 +160,5 @@ TEST(NP2DSRenderPool, ZeroAngleLeavesTheRecording) {
 }
 
 } // namespace
+
+} // namespace NP2DSRenderPoolTestCases

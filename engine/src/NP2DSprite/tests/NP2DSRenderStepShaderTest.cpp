@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "r3aFile.h"
 
+namespace NP2DSRenderStepShaderTestCases {
+
 namespace {
 
 using namespace batchtest;
@@ -201,3 +203,5 @@ TEST_F(BatchShaders, PacksWithoutAProgramCountAsDropped) {
 }
 
 } // namespace
+
+} // namespace NP2DSRenderStepShaderTestCases

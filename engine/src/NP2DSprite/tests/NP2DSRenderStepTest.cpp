@@ -6,6 +6,8 @@
 #include "NP2DSTestScene.h"
 #include "TestSupport.h"
 
+namespace NP2DSRenderStepTestCases {
+
 namespace {
 
 using namespace batchtest;
@@ -382,3 +384,5 @@ TEST_F(BatchFixture, ThreeHundredAndFirstBlendedPackIsDropped) {
 }
 
 } // namespace
+
+} // namespace NP2DSRenderStepTestCases

@@ -22,6 +22,8 @@
 #include "NPSourceTexture.h"
 #include "TestSupport.h"
 
+namespace NP2DSRenderUtilTestCases {
+
 namespace {
 
 using batchtest::Rgba;
@@ -440,3 +442,5 @@ TEST_F(NP2DSRenderUtilTest, NineSliceStretchesEdgesAndCentreOverTheRectangle) {
     mUtil->SetRenderPool(nullptr);
     EXPECT_EQ(mPool.GetElementCount(), 4u);
 }
+
+} // namespace NP2DSRenderUtilTestCases

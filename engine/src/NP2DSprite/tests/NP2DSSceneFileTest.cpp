@@ -12,6 +12,8 @@
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSSceneFileTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -291,3 +293,5 @@ TEST_F(SceneFileTest, RegistryMakesSceneFilesAndRegistersEachPathOnce) {
 }
 
 } // namespace
+
+} // namespace NP2DSSceneFileTestCases

@@ -6,6 +6,8 @@
 #include "NP2DSSceneFile.h"
 #include "NP2DSSceneLayer.h"
 
+namespace NP2DSSceneLayerTestCases {
+
 namespace {
 
 // A game's own frame node: its data has no place in the scene formats.
@@ -71,3 +73,5 @@ TEST(SceneLayerTest, ChildrenArePlacedInsideTheLayer) {
 }
 
 } // namespace
+
+} // namespace NP2DSSceneLayerTestCases

@@ -9,6 +9,8 @@
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
 
+namespace NP2DSTransRefTestCases {
+
 namespace {
 
 constexpr float kEps = 1e-4f;
@@ -311,3 +313,5 @@ TEST(NP2DSTransRefTest, CloneCopiesAuthoringValuesButNotTheFileOrTheParameters) 
     EXPECT_EQ(copy.GetAssetFile(), nullptr);
     EXPECT_EQ(copy.GetRParam(), NP2DSTransRef::RParam());
 }
+
+} // namespace NP2DSTransRefTestCases

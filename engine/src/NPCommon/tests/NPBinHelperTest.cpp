@@ -11,6 +11,8 @@
 
 #include "NPBinaryStream.h"
 
+namespace NPBinHelperTestCases {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& hex) {
@@ -389,3 +391,5 @@ TEST(NPBinHelper, HigherLibraryListsUseTheSameRule) {
 }
 
 } // namespace
+
+} // namespace NPBinHelperTestCases

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace NPBinaryStreamTestCases {
+
 namespace {
 
 std::string Bytes(const NPBinaryStream& s) {
@@ -144,3 +146,5 @@ TEST(NPStreamStrings, WriteProducesTheEncoding) {
 }
 
 } // namespace
+
+} // namespace NPBinaryStreamTestCases

@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "r3aAppPath.h"
 
+namespace NPConfigTestCases {
+
 namespace {
 
 // Each test gets a bundle folder of its own and the built-in configuration, and leaves both so.
@@ -194,3 +196,5 @@ TEST_F(NPConfigTest, DemoConfigurationLoads) {
 }
 
 } // namespace
+
+} // namespace NPConfigTestCases

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace NPFileTestCases {
+
 namespace {
 
 class NPFileTest : public ::testing::Test {
@@ -106,3 +108,5 @@ TEST_F(NPFileTest, WithoutAFileEverythingIsQuiet) {
 }
 
 } // namespace
+
+} // namespace NPFileTestCases

@@ -5,6 +5,8 @@
 
 #include "NPIDAllocator.h"
 
+namespace NPIDAllocatorTestCases {
+
 namespace {
 
 // A script of operations on a fresh allocator: "A<n>" allocates and expects n, "F<n>" frees n,
@@ -63,3 +65,5 @@ TEST(NPIDAllocatorTest, ReportsTakenIds) {
 }
 
 } // namespace
+
+} // namespace NPIDAllocatorTestCases

@@ -9,6 +9,8 @@
 #include "NPObjectNEK.h"
 #include "NPObjectRef.h"
 
+namespace NPObjectRefTestCases {
+
 namespace {
 
 // A named resource two levels below NPObjectNEK, like a texture kind.
@@ -149,3 +151,5 @@ TEST(NPColorPaletteTest, CopiesTheCallersEntries) {
 }
 
 } // namespace
+
+} // namespace NPObjectRefTestCases

@@ -6,6 +6,8 @@
 
 #include "NPSlot.h"
 
+namespace NPSlotTestCases {
+
 namespace {
 
 class Receiver {
@@ -87,3 +89,5 @@ TEST(NPSlotTest, ServiceOwnsDropsAndDestroysSlots) {
 }
 
 } // namespace
+
+} // namespace NPSlotTestCases

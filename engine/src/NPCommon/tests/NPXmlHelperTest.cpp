@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "r3aAppPath.h"
 
+namespace NPXmlHelperTestCases {
+
 namespace {
 
 std::string Print(TiXmlDocument& doc) {
@@ -385,3 +387,5 @@ TEST(NPXmlHelper, HigherLibraryListsUseTheSameRule) {
 }
 
 } // namespace
+
+} // namespace NPXmlHelperTestCases

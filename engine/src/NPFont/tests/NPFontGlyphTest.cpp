@@ -15,6 +15,8 @@
 #include "TestSupport.h"
 #include "r3aFile.h"
 
+namespace NPFontGlyphTestCases {
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -299,3 +301,5 @@ TEST_F(GlyphFixture, MissingFontGivesARecordWithoutTexels) {
 }
 
 } // namespace
+
+} // namespace NPFontGlyphTestCases

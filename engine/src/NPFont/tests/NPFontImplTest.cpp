@@ -14,6 +14,8 @@
 #include "NPFontMiniFont.h"
 #include "NPFontTestFixture.h"
 
+namespace NPFontImplTestCases {
+
 namespace {
 
 using fonttest::FontFixture;
@@ -495,3 +497,5 @@ TEST_F(NPFontImplTest, ArtGlyphsScaleToTheFontSize) {
 }
 
 } // namespace
+
+} // namespace NPFontImplTestCases

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace NPFontLayoutTestCases {
+
 namespace {
 
 int32_t TableWidth(wchar_t c) {
@@ -176,3 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Table, CharIndex,
                          [](const testing::TestParamInfo<IndexCase>& i) { return i.param.name; });
 
 } // namespace
+
+} // namespace NPFontLayoutTestCases

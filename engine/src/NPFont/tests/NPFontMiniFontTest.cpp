@@ -14,6 +14,8 @@
 #include "NPFontTextureSys.h"
 #include "TestSupport.h"
 
+namespace NPFontMiniFontTestCases {
+
 namespace {
 
 class NPFontMiniFontTest : public ::testing::Test {
@@ -175,3 +177,5 @@ TEST_F(NPFontMiniFontTest, FuzzSeedIsThisFont) {
 }
 
 } // namespace
+
+} // namespace NPFontMiniFontTestCases

@@ -14,6 +14,8 @@
 #include "NPFontInfo.h"
 #include "NPFontTestFixture.h"
 
+namespace NPFontScreenshotTestCases {
+
 namespace {
 
 // Where test artefacts go: HALVORN_TEST_OUTPUT_DIR, else "test-output" in the working folder.
@@ -106,3 +108,5 @@ TEST_F(NPFontScreenshotTest, WrappedChineseAndLatinWithOutlineAndShadow) {
 }
 
 } // namespace
+
+} // namespace NPFontScreenshotTestCases

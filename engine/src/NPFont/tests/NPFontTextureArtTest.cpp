@@ -13,6 +13,8 @@
 #include "NPFontTextureArt.h"
 #include "TestSupport.h"
 
+namespace NPFontTextureArtTestCases {
+
 namespace {
 
 // Art fonts 0: images at asset ids 0, 'A' (65) and '0'..'9' (48..57); 1: the digits only;
@@ -137,3 +139,5 @@ TEST_F(NPFontTextureArtTest, ShippedDigitSetMapsEachDigitToItsCell) {
 }
 
 } // namespace
+
+} // namespace NPFontTextureArtTestCases

@@ -11,6 +11,8 @@
 #include "NPFontInfo.h"
 #include "NPXmlHelper.h"
 
+namespace NPFontValueTestCases {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& hex) {
@@ -114,3 +116,5 @@ TEST(NPFontValue, XmlReadsAttributesAndColourChildren) {
 }
 
 } // namespace
+
+} // namespace NPFontValueTestCases

@@ -8,6 +8,8 @@
 #include "NPSfnt.h"
 #include "TestSupport.h"
 
+namespace NPSfntTestCases {
+
 namespace {
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -157,3 +159,5 @@ TEST_P(NPSfntExportTest, ExportedFileHoldsTheSameTablesAndReopens) {
 INSTANTIATE_TEST_SUITE_P(InstalledFonts, NPSfntExportTest, ::testing::Values(kDejaVu, kMicroHei));
 
 } // namespace
+
+} // namespace NPSfntTestCases

@@ -10,6 +10,8 @@
 #include "NPGUIAnimTestSupport.h"
 #include "NPGUIControlTestSupport.h"
 
+namespace NPGUIActorKeyCtrlTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -258,3 +260,5 @@ TEST_F(MoveCtrlTest, AStopHandlerThatRestartsItsControllerLosesNoFrame) {
         EXPECT_FLOAT_EQ(control.GetAlpha(), 0.25f);
     }
 }
+
+} // namespace NPGUIActorKeyCtrlTestCases

@@ -10,6 +10,8 @@
 #include "NPGUIControl.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUIActorKeyDataTestCases {
+
 using namespace npgui_test;
 using spritetest::Bytes;
 
@@ -146,3 +148,5 @@ TEST(NPGUIActorKeyDataTest, AControlsPropertiesCarryItsAnimationsThroughBothForm
     fromXml.LoadXmlProperty(element);
     check(fromXml);
 }
+
+} // namespace NPGUIActorKeyDataTestCases

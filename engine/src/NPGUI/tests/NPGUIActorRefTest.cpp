@@ -13,6 +13,8 @@
 #include "NPGUIControlTestSupport.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUIActorRefTestCases {
+
 using namespace npgui_test;
 using spritetest::Bytes;
 
@@ -405,3 +407,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{true, NPVector2(2.0f, 1.5f), NPVector3(2.0f, 1.5f, 1.0f), 1},
                       PlacementCase{false, NPVector2(2.0f, 1.5f), NPVector3(1.5f, 1.5f, 1.0f), 1},
                       PlacementCase{false, NPVector2(1.0f, 1.2f), NPVector3(1.0f, 1.0f, 1.0f), 0}));
+
+} // namespace NPGUIActorRefTestCases

@@ -19,6 +19,8 @@
 #include "NPGUIRadioBox.h"
 #include "NPGUIToggle.h"
 
+namespace NPGUIButtonTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -329,3 +331,5 @@ TEST_F(NPGUIButtonTest, BoxValuesTravelThroughBothFormsAndTheGroupThroughALink) 
         EXPECT_EQ(copy->GetCheckFrame().GetFrameID(), 2u);
     }
 }
+
+} // namespace NPGUIButtonTestCases

@@ -17,6 +17,8 @@
 #include "NPGUIToggle.h"
 #include "NPGUITouchProc.h"
 
+namespace NPGUIComboBoxTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(NPGUIComboBoxTest, TemplateNamesAndTheMaximumSurviveBothFormsAndCloning) 
     listFromXml.LoadXmlProperty(ParseTop(listDoc, SaveXml(&list)));
     EXPECT_EQ(listFromXml.GetMaxDropItem(), 5u);
 }
+
+} // namespace NPGUIComboBoxTestCases

@@ -8,6 +8,8 @@
 #include "NPGUIAnimTestSupport.h"
 #include "NPGUIDesktopTestSupport.h"
 
+namespace NPGUIControlAnimTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(ControlAnimTest, StoppingAHideAnimationHidesTheControl) {
     EXPECT_FALSE(box->GetVisible());
     EXPECT_EQ(box->stops, (std::vector<uint32_t>{Hide}));
 }
+
+} // namespace NPGUIControlAnimTestCases

@@ -15,6 +15,8 @@
 #include "NPGUIRadioBox.h"
 #include "NPGUIScrollPanel.h"
 
+namespace NPGUIControlFactoryTestCases {
+
 namespace {
 
 struct Kind {
@@ -70,3 +72,5 @@ TEST(NPGUIControlFactoryTest, TheDialogRegistryLivesFromInitToShutDown) {
     EXPECT_EQ(NPGUIDialogFactoryMgr::sInstance, nullptr);
     EXPECT_EQ(NPGUIDialogFactoryMgr::ShutDown(), 0);
 }
+
+} // namespace NPGUIControlFactoryTestCases

@@ -2,6 +2,8 @@
 
 #include "NPGUIControlTestSupport.h"
 
+namespace NPGUIControlGeometryTestCases {
+
 using namespace npgui_test;
 
 // ---- Setters, layout, absolute values -------------------------------------------------------------
@@ -270,3 +272,5 @@ TEST_F(NPGUIControlPointerTest, NoClickOutsideWhileADragIsClaimedOrOnceSuppresse
     Touch(&NPGUIControl::OnMouseRise, 150.0f, 120.0f);
     EXPECT_EQ(Count(MouseClick), 1u);
 }
+
+} // namespace NPGUIControlGeometryTestCases

@@ -13,6 +13,8 @@
 #include "NPGUIWindow.h"
 #include "NPIDAllocator.h"
 
+namespace NPGUIControlPropertiesTestCases {
+
 using npgui_test::Bytes;
 using npgui_test::LoadBin;
 using npgui_test::ParseTop;
@@ -272,3 +274,5 @@ TEST_F(ControlPropertiesTest, ClonesStartIdleAndCloneFromReplacesChildren) {
     child->CloneFrom(&target);
     EXPECT_TRUE(child->GetChildren().empty());
 }
+
+} // namespace NPGUIControlPropertiesTestCases

@@ -16,6 +16,8 @@
 #include "NPGUIWindow.h"
 #include "NPRender.h"
 
+namespace NPGUIControlRenderTestCases {
+
 namespace {
 
 using Pixel = testsupport::GLTestContext::Pixel;
@@ -372,3 +374,5 @@ TEST(NPGUIControlUpdateTest, ChildrenRemovedDuringTheUpdateAreSkippedAndAddedOne
     root.Update(0.033f);
     EXPECT_EQ(updates, 3);
 }
+
+} // namespace NPGUIControlRenderTestCases

@@ -7,6 +7,8 @@
 #include "NPGUIControlTestSupport.h"
 #include "NPIDAllocator.h"
 
+namespace NPGUIControlTreeTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -387,3 +389,5 @@ TEST(NPGUIControlDeleteTest, WithoutADesktopDestroyDeletesAtOnceAndDeadAnimation
               (std::vector<std::pair<NPGUIControl*, uint32_t>>{{&c, NPGUIDesktopHook::kMsgDelete},
                                                                {&c, NPGUIDesktopHook::kMsgFocus}}));
 }
+
+} // namespace NPGUIControlTreeTestCases

@@ -7,6 +7,8 @@
 #include "NPConfig.h"
 #include "NPGUIDesktopTestSupport.h"
 
+namespace NPGUIDesktopTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(NPGUIWordTest, PointersAndScrollValuesTravelBitForBit) {
         EXPECT_EQ(bits, static_cast<uint32_t>(value));
     }
 }
+
+} // namespace NPGUIDesktopTestCases

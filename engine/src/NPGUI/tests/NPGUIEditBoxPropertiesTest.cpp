@@ -12,6 +12,8 @@
 #include "NPGUIMultiEditBox.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUIEditBoxPropertiesTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -158,3 +160,5 @@ TEST_F(EditBoxPropertiesTest, APasswordBoxSavesNoTypedText) {
 }
 
 } // namespace
+
+} // namespace NPGUIEditBoxPropertiesTestCases

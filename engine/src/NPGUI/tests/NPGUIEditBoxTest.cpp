@@ -11,6 +11,8 @@
 #include "NPGUIEditBox.h"
 #include "NPGUIMultiEditBox.h"
 
+namespace NPGUIEditBoxTestCases {
+
 namespace {
 
 using npgui_test::Place;
@@ -219,3 +221,5 @@ TEST_F(EditBoxTest, NarrowOrResizedMultiLineBoxesSplitAndTerminate) {
 }
 
 } // namespace
+
+} // namespace NPGUIEditBoxTestCases

@@ -11,6 +11,8 @@
 #include "NPBinaryStream.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUIFrameRefTestCases {
+
 namespace {
 
 // Frame file registry: id 0 holds Guid 7, id 1 Guid 9, id 2 Guid 9 again.
@@ -136,3 +138,5 @@ TEST_F(NPGUIFrameRefTest, XmlAndBinaryRoundTrip) {
     EXPECT_TRUE(Read(Write(wrap), fromBin));
     EXPECT_EQ(fromBin, wrap);
 }
+
+} // namespace NPGUIFrameRefTestCases

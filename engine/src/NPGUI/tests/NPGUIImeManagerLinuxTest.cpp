@@ -10,6 +10,8 @@
 #include "NPGUIMultiEditBox.h"
 #include "r3aIme.h"
 
+namespace NPGUIImeManagerLinuxTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -199,3 +201,5 @@ TEST(NPGUIImeTest, WithoutAHandlerStartAndEndDoNothing) {
 }
 
 } // namespace
+
+} // namespace NPGUIImeManagerLinuxTestCases

@@ -5,6 +5,8 @@
 
 #include "NPGUIKey.h"
 
+namespace NPGUIKeyTestCases {
+
 namespace {
 
 struct KeyCase {
@@ -197,3 +199,5 @@ TEST(NPGUIKeyTest, TextsAreDistinctApartFromTheSharedSoundNames) {
     }
     EXPECT_EQ(texts.size(), 152u);
 }
+
+} // namespace NPGUIKeyTestCases

@@ -16,6 +16,8 @@
 #include "NPGUIRichLabel.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUILabelConditionTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -264,3 +266,5 @@ TEST(RichLabelTest, TheLabelTextIsTheEntriesJoined) {
 }
 
 } // namespace
+
+} // namespace NPGUILabelConditionTestCases

@@ -10,6 +10,8 @@
 #include "NPGUILabel.h"
 #include "NPGUIRecordTestSupport.h"
 
+namespace NPGUILabelDrawTestCases {
+
 namespace {
 
 using npgui_test::Place;
@@ -158,3 +160,5 @@ TEST_F(LabelDrawTest, TextIsRecordedOnlyWhenItChanges) {
 }
 
 } // namespace
+
+} // namespace NPGUILabelDrawTestCases

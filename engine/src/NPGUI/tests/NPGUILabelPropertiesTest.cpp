@@ -13,6 +13,8 @@
 #include "NPGUILanguageTestSupport.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUILabelPropertiesTestCases {
+
 namespace {
 
 using spritetest::Bytes;
@@ -227,3 +229,5 @@ TEST_F(LabelPropertiesTest, CloneCopiesEveryLabelField) {
 }
 
 } // namespace
+
+} // namespace NPGUILabelPropertiesTestCases

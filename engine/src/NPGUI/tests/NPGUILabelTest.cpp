@@ -11,6 +11,8 @@
 #include "NPGUILanguage.h"
 #include "NPGUILanguageTestSupport.h"
 
+namespace NPGUILabelTestCases {
+
 namespace {
 
 using npgui_test::ScopedScreen;
@@ -189,3 +191,5 @@ TEST_F(LabelTest, ConvertTakesTheFontUnitFromTheStoredSize) {
 }
 
 } // namespace
+
+} // namespace NPGUILabelTestCases

@@ -12,6 +12,8 @@
 #include "NPGUILanguage.h"
 #include "TestSupport.h"
 
+namespace NPGUILanguageTestCases {
+
 namespace {
 
 using namespace std::string_literals;
@@ -198,3 +200,5 @@ TEST(NPGUILanguageDemoTest, DemoTableHasBothLanguagesForEveryKey) {
 }
 
 } // namespace
+
+} // namespace NPGUILanguageTestCases

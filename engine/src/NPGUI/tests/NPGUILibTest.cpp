@@ -14,6 +14,8 @@
 #include "NPTouchManager.h"
 #include "TestSupport.h"
 
+namespace NPGUILibTestCases {
+
 // The engine's start-up runs the toolkit's Init and then the input's, and both ask for the touch
 // processor: there must be one, whichever runs first and however often.
 TEST(NPGUILibTest, TheToolkitAndTheInputShareOneTouchProcessor) {
@@ -135,3 +137,5 @@ TEST(NPGUILibTest, ARunningToolkitDoesNotLoadItsTemplatesTwice) {
     NPGUILib::ShutDown();
     EXPECT_TRUE(NPGUILabel::sTemplates.List().empty());
 }
+
+} // namespace NPGUILibTestCases

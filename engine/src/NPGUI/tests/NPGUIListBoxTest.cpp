@@ -10,7 +10,10 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
 
-namespace npgui_test {
+namespace NPGUIListBoxTestCases {
+
+using namespace npgui_test;
+
 namespace {
 
 /// A list box that records its own list events.
@@ -272,9 +275,7 @@ TEST(NPGUIListBoxRowTest, ARowListLaysItsItemsOutLeftToRight) {
 }
 
 } // namespace
-} // namespace npgui_test
 
-namespace npgui_test {
 namespace {
 
 TEST(NPGUIListBoxPropertiesTest, XmlAndBinaryCarryTheSettingsTheDebugCountOnlyInXml) {
@@ -313,4 +314,5 @@ TEST(NPGUIListBoxPropertiesTest, XmlAndBinaryCarryTheSettingsTheDebugCountOnlyIn
 }
 
 } // namespace
-} // namespace npgui_test
+
+} // namespace NPGUIListBoxTestCases

@@ -8,6 +8,8 @@
 #include "NPGUILayoutTestSupport.h"
 #include "NPGUIPictureCondition.h"
 
+namespace NPGUIPictureConditionTestCases {
+
 namespace {
 
 constexpr const char* kXml = R"(<NPGUIPictureCondition Name="Rank">
@@ -82,3 +84,5 @@ TEST(NPGUIPictureConditionTest, BinaryFormIsIndexCountThenFrameAndColourPerEntry
     EXPECT_EQ(clone->GetIndex(), 2u);
     EXPECT_EQ(clone->GetRenderDataList(), picture.GetRenderDataList());
 }
+
+} // namespace NPGUIPictureConditionTestCases

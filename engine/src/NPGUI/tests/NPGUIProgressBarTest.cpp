@@ -9,6 +9,8 @@
 #include "NPGUILayoutTestSupport.h"
 #include "NPGUIProgressBar.h"
 
+namespace NPGUIProgressBarTestCases {
+
 namespace {
 
 class CountingBar : public NPGUIProgressBar {
@@ -154,3 +156,5 @@ TEST(NPGUIProgressBarTest, PropertiesFollowTheLabelsInBothFormsAndAreSkippedWhen
     EXPECT_FLOAT_EQ(linked.GetSpeed(), 1.0f);
     NPGUIProgressBar::sDelTemplateList();
 }
+
+} // namespace NPGUIProgressBarTestCases

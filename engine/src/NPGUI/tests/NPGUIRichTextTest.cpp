@@ -22,6 +22,8 @@
 #include "NPGUIRichText.h"
 #include "NPXmlHelper.h"
 
+namespace NPGUIRichTextTestCases {
+
 namespace {
 
 using npgui_test::Place;
@@ -355,3 +357,5 @@ TEST_F(RichTextTest, AConditionLabelDrawsOnlyTheChosenEntry) {
 }
 
 } // namespace
+
+} // namespace NPGUIRichTextTestCases

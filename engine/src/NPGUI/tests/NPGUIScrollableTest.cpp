@@ -4,7 +4,10 @@
 #include "NPGUIDesktopTestSupport.h"
 #include "NPGUIScrollPanel.h"
 
-namespace npgui_test {
+namespace NPGUIScrollableTestCases {
+
+using namespace npgui_test;
+
 namespace {
 
 // One key frame of the scroll controllers: 33 whole milliseconds on their clock.
@@ -190,4 +193,5 @@ TEST_F(NPGUIScrollableTest, ClonesCarryTheSettingsAndNotTheState) {
 }
 
 } // namespace
-} // namespace npgui_test
+
+} // namespace NPGUIScrollableTestCases

@@ -10,7 +10,7 @@
 #include "NPGUILayoutTestSupport.h"
 #include "NPGUISlider.h"
 
-namespace {
+namespace NPGUISliderTestCases {
 
 using npgui_test::FakeDesktop;
 using npgui_test::Place;
@@ -64,8 +64,6 @@ protected:
     std::unique_ptr<CountingSlider> slider;
     NPGUIButton* knob = nullptr;
 };
-
-} // namespace
 
 TEST_F(NPGUISliderTest, ANewSliderHasRangeTenValueZeroAndItsKnobAsItsOnlyInternalChild) {
     NPGUISlider fresh;
@@ -251,3 +249,5 @@ TEST(NPGUISliderPropertiesTest, TheKnobCopiesItsButtonTemplateAndAClonedSliderKe
     NPGUISlider::sDelTemplateList();
     NPGUIButton::sDelTemplateList();
 }
+
+} // namespace NPGUISliderTestCases

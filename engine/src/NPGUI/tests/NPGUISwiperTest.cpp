@@ -11,9 +11,9 @@
 #include "NPGUILayoutTestSupport.h"
 #include "NPGUISwiper.h"
 
-using namespace npgui_test;
+namespace NPGUISwiperTestCases {
 
-namespace {
+using namespace npgui_test;
 
 class Host : public Watching<NPGUIPanel> {
 public:
@@ -32,8 +32,6 @@ public:
         stops += static_cast<NPGUIAnimationEventArgs&>(args).eventType == NPGUIEventType::SwiperChanged;
     }
 };
-
-} // namespace
 
 // A swiper 300 x 200 at the window's top-left (screen 100..400 x 50..250) with three pages.
 class NPGUISwiperTest : public DesktopFixture {
@@ -237,3 +235,5 @@ TEST_F(NPGUISwiperTest, FramesSurviveBothFormsAndCloningButThePageDoesNot) {
     check(*cloned);
     EXPECT_EQ(cloned->GetCurrPage(), 0);
 }
+
+} // namespace NPGUISwiperTestCases

@@ -13,9 +13,9 @@
 #include "NPGUILayoutTestSupport.h"
 #include "NPGUISwitch.h"
 
-using namespace npgui_test;
+namespace NPGUISwitchTestCases {
 
-namespace {
+using namespace npgui_test;
 
 class Host : public Watching<NPGUIPanel> {
 public:
@@ -26,8 +26,6 @@ public:
         ++changed;
     }
 };
-
-} // namespace
 
 // A track 100 x 30 without padding at host (20, 20), screen (120, 70); the knob 40 x 20.
 class NPGUISwitchTest : public DesktopFixture {
@@ -191,3 +189,5 @@ TEST_F(NPGUISwitchTest, ASwitchMadeFromATemplateKeepsAKnob) {
     EXPECT_EQ(twin.GetMidBtnTemplate(), "Knob");
     EXPECT_EQ(twin.GetChildren().size(), 1u);
 }
+
+} // namespace NPGUISwitchTestCases

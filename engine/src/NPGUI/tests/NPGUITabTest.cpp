@@ -14,6 +14,8 @@
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 
+namespace NPGUITabTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(NPGUITabTest, ConvertTakesTheTextsOfOlderToggleControlsAndDropsThem) {
     EXPECT_EQ(pages[0]->GetToggleText(), L"Legacy");
     EXPECT_EQ(tab->GetChildren().size(), 3u);
 }
+
+} // namespace NPGUITabTestCases

@@ -11,6 +11,8 @@
 #include "NPGUITabPage.h"
 #include "TestSupport.h"
 
+namespace NPGUITemplateTestCases {
+
 namespace {
 
 class TemplateTest : public ::testing::Test {
@@ -114,3 +116,5 @@ TEST_F(TemplateTest, ADamagedBinaryTemplateFileKeepsWhatCameBeforeAndSaysWhere) 
     EXPECT_NE(NPGUIPanel::sGetTemplate("Card"), nullptr);
     EXPECT_TRUE(log.Contains("UI/Template/GUITemplate.bin"));
 }
+
+} // namespace NPGUITemplateTestCases

@@ -4,6 +4,8 @@
 
 #include "NPGUIDesktopTestSupport.h"
 
+namespace NPGUITouchProcTestCases {
+
 using namespace npgui_test;
 
 namespace {
@@ -187,3 +189,5 @@ TEST(NPGUITouchProcLifeTest, InitIsIdempotent) {
     EXPECT_EQ(NPGUITouchProc::ShutDown(), 0);
     EXPECT_EQ(NPGUITouchProc::sInstance, nullptr);
 }
+
+} // namespace NPGUITouchProcTestCases

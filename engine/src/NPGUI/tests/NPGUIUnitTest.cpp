@@ -3,6 +3,8 @@
 #include "NPGUIControlTestSupport.h"
 #include "NPGUIUnit.h"
 
+namespace NPGUIUnitTestCases {
+
 using npgui_test::ScopedScreen;
 
 TEST(NPGUIUnitTest, RoundsHalfAwayFromZero) {
@@ -73,3 +75,5 @@ TEST(NPGUIUnitTest, EqualityIsExactOnAllFourFloats) {
     EXPECT_NE(a, NPGUIUnitVec2(0.5f, 1.5f, 0.25f, 2.0f));
     EXPECT_EQ(NPGUIUnitVec2::PositiveOne, NPGUIUnitVec2(NPGUIUnit::PositiveUnit, NPGUIUnit::PositiveUnit));
 }
+
+} // namespace NPGUIUnitTestCases

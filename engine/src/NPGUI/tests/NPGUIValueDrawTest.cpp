@@ -16,6 +16,8 @@
 #include "NPGUIProgressBar.h"
 #include "NPGUIRemotePicture.h"
 
+namespace NPGUIValueDrawTestCases {
+
 namespace {
 
 constexpr const char* kSheet =
@@ -285,3 +287,5 @@ TEST_F(ValueDrawTest, AnImageFileIsBoundPaddedIntoAPowerOfTwoSquare) {
     EXPECT_EQ(picture.GetTextureID(), id);
     EXPECT_EQ(picture.GetImagePath(), "Cache/wide.png");
 }
+
+} // namespace NPGUIValueDrawTestCases

@@ -14,6 +14,8 @@
 #include "NPIDAllocator.h"
 #include "TestSupport.h"
 
+namespace NPGUIWindowLayoutTestCases {
+
 using npgui_test::Bytes;
 using npgui_test::LoadBin;
 using npgui_test::PlainControlBytes;
@@ -248,3 +250,5 @@ TEST_F(WindowLayoutTest, TheHideButtonHidesTheWindowAndModalWindowsStackOnce) {
     EXPECT_TRUE(NPGUIDesktop::sInstance->GetModalList().empty());
     NPGUIDesktop::ShutDown();
 }
+
+} // namespace NPGUIWindowLayoutTestCases

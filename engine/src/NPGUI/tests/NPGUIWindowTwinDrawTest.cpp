@@ -18,6 +18,8 @@
 #include "NPGUILib.h"
 #include "NPGUIWindow.h"
 
+namespace NPGUIWindowTwinDrawTestCases {
+
 namespace {
 
 constexpr const char* kLayout = "Layout/Twin.npLayout";
@@ -219,3 +221,5 @@ TEST_F(WindowTwinDrawTest, TheConfiguredLanguageChoosesTheTexts) {
 }
 
 } // namespace
+
+} // namespace NPGUIWindowTwinDrawTestCases

@@ -9,6 +9,8 @@
 #include "NPTouchManager.h"
 #include "TestSupport.h"
 
+namespace NPTouchManagerTestCases {
+
 namespace {
 
 struct Touch {
@@ -190,3 +192,5 @@ TEST(TouchManagerLifeTest, InitKeepsTheInstanceAndShutDownIsRepeatable) {
 }
 
 } // namespace
+
+} // namespace NPTouchManagerTestCases

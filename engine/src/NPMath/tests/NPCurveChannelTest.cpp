@@ -5,6 +5,8 @@
 
 #include "NPCurveChannel.h"
 
+namespace NPCurveChannelTestCases {
+
 namespace {
 
 NPCurveControlPoint Point(uint32_t mode, float key, float value, float enter = 0, float leave = 0) {
@@ -96,3 +98,5 @@ TEST(NPCurveChannelTest, CopyCarriesPointsAndCache) {
 }
 
 } // namespace
+
+} // namespace NPCurveChannelTestCases

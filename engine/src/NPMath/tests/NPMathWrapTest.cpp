@@ -9,6 +9,8 @@
 #include "NPVector2.h"
 #include "NPVector3.h"
 
+namespace NPMathWrapTestCases {
+
 namespace {
 
 struct LUTCase {
@@ -66,3 +68,5 @@ TEST(NPMathWrapTest, LerpWorksPerComponent) {
 }
 
 } // namespace
+
+} // namespace NPMathWrapTestCases

@@ -7,6 +7,8 @@
 #include "NPQuaternion.h"
 #include "NPTransform.h"
 
+namespace NPMatrix4x4TestCases {
+
 namespace {
 
 void ExpectNear(const NPMatrix4x4& actual, const NPMatrix4x4& expected, float tolerance) {
@@ -173,3 +175,5 @@ TEST(NPMatrix4x4Test, TimesTransformUsesItsMatrix) {
 }
 
 } // namespace
+
+} // namespace NPMatrix4x4TestCases

@@ -4,6 +4,8 @@
 
 #include "NPRect.h"
 
+namespace NPRectTestCases {
+
 namespace {
 
 struct IntersectCase {
@@ -33,3 +35,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IntersectCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace NPRectTestCases

@@ -7,6 +7,8 @@
 #include "NPQuaternion.h"
 #include "NPTransform.h"
 
+namespace NPTransformTestCases {
+
 namespace {
 
 void ExpectNear(const NPVector3& actual, const NPVector3& expected) {
@@ -81,3 +83,5 @@ TEST(NPTransformTest, OnlyARealChangeRebuildsTheMatrix) {
 }
 
 } // namespace
+
+} // namespace NPTransformTestCases

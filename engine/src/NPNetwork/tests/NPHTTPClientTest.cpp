@@ -18,6 +18,8 @@
 
 #include <atomic>
 
+namespace NPHTTPClientTestCases {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -261,3 +263,5 @@ TEST_F(NPHTTPClientTest, PeerSurvivesAClientThatHangsUp) {
 }
 
 } // namespace
+
+} // namespace NPHTTPClientTestCases

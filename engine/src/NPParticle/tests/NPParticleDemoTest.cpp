@@ -10,6 +10,8 @@
 #include "NPParticleTestSupport.h"
 #include "r3aAppPath.h"
 
+namespace NPParticleDemoTestCases {
+
 using namespace particletest;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(ParticleDemoTest, TrailRunsUntilFinishedWithASparkleOnEveryPuff) {
     }
     EXPECT_LT(frames, 60);
 }
+
+} // namespace NPParticleDemoTestCases

@@ -15,6 +15,8 @@
 #include "NPParticleSeedRotation2DMOD.h"
 #include "NPParticleSeedVelocityMOD.h"
 
+namespace NPParticleDrawTestCases {
+
 using namespace particletest;
 using spritetest::Pixel;
 
@@ -161,3 +163,5 @@ TEST_F(ParticleDrawTest, WarmFramesAllocateNothing) {
     EXPECT_GT(mSource->GetLiveCount(), 50u);
     EXPECT_EQ(after - before, 0u);
 }
+
+} // namespace NPParticleDrawTestCases

@@ -23,6 +23,8 @@
 #include "NPParticleUniformOverLifeSizeMOD.h"
 #include "NPParticleUniformSeedSizeMOD.h"
 
+namespace NPParticleMODAppearanceTestCases {
+
 namespace {
 
 using modtest::Channel;
@@ -431,3 +433,5 @@ TEST(ParticleModTexture, OtherSourcesAreLeftAlone) {
 }
 
 } // namespace
+
+} // namespace NPParticleMODAppearanceTestCases

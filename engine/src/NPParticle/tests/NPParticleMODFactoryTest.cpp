@@ -14,6 +14,8 @@
 #include "NPParticleSeedLocationMOD.h"
 #include "NPXmlHelper.h"
 
+namespace NPParticleMODFactoryTestCases {
+
 namespace {
 
 struct ClassCase {
@@ -358,3 +360,5 @@ TEST(ParticleModClone, SpawnAngleRestartsInCopyAndAfterReset) {
 }
 
 } // namespace
+
+} // namespace NPParticleMODFactoryTestCases

@@ -17,6 +17,8 @@
 #include "NPParticleSeedVelocityMOD.h"
 #include "NPParticleSineAccelMOD.h"
 
+namespace NPParticleMODMotionTestCases {
+
 namespace {
 
 using modtest::NewParticle;
@@ -354,3 +356,5 @@ TEST(ParticleModDamping, BrakesAgainstVelocity) {
 }
 
 } // namespace
+
+} // namespace NPParticleMODMotionTestCases

@@ -20,6 +20,8 @@
 #include "NPParticleTileSubTexMOD.h"
 #include "NPQuaternion.h"
 
+namespace NPParticleQuadTestCases {
+
 using namespace particletest;
 
 namespace {
@@ -440,3 +442,5 @@ TEST_P(ParticleChildDrawTest, ChildQuadsComeFirstAndTakeTheParticlesColourWhenPa
 }
 
 INSTANTIATE_TEST_SUITE_P(PassOnColor, ParticleChildDrawTest, ::testing::Bool());
+
+} // namespace NPParticleQuadTestCases

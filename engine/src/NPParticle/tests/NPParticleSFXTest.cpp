@@ -13,6 +13,8 @@
 #include "NPParticleTestSupport.h"
 #include "NPXmlHelper.h"
 
+namespace NPParticleSFXTestCases {
+
 using namespace particletest;
 
 namespace {
@@ -351,3 +353,5 @@ TEST(ParticleCurveIOTest, SlopesAreAnglesInTheFileAndTangentsInMemory) {
     EXPECT_FALSE(LoadCurveChannel(root, curve, "Absent"));
     EXPECT_TRUE(curve.GetPoints().empty());
 }
+
+} // namespace NPParticleSFXTestCases

@@ -9,6 +9,8 @@
 #include "NPParticleTestSupport.h"
 #include "NPQuaternion.h"
 
+namespace NPParticleSourceTestCases {
+
 using namespace particletest;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_P(EffectAngleTest, FollowsTheRotationAboutZ) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EffectAngleTest, ::testing::Values(30.0f, -30.0f, 90.0f, -150.0f, 179.0f));
+
+} // namespace NPParticleSourceTestCases

@@ -24,6 +24,8 @@
 #include "NPTexturePaletteEx.h"
 #include "TestSupport.h"
 
+namespace NPFileTextureTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -640,3 +642,5 @@ TEST(FileTextureFilter, LineAverageOnHandComputedPixels) {
 }
 
 } // namespace
+
+} // namespace NPFileTextureTestCases

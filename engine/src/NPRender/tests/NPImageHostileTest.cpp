@@ -9,6 +9,8 @@
 #include "NPPixelBuffer.h"
 #include "TestSupport.h"
 
+namespace NPImageHostileTestCases {
+
 using namespace imagetest;
 
 namespace {
@@ -373,3 +375,5 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ImageReaderTruncated, ::testing::ValuesIn(Whol
                          [](const ::testing::TestParamInfo<Whole>& info) { return info.param.name; });
 
 } // namespace
+
+} // namespace NPImageHostileTestCases

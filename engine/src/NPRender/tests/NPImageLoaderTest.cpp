@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "r3aFile.h"
 
+namespace NPImageLoaderTestCases {
+
 using namespace imagetest;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_F(ImageLoader, DecodesFromSeveralThreadsAtOnce) {
 }
 
 } // namespace
+
+} // namespace NPImageLoaderTestCases

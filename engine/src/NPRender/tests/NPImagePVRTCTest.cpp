@@ -11,6 +11,8 @@
 #include "NPPVRTCDecoder.h"
 #include "NPPixelBuffer.h"
 
+namespace NPImagePVRTCTestCases {
+
 using namespace imagetest;
 
 namespace {
@@ -266,3 +268,5 @@ TEST(PVRTCLevels, ReaderDecodesEveryLevel) {
 }
 
 } // namespace
+
+} // namespace NPImagePVRTCTestCases

@@ -8,6 +8,8 @@
 #include "NPImageTestImages.h"
 #include "NPPixelBuffer.h"
 
+namespace NPImageReaderLibraryTestCases {
+
 using namespace imagetest;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(ImageReaderMatchesLibrary, KeepsItsOwnRefusals) {
 }
 
 } // namespace
+
+} // namespace NPImageReaderLibraryTestCases

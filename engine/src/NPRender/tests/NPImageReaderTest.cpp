@@ -11,6 +11,8 @@
 #include "NPImageTestImages.h"
 #include "NPPixelBuffer.h"
 
+namespace NPImageReaderTestCases {
+
 using namespace imagetest;
 
 namespace {
@@ -494,3 +496,5 @@ TEST(ImageReaderPVR, DeliversPvrtcCompressedWhenAsked) {
 }
 
 } // namespace
+
+} // namespace NPImageReaderTestCases

@@ -10,6 +10,8 @@
 #include "NPPropertyS.h"
 #include "NPRenderTestScene.h"
 
+namespace NPMeshTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -309,3 +311,5 @@ TEST_F(MeshDraw, MissingPropertiesLeaveTheStateAlone) {
 }
 
 } // namespace
+
+} // namespace NPMeshTestCases

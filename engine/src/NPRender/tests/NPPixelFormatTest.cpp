@@ -9,6 +9,8 @@
 #include "NPPixelFormat.h"
 #include "NPRenderTestScene.h"
 
+namespace NPPixelFormatTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -178,3 +180,5 @@ INSTANTIATE_TEST_SUITE_P(Uncompressed, PixelRoundTrip,
                          });
 
 } // namespace
+
+} // namespace NPPixelFormatTestCases

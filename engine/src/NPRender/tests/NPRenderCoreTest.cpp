@@ -8,6 +8,8 @@
 #include "NPCommonTexture.h"
 #include "NPRenderTestScene.h"
 
+namespace NPRenderCoreTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -131,3 +133,5 @@ TEST_F(RenderCore, GLStringsAreCutToFit) {
 }
 
 } // namespace
+
+} // namespace NPRenderCoreTestCases

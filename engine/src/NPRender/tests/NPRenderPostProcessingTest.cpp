@@ -20,6 +20,8 @@
 #include "NPVShader.h"
 #include "r3aAppPath.h"
 
+namespace NPRenderPostProcessingTestCases {
+
 namespace {
 
 using Pixel = testsupport::GLTestContext::Pixel;
@@ -259,3 +261,5 @@ TEST_F(PostProcessing, DrawsAndOwnsTheBuffersItIsGiven) {
 }
 
 } // namespace
+
+} // namespace NPRenderPostProcessingTestCases

@@ -7,6 +7,8 @@
 #include "NPRenderTestScene.h"
 #include "NPRenderTexture.h"
 
+namespace NPRenderTextureTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -95,3 +97,5 @@ TEST_F(RenderTarget, DrawIntoThenSample) {
 }
 
 } // namespace
+
+} // namespace NPRenderTextureTestCases

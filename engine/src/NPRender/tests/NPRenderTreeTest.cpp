@@ -12,6 +12,8 @@
 #include "NPRender.h"
 #include "NPTexture.h"
 
+namespace NPRenderTreeTestCases {
+
 namespace {
 
 // Counts destructions so that subtree ownership shows.
@@ -195,3 +197,5 @@ TEST(NPRenderTree, DefaultCameraProjectsRenderPixels) {
 }
 
 } // namespace
+
+} // namespace NPRenderTreeTestCases

@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "r3aFile.h"
 
+namespace NPShaderTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -192,3 +194,5 @@ TEST_F(ShaderProgram, ShippedPassShaderCompiles) {
 }
 
 } // namespace
+
+} // namespace NPShaderTestCases

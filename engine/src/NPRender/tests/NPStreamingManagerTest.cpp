@@ -12,6 +12,8 @@
 #include "NPAsyncTask.h"
 #include "NPStreamingManager.h"
 
+namespace NPStreamingManagerTestCases {
+
 namespace {
 
 // A one-way gate between threads: Wait blocks until Open. No timing involved.
@@ -368,3 +370,5 @@ TEST_F(StreamingManager, RandomRemovalsWhileWorkersRunEndEveryTaskOnce) {
 }
 
 } // namespace
+
+} // namespace NPStreamingManagerTestCases

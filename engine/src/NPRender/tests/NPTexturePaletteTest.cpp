@@ -9,6 +9,8 @@
 #include "NPRenderTestScene.h"
 #include "NPTexturePaletteEx.h"
 
+namespace NPTexturePaletteTestCases {
+
 namespace {
 
 using namespace rendertest;
@@ -232,3 +234,5 @@ TEST(NPTextureSize, NextPowerOfTwo) {
 }
 
 } // namespace
+
+} // namespace NPTexturePaletteTestCases

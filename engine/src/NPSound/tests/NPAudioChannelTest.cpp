@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 #include "r3aSound.h"
 
+namespace NPAudioChannelTestCases {
+
 namespace {
 
 using namespace soundtest;
@@ -212,3 +214,5 @@ INSTANTIATE_TEST_SUITE_P(Device, PreservedTest, ::testing::Values(true, false),
                          });
 
 } // namespace
+
+} // namespace NPAudioChannelTestCases

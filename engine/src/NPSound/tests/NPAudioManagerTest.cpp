@@ -16,6 +16,8 @@
 #include "r3aAppPath.h"
 #include "r3aSound.h"
 
+namespace NPAudioManagerTestCases {
+
 namespace {
 
 using namespace soundtest;
@@ -317,3 +319,5 @@ TEST_F(NoDeviceTest, EverySoundOperationIsAHarmlessNoOp) {
 }
 
 } // namespace
+
+} // namespace NPAudioManagerTestCases

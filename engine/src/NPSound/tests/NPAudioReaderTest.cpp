@@ -16,6 +16,8 @@
 #include "r3aFile.h"
 #include "r3aSound.h"
 
+namespace NPAudioReaderTestCases {
+
 namespace {
 
 using namespace soundtest;
@@ -320,3 +322,5 @@ TEST_F(LoaderTest, AddReaderKeepsOneOfEach) {
 }
 
 } // namespace
+
+} // namespace NPAudioReaderTestCases

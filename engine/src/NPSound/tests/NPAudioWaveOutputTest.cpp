@@ -14,6 +14,8 @@
 #include "TestSupport.h"
 #include "r3aSound.h"
 
+namespace NPAudioWaveOutputTestCases {
+
 namespace {
 
 using namespace soundtest;
@@ -121,3 +123,5 @@ TEST(SoundWaveOutputDeathTest, PlayedToneReachesTheWaveFile) {
 }
 
 } // namespace
+
+} // namespace NPAudioWaveOutputTestCases

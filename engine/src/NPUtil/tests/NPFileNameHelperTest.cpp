@@ -4,6 +4,8 @@
 
 #include "NPFileNameHelper.h"
 
+namespace NPFileNameHelperTestCases {
+
 namespace {
 
 struct PathCase {
@@ -45,3 +47,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace NPFileNameHelperTestCases

@@ -5,6 +5,8 @@
 
 #include "NPStringUtil.h"
 
+namespace NPStringUtilTestCases {
+
 namespace {
 
 struct DecodeCase {
@@ -165,3 +167,5 @@ TEST(NPStringUtilTest, SetUpperTouchesOnlyAsciiLetters) {
 }
 
 } // namespace
+
+} // namespace NPStringUtilTestCases

@@ -11,6 +11,8 @@
 #include "NP2DSTransRef.h"
 #include "SceneObjectFixture.h"
 
+namespace CloudLadderTestCases {
+
 namespace {
 
 using HalvornGame::CloudLadderAIComp;
@@ -109,3 +111,5 @@ TEST_F(CloudLadderTest, ACallTurnsOnOnlyTheLaddersWithinAScreenAndThreeHundred) 
 }
 
 } // namespace
+
+} // namespace CloudLadderTestCases

@@ -10,6 +10,8 @@
 #include "NP2DSActorRef.h"
 #include "SceneObjectFixture.h"
 
+namespace CloudTestCases {
+
 namespace {
 
 using HalvornGame::CloudVisualComp;
@@ -94,3 +96,5 @@ TEST_F(CloudTest, TheLookGivesTheBodyAndABreakShowsOnlyThePuff) {
 }
 
 } // namespace
+
+} // namespace CloudTestCases

@@ -19,6 +19,8 @@
 #include "StrategemPhyComp.h"
 #include "StrategemVisualComp.h"
 
+namespace CourseObjectsTestCases {
+
 using namespace HalvornGame;
 using courseobjects::CourseObjectFixture;
 
@@ -187,3 +189,5 @@ TEST_F(CourseObjectsTest, ABlackHoleAsksForItsLevelOnceUntilTheRunRestarts) {
 }
 
 } // namespace
+
+} // namespace CourseObjectsTestCases

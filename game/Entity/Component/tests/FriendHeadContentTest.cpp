@@ -6,6 +6,8 @@
 #include "RemoteFrameRef.h"
 #include "ShippedContentFixture.h"
 
+namespace FriendHeadContentTestCases {
+
 // The shipped friend marker: its sign has the picture and name slots the marker draws into.
 
 namespace {
@@ -32,3 +34,5 @@ TEST_F(FriendHeadContentTest, TheSignHasAPictureSlotAndANameSlotWithRoomForAName
 }
 
 } // namespace
+
+} // namespace FriendHeadContentTestCases

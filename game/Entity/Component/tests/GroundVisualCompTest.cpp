@@ -10,6 +10,8 @@
 #include "NP2DSFrameRef.h"
 #include "SceneObjectFixture.h"
 
+namespace GroundVisualCompTestCases {
+
 namespace {
 
 using HalvornGame::GroundVisualComp;
@@ -217,3 +219,5 @@ TEST_F(GroundTest, CloudFloorTakesAnExtraPieceOnlyForMoreThanFivePixels) {
 }
 
 } // namespace
+
+} // namespace GroundVisualCompTestCases

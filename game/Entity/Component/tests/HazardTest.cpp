@@ -11,6 +11,8 @@
 #include "IceAwlVisualComp.h"
 #include "NP2DSActorRef.h"
 
+namespace HazardTestCases {
+
 using namespace HalvornGame;
 using courseobjects::CourseObjectFixture;
 
@@ -247,3 +249,5 @@ TEST_F(HazardTest, ChurchIceAwlsBeyondTheThemeSwitchUseTheChurchActors) {
 }
 
 } // namespace
+
+} // namespace HazardTestCases

@@ -8,6 +8,8 @@
 #include "MoveMonsterAIComp.h"
 #include "NP2DSActorRef.h"
 
+namespace MonsterTestCases {
+
 using namespace HalvornGame;
 using courseobjects::CourseObjectFixture;
 
@@ -265,3 +267,5 @@ TEST_F(MonsterTest, AMovingMonsterWaitsForTheCharactorWithinOneScreenAndStopsBeh
 }
 
 } // namespace
+
+} // namespace MonsterTestCases

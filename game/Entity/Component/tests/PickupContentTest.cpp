@@ -9,6 +9,8 @@
 #include "PropsVisualComp.h"
 #include "ShippedContentFixture.h"
 
+namespace PickupContentTestCases {
+
 // The shipped "Props" and "FlyStar" templates and their sprite files: every power-up and fly-star
 // kind has its look and a body, and the pick-up flash exists.
 
@@ -54,3 +56,5 @@ TEST_F(PickupContentTest, EveryFlyStarKindHasItsActionAndABody) {
 }
 
 } // namespace
+
+} // namespace PickupContentTestCases

@@ -16,6 +16,8 @@
 #include "ShippedContentFixture.h"
 #include "r3aFile.h"
 
+namespace RunObjectContentTestCases {
+
 // The shipped templates and sprite files of grounds, clouds, cloud ladders and the shared effects.
 
 namespace {
@@ -138,3 +140,5 @@ TEST_F(RunObjectContentTest, EveryCourseObjectHasABodyInEachOfItsLooks) {
 }
 
 } // namespace
+
+} // namespace RunObjectContentTestCases

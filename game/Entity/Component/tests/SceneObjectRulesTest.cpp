@@ -10,6 +10,8 @@
 #include "SceneObjectFixture.h"
 #include "SceneObjectRules.h"
 
+namespace SceneObjectRulesTestCases {
+
 namespace {
 
 using HalvornGame::BreakableAIComp;
@@ -126,3 +128,5 @@ TEST(SceneObjectRulesTest, TheUnsetThemeSwitchLiesBeyondEveryPosition) {
 }
 
 } // namespace
+
+} // namespace SceneObjectRulesTestCases

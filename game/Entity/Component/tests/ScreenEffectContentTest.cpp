@@ -13,6 +13,8 @@
 #include "ShippedContentFixture.h"
 #include "SurroundEffectVisualComp.h"
 
+namespace ScreenEffectContentTestCases {
+
 // The shipped screen effects and scene masks: every actor the two visuals make has its animation,
 // every key of it shows a frame of a listed sprite file, and tinted keys draw their tint.
 
@@ -78,3 +80,5 @@ TEST_F(ScreenEffectContentTest, BothMaskKindsHaveTheirFades) {
 }
 
 } // namespace
+
+} // namespace ScreenEffectContentTestCases

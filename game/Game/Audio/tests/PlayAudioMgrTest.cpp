@@ -28,6 +28,8 @@
 #include "WorldLoader.h"
 #include "r3aSound.h"
 
+namespace PlayAudioMgrTestCases {
+
 namespace {
 
 using HalvornGame::AudioInfoNode;
@@ -670,3 +672,5 @@ TEST_F(WorldSoundTest, EachWorldSelectsItsMusicAndTellsItsSoundingEntities) {
 }
 
 } // namespace
+
+} // namespace PlayAudioMgrTestCases

@@ -7,6 +7,8 @@
 #include "AlternateBGModel.h"
 #include "TestSupport.h"
 
+namespace AlternateBGModelTestCases {
+
 using HalvornGame::AlternateBGModel;
 using HalvornGame::AlternateInfo;
 
@@ -159,3 +161,5 @@ TEST_F(AlternateBGModelTest, UnplayableAlternationsAreRefused) {
     EXPECT_EQ(model.PollBGInfo(false), "Good");
     EXPECT_FALSE(model.LoadConfig("Config/", "Missing.xml"));
 }
+
+} // namespace AlternateBGModelTestCases

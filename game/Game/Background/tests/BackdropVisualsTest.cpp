@@ -21,6 +21,8 @@
 #include "PreEffectVisualComp.h"
 #include "TransformChangeData.h"
 
+namespace BackdropVisualsTestCases {
+
 namespace {
 
 using HalvornGame::BackgroundAIComp;
@@ -213,3 +215,5 @@ TEST_F(BackdropVisualsTest, TheAmbientEffectFollowsTheStyleAndTheEffectsSwitch) 
 }
 
 } // namespace
+
+} // namespace BackdropVisualsTestCases

@@ -16,6 +16,8 @@
 #include "NP2DSFrame.h"
 #include "NP2DSFrameRef.h"
 
+namespace CycleBGTestCases {
+
 namespace {
 
 using backdroptest::FlagTable;
@@ -338,3 +340,5 @@ TEST_F(CycleBGTest, AnActorFlashIsRebuiltForEachPicture) {
 }
 
 } // namespace
+
+} // namespace CycleBGTestCases

@@ -11,6 +11,8 @@
 #include "NP2DSAssetFile.h"
 #include "NP2DSFrameRef.h"
 
+namespace CycleNodeTestCases {
+
 namespace {
 
 using HalvornGame::CycleNode;
@@ -126,3 +128,5 @@ TEST_F(CycleNodeTest, AFrameChangeKeepsTheSpacing) {
 }
 
 } // namespace
+
+} // namespace CycleNodeTestCases

@@ -9,6 +9,8 @@
 #include "NPVector3.h"
 #include "NuboVisualManager.h"
 
+namespace MotionStreakTestCases {
+
 namespace {
 
 using Vertex = NP2DSRenderStep::Vertex;
@@ -232,3 +234,5 @@ TEST_F(MotionStreakRenderTest, FewerThanTwoPointsOrHiddenDrawsNothing) {
 }
 
 } // namespace
+
+} // namespace MotionStreakTestCases

@@ -7,6 +7,8 @@
 #include "ParticleManager.h"
 #include "TestSupport.h"
 
+namespace ParticleManagerTestCases {
+
 namespace {
 
 using HalvornGame::ParticleCase;
@@ -209,3 +211,5 @@ TEST_F(ParticleManagerTest, ThePreloadListKeepsEveryEffectThatLoads) {
 }
 
 } // namespace
+
+} // namespace ParticleManagerTestCases

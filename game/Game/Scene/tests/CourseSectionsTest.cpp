@@ -13,6 +13,8 @@
 #include "SceneTestFixtures.h"
 #include "WeightedDraw.h"
 
+namespace CourseSectionsTestCases {
+
 using HalvornGame::CourseSections;
 using HalvornGame::WeightedDraw;
 
@@ -273,3 +275,5 @@ TEST(CourseSectionsTest, TutorialRunsItsOwnList) {
     EXPECT_EQ(sections.GenerateCurrentLevelName(1, 0.0f), "T_2");
     EXPECT_EQ(sections.GenerateCurrentLevelName(2, 0.0f), "");
 }
+
+} // namespace CourseSectionsTestCases

@@ -12,6 +12,8 @@
 #include "SceneTestFixtures.h"
 #include "TestSupport.h"
 
+namespace SceneDataTestCases {
+
 using HalvornGame::SceneData;
 using HalvornGame::SceneLayerTable;
 using scenetest::CourseBytes;
@@ -289,3 +291,5 @@ TEST(SceneLayerTableTest, FrameIdsToStarKinds) {
         EXPECT_EQ(SceneLayerTable::GetStarType(unlisted), HalvornGame::ST_GOLD) << unlisted;
     }
 }
+
+} // namespace SceneDataTestCases

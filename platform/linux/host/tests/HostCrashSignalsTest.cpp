@@ -16,6 +16,8 @@
 
 #include "TestSupport.h"
 
+namespace HostCrashSignalsTestCases {
+
 namespace {
 
 void NoteReporter(int signalNumber, int fd) {
@@ -220,3 +222,5 @@ TEST(ThreadCrashStackTest, InstallsItsOwnStackAndRestoresThePrevious) {
 }
 
 } // namespace
+
+} // namespace HostCrashSignalsTestCases

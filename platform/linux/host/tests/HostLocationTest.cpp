@@ -6,6 +6,8 @@
 
 #include "HostLocation.h"
 
+namespace HostLocationTestCases {
+
 namespace {
 
 using host::LocationSettingKind;
@@ -128,3 +130,5 @@ TEST_F(LocationRequestTest, TheEnvironmentIsReadWhenNoOverrideIsSet) {
 }
 
 } // namespace
+
+} // namespace HostLocationTestCases

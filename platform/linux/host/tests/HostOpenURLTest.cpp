@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace HostOpenURLTestCases {
+
 namespace {
 
 struct FakeSpawner {
@@ -82,3 +84,5 @@ TEST(PercentEncodeTest, EncodesEverythingButUnreservedAsUtf8Bytes) {
 }
 
 } // namespace
+
+} // namespace HostOpenURLTestCases

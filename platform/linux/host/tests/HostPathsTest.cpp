@@ -11,6 +11,8 @@
 
 #include "TestSupport.h"
 
+namespace HostPathsTestCases {
+
 namespace {
 
 std::string ReadFd(int fd) {
@@ -150,3 +152,5 @@ TEST_F(OpenRegular, FreshFileReplacesWhateverWasThere) {
 }
 
 } // namespace
+
+} // namespace HostPathsTestCases

@@ -11,6 +11,8 @@
 #include "SystemUtil.h"
 #include "TestSupport.h"
 
+namespace SystemUtilLocationTestCases {
+
 namespace {
 
 using HalvornGame::SystemUtil;
@@ -83,3 +85,5 @@ TEST_F(SystemUtilLocationTest, AnAnswerWithoutAnEntityManagerIsDroppedWithALogLi
 }
 
 } // namespace
+
+} // namespace SystemUtilLocationTestCases

@@ -7,6 +7,8 @@
 #include "SystemUtil.h"
 #include "TestSupport.h"
 
+namespace SystemUtilOpenWebViewTestCases {
+
 namespace {
 
 TEST(SystemUtilOpenWebViewTest, OpensWebAddressesAndNeverLogsTheQuery) {
@@ -29,3 +31,5 @@ TEST(SystemUtilOpenWebViewTest, OpensWebAddressesAndNeverLogsTheQuery) {
 }
 
 } // namespace
+
+} // namespace SystemUtilOpenWebViewTestCases

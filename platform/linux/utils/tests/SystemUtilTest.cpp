@@ -8,6 +8,8 @@
 #include "SystemUtil.h"
 #include "TestSupport.h"
 
+namespace SystemUtilTestCases {
+
 namespace {
 
 using HalvornGame::SystemUtil;
@@ -67,3 +69,5 @@ TEST(SystemUtilTest, UnknownOrUnsafeNamesStartNothing) {
 }
 
 } // namespace
+
+} // namespace SystemUtilTestCases

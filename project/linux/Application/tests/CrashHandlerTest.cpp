@@ -15,6 +15,8 @@
 #include "HostPaths.h"
 #include "TestSupport.h"
 
+namespace CrashHandlerTestCases {
+
 namespace {
 
 struct FakeSpawner {
@@ -200,3 +202,5 @@ TEST(CrashHandlerTest, ReportThatIsNoRegularFileIsRemovedUnread) {
 }
 
 } // namespace
+
+} // namespace CrashHandlerTestCases

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace DeviceTypeTestCases {
+
 namespace {
 
 struct DeviceCase {
@@ -76,3 +78,5 @@ TEST(DeviceType, PointsAndPixels) {
 }
 
 } // namespace
+
+} // namespace DeviceTypeTestCases

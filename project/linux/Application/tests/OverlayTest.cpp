@@ -31,6 +31,8 @@
 #include <sstream>
 #include <thread>
 
+namespace OverlayTestCases {
+
 namespace {
 
 using HalvornGame::LoadingNet;
@@ -422,3 +424,5 @@ TEST(LoadingCoverPixels, BlackCoverWithTheAnimationFrameAtItsPlace) {
 }
 
 } // namespace
+
+} // namespace OverlayTestCases

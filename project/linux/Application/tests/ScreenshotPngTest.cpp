@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreenshotPngTestCases {
+
 namespace {
 
 struct Decoded {
@@ -167,3 +169,5 @@ TEST(ScreenshotPng, RefusesTargetsThatAreNotFiles) {
 }
 
 } // namespace
+
+} // namespace ScreenshotPngTestCases

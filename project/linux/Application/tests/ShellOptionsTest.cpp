@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ShellOptionsTestCases {
+
 namespace {
 
 using shell::CommandLine;
@@ -127,3 +129,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--screenshot"}, "--screenshot needs a value"}));
 
 } // namespace
+
+} // namespace ShellOptionsTestCases

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace ShellScriptTestCases {
+
 namespace {
 
 using shell::ParseScript;
@@ -196,3 +198,5 @@ TEST(ShellScript, LoadScriptReportsUnreadableAndOversizedFiles) {
 }
 
 } // namespace
+
+} // namespace ShellScriptTestCases

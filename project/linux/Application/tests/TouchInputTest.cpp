@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace TouchInputTestCases {
+
 namespace {
 
 struct CoordinateCase {
@@ -151,3 +153,5 @@ TEST(TouchIdentities, WrapSkipsZero) {
 }
 
 } // namespace
+
+} // namespace TouchInputTestCases

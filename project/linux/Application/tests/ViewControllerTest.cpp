@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ViewControllerTestCases {
+
 namespace {
 
 TEST(ViewController, FrameIntervalBelowOneIsIgnored) {
@@ -54,3 +56,5 @@ TEST(DisplayLink, CallsTheTargetEveryIntervalRefreshes) {
 }
 
 } // namespace
+
+} // namespace ViewControllerTestCases

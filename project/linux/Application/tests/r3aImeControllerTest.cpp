@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "r3aImeController.h"
 
+namespace r3aImeControllerTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -297,3 +299,5 @@ TEST(ImeControllerWithGuiTest, TypingIntoAnAttachedBoxAndReturnDetachesIt) {
 }
 
 } // namespace
+
+} // namespace r3aImeControllerTestCases

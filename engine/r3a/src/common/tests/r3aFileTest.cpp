@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace r3aFileTestCases {
+
 namespace {
 
 // A temporary home and a temporary bundle, with the update index dropped before and after.
@@ -463,3 +465,5 @@ TEST_F(FileLayer, UpdateListIsReadOnlyToItsLimit) {
 }
 
 } // namespace
+
+} // namespace r3aFileTestCases

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace r3aHashTestCases {
+
 namespace {
 
 struct MurmurCase {
@@ -99,3 +101,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Md5Case{std::string(64, 'a'), "014842d480b571495a4a0363793f7367"}));
 
 } // namespace
+
+} // namespace r3aHashTestCases

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace r3aLiveUpdateConstraintTestCases {
+
 namespace {
 
 r3aLiveUpdateConstraint Build(const std::string& list, size_t piece = 0) {
@@ -118,3 +120,5 @@ TEST(UpdateListParse, StopsAtTheListSizeLimit) {
 }
 
 } // namespace
+
+} // namespace r3aLiveUpdateConstraintTestCases

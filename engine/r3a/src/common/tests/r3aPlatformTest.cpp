@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace r3aPlatformTestCases {
+
 namespace {
 
 TEST(Log, CutsAt511CharactersAndWritesOneLine) {
@@ -144,3 +146,5 @@ TEST(Thread, StackOverflowOnAWorkerLeavesOneReport) {
 }
 
 } // namespace
+
+} // namespace r3aPlatformTestCases

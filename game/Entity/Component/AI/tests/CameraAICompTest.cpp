@@ -20,6 +20,8 @@
 #include "ProfileManager.h"
 #include "TransformComponent.h"
 
+namespace CameraAICompTestCases {
+
 namespace {
 
 using HalvornGame::CameraAIComp;
@@ -206,3 +208,5 @@ TEST_F(CameraAICompTest, TheRunDataCountsTheMetresWithoutTheDisplay) {
     camera.MoveDistance(kMetre * 0.5f);
     EXPECT_EQ(data.distance, 12u);
 }
+
+} // namespace CameraAICompTestCases

@@ -16,6 +16,8 @@
 #include "SceneCollision.h"
 #include "SceneObjectParts.h"
 
+namespace EngineerAICompTestCases {
+
 using HalvornGame::EngineerAIComp;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(EngineerAICompTest, TheAircraftComesAndGoesWithTheEngineer) {
 }
 
 } // namespace
+
+} // namespace EngineerAICompTestCases

@@ -15,6 +15,8 @@
 #include "SpawnTestWorld.h"
 #include "WeightedDraw.h"
 
+namespace FlyStarAICompTestCases {
+
 using HalvornGame::FlyStarAIComp;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(FlyStarSpawnTest, TheKindIsDrawnByWeightAndPowerUpsTurnGoldWithoutThem) {
 }
 
 } // namespace
+
+} // namespace FlyStarAICompTestCases

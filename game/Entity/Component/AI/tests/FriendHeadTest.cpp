@@ -27,6 +27,8 @@
 #include "SceneObjectParts.h"
 #include "UserImageMgr.h"
 
+namespace FriendHeadTestCases {
+
 using HalvornGame::FriendHeadSpawnAIComp;
 using HalvornGame::FriendHeadVisualComp;
 using HalvornGame::RankData;
@@ -332,3 +334,5 @@ TEST_F(FriendHeadTest, APassedSignStaysPutOnScreenWhileItPlays) {
 }
 
 } // namespace
+
+} // namespace FriendHeadTestCases

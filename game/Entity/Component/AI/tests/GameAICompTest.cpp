@@ -27,6 +27,8 @@
 #include "TestSupport.h"
 #include "WorldLoader.h"
 
+namespace GameAICompTestCases {
+
 namespace {
 
 using HalvornGame::GameAIComp;
@@ -374,3 +376,5 @@ TEST_F(GameAICompTest, ShortCrystalsShowTheFormattedBoxWhoseSecondButtonDeclines
 }
 
 } // namespace
+
+} // namespace GameAICompTestCases

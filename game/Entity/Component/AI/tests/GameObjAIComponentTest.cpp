@@ -7,6 +7,8 @@
 #include "Event.h"
 #include "GameObjAIComponent.h"
 
+namespace GameObjAIComponentTestCases {
+
 using HalvornGame::GameObjAIComponent;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(GameObjAIComponentTest, CloneIsFreshAndCollidableByDefault) {
 }
 
 } // namespace
+
+} // namespace GameObjAIComponentTestCases

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+namespace MapNodeReuseTestCases {
+
 namespace {
 
 struct Counted {
@@ -63,3 +65,5 @@ TEST(MapNodeReuseTest, AssignReplacesAndEraseReleasesWhatTheEntryOwned) {
 }
 
 } // namespace
+
+} // namespace MapNodeReuseTestCases

@@ -15,6 +15,8 @@
 #include "PropsAIComp.h"
 #include "SceneObjectParts.h"
 
+namespace PlayerAICompTestCases {
+
 using HalvornGame::PlayerAIComp;
 using HalvornGame::PlayerManager;
 
@@ -505,3 +507,5 @@ TEST_F(PlayerAICompTest, TouchesDuringTheRunInAreNotTaken) {
 }
 
 } // namespace
+
+} // namespace PlayerAICompTestCases

@@ -9,6 +9,8 @@
 #include "PlayerAIComp.h"
 #include "PlayerInterActionComp.h"
 
+namespace PlayerInterActionCompTestCases {
+
 using HalvornGame::PlayerInterActionComp;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(PlayerInterActionCompTest, TouchesReachTheRunnerWhileEnabled) {
 }
 
 } // namespace
+
+} // namespace PlayerInterActionCompTestCases

@@ -13,6 +13,8 @@
 #include "PropsVisualComp.h"
 #include "SpawnTestWorld.h"
 
+namespace PropsAICompTestCases {
+
 using HalvornGame::PropsAIComp;
 using HalvornGame::PropsVisualComp;
 
@@ -150,3 +152,5 @@ TEST(PropsSpawnTest, TheBlocksWeightsChooseThePowerUp) {
 }
 
 } // namespace
+
+} // namespace PropsAICompTestCases

@@ -11,6 +11,8 @@
 #include "Event.h"
 #include "SceneObjectParts.h"
 
+namespace RetinueAICompTestCases {
+
 using HalvornGame::RetinueAIComp;
 using HalvornGame::SceneObjectParts;
 
@@ -60,3 +62,5 @@ TEST_F(RetinueAICompTest, KeepsTheTargetsXAndTrailsItsHeight) {
 }
 
 } // namespace
+
+} // namespace RetinueAICompTestCases

@@ -29,6 +29,8 @@
 #include "RoleUpdateParam.h"
 #include "SceneObjectParts.h"
 
+namespace RoleSkillsTestCases {
+
 namespace {
 
 using HalvornGame::AdjudicatorAIComp;
@@ -494,3 +496,5 @@ TEST_F(RoleSkillsTest, ABothActerSwitchAskedInTheAirAppliesAtLanding) {
 }
 
 } // namespace
+
+} // namespace RoleSkillsTestCases

@@ -15,6 +15,8 @@
 #include "SpawnTestWorld.h"
 #include "StarAIComp.h"
 
+namespace SceneSpawnAICompTestCases {
+
 using HalvornGame::EntityData;
 using HalvornGame::SceneSpawnAIComp;
 using spawntest::Layer;
@@ -465,3 +467,5 @@ TEST_F(SceneSpawnTest, ATenMinuteRunCreatesNoEntityAfterWarmUp) {
 }
 
 } // namespace
+
+} // namespace SceneSpawnAICompTestCases

@@ -17,6 +17,8 @@
 #include "SceneSpawnAIComp.h"
 #include "SpawnTestWorld.h"
 
+namespace SceneSpawnCollisionTestCases {
+
 using HalvornGame::CollideType;
 using HalvornGame::EntityData;
 using HalvornGame::EntityType;
@@ -441,3 +443,5 @@ TEST_F(SceneCollisionTest, AWalkerNearTheEndOfItsGroundRestsOnItAndAimsAtTheNext
 }
 
 } // namespace
+
+} // namespace SceneSpawnCollisionTestCases

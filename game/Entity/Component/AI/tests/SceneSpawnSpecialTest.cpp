@@ -22,6 +22,8 @@
 #include "SpawnTestWorld.h"
 #include "StarAIComp.h"
 
+namespace SceneSpawnSpecialTestCases {
+
 using HalvornGame::BlackHoleData;
 using HalvornGame::EntityData;
 using HalvornGame::SceneSpawnAIComp;
@@ -519,3 +521,5 @@ TEST_F(SpecialLevelTest, PlacedHolesAreUnplacedByABonusCutForgottenBehindAndGone
 }
 
 } // namespace
+
+} // namespace SceneSpawnSpecialTestCases

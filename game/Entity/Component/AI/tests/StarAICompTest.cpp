@@ -18,6 +18,8 @@
 #include "StarVisualComp.h"
 #include "r3aAppPath.h"
 
+namespace StarAICompTestCases {
+
 using HalvornGame::MultiFrameRef;
 using HalvornGame::StarAIComp;
 using HalvornGame::StarVisualComp;
@@ -336,3 +338,5 @@ TEST(StarAudioCompTest, EachKindHasItsSound) {
 }
 
 } // namespace
+
+} // namespace StarAICompTestCases

@@ -19,6 +19,8 @@
 #include "GameTransComponent.h"
 #include "SceneObjectParts.h"
 
+namespace StartPlayAICompTestCases {
+
 namespace {
 
 using HalvornGame::StartPlayAIComp;
@@ -146,3 +148,5 @@ TEST_F(StartPlayAICompTest, APausedGameFreezesTheCharacterAndARetryReplaysTheInt
 }
 
 } // namespace
+
+} // namespace StartPlayAICompTestCases

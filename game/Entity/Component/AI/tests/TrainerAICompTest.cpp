@@ -18,6 +18,8 @@
 #include "RoleSkillFixture.h"
 #include "SceneObjectParts.h"
 
+namespace TrainerAICompTestCases {
+
 using HalvornGame::BeastSkillPropsType;
 using HalvornGame::PlayerManager;
 using HalvornGame::TrainerAIComp;
@@ -382,3 +384,5 @@ TEST(TrainRetinueHintTest, MoodHintsShowTheirNumbersRoundedHalfUp) {
 }
 
 } // namespace
+
+} // namespace TrainerAICompTestCases

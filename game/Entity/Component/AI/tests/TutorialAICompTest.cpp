@@ -23,6 +23,8 @@
 #include "TutorialUserAIComp.h"
 #include "TutorialVisualComp.h"
 
+namespace TutorialAICompTestCases {
+
 namespace {
 
 using HalvornGame::TutorialAIComp;
@@ -297,3 +299,5 @@ TEST_F(TutorialRunnerTest, TheHurtsEndIsTheEndOfTheTutorialRun) {
 }
 
 } // namespace
+
+} // namespace TutorialAICompTestCases

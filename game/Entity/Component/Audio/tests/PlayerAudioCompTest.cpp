@@ -5,6 +5,8 @@
 #include "PlayerAudioComp.h"
 #include "SceneCollision.h"
 
+namespace PlayerAudioCompTestCases {
+
 using HalvornGame::PlayerAudioComp;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(PlayerAudioCompTest, EachRunnerEventHasItsSound) {
 }
 
 } // namespace
+
+} // namespace PlayerAudioCompTestCases

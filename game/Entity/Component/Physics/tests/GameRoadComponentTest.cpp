@@ -9,6 +9,8 @@
 #include "GameRoadComponent.h"
 #include "GameTransComponent.h"
 
+namespace GameRoadComponentTestCases {
+
 using HalvornGame::GameRoadComponent;
 using HalvornGame::GameTransComponent;
 using Vec = Zudad::Vec2D<float>;
@@ -117,3 +119,5 @@ TEST(GameRoadNoTransformTest, WithoutATransformTheOwnerStandsAtTheOrigin) {
 }
 
 } // namespace
+
+} // namespace GameRoadComponentTestCases

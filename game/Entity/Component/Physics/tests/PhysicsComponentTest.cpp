@@ -18,6 +18,8 @@
 #include "PhysicsManager.h"
 #include "TestSupport.h"
 
+namespace PhysicsComponentTestCases {
+
 using HalvornGame::GameConfig;
 using HalvornGame::GameObjAIComponent;
 using HalvornGame::GameTransComponent;
@@ -254,3 +256,5 @@ TEST_F(PhysicsSpriteTest, MissingSourcesLeaveAZeroBody) {
 }
 
 } // namespace
+
+} // namespace PhysicsComponentTestCases

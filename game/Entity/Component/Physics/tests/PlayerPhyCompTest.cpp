@@ -8,6 +8,8 @@
 #include "PhysicsManager.h"
 #include "PlayerPhyComp.h"
 
+namespace PlayerPhyCompTestCases {
+
 using HalvornGame::GameTransComponent;
 using HalvornGame::PhysicsManager;
 using HalvornGame::PlayerPhyComp;
@@ -110,3 +112,5 @@ TEST_F(PlayerPhyTest, ExtraWorldRectangleAndItsSweep) {
 }
 
 } // namespace
+
+} // namespace PlayerPhyCompTestCases

@@ -5,6 +5,8 @@
 #include "Entity.h"
 #include "GameTransComponent.h"
 
+namespace GameTransComponentTestCases {
+
 using HalvornGame::GameTransComponent;
 using Vec = Zudad::Vec2D<float>;
 
@@ -44,3 +46,5 @@ TEST(GameTransComponentTest, CloneStartsFromTheDefaultTransform) {
 }
 
 } // namespace
+
+} // namespace GameTransComponentTestCases

@@ -29,6 +29,8 @@
 #include "PanelCenter.h"
 #include "PopupGUI.h"
 
+namespace ComboGUICompTestCases {
+
 namespace {
 
 using HalvornGame::ComboGUIComp;
@@ -220,3 +222,5 @@ TEST_F(ComboGUICompTest, RewardRepliesShowTheirRewardOrTheNetworkError) {
 }
 
 } // namespace
+
+} // namespace ComboGUICompTestCases

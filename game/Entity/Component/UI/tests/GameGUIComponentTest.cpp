@@ -19,6 +19,8 @@
 #include "RotateGUIInterface.h"
 #include "TestSupport.h"
 
+namespace GameGUIComponentTestCases {
+
 using HalvornGame::GameGUIComponent;
 using HalvornGame::GameGUIWinInterface;
 using HalvornGame::PanelCenter;
@@ -248,3 +250,5 @@ TEST_F(PageTextureTest, EveryHideRequestReleasesTheOwnersMenuTextures) {
 }
 
 } // namespace
+
+} // namespace GameGUIComponentTestCases

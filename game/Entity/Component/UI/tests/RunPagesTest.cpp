@@ -27,6 +27,8 @@
 #include "SceneMenuGUIComp.h"
 #include "SceneMenuGUIImpl.h"
 
+namespace RunPagesTestCases {
+
 namespace {
 
 using HalvornGame::GameData;
@@ -378,3 +380,5 @@ TEST_F(RunPagesTest, TheReviveOfferPaysDeclinesOrTimesOut) {
 }
 
 } // namespace
+
+} // namespace RunPagesTestCases

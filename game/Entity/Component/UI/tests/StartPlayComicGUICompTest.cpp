@@ -16,6 +16,8 @@
 #include "NPGUIEvent.h"
 #include "NPGUITouchProc.h"
 
+namespace StartPlayComicGUICompTestCases {
+
 namespace {
 
 using HalvornGame::StartPlayComicGUIComp;
@@ -105,3 +107,5 @@ TEST_F(StartPlayComicGUICompTest, ATapEndsTheComicOnlyAfterHalfASecondAndOnlyOnc
 }
 
 } // namespace
+
+} // namespace StartPlayComicGUICompTestCases

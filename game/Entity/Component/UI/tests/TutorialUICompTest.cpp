@@ -30,6 +30,8 @@
 #include "TutorialModel.h"
 #include "TutorialUIComp.h"
 
+namespace TutorialUICompTestCases {
+
 namespace {
 
 using HalvornGame::TutorialGUIImpl;
@@ -338,3 +340,5 @@ TEST(TutorialInfoTest, TheRecordsFieldsAreReadFromTheirPlaces) {
 }
 
 } // namespace
+
+} // namespace TutorialUICompTestCases

@@ -14,6 +14,8 @@
 #include "VisualFixture.h"
 #include "VisualGLScene.h"
 
+namespace FriendHeadSceneTestCases {
+
 // A friend's marker drawn on a real GLES context: the picture covers the sign's picture slot
 // exactly, wherever the sign puts the slot.
 
@@ -102,3 +104,5 @@ TEST_F(FriendHeadSceneTest, ThePictureCoversThePictureSlotAndNothingElse) {
 }
 
 } // namespace
+
+} // namespace FriendHeadSceneTestCases

@@ -11,6 +11,8 @@
 #include "TransformChangeData.h"
 #include "VisualFixture.h"
 
+namespace NuboVisualComponentTestCases {
+
 // The visual component: what OnCreate builds, the animation watch (10/12, 10/13) and the touch
 // hit test (10/14 to 10/19).
 
@@ -250,3 +252,5 @@ TEST_F(NuboVisualComponentTest, SetVisibleAndGetFrameID) {
 }
 
 } // namespace
+
+} // namespace NuboVisualComponentTestCases

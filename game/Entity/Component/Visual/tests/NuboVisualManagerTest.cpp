@@ -8,6 +8,8 @@
 #include "TouchNode.h"
 #include "VisualFixture.h"
 
+namespace NuboVisualManagerTestCases {
+
 // The visual manager's render tree, its bounds, its update and its top-most-first delivery.
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(NuboVisualManagerTest, OnlyTheCameraLayerMovesWithTheOffset) {
 }
 
 } // namespace
+
+} // namespace NuboVisualManagerTestCases

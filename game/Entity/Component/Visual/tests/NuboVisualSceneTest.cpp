@@ -13,6 +13,8 @@
 #include "VisualFixture.h"
 #include "VisualGLScene.h"
 
+namespace NuboVisualSceneTestCases {
+
 // A headless scene drawn through the visual manager on a real GLES context: one visual on each
 // layer, then the camera moved; the pixels say which layers scrolled.
 
@@ -156,3 +158,5 @@ TEST_F(NuboVisualSceneTest, AMultiFrameNodeDrawsItsFrameOncePerVisibleRenderNode
 }
 
 } // namespace
+
+} // namespace NuboVisualSceneTestCases

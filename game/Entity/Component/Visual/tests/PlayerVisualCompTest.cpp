@@ -24,6 +24,8 @@
 #include "TouchNode.h"
 #include "VisualFixture.h"
 
+namespace PlayerVisualCompTestCases {
+
 using HalvornGame::GameConfig;
 using HalvornGame::PlayerPhyComp;
 using HalvornGame::PlayerVisualComp;
@@ -264,3 +266,5 @@ INSTANTIATE_TEST_SUITE_P(VisualEffects, PlayerVisualTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 } // namespace
+
+} // namespace PlayerVisualCompTestCases

@@ -25,6 +25,8 @@
 #include "TrainerVisualComp.h"
 #include "VisualFixture.h"
 
+namespace RoleSkillVisualsTestCases {
+
 using HalvornGame::EngineerVisualComp;
 using HalvornGame::GameConfig;
 using HalvornGame::TrainerVisualComp;
@@ -220,3 +222,5 @@ TEST_P(RoleSkillVisualsTest, TheCreatureLoopsAndShinesOnceWhenItsMoodChanges) {
 INSTANTIATE_TEST_SUITE_P(VisualEffects, RoleSkillVisualsTest, ::testing::Bool());
 
 } // namespace
+
+} // namespace RoleSkillVisualsTestCases

@@ -24,6 +24,8 @@
 #include "PlayerPhyComp.h"
 #include "VisualFixture.h"
 
+namespace RoleVisualsTestCases {
+
 using HalvornGame::AdjudicatorAIComp;
 using HalvornGame::AdjudicatorVisualComp;
 using HalvornGame::FlamesVisualComp;
@@ -194,3 +196,5 @@ TEST_F(RoleVisualsTest, TheAdjudicatorFadesOutFallsRisesAndIsShielded) {
 }
 
 } // namespace
+
+} // namespace RoleVisualsTestCases

@@ -19,6 +19,8 @@
 #include "TransformComponent.h"
 #include "VisualFixture.h"
 
+namespace SceneMaskVisualCompTestCases {
+
 using HalvornGame::SceneMaskVisualComp;
 
 namespace {
@@ -227,3 +229,5 @@ TEST_F(SceneMaskTest, AMaskWithoutItsFadesStillHandsThePendingEventOn) {
 }
 
 } // namespace
+
+} // namespace SceneMaskVisualCompTestCases

@@ -11,6 +11,8 @@
 #include "ShadowVisualComp.h"
 #include "TestSupport.h"
 
+namespace ShadowVisualCompTestCases {
+
 namespace {
 
 using HalvornGame::ShadowVisualComp;
@@ -148,3 +150,5 @@ TEST_F(ShadowVisualCompTest, TheRunnersFormSwitchesItsShadow) {
 }
 
 } // namespace
+
+} // namespace ShadowVisualCompTestCases

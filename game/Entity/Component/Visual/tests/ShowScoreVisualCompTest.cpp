@@ -12,6 +12,8 @@
 #include "GameConfig.h"
 #include "NuboVisualManager.h"
 
+namespace ShowScoreVisualCompTestCases {
+
 namespace {
 
 using HalvornGame::ScoreData;
@@ -131,3 +133,5 @@ TEST_F(ShowScoreVisualCompTest, ARunResetHidesEveryPopUpAndOtherCategoriesAreIgn
 }
 
 } // namespace
+
+} // namespace ShowScoreVisualCompTestCases

@@ -21,6 +21,8 @@
 #include "TransformComponent.h"
 #include "VisualFixture.h"
 
+namespace SurroundEffectVisualCompTestCases {
+
 using HalvornGame::GameConfig;
 using HalvornGame::StarEventData;
 using HalvornGame::SurroundEffectReqData;
@@ -321,3 +323,5 @@ TEST_F(SurroundEffectTest, TheRootStaysUnscaledAndEachEffectCarriesTheGlobalScal
 }
 
 } // namespace
+
+} // namespace SurroundEffectVisualCompTestCases

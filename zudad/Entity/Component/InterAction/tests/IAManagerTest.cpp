@@ -10,6 +10,8 @@
 #include "../../Transform/tests/ComponentTestKit.h"
 #include "TestSupport.h"
 
+namespace IAManagerTestCases {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testkit::Built;
@@ -330,3 +332,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace IAManagerTestCases

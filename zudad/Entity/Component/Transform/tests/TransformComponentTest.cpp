@@ -10,6 +10,8 @@
 
 #include "ComponentTestKit.h"
 
+namespace TransformComponentTestCases {
+
 using ::testing::ElementsAre;
 using testkit::Built;
 using testkit::MakeTransform;
@@ -445,3 +447,5 @@ TEST_F(TransformTest, UpdateDataReplacesOnlyThePresentParts) {
 }
 
 } // namespace
+
+} // namespace TransformComponentTestCases
