@@ -117,6 +117,16 @@ TEST(FollowerRolesE2ETest, TheEngineersAircraftDropsStarsAfterFifteenSecondsThen
     EXPECT_GT(cruise, shellBroken);
     EXPECT_LT(cruise, shellBroken + 30);
 
+    // Its charge is shown from its first step, when the shell goes on, to the end of the run: one
+    // report every 0.1 s, seven 16 ms steps, counted from the shell's own report.
+    const std::vector<int> reports = Frames(trace, "9/395", "SceneMenu");
+    ASSERT_GT(reports.size(), 100u);
+    EXPECT_EQ(reports.front(), made + 1);
+    for (size_t i = 2; i < reports.size(); ++i) {
+        ASSERT_EQ(reports[i] - reports[i - 1], 7) << "after the report of frame " << reports[i - 1];
+    }
+    EXPECT_GT(reports.back(), 1240 - 7);
+
     // 15 s is 937.5 steps of 16 ms; half a second 31.25, counted in whole steps.
     const std::vector<int> drops = Frames(trace, "10/410", "SceneSpawner");
     ASSERT_EQ(drops.size(), 3u);

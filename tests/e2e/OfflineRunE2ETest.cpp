@@ -47,8 +47,10 @@ Summary ReadSummary(const std::string& log) {
 // button lies at (490..680, 420..484) on the 960 x 640 screen.
 TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     testsupport::TempDir dir;
+    const std::string comic = dir.Path() + "/comic.png";
     const std::string shot = dir.Path() + "/settlement.png";
-    const std::string script = dir.Write("script.txt", "1420 screenshot " + shot + "\n"
+    const std::string script = dir.Write("script.txt", "230 screenshot " + comic + "\n"
+                                                       "1420 screenshot " + shot + "\n"
                                                        "1425 touch-down 3 585 452\n"
                                                        "1428 touch-up 3 585 452\n"
                                                        "1480 quit\n");
@@ -103,6 +105,11 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     EXPECT_EQ(summary.coins, summary.score / 100);
     // Stars were collected on the way (each star taken reaches the display).
     EXPECT_GT(Count(trace, "10/155", "SceneMenu"), 0u);
+
+    // The comic is up at frame 230: its first panel's sun, at (248, 168), is drawn over the panel.
+    const e2e::Png comicPng = e2e::ReadPng(comic);
+    ASSERT_TRUE(comicPng.ok);
+    EXPECT_TRUE(e2e::Near(e2e::PixelAt(comicPng, 248, 168), e2e::kSun, 24));
 
     // The settlement page is on screen: its night panel in the middle of the screen.
     const e2e::Png png = e2e::ReadPng(shot);

@@ -951,7 +951,7 @@ void SceneSpawnAIComp::RemoveUselessEntities(SceneBlockData& block, float camera
         return;
     }
     for (BlackHoleData& hole : data->blackHoles) {
-        if (hole.entity != nullptr && GetEntityPosition(hole.entity).x + 1000.0f < cameraX) {
+        if (hole.entity != nullptr && GetEntityPosition(hole.entity).x + kHoleForgetBehind < cameraX) {
             if (Zudad::EntityManager::self != nullptr) {
                 Zudad::EntityManager::self->RemoveEntity(hole.entity, true);
             }

@@ -13,6 +13,7 @@
 #include "NP2DSAssetFile.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSFrameRef.h"
+#include "NP2DSTransRef.h"
 #include "NuboVisualManager.h"
 #include "TransformChangeData.h"
 #include "TransformComponent.h"
@@ -25,6 +26,11 @@ namespace {
 
 bool IsExactActor(const NPObjectRef* node) {
     return node != nullptr && node->GetRTTI() == &NP2DSActorRef::sRTTI;
+}
+
+// A plain group node: a visual's root that holds a frame and an effect actor side by side.
+bool IsExactGroup(const NPObjectRef* node) {
+    return node != nullptr && node->GetRTTI() == &NP2DSTransRef::sRTTI;
 }
 
 bool IsExactFrame(const NPObjectRef* node) {
@@ -304,6 +310,10 @@ bool NuboVisualComponent::PostToEntity(int32_t id, void* data) {
 }
 
 void NuboVisualComponent::CheckAnimEvents(NP2DSTransRef* node) {
+    if (IsExactGroup(node)) {
+        CheckChildAnimEvents(node);
+        return;
+    }
     if (!IsExactActor(node)) {
         return;
     }
@@ -330,10 +340,14 @@ void NuboVisualComponent::CheckAnimEvents(NP2DSTransRef* node) {
     for (size_t i = 0; i < actor->mEvents.size(); ++i) {
         PostToEntity(EVENT_ANIMATION_MARK, &actor->mEvents[i]);
     }
-    for (size_t i = 0; i < actor->GetChildren().size(); ++i) {
-        NPRenderObject* child = actor->GetChildren()[i];
-        if (IsExactActor(child)) {
-            CheckAnimEvents(static_cast<NP2DSActorRef*>(child));
+    CheckChildAnimEvents(actor);
+}
+
+void NuboVisualComponent::CheckChildAnimEvents(NP2DSTransRef* node) {
+    for (size_t i = 0; i < node->GetChildren().size(); ++i) {
+        NPRenderObject* child = node->GetChildren()[i];
+        if (IsExactActor(child) || IsExactGroup(child)) {
+            CheckAnimEvents(static_cast<NP2DSTransRef*>(child));
         }
     }
 }

@@ -80,7 +80,8 @@ public:
     void SetVisible(bool visible);
     // Sets the entity's transform scale to the game configuration's global scale factor.
     void AdjustScale();
-    // The animation watch over node and its child actors (10/12 and 10/13).
+    // The animation watch over node and the actors below it, through plain group nodes too
+    // (10/12 and 10/13).
     void CheckAnimEvents(NP2DSTransRef* node);
     // The touch hit test over node and its child actors; false stops the touch.
     bool CheckEntityInput(int32_t kind, const Zudad::Vec2D<int32_t>& current,
@@ -129,6 +130,8 @@ protected:
     std::map<NP2DSActorRef*, int32_t> mTrackedAnims;
 
 private:
+    void CheckChildAnimEvents(NP2DSTransRef* node);
+
     bool mRegistered = false;
     uint32_t mRegisteredID = 0;
 };

@@ -7,6 +7,7 @@
 #include "../../tests/CourseObjectFixture.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSFrameRef.h"
+#include "NuboVisualManager.h"
 #include "PickupTestSupport.h"
 #include "PropsAIComp.h"
 #include "PropsPhyComp.h"
@@ -88,6 +89,13 @@ TEST_F(PropsTest, ACaughtItemFlashesOnceIgnoresLaterReportsAndComesBackOnRemoval
     EXPECT_TRUE(visual->IsTracked(visual->GetEffectActor()));
     Send(item->GetEntity(), 10, PropsAIComp::kEventCaught);
     EXPECT_EQ(item->GetState(), PropsAIComp::STATE_CAUGHT);
+
+    // The flash sits beside the item's frame under a plain group node; it still ends.
+    for (int frame = 0; frame < 30; ++frame) {
+        HalvornGame::NuboVisualManager::self->Update(0.01f);
+    }
+    EXPECT_FALSE(visual->IsTracked(visual->GetEffectActor()));
+    EXPECT_FALSE(visual->GetEffectActor()->IsVisible());
 
     item->GetEntity()->OnRemove(false);
     EXPECT_EQ(item->GetState(), PropsAIComp::STATE_WAITING);
