@@ -242,7 +242,7 @@ void WorldLoader::ReqLoadFontRes(LoadType type) {
             break;
         }
         case LOAD_GAME:
-            for (unsigned long index : {5ul, 6ul, 7ul, 11ul, 12ul}) {
+            for (unsigned long index : kRunArtFonts) {
                 PreLoadArtFont(index);
             }
             // TODO(TextModel): measure the text of "TEXT_Holy_DeadRush" at size 16, no outline.

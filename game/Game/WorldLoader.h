@@ -43,6 +43,8 @@ public:
     static constexpr int32_t kMenuStateHall = 1;
     static constexpr int32_t kMenuStateTutorialOffer = 6;
     static constexpr int32_t kMenuStateDebugStart = 10;
+    // The art fonts whose image files a run's load brings in before the run starts.
+    static constexpr unsigned long kRunArtFonts[] = {5, 6, 7, 11, 12};
 
     WorldLoader() = default;
     WorldLoader(const WorldLoader&) = delete;

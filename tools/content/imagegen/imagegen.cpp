@@ -9,8 +9,10 @@
 // format      png-rgb, png-rgba, png-palette, png-palette-alpha, png-grey, png-grey-alpha, jpg,
 //             jpg-grey, gif, bmp24, bmp32, xzd-l8, xzd-rgba5551, xzd-rgb888, xzd-rgba8888, pzd,
 //             pvr-rgba8888 (with a full mipmap chain), pvr-pvrtc4
-// shape       disc, ring, stripes, checker or gradient (foreground at the top to background), or
-//             one of the backdrop shapes (see DrawBackdropShape)
+// shape       disc, ring, stripes, checker or gradient (foreground at the top to background),
+//             frame, runner, one of the backdrop shapes (see DrawBackdropShape), or
+//             glyphs:<characters>, an art-font sheet of equal cells side by side, one per character
+//             (digits and "+", "*", ".", "M"; see GlyphStrip)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -69,6 +71,11 @@ struct Entry {
     Rgba background;
 };
 
+// The shape "glyphs:<characters>": an art-font sheet with one cell per character (GlyphStrip),
+// drawn from these characters.
+constexpr const char* kGlyphPrefix = "glyphs:";
+constexpr const char* kGlyphCharacters = "0123456789+*.M";
+
 Rgba ParseColour(const std::string& text) {
     if (text.size() != 7 && text.size() != 9) {
         Fail("bad colour " + text);
@@ -106,6 +113,12 @@ std::vector<Entry> ReadDescription(const std::string& path) {
         if (e.width == 0 || e.height == 0 || e.width > 4096 || e.height > 4096) {
             Fail("bad size for " + e.name);
         }
+        if (e.shape.rfind(kGlyphPrefix, 0) == 0) {
+            const std::string characters = e.shape.substr(std::strlen(kGlyphPrefix));
+            if (characters.empty() || characters.find_first_not_of(kGlyphCharacters) != std::string::npos) {
+                Fail("no glyphs for " + e.shape);
+            }
+        }
         entries.push_back(e);
     }
     return entries;
@@ -116,13 +129,29 @@ Rgba Mix(const Rgba& a, const Rgba& b, uint32_t t, uint32_t range) {
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
-// Ten cells side by side, cell n showing the digit n in seven segments: whether (x, y) is lit.
-bool SevenSegmentDigit(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+// Whether (px, py) lies within half of the segment from (x0, y0) to (x1, y1): a stroke with round
+// ends.
+bool NearSegment(float px, float py, float x0, float y0, float x1, float y1, float half) {
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    const float len2 = dx * dx + dy * dy;
+    float t = len2 > 0.0f ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = x0 + t * dx - px;
+    const float ey = y0 + t * dy - py;
+    return ex * ex + ey * ey <= half * half;
+}
+
+// Equal cells side by side, cell i showing characters[i]: whether (x, y) is lit. Digits are drawn
+// in seven segments; "+", "*", "." and "M" from bars and strokes of the segments' thickness, so
+// that an art font's signs match its digits.
+bool GlyphStrip(const std::string& characters, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left),
     // g (middle), one bit each from bit 0.
     static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const uint32_t cell = std::max<uint32_t>(1, width / 10);
-    const uint32_t digit = std::min<uint32_t>(9, x / cell);
+    const uint32_t count = static_cast<uint32_t>(characters.size());
+    const uint32_t cell = std::max<uint32_t>(1, width / count);
+    const char c = characters[std::min<uint32_t>(count - 1, x / cell)];
     const int64_t cx = x % cell;
     const int64_t cy = y;
     const int64_t margin = std::max<int64_t>(1, cell / 8);
@@ -136,21 +165,65 @@ bool SevenSegmentDigit(uint32_t x, uint32_t y, uint32_t width, uint32_t height) 
     auto down = [&](int64_t column, int64_t from, int64_t to) {
         return cx >= column && cx < column + thick && cy >= from && cy <= to;
     };
-    const bool lit[7] = {
-        across(top),
-        down(right - thick + 1, top, middle),
-        down(right - thick + 1, middle, bottom),
-        across(bottom - thick + 1),
-        down(left, middle, bottom),
-        down(left, top, middle),
-        across(middle - thick / 2),
-    };
-    for (int s = 0; s < 7; ++s) {
-        if ((kSegments[digit] & (1u << s)) != 0 && lit[s]) {
-            return true;
+    if (c >= '0' && c <= '9') {
+        const bool lit[7] = {
+            across(top),
+            down(right - thick + 1, top, middle),
+            down(right - thick + 1, middle, bottom),
+            across(bottom - thick + 1),
+            down(left, middle, bottom),
+            down(left, top, middle),
+            across(middle - thick / 2),
+        };
+        for (int s = 0; s < 7; ++s) {
+            if ((kSegments[c - '0'] & (1u << s)) != 0 && lit[s]) {
+                return true;
+            }
         }
+        return false;
     }
-    return false;
+    // The column of an upright bar centred in the cell, the top row of the middle bar (segment g)
+    // and that bar's length.
+    const int64_t centre = (static_cast<int64_t>(cell) - thick) / 2;
+    const int64_t bar = middle - thick / 2;
+    const int64_t span = right - left + 1;
+    const float px = static_cast<float>(cx) + 0.5f;
+    const float py = static_cast<float>(cy) + 0.5f;
+    const float half = static_cast<float>(thick) * 0.5f;
+    switch (c) {
+        case '+': {
+            // The middle bar crossed by an upright one as long.
+            const int64_t reach = (span - thick) / 2;
+            return across(bar) || down(centre, bar - reach, bar + thick - 1 + reach);
+        }
+        case '.':
+            return down(centre, bottom - thick + 1, bottom);
+        case '*': {
+            // Six arms round the middle: an upright stroke and two at 30 degrees to the bar.
+            const float mx = static_cast<float>(cell) * 0.5f;
+            const float my = static_cast<float>(middle) + 0.5f;
+            const float r = static_cast<float>(span) * 0.5f;
+            const float ax = r * 0.866f;
+            const float ay = r * 0.5f;
+            const float thin = half * 0.8f;
+            return NearSegment(px, py, mx, my - r, mx, my + r, thin) ||
+                   NearSegment(px, py, mx - ax, my - ay, mx + ax, my + ay, thin) ||
+                   NearSegment(px, py, mx - ax, my + ay, mx + ax, my - ay, thin);
+        }
+        case 'M': {
+            // Two uprights and a V from their tops down to the middle.
+            const float mx = static_cast<float>(cell) * 0.5f;
+            const float my = static_cast<float>(middle) + 0.5f;
+            const float inLeft = static_cast<float>(left) + half;
+            const float inRight = static_cast<float>(right + 1) - half;
+            const float inTop = static_cast<float>(top) + half;
+            return down(left, top, bottom) || down(right - thick + 1, top, bottom) ||
+                   NearSegment(px, py, inLeft, inTop, mx, my, half) ||
+                   NearSegment(px, py, inRight, inTop, mx, my, half);
+        }
+        default:
+            return false;
+    }
 }
 
 // A running figure filling the box: a round head, a leaning body, two arms and two legs in
@@ -180,14 +253,7 @@ bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     };
     const float half = std::max(1.5f, w * 0.07f);
     for (const Stroke& s : strokes) {
-        const float dx = s.x1 - s.x0;
-        const float dy = s.y1 - s.y0;
-        const float len2 = dx * dx + dy * dy;
-        float t = len2 > 0.0f ? ((px - s.x0) * dx + (py - s.y0) * dy) / len2 : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        const float ex = s.x0 + t * dx - px;
-        const float ey = s.y0 + t * dy - py;
-        if (ex * ex + ey * ey <= half * half) {
+        if (NearSegment(px, py, s.x0, s.y0, s.x1, s.y1, half)) {
             return true;
         }
     }
@@ -349,17 +415,7 @@ bool Birds(float px, float py, float w, float h) {
         const float cx = spot[0] * w;
         const float cy = spot[1] * h;
         for (float side : {-1.0f, 1.0f}) {
-            const float x0 = cx;
-            const float y0 = cy;
-            const float x1 = cx + side * span;
-            const float y1 = cy - span * 0.45f;
-            const float dx = x1 - x0;
-            const float dy = y1 - y0;
-            float t = ((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy);
-            t = std::clamp(t, 0.0f, 1.0f);
-            const float ex = x0 + t * dx - px;
-            const float ey = y0 + t * dy - py;
-            if (ex * ex + ey * ey <= half * half) {
+            if (NearSegment(px, py, cx, cy, cx + side * span, cy - span * 0.45f, half)) {
                 return true;
             }
         }
@@ -470,8 +526,8 @@ Image Draw(const Entry& e) {
                 fore = d2 <= radius * radius && d2 >= (radius * 2 / 3) * (radius * 2 / 3);
             } else if (e.shape == "stripes") {
                 fore = ((x + y) / 8) % 2 == 0;
-            } else if (e.shape == "digits") {
-                fore = SevenSegmentDigit(x, y, e.width, e.height);
+            } else if (e.shape.rfind(kGlyphPrefix, 0) == 0) {
+                fore = GlyphStrip(e.shape.substr(std::strlen(kGlyphPrefix)), x, y, e.width, e.height);
             } else if (e.shape == "frame") {
                 // A border a twelfth of the shorter side wide around a see-through middle.
                 const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 12);
