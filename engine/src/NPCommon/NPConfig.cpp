@@ -64,13 +64,19 @@ void ReadActionTime(TiXmlNode* doc, uint16_t& value) {
     value = static_cast<uint16_t>(parsed);
 }
 
+// The files of a font list, each once: the art-font list repeats a file for the numbers no text
+// draws with, and a log line has room for a few names only.
 std::string JoinFonts(const std::vector<std::string>& list) {
     std::string joined;
-    for (const std::string& name : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), list[i]) !=
+            list.begin() + static_cast<std::ptrdiff_t>(i)) {
+            continue;
+        }
         if (!joined.empty()) {
             joined += ", ";
         }
-        joined += name;
+        joined += list[i];
     }
     return joined.empty() ? "(none)" : joined;
 }
@@ -145,8 +151,8 @@ void NPConfig::LogConfig() {
     r3aLog("NPConfig: action time %u ms, language %u, texture coefficient %u",
            static_cast<unsigned>(mActionTime), static_cast<unsigned>(mGlobalLang),
            static_cast<unsigned>(mGlobalCoef));
-    r3aLog("NPConfig: system fonts %s; art fonts %s", JoinFonts(mSysFontVec).c_str(),
-           JoinFonts(mArtFontVec).c_str());
+    r3aLog("NPConfig: system fonts %s; %zu art fonts from %s", JoinFonts(mSysFontVec).c_str(),
+           mArtFontVec.size(), JoinFonts(mArtFontVec).c_str());
 }
 
 void NPConfig::ResetDefaults() {

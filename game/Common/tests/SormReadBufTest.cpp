@@ -109,8 +109,14 @@ TEST(SormReadBuf, StringRules) {
         std::string text; // the field's text on success
     };
     auto withCount = [](uint32_t count, Bytes body) {
-        Bytes b = {uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)};
-        b.insert(b.end(), body.begin(), body.end());
+        Bytes b;
+        b.reserve(4 + body.size());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            b.push_back(uint8_t(count >> shift));
+        }
+        for (uint8_t byte : body) {
+            b.push_back(byte);
+        }
         return b;
     };
     const Case cases[] = {
