@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "NPXmlHelper.h"
 #include "r3aFile.h"
@@ -68,15 +69,15 @@ void ReadActionTime(TiXmlNode* doc, uint16_t& value) {
 // draws with, and a log line has room for a few names only.
 std::string JoinFonts(const std::vector<std::string>& list) {
     std::string joined;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), list[i]) !=
-            list.begin() + static_cast<std::ptrdiff_t>(i)) {
+    std::set<std::string> named;
+    for (const std::string& name : list) {
+        if (!named.insert(name).second) {
             continue;
         }
         if (!joined.empty()) {
             joined += ", ";
         }
-        joined += list[i];
+        joined += name;
     }
     return joined.empty() ? "(none)" : joined;
 }
