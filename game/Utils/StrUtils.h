@@ -14,6 +14,9 @@ public:
 
     /// The text of key, or the empty text when there is no text model or no such key.
     static std::string GetLocalizetionString(const std::string& key);
+    /// The GUI language table's text of key in the player's language, in UTF-8; empty when the
+    /// table is not loaded or lacks the key.
+    static std::string LanguageText(const std::string& key);
     /// The text of key used as a printf format with args, once its conversions are checked
     /// against them (a text that does not fit is shown unformatted).
     template <typename... Args>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -225,13 +226,13 @@ INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
                                            FrameImageCase{"2", true, 0, 0},
                                            FrameImageCase{"5", false, 0, 0}));
 
-// On a tablet the frame image lies over the game: its border at the edges, the game (black, as
-// nothing else draws yet) in the middle. Phones never get it.
+// On a tablet the frame image lies over the game: a thin border at the edges, and the running
+// display (distance top left, pause button top right) inside it, not under it.
 TEST(HalvornBinary, TabletFrameImageIsDrawnOverTheGame) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/tablet.png";
-    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "20",
-                                          "--device-class", "3", "--screenshot", shot}));
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "450", "--seed",
+                                          "3", "--mute", "--device-class", "3", "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(CountLines(run.err, "Tablet frame image Texture/UI/universal/universal.png laid over the game"),
               1u)
@@ -243,9 +244,23 @@ TEST(HalvornBinary, TabletFrameImageIsDrawnOverTheGame) {
         const uint8_t* p = &png.rgb[(static_cast<size_t>(y) * png.width + x) * 3];
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(at(10, 10), (std::vector<int>{0x2E, 0x29, 0x4E}));
-    EXPECT_EQ(at(1013, 757), (std::vector<int>{0x2E, 0x29, 0x4E}));
-    EXPECT_EQ(at(512, 384), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(at(5, 5), (std::vector<int>{0x2E, 0x29, 0x4E}));
+    EXPECT_EQ(at(1018, 762), (std::vector<int>{0x2E, 0x29, 0x4E}));
+    // Pixels of a colour inside a rectangle of the screenshot.
+    auto count = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, e2e::Rgb c) {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y1; ++y) {
+            for (uint32_t x = x0; x < x1; ++x) {
+                const std::vector<int> p = at(x, y);
+                n += std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) < 24 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // The distance's cream digits, and the pause button's coral face in its cream border.
+    EXPECT_GT(count(12, 12, 260, 70, e2e::kCream), 40u);
+    EXPECT_GT(count(920, 12, 1012, 110, e2e::kCoral), 1000u);
+    EXPECT_GT(count(920, 12, 1012, 110, e2e::kCream), 100u);
 }
 
 // A real window on an X server: the game runs, draws and shuts down in order when asked to quit

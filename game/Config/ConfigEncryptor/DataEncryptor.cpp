@@ -6,6 +6,7 @@
 #include "ConfigFile.h"
 #include "NPXmlHelper.h"
 #include "PopupGUI.h"
+#include "StrUtils.h"
 #include "TableListCodec.h"
 #include "r3aFile.h"
 #include "r3aHash.h"
@@ -112,7 +113,9 @@ bool DataEncryptor::Decrypt(const std::string& path, const uint8_t* data, size_t
         return true;
     }
     r3aLog("DataEncryptor: table %s rejected", path.c_str());
-    PopupGUI::ShowMessage(mMessageText, -1);
+    // The file may name a language key, so the message is in the player's language.
+    const std::string localized = StrUtils::LanguageText(mMessageText);
+    PopupGUI::ShowMessage(localized.empty() ? mMessageText : localized, -1);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConfigTable.h"
 #include "LocalSaveHelper.h"
+#include "StrUtils.h"
 #include "TextFormat.h"
 
 #include <cstring>
@@ -78,6 +79,7 @@ void TextModel::InitTalkTips() {
 
 void TextModel::Finalize() {
     m_Texts.clear();
+    m_Localized.clear();
     m_Messages.clear();
     m_Tips.clear();
     FinalizeTalkTips();
@@ -88,6 +90,9 @@ void TextModel::FinalizeTalkTips() {
 }
 
 const std::string& TextModel::GetTextContent(const std::string& key) const {
+    if (const std::string* localized = Localized(key)) {
+        return *localized;
+    }
     auto found = m_Texts.find(key);
     return found != m_Texts.end() ? found->second : EMPTY;
 }
@@ -139,7 +144,21 @@ std::string TextModel::GetTipsText() {
     if (options != nullptr) {
         options->SetNextTipsTextIndex(i, n);
     }
-    return m_Tips[static_cast<uint32_t>(i)].text;
+    const std::string& tip = m_Tips[static_cast<uint32_t>(i)].text;
+    const std::string* localized = Localized(tip);
+    return localized != nullptr ? *localized : tip;
+}
+
+const std::string* TextModel::Localized(const std::string& key) const {
+    auto cached = m_Localized.find(key);
+    if (cached != m_Localized.end()) {
+        return &cached->second;
+    }
+    std::string text = StrUtils::LanguageText(key);
+    if (text.empty()) {
+        return nullptr;
+    }
+    return &m_Localized.emplace(key, std::move(text)).first->second;
 }
 
 int32_t TextModel::GetRealPlayedTipsCount(int32_t start, int32_t count) const {

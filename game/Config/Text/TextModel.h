@@ -57,6 +57,9 @@ public:
     void Finalize();
     void FinalizeTalkTips();
 
+    /// The text of key in the player's language: the GUI language table's when it has the key
+    /// (the text table holds one language only), else the text table's; EMPTY when neither has it.
+    /// The reference stays valid until Finalize.
     const std::string& GetTextContent(const std::string& key) const;
     const std::string& GetMessageContent(uint32_t id) const;
     uint32_t GetMessageCount() const { return static_cast<uint32_t>(m_Messages.size()); }
@@ -66,7 +69,8 @@ public:
     void SetTips(const std::vector<TipsText>& tips);
     uint32_t GetTipsCount() const { return static_cast<uint32_t>(m_Tips.size()); }
     /// The tip at the saved tip index (0 when past the end), stepping over hidden tips and
-    /// wrapping; the index after it is saved, so successive calls give successive tips. Empty when
+    /// wrapping; the index after it is saved, so successive calls give successive tips. A tip that
+    /// is a key of the GUI language table shows that key's text. Empty when
     /// there is no shown tip (nothing saved then): the search ends instead of going round forever.
     std::string GetTipsText();
     /// Index steps needed to show count tips after start (exclusive, wrapping): count plus the
@@ -87,8 +91,12 @@ public:
 
 private:
     bool IsHidden(uint32_t index) const;
+    /// The language table's text of key, or null when the table is absent or lacks the key.
+    const std::string* Localized(const std::string& key) const;
 
     std::map<std::string, std::string> m_Texts;
+    // The language table's texts already looked up, in UTF-8, by key.
+    mutable std::map<std::string, std::string> m_Localized;
     std::map<uint32_t, std::string> m_Messages;
     std::map<uint32_t, TipsText> m_Tips;
     std::vector<TipsText> m_MatchTips;

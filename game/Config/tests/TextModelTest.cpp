@@ -3,6 +3,8 @@
 #include "ConfigCenter.h"
 #include "GameTables.h"
 #include "LocalSaveHelper.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "TestSupport.h"
 #include "TextModel.h"
 
@@ -54,6 +56,33 @@ TEST_F(TextModelTest, TextsByKeyAndMessagesById) {
     EXPECT_EQ(texts.GetMessageContent(7), "seven");
     EXPECT_EQ(texts.GetMessageContent(8), "");
     EXPECT_EQ(texts.GetMessageCount(), 1u);
+}
+
+// The text table holds one language; the GUI's language table, where it has the key, speaks the
+// player's. Loading tips may name its keys too.
+TEST_F(TextModelTest, TheLanguageTableSpeaksThePlayersLanguage) {
+    Texts({{"TEXT_Tip", "\xE5\xB0\x8F\xE6\x8F\x90\xE7\xA4\xBA"}, {"TEXT_Only", "only here"}});
+    tables.Write(TextModel::BINFILENAME_TIPSTEXT, Table({Tip(0, "Tip_Slide", 0), Tip(1, "plain", 0)}, 208));
+    tables.Files().Bundle().Write("GUI/Language.csv", "Key,Number,English,Chinese\n"
+                                                      "TEXT_Tip,1,Notice,\xE6\x8F\x90\xE7\xA4\xBA\n"
+                                                      "Tip_Slide,2,Hold to slide,\xE6\xBB\x91\n");
+    const uint16_t language = NPConfig::mGlobalLang;
+    for (uint16_t column : {0, 1}) {
+        NPConfig::mGlobalLang = column;
+        NPGUILanguage::sInstance = new NPGUILanguage("GUI/Language.csv");
+        TextModel texts;
+        EXPECT_EQ(texts.GetTextContent("TEXT_Tip"), column == 0 ? "Notice" : "\xE6\x8F\x90\xE7\xA4\xBA");
+        EXPECT_EQ(texts.GetTextContent("TEXT_Only"), "only here");
+        EXPECT_EQ(&texts.GetTextContent("TEXT_Missing"), &TextModel::EMPTY);
+        Options().SetCurTipsTextIndex(0, 0);
+        EXPECT_EQ(texts.GetTipsText(), column == 0 ? "Hold to slide" : "\xE6\xBB\x91");
+        EXPECT_EQ(texts.GetTipsText(), "plain");
+        NPGUILanguage::ShutDown();
+    }
+    NPConfig::mGlobalLang = language;
+    // Without a language table the text table speaks.
+    TextModel texts;
+    EXPECT_EQ(texts.GetTextContent("TEXT_Tip"), "\xE5\xB0\x8F\xE6\x8F\x90\xE7\xA4\xBA");
 }
 
 TEST_F(TextModelTest, UnterminatedFieldsStopAtTheirEnd) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "EntityEvent.h"
@@ -67,6 +68,7 @@ void SceneMenuGUIImpl::BindControls() {
     mItemPanel = RecChildByName("IngameItemPanel");
     mRebornPanel = RecChildByName("RebornPanel");
     mRebornCostLabel = label("RebornCostLabel");
+    mRebornHeldLabel = label("RebornHeldLabel");
     mRebornTimeLabel = label("RebornTimeLabel");
     mCDPanel = RecChildByName("CDPanel");
     mCDIconLabel = label("CDIcon");
@@ -147,11 +149,17 @@ void SceneMenuGUIImpl::UpdateStarCount(uint32_t stars) {
 }
 
 void SceneMenuGUIImpl::AddComboEffectPool(uint32_t chain) {
-    mQueuedEffects.push_back({chain, 0, 0.0f});
+    // A chain of none is nothing to celebrate.
+    if (chain != 0) {
+        mQueuedEffects.push_back({chain, 0, 0.0f});
+    }
 }
 
 void SceneMenuGUIImpl::AddBonusEffectPool(uint32_t score, float multiplier) {
-    mQueuedEffects.push_back({0, score, multiplier});
+    // A star group that paid nothing would only pop up "+0".
+    if (score != 0) {
+        mQueuedEffects.push_back({0, score, multiplier});
+    }
 }
 
 void SceneMenuGUIImpl::ShowNextEffect() {
@@ -164,9 +172,12 @@ void SceneMenuGUIImpl::ShowNextEffect() {
     char text[64];
     if (effect.chain != 0) {
         std::snprintf(text, sizeof(text), "Combo x%u", static_cast<unsigned>(effect.chain));
+    } else if (effect.multiplier >= 2.0f && effect.multiplier < 1000.0f) {
+        // Only a real multiplier is shown, by its whole part.
+        std::snprintf(text, sizeof(text), "+%u *%u", static_cast<unsigned>(effect.score),
+                      static_cast<unsigned>(effect.multiplier));
     } else {
-        std::snprintf(text, sizeof(text), "+%u x%.1f", static_cast<unsigned>(effect.score),
-                      static_cast<double>(effect.multiplier));
+        std::snprintf(text, sizeof(text), "+%u", static_cast<unsigned>(effect.score));
     }
     SetLabel(mEffectLabel, text);
     SetShown(mEffectLabel, true);
@@ -210,6 +221,11 @@ void SceneMenuGUIImpl::RefreshSpeedIcon() {
 void SceneMenuGUIImpl::ShowEnterBlackHole() {
     mBlackHoleShown = true;
     SetShown(mBlackHoleMark, true);
+}
+
+void SceneMenuGUIImpl::HideEnterBlackHole() {
+    mBlackHoleShown = false;
+    SetShown(mBlackHoleMark, false);
 }
 
 void SceneMenuGUIImpl::ShowThiefWarning() {
@@ -375,9 +391,21 @@ void SceneMenuGUIImpl::ReqShowReborn() {
     mRebornShown = true;
     mRebornTimeLeft = kRebornTimeout;
     SetLabel(mRebornCostLabel, Format("%u", cost));
+    SetLabel(mRebornHeldLabel, Format("%u", RebornCrystalsHeld()));
     RefreshRebornTime();
     SetShown(mRebornPanel, true);
     SetPauseBtnEnable(false);
+}
+
+uint32_t SceneMenuGUIImpl::RebornCrystalsHeld() {
+    ProfileManager* profile = ProfileManager::self;
+    if (profile == nullptr) {
+        return 0;
+    }
+    // Crystals owed for this run's earlier revives are not the player's to spend any more.
+    const int64_t held = static_cast<int64_t>(profile->GetPlayerData().GetCrystal()) -
+                         static_cast<int64_t>(profile->GetGameData().reviveCrystals);
+    return static_cast<uint32_t>(std::clamp<int64_t>(held, 0, UINT32_MAX));
 }
 
 void SceneMenuGUIImpl::RefreshRebornTime() {

@@ -55,6 +55,8 @@ public:
     void ShowSpeedUp();
     void ShowBonusSpeed();
     void ShowEnterBlackHole();
+    /// Hides the black-hole mark: the level is left.
+    void HideEnterBlackHole();
     void ShowThiefWarning();
     void HideThiefWarning();
     void ShowSpecialProp(int32_t k);
@@ -78,6 +80,9 @@ public:
     void ShowLVAdditionHint();
     // The revive offer, with the cost of the run's next revive.
     void ReqShowReborn();
+    /// The crystals the revive offer shows as held: the balance less what this run's earlier
+    /// revives still owe.
+    static uint32_t RebornCrystalsHeld();
     void ShowCDPanel(bool visible, int32_t icon, bool marks);
     void PlayCDPanelSwitch();
     void RefreshCDTime(float remaining, float fraction);
@@ -195,6 +200,7 @@ private:
     NPGUIControl* mItemPanel = nullptr;
     NPGUIControl* mRebornPanel = nullptr;
     NPGUILabel* mRebornCostLabel = nullptr;
+    NPGUILabel* mRebornHeldLabel = nullptr;
     NPGUILabel* mRebornTimeLabel = nullptr;
     NPGUIControl* mCDPanel = nullptr;
     NPGUILabel* mCDIconLabel = nullptr;

@@ -10,9 +10,9 @@
 //             jpg-grey, gif, bmp24, bmp32, xzd-l8, xzd-rgba5551, xzd-rgb888, xzd-rgba8888, pzd,
 //             pvr-rgba8888 (with a full mipmap chain), pvr-pvrtc4
 // shape       disc, ring, stripes, checker or gradient (foreground at the top to background),
-//             frame, runner, one of the backdrop shapes (see DrawBackdropShape), or
-//             glyphs:<characters>, an art-font sheet of equal cells side by side, one per character
-//             (digits and "+", "*", ".", "M"; see GlyphStrip)
+//             frame, bezel (a thin frame), runner, runner-rim (the runner with a cream rim), one of the
+//             backdrop shapes (see DrawBackdropShape), or glyphs:<characters>, an art-font sheet of equal
+//             cells side by side, one per character (digits and "+", "*", ".", "M"; see GlyphStrip)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -228,14 +228,15 @@ bool GlyphStrip(const std::string& characters, uint32_t x, uint32_t y, uint32_t 
 
 // A running figure filling the box: a round head, a leaning body, two arms and two legs in
 // mid-stride, drawn as thick strokes so that it reads at small sizes.
-bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+// grow widens every part by that many pixels: the figure's rim.
+bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height, float grow = 0.0f) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     const float px = static_cast<float>(x) + 0.5f;
     const float py = static_cast<float>(y) + 0.5f;
     const float headX = w * 0.58f;
     const float headY = h * 0.13f;
-    const float headR = std::min(w, h) * 0.17f;
+    const float headR = std::min(w, h) * 0.17f + grow;
     if ((px - headX) * (px - headX) + (py - headY) * (py - headY) <= headR * headR) {
         return true;
     }
@@ -251,7 +252,7 @@ bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
         {w * 0.45f, h * 0.58f, w * 0.30f, h * 0.80f}, // back thigh
         {w * 0.30f, h * 0.80f, w * 0.08f, h * 0.90f}, // back shin
     };
-    const float half = std::max(1.5f, w * 0.07f);
+    const float half = std::max(1.5f, w * 0.07f) + grow;
     for (const Stroke& s : strokes) {
         if (NearSegment(px, py, s.x0, s.y0, s.x1, s.y1, half)) {
             return true;
@@ -278,6 +279,7 @@ bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
 
 constexpr float kTwoPi = 6.28318530718f;
 constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kRimCream{0xF7, 0xF4, 0xEA, 255};
 
 // A fixed pseudo-random value in [0, 1) for an integer pair: no generator state, so the images
 // do not depend on drawing order.
@@ -532,7 +534,21 @@ Image Draw(const Entry& e) {
                 // A border a twelfth of the shorter side wide around a see-through middle.
                 const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 12);
                 fore = x < border || y < border || x >= e.width - border || y >= e.height - border;
+            } else if (e.shape == "bezel") {
+                // A border a sixty-fourth of the shorter side wide: thin enough that the running
+                // display near the screen's edges stays inside it.
+                const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 64);
+                fore = x < border || y < border || x >= e.width - border || y >= e.height - border;
             } else if (e.shape == "runner") {
+                fore = RunnerFigure(x, y, e.width, e.height);
+            } else if (e.shape == "runner-rim") {
+                // A cream rim keeps a dark figure readable on a night sky and a light one on a day
+                // sky.
+                if (!RunnerFigure(x, y, e.width, e.height) &&
+                    RunnerFigure(x, y, e.width, e.height, std::max(2.0f, e.width / 24.0f))) {
+                    image.At(x, y) = kRimCream;
+                    continue;
+                }
                 fore = RunnerFigure(x, y, e.width, e.height);
             } else if (e.shape == "checker") {
                 fore = ((x / 8) + (y / 8)) % 2 == 0;

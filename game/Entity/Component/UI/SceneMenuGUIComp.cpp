@@ -40,6 +40,7 @@ constexpr int32_t kEventSlideReleased = 339;
 constexpr int32_t kEventRunnerHurt = 340;
 constexpr int32_t kEventRoleParams = 392;
 constexpr int32_t kEventBlackHoleEntered = 413;
+constexpr int32_t kEventBlackHoleLeft = 414;
 
 // Menu events the display follows.
 constexpr int32_t kMenuShowProp = 57;
@@ -308,6 +309,9 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             break;
         case kEventBlackHoleEntered:
             page->ShowEnterBlackHole();
+            break;
+        case kEventBlackHoleLeft:
+            page->HideEnterBlackHole();
             break;
         default:
             break;

@@ -21,11 +21,13 @@
 #include "GameControllerGUIImpl.h"
 #include "MainSceneGUIMgrAIComp.h"
 #include "NPGUIDesktop.h"
+#include "NPGUILabel.h"
 #include "NPGUILib.h"
 #include "PanelCenter.h"
 #include "ProfileManager.h"
 #include "SceneMenuGUIComp.h"
 #include "SceneMenuGUIImpl.h"
+#include "ScoreData.h"
 
 namespace RunPagesTestCases {
 
@@ -342,15 +344,20 @@ TEST_F(RunPagesTest, TheReviveOfferPaysDeclinesOrTimesOut) {
         const char* posted;
         uint32_t reviveCountAfter;
         uint32_t spentAfter;
+        const char* held; // what the offer shows as the crystals held
     };
     const Case cases[] = {
-        {"first revive, enough", 1, 0, 0, 0, "5/384", 1, 1},
+        {"first revive, enough", 1, 0, 0, 0, "5/384", 1, 1, "1"},
         // The second costs 2, and the first one's crystal is still owed: 3 needed.
-        {"second revive, short", 2, 1, 1, 0, "5/386", 1, 1},
-        {"second revive, enough", 3, 1, 1, 0, "5/384", 2, 3},
-        {"declined", 9, 0, 0, 1, "5/385", 0, 0},
-        {"timed out", 9, 0, 0, 2, "5/385", 0, 0},
+        {"second revive, short", 2, 1, 1, 0, "5/386", 1, 1, "1"},
+        {"second revive, enough", 3, 1, 1, 0, "5/384", 2, 3, "2"},
+        {"declined", 9, 0, 0, 1, "5/385", 0, 0, "9"},
+        {"timed out", 9, 0, 0, 2, "5/385", 0, 0, "9"},
+        // A balance already below what is owed shows none, not a wrapped count.
+        {"owing more than held", 1, 1, 2, 0, "5/386", 1, 2, "0"},
     };
+    auto label = [&](const char* name) { return static_cast<NPGUILabel*>(page->RecChildByName(name)); };
+    ASSERT_NE(label("RebornHeldLabel"), nullptr);
     for (const Case& c : cases) {
         Player().SetCrystal(c.crystals);
         Data().reviveCount = c.reviveCount;
@@ -358,6 +365,8 @@ TEST_F(RunPagesTest, TheReviveOfferPaysDeclinesOrTimesOut) {
         SendToComponent(display, 9, HalvornGame::EVENT_MENU_REVIVE_OFFER);
         ASSERT_TRUE(page->IsRebornShown()) << c.what;
         EXPECT_EQ(page->GetRebornCost(), c.reviveCount == 0 ? 1u : 2u) << c.what;
+        EXPECT_EQ(label("RebornCostLabel")->GetTextA(), std::to_string(page->GetRebornCost())) << c.what;
+        EXPECT_EQ(label("RebornHeldLabel")->GetTextA(), c.held) << c.what;
         gPosted.clear();
         if (c.outcome == 0) {
             page->AcceptReborn();
@@ -377,6 +386,54 @@ TEST_F(RunPagesTest, TheReviveOfferPaysDeclinesOrTimesOut) {
         page->DeclineReborn();
         EXPECT_TRUE(gPosted.empty()) << c.what;
     }
+}
+
+// A star group's pop-up shows what it paid: nothing for nothing, and a multiplier only when one
+// applied.
+TEST_F(RunPagesTest, StarGroupPopUpsShowOnlyWhatWasWon) {
+    MainSceneGUIMgrAIComp* mgr = StartManager();
+    ASSERT_NE(mgr, nullptr);
+    SceneMenuGUIImpl* page = Display(mgr)->GetMenuPage();
+    auto* effect = static_cast<NPGUILabel*>(page->RecChildByName("EffectLabel"));
+    ASSERT_NE(effect, nullptr);
+    struct Case {
+        uint32_t chain;
+        uint32_t score;
+        float factor;
+        const char* shown; // nullptr: no pop-up
+    };
+    const Case cases[] = {
+        {0, 0, 0.0f, nullptr}, {0, 0, 3.0f, nullptr},   {0, 20, 1.0f, "+20"},
+        {0, 20, 1.5f, "+20"},  {0, 20, 2.5f, "+20 *2"}, {3, 0, 0.0f, "Combo x3"},
+    };
+    for (const Case& c : cases) {
+        SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_RUN_RETRIED);
+        page->UpdateSelf(0.01f);
+        Data().starGroupChain = c.chain;
+        HalvornGame::ScoreData paid;
+        paid.score = c.score;
+        paid.factor = c.factor;
+        SendTo(mgr->GetSceneGUI(1), 10, 119, &paid);
+        page->UpdateSelf(0.01f);
+        if (c.shown == nullptr) {
+            EXPECT_FALSE(effect->GetVisible()) << c.score << " " << effect->GetTextA();
+        } else {
+            EXPECT_TRUE(effect->GetVisible()) << c.shown;
+            EXPECT_EQ(effect->GetTextA(), c.shown);
+        }
+    }
+}
+
+TEST_F(RunPagesTest, TheBlackHoleMarkLeavesWithItsLevel) {
+    MainSceneGUIMgrAIComp* mgr = StartManager();
+    ASSERT_NE(mgr, nullptr);
+    SceneMenuGUIImpl* page = Display(mgr)->GetMenuPage();
+    SendTo(mgr->GetSceneGUI(1), 10, 413);
+    EXPECT_TRUE(page->IsBlackHoleShown());
+    EXPECT_TRUE(page->RecChildByName("BlackHoleMark")->GetVisible());
+    SendTo(mgr->GetSceneGUI(1), 10, 414);
+    EXPECT_FALSE(page->IsBlackHoleShown());
+    EXPECT_FALSE(page->RecChildByName("BlackHoleMark")->GetVisible());
 }
 
 } // namespace
