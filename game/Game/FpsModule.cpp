@@ -4,16 +4,22 @@
 #include <cstdio>
 
 #include "GameConfig.h"
-#include "ProfileManager.h"
 #include "NPFontImpl.h"
 #include "NPRect.h"
 #include "NPVector2.h"
+#include "ProfileManager.h"
+#include "ResourceUpdateManager.h"
 
 namespace HalvornGame {
 
 namespace {
-// TODO(GameConfig): the server may set another sample period; read it from the configuration.
-constexpr float kSamplePeriod = 1.0f;
+
+// Where the debug overlay's lines go, as left, top, right, bottom: the rate, the three server
+// lines, the build identifier.
+const NPRect kRateRect(10, 0, 40, 30);
+const NPRect kDebugLineRects[3] = {NPRect(10, 25, 40, 55), NPRect(10, 50, 40, 85), NPRect(10, 75, 40, 105)};
+const NPRect kBuildRect(10, 100, 40, 80);
+
 } // namespace
 
 FpsModule::FpsModule() : mFont(0, 20, 0, 0) {
@@ -36,7 +42,7 @@ void FpsModule::Update(float dt) {
         return;
     }
     const float accumulated = config->GetFpsAccumTime();
-    if (!(accumulated > kSamplePeriod)) {
+    if (!(accumulated > config->GetFpsSamplePeriod())) {
         return;
     }
     const double rate = static_cast<double>(mFrameCount) / accumulated;
@@ -55,12 +61,25 @@ void FpsModule::Render() {
     if (!mCanRender || NPFontImpl::sInstance == nullptr) {
         return;
     }
-    // TODO(GameConfig): the debug-information flag also shows the text, then the three server
-    // lines and the build identifier.
-    if (mShow) {
-        NPFontImpl::sInstance->DrawTextA(mText, mFont, mDraw, NPRect(10, 0, 40, 30), true, false,
-                                         NPVector2(0.0f, 0.0f));
+    const GameConfig* config = GameConfig::self;
+    const bool debugInfo = config != nullptr && config->IsDebugInfo();
+    if (mShow || debugInfo) {
+        DrawLine(mText, kRateRect);
     }
+    if (!debugInfo) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        DrawLine(config->GetDebugLine(i), kDebugLineRects[i]);
+    }
+    const ResourceUpdateManager* update = ResourceUpdateManager::self;
+    if (update != nullptr && !update->GetCIVersion().empty()) {
+        DrawLine("CIVersion: " + update->GetCIVersion(), kBuildRect);
+    }
+}
+
+void FpsModule::DrawLine(const std::string& text, const NPRect& rect) {
+    NPFontImpl::sInstance->DrawTextA(text, mFont, mDraw, rect, true, false, NPVector2(0.0f, 0.0f));
 }
 
 } // namespace HalvornGame

@@ -6,10 +6,13 @@
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
 
+class NPRect;
+
 namespace HalvornGame {
 
-// Counts the game's updates, takes a frame-rate sample each sample period and draws it ("Fps:59.9")
-// once drawing is allowed.
+// Counts the game's updates, takes a frame-rate sample each sample period of the configuration and,
+// once drawing is allowed, draws it ("Fps:59.9") when shown or while the debug information is on,
+// which also draws the servers and the build identifier.
 class FpsModule {
 public:
     FpsModule();
@@ -28,6 +31,8 @@ public:
     static std::string FormatRate(double rate);
 
 private:
+    void DrawLine(const std::string& text, const NPRect& rect);
+
     bool mShow = false;
     bool mCanRender = false;
     uint32_t mFrameCount = 0;

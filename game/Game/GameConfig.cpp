@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LocalSaveHelper.h"
 #include "NPRender.h"
 #include "NPXmlHelper.h"
 #include "r3aDeviceCap.h"
@@ -365,8 +366,11 @@ bool GameConfig::SwitchGameVersion(GameVersion version) {
 }
 
 uint16_t GameConfig::GetUnshownLocalActCount() const {
-    // TODO(LocalOptions): minus the seen list of the local options; 0 until they exist.
-    return 0;
+    if (LocalSaveHelper::self == nullptr) {
+        return 0;
+    }
+    const size_t seen = LocalSaveHelper::self->GetRecord().seenActivities.size();
+    return static_cast<uint16_t>(mLocalActIds.size() - seen);
 }
 
 } // namespace HalvornGame

@@ -1,5 +1,6 @@
 #include "LogoStandIn.h"
 
+#include "Game.h"
 #include "WorldLoader.h"
 
 namespace HalvornGame {
@@ -13,6 +14,10 @@ void LogoStandIn::Update(WorldLoader& loader, float dt) {
     mShown += dt;
     if (mShown >= kShownSeconds) {
         mShown = 0.0f;
+        // The logo page allows the frame-rate text when it hands over.
+        if (shown == LOAD_LOGO && Game::self != nullptr) {
+            Game::self->SetFpsCanRender(true);
+        }
         loader.Load(LOAD_MAIN_MENU, true);
     }
 }

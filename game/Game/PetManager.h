@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Singleton.h"
+#include "Vec2D.h"
 
 namespace Zudad {
 class Entity;
@@ -20,6 +21,8 @@ public:
     void DestroyPet() { mCurrentPet = nullptr; }
     void Reset() {}
     Zudad::Entity* GetCurrentPet() const { return mCurrentPet; }
+    // Where the pet stands (its transform's local position); (0, 0) without a pet.
+    Zudad::Vec2D<float> GetPetPostion() const;
 
     uint32_t GetFlyStarBron() const { return mFlyStarBron; }
     void SetFlyStarBron(uint32_t factor) { mFlyStarBron = factor; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Singleton.h"
+#include "Vec2D.h"
 
 namespace Zudad {
 class Entity;
@@ -16,6 +17,8 @@ public:
     void DestroyThief() { mCurThief = nullptr; }
     // The current thief entity, or null.
     Zudad::Entity* GetCurThief() const { return mCurThief; }
+    // Where the thief runs (its transform's local position); (0, 0) without a thief.
+    Zudad::Vec2D<float> getThiefPos() const;
     unsigned GetCreateCount() const { return mCreated; }
 
 private:

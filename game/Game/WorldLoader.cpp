@@ -8,6 +8,7 @@
 #include "Event.h"
 #include "GUIManager.h"
 #include "GUIUtils.h"
+#include "GameConfig.h"
 #include "GameStrDef.h"
 #include "LoadingScene.h"
 #include "LocalSaveHelper.h"
@@ -16,7 +17,9 @@
 #include "NPFontDraw.h"
 #include "NPFontImpl.h"
 #include "NPFontInfo.h"
+#include "NPStringUtil.h"
 #include "PlayAudioMgr.h"
+#include "StrUtils.h"
 #include "World.h"
 #include "r3aLog.h"
 
@@ -49,8 +52,6 @@ constexpr int32_t kEventComicWorldBuilt = 30;
 constexpr int32_t kHallPagePrepare = 2;
 // Game versions from this one on log in to a server.
 constexpr int32_t kFirstOnlineVersion = 3;
-// TODO(GameConfig): GameConfig's game version; a debug login until it is read.
-constexpr int32_t kStandInGameVersion = 1;
 
 void MeasureText(const std::wstring& text, long size, int32_t outline) {
     if (NPFontImpl::sInstance == nullptr) {
@@ -207,7 +208,10 @@ void WorldLoader::OnEventLoad() {
             CreateRoot(kTemplateMainMenu);
             int32_t fromOtherWorld = type == LOAD_MAIN_MENU ? 0 : 1;
             const bool tutorialOffered = LocalSaveHelper::self != nullptr && LocalSaveHelper::self->GetTutorialDone();
-            MainMenuShowArgs show{MainMenuStateFor(kStandInGameVersion, tutorialOffered), &fromOtherWorld};
+            // Without the configuration the game is the debug login it starts as.
+            const int32_t version =
+                GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
+            MainMenuShowArgs show{MainMenuStateFor(version, tutorialOffered), &fromOtherWorld};
             SendToGui(kCategoryGui, kEventShowMainMenu, &show);
             if (type == LOAD_MENU_PREPARE) {
                 int32_t page = kHallPagePrepare;
@@ -245,7 +249,8 @@ void WorldLoader::ReqLoadFontRes(LoadType type) {
             for (unsigned long index : kRunArtFonts) {
                 PreLoadArtFont(index);
             }
-            // TODO(TextModel): measure the text of "TEXT_Holy_DeadRush" at size 16, no outline.
+            MeasureText(NPStringUtil::UTF8ToUnicode(StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush")),
+                        16, 0);
             break;
         case LOAD_EMPTY:
             MeasureText(L"0123456789%*Lv.+/", 20, 1);

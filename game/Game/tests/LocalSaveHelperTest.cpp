@@ -131,6 +131,20 @@ TEST_F(LocalSaveHelperTest, FilesThatAreNotWholeChangeNothingButTheDefaultsAppli
     }
 }
 
+// The activity badge counts the local activities less those the options file has seen; without
+// the options nothing is counted.
+TEST_F(LocalSaveHelperTest, TheUnseenActivitiesAreTheActivitiesLessTheSeenOnes) {
+    HalvornGame::GameConfig& config = *HalvornGame::GameConfig::self;
+    config.GetLocalActIds() = {7, 0x0102, 9, 11, 12};
+    EXPECT_EQ(config.GetUnshownLocalActCount(), 0u) << "no options";
+
+    WriteFile(HandBuilt());
+    LocalSaveHelper::Create();
+    ASSERT_TRUE(LocalSaveHelper::self->LoadLocalInfo());
+    EXPECT_EQ(config.GetUnshownLocalActCount(), 3u);
+    LocalSaveHelper::DestroyInstance();
+}
+
 } // namespace
 
 } // namespace LocalSaveHelperTestCases

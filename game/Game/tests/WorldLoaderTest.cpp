@@ -5,15 +5,35 @@
 
 #include "AIComponent.h"
 #include "AIManager.h"
+#include "AllocationCounter.h"
+#include "ConfigCenter.h"
 #include "EntityManager.h"
 #include "Event.h"
+#include "FpsModule.h"
+#include "GLTestContext.h"
 #include "GUIComponent.h"
 #include "GUIManager.h"
+#include "GUIUtils.h"
 #include "Game.h"
+#include "GameConfig.h"
 #include "LogoStandIn.h"
+#include "NP2DSLib.h"
+#include "NPConfig.h"
+#include "NPFontDraw.h"
+#include "NPFontImpl.h"
+#include "NPFontInfo.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIWindow.h"
+#include "NPRender.h"
+#include "NPStringUtil.h"
 #include "OverlayDelegate.h"
+#include "PanelCenter.h"
+#include "SormBinLoader.h"
+#include "StrUtils.h"
+#include "TestSupport.h"
 #include "World.h"
 #include "WorldLoader.h"
+#include "r3aAppPath.h"
 
 namespace WorldLoaderTestCases {
 
@@ -299,6 +319,8 @@ TEST_F(WorldLoaderTest, APausedGameKeepsTheRequestUntilItResumes) {
 
 // Until the logo and login pages exist, the stand-in moves on as a login done offline does.
 TEST_F(WorldLoaderTest, TheLogoStandInMovesOnToTheMainMenuAfterTheLogoTime) {
+    Zudad::Singleton<HalvornGame::Game>::Create();
+    const HalvornGame::FpsModule& fps = *HalvornGame::Game::self->GetFpsModule();
     HalvornGame::LogoStandIn logo;
     const int logoFrames = static_cast<int>(HalvornGame::LogoStandIn::kShownSeconds / kDt);
     mLoader.Load(HalvornGame::LOAD_LOGO, false);
@@ -309,6 +331,7 @@ TEST_F(WorldLoaderTest, TheLogoStandInMovesOnToTheMainMenuAfterTheLogoTime) {
     }
     EXPECT_EQ(Live(), (Names{"Logo", "Splash"}));
     EXPECT_EQ(mCover.shown, 0);
+    EXPECT_FALSE(fps.CanRender());
     for (int i = 0; i < 12; ++i) {
         logo.Update(mLoader, kDt);
         Frame();
@@ -317,6 +340,109 @@ TEST_F(WorldLoaderTest, TheLogoStandInMovesOnToTheMainMenuAfterTheLogoTime) {
     EXPECT_EQ(mCover.shown, 1);
     // Once, through the root entity to both of its components.
     EXPECT_EQ(Inbox().With("MainMenu 10/20").size(), 2u);
+    // Leaving the logo allows the frame-rate text, as the logo page does.
+    EXPECT_TRUE(fps.CanRender());
+    Zudad::Singleton<HalvornGame::Game>::DestroyInstance();
+}
+
+// The first menu page follows the configuration's login: the debug start page for an offline
+// login, the tutorial offer for a platform login whose player has not seen it.
+TEST_F(WorldLoaderTest, TheFirstMenuPageFollowsTheConfigurationsGameVersion) {
+    Zudad::Singleton<HalvornGame::GameConfig>::Create();
+    struct Case {
+        HalvornGame::GameVersion version;
+        int32_t state;
+    };
+    for (const Case& c : {Case{HalvornGame::GameVersionZimo, 6}, Case{HalvornGame::GameVersionOstrell, 6},
+                          Case{HalvornGame::GameVersionGuest, 10}, Case{HalvornGame::GameVersionDebug, 10}}) {
+        Inbox() = Received();
+        HalvornGame::GameConfig::self->SwitchGameVersion(c.version);
+        mLoader.Load(HalvornGame::LOAD_MAIN_MENU, false);
+        Frame();
+        EXPECT_EQ(Inbox().menuStates, std::vector<int32_t>{c.state}) << c.version;
+    }
+    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+}
+
+// A page opened without an owner (the hall guide, the toast) belongs to no entity of the world; the
+// switch to the next world closes it all the same, and a later request builds it anew.
+TEST_F(WorldLoaderTest, AWorldSwitchClosesThePagesLeftWithoutAnOwner) {
+    constexpr HalvornGame::PanelType kLoosePage = 44;
+    static int built = 0;
+    built = 0;
+    NPGUIDesktop::Init();
+    HalvornGame::PanelCenter::Create();
+    HalvornGame::PanelCenter::RegisterPanel(kLoosePage, []() -> NPGUIWindow* {
+        ++built;
+        auto* page = new NPGUIWindow();
+        NPGUIDesktop::sInstance->AddChild(page);
+        return page;
+    });
+    mLoader.Load(HalvornGame::LOAD_LOGO, false);
+    Frame();
+    ASSERT_NE(HalvornGame::PanelCenter::self->GetPanel(kLoosePage, true), nullptr);
+    const size_t windows = NPGUIDesktop::sInstance->GetChildren().size();
+
+    mLoader.Load(HalvornGame::LOAD_MAIN_MENU, true);
+    Frames(4);
+    ASSERT_EQ(Live(), Names{"MainMenu"});
+    NPGUIDesktop::sInstance->ProcGUIMsg();
+    EXPECT_EQ(HalvornGame::PanelCenter::self->GetPanel(kLoosePage, false), nullptr);
+    EXPECT_EQ(NPGUIDesktop::sInstance->GetChildren().size(), windows - 1);
+    EXPECT_NE(HalvornGame::PanelCenter::self->GetPanel(kLoosePage, true), nullptr);
+    EXPECT_EQ(built, 2);
+
+    HalvornGame::PanelCenter::UnregisterPanel(kLoosePage);
+    HalvornGame::PanelCenter::DestroyInstance();
+    NPGUIDesktop::ShutDown();
+}
+
+// The run world's glyphs are made while the world loads, not in the frame that first shows them:
+// with the built content's fonts and texts, the dead-rush hint measures without making a glyph
+// once the run world's fonts are warmed.
+class RunFontWarmUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(testsupport::GLTestContext::Get(), nullptr);
+        ASSERT_TRUE(r3a::SetAppPath(HALVORN_CONTENT));
+        ASSERT_TRUE(NPConfig::LoadConfig(NPConfig::kFileName));
+        NPRender::Init();
+        NP2DSLib::Init();
+        NPFontImpl::Init();
+        HalvornGame::SormBinLoader::Init();
+        HalvornGame::SormBinLoader::self->SetResPath("Config/");
+        Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+        HalvornGame::ConfigCenter::self->PreInit();
+        HalvornGame::ConfigCenter::self->Init();
+    }
+    void TearDown() override {
+        Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+        HalvornGame::SormBinLoader::Release();
+        NPFontImpl::ShutDown();
+        NP2DSLib::ShutDown();
+        NPRender::ShutDown();
+        NPConfig::ResetDefaults();
+    }
+    // Allocations made by measuring the text at size 16 without outline.
+    static uint64_t MeasureCost(const std::wstring& text) {
+        const NPFontInfo font(0, HalvornGame::GUIUtils::GetRealFontSize(16), 0, 0);
+        const uint64_t before = testsupport::AllocationCount();
+        NPFontImpl::sInstance->MearsureSizeW(text, font, NPFontDraw::Default);
+        return testsupport::AllocationCount() - before;
+    }
+
+    testsupport::FileSandbox mSandbox;
+};
+
+TEST_F(RunFontWarmUpTest, TheDeadRushHintIsWarmedWithTheRunWorld) {
+    const std::wstring text =
+        NPStringUtil::UTF8ToUnicode(HalvornGame::StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"));
+    ASSERT_FALSE(text.empty()) << "the shipped texts have no dead-rush hint";
+    WorldLoader loader;
+    loader.ReqLoadFontRes(HalvornGame::LOAD_GAME);
+    const uint64_t first = MeasureCost(text);
+    const uint64_t again = MeasureCost(text);
+    EXPECT_EQ(first, again) << "the first measure made glyphs";
 }
 
 } // namespace

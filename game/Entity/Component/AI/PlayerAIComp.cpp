@@ -40,6 +40,13 @@ GameData* RunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
 
+// A sprint's frames are not the run's: the analyser takes no samples while one lasts.
+void PauseFpsSamples(bool pause) {
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->GetFpsAnalyzeModel().SetSamplePause(pause);
+    }
+}
+
 // A template number written as text; false keeps the value as it was.
 bool ReadNumber(const Json::Value* description, const char* key, float& out) {
     const char* text = Zudad::ComponentSettings::JsonText(description, key);
@@ -180,7 +187,12 @@ PlayerAIComp::PlayerAIComp() {
     mSprintWave = 50.0f * s;
 }
 
-PlayerAIComp::~PlayerAIComp() = default;
+PlayerAIComp::~PlayerAIComp() {
+    // A run left in the middle of a sprint must not keep the analyser deaf for the next runs.
+    if (mState == PLAYER_STATE_SPRINT) {
+        PauseFpsSamples(false);
+    }
+}
 
 const Zudad::RTTI* PlayerAIComp::GetRTTI() const {
     return &TYPE;
@@ -596,7 +608,7 @@ void PlayerAIComp::ReqSprint(const SprintReqInfo& req) {
             run->SetIsLuckRushing(true);
         }
     }
-    // TODO(FpsAnalyzeModel): the frame-rate analyser stops sampling during the sprint.
+    PauseFpsSamples(true);
 }
 
 void PlayerAIComp::StopSprint() {
@@ -624,6 +636,7 @@ void PlayerAIComp::StopSprint() {
     if (GameData* run = RunData()) {
         run->SetIsLuckRushing(false);
     }
+    PauseFpsSamples(false);
 }
 
 float PlayerAIComp::GetSprintSecondsLeft() const {

@@ -9,7 +9,10 @@
 #include "GameStrDef.h"
 #include "NP2DSActorRef.h"
 #include "NPVector3.h"
+#include "PetManager.h"
+#include "PlayerManager.h"
 #include "SceneSpawnAIComp.h"
+#include "ThiefManager.h"
 
 namespace HalvornGame {
 
@@ -22,7 +25,7 @@ constexpr int32_t kEventRunnerMount = 130;
 constexpr float kLowestOwner = -25.0f;
 // The shadow loses this share of its size per pixel of the owner's height.
 constexpr float kShrinkPerPixel = 0.0015f;
-// Where the player service reports a runner when there is none.
+// Where the runner is taken to be outside a run: off the screen's left edge.
 constexpr float kNoRunnerX = -100.0f;
 
 const char* AnimationOf(int32_t type) {
@@ -134,14 +137,23 @@ void ShadowVisualComp::UpdateCurShadow() {
     UpdateShadowScale(owner, scale);
 }
 
-// TODO(PlayerManager, PetManager, ThiefManager): their owners' positions and the runner's
-// scale. Until those services exist, every owner is where they report none.
 void ShadowVisualComp::GetOwnerPlacement(Zudad::Vec2D<float>& pos, float& scale) const {
     scale = 1.0f;
-    if (mShadowType == SHADOW_PET || mShadowType == SHADOW_THIEF) {
-        pos = Zudad::Vec2D<float>(0.0f, 0.0f);
-    } else {
-        pos = Zudad::Vec2D<float>(kNoRunnerX, 0.0f);
+    switch (mShadowType) {
+        case SHADOW_PET:
+            pos = PetManager::self != nullptr ? PetManager::self->GetPetPostion() : Zudad::Vec2D<float>();
+            break;
+        case SHADOW_THIEF:
+            pos = ThiefManager::self != nullptr ? ThiefManager::self->getThiefPos() : Zudad::Vec2D<float>();
+            break;
+        default:
+            if (PlayerManager::self != nullptr) {
+                pos = PlayerManager::self->GetCurPos();
+                scale = PlayerManager::self->GetCurScale().x;
+            } else {
+                pos = Zudad::Vec2D<float>(kNoRunnerX, 0.0f);
+            }
+            break;
     }
 }
 

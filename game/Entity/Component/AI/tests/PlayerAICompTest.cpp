@@ -9,9 +9,10 @@
 #include "InputData.h"
 #include "MonsterAIComp.h"
 #include "PlayerAIComp.h"
-#include "PlayerManager.h"
 #include "PlayerInterActionComp.h"
+#include "PlayerManager.h"
 #include "PlayerPhyComp.h"
+#include "ProfileManager.h"
 #include "PropsAIComp.h"
 #include "SceneObjectParts.h"
 
@@ -263,6 +264,29 @@ TEST_F(PlayerAICompTest, FinalFlightLeavesTheRunnerFallingThroughUntilARevive) {
     RunOutSprint();
     EXPECT_TRUE(mAI->IsCollidable());
     EXPECT_EQ(mAI->GetSprintReq().type, static_cast<HalvornGame::SprintType>(-1));
+}
+
+// A sprint's frame rate is not the run's: the analyser counts no sample while one lasts, and a
+// runner that goes in the middle of one leaves the analyser listening again.
+TEST_F(PlayerAICompTest, FrameRateSamplesPauseDuringASprint) {
+    HalvornGame::FpsAnalyzeModel& analyser = HalvornGame::ProfileManager::self->GetFpsAnalyzeModel();
+    analyser.SetCanStatistic(true);
+    mAI->ReqSprint({0, HalvornGame::SPRINT_FLY, 1.0f, 2.0f});
+    ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
+    EXPECT_TRUE(analyser.IsSamplePause());
+    analyser.SetFPSSample(5);
+    EXPECT_EQ(analyser.GetLowSampleCount(), 0u) << "a sprint's sample was counted";
+    RunOutSprint();
+    ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_RUN);
+    EXPECT_FALSE(analyser.IsSamplePause());
+    analyser.SetFPSSample(5);
+    EXPECT_EQ(analyser.GetLowSampleCount(), 1u);
+
+    auto* leaving = new PlayerAIComp();
+    leaving->ReqSprint({1, HalvornGame::SPRINT_RUSH, 400.0f, 8.0f});
+    EXPECT_TRUE(analyser.IsSamplePause());
+    delete leaving;
+    EXPECT_FALSE(analyser.IsSamplePause());
 }
 
 TEST_F(PlayerAICompTest, DriftsForwardAtCatchUpSpeedAndSnapsBack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ TEST_F(NuboVisualComponentTest, AStopFrameReportsTheEndOnce) {
     EXPECT_LT(actor->GetFrameTime(), 10u) << "played past its stop frame";
     EXPECT_EQ(made.recorder->LastEnded(), actor);
     EXPECT_FALSE(made.visual->IsTracked(actor));
+}
+
+// Frame by frame: the update whose watch sees the stop frame reports the end, and the animation
+// stays on that frame; it is never drawn one frame past it.
+TEST_F(NuboVisualComponentTest, AnAnimationEndsOnItsStopFrameNotOneLater) {
+    auto made = Make(1, Settings(0, true));
+    made.visual->PlayAnim("Walk", 2, 6);
+    NP2DSActorRef* actor = Actor(made);
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 12 && made.recorder->Count(12) == 0; ++i) {
+        Frames(1);
+        shown.push_back(actor->GetFrameTime());
+    }
+    ASSERT_EQ(made.recorder->Count(12), 1u);
+    EXPECT_EQ(shown.back(), 6u) << "ended past its stop frame";
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 6u);
+    Frames(5);
+    EXPECT_EQ(actor->GetFrameTime(), 6u);
+    EXPECT_EQ(made.recorder->Count(12), 1u);
 }
 
 TEST_F(NuboVisualComponentTest, AnAnimationPlayedToItsEndReportsOnce) {

@@ -2,14 +2,18 @@
 
 #include <json/json.h>
 
+#include "../../tests/ShippedContentFixture.h"
 #include "Entity.h"
 #include "Event.h"
+#include "NP2DSActor.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NPVector3.h"
+#include "PlayerManager.h"
 #include "SceneSpawnAIComp.h"
 #include "ShadowVisualComp.h"
 #include "TestSupport.h"
+#include "TransformComponent.h"
 
 namespace ShadowVisualCompTestCases {
 
@@ -146,6 +150,64 @@ TEST_F(ShadowVisualCompTest, TheRunnersFormSwitchesItsShadow) {
         mShadow.OnEvent(&mount);
         mShadow.OnEvent(&onFoot);
         EXPECT_EQ(mShadow.GetShadowType(), type);
+    }
+}
+
+// The runner's shadow sits on the ground under the runner the player service reports, wherever it
+// runs, and takes the runner's x scale (a mirrored runner mirrors it).
+TEST_F(ShadowVisualCompTest, TheRunnersShadowFollowsTheRunner) {
+    HalvornGame::PlayerManager::Create();
+    Zudad::Entity runner(9, "Runner", nullptr);
+    auto* transform = new Zudad::TransformComponent();
+    ASSERT_TRUE(runner.AddComponent(transform));
+    HalvornGame::PlayerManager::self->SwitchUseCharactor(&runner);
+    mShadow.Init(HalvornGame::SHADOW_PLAYER, &mSpawner);
+
+    struct Case {
+        float x;
+        float y;
+        float scaleX;
+    };
+    for (const Case& c :
+         {Case{250.0f, 200.0f, 1.0f}, Case{1730.5f, 300.0f, 1.0f}, Case{4000.0f, 100.0f, -1.5f}}) {
+        SCOPED_TRACE(c.x);
+        transform->SetPosition(Zudad::Vec2D<float>(c.x, c.y));
+        transform->SetScale(Zudad::Vec2D<float>(c.scaleX, 1.0f));
+        mShadow.OnUpdate(0.016f);
+        ASSERT_TRUE(Shown());
+        const NPVector3& at = mShadow.GetNode()->GetLocalTransform().GetTranslation();
+        EXPECT_FLOAT_EQ(at.x, c.x);
+        EXPECT_FLOAT_EQ(at.y, 300.0f) << "on the ground, not under the runner's feet";
+        const float factor = 1.0f - 0.0015f * (300.0f - c.y);
+        EXPECT_NEAR(Scale().x, c.scaleX * factor, 1e-5f);
+        EXPECT_NEAR(Scale().y, factor, 1e-5f);
+    }
+    HalvornGame::PlayerManager::self->SwitchUseCharactor(nullptr);
+    HalvornGame::PlayerManager::DestroyInstance();
+}
+
+// The shipped "Shadow" entity finds an animation for every kind of owner in the effect file, and
+// plays it.
+class ShippedShadowTest : public contenttest::ShippedContentFixture {};
+
+TEST_F(ShippedShadowTest, EveryShadowTypeHasItsAnimation) {
+    Zudad::Entity& entity = FromTemplate("Shadow");
+    auto* shadow = entity.GetComponent<ShadowVisualComp>(HalvornGame::kFamilyNuboVisual);
+    ASSERT_NE(shadow, nullptr);
+    const struct {
+        int32_t type;
+        const char* name;
+    } cases[] = {{HalvornGame::SHADOW_PLAYER, "Shadow_role"},
+                 {HalvornGame::SHADOW_MOUNT, "Shadow_mounts"},
+                 {HalvornGame::SHADOW_PET, "Shadow_pet"},
+                 {HalvornGame::SHADOW_THIEF, "Shadow_box"}};
+    for (const auto& c : cases) {
+        shadow->SwitchType(c.type);
+        auto* actor = dynamic_cast<NP2DSActorRef*>(shadow->GetNode());
+        ASSERT_NE(actor, nullptr);
+        ASSERT_NE(actor->GetActor(), nullptr) << c.name;
+        EXPECT_EQ(actor->GetActor()->GetName(), c.name);
+        EXPECT_TRUE(actor->mPlaying) << c.name;
     }
 }
 
