@@ -8,7 +8,7 @@ namespace HalvornGame {
 std::string StrUtils::GetLocalizetionString(const std::string& key) {
     const ConfigCenter* config = ConfigCenter::self;
     const TextModel* texts = config != nullptr ? config->GetTextModel() : nullptr;
-    return texts != nullptr ? texts->GetTextContent(key) : TextModel::EMPTY;
+    return texts != nullptr ? texts->GetLocalizedText(key) : TextModel::EMPTY;
 }
 
 } // namespace HalvornGame

@@ -12,7 +12,8 @@ public:
     /// Formatted texts are cut to this many bytes.
     static constexpr size_t kMaxFormattedBytes = 511;
 
-    /// The text of key, or the empty text when there is no text model or no such key.
+    /// The text of key in the game's language (TextModel::GetLocalizedText), or the empty text
+    /// when there is no text model or no such key.
     static std::string GetLocalizetionString(const std::string& key);
     /// The text of key used as a printf format with args, once its conversions are checked
     /// against them (a text that does not fit is shown unformatted).

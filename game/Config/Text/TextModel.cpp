@@ -1,7 +1,11 @@
 #include "TextModel.h"
 
+#include "ConfigCenter.h"
 #include "ConfigTable.h"
 #include "LocalSaveHelper.h"
+#include "NPGUILanguage.h"
+#include "NPStringUtil.h"
+#include "PlayerModel.h"
 #include "TextFormat.h"
 
 #include <cstring>
@@ -92,6 +96,16 @@ const std::string& TextModel::GetTextContent(const std::string& key) const {
     return found != m_Texts.end() ? found->second : EMPTY;
 }
 
+std::string TextModel::GetLocalizedText(const std::string& key) const {
+    if (const NPGUILanguage* language = NPGUILanguage::sInstance) {
+        const std::wstring& text = language->GetText(key);
+        if (!text.empty()) {
+            return NPStringUtil::UnicodeToUTF8(text);
+        }
+    }
+    return GetTextContent(key);
+}
+
 const std::string& TextModel::GetMessageContent(uint32_t id) const {
     auto found = m_Messages.find(id);
     return found != m_Messages.end() ? found->second : EMPTY;
@@ -180,30 +194,38 @@ int32_t TextModel::GetRealPlayedTipsCount(int32_t start, int32_t count) const {
 }
 
 std::string TextModel::GetStartRushStr(int32_t n) const {
-    return TextFormat::Format(GetTextContent("TEXT_Holy_StartRush"), kMaxFormattedBytes, n);
+    return TextFormat::Format(GetLocalizedText("TEXT_Holy_StartRush"), kMaxFormattedBytes, n);
 }
 
 std::string TextModel::GetLuckyCharmString(uint32_t code) const {
     const uint32_t kind = code >> 16;
     const int32_t param = static_cast<int32_t>(code & 0xFFFFu);
     switch (kind) {
+        case 4: {
+            // The role in the parameter's high byte, its level in the low one.
+            const PlayerModel* roles =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+            const PlayerDesc* role = roles != nullptr ? roles->GetPlayerDesc(param >> 8) : nullptr;
+            return TextFormat::Format(GetLocalizedText("TEXT_Holy_Role"), kMaxFormattedBytes, param & 0xFF,
+                                      role != nullptr ? role->name : EMPTY);
+        }
         case 10:
             return GetStartRushStr(param / 100 * 100);
         case 11:
-            return GetTextContent("TEXT_Holy_DoubleGold");
+            return GetLocalizedText("TEXT_Holy_DoubleGold");
         case 12:
-            return GetTextContent("TEXT_Holy_AllProps");
+            return GetLocalizedText("TEXT_Holy_AllProps");
         case 13:
-            return GetTextContent("TEXT_Holy_MoreStar");
+            return GetLocalizedText("TEXT_Holy_MoreStar");
         case 14:
-            return TextFormat::Format(GetTextContent("TEXT_Holy_MonsterScoreTime"), kMaxFormattedBytes,
+            return TextFormat::Format(GetLocalizedText("TEXT_Holy_MonsterScoreTime"), kMaxFormattedBytes,
                                       param);
         case 15:
-            return GetTextContent("TEXT_Holy_ChangeToGold");
+            return GetLocalizedText("TEXT_Holy_ChangeToGold");
         case 16:
-            return TextFormat::Format(GetTextContent("TEXT_Holy_ScoreAddition"), kMaxFormattedBytes, param);
+            return TextFormat::Format(GetLocalizedText("TEXT_Holy_ScoreAddition"), kMaxFormattedBytes, param);
         default:
-            // The shop, role, mount and pet charms (3 to 6) name records of the server-delivered
+            // The shop, mount and pet charms (3, 5, 6) name records of the server-delivered
             // models, which the game does not hold yet; 7 to 9 and unknown kinds have no text.
             return EMPTY;
     }

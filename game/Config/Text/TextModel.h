@@ -58,6 +58,9 @@ public:
     void FinalizeTalkTips();
 
     const std::string& GetTextContent(const std::string& key) const;
+    /// The key's text in the game's language: the language table's line for it when it has a
+    /// text in the selected column, else GetTextContent.
+    std::string GetLocalizedText(const std::string& key) const;
     const std::string& GetMessageContent(uint32_t id) const;
     uint32_t GetMessageCount() const { return static_cast<uint32_t>(m_Messages.size()); }
 
