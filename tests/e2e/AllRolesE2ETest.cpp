@@ -80,7 +80,7 @@ TEST_P(AllRolesE2ETest, TheRoleRunsIsDrawnCollectsStarsAndJumps) {
                                                          "385 touch-up 7 760 300\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role",
-                                        std::to_string(role.role), "--frames", "400", "--script", script,
+                                        std::to_string(role.role), "--frames", "388", "--script", script,
                                         "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "the run plays role 1"), 0u) << run.err;
