@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ActorAssistant.h"
 #include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -11,6 +12,7 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameStrDef.h"
+#include "NP2DSActorFileMgr.h"
 #include "NPRender.h"
 #include "NuboVisualManager.h"
 #include "PetManager.h"
@@ -18,6 +20,7 @@
 #include "PlayerModel.h"
 #include "PlayerVisualComp.h"
 #include "ProfileManager.h"
+#include "SceneSpawnAIComp.h"
 #include "ShopModel.h"
 #include "TransformComponent.h"
 #include "r3aLog.h"
@@ -233,6 +236,14 @@ Zudad::Entity* PlayerManager::CreateCharactor(int32_t role, int32_t mount, uint3
     if (Zudad::EntityManager::self == nullptr) {
         return nullptr;
     }
+    if (role != ROLE_DEFAULT && !HasCharactorRes(role, mount)) {
+        // Without its character the runner would run invisible and without a body.
+        r3aLog("PlayerManager: no character %s%s%s for role %d; the run plays role 1",
+               GameStrDef::RES_ACTION_PLAYER_PATH, GetRoleMountResName(role, mount).c_str(),
+               GameStrDef::RES_ACTION_SUFFIX, role);
+        role = ROLE_DEFAULT;
+        roleLevel = 1;
+    }
     const char* templ = GetCharactorTemplate(role, IsTutorialRun());
     Zudad::Entity* entity = Zudad::EntityManager::self->CreateEntity(templ, templ, true);
     if (entity == nullptr) {
@@ -301,8 +312,10 @@ void PlayerManager::ReqRelay() {
     if (GameData* data = RunData()) {
         data->relayRoleType = role;
     }
-    if (role == 6 && mSceneSpawner != nullptr) {
-        // TODO(SceneSpawnAIComp): ChangeAllStarToGold().
+    if (role == ROLE_GOLD && mSceneSpawner != nullptr) {
+        if (auto* spawner = mSceneSpawner->GetComponent<SceneSpawnAIComp>(Zudad::kFamilyAI)) {
+            spawner->ChangeAllStarToGold();
+        }
     }
 }
 
@@ -643,6 +656,15 @@ const char* PlayerManager::GetMountTypeResName(int32_t mount) {
         default:
             return GameStrDef::STR_EMPTY;
     }
+}
+
+bool PlayerManager::HasCharactorRes(int32_t role, int32_t mount) {
+    if (NP2DSActorFileMgr::sInstance == nullptr) {
+        return true;
+    }
+    return ActorAssistant::HasActor(GameStrDef::RES_ACTION_PLAYER_PATH,
+                                    GetRoleMountResName(role, mount) + GameStrDef::RES_ACTION_SUFFIX,
+                                    kPlayActionActorNames[PLAY_ACTION_NORMAL]);
 }
 
 std::string PlayerManager::GetRoleMountResName(int32_t role, int32_t mount) {

@@ -152,6 +152,9 @@ public:
     static const char* GetRoleTypeResName(int32_t role);
     static const char* GetMountTypeResName(int32_t mount);
     static std::string GetRoleMountResName(int32_t role, int32_t mount);
+    // Whether the content holds the character a role (on the mount) is drawn with: its action
+    // file with the "Normal" action. True while no sprite files are loaded (nothing is drawn).
+    static bool HasCharactorRes(int32_t role, int32_t mount);
     static const char* GetRetinueResName(int32_t role);
     static bool IsMaleCharactor(int32_t role);
 

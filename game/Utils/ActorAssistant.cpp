@@ -79,6 +79,11 @@ void ActorAssistant::SetActorRef(NP2DSActorRef* actor, const std::string& path, 
     SetActorRef(actor, ActorFileID(path, file), actorName);
 }
 
+bool ActorAssistant::HasActor(const std::string& path, const std::string& file,
+                              const std::string& actorName) {
+    return AssetID(NP2DSActorFileMgr::sInstance, ActorFileID(path, file), actorName) != kNone;
+}
+
 NP2DSFrameRef* ActorAssistant::CreateFrameRef(const std::string& path, const std::string& file,
                                               const std::string& frameName) {
     const uint32_t fileID = FrameFileID(path, file);

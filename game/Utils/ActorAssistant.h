@@ -30,6 +30,8 @@ public:
     static void SetActorRef(NP2DSActorRef* actor, uint32_t fileID, const std::string& actorName);
     static void SetActorRef(NP2DSActorRef* actor, const std::string& path, const std::string& file,
                             const std::string& actorName);
+    // Whether the file (loaded first) holds the named animation.
+    static bool HasActor(const std::string& path, const std::string& file, const std::string& actorName);
     // A new node showing the named frame of the frame file (loaded first); the caller owns it.
     static NP2DSFrameRef* CreateFrameRef(const std::string& path, const std::string& file,
                                          const std::string& frameName);

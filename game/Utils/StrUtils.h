@@ -12,7 +12,8 @@ public:
     /// Formatted texts are cut to this many bytes.
     static constexpr size_t kMaxFormattedBytes = 511;
 
-    /// The text of key, or the empty text when there is no text model or no such key.
+    /// The text of key in the game's language (TextModel::GetTextContent), or the empty text
+    /// when there is no text model or no such key.
     static std::string GetLocalizetionString(const std::string& key);
     /// The GUI language table's text of key in the player's language, in UTF-8; empty when the
     /// table is not loaded or lacks the key.

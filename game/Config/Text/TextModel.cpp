@@ -1,7 +1,9 @@
 #include "TextModel.h"
 
+#include "ConfigCenter.h"
 #include "ConfigTable.h"
 #include "LocalSaveHelper.h"
+#include "PlayerModel.h"
 #include "StrUtils.h"
 #include "TextFormat.h"
 
@@ -150,15 +152,15 @@ std::string TextModel::GetTipsText() {
 }
 
 const std::string* TextModel::Localized(const std::string& key) const {
-    auto cached = m_Localized.find(key);
-    if (cached != m_Localized.end()) {
-        return &cached->second;
-    }
     std::string text = StrUtils::LanguageText(key);
     if (text.empty()) {
         return nullptr;
     }
-    return &m_Localized.emplace(key, std::move(text)).first->second;
+    // Looked up every time, so a language switched or a table reloaded shows at once; the slot
+    // only keeps the returned text alive.
+    std::string& slot = m_Localized[key];
+    slot = std::move(text);
+    return &slot;
 }
 
 int32_t TextModel::GetRealPlayedTipsCount(int32_t start, int32_t count) const {
@@ -206,6 +208,14 @@ std::string TextModel::GetLuckyCharmString(uint32_t code) const {
     const uint32_t kind = code >> 16;
     const int32_t param = static_cast<int32_t>(code & 0xFFFFu);
     switch (kind) {
+        case 4: {
+            // The role in the parameter's high byte, its level in the low one.
+            const PlayerModel* roles =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+            const PlayerDesc* role = roles != nullptr ? roles->GetPlayerDesc(param >> 8) : nullptr;
+            return TextFormat::Format(GetTextContent("TEXT_Holy_Role"), kMaxFormattedBytes, param & 0xFF,
+                                      role != nullptr ? role->name : EMPTY);
+        }
         case 10:
             return GetStartRushStr(param / 100 * 100);
         case 11:
@@ -222,7 +232,7 @@ std::string TextModel::GetLuckyCharmString(uint32_t code) const {
         case 16:
             return TextFormat::Format(GetTextContent("TEXT_Holy_ScoreAddition"), kMaxFormattedBytes, param);
         default:
-            // The shop, role, mount and pet charms (3 to 6) name records of the server-delivered
+            // The shop, mount and pet charms (3, 5, 6) name records of the server-delivered
             // models, which the game does not hold yet; 7 to 9 and unknown kinds have no text.
             return EMPTY;
     }

@@ -95,7 +95,7 @@ private:
     const std::string* Localized(const std::string& key) const;
 
     std::map<std::string, std::string> m_Texts;
-    // The language table's texts already looked up, in UTF-8, by key.
+    // The language table's texts handed out, in UTF-8, by key.
     mutable std::map<std::string, std::string> m_Localized;
     std::map<uint32_t, std::string> m_Messages;
     std::map<uint32_t, TipsText> m_Tips;

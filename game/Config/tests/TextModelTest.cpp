@@ -5,6 +5,8 @@
 #include "LocalSaveHelper.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
+#include "PlayerModel.h"
+#include "StrUtils.h"
 #include "TestSupport.h"
 #include "TextModel.h"
 
@@ -210,6 +212,64 @@ TEST_F(TextModelTest, LuckyCharmTexts) {
     for (const auto& c : cases) {
         EXPECT_EQ(texts.GetLuckyCharmString(c.kind * 65536u + c.t), c.text) << c.kind << "/" << c.t;
     }
+}
+
+// The role charm names the role of its parameter's high byte from the role table, at the level of
+// its low byte. Its text, like every text the language table holds, comes from the language
+// table's column of the game's language; a key the language table lacks keeps the text table's.
+TEST_F(TextModelTest, TheRoleCharmAndTextsInTheGamesLanguage) {
+    Texts({{"TEXT_Holy_Role", "\xE8\xA7\x92%d:%s"},
+           {"TEXT_Holy_DoubleGold", "\xE9\x87\x91"},
+           {"TEXT_Holy_MoreStar", "\xE6\x98\x9F"}});
+    std::string jumper(HalvornGame::PlayerDesc::kRecordSize, '\0');
+    jumper[0] = 3;
+    gametables::PutText(jumper, 1, "Jumper", 150);
+    tables.Write(HalvornGame::PlayerModel::BINFILENAME_PLAYER_DESC,
+                 Table({jumper}, HalvornGame::PlayerDesc::kRecordSize));
+    tables.Files().Bundle().Write("GUI/Language.csv", "Key,Number,English,Other\n"
+                                                      "TEXT_Holy_Role,1,Lv.%d %s,R%d %s\n"
+                                                      "TEXT_Holy_DoubleGold,2,Double coins,DC\n");
+    struct Saved {
+        std::string path = NPConfig::mGUILanguagePath;
+        uint16_t lang = NPConfig::mGlobalLang;
+        ~Saved() {
+            NPGUILanguage::ShutDown();
+            NPConfig::mGUILanguagePath = path;
+            NPConfig::mGlobalLang = lang;
+            Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+        }
+    } saved;
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->Init();
+    const TextModel& texts = *HalvornGame::ConfigCenter::self->GetTextModel();
+    const uint32_t role = (4u << 16) | (3u << 8) | 2u;
+    const uint32_t unknownRole = (4u << 16) | (42u << 8) | 1u;
+    const uint32_t doubleGold = 11u << 16;
+    const uint32_t moreStar = 13u << 16;
+
+    // Without a language table: the text table.
+    EXPECT_EQ(texts.GetLuckyCharmString(role), std::string("\xE8\xA7\x92") + "2:Jumper");
+    EXPECT_EQ(HalvornGame::StrUtils::GetLocalizetionString("TEXT_Holy_DoubleGold"), "\xE9\x87\x91");
+
+    NPConfig::mGUILanguagePath = "GUI/";
+    NPGUILanguage::Init();
+    const struct {
+        uint16_t lang;
+        uint32_t code;
+        const char* text;
+    } cases[] = {
+        {0, role, "Lv.2 Jumper"},        {0, unknownRole, "Lv.1 "}, {0, doubleGold, "Double coins"},
+        {0, moreStar, "\xE6\x98\x9F"},   {1, role, "R2 Jumper"},    {1, doubleGold, "DC"},
+        {2, doubleGold, "\xE9\x87\x91"},
+    };
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.lang;
+        EXPECT_EQ(texts.GetLuckyCharmString(c.code), c.text) << c.lang << " " << std::hex << c.code;
+    }
+    NPConfig::mGlobalLang = 0;
+    EXPECT_EQ(HalvornGame::StrUtils::GetLocalizetionString("TEXT_Holy_DoubleGold"), "Double coins");
+    EXPECT_EQ(HalvornGame::StrUtils::GetLocalizetionStringWithArgs("TEXT_Holy_Role", 4, "Glider"),
+              "Lv.4 Glider");
 }
 
 TEST_F(TextModelTest, FormatTextsThatDoNotFitTheirArgumentsAreShownUnformatted) {

@@ -84,6 +84,38 @@ TEST_F(GameDataTest, CoinScoresCountGoldChangeFactorsAndTheFlyingStarBonus) {
     EXPECT_EQ(data.curScore, 10u + 375u);
 }
 
+// A collected star's coins take the sprint factor only while the runner sprints, and a life's
+// coin bonus takes the lucky charm's coin bonus (kind 11, in hundredths) beside the role's.
+TEST_F(GameDataTest, TheSprintFactorAndTheLuckyCharmOnCoins) {
+    PlayerManager::self->SetSprintFactor(3.0f);
+    PlayerManager::self->SetGoldAddition(0.25f);
+    struct Case {
+        bool sprinting;
+        uint32_t luckyPropWord;
+        uint32_t coins;     // a kind-14 star (13 coins)
+        uint32_t coinBonus; // of a life that ends there
+    };
+    // The bonus of a life of 1000 points: 0.01 x 1000 x (1 + 0.25 + the lucky 0.75).
+    const Case cases[] = {
+        {false, 0, 13, 12},
+        {true, 0, 39, 12},
+        {false, (11u << 16) | 75, 13, 20},
+        {true, (11u << 16) | 75, 39, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sprinting << " " << std::hex << c.luckyPropWord);
+        GameData run;
+        run.luckyPropWord = c.luckyPropWord;
+        PlayerManager::self->SetCurSprint(c.sprinting);
+        run.AddScoreByCoin(14, false);
+        EXPECT_EQ(run.curScore, c.coins);
+        EXPECT_EQ(run.scoreParts[SCORE_TYPE_STAR], c.coins);
+        run.curScore = 1000;
+        run.SaveCurrentStatistic();
+        EXPECT_EQ(run.lifeRecords.back().coinBonus, c.coinBonus);
+    }
+}
+
 TEST_F(GameDataTest, RunFactorsApplyToPlayedScoresOnly) {
     PlayerManager::self->SetPlayScoreAddition(20000);
     PlayerManager::self->SetFeverFactor(2.0f);

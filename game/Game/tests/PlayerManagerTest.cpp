@@ -17,10 +17,15 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameTransComponent.h"
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSFrameFileMgr.h"
+#include "NP2DSImageFileMgr.h"
 #include "NPBinaryStream.h"
+#include "NPConfig.h"
 #include "PlayerModel.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
+#include "TestSupport.h"
 
 namespace PlayerManagerTestCases {
 
@@ -300,6 +305,65 @@ TEST_F(PlayerManagerTest, NoPublishedRoleMeansNoRelay) {
     EXPECT_EQ(pm().GetCurCharactor(), pm().GetBaseCharactor());
     for (int32_t role = 1; role <= 9; ++role) {
         HalvornGame::ShopModel::SetRolePublished(role, true);
+    }
+}
+
+// Sprite registries over a bundle holding the characters of roles 2 (with its "Normal" action) and
+// 4 (without one); role 6's character is not there at all.
+class CharacterFiles {
+public:
+    CharacterFiles() : mSavedBinary(NPConfig::mBinaryLoad) {
+        NPConfig::mBinaryLoad = false;
+        mFiles.Bundle().Write("Action/Character/Character3.npAction",
+                              R"(<ActorList><Actor ID="0" Name="Normal"><LayerList/></Actor></ActorList>)");
+        mFiles.Bundle().Write("Action/Character/Character4.npAction",
+                              R"(<ActorList><Actor ID="0" Name="JumpUp"><LayerList/></Actor></ActorList>)");
+        NP2DSImageFileMgr::Init();
+        NP2DSFrameFileMgr::Init();
+        NP2DSActorFileMgr::Init();
+        NP2DSActorFileMgr::sInstance->AddFile(70, "Action/Character/", "Character3.npAction");
+        NP2DSActorFileMgr::sInstance->AddFile(71, "Action/Character/", "Character4.npAction");
+    }
+    ~CharacterFiles() {
+        NP2DSActorFileMgr::ShutDown();
+        NP2DSFrameFileMgr::ShutDown();
+        NP2DSImageFileMgr::ShutDown();
+        NPConfig::mBinaryLoad = mSavedBinary;
+    }
+    CharacterFiles(const CharacterFiles&) = delete;
+    CharacterFiles& operator=(const CharacterFiles&) = delete;
+
+private:
+    testsupport::FileSandbox mFiles;
+    bool mSavedBinary;
+};
+
+// A role whose character the content lacks, or whose character has no "Normal" action, would run
+// without a figure and without a body: it is refused with a log line and the run plays role 1.
+TEST_F(PlayerManagerTest, ARoleWithoutItsCharacterPlaysRoleOne) {
+    CharacterFiles files;
+    struct Case {
+        int32_t role;
+        const char* templ;
+        int32_t played;
+        uint32_t level;
+        bool refused;
+    };
+    const Case cases[] = {
+        {2, "GliderPlayer", 2, 3, false},
+        {4, "DefaultPlayer", 1, 1, true},
+        {6, "DefaultPlayer", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        testsupport::LogCapture log;
+        Zudad::Entity* entity = pm().CreateCharactor(c.role, 0, 3, 1);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->GetTemplateName(), c.templ);
+        ASSERT_NE(pm().GetCharactorInfo(entity), nullptr);
+        EXPECT_EQ(pm().GetCharactorInfo(entity)->role, c.played);
+        EXPECT_EQ(pm().GetCharactorInfo(entity)->roleLevel, c.level);
+        EXPECT_EQ(log.Contains("for role " + std::to_string(c.role) + "; the run plays role 1"), c.refused);
     }
 }
 

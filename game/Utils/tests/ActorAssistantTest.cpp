@@ -89,6 +89,9 @@ TEST_F(ActorAssistantTest, CreatesReferencesByFileAndName) {
     ActorAssistant::SetActorRef(idle.get(), mActorFile, "Idle");
     EXPECT_EQ(idle->GetActorID(), 0u);
     ActorAssistant::SetActorRef(nullptr, mActorFile, "Idle");
+    EXPECT_TRUE(ActorAssistant::HasActor("Action/", "A.npAction", "Bare"));
+    EXPECT_FALSE(ActorAssistant::HasActor("Action/", "A.npAction", "Normal"));
+    EXPECT_FALSE(ActorAssistant::HasActor("Action/", "None.npAction", "Idle"));
 
     std::unique_ptr<NP2DSFrameRef> frame(ActorAssistant::CreateFrameRef("Sprite/", "A.npSprite", "Hit"));
     EXPECT_EQ(frame->GetFrameFileID(), mFrameFile);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "../../tests/SceneObjectFixture.h"
@@ -163,6 +164,51 @@ TEST_F(PlayerAICompTest, AirJumpsAreLimitedByTheMaximum) {
         Land();
         EXPECT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_RUN);
         EXPECT_EQ(mAI->GetJumpsLeft(), max);
+    }
+}
+
+// The Jumper (role 3) and the Goldfinger (role 6) jump twice in the air, every other role once:
+// their runners as the run's character manager makes them from the templates.
+TEST_F(PlayerAICompTest, TheJumperAndTheGoldfingerJumpTwiceInTheAir) {
+    const char* normal = R"(<ActorList><Actor ID="0" Name="Normal"><LayerList/></Actor></ActorList>)";
+    AddActorFile(80, "Action/Character/", "Character1.npAction", normal);
+    AddActorFile(81, "Action/Character/", "Character6.npAction", normal);
+    AddActorFile(82, "Action/Character/", "Character3.npAction", normal);
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    entities->SetJsonMode(true);
+    entities->AddComponentPrototype(new HalvornGame::GameTransComponent());
+    entities->AddComponentPrototype(new HalvornGame::PlayerPhyComp());
+    entities->AddComponentPrototype(new PlayerAIComp());
+    const char* templates =
+        R"({"EntitySystem":{"EntityTemplate":{"Template":[)"
+        R"({"TemplateName":"DefaultPlayer","Component":[{"ClassName":"GameTransComponent"},)"
+        R"({"ClassName":"PlayerAIComp"},{"ClassName":"PlayerPhyComp"}]},)"
+        R"({"TemplateName":"GliderPlayer","Component":[{"ClassName":"GameTransComponent"},)"
+        R"({"ClassName":"PlayerAIComp"},{"ClassName":"PlayerPhyComp"}]}]}}})";
+    ASSERT_TRUE(entities->ReadTemplates(templates, std::strlen(templates), "runners"));
+    struct Characters {
+        Characters() { PlayerManager::Create(); }
+        ~Characters() { PlayerManager::DestroyInstance(); }
+    } characters;
+    const struct {
+        int32_t role;
+        int airJumps;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {6, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        Zudad::Entity* runner = PlayerManager::self->CreateCharactor(c.role, 0, 1, 1);
+        ASSERT_NE(runner, nullptr);
+        auto* ai = runner->GetComponent<PlayerAIComp>(Zudad::kFamilyAI);
+        ASSERT_NE(ai, nullptr);
+        ASSERT_EQ(ai->GetState(), HalvornGame::PLAYER_STATE_RUN);
+        ai->ReqJump();
+        int airJumps = 0;
+        for (int i = 0; i < 4; ++i) {
+            ai->SetSpeedY(100.0f);
+            ai->ReqJump();
+            airJumps += ai->GetSpeedY() < 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(airJumps, c.airJumps);
     }
 }
 

@@ -442,6 +442,30 @@ TEST_F(RoleSkillsTest, TheAdjudicatorSurvivesTwoDeathsAndTheThirdEndsTheRun) {
     EXPECT_EQ(Icons().size(), 3u);
 }
 
+// The protection of a risen Adjudicator lasts the whole judgement time, long after its revive
+// sprint: a monster met from the side is broken instead of hurting until the time is up, and hurts
+// once it is.
+TEST_F(RoleSkillsTest, TheRisenAdjudicatorIsProtectedForTheWholeJudgementTime) {
+    SetParams(HalvornGame::ROLE_ADJUDICATOR, 1.0f, 5.0f);
+    AdjudicatorAIComp* ai = MakeRunner<AdjudicatorAIComp>(HalvornGame::ROLE_ADJUDICATOR);
+    SetCameraX(500.0f);
+    ai->ReqHurted();
+    ai->ReqHurtedEnd();
+    ASSERT_EQ(ai->GetJudgementLeft(), 50000);
+    HalvornGame::SceneCollisonData side;
+    side.collideType = HalvornGame::CT_RIGHT;
+    side.type = HalvornGame::ET_MONSTER;
+    Run(4.5f);
+    ASSERT_FALSE(Sprinting(HalvornGame::SPRINT_REVIVE)) << "the sprint's own protection is over";
+    ASSERT_GT(ai->GetJudgementLeft(), 0);
+    ai->ProcessSceneCollision(&side);
+    EXPECT_NE(ai->GetState(), HalvornGame::PLAYER_STATE_HURT);
+    Run(0.6f);
+    EXPECT_EQ(ai->GetJudgementLeft(), 0);
+    ai->ProcessSceneCollision(&side);
+    EXPECT_EQ(ai->GetState(), HalvornGame::PLAYER_STATE_HURT);
+}
+
 TEST_F(RoleSkillsTest, ClearingTheEffectsEndsTheJudgementProtection) {
     AdjudicatorAIComp* ai = MakeRunner<AdjudicatorAIComp>(HalvornGame::ROLE_ADJUDICATOR);
     ai->ReqHurted();

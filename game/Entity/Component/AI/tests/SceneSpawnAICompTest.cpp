@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "GameConfig.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
+#include "ProfileManager.h"
 #include "SceneSpawnAIComp.h"
+#include "ShopModel.h"
 #include "SpawnTestWorld.h"
 #include "StarAIComp.h"
 
@@ -380,6 +383,72 @@ TEST_F(SceneSpawnTest, StarGroupsTurnGoldForTheGoldRoleAndTheGoldLuckyProp) {
     }
     HalvornGame::PlayerManager::self->SwitchUseCharactor(nullptr);
     HalvornGame::PlayerManager::DestroyInstance();
+}
+
+// The gold role coming in as the relay turns the silver and bronze stars already in the stream,
+// live and asleep, to gold.
+TEST_F(SceneSpawnTest, AGoldRoleRelayTurnsTheStreamsStarsGold) {
+    // A group near the course's start, woken at once, and one far beyond its end, still asleep.
+    const auto group = [](int32_t x) {
+        return Layer{"Star",
+                     {{4, x, 380, 0.2f, 0.15f, {}},
+                      {3, x + 40, 380, 0.2f, 0.15f, {}},
+                      {13, x + 80, 380, 0.2f, 0.15f, {}},
+                      {9, x + 120, 380, 0.2f, 0.15f, {}}}};
+    };
+    world.AddCourse("S", MakeCourse("S", 1000, {group(300), group(4000)}));
+    world.AddSection("S", "1");
+    const char* players = R"({"EntitySystem":{"EntityTemplate":{"Template":[{"TemplateName":"DefaultPlayer",)"
+                          R"("TemplateType":"Normal","Component":[{"ClassName":"GameTransComponent"}]}]}}})";
+    ASSERT_TRUE(Zudad::EntityManager::self->ReadTemplates(players, std::strlen(players), "players"));
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    world.Tick(ai, kTick);
+    auto kinds = [&](bool live) {
+        std::vector<std::vector<uint32_t>> groups;
+        for (const auto& block : ai->GetStream()) {
+            for (const EntityData& data : live ? block.live : block.sleeping) {
+                if (data.type != HalvornGame::ET_STAR) {
+                    continue;
+                }
+                std::vector<uint32_t> group;
+                for (const auto& star :
+                     data.entity->GetComponent<HalvornGame::StarAIComp>(Zudad::kFamilyAI)->GetStars()) {
+                    group.push_back(static_cast<uint32_t>(star.kind));
+                }
+                groups.push_back(group);
+            }
+        }
+        return groups;
+    };
+    ASSERT_FALSE(kinds(true).empty());
+    ASSERT_FALSE(kinds(false).empty());
+
+    // A relay item, and the gold role the only one the draw may give.
+    struct Characters {
+        Characters() { HalvornGame::PlayerManager::Create(); }
+        ~Characters() { HalvornGame::PlayerManager::DestroyInstance(); }
+    } characters;
+    HalvornGame::PlayerManager& pm = *HalvornGame::PlayerManager::self;
+    pm.SetSceneSpawner(world.spawner);
+    HalvornGame::ProfileManager::self->GetPlayerData().SetItemCount(
+        HalvornGame::ShopModel::kFirstPropItemId + 2, 1);
+    for (int32_t role = 1; role <= 9; ++role) {
+        HalvornGame::ShopModel::SetRolePublished(role, role == HalvornGame::ROLE_GOLD);
+    }
+    pm.ReqCreateCharactors();
+    for (int32_t role = 1; role <= 9; ++role) {
+        HalvornGame::ShopModel::SetRolePublished(role, true);
+    }
+    ASSERT_NE(pm.GetRelayCharactor(), nullptr);
+    ASSERT_EQ(pm.GetCharactorInfo(pm.GetRelayCharactor())->role, HalvornGame::ROLE_GOLD);
+    EXPECT_EQ(kinds(true).front(), (std::vector<uint32_t>{1, 2, 4, 6}));
+
+    pm.ReqRelay();
+    for (bool live : {true, false}) {
+        for (const auto& group : kinds(live)) {
+            EXPECT_EQ(group, (std::vector<uint32_t>{0, 0, 3, 6})) << (live ? "live" : "asleep");
+        }
+    }
 }
 
 TEST_F(SceneSpawnTest, TheNearbyRangesHoldTheScaleOnce) {
