@@ -125,6 +125,11 @@ std::vector<NPFontLayout::Line> NPFontLayout::Wrap(const std::wstring& text, int
                 break;
             }
             endLine(pos);
+            // The spaces at a break belong to neither line: the next one starts at its word.
+            while (pos < text.size() && text[pos] == kSpace) {
+                ++pos;
+            }
+            line.begin = pos;
             continue;
         }
         pos = end;

@@ -46,8 +46,8 @@ public:
     std::wstring WidthText(const std::wstring& text, int32_t maxWidth) const;
     /// Breaks the text into lines of maxWidth. firstLineWidth is the room the first line has
     /// already used (a text continued after other content). Words are measured against the whole
-    /// width, so a wrapped line may begin with a space. The layout stops at a character too wide
-    /// for an empty line; what came before it is kept.
+    /// width; the spaces where a line breaks are dropped, so no wrapped line begins with one. The
+    /// layout stops at a character too wide for an empty line; what came before it is kept.
     std::vector<Line> Wrap(const std::wstring& text, int32_t maxWidth, int32_t firstLineWidth = 0) const;
 
 private:

@@ -80,7 +80,30 @@ void NPGUIControl::Retext() {
     Redraw();
 }
 
-void NPGUIControl::Convert() {}
+void NPGUIControl::Convert() {
+    if (mOldSize != NPVector2::Zero) {
+        SetRenderPT(NPGUIUnitVec2::ToUnit(mAcceptPTLS, mOldPosition));
+        SetRenderSZ(NPGUIUnitVec2::ToUnit(mAcceptSZLS, mOldSize));
+    }
+    if (mParent == nullptr) {
+        SetRenderPT(NPGUIUnitVec2());
+        mTemplate = true;
+    }
+    // Older show and hide records of other kinds carried key frames of a sprite actor; no layout
+    // of this game holds one, so only the fire-animation kind is converted.
+    static constexpr uint32_t kTriggers[kOldActorCount] = {
+        NPGUIEventType::Show, NPGUIEventType::Hide, NPGUIEventType::MouseDown, NPGUIEventType::MouseRise};
+    for (uint32_t k = 0; k < kOldActorCount; ++k) {
+        const NPOldActorRef& old = mOldActors[k];
+        if (old.IsSet() && old.kind == NPOldActorRef::kKindFire) {
+            AddFireAnim(new NPGUIActorRef(old.actorFileID, old.actorID, kTriggers[k], old.drawFrame));
+        }
+    }
+    const ChildList children = mChildren;
+    for (NPGUIControl* child : children) {
+        child->Convert();
+    }
+}
 
 void NPGUIControl::RecalcRecur() {
     Recalc();

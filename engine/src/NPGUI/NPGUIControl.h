@@ -14,6 +14,7 @@
 #include "NPGUIUnit.h"
 #include "NPMatrix4x4.h"
 #include "NPObjectNEK.h"
+#include "NPOldActorRef.h"
 #include "NPRect.h"
 #include "NPVector2.h"
 #include "NPVector3.h"
@@ -72,7 +73,9 @@ public:
     virtual void Redraw();
     /// Re-resolves texts; the base only redraws.
     virtual void Retext();
-    /// Turns older-layout records into the current form; nothing to do in the base.
+    /// Turns older-layout records into the current form: the older position and size into
+    /// units, a root into a template, the older animation records into fire animations; then
+    /// the children.
     virtual void Convert();
     /// Recalc on this control and its whole subtree, children from the front.
     void RecalcRecur();
@@ -503,6 +506,16 @@ public:
     /// Copies the six key-frame data and replaces the fire animations by idle copies of source's.
     void CloningAnimProperty(const NPGUIControl& source);
 
+    // ---- Older layouts: kept only for Convert ---------------------------------------------------
+    enum OldActorKind : uint8_t { kOldShow, kOldHide, kOldPress, kOldRelease, kOldActorCount };
+    /// Pixels; a size of (0, 0) means the control has no older geometry.
+    const NPVector2& GetOldPosition() const { return mOldPosition; }
+    void SetOldPosition(const NPVector2& position) { mOldPosition = position; }
+    const NPVector2& GetOldSize() const { return mOldSize; }
+    void SetOldSize(const NPVector2& size) { mOldSize = size; }
+    const NPOldActorRef& GetOldActor(OldActorKind kind) const { return mOldActors[kind]; }
+    void SetOldActor(OldActorKind kind, const NPOldActorRef& actor) { mOldActors[kind] = actor; }
+
 protected:
     /// Plays one of the control's sounds when it has one and sound effects are on.
     static void PlaySound(int16_t id);
@@ -633,5 +646,8 @@ private:
     /// touching nothing, when the data has no key frames.
     bool PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler onStop);
     NPGUIActorKeyData mAnimData[kAnimKindCount];
+    NPVector2 mOldPosition;
+    NPVector2 mOldSize;
+    NPOldActorRef mOldActors[kOldActorCount];
     std::unique_ptr<NPGUIActorKeyCtrlMove> mMoveCtrl = std::make_unique<NPGUIActorKeyCtrlMove>(this);
 };

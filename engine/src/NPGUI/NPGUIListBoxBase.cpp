@@ -47,6 +47,13 @@ bool NPGUIListBoxBase::IsLive(const NPGUIListBoxAdvItem* item) const {
     return item != nullptr && !item->IsFree();
 }
 
+void NPGUIListBoxBase::FreeItem(NPGUIListBoxAdvItem* item) {
+    item->SetFree(true);
+    // A row freed where the view still lies (the list got shorter) must take no taps: its
+    // buttons would report an entry that no longer exists.
+    item->SetVisible(false);
+}
+
 void NPGUIListBoxBase::AddItem(uint32_t at, uint32_t count) {
     const auto n = static_cast<uint32_t>(mInfos.size());
     at = std::min(at, n);
@@ -74,7 +81,7 @@ void NPGUIListBoxBase::DelItem(uint32_t at, uint32_t count) {
             continue;
         }
         if (item->GetIndex() < at + count) {
-            item->SetFree(true);
+            FreeItem(item);
             item->SetIndex(NPGUIListBoxAdvItem::kNoIndex);
         } else {
             item->SetIndex(item->GetIndex() - count);
@@ -147,7 +154,7 @@ void NPGUIListBoxBase::ItemTackback() {
     const uint32_t f = GetViewFinal();
     for (NPGUIListBoxAdvItem* item : mPool) {
         if (IsLive(item) && (item->GetIndex() < s || item->GetIndex() > f)) {
-            item->SetFree(true);
+            FreeItem(item);
         }
     }
 }
@@ -193,6 +200,7 @@ void NPGUIListBoxBase::ItemAllocate(uint32_t index) {
     }
     item->SetIndex(index);
     item->SetFree(false);
+    item->SetVisible(true);
     NPGUIEventArgs args(this, index, reinterpret_cast<uintptr_t>(item));
     HandleEvent(NPGUIEventType::ListBoxItemShow, args);
 }

@@ -169,6 +169,8 @@ private:
     void Place(NPGUIControl* child, int32_t along, int32_t across) const;
     void GetRestBounds(int32_t& top, int32_t& bottom) const;
     bool IsLive(const NPGUIListBoxAdvItem* item) const;
+    /// Returns a live item to the pool, hidden until it shows an entry again.
+    void FreeItem(NPGUIListBoxAdvItem* item);
     NPGUIListBoxAdvItem* MakeItem(NPGUIListBoxAdvItem* from);
 
     Axis mAxis;

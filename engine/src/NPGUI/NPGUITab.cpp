@@ -228,12 +228,10 @@ void NPGUITab::TabToggleRender(NPGUITabPage* page, const NPRect& rect) {
 // ---- Conversion and properties -------------------------------------------------------------------------------
 
 void NPGUITab::Convert() {
+    // The pages first (the control's conversion ends with the children): each takes the text of
+    // its older toggle control, which then goes.
     NPGUIControl::Convert();
-    // The pages first: each takes the text of its older toggle control, which then goes.
     const ChildList children = GetChildren();
-    for (NPGUIControl* child : children) {
-        child->Convert();
-    }
     for (NPGUIControl* child : children) {
         if (child->GetRTTI() == &NPGUIToggle::sRTTI) {
             DelChild(child, true);

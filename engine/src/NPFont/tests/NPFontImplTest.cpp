@@ -198,7 +198,7 @@ TEST_F(NPFontImplTest, DrawTextReturnsThePenAfterTheText) {
     };
     const Case cases[] = {
         {L"AB", true, false, NPVector2(10 + a + b, 20)},
-        {L"AB A", false, false, NPVector2(10 + a, 20 + l)}, // wraps before the space, which leads line 2
+        {L"AB A", false, false, NPVector2(10 + a, 20 + l)}, // wraps at the space; line 2 starts at A
         {L"AB\n", false, false, NPVector2(10, 20 + l)},     // a closed line leaves the pen on the next one
         {L"B", false, true, NPVector2(10 + a + b, 30)},     // continued after A at (10 + a, 30)
         {L"", false, false, NPVector2(5, 6)},               // nothing to draw: the position comes back
@@ -207,9 +207,6 @@ TEST_F(NPFontImplTest, DrawTextReturnsThePenAfterTheText) {
         const NPVector2 start = c.fromPos ? NPVector2(10 + a, 30) : NPVector2(5, 6);
         NPVector2 pen;
         Record([&] { pen = mFont->DrawTextW(c.text, kFont, draw, rect, c.single, c.fromPos, start); });
-        if (std::wstring(c.text) == L"AB A") {
-            pen.x -= static_cast<float>(Advance(kFont, L' ')); // the leading space
-        }
         EXPECT_FLOAT_EQ(pen.x, c.pen.x) << std::string(c.text, c.text + std::wcslen(c.text));
         EXPECT_FLOAT_EQ(pen.y, c.pen.y) << std::string(c.text, c.text + std::wcslen(c.text));
     }

@@ -85,8 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"CharThenNewline", L"a\n", 100, 0, 0, {L"a|"}},
         WrapCase{"NewlineBetween", L"a\nb", 100, 0, 0, {L"a|", L"b"}},
         WrapCase{"TwoNewlines", L"\n\n", 100, 0, 0, {L"|", L"|"}},
-        // "abc" fills 30 of 32; the space no longer fits, so it starts the next line.
-        WrapCase{"SpaceStartsLine", L"abc de", 32, 0, 0, {L"abc|", L" de"}},
+        // "abc" fills 30 of 32; the space no longer fits, so the line breaks there and the next
+        // one starts at "de", without the space; a run of spaces goes the same way.
+        WrapCase{"SpaceAtBreakDropped", L"abc de", 32, 0, 0, {L"abc|", L"de"}},
+        WrapCase{"SpacesAtBreakDropped", L"abc   de", 32, 0, 0, {L"abc|", L"de"}},
+        WrapCase{"TrailingSpaceAtBreakMakesNoLine", L"abc ", 32, 0, 0, {L"abc|"}},
+        // Spaces after a newline are the text's own indent.
+        WrapCase{"IndentAfterNewlineKept", L"a\n  b", 100, 0, 0, {L"a|", L"  b"}},
         WrapCase{"SpaceFitsAtLineEnd", L"abc de", 35, 0, 0, {L"abc |", L"de"}},
         WrapCase{"OverWideWordSplit", L"abcdefg", 35, 0, 0, {L"abc|", L"def|", L"g"}},
         WrapCase{"IdeographsBreakAnywhere", L"\u4E00\u4E01\u4E02", 40, 0, 0, {L"\u4E00\u4E01|", L"\u4E02"}},
@@ -100,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"FirstCharWiderThanRect", L"W", 20, 0, 0, {}},
         // A text continued after 15 pixels of other content breaks before its first word.
         WrapCase{"ContinuedTextBreaksFirst", L"ab cd", 30, 0, 15, {L"|", L"ab |", L"cd"}},
+        WrapCase{"ContinuedTextBreaksAtSpace", L" ab", 30, 0, 28, {L"|", L"ab"}},
         WrapCase{"ContinuedTextFits", L"ab", 30, 0, 10, {L"ab"}}),
     [](const testing::TestParamInfo<WrapCase>& i) { return i.param.name; });
 

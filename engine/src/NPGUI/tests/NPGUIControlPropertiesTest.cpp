@@ -275,4 +275,67 @@ TEST_F(ControlPropertiesTest, ClonesStartIdleAndCloneFromReplacesChildren) {
     EXPECT_TRUE(child->GetChildren().empty());
 }
 
+TEST_F(ControlPropertiesTest, ConvertTurnsOlderGeometryAndRecordsIntoTheCurrentFormDownTheTree) {
+    npgui_test::ScopedScreen screen{960.0f, 640.0f};
+    npgui_test::Log log;
+    NPGUIPanel root;
+    root.SetAcceptSZLS(true);
+    root.SetRenderPT(NPGUIUnitVec2(0.0f, 5.0f, 0.0f, 5.0f));
+    root.SetOldPosition(NPVector2(30.0f, 20.0f));
+    root.SetOldSize(NPVector2(480.0f, 320.0f));
+    NPOldActorRef show;
+    show.actorFileID = 3;
+    show.actorID = 4;
+    show.kind = NPOldActorRef::kKindFire;
+    show.drawFrame = true;
+    root.SetOldActor(NPGUIControl::kOldShow, show);
+    NPOldActorRef keyed = show; // another kind: not a fire animation
+    keyed.kind = 0;
+    root.SetOldActor(NPGUIControl::kOldHide, keyed);
+    NPOldActorRef noActor = show; // an actor file without an actor is no record
+    noActor.actorID = NPOldActorRef::kNone;
+    root.SetOldActor(NPGUIControl::kOldPress, noActor);
+
+    auto* child = new npgui_test::Panel("child", &log);
+    root.AddChild(child, true);
+    child->SetAcceptPTLS(true);
+    child->SetOldPosition(NPVector2(96.0f, 64.0f));
+    child->SetOldSize(NPVector2(192.0f, 128.0f));
+    NPOldActorRef release = show;
+    release.drawFrame = false;
+    child->SetOldActor(NPGUIControl::kOldRelease, release);
+    auto* grandchild = new NPGUIPanel();
+    child->AddChild(grandchild, true);
+    const NPGUIUnitVec2 kept(0.0f, 7.0f, 0.0f, 9.0f);
+    grandchild->SetRenderPT(kept);
+    log.clear();
+
+    root.Convert();
+
+    // The root: no position, a template; its size from the older one (scaled by each axis).
+    EXPECT_EQ(root.GetRenderPT(), NPGUIUnitVec2());
+    EXPECT_TRUE(root.IsTemplate());
+    EXPECT_EQ(root.GetRenderSZ(), NPGUIUnitVec2(0.5f, 0.0f, 0.5f, 0.0f));
+    ASSERT_EQ(root.GetFireAnimList().size(), 1u);
+    const NPGUIActorRef* anim = root.GetFireAnimList()[0];
+    EXPECT_EQ(anim->GetActorFileID(), 3u);
+    EXPECT_EQ(anim->GetActorID(), 4u);
+    EXPECT_EQ(anim->GetFireEvent(), NPGUIEventType::Show);
+    EXPECT_TRUE(anim->GetDrawFrame());
+
+    // The child: position (per axis) and size (by the smaller side) from the older ones, the move
+    // announced; not a template.
+    EXPECT_EQ(child->GetRenderPT(), NPGUIUnitVec2(0.1f, 0.0f, 0.1f, 0.0f));
+    EXPECT_EQ(child->GetRenderSZ(), NPGUIUnitVec2(0.3f, 0.0f, 0.2f, 0.0f)); // both axes by 640
+    EXPECT_FALSE(child->IsTemplate());
+    EXPECT_EQ(log, (npgui_test::Log{{"child", NPGUIEventType::RenderPTChanged, child}}));
+    ASSERT_EQ(child->GetFireAnimList().size(), 1u);
+    EXPECT_EQ(child->GetFireAnimList()[0]->GetFireEvent(), NPGUIEventType::MouseRise);
+    EXPECT_FALSE(child->GetFireAnimList()[0]->GetDrawFrame());
+
+    // Without an older size the geometry stays as it was.
+    EXPECT_EQ(grandchild->GetRenderPT(), kept);
+    EXPECT_FALSE(grandchild->IsTemplate());
+}
+
 } // namespace NPGUIControlPropertiesTestCases

@@ -56,7 +56,9 @@ private:
 
 /// The base properties of a control left at its defaults apart from id, name and position,
 /// written from the layout format's description.
-inline Bytes PlainControlBytes(uint32_t id, const std::string& name, float xk, float xb, float yk, float yb) {
+/// acceptClip: the one base default a control class changes (the drop list clears it).
+inline Bytes PlainControlBytes(uint32_t id, const std::string& name, float xk, float xb, float yk, float yb,
+                               bool acceptClip = true) {
     Bytes b;
     b.U32(id).Flag(false).Str("").Str(name).Str(""); // id, TemplateLink, TemplateLinkCtrl, name, Control
     b.F(xk).F(xb).F(yk).F(yb);                       // RenderPT
@@ -75,7 +77,7 @@ inline Bytes PlainControlBytes(uint32_t id, const std::string& name, float xk, f
     b.U32(0);                      // back frame count
     // DrawColor, DrawFrame, DrawInner, Enable, AlwaysTop, AcceptPTLS, AcceptSZLS, AcceptHits,
     // AcceptClip, ParentClip, AcceptMove
-    for (bool flag : {false, true, false, true, false, false, false, true, true, false, false}) {
+    for (bool flag : {false, true, false, true, false, false, false, true, acceptClip, false, false}) {
         b.Flag(flag);
     }
     for (int anim = 0; anim < 6; ++anim) { // key-frame data: Soft, Loop, six empty tracks

@@ -142,6 +142,34 @@ TEST_F(NPGUIListBoxTest, InsertingBeforeTheViewMovesLiveItemsWithTheirEntries) {
     EXPECT_EQ(list->GetItemCount(), 101u);
 }
 
+TEST_F(NPGUIListBoxTest, InsertingInsideTheViewPushesTheRowsFromThereDown) {
+    list->AddItem(0, 100); // rows 0 to 5
+    NPGUIListBoxAdvItem* showing1 = list->GetItem(1u);
+    NPGUIListBoxAdvItem* showing2 = list->GetItem(2u);
+    list->shown.clear();
+    list->AddItem(2);
+    EXPECT_EQ(list->GetItem(1u), showing1);
+    EXPECT_EQ(list->GetItem(3u), showing2);
+    EXPECT_EQ(showing2->GetRenderRealPT(), NPVector2(0.0f, 180.0f));
+    EXPECT_EQ(Live(), Span(0, 5));
+    ASSERT_EQ(list->shown.size(), 1u);
+    EXPECT_EQ(list->shown[0].first, 2u);
+    EXPECT_NE(list->GetItem(2u), showing2);
+}
+
+TEST_F(NPGUIListBoxTest, AnItemCreatedWhileScrolledSitsWhereItsEntryIs) {
+    list->AddItem(0, 100);
+    list->SetVScrollValue(130); // rows 2 to 7 on the six items made at 0
+    const size_t made = list->GetItemPool().size();
+    // A taller list needs more items than the pool holds: they are made now, scrolled.
+    Place(list.get(), 0.0f, 0.0f, 200.0f, 400.0f);
+    ASSERT_GT(list->GetItemPool().size(), made);
+    NPGUIListBoxAdvItem* fresh = list->GetItemPool().back();
+    ASSERT_FALSE(fresh->IsFree());
+    EXPECT_EQ(fresh->GetViewOffset().y, 130.0f);
+    EXPECT_EQ(fresh->GetRenderRealPTAbs().y, 60.0f * static_cast<float>(fresh->GetIndex()) - 130.0f);
+}
+
 TEST_F(NPGUIListBoxTest, DeletingFreesTheItemsOfTheEntriesAndRenumbersThoseBehind) {
     list->AddItem(0, 100);
     NPGUIListBoxAdvItem* showing5 = list->GetItem(5u);
@@ -156,6 +184,19 @@ TEST_F(NPGUIListBoxTest, DeletingFreesTheItemsOfTheEntriesAndRenumbersThoseBehin
     EXPECT_EQ(list->GetItemCount(), 90u);
     list->DelItem(500, 1);
     EXPECT_EQ(list->GetItemCount(), 90u);
+}
+
+TEST_F(NPGUIListBoxTest, ARowFreedInsideTheViewTakesNoTapsUntilItShowsAnEntryAgain) {
+    list->AddItem(0, 6);
+    NPGUIListBoxAdvItem* showing4 = list->GetItem(4u);
+    const NPVector2 onRow4(100.0f, 260.0f);
+    ASSERT_EQ(list->GetControlAtPosition(onRow4), showing4);
+    // The list shrinks to four entries: rows 4 and 5 stay free where the view still lies.
+    list->DelItem(4, 2);
+    ASSERT_TRUE(showing4->IsFree());
+    EXPECT_EQ(list->GetControlAtPosition(onRow4), list.get());
+    list->AddItem(4);
+    EXPECT_EQ(list->GetControlAtPosition(onRow4), list->GetItem(4u));
 }
 
 TEST_F(NPGUIListBoxTest, AnEmptyListIsSafeAndStillPlacesItsHeadAndTail) {

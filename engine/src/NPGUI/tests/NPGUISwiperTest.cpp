@@ -137,6 +137,34 @@ TEST_F(NPGUISwiperTest, AQuickFlickTurnsThePageOverAShortDistance) {
     EXPECT_EQ(swiper->GetCurrPage(), 1);
 }
 
+TEST_F(NPGUISwiperTest, ADragThatReachesNeitherThresholdStaysOnItsPage) {
+    struct Case {
+        const char* name;
+        int32_t startPage;
+        int32_t x0;
+        std::initializer_list<int32_t> xs;
+        float dt;
+    };
+    const Case cases[] = {
+        // Exactly half the width (150 of 300), with no time for a speed: not past half.
+        {"HalfTheWidthLeft", 0, 350, {330, 200}, 0.0f},
+        {"HalfTheWidthRight", 1, 150, {170, 300}, 0.0f},
+        // Still moving at release, but at about 107 pixels a second, below half the width a second.
+        {"SlowStrokeLeft", 0, 300, {290, 286, 282, 278, 274, 270}, 0.04f},
+        {"SlowStrokeRight", 1, 100, {110, 114, 118, 122, 126, 130}, 0.04f},
+    };
+    for (const Case& c : cases) {
+        swiper->SetCurrPage(c.startPage, false);
+        desktop->Update(0.016f);
+        host->changed = 0;
+        Swipe(c.x0, c.xs, c.dt);
+        EXPECT_EQ(swiper->GetCurrPage(), c.startPage) << c.name;
+        EXPECT_EQ(host->changed, 0) << c.name;
+        Glide();
+        EXPECT_FLOAT_EQ(X(c.startPage), 0.0f) << c.name;
+    }
+}
+
 TEST_F(NPGUISwiperTest, AReleaseWithoutASidewaysDragChangesNothingAndLeavesTheClick) {
     Swipe(300, {305, 300});
     EXPECT_EQ(host->changed, 0);

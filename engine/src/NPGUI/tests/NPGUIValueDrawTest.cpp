@@ -1,5 +1,6 @@
-// What progress bars, condition pictures and remote pictures put on the screen, on a real GL
-// context with a small sprite sheet: a white and a coral 16 x 16 image, frames 0 and 1.
+// What progress bars, condition pictures, remote pictures, the check mark, the list selection and
+// the scroll-bar thumb put on the screen, on a real GL context with a small sprite sheet: a white
+// and a coral 16 x 16 image, frames 0 and 1.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,10 +12,14 @@
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
 #include "NPCommonTexture.h"
+#include "NPGUICheckBox.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPGUIRemotePicture.h"
+#include "NPGUIScrollPanel.h"
 
 namespace NPGUIValueDrawTestCases {
 
@@ -75,9 +80,13 @@ protected:
         NP2DSFrameFileMgr::Init();
         NP2DSImageFileMgr::sInstance->AddFile(7, "Sprite/", "Values.npModule");
         mFile = NP2DSFrameFileMgr::sInstance->AddFile(30, "Sprite/", "Values.npSprite");
+        // Lists and scroll panels keep their layout in screen units.
+        mSavedDesktop = NPConfig::mGUIDesktop;
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
     }
 
     void TearDown() override {
+        NPConfig::mGUIDesktop = mSavedDesktop;
         NP2DSFrameFileMgr::ShutDown();
         NP2DSImageFileMgr::ShutDown();
         FontFixture::TearDown();
@@ -104,6 +113,7 @@ protected:
     }
 
     uint32_t mFile = 0;
+    NPVector2 mSavedDesktop;
 };
 
 } // namespace
@@ -195,6 +205,81 @@ TEST_F(ValueDrawTest, ARemotePictureShowsItsSourceRectangleScaledIntoTheControl)
     picture.Redraw();
     Draw(&picture);
     EXPECT_TRUE(Near(At(225, 125), 229, 89, 52)) << ShowPixel(At(225, 125));
+}
+
+TEST_F(ValueDrawTest, TheCheckMarkCoversTheWholeBoxOnlyWhileChecked) {
+    NPGUICheckBox box;
+    Place(&box, 200.0f, 100.0f, 40.0f, 40.0f);
+    box.SetCheckFrame(Coral());
+    box.SetDrawAlign(1); // the mark is stretched whatever the back frames do
+    Draw(&box);
+    EXPECT_TRUE(Near(At(220, 120), 0, 0, 0)) << "unchecked: " << ShowPixel(At(220, 120));
+    box.SetChecked(true, false);
+    Draw(&box);
+    for (const auto& [x, y] : {std::pair{202, 102}, {220, 120}, {238, 138}}) {
+        EXPECT_TRUE(Near(At(x, y), 229, 89, 52)) << x << "," << y << ": " << ShowPixel(At(x, y));
+    }
+    EXPECT_TRUE(Near(At(242, 120), 0, 0, 0)) << ShowPixel(At(242, 120));
+    box.SetDrawFrame(false);
+    Draw(&box);
+    EXPECT_TRUE(Near(At(220, 120), 0, 0, 0)) << "no frames drawn: " << ShowPixel(At(220, 120));
+}
+
+TEST_F(ValueDrawTest, TheSelectionHighlightLiesOverTheSelectedRowWhereItIsShown) {
+    NPGUIListBoxAdvItem row;
+    Place(&row, 0.0f, 0.0f, 100.0f, 50.0f);
+    NPGUIListBoxCol list;
+    Place(&list, 100.0f, 20.0f, 100.0f, 150.0f);
+    list.SetItemTemplate(&row);
+    list.SetLightFrame(Coral());
+    list.AddItem(0, 6);
+    list.SetSelectedItem(1, true);
+    Draw(&list);
+    EXPECT_TRUE(Near(At(150, 45), 0, 0, 0)) << "row 0: " << ShowPixel(At(150, 45));
+    EXPECT_TRUE(Near(At(150, 95), 229, 89, 52)) << "row 1: " << ShowPixel(At(150, 95));
+    EXPECT_TRUE(Near(At(150, 145), 0, 0, 0)) << "row 2: " << ShowPixel(At(150, 145));
+
+    list.SetVScrollValue(20); // row 1 now shows at 50..100
+    Draw(&list);
+    EXPECT_TRUE(Near(At(150, 55), 229, 89, 52)) << ShowPixel(At(150, 55));
+    EXPECT_TRUE(Near(At(150, 105), 0, 0, 0)) << ShowPixel(At(150, 105));
+
+    list.SetLightFrameShow(false);
+    list.Redraw();
+    Draw(&list);
+    EXPECT_TRUE(Near(At(150, 55), 0, 0, 0)) << "highlight off: " << ShowPixel(At(150, 55));
+}
+
+TEST_F(ValueDrawTest, TheScrollThumbRunsDownTheRightEdgeWithTheValue) {
+    NPGUIScrollPanel panel;
+    Place(&panel, 250.0f, 20.0f, 60.0f, 200.0f);
+    panel.SetScrollAutoHide(NPGUIScrollable::kVert, false);
+    panel.SetScrollMidFrame(NPGUIScrollable::kVert, White());
+    auto* content = new NPGUIPanel();
+    panel.AddChild(content, true);
+    Place(content, 0.0f, 0.0f, 60.0f, 400.0f);
+    panel.Refresh();
+    ASSERT_EQ(panel.GetVScrollRange(), 200);
+
+    // The view (200) less the range (200) is shorter than the thumb (16): a 16 pixel thumb at
+    // value x (200 - 16) / 200, along the right edge (294..310).
+    panel.SetVScrollValue(100);
+    Draw(&panel);
+    EXPECT_TRUE(Near(At(302, 120), 255, 255, 255)) << "thumb at 112..128: " << ShowPixel(At(302, 120));
+    EXPECT_TRUE(Near(At(302, 30), 0, 0, 0)) << ShowPixel(At(302, 30));
+    EXPECT_TRUE(Near(At(302, 132), 0, 0, 0)) << ShowPixel(At(302, 132));
+    EXPECT_TRUE(Near(At(258, 120), 0, 0, 0)) << "not on the left edge: " << ShowPixel(At(258, 120));
+
+    // A range of 50 leaves a thumb of the view less the range, moved by the value: 50..200.
+    Place(content, 0.0f, 0.0f, 60.0f, 250.0f);
+    panel.Refresh();
+    ASSERT_EQ(panel.GetVScrollRange(), 50);
+    panel.SetVScrollValue(30);
+    Draw(&panel);
+    EXPECT_TRUE(Near(At(302, 55), 255, 255, 255)) << ShowPixel(At(302, 55));
+    EXPECT_TRUE(Near(At(302, 195), 255, 255, 255)) << ShowPixel(At(302, 195));
+    EXPECT_TRUE(Near(At(302, 45), 0, 0, 0)) << ShowPixel(At(302, 45));
+    EXPECT_TRUE(Near(At(302, 205), 0, 0, 0)) << ShowPixel(At(302, 205));
 }
 
 TEST_F(ValueDrawTest, AfterAGLChangeTheImageFileIsReadAgainUntilItLoads) {
