@@ -40,8 +40,8 @@ std::string LoggedSeed(const std::string& log) {
 
 } // namespace
 
-// 16 ms frames: the run world is built near frame 206 with its opening course; the camera sets off
-// near frame 360 and the second course is placed some 40 frames later.
+// 16 ms frames: the run world is built near frame 206 with its opening course; a tap on the comic
+// skips the intro, so the camera sets off at once and the second course is placed before frame 320.
 TEST(SeedVarietyE2ETest, TenSeedsGiveDifferentRunsAndOpenings) {
     constexpr int kSeeds = 10;
     std::set<std::string> traces;
@@ -49,9 +49,11 @@ TEST(SeedVarietyE2ETest, TenSeedsGiveDifferentRunsAndOpenings) {
     for (int seed = 1; seed <= kSeeds; ++seed) {
         testsupport::TempDir dir;
         const std::string tracePath = dir.Path() + "/events.txt";
+        const std::string script =
+            dir.Write("script.txt", "240 touch-down 1 600 300\n242 touch-up 1 600 300\n");
         const e2e::RunResult run = e2e::RunHalvorn(
             dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", std::to_string(seed), "--frames",
-                            "430", "--trace-events", tracePath}));
+                            "330", "--script", script, "--trace-events", tracePath}));
         ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.err;
         EXPECT_GE(e2e::CountLines(run.err, "SpawnLevel: "), 2u) << "seed " << seed << "\n" << run.err;
         const std::string opening = OpeningCourse(run.err);
