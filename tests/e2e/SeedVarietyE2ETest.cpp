@@ -15,27 +15,25 @@ namespace SeedVarietyE2ETestCases {
 
 namespace {
 
-// The first course the streamer placed ("SpawnLevel: Level/<course>.npCourse.bin"); empty when none.
-std::string OpeningCourse(const std::string& log) {
-    const std::string mark = "SpawnLevel: Level/";
+// The text between the first mark in log and the next end after it; empty when either is missing.
+std::string Between(const std::string& log, const std::string& mark, const std::string& end) {
     const size_t at = log.find(mark);
     if (at == std::string::npos) {
         return std::string();
     }
     const size_t begin = at + mark.size();
-    const size_t end = log.find(".npCourse.bin", begin);
-    return end == std::string::npos ? std::string() : log.substr(begin, end - begin);
+    const size_t stop = log.find(end, begin);
+    return stop == std::string::npos ? std::string() : log.substr(begin, stop - begin);
 }
 
-// The seed an unseeded fixed-step run logged; empty when it logged none.
+// The first course the streamer placed ("SpawnLevel: Level/<course>.npCourse.bin").
+std::string OpeningCourse(const std::string& log) {
+    return Between(log, "SpawnLevel: Level/", ".npCourse.bin");
+}
+
+// The seed an unseeded fixed-step run logged.
 std::string LoggedSeed(const std::string& log) {
-    const std::string mark = "no --seed on a fixed step: seed ";
-    const size_t at = log.find(mark);
-    if (at == std::string::npos) {
-        return std::string();
-    }
-    const size_t begin = at + mark.size();
-    return log.substr(begin, log.find(' ', begin) - begin);
+    return Between(log, "no --seed on a fixed step: seed ", " ");
 }
 
 } // namespace
