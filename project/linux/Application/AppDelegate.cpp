@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,14 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     r3aFrameWorkStart();
     if (mLaunchOptions.seed) {
         r3aFrameWorkSetSeed(*mLaunchOptions.seed);
+    } else if (mLaunchOptions.fixedStepMs) {
+        // The virtual clock starts at the same value every time: seeding from it would make every
+        // unseeded run the same. The value is logged so that a run can be repeated with --seed.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto seed =
+            static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        r3aFrameWorkSetSeed(seed);
+        r3aLog("AppDelegate: no --seed on a fixed step: seed %u from the clock", seed);
     }
     if (mLaunchOptions.mute || mLaunchOptions.headless) {
         // No sound device: every sound operation becomes a no-op and the game runs on.

@@ -137,6 +137,17 @@ TEST(CourseSectionsTest, TheLastSectionIsShuffledForEveryPass) {
         std::set<std::string> names(got.begin(), got.end());
         EXPECT_EQ(names, (std::set<std::string>{"X", "Y", "Z"}));
     }
+    // The order is drawn again at every pass: a list kept in its table order, or shuffled only
+    // once, plays the same three courses in the same order pass after pass.
+    std::set<std::vector<std::string>> orders;
+    for (int pass = 0; pass < 30; ++pass) {
+        std::vector<std::string> played;
+        for (int course = 0; course < 3; ++course) {
+            played.push_back(sections.GetLastRandomizedLevel());
+        }
+        orders.insert(played);
+    }
+    EXPECT_EQ(orders.size(), 6u);
 }
 
 TEST(CourseSectionsTest, LastSectionSpeedRisesFromTheThirdPass) {
