@@ -149,6 +149,9 @@ void GameData::BeginGame() {
     goldChange = false;
     countedCourseDistance = kNoCourseDistance;
     luckRushing = false;
+    // Revives are counted per run; offline no settlement reply would clear them.
+    reviveCount = 0;
+    reviveCrystals = 0;
     InitDeadTypeMap();
     if (ConfigCenter::self != nullptr && ConfigCenter::self->GetDailyTaskModel() != nullptr) {
         ConfigCenter::self->GetDailyTaskModel()->ResetReportTasks();

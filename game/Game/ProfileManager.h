@@ -88,6 +88,10 @@ public:
     // The server's seasonal switch; 1 gives church-style grounds their snow look.
     uint32_t GetSeasonalSwitch() const { return mSeasonalSwitch; }
     void SetSeasonalSwitch(uint32_t value) { mSeasonalSwitch = value; }
+    // The debug start page's no-death switch: while on, hazards cannot hurt the runner. Nothing
+    // else turns it on, so a shipped game always plays with it off.
+    bool IsInvincible() const { return mInvincible; }
+    void SetInvincible(bool on) { mInvincible = on; }
 
     // The friend rank lists.
     RankModel& GetRankModel() { return mRankModel; }
@@ -109,6 +113,7 @@ private:
     bool mThiefSet = false;
     uint32_t mThiefDistance = 0;
     uint32_t mSeasonalSwitch = 0;
+    bool mInvincible = false;
     Settlement mLastSettlement;
     uint32_t mSettledRuns = 0;
     uint32_t mBestScore = 0;

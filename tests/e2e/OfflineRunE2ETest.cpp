@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -115,6 +116,61 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, png.width / 2, png.height * 2 / 5), e2e::kNight, 16));
+}
+
+// Two runs of one launch, seed 1: the first runner is in place at frame 359. Two deaths are posted
+// (5/173, the end of a hurt); each offers a revive whose accept button, at (320..470, 316..372),
+// buys it: both revives a run may have. The pause page (5/85) then quits the run through its quit
+// button at (320..640, 390..450). The quit settles the run before the main menu's world is built,
+// and that world leads into the second run (runner in place near frame 762), whose first death
+// again offers a revive.
+TEST(OfflineRunE2ETest, AQuitRunIsSettledAndTheNextRunOffersARevive) {
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("script.txt", "400 post 5/173\n"
+                                                       "420 touch-down 3 395 344\n"
+                                                       "422 touch-up 3 395 344\n"
+                                                       "440 post 5/173\n"
+                                                       "460 touch-down 3 395 344\n"
+                                                       "462 touch-up 3 395 344\n"
+                                                       "480 post 5/85\n"
+                                                       "500 touch-down 3 480 420\n"
+                                                       "502 touch-up 3 480 420\n"
+                                                       "800 post 5/173\n"
+                                                       "810 quit\n");
+    const std::string tracePath = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                               "--script", script, "--trace-events", tracePath}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<TraceLine> trace = ParseTrace(dir.Read("events.txt"));
+
+    // Both revives of the first run were bought, then the pause page quit it.
+    EXPECT_EQ(Count(trace, "5/384", "Game"), 2u);
+    const int quit = FirstFrame(trace, "5/90", "Game");
+    ASSERT_GT(quit, 0);
+    // The run was settled on the way out, with the distance it had run, before the next world.
+    const size_t over = run.err.find("GameAIComp: run over:");
+    const size_t menu = run.err.find("WorldLoader: building world 3", run.err.find("WorldLoader: building world 8"));
+    ASSERT_NE(over, std::string::npos) << run.err;
+    ASSERT_NE(menu, std::string::npos) << run.err;
+    EXPECT_LT(over, menu);
+    const Summary summary = ReadSummary(run.err);
+    ASSERT_TRUE(summary.ok) << run.err;
+    const std::vector<int> metres = e2e::Frames(trace, "9/82", "SceneMenu");
+    const size_t metresBeforeQuit =
+        static_cast<size_t>(std::count_if(metres.begin(), metres.end(), [quit](int f) { return f < quit; }));
+    // It ran for a while: the display heard of many metres, and the summary has a distance.
+    EXPECT_GE(metresBeforeQuit, 10u);
+    EXPECT_GT(summary.distance, 0u);
+    EXPECT_EQ(summary.finalScore, summary.distance * 12 + summary.score);
+    // No settlement page: the quit goes straight to the menus.
+    EXPECT_EQ(Count(trace, "10/40", "Profile"), 0u);
+
+    // The second run starts and its first death offers a revive again.
+    const std::vector<int> starts = e2e::Frames(trace, "5/52", "Game");
+    ASSERT_EQ(starts.size(), 2u);
+    const std::vector<int> offers = e2e::Frames(trace, "9/383", "SceneMenu");
+    EXPECT_EQ(std::count_if(offers.begin(), offers.end(), [&](int f) { return f < starts[1]; }), 2);
+    EXPECT_EQ(std::count_if(offers.begin(), offers.end(), [&](int f) { return f >= starts[1]; }), 1);
 }
 
 } // namespace

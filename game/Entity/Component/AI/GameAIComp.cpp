@@ -784,6 +784,9 @@ void GameAIComp::OnQuitInGame(int32_t quitState) {
         PopupGUI::ShowNetworkWaiting(true);
         SettleAndLog();
     } else {
+        // No settlement reply comes offline: the abandoned run is settled here, as a retry's is,
+        // so its score, distance and time count.
+        SettleAndLog();
         OnQuit(quitState);
     }
     state = kStateLeaving;

@@ -857,8 +857,7 @@ void PlayerAIComp::CollideWithMonster(const SceneCollisonData& data) {
 }
 
 void PlayerAIComp::TryReqHurted(const SceneCollisonData& data) {
-    // TODO(ProfileManager): the debug start page's no-death flag makes hazards harmless too.
-    if (mPassingThrough) {
+    if (mPassingThrough || (ProfileManager::self != nullptr && ProfileManager::self->IsInvincible())) {
         return;
     }
     if (mInShell) {

@@ -578,10 +578,7 @@ SceneSpawnAIComp::LoadResult SceneSpawnAIComp::LoadNextLevel() {
     SpawnEntities(*course, LEVEL_NORMAL);
     mStream.back().courseIndex = index;
     mSections.RecordCourse(index, name, mRunningEndX > 0.0f ? static_cast<uint32_t>(mRunningEndX) : 0u);
-    uint32_t id = 0;
-    if (SceneData::GetCourseId(name, id)) {
-        data->AddSceneLevelID(id);
-    }
+    ListCourseId(name);
     return LoadResult::Spawned;
 }
 

@@ -78,6 +78,8 @@ public:
         float startX = 0.0f;
         float length = 0.0f;
         int32_t courseIndex = -1;         // the index of its normal course; -1 for a special level
+        bool listsCourseId = false;       // its course's id went to the run's course list
+        uint32_t courseId = 0;
         std::vector<EntityData> live;     // in the entity manager
         std::vector<EntityData> sleeping; // placed, not yet added; sorted by x
     };
@@ -247,8 +249,12 @@ public:
     bool SpawnSpecialLevel(const std::vector<std::string>& list, int32_t& lastIndex, LevelType levelType);
     /// Announces the special level's coming end and, once the camera passed it, leaves it.
     void CheckAndExitBonusLevel(float cameraX);
-    /// Cuts the stream at x: the courses beyond it go (to be drawn again), the course holding it
-    /// keeps what lies before it, and the running end moves to just past x.
+    /// Adds the id in name (the number after its first "_") to the run's course list for the
+    /// block last spawned, which remembers it.
+    void ListCourseId(const std::string& name);
+    /// Cuts the stream at x: the courses beyond it go (to be drawn again, their ids off the run's
+    /// course list), the course holding it keeps what lies before it, and the running end moves
+    /// to just past x.
     void SplitLevel(float x);
     /// Cloud ladders and star groups reaching beyond x end at x.
     void SplitStars(float x);

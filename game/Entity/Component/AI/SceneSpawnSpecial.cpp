@@ -138,13 +138,21 @@ bool SceneSpawnAIComp::SpawnSpecialLevel(const std::vector<std::string>& list, i
     const SceneData* course =
         data != nullptr ? data->GetSceneData(list[static_cast<size_t>(index)]) : nullptr;
     if (course != nullptr) {
-        uint32_t id = 0;
-        if (SceneData::GetCourseId(list[static_cast<size_t>(index)], id)) {
-            data->AddSceneLevelID(id);
-        }
         SpawnEntities(*course, levelType);
+        ListCourseId(list[static_cast<size_t>(index)]);
     }
     return true;
+}
+
+void SceneSpawnAIComp::ListCourseId(const std::string& name) {
+    GameData* data = RunData();
+    uint32_t id = 0;
+    if (data == nullptr || mStream.empty() || !SceneData::GetCourseId(name, id)) {
+        return;
+    }
+    data->AddSceneLevelID(id);
+    mStream.back().listsCourseId = true;
+    mStream.back().courseId = id;
 }
 
 void SceneSpawnAIComp::CheckAndExitBonusLevel(float cameraX) {
@@ -176,10 +184,17 @@ void SceneSpawnAIComp::CheckAndExitBonusLevel(float cameraX) {
 void SceneSpawnAIComp::SplitLevel(float x) {
     // Courses beyond the cut go whole and are drawn again later. A spliced special course has no
     // course index: taking it away leaves the normal chain's records alone.
+    GameData* run = RunData();
     while (!mStream.empty() && mStream.back().startX > x) {
         SceneBlockData& block = mStream.back();
         mNextStarIndex -= NumberedStarGroups(block.live) + NumberedStarGroups(block.sleeping);
         RemoveBlock(block, true, false);
+        // The settlement reports the run's course list as played: a course cut away before it
+        // came on screen leaves it. Blocks go from the stream's end, so its id is the list's last.
+        if (block.listsCourseId && run != nullptr && !run->courseIds.empty() &&
+            run->courseIds.back() == block.courseId) {
+            run->courseIds.pop_back();
+        }
         if (block.courseIndex >= 0) {
             mSections.EraseCourse(block.courseIndex);
             mSections.SetLastLoadedIndex(block.courseIndex - 1);

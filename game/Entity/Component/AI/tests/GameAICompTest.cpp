@@ -24,6 +24,8 @@
 #include "PlayerManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "ServiceTrace.h"
+#include "StrUtils.h"
 #include "TestSupport.h"
 #include "WorldLoader.h"
 
@@ -300,6 +302,171 @@ TEST_F(GameAICompTest, AnOfflineRetrySettlesTheAbandonedRunFirst) {
     EXPECT_LT(IndexOf(trace, "10/354"), trace.size());
     EXPECT_TRUE(Players().IsRunIn());
     EXPECT_EQ(mAI->GetState(), GameAIComp::kStateRestarting);
+}
+
+// Every login mode settles a run quit from the pause page: offline at once, online through the
+// settlement request whose reply then leaves the run.
+TEST_F(GameAICompTest, AQuitFromThePauseSettlesTheAbandonedRunInEveryLoginMode) {
+    struct Case {
+        HalvornGame::GameVersion version;
+        HalvornGame::LoadType loaded;
+        bool waits;
+    };
+    const Case cases[] = {
+        {HalvornGame::GameVersionGuest, HalvornGame::LOAD_MAIN_MENU, false},
+        {HalvornGame::GameVersionDebug, HalvornGame::LOAD_MAIN_MENU, false},
+        {static_cast<HalvornGame::GameVersion>(2), HalvornGame::LOAD_MAIN_MENU, false},
+        {HalvornGame::GameVersionZimo, HalvornGame::LOAD_NONE, true},
+    };
+    uint32_t settledRuns = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        GameConfig::self->SwitchGameVersion(c.version);
+        ProfileManager::self->StartNewGame();
+        Data().curScore = 480;
+        Data().distance = 35;
+        Data().runTime = 123456;
+        testsupport::LogCapture log;
+        Post(HalvornGame::EVENT_RUN_PAUSE_WINDOW);
+        int32_t quit = HalvornGame::QUIT_MENU_HALL;
+        Post(HalvornGame::EVENT_RUN_QUIT, &quit);
+
+        const ProfileManager::Settlement& settled = ProfileManager::self->GetLastSettlement();
+        EXPECT_EQ(ProfileManager::self->GetSettledRuns(), ++settledRuns);
+        EXPECT_FALSE(ProfileManager::self->IsInGame());
+        EXPECT_EQ(settled.score, 480u);
+        EXPECT_EQ(settled.distance, 35u);
+        EXPECT_EQ(settled.runTime, 123456u);
+        EXPECT_TRUE(log.Contains("GameAIComp: run over: distance 35 m, score 480"));
+        EXPECT_EQ(Requested(), c.loaded);
+        EXPECT_EQ(HalvornGame::PopupGUI::IsNetworkWaitingShown(), c.waits);
+        EXPECT_EQ(mAI->GetState(), GameAIComp::kStateLeaving);
+        mGame.GetWorldLoader()->Update(0.0f);
+    }
+}
+
+// However a new run starts, its revives are unused: after a run that used them all, the next
+// death offers a revive again.
+TEST_F(GameAICompTest, EveryRunStartsWithItsRevivesUnused) {
+    struct Case {
+        const char* how;
+        HalvornGame::GameVersion version;
+        int32_t event; // 0: a run started from the menus
+    };
+    const Case cases[] = {
+        {"offline retry", HalvornGame::GameVersionDebug, HalvornGame::EVENT_RUN_RESTART},
+        {"offline quick start", HalvornGame::GameVersionDebug, HalvornGame::EVENT_RUN_QUICK_START},
+        {"online quick start", HalvornGame::GameVersionZimo, HalvornGame::EVENT_RUN_QUICK_START},
+        {"from the menus", HalvornGame::GameVersionDebug, 0},
+    };
+    const uint32_t max = ProfileManager::self->GetPlayerData().GetRebornMax();
+    ASSERT_GT(max, 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameConfig::self->SwitchGameVersion(c.version);
+        Data().reviveCount = max;
+        Data().reviveCrystals = 3;
+        if (c.event != 0) {
+            Post(c.event);
+        } else {
+            ProfileManager::self->StartNewGame();
+        }
+        EXPECT_EQ(Data().reviveCount, 0u);
+        EXPECT_EQ(Data().reviveCrystals, 0u);
+        mPages->heard.clear();
+        Post(HalvornGame::EVENT_RUN_HURT_OVER);
+        EXPECT_TRUE(Heard(HalvornGame::EVENT_MENU_REVIVE_OFFER));
+        EXPECT_EQ(mAI->GetGameOverTimeLeft(), 0.0f);
+        mAI->OnResume();
+    }
+}
+
+// The settlement reply of an online run, by result and match: what it asks of the server, the box
+// it shows, whether the settlement page comes, the world it leaves for (after the box's answer),
+// the play counter and the refund of the run's items. The record of used items goes every time.
+TEST_F(GameAICompTest, EveryBranchOfTheSettlementReply) {
+    using HalvornGame::LoadType;
+    struct Case {
+        const char* what;
+        int32_t result;
+        uint32_t match; // 0 none, 1 friend challenge, 2 world match
+        bool quitAsked; // a quit from the pause page waits for the reply
+        const char* request;
+        const char* box;
+        bool page;
+        LoadType loaded;
+        uint32_t plays;
+        bool refund;
+    };
+    const char* const kDuplicate = "TEXT_Settle_Error_Dupplicate_Request";
+    const char* const kAbnormal = "TEXT_Settle_Game_Abnormal";
+    const char* const kStatus = "NetworkOpManager::RequestWorldPVPMatchStatus";
+    const char* const kFinish = "NetworkOpManager::FinishOriChallenge";
+    const Case cases[] = {
+        {"settled", 0, 0, false, nullptr, nullptr, true, HalvornGame::LOAD_NONE, 1, false},
+        {"settled after a quit", 0, 0, true, nullptr, nullptr, false, HalvornGame::LOAD_MENU_PREPARE, 1,
+         false},
+        {"settled in a challenge", 0, 1, false, kFinish, nullptr, false, HalvornGame::LOAD_NONE, 1, false},
+        {"settled in a world match", 0, 2, false, kStatus, nullptr, false, HalvornGame::LOAD_NONE, 1, false},
+        {"duplicate", -8, 0, false, nullptr, kDuplicate, false, HalvornGame::LOAD_MAIN_MENU, 0, false},
+        {"duplicate in a challenge", -8, 1, false, kFinish, nullptr, false, HalvornGame::LOAD_NONE, 0, false},
+        {"duplicate in a world match", -8, 2, false, kStatus, nullptr, false, HalvornGame::LOAD_NONE, 0,
+         false},
+        {"network code", 10000, 0, true, nullptr, nullptr, false, HalvornGame::LOAD_MAIN_MENU, 0, false},
+        {"last server code", 9999, 0, false, nullptr, kAbnormal, false, HalvornGame::LOAD_MAIN_MENU, 0, true},
+        {"abnormal", -1, 0, true, nullptr, kAbnormal, false, HalvornGame::LOAD_MAIN_MENU, 0, true},
+        {"abnormal in a world match", 5, 2, false, nullptr, kAbnormal, false,
+         HalvornGame::LOAD_MENU_WORLD_PVP, 0, true},
+    };
+    constexpr uint32_t kItem = 3001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionOstrell);
+        HalvornGame::PlayerData& player = ProfileManager::self->GetPlayerData();
+        player.SetItemCount(kItem, 5);
+        Data().consumedProps[kItem] = 2;
+        Data().reviveCount = 1;
+        Data().reviveCrystals = 1;
+        Data().match.matchKind = c.match;
+        Data().match.originator = true;
+        if (c.quitAsked) {
+            int32_t quit = HalvornGame::QUIT_MENU_MAIN_MENU;
+            Post(HalvornGame::EVENT_RUN_QUIT, &quit);
+        } else {
+            Post(HalvornGame::EVENT_RUN_GAME_OVER);
+        }
+        ASSERT_EQ(ProfileManager::self->GetSettledRuns(), 1u);
+        ASSERT_TRUE(HalvornGame::PopupGUI::IsNetworkWaitingShown());
+        const uint32_t plays = HalvornGame::LocalSaveHelper::self->GetPlayCount();
+        std::vector<std::string> steps;
+        HalvornGame::ServiceTrace::Install(&steps);
+        HalvornGame::EventTrace::StartCapture();
+
+        int32_t result = c.result;
+        Entity(HalvornGame::EVENT_REPLY_SETTLE_GAME, &result);
+        HalvornGame::ServiceTrace::Install(nullptr);
+
+        EXPECT_EQ(IndexOf(steps, kFinish) < steps.size(), c.request == kFinish);
+        EXPECT_EQ(IndexOf(steps, kStatus) < steps.size(), c.request == kStatus);
+        EXPECT_EQ(IndexOf(Trace(), "10/109") < Trace().size(), c.page);
+        EXPECT_EQ(HalvornGame::LocalSaveHelper::self->GetPlayCount(), plays + c.plays);
+        EXPECT_EQ(player.GetItemCount(kItem), c.refund ? 7u : 5u);
+        EXPECT_TRUE(Data().consumedProps.empty());
+        EXPECT_EQ(Data().reviveCount, 0u);
+        EXPECT_EQ(Data().reviveCrystals, 0u);
+        const HalvornGame::PopupGUI::Message* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
+        ASSERT_EQ(box != nullptr, c.box != nullptr);
+        if (box != nullptr) {
+            EXPECT_EQ(box->text, HalvornGame::StrUtils::GetLocalizetionString(c.box));
+            EXPECT_EQ(box->secondButtonType, HalvornGame::PopupGUI::kNoSecondButton);
+            EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
+            ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(0));
+        }
+        EXPECT_EQ(Requested(), c.loaded);
+        mGame.GetWorldLoader()->Update(0.0f);
+    }
 }
 
 TEST_F(GameAICompTest, RunTimeGrowsInTenThousandthsOfASecond) {

@@ -429,6 +429,44 @@ TEST_F(PlayerAICompTest, ShellAbsorbsOneHitThenTheBlinkIgnoresHazards) {
     EXPECT_EQ(mAI->GetDeadType(), HalvornGame::DEAD_CLOUD);
 }
 
+// The profile as a launch leaves it hurts on every hazard; the debug no-death switch makes each
+// harmless without breaking it, and falling out of the world still kills.
+TEST_F(PlayerAICompTest, TheNoDeathSwitchMakesHazardsHarmlessAndIsOffByDefault) {
+    struct Case {
+        HalvornGame::EntityType type;
+        HalvornGame::CollideType contact;
+    };
+    const Case hazards[] = {
+        {HalvornGame::ET_CLOUD, HalvornGame::CT_OVERLAP},
+        {HalvornGame::ET_ICEAWL, HalvornGame::CT_OVERLAP},
+        {HalvornGame::ET_AEROLITE, HalvornGame::CT_OVERLAP},
+        {HalvornGame::ET_MONSTER, HalvornGame::CT_RIGHT},
+    };
+    for (const bool noDeath : {false, true}) {
+        for (const Case& c : hazards) {
+            SCOPED_TRACE(testing::Message() << "no-death " << noDeath << " type " << c.type);
+            TearDown();
+            SetUp();
+            if (noDeath) {
+                HalvornGame::ProfileManager::self->SetInvincible(true);
+            }
+            auto* heard = new Listener();
+            std::vector<Zudad::Component*> parts = {heard};
+            if (c.type == HalvornGame::ET_MONSTER) {
+                parts.push_back(new HalvornGame::MonsterAIComp());
+            }
+            Zudad::Entity& hazard = Make(parts, 300.0f, 300.0f);
+            HalvornGame::SceneCollisonData hit{c.contact, c.type, &hazard};
+            Send(PlayerAIComp::kEventSceneCollision, &hit);
+            EXPECT_EQ(mAI->GetState() == HalvornGame::PLAYER_STATE_HURT, !noDeath);
+            EXPECT_TRUE(heard->Of(PlayerAIComp::kEventBreak).empty());
+        }
+    }
+    Place(mAI->GetScreenPosX(), Height() + 200.0f);
+    mAI->OnUpdate(kDt);
+    EXPECT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_HURT);
+}
+
 TEST_F(PlayerAICompTest, MonsterContactsSendOnlyTheKnockAMark) {
     struct Case {
         int32_t monsterType;

@@ -166,6 +166,7 @@ TEST(SpecialLevelCut, ACutKeepsWhatLiesBeforeItAndTheStreamResumesJustPastIt) {
         SceneSpawnAIComp* ai = fresh.StartSpawner();
         ASSERT_EQ(ai->GetStream().size(), 2u);
         ASSERT_EQ(ai->GetNextStarIndex(), 3);
+        ASSERT_EQ(fresh.Data().courseIds, (std::vector<uint32_t>{7, 7}));
         Zudad::Entity* cloud = OfKind(*ai, HalvornGame::ET_CLOUD).front().entity;
 
         ai->SplitLevel(c.cut);
@@ -175,6 +176,8 @@ TEST(SpecialLevelCut, ACutKeepsWhatLiesBeforeItAndTheStreamResumesJustPastIt) {
         EXPECT_EQ(ai->GetSections().GetLastLoadedIndex(), 0);
         EXPECT_EQ(ai->GetSections().GetCourseName(1), "");
         EXPECT_EQ(ai->GetNextStarIndex(), 2);
+        // Never played, so not reported: the run's course list loses its id.
+        EXPECT_EQ(fresh.Data().courseIds, std::vector<uint32_t>{7});
         const std::vector<EntityData> grounds = OfKind(*ai, HalvornGame::ET_GROUND);
         ASSERT_EQ(grounds.size(), 1u);
         EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityBody(grounds[0].entity).right, c.groundWidth);
@@ -197,6 +200,7 @@ TEST(SpecialLevelCut, ACutKeepsWhatLiesBeforeItAndTheStreamResumesJustPastIt) {
         EXPECT_FLOAT_EQ(ai->GetStream().back().startX, c.resume);
         EXPECT_EQ(ai->GetSections().GetCourseName(1), "S_7");
         EXPECT_EQ(ai->GetNextStarIndex(), 3);
+        EXPECT_EQ(fresh.Data().courseIds, (std::vector<uint32_t>{7, 7}));
     }
 }
 
@@ -232,10 +236,40 @@ TEST_F(SpecialLevelTest, CuttingAwayASplicedCourseLeavesTheNormalChainsRecords) 
     const int32_t lastLoaded = ai->GetSections().GetLastLoadedIndex();
     const std::string lastName = ai->GetSections().GetCourseName(lastLoaded);
     ASSERT_FALSE(lastName.empty());
+    // The normal courses "N" carry no id.
+    ASSERT_EQ(world.Data().courseIds, std::vector<uint32_t>{201});
     // Hurt before the level came on screen: the cut lies before the black-hole course.
     ai->SplitLevel(holeStart - 10.0f);
     EXPECT_EQ(ai->GetSections().GetLastLoadedIndex(), lastLoaded);
     EXPECT_EQ(ai->GetSections().GetCourseName(lastLoaded), lastName);
+    EXPECT_TRUE(world.Data().courseIds.empty());
+}
+
+// Courses of 150 with the id 7 stream up to 800 beyond the screen's right edge; the fever's cut
+// lies 640 beyond it, so the courses starting after it go and the bonus course follows.
+TEST_F(SpecialLevelTest, ASpliceTakesTheCoursesItCutsAwayOffTheRunsCourseList) {
+    world.AddCourse("N_7", Floor("N_7", 150, 150.0f / 174.0f));
+    world.AddCourse("B_101", Floor("B_101", 3000, 3000.0f / 174.0f));
+    world.AddSection("N_7", "1", 800);
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    ai->SetSpecialLevels({"B_101"}, {});
+    for (int i = 0; i < 20; ++i) {
+        world.Tick(ai, kTick);
+    }
+    const size_t streamed = ai->GetStream().size();
+    ASSERT_GT(ai->GetStream().back().startX, kWidth + 640.0f);
+    ASSERT_EQ(world.Data().courseIds, std::vector<uint32_t>(streamed, 7));
+
+    Post(ai, SceneSpawnAIComp::kEventFeverRequest);
+    world.Tick(ai, kTick);
+    ASSERT_GT(ai->GetSpecialStartX(), 0.0f);
+    // The list names exactly the courses of the stream, in order.
+    std::vector<uint32_t> expected;
+    for (const auto& block : ai->GetStream()) {
+        expected.push_back(block.courseIndex >= 0 ? 7u : 101u);
+    }
+    EXPECT_EQ(expected.back(), 101u);
+    EXPECT_EQ(world.Data().courseIds, expected);
 }
 
 TEST_F(SpecialLevelTest, TheFeverBonusLevelIsSplicedEnteredAndLeft) {
@@ -393,6 +427,160 @@ TEST_F(SpecialLevelTest, The800thStarStartsTheFeverThatReachesTheBonusLevel) {
     world.Tick(ai, kTick);
     EXPECT_GT(ai->GetSpecialStartX(), 0.0f);
     EXPECT_EQ(data.courseIds.back(), 101u);
+}
+
+// 10/418 in the black-hole level: the stream is cut again 0.64 s of the level's speed ahead of the
+// screen, the level now ends there, its end is announced at once and the section's speed is back.
+// The camera passing the new end leaves the level and the normal courses go on from it.
+TEST_F(SpecialLevelTest, AnEarlyExitCutsTheBlackHoleCourseShort) {
+    SceneSpawnAIComp* ai = StartWithSpecialLevels();
+    HalvornGame::GameData& data = world.Data();
+    Post(ai, SceneSpawnAIComp::kEventEnterBlackHole);
+    world.Tick(ai, kTick);
+    const float start = ai->GetSpecialStartX();
+    ASSERT_FLOAT_EQ(ai->GetSpecialEndX(), start + 2600.0f);
+    ASSERT_EQ(ai->GetSectionSpeed(), 925u);
+    const float camera = start + 500.0f - kWidth;
+    world.SetCamera(camera);
+    world.Tick(ai, kTick);
+    ASSERT_FLOAT_EQ(ai->GetStream().back().startX, start);
+
+    Post(ai, SceneSpawnAIComp::kEventExitBlackHole);
+    world.Tick(ai, kTick);
+    // The ground of the course reaches far beyond the cut: it ends 300 past it, 370 resumes.
+    const float cut = camera + kWidth + 0.64f * 925.0f;
+    const float end = cut + 370.0f;
+    EXPECT_FLOAT_EQ(ai->GetRunningEndX(), end);
+    EXPECT_FLOAT_EQ(ai->GetSpecialEndX(), end);
+    ASSERT_EQ(ai->GetStream().back().courseIndex, -1);
+    EXPECT_FLOAT_EQ(ai->GetStream().back().length, end - start);
+    EXPECT_EQ(ears.Of(SceneSpawnAIComp::kEventBlackHoleEndNear).size(), 1u);
+    EXPECT_TRUE(ai->IsEndLatched());
+    EXPECT_EQ(ai->GetSectionSpeed(), 800u);
+    EXPECT_TRUE(data.blackHoleLevel);
+    // The course was entered: it stays on the run's course list.
+    EXPECT_EQ(data.courseIds.back(), 201u);
+
+    world.SetCamera(end + 1.0f);
+    world.Tick(ai, kTick);
+    EXPECT_FALSE(data.blackHoleLevel);
+    EXPECT_EQ(ears.Ids({415, 414}), (std::vector<int32_t>{415, 414}));
+    EXPECT_EQ(ears.Of(SceneSpawnAIComp::kEventBlackHoleEndNear).size(), 1u);
+    const auto next = std::find_if(ai->GetStream().begin(), ai->GetStream().end(),
+                                   [start](const auto& block) { return block.startX > start; });
+    ASSERT_NE(next, ai->GetStream().end());
+    EXPECT_FLOAT_EQ(next->startX, end);
+    EXPECT_GE(next->courseIndex, 0);
+}
+
+// Sections of their own speeds, one course each: the camera walks through a special level while
+// sections pass under it at the level's own speed; once the level is left the run is back at the
+// speed of the section it is in.
+TEST(SpecialLevelSpeed, TheSectionsSpeedComesBackAfterABonusAndABlackHoleLevel) {
+    struct Case {
+        const char* what;
+        int32_t enter;
+        uint32_t levelSpeed;
+        bool leaveEarly;
+    };
+    const Case cases[] = {
+        {"bonus", SceneSpawnAIComp::kEventFeverRequest, 1000, false},
+        {"black hole", SceneSpawnAIComp::kEventEnterBlackHole, 925, false},
+        {"black hole left early", SceneSpawnAIComp::kEventEnterBlackHole, 925, true},
+    };
+    const uint32_t speeds[] = {700, 710, 720, 730, 740, 750, 760, 770, 780, 790, 800, 810};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spawntest::World world;
+        world.AddCourse("N_7", Floor("N_7", 600, 600.0f / 174.0f));
+        world.AddCourse("B_101", Floor("B_101", 3000, 3000.0f / 174.0f));
+        world.AddCourse("H_201", Floor("H_201", 2600, 2600.0f / 174.0f));
+        for (uint32_t speed : speeds) {
+            world.AddSection("N_7", "1", speed);
+        }
+        SceneSpawnAIComp* ai = world.StartSpawner();
+        ai->SetSpecialLevels({"B_101"}, {"H_201"});
+        ASSERT_EQ(ai->GetSectionSpeed(), 700u);
+        Zudad::Event enter(10, c.enter);
+        ai->OnEvent(&enter);
+        world.Tick(ai, kTick);
+        ASSERT_EQ(ai->GetSectionSpeed(), c.levelSpeed);
+
+        float camera = 0.0f;
+        const auto walkTo = [&](float x) {
+            for (; camera < x; camera = std::min(camera + 100.0f, x)) {
+                world.SetCamera(camera);
+                world.Tick(ai, kTick);
+            }
+            world.SetCamera(x);
+            world.Tick(ai, kTick);
+        };
+        if (c.leaveEarly) {
+            walkTo(ai->GetSpecialStartX() + 1000.0f - kWidth);
+            Zudad::Event exit(10, SceneSpawnAIComp::kEventExitBlackHole);
+            ai->OnEvent(&exit);
+            world.Tick(ai, kTick);
+            EXPECT_EQ(ai->GetSectionSpeed(), speeds[ai->GetSections().GetCurSection()]);
+        } else {
+            // Under the level the sections pass without changing its speed.
+            walkTo(ai->GetSpecialEndX() - 10.0f);
+            ASSERT_GT(ai->GetSections().GetCurSection(), 0);
+            EXPECT_EQ(ai->GetSectionSpeed(), c.levelSpeed);
+        }
+        walkTo(ai->GetSpecialEndX() + 1.0f);
+        const HalvornGame::GameData& data = world.Data();
+        ASSERT_FALSE(data.feverOn || data.blackHoleLevel);
+        const int32_t section = ai->GetSections().GetCurSection();
+        ASSERT_GT(section, 1);
+        ASSERT_LT(section, static_cast<int32_t>(std::size(speeds)));
+        EXPECT_EQ(ai->GetSectionSpeed(), speeds[section]);
+    }
+}
+
+// The bonus level's star groups carry no number, so collecting one whole pays no all-stars bonus
+// and leaves the chain of completed groups alone; the black-hole level's are numbered.
+TEST_F(SpecialLevelTest, TheBonusLevelsStarGroupsPayNoAllStarsBonus) {
+    SceneSpawnAIComp* ai = StartWithSpecialLevels();
+    HalvornGame::GameData& data = world.Data();
+    const int32_t numbered = ai->GetNextStarIndex();
+    Post(ai, SceneSpawnAIComp::kEventFeverRequest);
+    world.Tick(ai, kTick);
+    ASSERT_EQ(ai->GetStream().back().courseIndex, -1);
+    const auto& bonus = ai->GetStream().back().sleeping;
+    size_t groups = 0;
+    for (const EntityData& entry : bonus) {
+        auto* stars = entry.type == HalvornGame::ET_STAR
+                          ? entry.entity->GetComponent<HalvornGame::StarAIComp>(Zudad::kFamilyAI)
+                          : nullptr;
+        if (stars == nullptr) {
+            continue;
+        }
+        ++groups;
+        EXPECT_LT(stars->GetGroupNumber(), 0);
+        stars->CollectAllStars();
+    }
+    EXPECT_EQ(groups, 1u);
+    EXPECT_LE(ai->GetNextStarIndex(), numbered);
+    EXPECT_EQ(data.starGroupsCompleted, 0u);
+    EXPECT_EQ(data.scoreParts[HalvornGame::SCORE_TYPE_STAR_GROUP], 0u);
+    EXPECT_TRUE(data.completedStarGroups.empty());
+    EXPECT_EQ(data.curScore, 0u);
+
+    // Left, and a black-hole level spliced: its groups take the next numbers.
+    world.SetCamera(ai->GetSpecialEndX() + 1.0f);
+    world.Tick(ai, kTick);
+    ASSERT_FALSE(data.feverOn);
+    const int32_t before = ai->GetNextStarIndex();
+    Post(ai, SceneSpawnAIComp::kEventEnterBlackHole);
+    world.Tick(ai, kTick);
+    std::vector<int32_t> numbers;
+    for (const EntityData& entry : ai->GetStream().back().sleeping) {
+        if (entry.type == HalvornGame::ET_STAR) {
+            numbers.push_back(
+                entry.entity->GetComponent<HalvornGame::StarAIComp>(Zudad::kFamilyAI)->GetGroupNumber());
+        }
+    }
+    EXPECT_EQ(numbers, std::vector<int32_t>{before});
 }
 
 // ---- Black holes ----
