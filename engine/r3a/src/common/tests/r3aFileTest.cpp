@@ -233,6 +233,47 @@ TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
     EXPECT_EQ(entries, (std::vector<std::string>{"Upgrade", "save.dat"}));
 }
 
+// What a crash between a write's open and its close leaves is removed at the next start; nothing
+// else is, and no link is followed or removed.
+TEST_F(FileLayer, InitRemovesTheTemporaryFilesOfWritesCutShort) {
+    r3aFileInit();
+    mHome.Write("Library/Caches/save.dat", "old");
+    r3aFile* cut = r3aFileOpen("save.dat", "wb", R3A_CACHES_FOLDER);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(r3aFileWrite("new", 1, 3, cut), 3u);
+    ASSERT_EQ(r3aFileFlush(cut), 0);
+    testsupport::TempDir outside;
+    const std::string target = outside.Write("kept.tmpABCDEF", "outside");
+    mHome.Write("Documents/deep/er/note.txt.tmpz9Y8x7", "cut");
+    const char* const kept[] = {"Library/Caches/plain.tmp", "Library/Caches/short.tmpABCDE",
+                                "Library/Caches/sign.tmpAB-CDE", "Library/Caches/.tmpABCDEF"};
+    for (const char* name : kept) {
+        mHome.Write(name, "kept");
+    }
+    ASSERT_EQ(symlink(target.c_str(), (mHome.Path() + "/Library/Caches/link.tmpABCDEF").c_str()), 0);
+    ASSERT_EQ(mkdir((mHome.Path() + "/Library/Caches/dir.tmpABCDEF").c_str(), 0700), 0);
+
+    testsupport::LogCapture log;
+    r3aFileInit();
+    std::vector<std::string> entries = FolderEntries(mHome.Path() + "/Library/Caches");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{".tmpABCDEF", "Upgrade", "dir.tmpABCDEF", "link.tmpABCDEF",
+                                        "plain.tmp", "save.dat", "short.tmpABCDE", "sign.tmpAB-CDE"}));
+    EXPECT_TRUE(FolderEntries(mHome.Path() + "/Documents/deep/er").empty());
+    EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
+    EXPECT_EQ(outside.Read("kept.tmpABCDEF"), "outside");
+    size_t removed = 0;
+    for (const std::string& line : log.Lines()) {
+        removed += line.find("left by a save that never completed") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(removed, 2u);
+    EXPECT_TRUE(log.Contains("/Documents/deep/er/note.txt.tmpz9Y8x7, left by a save"));
+    // The cut write cannot complete any more; the old file stays.
+    EXPECT_NE(r3aFileClose(cut), 0);
+    EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
+}
+
 TEST_F(FileLayer, HandleOperations) {
     mBundle.Write("data.bin", "0123456789");
     r3aFile* file = r3aFileOpen("data.bin", "rb", nullptr);
