@@ -36,6 +36,26 @@ TEST(KeyboardScriptTest, InputWithoutAFocusedFieldIsDroppedAndNeverLogged) {
     EXPECT_EQ(run.err.find("cret"), std::string::npos);
 }
 
+// While a text field takes the keyboard, the run keys are the field's: none of them taps the screen
+// or pauses. The name box of the text demo lies at 420..900 x 300..348; a finger on the jump half
+// (720, 320) would land in it.
+TEST(KeyboardScriptTest, RunKeysAreDroppedWhileAFieldEdits) {
+    testsupport::TempDir dir;
+    const e2e::DemoRun run = e2e::RunDemoLayout(dir, "HALVORN_DEMO_LAYOUT=Layout/Text.npLayout",
+                                                "5 touch-down 1 600 324\n6 touch-up 1 600 324\n"
+                                                "8 key Space\n8 key Up\n8 key Down\n8 key Escape\n9 text A\n",
+                                                12, "");
+    for (int line = 3; line <= 6; ++line) {
+        EXPECT_EQ(e2e::CountLines(run.err, "Script line " + std::to_string(line) + ": key"), 1u) << line;
+    }
+    EXPECT_EQ(e2e::CountLines(run.err, "dropped, a text field is editing"), 4u) << run.err;
+    // One tap, one typed letter, and the input ended as the stage closes; no other touch.
+    const std::vector<std::string> expected = {
+        "EditBoxTextChanged NotesBox", "MouseDown NameBox",    "MouseRise NameBox",   "MouseClick NameBox",
+        "EditBoxTextChanged NameBox",  "EditBoxEnter NameBox", "EditBoxEnter NameBox"};
+    EXPECT_EQ(run.events, expected) << run.err;
+}
+
 // The run keys in a run (seed 1, 16 ms steps: the runner is in place near frame 360). Space taps the
 // jump half of the screen and the runner jumps; Down holds the slide half for one step; Escape
 // pauses, and Escape on the pause page resumes after its count-down of a second and a half.
