@@ -218,12 +218,23 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
     return names;
 }
 
-TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
+// After r3aFileInit, an old "save.dat" in the caches and a write over it, opened, with bytes written
+// and flushed; null when any of it failed.
+r3aFile* StartSave(const testsupport::TempDir& home, const std::string& bytes) {
     r3aFileInit();
-    mHome.Write("Library/Caches/save.dat", "old");
+    home.Write("Library/Caches/save.dat", "old");
     r3aFile* file = r3aFileOpen("save.dat", "wb", R3A_CACHES_FOLDER);
+    if (file != nullptr &&
+        (r3aFileWrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || r3aFileFlush(file) != 0)) {
+        r3aFileClose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
+    r3aFile* file = StartSave(mHome, "new content");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(r3aFileWrite("new content", 1, 11, file), 11u);
     EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
     EXPECT_EQ(r3aFileClose(file), 0);
     EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "new content");
@@ -236,12 +247,8 @@ TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
 // What a crash between a write's open and its close leaves is removed at the next start; nothing
 // else is, and no link is followed or removed.
 TEST_F(FileLayer, InitRemovesTheTemporaryFilesOfWritesCutShort) {
-    r3aFileInit();
-    mHome.Write("Library/Caches/save.dat", "old");
-    r3aFile* cut = r3aFileOpen("save.dat", "wb", R3A_CACHES_FOLDER);
+    r3aFile* cut = StartSave(mHome, "new");
     ASSERT_NE(cut, nullptr);
-    ASSERT_EQ(r3aFileWrite("new", 1, 3, cut), 3u);
-    ASSERT_EQ(r3aFileFlush(cut), 0);
     testsupport::TempDir outside;
     const std::string target = outside.Write("kept.tmpABCDEF", "outside");
     mHome.Write("Documents/deep/er/note.txt.tmpz9Y8x7", "cut");
