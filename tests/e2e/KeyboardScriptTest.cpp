@@ -80,11 +80,13 @@ TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
     EXPECT_EQ(e2e::CountLines(run.err, "IAManager: down id 1 at 720,320"), 1u) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "IAManager: down id 2 at 240,320"), 1u) << run.err;
     EXPECT_EQ(e2e::Frames(trace, "10/336", "SceneMenu"), std::vector<int>{380});
+    // The runner leaves the ground: its jump dust is asked for in the same step.
+    EXPECT_EQ(e2e::FirstFrame(trace, "10/154", "SurroundEffect"), 380);
     EXPECT_EQ(e2e::Frames(trace, "10/337", "SceneMenu"), std::vector<int>{390});
 
     // One pause, one resume; P during the count-down changes nothing.
     EXPECT_EQ(e2e::CountLines(run.err, "Shell: pause key: the run pauses"), 1u) << run.err;
-    EXPECT_EQ(e2e::CountLines(run.err, "Shell: pause key: the pause page resumes the run"), 2u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "Shell: pause key: taken by the pause page"), 2u) << run.err;
     EXPECT_EQ(e2e::Frames(trace, "5/85", "Game"), std::vector<int>{400});
     const std::vector<int> resumed = e2e::Frames(trace, "5/86", "Game");
     ASSERT_EQ(resumed.size(), 1u);

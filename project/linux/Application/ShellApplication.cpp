@@ -604,7 +604,7 @@ void ShellApplication::PressRunKey(RunKey key, bool down) {
 void ShellApplication::PauseKey() {
     // The pause page comes first: the running display may still take a pause while it is up.
     if (HalvornGame::GameControllerGUIComp::OnPauseKey()) {
-        r3aLog("Shell: pause key: the pause page resumes the run");
+        r3aLog("Shell: pause key: taken by the pause page");
         return;
     }
     // Outside a run, or while the run cannot be paused, the key does nothing.
