@@ -46,13 +46,20 @@ bool LocalSaveBase::Load() {
         return true;
     }
     // An empty file (emptied by Clear) reads nothing.
+    if (bytes.empty()) {
+        return true;
+    }
     if (bytes.size() < 4) {
+        r3aLog("LocalSaveBase: %s is %zu bytes, too short for its version; ignored",
+               GetSavedPathName().c_str(), bytes.size());
         return true;
     }
     NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.data());
     uint32_t version = 0;
     stream.Read(&version, 4);
     if (version != GetDataVersion()) {
+        r3aLog("LocalSaveBase: %s is of version %u, not %u; ignored", GetSavedPathName().c_str(), version,
+               GetDataVersion());
         return true;
     }
     if (!DoSerialization(&stream, true)) {

@@ -14,7 +14,10 @@ namespace HalvornGame {
 // nothing but the framework's one test per delivery.
 class EventTrace {
 public:
-    // Starts writing to path (replaced); false, and the trace stays off, when it cannot be opened.
+    // Starts writing to a new file at path, which replaces a file or link there (never written
+    // through); false, with a log line, and the trace stays off, when it cannot be made or the path
+    // holds anything else (a folder, a FIFO, a device). A write that fails later ends the file's
+    // trace with a log line.
     static bool StartFile(const std::string& path);
     // Starts collecting lines in memory.
     static void StartCapture();

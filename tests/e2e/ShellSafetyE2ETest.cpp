@@ -136,6 +136,28 @@ TEST(ShellSafety, LiveTouchesAreCappedAtTen) {
     EXPECT_EQ(CountLines(run.err, "Touch ignored: 10 touches are down already"), 9990u + 1u);
 }
 
+// Switches to the background and back, many in one step, reach the game as at most one going
+// away and one coming back per step: each would release and acquire the sound device. Frame 2
+// ends where it began (the game still pauses once), frame 4 ends away, frame 6 stays away
+// throughout, frame 8 comes back; the game is not stepped from frame 4 to 7.
+TEST(ShellSafety, AFloodOfSwitchesInOneStepReachesTheGameOnce) {
+    testsupport::TempDir dir;
+    std::string script;
+    for (int i = 0; i < 50; ++i) {
+        script += "2 resign-active\n2 become-active\n";
+    }
+    for (int i = 0; i < 20; ++i) {
+        script += "4 become-active\n4 resign-active\n";
+    }
+    script += "6 become-active\n6 resign-active\n8 become-active\n10 quit\n";
+    const std::string path = dir.Write("switches.txt", script);
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--script", path}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Application will resign active"), 2u) << run.err;
+    EXPECT_EQ(CountLines(run.err, "Application did become active"), 3u) << run.err;
+    EXPECT_NE(run.err.find("Shell: 10 loop steps, 6 frame steps"), std::string::npos) << run.err;
+}
+
 } // namespace
 
 } // namespace ShellSafetyE2ETestCases

@@ -6,14 +6,14 @@
 
 namespace NP2DSFileIO {
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+bool ReadFile(const std::string& path, std::string& bytes, uint32_t maxBytes) {
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
     if (file == nullptr) {
         r3aLog("NP2DSFileIO: cannot open %s", path.c_str());
         return false;
     }
     const int64_t size = r3aFileGetSize(file);
-    bool ok = size >= 0 && static_cast<uint64_t>(size) <= kMaxFileBytes;
+    bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes;
     if (ok) {
         bytes.assign(static_cast<size_t>(size), '\0');
         ok = bytes.empty() || r3aFileRead(&bytes[0], 1, bytes.size(), file) == bytes.size();
@@ -21,7 +21,7 @@ bool ReadFile(const std::string& path, std::string& bytes) {
             r3aLog("NP2DSFileIO: cannot read %s", path.c_str());
         }
     } else {
-        r3aLog("NP2DSFileIO: %s is larger than %u bytes; not read", path.c_str(), kMaxFileBytes);
+        r3aLog("NP2DSFileIO: %s is larger than %u bytes; not read", path.c_str(), maxBytes);
     }
     r3aFileClose(file);
     return ok;

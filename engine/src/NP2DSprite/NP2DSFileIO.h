@@ -21,8 +21,8 @@ namespace NP2DSFileIO {
 constexpr uint32_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 /// The bytes of path (through the update folder); false, with a log line, when it cannot be opened
-/// or read, or is larger than kMaxFileBytes.
-bool ReadFile(const std::string& path, std::string& bytes);
+/// or read, or is larger than maxBytes.
+bool ReadFile(const std::string& path, std::string& bytes, uint32_t maxBytes = kMaxFileBytes);
 /// The XML document at path (through the update folder); null, with a log line, when it cannot be
 /// read or parsed.
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "NP2DSFileIO.h"
 #include "NPBinHelper.h"
+#include "NPBinaryStream.h"
 #include "NPConfig.h"
 #include "NPFile.h"
 #include "NPStringUtil.h"
@@ -65,11 +66,14 @@ void NPGUILanguage::Load(const std::string& path) {
 }
 
 bool NPGUILanguage::LoadCSV(const std::string& path) {
-    NPFile file;
-    if (!file.Open(path, NPFile::OpenRead, R3A_UPDATE_FOLDER)) {
+    // Read whole first: the lines are read a byte at a time, which a file stream makes a system
+    // call each.
+    std::string bytes;
+    if (!NP2DSFileIO::ReadFile(path, bytes, kMaxCSVBytes)) {
         return false;
     }
-    ImportCSV(&file);
+    NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.data());
+    ImportCSV(&stream);
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     static constexpr const char* kFileName = "Language.csv";
     /// Appended to the file name to name the binary twin.
     static constexpr const char* kBinSuffix = ".bin";
+    /// The largest text table read, far above any real one (the shipped table is a few kB): the
+    /// whole file is read into memory at start-up.
+    static constexpr uint32_t kMaxCSVBytes = 1024u * 1024u;
 
     /// Creates the table from the configured file when there is none.
     static void Init();
@@ -44,7 +47,8 @@ public:
 
     /// The binary twin (path + kBinSuffix) when binary loading is on, else the text file.
     void Load(const std::string& path);
-    /// Adds the lines of a text file (through the update folder); false when it cannot be opened.
+    /// Adds the lines of a text file (through the update folder), read whole; false, with a log
+    /// line, when it cannot be read or is larger than kMaxCSVBytes.
     bool LoadCSV(const std::string& path);
     /// Adds the lines of a binary file (through the update folder); false when it cannot be
     /// opened or ends inside a line (the lines before that are kept).

@@ -109,21 +109,32 @@ TEST_F(LocalSaveHelperTest, FilesThatAreNotWholeChangeNothingButTheDefaultsAppli
     const std::string whole = HandBuilt();
     std::string otherVersion = whole;
     otherVersion[0] = 7;
+    // Each file dropped says why; an empty one is what clearing the options leaves.
     const struct {
         const char* name;
         std::string bytes;
+        const char* log;
     } cases[] = {
-        {"empty", ""},
-        {"another version", otherVersion},
-        {"cut in the activities", whole.substr(0, 55)},
-        {"a count larger than the file", whole.substr(0, 49) + std::string("\xff\xff\xff\x0f", 4)},
+        {"empty", "", nullptr},
+        {"shorter than the version", whole.substr(0, 3),
+         "OptionInfo.dat is 3 bytes, too short for its version; ignored"},
+        {"another version", otherVersion, "OptionInfo.dat is of version 7, not 8; ignored"},
+        {"cut in the activities", whole.substr(0, 55), "OptionInfo.dat is malformed; ignored"},
+        {"a count larger than the file", whole.substr(0, 49) + std::string("\xff\xff\xff\x0f", 4),
+         "OptionInfo.dat is malformed; ignored"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         options = std::make_unique<LocalSaveHelper>();
         HalvornGame::GameConfig::self->UseVisualEffect(false);
         WriteFile(c.bytes);
+        testsupport::LogCapture log;
         EXPECT_TRUE(options->LoadLocalInfo());
+        if (c.log != nullptr) {
+            EXPECT_TRUE(log.Contains(c.log)) << ::testing::PrintToString(log.Lines());
+        } else {
+            EXPECT_FALSE(log.Contains("OptionInfo.dat")) << ::testing::PrintToString(log.Lines());
+        }
         EXPECT_FALSE(options->GetTutorialDone());
         EXPECT_EQ(options->GetPlayCount(), 0u);
         EXPECT_TRUE(options->GetRecord().seenActivities.empty());

@@ -1,5 +1,6 @@
 #include "HostPaths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +175,30 @@ int CreateFreshFile(const std::string& path, unsigned mode) {
         fchmod(fd, static_cast<mode_t>(mode));
     }
     return fd;
+}
+
+int CreateFileBeside(const std::string& path, const char* label, std::string& tempPath, std::string* why) {
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        SetWhy(why, "not a regular file");
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath =
+            folder + "." + label + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return Fail(errno, why);
+        }
+    }
+    return Fail(EEXIST, why);
 }
 
 } // namespace host

@@ -36,4 +36,12 @@ int OpenRegularFileBelow(const std::string& root, const std::string& relative, i
 // removed, never written through. -1 with errno set when that fails.
 int CreateFreshFile(const std::string& path, unsigned mode);
 
+// Creates a new file for writing in the folder of path, under a hidden name unique to this process
+// (tempPath), for a caller who renames it over path. O_EXCL makes sure nothing already there (a
+// link, a device) is opened in its place. Refused (EINVAL, "not a regular file") at once when path
+// holds anything but a regular file or a link: a folder, a device or a FIFO keeps its place. label
+// names the writer in the hidden name (".label-PID-N.tmp").
+int CreateFileBeside(const std::string& path, const char* label, std::string& tempPath,
+                     std::string* why = nullptr);
+
 } // namespace host

@@ -1,5 +1,8 @@
 #include "DeviceType.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kDefaultDeviceClass = 2;
@@ -49,6 +52,17 @@ DeviceSize GetScreenSizeInPixels() {
 DeviceRect GetRenderRectInPixels() {
     DeviceSize size = GetScreenSizeInPixels();
     return {0.0f, 0.0f, size.width, size.height};
+}
+
+DeviceRect FitRenderRect(DeviceSize surface, DeviceSize render) {
+    if (surface.width <= 0.0f || surface.height <= 0.0f || render.width <= 0.0f || render.height <= 0.0f) {
+        return {0.0f, 0.0f, render.width, render.height};
+    }
+    const float scale = std::min(surface.width / render.width, surface.height / render.height);
+    const float width = std::floor(render.width * scale);
+    const float height = std::floor(render.height * scale);
+    return {std::floor((surface.width - width) / 2.0f), std::floor((surface.height - height) / 2.0f), width,
+            height};
 }
 
 DevicePoint ToGamePoint(DevicePoint point) {

@@ -35,6 +35,10 @@ int GetDeviceType();
 DeviceSize GetScreenSizeInPixels();
 // (0, 0, width, height) of the current class.
 DeviceRect GetRenderRectInPixels();
+// Where the render rectangle lies on a surface of another size: scaled to fit, centred, its aspect
+// kept, in whole pixels of the surface with the origin at the bottom left (as glViewport takes it).
+// Without a size on either side, the render rectangle at the origin.
+DeviceRect FitRenderRect(DeviceSize surface, DeviceSize render);
 // Touch points already arrive in pixels, so the point comes back unchanged.
 DevicePoint ToGamePoint(DevicePoint point);
 // Pixels to points: every field divided by scale.

@@ -7,8 +7,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <algorithm>
-
 EAGLView::EAGLView() = default;
 
 EAGLView::~EAGLView() {
@@ -63,7 +61,7 @@ void EAGLView::setFramebuffer() {
         createFramebuffer();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, mDefaultFramebuffer);
-    DeviceRect rect = GetRenderRectInPixels();
+    DeviceRect rect = PictureRect();
     glViewport(static_cast<GLint>(rect.x), static_cast<GLint>(rect.y), static_cast<GLsizei>(rect.width),
                static_cast<GLsizei>(rect.height));
 }
@@ -76,6 +74,11 @@ bool EAGLView::presentFramebuffer() {
     return true;
 }
 
+DeviceRect EAGLView::PictureRect() const {
+    return FitRenderRect({static_cast<float>(mFramebufferWidth), static_cast<float>(mFramebufferHeight)},
+                         GetScreenSizeInPixels());
+}
+
 void EAGLView::layoutSubviews() {
     deleteFramebuffer();
 }
@@ -85,17 +88,17 @@ shell::FramePixels EAGLView::readPixels() const {
     if (!mContext || !mHasFramebuffer) {
         return frame;
     }
-    DeviceRect rect = GetRenderRectInPixels();
-    // A surface smaller than the render rectangle (a window the desktop would not fit) holds
-    // only part of the picture; read what is there.
-    frame.width = std::min(static_cast<int>(rect.width), mFramebufferWidth);
-    frame.height = std::min(static_cast<int>(rect.height), mFramebufferHeight);
+    // The picture as the window shows it: scaled when the window is not the render size.
+    DeviceRect rect = PictureRect();
+    frame.width = static_cast<int>(rect.width);
+    frame.height = static_cast<int>(rect.height);
     if (frame.Empty()) {
         return {};
     }
     frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, mDefaultFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    glReadPixels(static_cast<GLint>(rect.x), static_cast<GLint>(rect.y), frame.width, frame.height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, frame.rgba.data());
     return frame;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceType.h"
 #include "ScreenshotPng.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     void createFramebuffer();
     void deleteFramebuffer();
     // Makes the context current, builds the framebuffer when there is none, binds it and sets the
-    // viewport to the device class's render rectangle (not the drawable's size).
+    // viewport to the device class's render rectangle, scaled to fit the drawable and centred.
     void setFramebuffer();
     // False without a context.
     bool presentFramebuffer();
@@ -47,6 +48,9 @@ public:
     bool multipleTouchEnabled = false;
 
 private:
+    // Where the picture lies in the framebuffer (FitRenderRect).
+    DeviceRect PictureRect() const;
+
     std::shared_ptr<shell::GLESContext> mContext;
     bool mHasFramebuffer = false; // name 0 is a valid framebuffer, so it cannot tell
     int mFramebufferWidth = 0;

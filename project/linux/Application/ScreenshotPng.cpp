@@ -1,11 +1,10 @@
 #include "ScreenshotPng.h"
 
+#include "HostPaths.h"
 #include "r3aLog.h"
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,31 +58,6 @@ bool WriteRows(FILE* file, const FramePixels& frame, std::vector<uint8_t>& row) 
     return true;
 }
 
-// Creates a new file in the folder of path, for writing. Its name is hidden and unique to this
-// process, and O_EXCL makes sure nothing already there (a link, a device) is opened in its place.
-FILE* CreateBeside(const std::string& path, std::string& tempPath) {
-    static unsigned counter = 0;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath =
-            folder + ".screenshot-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            FILE* file = fdopen(fd, "wb");
-            if (file == nullptr) {
-                close(fd);
-                unlink(tempPath.c_str());
-            }
-            return file;
-        }
-        if (errno != EEXIST) {
-            return nullptr;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool WriteScreenshotPng(const std::string& path, const FramePixels& frame) {
@@ -94,16 +68,17 @@ bool WriteScreenshotPng(const std::string& path, const FramePixels& frame) {
     }
     // The picture goes to a file of its own and replaces the target only once complete, so a
     // failed write leaves whatever was at the path as it was.
-    struct stat existing {};
-    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-        // A picture never takes the place of a folder, a device or a pipe.
-        r3aLog("Screenshot: cannot write %s: not a regular file", path.c_str());
-        return false;
-    }
     std::string tempPath;
-    FILE* file = CreateBeside(path, tempPath);
+    std::string why;
+    const int fd = host::CreateFileBeside(path, "screenshot", tempPath, &why);
+    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
-        r3aLog("Screenshot: cannot write %s: %s", path.c_str(), strerror(errno));
+        if (fd >= 0) {
+            why = strerror(errno);
+            close(fd);
+            unlink(tempPath.c_str());
+        }
+        r3aLog("Screenshot: cannot write %s: %s", path.c_str(), why.c_str());
         return false;
     }
     std::vector<uint8_t> row(static_cast<size_t>(frame.width) * 3);

@@ -5,6 +5,8 @@
 #include "EventTrace.h"
 #include "FramePacer.h"
 #include "GLESContext.h"
+#include "GameConfig.h"
+#include "GameControllerGUIComp.h"
 #include "HostLocation.h"
 #include "HostPaths.h"
 #include "NP2DSTextureCache.h"
@@ -209,6 +211,7 @@ bool ShellApplication::Start() {
         mDelegate->openURL(*mOptions.openUrl, "");
     }
     BecomeActive();
+    SettleActivity();
     return true;
 }
 
@@ -227,6 +230,7 @@ bool ShellApplication::Step() {
     HalvornGame::EventTrace::SetFrame(frame);
     DeliverScript(frame);
     PumpEvents();
+    SettleActivity();
     if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {
         r3aLog("Shell: signal %d, ending", signalNumber);
         mQuitRequested = true;
@@ -389,8 +393,14 @@ void ShellApplication::ScriptText(const ScriptEvent& event) {
 }
 
 void ShellApplication::ScriptKey(const ScriptEvent& event) {
-    if (IsPauseKeyName(event.text) && !r3aImeController::sharedInstance()->IsEditing()) {
-        PauseKey();
+    if (std::optional<RunKey> runKey = RunKeyFromName(event.text)) {
+        if (r3aImeController::sharedInstance()->IsEditing()) {
+            r3aLog("Script line %d: key %s dropped, a text field is editing", event.line, event.text.c_str());
+            return;
+        }
+        // A key stroke: pressed and released within the step.
+        PressRunKey(*runKey, true);
+        PressRunKey(*runKey, false);
         return;
     }
     std::optional<ImeEditKey> key = r3aImeController::KeyFromName(event.text);
@@ -432,6 +442,8 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     ResignActive();
+                    // The game hears it is going away before it hears it is in the background.
+                    SettleActivity();
                     if (!mInBackground) {
                         mInBackground = true;
                         mDelegate->applicationDidEnterBackground();
@@ -472,7 +484,10 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
             r3aImeController::sharedInstance()->InsertUtf8(event.text.text);
             break;
         case SDL_KEYDOWN:
-            KeyDown(event.key.keysym.sym);
+            KeyDown(event.key.keysym.sym, event.key.repeat != 0);
+            break;
+        case SDL_KEYUP:
+            KeyUp(event.key.keysym.sym);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -491,7 +506,7 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void ShellApplication::KeyDown(int32_t keyCode) {
+void ShellApplication::KeyDown(int32_t keyCode, bool repeat) {
     std::optional<ImeEditKey> key;
     switch (keyCode) {
         case SDLK_RETURN:
@@ -516,10 +531,22 @@ void ShellApplication::KeyDown(int32_t keyCode) {
         case SDLK_END:
             key = ImeEditKey::End;
             break;
+        case SDLK_SPACE:
+        case SDLK_UP:
+        case SDLK_DOWN:
         case SDLK_ESCAPE:
         case SDLK_p:
-            if (!r3aImeController::sharedInstance()->IsEditing()) {
-                PauseKey();
+            // A held key's repeats would tap again, or pause and resume in turn.
+            if (!repeat) {
+                PressRunKey(keyCode == SDLK_DOWN                          ? RunKey::Slide
+                            : keyCode == SDLK_ESCAPE || keyCode == SDLK_p ? RunKey::Pause
+                                                                          : RunKey::Jump,
+                            true);
+            }
+            return;
+        case SDLK_F11:
+            if (!repeat) {
+                mDelegate->window()->ToggleFullscreen();
             }
             return;
         default:
@@ -529,25 +556,84 @@ void ShellApplication::KeyDown(int32_t keyCode) {
     r3aImeController::sharedInstance()->PressKey(*key);
 }
 
-bool ShellApplication::IsPauseKeyName(const std::string& name) {
-    return strcasecmp(name.c_str(), "Escape") == 0 || strcasecmp(name.c_str(), "P") == 0;
+void ShellApplication::KeyUp(int32_t keyCode) {
+    if (keyCode == SDLK_DOWN) {
+        PressRunKey(RunKey::Slide, false);
+    }
+}
+
+std::optional<ShellApplication::RunKey> ShellApplication::RunKeyFromName(const std::string& name) {
+    const char* text = name.c_str();
+    if (strcasecmp(text, "Space") == 0 || strcasecmp(text, "Up") == 0) {
+        return RunKey::Jump;
+    }
+    if (strcasecmp(text, "Down") == 0) {
+        return RunKey::Slide;
+    }
+    if (strcasecmp(text, "Escape") == 0 || strcasecmp(text, "P") == 0) {
+        return RunKey::Pause;
+    }
+    return std::nullopt;
+}
+
+void ShellApplication::PressRunKey(RunKey key, bool down) {
+    switch (key) {
+        case RunKey::Jump:
+            // A tap: the jump does not last while the key is held.
+            if (down && !r3aImeController::sharedInstance()->IsEditing()) {
+                HalfTouch(true, TouchPhase::Began);
+                HalfTouch(true, TouchPhase::Ended);
+            }
+            break;
+        case RunKey::Slide:
+            if (!down) {
+                // Lifted even while a field edits, so that no finger stays down.
+                HalfTouch(false, TouchPhase::Ended);
+            } else if (!r3aImeController::sharedInstance()->IsEditing()) {
+                HalfTouch(false, TouchPhase::Began);
+            }
+            break;
+        case RunKey::Pause:
+            if (down && !r3aImeController::sharedInstance()->IsEditing()) {
+                PauseKey();
+            }
+            break;
+    }
 }
 
 void ShellApplication::PauseKey() {
+    // The pause page comes first: the running display may still take a pause while it is up.
+    if (HalvornGame::GameControllerGUIComp::OnPauseKey()) {
+        r3aLog("Shell: pause key: taken by the pause page");
+        return;
+    }
     // Outside a run, or while the run cannot be paused, the key does nothing.
     if (HalvornGame::SceneMenuGUIComp::OnPauseKey()) {
         r3aLog("Shell: pause key: the run pauses");
     }
 }
 
+void ShellApplication::HalfTouch(bool jumpHalf, TouchPhase phase) {
+    const DeviceSize screen = GetScreenSizeInPixels();
+    const bool jumpLeft =
+        HalvornGame::GameConfig::self != nullptr && HalvornGame::GameConfig::self->IsJumpAreaLeft();
+    const bool left = jumpHalf == jumpLeft;
+    const DevicePoint point{screen.width * (left ? 0.25f : 0.75f), screen.height * 0.5f};
+    RenderTouch(TouchIdentities::KeyboardKey(jumpHalf ? 0 : 1), phase, point);
+}
+
 void ShellApplication::PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint) {
+    ShellWindow* window = mDelegate->window();
+    RenderTouch(
+        key, phase,
+        WindowToRenderPoint(windowPoint, window->Size(), window->DrawableSize(), GetScreenSizeInPixels()));
+}
+
+void ShellApplication::RenderTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint point) {
     if (!mActive) {
         return;
     }
-    ShellWindow* window = mDelegate->window();
     ViewController* controller = mDelegate->viewController();
-    DevicePoint point =
-        WindowToRenderPoint(windowPoint, window->Size(), window->DrawableSize(), GetScreenSizeInPixels());
     std::optional<uint32_t> live = mIdentities.Find(key);
     switch (phase) {
         case TouchPhase::Began: {
@@ -608,17 +694,26 @@ void ShellApplication::ResignActive() {
     }
     CancelTouches();
     mActive = false;
-    r3aLog("Application will resign active");
-    mDelegate->applicationWillResignActive();
+    mLeftDuringStep = true;
 }
 
 void ShellApplication::BecomeActive() {
-    if (mActive) {
-        return;
-    }
     mActive = true;
-    r3aLog("Application did become active");
-    mDelegate->applicationDidBecomeActive();
+}
+
+void ShellApplication::SettleActivity() {
+    // Away and back within one step still pauses the game, as a short trip to the background does.
+    if (mGameActive && (mLeftDuringStep || !mActive)) {
+        mGameActive = false;
+        r3aLog("Application will resign active");
+        mDelegate->applicationWillResignActive();
+    }
+    mLeftDuringStep = false;
+    if (!mGameActive && mActive) {
+        mGameActive = true;
+        r3aLog("Application did become active");
+        mDelegate->applicationDidBecomeActive();
+    }
 }
 
 void ShellApplication::FrameRendered(const EAGLView& view) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ public:
     bool isActive() const { return mActive; }
 
     // The application goes to the background (pausing the game) or comes back. Repeats are ignored.
+    // The game hears of it at the end of the step's input (SettleActivity).
     void ResignActive();
     void BecomeActive();
 
@@ -81,12 +83,26 @@ private:
     void MarkTexturesChanged(const ScriptEvent& event);
     void ScriptText(const ScriptEvent& event);
     void ScriptKey(const ScriptEvent& event);
-    // An editing key pressed on the keyboard (an SDL key code).
-    void KeyDown(int32_t keyCode);
-    // Escape or P: pauses a running run as its pause button does.
-    static bool IsPauseKeyName(const std::string& name);
+    // A key pressed or released on the keyboard (an SDL key code); repeat marks the window
+    // system's auto-repeat of a held key.
+    void KeyDown(int32_t keyCode, bool repeat);
+    void KeyUp(int32_t keyCode);
+    // The keys that play the run, by their script names: Space or Up, Down, Escape or P.
+    enum class RunKey { Jump, Slide, Pause };
+    static std::optional<RunKey> RunKeyFromName(const std::string& name);
+    // A run key goes down or comes up. Jump taps the jump half of the screen, Slide holds a finger
+    // on the slide half while it is down, Pause pauses the run or, on the pause page, resumes it.
+    // Nothing while a text field takes the keyboard: the keys are the field's then.
+    void PressRunKey(RunKey key, bool down);
     void PauseKey();
+    // The finger a run key puts on the middle of a half of the screen.
+    void HalfTouch(bool jumpHalf, TouchPhase phase);
     void PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint);
+    void RenderTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint point);
+    // Tells the game what ResignActive and BecomeActive changed during the step, at most one going
+    // away and one coming back: a flood of switches would otherwise release and acquire the sound
+    // device each time.
+    void SettleActivity();
     // Whether one more touch may go down.
     bool AdmitTouch();
     void CancelTouches();
@@ -97,6 +113,8 @@ private:
     ScriptCursor mScript;
     std::unique_ptr<AppDelegate> mDelegate;
     bool mActive = false;
+    bool mGameActive = false;     // what the game was last told
+    bool mLeftDuringStep = false; // the application went away at least once since the last settling
     bool mInBackground = false;
     bool mQuitRequested = false;
     bool mScreenshotFailed = false;

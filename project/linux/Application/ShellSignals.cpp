@@ -46,6 +46,9 @@ void InstallTerminationSignals() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+    // A write over the file-size limit then fails with EFBIG, which the writer logs, instead of
+    // ending the game without a word.
+    sigaction(SIGXFSZ, &ignore, nullptr);
 
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;

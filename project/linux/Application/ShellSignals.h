@@ -10,7 +10,8 @@ namespace shell {
 // in order. A second signal while the first is pending ends the process at once.
 //
 // A closed pipe or terminal on the other end of stdout or stderr is no crash: SIGPIPE is ignored
-// and writes to it just fail.
+// and writes to it just fail. So is SIGXFSZ: a write over the file-size limit (ulimit -f) fails
+// with EFBIG and is logged by its writer.
 void InstallTerminationSignals();
 
 // From now on a signal marks a request instead of ending the process.

@@ -18,7 +18,7 @@ std::unique_ptr<ShellWindow> ShellWindow::Create(int width, int height, bool ful
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
@@ -37,6 +37,13 @@ ShellWindow::~ShellWindow() {
 
 void ShellWindow::Show() {
     SDL_ShowWindow(mWindow);
+}
+
+void ShellWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(mWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        r3aLog("Shell: cannot switch full screen: %s", SDL_GetError());
+    }
 }
 
 uint32_t ShellWindow::Id() const {

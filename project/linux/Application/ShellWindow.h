@@ -10,7 +10,8 @@ struct SDL_Window;
 namespace shell {
 
 // The application's one window: an SDL window with an OpenGL ES 2 capable surface (RGBA8 colour,
-// 24-bit depth: 16-bit depth ties neighbouring sprites). Created hidden; Show makes it visible.
+// 24-bit depth: 16-bit depth ties neighbouring sprites). Created hidden; Show makes it visible. The
+// player may resize it: the picture is scaled to fit (EAGLView).
 class ShellWindow {
 public:
     // Null, with the reason logged, when the video system cannot give such a window.
@@ -20,6 +21,8 @@ public:
     ShellWindow& operator=(const ShellWindow&) = delete;
 
     void Show();
+    // Between the desktop's full screen and a window, as the F11 key asks.
+    void ToggleFullscreen();
     SDL_Window* Raw() const { return mWindow; }
     uint32_t Id() const;
     // In window coordinates, which touch and mouse events use.

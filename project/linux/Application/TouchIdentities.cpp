@@ -8,6 +8,11 @@ TouchIdentities::Key TouchIdentities::MouseKey() {
     return {std::numeric_limits<int64_t>::min(), 0};
 }
 
+TouchIdentities::Key TouchIdentities::KeyboardKey(int64_t half) {
+    // Beside the mouse's device number, which no touch device has either.
+    return {std::numeric_limits<int64_t>::min() + 1, half};
+}
+
 TouchIdentities::TouchIdentities(uint32_t firstId) : mNext(firstId == 0 ? 1 : firstId) {}
 
 uint32_t TouchIdentities::Acquire(Key key) {

@@ -16,6 +16,8 @@ public:
     // (touch device, finger); the mouse is MouseKey().
     using Key = std::pair<int64_t, int64_t>;
     static Key MouseKey();
+    // The finger a run key holds on one half of the screen (0 jump, 1 slide).
+    static Key KeyboardKey(int64_t half);
 
     explicit TouchIdentities(uint32_t firstId = 1);
 

@@ -53,5 +53,9 @@ DevicePoint WindowToRenderPoint(DevicePoint window, DeviceSize windowSize, Devic
                                 DeviceSize renderSize) {
     float scaleX = windowSize.width > 0.0f ? drawableSize.width / windowSize.width : 1.0f;
     float scaleY = windowSize.height > 0.0f ? drawableSize.height / windowSize.height : 1.0f;
-    return {window.x * scaleX, window.y * scaleY - (drawableSize.height - renderSize.height)};
+    const DeviceRect fit = FitRenderRect(drawableSize, renderSize);
+    const float scale = renderSize.width > 0.0f && fit.width > 0.0f ? fit.width / renderSize.width : 1.0f;
+    // The picture's top edge, counted from the surface's top as window points are.
+    const float top = drawableSize.height - fit.y - fit.height;
+    return {(window.x * scaleX - fit.x) / scale, (window.y * scaleY - top) / scale};
 }

@@ -36,7 +36,7 @@ int16_t TouchCoordinate(float pixels);
 std::optional<TouchInput> MakeTouchInput(const TouchSample& sample);
 
 // Maps a point in window coordinates to render pixels. The drawable may be larger than the
-// window (high-density screens) and the render rectangle sits at the drawable's bottom left,
-// where the viewport puts it, so a larger drawable shifts y.
+// window (high-density screens), and the picture lies in it where FitRenderRect puts the viewport:
+// scaled to fit and centred. Points on the bars beside the picture map outside the render rectangle.
 DevicePoint WindowToRenderPoint(DevicePoint window, DeviceSize windowSize, DeviceSize drawableSize,
                                 DeviceSize renderSize);

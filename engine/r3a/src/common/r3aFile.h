@@ -67,7 +67,8 @@ int r3aFilePrintf(r3aFile* file, const char* format, ...) __attribute__((format(
 
 // ---- Update index ------------------------------------------------------------------------
 
-/// Creates the home layout (Documents/, Library/Caches/, Library/Caches/Upgrade/, Log/) and
+/// Creates the home layout (Documents/, Library/Caches/, Library/Caches/Upgrade/, Log/), removes
+/// the temporary files of writes a crash cut short before their close (with a log line each) and
 /// builds the update index. Called once at engine start, before files are opened via a folder.
 void r3aFileInit(void);
 /// Builds a new index from home + "/Library/Caches/Upgrade/Upgrade.list" and then swaps it in.

@@ -106,6 +106,24 @@ TEST_F(LanguageTest, MissingFileGivesAnEmptyTable) {
     EXPECT_EQ(NPGUILanguage::sInstance, nullptr);
 }
 
+TEST_F(LanguageTest, ZeroPaddedTablesAreReadUpToTheCap) {
+    const struct {
+        uint32_t size;
+        bool read;
+    } cases[] = {{NPGUILanguage::kMaxCSVBytes, true}, {NPGUILanguage::kMaxCSVBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string bytes = kOneLineCsv;
+        bytes.resize(c.size, '\0');
+        WriteBundle("GUI/Language.csv", bytes);
+        testsupport::LogCapture log;
+        NPGUILanguage table;
+        EXPECT_EQ(table.LoadCSV("GUI/Language.csv"), c.read);
+        EXPECT_EQ(TextIn(table, "K", 0), c.read ? L"Hello" : L"");
+        EXPECT_EQ(log.Contains("GUI/Language.csv is larger than 1048576 bytes; not read"), !c.read);
+    }
+}
+
 TEST_F(LanguageTest, BinarySwitchReadsOnlyTheTwin) {
     WriteBundle("GUI/Language.csv", kOneLineCsv);
     NPConfig::mBinaryLoad = true;

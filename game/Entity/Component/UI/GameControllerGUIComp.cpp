@@ -45,6 +45,27 @@ Zudad::Component* GameControllerGUIComp::Clone() const {
     return new GameControllerGUIComp();
 }
 
+void GameControllerGUIComp::OnFinalize() {
+    GameGUIComponent::OnFinalize();
+    sLive = this;
+}
+
+void GameControllerGUIComp::OnDestroy() {
+    if (sLive == this) {
+        sLive = nullptr;
+    }
+    GameGUIComponent::OnDestroy();
+}
+
+bool GameControllerGUIComp::OnPauseKey() {
+    auto* page = sLive != nullptr ? NPDynamicCast<GameControllerGUIImpl>(sLive->GetPage()) : nullptr;
+    if (page == nullptr || !page->GetVisible()) {
+        return false;
+    }
+    page->ReqResume();
+    return true;
+}
+
 void GameControllerGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
 }

@@ -18,10 +18,22 @@ public:
     Zudad::Component* Clone() const override;
     void OnReqShow(Zudad::Event* event) override;
 
+    void OnFinalize() override;
+    void OnDestroy() override;
+
+    // The pause key (Escape or P on a keyboard) on the pause page: resumes as the Resume button
+    // does. True while the page is up, whether or not its count-down already runs; false when it
+    // is not up.
+    static bool OnPauseKey();
+
     // Called by the page.
     void ResumeGame();
     void RetryGame();
     void QuitGame();
+
+private:
+    // The live pause page's owner, for the keyboard; there is one per run.
+    static inline GameControllerGUIComp* sLive = nullptr;
 };
 
 } // namespace HalvornGame

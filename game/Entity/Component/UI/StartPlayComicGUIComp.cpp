@@ -4,6 +4,7 @@
 #include "Event.h"
 #include "NPGUIEvent.h"
 #include "SceneObjectParts.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -29,6 +30,14 @@ void StartPlayComicGUIComp::OnFinalize() {
 void StartPlayComicGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
     if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_INTRO_COMIC_SHOW) {
+        if (GetPage() == nullptr) {
+            // The run waits for the comic's end before its runner comes: without a page it would
+            // never come.
+            r3aLog("StartPlayComicGUIComp: no comic page from %s; the intro ends at once",
+                   StartPlayComicGUIImpl::kLayoutFile);
+            ReqPlayEnd();
+            return;
+        }
         OnReqShow(event);
     }
 }

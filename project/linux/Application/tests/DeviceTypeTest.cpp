@@ -77,6 +77,28 @@ TEST(DeviceType, PointsAndPixels) {
     EXPECT_EQ(points.height, 25.0f);
 }
 
+TEST(DeviceType, TheRenderRectangleFitsTheSurfaceCentredWithItsAspect) {
+    const struct {
+        const char* name;
+        DeviceSize surface;
+        DeviceRect expected;
+    } cases[] = {
+        {"same size", {960, 640}, {0, 0, 960, 640}},
+        {"wide: bars left and right", {1920, 1080}, {150, 0, 1620, 1080}},
+        {"tall: bars above and below", {960, 1040}, {0, 200, 960, 640}},
+        {"smaller", {480, 480}, {0, 80, 480, 320}},
+        {"odd sizes: whole pixels", {1001, 641}, {20, 0, 961, 641}},
+        {"no surface yet", {0, 0}, {0, 0, 960, 640}},
+    };
+    for (const auto& c : cases) {
+        const DeviceRect r = FitRenderRect(c.surface, {960, 640});
+        EXPECT_EQ(r.x, c.expected.x) << c.name;
+        EXPECT_EQ(r.y, c.expected.y) << c.name;
+        EXPECT_EQ(r.width, c.expected.width) << c.name;
+        EXPECT_EQ(r.height, c.expected.height) << c.name;
+    }
+}
+
 } // namespace
 
 } // namespace DeviceTypeTestCases

@@ -99,8 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"same size", {100, 50}, {960, 640}, {960, 640}, {960, 640}, {100, 50}},
         // A high-density surface has two pixels per window unit.
         MappingCase{"dense", {100, 50}, {480, 320}, {960, 640}, {960, 640}, {200, 100}},
-        // A full-screen surface larger than the render rectangle: the picture sits at its bottom left.
-        MappingCase{"larger", {100, 500}, {1920, 1080}, {1920, 1080}, {960, 640}, {100, 60}},
+        // A full-screen surface: the picture is scaled by 1.6875 to 1620 x 1080 and centred, with bars
+        // of 150 left and right.
+        MappingCase{"full screen", {150, 0}, {1920, 1080}, {1920, 1080}, {960, 640}, {0, 0}},
+        MappingCase{
+            "full screen far corner", {1770, 1080}, {1920, 1080}, {1920, 1080}, {960, 640}, {960, 640}},
+        MappingCase{"left bar", {75, 540}, {1920, 1080}, {1920, 1080}, {960, 640}, {-75.0f / 1.6875f, 320}},
+        // A tall window: the picture keeps its width, with bars above and below.
+        MappingCase{"tall", {480, 200}, {960, 1040}, {960, 1040}, {960, 640}, {480, 0}},
+        // Half the size, on a dense surface.
+        MappingCase{"shrunk and dense", {120, 80}, {240, 160}, {480, 320}, {960, 640}, {480, 320}},
         MappingCase{"zero window", {7, 8}, {0, 0}, {960, 640}, {960, 640}, {7, 8}}));
 
 TEST(TouchTracker, ReportsPreviousLocationsAndCancelsLiveTouches) {

@@ -218,12 +218,23 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
     return names;
 }
 
-TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
+// After r3aFileInit, an old "save.dat" in the caches and a write over it, opened, with bytes written
+// and flushed; null when any of it failed.
+r3aFile* StartSave(const testsupport::TempDir& home, const std::string& bytes) {
     r3aFileInit();
-    mHome.Write("Library/Caches/save.dat", "old");
+    home.Write("Library/Caches/save.dat", "old");
     r3aFile* file = r3aFileOpen("save.dat", "wb", R3A_CACHES_FOLDER);
+    if (file != nullptr &&
+        (r3aFileWrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || r3aFileFlush(file) != 0)) {
+        r3aFileClose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
+    r3aFile* file = StartSave(mHome, "new content");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(r3aFileWrite("new content", 1, 11, file), 11u);
     EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
     EXPECT_EQ(r3aFileClose(file), 0);
     EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "new content");
@@ -231,6 +242,43 @@ TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
     std::vector<std::string> entries = FolderEntries(mHome.Path() + "/Library/Caches");
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"Upgrade", "save.dat"}));
+}
+
+// What a crash between a write's open and its close leaves is removed at the next start; nothing
+// else is, and no link is followed or removed.
+TEST_F(FileLayer, InitRemovesTheTemporaryFilesOfWritesCutShort) {
+    r3aFile* cut = StartSave(mHome, "new");
+    ASSERT_NE(cut, nullptr);
+    testsupport::TempDir outside;
+    const std::string target = outside.Write("kept.tmpABCDEF", "outside");
+    mHome.Write("Documents/deep/er/note.txt.tmpz9Y8x7", "cut");
+    const char* const kept[] = {"Library/Caches/plain.tmp", "Library/Caches/short.tmpABCDE",
+                                "Library/Caches/sign.tmpAB-CDE", "Library/Caches/.tmpABCDEF"};
+    for (const char* name : kept) {
+        mHome.Write(name, "kept");
+    }
+    ASSERT_EQ(symlink(target.c_str(), (mHome.Path() + "/Library/Caches/link.tmpABCDEF").c_str()), 0);
+    ASSERT_EQ(mkdir((mHome.Path() + "/Library/Caches/dir.tmpABCDEF").c_str(), 0700), 0);
+
+    testsupport::LogCapture log;
+    r3aFileInit();
+    std::vector<std::string> entries = FolderEntries(mHome.Path() + "/Library/Caches");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{".tmpABCDEF", "Upgrade", "dir.tmpABCDEF", "link.tmpABCDEF",
+                                        "plain.tmp", "save.dat", "short.tmpABCDE", "sign.tmpAB-CDE"}));
+    EXPECT_TRUE(FolderEntries(mHome.Path() + "/Documents/deep/er").empty());
+    EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
+    EXPECT_EQ(outside.Read("kept.tmpABCDEF"), "outside");
+    size_t removed = 0;
+    for (const std::string& line : log.Lines()) {
+        removed += line.find("left by a save that never completed") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(removed, 2u);
+    EXPECT_TRUE(log.Contains("/Documents/deep/er/note.txt.tmpz9Y8x7, left by a save"));
+    // The cut write cannot complete any more; the old file stays.
+    EXPECT_NE(r3aFileClose(cut), 0);
+    EXPECT_EQ(mHome.Read("Library/Caches/save.dat"), "old");
 }
 
 TEST_F(FileLayer, HandleOperations) {

@@ -15,6 +15,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUITouchProc.h"
+#include "TestSupport.h"
 
 namespace StartPlayComicGUICompTestCases {
 
@@ -104,6 +105,15 @@ TEST_F(StartPlayComicGUICompTest, ATapEndsTheComicOnlyAfterHalfASecondAndOnlyOnc
     Tap();
     page->PlayEnd();
     EXPECT_EQ(Ended(), 1u);
+}
+
+TEST_F(StartPlayComicGUICompTest, WithoutItsPageTheIntroEndsAtOnce) {
+    Zudad::Event show(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_INTRO_COMIC_SHOW);
+    StartPlayComicGUIComp pageless;
+    testsupport::LogCapture log;
+    pageless.OnEvent(&show);
+    EXPECT_EQ(Ended(), 1u);
+    EXPECT_TRUE(log.Contains("no comic page from Layout/GameStartComic.npLayout; the intro ends at once"));
 }
 
 } // namespace
