@@ -153,12 +153,13 @@ void LayUpdate(const testsupport::TempDir& dir, const Files& files) {
     dir.Write("home/Library/Caches/Upgrade/Upgrade.list", list);
 }
 
-// A short run on a fixed step: the run world is built near frame 206 and its first courses spawn.
-// A start that freezes or streams without end is cut off by the deadline and fails the test.
-e2e::RunResult RunBriefly(const testsupport::TempDir& dir) {
-    e2e::Started started = e2e::StartHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "260"}));
-    return e2e::WaitHalvorn(started, 240);
+// A short run on a fixed step: the run world is built near frame 206 and its first courses spawn;
+// by frame 380 the runner runs and the courses stream at the section's speed. A start that freezes
+// or streams without end is cut off by the deadline and fails the test.
+e2e::RunResult RunBriefly(const testsupport::TempDir& dir, int frames = 260) {
+    e2e::Started started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed",
+                                                             "1", "--frames", std::to_string(frames)}));
+    return e2e::WaitHalvorn(started, 180);
 }
 
 // The number in "<table>: N sections kept", or -1 when no such line was logged.
@@ -213,14 +214,14 @@ TEST(ForgedRunData, SectionSpeedsOutOfRangeAreRefused) {
     AddListsFor(files);
     LayUpdate(dir, files);
 
-    const e2e::RunResult run = RunBriefly(dir);
+    const e2e::RunResult run = RunBriefly(dir, 380);
     ExpectTheRunStarted(run);
     EXPECT_EQ(e2e::CountLines(run.err, "DifficultyInfo.bin refused: speed 4294967295 in section 0"), 1u)
         << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "AdvanceDifficultyInfo.bin refused: speed 0 in section 1"), 1u)
         << run.err;
     EXPECT_GT(SectionsKept(run.err, "AdvanceDifficultyInfo.bin"), 0) << run.err;
-    // At the shipped speed a few courses are streamed in these frames, not thousands.
+    // Once the runner runs, the shipped speed streams a few courses, not thousands in a frame.
     EXPECT_LE(e2e::CountLines(run.err, "SpawnLevel: "), 10u) << run.err;
 }
 
