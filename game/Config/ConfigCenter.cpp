@@ -54,9 +54,9 @@ void ConfigCenter::Init() {
     mAlternateBG->LoadConfig("Config/", "AlternateBG_Config.xml");
     mQAndA = std::make_unique<QAndAConfig>();
     mDifficulty[0] = std::make_unique<GameDifficultyModel>();
-    mDifficulty[0]->Init(GameStrDef::DIFFICULTY_INFO);
+    mDifficulty[0]->Load(GameStrDef::DIFFICULTY_INFO);
     mDifficulty[1] = std::make_unique<GameDifficultyModel>();
-    mDifficulty[1]->Init(GameStrDef::ADVANCE_DIFFICULTY_INFO);
+    mDifficulty[1]->Load(GameStrDef::ADVANCE_DIFFICULTY_INFO);
     mComboSettle = std::make_unique<ComboSettleModel>();
     if (LocalSaveHelper::self != nullptr) {
         LocalSaveHelper::self->LoadLocalInfo();

@@ -5,9 +5,10 @@
 
 namespace HalvornGame {
 
-ConfigFileResult ReadConfigFile(const std::string& path, std::vector<uint8_t>& bytes) {
+ConfigFileResult ReadConfigFile(const std::string& path, std::vector<uint8_t>& bytes, ConfigSource source) {
     bytes.clear();
-    r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+    r3aFile* file =
+        r3aFileOpen(path.c_str(), "rb", source == ConfigSource::Updated ? R3A_UPDATE_FOLDER : nullptr);
     if (file == nullptr) {
         return ConfigFileResult::Missing;
     }
@@ -26,6 +27,12 @@ ConfigFileResult ReadConfigFile(const std::string& path, std::vector<uint8_t>& b
         return ConfigFileResult::Short;
     }
     return ConfigFileResult::Read;
+}
+
+bool ReadShippedReplacement(const std::string& path, const std::vector<uint8_t>& refused,
+                            std::vector<uint8_t>& shipped) {
+    return ReadConfigFile(path, shipped, ConfigSource::Shipped) == ConfigFileResult::Read &&
+           shipped != refused;
 }
 
 } // namespace HalvornGame

@@ -5,12 +5,14 @@
 
 namespace HalvornGame {
 
-int32_t ConfigTable::ForEachRecord(const char* name, size_t recordSize, const Visit& visit) {
+int32_t ConfigTable::ForEachRecord(const char* name, size_t recordSize, const Visit& visit,
+                                   ConfigSource source) {
     SormBinLoader* loader = SormBinLoader::GetInstance();
     if (loader == nullptr) {
         return 0;
     }
-    const int32_t count = loader->LoadFile(name, true, recordSize);
+    const int32_t count = source == ConfigSource::Updated ? loader->LoadFile(name, true, recordSize)
+                                                          : loader->LoadShippedFile(name, recordSize);
     int32_t visited = 0;
     for (int32_t i = 0; i < count; ++i) {
         const void* record = loader->GetUnitByIndex(i);

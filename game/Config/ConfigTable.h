@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "ConfigFile.h"
+
 namespace HalvornGame {
 
 // How the configuration models read the binary tables: one table at a time through the table
@@ -19,7 +21,9 @@ public:
 
     // Loads the table for records of recordSize bytes and visits them in order; returns how many
     // were visited. A missing or rejected table, or one of another record size, visits nothing.
-    static int32_t ForEachRecord(const char* name, size_t recordSize, const Visit& visit);
+    // Shipped reads the shipped copy of a table whose updated copy its consumer refused.
+    static int32_t ForEachRecord(const char* name, size_t recordSize, const Visit& visit,
+                                 ConfigSource source = ConfigSource::Updated);
 
     // A heap copy of a record whose byte image is T (the table's record size is sizeof(T)).
     template <typename T> static std::unique_ptr<T> Copy(const uint8_t* record) {

@@ -47,15 +47,30 @@ int32_t SormBinLoader::LoadFile(const std::string& name, bool /*flag*/, size_t r
     return result;
 }
 
+int32_t SormBinLoader::LoadShippedFile(const std::string& name, size_t recordSize) {
+    if (mResPath.empty()) {
+        return -1;
+    }
+    const std::string path = mResPath + name;
+    std::vector<uint8_t> refused;
+    if (name == mCurrentFile) {
+        refused = std::move(mData);
+    }
+    releaseBuf();
+    // Never current: asking for the name again reads through the update overlay as always.
+    mCurrentFile.clear();
+    std::vector<uint8_t> shipped;
+    if (!ReadShippedReplacement(path, refused, shipped)) {
+        return -1;
+    }
+    // Updated lists name the updated tables; the shipped copy is judged by the lists shipped with it.
+    DataEncryptor shippedLists(ConfigSource::Shipped);
+    return loadBytes(path, std::move(shipped), recordSize, shippedLists);
+}
+
 int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSize) {
     std::vector<uint8_t> bytes;
     if (ReadConfigFile(path, bytes) != ConfigFileResult::Read) {
-        return -1;
-    }
-    const size_t size = bytes.size();
-    // Header and trailing byte at least, before anything is read from it.
-    if (size < SormTable::kHeaderSize + 1) {
-        r3aLog("SormBinLoader: %s is %zu bytes, shorter than a table header", path.c_str(), size);
         return -1;
     }
     DataEncryptor* checker = mChecker;
@@ -66,7 +81,18 @@ int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSi
         r3aLog("SormBinLoader: no integrity checker; %s not used", path.c_str());
         return -1;
     }
-    if (!checker->Decrypt(path, bytes.data(), size)) {
+    return loadBytes(path, std::move(bytes), recordSize, *checker);
+}
+
+int32_t SormBinLoader::loadBytes(const std::string& path, std::vector<uint8_t> bytes, size_t recordSize,
+                                 DataEncryptor& checker) {
+    const size_t size = bytes.size();
+    // Header and trailing byte at least, before anything is read from it.
+    if (size < SormTable::kHeaderSize + 1) {
+        r3aLog("SormBinLoader: %s is %zu bytes, shorter than a table header", path.c_str(), size);
+        return -1;
+    }
+    if (!checker.Decrypt(path, bytes.data(), size)) {
         return -1;
     }
     const size_t length = size - 1; // the trailing marker byte is not table data

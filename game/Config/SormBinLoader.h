@@ -36,6 +36,9 @@ public:
     template <class Record> int32_t LoadTable(const std::string& name) {
         return LoadFile(name, true, sizeof(Record));
     }
+    // For a table whose consumer refused what LoadFile gave: loads the shipped copy instead, judged
+    // by the shipped integrity lists. -1 when there is no other shipped copy or it is not usable.
+    int32_t LoadShippedFile(const std::string& name, size_t recordSize);
 
     // Record index, or null outside [0, count). Valid until another table is loaded.
     const void* GetUnitByIndex(int32_t index) const;
@@ -63,6 +66,9 @@ private:
     };
 
     int32_t loadFileDirectly(const std::string& path, size_t recordSize);
+    // Takes bytes read from path as the table when checker accepts them and their layout fits.
+    int32_t loadBytes(const std::string& path, std::vector<uint8_t> bytes, size_t recordSize,
+                      DataEncryptor& checker);
     // Reads the header and the data offset, leaving the reader at the first record.
     static bool loadHeader(vorl2_sorm::SormReadBuf& reader, Header& header, int32_t& dataOffset);
     void releaseBuf();

@@ -27,17 +27,26 @@ uint16_t GetLE16(const uint8_t* in) {
 
 } // namespace
 
-DataEncryptor::DataEncryptor() {
-    mValid = ReadLists();
+DataEncryptor::DataEncryptor(ConfigSource source) {
+    InitMessageText(MESSAGE_TEXT_PATH);
+    mValid = ReadLists(source);
+    // Lists that would reject every table, laid over the shipped ones, are not the shipped ones:
+    // those still judge the tables. Read the same way, they are the shipped lists themselves.
+    if (!mValid && source == ConfigSource::Updated && ReadLists(ConfigSource::Shipped)) {
+        r3aLog("DataEncryptor: the updated integrity lists are damaged or name no table; the shipped "
+               "lists are used");
+        mValid = true;
+    }
     if (!mValid) {
         r3aLog("DataEncryptor: integrity lists missing or malformed; every table will be rejected");
     }
 }
 
-bool DataEncryptor::ReadLists() {
-    InitMessageText(MESSAGE_TEXT_PATH);
+bool DataEncryptor::ReadLists(ConfigSource source) {
+    mRecords.clear();
+    mSelector = 0;
     std::vector<uint8_t> list;
-    if (ReadConfigFile(MD5_FILE_PATH, list) != ConfigFileResult::Read || list.size() < 4) {
+    if (ReadConfigFile(MD5_FILE_PATH, list, source) != ConfigFileResult::Read || list.size() < 4) {
         return false;
     }
     const int16_t filler = static_cast<int16_t>(GetLE16(list.data()));
@@ -47,6 +56,10 @@ bool DataEncryptor::ReadLists() {
         return false;
     }
     const size_t count = GetLE16(list.data() + 4 + filler);
+    // Lists that name no table would accept none.
+    if (count == 0) {
+        return false;
+    }
     const size_t recordsAt = 6 + static_cast<size_t>(filler);
     if (list.size() != recordsAt + TableListCodec::kRecordSize * count) {
         return false;
@@ -60,7 +73,7 @@ bool DataEncryptor::ReadLists() {
         mRecords.push_back(std::move(data));
     }
     std::vector<uint8_t> hashes;
-    if (ReadConfigFile(SHA1_FILE_PATH, hashes) != ConfigFileResult::Read ||
+    if (ReadConfigFile(SHA1_FILE_PATH, hashes, source) != ConfigFileResult::Read ||
         hashes.size() != TableListCodec::kTextSize * count) {
         return false;
     }
@@ -104,8 +117,8 @@ bool DataEncryptor::CompareMD5(const std::string& path, const uint8_t* data, siz
         r3aMD5(data, static_cast<uint32_t>(size), digest);
         return std::memcmp(digest, record.digest.data(), sizeof digest) == 0;
     }
-    // Tables the lists do not know are accepted only with the shipped trailing zero.
-    return data[size - 1] == 0;
+    // A trailing zero is no proof: every table ends in one, forged ones too.
+    return false;
 }
 
 bool DataEncryptor::Decrypt(const std::string& path, const uint8_t* data, size_t size) {

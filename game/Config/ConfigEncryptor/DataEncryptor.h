@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ConfigFile.h"
+
 namespace HalvornGame {
 
 // One entry of the shipped integrity lists.
@@ -16,14 +18,17 @@ struct EncryptData {
 };
 
 // Decides whether a table file's bytes are the shipped ones, by the digest listed for its path.
-// Nothing is deciphered: it only checks. Built from the two lists at construction.
+// Nothing is deciphered: it only checks. Built from the two lists at construction; a table the
+// lists do not name is never accepted.
 class DataEncryptor {
 public:
     static const std::string MD5_FILE_PATH;
     static const std::string SHA1_FILE_PATH;
     static const std::string MESSAGE_TEXT_PATH;
 
-    DataEncryptor();
+    // From the lists through the update overlay; updated lists that are damaged or name no table
+    // are refused for the shipped ones. With Shipped, from the shipped lists only.
+    explicit DataEncryptor(ConfigSource source = ConfigSource::Updated);
 
     // True when the table may be used; a rejection shows the message text to the player.
     bool Decrypt(const std::string& path, const uint8_t* data, size_t size);
@@ -39,7 +44,7 @@ public:
     const std::string& GetMessageText() const { return mMessageText; }
 
 private:
-    bool ReadLists();
+    bool ReadLists(ConfigSource source);
     void ResolveHash(uint16_t selector, const uint8_t* bytes, size_t size);
 
     std::vector<EncryptData> mRecords;

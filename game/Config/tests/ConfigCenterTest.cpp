@@ -19,9 +19,12 @@ namespace {
 using gametables::Table;
 using namespace HalvornGame;
 
+// A playable section (speed 800, stage 1) told apart by its first byte.
 std::string Difficulty(char mark) {
     std::string r(909, '\0');
     r[0] = mark;
+    gametables::PutU32(r, DifficultyInfo::kSpeedOffset, 800);
+    gametables::PutU32(r, DifficultyInfo::kStageOffset, 1);
     return r;
 }
 
@@ -57,10 +60,17 @@ TEST_F(ConfigCenterTest, PreInitServesTheStartUpScreensOnly) {
 }
 
 TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
-    // The resource update has downloaded a newer text table with lists that name it.
+    // The resource update has downloaded a newer text table with lists that name it and the tables
+    // it leaves as shipped.
     const std::string updated = Table({gametables::Text("TEXT_Tip", "updated")}, TextModel::kTextInfoSize);
     tables.Files().Home().Write("Library/Caches/Upgrade/Config/TextInfo.bin", updated);
-    sormtest::WriteLists(tables.Files(), {{"Config/TextInfo.bin", updated}}, "Library/Caches/Upgrade/");
+    const std::string shipped[] = {"Config/DifficultyInfo.bin", "Config/AdvanceDifficultyInfo.bin",
+                                   "Config/RatingInfo.bin"};
+    sormtest::TableFiles listed{{"Config/TextInfo.bin", updated}};
+    for (const std::string& path : shipped) {
+        listed.emplace_back(path, tables.Files().Bundle().Read(path));
+    }
+    sormtest::WriteLists(tables.Files(), listed, "Library/Caches/Upgrade/");
     tables.Files().Home().Write("Library/Caches/Upgrade/Upgrade.list",
                                 "Config/TextInfo.bin\n"
                                 "Module/BackGround/bg001.npModule.bin\n"

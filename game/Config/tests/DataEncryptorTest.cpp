@@ -131,9 +131,10 @@ TEST_F(DataEncryptorTest, TablesAreJudgedByTheirListedDigest) {
         {"listed with a trailing byte that is not 0", "Config/Other.bin", Table(5), true},
         {"one changed record byte", "Config/Listed.bin", changed, false},
         {"changed trailing byte", "Config/Listed.bin", trailingChanged, false},
-        {"unlisted ending in 0", "Config/Unlisted.bin", Table(0), true},
+        // A trailing zero proves nothing: every table, forged or not, ends in one.
+        {"unlisted ending in 0", "Config/Unlisted.bin", Table(0), false},
         {"unlisted ending in 1", "Config/Unlisted.bin", Table(1), false},
-        {"same bytes under another resource path", "Other/Listed.bin", changed, true},
+        {"listed bytes under another resource path", "Other/Listed.bin", mListed, false},
         {"empty file", "Config/Unlisted.bin", std::string(), false},
     };
     for (const Case& c : cases) {
@@ -185,6 +186,42 @@ TEST_F(DataEncryptorTest, DamagedListsRejectEveryTable) {
         DataEncryptor checker;
         EXPECT_FALSE(checker.IsValid()) << c.what;
         EXPECT_FALSE(checker.Decrypt("Config/Listed.bin", Bytes(mListed), mListed.size())) << c.what;
+        EXPECT_FALSE(checker.Decrypt("Config/Unlisted.bin", Bytes(Table(0)), Table(0).size())) << c.what;
+    }
+    // Lists that name no table accept none.
+    const auto [noDigests, noHashes] = sormtest::BuildLists({});
+    mSandbox.Bundle().Write(digestName, noDigests);
+    mSandbox.Bundle().Write(hashName, noHashes);
+    DataEncryptor checker;
+    EXPECT_FALSE(checker.IsValid());
+    EXPECT_FALSE(checker.Decrypt("Config/Unlisted.bin", Bytes(Table(0)), Table(0).size()));
+}
+
+// Updated lists that would reject every table are refused; the shipped ones judge the tables.
+TEST_F(DataEncryptorTest, UpdatedListsThatRejectEverythingGiveWayToTheShippedOnes) {
+    const std::string digestName = "Module/BackGround/bg001.npModule.bin";
+    const std::string hashName = "Sprite/Character/Chara_Test.npSprite.bin";
+    const auto [emptyDigests, emptyHashes] = sormtest::BuildLists({});
+    const std::string digestList = mSandbox.Bundle().Read(digestName);
+    struct Case {
+        const char* what;
+        std::string digest;
+        std::string hashes;
+    } cases[] = {
+        {"lists naming no table", emptyDigests, emptyHashes},
+        {"a digest list one byte short", digestList.substr(1), mSandbox.Bundle().Read(hashName)},
+    };
+    mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", digestName + "\n" + hashName + "\n");
+    r3aFileReloadUpdateList();
+    for (const Case& c : cases) {
+        mSandbox.Home().Write("Library/Caches/Upgrade/" + digestName, c.digest);
+        mSandbox.Home().Write("Library/Caches/Upgrade/" + hashName, c.hashes);
+        testsupport::LogCapture log;
+        DataEncryptor checker;
+        EXPECT_TRUE(checker.IsValid()) << c.what;
+        EXPECT_EQ(checker.GetRecords().size(), 2u) << c.what;
+        EXPECT_TRUE(log.Contains("the shipped lists are used")) << c.what;
+        EXPECT_TRUE(checker.Decrypt("Config/Listed.bin", Bytes(mListed), mListed.size())) << c.what;
         EXPECT_FALSE(checker.Decrypt("Config/Unlisted.bin", Bytes(Table(0)), Table(0).size())) << c.what;
     }
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "GameDifficultyModel.h"
 #include "GameTables.h"
+#include "TestSupport.h"
 
 namespace DifficultyInfoTestCases {
 
@@ -64,6 +69,68 @@ TEST(DifficultyInfoTest, ATableOfAnotherRecordSizeLeavesNoSections) {
     GameDifficultyModel model;
     model.Init("DifficultyInfo.bin");
     EXPECT_EQ(model.GetCount(), 0u);
+}
+
+// A hand-made section with a speed and a stage of its own.
+std::string Section(uint32_t speed, int32_t stage) {
+    std::string r = HandRecord();
+    gametables::PutU32(r, DifficultyInfo::kSpeedOffset, speed);
+    gametables::PutU32(r, DifficultyInfo::kStageOffset, static_cast<uint32_t>(stage));
+    return r;
+}
+
+// A table laid over the shipped one is refused, with a log line, when a run could not play it:
+// more sections than 16-bit section numbers reach, a speed that never moves or streams courses
+// without end, a stage below the first. The shipped table is kept then.
+TEST(DifficultyInfoTest, AnUnplayableUpdatedTableGivesWayToTheShippedOne) {
+    const std::string good = Section(800, 1);
+    const std::vector<std::string> tooMany(GameDifficultyModel::kMaxSections + 1, good);
+    const std::vector<std::string> most(GameDifficultyModel::kMaxSections, good);
+    struct Case {
+        const char* what;
+        std::vector<std::string> records;
+        const char* refusal; // null: accepted
+    } cases[] = {
+        {"one section more than 16-bit numbers reach", tooMany, "32769 sections, more than 32768"},
+        {"as many as they reach", most, nullptr},
+        {"speed 0", {good, Section(0, 1)}, "speed 0 in section 1"},
+        {"speed 2^32 - 1", {Section(4294967295u, 1)}, "speed 4294967295 in section 0"},
+        {"speed just below the range", {Section(DifficultyInfo::kMinSpeed - 1, 1)}, "speed 99"},
+        {"speed just above the range", {Section(DifficultyInfo::kMaxSpeed + 1, 1)}, "speed 3001"},
+        {"speeds at both ends",
+         {Section(DifficultyInfo::kMinSpeed, 1), Section(DifficultyInfo::kMaxSpeed, 2)},
+         nullptr},
+        {"stage -2^31", {good, Section(800, INT32_MIN)}, "stage -2147483648 in section 1"},
+        {"stage 0", {Section(800, 0)}, "stage 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gametables::TableSandbox tables;
+        tables.Write("DifficultyInfo.bin", gametables::Table({good, good, good}, 909));
+        tables.Update("DifficultyInfo.bin", gametables::Table(c.records, 909));
+        testsupport::LogCapture log;
+        GameDifficultyModel model;
+        model.Load("DifficultyInfo.bin");
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(model.GetCount(), c.records.size());
+            EXPECT_FALSE(log.Contains("refused"));
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(c.refusal));
+        EXPECT_TRUE(log.Contains("DifficultyInfo.bin: 3 sections kept"));
+        ASSERT_EQ(model.GetCount(), 3u);
+        EXPECT_EQ(model.GetSectionInfo(2)->GetSpeed(), 800u);
+    }
+}
+
+TEST(DifficultyInfoTest, AnUnplayableShippedTableLeavesNoSections) {
+    gametables::TableSandbox tables;
+    tables.Write("DifficultyInfo.bin", gametables::Table({HandRecord(), Section(0, 1)}, 909));
+    testsupport::LogCapture log;
+    GameDifficultyModel model;
+    model.Load("DifficultyInfo.bin");
+    EXPECT_EQ(model.GetCount(), 0u);
+    EXPECT_TRUE(log.Contains("DifficultyInfo.bin: 0 sections kept"));
 }
 
 } // namespace DifficultyInfoTestCases

@@ -13,6 +13,7 @@
 #include "SormTableFormat.h"
 #include "SormTableTestSupport.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace gametables {
 
@@ -77,6 +78,23 @@ public:
             UseOwnChecker();
         }
     }
+    // Lays a table over the shipped one through the update folder, with updated integrity lists
+    // that name the updated tables only.
+    void Update(const std::string& name, const std::string& bytes) {
+        const std::string folder = "Library/Caches/Upgrade/";
+        mFiles.Home().Write(folder + "Config/" + name, bytes);
+        mUpdated["Config/" + name] = bytes;
+        sormtest::WriteLists(mFiles, sormtest::TableFiles(mUpdated.begin(), mUpdated.end()), folder);
+        std::string list = "Module/BackGround/bg001.npModule.bin\nSprite/Character/Chara_Test.npSprite.bin\n";
+        for (const auto& table : mUpdated) {
+            list += table.first + "\n";
+        }
+        mFiles.Home().Write(folder + "Upgrade.list", list);
+        r3aFileReloadUpdateList();
+        if (!mCenterChecks) {
+            UseOwnChecker();
+        }
+    }
     // Tables are judged by the configuration center's checker from now on.
     void UseCenterChecker() {
         mCenterChecks = true;
@@ -92,6 +110,7 @@ private:
 
     testsupport::FileSandbox mFiles;
     std::map<std::string, std::string> mTables;
+    std::map<std::string, std::string> mUpdated;
     std::unique_ptr<HalvornGame::DataEncryptor> mChecker;
     bool mCenterChecks = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "ConfigCenter.h"
@@ -37,22 +38,31 @@ std::string HandTable(int32_t count, int32_t dataOffset, size_t recordBytes, siz
     return bytes;
 }
 
-// A loader over a bundle whose integrity lists list nothing: unlisted tables ending in 0 pass.
+// A loader over a bundle whose integrity lists name every table written through the fixture.
 class SormBinLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sormtest::WriteLists(mSandbox, {});
-        mChecker = std::make_unique<DataEncryptor>();
-        ASSERT_TRUE(mChecker->IsValid());
-        mLoader.SetChecker(mChecker.get());
         mLoader.SetResPath("Config/");
+        Relist();
     }
 
     void WriteTable(const std::string& name, const std::string& bytes) {
         mSandbox.Bundle().Write("Config/" + name, bytes);
+        List("Config/" + name, bytes);
+    }
+    // Names the bytes in the bundle's lists and judges tables by them from now on.
+    void List(const std::string& path, const std::string& bytes) {
+        mTables[path] = bytes;
+        sormtest::WriteLists(mSandbox, sormtest::TableFiles(mTables.begin(), mTables.end()));
+        Relist();
+    }
+    void Relist() {
+        mChecker = std::make_unique<DataEncryptor>();
+        mLoader.SetChecker(mChecker.get());
     }
 
     testsupport::FileSandbox mSandbox;
+    std::map<std::string, std::string> mTables;
     std::unique_ptr<DataEncryptor> mChecker;
     SormBinLoader mLoader;
 };
@@ -171,9 +181,39 @@ TEST_F(SormBinLoaderTest, EmptyResourcePathLoadsNothingAndKeepsTheTable) {
 
 TEST_F(SormBinLoaderTest, UpdatedCopyWins) {
     WriteTable("A.bin", HandTable(3, 136, 100, 3));
-    mSandbox.Home().Write("Library/Caches/Upgrade/Config/A.bin", HandTable(2, 136, 100, 2));
+    const std::string updated = HandTable(2, 136, 100, 2);
+    mSandbox.Home().Write("Library/Caches/Upgrade/Config/A.bin", updated);
     mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/A.bin\n");
     r3aFileReloadUpdateList();
+    // Lists naming only the shipped bytes reject the update.
+    EXPECT_EQ(mLoader.LoadFile("A.bin", true, 100), -1);
+    List("Config/A.bin", updated);
+    EXPECT_EQ(mLoader.LoadFile("A.bin", true, 100), 2);
+}
+
+// The update's lists name the updated table only; a consumer that refuses it gets the shipped
+// copy, judged by the shipped lists.
+TEST_F(SormBinLoaderTest, ARefusedUpdateGivesWayToTheShippedCopy) {
+    const std::string shipped = HandTable(3, 136, 100, 3);
+    const std::string updated = HandTable(2, 136, 100, 2);
+    // Without an update there is nothing else to offer.
+    WriteTable("B.bin", shipped);
+    ASSERT_EQ(mLoader.LoadFile("B.bin", true, 100), 3);
+    EXPECT_EQ(mLoader.LoadShippedFile("B.bin", 100), -1);
+    EXPECT_EQ(mLoader.GetRecordCount(), 0);
+
+    WriteTable("A.bin", shipped);
+    mSandbox.Home().Write("Library/Caches/Upgrade/Config/A.bin", updated);
+    sormtest::WriteLists(mSandbox, {{"Config/A.bin", updated}}, "Library/Caches/Upgrade/");
+    mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list",
+                          "Config/A.bin\nModule/BackGround/bg001.npModule.bin\n"
+                          "Sprite/Character/Chara_Test.npSprite.bin\n");
+    r3aFileReloadUpdateList();
+    Relist();
+    ASSERT_EQ(mLoader.LoadFile("A.bin", true, 100), 2);
+    EXPECT_EQ(mLoader.LoadShippedFile("A.bin", 100), 3);
+    EXPECT_EQ(static_cast<const char*>(mLoader.GetUnitByIndex(2))[0], 'c');
+    // Not held as current: the name reads through the update again.
     EXPECT_EQ(mLoader.LoadFile("A.bin", true, 100), 2);
 }
 
@@ -188,11 +228,11 @@ TEST_F(SormBinLoaderTest, ConfigurationCenterChecksWhenNoCheckerIsSet) {
     SormBinLoader loader;
     loader.SetResPath("Config/");
     WriteTable("A.bin", HandTable(3, 136, 100, 3));
-    WriteTable("Marked.bin", HandTable(3, 136, 100, 3, 1));
+    mSandbox.Bundle().Write("Config/Unlisted.bin", HandTable(3, 136, 100, 3));
     HalvornGame::ConfigCenter::Create();
     HalvornGame::ConfigCenter::self->PreInit();
     EXPECT_EQ(loader.LoadFile("A.bin", true, 100), 3);
-    EXPECT_EQ(loader.LoadFile("Marked.bin", true, 100), -1);
+    EXPECT_EQ(loader.LoadFile("Unlisted.bin", true, 100), -1);
     HalvornGame::ConfigCenter::DestroyInstance();
 }
 

@@ -70,10 +70,11 @@ bool SaneFactor(float factor) {
     return std::isfinite(factor) && factor >= 0.0f && factor <= SceneData::kMaxSizeFactor;
 }
 
-// The stored position plus the layer offset, refused when it leaves the 32-bit range.
+// The stored position plus the layer offset, refused when it leaves what a course can hold.
 bool AddOffset(int32_t value, int32_t delta, int32_t& out) {
     const int64_t sum = static_cast<int64_t>(value) + delta;
-    if (sum < INT32_MIN || sum > INT32_MAX) {
+    const int64_t extent = SceneData::kMaxCourseExtent;
+    if (sum < -extent || sum > extent) {
         return false;
     }
     out = static_cast<int32_t>(sum);
@@ -87,7 +88,16 @@ bool SceneData::ReadSceneData(const std::string& path) {
     if (ReadConfigFile(path, bytes) != ConfigFileResult::Read) {
         return false;
     }
-    return ParseSceneData(bytes.data(), bytes.size(), path);
+    if (ParseSceneData(bytes.data(), bytes.size(), path)) {
+        return true;
+    }
+    std::vector<uint8_t> shipped;
+    if (!ReadShippedReplacement(path, bytes, shipped) ||
+        !ParseSceneData(shipped.data(), shipped.size(), path)) {
+        return false;
+    }
+    r3aLog("Course %s: the shipped course is used", path.c_str());
+    return true;
 }
 
 bool SceneData::ParseSceneData(const uint8_t* data, size_t size, const std::string& path) {
@@ -98,14 +108,24 @@ bool SceneData::ParseSceneData(const uint8_t* data, size_t size, const std::stri
         value = in.U32();
     }
     std::vector<SceneLayerNode> layers;
-    const char* fault = nullptr;
-    for (uint16_t l = 0; l < layerCount && in.Ok() && fault == nullptr; ++l) {
+    std::string fault;
+    if (in.Ok() && header[2] > kMaxCourseExtent) {
+        fault = "length " + std::to_string(header[2]) + ", more than " + std::to_string(kMaxCourseExtent);
+    }
+    size_t objects = 0;
+    for (uint16_t l = 0; l < layerCount && in.Ok() && fault.empty(); ++l) {
         SceneLayerNode layer;
         layer.name = in.String();
         const uint16_t blockCount = in.U16();
         const int32_t dx = in.I32();
         const int32_t dy = in.I32();
-        for (uint16_t b = 0; b < blockCount && in.Ok() && fault == nullptr; ++b) {
+        objects += blockCount;
+        if (objects > kMaxCourseObjects) {
+            // Refused before the objects are read: a course this full would stall its frame.
+            fault = "more than " + std::to_string(kMaxCourseObjects) + " objects";
+            break;
+        }
+        for (uint16_t b = 0; b < blockCount && in.Ok() && fault.empty(); ++b) {
             SceneBlockNode block;
             block.reserved0 = in.U32();
             block.reserved1 = in.U32();
@@ -137,8 +157,8 @@ bool SceneData::ParseSceneData(const uint8_t* data, size_t size, const std::stri
         r3aLog("Course %s: the file ends early (%zu bytes); not used", path.c_str(), size);
         return false;
     }
-    if (fault != nullptr) {
-        r3aLog("Course %s: %s near byte %zu; not used", path.c_str(), fault, in.Offset());
+    if (!fault.empty()) {
+        r3aLog("Course %s: %s near byte %zu; not used", path.c_str(), fault.c_str(), in.Offset());
         return false;
     }
     std::memcpy(mHeader, header, sizeof mHeader);

@@ -38,11 +38,19 @@ public:
     static constexpr size_t kMaxCourseNameLength = 80;
     // Sizes beyond this many cells are taken for a corrupt file, not a course.
     static constexpr float kMaxSizeFactor = 1000.0f;
+    // The longest course, and the farthest an object may lie from the course start either way, in
+    // design units: thirty times the longest shipped course, and far inside what the run's
+    // positions and the cloud ladders over a course's gaps can take.
+    static constexpr uint32_t kMaxCourseExtent = 1u << 18;
+    // Objects of all layers of one course: thirty times the fullest shipped course. A course is
+    // spawned within a frame or two, so many more would stall the run.
+    static constexpr size_t kMaxCourseObjects = 4096;
 
     SceneData() = default;
 
-    /// Reads the course file at path through the update overlay. False, with the course left as it
-    /// was, when the file cannot be opened or does not hold one whole, sane course.
+    /// Reads the course file at path through the update overlay; an updated course that is refused
+    /// gives way to the shipped one. False, with the course left as it was, when no file can be
+    /// opened or none holds one whole, sane course.
     bool ReadSceneData(const std::string& path);
     /// The same over bytes already in memory; the file name becomes path.
     bool ParseSceneData(const uint8_t* data, size_t size, const std::string& path);

@@ -68,24 +68,22 @@ void CloudLadderVisualComp::GenerateNodes() {
     }
     mPieces->ClearRenderNodes();
     const float scale = SceneObjectRules::GlobalScale();
-    const int32_t margin = static_cast<int32_t>(kMargin * scale);
-    const int32_t overlap = static_cast<int32_t>(kOverlap * scale);
-    const int32_t usable = mWidth - 2 * margin;
-    const int32_t step = static_cast<int32_t>(scale * SceneObjectRules::FrameWidth(mPieces)) - 2 * overlap;
+    // 64-bit: a width near either end of the 32-bit range must not wrap around into a layout.
+    const int64_t margin = static_cast<int64_t>(kMargin * scale);
+    const int64_t overlap = static_cast<int64_t>(kOverlap * scale);
+    const int64_t usable = static_cast<int64_t>(mWidth) - 2 * margin;
+    const int64_t step = static_cast<int64_t>(scale * SceneObjectRules::FrameWidth(mPieces)) - 2 * overlap;
     // A piece narrower than its overlaps (or a missing frame) cannot tile anything.
     if (step <= 0 || usable <= step) {
         return;
     }
-    const int32_t count = usable / step;
-    if (count < 1) {
-        return;
-    }
-    const int32_t gap = (usable - count * step) / (count + 1);
-    for (int32_t i = 0; i < count; ++i) {
+    const int64_t count = usable / step;
+    const int64_t gap = (usable - count * step) / (count + 1);
+    for (int64_t i = 0; i < count; ++i) {
         Zudad::Transform t;
         t.position = {static_cast<float>(margin + gap - overlap + i * (step + gap)), kPieceY};
         t.scale = {scale, scale};
-        mPieces->AddRenderNode(i, t, true);
+        mPieces->AddRenderNode(static_cast<int32_t>(i), t, true);
     }
 }
 

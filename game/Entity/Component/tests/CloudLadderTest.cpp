@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "CloudLadderAIComp.h"
@@ -69,6 +70,7 @@ TEST_F(CloudLadderTest, PiecesAreSpacedEvenlyWithIntegerSteps) {
         {1.0f, 200, {0, 59, 118}}, // three pieces, gaps of 11
         {1.5f, 200, {-3, 83}},     // two pieces, gaps of 14
         {1.0f, 0, {}},
+        {1.0f, INT32_MIN, {}}, // no wrap-around into a vast ladder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

@@ -11,6 +11,7 @@
 #include "SceneLayerTable.h"
 #include "SceneTestFixtures.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace SceneDataTestCases {
 
@@ -120,11 +121,67 @@ TEST(SceneDataTest, SizeFactorsMustBeFiniteAndSane) {
     EXPECT_TRUE(Parse(course, zero.bytes, zero.bytes.size()));
 }
 
-TEST(SceneDataTest, PositionsLeavingTheIntegerRangeAreRefused) {
-    CourseBytes bytes;
-    bytes.Header(1, 10).Layer("Box", 1, INT32_MAX, 0).Block(0, 1, 0, 1, 1, 0);
-    SceneData course;
-    EXPECT_FALSE(Parse(course, bytes.bytes, bytes.bytes.size()));
+// Lengths and positions beyond what a course holds would have the run lay cloud ladders over
+// gaps of billions of pixels.
+TEST(SceneDataTest, LengthsAndPositionsBeyondACourseAreRefused) {
+    const int32_t extent = static_cast<int32_t>(SceneData::kMaxCourseExtent);
+    struct Case {
+        const char* what;
+        uint32_t length;
+        int32_t dx, x, y;
+        const char* refusal; // null: accepted
+    } cases[] = {
+        {"layer offset pushing past the integer range", 10, INT32_MAX, 1, 0, "a position out of range"},
+        {"x at the top of the integer range", 10, 0, INT32_MAX, 0, "a position out of range"},
+        {"y at the bottom of the integer range", 10, 0, 0, INT32_MIN, "a position out of range"},
+        {"x at the extent", 10, 0, extent, 0, nullptr},
+        {"x one past it through the offset", 10, 1, extent, 0, "a position out of range"},
+        {"x at the negative extent", 10, 0, -extent, -extent, nullptr},
+        {"x one before it", 10, 0, -extent - 1, 0, "a position out of range"},
+        {"length 2^32 - 1", 0xFFFFFFFFu, 0, 0, 0, "length 4294967295, more than 262144"},
+        {"length at the extent", SceneData::kMaxCourseExtent, 0, 0, 0, nullptr},
+        {"length one past it", SceneData::kMaxCourseExtent + 1, 0, 0, 0, "length 262145"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CourseBytes bytes;
+        bytes.Header(1, c.length).Layer("Box", 1, c.dx, 0).Block(0, c.x, c.y, 1, 1, 0);
+        SceneData course;
+        testsupport::LogCapture log;
+        EXPECT_EQ(Parse(course, bytes.bytes, bytes.bytes.size()), c.refusal == nullptr);
+        if (c.refusal != nullptr) {
+            EXPECT_TRUE(log.Contains(c.refusal));
+        }
+    }
+}
+
+// Every object is counted, whichever layer holds it.
+TEST(SceneDataTest, CoursesWithMoreObjectsThanTheLimitAreRefused) {
+    const uint16_t half = static_cast<uint16_t>(SceneData::kMaxCourseObjects / 2);
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> layers; // blocks per layer, all present in the file
+        bool accepted;
+    } cases[] = {
+        {"65535 objects in one layer", {0xFFFF}, false},
+        {"the limit over two layers", {half, half}, true},
+        {"one more in a third layer", {half, half, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CourseBytes bytes;
+        bytes.Header(static_cast<uint16_t>(c.layers.size()), 100);
+        for (const uint16_t count : c.layers) {
+            bytes.Layer("Star", count, 0, 0);
+            for (uint16_t b = 0; b < count; ++b) {
+                bytes.Block(0, b, 0, 1, 1, 0);
+            }
+        }
+        SceneData course;
+        testsupport::LogCapture log;
+        EXPECT_EQ(Parse(course, bytes.bytes, bytes.bytes.size()), c.accepted);
+        EXPECT_EQ(log.Contains("more than 4096 objects"), !c.accepted);
+    }
 }
 
 TEST(SceneDataTest, ReadsLayersBlocksAndParametersInFileOrder) {
@@ -189,6 +246,33 @@ TEST(SceneDataTest, ReadsThroughTheFileLayer) {
     ASSERT_TRUE(course.ReadSceneData("Level/Demo_1.npCourse.bin"));
     EXPECT_EQ(course.GetFileName(), "Level/Demo_1.npCourse.bin");
     EXPECT_EQ(course.GetLayers().at(0).blocks.at(0).x, 100);
+}
+
+// An updated course that is refused gives way to the shipped one; a refused shipped course is
+// not read twice.
+TEST(SceneDataTest, ARefusedUpdatedCourseGivesWayToTheShippedOne) {
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Level/Demo_1.npCourse.bin", std::string(kOneGround.begin(), kOneGround.end()));
+    CourseBytes forged;
+    forged.Header(0, 0xFFFFFFFFu);
+    files.Home().Write("Library/Caches/Upgrade/Level/Demo_1.npCourse.bin",
+                       std::string(forged.bytes.begin(), forged.bytes.end()));
+    files.Home().Write("Library/Caches/Upgrade/Upgrade.list",
+                       "Level/Demo_1.npCourse.bin\nLevel/Bad.npCourse.bin\n");
+    files.Bundle().Write("Level/Bad.npCourse.bin", std::string(forged.bytes.begin(), forged.bytes.end()));
+    r3aFileReloadUpdateList();
+    testsupport::LogCapture log;
+    SceneData course;
+    ASSERT_TRUE(course.ReadSceneData("Level/Demo_1.npCourse.bin"));
+    EXPECT_EQ(course.GetLength(), 1200u);
+    EXPECT_TRUE(log.Contains("Course Level/Demo_1.npCourse.bin: length 4294967295"));
+    EXPECT_TRUE(log.Contains("Course Level/Demo_1.npCourse.bin: the shipped course is used"));
+    EXPECT_FALSE(course.ReadSceneData("Level/Bad.npCourse.bin"));
+    size_t refusals = 0;
+    for (const std::string& line : log.Lines()) {
+        refusals += line.find("Course Level/Bad.npCourse.bin") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 1u);
 }
 
 TEST(SceneDataTest, CourseNamesAndPaths) {
