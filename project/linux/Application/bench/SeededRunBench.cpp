@@ -64,7 +64,8 @@ void BM_SeededRun960x640(benchmark::State& state) {
             warmAllocations += sample.allocations;
             warmAllocatingFrames += sample.allocations != 0 ? 1 : 0;
         }
-        if (detail && sample.allocations != 0) {
+        // The frames that miss a goal, to look into.
+        if (detail && (sample.allocations != 0 || sample.cpuMs > kGoalP99Ms)) {
             fprintf(stderr, "frame %llu: %llu allocations, %.3f ms\n",
                     static_cast<unsigned long long>(sample.frame),
                     static_cast<unsigned long long>(sample.allocations), sample.cpuMs);
