@@ -56,6 +56,13 @@ protected:
         return false;
     }
 
+    // One 16 ms tick with the camera moved on at the current section's speed.
+    void RunTick(SceneSpawnAIComp* ai, float& cameraX) {
+        cameraX += static_cast<float>(ai->GetSectionSpeed()) * kTick;
+        world.SetCamera(cameraX);
+        world.Tick(ai, kTick);
+    }
+
     spawntest::World world;
 };
 
@@ -423,11 +430,9 @@ TEST_F(SceneSpawnTest, WarmTicksWithoutANewCourseDoNotAllocate) {
     uint64_t allocatingTicks = 0;
     uint64_t quietTicks = 0;
     for (int tick = 0; tick < kTicks; ++tick) {
-        cameraX += static_cast<float>(ai->GetSectionSpeed()) * kTick;
-        world.SetCamera(cameraX);
         const float endBefore = ai->GetRunningEndX();
         const uint64_t before = testsupport::AllocationCount();
-        world.Tick(ai, kTick);
+        RunTick(ai, cameraX);
         const uint64_t made = testsupport::AllocationCount() - before;
         if (tick >= kWarmUp && ai->GetRunningEndX() == endBefore) {
             ++quietTicks;
@@ -486,9 +491,7 @@ TEST_F(SceneSpawnTest, ATenMinuteRunCreatesNoEntityAfterWarmUp) {
     size_t maxLive = 0;
     size_t maxSleeping = 0;
     for (int tick = 0; tick < kTicks; ++tick) {
-        cameraX += static_cast<float>(ai->GetSectionSpeed()) * kTick;
-        world.SetCamera(cameraX);
-        world.Tick(ai, kTick);
+        RunTick(ai, cameraX);
         if (tick == kWarmUp) {
             preloadedAfterWarmUp = preloadedMade();
         }
