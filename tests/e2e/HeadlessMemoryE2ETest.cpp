@@ -38,9 +38,13 @@ TEST(HeadlessMemory, PeakStaysFlatOverTwelveThousandFrames) {
 #else
     testsupport::TempDir dir;
     const std::string script = dir.Write("marks.txt", "3000 key memory-mark-a\n12000 key memory-mark-b\n");
-    // The smallest screen: the growth does not depend on the size, the run's cost does.
-    e2e::Started started = e2e::StartHalvorn(
-        dir, With({"--headless", "--fixed-step", "16", "--mute", "--device-class", "1", "--script", script}));
+    // The smallest screen: the growth does not depend on the size, the run's cost does. The
+    // software rasteriser held to two threads falls behind as it does on a small machine, where
+    // unbounded queueing shows at once; with a thread per core it may keep up for a while.
+    e2e::Started started = e2e::StartHalvorn(dir,
+                                             With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                   "--mute", "--device-class", "1", "--script", script}),
+                                             {"LP_NUM_THREADS=2"});
     const bool reachedMark = e2e::WaitForOutput(started, "memory-mark-a", 300);
     const uint64_t early = StatusKb(started.pid, "VmHWM");
     const bool reachedEnd = reachedMark && e2e::WaitForOutput(started, "memory-mark-b", 600);
