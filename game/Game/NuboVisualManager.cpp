@@ -65,7 +65,7 @@ bool NuboVisualManager::AddComponent(NuboVisualComponent* component) {
     if (NuboVisualComponent* previous = GetComponent(id)) {
         RemoveComponent(previous);
     }
-    mComponents[id] = component;
+    mNodes.Assign(mComponents, id, component);
     component->SetRegistration(true, id);
     mLists[layer][subLayer].push_back(component);
 
@@ -85,7 +85,7 @@ void NuboVisualManager::RemoveComponent(NuboVisualComponent* component) {
     }
     auto found = mComponents.find(component->GetRegisteredID());
     if (found != mComponents.end() && found->second == component) {
-        mComponents.erase(found);
+        mNodes.Erase(mComponents, found);
     }
     component->SetRegistration(false, 0);
     for (auto& layer : mLists) {

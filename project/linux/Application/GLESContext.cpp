@@ -64,6 +64,9 @@ void GLESContext::ClearCurrent() {
 
 void GLESContext::Swap() {
     SDL_GL_SwapWindow(mWindow.Raw());
+    if (mWaitForFrame) {
+        glFinish();
+    }
 }
 
 bool GLESContext::EnableVSync() {

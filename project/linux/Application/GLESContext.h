@@ -26,8 +26,11 @@ public:
 
     uint32_t WindowFramebuffer() const { return mWindowFramebuffer; }
     ShellWindow& Window() const { return mWindow; }
-    // Presents the back buffer.
+    // Presents the back buffer; with WaitForEachFrame, returns once the frame is drawn.
     void Swap();
+    // An off-screen surface has no display to hold presents back, so the driver would queue
+    // frames (and the memory they hold) without limit: each present then waits for its frame.
+    void WaitForEachFrame(bool wait) { mWaitForFrame = wait; }
     // Asks for presents to wait for the display's refresh; false when the driver cannot.
     bool EnableVSync();
 
@@ -37,6 +40,7 @@ private:
     ShellWindow& mWindow;
     void* mContext; // SDL_GLContext
     uint32_t mWindowFramebuffer = 0;
+    bool mWaitForFrame = false;
 };
 
 } // namespace shell

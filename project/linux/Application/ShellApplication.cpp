@@ -200,6 +200,7 @@ bool ShellApplication::Start() {
     if (mOptions.headless) {
         // On a virtual clock, waiting for real time would only make the run slower.
         mode = mOptions.fixedStepMs ? FramePacer::Mode::Unpaced : FramePacer::Mode::Timer;
+        controller->context->WaitForEachFrame(true);
     } else if (controller->context->EnableVSync()) {
         mode = FramePacer::Mode::VSync;
     }

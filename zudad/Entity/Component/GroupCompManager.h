@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -31,7 +32,7 @@ public:
         mGroupNodes.Assign(mGroups[component->GetRTTI()], id, component);
     }
 
-    // Takes the component out of its group (dropping an emptied group) and out of the id map.
+    // Takes the component out of its group and out of the id map.
     void RemoveComponent(T* component) {
         if (component == nullptr || component->GetEntity() == nullptr) {
             return;
@@ -71,11 +72,14 @@ public:
     }
 
     // The number of classes with at least one registered component.
-    size_t GetGroupCount() const { return mGroups.size(); }
+    size_t GetGroupCount() const {
+        return static_cast<size_t>(std::count_if(mGroups.begin(), mGroups.end(),
+                                                 [](const auto& group) { return !group.second.empty(); }));
+    }
     // The components of class C by entity id, or null when none is registered.
     template <class C> const std::map<uint32_t, T*>* GetGroup() const {
         auto group = mGroups.find(&C::TYPE);
-        return group != mGroups.end() ? &group->second : nullptr;
+        return group != mGroups.end() && !group->second.empty() ? &group->second : nullptr;
     }
 
 private:
@@ -88,9 +92,8 @@ private:
         if (member != group->second.end() && member->second == component) {
             mGroupNodes.Erase(group->second, member);
         }
-        if (group->second.empty()) {
-            mGroups.erase(group);
-        }
+        // An emptied group stays: the run's course objects leave and come back all the time, and
+        // dropping it would cost its class a new map entry every time.
     }
 
     std::map<const RTTI*, std::map<uint32_t, T*>> mGroups;

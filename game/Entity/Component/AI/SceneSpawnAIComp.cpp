@@ -611,6 +611,8 @@ void SceneSpawnAIComp::SpawnEntities(const SceneData& course, LevelType levelTyp
     if (levelType != LEVEL_BONUS) {
         GenerateStarIndex(block);
     }
+    // Room for all of it now, so that waking the course as it scrolls in does not touch the heap.
+    block.live.reserve(block.live.size() + block.sleeping.size());
     mStream.push_back(std::move(block));
     const std::chrono::duration<double> used = std::chrono::steady_clock::now() - started;
     r3aLog("SpawnLevel: %s, timeUsed:%lf\n", course.GetFileName().c_str(), used.count());

@@ -3,7 +3,7 @@
 // until it dies, the revive offer, the slow-down and the settlement page. Reported: the main
 // thread's CPU time per frame of the run (p50, p99, worst) of the steps in which the game updated
 // and drew, and the heap allocations per warm frame (the run proper once its first second has
-// passed, up to the runner's death).
+// passed, up to the runner's death), each against its goal (met or not met; it never fails on them).
 
 #include "RunHarness.h"
 #include "TestSupport.h"
@@ -24,6 +24,11 @@ constexpr uint64_t kTapFrame = 417;
 constexpr uint64_t kWarmFrom = 360 + 60;
 constexpr uint64_t kWarmTo = 900;
 constexpr uint64_t kFrames = 1500;
+
+// What a run's frames should cost: the report says whether each goal is met, and fails on neither
+// (timing depends on the machine).
+constexpr double kGoalP99Ms = 1.0;
+constexpr uint64_t kGoalWarmAllocations = 0;
 
 void BM_SeededRun960x640(benchmark::State& state) {
     std::vector<runbench::FrameSample> samples;
@@ -59,17 +64,26 @@ void BM_SeededRun960x640(benchmark::State& state) {
             warmAllocations += sample.allocations;
             warmAllocatingFrames += sample.allocations != 0 ? 1 : 0;
         }
-        if (detail && sample.allocations != 0) {
+        // The frames that miss a goal, to look into.
+        if (detail && (sample.allocations != 0 || sample.cpuMs > kGoalP99Ms)) {
             fprintf(stderr, "frame %llu: %llu allocations, %.3f ms\n",
                     static_cast<unsigned long long>(sample.frame),
                     static_cast<unsigned long long>(sample.allocations), sample.cpuMs);
         }
     }
+    const double p99 = runbench::Percentile(cpu, 0.99);
+    fprintf(stderr, "goal p99 <= %.1f ms: %.3f ms, %s\n", kGoalP99Ms, p99,
+            p99 <= kGoalP99Ms ? "met" : "not met");
+    fprintf(stderr, "goal %llu warm allocations: %llu in %llu frames, %s\n",
+            static_cast<unsigned long long>(kGoalWarmAllocations),
+            static_cast<unsigned long long>(warmAllocations),
+            static_cast<unsigned long long>(warmAllocatingFrames),
+            warmAllocations <= kGoalWarmAllocations ? "met" : "not met");
     const double frames = samples.empty() ? 1.0 : static_cast<double>(samples.size());
     state.counters["frames"] = static_cast<double>(samples.size());
     state.counters["game_steps"] = static_cast<double>(cpu.size());
     state.counters["p50_ms"] = runbench::Percentile(cpu, 0.50);
-    state.counters["p99_ms"] = runbench::Percentile(cpu, 0.99);
+    state.counters["p99_ms"] = p99;
     state.counters["worst_ms"] = cpu.empty() ? 0.0 : cpu.back();
     state.counters["allocs_per_frame"] = static_cast<double>(runAllocations) / frames;
     state.counters["warm_allocs_per_frame"] =

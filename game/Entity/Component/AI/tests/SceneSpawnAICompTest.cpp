@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "Event.h"
@@ -56,6 +57,13 @@ protected:
             }
         }
         return false;
+    }
+
+    // One 16 ms tick with the camera moved on at the current section's speed.
+    void RunTick(SceneSpawnAIComp* ai, float& cameraX) {
+        cameraX += static_cast<float>(ai->GetSectionSpeed()) * kTick;
+        world.SetCamera(cameraX);
+        world.Tick(ai, kTick);
     }
 
     spawntest::World world;
@@ -466,6 +474,45 @@ TEST_F(SceneSpawnTest, TheNearbyRangesHoldTheScaleOnce) {
     EXPECT_EQ(ai->GetBlackHoleLevelSpeed(), 925u);
 }
 
+// Once the run is warm, a tick that lays out no new course only wakes, moves and recycles
+// entities: that reuses what earlier ticks made and does not touch the heap.
+TEST_F(SceneSpawnTest, WarmTicksWithoutANewCourseDoNotAllocate) {
+    world.AddCourse("B_2",
+                    MakeCourse("B_2", 4000,
+                               {{"Ground", {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 448, 500, 5.0f, 0.6f, {}}}},
+                                {"LargeMonster", {{0, 1000, 400, 0.5f, 0.44f, {}}}},
+                                {"Cloud",
+                                 {{0, 100, 250, 1.0f, 0.3f, {}},
+                                  {0, 300, 250, 1.0f, 0.3f, {}},
+                                  {0, 500, 250, 1.0f, 0.3f, {}},
+                                  {0, 700, 250, 1.0f, 0.3f, {}},
+                                  {0, 900, 250, 1.0f, 0.3f, {}},
+                                  {0, 1100, 250, 1.0f, 0.3f, {}}}},
+                                {"Star", {{14, 360, 380, 0.2f, 0.15f, {}}}},
+                                // Alone of its kind: its class has nothing live between courses.
+                                {"IceAwl", {{0, 1500, 0, 0.2f, 0.5f, {}}}}}));
+    world.AddSection("B_2", "1", 800);
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    constexpr int kTicks = 120 * 1000 / 16;
+    constexpr int kWarmUp = 60 * 1000 / 16;
+    float cameraX = 0.0f;
+    uint64_t allocatingTicks = 0;
+    uint64_t quietTicks = 0;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        const float endBefore = ai->GetRunningEndX();
+        const uint64_t before = testsupport::AllocationCount();
+        RunTick(ai, cameraX);
+        const uint64_t made = testsupport::AllocationCount() - before;
+        if (tick >= kWarmUp && ai->GetRunningEndX() == endBefore) {
+            ++quietTicks;
+            allocatingTicks += made != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(quietTicks, 1000u);
+    // Only a tick that meets a larger crowd than ever before grows a map or a list, now and then.
+    EXPECT_LE(allocatingTicks, 5u);
+}
+
 // Ten minutes of 16 ms ticks with the camera at the sections' speed: after the first minute the
 // preloaded kinds are all served by their pools; the rare kinds (no preload) may still meet a
 // larger crowd once, when the last section's shuffle puts one course twice in a row, but by the
@@ -513,9 +560,7 @@ TEST_F(SceneSpawnTest, ATenMinuteRunCreatesNoEntityAfterWarmUp) {
     size_t maxLive = 0;
     size_t maxSleeping = 0;
     for (int tick = 0; tick < kTicks; ++tick) {
-        cameraX += static_cast<float>(ai->GetSectionSpeed()) * kTick;
-        world.SetCamera(cameraX);
-        world.Tick(ai, kTick);
+        RunTick(ai, cameraX);
         if (tick == kWarmUp) {
             preloadedAfterWarmUp = preloadedMade();
         }
