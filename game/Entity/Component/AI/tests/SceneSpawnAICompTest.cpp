@@ -146,10 +146,12 @@ TEST_F(SceneSpawnTest, GroundsLinkWhenTheyMeetWithinHalfAPixel) {
     }
 }
 
-// Each course holds one ground as long as the course: a ground that meets the previous course's
-// at the same height continues it, drawn without the two corners between them.
+// A course's last ground reaches its end: a ground that meets it at the same height continues it,
+// drawn without the two corners between them.
 TEST_F(SceneSpawnTest, JoinedGroundsAreDrawnWithoutASeamCorner) {
-    world.AddCourse("Low", MakeCourse("Low", 870, {{"Ground", {{0, 0, 500, 5.0f, 0.6f, {}}}}}));
+    world.AddCourse(
+        "Low",
+        MakeCourse("Low", 870, {{"Ground", {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 522, 500, 2.0f, 0.6f, {}}}}}));
     world.AddCourse("High", MakeCourse("High", 870, {{"Ground", {{0, 0, 490, 5.0f, 0.6f, {}}}}}));
     world.AddSection("Low", "1");
     world.AddSection("Low", "1");
@@ -178,8 +180,8 @@ TEST_F(SceneSpawnTest, JoinedGroundsAreDrawnWithoutASeamCorner) {
         EXPECT_GE(joints, 1u);
         EXPECT_LT(joints, grounds.size());
     };
-    // Low, Low, High: the stream holds a joint and a step.
-    expectSeams(3);
+    // Low, Low, High: the stream holds a gap, a joint and a step.
+    expectSeams(4);
     for (float x = 0.0f; x <= 6000.0f; x += 100.0f) {
         world.SetCamera(x);
         world.Tick(ai, kTick);
@@ -189,7 +191,7 @@ TEST_F(SceneSpawnTest, JoinedGroundsAreDrawnWithoutASeamCorner) {
     Zudad::Event restart(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
     world.spawner->OnEvent(&restart);
     world.Tick(ai, kTick);
-    expectSeams(3);
+    expectSeams(4);
 }
 
 TEST_F(SceneSpawnTest, TheShakeMovesGroundsMonstersAndTheObjectsOnThemOnly) {
