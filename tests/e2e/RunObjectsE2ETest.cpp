@@ -95,9 +95,10 @@ TEST(RunObjectsE2ETest, ShellBreakInvincibilitySpringboardAndRushOnOneRun) {
                                         "--trace-events", tracePath}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<TraceLine> trace = e2e::ParseTrace(dir.Read("objects-events.txt"));
-    const size_t started = run.err.find("GameAIComp: a run starts at speed ");
+    const std::string startLine = "GameAIComp: a run starts at speed ";
+    const size_t started = run.err.find(startLine);
     ASSERT_NE(started, std::string::npos) << run.err;
-    const float speed = std::strtof(run.err.c_str() + started + 34, nullptr);
+    const float speed = std::strtof(run.err.c_str() + started + startLine.size(), nullptr);
     ASSERT_GT(speed, 0.0f);
     EXPECT_EQ(e2e::CountLines(run.err, "GameAIComp: the runner died"), 0u) << run.err;
 
