@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cmath>
 #include <cstring>
@@ -612,6 +613,172 @@ TEST_F(PlayerAICompTest, TouchesDuringTheRunInAreNotTaken) {
     mAI->OnUpdate(0.1f);
     EXPECT_EQ(mAI->GetGameState(), HalvornGame::PLAYER_GAME_PLAYING);
     EXPECT_EQ(mBroadcast->Of(PlayerAIComp::kEventArrived).size(), 1u);
+}
+
+TEST_F(PlayerAICompTest, AnAirJumpRisesAtItsOwnFractionOfGravity) {
+    struct Case {
+        const char* rollKey; // "GJumpRollSpeedVal", or null for the stock value
+        float fraction;
+    };
+    for (const Case& c : {Case{nullptr, 0.4f}, Case{"0.25", 0.25f}}) {
+        SCOPED_TRACE(c.fraction);
+        TearDown();
+        SetUp();
+        if (c.rollKey != nullptr) {
+            Json::Value description;
+            description["GJumpRollSpeedVal"] = c.rollKey;
+            mAI->OnCreate(&description);
+        }
+        mAI->ReqJump();
+        ASSERT_FLOAT_EQ(mAI->GetSpeedY(), -0.5f * mAI->GetGravity())
+            << "the ground jump keeps its own strength";
+        mAI->SetSpeedY(50.0f);
+        mAI->ReqJump();
+        EXPECT_FLOAT_EQ(mAI->GetSpeedY(), -c.fraction * mAI->GetGravity());
+    }
+}
+
+TEST_F(PlayerAICompTest, ASpringboardLaunchesOnlyALandingAndItsBoostEndsAfterTwiceLeapSpeed) {
+    PlayerManager::Create();
+    Zudad::Entity& board = Make({}, 300.0f, 400.0f);
+    struct Case {
+        HalvornGame::CollideType contact;
+        float speedY;
+        bool leaps;
+    };
+    const Case cases[] = {
+        {HalvornGame::CT_TOP, 10.0f, true},     {HalvornGame::CT_TOP, 0.0f, true},
+        {HalvornGame::CT_TOP, -10.0f, false},   {HalvornGame::CT_RIGHT, 10.0f, false},
+        {HalvornGame::CT_BOTTOM, 10.0f, false}, {HalvornGame::CT_OVERLAP, 10.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "contact " << c.contact << " speed " << c.speedY);
+        mAI->SetSpeedY(c.speedY);
+        HalvornGame::SceneCollisonData data{c.contact, HalvornGame::ET_STRATAGEM, &board};
+        Send(PlayerAIComp::kEventSceneCollision, &data);
+        EXPECT_EQ(mAI->IsLeaping(), c.leaps);
+        EXPECT_EQ(mBroadcast->Of(PlayerAIComp::kEventLeap).size(), c.leaps ? 1u : 0u);
+        if (!c.leaps) {
+            continue;
+        }
+        EXPECT_FLOAT_EQ(mAI->GetSpeedY(), -0.45f * mAI->GetGravity());
+        EXPECT_FLOAT_EQ(PlayerManager::self->GetLeapCoeff(), 2.0f);
+        // The boost lasts 2 x 0.45 s, whatever the runner does meanwhile.
+        for (int i = 0; i < 89; ++i) {
+            mAI->UpdateLeap(kDt);
+        }
+        EXPECT_TRUE(mAI->IsLeaping());
+        EXPECT_FLOAT_EQ(PlayerManager::self->GetLeapCoeff(), 2.0f);
+        mAI->UpdateLeap(2 * kDt);
+        EXPECT_FALSE(mAI->IsLeaping());
+        EXPECT_FLOAT_EQ(PlayerManager::self->GetLeapCoeff(), 1.0f);
+        mBroadcast->heard_.clear();
+    }
+    // A landing cuts the boost short on the next tick.
+    mAI->SetSpeedY(10.0f);
+    HalvornGame::SceneCollisonData top{HalvornGame::CT_TOP, HalvornGame::ET_STRATAGEM, &board};
+    Send(PlayerAIComp::kEventSceneCollision, &top);
+    mAI->SetSpeedY(10.0f);
+    Land();
+    mAI->UpdateLeap(kDt);
+    EXPECT_FALSE(mAI->IsLeaping());
+    EXPECT_FLOAT_EQ(PlayerManager::self->GetLeapCoeff(), 1.0f);
+    PlayerManager::DestroyInstance();
+}
+
+TEST_F(PlayerAICompTest, ARushEndsOnceTheRunHasGoneItsMetresPastItsStart) {
+    struct Case {
+        int32_t id;
+        uint32_t metres;
+    };
+    for (const Case& c :
+         {Case{PlayerAIComp::kEventItemRush, 400}, Case{PlayerAIComp::kEventItemRushMetres, 250}}) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        Run().distance = 1000;
+        uint32_t metres = c.metres;
+        Send(c.id, &metres);
+        for (int i = 0; i < 100 && mAI->GetSprintStep() != HalvornGame::SPRINT_STEP_CRUISING; ++i) {
+            mAI->OnUpdate(kDt);
+        }
+        ASSERT_EQ(mAI->GetSprintStep(), HalvornGame::SPRINT_STEP_CRUISING);
+        // Time alone never ends it.
+        for (int i = 0; i < 200; ++i) {
+            mAI->OnUpdate(0.05f);
+        }
+        ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
+        // Exactly its metres is not yet past them.
+        Run().distance = 1000 + c.metres;
+        mAI->OnUpdate(kDt);
+        mAI->OnUpdate(kDt);
+        ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
+        EXPECT_TRUE(mBroadcast->Of(PlayerAIComp::kEventSprintEnd).empty());
+        Run().distance = 1001 + c.metres;
+        mAI->OnUpdate(kDt);
+        mAI->OnUpdate(kDt);
+        EXPECT_NE(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
+        EXPECT_EQ(mBroadcast->Of(PlayerAIComp::kEventSprintEnd).size(), 1u);
+        EXPECT_FALSE(Run().luckRushing);
+    }
+}
+
+TEST_F(PlayerAICompTest, OnlyTheEndOfInvincibilityClearsTheScreen) {
+    struct Case {
+        HalvornGame::PropsType type;
+        bool clears;
+    };
+    for (const Case& c : {Case{HalvornGame::PROPS_INVINCIBLE, true}, Case{HalvornGame::PROPS_MAGNET, false},
+                          Case{HalvornGame::PROPS_DOUBLEGOLD, false}}) {
+        SCOPED_TRACE(c.type);
+        mBroadcast->heard_.clear();
+        mAI->AddPropsEffect(c.type, 1.0f);
+        for (int i = 0; i < 100; ++i) {
+            mAI->UpdatePropsEffect(kDt);
+        }
+        ASSERT_TRUE(mAI->IsPropsAffecting(c.type));
+        EXPECT_TRUE(mBroadcast->Of(PlayerAIComp::kEventBreak).empty());
+        mAI->UpdatePropsEffect(kDt);
+        mAI->UpdatePropsEffect(kDt);
+        ASSERT_FALSE(mAI->IsPropsAffecting(c.type));
+        const std::vector<Heard> clears = mBroadcast->Of(PlayerAIComp::kEventBreak);
+        ASSERT_EQ(clears.size(), c.clears ? 1u : 0u);
+        EXPECT_EQ(mBroadcast->Of(PlayerAIComp::kEventSurroundEffect).size(), c.clears ? 1u : 0u);
+        if (c.clears) {
+            EXPECT_FLOAT_EQ(clears[0].factor, 1.0f);
+        }
+    }
+}
+
+TEST_F(PlayerAICompTest, TheBigFlyLastsOneAndAHalfFlyTimes) {
+    PlayerManager::Create();
+    const float fly = PlayerManager::self->GetFlyTime();
+    struct Case {
+        HalvornGame::PropsType item;
+        HalvornGame::SprintType sprint;
+        float seconds;
+    };
+    for (const Case& c : {Case{HalvornGame::PROPS_FLY, HalvornGame::SPRINT_FLY, fly},
+                          Case{HalvornGame::PROPS_BIGFLY, HalvornGame::SPRINT_BIGFLY, 1.5f * fly}}) {
+        SCOPED_TRACE(c.item);
+        mAI->ProcessGetProps(c.item);
+        ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
+        EXPECT_EQ(mAI->GetSprintReq().type, c.sprint);
+        EXPECT_EQ(mAI->GetSprintReq().mode, 0u);
+        EXPECT_FLOAT_EQ(mAI->GetSprintReq().speedCoeff, 2.0f);
+        for (int i = 0; i < 100 && mAI->GetSprintStep() != HalvornGame::SPRINT_STEP_CRUISING; ++i) {
+            mAI->OnUpdate(kDt);
+        }
+        EXPECT_NEAR(mAI->GetSprintSecondsLeft(), c.seconds, 1e-3f);
+        // The cruise then runs its seconds, to the tick.
+        const int ticks = static_cast<int>(std::lround(c.seconds / kDt));
+        for (int i = 0; i < ticks - 1; ++i) {
+            mAI->OnUpdate(kDt);
+        }
+        EXPECT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
+        RunOutSprint();
+    }
+    PlayerManager::DestroyInstance();
 }
 
 } // namespace

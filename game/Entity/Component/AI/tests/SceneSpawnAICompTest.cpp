@@ -11,6 +11,7 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "GroundVisualComp.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"
@@ -154,6 +155,106 @@ TEST_F(SceneSpawnTest, GroundsLinkWhenTheyMeetWithinHalfAPixel) {
         const Zudad::ORect<float> next(348.0f + c.dx, 500.0f + c.dy, 700.0f, 1500.0f);
         EXPECT_EQ(SceneSpawnAIComp::AreGroundsLinked(previous, next), c.linked) << c.dx << ", " << c.dy;
     }
+}
+
+// A course's last ground reaches its end: a ground that meets it at the same height continues it,
+// drawn without the two corners between them.
+TEST_F(SceneSpawnTest, JoinedGroundsAreDrawnWithoutASeamCorner) {
+    world.AddCourse(
+        "Low",
+        MakeCourse("Low", 870, {{"Ground", {{0, 0, 500, 2.0f, 0.6f, {}}, {0, 522, 500, 2.0f, 0.6f, {}}}}}));
+    world.AddCourse("High", MakeCourse("High", 870, {{"Ground", {{0, 0, 490, 5.0f, 0.6f, {}}}}}));
+    world.AddSection("Low", "1");
+    world.AddSection("Low", "1");
+    world.AddSection("High", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    // Every corner between two grounds is drawn exactly when they do not meet.
+    auto expectSeams = [&](size_t atLeast) {
+        const std::vector<EntityData> grounds = OfKind(*ai, HalvornGame::ET_GROUND);
+        ASSERT_GE(grounds.size(), atLeast);
+        size_t joints = 0;
+        for (size_t i = 0; i < grounds.size(); ++i) {
+            auto* visual = grounds[i].entity->GetComponent<HalvornGame::GroundVisualComp>(
+                HalvornGame::kFamilyNuboVisual);
+            const bool joined = i > 0 && SceneSpawnAIComp::AreGroundsLinked(
+                                             SceneSpawnAIComp::GetEntityBody(grounds[i - 1].entity),
+                                             SceneSpawnAIComp::GetEntityBody(grounds[i].entity));
+            joints += joined ? 1 : 0;
+            EXPECT_EQ(visual->GetLeftCorner()->IsVisible(), !joined) << "ground " << i;
+            EXPECT_EQ(visual->IsLeftJoined(), joined) << "ground " << i;
+            if (i > 0) {
+                auto* before = grounds[i - 1].entity->GetComponent<HalvornGame::GroundVisualComp>(
+                    HalvornGame::kFamilyNuboVisual);
+                EXPECT_EQ(before->GetRightCorner()->IsVisible(), !joined) << "ground " << i - 1;
+            }
+        }
+        EXPECT_GE(joints, 1u);
+        EXPECT_LT(joints, grounds.size());
+    };
+    // Low, Low, High: the stream holds a gap, a joint and a step.
+    expectSeams(4);
+    for (float x = 0.0f; x <= 6000.0f; x += 100.0f) {
+        world.SetCamera(x);
+        world.Tick(ai, kTick);
+    }
+    // Grounds that went back to their pool asleep come out again with their own corners.
+    world.SetCamera(0.0f);
+    Zudad::Event restart(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
+    world.spawner->OnEvent(&restart);
+    world.Tick(ai, kTick);
+    expectSeams(4);
+}
+
+TEST_F(SceneSpawnTest, TheShakeMovesGroundsMonstersAndTheObjectsOnThemOnly) {
+    struct Kind {
+        const char* layer;
+        HalvornGame::EntityType type;
+        bool shaken;
+    };
+    const Kind kinds[] = {
+        {"Ground", HalvornGame::ET_GROUND, true},
+        {"Monster", HalvornGame::ET_MONSTER, true},
+        {"FloatMonster", HalvornGame::ET_MONSTER, true},
+        {"IceAwl", HalvornGame::ET_ICEAWL, true},
+        {"Stratagem", HalvornGame::ET_STRATAGEM, true},
+        {"Glue", HalvornGame::ET_GLUE, true},
+        {"Box", HalvornGame::ET_BOX, true},
+        {"Cloud", HalvornGame::ET_CLOUD, false},
+        {"Pipeline", HalvornGame::ET_PIPELINE, false},
+        {"Props", HalvornGame::ET_PROPS, false},
+    };
+    std::vector<Layer> layers;
+    for (const Kind& kind : kinds) {
+        // One near the screen (live) and one far ahead (asleep).
+        layers.push_back({kind.layer, {{0, 300, 300, 0.3f, 0.3f, {}}, {0, 3000, 300, 0.3f, 0.3f, {}}}});
+    }
+    world.AddCourse("K", MakeCourse("K", 3500, layers));
+    world.AddSection("K", "1");
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    struct Watched {
+        const Kind* kind;
+        Zudad::Entity* entity;
+        float y;
+    };
+    std::vector<Watched> watched;
+    for (const Kind& kind : kinds) {
+        for (const EntityData& data : OfKind(*ai, kind.type)) {
+            watched.push_back({&kind, data.entity, SceneSpawnAIComp::GetEntityPosition(data.entity).y});
+        }
+    }
+    ai->StartShake(1.0f);
+    ai->UpdateShake(0.05f);
+    const float offset = ai->GetShakeOffset();
+    ASSERT_GT(offset, 1.0f);
+    size_t live = 0;
+    for (const Watched& w : watched) {
+        live += IsLive(*ai, w.entity) ? 1 : 0;
+        EXPECT_NEAR(SceneSpawnAIComp::GetEntityPosition(w.entity).y - w.y, w.kind->shaken ? offset : 0.0f,
+                    1e-3f)
+            << w.kind->layer << (IsLive(*ai, w.entity) ? " live" : " asleep");
+    }
+    EXPECT_GT(live, 0u);
+    EXPECT_LT(live, watched.size());
 }
 
 TEST_F(SceneSpawnTest, AShakeIsExtendedFromNowAndTheGroundReturnsExactly) {

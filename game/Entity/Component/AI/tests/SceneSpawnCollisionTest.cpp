@@ -8,6 +8,7 @@
 #include "Event.h"
 #include "GameConfig.h"
 #include "GameTransComponent.h"
+#include "InputData.h"
 #include "MonsterPhyComp.h"
 #include "PhysicsComponent.h"
 #include "PlayerAIComp.h"
@@ -416,6 +417,65 @@ TEST_F(SceneCollisionTest, TheRunnerIsUnderAPipelineFrom30BeforeItsLeftToItsRigh
         RunnerAt(c.left, 400);
         EXPECT_EQ(spawner->IsOutOfPipeLine(), c.out) << c.left;
     }
+}
+
+// Both ranges are 40 at scale 1; the runner's body is 40 wide and 80 high.
+TEST_F(SceneCollisionTest, ABoxOrPipelineIsTargetedWithinItsRangeAheadAndAtItsLevel) {
+    Start({One("Box"), One("Pipeline")});
+    struct Case {
+        const char* name;
+        EntityType type;
+        float ahead;  // the object's left minus the runner's right
+        float bottom; // the runner's bottom minus the object's
+        bool found;
+    };
+    const Case cases[] = {
+        {"box just inside the range", HalvornGame::ET_BOX, 39.5f, 0.0f, true},
+        {"box at the range", HalvornGame::ET_BOX, 40.0f, 0.0f, false},
+        {"box overlapped by its whole width", HalvornGame::ET_BOX, -100.0f, 0.0f, true},
+        {"box already passed", HalvornGame::ET_BOX, -101.0f, 0.0f, false},
+        {"box 29 lower", HalvornGame::ET_BOX, 10.0f, -29.0f, true},
+        {"box 30 higher", HalvornGame::ET_BOX, 10.0f, 30.0f, false},
+        {"pipeline above the feet, just inside the range", HalvornGame::ET_PIPELINE, 39.5f, 1.0f, true},
+        {"pipeline at the range", HalvornGame::ET_PIPELINE, 40.0f, 1.0f, false},
+        {"pipeline level with the feet", HalvornGame::ET_PIPELINE, 10.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        // Park the other kind far away, then put this one in place, 100 wide.
+        Place(HalvornGame::ET_BOX, Rect{3000, 0, 3100, 100});
+        Place(HalvornGame::ET_PIPELINE, Rect{3200, 0, 3300, 100});
+        RunnerAt(200, 500);
+        const float left = RunnerBody().right + c.ahead;
+        const float bottom = 500.0f - c.bottom;
+        Zudad::Entity* target = Place(c.type, Rect{left, bottom - 60.0f, left + 100.0f, bottom});
+        EntityData found{};
+        ASSERT_EQ(spawner->GetNearbyEntity(found), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(found.entity, target) << c.name;
+            EXPECT_EQ(found.type, c.type) << c.name;
+        }
+    }
+}
+
+TEST_F(SceneCollisionTest, AJumpTouchNextToABoxClimbsItInsteadOfJumping) {
+    Start({One("Box")});
+    DeafRunnerAI* ai = UseRealRunner();
+    HalvornGame::PlayerManager::self->SetSceneSpawner(world.spawner);
+    RunnerAt(200, 500);
+    Zudad::Entity* box = Place(HalvornGame::ET_BOX, Rect{250, 440, 350, 500});
+    auto* boxBody = box->GetComponent<HalvornGame::PhysicsComponent>(HalvornGame::kFamilyPhysicsRect);
+    ASSERT_TRUE(boxBody->IsCollidable());
+    Zudad::InputData touch;
+    touch.current = {800, 100}; // the jump half
+    touch.id = 4;
+    EXPECT_TRUE(ai->ProcessPressDown(&touch));
+    EXPECT_EQ(ai->GetState(), HalvornGame::PLAYER_STATE_RUN);
+    EXPECT_FALSE(boxBody->IsCollidable()) << "climbed over";
+    // With the box out of reach the same touch jumps.
+    ai->ProcessPressHoldEnd(&touch);
+    EXPECT_TRUE(ai->ProcessPressDown(&touch));
+    EXPECT_EQ(ai->GetState(), HalvornGame::PLAYER_STATE_AIR);
+    HalvornGame::PlayerManager::self->SetSceneSpawner(nullptr);
 }
 
 TEST_F(SceneCollisionTest, AWalkerNearTheEndOfItsGroundRestsOnItAndAimsAtTheNextOne) {

@@ -18,6 +18,7 @@
 #include "NPConfig.h"
 #include "NuboVisualManager.h"
 #include "PhysicsManager.h"
+#include "PlayerAIComp.h"
 #include "PlayerPhyComp.h"
 #include "PlayerVisualComp.h"
 #include "TestSupport.h"
@@ -241,6 +242,32 @@ TEST_P(PlayerVisualTest, PassThroughIsCappedBlinksAndALockedOneOutlastsAPlainSto
     for (int i = 0; i < 152; ++i) {
         mVisual->OnUpdate(0.1f);
     }
+    EXPECT_FALSE(mVisual->IsPassThroughOn());
+}
+
+TEST_P(PlayerVisualTest, ABrokenShellProtectsTheRunnerForFourSeconds) {
+    auto* ai = new HalvornGame::PlayerAIComp();
+    mEntity->AddComponent(ai);
+    ai->ReqShell();
+    ai->StopShell();
+    ASSERT_FALSE(ai->IsInShell());
+    EXPECT_TRUE(ai->IsPassingThrough());
+    EXPECT_EQ(mVisual->GetPassThroughType(), HalvornGame::PASS_THROUGH_SHELL_BROKEN);
+    EXPECT_FALSE(mVisual->IsPassThroughLocked());
+    for (int i = 0; i < 39; ++i) {
+        mVisual->OnUpdate(0.1f);
+    }
+    EXPECT_TRUE(ai->IsPassingThrough()) << "3.9 s";
+    mVisual->OnUpdate(0.1f);
+    mVisual->OnUpdate(0.1f);
+    EXPECT_FALSE(ai->IsPassingThrough()) << "4.1 s";
+    EXPECT_FALSE(mVisual->IsPassThroughOn());
+
+    // A new shell taken during the blink ends it at once.
+    ai->ReqShell();
+    ai->StopShell();
+    ai->ReqShell();
+    EXPECT_FALSE(ai->IsPassingThrough());
     EXPECT_FALSE(mVisual->IsPassThroughOn());
 }
 
