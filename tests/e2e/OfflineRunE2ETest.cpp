@@ -49,8 +49,10 @@ Summary ReadSummary(const std::string& log) {
 TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     testsupport::TempDir dir;
     const std::string comic = dir.Path() + "/comic.png";
+    const std::string offer = dir.Path() + "/offer.png";
     const std::string shot = dir.Path() + "/settlement.png";
     const std::string script = dir.Write("script.txt", "230 screenshot " + comic + "\n"
+                                                       "1000 screenshot " + offer + "\n"
                                                        "1420 screenshot " + shot + "\n"
                                                        "1425 touch-down 3 585 452\n"
                                                        "1428 touch-up 3 585 452\n"
@@ -111,6 +113,17 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     const e2e::Png comicPng = e2e::ReadPng(comic);
     ASSERT_TRUE(comicPng.ok);
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(comicPng, 248, 168), e2e::kSun, 24));
+
+    // While the revive offer waits, the game is not updated and its last picture stays: the death's
+    // scene shake is over, so the backdrop's sky reaches both edges of the screen, with no strip of
+    // the clear colour beside it.
+    const e2e::Png offerPng = e2e::ReadPng(offer);
+    ASSERT_TRUE(offerPng.ok);
+    for (uint32_t y : {20u, 150u, 300u}) {
+        for (uint32_t x : {0u, 4u, offerPng.width - 5, offerPng.width - 1}) {
+            EXPECT_FALSE(e2e::Near(e2e::PixelAt(offerPng, x, y), e2e::Rgb{0, 0, 0}, 4)) << "at " << x << ", " << y;
+        }
+    }
 
     // The settlement page is on screen: its night panel in the middle of the screen.
     const e2e::Png png = e2e::ReadPng(shot);

@@ -1,5 +1,7 @@
 #include "NP2DSTransRef.h"
 
+#include <algorithm>
+
 #include "NPBinHelper.h"
 #include "NPMathWrap.h"
 #include "NPQuaternion.h"
@@ -89,9 +91,21 @@ void NP2DSTransRef::Clone(const NPObjectRef* source) {
 }
 
 void NP2DSTransRef::Update(float seconds) {
+    // A plain node takes its final matrix from its parent's in its Update, while this node computes
+    // its own only when drawn. Without a current one here, a plain child would follow this node's
+    // moves a frame late, and keep the stale place for good once updates stop (a paused game).
+    if (HasPlainChild()) {
+        CalFinalM(NPMatrix4x4::Identity);
+    }
     for (NPRenderObject* child : mChildren) {
         child->Update(seconds);
     }
+}
+
+bool NP2DSTransRef::HasPlainChild() const {
+    return std::any_of(mChildren.begin(), mChildren.end(), [](const NPRenderObject* child) {
+        return child != nullptr && dynamic_cast<const NP2DSTransRef*>(child) == nullptr;
+    });
 }
 
 void NP2DSTransRef::Render() {

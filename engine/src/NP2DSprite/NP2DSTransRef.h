@@ -69,7 +69,8 @@ public:
     /// value of an NP2DSTransRef source; both dirty flags set. The asset file and the current
     /// render parameters stay this node's own.
     void Clone(const NPObjectRef* source) override;
-    /// Updates the children in order (the node itself holds no per-frame state).
+    /// Updates the children in order (the node itself holds no per-frame state); first brings the
+    /// final matrix up to date when a child is a plain node, which derives its own from it.
     void Update(float seconds) override;
     /// Nothing while invisible (children included); else SubRender(identity, default parameters),
     /// then every child's Render.
@@ -182,6 +183,9 @@ public:
     void SetAssetFile(NP2DSAssetFile* file) { mAssetFile = file; }
 
 protected:
+    /// Whether a child is no NP2DSTransRef (a plain node, a particle effect).
+    bool HasPlainChild() const;
+
     int32_t mGridRow = kNoCell;
     int32_t mGridCol = kNoCell;
     std::vector<SParam> mSceneParams;

@@ -7,6 +7,7 @@
 
 #include "NP2DSTransRef.h"
 #include "NPBinaryStream.h"
+#include "NPNode.h"
 #include "NPXmlHelper.h"
 
 namespace NP2DSTransRefTestCases {
@@ -209,6 +210,39 @@ TEST(NP2DSTransRefTest, FinalMatrixIsParentTimesHandedMatrixTimesWorldTimesLocal
     node->CalFinalM(handed);
     ExpectPoint(Apply(node->GetFinalMatrix(), 1, 0), 128, -3); // (28, -8) + (0, 5) + (100, 0)
     EXPECT_NEAR(node->GetFinalScale().x, 2.0f, kEps);
+}
+
+TEST(NP2DSTransRefTest, PlainChildTakesTheNodesCurrentPlaceInTheSameUpdate) {
+    // A shaken scene drawn at +5 comes back to 0 (or the node itself moves) and is updated once
+    // before drawing: a plain node below the sprite node must be drawn at the new place, not at the
+    // one of the last drawing, which a paused game would show for good.
+    struct Case {
+        const char* what;
+        float sceneX;
+        float nodeX;
+        float want;
+    };
+    for (const Case& c :
+         {Case{"the scene moves", 0.0f, 0.0f, 0.0f}, Case{"the node moves", 5.0f, 7.0f, 12.0f}}) {
+        NPNode scene;
+        auto* node = new NP2DSTransRef();
+        auto* plain = new NPNode();
+        auto* below = new NPNode();
+        scene.AddChild(node);
+        node->AddChild(plain);
+        plain->AddChild(below);
+        scene.GetLocalTransform().SetTranslation(NPVector3(5, 0, 0));
+        scene.Update(0.016f);
+        scene.Render();
+        ExpectPoint(Apply(below->GetFinalMatrix(), 0, 0), 5, 0);
+
+        scene.GetLocalTransform().SetTranslation(NPVector3(c.sceneX, 0, 0));
+        node->SetLocalTrans(NPVector3(c.nodeX, 0, 0));
+        scene.Update(0.016f);
+        SCOPED_TRACE(c.what);
+        ExpectPoint(Apply(plain->GetFinalMatrix(), 0, 0), c.want, 0);
+        ExpectPoint(Apply(below->GetFinalMatrix(), 0, 0), c.want, 0);
+    }
 }
 
 TEST(NP2DSTransRefTest, FlipsNegateTheTransformScale) {
