@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "AnaLocalObjInitWithPovaProtocol.h"
+#include "AnaNSObjTransToQuellBufferProtocol.h"
+
+/// The process-wide registry from type numbers to model classes: request types (models that write
+/// themselves) and response types (models that read themselves). The first class registered under
+/// a number stays. One lock guards both tables, so a module may register while uploads run.
+class AnaProtocolDataRegister {
+public:
+    /// Makes a new instance of a registered class.
+    using Factory = std::function<std::shared_ptr<AnaObject>()>;
+
+    static AnaProtocolDataRegister& sharedInstance();
+
+    /// Registers T under key; a class that cannot read itself is logged and not stored.
+    template <class T> void registResponseObjectType(int32_t key) {
+        if constexpr (std::is_base_of<AnaLocalObjInitWithPovaProtocol, T>::value) {
+            store(mResponseTypes, key, [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); });
+        } else {
+            refuse(typeid(T).name(), false);
+        }
+    }
+
+    /// Registers T under key; a class that cannot write itself is logged and not stored.
+    template <class T> void registRequestObjectType(int32_t key) {
+        if constexpr (std::is_base_of<AnaNSObjTransToQuellBufferProtocol, T>::value) {
+            store(mRequestTypes, key, [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); });
+        } else {
+            refuse(typeid(T).name(), true);
+        }
+    }
+
+    /// The factory registered under key; empty when none.
+    Factory getResponseObjectType(int32_t key) const;
+    Factory getRequestObjectType(int32_t key) const;
+    /// Every registered request number.
+    std::vector<int32_t> getRequestObjectTypeKeys() const;
+
+private:
+    AnaProtocolDataRegister() = default;
+
+    void store(std::map<int32_t, Factory>& table, int32_t key, Factory factory);
+    static void refuse(const char* className, bool request);
+
+    mutable std::mutex mMutex; // guards both tables
+    std::map<int32_t, Factory> mRequestTypes;
+    std::map<int32_t, Factory> mResponseTypes;
+};

@@ -1,0 +1,308 @@
+// anadump [--upload-key KEY] [--store-key KEY] FILE: prints an analytics envelope (a request as
+// the client sends it, or an answer as the server sends it): the packet fields, the package in
+// each attribute and the package's buffer, deciphered and inflated with the keys given (the
+// built-in keys otherwise), as a tree of tagged fields. The keys themselves are never printed.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AnaCipherKeys.h"
+#include "AnaEncrypt.h"
+#include "AnaEncryptUtil.h"
+#include "AnaErrorPopulator.h"
+#include "AnaPovaWrapHelper.h"
+#include "AnaZip.h"
+#include "AnaZipUtil.h"
+#include "BufferReader.h"
+#include "DataHead.h"
+#include "PovaPacket.h"
+#include "QuellInputStream.h"
+#include "RequestPackage.h"
+#include "ResponsePackage.h"
+
+namespace {
+
+using analyticsvmr::DataHead;
+using analyticsvmr::QuellInputStream;
+
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxShownBytes = 48;
+
+std::string Indent(int depth) {
+    return std::string(static_cast<size_t>(depth) * 2, ' ');
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+        }
+    }
+    return out + "\"";
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+    std::string out = std::to_string(bytes.size()) + " bytes";
+    if (!bytes.empty()) {
+        out += ":";
+    }
+    for (size_t i = 0; i < bytes.size() && i < kMaxShownBytes; ++i) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, " %02X", bytes[i]);
+        out += pair;
+    }
+    if (bytes.size() > kMaxShownBytes) {
+        out += " ...";
+    }
+    return out;
+}
+
+// Prints the field at the cursor and moves past it.
+void PrintField(QuellInputStream& in, int depth, const std::string& label);
+
+void PrintFieldsUntilEnd(QuellInputStream& in, int depth, bool insideStruct) {
+    analyticsvmr::BufferReader& reader = in.getReader();
+    while (reader.getLeft() > 0) {
+        DataHead head;
+        size_t length = head.peekFrom(reader);
+        if (head.getType() == DataHead::kStructEnd) {
+            if (!insideStruct) {
+                throw std::runtime_error("a struct end outside a struct");
+            }
+            reader.skip(length);
+            return;
+        }
+        PrintField(in, depth, "");
+    }
+    if (insideStruct) {
+        throw std::runtime_error("a struct without its end");
+    }
+}
+
+void PrintField(QuellInputStream& in, int depth, const std::string& label) {
+    if (depth > kMaxDepth) {
+        throw std::runtime_error("fields nested deeper than 64 levels");
+    }
+    analyticsvmr::BufferReader& reader = in.getReader();
+    DataHead head;
+    size_t length = head.peekFrom(reader);
+    const uint8_t tag = head.getTag();
+    std::string line = Indent(depth) + label + "tag " + std::to_string(tag) + " ";
+    switch (head.getType()) {
+        case DataHead::kInt8:
+        case DataHead::kInt16:
+        case DataHead::kInt32:
+        case DataHead::kInt64:
+        case DataHead::kZero: {
+            int64_t value = 0;
+            in.read(value, tag, true);
+            std::printf("%sint %lld\n", line.c_str(), static_cast<long long>(value));
+            return;
+        }
+        case DataHead::kFloat: {
+            float value = 0;
+            in.read(value, tag, true);
+            std::printf("%sfloat %g\n", line.c_str(), static_cast<double>(value));
+            return;
+        }
+        case DataHead::kDouble:
+            reader.skip(length);
+            reader.skip(8);
+            std::printf("%sdouble (skipped)\n", line.c_str());
+            return;
+        case DataHead::kShortString:
+        case DataHead::kLongString: {
+            std::string value;
+            in.read(value, tag, true);
+            std::printf("%sstring %s\n", line.c_str(), Quoted(value).c_str());
+            return;
+        }
+        case DataHead::kByteArray: {
+            std::vector<uint8_t> value;
+            in.read(value, tag, true);
+            std::printf("%sbytes %s\n", line.c_str(), HexBytes(value).c_str());
+            return;
+        }
+        case DataHead::kMap:
+        case DataHead::kList: {
+            const bool map = head.getType() == DataHead::kMap;
+            reader.skip(length);
+            int32_t count = 0;
+            in.read(count, 0, true);
+            if (count < 0 || static_cast<size_t>(count) > reader.getLeft()) {
+                throw std::runtime_error("a container count beyond the bytes left");
+            }
+            std::printf("%s%s of %d\n", line.c_str(), map ? "map" : "list", count);
+            for (int32_t i = 0; i < count; ++i) {
+                if (map) {
+                    PrintField(in, depth + 1, "key   ");
+                    PrintField(in, depth + 1, "value ");
+                } else {
+                    PrintField(in, depth + 1, "");
+                }
+            }
+            return;
+        }
+        case DataHead::kStructBegin:
+            reader.skip(length);
+            std::printf("%sstruct\n", line.c_str());
+            PrintFieldsUntilEnd(in, depth + 1, true);
+            return;
+        default:
+            throw std::runtime_error("field of invalid type " + std::to_string(head.getType()));
+    }
+}
+
+// The buffer as a bare struct, or its bytes when it is not one.
+void PrintBody(const std::vector<uint8_t>& body, int depth) {
+    std::printf("%sbody (%zu bytes):\n", Indent(depth).c_str(), body.size());
+    try {
+        QuellInputStream in(body.data(), body.size());
+        PrintFieldsUntilEnd(in, depth + 1, false);
+    } catch (const std::exception& e) {
+        std::printf("%snot a field sequence (%s): %s\n", Indent(depth + 1).c_str(), e.what(),
+                    HexBytes(body).c_str());
+    }
+}
+
+void PrintRequest(const common::RequestPackage& p) {
+    std::printf("  common.RequestPackage\n");
+    std::printf("    platformId %d  cmd %d  encryType %d  zipType %d\n", p.platformId, p.cmd, p.encryType,
+                p.zipType);
+    std::printf("    productId %s  productVersion %s\n", Quoted(p.productId).c_str(),
+                Quoted(p.productVersion).c_str());
+    std::printf("    sdkId %s  sdkVersion %s\n", Quoted(p.sdkId).c_str(), Quoted(p.sdkVersion).c_str());
+    std::printf("    hardwareOs %s  qua %s\n", Quoted(p.hardwareOs).c_str(), Quoted(p.qua).c_str());
+    std::printf("    appVerBuild %s  reserved %s  bundleId %s\n", Quoted(p.appVerBuild).c_str(),
+                Quoted(p.reserved).c_str(), Quoted(p.bundleId).c_str());
+    std::printf("    sBuffer %s\n", HexBytes(p.sBuffer).c_str());
+    std::vector<uint8_t> body = p.sBuffer;
+    if (!body.empty()) {
+        if (p.encryType != -1) {
+            const AnaEncrypt* cipher = AnaEncryptUtil::getEncrypt(p.encryType);
+            auto plain = cipher != nullptr ? cipher->decrypt(body, AnaCipherKeys::UploadKey()) : std::nullopt;
+            if (!plain) {
+                std::printf("    the buffer does not decipher with the upload key\n");
+                return;
+            }
+            body = std::move(*plain);
+        }
+        if (p.zipType != -1) {
+            const AnaZip* zip = AnaZipUtil::getAnaZipUtil(p.zipType);
+            auto plain = zip != nullptr ? zip->unzip(body) : std::nullopt;
+            if (!plain) {
+                std::printf("    the buffer does not inflate\n");
+                return;
+            }
+            body = std::move(*plain);
+        }
+    }
+    PrintBody(body, 2);
+}
+
+void PrintAnswer(const std::vector<uint8_t>& bytes, const std::string& attribute) {
+    common::ResponsePackage p;
+    AnaError error;
+    AnaPovaWrapHelper helper;
+    helper.createRespPkg(&p, bytes, attribute.c_str(), nullptr, &error);
+    std::printf("  common.ResponsePackage\n");
+    if (error.code != 0) {
+        std::printf("    error %d: %s\n", error.code, error.description.c_str());
+    }
+    std::printf("    result %d  cmd %d  encryType %d  zipType %d  serverTime %lld\n", p.result, p.cmd,
+                p.encryType, p.zipType, static_cast<long long>(p.serverTime));
+    std::printf("    gateWayIp %s\n", Quoted(p.gateWayIp).c_str());
+    PrintBody(p.sBuffer, 2);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: anadump [--upload-key KEY] [--store-key KEY] FILE\n"
+                         "  prints an analytics request or answer envelope; keys are 8 ASCII characters\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> keys;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if ((std::strcmp(argv[i], "--upload-key") == 0 || std::strcmp(argv[i], "--store-key") == 0) &&
+            i + 1 < argc) {
+            const bool upload = std::strcmp(argv[i], "--upload-key") == 0;
+            if (!AnaCipherKeys::IsValidKey(argv[i + 1])) {
+                std::fprintf(stderr, "anadump: %s takes 8 ASCII characters\n", argv[i]);
+                return 2;
+            }
+            keys[upload ? AnaCipherKeys::kUploadKeyName : AnaCipherKeys::kStoreKeyName] = argv[++i];
+        } else if (path == nullptr && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (path == nullptr) {
+        return Usage();
+    }
+    AnaCipherKeys::Configure(keys);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "anadump: cannot read %s\n", path);
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    analyticspova::PovaPacket packet;
+    try {
+        packet.decode(bytes.data(), bytes.size());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "anadump: not an envelope: %s\n", e.what());
+        return 1;
+    }
+    uint32_t framed = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        framed = (framed << 8) | bytes[i];
+    }
+    std::printf("envelope: %zu bytes, length field %u%s\n", bytes.size(), framed,
+                framed == bytes.size() ? "" : " (does not match)");
+    std::printf("packet: version %d  packetType %d  messageType %d  requestId %d  timeout %d\n",
+                packet.iVersion, packet.cPacketType, packet.iMessageType, packet.iRequestId, packet.iTimeout);
+    std::printf("  servant %s  function %s  context %zu  status %zu\n", Quoted(packet.sServantName).c_str(),
+                Quoted(packet.sFuncName).c_str(), packet.context.size(), packet.status.size());
+    int status = 0;
+    for (const auto& attribute : packet.attributes()) {
+        for (const auto& value : attribute.second) {
+            std::printf("attribute %s type %s (%zu bytes)\n", Quoted(attribute.first).c_str(),
+                        Quoted(value.first).c_str(), value.second.size());
+            try {
+                if (value.first == common::RequestPackage::kClassName) {
+                    common::RequestPackage p;
+                    packet.get(attribute.first, p);
+                    PrintRequest(p);
+                } else if (value.first == common::ResponsePackage::kClassName) {
+                    PrintAnswer(bytes, attribute.first);
+                } else {
+                    QuellInputStream in(value.second.data(), value.second.size());
+                    PrintFieldsUntilEnd(in, 1, false);
+                }
+            } catch (const std::exception& e) {
+                std::printf("  malformed: %s\n", e.what());
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
