@@ -140,7 +140,7 @@ TEST(AnaPovaRequestTest, MissingNamesFailWithCodeEight) {
 }
 
 TEST(AnaPovaRequestTest, ChoiceZeroFailsWithCodeFiveAndNoBytes) {
-    auto request = Query(1, std::make_shared<povatest::TestBody>());
+    auto request = Query(1, std::make_shared<povatest::RequestBody>());
     const struct {
         int32_t zip;
         int32_t enc;
@@ -159,7 +159,7 @@ TEST(AnaPovaRequestTest, ChoiceZeroFailsWithCodeFiveAndNoBytes) {
 // A buffer the body object wrote reaches the server gzip'd, then DES'd with the upload key;
 // the default choices are exactly gzip and DES with the upload key.
 TEST(AnaPovaRequestTest, TheServerReadsTheBufferWithTheUploadKey) {
-    auto request = Query(1, std::make_shared<povatest::TestBody>());
+    auto request = Query(1, std::make_shared<povatest::RequestBody>());
     for (int32_t choice : {0, 1}) {
         SCOPED_TRACE(choice);
         AnaError error;

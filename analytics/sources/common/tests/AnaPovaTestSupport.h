@@ -30,7 +30,7 @@ constexpr int32_t kTestRecords = 1;
 
 /// A request body: int32 number at tag 0, string text at tag 1; number 7 and text "x" write
 /// 00 07 16 01 78.
-class TestBody : public AnaNSObjTransToQuellBufferProtocol, public AnaPkgElementsProtocol {
+class RequestBody : public AnaNSObjTransToQuellBufferProtocol, public AnaPkgElementsProtocol {
 public:
     void setDataToBuffer(analyticsvmr::QuellOutputStream* out) override {
         out->write(number, 0);
@@ -64,7 +64,7 @@ inline void RegisterTestTypes() {
         AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
         registry.registResponseObjectType<TestAnswer>(kStrategyAnswer);
         registry.registResponseObjectType<NSMixPackage>(kMixAnswer);
-        registry.registRequestObjectType<TestBody>(kTestRecords);
+        registry.registRequestObjectType<RequestBody>(kTestRecords);
         return true;
     }();
     (void)registered;
