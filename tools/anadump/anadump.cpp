@@ -1,8 +1,11 @@
-// anadump [--upload-key KEY] [--store-key KEY] FILE: prints an analytics envelope (a request as
+// anadump [--upload-key KEY] [--store-key KEY] [--hex] FILE: prints an analytics envelope (a request as
 // the client sends it, or an answer as the server sends it): the packet fields, the package in
 // each attribute and the package's buffer, deciphered and inflated with the keys given (the
 // built-in keys otherwise), as a tree of tagged fields. The keys themselves are never printed.
+// With --hex the file holds the bytes as hex pairs (blanks and lines starting with '#' ignored),
+// as a log or a test shows them.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -229,8 +232,32 @@ void PrintAnswer(const std::vector<uint8_t>& bytes, const std::string& attribute
     PrintBody(p.sBuffer, 2);
 }
 
+// Hex pairs to bytes; false at anything else.
+bool FromHex(const std::string& text, std::vector<uint8_t>& bytes) {
+    std::string digits;
+    bool comment = false;
+    for (char c : text) {
+        if (c == '\n') {
+            comment = false;
+        } else if (c == '#' && digits.size() % 2 == 0) {
+            comment = true;
+        } else if (!comment && std::isxdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+        } else if (!comment && !std::isspace(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    if (digits.size() % 2 != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    }
+    return true;
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: anadump [--upload-key KEY] [--store-key KEY] FILE\n"
+    std::fprintf(stderr, "usage: anadump [--upload-key KEY] [--store-key KEY] [--hex] FILE\n"
                          "  prints an analytics request or answer envelope; keys are 8 ASCII characters\n");
     return 2;
 }
@@ -240,7 +267,12 @@ int Usage() {
 int main(int argc, char** argv) {
     std::map<std::string, std::string> keys;
     const char* path = nullptr;
+    bool hex = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hex") == 0) {
+            hex = true;
+            continue;
+        }
         if ((std::strcmp(argv[i], "--upload-key") == 0 || std::strcmp(argv[i], "--store-key") == 0) &&
             i + 1 < argc) {
             const bool upload = std::strcmp(argv[i], "--upload-key") == 0;
@@ -265,6 +297,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (hex) {
+        std::vector<uint8_t> decoded;
+        if (!FromHex(std::string(bytes.begin(), bytes.end()), decoded)) {
+            std::fprintf(stderr, "anadump: %s is not hex pairs\n", path);
+            return 1;
+        }
+        bytes = std::move(decoded);
+    }
     analyticspova::PovaPacket packet;
     try {
         packet.decode(bytes.data(), bytes.size());
