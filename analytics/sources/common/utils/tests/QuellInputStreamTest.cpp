@@ -303,7 +303,7 @@ TEST(QuellInputStreamTest, NestingDeeperThan64IsRefusedWhileSkipping) {
     EXPECT_EQ(SkipNested(64), "5");
     // Not taken for an absent optional field: the error reaches the caller.
     EXPECT_EQ(SkipNested(65), "error: nesting deeper than 64 levels.");
-    EXPECT_EQ(SkipNested(200000), "error: nesting deeper than 64 levels.");
+    EXPECT_EQ(SkipNested(1000000), "error: nesting deeper than 64 levels.");
 }
 
 // A chain of structs, each holding the next in a list: two containers per link.
@@ -338,7 +338,7 @@ std::string ReadChain(size_t links, bool innermostList) {
 TEST(QuellInputStreamTest, NestingDeeperThan64IsRefusedWhileReading) {
     EXPECT_EQ(ReadChain(32, false), "32");
     EXPECT_EQ(ReadChain(32, true), "error: nesting deeper than 64 levels.");
-    EXPECT_EQ(ReadChain(100000, true), "error: nesting deeper than 64 levels.");
+    EXPECT_EQ(ReadChain(1000000, true), "error: nesting deeper than 64 levels.");
 }
 
 TEST(QuellInputStreamTest, NestingLimitIsPerStream) {
