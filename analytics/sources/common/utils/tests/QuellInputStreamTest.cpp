@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -314,10 +315,10 @@ struct Chain : QuellStructBase {
 
 // links times a list of one struct, the innermost struct holding an empty list when asked.
 std::string ReadChain(size_t links, bool innermostList) {
-    std::vector<uint8_t> bytes;
+    const uint8_t link[4] = {0x09, 0x00, 0x01, 0x0A};
+    std::vector<uint8_t> bytes(links * sizeof(link));
     for (size_t i = 0; i < links; ++i) {
-        const std::vector<uint8_t> link = Hex("09 00 01 0A");
-        bytes.insert(bytes.end(), link.begin(), link.end());
+        std::memcpy(&bytes[i * sizeof(link)], link, sizeof(link));
     }
     if (innermostList) {
         bytes.push_back(0x09);
