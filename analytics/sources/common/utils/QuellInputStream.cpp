@@ -287,9 +287,8 @@ void QuellInputStream::skipField(uint8_t type) {
                 QuellDecodeException::throwError("skipField with invalid type, type value: %d, %d.",
                                                  DataHead::kByteArray, inner.getType());
             }
-            const int32_t count = readCount();
-            // A negative length cannot be passed over: it fails as a skip past the end.
-            mReader.skip(count < 0 ? SIZE_MAX : static_cast<size_t>(count));
+            // A negative length, taken unsigned, fails as a skip past the end.
+            mReader.skip(static_cast<size_t>(readCount()));
             break;
         }
         default:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -303,7 +304,7 @@ TEST(QuellInputStreamTest, NestingDeeperThan64IsRefusedWhileSkipping) {
     EXPECT_EQ(SkipNested(64), "5");
     // Not taken for an absent optional field: the error reaches the caller.
     EXPECT_EQ(SkipNested(65), "error: nesting deeper than 64 levels.");
-    EXPECT_EQ(SkipNested(200000), "error: nesting deeper than 64 levels.");
+    EXPECT_EQ(SkipNested(1000000), "error: nesting deeper than 64 levels.");
 }
 
 // A chain of structs, each holding the next in a list: two containers per link.
@@ -314,10 +315,10 @@ struct Chain : QuellStructBase {
 
 // links times a list of one struct, the innermost struct holding an empty list when asked.
 std::string ReadChain(size_t links, bool innermostList) {
-    std::vector<uint8_t> bytes;
+    const uint8_t link[4] = {0x09, 0x00, 0x01, 0x0A};
+    std::vector<uint8_t> bytes(links * sizeof(link));
     for (size_t i = 0; i < links; ++i) {
-        const std::vector<uint8_t> link = Hex("09 00 01 0A");
-        bytes.insert(bytes.end(), link.begin(), link.end());
+        std::memcpy(&bytes[i * sizeof(link)], link, sizeof(link));
     }
     if (innermostList) {
         bytes.push_back(0x09);
@@ -338,7 +339,7 @@ std::string ReadChain(size_t links, bool innermostList) {
 TEST(QuellInputStreamTest, NestingDeeperThan64IsRefusedWhileReading) {
     EXPECT_EQ(ReadChain(32, false), "32");
     EXPECT_EQ(ReadChain(32, true), "error: nesting deeper than 64 levels.");
-    EXPECT_EQ(ReadChain(100000, true), "error: nesting deeper than 64 levels.");
+    EXPECT_EQ(ReadChain(1000000, true), "error: nesting deeper than 64 levels.");
 }
 
 TEST(QuellInputStreamTest, NestingLimitIsPerStream) {
