@@ -124,10 +124,10 @@ function(halvorn_checks name)
             get_filename_component(fname ${src} NAME_WE)
             get_filename_component(fdir ${src} DIRECTORY)
             add_executable(${fname} ${src})
-            # Test-only helpers do not exist in a fuzz build.
+            # Test-only helpers and peers do not exist in a fuzz build.
             set(fuzz_libs "")
             foreach(lib IN LISTS ARG_LIBS)
-                if(NOT lib MATCHES "testsupport")
+                if(NOT lib MATCHES "testsupport|testpeers")
                     list(APPEND fuzz_libs ${lib})
                 endif()
             endforeach()
