@@ -228,7 +228,9 @@ def parse(path):
                     raise TableError(lineno, "'end' takes nothing after it")
                 current = None
                 continue
-            if head in ("record", "union", "alias", "command"):
+            # Records never nest, so inside a record a line starting with "record" is a field of
+            # that name; the other keywords are never field names there.
+            if head in ("union", "alias", "command") or (head == "record" and isinstance(current, Union)):
                 raise TableError(lineno, "'%s' inside '%s' (missing 'end'?)" % (head, current.name))
             if isinstance(current, Record):
                 current.fields.append(parse_field(tokens, lineno, current))
@@ -345,7 +347,7 @@ def table_command(table, tokens, lineno):
 # Resolution and checks
 
 
-def resolve_type(table, t, line):
+def resolve_type(table, t, line, hint=False):
     if t.kind == "array":
         resolve_type(table, t.elem, line)
         if t.elem.kind == "union":
@@ -360,7 +362,7 @@ def resolve_type(table, t, line):
     elif t.name in table.aliases:
         t.kind = "alias"
     else:
-        raise TableError(line, "unknown type '%s'" % t.name)
+        raise TableError(line, "unknown type '%s'" % t.name + (" (missing 'end' before it?)" if hint else ""))
 
 
 def number_of(table, t):
@@ -422,7 +424,7 @@ def check(table):
     for rec in table.records.values():
         seen_since = 1
         for i, f in enumerate(rec.fields):
-            resolve_type(table, f.type, f.line)
+            resolve_type(table, f.type, f.line, f.name == "record")
             t = f.type
             seen_since = max(seen_since, f.since)
             if f.count is not None:
@@ -1197,7 +1199,6 @@ def main(argv):
     ap.add_argument("--vectors", help="stem of the test vector header and source")
     ap.add_argument("--raw", default="", help="records and unions with raw-memory entry points")
     ap.add_argument("--frame", help="the record whose first u32 is back-patched with the bytes packed")
-    ap.add_argument("--check", action="store_true", help="only read and check the table")
     args = ap.parse_args(argv)
 
     try:
@@ -1222,9 +1223,6 @@ def main(argv):
     except OSError as e:
         print("sormgen: %s" % e, file=sys.stderr)
         return 1
-    if args.check:
-        return 0
-
     sizes = Sizes(table)
     sizes.compute()
     os.makedirs(args.out, exist_ok=True)

@@ -38,7 +38,8 @@ FAULTS = [
     ("cycle", "record A\n  b B\nend\nrecord B\n  a A\nend\n", 5, "cycle of nested types: A -> B -> A"),
     ("record inside itself", "record A\n  a array(A,2)\nend\n", 2, "cycle"),
     ("missing end", "record A\n  x u8\n", 1, "no 'end'"),
-    ("record inside a record", "record A\nrecord B\nend\n", 2, "missing 'end'"),
+    ("record inside a record", "record A\nrecord B\nend\n", 2, "unknown type 'B' (missing 'end' before it?)"),
+    ("union inside a record", "record A\nunion B\nend\n", 2, "missing 'end'"),
     ("unknown option", "record A\n  x u8 sinse=2\nend\n", 2, "unknown option 'sinse'"),
     ("since above 16", "record A\n  x u8 since=17\nend\n", 2, "since must be"),
     ("since above the version", "record A version=2\n  x u8 since=3\nend\n", 2, "above the record's version"),
@@ -93,6 +94,10 @@ class Derived(unittest.TestCase):
             return t
         finally:
             os.unlink(f.name)
+
+    def test_a_field_may_be_called_record(self):
+        t = self.table("record B\n  y u8\nend\nrecord A\n  record B\nend\n")
+        self.assertEqual([f.name for f in t.records["A"].fields], ["record"])
 
     def test_version_is_the_highest_since_and_order_puts_parts_first(self):
         t = self.table("record A\n  b B\n  x u8 since=9\nend\nrecord B\n  y u8\nend\n")
