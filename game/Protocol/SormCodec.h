@@ -184,9 +184,13 @@ template <size_t N, size_t M> void SetText(char (&texts)[M][N], const char* def)
     }
 }
 
-/// Runs a pack over memory the caller keeps; *used gets the bytes written whatever the result.
+/// Runs a pack over memory the caller keeps; *used gets the bytes written whatever the result,
+/// none when there is no memory.
 template <class Op> int32_t PackRaw(uint8_t* buffer, uint32_t size, uint32_t* used, Op op) {
     if (buffer == nullptr) {
+        if (used != nullptr) {
+            *used = 0;
+        }
         return kSormNullBuffer;
     }
     SormWriteBuf buf(buffer, size);
@@ -196,9 +200,13 @@ template <class Op> int32_t PackRaw(uint8_t* buffer, uint32_t size, uint32_t* us
     }
     return r;
 }
-/// Runs an unpack over memory the caller keeps; *used gets the bytes consumed whatever the result.
+/// Runs an unpack over memory the caller keeps; *used gets the bytes consumed whatever the
+/// result, none when there is no memory.
 template <class Op> int32_t UnpackRaw(const uint8_t* buffer, uint32_t size, uint32_t* used, Op op) {
     if (buffer == nullptr) {
+        if (used != nullptr) {
+            *used = 0;
+        }
         return kSormNullBuffer;
     }
     SormReadBuf buf(buffer, size);

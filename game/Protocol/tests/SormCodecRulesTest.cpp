@@ -373,6 +373,7 @@ TEST(SormCodecRules, FrameOfAHeartbeatMatchesItsBytes) {
     EXPECT_EQ(frame.pack(out, 30, &used, 0), vorl2_sorm::kSormNoRoom);
     EXPECT_EQ(used, 26u);
     EXPECT_EQ(frame.pack(nullptr, 64, &used, 0), vorl2_sorm::kSormNullBuffer);
+    EXPECT_EQ(used, 0u);
     EXPECT_EQ(head.unpack(nullptr, 64, nullptr, 0), vorl2_sorm::kSormNullBuffer);
     EXPECT_EQ(body.pack(1, nullptr, 64, nullptr, 0), vorl2_sorm::kSormNullBuffer);
 }
