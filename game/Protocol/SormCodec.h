@@ -184,32 +184,17 @@ template <size_t N, size_t M> void SetText(char (&texts)[M][N], const char* def)
     }
 }
 
-/// Runs a pack over memory the caller keeps; *used gets the bytes written whatever the result,
-/// none when there is no memory.
-template <class Op> int32_t PackRaw(uint8_t* buffer, uint32_t size, uint32_t* used, Op op) {
-    if (buffer == nullptr) {
-        if (used != nullptr) {
-            *used = 0;
-        }
-        return kSormNullBuffer;
-    }
-    SormWriteBuf buf(buffer, size);
-    const int32_t r = op(buf);
+/// Runs a pack (Buf = SormWriteBuf) or an unpack (SormReadBuf) over memory the caller keeps;
+/// *used gets the bytes moved whatever the result, none when there is no memory.
+template <class Buf, class Byte, class Op>
+int32_t OverRaw(Byte* buffer, uint32_t size, uint32_t* used, Op op) {
     if (used != nullptr) {
-        *used = buf.getPosition();
+        *used = 0;
     }
-    return r;
-}
-/// Runs an unpack over memory the caller keeps; *used gets the bytes consumed whatever the
-/// result, none when there is no memory.
-template <class Op> int32_t UnpackRaw(const uint8_t* buffer, uint32_t size, uint32_t* used, Op op) {
     if (buffer == nullptr) {
-        if (used != nullptr) {
-            *used = 0;
-        }
         return kSormNullBuffer;
     }
-    SormReadBuf buf(buffer, size);
+    Buf buf(buffer, size);
     const int32_t r = op(buf);
     if (used != nullptr) {
         *used = buf.getPosition();

@@ -60,16 +60,31 @@ FAULTS = [
 ]
 
 
+def with_table(text, use):
+    """Writes text as a table into a fresh folder and returns use(table path, folder)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "t.sorm")
+        with open(path, "w") as f:
+            f.write(text)
+        return use(path, tmp)
+
+
+def generate(path, out):
+    err = io.StringIO()
+    with contextlib.redirect_stderr(err):
+        code = sormgen.main([path, "--namespace", "T", "--out", out, "--header", "T", "--vectors", "TV"])
+    return code, err.getvalue(), path
+
+
+def checked(path, _):
+    t = sormgen.parse(path)
+    sormgen.check(t)
+    return t
+
+
 class Faults(unittest.TestCase):
     def run_table(self, text):
-        with tempfile.TemporaryDirectory() as tmp:
-            path = os.path.join(tmp, "t.sorm")
-            with open(path, "w") as f:
-                f.write(text)
-            err = io.StringIO()
-            with contextlib.redirect_stderr(err):
-                code = sormgen.main([path, "--namespace", "T", "--out", tmp, "--header", "T", "--vectors", "TV"])
-            return code, err.getvalue(), path
+        return with_table(text, generate)
 
     def test_each_fault_names_its_line(self):
         for name, text, line, words in FAULTS:
@@ -86,14 +101,7 @@ class Faults(unittest.TestCase):
 
 class Derived(unittest.TestCase):
     def table(self, text):
-        with tempfile.NamedTemporaryFile("w", suffix=".sorm", delete=False) as f:
-            f.write(text)
-        try:
-            t = sormgen.parse(f.name)
-            sormgen.check(t)
-            return t
-        finally:
-            os.unlink(f.name)
+        return with_table(text, checked)
 
     def test_a_field_may_be_called_record(self):
         t = self.table("record B\n  y u8\nend\nrecord A\n  record B\nend\n")
