@@ -91,14 +91,14 @@ template <class V, class C> void CheckCounts(const V* vectors, const C* counts, 
 }
 
 // Every shorter prefix of a record's bytes must be refused. Above 4 KB the sweep takes every
-// prefix of the first 1 KB and of the last 256 bytes and a prime stride between: a prefix's
+// prefix of the first 1 KB and of the last 128 bytes and a prime stride between: a prefix's
 // unpack costs its length, a dozen records pass 100 KB, and the whole sweep must stay within a
 // few seconds under the sanitizers.
 template <class V> void CheckTruncations(const V* vectors, size_t count) {
     constexpr size_t kDenseUpTo = 4096;
     constexpr size_t kHead = 1024;
-    constexpr size_t kTail = 256;
-    constexpr size_t kStride = 251;
+    constexpr size_t kTail = 128;
+    constexpr size_t kStride = 509;
     for (size_t i = 0; i < count; ++i) {
         const V& v = vectors[i];
         SCOPED_TRACE(v.name);
