@@ -218,8 +218,8 @@ def parse(path):
         text = text.strip()
         if not text:
             continue
-        # Types like array(u32, 5) may hold a blank after the comma: join it back.
-        text = re.sub(r",\s+", ",", text)
+        # Types like array(u32, 5) may hold blanks inside their parentheses: close them up.
+        text = re.sub(r"\(([^()\"]*(?:\([^()\"]*\))?[^()\"]*)\)", lambda m: "(" + re.sub(r"\s+", "", m.group(1)) + ")", text)
         tokens = tokenize(text)
         head = tokens[0]
         if isinstance(current, Record) or isinstance(current, Union):

@@ -103,6 +103,12 @@ class Derived(unittest.TestCase):
     def table(self, text):
         return with_table(text, checked)
 
+    def test_blanks_inside_a_type_and_a_text_default_are_kept_apart(self):
+        t = self.table('record A\n  n u8\n  x array( string(8) , 3 ) count=n\n  s string(8) default="a, b"\nend\n')
+        x, s = t.records["A"].fields[1:]
+        self.assertEqual((x.type.capacity, x.type.elem.capacity), (3, 8))
+        self.assertEqual(s.default, "a, b")
+
     def test_a_field_may_be_called_record(self):
         t = self.table("record B\n  y u8\nend\nrecord A\n  record B\nend\n")
         self.assertEqual([f.name for f in t.records["A"].fields], ["record"])
