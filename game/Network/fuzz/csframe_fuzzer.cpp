@@ -25,7 +25,9 @@ void Check(bool ok) {
 class CheckingSink : public CSPacketSink {
 public:
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
-    void HandleRequestResponse(uint32_t, uint8_t* body, uint32_t bodySize) override { CheckBody(body, bodySize); }
+    void HandleRequestResponse(uint32_t, uint8_t* body, uint32_t bodySize) override {
+        CheckBody(body, bodySize);
+    }
     void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
         Check(cmdId != NPCSSocketService::kCompressedNotifyCmd);
         CheckBody(body, bodySize);
@@ -75,7 +77,8 @@ void RoundTrip(NPCSSocketService& service, Buffers& b, const uint8_t* frame, uin
     Check(cmdAgain == cmdId && sequenceAgain == sequence);
     int32_t repackedSize = kFrameRoom;
     Check(service.PackMsg(cmdId, sequence, b.again, sizeof(PkgCS::CSPKGBody), b.repacked, repackedSize) == 0);
-    Check(repackedSize == packedSize && std::memcmp(b.packed, b.repacked, static_cast<size_t>(packedSize)) == 0);
+    Check(repackedSize == packedSize &&
+          std::memcmp(b.packed, b.repacked, static_cast<size_t>(packedSize)) == 0);
 }
 
 } // namespace
