@@ -90,11 +90,14 @@ template <class V, class C> void CheckCounts(const V* vectors, const C* counts, 
     }
 }
 
-// Every shorter prefix of a record's bytes must be refused. Above 16 KB the sweep takes every
-// prefix of the first and last 4 KB and a prime stride between: a prefix's unpack costs its
-// length, and the whole sweep must stay within seconds under the sanitizers.
+// Every shorter prefix of a record's bytes must be refused. Above 4 KB the sweep takes every
+// prefix of the first 1 KB and of the last 256 bytes and a prime stride between: a prefix's
+// unpack costs its length, a dozen records pass 100 KB, and the whole sweep must stay within a
+// few seconds under the sanitizers.
 template <class V> void CheckTruncations(const V* vectors, size_t count) {
-    constexpr size_t kEdge = 4096;
+    constexpr size_t kDenseUpTo = 4096;
+    constexpr size_t kHead = 1024;
+    constexpr size_t kTail = 256;
     constexpr size_t kStride = 251;
     for (size_t i = 0; i < count; ++i) {
         const V& v = vectors[i];
@@ -111,7 +114,7 @@ template <class V> void CheckTruncations(const V* vectors, size_t count) {
             if (v.unpack(record.get(), in, 0) >= 0 && accepted++ == 0) {
                 firstAccepted = n;
             }
-            const bool dense = size <= 4 * kEdge || n < kEdge || n + kEdge >= size;
+            const bool dense = size <= kDenseUpTo || n < kHead || n + kTail >= size;
             n += dense ? 1 : kStride;
         }
         EXPECT_EQ(accepted, 0u) << "first accepted prefix: " << firstAccepted << " of " << size;
