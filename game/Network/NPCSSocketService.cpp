@@ -44,10 +44,7 @@ void NPCSSocketService::SetOpenId(const char* openId) {
 }
 
 void NPCSSocketService::FillHead(PkgCS::CSPKGHead& head, uint32_t cmdId, uint32_t sequence) const {
-    head.construct();
-    head.totalLength = 0; // back-patched once the body is packed
-    head.magic = kMagic;
-    head.version = static_cast<uint16_t>(kFrameVersion);
+    head.construct(); // magic 999 and version 16; the length is back-patched once the body is packed
     head.cmdId = cmdId;
     std::memcpy(head.openId, mOpenId, sizeof(head.openId));
     head.sequence = sequence;

@@ -24,7 +24,6 @@ public:
     // The head as a record value: the figure a received frame's length is reduced by to give the
     // body size handed on.
     static constexpr uint32_t kHeadRecordSize = 80;
-    static constexpr uint16_t kMagic = 999;
     static constexpr uint32_t kCompressedNotifyCmd = 630;
     // Largest expansion of one compressed notification.
     static constexpr int32_t kExpandLimit = 40960;
