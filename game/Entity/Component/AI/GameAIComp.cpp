@@ -14,7 +14,7 @@
 #include "LocalSaveHelper.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
-#include "NPSocketService.h"
+#include "NPCSSocketService.h"
 #include "ParticleManager.h"
 #include "PetManager.h"
 #include "PlayAudioMgr.h"

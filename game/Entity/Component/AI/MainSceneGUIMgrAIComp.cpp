@@ -5,7 +5,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "GameData.h"
-#include "NPSocketService.h"
+#include "NPCSSocketService.h"
 #include "ProfileManager.h"
 #include "r3aLog.h"
 

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "NPSocketService.h"
+#include "PkgCS.h"
+#include "Singleton.h"
+#include "SormWriteBuf.h"
+
+namespace HalvornGame {
+
+class CSPacketSink;
+
+// The game-server connection: it frames message bodies as PkgCS::CSPKG, cuts the received stream
+// into frames, unpacks each one into its receive buffer and hands it to its packet sink. Frames are
+// built into a caller buffer (kSendBufferSize bytes); every other buffer is allocated once with the
+// service, so neither sending nor receiving allocates.
+class NPCSSocketService : public NPSocketService, public Zudad::Singleton<NPCSSocketService> {
+public:
+    static constexpr int32_t kSendBufferSize = 32768;
+    static constexpr int32_t kReceiveBufferSize = 262144;
+    // The head as a record value: the figure a received frame's length is reduced by to give the
+    // body size handed on.
+    static constexpr uint32_t kHeadRecordSize = 80;
+    static constexpr uint32_t kCompressedNotifyCmd = 630;
+    // Largest expansion of one compressed notification.
+    static constexpr int32_t kExpandLimit = 40960;
+    // Compressed notifications inside compressed notifications are expanded this deep; a deeper one
+    // is dropped, so a crafted frame cannot recurse without end.
+    static constexpr int kExpandLevels = 2;
+
+    NPCSSocketService();
+    ~NPCSSocketService() override;
+    NPCSSocketService(const NPCSSocketService&) = delete;
+    NPCSSocketService& operator=(const NPCSSocketService&) = delete;
+
+    // Keeps the session alive after the application came back.
+    // TODO(NPCSSocketService): send command 1 once the connection exists.
+    void SendHeartBeat() { ++mHeartBeats; }
+    unsigned GetHeartBeatCount() const { return mHeartBeats; }
+
+    // Replies and notifications go here; null drops them. Not owned.
+    void SetPacketSink(CSPacketSink* sink) { mSink = sink; }
+
+    // The open id every frame sent carries; a longer one is kept as its first 63 characters, all a
+    // head's field holds. Null clears it.
+    void SetOpenId(const char* openId);
+    const char* GetOpenId() const { return mOpenId; }
+
+    // Builds the frame of cmdId from the first bodyLength bytes of a body record of that command
+    // into out (capacity outSize). 0 and outSize set to the frame's length, or -2 (outSize kept)
+    // when the frame does not fit, a count breaks its bound or bodyLength is not within the body
+    // record.
+    int32_t PackMsg(uint32_t cmdId, uint32_t sequence, const uint8_t* body, int32_t bodyLength, uint8_t* out,
+                    int32_t& outSize);
+    // The request layer's frame builder over body bytes: PackMsg with the same values.
+    int32_t PackCrsMsg(uint32_t cmdId, const uint8_t* body, int32_t bodyLength, uint32_t sequence,
+                       uint8_t* out, int32_t& outSize);
+    // Builds the frame of command Cmd from its body record, packed in place. Only the record the
+    // command names binds to body, so a wrong record is a compile error.
+    template <uint32_t Cmd>
+    int32_t PackCrsMsg(uint32_t sequence, typename PkgCS::Command<Cmd>::Body& body, uint8_t* out,
+                       int32_t& outSize) {
+        return PackFrame(
+            Cmd, sequence, [&body](vorl2_sorm::SormWriteBuf& buf) { return PackMember(body, buf); }, out,
+            outSize);
+    }
+
+    // Reads one frame: the head, then the body of its command into body (capacity bodySize, at least
+    // a body record and aligned for one) with the head's version as the cut. 0 with bodySize set to
+    // the head's length less kHeadRecordSize (never below 0 nor above the capacity); -1 head
+    // unreadable, -2 body buffer unfit, -3 body unreadable. A non-empty open id received becomes the
+    // connection's.
+    int32_t UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const uint8_t* frame, int32_t frameLength,
+                      uint8_t* body, int32_t& bodySize);
+    // 1 and frameLength set when a whole frame lies at bytes, else 0.
+    int32_t CanSplitPacket(const uint8_t* bytes, uint32_t available, uint32_t& frameLength) const;
+    // Unpacks one frame and delivers it; a frame that cannot be read is dropped with a log line.
+    void HandlePacket(const uint8_t* frame, uint32_t frameLength);
+    // The slot of the compressed notification: expands its block and handles the result as a frame.
+    // A block that does not expand, or expands to nothing, is dropped.
+    void HandleCompressNotify(uint32_t cmdId, uint8_t* body, uint32_t length);
+
+private:
+    struct ReceiveBuffer;
+    struct ExpandBuffers;
+
+    // Frames carry the bodies of this version; a cut of 0 means it too.
+    static constexpr uint32_t kFrameVersion = 16;
+
+    void FillHead(PkgCS::CSPKGHead& head, uint32_t cmdId, uint32_t sequence) const;
+    void Deliver(uint32_t cmdId, uint32_t sequence, uint8_t* body, uint32_t bodySize);
+
+    // Packs a head, the body through packBody, then back-patches the frame's length at its start.
+    template <class PackBody>
+    int32_t PackFrame(uint32_t cmdId, uint32_t sequence, PackBody packBody, uint8_t* out, int32_t& outSize) {
+        if (out == nullptr || outSize < 0) {
+            return kPackFailed;
+        }
+        vorl2_sorm::SormWriteBuf buf(out, static_cast<uint32_t>(outSize));
+        PkgCS::CSPKGHead head;
+        FillHead(head, cmdId, sequence);
+        if (head.pack(buf, kFrameVersion) != 0 || packBody(buf) != 0 ||
+            buf.writeUInt32(buf.getPosition(), 0) != 0) {
+            return kPackFailed;
+        }
+        outSize = static_cast<int32_t>(buf.getPosition());
+        return 0;
+    }
+
+    // A body given as a bare number travels as that number; every other body is a record.
+    template <class Body> static int32_t PackMember(Body& body, vorl2_sorm::SormWriteBuf& buf) {
+        if constexpr (std::is_same_v<Body, uint64_t>) {
+            return buf.writeUInt64(body);
+        } else if constexpr (std::is_same_v<Body, uint32_t>) {
+            return buf.writeUInt32(body);
+        } else {
+            return body.pack(buf, kFrameVersion);
+        }
+    }
+
+    static constexpr int32_t kPackFailed = -2;
+
+    unsigned mHeartBeats = 0;
+    CSPacketSink* mSink = nullptr;
+    char mOpenId[sizeof(PkgCS::CSPKGHead::openId)] = {};
+    std::unique_ptr<PkgCS::CSPKGBody> mSendBody; // the byte form's body record
+    std::unique_ptr<ReceiveBuffer> mReceiveBody;
+    std::unique_ptr<ExpandBuffers> mExpanded;
+    int mExpandDepth = 0; // compressed notifications being expanded right now
+};
+
+} // namespace HalvornGame
