@@ -1,6 +1,8 @@
 # Every third-party library comes from a Debian package (tools/install-deps.sh names them all).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+# Runs the generators of the build (message records).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 find_package(SDL2 CONFIG REQUIRED)
 find_package(PNG REQUIRED)

@@ -17,7 +17,11 @@ enum SormResult : int32_t {
     kSormStringTooLong = -3, // string longer than its field's limit
     kSormStringEmpty = -4,   // string of length 0
     kSormStringBadEnd = -5,  // string length and terminator disagree
+    kSormNegativeCount = -6, // a signed array count below 0
+    kSormCountTooLarge = -7, // an array count above the array's capacity
     kSormNullPointer = -8,   // null source or destination pointer
+    kSormCutBelowBase = -9,  // record packed or unpacked for a version older than the record
+    kSormNullBuffer = -19,   // raw-memory pack or unpack given no memory
 };
 
 namespace detail {
