@@ -978,6 +978,122 @@ std::vector<WireCase> Goldens() {
             EXPECT_STREQ(r.texts[0], "hey");
         }));
 
+    // The mask reply's results are counted by the echoed request's own count.
+    cases.push_back(Golden<CSRankMaskRes>(
+        "mask reply with two results",
+        "00000002 00000002 6100 00000002 6200 00000005" // request: two open ids, value
+        "00000000 00000001"                             // results
+        "00000001 00000002 00000003 00000004 00000005 00000006",
+        0, 0,
+        [](CSRankMaskRes& r) {
+            r.request.count = 2;
+            SetText(r.request.openIds[0], "a");
+            SetText(r.request.openIds[1], "b");
+            r.request.value = 5;
+            r.results[0] = 0;
+            r.results[1] = 1;
+            r.maskInfo.value1 = 1;
+            r.maskInfo.value2 = 2;
+            r.maskInfo.value3 = 3;
+            r.maskInfo.value4 = 4;
+            r.maskInfo.value5 = 5;
+            r.maskInfo.value6 = 6;
+        },
+        [](const CSRankMaskRes& r) {
+            ASSERT_EQ(r.request.count, 2);
+            EXPECT_STREQ(r.request.openIds[1], "b");
+            EXPECT_EQ(r.request.value, 5u);
+            EXPECT_EQ(r.results[1], 1u);
+            EXPECT_EQ(r.maskInfo.value1, 1u);
+            EXPECT_EQ(r.maskInfo.value6, 6u);
+        }));
+
+    // A purchase keeps construct's count of 1 and its second value of 1; id2 arrived at version 7.
+    const char* const purchase = "0000000000001234 00000001 00000001 0000000000000099";
+    const auto fillPurchase = [](CSItemPurchaseReq& r) {
+        r.id1 = 0x1234;
+        r.id2 = 0x99;
+    };
+    cases.push_back(Golden<CSItemPurchaseReq>("purchase from construct", purchase, 0, 0, fillPurchase,
+                                              [](const CSItemPurchaseReq& r) {
+                                                  EXPECT_EQ(r.id1, 0x1234u);
+                                                  EXPECT_EQ(r.value1, 1u);
+                                                  EXPECT_EQ(r.value2, 1u);
+                                                  EXPECT_EQ(r.id2, 0x99u);
+                                              }));
+    cases.push_back(Golden<CSItemPurchaseReq>("purchase at cut 6", purchase, 6, 16, fillPurchase,
+                                              [](const CSItemPurchaseReq& r) {
+                                                  EXPECT_EQ(r.value2, 1u);
+                                                  EXPECT_EQ(r.id2, 0u);
+                                              }));
+
+    const char* const action = "00000003 0000000000000007";
+    const auto fillAction = [](CSDoSomeThingReq& r) {
+        r.action = 3;
+        r.id = 7;
+    };
+    cases.push_back(Golden<CSDoSomeThingReq>("generic action", action, 0, 0, fillAction,
+                                             [](const CSDoSomeThingReq& r) { EXPECT_EQ(r.id, 7u); }));
+    cases.push_back(Golden<CSDoSomeThingReq>("generic action at cut 13", action, 13, 4, fillAction,
+                                             [](const CSDoSomeThingReq& r) {
+                                                 EXPECT_EQ(r.action, 3u);
+                                                 EXPECT_EQ(r.id, 0u);
+                                             }));
+
+    // A level record's text arrived at version 10; before it the text stays "NULL".
+    const char* const roleLevel = "00000001 00000002 00000003 00000004 00000005"
+                                  "00000006 00000007 00000008 00000009 0000000A"
+                                  "00000003 4C3100"; // text "L1"
+    const auto fillRoleLevel = [](RoleLevelEffect& r) {
+        r.value1 = 1;
+        r.value2 = 2;
+        r.value3 = 3;
+        r.value4 = 4;
+        r.value5 = 5;
+        r.value6 = 6;
+        r.value7 = 7;
+        r.value8 = 8;
+        r.value9 = 9;
+        r.value10 = 10;
+        SetText(r.text, "L1");
+    };
+    cases.push_back(
+        Golden<RoleLevelEffect>("role level", roleLevel, 0, 0, fillRoleLevel, [](const RoleLevelEffect& r) {
+            EXPECT_EQ(r.value10, 10u);
+            EXPECT_STREQ(r.text, "L1");
+        }));
+    cases.push_back(Golden<RoleLevelEffect>("role level at cut 9", roleLevel, 9, 40, fillRoleLevel,
+                                            [](const RoleLevelEffect& r) {
+                                                EXPECT_EQ(r.value10, 10u);
+                                                EXPECT_STREQ(r.text, "NULL");
+                                            }));
+
+    // A shop activity: several types share the bare number; a type without member has only itself.
+    cases.push_back(Golden<ActivityData>(
+        "activity of type 2", "00000002 0000007B", 0, 0,
+        [](ActivityData& r) {
+            r.type = 2;
+            r.activity.construct(2);
+            r.activity.mU32 = 123;
+        },
+        [](const ActivityData& r) { EXPECT_EQ(r.activity.mU32, 123u); }));
+    cases.push_back(Golden<ActivityData>(
+        "activity of type 4", "00000004 00000001 00000007 00000008", 0, 0,
+        [](ActivityData& r) {
+            r.type = 4;
+            r.activity.construct(4);
+            r.activity.mShopItemDiscount.count = 1;
+            r.activity.mShopItemDiscount.items[0].value1 = 7;
+            r.activity.mShopItemDiscount.items[0].value2 = 8;
+        },
+        [](const ActivityData& r) {
+            ASSERT_EQ(r.activity.mShopItemDiscount.count, 1);
+            EXPECT_EQ(r.activity.mShopItemDiscount.items[0].value2, 8u);
+        }));
+    cases.push_back(Golden<ActivityData>(
+        "activity of type 9", "00000009", 0, 0, [](ActivityData& r) { r.type = 9; },
+        [](const ActivityData& r) { EXPECT_EQ(r.type, 9); }));
+
     return cases;
 }
 
