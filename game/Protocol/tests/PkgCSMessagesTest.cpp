@@ -403,6 +403,26 @@ Bytes MailDelete(uint32_t count) {
     return wire;
 }
 
+template <class Member>
+WireCase SkippedConfigKind(const char* name, uint32_t kind, const char* kindHex, uint32_t cut,
+                           Member PkgCS::ConfigData::*member) {
+    return Golden<PkgCS::CSGetConfigRes>(
+        name, (std::string("00000000 00000001 ") + kindHex + kDigestHex).c_str(), cut, 0,
+        [kind, member](PkgCS::CSGetConfigRes& r) {
+            r.lastPage = 1;
+            r.kind = kind;
+            r.data.construct(kind);
+            (r.data.*member).count = 1;
+            SetText(r.md5, kDigest);
+        },
+        [kind, member](const PkgCS::CSGetConfigRes& r) {
+            EXPECT_EQ(r.lastPage, 1u);
+            EXPECT_EQ(r.kind, kind);
+            EXPECT_TRUE(AllZero(r.data.*member));
+            EXPECT_STREQ(r.md5, kDigest);
+        });
+}
+
 std::vector<WireCase> Goldens() {
     using namespace PkgCS;
     std::vector<WireCase> cases;
@@ -751,43 +771,13 @@ std::vector<WireCase> Goldens() {
             EXPECT_STREQ(r.md5, kDigest);
         }));
 
-    // Kind 5 (login rewards) arrived at version 10: a cut-9 reply has nothing between kind and
-    // digest, and the member's storage is zeroed however it was left.
-    cases.push_back(Golden<CSGetConfigRes>(
-        "configuration reply of kind 5 at cut 9",
-        std::string("00000000 00000001 00000005").append(kDigestHex).c_str(), 9, 0,
-        [](CSGetConfigRes& r) {
-            r.lastPage = 1;
-            r.kind = 5;
-            r.data.construct(5);
-            r.data.mDailyRewardList.count = 1;
-            r.data.mDailyRewardList.rewards[0].value1 = 7;
-            SetText(r.md5, kDigest);
-        },
-        [](const CSGetConfigRes& r) {
-            EXPECT_EQ(r.lastPage, 1u);
-            EXPECT_EQ(r.kind, 5u);
-            EXPECT_TRUE(AllZero(r.data.mDailyRewardList));
-            EXPECT_STREQ(r.md5, kDigest);
-        }));
-    // The match times arrived at version 14: inside the union a cut of 13 skips them instead of
-    // failing as the record alone does.
-    cases.push_back(Golden<CSGetConfigRes>(
-        "configuration reply of kind 10 at cut 13",
-        std::string("00000000 00000001 0000000A").append(kDigestHex).c_str(), 13, 0,
-        [](CSGetConfigRes& r) {
-            r.lastPage = 1;
-            r.kind = 10;
-            r.data.construct(10);
-            r.data.mPvpMatchTimeList.count = 1;
-            r.data.mPvpMatchTimeList.times[0].value1 = 5;
-            SetText(r.md5, kDigest);
-        },
-        [](const CSGetConfigRes& r) {
-            EXPECT_EQ(r.kind, 10u);
-            EXPECT_TRUE(AllZero(r.data.mPvpMatchTimeList));
-            EXPECT_STREQ(r.md5, kDigest);
-        }));
+    // Kind 5 (login rewards) arrived at version 10, kind 10 (match times) at 14: a reply of a lower
+    // cut has nothing between kind and digest, and the member's storage is zeroed however it was
+    // left. Inside the union the match times are skipped where the record alone fails.
+    cases.push_back(SkippedConfigKind("configuration reply of kind 5 at cut 9", 5, "00000005", 9,
+                                      &ConfigData::mDailyRewardList));
+    cases.push_back(SkippedConfigKind("configuration reply of kind 10 at cut 13", 10, "0000000A", 13,
+                                      &ConfigData::mPvpMatchTimeList));
     cases.push_back(Golden<PvpMatchTimeList>(
         "match times alone at cut 14", "00000001 00000001 00000002 00000003 00000004 00000005", 14, 0,
         [](PvpMatchTimeList& r) {
