@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#ifdef HALVORN_HAS_PKGCS
 #include "PkgCSVectors.h"
-#endif
 #include "SormFixtureVectors.h"
 #include "SormReadBuf.h"
 #include "SormWriteBuf.h"
@@ -151,7 +149,6 @@ TEST(SormFixtureVectors, FilledRecordsRoundTripAndCountsAboveCapacityFail) {
     CheckNoAllocations(vec::kRecordVectors, vec::kRecordVectorCount);
 }
 
-#ifdef HALVORN_HAS_PKGCS
 TEST(PkgCSVectors, EveryFilledRecordRoundTrips) {
     CheckRoundTrips(PkgCS::vectors::kRecordVectors, PkgCS::vectors::kRecordVectorCount);
 }
@@ -169,6 +166,5 @@ TEST(PkgCSVectors, EveryTruncatedRecordIsRefused) {
 TEST(PkgCSVectors, PackAndUnpackAllocateNothing) {
     CheckNoAllocations(PkgCS::vectors::kRecordVectors, PkgCS::vectors::kRecordVectorCount);
 }
-#endif
 
 } // namespace PkgCSVectorsTestCases
