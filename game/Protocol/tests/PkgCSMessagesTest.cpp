@@ -64,17 +64,6 @@ std::string ToHex(const Bytes& bytes) {
     return out;
 }
 
-void AppendU32(Bytes& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(v >> shift));
-    }
-}
-
-void AppendU64(Bytes& out, uint64_t v) {
-    AppendU32(out, static_cast<uint32_t>(v >> 32));
-    AppendU32(out, static_cast<uint32_t>(v));
-}
-
 template <size_t N> void SetText(char (&field)[N], const char* text) {
     std::snprintf(field, N, "%s", text);
 }
@@ -394,13 +383,16 @@ const char* const kRivalStatusHead = "00000002 7200"
                                      "0000000000000007"
                                      "00000008 00000009 0000000A 0000000B";
 
+// The ids 0x100000000 and up, written out as the wire has them.
 Bytes MailDelete(uint32_t count) {
-    Bytes wire;
-    AppendU32(wire, count);
+    char field[24];
+    std::snprintf(field, sizeof(field), "%08X", count);
+    std::string hex = field;
     for (uint32_t i = 0; i < count; ++i) {
-        AppendU64(wire, 0x0000000100000000ull + i);
+        std::snprintf(field, sizeof(field), "00000001%08X", i);
+        hex += field;
     }
-    return wire;
+    return FromHex(hex);
 }
 
 template <class Member>
