@@ -1,29 +1,51 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a few seconds on its seed corpus.
+# Runs every fuzz target of a fuzz build for a few seconds on its seed corpus, as many at once as
+# there are cores: each target still gets its full time, the whole stage takes a fraction of it.
 # Usage: run-fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$1
 seconds=$2
 list=$build/fuzzers.txt
-count=0
-while read -r name corpus; do
-    [ -n "$name" ] || continue
+width=$(nproc)
+results=$(mktemp -d)
+
+run_one() {
+    local name=$1 corpus=$2 exe work
     exe=$(find "$build" -type f -name "$name" -perm -u+x | head -n 1)
     if [ -z "$exe" ]; then
-        echo "run-fuzzers: $name was not built" >&2
-        exit 1
+        echo "run-fuzzers: $name was not built" >"$results/$name.failed"
+        return
     fi
     work=$(mktemp -d)
     if [ -d "$corpus" ]; then
         cp -r "$corpus"/. "$work"/
     fi
     echo "-- $name (${seconds}s)"
-    "$exe" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work/" "$work" 2>"$work.log" || {
-        tail -n 40 "$work.log" >&2
-        echo "run-fuzzers: $name found a failing input (kept in $work)" >&2
-        exit 1
-    }
-    rm -rf "$work" "$work.log"
-    count=$((count + 1))
+    if "$exe" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work/" "$work" 2>"$work.log"; then
+        rm -rf "$work" "$work.log"
+        touch "$results/$name.ok"
+    else
+        { tail -n 40 "$work.log"; echo "run-fuzzers: $name found a failing input (kept in $work)"; } \
+            >"$results/$name.failed"
+    fi
+}
+
+while read -r name corpus; do
+    [ -n "$name" ] || continue
+    while [ "$(jobs -rp | wc -l)" -ge "$width" ]; do
+        wait -n || true
+    done
+    run_one "$name" "$corpus" &
 done <"$list"
+wait
+
+status=0
+for f in "$results"/*.failed; do
+    [ -e "$f" ] || continue
+    cat "$f" >&2
+    status=1
+done
+count=$(find "$results" -name '*.ok' | wc -l)
+rm -rf "$results"
+[ "$status" -eq 0 ] || exit 1
 echo "run-fuzzers: $count fuzz targets ran clean"
