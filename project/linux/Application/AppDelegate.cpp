@@ -95,6 +95,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);
     }
+    if (!mLaunchOptions.serverHost.empty()) {
+        HalvornGame::GameConfig::SetServerOverride(mLaunchOptions.serverHost, mLaunchOptions.serverPort);
+    }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {
         ApplyLaunchRole(*mLaunchOptions.role);
