@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "HostNetwork.h"
+
 namespace shell {
 
 namespace {
@@ -19,6 +21,7 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
+    {"--network", true},
     {"--role", true},
 };
 
@@ -80,6 +83,12 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             return BadValue(flag, value, "a role from 1 to 9");
         }
         o.role = static_cast<int32_t>(*n);
+    } else if (flag == "--network") {
+        std::optional<int32_t> status = host::NetworkStatusFromName(value);
+        if (!status) {
+            return BadValue(flag, value, "wifi, cellular or none");
+        }
+        o.networkStatus = *status;
     } else {
         if (value.empty()) {
             return flag + " needs a non-empty value";
@@ -129,6 +138,8 @@ std::string UsageText() {
            "  --trace-events FILE    write every entity event delivered to FILE, one a line:\n"
            "                         frame, category/id, the receiver's template name\n"
            "  --role N               the role every run uses, 1..9 (until the role menu exists)\n"
+           "  --network wifi|cellular|none\n"
+           "                         the network the device reports (default: wifi)\n"
            "  --mute                 no sound\n"
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"

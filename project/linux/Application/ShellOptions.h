@@ -24,6 +24,7 @@ struct ShellOptions {
     std::optional<std::string> openUrl;
     bool backupServers = false; // honour the backup-server file, which redirects servers and updates
     std::optional<int32_t> role;  // the role the runs use, 1..9; unset: the profile's own
+    std::optional<int32_t> networkStatus; // the host's network status (--network); unset: Wi-Fi
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };
