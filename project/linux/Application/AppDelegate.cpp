@@ -9,6 +9,7 @@
 #include "FontNoticeView.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
+#include "HostNetwork.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NuboInterface.h"
@@ -91,6 +92,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (mLaunchOptions.mute || mLaunchOptions.headless) {
         // No sound device: every sound operation becomes a no-op and the game runs on.
         NPAudio::SetNoDevice(true);
+    }
+    if (mLaunchOptions.networkStatus) {
+        host::SetNetworkStatus(*mLaunchOptions.networkStatus);
     }
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);

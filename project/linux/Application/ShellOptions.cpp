@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "HostNetwork.h"
+
 namespace shell {
 
 namespace {
@@ -22,6 +24,7 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
+    {"--network", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
 };
 
@@ -83,6 +86,12 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             return BadValue(flag, value, "a role from 1 to 9");
         }
         o.role = static_cast<int32_t>(*n);
+    } else if (flag == "--network") {
+        std::optional<int32_t> status = host::NetworkStatusFromName(value);
+        if (!status) {
+            return BadValue(flag, value, "wifi, cellular or none");
+        }
+        o.networkStatus = *status;
     } else {
         if (value.empty()) {
             return flag + " needs a non-empty value";
@@ -150,6 +159,8 @@ std::string UsageText() {
            "  --trace-events FILE    write every entity event delivered to FILE, one a line:\n"
            "                         frame, category/id, the receiver's template name\n"
            "  --role N               the role every run uses, 1..9 (until the role menu exists)\n"
+           "  --network wifi|cellular|none\n"
+           "                         the network the device reports (default: wifi)\n"
            "  --mute                 no sound\n"
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --server HOST:PORT     the game server of every platform (instead of the configuration's)\n"

@@ -27,6 +27,7 @@ struct ShellOptions {
     std::string serverHost; // --server: the one game server of every platform; empty: the configuration's
     uint16_t serverPort = 0;
     std::string serverLogin; // --server-login: the open id of the start-up login; empty: none
+    std::optional<int32_t> networkStatus; // the host's network status (--network); unset: Wi-Fi
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };
