@@ -156,9 +156,7 @@ void Game::BeforeUpdateAI(float dt) {
 
 void Game::AfterUpdateAI(float dt) {
     (void)dt;
-    if (NPSocketManager::self != nullptr) {
-        NPSocketManager::self->Update(dt);
-    }
+    NPSocketManager::Update(dt);
     // Timers run while the game is paused too.
     if (TimerManager::self != nullptr) {
         TimerManager::self->Update(dt);

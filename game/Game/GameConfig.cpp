@@ -111,6 +111,8 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
 
 } // namespace
 
+std::vector<NPHostInfo> GameConfig::sServerOverride;
+
 GameConfig::GameConfig() = default;
 
 GameConfig::~GameConfig() = default;
@@ -121,6 +123,20 @@ void GameConfig::AllowBackupServerFile(bool allowed) {
 
 bool GameConfig::IsBackupServerFileAllowed() {
     return sBackupServerFileAllowed;
+}
+
+void GameConfig::SetServerOverride(const std::string& host, int32_t port) {
+    // A server named by hand answers or not within this many seconds.
+    constexpr int32_t kOverrideTimeout = 10;
+    sServerOverride.clear();
+    if (host.empty()) {
+        return;
+    }
+    NPHostInfo info;
+    snprintf(info.host, sizeof(info.host), "%s", host.c_str());
+    info.port = port;
+    info.timeout = kOverrideTimeout;
+    sServerOverride.push_back(info);
 }
 
 void GameConfig::ReadUpdateServers(TiXmlElement* updateServer) {

@@ -73,6 +73,18 @@ int32_t NPCSSocketService::PackCrsMsg(uint32_t cmdId, const uint8_t* body, int32
     return PackMsg(cmdId, sequence, body, bodyLength, out, outSize);
 }
 
+int32_t NPCSSocketService::PackCrsMsg(uint32_t cmdId, const NPBodyRef& body, uint32_t sequence, uint8_t* out,
+                                      int32_t& outSize) {
+    return PackFrame(
+        cmdId, sequence, [&body](vorl2_sorm::SormWriteBuf& buf) { return body.Pack(buf, kFrameVersion); },
+        out, outSize);
+}
+
+void NPCSSocketService::DoAuth() {
+    // No handshake precedes the login request.
+    OnPylonSuccess();
+}
+
 int32_t NPCSSocketService::UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const uint8_t* frame,
                                      int32_t frameLength, uint8_t* body, int32_t& bodySize) {
     if (frame == nullptr || frameLength < 0) {
@@ -111,8 +123,13 @@ int32_t NPCSSocketService::UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const 
 int32_t NPCSSocketService::CanSplitPacket(const uint8_t* bytes, uint32_t available,
                                           uint32_t& frameLength) const {
     uint32_t length = 0;
-    if (bytes == nullptr || vorl2_sorm::SormReadBuf(bytes, available).readUInt32(length) != 0 ||
-        length == 0 || length > available) {
+    if (bytes == nullptr || vorl2_sorm::SormReadBuf(bytes, available).readUInt32(length) != 0) {
+        return 0;
+    }
+    if (length == 0 || length > static_cast<uint32_t>(kReceiveBufferSize)) {
+        return -1;
+    }
+    if (length > available) {
         return 0;
     }
     frameLength = length;
@@ -140,7 +157,7 @@ void NPCSSocketService::Deliver(uint32_t cmdId, uint32_t sequence, uint8_t* body
         return;
     }
     if (mSink->IsValidSequenceID(sequence)) {
-        mSink->HandleRequestResponse(sequence, body, bodySize);
+        mSink->HandleRequestResponse(sequence, cmdId, body, bodySize);
         return;
     }
     // The compressed notification's slot. TODO(NPCSSocketService): once the connection keeps

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 
-#include "NPSocketService.h"
+#include "NPPylonSocketService.h"
 #include "PkgCS.h"
 #include "Singleton.h"
 #include "SormWriteBuf.h"
@@ -17,7 +16,7 @@ class CSPacketSink;
 // into frames, unpacks each one into its receive buffer and hands it to its packet sink. Frames are
 // built into a caller buffer (kSendBufferSize bytes); every other buffer is allocated once with the
 // service, so neither sending nor receiving allocates.
-class NPCSSocketService : public NPSocketService, public Zudad::Singleton<NPCSSocketService> {
+class NPCSSocketService : public NPPylonSocketService, public Zudad::Singleton<NPCSSocketService> {
 public:
     static constexpr int32_t kSendBufferSize = 32768;
     static constexpr int32_t kReceiveBufferSize = 262144;
@@ -54,7 +53,7 @@ public:
     // when the frame does not fit, a count breaks its bound or bodyLength is not within the body
     // record.
     int32_t PackMsg(uint32_t cmdId, uint32_t sequence, const uint8_t* body, int32_t bodyLength, uint8_t* out,
-                    int32_t& outSize);
+                    int32_t& outSize) override;
     // The request layer's frame builder over body bytes: PackMsg with the same values.
     int32_t PackCrsMsg(uint32_t cmdId, const uint8_t* body, int32_t bodyLength, uint32_t sequence,
                        uint8_t* out, int32_t& outSize);
@@ -63,10 +62,12 @@ public:
     template <uint32_t Cmd>
     int32_t PackCrsMsg(uint32_t sequence, typename PkgCS::Command<Cmd>::Body& body, uint8_t* out,
                        int32_t& outSize) {
-        return PackFrame(
-            Cmd, sequence, [&body](vorl2_sorm::SormWriteBuf& buf) { return PackMember(body, buf); }, out,
-            outSize);
+        return PackCrsMsg(Cmd, NPBodyRef(body), sequence, out, outSize);
     }
+    // The request layer's frame builder over a typed body, packed in place.
+    int32_t PackCrsMsg(uint32_t cmdId, const NPBodyRef& body, uint32_t sequence, uint8_t* out,
+                       int32_t& outSize) override;
+    void DoAuth() override;
 
     // Reads one frame: the head, then the body of its command into body (capacity bodySize, at least
     // a body record and aligned for one) with the head's version as the cut. 0 with bodySize set to
@@ -74,11 +75,12 @@ public:
     // unreadable, -2 body buffer unfit, -3 body unreadable. A non-empty open id received becomes the
     // connection's.
     int32_t UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const uint8_t* frame, int32_t frameLength,
-                      uint8_t* body, int32_t& bodySize);
-    // 1 and frameLength set when a whole frame lies at bytes, else 0.
-    int32_t CanSplitPacket(const uint8_t* bytes, uint32_t available, uint32_t& frameLength) const;
+                      uint8_t* body, int32_t& bodySize) override;
+    // 1 and frameLength set when a whole frame lies at bytes, 0 when more bytes are needed, -1 when
+    // the length at bytes is 0 or above kReceiveBufferSize, which no frame can have.
+    int32_t CanSplitPacket(const uint8_t* bytes, uint32_t available, uint32_t& frameLength) const override;
     // Unpacks one frame and delivers it; a frame that cannot be read is dropped with a log line.
-    void HandlePacket(const uint8_t* frame, uint32_t frameLength);
+    void HandlePacket(const uint8_t* frame, uint32_t frameLength) override;
     // The slot of the compressed notification: expands its block and handles the result as a frame.
     // A block that does not expand, or expands to nothing, is dropped.
     void HandleCompressNotify(uint32_t cmdId, uint8_t* body, uint32_t length);
@@ -108,17 +110,6 @@ private:
         }
         outSize = static_cast<int32_t>(buf.getPosition());
         return 0;
-    }
-
-    // A body given as a bare number travels as that number; every other body is a record.
-    template <class Body> static int32_t PackMember(Body& body, vorl2_sorm::SormWriteBuf& buf) {
-        if constexpr (std::is_same_v<Body, uint64_t>) {
-            return buf.writeUInt64(body);
-        } else if constexpr (std::is_same_v<Body, uint32_t>) {
-            return buf.writeUInt32(body);
-        } else {
-            return body.pack(buf, kFrameVersion);
-        }
     }
 
     static constexpr int32_t kPackFailed = -2;

@@ -25,7 +25,7 @@ void Check(bool ok) {
 class CheckingSink : public CSPacketSink {
 public:
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
-    void HandleRequestResponse(uint32_t, uint8_t* body, uint32_t bodySize) override {
+    void HandleRequestResponse(uint32_t, uint32_t, uint8_t* body, uint32_t bodySize) override {
         CheckBody(body, bodySize);
     }
     void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {

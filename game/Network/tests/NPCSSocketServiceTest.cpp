@@ -130,7 +130,7 @@ public:
     explicit RecordingSink(const NPCSSocketService& service) : mService(service) { deliveries.reserve(16); }
 
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
-    void HandleRequestResponse(uint32_t sequence, uint8_t* body, uint32_t bodySize) override {
+    void HandleRequestResponse(uint32_t sequence, uint32_t, uint8_t* body, uint32_t bodySize) override {
         Record(true, sequence, body, bodySize);
     }
     void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
@@ -491,7 +491,9 @@ TEST_F(CSFrame, CanSplitPacket) {
         uint32_t frameLength;
     } cases[] = {
         {"three bytes", Hex("000000"), 0, 0},
-        {"a length of 0", Hex("00000000 00000000"), 0, 0},
+        {"a length of 0", Hex("00000000 00000000"), -1, 0},
+        {"a length above the receive buffer", Hex("00040001 03E7"), -1, 0},
+        {"the largest length, not yet at hand", Hex("00040000 03E7"), 0, 0},
         {"a length beyond the bytes at hand", Hex("0000000A 0102030405"), 0, 0},
         {"exactly one frame", Hex(kHeartBeatHex), 1, 34},
         {"a frame and more", Hex("00000005 AA BB"), 1, 5},

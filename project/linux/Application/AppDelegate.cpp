@@ -9,6 +9,7 @@
 #include "FontNoticeView.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
+#include "HostNetwork.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NuboInterface.h"
@@ -92,8 +93,14 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         // No sound device: every sound operation becomes a no-op and the game runs on.
         NPAudio::SetNoDevice(true);
     }
+    if (mLaunchOptions.networkStatus) {
+        host::SetNetworkStatus(*mLaunchOptions.networkStatus);
+    }
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);
+    }
+    if (!mLaunchOptions.serverHost.empty()) {
+        HalvornGame::GameConfig::SetServerOverride(mLaunchOptions.serverHost, mLaunchOptions.serverPort);
     }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {
