@@ -302,6 +302,8 @@ void NPSocketService::Close(bool dropAll) {
     mConnectState = kNoSocket;
     mNetworkType = -1;
     mClosedWhileProcessing = true;
+    // Bytes of a closed connection never join those of the next one.
+    mPendingBytes = 0;
     // A closed connection has no connect left to fail.
     mDeferredError = 0;
 }
@@ -378,8 +380,10 @@ void NPSocketService::ReserveReceived(uint32_t more) {
     if (needed <= mReceivedCapacity) {
         return;
     }
-    // Straight to the largest frame, so a long frame arriving in small reads moves at most once.
-    const uint32_t capacity = static_cast<uint32_t>(std::max<uint64_t>(needed, kReceiveBufferSize));
+    // Straight to the start of the largest frame plus a socket's read, so the block grows once in
+    // the life of the service and a long frame arriving in small reads moves at most once.
+    const uint32_t capacity =
+        static_cast<uint32_t>(std::max<uint64_t>(needed, kReceiveBufferSize + kSendBufferSize));
     std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
     std::memcpy(grown.get(), mReceived.get(), mPendingBytes);
     mCopiedBytes += mPendingBytes;

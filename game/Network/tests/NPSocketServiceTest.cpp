@@ -308,6 +308,38 @@ TEST_F(RequestLayer, OpenRequestsHoldTheirFramesAndASmallFixedSizeEach) {
     EXPECT_LE(perRequest, frame + 256) << "bytes allocated per open request";
 }
 
+// An owner that sends its request again from its error slot, a few times at most.
+class Retrier {
+public:
+    explicit Retrier(TestService& service) : mService(service) {}
+    uint32_t Send() {
+        PkgCS::CSMailGetListReq body = MailList(0);
+        return mService.SendCrsMsg<204>(body, nullptr, NPMakeSlot(this, &Retrier::OnError));
+    }
+    void OnError(int code, unsigned int id) {
+        failures.push_back({'E', id, code});
+        mService.RemoveRequest(id);
+        if (failures.size() < 4) {
+            Send();
+        }
+    }
+    std::vector<Outcome> failures;
+
+private:
+    TestService& mService;
+};
+
+// A failure of the whole connection fails the requests open when it happened, not those their
+// error slots send in reply to it: otherwise the failure would feed itself.
+TEST_F(RequestLayer, ARequestSentFromAnErrorSlotOutlivesTheFailure) {
+    Retrier retrier(*service);
+    LogIn();
+    const uint32_t first = retrier.Send();
+    service->Socket()->Fail(HalvornGame::NPSocketErrorFailed);
+    EXPECT_EQ(retrier.failures, (std::vector<Outcome>{{'E', first, 10002}}));
+    EXPECT_EQ(StateOf(first + 1), RequestCallBack::kSent);
+}
+
 // --- The received stream ---
 
 TEST_F(RequestLayer, FramesAreDeliveredOnceInOrderHoweverTheyAreSplit) {
