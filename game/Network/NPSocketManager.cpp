@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NPBaseSocket.h"
+#include "NPIOSLoginService.h"
 #include "NPLinuxSocket.h"
 #include "NPSocketServiceBase.h"
 #include "ServiceTrace.h"
@@ -96,8 +97,7 @@ void NPSocketManager::Update(float dt) {
 }
 
 void NPSocketManager::UpdateLoginService(float dt) {
-    // The login service ticks here once it exists: NPIOSLoginService::GetInstance()->Update(dt).
-    (void)dt;
+    NPIOSLoginService::GetInstance()->Update(dt);
 }
 
 } // namespace HalvornGame

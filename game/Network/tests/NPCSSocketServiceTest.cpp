@@ -127,13 +127,19 @@ struct Delivery {
 // service's own work can be read around it.
 class RecordingSink : public CSPacketSink {
 public:
-    explicit RecordingSink(const NPCSSocketService& service) : mService(service) { deliveries.reserve(16); }
+    explicit RecordingSink(NPCSSocketService& service) : mService(service) { deliveries.reserve(16); }
 
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
     void HandleRequestResponse(uint32_t sequence, uint32_t, uint8_t* body, uint32_t bodySize) override {
         Record(true, sequence, body, bodySize);
     }
+    // The compressed notification goes to the slot the connection registers for it, as the
+    // connection's own notification list does.
     void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
+        if (cmdId == NPCSSocketService::kCompressedNotifyCmd) {
+            mService.HandleCompressNotify(cmdId, body, bodySize);
+            return;
+        }
         Record(false, cmdId, body, bodySize);
     }
 
@@ -150,7 +156,7 @@ private:
         deliveries.push_back(d);
     }
 
-    const NPCSSocketService& mService;
+    NPCSSocketService& mService;
 };
 
 template <uint32_t Cmd> typename PkgCS::Command<Cmd>::Body& BodyOf(const Delivery& d) {

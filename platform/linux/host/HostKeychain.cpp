@@ -119,31 +119,7 @@ bool Save(const std::vector<Entry>& entries, std::string* why) {
     for (const Entry& entry : entries) {
         text += ToHex(entry.account) + " " + ToHex(entry.service) + " " + ToHex(entry.password) + "\n";
     }
-    std::string tempPath;
-    const int fd = CreateFileBeside(path, "keychain", tempPath, why);
-    if (fd < 0) {
-        return false;
-    }
-    // Owner-only before a single secret byte is written.
-    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = ok && fsync(fd) == 0;
-    const int error = errno;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(tempPath.c_str(), path.c_str()) != 0) {
-        SetWhy(why, strerror(ok ? errno : error));
-        unlink(tempPath.c_str());
-        return false;
-    }
-    return true;
+    return WritePrivateFile(path, text, "keychain", why);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "HostNetwork.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
+#include "NPLaunchLogin.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
 #include "ProfileManager.h"
@@ -102,6 +103,7 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mLaunchOptions.serverHost.empty()) {
         HalvornGame::GameConfig::SetServerOverride(mLaunchOptions.serverHost, mLaunchOptions.serverPort);
     }
+    HalvornGame::NPLaunchLogin::GetInstance()->SetOpenId(mLaunchOptions.serverLogin);
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {
         ApplyLaunchRole(*mLaunchOptions.role);
