@@ -28,13 +28,15 @@ NPBaseSocket* NPPylonSocketService::CreateSocket() {
 }
 
 void NPPylonSocketService::HandleError(int32_t code) {
+    // A slot may raise another failure from inside this one; the outer one is still running after it.
+    const bool outer = mInErrorHandling;
     mInErrorHandling = true;
     if (mState == kLoggingIn && !mImplicitLogin && mAuthCallBack != nullptr) {
         mAuthCallBack->OnAuthFailed(code, "");
     }
     NPSocketService::HandleError(code);
     PostErrorNotification(code, "");
-    mInErrorHandling = false;
+    mInErrorHandling = outer;
 }
 
 bool NPPylonSocketService::IsValidSequenceID(uint32_t sequence) {

@@ -117,7 +117,8 @@ const char* const kLoginReplyV9Hex = "00000000 00000064"
 
 struct Delivery {
     bool reply = false;
-    uint32_t id = 0; // the sequence of a reply, the command of a notification
+    uint32_t id = 0;         // the sequence of a reply, the command of a notification
+    uint32_t replyCmdId = 0; // the command of a reply
     uint32_t bodySize = 0;
     uint8_t* body = nullptr;
     char openId[64] = {}; // the service's open id when it was delivered
@@ -130,8 +131,9 @@ public:
     explicit RecordingSink(NPCSSocketService& service) : mService(service) { deliveries.reserve(16); }
 
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
-    void HandleRequestResponse(uint32_t sequence, uint32_t, uint8_t* body, uint32_t bodySize) override {
+    void HandleRequestResponse(uint32_t sequence, uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
         Record(true, sequence, body, bodySize);
+        deliveries.back().replyCmdId = cmdId;
     }
     // The compressed notification goes to the slot the connection registers for it, as the
     // connection's own notification list does.
@@ -535,6 +537,8 @@ TEST_F(CSFrame, CutsThreeFramesOutOfOneBuffer) {
     EXPECT_TRUE(sink.deliveries[0].reply);
     EXPECT_EQ(sink.deliveries[1].id, 5u);
     EXPECT_TRUE(sink.deliveries[1].reply);
+    EXPECT_EQ(sink.deliveries[0].replyCmdId, 1u);
+    EXPECT_EQ(sink.deliveries[1].replyCmdId, 204u);
     EXPECT_EQ(sink.deliveries[2].id, 2u);
     EXPECT_FALSE(sink.deliveries[2].reply);
 }

@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "HostNetwork.h"
 #include "NPPylonSocketServiceCallBack.h"
 #include "NPSlot.h"
-#include "NPSocketManager.h"
 #include "PkgCS.h"
 #include "ServiceTestDoubles.h"
-#include "r3aTimer.h"
 
 namespace NPPylonSocketServiceTestCases {
 
@@ -84,20 +80,10 @@ private:
 class PylonService : public ::testing::Test {
 protected:
     PylonService() {
-        r3a::TimerUseVirtualClock(1000000);
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
         service = std::make_unique<TestService>(log);
-        NPHostInfo host;
-        std::snprintf(host.host, sizeof(host.host), "%s", "127.0.0.1");
-        host.port = 4000;
-        service->SetHostInfoVec({host});
+        service->SetHostInfoVec({servicedoubles::Host("127.0.0.1", 4000)});
         service->AddErrorNotification(NPMakeSlot(&journal, &Journal::OnObserved));
         service->SetAuthCallBack(&journal);
-    }
-    ~PylonService() override {
-        service.reset();
-        HalvornGame::NPSocketManager::Destroy();
-        r3a::TimerUseSystemClock();
     }
 
     uint32_t SendMailList() {
@@ -106,6 +92,7 @@ protected:
         return service->SendCrsMsg<204>(body, nullptr, NPMakeSlot(&journal, &Journal::OnRequestError));
     }
 
+    servicedoubles::ServiceEnvironment environment;
     SocketLog log;
     Journal journal;
     std::unique_ptr<TestService> service;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -12,7 +11,6 @@
 #include "AllocationCounter.h"
 #include "HostNetwork.h"
 #include "NPSlot.h"
-#include "NPSocketManager.h"
 #include "PkgCS.h"
 #include "ServiceTestDoubles.h"
 #include "TestSupport.h"
@@ -26,6 +24,7 @@ using HalvornGame::NPSocketService;
 using HalvornGame::RequestCallBack;
 using servicedoubles::Bytes;
 using servicedoubles::Frame;
+using servicedoubles::Host;
 using servicedoubles::Parse;
 using servicedoubles::SocketLog;
 using servicedoubles::TestService;
@@ -87,24 +86,8 @@ PkgCS::CSMailGetListReq MailList(uint32_t start) {
 class RequestLayer : public ::testing::Test {
 protected:
     RequestLayer() {
-        r3a::TimerUseVirtualClock(1000000);
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
         service = std::make_unique<TestService>(log);
         service->SetHostInfoVec({Host("127.0.0.1", 4000)});
-    }
-    ~RequestLayer() override {
-        service.reset();
-        HalvornGame::NPSocketManager::Destroy();
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
-        r3a::TimerUseSystemClock();
-    }
-
-    static NPHostInfo Host(const char* name, int32_t port, int32_t timeout = 10) {
-        NPHostInfo info;
-        std::snprintf(info.host, sizeof(info.host), "%s", name);
-        info.port = port;
-        info.timeout = timeout;
-        return info;
     }
 
     uint32_t SendMailList(uint32_t start = 0) {
@@ -137,6 +120,7 @@ protected:
         return record == nullptr ? -1 : record->state;
     }
 
+    servicedoubles::ServiceEnvironment environment;
     SocketLog log;
     Owner owner;
     std::unique_ptr<TestService> service;

@@ -6,15 +6,19 @@
 // big-endian.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HostNetwork.h"
 #include "NPBaseSocket.h"
 #include "NPPylonSocketService.h"
+#include "NPSocketManager.h"
 #include "SormReadBuf.h"
 #include "SormWriteBuf.h"
+#include "r3aTimer.h"
 
 namespace servicedoubles {
 
@@ -71,6 +75,31 @@ private:
     SocketLog& mLog;
     bool mOpen = false;
 };
+
+// While it lives: the engine's clock stands still until a test moves it, the network is Wi-Fi, and
+// the sockets a service released are deleted when it goes. Declare it before the service it serves.
+class ServiceEnvironment {
+public:
+    ServiceEnvironment() {
+        r3a::TimerUseVirtualClock(1000000);
+        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+    }
+    ~ServiceEnvironment() {
+        HalvornGame::NPSocketManager::Destroy();
+        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+        r3a::TimerUseSystemClock();
+    }
+    ServiceEnvironment(const ServiceEnvironment&) = delete;
+    ServiceEnvironment& operator=(const ServiceEnvironment&) = delete;
+};
+
+inline NPHostInfo Host(const char* name, int32_t port, int32_t timeout = 10) {
+    NPHostInfo info;
+    std::snprintf(info.host, sizeof(info.host), "%s", name);
+    info.port = port;
+    info.timeout = timeout;
+    return info;
+}
 
 inline void PutU32(Bytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) {
