@@ -21,8 +21,7 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
-    {"--network", true},
-    {"--role", true},
+    {"--network", true},      {"--role", true},
 };
 
 const Flag* FindFlag(const std::string& name) {
