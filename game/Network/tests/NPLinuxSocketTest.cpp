@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -132,9 +133,6 @@ public:
     void OnSocketDidConnectToHost(NPBaseSocket* socket, const char* host, int32_t port) override {
         EXPECT_EQ(socket, expected);
         events.push_back("connected " + std::string(host) + ":" + std::to_string(port));
-        if (onConnect) {
-            onConnect();
-        }
     }
     void OnSocketDidReadData(NPBaseSocket* socket, const uint8_t* bytes, uint32_t length) override {
         EXPECT_EQ(socket, expected);
@@ -153,7 +151,6 @@ public:
     std::vector<std::string> events;
     Bytes read;
     int reads = 0;
-    std::function<void()> onConnect;
     std::function<void()> onRead;
 };
 

@@ -101,6 +101,7 @@ TEST_F(NPSocketManagerTest, ASocketReleasedInItsOwnCallbackLivesToTheEndOfTheUpd
     NPSocketManager::Update(0.0f);
     ASSERT_NE(released, nullptr);
     EXPECT_TRUE(NPSocketManager::GetSockets().empty());
+    owner.onUpdate = nullptr;
     NPSocketManager::Update(0.0f);
     EXPECT_EQ(gLog, (std::vector<std::string>{"owner socket error", "owner update 0", "owner update 0"}));
 }
