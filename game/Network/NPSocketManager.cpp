@@ -49,7 +49,18 @@ void NPSocketManager::AddSocketSerivce(NPSocketServiceBase* service) {
 }
 
 void NPSocketManager::RemoveSocketService(NPSocketServiceBase* service) {
-    Erase(m_socketServiceVec, service);
+    auto found = std::find(m_socketServiceVec.begin(), m_socketServiceVec.end(), service);
+    if (found == m_socketServiceVec.end()) {
+        return;
+    }
+    size_t index = static_cast<size_t>(found - m_socketServiceVec.begin());
+    m_socketServiceVec.erase(found);
+    if (index < m_nextService) {
+        --m_nextService;
+    }
+    if (index < m_endService) {
+        --m_endService;
+    }
 }
 
 void NPSocketManager::Init() {
@@ -75,13 +86,16 @@ void NPSocketManager::Update(float dt) {
     }
 
     // A service may come or go while the others tick: one that left is not ticked, one that came
-    // ticks from the next frame on.
-    const std::vector<NPSocketServiceBase*> services = m_socketServiceVec;
-    for (NPSocketServiceBase* service : services) {
-        if (Contains(m_socketServiceVec, service)) {
-            service->Update(dt);
-        }
+    // ticks from the next frame on. The walk goes by position, which RemoveSocketService keeps
+    // right: a pointer taken before could name a new service at a freed one's address.
+    m_nextService = 0;
+    m_endService = m_socketServiceVec.size();
+    while (m_nextService < m_endService) {
+        NPSocketServiceBase* service = m_socketServiceVec[m_nextService];
+        ++m_nextService;
+        service->Update(dt);
     }
+    m_endService = 0;
 
     // A socket created and released within this update is still on the to-add list.
     std::vector<NPBaseSocket*> released;

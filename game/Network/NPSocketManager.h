@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace HalvornGame {
@@ -43,6 +44,9 @@ private:
     static inline std::vector<NPBaseSocket*> m_socketsVec;
     static inline std::vector<NPBaseSocket*> m_toDeleteSocketsVec;
     static inline std::vector<NPSocketServiceBase*> m_socketServiceVec;
+    // The services' tick in progress: the next position and the end (0 outside the tick).
+    static inline size_t m_nextService = 0;
+    static inline size_t m_endService = 0;
 };
 
 } // namespace HalvornGame

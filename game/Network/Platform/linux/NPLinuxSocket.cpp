@@ -1,5 +1,6 @@
 #include "NPLinuxSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -21,9 +22,13 @@ namespace HalvornGame {
 namespace {
 
 constexpr int32_t kMaxPort = 65535;
-// Written bytes at the front of the queue are dropped once they pass this, so a queue that never
-// empties does not keep what went out long ago.
+// Written bytes at the front of the queue are dropped once they pass this and are at least half
+// the queue: a queue that never empties does not keep what went out long ago, and moving the rest
+// down costs no more than the bytes written since the last move.
 constexpr size_t kWriteCompactBytes = 65536;
+// Bytes offered to one send call: more than a socket buffer takes at once, so nothing is lost by
+// offering less, and a kernel that copies what it is offered before taking it copies no more.
+constexpr size_t kSendStep = 262144;
 
 struct Address {
     sockaddr_storage storage{};
@@ -316,8 +321,8 @@ void NPLinuxSocket::PollConnect() {
 
 void NPLinuxSocket::Flush() {
     while (mWriteOffset < mWriteQueue.size()) {
-        ssize_t n = send(mFd, mWriteQueue.data() + mWriteOffset, mWriteQueue.size() - mWriteOffset,
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
+        size_t step = std::min(kSendStep, mWriteQueue.size() - mWriteOffset);
+        ssize_t n = send(mFd, mWriteQueue.data() + mWriteOffset, step, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             mWriteOffset += static_cast<size_t>(n);
             continue;
@@ -336,7 +341,7 @@ void NPLinuxSocket::Flush() {
     if (mWriteOffset == mWriteQueue.size()) {
         mWriteQueue.clear();
         mWriteOffset = 0;
-    } else if (mWriteOffset >= kWriteCompactBytes) {
+    } else if (mWriteOffset >= kWriteCompactBytes && mWriteOffset * 2 >= mWriteQueue.size()) {
         mWriteQueue.erase(mWriteQueue.begin(),
                           mWriteQueue.begin() + static_cast<std::ptrdiff_t>(mWriteOffset));
         mWriteOffset = 0;

@@ -90,6 +90,19 @@ TEST(ShellOptions, HelpAndVersionStopParsing) {
     EXPECT_NE(shell::UsageText().find("--open-url URL"), std::string::npos);
 }
 
+TEST(ShellOptions, NetworkSetsTheHostStatus) {
+    EXPECT_EQ(ParseCommandLine({"--network", "wifi"}).options.networkStatus, 1);
+    EXPECT_EQ(ParseCommandLine({"--network=cellular"}).options.networkStatus, 3);
+    EXPECT_EQ(ParseCommandLine({"--network", "none"}).options.networkStatus, 0);
+    EXPECT_FALSE(ParseCommandLine({}).options.networkStatus.has_value());
+    for (const char* bad : {"WIFI", "3g", ""}) {
+        CommandLine line = ParseCommandLine({"--network", bad});
+        EXPECT_EQ(line.action, CommandLineAction::Error) << bad;
+        EXPECT_NE(line.error.find("--network"), std::string::npos) << line.error;
+    }
+    EXPECT_NE(shell::UsageText().find("--network wifi|cellular|none"), std::string::npos);
+}
+
 struct ErrorCase {
     std::vector<std::string> args;
     const char* fragment;
