@@ -73,6 +73,11 @@ protected:
         peer.SetReply(142, 143, Bytes{0, 0, 0, 7}); // a bare u32
     }
     void TearDown() override {
+        // The peer reads every frame the client wrote by the wire layout alone, the login's body too.
+        for (const auto& frame : peer.Frames()) {
+            EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+            EXPECT_TRUE(frame.head.cmdId != 100 || frame.loginRead);
+        }
         NPCSSocketService::self = nullptr;
         service.reset();
         NPSocketManager::Destroy();
