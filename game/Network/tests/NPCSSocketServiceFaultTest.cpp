@@ -23,6 +23,7 @@
 #include "PkgCS.h"
 #include "ProfileManager.h"
 #include "TestSupport.h"
+#include "TimeWraper.h"
 
 namespace NPCSSocketServiceFaultTestCases {
 
@@ -82,6 +83,8 @@ protected:
         service.reset();
         NPSocketManager::Destroy();
         HalvornGame::ProfileManager::DestroyInstance();
+        // The heartbeat's answer set the process-wide server time difference.
+        HalvornGame::TimeWraper::SetLocalServerDiff(0);
         host::SetNetworkStatus(host::kNetworkStatusWiFi);
     }
 
