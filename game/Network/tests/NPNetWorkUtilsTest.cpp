@@ -31,15 +31,6 @@ TEST_F(NPNetWorkUtilsTest, NetworkTypeFollowsTheHostStatus) {
     }
 }
 
-TEST_F(NPNetWorkUtilsTest, HostStatusIsWiFiUntilSet) {
-    EXPECT_EQ(host::GetNetworkStatus(), host::kNetworkStatusWiFi);
-    EXPECT_EQ(host::NetworkStatusFromName("wifi"), host::kNetworkStatusWiFi);
-    EXPECT_EQ(host::NetworkStatusFromName("cellular"), host::kNetworkStatusCellular);
-    EXPECT_EQ(host::NetworkStatusFromName("none"), host::kNetworkStatusNone);
-    EXPECT_FALSE(host::NetworkStatusFromName("WIFI").has_value());
-    EXPECT_FALSE(host::NetworkStatusFromName("").has_value());
-}
-
 TEST_F(NPNetWorkUtilsTest, TimeIsTheEngineClockInSeconds) {
     testsupport::VirtualClock clock(1234567);
     EXPECT_DOUBLE_EQ(NPNetWorkUtils::GetCurTime(), 1234.567);

@@ -163,7 +163,7 @@ void NPLinuxSocket::StartConnect() {
             }
         }
         if (!NextAddress()) {
-            FailLater(error == ETIMEDOUT ? NPSocketErrorConnectTimeout : NPSocketErrorFailed);
+            ConnectFailed(error);
             return;
         }
     }
@@ -209,6 +209,12 @@ void NPLinuxSocket::CloseSocket() {
     mWriteQueue.clear();
     mWriteOffset = 0;
     ++mEpoch;
+}
+
+void NPLinuxSocket::ConnectFailed(int error) {
+    r3aLog("NPLinuxSocket: connecting to %s:%d failed: %s", mHost.c_str(), static_cast<int>(mPort),
+           std::strerror(error));
+    FailLater(error == ETIMEDOUT ? NPSocketErrorConnectTimeout : NPSocketErrorFailed);
 }
 
 void NPLinuxSocket::FailLater(NPSocketError error) {
@@ -302,7 +308,7 @@ void NPLinuxSocket::PollConnect() {
                 StartConnect();
                 continue;
             }
-            FailLater(error == ETIMEDOUT ? NPSocketErrorConnectTimeout : NPSocketErrorFailed);
+            ConnectFailed(error);
             return;
         }
         mPhase = Phase::Connected;

@@ -54,6 +54,8 @@ private:
     void Fail(NPSocketError error);
     // Closes at once; the failure is reported by the next Update.
     void FailLater(NPSocketError error);
+    // Every address of the host failed with errno error: a kernel time-out counts as the connect's.
+    void ConnectFailed(int error);
     bool DeadlinePassed() const;
 
     Phase mPhase = Phase::Closed;
