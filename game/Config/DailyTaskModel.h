@@ -25,7 +25,12 @@ public:
         return task >= 0 && task < kReportTaskCount ? mReportTasks[task] : 0;
     }
 
+    // Set by the game-server login: the next attribute notification empties the task list first.
+    void SetResetMark(bool mark) { mResetMark = mark; }
+    bool GetResetMark() const { return mResetMark; }
+
 private:
+    bool mResetMark = false;
     uint32_t mReportTasks[kReportTaskCount] = {};
 };
 

@@ -11,8 +11,11 @@
 #include "LocalSaveHelper.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
+#include "NPCSSocketService.h"
 #include "NPGUIDesktop.h"
 #include "NPGUITouchProc.h"
+#include "NPIOSLoginService.h"
+#include "NPLaunchLogin.h"
 #include "NPSFXManagerNew.h"
 #include "NPSocketManager.h"
 #include "NPStreamingManager.h"
@@ -80,7 +83,7 @@ void Game::OnCreateManagers() {
     NPSocketManager::Init();
     Zudad::Singleton<ShareUtils>::Create();
     Zudad::Singleton<LBSNoteMananger>::Create();
-    // TODO(NPIOSLoginService): GetInstance()->SetPylonService(NPCSSocketService::GetInstance()).
+    NPIOSLoginService::GetInstance()->SetPylonService(NPCSSocketService::GetInstance());
     Zudad::Singleton<NetworkOpManager>::Create();
     NetworkOpManager::self->AddNotifyObsevers();
     UtilsLog::EnableLog(true);
@@ -118,6 +121,8 @@ void Game::OnReleaseManagers() {
     Zudad::Singleton<World>::DestroyInstance();
     Zudad::Singleton<ShareUtils>::DestroyInstance();
     UtilsLog::EndLog();
+    NPIOSLoginService::GetInstance()->SetPylonService(nullptr);
+    Zudad::Singleton<NPCSSocketService>::DestroyInstance();
     NPSocketManager::Destroy();
 }
 
@@ -156,9 +161,7 @@ void Game::BeforeUpdateAI(float dt) {
 
 void Game::AfterUpdateAI(float dt) {
     (void)dt;
-    if (NPSocketManager::self != nullptr) {
-        NPSocketManager::self->Update(dt);
-    }
+    NPSocketManager::Update(dt);
     // Timers run while the game is paused too.
     if (TimerManager::self != nullptr) {
         TimerManager::self->Update(dt);
@@ -166,6 +169,10 @@ void Game::AfterUpdateAI(float dt) {
     if (!mPaused) {
         if (ResourceUpdateManager::self != nullptr) {
             ResourceUpdateManager::self->Update(dt);
+            // The start-up login of the command line waits for the update's end (10/359).
+            if (ResourceUpdateManager::self->IsFinished()) {
+                NPLaunchLogin::GetInstance()->OnUpdateDone();
+            }
         }
         if (ProfileManager::self != nullptr) {
             ProfileManager::self->Update(dt);

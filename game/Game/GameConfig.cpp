@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostPaths.h"
 #include "LocalSaveHelper.h"
 #include "NPRender.h"
 #include "NPXmlHelper.h"
@@ -81,35 +82,9 @@ void AppendDebugLine(std::string& line, const NPHostInfo& host) {
     line += std::to_string(host.port);
 }
 
-// Writes bytes over path through a temporary owner-only file, so that the file never exists
-// readable by others, not even for a moment, and a crash leaves the old or the new one.
-bool WritePrivateFile(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    // An existing temporary file keeps its mode through O_CREAT.
-    bool ok = fchmod(fd, 0600) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0) {
-        return true;
-    }
-    unlink(temp.c_str());
-    return false;
-}
-
 } // namespace
+
+std::vector<NPHostInfo> GameConfig::sServerOverride;
 
 GameConfig::GameConfig() = default;
 
@@ -121,6 +96,20 @@ void GameConfig::AllowBackupServerFile(bool allowed) {
 
 bool GameConfig::IsBackupServerFileAllowed() {
     return sBackupServerFileAllowed;
+}
+
+void GameConfig::SetServerOverride(const std::string& host, int32_t port) {
+    // A server named by hand answers or not within this many seconds.
+    constexpr int32_t kOverrideTimeout = 10;
+    sServerOverride.clear();
+    if (host.empty()) {
+        return;
+    }
+    NPHostInfo info;
+    snprintf(info.host, sizeof(info.host), "%s", host.c_str());
+    info.port = port;
+    info.timeout = kOverrideTimeout;
+    sServerOverride.push_back(info);
 }
 
 void GameConfig::ReadUpdateServers(TiXmlElement* updateServer) {
@@ -255,7 +244,8 @@ bool GameConfig::SaveAccountInfo() {
     tinyxml2::XMLPrinter printer;
     doc->Print(&printer);
     const std::string path = home + kDocumentsFolder + kAccountFile;
-    if (!WritePrivateFile(path, std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1)))) {
+    if (!host::WritePrivateFile(
+            path, std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1)), "account")) {
         r3aLog("GameConfig: the account file %s could not be written", path.c_str());
         return false;
     }

@@ -70,8 +70,15 @@ public:
     const std::string& GetVersionCode() const { return mVersion; }
     const std::string& GetNoticeUrl() const { return mNoticeUrl; }
     const NPHostInfo& GetUpdateServer(UpdateServer which) const { return mUpdateServers[which]; }
-    const std::vector<NPHostInfo>& GetZimoHosts() const { return mZimoHosts; }
-    const std::vector<NPHostInfo>& GetOstrellHosts() const { return mOstrellHosts; }
+    const std::vector<NPHostInfo>& GetZimoHosts() const {
+        return sServerOverride.empty() ? mZimoHosts : sServerOverride;
+    }
+    const std::vector<NPHostInfo>& GetOstrellHosts() const {
+        return sServerOverride.empty() ? mOstrellHosts : sServerOverride;
+    }
+    /// One game server in place of every platform's host list, whatever the files say (the command
+    /// line's server flag); an empty host clears it.
+    static void SetServerOverride(const std::string& host, int32_t port);
     int32_t GetBaseWidth() const { return mBaseWidth; }
     int32_t GetBaseHeight() const { return mBaseHeight; }
     float GetBaseRatio() const { return mBaseRatio; }
@@ -181,6 +188,7 @@ private:
     std::string mPassword;
     std::string mDebugLines[3] = {"Zimo: ", "Ostrell: ", "Update: "};
     std::string mNoticeUrl = "http://127.0.0.1/m/notice/index.xml";
+    static std::vector<NPHostInfo> sServerOverride;
     std::vector<NPHostInfo> mZimoHosts;
     std::vector<NPHostInfo> mOstrellHosts;
     NPHostInfo mUpdateServers[UpdateServerCount];

@@ -20,6 +20,7 @@
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
+#include "NPSystemInfo.h"
 #include "PlayAudioMgr.h"
 #include "ResourceUpdateManager.h"
 #include "SystemUtil.h"
@@ -107,7 +108,9 @@ void r3aFrameWorkInit(int width, int height) {
     char renderer[256];
     char version[256];
     NPRender::GetGLStrings(renderer, sizeof(renderer), version, sizeof(version));
-    // TODO(NPSystemInfo): NPSystemInfo::GetSystemInfo(renderer, version).
+    NPSystemInfo::GetSystemInfo(renderer, version);
+    // The render size is already in pixels: the device's screen at a scale of 1.
+    NPSystemInfo::SetMainScreen(static_cast<float>(width), static_cast<float>(height), 1.0f);
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::Create();
     // A missing configuration file leaves the built-in values and is not reported.
     NPConfig::LoadConfig(NPConfig::kFileName);

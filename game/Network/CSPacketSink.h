@@ -12,7 +12,9 @@ public:
     virtual ~CSPacketSink() = default;
     // True when the sequence answers a request, false for a notification.
     virtual bool IsValidSequenceID(uint32_t sequence) = 0;
-    virtual void HandleRequestResponse(uint32_t sequence, uint8_t* body, uint32_t bodySize) = 0;
+    // A reply to request sequence; cmdId is the frame's own command, which the request checks.
+    virtual void HandleRequestResponse(uint32_t sequence, uint32_t cmdId, uint8_t* body,
+                                       uint32_t bodySize) = 0;
     virtual void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) = 0;
 };
 

@@ -6,20 +6,21 @@
 #include <limits>
 
 #include "CSPacketSink.h"
+#include "ConfigCenter.h"
+#include "DailyTaskModel.h"
+#include "NPPylonSocketServiceCallBack.h"
+#include "NPSystemInfo.h"
+#include "ProfileManager.h"
+#include "ResourceUpdateServiceCTS.h"
 #include "SormReadBuf.h"
+#include "TPlatformUtil.h"
+#include "TimeWraper.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
 
-static_assert(sizeof(PkgCS::CSPKGBody) <= NPCSSocketService::kReceiveBufferSize,
-              "every body record fits the receive buffer");
 static_assert(sizeof(PkgCS::CSCompressedNtf::data) == NPCSSocketService::kExpandLimit,
               "a compressed block never expands past its own capacity");
-
-// The body record of every received frame is unpacked in place here.
-struct alignas(PkgCS::CSPKGBody) NPCSSocketService::ReceiveBuffer {
-    uint8_t bytes[kReceiveBufferSize];
-};
 
 // One buffer per expansion level, so a frame stays intact until the handling of the level that
 // expanded it has returned.
@@ -27,10 +28,220 @@ struct NPCSSocketService::ExpandBuffers {
     uint8_t level[kExpandLevels][kExpandLimit];
 };
 
+namespace {
+
+int64_t WallClockSeconds() {
+    return static_cast<int64_t>(TimeWraper::GetSecondsTime());
+}
+
+// The body record a slot is handed, read as the record of command Cmd.
+template <uint32_t Cmd> typename PkgCS::Command<Cmd>::Body& BodyOf(unsigned char* body) {
+    return PkgCS::Command<Cmd>::Get(*reinterpret_cast<PkgCS::CSPKGBody*>(body));
+}
+
+void PutToken(PkgCS::OpenToken& token, const TPlatformUtil::Token& slot) {
+    const size_t n = std::min(slot.value.size(), sizeof(token.value));
+    std::memcpy(token.value, slot.value.data(), n);
+    token.length = static_cast<int32_t>(n);
+    // The slot keeps a signed 32-bit expiry; the wire's is 64 bits wide.
+    token.expiry = static_cast<uint64_t>(static_cast<int64_t>(slot.expiry));
+}
+
+void TakeToken(TPlatformUtil& platform, TTokenType type, const PkgCS::OpenToken& token) {
+    const size_t n = token.length > 0 ? std::min(static_cast<size_t>(token.length), sizeof(token.value)) : 0;
+    platform.SetToken(type, std::string(reinterpret_cast<const char*>(token.value), n),
+                      static_cast<int32_t>(static_cast<uint32_t>(token.expiry)));
+}
+
+} // namespace
+
 NPCSSocketService::NPCSSocketService()
-    : mSendBody(new PkgCS::CSPKGBody), mReceiveBody(new ReceiveBuffer), mExpanded(new ExpandBuffers) {}
+    : mLocalSeconds(&WallClockSeconds), mSendBody(new PkgCS::CSPKGBody), mExpanded(new ExpandBuffers) {
+    AddNotification(kCompressedNotifyCmd, NPMakeSlot(this, &NPCSSocketService::HandleCompressNotify));
+    AddNotification(kDuplicateSequenceCmd,
+                    NPMakeSlot(this, &NPCSSocketService::HandleDuplicateSequenceNotify));
+    AddNotification(kServerTimeCmd, NPMakeSlot(this, &NPCSSocketService::HandleServerTimeNotify));
+}
 
 NPCSSocketService::~NPCSSocketService() = default;
+
+NPCSSocketService* NPCSSocketService::GetInstance() {
+    Create();
+    return self;
+}
+
+bool NPCSSocketService::IsSafeOpenId(const char* openId) {
+    if (openId == nullptr) {
+        return false;
+    }
+    const size_t n = strnlen(openId, sizeof(PkgCS::CSPKGHead::openId));
+    if (n == 0 || n >= sizeof(PkgCS::CSPKGHead::openId)) {
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(openId[i]);
+        if (c < 0x20 || c > 0x7E || c == '/') {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NPCSSocketService::OnSocketDidConnectToHost(NPBaseSocket* socket, const char* host, int32_t port) {
+    NPPylonSocketService::OnSocketDidConnectToHost(socket, host, port);
+    if (mConnectCallBack != nullptr) {
+        mConnectCallBack->Invoke(1);
+    }
+}
+
+void NPCSSocketService::OnPylonSuccess() {
+    if (ConfigCenter::self != nullptr && ConfigCenter::self->GetDailyTaskModel() != nullptr) {
+        ConfigCenter::self->GetDailyTaskModel()->SetResetMark(true);
+    }
+    SendLoginArea();
+    SendHeartBeat();
+}
+
+void NPCSSocketService::FillClientInfo(PkgCS::LoginClientInfo& info) const {
+    constexpr int32_t kField = sizeof(info.systemVersion);
+    info.clientFlag = 0;
+    NPSystemInfo::GetTermSoftVer(info.systemVersion, kField);
+    NPSystemInfo::GetTermHardVer(info.deviceModel, kField);
+    NPSystemInfo::GetTelecomOper(info.carrier, kField);
+    NPSystemInfo::GetNetworkType(info.networkType, kField);
+    NPSystemInfo::GetCpuHardware(info.cpuInfo, kField);
+    info.screenHeight = static_cast<uint32_t>(NPSystemInfo::GetScreenHeight());
+    info.screenWidth = static_cast<uint32_t>(NPSystemInfo::GetScreenWidth());
+    std::snprintf(info.clientVersion, sizeof(info.clientVersion), "%s",
+                  ResourceUpdateServiceCTS::GetCurrentVersion());
+    info.density = static_cast<uint32_t>(NPSystemInfo::GetDensity());
+    info.channelId = static_cast<uint32_t>(TPlatformUtil::GetIns()->GetChannelID());
+    info.memoryMB = static_cast<uint32_t>(NPSystemInfo::GetMemory());
+    NPSystemInfo::GetUUID(info.deviceId, kField);
+    NPSystemInfo::GetGLRender(info.glRenderer, kField);
+    NPSystemInfo::GetGLVersion(info.glVersion, kField);
+}
+
+void NPCSSocketService::FillTokens(PkgCS::OpenAuth& auth) const {
+    const TPlatformUtil& platform = *TPlatformUtil::GetIns();
+    const TPlatformUtil::Token* tokens = platform.mTokens;
+    if (platform.GetLoginPlatform() == TPlatformUtil::kPlatformOstrell) {
+        if (!tokens[TTokenTypeOstrellToken].value.empty()) {
+            PutToken(auth.token2, tokens[TTokenTypeOstrellToken]);
+        } else {
+            PutToken(auth.token4, tokens[TTokenTypeOstrellCode]);
+        }
+        return;
+    }
+    PutToken(auth.token1, tokens[TTokenTypeZimoAccess]);
+    PutToken(auth.token3, tokens[TTokenTypeZimoPay]);
+}
+
+void NPCSSocketService::SendLoginArea() {
+    // Tokens travel in it: the record lives on the heap only for this call and is wiped after.
+    auto request = std::make_unique<PkgCS::CSAccountLoginReq>();
+    request->construct();
+    FillClientInfo(request->clientInfo);
+    FillTokens(request->auth);
+    SendCrsMsg<kLoginCmd>(*request, NPMakeSlot(this, &NPCSSocketService::HandleLoginAreaSuccess),
+                          NPMakeSlot(this, &NPCSSocketService::HandleLoginAreaFailure));
+    std::memset(static_cast<void*>(&request->auth), 0, sizeof(request->auth));
+}
+
+void NPCSSocketService::SendHeartBeat() {
+    PkgCS::CSHeartBeat beat = 0;
+    mHeartBeatAnswered = false;
+    SendCrsMsg<kHeartBeatCmd>(beat, NPMakeSlot(this, &NPCSSocketService::HandleHeartBeatSuccess),
+                              NPMakeSlot(this, &NPCSSocketService::HandleHeartBeatFailure));
+}
+
+void NPCSSocketService::HandleLoginAreaSuccess(unsigned char* body, unsigned int length, unsigned int id) {
+    (void)length;
+    (void)id;
+    if (body == nullptr) {
+        return;
+    }
+    const PkgCS::CSAccountLoginRes& reply = BodyOf<kLoginCmd + 1>(body);
+    const int32_t result = reply.status.result;
+    if (result == 0) {
+        SetRequestID(reply.sequenceStart);
+        TPlatformUtil& platform = *TPlatformUtil::GetIns();
+        platform.SetOpenId(mOpenId);
+        TakeToken(platform, TTokenTypeOstrellCode, reply.auth.token4);
+        TakeToken(platform, TTokenTypeOstrellToken, reply.auth.token2);
+        TakeToken(platform, TTokenTypeZimoAccess, reply.auth.token1);
+        TakeToken(platform, TTokenTypeZimoPay, reply.auth.token3);
+        mVip = reply.vipFlag == 1 || reply.extraVipFlag == 1;
+        mSuperVip = reply.superVipFlag == 1;
+        OnAuthSuccess();
+        return;
+    }
+    r3aLog("NPCSSocketService: login refused with %d", result);
+    if (result > 0) {
+        HandleError(kErrorAuthRefused);
+        return;
+    }
+    if (result == kLoginDisabled && ProfileManager::self != nullptr) {
+        ProfileManager::self->GetGameData().loginWait = static_cast<int32_t>(reply.superVipFlag);
+    }
+    // The server's text may fill its field; it is handed on cut to the field.
+    char message[sizeof(reply.status.message)];
+    std::snprintf(message, sizeof(message), "%.*s", static_cast<int>(sizeof(message) - 1),
+                  reply.status.message);
+    if (GetAuthCallBack() != nullptr) {
+        GetAuthCallBack()->OnAuthFailed(result, message);
+    } else {
+        PostErrorNotification(result, message);
+    }
+}
+
+void NPCSSocketService::HandleLoginAreaFailure(int code, unsigned int id) {
+    (void)id;
+    r3aLog("NPCSSocketService: the login request failed with %d", code);
+    if (!IsInErrorHandling()) {
+        HandleError(kErrorDisconnected);
+    }
+}
+
+void NPCSSocketService::SetServerTime(uint64_t serverSeconds) {
+    mServerTimeDiff = mLocalSeconds() - static_cast<int64_t>(serverSeconds);
+    TimeWraper::SetLocalServerDiff(static_cast<int>(mServerTimeDiff));
+}
+
+void NPCSSocketService::HandleHeartBeatSuccess(unsigned char* body, unsigned int length, unsigned int id) {
+    (void)length;
+    (void)id;
+    if (body != nullptr) {
+        SetServerTime(BodyOf<kHeartBeatCmd>(body));
+    }
+    mHeartBeatAnswered = true;
+}
+
+void NPCSSocketService::HandleHeartBeatFailure(int code, unsigned int id) {
+    (void)code;
+    (void)id;
+    mHeartBeatAnswered = true;
+}
+
+void NPCSSocketService::HandleServerTimeNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
+    (void)cmdId;
+    (void)length;
+    if (body != nullptr) {
+        SetServerTime(BodyOf<kServerTimeCmd>(body));
+    }
+}
+
+void NPCSSocketService::HandleDuplicateSequenceNotify(unsigned int cmdId, unsigned char* body,
+                                                      unsigned int length) {
+    (void)cmdId;
+    (void)length;
+    if (body == nullptr) {
+        return;
+    }
+    const PkgCS::CSDuplicateSequence& notify = BodyOf<kDuplicateSequenceCmd>(body);
+    SetRequestID(notify.nextSequence);
+    FailRequest(notify.requestId, kErrorDuplicateSequence);
+}
 
 void NPCSSocketService::SetOpenId(const char* openId) {
     const size_t capacity = sizeof(mOpenId);
@@ -73,6 +284,18 @@ int32_t NPCSSocketService::PackCrsMsg(uint32_t cmdId, const uint8_t* body, int32
     return PackMsg(cmdId, sequence, body, bodyLength, out, outSize);
 }
 
+int32_t NPCSSocketService::PackCrsMsg(uint32_t cmdId, const NPBodyRef& body, uint32_t sequence, uint8_t* out,
+                                      int32_t& outSize) {
+    return PackFrame(
+        cmdId, sequence, [&body](vorl2_sorm::SormWriteBuf& buf) { return body.Pack(buf, kFrameVersion); },
+        out, outSize);
+}
+
+void NPCSSocketService::DoAuth() {
+    // No handshake precedes the login request.
+    OnPylonSuccess();
+}
+
 int32_t NPCSSocketService::UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const uint8_t* frame,
                                      int32_t frameLength, uint8_t* body, int32_t& bodySize) {
     if (frame == nullptr || frameLength < 0) {
@@ -102,7 +325,7 @@ int32_t NPCSSocketService::UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const 
     // record (every small frame) would otherwise hand on a negative size that wraps when unsigned.
     const uint32_t claimed = head.totalLength > kHeadRecordSize ? head.totalLength - kHeadRecordSize : 0;
     bodySize = claimed < static_cast<uint32_t>(bodySize) ? static_cast<int32_t>(claimed) : bodySize;
-    if (head.openId[0] != '\0') {
+    if (IsSafeOpenId(head.openId)) {
         SetOpenId(head.openId);
     }
     return 0;
@@ -111,8 +334,13 @@ int32_t NPCSSocketService::UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const 
 int32_t NPCSSocketService::CanSplitPacket(const uint8_t* bytes, uint32_t available,
                                           uint32_t& frameLength) const {
     uint32_t length = 0;
-    if (bytes == nullptr || vorl2_sorm::SormReadBuf(bytes, available).readUInt32(length) != 0 ||
-        length == 0 || length > available) {
+    if (bytes == nullptr || vorl2_sorm::SormReadBuf(bytes, available).readUInt32(length) != 0) {
+        return 0;
+    }
+    if (length == 0 || length > static_cast<uint32_t>(kReceiveBufferSize)) {
+        return -1;
+    }
+    if (length > available) {
         return 0;
     }
     frameLength = length;
@@ -126,13 +354,14 @@ void NPCSSocketService::HandlePacket(const uint8_t* frame, uint32_t frameLength)
     const int32_t length = frameLength > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())
                                ? -1
                                : static_cast<int32_t>(frameLength);
-    const int32_t rc = UnPackMsg(cmdId, sequence, frame, length, mReceiveBody->bytes, bodySize);
+    uint8_t* body = GetBodyBuffer();
+    const int32_t rc = UnPackMsg(cmdId, sequence, frame, length, body, bodySize);
     if (rc != 0) {
         r3aLog("NPCSSocketService: dropped a frame of %u bytes (command %u, sequence %u): unpacking gave %d",
                frameLength, cmdId, sequence, rc);
         return;
     }
-    Deliver(cmdId, sequence, mReceiveBody->bytes, static_cast<uint32_t>(bodySize));
+    Deliver(cmdId, sequence, body, static_cast<uint32_t>(bodySize));
 }
 
 void NPCSSocketService::Deliver(uint32_t cmdId, uint32_t sequence, uint8_t* body, uint32_t bodySize) {
@@ -140,13 +369,7 @@ void NPCSSocketService::Deliver(uint32_t cmdId, uint32_t sequence, uint8_t* body
         return;
     }
     if (mSink->IsValidSequenceID(sequence)) {
-        mSink->HandleRequestResponse(sequence, body, bodySize);
-        return;
-    }
-    // The compressed notification's slot. TODO(NPCSSocketService): once the connection keeps
-    // notification slots by command, it registers HandleCompressNotify there and this branch goes.
-    if (cmdId == kCompressedNotifyCmd) {
-        HandleCompressNotify(cmdId, body, bodySize);
+        mSink->HandleRequestResponse(sequence, cmdId, body, bodySize);
         return;
     }
     mSink->PostNotification(cmdId, body, bodySize);

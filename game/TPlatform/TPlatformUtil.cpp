@@ -24,6 +24,14 @@ void TPlatformUtil::Update(float dt) {
     // TODO(TPlatformObserver): observer->OnDataPolling().
 }
 
+void TPlatformUtil::SetToken(int32_t type, const std::string& value, int32_t expiry) {
+    if (type < 0 || type >= TTokenTypeCount) {
+        return;
+    }
+    mTokens[type].value = value;
+    mTokens[type].expiry = expiry;
+}
+
 void TPlatformUtil::KillWaitProcess() {
     // TODO(TPlatformObserver): observer->KillWait().
 }

@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<uint64_t> gAllocations{0};
+std::atomic<uint64_t> gAllocatedBytes{0};
 
 } // namespace
 
@@ -14,11 +15,16 @@ uint64_t testsupport::AllocationCount() {
     return gAllocations.load(std::memory_order_relaxed);
 }
 
+uint64_t testsupport::AllocatedBytes() {
+    return gAllocatedBytes.load(std::memory_order_relaxed);
+}
+
 // Every heap allocation of the process passes here. The matching deletes are replaced too: a
 // sanitizer's own delete would not take malloc's blocks. None of them is inlined, so the compiler
 // does not pair malloc with a library delete.
 __attribute__((noinline)) void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -31,6 +37,7 @@ __attribute__((noinline)) void* operator new[](std::size_t size) {
 
 __attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }
 

@@ -8,5 +8,7 @@ namespace testsupport {
 // halvorn_alloc_testsupport has its global operator new replaced by a counting one; it only
 // counts, so nothing else changes for the code under test.
 uint64_t AllocationCount();
+// Bytes asked for by those allocations, freed ones included.
+uint64_t AllocatedBytes();
 
 } // namespace testsupport

@@ -211,6 +211,21 @@ TEST_F(GameConfigFileTest, ReadsEveryPartOfTheShippedFile) {
     EXPECT_FALSE(config.IsDebugInfo());
 }
 
+TEST_F(GameConfigFileTest, TheCommandLineServerReplacesEveryHostList) {
+    sandbox.Bundle().Write("Config/GameCore_Config.xml", kShippedConfig);
+    GameConfig config;
+    ASSERT_TRUE(config.LoadConfig("Config/", "GameCore_Config.xml"));
+    GameConfig::SetServerOverride("127.0.0.1", 4567);
+    for (const std::vector<NPHostInfo>* hosts : {&config.GetZimoHosts(), &config.GetOstrellHosts()}) {
+        ASSERT_EQ(hosts->size(), 1u);
+        EXPECT_STREQ((*hosts)[0].host, "127.0.0.1");
+        EXPECT_EQ((*hosts)[0].port, 4567);
+        EXPECT_EQ((*hosts)[0].timeout, 10);
+    }
+    GameConfig::SetServerOverride("", 0);
+    EXPECT_EQ(config.GetZimoHosts().size(), 2u);
+}
+
 TEST_F(GameConfigFileTest, AMissingOrBrokenFileKeepsTheDefaults) {
     sandbox.Bundle().Write("Config/Broken.xml", "<Data><BaseScreen><Size Width=\"1\"");
     sandbox.Bundle().Write("Config/Other.xml", "<Other/>");

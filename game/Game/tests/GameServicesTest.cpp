@@ -54,7 +54,6 @@ TEST_F(GameServicesTest, ServicesComeUpAndGoDownInTheirFixedOrders) {
                                               "UserImageMgr::Init HalvornGame",
                                               "+NetDataLog",
                                               "NetDataLog::Init HalvornGame",
-                                              "+NPSocketManager",
                                               "NPSocketManager::Init",
                                               "+ShareUtils",
                                               "+LBSNoteMananger",
@@ -71,7 +70,7 @@ TEST_F(GameServicesTest, ServicesComeUpAndGoDownInTheirFixedOrders) {
         "-LBSNoteMananger",   "-NetworkOpManager", "-NetDataLog",   "-UserImageMgr",    "-TimerManager",
         "-ParticleManager",   "-ProfileManager",   "-ResManager",   "-LocalSaveHelper", "-PlayAudioMgr",
         "-PopupGUI",          "-PanelCenter",      "-ConfigCenter", "-AudioManager",    "-PhysicsManager",
-        "-NuboVisualManager", "-SormBinLoader",    "-ShareUtils",   "-NPSocketManager"};
+        "-NuboVisualManager", "-SormBinLoader",    "-ShareUtils"};
     EXPECT_EQ(steps, released);
     EXPECT_EQ(HalvornGame::ProfileManager::self, nullptr);
 

@@ -24,13 +24,18 @@ void Check(bool ok) {
 
 class CheckingSink : public CSPacketSink {
 public:
+    explicit CheckingSink(NPCSSocketService& service) : mService(service) {}
+
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
-    void HandleRequestResponse(uint32_t, uint8_t* body, uint32_t bodySize) override {
+    void HandleRequestResponse(uint32_t, uint32_t, uint8_t* body, uint32_t bodySize) override {
         CheckBody(body, bodySize);
     }
+    // The compressed notification goes to the connection's own slot for it.
     void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
-        Check(cmdId != NPCSSocketService::kCompressedNotifyCmd);
         CheckBody(body, bodySize);
+        if (cmdId == NPCSSocketService::kCompressedNotifyCmd) {
+            mService.HandleCompressNotify(cmdId, body, bodySize);
+        }
     }
 
 private:
@@ -38,6 +43,8 @@ private:
         Check(body != nullptr);
         Check(bodySize <= static_cast<uint32_t>(NPCSSocketService::kReceiveBufferSize));
     }
+
+    NPCSSocketService& mService;
 };
 
 // Large enough for any frame, so a pack fails only for a reason of its own.
@@ -54,7 +61,7 @@ NPCSSocketService& Service() {
     static NPCSSocketService* service = [] {
         r3a::LogSetSink([](const char*, void*) {}, nullptr);
         auto* s = new NPCSSocketService;
-        s->SetPacketSink(new CheckingSink);
+        s->SetPacketSink(new CheckingSink(*s));
         return s;
     }();
     return *service;

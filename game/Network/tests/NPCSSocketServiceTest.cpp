@@ -117,7 +117,8 @@ const char* const kLoginReplyV9Hex = "00000000 00000064"
 
 struct Delivery {
     bool reply = false;
-    uint32_t id = 0; // the sequence of a reply, the command of a notification
+    uint32_t id = 0;         // the sequence of a reply, the command of a notification
+    uint32_t replyCmdId = 0; // the command of a reply
     uint32_t bodySize = 0;
     uint8_t* body = nullptr;
     char openId[64] = {}; // the service's open id when it was delivered
@@ -127,13 +128,20 @@ struct Delivery {
 // service's own work can be read around it.
 class RecordingSink : public CSPacketSink {
 public:
-    explicit RecordingSink(const NPCSSocketService& service) : mService(service) { deliveries.reserve(16); }
+    explicit RecordingSink(NPCSSocketService& service) : mService(service) { deliveries.reserve(16); }
 
     bool IsValidSequenceID(uint32_t sequence) override { return sequence != 0; }
-    void HandleRequestResponse(uint32_t sequence, uint8_t* body, uint32_t bodySize) override {
+    void HandleRequestResponse(uint32_t sequence, uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
         Record(true, sequence, body, bodySize);
+        deliveries.back().replyCmdId = cmdId;
     }
+    // The compressed notification goes to the slot the connection registers for it, as the
+    // connection's own notification list does.
     void PostNotification(uint32_t cmdId, uint8_t* body, uint32_t bodySize) override {
+        if (cmdId == NPCSSocketService::kCompressedNotifyCmd) {
+            mService.HandleCompressNotify(cmdId, body, bodySize);
+            return;
+        }
         Record(false, cmdId, body, bodySize);
     }
 
@@ -150,7 +158,7 @@ private:
         deliveries.push_back(d);
     }
 
-    const NPCSSocketService& mService;
+    NPCSSocketService& mService;
 };
 
 template <uint32_t Cmd> typename PkgCS::Command<Cmd>::Body& BodyOf(const Delivery& d) {
@@ -491,7 +499,9 @@ TEST_F(CSFrame, CanSplitPacket) {
         uint32_t frameLength;
     } cases[] = {
         {"three bytes", Hex("000000"), 0, 0},
-        {"a length of 0", Hex("00000000 00000000"), 0, 0},
+        {"a length of 0", Hex("00000000 00000000"), -1, 0},
+        {"a length above the receive buffer", Hex("00040001 03E7"), -1, 0},
+        {"the largest length, not yet at hand", Hex("00040000 03E7"), 0, 0},
         {"a length beyond the bytes at hand", Hex("0000000A 0102030405"), 0, 0},
         {"exactly one frame", Hex(kHeartBeatHex), 1, 34},
         {"a frame and more", Hex("00000005 AA BB"), 1, 5},
@@ -527,6 +537,8 @@ TEST_F(CSFrame, CutsThreeFramesOutOfOneBuffer) {
     EXPECT_TRUE(sink.deliveries[0].reply);
     EXPECT_EQ(sink.deliveries[1].id, 5u);
     EXPECT_TRUE(sink.deliveries[1].reply);
+    EXPECT_EQ(sink.deliveries[0].replyCmdId, 1u);
+    EXPECT_EQ(sink.deliveries[1].replyCmdId, 204u);
     EXPECT_EQ(sink.deliveries[2].id, 2u);
     EXPECT_FALSE(sink.deliveries[2].reply);
 }

@@ -201,4 +201,33 @@ int CreateFileBeside(const std::string& path, const char* label, std::string& te
     return Fail(EEXIST, why);
 }
 
+bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label,
+                      std::string* why) {
+    std::string tempPath;
+    const int fd = CreateFileBeside(path, label, tempPath, why);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    size_t written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(tempPath.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    error = error != 0 ? error : errno;
+    unlink(tempPath.c_str());
+    Fail(error, why);
+    return false;
+}
+
 } // namespace host

@@ -44,4 +44,10 @@ int CreateFreshFile(const std::string& path, unsigned mode);
 int CreateFileBeside(const std::string& path, const char* label, std::string& tempPath,
                      std::string* why = nullptr);
 
+// Writes bytes over path through a new file beside it (CreateFileBeside) that is owner-only (0600)
+// before its first byte, flushed to disk and renamed into place: the contents are never readable by
+// others, and a crash leaves the old file or the new one. False, with a reason in why, on failure.
+bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label,
+                      std::string* why = nullptr);
+
 } // namespace host

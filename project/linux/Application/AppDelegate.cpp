@@ -9,8 +9,10 @@
 #include "FontNoticeView.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
+#include "HostNetwork.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
+#include "NPLaunchLogin.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
 #include "ProfileManager.h"
@@ -92,9 +94,16 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         // No sound device: every sound operation becomes a no-op and the game runs on.
         NPAudio::SetNoDevice(true);
     }
+    if (mLaunchOptions.networkStatus) {
+        host::SetNetworkStatus(*mLaunchOptions.networkStatus);
+    }
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);
     }
+    if (!mLaunchOptions.serverHost.empty()) {
+        HalvornGame::GameConfig::SetServerOverride(mLaunchOptions.serverHost, mLaunchOptions.serverPort);
+    }
+    HalvornGame::NPLaunchLogin::GetInstance()->SetOpenId(mLaunchOptions.serverLogin);
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {
         ApplyLaunchRole(*mLaunchOptions.role);

@@ -2,12 +2,17 @@
 
 #include <limits>
 
+#include "HostNetwork.h"
+
 namespace shell {
 
 namespace {
 
 constexpr uint32_t kMaxFixedStepMs = 1000;
 constexpr uint64_t kMaxRole = 9;
+// A host name as the host list holds it (with its end), and an open id as a frame's head does.
+constexpr size_t kMaxServerHost = 255;
+constexpr size_t kMaxOpenId = 63;
 
 struct Flag {
     const char* name;
@@ -19,7 +24,8 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
-    {"--role", true},
+    {"--network", true},
+    {"--role", true},         {"--server", true},      {"--server-login", true},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -80,6 +86,12 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             return BadValue(flag, value, "a role from 1 to 9");
         }
         o.role = static_cast<int32_t>(*n);
+    } else if (flag == "--network") {
+        std::optional<int32_t> status = host::NetworkStatusFromName(value);
+        if (!status) {
+            return BadValue(flag, value, "wifi, cellular or none");
+        }
+        o.networkStatus = *status;
     } else {
         if (value.empty()) {
             return flag + " needs a non-empty value";
@@ -96,6 +108,24 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             o.openUrl = value;
         } else if (flag == "--trace-events") {
             o.traceEventsPath = value;
+        } else if (flag == "--server") {
+            const size_t colon = value.rfind(':');
+            const std::optional<uint64_t> port =
+                colon == std::string::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 65535);
+            if (!port || *port == 0 || colon == 0 || colon > kMaxServerHost) {
+                return BadValue(flag, value, "HOST:PORT with a port from 1 to 65535");
+            }
+            o.serverHost = value.substr(0, colon);
+            o.serverPort = static_cast<uint16_t>(*port);
+        } else if (flag == "--server-login") {
+            bool printable = value.size() <= kMaxOpenId;
+            for (char c : value) {
+                printable = printable && c >= ' ' && c < 127 && c != '/';
+            }
+            if (!printable) {
+                return BadValue(flag, value, "an open id of at most 63 printable characters without '/'");
+            }
+            o.serverLogin = value;
         }
     }
     return {};
@@ -129,8 +159,12 @@ std::string UsageText() {
            "  --trace-events FILE    write every entity event delivered to FILE, one a line:\n"
            "                         frame, category/id, the receiver's template name\n"
            "  --role N               the role every run uses, 1..9 (until the role menu exists)\n"
+           "  --network wifi|cellular|none\n"
+           "                         the network the device reports (default: wifi)\n"
            "  --mute                 no sound\n"
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
+           "  --server HOST:PORT     the game server of every platform (instead of the configuration's)\n"
+           "  --server-login OPENID  log in to the game server as OPENID with empty tokens at start-up\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
            "                         the game at other servers and updates (always on in debug builds)\n";
 }

@@ -54,7 +54,11 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "--backup-servers",
                                          "--trace-events",
                                          "events.txt",
-                                         "--role=7"});
+                                         "--role=7",
+                                         "--server",
+                                         "::1:9100",
+                                         "--server-login",
+                                         "tester"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -72,6 +76,9 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_TRUE(o.backupServers);
     EXPECT_EQ(o.traceEventsPath, "events.txt");
     EXPECT_EQ(o.role, 7);
+    EXPECT_EQ(o.serverHost, "::1"); // the port follows the last colon
+    EXPECT_EQ(o.serverPort, 9100);
+    EXPECT_EQ(o.serverLogin, "tester");
     EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
     EXPECT_TRUE(ParseCommandLine({}).options.traceEventsPath.empty());
@@ -81,6 +88,19 @@ TEST(ShellOptions, HelpAndVersionStopParsing) {
     EXPECT_EQ(ParseCommandLine({"--help", "--bogus"}).action, CommandLineAction::ShowHelp);
     EXPECT_EQ(ParseCommandLine({"--headless", "--version"}).action, CommandLineAction::ShowVersion);
     EXPECT_NE(shell::UsageText().find("--open-url URL"), std::string::npos);
+}
+
+TEST(ShellOptions, NetworkSetsTheHostStatus) {
+    EXPECT_EQ(ParseCommandLine({"--network", "wifi"}).options.networkStatus, 1);
+    EXPECT_EQ(ParseCommandLine({"--network=cellular"}).options.networkStatus, 3);
+    EXPECT_EQ(ParseCommandLine({"--network", "none"}).options.networkStatus, 0);
+    EXPECT_FALSE(ParseCommandLine({}).options.networkStatus.has_value());
+    for (const char* bad : {"WIFI", "3g", ""}) {
+        CommandLine line = ParseCommandLine({"--network", bad});
+        EXPECT_EQ(line.action, CommandLineAction::Error) << bad;
+        EXPECT_NE(line.error.find("--network"), std::string::npos) << line.error;
+    }
+    EXPECT_NE(shell::UsageText().find("--network wifi|cellular|none"), std::string::npos);
 }
 
 struct ErrorCase {
@@ -123,6 +143,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--role", "10"}, "--role: '10'"},
                                            ErrorCase{{"--role", "-1"}, "--role: '-1'"},
                                            ErrorCase{{"--role"}, "--role needs a value"},
+                                           ErrorCase{{"--server", "host"}, "--server: 'host' is not"},
+                                           ErrorCase{{"--server", ":9100"}, "--server: ':9100'"},
+                                           ErrorCase{{"--server", "h:0"}, "--server: 'h:0'"},
+                                           ErrorCase{{"--server", "h:65536"}, "--server: 'h:65536'"},
+                                           ErrorCase{{"--server-login", "a/b"}, "--server-login: 'a/b'"},
+                                           ErrorCase{{"--server-login", "a\tb"}, "--server-login"},
+                                           ErrorCase{{"--server-login", std::string(64, 'a')}, "--server"},
                                            ErrorCase{{"--content", ""}, "--content needs a non-empty value"},
                                            ErrorCase{{"--script="}, "--script needs a non-empty value"},
                                            ErrorCase{{"--headless=yes"}, "--headless takes no value"},

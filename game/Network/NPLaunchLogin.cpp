@@ -1,0 +1,49 @@
+#include "NPLaunchLogin.h"
+
+#include "GameConfig.h"
+#include "NPCSSocketService.h"
+#include "NPIOSLoginService.h"
+#include "ProfileManager.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+NPLaunchLogin* NPLaunchLogin::GetInstance() {
+    // Never deleted: the connection may still name it as its login observer.
+    static NPLaunchLogin* instance = new NPLaunchLogin();
+    return instance;
+}
+
+void NPLaunchLogin::OnUpdateDone() {
+    if (mStarted || mOpenId.empty() || GameConfig::self == nullptr) {
+        return;
+    }
+    mStarted = true;
+    NPCSSocketService* service = NPCSSocketService::GetInstance();
+    service->SetHostInfoVec(GameConfig::self->GetZimoHosts());
+    service->SetOpenId(mOpenId.c_str());
+    service->SetAuthCallBack(this);
+    r3aLog("NPLaunchLogin: logging in to the game server");
+    service->ReqAuth(0, 0, 0, nullptr, nullptr, 0);
+}
+
+void NPLaunchLogin::OnAuthSuccess() {
+    const char* openId = NPCSSocketService::GetInstance()->GetOpenId();
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->SetAccountId(openId);
+    }
+    r3aLog("NPLaunchLogin: logged in to the game server");
+    Finish();
+}
+
+void NPLaunchLogin::OnAuthFailed(int32_t code, const char* text) {
+    (void)text;
+    r3aLog("NPLaunchLogin: the game-server login failed with %d; playing offline", code);
+    Finish();
+}
+
+void NPLaunchLogin::Finish() {
+    NPCSSocketService::GetInstance()->SetAuthCallBack(NPIOSLoginService::GetInstance());
+}
+
+} // namespace HalvornGame

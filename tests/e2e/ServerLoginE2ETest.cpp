@@ -1,0 +1,59 @@
+// Whole-program test of the game-server login: started with a server and an open id, the game
+// connects, logs in (command 100, carrying the open id in its head and the network kind in its
+// body) and then sends the heartbeat (command 1), which waits for the login's acceptance.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ServerLoginE2ETestCases {
+
+namespace {
+
+struct Case {
+    const char* network; // --network value, or null for the default
+    const char* expected;
+};
+
+TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat) {
+    for (const Case& c : {Case{nullptr, "WIFI"}, Case{"cellular", "3G"}}) {
+        SCOPED_TRACE(c.expected);
+        testpeers::GameServerPeer peer;
+        ASSERT_TRUE(peer.StartThread());
+        testsupport::TempDir dir;
+        std::vector<std::string> args = {"--headless",
+                                         "--server",
+                                         "127.0.0.1:" + std::to_string(peer.Port()),
+                                         "--server-login",
+                                         "tester",
+                                         "--frames",
+                                         "60",
+                                         "--fixed-step",
+                                         "16"};
+        if (c.network != nullptr) {
+            args.insert(args.end(), {"--network", c.network});
+        }
+        const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args));
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::vector<testpeers::GameServerPeerFrame> frames = peer.Frames();
+        ASSERT_GE(frames.size(), 2u) << run.err;
+        EXPECT_EQ(frames[0].head.cmdId, 100u);
+        EXPECT_TRUE(frames[0].loginRead) << frames[0].problem;
+        EXPECT_EQ(frames[0].head.openId, "tester");
+        EXPECT_EQ(frames[0].login.networkType, c.expected);
+        EXPECT_EQ(frames[1].head.cmdId, 1u);
+        EXPECT_GT(frames[1].head.sequence, frames[0].head.sequence);
+        for (const auto& frame : frames) {
+            EXPECT_EQ(frame.problem, "") << testpeers::GameServerPeer::Describe(frame);
+        }
+    }
+}
+
+} // namespace
+
+} // namespace ServerLoginE2ETestCases

@@ -1,0 +1,535 @@
+#include "GameServerPeer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace testpeers {
+
+namespace {
+
+constexpr uint32_t kLoginCmd = 100;
+constexpr uint32_t kLoginReplyCmd = 101;
+constexpr uint32_t kHeartBeatCmd = 1;
+constexpr uint32_t kDuplicateCmd = 160;
+constexpr size_t kReadChunk = 65536;
+
+int ListenLoopback(uint16_t& port, int backlog) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(fd, backlog) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+GameServerPeer::GameServerPeer() = default;
+
+GameServerPeer::~GameServerPeer() {
+    Stop();
+}
+
+bool GameServerPeer::Start() {
+    mListenFd = ListenLoopback(mPort, 16);
+    return mListenFd >= 0 && pipe2(mWakeFds, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+bool GameServerPeer::StartThread() {
+    if (!Start()) {
+        return false;
+    }
+    mServer = std::thread(&GameServerPeer::Serve, this);
+    return true;
+}
+
+void GameServerPeer::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = true;
+    }
+    Wake();
+    if (mServer.joinable()) {
+        mServer.join();
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (auto& connection : mConnections) {
+        if (connection->fd >= 0) {
+            close(connection->fd);
+        }
+    }
+    mConnections.clear();
+    for (int* fd : {&mListenFd, &mWakeFds[0], &mWakeFds[1]}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+void GameServerPeer::Serve() {
+    for (;;) {
+        bool byteByByte = false;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mStopping) {
+                return;
+            }
+            byteByByte = mByteByByte;
+        }
+        // One byte per round: a short wait lets the reader see each byte on its own.
+        Poll(byteByByte ? 1 : 200);
+    }
+}
+
+void GameServerPeer::Wake() {
+    if (mWakeFds[1] >= 0) {
+        const char byte = 0;
+        (void)!write(mWakeFds[1], &byte, 1);
+    }
+}
+
+void GameServerPeer::Poll(int timeoutMs) {
+    std::vector<pollfd> fds;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mListenFd < 0) {
+            return;
+        }
+        fds.push_back({mListenFd, POLLIN, 0});
+        fds.push_back({mWakeFds[0], POLLIN, 0});
+        for (const auto& connection : mConnections) {
+            const short events = static_cast<short>(POLLIN | (connection->out.empty() ? 0 : POLLOUT));
+            fds.push_back({connection->fd, events, 0});
+        }
+    }
+    if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    char drain[64];
+    while (read(mWakeFds[0], drain, sizeof(drain)) > 0) {
+    }
+    AcceptLocked();
+    for (size_t i = 0; i < mConnections.size(); ++i) {
+        Connection& connection = *mConnections[i];
+        if (!connection.closed) {
+            ReadLocked(connection);
+        }
+        if (!connection.closed) {
+            WriteLocked(connection);
+        }
+    }
+    mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
+                                      [](const std::unique_ptr<Connection>& c) { return c->closed; }),
+                       mConnections.end());
+    mChanged.notify_all();
+}
+
+void GameServerPeer::AcceptLocked() {
+    for (;;) {
+        const int fd = accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            return;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        auto connection = std::make_unique<Connection>();
+        connection->id = mNextConnection++;
+        connection->fd = fd;
+        LineLocked("connection " + std::to_string(connection->id) + " accepted");
+        mConnections.push_back(std::move(connection));
+    }
+}
+
+void GameServerPeer::ReadLocked(Connection& connection) {
+    uint8_t buffer[kReadChunk];
+    for (;;) {
+        const ssize_t n = recv(connection.fd, buffer, sizeof(buffer), 0);
+        if (n > 0) {
+            connection.in.insert(connection.in.end(), buffer, buffer + n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            LineLocked("connection " + std::to_string(connection.id) + " closed by the client");
+            CloseLocked(connection);
+            return;
+        }
+        break;
+    }
+    size_t offset = 0;
+    while (!connection.closed && connection.in.size() - offset >= 4) {
+        const uint32_t length = GameServerPeerCodec::GetU32(connection.in.data() + offset);
+        if (length < 21 || length > GameServerPeerCodec::kMaxFrame) {
+            // Nothing after a broken length can be cut into frames again.
+            GameServerPeerFrame frame;
+            frame.connection = connection.id;
+            frame.head.totalLength = length;
+            frame.problem = "length " + std::to_string(length);
+            LineLocked(Describe(frame));
+            mFrames.push_back(std::move(frame));
+            CloseLocked(connection);
+            return;
+        }
+        if (connection.in.size() - offset < length) {
+            break;
+        }
+        HandleFrameLocked(connection, connection.in.data() + offset, length);
+        offset += length;
+    }
+    if (!connection.closed) {
+        connection.in.erase(connection.in.begin(),
+                            connection.in.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+}
+
+void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* bytes, uint32_t n) {
+    GameServerPeerFrame frame;
+    frame.connection = connection.id;
+    size_t bodyOffset = 0;
+    frame.problem = GameServerPeerCodec::ReadHead(bytes, n, frame.head, bodyOffset);
+    if (frame.problem.empty()) {
+        frame.body.assign(bytes + bodyOffset, bytes + n);
+        if (frame.head.cmdId == kLoginCmd) {
+            frame.loginRead =
+                GameServerPeerCodec::ReadLoginRequest(frame.body.data(), frame.body.size(), frame.login);
+            if (!frame.loginRead) {
+                frame.problem = "login body unreadable";
+            }
+        }
+    }
+    LineLocked(Describe(frame));
+    const PeerFrameHead head = frame.head;
+    const bool sound = frame.problem.empty();
+    mFrames.push_back(std::move(frame));
+    if (!sound) {
+        CloseLocked(connection);
+        return;
+    }
+    connection.frames += 1;
+    if (mCloseAfter != 0 && connection.frames == mCloseAfter) {
+        mCloseAfter = 0;
+        LineLocked("connection " + std::to_string(connection.id) + " closed after " +
+                   std::to_string(connection.frames) + " frames");
+        CloseLocked(connection);
+        return;
+    }
+    // Answers delayed by frames count this one before its own answer is made.
+    for (auto it = mDelayed.begin(); it != mDelayed.end();) {
+        if (--it->framesLeft == 0) {
+            QueueLocked(it->connection, it->frame, "delayed answer");
+            it = mDelayed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    AnswerLocked(connection, head);
+}
+
+void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& head) {
+    const uint32_t cmd = head.cmdId;
+    if (mNoReply.count(cmd) != 0) {
+        return;
+    }
+    Bytes answer;
+    const auto duplicate = mDuplicates.find(cmd);
+    const auto script = mScripts.find(cmd);
+    if (duplicate != mDuplicates.end()) {
+        answer = GameServerPeerCodec::Frame(
+            kDuplicateCmd, 0, mReplyOpenId,
+            GameServerPeerCodec::DuplicateSequenceBody(head.sequence, duplicate->second), mReplyVersion);
+    } else if (script != mScripts.end()) {
+        answer = GameServerPeerCodec::Frame(script->second.replyCmd, head.sequence, mReplyOpenId,
+                                            script->second.body, mReplyVersion);
+    } else if (cmd == kLoginCmd) {
+        const std::string& openId = mLoginReplyOpenId.empty() ? head.openId : mLoginReplyOpenId;
+        answer = GameServerPeerCodec::Frame(kLoginReplyCmd, head.sequence, openId,
+                                            GameServerPeerCodec::LoginReplyBody(mLoginReply, mReplyVersion),
+                                            mReplyVersion);
+    } else if (cmd == kHeartBeatCmd) {
+        answer = GameServerPeerCodec::Frame(kHeartBeatCmd, head.sequence, mReplyOpenId,
+                                            GameServerPeerCodec::U64Body(mServerTime), mReplyVersion);
+    } else {
+        return;
+    }
+    if (mHeldCommands.count(cmd) != 0) {
+        mHeld.push_back({connection.id, 0, std::move(answer)});
+        return;
+    }
+    const auto delay = mDelayFrames.find(cmd);
+    if (delay != mDelayFrames.end() && delay->second > 0) {
+        mDelayed.push_back({connection.id, delay->second, std::move(answer)});
+        return;
+    }
+    QueueLocked(connection.id, answer, "answer");
+}
+
+void GameServerPeer::QueueLocked(int connectionId, const Bytes& frame, const std::string& what) {
+    for (auto& connection : mConnections) {
+        if (connection->id == connectionId && !connection->closed && !connection->closing) {
+            connection->out.insert(connection->out.end(), frame.begin(), frame.end());
+            PeerFrameHead head;
+            size_t bodyOffset = 0;
+            const bool sound =
+                frame.size() >= 20 && GameServerPeerCodec::GetU32(frame.data()) == frame.size() &&
+                GameServerPeerCodec::ReadHead(frame.data(), frame.size(), head, bodyOffset).empty();
+            LineLocked("sent " + what + " on connection " + std::to_string(connectionId) + ": " +
+                       (sound ? "cmd=" + std::to_string(head.cmdId) + " seq=" + std::to_string(head.sequence)
+                              : std::to_string(frame.size()) + " raw bytes"));
+            return;
+        }
+    }
+    LineLocked("dropped " + what + ": connection " + std::to_string(connectionId) + " is gone");
+}
+
+void GameServerPeer::WriteLocked(Connection& connection) {
+    while (!connection.out.empty()) {
+        const size_t n = mByteByByte ? 1 : connection.out.size();
+        const ssize_t sent = send(connection.fd, connection.out.data(), n, MSG_NOSIGNAL);
+        if (sent <= 0) {
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                return;
+            }
+            CloseLocked(connection);
+            return;
+        }
+        connection.out.erase(connection.out.begin(), connection.out.begin() + sent);
+        if (mByteByByte) {
+            return;
+        }
+    }
+    if (connection.closing) {
+        CloseLocked(connection);
+    }
+}
+
+GameServerPeer::Connection* GameServerPeer::NewestLocked() {
+    for (auto it = mConnections.rbegin(); it != mConnections.rend(); ++it) {
+        if (!(*it)->closed && !(*it)->closing) {
+            return it->get();
+        }
+    }
+    return nullptr;
+}
+
+void GameServerPeer::CloseLocked(Connection& connection) {
+    if (connection.fd >= 0) {
+        close(connection.fd);
+        connection.fd = -1;
+    }
+    connection.closed = true;
+    connection.out.clear();
+    connection.in.clear();
+}
+
+void GameServerPeer::LineLocked(const std::string& line) {
+    if (mSink) {
+        mSink("GameServerPeer: " + line);
+    }
+}
+
+std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
+    std::string line = "frame on connection " + std::to_string(frame.connection) +
+                       ": cmd=" + std::to_string(frame.head.cmdId) +
+                       " seq=" + std::to_string(frame.head.sequence) + " openid=" + frame.head.openId +
+                       " body=" + std::to_string(frame.body.size());
+    if (frame.loginRead) {
+        // The tokens stay out of the log.
+        line += " login openid=" + frame.head.openId + " network=" + frame.login.networkType;
+    }
+    if (!frame.problem.empty()) {
+        line += " problem: " + frame.problem;
+    }
+    return line;
+}
+
+void GameServerPeer::SetLoginReply(const PeerLoginReply& reply) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLoginReply = reply;
+}
+
+void GameServerPeer::SetLoginReplyOpenId(const std::string& openId) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLoginReplyOpenId = openId;
+}
+
+void GameServerPeer::SetServerTime(uint64_t seconds) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mServerTime = seconds;
+}
+
+void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mScripts[cmdId] = Script{replyCmd, body};
+}
+
+void GameServerPeer::SetNoReply(uint32_t cmdId) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mNoReply.insert(cmdId);
+}
+
+void GameServerPeer::SetReplyVersion(uint16_t version) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReplyVersion = version;
+}
+
+void GameServerPeer::SetReplyOpenId(const std::string& openId) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReplyOpenId = openId;
+}
+
+void GameServerPeer::HoldReplies(uint32_t cmdId) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mHeldCommands.insert(cmdId);
+}
+
+void GameServerPeer::ReleaseHeld() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const Delayed& held : mHeld) {
+            QueueLocked(held.connection, held.frame, "held answer");
+        }
+        mHeld.clear();
+        mHeldCommands.clear();
+    }
+    Wake();
+}
+
+void GameServerPeer::DelayReplies(uint32_t cmdId, uint32_t frames) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mDelayFrames[cmdId] = frames;
+}
+
+void GameServerPeer::CloseAfterFrames(uint32_t n) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCloseAfter = n;
+}
+
+void GameServerPeer::AnswerWithDuplicate(uint32_t cmdId, uint32_t nextSequence) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mDuplicates[cmdId] = nextSequence;
+}
+
+void GameServerPeer::SetByteByByte(bool on) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mByteByByte = on;
+}
+
+void GameServerPeer::Push(uint32_t cmdId, const Bytes& body, uint32_t sequence) {
+    Bytes frame;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        frame = GameServerPeerCodec::Frame(cmdId, sequence, mReplyOpenId, body, mReplyVersion);
+    }
+    SendRaw(frame);
+}
+
+void GameServerPeer::SendRaw(const Bytes& bytes) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        Connection* connection = NewestLocked();
+        if (connection == nullptr) {
+            LineLocked("dropped a write: no connection");
+            return;
+        }
+        QueueLocked(connection->id, bytes, "write");
+    }
+    Wake();
+}
+
+void GameServerPeer::CloseConnection() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        Connection* connection = NewestLocked();
+        if (connection != nullptr) {
+            LineLocked("connection " + std::to_string(connection->id) + " closed by the peer");
+            CloseLocked(*connection);
+        }
+    }
+    Wake();
+}
+
+std::vector<GameServerPeerFrame> GameServerPeer::Frames() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mFrames;
+}
+
+size_t GameServerPeer::FrameCount() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mFrames.size();
+}
+
+std::vector<uint32_t> GameServerPeer::Commands() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::vector<uint32_t> commands;
+    for (const GameServerPeerFrame& frame : mFrames) {
+        commands.push_back(frame.head.cmdId);
+    }
+    return commands;
+}
+
+int GameServerPeer::Connections() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mNextConnection - 1;
+}
+
+bool GameServerPeer::WaitForFrames(size_t n, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, timeout, [&] { return mFrames.size() >= n; });
+}
+
+void GameServerPeer::SetLineSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSink = std::move(sink);
+}
+
+BlackHoleLoopbackPort::BlackHoleLoopbackPort() {
+    // A backlog of 0 still queues one finished handshake; two fillers make sure the queue is full
+    // before anyone else knocks.
+    mFd = ListenLoopback(mPort, 0);
+    if (mFd < 0) {
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(mPort);
+    for (int i = 0; i < 2; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd >= 0) {
+            (void)connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            mFillers.push_back(fd);
+        }
+    }
+    // Let the fillers' handshakes finish so the queue is full before the test connects.
+    pollfd wait{mFillers.empty() ? -1 : mFillers.front(), POLLOUT, 0};
+    poll(&wait, 1, 1000);
+}
+
+BlackHoleLoopbackPort::~BlackHoleLoopbackPort() {
+    for (int fd : mFillers) {
+        close(fd);
+    }
+    if (mFd >= 0) {
+        close(mFd);
+    }
+}
+
+} // namespace testpeers

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "GameServerPeerCodec.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testpeers {
+
+// One frame the peer received, as it logged it.
+struct GameServerPeerFrame {
+    int connection = 0; // 1 for the first connection accepted, 2 for the next, ...
+    PeerFrameHead head;
+    Bytes body;
+    std::string problem;    // empty for a sound frame; the connection was closed on a problem
+    bool loginRead = false; // command 100 whose body read completely into login
+    PeerLoginRequest login;
+};
+
+/// A game server on 127.0.0.1 (ephemeral port) for tests. It reads the client's frames, checks them
+/// (length, magic, version, open id), logs them, and answers: 100 with a login reply, 1 with the
+/// server time, any command with a scripted reply; everything else stays unanswered. It runs either
+/// polled by the test (`Poll`, deterministic: nothing happens between two calls) or on a thread of
+/// its own (`StartThread`). Faults are set before the frames they apply to arrive; nothing depends
+/// on wall-clock time except how long `Poll` and `WaitForFrames` may block.
+class GameServerPeer {
+public:
+    GameServerPeer();
+    ~GameServerPeer();
+    GameServerPeer(const GameServerPeer&) = delete;
+    GameServerPeer& operator=(const GameServerPeer&) = delete;
+
+    /// Binds and listens; false when the socket could not be set up.
+    bool Start();
+    /// Start, then serves on a thread of its own until Stop.
+    bool StartThread();
+    /// Closes every connection and the listening socket; joins the thread.
+    void Stop();
+    uint16_t Port() const { return mPort; }
+    /// One round: accepts, reads and answers what has arrived, writes what is due. Waits at most
+    /// timeoutMs for something to happen. Polled mode only.
+    void Poll(int timeoutMs = 0);
+
+    // Answers.
+    void SetLoginReply(const PeerLoginReply& reply);
+    /// The login reply's head open id; empty (the default) echoes the request's.
+    void SetLoginReplyOpenId(const std::string& openId);
+    void SetServerTime(uint64_t seconds);
+    /// Every request of cmdId is answered by replyCmd with body, under the request's sequence.
+    void SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body);
+    /// Requests of cmdId stay unanswered (100 and 1 included).
+    void SetNoReply(uint32_t cmdId);
+    /// The head version of every answer and push (default 16); bodies follow it.
+    void SetReplyVersion(uint16_t version);
+    /// The open id in the head of every answer but the login's, and of pushes (default empty).
+    void SetReplyOpenId(const std::string& openId);
+
+    // Faults.
+    /// Answers to cmdId are kept back until ReleaseHeld.
+    void HoldReplies(uint32_t cmdId);
+    /// Sends every held answer on the connection its request came on (when still open).
+    void ReleaseHeld();
+    /// An answer to cmdId leaves only once `frames` more frames have been received.
+    void DelayReplies(uint32_t cmdId, uint32_t frames);
+    /// The connection is closed right after its n-th frame, which stays unanswered (once).
+    void CloseAfterFrames(uint32_t n);
+    /// Requests of cmdId are answered by notification 160 naming their sequence and nextSequence.
+    void AnswerWithDuplicate(uint32_t cmdId, uint32_t nextSequence);
+    /// Everything written leaves one byte per Poll round.
+    void SetByteByByte(bool on);
+
+    // Writes to the newest connection (dropped when there is none).
+    void Push(uint32_t cmdId, const Bytes& body, uint32_t sequence = 0);
+    /// Bytes as given, in one write: merged frames, broken lengths and heads.
+    void SendRaw(const Bytes& bytes);
+    /// Closes the newest connection at once.
+    void CloseConnection();
+
+    // The log.
+    std::vector<GameServerPeerFrame> Frames() const;
+    size_t FrameCount() const;
+    /// The command ids received, in order.
+    std::vector<uint32_t> Commands() const;
+    /// Connections accepted so far.
+    int Connections() const;
+    /// Waits until at least n frames were received (thread mode).
+    bool WaitForFrames(size_t n, std::chrono::milliseconds timeout) const;
+    /// Receives one line per frame read or written and per connection event.
+    void SetLineSink(std::function<void(const std::string&)> sink);
+    /// The log line of a received frame.
+    static std::string Describe(const GameServerPeerFrame& frame);
+
+private:
+    struct Connection {
+        int id = 0;
+        int fd = -1;
+        Bytes in;
+        Bytes out;
+        uint32_t frames = 0;
+        bool closing = false; // close once out is written
+        bool closed = false;
+    };
+    struct Delayed {
+        int connection = 0;
+        uint32_t framesLeft = 0;
+        Bytes frame;
+    };
+
+    void Serve();
+    void Wake();
+    void AcceptLocked();
+    void ReadLocked(Connection& connection);
+    void HandleFrameLocked(Connection& connection, const uint8_t* frame, uint32_t n);
+    void AnswerLocked(Connection& connection, const PeerFrameHead& head);
+    void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
+    void WriteLocked(Connection& connection);
+    Connection* NewestLocked();
+    void LineLocked(const std::string& line);
+    void CloseLocked(Connection& connection);
+
+    int mListenFd = -1;
+    int mWakeFds[2] = {-1, -1};
+    uint16_t mPort = 0;
+    std::thread mServer;
+
+    mutable std::mutex mMutex; // guards everything below
+    mutable std::condition_variable mChanged;
+    bool mStopping = false;
+    int mNextConnection = 1;
+    std::vector<std::unique_ptr<Connection>> mConnections;
+    std::vector<GameServerPeerFrame> mFrames;
+    std::function<void(const std::string&)> mSink;
+
+    PeerLoginReply mLoginReply;
+    std::string mLoginReplyOpenId;
+    uint64_t mServerTime = 1700000000;
+    uint16_t mReplyVersion = GameServerPeerCodec::kVersion;
+    std::string mReplyOpenId;
+    struct Script {
+        uint32_t replyCmd = 0;
+        Bytes body;
+    };
+    std::map<uint32_t, Script> mScripts;
+    std::set<uint32_t> mNoReply;
+    std::set<uint32_t> mHeldCommands;
+    std::vector<Delayed> mHeld;
+    std::map<uint32_t, uint32_t> mDelayFrames;
+    std::vector<Delayed> mDelayed;
+    std::map<uint32_t, uint32_t> mDuplicates;
+    uint32_t mCloseAfter = 0;
+    bool mByteByByte = false;
+};
+
+/// A loopback port whose connects neither complete nor fail: it listens with a full accept queue,
+/// so the kernel drops every further handshake. Held while the object lives.
+class BlackHoleLoopbackPort {
+public:
+    BlackHoleLoopbackPort();
+    ~BlackHoleLoopbackPort();
+    BlackHoleLoopbackPort(const BlackHoleLoopbackPort&) = delete;
+    BlackHoleLoopbackPort& operator=(const BlackHoleLoopbackPort&) = delete;
+
+    uint16_t Port() const { return mPort; }
+
+private:
+    int mFd = -1;
+    std::vector<int> mFillers;
+    uint16_t mPort = 0;
+};
+
+} // namespace testpeers

@@ -1,0 +1,285 @@
+#include "GameServerPeerCodec.h"
+
+#include <lz4.h>
+
+#include <cstring>
+
+namespace testpeers {
+
+namespace {
+
+constexpr size_t kHeadFixed = 20; // length, magic, version, command, open id count, sequence
+constexpr uint32_t kMaxToken = 512;
+
+// A bounded big-endian reader over one body.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t n) : mData(data), mSize(n) {}
+
+    bool U32(uint32_t& value) {
+        if (mSize - mPos < 4) {
+            return false;
+        }
+        value = GameServerPeerCodec::GetU32(mData + mPos);
+        mPos += 4;
+        return true;
+    }
+    bool U64(uint64_t& value) {
+        uint32_t high = 0, low = 0;
+        if (!U32(high) || !U32(low)) {
+            return false;
+        }
+        value = (uint64_t(high) << 32) | low;
+        return true;
+    }
+    bool Text(std::string& text, uint32_t capacity) {
+        uint32_t count = 0;
+        if (!U32(count) || count == 0 || count > capacity || mSize - mPos < count) {
+            return false;
+        }
+        const char* at = reinterpret_cast<const char*>(mData + mPos);
+        if (at[count - 1] != '\0' || std::memchr(at, '\0', count) != at + count - 1) {
+            return false;
+        }
+        text.assign(at, count - 1);
+        mPos += count;
+        return true;
+    }
+    bool Token(PeerToken& token) {
+        uint32_t length = 0;
+        if (!U64(token.expiry) || !U32(length) || length > kMaxToken || mSize - mPos < length) {
+            return false;
+        }
+        token.value.assign(mData + mPos, mData + mPos + length);
+        mPos += length;
+        return true;
+    }
+    bool AtEnd() const { return mPos == mSize; }
+
+private:
+    const uint8_t* mData;
+    size_t mSize;
+    size_t mPos = 0;
+};
+
+void PutToken(Bytes& out, const PeerToken& token) {
+    GameServerPeerCodec::PutU64(out, token.expiry);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(token.value.size()));
+    out.insert(out.end(), token.value.begin(), token.value.end());
+}
+
+} // namespace
+
+void GameServerPeerCodec::PutU16(Bytes& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+void GameServerPeerCodec::PutU32(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+void GameServerPeerCodec::PutU64(Bytes& out, uint64_t value) {
+    PutU32(out, static_cast<uint32_t>(value >> 32));
+    PutU32(out, static_cast<uint32_t>(value));
+}
+
+void GameServerPeerCodec::PutText(Bytes& out, const std::string& text) {
+    PutU32(out, static_cast<uint32_t>(text.size() + 1));
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+uint32_t GameServerPeerCodec::GetU32(const uint8_t* at) {
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+}
+
+Bytes GameServerPeerCodec::Frame(uint32_t cmdId, uint32_t sequence, const std::string& openId,
+                                 const Bytes& body, uint16_t version, uint16_t magic) {
+    Bytes out;
+    PutU32(out, 0);
+    PutU16(out, magic);
+    PutU16(out, version);
+    PutU32(out, cmdId);
+    PutText(out, openId);
+    PutU32(out, sequence);
+    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t total = static_cast<uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<size_t>(i)] = static_cast<uint8_t>(total >> (24 - 8 * i));
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::FrameWithOpenIdCount(uint32_t cmdId, uint32_t sequence, uint32_t openIdCount,
+                                                const Bytes& body) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(kHeadFixed + openIdCount + body.size()));
+    PutU16(out, kMagic);
+    PutU16(out, kVersion);
+    PutU32(out, cmdId);
+    PutU32(out, openIdCount);
+    if (openIdCount > 0) {
+        out.insert(out.end(), openIdCount - 1, 'o');
+        out.push_back(0);
+    }
+    PutU32(out, sequence);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes GameServerPeerCodec::U64Body(uint64_t value) {
+    Bytes out;
+    PutU64(out, value);
+    return out;
+}
+
+Bytes GameServerPeerCodec::KickBody(int32_t reason, uint64_t value) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(reason));
+    PutU64(out, value);
+    return out;
+}
+
+Bytes GameServerPeerCodec::DuplicateSequenceBody(uint32_t requestId, uint32_t nextSequence) {
+    Bytes out;
+    PutU32(out, requestId);
+    PutU32(out, nextSequence);
+    return out;
+}
+
+Bytes GameServerPeerCodec::LoginReplyBody(const PeerLoginReply& reply, uint16_t version) {
+    // A head version of 0 or above 16 is read as 16.
+    const uint16_t cut = version == 0 || version > kVersion ? kVersion : version;
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(reply.result));
+    if (cut >= 10) {
+        PutText(out, reply.message);
+    }
+    PutU32(out, reply.sequenceStart);
+    for (const PeerToken& token : reply.tokens) {
+        PutToken(out, token);
+    }
+    PutU32(out, reply.vipFlag);
+    PutU32(out, reply.superVipFlag);
+    if (cut >= 14) {
+        PutU32(out, reply.extraVipFlag);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::CompressedBody(const Bytes& innerFrame) {
+    const int bound = LZ4_compressBound(static_cast<int>(innerFrame.size()));
+    Bytes block(static_cast<size_t>(bound));
+    const int n = LZ4_compress_default(reinterpret_cast<const char*>(innerFrame.data()),
+                                       reinterpret_cast<char*>(block.data()),
+                                       static_cast<int>(innerFrame.size()), bound);
+    block.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(block.size()));
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+Bytes GameServerPeerCodec::CompressedFrame(const Bytes& innerFrame, int depth) {
+    Bytes frame = innerFrame;
+    for (int level = 0; level < depth; ++level) {
+        frame = Frame(630, 0, "", CompressedBody(frame));
+    }
+    return frame;
+}
+
+Bytes GameServerPeerCodec::Expand(const uint8_t* block, size_t n) {
+    Bytes out(kMaxExpanded);
+    const int got =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(block), reinterpret_cast<char*>(out.data()),
+                            static_cast<int>(n), static_cast<int>(out.size()));
+    out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return out;
+}
+
+std::string GameServerPeerCodec::ReadHead(const uint8_t* frame, size_t n, PeerFrameHead& head,
+                                          size_t& bodyOffset) {
+    if (n < kHeadFixed) {
+        return "short frame";
+    }
+    head.totalLength = GetU32(frame);
+    head.magic = static_cast<uint16_t>((frame[4] << 8) | frame[5]);
+    head.version = static_cast<uint16_t>((frame[6] << 8) | frame[7]);
+    head.cmdId = GetU32(frame + 8);
+    const uint32_t count = GetU32(frame + 12);
+    if (head.totalLength != n || n > kMaxFrame) {
+        return "length " + std::to_string(head.totalLength);
+    }
+    if (count == 0 || count > kOpenIdCapacity || n < kHeadFixed + count) {
+        return "open id count " + std::to_string(count);
+    }
+    const char* text = reinterpret_cast<const char*>(frame + 16);
+    if (text[count - 1] != '\0' || std::memchr(text, '\0', count) != text + count - 1) {
+        return "open id not ended by its only NUL";
+    }
+    head.openId.assign(text, count - 1);
+    head.sequence = GetU32(frame + 16 + count);
+    bodyOffset = kHeadFixed + count;
+    if (head.magic != kMagic) {
+        return "magic " + std::to_string(head.magic);
+    }
+    if (head.version != kVersion) {
+        return "version " + std::to_string(head.version);
+    }
+    return "";
+}
+
+bool GameServerPeerCodec::ReadLoginRequest(const uint8_t* body, size_t n, PeerLoginRequest& out) {
+    Reader r(body, n);
+    constexpr uint32_t cap = 64;
+    bool ok = r.U32(out.clientFlag) && r.Text(out.clientVersion, cap) && r.Text(out.systemVersion, cap) &&
+              r.Text(out.deviceModel, cap) && r.Text(out.carrier, cap) && r.Text(out.networkType, cap) &&
+              r.U32(out.screenWidth) && r.U32(out.screenHeight) && r.U32(out.density) &&
+              r.U32(out.channelId) && r.Text(out.deviceId, cap) && r.Text(out.cpuInfo, cap) &&
+              r.U32(out.memoryMB) && r.Text(out.glRenderer, cap) && r.Text(out.glVersion, cap);
+    for (PeerToken& token : out.tokens) {
+        ok = ok && r.Token(token);
+    }
+    return ok && r.AtEnd();
+}
+
+std::string GameServerPeerCodec::Hex(const Bytes& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::FromHex(const std::string& text) {
+    Bytes out;
+    int high = -1;
+    for (char c : text) {
+        int v = -1;
+        if (c >= '0' && c <= '9') {
+            v = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            v = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            v = c - 'A' + 10;
+        } else if (c == ' ') {
+            continue;
+        } else {
+            return {};
+        }
+        if (high < 0) {
+            high = v;
+        } else {
+            out.push_back(static_cast<uint8_t>(high * 16 + v));
+            high = -1;
+        }
+    }
+    return high < 0 ? out : Bytes{};
+}
+
+} // namespace testpeers

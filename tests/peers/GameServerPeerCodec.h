@@ -1,0 +1,98 @@
+#pragma once
+
+// The game server's frames as the peer writes and reads them, built from the wire layout alone
+// (big-endian numbers; a text is a u32 count, the text and one NUL), so that the peer never shares
+// a mistake with the client's own records.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testpeers {
+
+using Bytes = std::vector<uint8_t>;
+
+struct PeerToken {
+    uint64_t expiry = 0;
+    Bytes value; // at most 512 bytes
+};
+
+// What the peer reads of a login request (command 100).
+struct PeerLoginRequest {
+    uint32_t clientFlag = 0;
+    std::string clientVersion, systemVersion, deviceModel, carrier, networkType;
+    uint32_t screenWidth = 0, screenHeight = 0, density = 0, channelId = 0;
+    std::string deviceId, cpuInfo;
+    uint32_t memoryMB = 0;
+    std::string glRenderer, glVersion;
+    PeerToken tokens[4];
+};
+
+// The login reply (command 101) the peer sends.
+struct PeerLoginReply {
+    int32_t result = 0;
+    std::string message = "NULL"; // on the wire from head version 10 on
+    uint32_t sequenceStart = 0;
+    PeerToken tokens[4];
+    uint32_t vipFlag = 0;
+    uint32_t superVipFlag = 0; // the login wait with result -16
+    uint32_t extraVipFlag = 0; // on the wire from head version 14 on
+};
+
+struct PeerFrameHead {
+    uint32_t totalLength = 0;
+    uint16_t magic = 0;
+    uint16_t version = 0;
+    uint32_t cmdId = 0;
+    std::string openId;
+    uint32_t sequence = 0;
+};
+
+class GameServerPeerCodec {
+public:
+    static constexpr uint16_t kMagic = 999;
+    static constexpr uint16_t kVersion = 16;
+    // The largest frame either side accepts, and the room of a compressed frame's expansion.
+    static constexpr uint32_t kMaxFrame = 262144;
+    static constexpr uint32_t kMaxExpanded = 40960;
+    static constexpr uint32_t kOpenIdCapacity = 64;
+
+    static void PutU16(Bytes& out, uint16_t value);
+    static void PutU32(Bytes& out, uint32_t value);
+    static void PutU64(Bytes& out, uint64_t value);
+    static void PutText(Bytes& out, const std::string& text);
+    static uint32_t GetU32(const uint8_t* at);
+
+    // A whole frame; totalLength counts itself.
+    static Bytes Frame(uint32_t cmdId, uint32_t sequence, const std::string& openId, const Bytes& body,
+                       uint16_t version = kVersion, uint16_t magic = kMagic);
+    // A frame whose open id count is openIdCount whatever it holds: 0 sends no open id bytes, any
+    // other count that many bytes of 'o' with the last one NUL. totalLength stays consistent.
+    static Bytes FrameWithOpenIdCount(uint32_t cmdId, uint32_t sequence, uint32_t openIdCount,
+                                      const Bytes& body);
+
+    static Bytes U64Body(uint64_t value);
+    static Bytes KickBody(int32_t reason, uint64_t value);
+    static Bytes DuplicateSequenceBody(uint32_t requestId, uint32_t nextSequence);
+    // The login reply's fields that a reader of the given head version reads.
+    static Bytes LoginReplyBody(const PeerLoginReply& reply, uint16_t version = kVersion);
+    // The body of notification 630: the compressed length, then innerFrame as one LZ4 block.
+    static Bytes CompressedBody(const Bytes& innerFrame);
+    // innerFrame wrapped in depth notifications 630, the outermost first on the wire.
+    static Bytes CompressedFrame(const Bytes& innerFrame, int depth = 1);
+    static Bytes Expand(const uint8_t* block, size_t n);
+
+    // Reads a frame's head; empty on success, else what is wrong with it. A frame is sound when its
+    // length covers head and open id and stays within kMaxFrame, the magic and the version are the
+    // client's, and the open id count is 1 to 64 with the text ending in its only NUL.
+    static std::string ReadHead(const uint8_t* frame, size_t n, PeerFrameHead& head, size_t& bodyOffset);
+    // Reads a whole login request body; false unless the fields fill the body exactly.
+    static bool ReadLoginRequest(const uint8_t* body, size_t n, PeerLoginRequest& out);
+
+    static std::string Hex(const Bytes& bytes);
+    // Hex digits with any spaces between them; an odd or bad digit makes the result empty.
+    static Bytes FromHex(const std::string& text);
+};
+
+} // namespace testpeers

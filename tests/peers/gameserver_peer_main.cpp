@@ -1,0 +1,154 @@
+// The game-server peer as a program: prints its port on the first line of stdout, then one line per
+// frame read or written, until SIGTERM, SIGINT or the end of its lifetime.
+
+#include "GameServerPeer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) {
+    gStop = 1;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: gameserver_peer [options]\n"
+                 "  --login-result N        result of the login reply (default 0)\n"
+                 "  --super-vip N           superVipFlag of the login reply (the wait with result -16)\n"
+                 "  --sequence-start N      sequenceStart of the login reply\n"
+                 "  --login-open-id TEXT    open id in the login reply's head (default: the request's)\n"
+                 "  --server-time N         seconds answered to the heartbeat\n"
+                 "  --reply CMD:REPLY:HEX   answer CMD with REPLY carrying the body HEX\n"
+                 "  --no-reply CMD          leave CMD unanswered\n"
+                 "  --delay CMD:FRAMES      answer CMD once FRAMES more frames came in\n"
+                 "  --duplicate CMD:NEXT    answer CMD with notification 160 (next sequence NEXT)\n"
+                 "  --close-after N         close the connection after its N-th frame\n"
+                 "  --reply-version V       head version of answers (default 16)\n"
+                 "  --push CMD:HEX          push CMD with body HEX after each login reply\n"
+                 "  --byte-by-byte          write one byte at a time\n"
+                 "  --lifetime-ms N         stop after N ms (default 120000)\n");
+}
+
+bool ParseNumber(const char* text, long long& value) {
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 0);
+    return end != text && *end == '\0';
+}
+
+// "A:B" or "A:B:C" into numbers and an optional trailing text.
+bool SplitPair(const std::string& text, long long& first, std::string& rest) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    rest = text.substr(colon + 1);
+    return ParseNumber(text.substr(0, colon).c_str(), first);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testpeers::GameServerPeer peer;
+    testpeers::PeerLoginReply login;
+    long long lifetimeMs = 120000;
+    std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--byte-by-byte") {
+            peer.SetByteByByte(true);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            Usage();
+            return 2;
+        }
+        const std::string value = argv[++i];
+        long long number = 0;
+        std::string rest;
+        bool ok = true;
+        if (option == "--login-result" && (ok = ParseNumber(value.c_str(), number))) {
+            login.result = static_cast<int32_t>(number);
+        } else if (option == "--super-vip" && (ok = ParseNumber(value.c_str(), number))) {
+            login.superVipFlag = static_cast<uint32_t>(number);
+        } else if (option == "--sequence-start" && (ok = ParseNumber(value.c_str(), number))) {
+            login.sequenceStart = static_cast<uint32_t>(number);
+        } else if (option == "--login-open-id") {
+            peer.SetLoginReplyOpenId(value);
+        } else if (option == "--server-time" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetServerTime(static_cast<uint64_t>(number));
+        } else if (option == "--reply" && (ok = SplitPair(value, number, rest))) {
+            long long replyCmd = 0;
+            std::string hex;
+            ok = SplitPair(rest, replyCmd, hex);
+            const testpeers::Bytes body = testpeers::GameServerPeerCodec::FromHex(hex);
+            ok = ok && (hex.empty() || !body.empty());
+            peer.SetReply(static_cast<uint32_t>(number), static_cast<uint32_t>(replyCmd), body);
+        } else if (option == "--no-reply" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetNoReply(static_cast<uint32_t>(number));
+        } else if (option == "--delay" && (ok = SplitPair(value, number, rest))) {
+            long long frames = 0;
+            ok = ParseNumber(rest.c_str(), frames);
+            peer.DelayReplies(static_cast<uint32_t>(number), static_cast<uint32_t>(frames));
+        } else if (option == "--duplicate" && (ok = SplitPair(value, number, rest))) {
+            long long next = 0;
+            ok = ParseNumber(rest.c_str(), next);
+            peer.AnswerWithDuplicate(static_cast<uint32_t>(number), static_cast<uint32_t>(next));
+        } else if (option == "--close-after" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.CloseAfterFrames(static_cast<uint32_t>(number));
+        } else if (option == "--reply-version" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetReplyVersion(static_cast<uint16_t>(number));
+        } else if (option == "--push" && (ok = SplitPair(value, number, rest))) {
+            const testpeers::Bytes body = testpeers::GameServerPeerCodec::FromHex(rest);
+            ok = rest.empty() || !body.empty();
+            pushes.emplace_back(static_cast<uint32_t>(number), body);
+        } else if (option == "--lifetime-ms" && (ok = ParseNumber(value.c_str(), number))) {
+            lifetimeMs = number;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "gameserver_peer: bad option %s %s\n", option.c_str(), value.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    peer.SetLoginReply(login);
+    size_t loginsAnswered = 0;
+    peer.SetLineSink([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    if (!peer.Start()) {
+        std::fprintf(stderr, "gameserver_peer: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("%u\n", static_cast<unsigned>(peer.Port()));
+    std::fflush(stdout);
+    constexpr int kRoundMs = 20;
+    for (long long waited = 0; gStop == 0 && waited < lifetimeMs; waited += kRoundMs) {
+        peer.Poll(kRoundMs);
+        if (pushes.empty()) {
+            continue;
+        }
+        size_t logins = 0;
+        for (const testpeers::GameServerPeerFrame& frame : peer.Frames()) {
+            logins += frame.loginRead ? 1 : 0;
+        }
+        for (; loginsAnswered < logins; ++loginsAnswered) {
+            for (const auto& push : pushes) {
+                peer.Push(push.first, push.second);
+            }
+        }
+    }
+    peer.Stop();
+    return 0;
+}

@@ -1,0 +1,405 @@
+// The game-server peer's own encoder and decoder against frames written out by hand from the wire
+// layout, and its answers and faults over a real loopback connection (polled, so every step is
+// deterministic).
+
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace GameServerPeerTestCases {
+
+namespace {
+
+using testpeers::Bytes;
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::PeerFrameHead;
+using testpeers::PeerLoginReply;
+using testpeers::PeerLoginRequest;
+
+Bytes H(const std::string& hex) {
+    return GameServerPeerCodec::FromHex(hex);
+}
+
+// A login request body written out field by field: client flag 0; texts "1", "NULL", "d", "NULL",
+// "WIFI"; 960 x 640, density 0, channel 7; device "u"; cpu "null,0,4"; 2048 MiB; "g", "v"; four
+// tokens, the second holding "xyx" with expiry -1 (sign-extended).
+const std::string kLoginBodyHex = "00000000"
+                                  "00000002 3100"
+                                  "00000005 4E554C4C00"
+                                  "00000002 6400"
+                                  "00000005 4E554C4C00"
+                                  "00000005 5749464900"
+                                  "000003C0 00000280 00000000 00000007"
+                                  "00000002 7500"
+                                  "00000009 6E756C6C2C302C3400"
+                                  "00000800"
+                                  "00000002 6700"
+                                  "00000002 7600"
+                                  "0000000000000000 00000000"
+                                  "FFFFFFFFFFFFFFFF 00000003 787978"
+                                  "0000000000000000 00000000"
+                                  "0000000000000000 00000000";
+
+TEST(GameServerPeerCodecTest, FramesAndBodiesMatchTheirHandWrittenBytes) {
+    struct Case {
+        const char* what;
+        Bytes built;
+        const char* hex;
+    } cases[] = {
+        {"heartbeat request, open id abcde",
+         GameServerPeerCodec::Frame(1, 2, "abcde", GameServerPeerCodec::U64Body(0)),
+         "00000022 03E7 0010 00000001 00000006 6162636465 00 00000002 0000000000000000"},
+        {"empty open id, empty body", GameServerPeerCodec::Frame(5, 0, "", {}),
+         "00000015 03E7 0010 00000005 00000001 00 00000000"},
+        {"head version 9, magic 998",
+         GameServerPeerCodec::Frame(750, 0, "", GameServerPeerCodec::U64Body(0x1234), 9, 998),
+         "0000001D 03E6 0009 000002EE 00000001 00 00000000 0000000000001234"},
+        {"open id count 0", GameServerPeerCodec::FrameWithOpenIdCount(2, 0, 0, {}),
+         "00000014 03E7 0010 00000002 00000000 00000000"},
+        {"open id count 3", GameServerPeerCodec::FrameWithOpenIdCount(2, 9, 3, {0xAB}),
+         "00000018 03E7 0010 00000002 00000003 6F6F00 00000009 AB"},
+        {"kick", GameServerPeerCodec::KickBody(-3, 5), "FFFFFFFD 0000000000000005"},
+        {"duplicate sequence", GameServerPeerCodec::DuplicateSequenceBody(7, 42), "00000007 0000002A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameServerPeerCodec::Hex(c.built), GameServerPeerCodec::Hex(H(c.hex))) << c.what;
+    }
+}
+
+TEST(GameServerPeerCodecTest, LoginReplyCarriesTheFieldsOfItsHeadVersion) {
+    PeerLoginReply reply;
+    reply.result = -16;
+    reply.sequenceStart = 5000;
+    reply.tokens[0].expiry = 0x11;
+    reply.tokens[0].value = {'a', 'b'};
+    reply.vipFlag = 1;
+    reply.superVipFlag = 300;
+    reply.extraVipFlag = 1;
+    const std::string tokens = "0000000000000011 00000002 6162"
+                               "0000000000000000 00000000"
+                               "0000000000000000 00000000"
+                               "0000000000000000 00000000";
+    EXPECT_EQ(GameServerPeerCodec::Hex(GameServerPeerCodec::LoginReplyBody(reply)),
+              GameServerPeerCodec::Hex(
+                  H("FFFFFFF0 00000005 4E554C4C00 00001388" + tokens + "00000001 0000012C 00000001")));
+    // Version 9 has no message, 13 no extra flag; 0 reads as 16.
+    EXPECT_EQ(GameServerPeerCodec::Hex(GameServerPeerCodec::LoginReplyBody(reply, 9)),
+              GameServerPeerCodec::Hex(H("FFFFFFF0 00001388" + tokens + "00000001 0000012C")));
+    EXPECT_EQ(
+        GameServerPeerCodec::Hex(GameServerPeerCodec::LoginReplyBody(reply, 13)),
+        GameServerPeerCodec::Hex(H("FFFFFFF0 00000005 4E554C4C00 00001388" + tokens + "00000001 0000012C")));
+    EXPECT_EQ(GameServerPeerCodec::LoginReplyBody(reply, 0), GameServerPeerCodec::LoginReplyBody(reply));
+}
+
+TEST(GameServerPeerCodecTest, CompressedFramesExpandToTheirInnerFrame) {
+    // A block of literals only: token 0x30 (three literals, no match), then the bytes.
+    EXPECT_EQ(GameServerPeerCodec::Expand(H("30 616263").data(), 4), (Bytes{'a', 'b', 'c'}));
+    EXPECT_TRUE(GameServerPeerCodec::Expand(H("F0").data(), 1).empty())
+        << "a block cut short expands to nothing";
+
+    const Bytes inner = GameServerPeerCodec::Frame(2, 0, "kid", GameServerPeerCodec::KickBody(4, 9));
+    const Bytes body = GameServerPeerCodec::CompressedBody(inner);
+    ASSERT_GE(body.size(), 4u);
+    EXPECT_EQ(GameServerPeerCodec::GetU32(body.data()), body.size() - 4);
+    EXPECT_EQ(GameServerPeerCodec::Expand(body.data() + 4, body.size() - 4), inner);
+
+    // Five levels: each frame is a 630 with an empty open id whose body expands to the next.
+    Bytes frame = GameServerPeerCodec::CompressedFrame(inner, 5);
+    for (int level = 0; level < 5; ++level) {
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        ASSERT_EQ(GameServerPeerCodec::ReadHead(frame.data(), frame.size(), head, bodyOffset), "") << level;
+        ASSERT_EQ(head.cmdId, 630u);
+        ASSERT_EQ(bodyOffset, 21u);
+        frame = GameServerPeerCodec::Expand(frame.data() + 25, frame.size() - 25);
+    }
+    EXPECT_EQ(frame, inner);
+}
+
+TEST(GameServerPeerCodecTest, HeadChecksNameWhatIsWrong) {
+    struct Case {
+        const char* hex;
+        const char* problem;
+    } cases[] = {
+        {"00000015 03E7 0010 00000005 00000001 00 00000007", ""},
+        {"00000015 03E6 0010 00000005 00000001 00 00000007", "magic 998"},
+        {"00000015 03E7 000F 00000005 00000001 00 00000007", "version 15"},
+        {"00000014 03E7 0010 00000005 00000000 00000007", "open id count 0"},
+        {"00000017 03E7 0010 00000005 00000002 6100 00000007 FF", ""},
+        {"00000016 03E7 0010 00000005 00000002 0061 00000007", "open id not ended by its only NUL"},
+        {"00000016 03E7 0010 00000005 00000002 6161 00000007", "open id not ended by its only NUL"},
+        {"00000015 03E7 0010 00000005 00000003 6100 000000", "open id count 3"}, // no room for the sequence
+        {"00000099 03E7 0010 00000005 00000001 00 00000007", "length 153"},
+        {"03E7 0010 00000005", "short frame"},
+    };
+    for (const Case& c : cases) {
+        const Bytes frame = H(c.hex);
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        EXPECT_EQ(GameServerPeerCodec::ReadHead(frame.data(), frame.size(), head, bodyOffset), c.problem)
+            << c.hex;
+    }
+    const Bytes count65 = GameServerPeerCodec::FrameWithOpenIdCount(5, 1, 65, {});
+    PeerFrameHead head;
+    size_t bodyOffset = 0;
+    EXPECT_EQ(GameServerPeerCodec::ReadHead(count65.data(), count65.size(), head, bodyOffset),
+              "open id count 65");
+    const Bytes count64 = GameServerPeerCodec::FrameWithOpenIdCount(5, 1, 64, {});
+    EXPECT_EQ(GameServerPeerCodec::ReadHead(count64.data(), count64.size(), head, bodyOffset), "");
+    EXPECT_EQ(head.openId, std::string(63, 'o'));
+    EXPECT_EQ(head.sequence, 1u);
+}
+
+TEST(GameServerPeerCodecTest, LoginRequestIsReadOnlyWhenItsFieldsFillTheBody) {
+    const Bytes body = H(kLoginBodyHex);
+    PeerLoginRequest login;
+    ASSERT_TRUE(GameServerPeerCodec::ReadLoginRequest(body.data(), body.size(), login));
+    EXPECT_EQ(login.clientVersion, "1");
+    EXPECT_EQ(login.networkType, "WIFI");
+    EXPECT_EQ(login.screenWidth, 960u);
+    EXPECT_EQ(login.screenHeight, 640u);
+    EXPECT_EQ(login.channelId, 7u);
+    EXPECT_EQ(login.deviceId, "u");
+    EXPECT_EQ(login.cpuInfo, "null,0,4");
+    EXPECT_EQ(login.memoryMB, 2048u);
+    EXPECT_EQ(login.glVersion, "v");
+    EXPECT_EQ(login.tokens[1].expiry, ~uint64_t(0));
+    EXPECT_EQ(login.tokens[1].value, (Bytes{'x', 'y', 'x'}));
+    EXPECT_TRUE(login.tokens[3].value.empty());
+
+    Bytes longer = body;
+    longer.push_back(0);
+    EXPECT_FALSE(GameServerPeerCodec::ReadLoginRequest(longer.data(), longer.size(), login));
+    EXPECT_FALSE(GameServerPeerCodec::ReadLoginRequest(body.data(), body.size() - 1, login));
+    Bytes hugeToken = body;
+    hugeToken[hugeToken.size() - 1 - 3] = 0x02; // the last token's length becomes 0x201
+    hugeToken[hugeToken.size() - 1] = 0x01;
+    EXPECT_FALSE(GameServerPeerCodec::ReadLoginRequest(hugeToken.data(), hugeToken.size(), login));
+}
+
+// A plain blocking client on the peer's port; the peer runs polled in the same thread.
+class RawClient {
+public:
+    explicit RawClient(uint16_t port) {
+        mFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        mConnected = connect(mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~RawClient() { close(mFd); }
+    bool Connected() const { return mConnected; }
+    void Send(const Bytes& bytes) {
+        ASSERT_EQ(send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // Runs the peer until it has written want bytes (or closed); what arrived.
+    Bytes Receive(GameServerPeer& peer, size_t want, int rounds = 200) {
+        Bytes got;
+        for (int i = 0; i < rounds && got.size() < want && !mEnded; ++i) {
+            peer.Poll(5);
+            ReadAvailable(got);
+        }
+        return got;
+    }
+    // What one round of the peer wrote.
+    Bytes ReceiveOneRound(GameServerPeer& peer) {
+        peer.Poll(5);
+        pollfd wait{mFd, POLLIN, 0};
+        poll(&wait, 1, 100);
+        Bytes got;
+        ReadAvailable(got);
+        return got;
+    }
+    // Waits for want bytes from a peer on its own thread (at most a few seconds).
+    Bytes ReceiveWaiting(size_t want) {
+        Bytes got;
+        for (int i = 0; i < 500 && got.size() < want && !mEnded; ++i) {
+            pollfd wait{mFd, POLLIN, 0};
+            poll(&wait, 1, 10);
+            ReadAvailable(got);
+        }
+        return got;
+    }
+    bool Ended(GameServerPeer& peer) {
+        Receive(peer, ~size_t(0), 50);
+        return mEnded;
+    }
+
+private:
+    void ReadAvailable(Bytes& got) {
+        uint8_t buffer[4096];
+        for (;;) {
+            const ssize_t n = recv(mFd, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (n > 0) {
+                got.insert(got.end(), buffer, buffer + n);
+                continue;
+            }
+            mEnded = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            return;
+        }
+    }
+    int mFd = -1;
+    bool mConnected = false;
+    bool mEnded = false;
+};
+
+struct PeerFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(peer.Start());
+        peer.SetLineSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    Bytes Request(uint32_t cmd, uint32_t sequence, const Bytes& body = {}) {
+        return GameServerPeerCodec::Frame(cmd, sequence, "tester", body);
+    }
+    GameServerPeer peer;
+    std::vector<std::string> lines;
+};
+
+TEST_F(PeerFixture, LoginAndHeartbeatAreAnsweredAndLogged) {
+    PeerLoginReply reply;
+    reply.sequenceStart = 5000;
+    peer.SetLoginReply(reply);
+    peer.SetServerTime(0x0102030405060708);
+    RawClient client(peer.Port());
+    ASSERT_TRUE(client.Connected());
+    client.Send(Request(100, 1, H(kLoginBodyHex)));
+    const Bytes expected =
+        GameServerPeerCodec::Frame(101, 1, "tester", GameServerPeerCodec::LoginReplyBody(reply));
+    EXPECT_EQ(client.Receive(peer, expected.size()), expected);
+    client.Send(Request(1, 2, GameServerPeerCodec::U64Body(0)));
+    EXPECT_EQ(
+        GameServerPeerCodec::Hex(client.Receive(peer, 29)),
+        GameServerPeerCodec::Hex(H("0000001D 03E7 0010 00000001 00000001 00 00000002 0102030405060708")));
+
+    const auto frames = peer.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(frames[0].loginRead);
+    EXPECT_EQ(frames[0].head.openId, "tester");
+    EXPECT_EQ(frames[0].login.networkType, "WIFI");
+    EXPECT_EQ(frames[1].head.cmdId, 1u);
+    EXPECT_EQ(frames[1].head.sequence, 2u);
+    EXPECT_EQ(frames[1].body.size(), 8u);
+    bool logged = false;
+    for (const std::string& line : lines) {
+        logged = logged || (line.find("cmd=100 seq=1 openid=tester body=") != std::string::npos &&
+                            line.find("login openid=tester network=WIFI") != std::string::npos);
+        EXPECT_EQ(line.find("787978"), std::string::npos) << "no token in the log";
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(PeerFixture, ScriptedHeldDelayedAndDuplicateAnswers) {
+    peer.SetReply(204, 205, {0xAA, 0xBB});
+    peer.HoldReplies(206);
+    peer.SetReply(206, 207, {});
+    peer.DelayReplies(1, 2);
+    peer.AnswerWithDuplicate(208, 77);
+    peer.SetNoReply(100);
+    RawClient client(peer.Port());
+    client.Send(Request(204, 3));
+    EXPECT_EQ(client.Receive(peer, 23), GameServerPeerCodec::Frame(205, 3, "", {0xAA, 0xBB}));
+    client.Send(Request(206, 4));
+    client.Send(Request(100, 5, H(kLoginBodyHex)));
+    EXPECT_TRUE(client.Receive(peer, 1, 5).empty()) << "held, and no login reply";
+    peer.ReleaseHeld();
+    EXPECT_EQ(client.Receive(peer, 21), GameServerPeerCodec::Frame(207, 4, "", {}));
+
+    client.Send(Request(1, 6));
+    client.Send(Request(208, 7));
+    EXPECT_EQ(client.Receive(peer, 29), GameServerPeerCodec::Frame(160, 0, "", H("00000007 0000004D")));
+    client.Send(Request(5, 8)); // the second frame after the heartbeat lets its answer go
+    EXPECT_EQ(client.Receive(peer, 29),
+              GameServerPeerCodec::Frame(1, 6, "", GameServerPeerCodec::U64Body(1700000000)));
+}
+
+TEST_F(PeerFixture, FaultsOnTheWire) {
+    peer.CloseAfterFrames(2);
+    {
+        RawClient client(peer.Port());
+        client.Send(Request(5, 1));
+        client.Send(Request(1, 2));
+        EXPECT_TRUE(client.Ended(peer)) << "closed after the second frame, unanswered";
+    }
+    {
+        RawClient client(peer.Port());
+        // Three frames in one write, then the rest byte by byte.
+        Bytes merged = Request(5, 3);
+        for (uint32_t sequence : {4u, 5u}) {
+            const Bytes frame = Request(5, sequence);
+            merged.insert(merged.end(), frame.begin(), frame.end());
+        }
+        client.Send(merged);
+        client.Receive(peer, 1, 3); // nothing answers command 5
+        peer.SetByteByByte(true);
+        client.Send(Request(1, 6));
+        EXPECT_EQ(client.ReceiveOneRound(peer).size(), 1u);
+        EXPECT_EQ(client.ReceiveOneRound(peer).size(), 1u);
+        EXPECT_EQ(client.Receive(peer, 27).size(), 27u) << "the rest of the 29-byte answer";
+        peer.SetByteByByte(false);
+        peer.Push(750, GameServerPeerCodec::U64Body(3));
+        EXPECT_EQ(client.Receive(peer, 29),
+                  GameServerPeerCodec::Frame(750, 0, "", GameServerPeerCodec::U64Body(3)));
+        client.Send(H("00000000"));
+        EXPECT_TRUE(client.Ended(peer)) << "a zero length closes the connection";
+    }
+    {
+        RawClient client(peer.Port());
+        client.Send(GameServerPeerCodec::Frame(5, 7, "t", {}, 15));
+        EXPECT_TRUE(client.Ended(peer)) << "a foreign version closes the connection";
+    }
+    std::vector<uint32_t> sequences;
+    std::vector<std::string> problems;
+    std::vector<int> connections;
+    for (const auto& frame : peer.Frames()) {
+        sequences.push_back(frame.head.sequence);
+        problems.push_back(frame.problem);
+        connections.push_back(frame.connection);
+    }
+    EXPECT_EQ(sequences, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 0, 7}));
+    EXPECT_EQ(problems, (std::vector<std::string>{"", "", "", "", "", "", "length 0", "version 15"}));
+    EXPECT_EQ(connections, (std::vector<int>{1, 1, 2, 2, 2, 2, 2, 3}));
+    EXPECT_EQ(peer.Connections(), 3);
+}
+
+TEST_F(PeerFixture, ThreadedPeerAnswersOnItsOwn) {
+    GameServerPeer threaded;
+    ASSERT_TRUE(threaded.StartThread());
+    RawClient client(threaded.Port());
+    client.Send(Request(1, 9));
+    ASSERT_TRUE(threaded.WaitForFrames(1, std::chrono::seconds(10)));
+    EXPECT_EQ(threaded.Commands(), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(client.ReceiveWaiting(29),
+              GameServerPeerCodec::Frame(1, 9, "", GameServerPeerCodec::U64Body(1700000000)));
+    threaded.Stop();
+}
+
+TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {
+    testpeers::BlackHoleLoopbackPort hole;
+    ASSERT_NE(hole.Port(), 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(hole.Port());
+    EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(errno, EINPROGRESS);
+    pollfd wait{fd, POLLOUT, 0};
+    EXPECT_EQ(poll(&wait, 1, 50), 0) << "still connecting";
+    close(fd);
+}
+
+} // namespace
+
+} // namespace GameServerPeerTestCases
