@@ -19,7 +19,7 @@ namespace {
 using e2e::With;
 
 // A field of /proc/PID/status in kB; 0 when it cannot be read.
-uint64_t StatusKb(int pid, const std::string& field) {
+[[maybe_unused]] uint64_t StatusKb(int pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
