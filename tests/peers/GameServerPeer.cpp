@@ -19,6 +19,10 @@ constexpr uint32_t kLoginCmd = 100;
 constexpr uint32_t kLoginReplyCmd = 101;
 constexpr uint32_t kHeartBeatCmd = 1;
 constexpr uint32_t kDuplicateCmd = 160;
+constexpr uint32_t kStartRunCmd = 400;
+constexpr uint32_t kSettleCmd = 114;
+constexpr uint32_t kRunResultPile = 1;
+constexpr uint32_t kServerBonusAttribute = 50;
 constexpr size_t kReadChunk = 65536;
 
 int ListenLoopback(uint16_t& port, int backlog) {
@@ -241,6 +245,21 @@ void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* by
         }
     }
     AnswerLocked(connection, head);
+    PushTriggeredLocked(connection, head.cmdId);
+}
+
+void GameServerPeer::PushTriggeredLocked(Connection& connection, uint32_t cmdId) {
+    const uint32_t received = ++mReceivedByCommand[cmdId];
+    for (auto it = mTriggers.begin(); it != mTriggers.end();) {
+        if (it->afterCmd == cmdId && it->nth == received) {
+            QueueLocked(connection.id,
+                        GameServerPeerCodec::Frame(it->cmdId, 0, mReplyOpenId, it->body, mReplyVersion),
+                        "push after frame " + std::to_string(received) + " of cmd=" + std::to_string(cmdId));
+            it = mTriggers.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& head) {
@@ -378,6 +397,19 @@ void GameServerPeer::SetServerTime(uint64_t seconds) {
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {
     std::lock_guard<std::mutex> lock(mMutex);
     mScripts[cmdId] = Script{replyCmd, body};
+}
+
+void GameServerPeer::SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus) {
+    const Bytes settlement = GameServerPeerCodec::SettlementReplyBody(
+        0, 0, {PeerPile{kRunResultPile, {{kServerBonusAttribute, bonus}}}});
+    std::lock_guard<std::mutex> lock(mMutex);
+    mScripts[kStartRunCmd] = Script{kStartRunCmd + 1, GameServerPeerCodec::TicketReplyBody(ticket)};
+    mScripts[kSettleCmd] = Script{kSettleCmd + 1, settlement};
+}
+
+void GameServerPeer::PushAfter(uint32_t afterCmd, uint32_t nth, uint32_t cmdId, const Bytes& body) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mTriggers.push_back(Trigger{afterCmd, nth, cmdId, body});
 }
 
 void GameServerPeer::SetNoReply(uint32_t cmdId) {

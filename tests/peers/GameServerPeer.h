@@ -57,6 +57,9 @@ public:
     void SetServerTime(uint64_t seconds);
     /// Every request of cmdId is answered by replyCmd with body, under the request's sequence.
     void SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body);
+    /// Answers a run's requests: the start (400) by 401 with ticket, the settlement (114) by 115 with
+    /// result 0 and one pile of type 1 whose attribute 50 (the server's bonus) is bonus.
+    void SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus);
     /// Requests of cmdId stay unanswered (100 and 1 included).
     void SetNoReply(uint32_t cmdId);
     /// The head version of every answer and push (default 16); bodies follow it.
@@ -77,6 +80,10 @@ public:
     void AnswerWithDuplicate(uint32_t cmdId, uint32_t nextSequence);
     /// Everything written leaves one byte per Poll round.
     void SetByteByByte(bool on);
+
+    /// Once the nth frame of command afterCmd has arrived (counted over all connections), cmdId with
+    /// body is pushed on that frame's connection, after the frame's own answer. Once each.
+    void PushAfter(uint32_t afterCmd, uint32_t nth, uint32_t cmdId, const Bytes& body);
 
     // Writes to the newest connection (dropped when there is none).
     void Push(uint32_t cmdId, const Bytes& body, uint32_t sequence = 0);
@@ -121,6 +128,7 @@ private:
     void ReadLocked(Connection& connection);
     void HandleFrameLocked(Connection& connection, const uint8_t* frame, uint32_t n);
     void AnswerLocked(Connection& connection, const PeerFrameHead& head);
+    void PushTriggeredLocked(Connection& connection, uint32_t cmdId);
     void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
     void WriteLocked(Connection& connection);
     Connection* NewestLocked();
@@ -156,6 +164,14 @@ private:
     std::map<uint32_t, uint32_t> mDelayFrames;
     std::vector<Delayed> mDelayed;
     std::map<uint32_t, uint32_t> mDuplicates;
+    struct Trigger {
+        uint32_t afterCmd = 0;
+        uint32_t nth = 0;
+        uint32_t cmdId = 0;
+        Bytes body;
+    };
+    std::vector<Trigger> mTriggers;
+    std::map<uint32_t, uint32_t> mReceivedByCommand; // sound frames, over all connections
     uint32_t mCloseAfter = 0;
     bool mByteByByte = false;
 };

@@ -150,6 +150,62 @@ Bytes GameServerPeerCodec::DuplicateSequenceBody(uint32_t requestId, uint32_t ne
     return out;
 }
 
+Bytes GameServerPeerCodec::TicketReplyBody(const PeerTicketReply& reply) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(reply.result));
+    PutU32(out, reply.wings);
+    PutU32(out, reply.secondsToNextWing);
+    PutU32(out, reply.wingPeriod);
+    PutU64(out, reply.value);
+    return out;
+}
+
+Bytes GameServerPeerCodec::WarehouseBody(const std::vector<PeerPile>& piles) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(piles.size()));
+    for (const PeerPile& pile : piles) {
+        PutU32(out, pile.type);
+        PutU32(out, static_cast<uint32_t>(pile.attributes.size()));
+        for (const auto& attribute : pile.attributes) {
+            PutU32(out, attribute.first);
+            PutU32(out, attribute.second);
+        }
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::SettlementReplyBody(int32_t result, uint32_t value,
+                                               const std::vector<PeerPile>& piles) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32(out, value);
+    const Bytes warehouse = WarehouseBody(piles);
+    out.insert(out.end(), warehouse.begin(), warehouse.end());
+    return out;
+}
+
+bool GameServerPeerCodec::ReadWarehouse(const uint8_t* body, size_t n, std::vector<PeerPile>& piles) {
+    Reader r(body, n);
+    uint32_t count = 0;
+    if (!r.U32(count) || count > kMaxPiles) {
+        return false;
+    }
+    piles.assign(count, PeerPile{});
+    for (PeerPile& pile : piles) {
+        uint32_t attributes = 0;
+        if (!r.U32(pile.type) || !r.U32(attributes) || attributes > kMaxAttributes) {
+            return false;
+        }
+        pile.attributes.resize(attributes);
+        for (auto& attribute : pile.attributes) {
+            if (!r.U32(attribute.first) || !r.U32(attribute.second)) {
+                return false;
+            }
+        }
+    }
+    return r.AtEnd();
+}
+
 Bytes GameServerPeerCodec::LoginReplyBody(const PeerLoginReply& reply, uint16_t version) {
     // A head version of 0 or above 16 is read as 16.
     const uint16_t cut = version == 0 || version > kVersion ? kVersion : version;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testpeers {
@@ -40,6 +41,21 @@ struct PeerLoginReply {
     uint32_t extraVipFlag = 0; // on the wire from head version 14 on
 };
 
+// One attribute pile: a pile type and its (id, value) attributes, at most 32.
+struct PeerPile {
+    uint32_t type = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> attributes;
+};
+
+// The start-of-run reply (command 401) the peer sends.
+struct PeerTicketReply {
+    int32_t result = 0;
+    uint32_t wings = 0;
+    uint32_t secondsToNextWing = 0;
+    uint32_t wingPeriod = 0;
+    uint64_t value = 0;
+};
+
 struct PeerFrameHead {
     uint32_t totalLength = 0;
     uint16_t magic = 0;
@@ -57,6 +73,8 @@ public:
     static constexpr uint32_t kMaxFrame = 262144;
     static constexpr uint32_t kMaxExpanded = 40960;
     static constexpr uint32_t kOpenIdCapacity = 64;
+    static constexpr uint32_t kMaxPiles = 20;
+    static constexpr uint32_t kMaxAttributes = 32;
 
     static void PutU16(Bytes& out, uint16_t value);
     static void PutU32(Bytes& out, uint32_t value);
@@ -75,6 +93,15 @@ public:
     static Bytes U64Body(uint64_t value);
     static Bytes KickBody(int32_t reason, uint64_t value);
     static Bytes DuplicateSequenceBody(uint32_t requestId, uint32_t nextSequence);
+    static Bytes TicketReplyBody(const PeerTicketReply& reply);
+    // An attribute warehouse (the settlement request and notification 4): the pile count, then
+    // each pile's type, attribute count and attributes.
+    static Bytes WarehouseBody(const std::vector<PeerPile>& piles);
+    // The settlement reply (command 115): result, a value, then the warehouse.
+    static Bytes SettlementReplyBody(int32_t result, uint32_t value, const std::vector<PeerPile>& piles);
+    // Reads a whole warehouse body; false unless it fills the body exactly within 20 piles of at
+    // most 32 attributes.
+    static bool ReadWarehouse(const uint8_t* body, size_t n, std::vector<PeerPile>& piles);
     // The login reply's fields that a reader of the given head version reads.
     static Bytes LoginReplyBody(const PeerLoginReply& reply, uint16_t version = kVersion);
     // The body of notification 630: the compressed length, then innerFrame as one LZ4 block.

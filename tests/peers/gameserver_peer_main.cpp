@@ -32,6 +32,9 @@ void Usage() {
                  "  --close-after N         close the connection after its N-th frame\n"
                  "  --reply-version V       head version of answers (default 16)\n"
                  "  --push CMD:HEX          push CMD with body HEX after each login reply\n"
+                 "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
+                 "                          of type 1 carries attribute 50 = BONUS\n"
+                 "  --push-after CMD:N:PUSH:HEX  push PUSH with body HEX after the N-th frame of CMD\n"
                  "  --byte-by-byte          write one byte at a time\n"
                  "  --lifetime-ms N         stop after N ms (default 120000)\n");
 }
@@ -108,6 +111,20 @@ int main(int argc, char** argv) {
             const testpeers::Bytes body = testpeers::GameServerPeerCodec::FromHex(rest);
             ok = rest.empty() || !body.empty();
             pushes.emplace_back(static_cast<uint32_t>(number), body);
+        } else if (option == "--run-replies" && (ok = SplitPair(value, number, rest))) {
+            long long bonus = 0;
+            ok = ParseNumber(rest.c_str(), bonus);
+            testpeers::PeerTicketReply ticket;
+            ticket.wings = static_cast<uint32_t>(number);
+            peer.SetRunReplies(ticket, static_cast<uint32_t>(bonus));
+        } else if (option == "--push-after" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0, pushCmd = 0;
+            std::string afterNth, hex;
+            ok = SplitPair(rest, nth, afterNth) && SplitPair(afterNth, pushCmd, hex);
+            const testpeers::Bytes body = testpeers::GameServerPeerCodec::FromHex(hex);
+            ok = ok && nth > 0 && (hex.empty() || !body.empty());
+            peer.PushAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
+                           static_cast<uint32_t>(pushCmd), body);
         } else if (option == "--lifetime-ms" && (ok = ParseNumber(value.c_str(), number))) {
             lifetimeMs = number;
         } else {

@@ -71,9 +71,55 @@ TEST(GameServerPeerCodecTest, FramesAndBodiesMatchTheirHandWrittenBytes) {
          "00000018 03E7 0010 00000002 00000003 6F6F00 00000009 AB"},
         {"kick", GameServerPeerCodec::KickBody(-3, 5), "FFFFFFFD 0000000000000005"},
         {"duplicate sequence", GameServerPeerCodec::DuplicateSequenceBody(7, 42), "00000007 0000002A"},
+        {"start-of-run reply", GameServerPeerCodec::TicketReplyBody({-2, 5, 300, 600, 7}),
+         "FFFFFFFE 00000005 0000012C 00000258 0000000000000007"},
+        {"coins 1234 and an empty item pile",
+         GameServerPeerCodec::WarehouseBody({{20, {{0, 1234}}}, {3, {}}}),
+         "00000002 00000014 00000001 00000000 000004D2 00000003 00000000"},
+        {"empty warehouse", GameServerPeerCodec::WarehouseBody({}), "00000000"},
+        {"settlement reply with bonus 20",
+         GameServerPeerCodec::SettlementReplyBody(-8, 9, {{1, {{50, 20}, {51, 0xFFFFFFFF}}}}),
+         "FFFFFFF8 00000009 00000001 00000001 00000002 00000032 00000014 00000033 FFFFFFFF"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GameServerPeerCodec::Hex(c.built), GameServerPeerCodec::Hex(H(c.hex))) << c.what;
+    }
+}
+
+TEST(GameServerPeerCodecTest, WarehouseIsReadOnlyWithinItsBoundsAndBody) {
+    std::vector<testpeers::PeerPile> piles;
+    ASSERT_TRUE(GameServerPeerCodec::ReadWarehouse(
+        H("00000002 00000001 00000002 00000001 0000000A 00000002 00000014 00000008 00000000").data(), 36,
+        piles));
+    ASSERT_EQ(piles.size(), 2u);
+    EXPECT_EQ(piles[0].type, 1u);
+    EXPECT_EQ(piles[0].attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 10}, {2, 20}}));
+    EXPECT_EQ(piles[1].type, 8u);
+    EXPECT_TRUE(piles[1].attributes.empty());
+
+    std::string fullPile = "00000001 00000001 00000020";
+    for (int i = 0; i < 32; ++i) {
+        fullPile += "00000000 00000000";
+    }
+    std::string twentyPiles = "00000014";
+    for (int i = 0; i < 20; ++i) {
+        twentyPiles += "00000000 00000000";
+    }
+    EXPECT_TRUE(GameServerPeerCodec::ReadWarehouse(H(fullPile).data(), H(fullPile).size(), piles));
+    EXPECT_TRUE(GameServerPeerCodec::ReadWarehouse(H(twentyPiles).data(), H(twentyPiles).size(), piles));
+    const struct {
+        const char* what;
+        std::string hex;
+    } bad[] = {
+        {"33 attributes", "00000001 00000001 00000021" + std::string(33 * 16, '0')},
+        {"21 piles", "00000015" + std::string(21 * 16, '0')},
+        {"a byte after the piles", "00000000 00"},
+        {"an attribute cut short", "00000001 00000001 00000001 00000000 000000"},
+        {"no count", ""},
+    };
+    for (const auto& c : bad) {
+        const Bytes body = H(c.hex);
+        EXPECT_FALSE(GameServerPeerCodec::ReadWarehouse(body.data(), body.size(), piles)) << c.what;
     }
 }
 
@@ -322,6 +368,38 @@ TEST_F(PeerFixture, ScriptedHeldDelayedAndDuplicateAnswers) {
     client.Send(Request(5, 8)); // the second frame after the heartbeat lets its answer go
     EXPECT_EQ(client.Receive(peer, 29),
               GameServerPeerCodec::Frame(1, 6, "", GameServerPeerCodec::U64Body(1700000000)));
+}
+
+TEST_F(PeerFixture, RunRepliesAndPushesAfterCountedFrames) {
+    peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+    peer.PushAfter(1, 2, 4, H("00000000"));
+    peer.PushAfter(114, 1, 2, GameServerPeerCodec::KickBody(-3, 0));
+    RawClient client(peer.Port());
+    client.Send(Request(400, 3, H("00000000 FFFFFFFF")));
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, 45)),
+              GameServerPeerCodec::Hex(H("0000002D 03E7 0010 00000191 00000001 00 00000003"
+                                         "00000000 00000005 00000000 00000000 0000000000000000")));
+    client.Send(Request(1, 4));
+    const Bytes heartbeatAnswer =
+        GameServerPeerCodec::Frame(1, 4, "", GameServerPeerCodec::U64Body(1700000000));
+    EXPECT_EQ(client.Receive(peer, heartbeatAnswer.size() + 1, 10), heartbeatAnswer)
+        << "no push after the first";
+    client.Send(Request(1, 5));
+    const Bytes pushed = GameServerPeerCodec::Frame(4, 0, "", H("00000000"));
+    Bytes expected = GameServerPeerCodec::Frame(1, 5, "", GameServerPeerCodec::U64Body(1700000000));
+    expected.insert(expected.end(), pushed.begin(), pushed.end());
+    EXPECT_EQ(client.Receive(peer, expected.size()), expected) << "answer, then the push";
+    client.Send(Request(1, 6));
+    const Bytes third = GameServerPeerCodec::Frame(1, 6, "", GameServerPeerCodec::U64Body(1700000000));
+    EXPECT_EQ(client.Receive(peer, third.size() + 1, 10), third) << "each push goes once";
+
+    client.Send(Request(114, 7, H("00000000")));
+    Bytes settled = GameServerPeerCodec::Frame(
+        115, 7, "", H("00000000 00000000 00000001 00000001 00000001 00000032 00000014"));
+    const Bytes kick = GameServerPeerCodec::Frame(2, 0, "", H("FFFFFFFD 0000000000000000"));
+    settled.insert(settled.end(), kick.begin(), kick.end());
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, settled.size())),
+              GameServerPeerCodec::Hex(settled));
 }
 
 TEST_F(PeerFixture, FaultsOnTheWire) {
