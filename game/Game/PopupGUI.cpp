@@ -113,15 +113,14 @@ void PopupGUI::ShowNetworkError(int32_t code) {
     ShowMessage(GetErrorDesc(code), kButtonOk);
 }
 
-void PopupGUI::ShowNetworkWaiting(bool show) {
+void PopupGUI::ShowNetworkWaiting(bool delayed) {
     if (self == nullptr) {
         return;
     }
-    // TODO(PopupGUI): an overlay page; until the game server exists nothing waits on it.
-    self->mNetworkWaiting = show;
-    if (show) {
-        r3aLog("PopupGUI: %s", TextOr("TEXT_Load_Waiting", "...").c_str());
-    }
+    // TODO(PopupGUI): an overlay page whose spinner waits a while when delayed.
+    (void)delayed;
+    self->mNetworkWaiting = true;
+    r3aLog("PopupGUI: %s", TextOr("TEXT_Load_Waiting", "...").c_str());
 }
 
 void PopupGUI::HideNetworkLoad() {

@@ -59,8 +59,9 @@ public:
     // The text shown for a network or server result code.
     static std::string GetErrorDesc(int32_t code);
 
-    // The network-wait overlay ("TEXT_Load_Waiting").
-    static void ShowNetworkWaiting(bool show);
+    // The network-wait overlay ("TEXT_Load_Waiting"); delayed holds its spinner back for a while
+    // (a quick answer then shows none). Only HideNetworkLoad takes it down.
+    static void ShowNetworkWaiting(bool delayed);
     static void HideNetworkLoad();
     static bool IsNetworkWaitingShown();
 
