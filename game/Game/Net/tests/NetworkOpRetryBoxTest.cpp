@@ -1,0 +1,256 @@
+// The retry box of the network operations against the loopback game-server peer: a request that
+// asks for the box fails by time-out, the box offers to retry or give up, and the peer's log shows
+// what the client wrote. Time runs on the virtual clock only; the loops below merely let loopback
+// bytes arrive, a bounded number of rounds.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Entity.h"
+#include "EntityManager.h"
+#include "EventTrace.h"
+#include "GameServerPeer.h"
+#include "HostNetwork.h"
+#include "NPCSSocketService.h"
+#include "NPHostInfo.h"
+#include "NPSocketManager.h"
+#include "NetworkOpManager.h"
+#include "PkgCS.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "TestSupport.h"
+#include "TimeWraper.h"
+
+namespace NetworkOpRetryBoxTestCases {
+
+namespace {
+
+using HalvornGame::NetworkOpManager;
+using HalvornGame::NPCSSocketService;
+using HalvornGame::NPSocketManager;
+using HalvornGame::NPSocketService;
+using HalvornGame::PopupGUI;
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerFrame;
+
+constexpr int32_t kTimeout = NPSocketService::kErrorTimeout;
+constexpr int64_t kPastTimeoutMs = 20001;
+constexpr uint32_t kStartRunEvent = 220;
+constexpr uint32_t kSettleEvent = 215;
+
+NPHostInfo Host(uint16_t port) {
+    NPHostInfo host;
+    std::strcpy(host.host, "127.0.0.1");
+    host.port = port;
+    host.timeout = 10;
+    return host;
+}
+
+// A logged-in game with the manager, the message boxes and an entity that takes the manager's events
+// into the trace.
+class RetryBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(peer.Start());
+        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+        NPSocketManager::Init();
+        HalvornGame::ProfileManager::Create();
+        service = std::make_unique<NPCSSocketService>();
+        NPCSSocketService::self = service.get();
+        service->SetOpenId("tester");
+        service->SetHostInfoVec({Host(peer.Port())});
+        Zudad::Singleton<Zudad::EntityManager>::Create();
+        ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(new Zudad::Entity(1, "probe", nullptr)));
+        Zudad::Singleton<PopupGUI>::Create();
+        Zudad::Singleton<NetworkOpManager>::Create();
+        HalvornGame::EventTrace::StartCapture();
+    }
+    void TearDown() override {
+        HalvornGame::EventTrace::Stop();
+        for (const GameServerPeerFrame& frame : peer.Frames()) {
+            EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+        }
+        Zudad::Singleton<NetworkOpManager>::DestroyInstance();
+        Zudad::Singleton<PopupGUI>::DestroyInstance();
+        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
+        NPCSSocketService::self = nullptr;
+        service.reset();
+        NPSocketManager::Destroy();
+        HalvornGame::ProfileManager::DestroyInstance();
+        // The heartbeat's answer set the process-wide server time difference.
+        HalvornGame::TimeWraper::SetLocalServerDiff(0);
+    }
+
+    // One frame of the game: the peer handles what arrived, the manager ticks the connection.
+    void Frame() {
+        peer.Poll(1);
+        NPSocketManager::Update(0.016f);
+    }
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 500; ++i) {
+            if (done()) {
+                return true;
+            }
+            Frame();
+        }
+        return done();
+    }
+    void Advance(int64_t ms) {
+        clock.Advance(ms);
+        NPSocketManager::Update(0.016f);
+    }
+    void LogIn() {
+        service->Login();
+        ASSERT_TRUE(RunUntil(
+            [&] { return service->GetState() == NPSocketService::kLoggedIn && FramesOf(1).size() >= 1; }));
+    }
+
+    // A request that opens the retry box on network failures, filed with its event as an operation
+    // files it.
+    uint32_t SendStartRun() {
+        PkgCS::CSTicketAddReq body;
+        body.construct();
+        body.ticketChange = -1;
+        body.gameMode = 2;
+        const uint32_t id =
+            Manager().Send<400>(body, &NetworkOpManager::HandleCommonSuccess<PkgCS::CSTicketAddRes>);
+        Manager().FileRequest(id, kStartRunEvent).showRetryBox = true;
+        return id;
+    }
+    uint32_t SendSettlement() {
+        PkgCS::AttributeWarehouse body;
+        body.construct();
+        body.count = 1;
+        body.piles[0].type = 1;
+        body.piles[0].count = 2;
+        body.piles[0].attributes[0].id = 1;
+        body.piles[0].attributes[0].value = 1500;
+        body.piles[0].attributes[1].id = 2;
+        body.piles[0].attributes[1].value = 4200;
+        const uint32_t id =
+            Manager().Send<114>(body, &NetworkOpManager::HandleCommonSuccess<PkgCS::CSGameSettlementRes>);
+        Manager().FileRequest(id, kSettleEvent).showRetryBox = true;
+        return id;
+    }
+
+    std::vector<GameServerPeerFrame> FramesOf(uint32_t cmd) const {
+        std::vector<GameServerPeerFrame> frames;
+        for (const GameServerPeerFrame& frame : peer.Frames()) {
+            if (frame.head.cmdId == cmd) {
+                frames.push_back(frame);
+            }
+        }
+        return frames;
+    }
+    static size_t EventCount(const std::string& event) {
+        size_t n = 0;
+        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
+            n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    static NetworkOpManager& Manager() { return *NetworkOpManager::self; }
+    static PopupGUI& Boxes() { return *PopupGUI::self; }
+
+    // The box on screen asks about request id, with the retry and give-up buttons.
+    static void ExpectRetryBoxFor(uint32_t id) {
+        const PopupGUI::Message* box = Boxes().GetCurrentMessage();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->userData, static_cast<int64_t>(id));
+        EXPECT_EQ(box->buttonType, PopupGUI::kButtonBuy);
+        EXPECT_EQ(box->secondButtonType, PopupGUI::kButtonBack);
+        EXPECT_EQ(box->text, PopupGUI::GetErrorDesc(kTimeout));
+    }
+
+    testsupport::VirtualClock clock;
+    GameServerPeer peer;
+    std::unique_ptr<NPCSSocketService> service;
+};
+
+TEST_F(RetryBox, EachTimeOutShowsTheBoxForOneIdAndRetryResendsTheSameFrameUntilGivenUp) {
+    LogIn();
+    peer.SetNoReply(400);
+    const uint32_t id = SendStartRun();
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(400).size() == 1; }));
+    PopupGUI::ShowNetworkWaiting(true);
+    Advance(kPastTimeoutMs);
+    ExpectRetryBoxFor(id);
+    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << "the box replaces the wait overlay";
+    EXPECT_EQ(EventCount("10/220"), 0u) << "no event while the box is open";
+
+    ASSERT_TRUE(Boxes().PressButton(0));
+    EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown()) << "the retry puts the overlay back";
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(400).size() == 2; }));
+    Advance(kPastTimeoutMs);
+    ExpectRetryBoxFor(id);
+    ASSERT_EQ(Boxes().GetShownMessages().size(), 2u);
+    EXPECT_EQ(Boxes().GetShownMessages()[0].userData, Boxes().GetShownMessages()[1].userData);
+
+    ASSERT_TRUE(Boxes().PressButton(0));
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(400).size() == 3; }));
+    const std::vector<GameServerPeerFrame> sent = FramesOf(400);
+    for (const GameServerPeerFrame& again : {sent[1], sent[2]}) {
+        EXPECT_EQ(again.head.sequence, sent[0].head.sequence);
+        EXPECT_EQ(again.body, sent[0].body);
+        EXPECT_EQ(again.connection, sent[0].connection);
+    }
+
+    // Giving up ends the request with one failure event and nothing more.
+    Advance(kPastTimeoutMs);
+    ExpectRetryBoxFor(id);
+    ASSERT_TRUE(Boxes().PressButton(1));
+    EXPECT_EQ(EventCount("10/220"), 1u);
+    EXPECT_EQ(Manager().FindRequest(id), nullptr);
+    Advance(kPastTimeoutMs);
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(EventCount("10/220"), 1u);
+    EXPECT_EQ(FramesOf(400).size(), 3u);
+    EXPECT_EQ(Boxes().GetCurrentMessage(), nullptr);
+}
+
+TEST_F(RetryBox, SecondSettlementFailureClosesTheLinkAndItsRetryLogsInAgainFirst) {
+    LogIn();
+    peer.SetRunReplies({}, 20);
+    peer.HoldReplies(114);
+    const uint32_t id = SendSettlement();
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(114).size() == 1; }));
+    Advance(kPastTimeoutMs);
+    ExpectRetryBoxFor(id);
+    EXPECT_EQ(service->GetState(), NPSocketService::kLoggedIn) << "the first failure keeps the link";
+    ASSERT_TRUE(Boxes().PressButton(0));
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(114).size() == 2; }));
+
+    Advance(kPastTimeoutMs);
+    ExpectRetryBoxFor(id);
+    EXPECT_EQ(service->GetState(), NPSocketService::kClosed) << "the second failure closes the link";
+
+    // The retry reconnects: the login goes first on the new connection, then the same settlement,
+    // which the peer now answers (the held answers were for the closed link and go nowhere).
+    peer.ReleaseHeld();
+    const size_t before = peer.Frames().size();
+    ASSERT_TRUE(Boxes().PressButton(0));
+    ASSERT_TRUE(RunUntil([&] { return EventCount("10/215") == 1; }));
+    const std::vector<GameServerPeerFrame> frames = peer.Frames();
+    ASSERT_GE(frames.size(), before + 2);
+    EXPECT_EQ(frames[before].connection, 2);
+    EXPECT_EQ(frames[before].head.cmdId, 100u);
+    const std::vector<GameServerPeerFrame> settlements = FramesOf(114);
+    ASSERT_EQ(settlements.size(), 3u);
+    EXPECT_EQ(settlements[2].connection, 2);
+    EXPECT_EQ(settlements[2].body, settlements[0].body);
+    EXPECT_EQ(settlements[2].head.sequence, settlements[0].head.sequence);
+    EXPECT_EQ(Manager().FindRequest(id), nullptr);
+    EXPECT_EQ(Boxes().GetShownMessages().size(), 2u);
+}
+
+} // namespace
+
+} // namespace NetworkOpRetryBoxTestCases
