@@ -168,7 +168,7 @@ void NetworkOpManager::OnShowNetworkError(int32_t button, int64_t requestId) {
         return;
     }
     if (mOverlayWasShown) {
-        PopupGUI::ShowNetworkWaiting(false);
+        PopupGUI::ShowNetworkWaiting(true);
     }
     if (service != nullptr) {
         service->ReSendRequest(id);
