@@ -32,6 +32,10 @@ void NPLaunchLogin::OnAuthSuccess() {
     if (ProfileManager::self != nullptr) {
         ProfileManager::self->SetAccountId(openId);
     }
+    // The server now keeps the profile: the requests of the online game go out from here on.
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->SwitchGameVersion(GameVersionZimo);
+    }
     r3aLog("NPLaunchLogin: logged in to the game server");
     Finish();
 }

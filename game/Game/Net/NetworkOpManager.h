@@ -2,26 +2,142 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "NPCSSocketService.h"
+#include "NPSlot.h"
 #include "PkgCS.h"
-
 #include "ServiceStandIn.h"
 
 namespace HalvornGame {
 
 class GameData;
 
-// Answers the game server's messages and sends the game's requests. Until the game-server client
-// exists the requests only leave a trace line; their replies never come.
+// The payload of every reply event (category 10). It and what it points to live only while the
+// event is delivered: receivers copy what they keep.
+struct NetEventData {
+    int32_t result = 0;  // 0, a server result code, or a network code from 10001 up
+    std::string message; // empty, "server error!" or "network error!"; the kick-off text on 219
+    void* data = nullptr;
+    void* extra = nullptr;
+};
+
+// The game's gateway to the game server: every request goes out from here, its reply or failure
+// comes back as a category-10 event, and the server's notifications land here by command id.
 class NetworkOpManager : public Zudad::Singleton<NetworkOpManager>, private TracedService {
 public:
-    NetworkOpManager() : TracedService("NetworkOpManager") {}
+    // What a reply handler needs of the request it answers, filed under the request id.
+    struct RequestData {
+        int32_t errorCode = 0; // the last failure, kept while the retry box is open
+        uint32_t eventId = 0;
+        uint32_t param = 0;
+        uint64_t param64 = 0;
+        std::string text;
+        // Network failures open the retry box instead of failing at once.
+        bool showRetryBox = false;
+    };
 
-    void AddNotifyObsevers() { ServiceTrace::Note("NetworkOpManager::AddNotifyObsevers"); }
+    // Event ids of the frame itself.
+    static constexpr uint32_t kEventKickOff = 219;
+    static constexpr uint32_t kEventSettleGame = 215;
+
+    NetworkOpManager();
+    ~NetworkOpManager() override;
+    NetworkOpManager(const NetworkOpManager&) = delete;
+    NetworkOpManager& operator=(const NetworkOpManager&) = delete;
+
+    // Forgets every request of the manager, at the connection too, without events (logout).
+    void Reset();
+    // The notification slots and the login-failure slot; once, after the manager is created.
+    void AddNotifyObsevers();
+
+    // Erases the record of an answered request; the connection calls it after the success slot.
+    void GlobalRequestSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+
+    static void SendSuccessEvent(uint32_t eventId, void* data = nullptr, void* extra = nullptr);
+    static void SendServerErrorEvent(uint32_t eventId, int32_t code, void* data = nullptr,
+                                     void* extra = nullptr);
+    static void SendNetWorkErrorEvent(uint32_t eventId, int32_t code, void* data = nullptr,
+                                      void* extra = nullptr);
+
+    // The success slot of the requests whose reply only carries a result (its first field).
+    template <class Reply>
+    void HandleCommonSuccess(unsigned char* data, unsigned int length, unsigned int requestId) {
+        (void)length;
+        const auto it = mRequests.find(requestId);
+        if (it == mRequests.end()) {
+            return;
+        }
+        if (data == nullptr) {
+            SendServerErrorEvent(it->second.eventId, -1);
+            return;
+        }
+        const int32_t result = reinterpret_cast<const Reply*>(data)->result;
+        if (result != 0) {
+            SendServerErrorEvent(it->second.eventId, result);
+        } else {
+            SendSuccessEvent(it->second.eventId);
+        }
+    }
+
+    // The common error slot: a failure event, or the retry box for the requests that ask for it.
+    void HandleNetworkError(int code, unsigned int requestId);
+    // The retry box's answer: button 0 sends the request again, any other gives it up.
+    void OnShowNetworkError(int32_t button, int64_t requestId);
+    // Notification 2: the server ends the session.
+    void HandleKickOff(unsigned int command, unsigned char* data, unsigned int length);
+    // The connection's failure observer: a refused login ends the session too.
+    void HandleAuthFailedError(int code, const char* text);
+
+    // The text shown for a kick-off or refused login.
+    static std::string GetKickOffTipMsg(int32_t code, const std::string& text);
+    // Whether the code also logs the player out.
+    static bool NeedLogout(int32_t code);
+
+    // Sends body as command Cmd; its reply goes to success, its failure to error. Returns the id.
+    using SuccessHandler = void (NetworkOpManager::*)(unsigned char*, unsigned int, unsigned int);
+    using ErrorHandler = void (NetworkOpManager::*)(int, unsigned int);
+    template <uint32_t Cmd>
+    uint32_t Send(typename PkgCS::Command<Cmd>::Body& body, SuccessHandler success,
+                  ErrorHandler error = &NetworkOpManager::HandleNetworkError) {
+        return NPCSSocketService::GetInstance()->SendCrsMsg<Cmd>(body, NPMakeSlot(this, success),
+                                                                 NPMakeSlot(this, error));
+    }
+    // The record a reply handler reads, filed under id with the event that reports the outcome;
+    // the caller fills what else the handler needs.
+    RequestData& FileRequest(uint32_t requestId, uint32_t eventId);
+    // The record filed under id, or null.
+    RequestData* FindRequest(uint32_t requestId);
+    size_t GetRequestCount() const { return mRequests.size(); }
+    uint32_t GetSettleFailures() const { return mSettleFailures; }
+
+    // ---- Runs: the start, the settlement, the report of an unsettled run, the heartbeat ----
+    // The start of a run spends one wing (10/220 answers, with the retry box).
+    void StartNewGame();
+    void HandleStartGameSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleStartGameFailure(int code, unsigned int requestId);
+    // The settlement of the finished run (10/215 answers, with the retry box).
+    void SettleGame();
+    void HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleSettleGameError(int code, unsigned int requestId);
+    // The items a run that never settled had consumed; nothing answers it.
+    void ReportConsumedProps();
+    // Keeps the session alive; only while logged in, and nothing answers it.
+    void SendHeartBeat();
+    // The settlement of a run: piles 0 to 3 (results, context, deaths, items), then the course ids
+    // in pairs, as many as the warehouse has piles left for. An odd course list gets a 0 appended.
+    static void FillSettlement(GameData& run, PkgCS::AttributeWarehouse& warehouse);
+    // The report of an unsettled run from the run data its recovery file restored.
+    static void FillConsumedPropsReport(const GameData& run, PkgCS::AttributeWarehouse& warehouse);
+    // The one combo reward of a settlement reply, from its first pile of type 7.
+    static void UpdateComboReward(const PkgCS::AttributeWarehouse& warehouse);
 
     // TODO(NetworkOpManager): the requests below go to the game server.
-    static void RequestNotice(int32_t type) { (void)type; ServiceTrace::Note("NetworkOpManager::RequestNotice"); }
+    static void RequestNotice(int32_t type) {
+        (void)type;
+        ServiceTrace::Note("NetworkOpManager::RequestNotice");
+    }
     static void RequestWorldPVPMatchStatus(int32_t type, bool flag) {
         (void)type;
         (void)flag;
@@ -39,46 +155,29 @@ public:
         (void)gameMode;
         ServiceTrace::Note("NetworkOpManager::FinishAcceptChallenge");
     }
-    // TEMPORARY frame until the request frame lands.
-    struct RequestData {
-        int32_t errorCode = 0;
-        uint32_t eventId = 0;
-        uint32_t param = 0;
-        uint64_t param64 = 0;
-        std::string text;
-        bool showRetryBox = false;
-    };
-    std::map<uint32_t, RequestData> requests;
-    uint32_t settleFailures = 0;
-    void SendSuccessEvent(uint32_t eventId, void* data, void* extra);
-    void SendServerErrorEvent(uint32_t eventId, int32_t code, void* data, void* extra);
-    void HandleNetworkError(int code, unsigned int id);
 
-    // ---- Runs: the start, the settlement, the report of an unsettled run, the heartbeat ----
-    // The start of a run spends one wing (10/220 answers, with the retry box).
-    void StartNewGame();
-    void HandleStartGameSuccess(unsigned char* data, unsigned int length, unsigned int id);
-    void HandleStartGameFailure(int code, unsigned int id);
-    // The settlement of the finished run (10/215 answers, with the retry box).
-    void SettleGame();
-    void HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int id);
-    void HandleSettleGameError(int code, unsigned int id);
-    // The items a run that never settled had consumed; nothing answers it.
-    void ReportConsumedProps();
-    // Keeps the session alive; only while logged in, nothing answers it.
-    void SendHeartBeat();
-    // The settlement of a run: piles 0 to 3 (results, context, deaths, items), then the course ids
-    // in pairs, as many as the warehouse has piles left for. An odd course list gets a 0 appended.
-    static void FillSettlement(GameData& run, PkgCS::AttributeWarehouse& warehouse);
-    // The report of an unsettled run from the run data its recovery file restored.
-    static void FillConsumedPropsReport(const GameData& run, PkgCS::AttributeWarehouse& warehouse);
-    // The one combo reward of a settlement reply, from its first pile of type 7.
-    static void UpdateComboReward(const PkgCS::AttributeWarehouse& warehouse);
+private:
+    // Registers the server's notification slots, in the order they must run.
+    void RegisterNotifications();
 
-    // The text shown when the server ends the session.
-    static std::string GetKickOffTipMsg(int32_t code, const std::string& text);
-    // Whether a kick-off code also logs the player out of the platform.
-    static bool NeedLogout(int32_t code) { return code != 0; }
+    std::map<uint32_t, RequestData> mRequests;
+    std::unique_ptr<NPCSSocketService::SuccessSlot> mResponseSlot;
+    bool mLostInfoWanted = false;
+    bool mRankReplied = false;
+    uint32_t mShopItemCount = 0;
+    uint32_t mPetItemCount = 0;
+    uint32_t mPetListCount = 0;
+    uint32_t mRoleLevelCount = 0;
+    uint32_t mMountLevelCount = 0;
+    uint32_t mRoleParamCount = 0;
+    uint32_t mMountParamCount = 0;
+    std::string mTicketShareReceiver;
+    std::string mMessageReceiver;
+    bool mOverlayWasShown = false;
+    bool mProfileFlagsSeen = false;
+    bool mSentListPending = false;
+    bool mRecvListPending = false;
+    uint32_t mSettleFailures = 0;
 };
 
 } // namespace HalvornGame

@@ -22,7 +22,6 @@ namespace HalvornGame {
 namespace {
 
 constexpr uint32_t kEventStartGame = 220;
-constexpr uint32_t kEventSettleGame = 215;
 constexpr uint32_t kCmdHeartBeat = 1;
 constexpr uint32_t kCmdSettle = 114;
 constexpr uint32_t kCmdStartGame = 400;
@@ -37,7 +36,8 @@ constexpr uint32_t kAttrServerBonus = 50;
 constexpr uint32_t kAttrUnsettledReport = 31;
 
 constexpr uint32_t kPileCapacity = sizeof(PkgCS::AttributePile::attributes) / sizeof(PkgCS::AttributeStruct);
-constexpr uint32_t kWarehouseCapacity = sizeof(PkgCS::AttributeWarehouse::piles) / sizeof(PkgCS::AttributePile);
+constexpr uint32_t kWarehouseCapacity =
+    sizeof(PkgCS::AttributeWarehouse::piles) / sizeof(PkgCS::AttributePile);
 
 // A full pile keeps what it has: later attributes are dropped.
 void AddAttribute(PkgCS::AttributePile& pile, uint32_t id, uint32_t value) {
@@ -66,7 +66,8 @@ void AddConsumedProps(PkgCS::AttributePile& pile, const std::map<uint32_t, uint3
 }
 
 uint32_t ReportTask(int32_t task) {
-    const DailyTaskModel* tasks = ConfigCenter::self != nullptr ? ConfigCenter::self->GetDailyTaskModel() : nullptr;
+    const DailyTaskModel* tasks =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetDailyTaskModel() : nullptr;
     return tasks != nullptr ? tasks->GetReportTask(task) : 0;
 }
 
@@ -93,7 +94,9 @@ void NetworkOpManager::FillSettlement(GameData& run, PkgCS::AttributeWarehouse& 
     AddAttribute(results, 5, static_cast<uint32_t>(static_cast<float>(run.runTime) * 0.0001f));
     AddAttribute(results, 29, static_cast<uint32_t>(run.runUpAccounts.size()));
     AddAttribute(results, 30,
-                 LocalSaveHelper::self != nullptr ? static_cast<uint32_t>(LocalSaveHelper::self->GetOLRStatistic()) : 0);
+                 LocalSaveHelper::self != nullptr
+                     ? static_cast<uint32_t>(LocalSaveHelper::self->GetOLRStatistic())
+                     : 0);
     AddAttribute(results, 20, run.scoreParts[SCORE_TYPE_STAR_GROUP]);
     AddAttribute(results, 21, run.scoreParts[SCORE_TYPE_MONSTER]);
     AddAttribute(results, 24, run.scoreParts[SCORE_TYPE_STAR]);
@@ -116,7 +119,8 @@ void NetworkOpManager::FillSettlement(GameData& run, PkgCS::AttributeWarehouse& 
         AddAttribute(results, 13, static_cast<uint32_t>(player->GetCurrentPetId()));
     }
     if (ConfigCenter::self != nullptr && ConfigCenter::self->GetAlternateBGModel() != nullptr) {
-        AddAttribute(results, 53, static_cast<uint32_t>(ConfigCenter::self->GetAlternateBGModel()->GetGameType()));
+        AddAttribute(results, 53,
+                     static_cast<uint32_t>(ConfigCenter::self->GetAlternateBGModel()->GetGameType()));
     }
     for (int32_t cause = DEAD_MONSTER; cause <= DEAD_ICEAWL; ++cause) {
         const auto it = run.deathsByCause.find(cause);
@@ -156,7 +160,8 @@ void NetworkOpManager::FillSettlement(GameData& run, PkgCS::AttributeWarehouse& 
     const size_t perPile = 2 * kPileCapacity;
     const size_t room = (kWarehouseCapacity - warehouse.count) * perPile;
     if (courses.size() > room) {
-        r3aLog("NetworkOpManager: the settlement holds %zu of the run's %zu course ids", room, courses.size());
+        r3aLog("NetworkOpManager: the settlement holds %zu of the run's %zu course ids", room,
+               courses.size());
     }
     const size_t sent = std::min(courses.size(), room);
     for (size_t i = 0; i < sent; i += 2) {
@@ -190,12 +195,9 @@ void NetworkOpManager::StartNewGame() {
     request.pvpFlag.flag = static_cast<uint8_t>(run.match.matchKind);
     request.pvpFlag.value = static_cast<uint32_t>(run.match.challengeId);
     request.gameMode = run.gameMode;
-    const uint32_t id = NPCSSocketService::GetInstance()->SendCrsMsg<kCmdStartGame>(
-        request, NPMakeSlot(this, &NetworkOpManager::HandleStartGameSuccess),
-        NPMakeSlot(this, &NetworkOpManager::HandleStartGameFailure));
-    RequestData& record = requests[id];
-    record.eventId = kEventStartGame;
-    record.showRetryBox = true;
+    const uint32_t id = Send<kCmdStartGame>(request, &NetworkOpManager::HandleStartGameSuccess,
+                                            &NetworkOpManager::HandleStartGameFailure);
+    FileRequest(id, kEventStartGame).showRetryBox = true;
     ProfileManager::self->SetStartTicketOk(false);
 }
 
@@ -218,7 +220,8 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
                 player->SetSwingPeriod(reply.wingPeriod);
             }
             const int64_t now = TimeWraper::GetSecondsTime();
-            const int64_t diff = NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
+            const int64_t diff =
+                NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
             player->StartAutoUpdateSwing(now + reply.secondsToNextWing - diff - player->GetSwingPeriod());
         }
     }
@@ -248,13 +251,10 @@ void NetworkOpManager::SettleGame() {
     PkgCS::AttributeWarehouse warehouse;
     warehouse.construct();
     FillSettlement(ProfileManager::self->GetGameData(), warehouse);
-    const uint32_t id = NPCSSocketService::GetInstance()->SendCrsMsg<kCmdSettle>(
-        warehouse, NPMakeSlot(this, &NetworkOpManager::HandleSettleSuccess),
-        NPMakeSlot(this, &NetworkOpManager::HandleSettleGameError));
-    RequestData& record = requests[id];
-    record.eventId = kEventSettleGame;
-    record.showRetryBox = true;
-    settleFailures = 0;
+    const uint32_t id = Send<kCmdSettle>(warehouse, &NetworkOpManager::HandleSettleSuccess,
+                                         &NetworkOpManager::HandleSettleGameError);
+    FileRequest(id, kEventSettleGame).showRetryBox = true;
+    mSettleFailures = 0;
 }
 
 void NetworkOpManager::HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int id) {
@@ -291,7 +291,8 @@ void NetworkOpManager::HandleSettleSuccess(unsigned char* data, unsigned int len
 }
 
 void NetworkOpManager::UpdateComboReward(const PkgCS::AttributeWarehouse& warehouse) {
-    ComboSettleModel* combo = ConfigCenter::self != nullptr ? ConfigCenter::self->GetComboSettleModel() : nullptr;
+    ComboSettleModel* combo =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetComboSettleModel() : nullptr;
     if (combo == nullptr) {
         return;
     }
@@ -327,7 +328,7 @@ void NetworkOpManager::HandleSettleGameError(int code, unsigned int id) {
     // The server holds this settlement already: the run is settled.
     SendSuccessEvent(kEventSettleGame, nullptr, nullptr);
     NPCSSocketService::GetInstance()->RemoveRequest(id);
-    requests.erase(id);
+    mRequests.erase(id);
 }
 
 void NetworkOpManager::ReportConsumedProps() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../Network/tests/ServiceTestDoubles.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -18,7 +19,6 @@
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
-#include "../../../Network/tests/ServiceTestDoubles.h"
 #include "SormWriteBuf.h"
 #include "TestSupport.h"
 #include "TimerManager.h"
@@ -126,7 +126,8 @@ protected:
         auto room = std::make_unique<uint8_t[]>(sizeof(Record) * 2 + 64);
         vorl2_sorm::SormWriteBuf buf(room.get(), sizeof(Record) * 2 + 64);
         ASSERT_EQ(record.pack(buf, 16), 0);
-        connection->Socket()->Receive(ServerFrame(cmdId, sequence, Bytes(room.get(), room.get() + buf.getPosition())));
+        connection->Socket()->Receive(
+            ServerFrame(cmdId, sequence, Bytes(room.get(), room.get() + buf.getPosition())));
     }
     // The command, sequence and body of the frame written at index.
     struct Sent {
@@ -253,12 +254,21 @@ TEST_F(RunRequests, TheSettlementOfAFixedRunPilesByPile) {
     EXPECT_EQ(sent.cmdId, 114u);
     Bytes expected;
     PutU32(expected, 5);
-    PutPile(expected, 1,
-            {{1, 1500},  {2, 32000}, {3, 40000}, {4, 120}, {9, 4},   {5, 123}, {29, 2},
-             {30, 0},    {20, 300},  {21, 200},  {24, 1000}, {25, 100}, {28, 40}, {10, 3},
-             {27, 5850}, {12, 2},    {13, 7},    {14, 1},  {15, 1},  {26, 0x00060007}});
+    PutPile(expected, 1, {{1, 1500},  {2, 32000}, {3, 40000}, {4, 120},   {9, 4},    {5, 123},        {29, 2},
+                          {30, 0},    {20, 300},  {21, 200},  {24, 1000}, {25, 100}, {28, 40},        {10, 3},
+                          {27, 5850}, {12, 2},    {13, 7},    {14, 1},    {15, 1},   {26, 0x00060007}});
     PutPile(expected, 40,
-            {{32, 1}, {33, 2}, {34, 1}, {35, 0}, {36, 0}, {52, 0}, {38, 1}, {39, 500}, {40, 0}, {41, 1}, {42, 77}});
+            {{32, 1},
+             {33, 2},
+             {34, 1},
+             {35, 0},
+             {36, 0},
+             {52, 0},
+             {38, 1},
+             {39, 500},
+             {40, 0},
+             {41, 1},
+             {42, 77}});
     PutPile(expected, 5, {{1, 0x000C012C}, {2, 0x00281170}});
     PutPile(expected, 3, {{3001, 1}, {3003, 2}, {3006, 4}});
     PutPile(expected, 8, {{101, 102}, {103, 104}, {105, 0}});
