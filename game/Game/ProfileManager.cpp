@@ -25,6 +25,7 @@ ProfileManager::~ProfileManager() {
 }
 
 void ProfileManager::InitHeartBeat() {
+    ServiceTrace::Note("ProfileManager::InitHeartBeat");
     if (TimerManager::self == nullptr || m_HeartBeatTimer != 0) {
         return;
     }
