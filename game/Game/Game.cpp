@@ -4,6 +4,9 @@
 #include "AudioManager.h"
 #include "ConfigCenter.h"
 #include "DemoStage.h"
+#include "Entity.h"
+#include "EntityEvent.h"
+#include "EntityManager.h"
 #include "Event.h"
 #include "FpsModule.h"
 #include "GameConfig.h"
@@ -46,6 +49,25 @@ namespace {
 // Particle layers: the scene's and the display's.
 constexpr int32_t kLayerScene = 0;
 constexpr int32_t kLayerDisplay = 1;
+
+// The main menu stand-in's ear for the game server's answer to the run's start.
+class StartReplyListener : public Zudad::Component {
+public:
+    static constexpr int32_t kFamily = 15;
+
+    explicit StartReplyListener(int32_t* result) : mResult(result) {}
+    void OnEvent(Zudad::Event* event) override {
+        if (event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_REPLY_START_NEW_GAME &&
+            event->mData != nullptr) {
+            *mResult = static_cast<const NetEventData*>(event->mData)->result;
+        }
+    }
+    Zudad::Component* Clone() const override { return new StartReplyListener(mResult); }
+    int32_t GetFamily() const override { return kFamily; }
+
+private:
+    int32_t* mResult; // the game's, which outlives every entity
+};
 } // namespace
 
 Game::Game() : mFpsModule(std::make_unique<FpsModule>()) {}
@@ -255,16 +277,71 @@ void Game::UpdateMainMenuStandIn(float dt) {
         mDemoStage.reset();
     }
     if (!mainMenu) {
+        StopListeningForStart();
+        mStartSent = false;
+        return;
+    }
+    if (mStartSent) {
+        // Online: the run's world loads once the game server has accepted the start; a refused
+        // start leaves the stand-in as it is.
+        if (mStartResult == kStartWaiting || mStartResult == kStartRefused) {
+            return;
+        }
+        StopListeningForStart();
+        if (mStartResult == 0) {
+            mWorldLoader->Load(LOAD_GAME, true);
+        } else {
+            r3aLog("Game: the game server refused the run's start (%d); the stand-in stays", mStartResult);
+            mStartResult = kStartRefused;
+        }
         return;
     }
     mMainMenuShown += dt;
-    if (mMainMenuShown >= kMainMenuSeconds) {
-        r3aLog("Game: the main menu's stand-in starts a run");
-        // The hall's start button begins the run's record before the run's world loads; a fresh
-        // player's first run is the tutorial.
-        mTutorialOffer.BeginRun();
-        mWorldLoader->Load(LOAD_GAME, true);
+    if (mMainMenuShown < kMainMenuSeconds) {
+        return;
     }
+    r3aLog("Game: the main menu's stand-in starts a run");
+    const bool online = GameConfig::self != nullptr && GameConfig::self->IsOnline();
+    if (online) {
+        ListenForStart();
+    }
+    // The hall's start button begins the run's record before the run's world loads; a fresh
+    // player's first run is the tutorial, which asks the server for nothing.
+    if (mTutorialOffer.BeginRun() || !online) {
+        StopListeningForStart();
+        mWorldLoader->Load(LOAD_GAME, true);
+        return;
+    }
+    mStartSent = true;
+}
+
+void Game::ListenForStart() {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (entities == nullptr) {
+        return;
+    }
+    mStartResult = kStartWaiting;
+    auto* entity = new Zudad::Entity(entities->GenerateEntityID(), "MainMenuStandIn", nullptr);
+    entity->AddComponent(new StartReplyListener(&mStartResult));
+    if (entities->AddEntity(entity)) {
+        mStartListener = entity->GetId();
+    } else {
+        delete entity;
+    }
+}
+
+void Game::StopListeningForStart() {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (mStartListener == 0 || entities == nullptr) {
+        mStartListener = 0;
+        return;
+    }
+    // A world's load may have cleared it already; only our own entity goes.
+    Zudad::Entity* entity = entities->GetEntity(mStartListener);
+    if (entity != nullptr && entity->GetName() == "MainMenuStandIn") {
+        entities->RemoveEntity(entity, true);
+    }
+    mStartListener = 0;
 }
 
 void Game::AfterHUD() {

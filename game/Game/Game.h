@@ -62,6 +62,8 @@ public:
 
 private:
     void UpdateMainMenuStandIn(float dt);
+    void ListenForStart();
+    void StopListeningForStart();
 
     std::unique_ptr<DemoStage> mDemoStage;
     std::unique_ptr<FpsModule> mFpsModule;
@@ -69,6 +71,13 @@ private:
     LogoStandIn mLogoStandIn;
     TutorialOffer mTutorialOffer;
     float mMainMenuShown = 0.0f;
+    // Online the stand-in asks the game server for the run's start and waits for its answer (10/220)
+    // through an entity of its own; kStartWaiting until it comes.
+    static constexpr int32_t kStartWaiting = INT32_MIN;
+    static constexpr int32_t kStartRefused = INT32_MIN + 1;
+    bool mStartSent = false;
+    int32_t mStartResult = kStartWaiting;
+    uint32_t mStartListener = 0;
 };
 
 } // namespace HalvornGame

@@ -1,5 +1,7 @@
 #include "LocalSaveHelper.h"
 
+#include <algorithm>
+
 #include "ConfigCenter.h"
 #include "GameConfig.h"
 #include "NPAudioManager.h"
@@ -149,6 +151,19 @@ void LocalSaveHelper::SaveLocalInfo() {
 
 void LocalSaveHelper::SetNextTipsTextIndex(int32_t i, int32_t n) {
     m_Record.tipsIndex = i < n - 1 ? i + 1 : 0;
+}
+
+int32_t LocalSaveHelper::GetOLRStatistic() {
+    constexpr uint32_t kCallsPerReport = 5;
+    const int32_t level = GameConfig::self != nullptr ? GameConfig::self->GetCurMaxOptimizationLevel() : -1;
+    m_Record.statisticHighest = std::max(m_Record.statisticHighest, level);
+    if (++m_Record.statisticCalls < kCallsPerReport) {
+        return 0;
+    }
+    const int32_t highest = m_Record.statisticHighest;
+    m_Record.statisticCalls = 0;
+    m_Record.statisticHighest = -1;
+    return highest;
 }
 
 int32_t LocalSaveHelper::SetCurTipsTextIndex(int32_t index, int32_t count) {

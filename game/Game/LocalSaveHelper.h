@@ -62,6 +62,10 @@ public:
     /// Stores the index as it is (tests and the options loader).
     void SetTipsIndexRaw(int32_t index) { m_Record.tipsIndex = index; }
 
+    /// The highest graphics-saving level the game configuration took over five calls: the fifth
+    /// call returns it and starts over; the other calls return 0. The settlement reports it.
+    int32_t GetOLRStatistic();
+
     /// Settled runs on this device.
     uint32_t GetPlayCount() const { return m_Record.playCount; }
     void AddPlayCount() { ++m_Record.playCount; }

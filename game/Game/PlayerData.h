@@ -19,6 +19,12 @@ struct MountsData {
     uint32_t level = 1;
 };
 
+// A pet the player owns.
+struct PetData {
+    uint64_t id = 0;
+    int32_t type = 0;
+};
+
 // The player's account data. For now the values the run data reads; the rest arrive with the
 // profile.
 class PlayerData {
@@ -69,6 +75,31 @@ public:
     uint32_t GetInviteThreshold() const { return mInviteThreshold; }
     void SetInviteThreshold(uint32_t threshold) { mInviteThreshold = threshold; }
 
+    // Wings: one is spent at each online run start and they regenerate up to the maximum, one a
+    // period. Setting them tells the pages (9/309); reaching the maximum stops the regeneration.
+    uint32_t GetSwing() const { return mSwing; }
+    uint32_t GetSwingMax() const { return mMaxSwing; }
+    uint32_t GetSwingPeriod() const { return mSwingRecoverPeriod; }
+    void SetSwingPeriod(uint32_t seconds) { mSwingRecoverPeriod = seconds; }
+    void UpdateSwing(uint32_t wings);
+    // Regeneration runs from start (server seconds), only while below the maximum.
+    void StartAutoUpdateSwing(uint32_t start);
+    bool IsSwingRecovering() const { return mSwingRecovering; }
+    uint32_t GetSwingRecoverStart() const { return mSwingRecoverStart; }
+
+    // The pet taken into runs (0 for none) and the owned pets.
+    uint64_t GetCurrentPetId() const { return mCurrentPetId; }
+    void SetCurrentPetId(uint64_t id) { mCurrentPetId = id; }
+    const PetData* GetPetByID(uint64_t id) const {
+        for (const PetData& pet : mPets) {
+            if (pet.id == id) {
+                return &pet;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<PetData>& GetPets() { return mPets; }
+
     // Gives back the items used in the run (the profile's run data records them).
     void RecoverProps();
     // A trial role, mount or pet ran out: "TEXT_InUse_Expired" is shown (the pet is also removed).
@@ -92,6 +123,13 @@ private:
     uint32_t mRebornMax = 2;
     std::vector<uint32_t> mRebornCosts = {1, 2};
     uint32_t mInviteThreshold = 0;
+    uint32_t mSwing = 0;
+    uint32_t mMaxSwing = 5;
+    uint32_t mSwingRecoverPeriod = 0;
+    uint32_t mSwingRecoverStart = 0;
+    bool mSwingRecovering = false;
+    uint64_t mCurrentPetId = 0;
+    std::vector<PetData> mPets;
 };
 
 } // namespace HalvornGame

@@ -3,16 +3,71 @@
 #include <algorithm>
 
 #include "GameConfig.h"
+#include "NPSlot.h"
+#include "NetworkOpManager.h"
+#include "TimerManager.h"
 #include "UserImageMgr.h"
 
 namespace HalvornGame {
 
+namespace {
+
+bool IsOnline() {
+    return GameConfig::self != nullptr && GameConfig::self->IsOnline();
+}
+
+} // namespace
+
+ProfileManager::~ProfileManager() {
+    if (m_HeartBeatTimer != 0 && TimerManager::self != nullptr) {
+        TimerManager::self->UnRegisterTimer(m_HeartBeatTimer);
+    }
+}
+
+void ProfileManager::InitHeartBeat() {
+    ServiceTrace::Note("ProfileManager::InitHeartBeat");
+    if (TimerManager::self == nullptr || m_HeartBeatTimer != 0) {
+        return;
+    }
+    m_HeartBeatTimer = TimerManager::self->RegisterTimer(
+        NPMakeSlot(this, &ProfileManager::SendHeartBeatTimer).release(), kHeartBeatSeconds, true);
+}
+
+void ProfileManager::SendHeartBeatTimer(unsigned int timerId) {
+    (void)timerId;
+    if (m_InRun && NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->SendHeartBeat();
+    }
+}
+
 void ProfileManager::StartNewGame() {
+    const bool online = IsOnline();
+    if (online) {
+        // Before the new run's record begins: the report reads the recovery file into the run data.
+        TryReportLastConsumedProps();
+    }
+    m_InRun = true;
     mInGame = true;
     mAccidentOccur = false;
     mGameData.BeginGame();
     mGameData.luckyPropWord = mPlayerData.GetLuckyCharm();
-    // TODO(NetworkOpManager): online, the start-of-run request (its reply is 10/220).
+    m_StartTicketOk = false;
+    if (online && NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->StartNewGame();
+    }
+}
+
+void ProfileManager::TryReportLastConsumedProps() {
+    if (m_ConsumedPropsReported || !IsOnline() || NetworkOpManager::self == nullptr) {
+        return;
+    }
+    m_ConsumedPropsReported = true;
+    if (!mGameData.LoadLastConsumedProps() || mGameData.lastConsumedProps.empty()) {
+        return;
+    }
+    NetworkOpManager::self->ReportConsumedProps();
+    mGameData.ClearConsumedProps();
+    mGameData.Clear();
 }
 
 void ProfileManager::SettleGame() {
@@ -20,6 +75,7 @@ void ProfileManager::SettleGame() {
         return;
     }
     mInGame = false;
+    m_InRun = false;
     mGameData.EndGame();
     mBestScore = std::max(mBestScore, mGameData.finalScore);
     mPlayTimeSeconds += mGameData.runTime / 10000u;
@@ -30,8 +86,10 @@ void ProfileManager::SettleGame() {
     mLastSettlement.deaths = static_cast<uint32_t>(mGameData.deathRecords.size());
     mLastSettlement.runTime = mGameData.runTime;
     ++mSettledRuns;
-    // TODO(NetworkOpManager): online, the settlement request (its reply is 10/215) and the
-    // player's own friend-rank entry.
+    // TODO(ProfileManager): the player's own friend-rank entry.
+    if (IsOnline() && NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->SettleGame();
+    }
     mGameData.Clear();
 }
 
@@ -43,6 +101,7 @@ void ProfileManager::StartTutorial() {
 
 void ProfileManager::Logout(bool platform) {
     (void)platform;
+    m_InRun = false;
     mLoggedOut = true;
     if (UserImageMgr::self != nullptr) {
         UserImageMgr::self->Reset();

@@ -15,9 +15,19 @@ namespace HalvornGame {
 // The player's profile, the run-interruption record and the heartbeat.
 class ProfileManager : public Zudad::Singleton<ProfileManager>, private TracedService {
 public:
-    ProfileManager() : TracedService("ProfileManager") { mGameData.SetPlayerData(&mPlayerData); }
+    static constexpr float kHeartBeatSeconds = 60.0f;
 
-    void InitHeartBeat() { ServiceTrace::Note("ProfileManager::InitHeartBeat"); }
+    ProfileManager() : TracedService("ProfileManager") { mGameData.SetPlayerData(&mPlayerData); }
+    ~ProfileManager();
+
+    // The heartbeat keeps the game server's session of a run alive: a repeating timer that sends
+    // while a run is in progress, never in the menus.
+    void InitHeartBeat();
+    void SendHeartBeatTimer(unsigned int timerId);
+    bool IsInRun() const { return m_InRun; }
+    // The game server answered the last start of a run (either way).
+    bool IsStartTicketOk() const { return m_StartTicketOk; }
+    void SetStartTicketOk(bool replied) { m_StartTicketOk = replied; }
     void Update(float dt) { (void)dt; }
 
     // The run-interruption record: whether a run was cut short, and how.
@@ -42,11 +52,16 @@ public:
     GameData& GetGameData() { return mGameData; }
     PlayerData& GetPlayerData() { return mPlayerData; }
 
-    // A run starts: the run data is cleared and takes the player's lucky charm.
+    // A run starts: the run data is cleared and takes the player's lucky charm; online the game
+    // server is asked for the start (10/220 answers).
     void StartNewGame();
-    // A run ends: the final score is computed, the best score and the play time grow, and the
-    // recovery file is emptied. Nothing when no run is in progress.
+    // A run ends: the final score is computed, the best score and the play time grow, online the
+    // settlement is sent (10/215 answers), and the recovery file is emptied. Nothing when no run is
+    // in progress.
     void SettleGame();
+    // Once per process, online: the items a run cut short had consumed (its recovery file) are
+    // reported, and the file is emptied.
+    void TryReportLastConsumedProps();
     // The tutorial run starts (the run data's tutorial flag and a fresh run) / ends. Ending
     // changes nothing: a retry keeps the flag, and only leaving the tutorial clears it.
     void StartTutorial();
@@ -122,6 +137,10 @@ private:
     std::vector<int32_t> mPreRunItems;
     bool mLoggedOut = false;
     RankModel mRankModel;
+    bool m_InRun = false;
+    bool m_StartTicketOk = false;
+    bool m_ConsumedPropsReported = false;
+    uint32_t m_HeartBeatTimer = 0;
 };
 
 } // namespace HalvornGame

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kKickOffCmd = 2;
 
-void SendEvent(uint32_t eventId, int32_t result, const char* message, void* data, void* extra) {
+void SendEvent(uint32_t eventId, int32_t result, const std::string& message, void* data, void* extra) {
     if (Zudad::EntityManager::self == nullptr) {
         return;
     }
@@ -26,18 +26,6 @@ void SendEvent(uint32_t eventId, int32_t result, const char* message, void* data
     payload.data = data;
     payload.extra = extra;
     Zudad::Event event(EVENT_CATEGORY_ENTITY, static_cast<int32_t>(eventId), &payload);
-    Zudad::EntityManager::self->OnEvent(&event);
-}
-
-void SendKickOffEvent(int32_t code, const std::string& text) {
-    if (Zudad::EntityManager::self == nullptr) {
-        return;
-    }
-    NetEventData payload;
-    payload.result = code;
-    payload.message = text;
-    Zudad::Event event(EVENT_CATEGORY_ENTITY, static_cast<int32_t>(NetworkOpManager::kEventKickOff),
-                       &payload);
     Zudad::EntityManager::self->OnEvent(&event);
 }
 
@@ -168,7 +156,7 @@ void NetworkOpManager::OnShowNetworkError(int32_t button, int64_t requestId) {
         return;
     }
     if (mOverlayWasShown) {
-        PopupGUI::ShowNetworkWaiting(false);
+        PopupGUI::ShowNetworkWaiting(true);
     }
     if (service != nullptr) {
         service->ReSendRequest(id);
@@ -181,12 +169,13 @@ void NetworkOpManager::HandleKickOff(unsigned int command, unsigned char* data, 
         r3aLog("NetworkOpManager: a kick-off without its code is ignored");
         return;
     }
-    SendKickOffEvent(reinterpret_cast<const PkgCS::CSServerKick*>(data)->reason, "");
+    SendEvent(kEventKickOff, reinterpret_cast<const PkgCS::CSServerKick*>(data)->reason, "", nullptr,
+              nullptr);
 }
 
 void NetworkOpManager::HandleAuthFailedError(int code, const char* text) {
     if (code < 0) {
-        SendKickOffEvent(code, text == nullptr ? "" : text);
+        SendEvent(kEventKickOff, code, text == nullptr ? "" : text, nullptr, nullptr);
     }
     ProfileManager* profile = ProfileManager::self;
     if (profile != nullptr && !profile->GetAccidentOccur()) {

@@ -12,6 +12,8 @@
 
 namespace HalvornGame {
 
+class GameData;
+
 // The payload of every reply event (category 10). It and what it points to live only while the
 // event is delivered: receivers copy what they keep.
 struct NetEventData {
@@ -109,6 +111,27 @@ public:
     RequestData* FindRequest(uint32_t requestId);
     size_t GetRequestCount() const { return mRequests.size(); }
     uint32_t GetSettleFailures() const { return mSettleFailures; }
+
+    // ---- Runs: the start, the settlement, the report of an unsettled run, the heartbeat ----
+    // The start of a run spends one wing (10/220 answers, with the retry box).
+    void StartNewGame();
+    void HandleStartGameSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleStartGameFailure(int code, unsigned int requestId);
+    // The settlement of the finished run (10/215 answers, with the retry box).
+    void SettleGame();
+    void HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleSettleGameError(int code, unsigned int requestId);
+    // The items a run that never settled had consumed; nothing answers it.
+    void ReportConsumedProps();
+    // Keeps the session alive; only while logged in, and nothing answers it.
+    void SendHeartBeat();
+    // The settlement of a run: piles 0 to 3 (results, context, deaths, items), then the course ids
+    // in pairs, as many as the warehouse has piles left for. An odd course list gets a 0 appended.
+    static void FillSettlement(GameData& run, PkgCS::AttributeWarehouse& warehouse);
+    // The report of an unsettled run from the run data its recovery file restored.
+    static void FillConsumedPropsReport(const GameData& run, PkgCS::AttributeWarehouse& warehouse);
+    // The one combo reward of a settlement reply, from its first pile of type 7.
+    static void UpdateComboReward(const PkgCS::AttributeWarehouse& warehouse);
 
     // TODO(NetworkOpManager): the requests below go to the game server.
     static void RequestNotice(int32_t type) {

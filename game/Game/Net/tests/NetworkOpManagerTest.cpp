@@ -1,0 +1,371 @@
+// The frame of the network operations: the reply events, the kick-off texts and the handling of
+// network failures with and without the retry box, against the loopback game-server peer. Time runs
+// on the virtual clock only; the loops merely let loopback bytes arrive, a bounded number of rounds.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../Config/tests/GameTables.h"
+#include "ConfigCenter.h"
+#include "Entity.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "GameServerPeer.h"
+#include "HostNetwork.h"
+#include "NPCSSocketService.h"
+#include "NPSocketManager.h"
+#include "NetworkOpManager.h"
+#include "PkgCS.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "TestSupport.h"
+#include "TimeWraper.h"
+
+namespace NetworkOpManagerTestCases {
+
+namespace {
+
+using HalvornGame::NetEventData;
+using HalvornGame::NetworkOpManager;
+using HalvornGame::NPCSSocketService;
+using HalvornGame::NPSocketManager;
+using HalvornGame::NPSocketService;
+using HalvornGame::PopupGUI;
+using testpeers::Bytes;
+using testpeers::GameServerPeer;
+
+struct Heard {
+    int32_t id = 0;
+    int32_t result = 0;
+    std::string message;
+};
+
+std::vector<Heard>& HeardEvents() {
+    static std::vector<Heard> events;
+    return events;
+}
+
+void Observe(const Zudad::Event& event, const Zudad::Entity& receiver) {
+    (void)receiver;
+    const auto* payload = static_cast<const NetEventData*>(event.mData);
+    HeardEvents().push_back({event.mId, payload != nullptr ? payload->result : 0,
+                             payload != nullptr ? payload->message : "(none)"});
+}
+
+// The manager, the events it posts and an entity manager with one entity to hear them.
+class NetworkOpManagerBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HeardEvents().clear();
+        Zudad::Singleton<Zudad::EntityManager>::Create();
+        ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(new Zudad::Entity(1, "listener", nullptr)));
+        mObserver = Zudad::Entity::GetEventObserver();
+        Zudad::Entity::SetEventObserver(&Observe);
+        HalvornGame::ProfileManager::Create();
+        PopupGUI::Create();
+    }
+    void TearDown() override {
+        NetworkOpManager::DestroyInstance();
+        PopupGUI::DestroyInstance();
+        HalvornGame::ProfileManager::DestroyInstance();
+        Zudad::Entity::SetEventObserver(mObserver);
+        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
+    }
+
+    Zudad::EntityEventObserver mObserver = nullptr;
+};
+
+// Without a connection of the test's own the manager makes the process's one; it goes with the test.
+class NetworkOpManagerOffline : public NetworkOpManagerBase {
+protected:
+    void SetUp() override {
+        NetworkOpManagerBase::SetUp();
+        NetworkOpManager::Create();
+    }
+    void TearDown() override {
+        NetworkOpManagerBase::TearDown();
+        NPCSSocketService::DestroyInstance();
+    }
+};
+
+TEST(NetworkOpManagerTables, NeedLogout) {
+    for (int32_t code : {-2, 3, 4, 6, -1, -3, -100}) {
+        EXPECT_TRUE(NetworkOpManager::NeedLogout(code)) << code;
+    }
+    for (int32_t code : {-4, -13, -14, -16, 0, 5, 1, 2, 7}) {
+        EXPECT_FALSE(NetworkOpManager::NeedLogout(code)) << code;
+    }
+}
+
+TEST(NetworkOpManagerTables, KickOffTextsByCode) {
+    gametables::TableSandbox tables;
+    tables.Write("TextInfo.bin",
+                 gametables::Table({gametables::Text("TEXT_Kick_Off_For_Account", "Elsewhere"),
+                                    gametables::Text("TEXT_Kick_Off_For_AuthFail", "Auth %d"),
+                                    gametables::Text("TEXT_Kick_Off_For_Relogin", "Again"),
+                                    gametables::Text("TEXT_Login_Failed_For_Register_Control", "Full")},
+                                   640));
+    tables.UseCenterChecker();
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->PreInit();
+    struct Case {
+        int32_t code;
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {-3, "server words", "Elsewhere(-3)"},
+        {-13, "Try again at 5%s", "Try again at 5%s"}, // the server's words, never a format
+        {-16, "Disabled for 3 days", "Disabled for 3 days"},
+        {1, "", "Again(1)"},
+        {-11, "", "Full(-11)"},
+        {99, "", "Auth %d(99)"}, // the table's text is not a format either
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetworkOpManager::GetKickOffTipMsg(c.code, c.text), c.shown) << c.code;
+    }
+    Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+}
+
+TEST_F(NetworkOpManagerOffline, CommonSuccessReportsTheResultOfFiledRequestsOnly) {
+    NetworkOpManager& manager = *NetworkOpManager::self;
+    PkgCS::CSPvpChallengeSendGetRes reply{};
+    auto* bytes = reinterpret_cast<unsigned char*>(&reply);
+    manager.FileRequest(7, 301);
+    manager.HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>(bytes, sizeof(reply), 7);
+    reply.result = -5;
+    manager.FileRequest(8, 302);
+    manager.HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>(bytes, sizeof(reply), 8);
+    manager.FileRequest(9, 303);
+    manager.HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>(nullptr, 0, 9);
+    manager.HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>(bytes, sizeof(reply), 10); // not filed
+    ASSERT_EQ(HeardEvents().size(), 3u);
+    EXPECT_EQ(HeardEvents()[0].id, 301);
+    EXPECT_EQ(HeardEvents()[0].result, 0);
+    EXPECT_EQ(HeardEvents()[0].message, "");
+    EXPECT_EQ(HeardEvents()[1].id, 302);
+    EXPECT_EQ(HeardEvents()[1].result, -5);
+    EXPECT_EQ(HeardEvents()[1].message, "server error!");
+    EXPECT_EQ(HeardEvents()[2].id, 303);
+    EXPECT_EQ(HeardEvents()[2].result, -1);
+    // The connection erases the record after the success slot.
+    manager.GlobalRequestSuccess(bytes, sizeof(reply), 7);
+    EXPECT_EQ(manager.FindRequest(7), nullptr);
+    EXPECT_NE(manager.FindRequest(8), nullptr);
+}
+
+TEST_F(NetworkOpManagerOffline, KickOffAndRefusedLoginPostTheSessionEndAndRecordTheFirstAccident) {
+    NetworkOpManager& manager = *NetworkOpManager::self;
+    PkgCS::CSServerKick kick{};
+    kick.reason = -3;
+    manager.HandleKickOff(2, reinterpret_cast<unsigned char*>(&kick), sizeof(kick));
+    manager.HandleAuthFailedError(-16, "Disabled");
+    manager.HandleAuthFailedError(-5, nullptr);
+    manager.HandleAuthFailedError(10002, "lost"); // not a refusal: no event
+    ASSERT_EQ(HeardEvents().size(), 3u);
+    EXPECT_EQ(HeardEvents()[0].id, 219);
+    EXPECT_EQ(HeardEvents()[0].result, -3);
+    EXPECT_EQ(HeardEvents()[0].message, "");
+    EXPECT_EQ(HeardEvents()[1].result, -16);
+    EXPECT_EQ(HeardEvents()[1].message, "Disabled");
+    EXPECT_EQ(HeardEvents()[2].result, -5);
+    EXPECT_EQ(HeardEvents()[2].message, "");
+    EXPECT_TRUE(HalvornGame::ProfileManager::self->GetAccidentOccur());
+    EXPECT_EQ(HalvornGame::ProfileManager::self->GetAccident(), -16);
+}
+
+NPHostInfo Host(uint16_t port) {
+    NPHostInfo host;
+    std::strcpy(host.host, "127.0.0.1");
+    host.port = port;
+    host.timeout = 10;
+    return host;
+}
+
+// The manager on a real connection to the loopback peer, whose mail list requests stay unanswered.
+class NetworkOpManagerOnline : public NetworkOpManagerBase {
+protected:
+    void SetUp() override {
+        NetworkOpManagerBase::SetUp();
+        ASSERT_TRUE(peer.Start());
+        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+        NPSocketManager::Init();
+        service = std::make_unique<NPCSSocketService>();
+        NPCSSocketService::self = service.get();
+        service->SetOpenId("tester");
+        service->SetHostInfoVec({Host(peer.Port())});
+        peer.SetNoReply(204);
+        NetworkOpManager::Create();
+        service->Login();
+        ASSERT_TRUE(
+            RunUntil([&] { return service->GetState() == NPSocketService::kLoggedIn && FramesOf(1) >= 1; }));
+    }
+    void TearDown() override {
+        NetworkOpManager::DestroyInstance();
+        NPCSSocketService::self = nullptr;
+        service.reset();
+        NPSocketManager::Destroy();
+        HalvornGame::TimeWraper::SetLocalServerDiff(0);
+        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+        NetworkOpManagerBase::TearDown();
+    }
+
+    void Frame() {
+        peer.Poll(1);
+        NPSocketManager::Update(0.016f);
+    }
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 500; ++i) {
+            if (done()) {
+                return true;
+            }
+            Frame();
+        }
+        return done();
+    }
+    // Past the connection's time-out of an unanswered request.
+    void TimeOut() {
+        clock.Advance(20001);
+        NPSocketManager::Update(0.016f);
+    }
+    size_t FramesOf(uint32_t cmd) const {
+        size_t n = 0;
+        for (uint32_t c : peer.Commands()) {
+            n += c == cmd ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<testpeers::GameServerPeerFrame> MailFrames() const {
+        std::vector<testpeers::GameServerPeerFrame> frames;
+        for (const auto& frame : peer.Frames()) {
+            if (frame.head.cmdId == 204) {
+                frames.push_back(frame);
+            }
+        }
+        return frames;
+    }
+    uint32_t SendMailList() {
+        PkgCS::CSMailGetListReq body;
+        body.construct();
+        body.pageSize = 10;
+        return NetworkOpManager::self->Send<204>(
+            body, &NetworkOpManager::HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>);
+    }
+    const PopupGUI::Message* Box() const { return PopupGUI::self->GetCurrentMessage(); }
+
+    testsupport::VirtualClock clock;
+    GameServerPeer peer;
+    std::unique_ptr<NPCSSocketService> service;
+};
+
+TEST_F(NetworkOpManagerOnline, FailureOfAnUnfiledRequestIsSilentAndDropsItAtTheConnection) {
+    const uint32_t id = SendMailList();
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    TimeOut();
+    Frame();
+    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_EQ(Box(), nullptr);
+    EXPECT_EQ(service->FindRequest(id), nullptr) << "it stayed filed at the connection";
+}
+
+TEST_F(NetworkOpManagerOnline, UnflaggedFailureEndsTheRequestWithOneNetworkErrorEvent) {
+    const uint32_t id = SendMailList();
+    NetworkOpManager::self->FileRequest(id, 205);
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    TimeOut();
+    Frame();
+    ASSERT_EQ(HeardEvents().size(), 1u);
+    EXPECT_EQ(HeardEvents()[0].id, 205);
+    EXPECT_EQ(HeardEvents()[0].result, NPSocketService::kErrorTimeout);
+    EXPECT_EQ(HeardEvents()[0].message, "network error!");
+    EXPECT_EQ(Box(), nullptr);
+    EXPECT_EQ(NetworkOpManager::self->FindRequest(id), nullptr);
+    EXPECT_EQ(service->FindRequest(id), nullptr);
+}
+
+TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEventWithTheLastCode) {
+    const uint32_t id = SendMailList();
+    NetworkOpManager::self->FileRequest(id, 206).showRetryBox = true;
+    PopupGUI::ShowNetworkWaiting(true);
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    TimeOut();
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
+    EXPECT_EQ(Box()->buttonType, 2);
+    EXPECT_EQ(Box()->secondButtonType, 3);
+    EXPECT_EQ(Box()->text, PopupGUI::GetErrorDesc(NPSocketService::kErrorTimeout));
+    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << "the box replaces the overlay";
+    EXPECT_TRUE(HeardEvents().empty());
+
+    ASSERT_TRUE(PopupGUI::self->PressButton(0));
+    EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown()) << "the overlay is put back for the retry";
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 2; }));
+    const auto frames = MailFrames();
+    EXPECT_EQ(frames[1].head.sequence, id);
+    EXPECT_EQ(frames[1].body, frames[0].body);
+
+    // The connection is lost this time: the box shows again for the same request, then gives up
+    // with the code of this last failure.
+    peer.CloseConnection();
+    ASSERT_TRUE(RunUntil([&] { return PopupGUI::self->GetShownMessages().size() == 2; }));
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
+    ASSERT_TRUE(PopupGUI::self->PressButton(1));
+    Frame();
+    ASSERT_EQ(HeardEvents().size(), 1u);
+    EXPECT_EQ(HeardEvents()[0].id, 206);
+    EXPECT_EQ(HeardEvents()[0].result, NPSocketService::kErrorDisconnected);
+    EXPECT_EQ(HeardEvents()[0].message, "network error!");
+    EXPECT_EQ(NetworkOpManager::self->FindRequest(id), nullptr);
+    EXPECT_EQ(service->FindRequest(id), nullptr);
+}
+
+TEST_F(NetworkOpManagerOnline, SecondSettlementFailureClosesTheLinkAndTheRetryLogsInAgain) {
+    const uint32_t id = SendMailList();
+    NetworkOpManager::self->FileRequest(id, NetworkOpManager::kEventSettleGame).showRetryBox = true;
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    TimeOut();
+    EXPECT_EQ(service->GetState(), NPSocketService::kLoggedIn) << "the first failure keeps the link";
+    ASSERT_TRUE(PopupGUI::self->PressButton(0));
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 2; }));
+    TimeOut();
+    EXPECT_EQ(NetworkOpManager::self->GetSettleFailures(), 2u);
+    EXPECT_EQ(service->GetState(), NPSocketService::kClosed);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
+
+    ASSERT_TRUE(PopupGUI::self->PressButton(0));
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 3; }));
+    std::vector<uint32_t> onSecond;
+    for (const auto& frame : peer.Frames()) {
+        if (frame.connection == 2) {
+            onSecond.push_back(frame.head.cmdId);
+        }
+    }
+    ASSERT_FALSE(onSecond.empty());
+    EXPECT_EQ(onSecond.front(), 100u);
+    EXPECT_EQ(MailFrames()[2].head.sequence, id);
+    EXPECT_TRUE(HeardEvents().empty());
+}
+
+TEST_F(NetworkOpManagerOnline, ResetDropsTheManagersRequestsWithoutEvents) {
+    const uint32_t id = SendMailList();
+    NetworkOpManager::self->FileRequest(id, 207);
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    NetworkOpManager::self->Reset();
+    TimeOut();
+    Frame();
+    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_EQ(service->FindRequest(id), nullptr);
+    EXPECT_EQ(NetworkOpManager::self->GetRequestCount(), 0u);
+}
+
+} // namespace
+
+} // namespace NetworkOpManagerTestCases
