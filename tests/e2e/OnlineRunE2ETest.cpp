@@ -1,0 +1,94 @@
+// Whole-program test of an online run against the game-server peer: the start of the run goes to
+// the server before the run's world is built, the settlement carries the run's results, its answer
+// leads to the settlement page.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace OnlineRunE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerFrame;
+using testpeers::PeerPile;
+
+std::vector<std::string> OnlineArgs(const GameServerPeer& peer, const std::string& tracePath,
+                                    const char* frames) {
+    return e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login",
+                      "runner", "--fixed-step", "16", "--seed", "1", "--frames", frames, "--trace-events",
+                      tracePath});
+}
+
+uint32_t AttributeOf(const PeerPile& pile, uint32_t id) {
+    for (const auto& attribute : pile.attributes) {
+        if (attribute.first == id) {
+            return attribute.second;
+        }
+    }
+    return ~0u;
+}
+
+// Seed 1 with 16 ms steps, never tapped: the runner dies near frame 930 and the settlement page
+// follows near frame 1370 (as offline).
+TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
+    GameServerPeer peer;
+    peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    const std::string tracePath = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(dir, OnlineArgs(peer, tracePath, "1500"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+
+    // The start went out before the run's world was built, and the run began on its answer.
+    const std::vector<GameServerPeerFrame> frames = peer.Frames();
+    std::vector<GameServerPeerFrame> starts, settlements;
+    for (const GameServerPeerFrame& frame : frames) {
+        EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+        if (frame.head.cmdId == 400) {
+            starts.push_back(frame);
+        } else if (frame.head.cmdId == 114) {
+            settlements.push_back(frame);
+        }
+    }
+    ASSERT_EQ(starts.size(), 1u) << run.err;
+    EXPECT_EQ(GameServerPeerCodec::Hex({starts[0].body.begin(), starts[0].body.begin() + 8}),
+              "00000000FFFFFFFF");
+    const int accepted = e2e::FirstFrame(trace, "10/220", "MainMenu");
+    ASSERT_GT(accepted, 0);
+    EXPECT_NE(run.err.find("WorldLoader: building world 8"), std::string::npos) << run.err;
+
+    // The settlement's first pile (type 1) carries the distance and score of the summary line.
+    unsigned distance = 0, score = 0;
+    const size_t over = run.err.find("GameAIComp: run over: ");
+    ASSERT_NE(over, std::string::npos) << run.err;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + over, "GameAIComp: run over: distance %u m, score %u", &distance,
+                          &score),
+              2);
+    ASSERT_EQ(settlements.size(), 1u) << run.err;
+    std::vector<PeerPile> piles;
+    ASSERT_TRUE(
+        GameServerPeerCodec::ReadWarehouse(settlements[0].body.data(), settlements[0].body.size(), piles));
+    ASSERT_FALSE(piles.empty());
+    EXPECT_EQ(piles[0].type, 1u);
+    EXPECT_EQ(AttributeOf(piles[0], 1), distance);
+    EXPECT_EQ(AttributeOf(piles[0], 2), score);
+
+    // Its answer leads to the settlement page, after the settlement event.
+    const int settled = e2e::FirstFrame(trace, "10/215", "Game");
+    ASSERT_GT(settled, accepted);
+    EXPECT_GE(e2e::FirstFrame(trace, "10/109", "MainSceneGUIMgr"), settled);
+}
+
+} // namespace
+
+} // namespace OnlineRunE2ETestCases
