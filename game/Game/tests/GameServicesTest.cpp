@@ -93,6 +93,17 @@ TEST_F(GameServicesTest, AMessageRaisedBeforeTheDialogExistsIsShownWhenItComesUp
     Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
 }
 
+TEST_F(GameServicesTest, TheNetworkWaitOverlayShowsWithOrWithoutDelayUntilTakenDown) {
+    Zudad::Singleton<HalvornGame::PopupGUI>::Create();
+    for (const bool delayed : {false, true}) {
+        HalvornGame::PopupGUI::ShowNetworkWaiting(delayed);
+        EXPECT_TRUE(HalvornGame::PopupGUI::IsNetworkWaitingShown()) << delayed;
+        HalvornGame::PopupGUI::HideNetworkLoad();
+        EXPECT_FALSE(HalvornGame::PopupGUI::IsNetworkWaitingShown());
+    }
+    Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
+}
+
 class GameFrameTest : public GameServicesTest {
 protected:
     void SetUp() override {
