@@ -26,6 +26,7 @@
 #include "ProfileManager.h"
 #include "TestSupport.h"
 #include "TimeWraper.h"
+#include "TimerManager.h"
 
 namespace NetworkOpRetryBoxTestCases {
 
@@ -249,6 +250,38 @@ TEST_F(RetryBox, SecondSettlementFailureClosesTheLinkAndItsRetryLogsInAgainFirst
     EXPECT_EQ(settlements[2].head.sequence, settlements[0].head.sequence);
     EXPECT_EQ(Manager().FindRequest(id), nullptr);
     EXPECT_EQ(Boxes().GetShownMessages().size(), 2u);
+}
+
+// The profile's timer beats every 60 s of 16 ms frames (3,750 frames) while a run is on, and never
+// outside one.
+TEST_F(RetryBox, TheRunsHeartBeatGoesEverySixtySecondsOfFrames) {
+    LogIn();
+    Zudad::Singleton<HalvornGame::TimerManager>::Create();
+    HalvornGame::ProfileManager::self->InitHeartBeat();
+    // The frames at which the peer got a new frame.
+    const auto framesWithArrivals = [&](int frames) {
+        std::vector<int> at;
+        for (int i = 0; i < frames; ++i) {
+            const size_t before = peer.FrameCount();
+            HalvornGame::TimerManager::self->Update(0.016f);
+            NPSocketManager::Update(0.016f);
+            peer.Poll(0);
+            if (peer.FrameCount() != before) {
+                at.push_back(i);
+            }
+        }
+        return at;
+    };
+    EXPECT_TRUE(framesWithArrivals(3800).empty()) << "no run yet";
+    HalvornGame::ProfileManager::self->StartNewGame();
+    const std::vector<int> beats = framesWithArrivals(7600);
+    ASSERT_EQ(beats.size(), 2u);
+    EXPECT_NEAR(beats[1] - beats[0], 3750, 1);
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        EXPECT_TRUE(frame.head.cmdId == 100 || frame.head.cmdId == 1) << frame.head.cmdId;
+    }
+    EXPECT_EQ(FramesOf(1).size(), 3u);
+    Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
 }
 
 } // namespace
