@@ -2,6 +2,7 @@
 
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "RunEventPost.h"
 #include "StrUtils.h"
 
 namespace HalvornGame {
@@ -12,6 +13,32 @@ std::vector<uint32_t> PlayerData::GetRebornReqInfo(uint32_t n) const {
     }
     const size_t index = n < mRebornCosts.size() ? n : mRebornCosts.size() - 1;
     return {mRebornCosts[index]};
+}
+
+void PlayerData::UpdateSwing(uint32_t wings) {
+    mSwing = wings;
+    if (mSwingRegenerating && mSwing >= mSwingMax) {
+        mSwingRegenerating = false;
+    }
+    PostToGUIManager(9, kSwingChangedEvent, nullptr);
+}
+
+PetData* PlayerData::GetPetByID(uint64_t id) {
+    for (PetData& pet : mPets) {
+        if (pet.id == id) {
+            return &pet;
+        }
+    }
+    return nullptr;
+}
+
+BGPData* PlayerData::GetBGPByType(uint32_t type) {
+    for (BGPData& bgp : mBGPs) {
+        if (bgp.type == type) {
+            return &bgp;
+        }
+    }
+    return nullptr;
 }
 
 void PlayerData::RecoverProps() {

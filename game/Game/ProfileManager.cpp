@@ -50,6 +50,11 @@ void ProfileManager::Logout(bool platform) {
     mRankModel.Reset();
 }
 
+void ProfileManager::SortRankList(int32_t type) {
+    std::vector<RankData>& list = mRankModel.GetPageRank(type).entries;
+    std::stable_sort(list.begin(), list.end(), RankData::ScoreBefore);
+}
+
 RankData* ProfileManager::GetPlayerRankData(int32_t type) {
     return mAccountId.empty() ? nullptr : mRankModel.GetPlayerInfo(mAccountId, type);
 }
