@@ -118,22 +118,25 @@ public:
     //
     // The command ids in the order RegisterNotifications registers their slots.
     static std::vector<uint32_t> NotificationOrder();
-    void HandleCommonNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleWeekRankNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleRefreshRankPageNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleLBSRankResNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleLBSRankDeleteNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleLBSRankReloadNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleExceedFriendNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleCanExceedFriendsNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleWorldMatchNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleWorldMatchConfigModifyNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleGetOriginPvpListNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleGetAcceptPvpListNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleVistraShareCountNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleAchievementNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandlerDailyReportNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
-    void HandleActivityNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
+    // The slot of notification Cmd: hands its record to Handler.
+    template <uint32_t Cmd, void (NetworkOpManager::*Handler)(const typename PkgCS::Command<Cmd>::Body&)>
+    void OnNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
+    void HandleCommonNotify(const PkgCS::AttributeWarehouse& warehouse);
+    void HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& notify);
+    void HandleRefreshRankPageNotify(const PkgCS::CSRankGetNtf& notify);
+    void HandleLBSRankResNotify(const PkgCS::CSLBSRankGetNtf& notify);
+    void HandleLBSRankDeleteNotify(const PkgCS::CSFriendDeleteNtf& notify);
+    void HandleLBSRankReloadNotify(const PkgCS::CSReloadNtf& notify);
+    void HandleExceedFriendNotify(const PkgCS::CSRankExceededNtf& notify);
+    void HandleCanExceedFriendsNotify(const PkgCS::CSRankExceedingNtf& notify);
+    void HandleWorldMatchNotify(const PkgCS::CSPvpMatchApplyNtf& notify);
+    void HandleWorldMatchConfigModifyNotify(const PkgCS::CSPvpMatchConfigGetNtf& notify);
+    void HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf& notify);
+    void HandleGetAcceptPvpListNotify(const PkgCS::CSPvpChallengeRecvGetNtf& notify);
+    void HandleVistraShareCountNotify(const PkgCS::CSShareRecordNtf& notify);
+    void HandleAchievementNotify(const PkgCS::Achievement& notify);
+    void HandlerDailyReportNotify(const PkgCS::CSDailyAchievementNtf& notify);
+    void HandleActivityNotify(const PkgCS::CSActivityNtf& notify);
     // Only the first pile of each kind counts; wings only from a notification.
     void UpdateLocalBasicProfile(const PkgCS::AttributePile& pile, bool fromNotification);
     void UpdateProps(const PkgCS::AttributePile& pile);

@@ -140,11 +140,6 @@ ProfileManager* Profile() {
     return ProfileManager::self;
 }
 
-// The notification's record: the connection hands every body on unpacked as the command's record.
-template <uint32_t Cmd> const typename PkgCS::Command<Cmd>::Body* BodyOf(const unsigned char* body) {
-    return reinterpret_cast<const typename PkgCS::Command<Cmd>::Body*>(body);
-}
-
 // At most kReportPartMax characters of text.
 std::string Capped(std::string text) {
     if (text.size() > kReportPartMax) {
@@ -155,26 +150,36 @@ std::string Capped(std::string text) {
 
 } // namespace
 
+// The connection hands every notification's body on unpacked as the command's record.
+template <uint32_t Cmd, void (NetworkOpManager::*Handler)(const typename PkgCS::Command<Cmd>::Body&)>
+void NetworkOpManager::OnNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
+    (void)cmdId;
+    (void)length;
+    if (body != nullptr && Profile() != nullptr) {
+        (this->*Handler)(*reinterpret_cast<const typename PkgCS::Command<Cmd>::Body*>(body));
+    }
+}
+
 // The connection's error slot (HandleAuthFailedError) belongs after command 2; it is a list of its
 // own at the connection, registered with the login-failure handling.
 const NetworkOpManager::NotifyEntry NetworkOpManager::kNotifyTable[17] = {
-    {318, &NetworkOpManager::HandleExceedFriendNotify},
-    {319, &NetworkOpManager::HandleCanExceedFriendsNotify},
-    {303, &NetworkOpManager::HandleWeekRankNotify},
-    {4, &NetworkOpManager::HandleCommonNotify},
+    {318, &NetworkOpManager::OnNotify<318, &NetworkOpManager::HandleExceedFriendNotify>},
+    {319, &NetworkOpManager::OnNotify<319, &NetworkOpManager::HandleCanExceedFriendsNotify>},
+    {303, &NetworkOpManager::OnNotify<303, &NetworkOpManager::HandleWeekRankNotify>},
+    {4, &NetworkOpManager::OnNotify<4, &NetworkOpManager::HandleCommonNotify>},
     {2, &NetworkOpManager::HandleKickOff},
-    {312, &NetworkOpManager::HandleRefreshRankPageNotify},
-    {313, &NetworkOpManager::HandleLBSRankResNotify},
-    {315, &NetworkOpManager::HandleLBSRankDeleteNotify},
-    {317, &NetworkOpManager::HandleLBSRankReloadNotify},
-    {700, &NetworkOpManager::HandleAchievementNotify},
-    {679, &NetworkOpManager::HandleVistraShareCountNotify},
-    {730, &NetworkOpManager::HandleActivityNotify},
-    {711, &NetworkOpManager::HandlerDailyReportNotify},
-    {578, &NetworkOpManager::HandleGetOriginPvpListNotify},
-    {579, &NetworkOpManager::HandleGetAcceptPvpListNotify},
-    {536, &NetworkOpManager::HandleWorldMatchNotify},
-    {543, &NetworkOpManager::HandleWorldMatchConfigModifyNotify},
+    {312, &NetworkOpManager::OnNotify<312, &NetworkOpManager::HandleRefreshRankPageNotify>},
+    {313, &NetworkOpManager::OnNotify<313, &NetworkOpManager::HandleLBSRankResNotify>},
+    {315, &NetworkOpManager::OnNotify<315, &NetworkOpManager::HandleLBSRankDeleteNotify>},
+    {317, &NetworkOpManager::OnNotify<317, &NetworkOpManager::HandleLBSRankReloadNotify>},
+    {700, &NetworkOpManager::OnNotify<700, &NetworkOpManager::HandleAchievementNotify>},
+    {679, &NetworkOpManager::OnNotify<679, &NetworkOpManager::HandleVistraShareCountNotify>},
+    {730, &NetworkOpManager::OnNotify<730, &NetworkOpManager::HandleActivityNotify>},
+    {711, &NetworkOpManager::OnNotify<711, &NetworkOpManager::HandlerDailyReportNotify>},
+    {578, &NetworkOpManager::OnNotify<578, &NetworkOpManager::HandleGetOriginPvpListNotify>},
+    {579, &NetworkOpManager::OnNotify<579, &NetworkOpManager::HandleGetAcceptPvpListNotify>},
+    {536, &NetworkOpManager::OnNotify<536, &NetworkOpManager::HandleWorldMatchNotify>},
+    {543, &NetworkOpManager::OnNotify<543, &NetworkOpManager::HandleWorldMatchConfigModifyNotify>},
 };
 
 void NetworkOpManager::RegisterNotifications() {
@@ -192,13 +197,7 @@ std::vector<uint32_t> NetworkOpManager::NotificationOrder() {
     return order;
 }
 
-void NetworkOpManager::HandleCommonNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr) {
-        return;
-    }
-    const PkgCS::AttributeWarehouse& warehouse = *BodyOf<4>(body);
+void NetworkOpManager::HandleCommonNotify(const PkgCS::AttributeWarehouse& warehouse) {
     if (const PkgCS::AttributePile* basic = FindPile(warehouse, kPileBasic)) {
         UpdateLocalBasicProfile(*basic, true);
     }
@@ -595,13 +594,7 @@ void NetworkOpManager::UpdateRankData(const PkgCS::RankPage& page, std::vector<R
     }
 }
 
-void NetworkOpManager::HandleWeekRankNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSRankRewardNotify& notify = *BodyOf<303>(body);
+void NetworkOpManager::HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& notify) {
     const int32_t rankType = Clamp(notify.rankType, 1);
     std::vector<RankData>& list = Profile()->GetRankModel().GetPageRank(rankType).entries;
     UpdateRankData(notify.page, list, rankType);
@@ -623,14 +616,7 @@ void NetworkOpManager::HandleWeekRankNotify(unsigned int cmdId, unsigned char* b
     }
 }
 
-void NetworkOpManager::HandleRefreshRankPageNotify(unsigned int cmdId, unsigned char* body,
-                                                   unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSRankGetNtf& notify = *BodyOf<312>(body);
+void NetworkOpManager::HandleRefreshRankPageNotify(const PkgCS::CSRankGetNtf& notify) {
     if (notify.status < 0) {
         return;
     }
@@ -643,25 +629,13 @@ void NetworkOpManager::HandleRefreshRankPageNotify(unsigned int cmdId, unsigned 
     SendSuccessEvent(kEventRankPage, &rankType);
 }
 
-void NetworkOpManager::HandleLBSRankResNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    UpdateRankData(BodyOf<313>(body)->page, Profile()->GetLBSModel().GetLBSRankList(), 0);
+void NetworkOpManager::HandleLBSRankResNotify(const PkgCS::CSLBSRankGetNtf& notify) {
+    UpdateRankData(notify.page, Profile()->GetLBSModel().GetLBSRankList(), 0);
     RefreshNearbyView();
     SendSuccessEvent(kEventNearbyRank);
 }
 
-void NetworkOpManager::HandleLBSRankDeleteNotify(unsigned int cmdId, unsigned char* body,
-                                                 unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSFriendDeleteNtf& notify = *BodyOf<315>(body);
+void NetworkOpManager::HandleLBSRankDeleteNotify(const PkgCS::CSFriendDeleteNtf& notify) {
     std::vector<RankData>& list = Profile()->GetLBSModel().GetLBSRankList();
     const size_t n = Bounded(notify.count, notify.openIds);
     for (size_t i = 0; i < n; ++i) {
@@ -676,14 +650,7 @@ void NetworkOpManager::HandleLBSRankDeleteNotify(unsigned int cmdId, unsigned ch
     SendSuccessEvent(kEventNearbyRank);
 }
 
-void NetworkOpManager::HandleLBSRankReloadNotify(unsigned int cmdId, unsigned char* body,
-                                                 unsigned int length) {
-    (void)cmdId;
-    (void)body;
-    (void)length;
-    if (Profile() == nullptr) {
-        return;
-    }
+void NetworkOpManager::HandleLBSRankReloadNotify(const PkgCS::CSReloadNtf&) {
     Profile()->GetLBSModel().ClearLBSRankInfo();
     SendSuccessEvent(kEventNearbyRank);
 }
@@ -697,14 +664,7 @@ void NetworkOpManager::RefreshNearbyView() {
     }
 }
 
-void NetworkOpManager::HandleExceedFriendNotify(unsigned int cmdId, unsigned char* body,
-                                                unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSRankExceededNtf& notify = *BodyOf<318>(body);
+void NetworkOpManager::HandleExceedFriendNotify(const PkgCS::CSRankExceededNtf& notify) {
     const int32_t rankType = Clamp(notify.rankType, 1);
     GameData& run = Profile()->GetGameData();
     run.exceededFriends.clear();
@@ -717,14 +677,7 @@ void NetworkOpManager::HandleExceedFriendNotify(unsigned int cmdId, unsigned cha
     run.friendsExceeded = !run.exceededFriends.empty();
 }
 
-void NetworkOpManager::HandleCanExceedFriendsNotify(unsigned int cmdId, unsigned char* body,
-                                                    unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSRankExceedingNtf& notify = *BodyOf<319>(body);
+void NetworkOpManager::HandleCanExceedFriendsNotify(const PkgCS::CSRankExceedingNtf& notify) {
     const int32_t rankType = Clamp(notify.rankType, 1);
     Profile()->GetRankModel().GetCanExceedList(rankType).clear();
     const size_t n = Bounded(notify.count, notify.players);
@@ -757,13 +710,7 @@ void NetworkOpManager::AddCanExceedPlayer(const PkgCS::ExceedingPlayerInfo& info
     }
 }
 
-void NetworkOpManager::HandleWorldMatchNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSPvpMatchApplyNtf& notify = *BodyOf<536>(body);
+void NetworkOpManager::HandleWorldMatchNotify(const PkgCS::CSPvpMatchApplyNtf& notify) {
     if (notify.result != 0) {
         SendServerErrorEvent(kEventWorldMatchError, notify.result);
         return;
@@ -778,57 +725,33 @@ void NetworkOpManager::HandleWorldMatchNotify(unsigned int cmdId, unsigned char*
     SendSuccessEvent(kEventWorldMatch);
 }
 
-void NetworkOpManager::HandleWorldMatchConfigModifyNotify(unsigned int cmdId, unsigned char* body,
-                                                          unsigned int length) {
-    (void)cmdId;
-    (void)body;
-    (void)length;
+void NetworkOpManager::HandleWorldMatchConfigModifyNotify(const PkgCS::CSPvpMatchConfigGetNtf&) {
     // TODO(NetworkOpManager): re-request the world-match reward and time configurations once those
     // requests exist.
     r3aLog("NetworkOpManager: the world-match configurations changed");
 }
 
-void NetworkOpManager::HandleGetOriginPvpListNotify(unsigned int cmdId, unsigned char* body,
-                                                    unsigned int length) {
-    (void)cmdId;
-    (void)body;
-    (void)length;
+void NetworkOpManager::HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf&) {
     // TODO(NetworkOpManager): the issued challenges are collected for the list request once it
     // exists.
 }
 
-void NetworkOpManager::HandleGetAcceptPvpListNotify(unsigned int cmdId, unsigned char* body,
-                                                    unsigned int length) {
-    (void)cmdId;
-    (void)body;
-    (void)length;
+void NetworkOpManager::HandleGetAcceptPvpListNotify(const PkgCS::CSPvpChallengeRecvGetNtf&) {
     // TODO(NetworkOpManager): the received challenges are collected for the list request once it
     // exists.
 }
 
-void NetworkOpManager::HandleVistraShareCountNotify(unsigned int cmdId, unsigned char* body,
-                                                    unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::ShareRecord& record = BodyOf<679>(body)->record;
+void NetworkOpManager::HandleVistraShareCountNotify(const PkgCS::CSShareRecordNtf& notify) {
+    const PkgCS::ShareRecord& record = notify.record;
     Profile()->GetPlayerData().SetShareCounters(record.value1, record.value2);
 }
 
-void NetworkOpManager::HandleAchievementNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
+void NetworkOpManager::HandleAchievementNotify(const PkgCS::Achievement& notify) {
     AchievementModel& model = Profile()->GetAchievementModel();
     AchievementModel::AchievementTable* table = model.GetAchievementData(Profile()->GetAccountId());
     if (table == nullptr) {
         return;
     }
-    const PkgCS::Achievement& notify = *BodyOf<700>(body);
     const size_t n = Bounded(notify.count, notify.items);
     for (size_t i = 0; i < n; ++i) {
         const PkgCS::AchievementData& entry = notify.items[i];
@@ -874,14 +797,7 @@ std::string NetworkOpManager::FormatDailyReportText(const std::string& text, uin
     return first + rest;
 }
 
-void NetworkOpManager::HandlerDailyReportNotify(unsigned int cmdId, unsigned char* body,
-                                                unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr || Profile() == nullptr) {
-        return;
-    }
-    const PkgCS::CSDailyAchievementNtf& notify = *BodyOf<711>(body);
+void NetworkOpManager::HandlerDailyReportNotify(const PkgCS::CSDailyAchievementNtf& notify) {
     PlayerData& player = Profile()->GetPlayerData();
     std::vector<ReportElement>& report = player.GetDailyReport();
     report.clear();
@@ -907,13 +823,7 @@ void NetworkOpManager::HandlerDailyReportNotify(unsigned int cmdId, unsigned cha
     }
 }
 
-void NetworkOpManager::HandleActivityNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
-    (void)cmdId;
-    (void)length;
-    if (body == nullptr) {
-        return;
-    }
-    const PkgCS::CSActivityNtf& notify = *BodyOf<730>(body);
+void NetworkOpManager::HandleActivityNotify(const PkgCS::CSActivityNtf& notify) {
     ShopModel::ClearActivityDataVec();
     if (notify.count >= 1) {
         ShopModel::CreateActivity(notify);
