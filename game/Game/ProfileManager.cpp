@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameConfig.h"
+#include "NetworkOpManager.h"
 #include "UserImageMgr.h"
 
 namespace HalvornGame {
@@ -44,6 +45,10 @@ void ProfileManager::StartTutorial() {
 void ProfileManager::Logout(bool platform) {
     (void)platform;
     mLoggedOut = true;
+    // The session's requests are abandoned: no reply of theirs may reach the next session.
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->Reset();
+    }
     if (UserImageMgr::self != nullptr) {
         UserImageMgr::self->Reset();
     }

@@ -14,7 +14,7 @@ namespace HalvornGame {
 
 namespace {
 
-void SendEvent(uint32_t eventId, int32_t result, const char* message, void* data, void* extra) {
+void SendEvent(uint32_t eventId, int32_t result, const std::string& message, void* data, void* extra) {
     if (Zudad::EntityManager::self == nullptr) {
         return;
     }
@@ -24,18 +24,6 @@ void SendEvent(uint32_t eventId, int32_t result, const char* message, void* data
     payload.data = data;
     payload.extra = extra;
     Zudad::Event event(EVENT_CATEGORY_ENTITY, static_cast<int32_t>(eventId), &payload);
-    Zudad::EntityManager::self->OnEvent(&event);
-}
-
-void SendKickOffEvent(int32_t code, const std::string& text) {
-    if (Zudad::EntityManager::self == nullptr) {
-        return;
-    }
-    NetEventData payload;
-    payload.result = code;
-    payload.message = text;
-    Zudad::Event event(EVENT_CATEGORY_ENTITY, static_cast<int32_t>(NetworkOpManager::kEventKickOff),
-                       &payload);
     Zudad::EntityManager::self->OnEvent(&event);
 }
 
@@ -179,12 +167,13 @@ void NetworkOpManager::HandleKickOff(unsigned int command, unsigned char* data, 
         r3aLog("NetworkOpManager: a kick-off without its code is ignored");
         return;
     }
-    SendKickOffEvent(reinterpret_cast<const PkgCS::CSServerKick*>(data)->reason, "");
+    SendEvent(kEventKickOff, reinterpret_cast<const PkgCS::CSServerKick*>(data)->reason, "", nullptr,
+              nullptr);
 }
 
 void NetworkOpManager::HandleAuthFailedError(int code, const char* text) {
     if (code < 0) {
-        SendKickOffEvent(code, text == nullptr ? "" : text);
+        SendEvent(kEventKickOff, code, text == nullptr ? "" : text, nullptr, nullptr);
     }
     ProfileManager* profile = ProfileManager::self;
     if (profile != nullptr && !profile->GetAccidentOccur()) {
