@@ -1,11 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 namespace HalvornGame {
 
-// The daily tasks. For now the three run counters (report tasks) the settlement reports: 0
-// power-ups taken, 1 aerolites passed, 2 air jumps; the task list arrives with the daily tasks.
+// One daily task: its id, its reward value and its two progress values.
+struct DailyTaskItem {
+    uint32_t taskId = 0;
+    uint32_t reward = 0;
+    uint32_t progress = 0;
+    uint32_t target = 0;
+};
+
+// The daily tasks the server announces, and the three run counters (report tasks) the settlement
+// reports: 0 power-ups taken, 1 aerolites passed, 2 air jumps.
 class DailyTaskModel {
 public:
     static constexpr int32_t kReportTaskCount = 3;
@@ -29,7 +38,10 @@ public:
     void SetResetMark(bool mark) { mResetMark = mark; }
     bool GetResetMark() const { return mResetMark; }
 
+    std::map<uint32_t, DailyTaskItem>& GetTasks() { return mTasks; }
+
 private:
+    std::map<uint32_t, DailyTaskItem> mTasks; // task id -> task
     bool mResetMark = false;
     uint32_t mReportTasks[kReportTaskCount] = {};
 };

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+namespace PkgCS {
+struct CSActivityData;
+struct CSActivityNtf;
+} // namespace PkgCS
 
 namespace HalvornGame {
 
@@ -36,6 +42,13 @@ public:
             PublishedRoles() &= ~(1u << role);
         }
     }
+
+    // The shop activities the server announced last.
+    static void ClearActivityDataVec();
+    static void CreateActivity(const PkgCS::CSActivityNtf& notify);
+    static size_t GetActivityCount();
+    // Null past the end.
+    static const PkgCS::CSActivityData* GetActivity(size_t i);
 
 private:
     static constexpr int32_t kRoleCount = 9;

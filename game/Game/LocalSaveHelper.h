@@ -75,6 +75,8 @@ public:
     /// Whether the player is asked to invite friends when the run ends.
     void SetReqInviteWhenGameEnd(bool ask) { m_Record.reqInviteWhenGameEnd = ask; }
     bool IsReqInviteWhenGameEnd() const { return m_Record.reqInviteWhenGameEnd; }
+    /// Whether the player is pressed to invite friends today.
+    void SetForceInviteFriendToday(bool force) { m_Record.forceInviteToday = force; }
     const Record& GetRecord() const { return m_Record; }
 
     /// Reads the options file; false, and nothing applied, when there is none. Otherwise the

@@ -5,6 +5,7 @@
 #include "GUIManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "RunEventPost.h"
 #include "StrUtils.h"
 
 namespace HalvornGame {
@@ -26,21 +27,38 @@ std::vector<uint32_t> PlayerData::GetRebornReqInfo(uint32_t n) const {
 
 void PlayerData::UpdateSwing(uint32_t wings) {
     mSwing = wings;
-    if (wings >= mMaxSwing && mSwingRecovering) {
-        mSwingRecovering = false;
+    if (mSwingRegenerating && mSwing >= mSwingMax) {
+        mSwingRegenerating = false;
+    }
+    if (!mSwingRegenerating) {
         mSwingRecoverStart = 0;
     }
-    if (Zudad::GUIManager::self != nullptr) {
-        Zudad::Event event(EVENT_CATEGORY_MENU, kEventSwingChanged, &mSwing);
-        Zudad::GUIManager::self->OnEvent(&event);
-    }
+    PostToGUIManager(9, kSwingChangedEvent, nullptr);
 }
 
 void PlayerData::StartAutoUpdateSwing(uint32_t start) {
-    if (mSwing < mMaxSwing) {
-        mSwingRecovering = true;
+    if (mSwing < mSwingMax) {
+        mSwingRegenerating = true;
         mSwingRecoverStart = start;
     }
+}
+
+PetData* PlayerData::GetPetByID(uint64_t id) {
+    for (PetData& pet : mPets) {
+        if (pet.id == id) {
+            return &pet;
+        }
+    }
+    return nullptr;
+}
+
+BGPData* PlayerData::GetBGPByType(uint32_t type) {
+    for (BGPData& bgp : mBGPs) {
+        if (bgp.type == type) {
+            return &bgp;
+        }
+    }
+    return nullptr;
 }
 
 void PlayerData::RecoverProps() {

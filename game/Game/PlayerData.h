@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
+
+#include "ReportElement.h"
 
 namespace HalvornGame {
 
@@ -10,6 +13,8 @@ namespace HalvornGame {
 struct RoleData {
     int32_t type = 1;
     uint32_t level = 1;
+    uint32_t value0 = 0;
+    uint32_t value4 = 0;
 };
 
 // A mount the player owns.
@@ -17,12 +22,49 @@ struct MountsData {
     int32_t type = 0;
     bool owned = false;
     uint32_t level = 1;
+    uint32_t value2 = 0;
 };
 
 // A pet the player owns.
 struct PetData {
     uint64_t id = 0;
-    int32_t type = 0;
+    uint32_t type = 0;
+    uint32_t value1 = 0;
+    uint32_t typeValue = 0; // from the pet table, 0 for a type it lacks
+    uint32_t value3 = 0;
+    uint32_t value4 = 0;
+};
+
+// A background the player owns.
+struct BGPData {
+    uint32_t type = 0;
+    uint32_t value = 0;
+};
+
+// A point-mall item, or the outcome of a draw: a kind and five values.
+struct PointItemData {
+    uint32_t kind = 0;
+    uint32_t values[5] = {};
+};
+
+// The weekly result of a rank type and its reward.
+struct WeekResultData {
+    uint32_t kind = 0;
+    uint32_t rewardCode = 0;
+    uint32_t rewardCount = 0;
+    int32_t rankType = 0;
+    uint32_t rankValue = 0;
+    uint32_t medal = 0; // 1 to 3 for the first three places, else 0
+    bool present = false;
+    uint32_t flag = 0;
+};
+
+// The opponent a world match found.
+struct WorldMatchRival {
+    std::string openId;
+    uint32_t value = 0;
+    std::string logoUrl;
+    std::string nickname;
 };
 
 // The player's account data. For now the values the run data reads; the rest arrive with the
@@ -75,30 +117,73 @@ public:
     uint32_t GetInviteThreshold() const { return mInviteThreshold; }
     void SetInviteThreshold(uint32_t threshold) { mInviteThreshold = threshold; }
 
-    // Wings: one is spent at each online run start and they regenerate up to the maximum, one a
-    // period. Setting them tells the pages (9/309); reaching the maximum stops the regeneration.
-    uint32_t GetSwing() const { return mSwing; }
-    uint32_t GetSwingMax() const { return mMaxSwing; }
-    uint32_t GetSwingPeriod() const { return mSwingRecoverPeriod; }
-    void SetSwingPeriod(uint32_t seconds) { mSwingRecoverPeriod = seconds; }
-    void UpdateSwing(uint32_t wings);
-    // Regeneration runs from start (server seconds), only while below the maximum.
-    void StartAutoUpdateSwing(uint32_t start);
-    bool IsSwingRecovering() const { return mSwingRecovering; }
-    uint32_t GetSwingRecoverStart() const { return mSwingRecoverStart; }
-
-    // The pet taken into runs (0 for none) and the owned pets.
+    // The account values the server's basic-profile attributes write, by attribute id (flags are
+    // values, non-zero meaning set); 0 for one never written.
+    uint32_t GetAttributeValue(uint32_t id) const {
+        auto it = mAttributeValues.find(id);
+        return it != mAttributeValues.end() ? it->second : 0;
+    }
+    void SetAttributeValue(uint32_t id, uint32_t value) { mAttributeValues[id] = value; }
+    uint32_t GetCoin() const { return mCoin; }
+    void SetCoin(uint32_t coins) { mCoin = coins; }
     uint64_t GetCurrentPetId() const { return mCurrentPetId; }
     void SetCurrentPetId(uint64_t id) { mCurrentPetId = id; }
-    const PetData* GetPetByID(uint64_t id) const {
-        for (const PetData& pet : mPets) {
-            if (pet.id == id) {
-                return &pet;
-            }
-        }
-        return nullptr;
+    uint32_t GetCurrentBGP() const { return mCurrentBGP; }
+    void SetCurrentBGP(uint32_t type) { mCurrentBGP = type; }
+    // The login-reward value: storing one clears its two companions and marks it pending.
+    void SetLoginRewardValue(uint32_t value) {
+        mLoginReward = value;
+        mLoginRewardCompanions[0] = 0;
+        mLoginRewardCompanions[1] = 0;
+        mLoginRewardPending = true;
     }
+    uint32_t GetLoginRewardValue() const { return mLoginReward; }
+    bool IsLoginRewardPending() const { return mLoginRewardPending; }
+    // The new-flag mark of the first unlock flag, set when that flag turns on during the session.
+    bool IsUnlockFlagNew() const { return mUnlockFlagNew; }
+    void SetUnlockFlagNew(bool isNew) { mUnlockFlagNew = isNew; }
+
+    // Wings: storing a count that reaches the maximum ends their regeneration; the pages hear of
+    // every change (9/309).
+    void UpdateSwing(uint32_t wings);
+    uint32_t GetSwing() const { return mSwing; }
+    uint32_t GetSwingMax() const { return mSwingMax; }
+    void SetSwingMax(uint32_t max) { mSwingMax = max; }
+    bool IsSwingRegenerating() const { return mSwingRegenerating; }
+    void SetSwingRegenerating(bool on) { mSwingRegenerating = on; }
+
+    // Owned pets, backgrounds, mounts and point-mall items.
     std::vector<PetData>& GetPets() { return mPets; }
+    PetData* GetPetByID(uint64_t id);
+    std::vector<BGPData>& GetBGPs() { return mBGPs; }
+    BGPData* GetBGPByType(uint32_t type);
+    // The record of a mount type, made (not owned) on first use.
+    MountsData& GetMountsData(int32_t type) { return mMounts[type]; }
+    std::vector<PointItemData>& GetPointItems() { return mPointItems; }
+
+    // Weekly rank results of rank types 0 and 1, and whether one waits to be shown.
+    WeekResultData& GetWeekResult(int32_t rankType) { return mWeekResults[rankType == 1 ? 1 : 0]; }
+    bool IsWeekResultPending() const { return mWeekResultPending; }
+    void SetWeekResultPending(bool pending) { mWeekResultPending = pending; }
+    // The daily report and whether the player has seen it.
+    std::vector<ReportElement>& GetDailyReport() { return mDailyReport; }
+    bool IsDailyReportSeen() const { return mDailyReportSeen; }
+    void SetDailyReportSeen(bool seen) { mDailyReportSeen = seen; }
+    // The two share counters; the first grows by one with each share to the social space.
+    uint32_t GetShareCounter(int32_t i) const { return mShareCounters[i == 1 ? 1 : 0]; }
+    void SetShareCounters(uint32_t first, uint32_t second) {
+        mShareCounters[0] = first;
+        mShareCounters[1] = second;
+    }
+    WorldMatchRival& GetWorldMatchRival() { return mWorldMatchRival; }
+    // Regeneration: one wing a period (seconds), from start (server seconds), only while below
+    // the maximum.
+    uint32_t GetSwingPeriod() const { return mSwingRecoverPeriod; }
+    void SetSwingPeriod(uint32_t seconds) { mSwingRecoverPeriod = seconds; }
+    void StartAutoUpdateSwing(uint32_t start);
+    bool IsSwingRecovering() const { return mSwingRegenerating; }
+    uint32_t GetSwingRecoverStart() const { return mSwingRecoverStart; }
+    const PetData* GetPetByID(uint64_t id) const { return const_cast<PlayerData*>(this)->GetPetByID(id); }
 
     // Gives back the items used in the run (the profile's run data records them).
     void RecoverProps();
@@ -106,6 +191,9 @@ public:
     void ForceRoleExpired();
     void ForceMountsExpired();
     void ForcePetsExpired();
+
+    // The page event that follows every change of the wings.
+    static constexpr int32_t kSwingChangedEvent = 309;
 
 private:
     static constexpr uint32_t kFirstPropItemId = 3001;
@@ -123,13 +211,29 @@ private:
     uint32_t mRebornMax = 2;
     std::vector<uint32_t> mRebornCosts = {1, 2};
     uint32_t mInviteThreshold = 0;
+    std::map<uint32_t, uint32_t> mAttributeValues;
+    uint32_t mCoin = 0;
+    uint64_t mCurrentPetId = 0;
+    uint32_t mCurrentBGP = 0;
+    uint32_t mLoginReward = 0;
+    uint32_t mLoginRewardCompanions[2] = {};
+    bool mLoginRewardPending = false;
+    bool mUnlockFlagNew = false;
     uint32_t mSwing = 0;
-    uint32_t mMaxSwing = 5;
+    uint32_t mSwingMax = 5;
+    bool mSwingRegenerating = false;
     uint32_t mSwingRecoverPeriod = 0;
     uint32_t mSwingRecoverStart = 0;
-    bool mSwingRecovering = false;
-    uint64_t mCurrentPetId = 0;
     std::vector<PetData> mPets;
+    std::vector<BGPData> mBGPs;
+    std::map<int32_t, MountsData> mMounts;
+    std::vector<PointItemData> mPointItems;
+    WeekResultData mWeekResults[2];
+    bool mWeekResultPending = false;
+    std::vector<ReportElement> mDailyReport;
+    bool mDailyReportSeen = false;
+    uint32_t mShareCounters[2] = {};
+    WorldMatchRival mWorldMatchRival;
 };
 
 } // namespace HalvornGame

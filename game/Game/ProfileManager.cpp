@@ -103,10 +103,19 @@ void ProfileManager::Logout(bool platform) {
     (void)platform;
     m_InRun = false;
     mLoggedOut = true;
+    // The session's requests are abandoned: no reply of theirs may reach the next session.
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->Reset();
+    }
     if (UserImageMgr::self != nullptr) {
         UserImageMgr::self->Reset();
     }
     mRankModel.Reset();
+}
+
+void ProfileManager::SortRankList(int32_t type) {
+    std::vector<RankData>& list = mRankModel.GetPageRank(type).entries;
+    std::stable_sort(list.begin(), list.end(), RankData::ScoreBefore);
 }
 
 RankData* ProfileManager::GetPlayerRankData(int32_t type) {

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "AchievementModel.h"
 #include "FpsAnalyzeModel.h"
 #include "GameData.h"
+#include "LBSModel.h"
 #include "PlayerData.h"
 #include "RankModel.h"
 #include "ServiceStandIn.h"
@@ -84,8 +86,10 @@ public:
     const Settlement& GetLastSettlement() const { return mLastSettlement; }
     uint32_t GetSettledRuns() const { return mSettledRuns; }
     uint32_t GetBestScore() const { return mBestScore; }
+    void SetBestScore(uint32_t score) { mBestScore = score; }
     // Whole seconds of run time over all settled runs.
     uint64_t GetPlayTimeTotal() const { return mPlayTimeSeconds; }
+    void SetPlayTimeTotal(uint64_t seconds) { mPlayTimeSeconds = seconds; }
     FpsAnalyzeModel& GetFpsAnalyzeModel() { return mFpsAnalyze; }
     // Item types the player chose before the run (cleared by ResetSetting).
     std::vector<int32_t>& GetPreRunItems() { return mPreRunItems; }
@@ -110,6 +114,10 @@ public:
 
     // The friend rank lists.
     RankModel& GetRankModel() { return mRankModel; }
+    // Sorts the friend rank list of a type for display.
+    void SortRankList(int32_t type);
+    LBSModel& GetLBSModel() { return mLBSModel; }
+    AchievementModel& GetAchievementModel() { return mAchievementModel; }
     // The player's own entry of the rank type (by the account id), or null.
     RankData* GetPlayerRankData(int32_t type);
     // A pixel length of the course in metres, in place: the course's friend markers and their
@@ -141,6 +149,8 @@ private:
     bool m_StartTicketOk = false;
     bool m_ConsumedPropsReported = false;
     uint32_t m_HeartBeatTimer = 0;
+    LBSModel mLBSModel;
+    AchievementModel mAchievementModel;
 };
 
 } // namespace HalvornGame

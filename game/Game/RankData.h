@@ -33,6 +33,8 @@ struct RankData {
     static bool IsNpc(const std::string& account) { return account.size() < 4; }
     // The first entry of the list with the account, or null.
     static RankData* GetRankData(std::vector<RankData>& list, const std::string& account);
+    // The display order of rank lists: the higher current score first.
+    static bool ScoreBefore(const RankData& a, const RankData& b) { return a.curScore > b.curScore; }
 
     // The best distance of a rank type; 0 for a type outside the lists.
     uint32_t GetDistance(int32_t type) const {

@@ -24,9 +24,14 @@ void RankModel::Reset() {
         list.entries.clear();
         list.page = 0;
         list.total = 0;
+        list.text.clear();
+        list.status = 0;
     }
     mExceed.clear();
     mExtra.clear();
+    for (std::vector<RankData>& list : mCanExceed) {
+        list.clear();
+    }
 }
 
 } // namespace HalvornGame

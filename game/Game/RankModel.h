@@ -13,6 +13,9 @@ struct PageRank {
     std::vector<RankData> entries;
     int32_t page = 0;
     int32_t total = 0;
+    // What the server's last page said of the list: a text (the first player's open id) and its status.
+    std::string text;
+    int32_t status = 0;
 
     RankData* GetRankData(const std::string& account) { return RankData::GetRankData(entries, account); }
 };
@@ -31,6 +34,8 @@ public:
     // The entry of that account in the list of the type, else in the extra list, else null.
     RankData* GetPlayerInfo(const std::string& account, int32_t type);
     std::vector<RankData>& GetExtraList() { return mExtra; }
+    // The players the player can overtake, by rank type 0 or 1 (any other gives type 0).
+    std::vector<RankData>& GetCanExceedList(int32_t type) { return mCanExceed[type == 1 ? 1 : 0]; }
     // Empties every list (logout).
     void Reset();
 
@@ -38,6 +43,7 @@ private:
     PageRank mLists[RANK_TYPE_COUNT];
     std::vector<RankData> mExceed;
     std::vector<RankData> mExtra;
+    std::vector<RankData> mCanExceed[2];
 };
 
 } // namespace HalvornGame

@@ -14,8 +14,6 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr uint32_t kKickOffCmd = 2;
-
 void SendEvent(uint32_t eventId, int32_t result, const std::string& message, void* data, void* extra) {
     if (Zudad::EntityManager::self == nullptr) {
         return;
@@ -222,12 +220,6 @@ bool NetworkOpManager::NeedLogout(int32_t code) {
         return code != -16 && code != -14 && code != -13 && code != -4;
     }
     return code == 3 || code == 4 || code == 6;
-}
-
-// Until the notification handlers land, the server's notifications but the kick-off go unheard.
-void NetworkOpManager::RegisterNotifications() {
-    NPCSSocketService::GetInstance()->AddNotification(kKickOffCmd,
-                                                      NPMakeSlot(this, &NetworkOpManager::HandleKickOff));
 }
 
 } // namespace HalvornGame

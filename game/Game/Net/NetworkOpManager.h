@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NPCSSocketService.h"
 #include "NPSlot.h"
@@ -13,6 +14,7 @@
 namespace HalvornGame {
 
 class GameData;
+struct RankData;
 
 // The payload of every reply event (category 10). It and what it points to live only while the
 // event is delivered: receivers copy what they keep.
@@ -132,6 +134,60 @@ public:
     static void FillConsumedPropsReport(const GameData& run, PkgCS::AttributeWarehouse& warehouse);
     // The one combo reward of a settlement reply, from its first pile of type 7.
     static void UpdateComboReward(const PkgCS::AttributeWarehouse& warehouse);
+    // Notifications and attribute piles: the slots of the server's pushes, and the updaters that
+    // write the attribute piles of pushes and replies into the models.
+    //
+    // The command ids in the order RegisterNotifications registers their slots.
+    static std::vector<uint32_t> NotificationOrder();
+    // The slot of notification Cmd: hands its record to Handler.
+    template <uint32_t Cmd, void (NetworkOpManager::*Handler)(const typename PkgCS::Command<Cmd>::Body&)>
+    void OnNotify(unsigned int cmdId, unsigned char* body, unsigned int length);
+    void HandleCommonNotify(const PkgCS::AttributeWarehouse& warehouse);
+    void HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& notify);
+    void HandleRefreshRankPageNotify(const PkgCS::CSRankGetNtf& notify);
+    void HandleLBSRankResNotify(const PkgCS::CSLBSRankGetNtf& notify);
+    void HandleLBSRankDeleteNotify(const PkgCS::CSFriendDeleteNtf& notify);
+    void HandleLBSRankReloadNotify(const PkgCS::CSReloadNtf& notify);
+    void HandleExceedFriendNotify(const PkgCS::CSRankExceededNtf& notify);
+    void HandleCanExceedFriendsNotify(const PkgCS::CSRankExceedingNtf& notify);
+    void HandleWorldMatchNotify(const PkgCS::CSPvpMatchApplyNtf& notify);
+    void HandleWorldMatchConfigModifyNotify(const PkgCS::CSPvpMatchConfigGetNtf& notify);
+    void HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf& notify);
+    void HandleGetAcceptPvpListNotify(const PkgCS::CSPvpChallengeRecvGetNtf& notify);
+    void HandleVistraShareCountNotify(const PkgCS::CSShareRecordNtf& notify);
+    void HandleAchievementNotify(const PkgCS::Achievement& notify);
+    void HandlerDailyReportNotify(const PkgCS::CSDailyAchievementNtf& notify);
+    void HandleActivityNotify(const PkgCS::CSActivityNtf& notify);
+    // Only the first pile of each kind counts; wings only from a notification.
+    void UpdateLocalBasicProfile(const PkgCS::AttributePile& pile, bool fromNotification);
+    void UpdateProps(const PkgCS::AttributePile& pile);
+    void UpdatePetInfo(const PkgCS::AttributePile& pile);
+    void UpdateCharacterInfo(const PkgCS::AttributePile& pile);
+    void UpdateMountInfo(const PkgCS::AttributePile& pile);
+    void UpdatePointMallInfo(const PkgCS::AttributePile& pile);
+    void UpdatePointMallDraw(const PkgCS::AttributePile& pile);
+    void UpdateBGPInfo(const PkgCS::AttributePile& pile);
+    void UpdateDistancePara(const PkgCS::AttributePile& pile);
+    void UpdateBlackHoleInfo(const PkgCS::AttributePile& pile);
+    void UpdateThiefInfo(const PkgCS::AttributeWarehouse& warehouse);
+    void UpdateDailyTask(const PkgCS::AttributeWarehouse& warehouse);
+    // The reward (code, count) of a reward kind.
+    static void GetRewardByKind(uint32_t kind, uint32_t item, uint32_t count, uint32_t& code,
+                                uint32_t& outCount);
+    // A ranked player from the server's record; a page merged into a list by open id.
+    static void Convert(const PkgCS::PlayerBaseInfo& info, RankData& data, int32_t rankType);
+    static void UpdateRankData(const PkgCS::RankPage& page, std::vector<RankData>& list, int32_t rankType);
+    static void AddCanExceedPlayer(const PkgCS::ExceedingPlayerInfo& info, int32_t rankType);
+    // The daily report's line from the server's template: the first "%d" takes second, the first "%b"
+    // after it third / 100 with two decimals; each part at most 255 characters.
+    static std::string FormatDailyReportText(const std::string& text, uint32_t second, uint32_t third);
+    // The registration table: a command and its slot.
+    struct NotifyEntry {
+        uint32_t cmdId;
+        void (NetworkOpManager::*handler)(unsigned int, unsigned char*, unsigned int);
+    };
+    static const NotifyEntry kNotifyTable[17];
+    static void RefreshNearbyView();
 
     // TODO(NetworkOpManager): the requests below go to the game server.
     static void RequestNotice(int32_t type) {

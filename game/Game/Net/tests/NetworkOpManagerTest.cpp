@@ -354,11 +354,11 @@ TEST_F(NetworkOpManagerOnline, SecondSettlementFailureClosesTheLinkAndTheRetryLo
     EXPECT_TRUE(HeardEvents().empty());
 }
 
-TEST_F(NetworkOpManagerOnline, ResetDropsTheManagersRequestsWithoutEvents) {
+TEST_F(NetworkOpManagerOnline, LogoutDropsTheManagersRequestsWithoutEvents) {
     const uint32_t id = SendMailList();
     NetworkOpManager::self->FileRequest(id, 207);
     ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
-    NetworkOpManager::self->Reset();
+    HalvornGame::ProfileManager::self->Logout();
     TimeOut();
     Frame();
     EXPECT_TRUE(HeardEvents().empty());

@@ -1,0 +1,834 @@
+// The server's pushed notifications and the attribute piles they and several replies carry.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "ConfigCenter.h"
+#include "DailyTaskModel.h"
+#include "LocalSaveHelper.h"
+#include "NPCSSocketService.h"
+#include "NetworkOpManager.h"
+#include "PkgCS.h"
+#include "PlayerModel.h"
+#include "ProfileManager.h"
+#include "RunEventPost.h"
+#include "ShopModel.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+namespace {
+
+// Pile types of an attribute warehouse.
+constexpr uint32_t kPileBasic = 20;
+constexpr uint32_t kPilePet = 21;
+constexpr uint32_t kPileProps = 22;
+constexpr uint32_t kPileCharacter = 23;
+constexpr uint32_t kPileMount = 24;
+constexpr uint32_t kPileTaskFirst = 51;
+constexpr uint32_t kPileTaskLast = 60;
+constexpr uint32_t kPileTaskRewards = 61;
+constexpr uint32_t kPileThief = 70;
+constexpr uint32_t kPileBlackHole = 71;
+constexpr uint32_t kPilePointDraw = 80;
+constexpr uint32_t kPilePointItemFirst = 90;
+constexpr uint32_t kPilePointItemLast = 149;
+constexpr uint32_t kPileBGP = 220;
+constexpr uint32_t kPileDistancePara = 230;
+
+// Basic-profile attribute ids.
+enum BasicAttribute : uint32_t {
+    kAttrCoin = 0,
+    kAttrCrystal = 1,
+    kAttrSwing = 2,
+    kAttrValue4 = 4,
+    kAttrValue6 = 6,
+    kAttrRole = 7,
+    kAttrLoginReward = 12,
+    kAttrActivityPoints = 16,
+    kAttrValue17 = 17,
+    kAttrLuckyCharm = 20,
+    kAttrPet = 26,
+    kAttrMount = 27,
+    kAttrBestScore = 31,
+    kAttrValue32 = 32,
+    kAttrPlayTime = 33,
+    kAttrValue36 = 36,
+    kAttrPlatformValue = 37,
+    kAttrFlag39 = 39,
+    kAttrUnlockFlag = 44,
+    kAttrFlag45 = 45,
+    kAttrFlag46 = 46,
+    kAttrUnlockFlag2 = 47,
+    kAttrValue54 = 54,
+    kAttrMatchPoints = 56,
+    kAttrValue58 = 58,
+    kAttrValue59 = 59,
+    kAttrBGP = 65,
+    kAttrLoginRewardValue = 2000,
+};
+
+// Category-10 events of this group.
+constexpr uint32_t kEventCoin = 313;
+constexpr uint32_t kEventCrystal = 314;
+constexpr uint32_t kEventDailyTask = 312;
+constexpr uint32_t kEventNewPet = 411;
+constexpr uint32_t kEventNewBGP = 398;
+constexpr uint32_t kEventPointDraw = 424;
+constexpr uint32_t kEventRankPage = 223;
+constexpr uint32_t kEventWeekRank = 225;
+constexpr uint32_t kEventNearbyRank = 226;
+constexpr uint32_t kEventWorldMatch = 295;
+constexpr uint32_t kEventWorldMatchError = 302;
+
+// Page events (category 9) of this group.
+constexpr int32_t kGuiLoginReward = 310;
+constexpr int32_t kGuiActivity = 381;
+constexpr int32_t kGuiUnlockFlags = 390;
+constexpr int32_t kGuiMatchPoints = 423;
+constexpr int32_t kGuiBGP = 435;
+
+// A formatted part of a daily-report line holds at most this many characters.
+constexpr size_t kReportPartMax = 255;
+
+// Counts of records that code (not only the unpacker) may fill are bounded by their arrays.
+template <class Count, size_t N, class T> size_t Bounded(Count count, const T (&)[N]) {
+    if (count <= 0) {
+        return 0;
+    }
+    return std::min(static_cast<size_t>(count), N);
+}
+
+// The value of the first attribute with that id (later ones never count), or null.
+const uint32_t* FindAttribute(const PkgCS::AttributePile& pile, uint32_t id) {
+    const size_t n = Bounded(pile.count, pile.attributes);
+    for (size_t i = 0; i < n; ++i) {
+        if (pile.attributes[i].id == id) {
+            return &pile.attributes[i].value;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t AttributeOr(const PkgCS::AttributePile& pile, uint32_t id, uint32_t fallback) {
+    const uint32_t* value = FindAttribute(pile, id);
+    return value != nullptr ? *value : fallback;
+}
+
+// The first pile of that type, or null.
+const PkgCS::AttributePile* FindPile(const PkgCS::AttributeWarehouse& warehouse, uint32_t type) {
+    const size_t n = Bounded(warehouse.count, warehouse.piles);
+    for (size_t i = 0; i < n; ++i) {
+        if (warehouse.piles[i].type == type) {
+            return &warehouse.piles[i];
+        }
+    }
+    return nullptr;
+}
+
+// A fixed-capacity text of a record as a string: never past its array, whatever its bytes.
+template <size_t N> std::string Text(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
+
+int32_t Clamp(uint32_t type, int32_t max) {
+    return type > static_cast<uint32_t>(max) ? max : static_cast<int32_t>(type);
+}
+
+ProfileManager* Profile() {
+    return ProfileManager::self;
+}
+
+// At most kReportPartMax characters of text.
+std::string Capped(std::string text) {
+    if (text.size() > kReportPartMax) {
+        text.resize(kReportPartMax);
+    }
+    return text;
+}
+
+} // namespace
+
+// The connection hands every notification's body on unpacked as the command's record.
+template <uint32_t Cmd, void (NetworkOpManager::*Handler)(const typename PkgCS::Command<Cmd>::Body&)>
+void NetworkOpManager::OnNotify(unsigned int cmdId, unsigned char* body, unsigned int length) {
+    (void)cmdId;
+    (void)length;
+    if (body != nullptr && Profile() != nullptr) {
+        (this->*Handler)(*reinterpret_cast<const typename PkgCS::Command<Cmd>::Body*>(body));
+    }
+}
+
+// The connection's error slot (HandleAuthFailedError) belongs after command 2; it is a list of its
+// own at the connection, registered with the login-failure handling.
+const NetworkOpManager::NotifyEntry NetworkOpManager::kNotifyTable[17] = {
+    {318, &NetworkOpManager::OnNotify<318, &NetworkOpManager::HandleExceedFriendNotify>},
+    {319, &NetworkOpManager::OnNotify<319, &NetworkOpManager::HandleCanExceedFriendsNotify>},
+    {303, &NetworkOpManager::OnNotify<303, &NetworkOpManager::HandleWeekRankNotify>},
+    {4, &NetworkOpManager::OnNotify<4, &NetworkOpManager::HandleCommonNotify>},
+    {2, &NetworkOpManager::HandleKickOff},
+    {312, &NetworkOpManager::OnNotify<312, &NetworkOpManager::HandleRefreshRankPageNotify>},
+    {313, &NetworkOpManager::OnNotify<313, &NetworkOpManager::HandleLBSRankResNotify>},
+    {315, &NetworkOpManager::OnNotify<315, &NetworkOpManager::HandleLBSRankDeleteNotify>},
+    {317, &NetworkOpManager::OnNotify<317, &NetworkOpManager::HandleLBSRankReloadNotify>},
+    {700, &NetworkOpManager::OnNotify<700, &NetworkOpManager::HandleAchievementNotify>},
+    {679, &NetworkOpManager::OnNotify<679, &NetworkOpManager::HandleVistraShareCountNotify>},
+    {730, &NetworkOpManager::OnNotify<730, &NetworkOpManager::HandleActivityNotify>},
+    {711, &NetworkOpManager::OnNotify<711, &NetworkOpManager::HandlerDailyReportNotify>},
+    {578, &NetworkOpManager::OnNotify<578, &NetworkOpManager::HandleGetOriginPvpListNotify>},
+    {579, &NetworkOpManager::OnNotify<579, &NetworkOpManager::HandleGetAcceptPvpListNotify>},
+    {536, &NetworkOpManager::OnNotify<536, &NetworkOpManager::HandleWorldMatchNotify>},
+    {543, &NetworkOpManager::OnNotify<543, &NetworkOpManager::HandleWorldMatchConfigModifyNotify>},
+};
+
+void NetworkOpManager::RegisterNotifications() {
+    NPCSSocketService* connection = NPCSSocketService::GetInstance();
+    for (const NotifyEntry& entry : kNotifyTable) {
+        connection->AddNotification(entry.cmdId, NPMakeSlot(this, entry.handler));
+    }
+}
+
+std::vector<uint32_t> NetworkOpManager::NotificationOrder() {
+    std::vector<uint32_t> order;
+    for (const NotifyEntry& entry : kNotifyTable) {
+        order.push_back(entry.cmdId);
+    }
+    return order;
+}
+
+void NetworkOpManager::HandleCommonNotify(const PkgCS::AttributeWarehouse& warehouse) {
+    if (const PkgCS::AttributePile* basic = FindPile(warehouse, kPileBasic)) {
+        UpdateLocalBasicProfile(*basic, true);
+    }
+    if (const PkgCS::AttributePile* props = FindPile(warehouse, kPileProps)) {
+        UpdateProps(*props);
+    }
+    if (const PkgCS::AttributePile* holes = FindPile(warehouse, kPileBlackHole)) {
+        UpdateBlackHoleInfo(*holes);
+    }
+    const size_t n = Bounded(warehouse.count, warehouse.piles);
+    for (size_t i = 0; i < n; ++i) {
+        const PkgCS::AttributePile& pile = warehouse.piles[i];
+        if (pile.type == kPilePet) {
+            UpdatePetInfo(pile);
+        } else if (pile.type == kPileCharacter) {
+            UpdateCharacterInfo(pile);
+        } else if (pile.type == kPileMount) {
+            UpdateMountInfo(pile);
+        } else if (pile.type == kPilePointDraw) {
+            UpdatePointMallDraw(pile);
+        } else if (pile.type >= kPilePointItemFirst && pile.type <= kPilePointItemLast) {
+            UpdatePointMallInfo(pile);
+        } else if (pile.type == kPileBGP) {
+            UpdateBGPInfo(pile);
+        } else if (pile.type == kPileDistancePara) {
+            UpdateDistancePara(pile);
+        }
+    }
+    UpdateDailyTask(warehouse);
+    UpdateThiefInfo(warehouse);
+}
+
+void NetworkOpManager::UpdateLocalBasicProfile(const PkgCS::AttributePile& pile, bool fromNotification) {
+    if (Profile() == nullptr) {
+        return;
+    }
+    ProfileManager& profile = *Profile();
+    PlayerData& player = profile.GetPlayerData();
+    auto value = [&pile](uint32_t id) { return FindAttribute(pile, id); };
+    auto keep = [&](uint32_t id) {
+        if (const uint32_t* v = value(id)) {
+            player.SetAttributeValue(id, *v);
+        }
+    };
+    auto keepFlag = [&](uint32_t id) {
+        if (const uint32_t* v = value(id)) {
+            player.SetAttributeValue(id, *v != 0 ? 1u : 0u);
+        }
+    };
+
+    if (const uint32_t* v = value(kAttrBestScore)) {
+        profile.SetBestScore(*v);
+    }
+    keep(kAttrValue32);
+    keep(kAttrValue36);
+    if (const uint32_t* v = value(kAttrCoin)) {
+        player.SetCoin(*v);
+        SendSuccessEvent(kEventCoin);
+    }
+    if (const uint32_t* v = value(kAttrCrystal)) {
+        player.SetCrystal(*v);
+        SendSuccessEvent(kEventCrystal);
+    }
+    keepFlag(kAttrFlag39);
+    if (const uint32_t* v = value(kAttrPlayTime)) {
+        profile.SetPlayTimeTotal(*v);
+    }
+    if (const uint32_t* v = value(kAttrLuckyCharm)) {
+        player.SetLuckyCharm(*v);
+    }
+    keep(kAttrActivityPoints);
+    keep(kAttrValue17);
+    // The platform bridge has no slot for it yet; it is kept with the account values.
+    keep(kAttrPlatformValue);
+    if (const uint32_t* v = value(kAttrRole)) {
+        RoleData role = player.GetCurrentRoleData();
+        role.type = *v == 0 ? 1 : static_cast<int32_t>(*v);
+        player.SetCurrentRoleData(role);
+    }
+    if (const uint32_t* v = value(kAttrMount)) {
+        MountsData mount = player.GetCurrentMountsData();
+        mount.type = static_cast<int32_t>(*v);
+        player.SetCurrentMountsData(mount);
+    }
+    keep(kAttrValue4);
+    keep(kAttrValue6);
+    if (const uint32_t* v = value(kAttrPet)) {
+        player.SetCurrentPetId(*v);
+    }
+    // Wings count only from the notification; there, even without the attribute, the pages hear the
+    // current count again.
+    if (fromNotification) {
+        const uint32_t* v = value(kAttrSwing);
+        player.UpdateSwing(v != nullptr ? *v : player.GetSwing());
+    }
+    if (const uint32_t* v = value(kAttrLoginReward)) {
+        player.SetAttributeValue(kAttrLoginReward, *v);
+        if (LocalSaveHelper::self != nullptr) {
+            LocalSaveHelper::self->SetForceInviteFriendToday(false);
+        }
+        PostToGUIManager(9, kGuiLoginReward);
+    }
+    if (const uint32_t* v = value(kAttrUnlockFlag)) {
+        const bool wasSet = player.GetAttributeValue(kAttrUnlockFlag) != 0;
+        if (mProfileFlagsSeen && !wasSet && *v != 0) {
+            player.SetUnlockFlagNew(true);
+        }
+        player.SetAttributeValue(kAttrUnlockFlag, *v != 0 ? 1u : 0u);
+    }
+    keepFlag(kAttrUnlockFlag2);
+    keepFlag(kAttrFlag45);
+    keepFlag(kAttrFlag46);
+    keep(kAttrValue54);
+    keep(kAttrValue58);
+    keep(kAttrValue59);
+    if (const uint32_t* v = value(kAttrMatchPoints)) {
+        player.SetAttributeValue(kAttrMatchPoints, *v);
+        PostToGUIManager(9, kGuiMatchPoints);
+    }
+    if (const uint32_t* v = value(kAttrBGP)) {
+        player.SetCurrentBGP(*v);
+        PostToGUIManager(9, kGuiBGP);
+    }
+    if (const uint32_t* v = value(kAttrLoginRewardValue)) {
+        player.SetLoginRewardValue(*v);
+    }
+    if (value(kAttrUnlockFlag) != nullptr || value(kAttrUnlockFlag2) != nullptr) {
+        PostToGUIManager(9, kGuiUnlockFlags);
+    }
+    mProfileFlagsSeen = true;
+}
+
+void NetworkOpManager::UpdateProps(const PkgCS::AttributePile& pile) {
+    if (Profile() == nullptr) {
+        return;
+    }
+    PlayerData& player = Profile()->GetPlayerData();
+    r3aLog("UpdateProps");
+    const size_t n = Bounded(pile.count, pile.attributes);
+    for (size_t i = 0; i < n; ++i) {
+        const PkgCS::AttributeStruct& attribute = pile.attributes[i];
+        r3aLog("Prop ID:%u, Props Number: %u before", attribute.id, player.GetItemCount(attribute.id));
+        player.SetItemCount(attribute.id, attribute.value);
+        r3aLog("Prop ID:%u, Props Number: %u after", attribute.id, player.GetItemCount(attribute.id));
+    }
+}
+
+void NetworkOpManager::UpdatePetInfo(const PkgCS::AttributePile& pile) {
+    const uint32_t* id = FindAttribute(pile, 0);
+    if (Profile() == nullptr || id == nullptr) {
+        return;
+    }
+    PlayerData& player = Profile()->GetPlayerData();
+    if (PetData* owned = player.GetPetByID(*id)) {
+        owned->value3 = AttributeOr(pile, 3, owned->value3);
+        owned->value4 = AttributeOr(pile, 4, owned->value4);
+        return;
+    }
+    PetData pet;
+    pet.id = *id;
+    pet.type = AttributeOr(pile, 2, 0);
+    pet.value1 = AttributeOr(pile, 1, 0);
+    // TODO(PetModel): the pet table's value of the type, once the pet table is read.
+    pet.value3 = AttributeOr(pile, 3, 0);
+    pet.value4 = AttributeOr(pile, 4, 0);
+    player.GetPets().push_back(pet);
+    uint64_t petId = pet.id;
+    SendSuccessEvent(kEventNewPet, &petId);
+}
+
+void NetworkOpManager::UpdateCharacterInfo(const PkgCS::AttributePile& pile) {
+    const uint32_t* type = FindAttribute(pile, 1);
+    if (Profile() == nullptr || type == nullptr) {
+        return;
+    }
+    PlayerData& player = Profile()->GetPlayerData();
+    const int32_t roleType = static_cast<int32_t>(*type);
+    const RoleData* owned = player.GetRoleData(roleType);
+    RoleData role = owned != nullptr ? *owned : RoleData();
+    role.type = roleType;
+    if (const uint32_t* level = FindAttribute(pile, 2)) {
+        role.level = *level;
+        // A role the table does not know keeps the server's level rather than dropping to 0.
+        const PlayerModel* table =
+            ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+        const uint32_t max = table != nullptr ? table->MaxLevel(roleType) : 0;
+        if (max != 0) {
+            role.level = std::min(role.level, max);
+        }
+    }
+    role.value0 = AttributeOr(pile, 0, role.value0);
+    role.value4 = AttributeOr(pile, 4, role.value4);
+    player.SetRoleData(role);
+}
+
+void NetworkOpManager::UpdateMountInfo(const PkgCS::AttributePile& pile) {
+    const uint32_t* type = FindAttribute(pile, 0);
+    if (Profile() == nullptr || type == nullptr) {
+        return;
+    }
+    MountsData& mount = Profile()->GetPlayerData().GetMountsData(static_cast<int32_t>(*type));
+    mount.type = static_cast<int32_t>(*type);
+    mount.owned = true;
+    // TODO(MountsModel): the level is capped by the mount table's highest level once it is read.
+    mount.level = AttributeOr(pile, 1, mount.level);
+    mount.value2 = AttributeOr(pile, 2, mount.value2);
+}
+
+void NetworkOpManager::UpdatePointMallInfo(const PkgCS::AttributePile& pile) {
+    if (Profile() == nullptr) {
+        return;
+    }
+    PointItemData item;
+    item.kind = AttributeOr(pile, 0, item.kind);
+    for (uint32_t i = 0; i < 5; ++i) {
+        item.values[i] = AttributeOr(pile, i + 1, item.values[i]);
+    }
+    Profile()->GetPlayerData().GetPointItems().push_back(item);
+}
+
+void NetworkOpManager::UpdatePointMallDraw(const PkgCS::AttributePile& pile) {
+    PointItemData draw;
+    draw.kind = AttributeOr(pile, 0, 0);
+    const uint32_t first = draw.kind == 3 ? 3001 : 1;
+    for (uint32_t i = 0; i < 4; ++i) {
+        draw.values[i] = AttributeOr(pile, first + i, 0);
+    }
+    draw.values[4] = AttributeOr(pile, 5, 0);
+    SendSuccessEvent(kEventPointDraw, &draw);
+}
+
+void NetworkOpManager::UpdateBGPInfo(const PkgCS::AttributePile& pile) {
+    const uint32_t* type = FindAttribute(pile, 0);
+    if (Profile() == nullptr || type == nullptr) {
+        return;
+    }
+    PlayerData& player = Profile()->GetPlayerData();
+    if (BGPData* owned = player.GetBGPByType(*type)) {
+        owned->value = AttributeOr(pile, 1, owned->value);
+        return;
+    }
+    BGPData bgp;
+    bgp.type = *type;
+    bgp.value = AttributeOr(pile, 1, 0);
+    player.GetBGPs().push_back(bgp);
+    uint32_t bgpType = bgp.type;
+    SendSuccessEvent(kEventNewBGP, &bgpType);
+}
+
+void NetworkOpManager::UpdateDistancePara(const PkgCS::AttributePile& pile) {
+    if (Profile() == nullptr) {
+        return;
+    }
+    GameData& run = Profile()->GetGameData();
+    const size_t n = Bounded(pile.count, pile.attributes);
+    for (size_t i = 0; i < n; ++i) {
+        run.distanceScoreParams[pile.attributes[i].id] = pile.attributes[i].value;
+    }
+}
+
+void NetworkOpManager::UpdateBlackHoleInfo(const PkgCS::AttributePile& pile) {
+    if (Profile() == nullptr) {
+        return;
+    }
+    std::vector<BlackHoleData>& holes = Profile()->GetGameData().blackHoles;
+    holes.clear();
+    for (uint32_t distanceId : {0u, 2u}) {
+        const uint32_t distance = AttributeOr(pile, distanceId, 0);
+        if (distance >= 1) {
+            BlackHoleData hole;
+            hole.distance = static_cast<int32_t>(distance);
+            hole.bonus = static_cast<int32_t>(AttributeOr(pile, distanceId + 1, 0));
+            holes.push_back(hole);
+        }
+    }
+}
+
+void NetworkOpManager::UpdateThiefInfo(const PkgCS::AttributeWarehouse& warehouse) {
+    const PkgCS::AttributePile* pile = FindPile(warehouse, kPileThief);
+    if (Profile() == nullptr || pile == nullptr) {
+        return;
+    }
+    GameData& run = Profile()->GetGameData();
+    run.thiefRun = false;
+    run.thiefCaught = false;
+    run.thiefCatchValue = 0;
+    for (uint32_t i = 1; i <= 7; ++i) {
+        run.thiefParams[i] = AttributeOr(*pile, i - 1, 0);
+    }
+    run.thiefParams[0] = AttributeOr(*pile, 7, run.thiefParams[0]);
+    run.thiefRun = true;
+}
+
+void NetworkOpManager::UpdateDailyTask(const PkgCS::AttributeWarehouse& warehouse) {
+    DailyTaskModel* model = ConfigCenter::self != nullptr ? ConfigCenter::self->GetDailyTaskModel() : nullptr;
+    if (model == nullptr) {
+        return;
+    }
+    std::map<uint32_t, DailyTaskItem>& tasks = model->GetTasks();
+    if (model->GetResetMark()) {
+        tasks.clear();
+        model->SetResetMark(false);
+    }
+    std::vector<uint32_t> rewards;
+    if (const PkgCS::AttributePile* list = FindPile(warehouse, kPileTaskRewards)) {
+        const size_t n = Bounded(list->count, list->attributes);
+        for (size_t i = 0; i < n; ++i) {
+            rewards.push_back(AttributeOr(*list, static_cast<uint32_t>(i + 1), 0));
+        }
+    }
+    for (uint32_t type = kPileTaskFirst; type <= kPileTaskLast; ++type) {
+        const PkgCS::AttributePile* pile = FindPile(warehouse, type);
+        const uint32_t taskId = pile != nullptr ? AttributeOr(*pile, 0, 0) : 0;
+        if (taskId == 0) {
+            continue;
+        }
+        auto it = tasks.find(taskId);
+        if (it == tasks.end()) {
+            DailyTaskItem task;
+            task.taskId = taskId;
+            // Without a reward list a new task's reward is 0.
+            if (!rewards.empty()) {
+                task.reward = rewards[std::min(tasks.size(), rewards.size() - 1)];
+            }
+            task.progress = AttributeOr(*pile, 3, 0);
+            task.target = AttributeOr(*pile, 1, 0);
+            tasks[taskId] = task;
+        } else {
+            it->second.progress = AttributeOr(*pile, 3, 0);
+            it->second.target = AttributeOr(*pile, 1, 0);
+            SendSuccessEvent(kEventDailyTask);
+        }
+    }
+}
+
+void NetworkOpManager::GetRewardByKind(uint32_t kind, uint32_t item, uint32_t count, uint32_t& code,
+                                       uint32_t& outCount) {
+    switch (kind) {
+        case 0:
+            code = 10000;
+            outCount = count;
+            break;
+        case 1:
+            code = 9999;
+            outCount = count;
+            break;
+        case 2:
+            code = item;
+            outCount = count;
+            break;
+        case 3:
+            code = item;
+            outCount = 1;
+            break;
+        case 4:
+            code = item + 10001;
+            outCount = 1;
+            break;
+        default:
+            code = 0;
+            outCount = 0;
+            break;
+    }
+}
+
+void NetworkOpManager::Convert(const PkgCS::PlayerBaseInfo& info, RankData& data, int32_t rankType) {
+    data.openId = Text(info.base.openId);
+    data.isMe = Profile() != nullptr && !data.openId.empty() && data.openId == Profile()->GetAccountId();
+    const size_t scores = Bounded(info.base.scores.count, info.base.scores.scores);
+    if (rankType >= 0 && static_cast<size_t>(rankType) < scores) {
+        data.curScore = info.base.scores.scores[rankType].value1;
+    }
+    const size_t extras = Bounded(info.infoCount, info.infos);
+    for (size_t i = 0; i < extras; ++i) {
+        const PkgCS::playerinfodata& extra = info.infos[i];
+        if (extra.type == 2) {
+            data.logoUrl = Text(extra.data.mDetailinfo.headUrl);
+            data.nickname = Text(extra.data.mDetailinfo.nickName);
+        }
+    }
+}
+
+void NetworkOpManager::UpdateRankData(const PkgCS::RankPage& page, std::vector<RankData>& list,
+                                      int32_t rankType) {
+    const size_t n = Bounded(page.count, page.players);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string openId = Text(page.players[i].base.openId);
+        RankData* entry = RankData::GetRankData(list, openId);
+        if (entry == nullptr) {
+            list.emplace_back();
+            entry = &list.back();
+        }
+        Convert(page.players[i], *entry, rankType);
+    }
+}
+
+void NetworkOpManager::HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& notify) {
+    const int32_t rankType = Clamp(notify.rankType, 1);
+    std::vector<RankData>& list = Profile()->GetRankModel().GetPageRank(rankType).entries;
+    UpdateRankData(notify.page, list, rankType);
+    std::stable_sort(list.begin(), list.end(), RankData::ScoreBefore);
+
+    PlayerData& player = Profile()->GetPlayerData();
+    WeekResultData& result = player.GetWeekResult(rankType);
+    result.kind = 2;
+    GetRewardByKind(notify.rewardKind, notify.rewardItem, notify.rewardCount, result.rewardCode,
+                    result.rewardCount);
+    result.rankType = rankType;
+    result.rankValue = notify.rankValue;
+    result.medal = notify.hasPlace >= 1 && notify.place <= 2 ? notify.place + 1 : 0;
+    result.present = true;
+    result.flag = notify.flag;
+    if (notify.announce != 0) {
+        player.SetWeekResultPending(true);
+        SendSuccessEvent(kEventWeekRank);
+    }
+}
+
+void NetworkOpManager::HandleRefreshRankPageNotify(const PkgCS::CSRankGetNtf& notify) {
+    if (notify.status < 0) {
+        return;
+    }
+    int32_t rankType = Clamp(notify.rankType, 2);
+    PageRank& list = Profile()->GetRankModel().GetPageRank(rankType);
+    UpdateRankData(notify.page, list.entries, rankType);
+    list.text = Text(notify.first.openId);
+    list.status = notify.status;
+    Profile()->SortRankList(rankType);
+    SendSuccessEvent(kEventRankPage, &rankType);
+}
+
+void NetworkOpManager::HandleLBSRankResNotify(const PkgCS::CSLBSRankGetNtf& notify) {
+    UpdateRankData(notify.page, Profile()->GetLBSModel().GetLBSRankList(), 0);
+    RefreshNearbyView();
+    SendSuccessEvent(kEventNearbyRank);
+}
+
+void NetworkOpManager::HandleLBSRankDeleteNotify(const PkgCS::CSFriendDeleteNtf& notify) {
+    std::vector<RankData>& list = Profile()->GetLBSModel().GetLBSRankList();
+    const size_t n = Bounded(notify.count, notify.openIds);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string openId = Text(notify.openIds[i]);
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&openId](const RankData& r) { return r.openId == openId; });
+        if (it != list.end()) {
+            list.erase(it);
+        }
+    }
+    RefreshNearbyView();
+    SendSuccessEvent(kEventNearbyRank);
+}
+
+void NetworkOpManager::HandleLBSRankReloadNotify(const PkgCS::CSReloadNtf&) {
+    Profile()->GetLBSModel().ClearLBSRankInfo();
+    SendSuccessEvent(kEventNearbyRank);
+}
+
+void NetworkOpManager::RefreshNearbyView() {
+    // TODO(GameConfig): the nearby-rank gender filter of the game configuration; until it is read
+    // the filter is 0, which leaves the view as it is.
+    const uint32_t genderFilter = 0;
+    if (genderFilter != 0) {
+        Profile()->GetLBSModel().RefreshGenderRank(genderFilter);
+    }
+}
+
+void NetworkOpManager::HandleExceedFriendNotify(const PkgCS::CSRankExceededNtf& notify) {
+    const int32_t rankType = Clamp(notify.rankType, 1);
+    GameData& run = Profile()->GetGameData();
+    run.exceededFriends.clear();
+    const size_t n = Bounded(notify.count, notify.players);
+    for (size_t i = 0; i < n; ++i) {
+        run.exceededFriends.emplace_back();
+        Convert(notify.players[i], run.exceededFriends.back(), rankType);
+    }
+    run.exceededFriends.sort(RankData::ScoreBefore);
+    run.friendsExceeded = !run.exceededFriends.empty();
+}
+
+void NetworkOpManager::HandleCanExceedFriendsNotify(const PkgCS::CSRankExceedingNtf& notify) {
+    const int32_t rankType = Clamp(notify.rankType, 1);
+    Profile()->GetRankModel().GetCanExceedList(rankType).clear();
+    const size_t n = Bounded(notify.count, notify.players);
+    for (size_t i = 0; i < n; ++i) {
+        AddCanExceedPlayer(notify.players[i], rankType);
+    }
+    const size_t n2 = Bounded(notify.count2, notify.players2);
+    for (size_t i = 0; i < n2; ++i) {
+        AddCanExceedPlayer(notify.players2[i], rankType);
+    }
+}
+
+void NetworkOpManager::AddCanExceedPlayer(const PkgCS::ExceedingPlayerInfo& info, int32_t rankType) {
+    RankData player;
+    player.openId = Text(info.openId);
+    if (player.openId.empty()) {
+        return;
+    }
+    player.nickname = Text(info.nickName);
+    player.curScore = rankType == 1 ? info.value2 : info.value1;
+    player.logoUrl = Text(info.headUrl);
+    RankModel& ranks = Profile()->GetRankModel();
+    ranks.GetCanExceedList(rankType).push_back(player);
+    if (RankData* known = ranks.GetExceedPlayerInfo(player.openId)) {
+        known->curScore = player.curScore;
+        known->logoUrl = player.logoUrl;
+        known->nickname = player.nickname;
+    } else {
+        ranks.GetExceedList().push_back(player);
+    }
+}
+
+void NetworkOpManager::HandleWorldMatchNotify(const PkgCS::CSPvpMatchApplyNtf& notify) {
+    if (notify.result != 0) {
+        SendServerErrorEvent(kEventWorldMatchError, notify.result);
+        return;
+    }
+    Profile()->GetGameData().match.challengeId = notify.matchId;
+    WorldMatchRival& rival = Profile()->GetPlayerData().GetWorldMatchRival();
+    rival.openId = Text(notify.rival.text1);
+    rival.value = notify.rival.value;
+    // The notification carries the picture's address whole.
+    rival.logoUrl = Text(notify.rival.text3);
+    rival.nickname = Text(notify.rival.text2);
+    SendSuccessEvent(kEventWorldMatch);
+}
+
+void NetworkOpManager::HandleWorldMatchConfigModifyNotify(const PkgCS::CSPvpMatchConfigGetNtf&) {
+    // TODO(NetworkOpManager): re-request the world-match reward and time configurations once those
+    // requests exist.
+    r3aLog("NetworkOpManager: the world-match configurations changed");
+}
+
+void NetworkOpManager::HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf&) {
+    // TODO(NetworkOpManager): the issued challenges are collected for the list request once it
+    // exists.
+}
+
+void NetworkOpManager::HandleGetAcceptPvpListNotify(const PkgCS::CSPvpChallengeRecvGetNtf&) {
+    // TODO(NetworkOpManager): the received challenges are collected for the list request once it
+    // exists.
+}
+
+void NetworkOpManager::HandleVistraShareCountNotify(const PkgCS::CSShareRecordNtf& notify) {
+    const PkgCS::ShareRecord& record = notify.record;
+    Profile()->GetPlayerData().SetShareCounters(record.value1, record.value2);
+}
+
+void NetworkOpManager::HandleAchievementNotify(const PkgCS::Achievement& notify) {
+    AchievementModel& model = Profile()->GetAchievementModel();
+    AchievementModel::AchievementTable* table = model.GetAchievementData(Profile()->GetAccountId());
+    if (table == nullptr) {
+        return;
+    }
+    const size_t n = Bounded(notify.count, notify.items);
+    for (size_t i = 0; i < n; ++i) {
+        const PkgCS::AchievementData& entry = notify.items[i];
+        AchievementItem item;
+        item.id = entry.value1;
+        item.state = entry.value2;
+        item.value = entry.value3;
+        item.level = entry.value4;
+        item.flag = entry.value5;
+        auto it = table->find(item.id);
+        if (it == table->end()) {
+            (*table)[item.id] = item;
+            continue;
+        }
+        const bool reached = it->second.level < item.level && it->second.state == 1;
+        it->second = item;
+        if (reached) {
+            model.GetNewlyReached().push_back(item);
+        }
+    }
+}
+
+std::string NetworkOpManager::FormatDailyReportText(const std::string& text, uint32_t second,
+                                                    uint32_t third) {
+    // The template is the server's text: it is searched, never handed to a printf-style formatter.
+    static const std::string kNumber = "%d";
+    static const std::string kPercent = "%b";
+    const size_t number = text.find(kNumber);
+    if (number == std::string::npos) {
+        return text;
+    }
+    const size_t head = number + kNumber.size();
+    std::string first = Capped(text.substr(0, number) + std::to_string(static_cast<int32_t>(second)));
+    std::string rest = text.substr(head);
+    const size_t percent = rest.find(kPercent);
+    if (percent != std::string::npos) {
+        char value[64];
+        std::snprintf(value, sizeof(value), "%.2f", static_cast<double>(static_cast<float>(third) * 0.01f));
+        rest = Capped(rest.substr(0, percent) + value + rest.substr(percent + kPercent.size()));
+    } else {
+        rest = Capped(rest);
+    }
+    return first + rest;
+}
+
+void NetworkOpManager::HandlerDailyReportNotify(const PkgCS::CSDailyAchievementNtf& notify) {
+    PlayerData& player = Profile()->GetPlayerData();
+    std::vector<ReportElement>& report = player.GetDailyReport();
+    report.clear();
+    const size_t n = Bounded(notify.count, notify.infos);
+    for (size_t i = 0; i < n; ++i) {
+        const PkgCS::CSDailyAchieveInfo& entry = notify.infos[i];
+        ReportElement element;
+        element.kind = entry.value1;
+        element.strings[0] = Text(entry.detail.nickName);
+        element.strings[1] = Text(entry.detail.headUrl);
+        element.strings[2] = Text(entry.openId);
+        element.numbers[0] = entry.elem.value1;
+        element.numbers[1] = entry.elem.value2;
+        element.numbers[2] = entry.elem.value3;
+        if (element.kind == 1) {
+            element.texts.push_back({TextElement::NICK_NAME_FONT_DRAW, element.strings[0]});
+        }
+        element.texts.push_back(
+            {TextElement::CONTEXT_FONT_DRAW,
+             FormatDailyReportText(Text(entry.text), element.numbers[1], element.numbers[2])});
+        report.push_back(element);
+        player.SetDailyReportSeen(false);
+    }
+}
+
+void NetworkOpManager::HandleActivityNotify(const PkgCS::CSActivityNtf& notify) {
+    ShopModel::ClearActivityDataVec();
+    if (notify.count >= 1) {
+        ShopModel::CreateActivity(notify);
+    }
+    PostToGUIManager(9, kGuiActivity);
+}
+
+} // namespace HalvornGame

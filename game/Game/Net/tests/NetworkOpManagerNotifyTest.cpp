@@ -1,0 +1,372 @@
+// The server's notifications: their registration, the attribute piles they carry into the profile,
+// the events that follow, and the daily report's text. Notifications arrive as frames through the
+// real connection, or as records handed to it the way it hands on an unpacked body.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Entity.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "GameServerPeerCodec.h"
+#include "NPCSSocketService.h"
+#include "NetworkOpManager.h"
+#include "PkgCS.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "ShopModel.h"
+
+namespace NetworkOpManagerNotifyTestCases {
+
+namespace {
+
+using HalvornGame::NetEventData;
+using HalvornGame::NetworkOpManager;
+using HalvornGame::NPCSSocketService;
+using HalvornGame::PlayerData;
+using HalvornGame::ProfileManager;
+using testpeers::Bytes;
+using testpeers::GameServerPeerCodec;
+
+struct Heard {
+    int32_t id = 0;
+    int32_t result = 0;
+    uint64_t value = 0; // what the payload's data points at, for the events that carry one
+};
+
+std::vector<Heard>& HeardEvents() {
+    static std::vector<Heard> events;
+    return events;
+}
+
+void Observe(const Zudad::Event& event, const Zudad::Entity& receiver) {
+    (void)receiver;
+    if (event.mCategory != 10) {
+        return;
+    }
+    Heard heard;
+    heard.id = event.mId;
+    if (const auto* payload = static_cast<const NetEventData*>(event.mData)) {
+        heard.result = payload->result;
+        if (payload->data != nullptr) {
+            if (event.mId == 411) {
+                heard.value = *static_cast<const uint64_t*>(payload->data);
+            } else if (event.mId == 398) {
+                heard.value = *static_cast<const uint32_t*>(payload->data);
+            } else if (event.mId == 223) {
+                heard.value = static_cast<uint64_t>(*static_cast<const int32_t*>(payload->data));
+            }
+        }
+    }
+    HeardEvents().push_back(heard);
+}
+
+std::vector<int32_t> HeardIds() {
+    std::vector<int32_t> ids;
+    for (const Heard& heard : HeardEvents()) {
+        ids.push_back(heard.id);
+    }
+    return ids;
+}
+
+// Body bytes from u32 words, as the wire carries them.
+Bytes Words(const std::vector<uint32_t>& words) {
+    Bytes out;
+    for (uint32_t word : words) {
+        GameServerPeerCodec::PutU32(out, word);
+    }
+    return out;
+}
+
+// A pile as {type, {id, value}...}.
+struct Pile {
+    uint32_t type;
+    std::vector<std::pair<uint32_t, uint32_t>> attributes;
+};
+
+std::unique_ptr<PkgCS::AttributeWarehouse> Warehouse(const std::vector<Pile>& piles) {
+    auto warehouse = std::make_unique<PkgCS::AttributeWarehouse>();
+    warehouse->construct();
+    warehouse->count = static_cast<uint32_t>(piles.size());
+    for (size_t i = 0; i < piles.size(); ++i) {
+        PkgCS::AttributePile& pile = warehouse->piles[i];
+        pile.type = piles[i].type;
+        pile.count = static_cast<uint32_t>(piles[i].attributes.size());
+        for (size_t j = 0; j < piles[i].attributes.size(); ++j) {
+            pile.attributes[j].id = piles[i].attributes[j].first;
+            pile.attributes[j].value = piles[i].attributes[j].second;
+        }
+    }
+    return warehouse;
+}
+
+// A text into a record's fixed-capacity field.
+template <size_t N> void Put(char (&field)[N], const char* text) {
+    std::snprintf(field, N, "%s", text);
+}
+
+PkgCS::AttributePile OnePile(const Pile& pile) {
+    return Warehouse({pile})->piles[0];
+}
+
+// The manager with its notification slots at the process's connection, a profile, and an entity
+// manager whose one entity hears the events.
+class NetworkOpManagerNotify : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HeardEvents().clear();
+        Zudad::Singleton<Zudad::EntityManager>::Create();
+        ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(new Zudad::Entity(1, "listener", nullptr)));
+        mObserver = Zudad::Entity::GetEventObserver();
+        Zudad::Entity::SetEventObserver(&Observe);
+        ProfileManager::Create();
+        HalvornGame::PopupGUI::Create();
+        NetworkOpManager::Create();
+        NetworkOpManager::self->AddNotifyObsevers();
+    }
+    void TearDown() override {
+        NetworkOpManager::DestroyInstance();
+        HalvornGame::PopupGUI::DestroyInstance();
+        ProfileManager::DestroyInstance();
+        Zudad::Entity::SetEventObserver(mObserver);
+        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
+        NPCSSocketService::DestroyInstance();
+        HalvornGame::ShopModel::ClearActivityDataVec();
+    }
+
+    // A notification frame (sequence 0) read by the connection.
+    void Receive(uint32_t cmdId, const Bytes& body) {
+        const Bytes frame = GameServerPeerCodec::Frame(cmdId, 0, "", body);
+        NPCSSocketService::self->HandlePacket(frame.data(), static_cast<uint32_t>(frame.size()));
+    }
+    // A record handed on as the connection hands on an unpacked body.
+    template <class Record> void Post(uint32_t cmdId, Record& record) {
+        NPCSSocketService::self->PostNotification(cmdId, reinterpret_cast<uint8_t*>(&record),
+                                                  static_cast<uint32_t>(sizeof(Record)));
+    }
+    void Notify(const std::vector<Pile>& piles) { Post(4, *Warehouse(piles)); }
+
+    PlayerData& Player() { return ProfileManager::self->GetPlayerData(); }
+
+    Zudad::EntityEventObserver mObserver = nullptr;
+};
+
+TEST_F(NetworkOpManagerNotify, SlotsAreRegisteredInTheirOrder) {
+    EXPECT_EQ(NetworkOpManager::NotificationOrder(),
+              (std::vector<uint32_t>{318, 319, 303, 4, 2, 312, 313, 315, 317, 700, 679, 730, 711, 578, 579,
+                                     536, 543}));
+}
+
+// One warehouse, one pile of type 20 holding attribute 0 (coins) = 1234, written by hand.
+TEST_F(NetworkOpManagerNotify, CoinsNotificationFromTheWireSetsCoinsAndPosts313) {
+    Receive(4, Words({0x00000001, 0x00000014, 0x00000001, 0x00000000, 0x000004D2}));
+    EXPECT_EQ(Player().GetCoin(), 1234u);
+    ASSERT_EQ(HeardIds(), (std::vector<int32_t>{313}));
+    EXPECT_EQ(HeardEvents()[0].result, 0);
+}
+
+TEST_F(NetworkOpManagerNotify, BasicPileTable) {
+    // Role 0 is stored as role 1.
+    Notify({{20, {{7, 0}}}});
+    EXPECT_EQ(Player().GetCurrentRoleData().type, 1);
+    Notify({{20, {{7, 4}}}});
+    EXPECT_EQ(Player().GetCurrentRoleData().type, 4);
+
+    // Only the first pile of type 20 and the first occurrence of an id count.
+    HeardEvents().clear();
+    Notify({{20, {{0, 5}, {0, 6}}}, {20, {{0, 9}, {1, 3}}}});
+    EXPECT_EQ(Player().GetCoin(), 5u);
+    EXPECT_EQ(HeardIds(), (std::vector<int32_t>{313}));
+
+    // Wings come only from the notification; a reply's attribute 2 is ignored.
+    NetworkOpManager::self->UpdateLocalBasicProfile(OnePile({20, {{2, 8}}}), false);
+    EXPECT_EQ(Player().GetSwing(), 0u);
+    Notify({{20, {{2, 8}}}});
+    EXPECT_EQ(Player().GetSwing(), 8u);
+    Notify({{20, {{1, 2}}}});
+    EXPECT_EQ(Player().GetSwing(), 8u);
+    EXPECT_EQ(Player().GetCrystal(), 2u);
+}
+
+TEST_F(NetworkOpManagerNotify, UnlockFlagTurningOnIsNewOnlyAfterAFirstPile) {
+    Notify({{20, {{44, 1}}}});
+    EXPECT_FALSE(Player().IsUnlockFlagNew()) << "the first pile only tells the flag's state";
+    Notify({{20, {{44, 0}}}});
+    Notify({{20, {{44, 1}}}});
+    EXPECT_TRUE(Player().IsUnlockFlagNew());
+
+    // A first pile without the flag still counts as the first.
+    NetworkOpManager::DestroyInstance();
+    ProfileManager::DestroyInstance();
+    ProfileManager::Create();
+    NetworkOpManager::Create();
+    NetworkOpManager::self->AddNotifyObsevers();
+    Notify({{20, {{0, 1}}}});
+    Notify({{20, {{44, 1}}}});
+    EXPECT_TRUE(Player().IsUnlockFlagNew());
+}
+
+TEST_F(NetworkOpManagerNotify, PetsAndBackgroundsAnnounceOnlyNewOnes) {
+    Notify({{21, {{0, 77}, {2, 3}, {1, 5}, {3, 10}}}, {220, {{0, 6}, {1, 2}}}});
+    ASSERT_EQ(HeardIds(), (std::vector<int32_t>{411, 398}));
+    EXPECT_EQ(HeardEvents()[0].value, 77u);
+    EXPECT_EQ(HeardEvents()[1].value, 6u);
+    ASSERT_NE(Player().GetPetByID(77), nullptr);
+    EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
+
+    // An owned pet takes only values 3 and 4; an owned background its value.
+    HeardEvents().clear();
+    Notify({{21, {{0, 77}, {2, 9}, {4, 11}}}, {220, {{0, 6}, {1, 8}}}});
+    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
+    EXPECT_EQ(Player().GetPetByID(77)->value3, 10u);
+    EXPECT_EQ(Player().GetPetByID(77)->value4, 11u);
+    EXPECT_EQ(Player().GetBGPByType(6)->value, 8u);
+    EXPECT_EQ(Player().GetPets().size(), 1u);
+}
+
+TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
+    auto page = std::make_unique<PkgCS::CSRankGetNtf>();
+    page->construct();
+    page->rankType = 7; // clamped to the match list
+    page->page.count = 1;
+    Put(page->page.players[0].base.openId, "friend-1");
+    Post(312, *page);
+    page->status = -1;
+    Post(312, *page);
+
+    auto week = std::make_unique<PkgCS::CSRankRewardNotify>();
+    week->construct();
+    week->rankType = 1;
+    week->hasPlace = 1;
+    week->place = 2;
+    week->rewardKind = 4;
+    week->rewardItem = 7;
+    Post(303, *week);
+    week->announce = 1;
+    Post(303, *week);
+
+    auto nearby = std::make_unique<PkgCS::CSLBSRankGetNtf>();
+    nearby->construct();
+    nearby->page.count = 1;
+    Put(nearby->page.players[0].base.openId, "near-1");
+    Post(313, *nearby);
+    auto gone = std::make_unique<PkgCS::CSFriendDeleteNtf>();
+    gone->construct();
+    gone->count = 1;
+    Put(gone->openIds[0], "near-1");
+    PkgCS::CSReloadNtf reload;
+    reload.construct();
+
+    auto match = std::make_unique<PkgCS::CSPvpMatchApplyNtf>();
+    match->construct();
+    match->matchId = 42;
+    Put(match->rival.text2, "Rival");
+    Post(536, *match);
+    match->result = 5;
+    Post(536, *match);
+
+    ASSERT_EQ(HeardIds(), (std::vector<int32_t>{223, 225, 226, 295, 302}));
+    EXPECT_EQ(HeardEvents()[0].value, 2u);
+    EXPECT_EQ(HeardEvents()[4].result, 5);
+    HalvornGame::RankModel& ranks = ProfileManager::self->GetRankModel();
+    EXPECT_EQ(ranks.GetPageRank(2).entries.size(), 1u) << "the page with a negative status is ignored";
+    const HalvornGame::WeekResultData& result = Player().GetWeekResult(1);
+    EXPECT_EQ(result.rewardCode, 10008u);
+    EXPECT_EQ(result.rewardCount, 1u);
+    EXPECT_EQ(result.medal, 3u);
+    EXPECT_TRUE(Player().IsWeekResultPending());
+    EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankList().size(), 1u);
+    EXPECT_EQ(ProfileManager::self->GetGameData().match.challengeId, 42u);
+    EXPECT_EQ(Player().GetWorldMatchRival().nickname, "Rival");
+
+    HeardEvents().clear();
+    Post(315, *gone);
+    EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankList().empty());
+    Post(317, reload);
+    EXPECT_EQ(HeardIds(), (std::vector<int32_t>{226, 226}));
+}
+
+TEST_F(NetworkOpManagerNotify, RewardKinds) {
+    struct Case {
+        uint32_t kind;
+        uint32_t code;
+        uint32_t count;
+    };
+    for (const Case& c : {Case{0, 10000, 5}, Case{1, 9999, 5}, Case{2, 7, 5}, Case{3, 7, 1},
+                          Case{4, 10008, 1}, Case{5, 0, 0}}) {
+        uint32_t code = 99;
+        uint32_t count = 99;
+        NetworkOpManager::GetRewardByKind(c.kind, 7, 5, code, count);
+        EXPECT_EQ(code, c.code) << "kind " << c.kind;
+        EXPECT_EQ(count, c.count) << "kind " << c.kind;
+    }
+}
+
+TEST_F(NetworkOpManagerNotify, ActivitiesAreReplacedByEachNotification) {
+    auto activities = std::make_unique<PkgCS::CSActivityNtf>();
+    activities->construct();
+    activities->count = 2;
+    Post(730, *activities);
+    EXPECT_EQ(HalvornGame::ShopModel::GetActivityCount(), 2u);
+    activities->count = 0;
+    Post(730, *activities);
+    EXPECT_EQ(HalvornGame::ShopModel::GetActivityCount(), 0u);
+}
+
+// The server's template is searched for its markers, never used as a format.
+TEST_F(NetworkOpManagerNotify, DailyReportTemplateCases) {
+    struct Case {
+        std::string text;
+        uint32_t second;
+        uint32_t third;
+        std::string expected;
+    };
+    const std::string longText(300, 'x');
+    const std::vector<Case> cases = {
+        {"a%db%bc", 12, 345, "a12b3.45c"},
+        {"%s%n%x%d", 12, 345, "%s%n%x12"},
+        {"no marker %b %s", 12, 345, "no marker %b %s"},
+        {"%b then %d and %b and %b", 1, 5, "%b then 1 and 0.05 and %b"},
+        {"%d%s", 4294967295u, 0, "-1%s"},
+        {longText + "%d", 7, 0, longText.substr(0, 255)},
+        {"%d" + longText + "%b", 7, 100, "7" + longText.substr(0, 255)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetworkOpManager::FormatDailyReportText(c.text, c.second, c.third), c.expected) << c.text;
+    }
+}
+
+TEST_F(NetworkOpManagerNotify, DailyReportNotificationBuildsItsLines) {
+    auto report = std::make_unique<PkgCS::CSDailyAchievementNtf>();
+    report->construct();
+    report->count = 2;
+    report->infos[0].value1 = 1;
+    Put(report->infos[0].detail.nickName, "Ann");
+    Put(report->infos[0].text, "ran %d m, %b%%");
+    report->infos[0].elem.value2 = 12;
+    report->infos[0].elem.value3 = 345;
+    Put(report->infos[1].text, "plain %n");
+    Player().SetDailyReportSeen(true);
+    Post(711, *report);
+
+    const std::vector<HalvornGame::ReportElement>& lines = Player().GetDailyReport();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].texts.size(), 2u);
+    EXPECT_EQ(lines[0].texts[0].drawKind, HalvornGame::TextElement::NICK_NAME_FONT_DRAW);
+    EXPECT_EQ(lines[0].texts[0].text, "Ann");
+    EXPECT_EQ(lines[0].texts[1].text, "ran 12 m, 3.45%%");
+    ASSERT_EQ(lines[1].texts.size(), 1u);
+    EXPECT_EQ(lines[1].texts[0].text, "plain %n");
+    EXPECT_FALSE(Player().IsDailyReportSeen());
+    EXPECT_TRUE(HeardEvents().empty());
+}
+
+} // namespace
+
+} // namespace NetworkOpManagerNotifyTestCases
