@@ -1,6 +1,6 @@
 // Whole-program test of an online run against the game-server peer: the start of the run goes to
 // the server before the run's world is built, the settlement carries the run's results, its answer
-// leads to the settlement page.
+// leads to the settlement page, and the server's pushes reach the game (coins, a kick-off).
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -20,6 +20,7 @@ using testpeers::GameServerPeer;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerFrame;
 using testpeers::PeerPile;
+
 
 std::vector<std::string> OnlineArgs(const GameServerPeer& peer, const std::string& tracePath,
                                     const char* frames) {
@@ -87,6 +88,26 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     const int settled = e2e::FirstFrame(trace, "10/215", "Game");
     ASSERT_GT(settled, accepted);
     EXPECT_GE(e2e::FirstFrame(trace, "10/109", "MainSceneGUIMgr"), settled);
+}
+
+// A kick-off pushed once the run's world is loaded (near frame 210): the event reaches the run, which
+// pauses and shows the account text with its code; the runner, who would die near frame 930, never
+// does.
+TEST(OnlineRunE2ETest, KickOffPausesTheRun) {
+    GameServerPeer peer;
+    peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    const std::string tracePath = dir.Path() + "/events.txt";
+    e2e::Started started = e2e::StartHalvorn(dir, OnlineArgs(peer, tracePath, "1200"));
+    ASSERT_TRUE(e2e::WaitForOutput(started, "WorldLoader: world 8 loaded"));
+    peer.Push(2, GameServerPeerCodec::KickBody(-3, 0));
+    const e2e::RunResult run = e2e::WaitHalvorn(started);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    EXPECT_EQ(e2e::Count(trace, "10/219", "Game"), 1u);
+    EXPECT_NE(run.err.find("(-3)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("GameAIComp: the runner died"), std::string::npos) << "the run stays paused";
 }
 
 } // namespace

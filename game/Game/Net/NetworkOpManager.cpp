@@ -162,9 +162,11 @@ void NetworkOpManager::OnShowNetworkError(int32_t button, int64_t requestId) {
 }
 
 void NetworkOpManager::HandleKickOff(unsigned int command, unsigned char* data, unsigned int length) {
+    // The slots read the body by its record; the length handed on is the head's figure, which
+    // is not the body's size on the wire (0 for a frame as short as a kick-off).
     (void)command;
-    if (data == nullptr || length < sizeof(int32_t)) {
-        r3aLog("NetworkOpManager: a kick-off without its code is ignored");
+    (void)length;
+    if (data == nullptr) {
         return;
     }
     SendEvent(kEventKickOff, reinterpret_cast<const PkgCS::CSServerKick*>(data)->reason, "", nullptr,

@@ -333,11 +333,10 @@ void GameAIComp::OnEvent(Zudad::Event* event) {
         OnSettleGame(ReadI32(event));
         break;
     case EVENT_KICKED_OFF: {
-        // The payload is a result code followed by the server's text.
-        const int32_t code = ReadI32(event);
-        const char* text =
-            event->mData != nullptr ? static_cast<const char*>(event->mData) + sizeof(int32_t) : nullptr;
-        BeKickOffByServer(code, text);
+        // The payload is the network operations' reply: the code and the server's text.
+        const auto* reply = static_cast<const NetEventData*>(event->mData);
+        BeKickOffByServer(reply != nullptr ? reply->result : 0,
+                          reply != nullptr ? reply->message.c_str() : nullptr);
         break;
     }
     case EVENT_REPLY_START_NEW_GAME:
