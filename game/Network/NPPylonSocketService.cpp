@@ -1,5 +1,7 @@
 #include "NPPylonSocketService.h"
 
+#include <algorithm>
+
 #include "NPPylonSocketServiceCallBack.h"
 #include "NPSocketManager.h"
 
@@ -61,6 +63,22 @@ void NPPylonSocketService::PostNotification(uint32_t cmdId, uint8_t* body, uint3
         }
         it->second[i]->Invoke(cmdId, body, bodySize);
     }
+}
+
+void NPPylonSocketService::RemoveNotifications(const void* owner) {
+    for (auto& entry : mNotifications) {
+        auto& slots = entry.second;
+        slots.erase(std::remove_if(slots.begin(), slots.end(),
+                                   [owner](const std::unique_ptr<NotificationSlot>& slot) {
+                                       return slot->GetThis() == owner;
+                                   }),
+                    slots.end());
+    }
+    mErrorObservers.erase(std::remove_if(mErrorObservers.begin(), mErrorObservers.end(),
+                                         [owner](const std::unique_ptr<ErrorObserver>& slot) {
+                                             return slot->GetThis() == owner;
+                                         }),
+                          mErrorObservers.end());
 }
 
 void NPPylonSocketService::ReqAuth(uint32_t id1, uint32_t id2, uint32_t keyLength, const uint8_t* key,

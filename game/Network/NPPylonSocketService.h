@@ -60,9 +60,13 @@ public:
     // Logs in as asked by the login page: the values are kept, and authCallBack hears the outcome.
     void ReqAuth(uint32_t id1, uint32_t id2, uint32_t keyLength, const uint8_t* key, const uint8_t* signature,
                  uint32_t signatureLength);
-    // Slots are kept for the life of the service.
+    // Slots are kept for the life of the service, or until their object goes away.
     void AddNotification(uint32_t cmdId, std::unique_ptr<NotificationSlot> slot);
     void AddErrorNotification(std::unique_ptr<ErrorObserver> slot);
+    // Drops every notification slot and error observer bound to owner; an object that registered
+    // slots calls it before it is destroyed, so no slot outlives its object. Not to be called from
+    // inside a notification.
+    void RemoveNotifications(const void* owner);
     // Calls every error observer; a null text is handed on as an empty one.
     void PostErrorNotification(int32_t code, const char* text);
     // Fails every open request with code.

@@ -38,6 +38,7 @@ NetworkOpManager::NetworkOpManager() : TracedService("NetworkOpManager") {
 NetworkOpManager::~NetworkOpManager() {
     if (NPCSSocketService::self != nullptr) {
         NPCSSocketService::self->RemoveRequest(static_cast<const void*>(this));
+        NPCSSocketService::self->RemoveNotifications(static_cast<const void*>(this));
         NPCSSocketService::self->SetResponseSlot(nullptr);
     }
 }
