@@ -192,6 +192,25 @@ public:
     void ForceMountsExpired();
     void ForcePetsExpired();
 
+    // Every owned role and mount record (the role list and mount list replies replace them).
+    std::map<int32_t, RoleData>& GetRoles() { return mRoles; }
+    std::map<int32_t, MountsData>& GetMounts() { return mMounts; }
+    // Other players' pets by open id, as the server last listed them.
+    std::map<std::string, std::vector<uint32_t>>& GetOtherPlayersPets() { return mOtherPlayersPets; }
+    // Stores the wing count without telling the pages (the wing refresh of the ticket reply).
+    void SetSwing(uint32_t wings) { mSwing = wings; }
+    // Wings sent to friends through the messaging apps, and the share status by friend open id.
+    uint32_t GetSharedSendCount() const { return mSharedSendCount; }
+    void SetSharedSendCount(uint32_t count) { mSharedSendCount = count; }
+    std::map<std::string, uint32_t>& GetShareStatus() { return mShareStatus; }
+    void AddShareCounter(int32_t i) { ++mShareCounters[i == 1 ? 1 : 0]; }
+    // Friends the player has invited, as the server counts them.
+    uint32_t GetInviteTotal() const { return mInviteTotal; }
+    void SetInviteTotal(uint32_t total) { mInviteTotal = total; }
+    // The account value of the game's vital configuration.
+    int32_t GetVitalValue() const { return mVitalValue; }
+    void SetVitalValue(int32_t value) { mVitalValue = value; }
+
     // The page event that follows every change of the wings.
     static constexpr int32_t kSwingChangedEvent = 309;
 
@@ -234,6 +253,11 @@ private:
     bool mDailyReportSeen = false;
     uint32_t mShareCounters[2] = {};
     WorldMatchRival mWorldMatchRival;
+    std::map<std::string, std::vector<uint32_t>> mOtherPlayersPets;
+    uint32_t mSharedSendCount = 0;
+    std::map<std::string, uint32_t> mShareStatus;
+    uint32_t mInviteTotal = 0;
+    int32_t mVitalValue = 0;
 };
 
 } // namespace HalvornGame

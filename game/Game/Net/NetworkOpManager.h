@@ -189,11 +189,21 @@ public:
     static const NotifyEntry kNotifyTable[17];
     static void RefreshNearbyView();
 
-    // TODO(NetworkOpManager): the requests below go to the game server.
+    // ---- Profile, owned items, roles, mounts, pets and backgrounds ----
+
+    // ---- Mail and notices ----
+    // TODO(NetworkOpManager): the request below goes to the game server.
     static void RequestNotice(int32_t type) {
         (void)type;
         ServiceTrace::Note("NetworkOpManager::RequestNotice");
     }
+
+    // ---- Ranks, nearby players and achievements ----
+
+    // ---- Tickets and sharing ----
+
+    // ---- Friend challenges and world matches ----
+    // TODO(NetworkOpManager): the requests below go to the game server.
     static void RequestWorldPVPMatchStatus(int32_t type, bool flag) {
         (void)type;
         (void)flag;
@@ -234,6 +244,16 @@ private:
     bool mSentListPending = false;
     bool mRecvListPending = false;
     uint32_t mSettleFailures = 0;
+
+    // Profile, owned items, roles, mounts, pets and backgrounds.
+
+    // Mail and notices.
+
+    // Ranks, nearby players and achievements.
+
+    // Tickets and sharing.
+
+    // Friend challenges and world matches.
 };
 
 } // namespace HalvornGame

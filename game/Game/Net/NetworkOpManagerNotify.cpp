@@ -9,6 +9,7 @@
 #include "LocalSaveHelper.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
+#include "NetworkOpUtils.h"
 #include "PkgCS.h"
 #include "PlayerModel.h"
 #include "ProfileManager.h"
@@ -17,6 +18,8 @@
 #include "r3aLog.h"
 
 namespace HalvornGame {
+
+using namespace netops;
 
 namespace {
 
@@ -91,54 +94,6 @@ constexpr int32_t kGuiBGP = 435;
 
 // A formatted part of a daily-report line holds at most this many characters.
 constexpr size_t kReportPartMax = 255;
-
-// Counts of records that code (not only the unpacker) may fill are bounded by their arrays.
-template <class Count, size_t N, class T> size_t Bounded(Count count, const T (&)[N]) {
-    if (count <= 0) {
-        return 0;
-    }
-    return std::min(static_cast<size_t>(count), N);
-}
-
-// The value of the first attribute with that id (later ones never count), or null.
-const uint32_t* FindAttribute(const PkgCS::AttributePile& pile, uint32_t id) {
-    const size_t n = Bounded(pile.count, pile.attributes);
-    for (size_t i = 0; i < n; ++i) {
-        if (pile.attributes[i].id == id) {
-            return &pile.attributes[i].value;
-        }
-    }
-    return nullptr;
-}
-
-uint32_t AttributeOr(const PkgCS::AttributePile& pile, uint32_t id, uint32_t fallback) {
-    const uint32_t* value = FindAttribute(pile, id);
-    return value != nullptr ? *value : fallback;
-}
-
-// The first pile of that type, or null.
-const PkgCS::AttributePile* FindPile(const PkgCS::AttributeWarehouse& warehouse, uint32_t type) {
-    const size_t n = Bounded(warehouse.count, warehouse.piles);
-    for (size_t i = 0; i < n; ++i) {
-        if (warehouse.piles[i].type == type) {
-            return &warehouse.piles[i];
-        }
-    }
-    return nullptr;
-}
-
-// A fixed-capacity text of a record as a string: never past its array, whatever its bytes.
-template <size_t N> std::string Text(const char (&text)[N]) {
-    return std::string(text, strnlen(text, N));
-}
-
-int32_t Clamp(uint32_t type, int32_t max) {
-    return type > static_cast<uint32_t>(max) ? max : static_cast<int32_t>(type);
-}
-
-ProfileManager* Profile() {
-    return ProfileManager::self;
-}
 
 // At most kReportPartMax characters of text.
 std::string Capped(std::string text) {
