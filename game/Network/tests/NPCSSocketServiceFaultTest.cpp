@@ -20,6 +20,7 @@
 #include "NPHostInfo.h"
 #include "NPSlot.h"
 #include "NPSocketManager.h"
+#include "PeerSession.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
 #include "TestSupport.h"
@@ -46,66 +47,26 @@ constexpr int32_t kDuplicate = NPSocketService::kErrorDuplicateSequence;
 // The mail list reply with nothing in it: result, total, value, count.
 const Bytes kEmptyMailList(16, 0);
 
-NPHostInfo Host(uint16_t port, int32_t timeout = 10) {
-    NPHostInfo host;
-    std::strcpy(host.host, "127.0.0.1");
-    host.port = port;
-    host.timeout = timeout;
-    return host;
-}
-
 struct Outcome {
     uint32_t id = 0;
     int32_t code = 0; // 0 for an answer
 };
 
-class FaultTable : public ::testing::Test {
+class FaultTable : public ::testing::Test, protected testpeers::PeerSession {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(peer.Start());
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
-        NPSocketManager::Init();
         HalvornGame::ProfileManager::Create();
-        service = std::make_unique<NPCSSocketService>();
-        NPCSSocketService::self = service.get();
-        service->SetOpenId("tester");
-        service->SetHostInfoVec({Host(peer.Port())});
+        ASSERT_TRUE(Open());
         peer.SetReply(204, 205, kEmptyMailList);
         peer.SetReply(142, 143, Bytes{0, 0, 0, 7}); // a bare u32
     }
     void TearDown() override {
         // The peer reads every frame the client wrote by the wire layout alone, the login's body too.
         for (const auto& frame : peer.Frames()) {
-            EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
             EXPECT_TRUE(frame.head.cmdId != 100 || frame.loginRead);
         }
-        NPCSSocketService::self = nullptr;
-        service.reset();
-        NPSocketManager::Destroy();
+        Close();
         HalvornGame::ProfileManager::DestroyInstance();
-        // The heartbeat's answer set the process-wide server time difference.
-        HalvornGame::TimeWraper::SetLocalServerDiff(0);
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
-    }
-
-    // One frame of the game: the peer handles what arrived, the manager ticks sockets and services.
-    void Frame() {
-        peer.Poll(1);
-        NPSocketManager::Update(0.016f);
-    }
-    // Runs frames until done holds, at most a bounded number.
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            if (done()) {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
-    void Advance(int64_t ms) {
-        clock.Advance(ms);
-        NPSocketManager::Update(0.016f);
     }
 
     uint32_t SendMailList() {
@@ -153,46 +114,29 @@ protected:
         }
         return n;
     }
-    size_t FramesOf(uint32_t cmd) const {
-        size_t n = 0;
-        for (uint32_t c : peer.Commands()) {
-            n += c == cmd ? 1 : 0;
-        }
-        return n;
-    }
-
     static int32_t LoginWaitStored() { return HalvornGame::ProfileManager::self->GetGameData().loginWait; }
 
-    // Logs in and waits until the heartbeat filed with the login has gone out.
-    void LogIn() {
-        service->Login();
-        ASSERT_TRUE(
-            RunUntil([&] { return service->GetState() == NPSocketService::kLoggedIn && FramesOf(1) >= 1; }));
-    }
     // Every byte the peer wrote so far has been read: a request sent now is answered after them.
     void Drain() {
         const uint32_t id = SendDailyReward();
         ASSERT_TRUE(RunUntil([&] { return Heard(id); }));
     }
 
-    testsupport::VirtualClock clock;
-    GameServerPeer peer;
-    std::unique_ptr<NPCSSocketService> service;
     std::vector<Outcome> outcomes;
 };
 
 TEST_F(FaultTable, UnansweredRequestTimesOutAfterTwentySecondsAndALateAnswerIsDropped) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.HoldReplies(204);
     const uint32_t silent = SendMailList();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     Advance(20000);
     EXPECT_FALSE(Heard(silent)) << "not after exactly 20.0 s";
     Advance(1);
     EXPECT_EQ(CodeOf(silent), kTimeout);
 
     const uint32_t early = SendMailList();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 2; }));
     Advance(19900);
     peer.ReleaseHeld(); // the answers of both: the first one comes after its time-out
     ASSERT_TRUE(RunUntil([&] { return Heard(early); }));
@@ -200,7 +144,7 @@ TEST_F(FaultTable, UnansweredRequestTimesOutAfterTwentySecondsAndALateAnswerIsDr
 
     peer.HoldReplies(204);
     const uint32_t tooLate = SendMailList();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 3; }));
     Advance(20100);
     EXPECT_EQ(CodeOf(tooLate), kTimeout);
     peer.ReleaseHeld();
@@ -210,11 +154,11 @@ TEST_F(FaultTable, UnansweredRequestTimesOutAfterTwentySecondsAndALateAnswerIsDr
 }
 
 TEST_F(FaultTable, PeerClosingFailsOpenRequestsAndTheNextRequestLogsInFirst) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.SetNoReply(204);
     const uint32_t first = SendMailList();
     const uint32_t second = SendMailList();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 2; }));
     peer.CloseConnection();
     ASSERT_TRUE(RunUntil([&] { return Heard(first) && Heard(second); }));
     EXPECT_EQ(CodeOf(first), kDisconnected);
@@ -265,7 +209,7 @@ TEST_F(FaultTable, RefusedConnectFailsAtOnceAndABlackHoleAtItsTimeOutNoLaterHost
 }
 
 TEST_F(FaultTable, NoNetworkWhileLoggedInFailsAfterTheNextWrite) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.SetNoReply(204);
     const uint32_t open = SendMailList();
     Frame();
@@ -279,13 +223,13 @@ TEST_F(FaultTable, NoNetworkWhileLoggedInFailsAfterTheNextWrite) {
 }
 
 TEST_F(FaultTable, FrameWithABadOpenIdCountIsDroppedAndTheNextOneRead) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     for (uint32_t count : {0u, 65u}) {
         SCOPED_TRACE(count);
         peer.SetNoReply(142);
         const uint32_t dropped = SendDailyReward();
         const uint32_t read = SendDailyReward();
-        ASSERT_TRUE(RunUntil([&] { return peer.Commands().back() == 142 && FramesOf(142) % 2 == 0; }));
+        ASSERT_TRUE(RunUntil([&] { return peer.Commands().back() == 142 && CountOf(142) % 2 == 0; }));
         Bytes bytes = GameServerPeerCodec::FrameWithOpenIdCount(143, dropped, count, {0, 0, 0, 1});
         const Bytes good = GameServerPeerCodec::Frame(143, read, "", {0, 0, 0, 2});
         bytes.insert(bytes.end(), good.begin(), good.end());
@@ -300,7 +244,7 @@ TEST_F(FaultTable, FrameWithABadOpenIdCountIsDroppedAndTheNextOneRead) {
 TEST_F(FaultTable, BrokenLengthClosesWithBadFrameAndTheNextRequestLogsIn) {
     for (const char* hex : {"00000000 00000000", "7FFFFFFF 03E70010"}) {
         SCOPED_TRACE(hex);
-        LogIn();
+        ASSERT_TRUE(LogIn());
         peer.SetNoReply(204);
         const uint32_t open = SendMailList();
         ASSERT_TRUE(RunUntil([&] { return peer.Commands().back() == 204; }));
@@ -319,14 +263,14 @@ TEST_F(FaultTable, BrokenLengthClosesWithBadFrameAndTheNextRequestLogsIn) {
 }
 
 TEST_F(FaultTable, FramesByteByByteAndMergedAreEachDeliveredOnceInOrder) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     for (bool byteByByte : {true, false}) {
         SCOPED_TRACE(byteByByte);
         peer.SetByteByByte(byteByByte);
         peer.HoldReplies(142);
         outcomes.clear();
         const uint32_t ids[3] = {SendDailyReward(), SendDailyReward(), SendDailyReward()};
-        ASSERT_TRUE(RunUntil([&] { return FramesOf(142) % 3 == 0 && peer.Commands().back() == 142; }));
+        ASSERT_TRUE(RunUntil([&] { return CountOf(142) % 3 == 0 && peer.Commands().back() == 142; }));
         peer.ReleaseHeld(); // three answers in one write, or one byte per round
         ASSERT_TRUE(RunUntil([&] { return Heard(ids[2]); }));
         for (int i = 0; i < 5; ++i) {
@@ -341,7 +285,7 @@ TEST_F(FaultTable, FramesByteByByteAndMergedAreEachDeliveredOnceInOrder) {
 }
 
 TEST_F(FaultTable, DuplicateSequenceFailsOnlyThatRequestAndRaisesTheCounter) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.AnswerWithDuplicate(204, 5000);
     const uint32_t id = SendMailList();
     ASSERT_TRUE(RunUntil([&] { return Heard(id); }));
@@ -351,11 +295,11 @@ TEST_F(FaultTable, DuplicateSequenceFailsOnlyThatRequestAndRaisesTheCounter) {
 }
 
 TEST_F(FaultTable, UnknownSequenceAndAKickUnderTheHeartbeatsSequenceAreDropped) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.Push(205, kEmptyMailList, 4242);
     peer.SetReply(1, 2, GameServerPeerCodec::KickBody(3, 0));
     const uint32_t heartBeat = SendHeartBeatRequest();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(1) == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(1) == 2; }));
     Drain();
     EXPECT_FALSE(Heard(heartBeat)) << "a kick is no heartbeat reply";
     EXPECT_FALSE(Heard(4242));
@@ -364,7 +308,7 @@ TEST_F(FaultTable, UnknownSequenceAndAKickUnderTheHeartbeatsSequenceAreDropped) 
 }
 
 TEST_F(FaultTable, CompressedNotificationsAreExpandedTwoLevelsDeep) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     std::vector<int32_t> kicks;
     struct Listener {
         std::vector<int32_t>* kicks;
@@ -387,12 +331,12 @@ TEST_F(FaultTable, LoginRefusedForAWhileStoresTheWaitAndQueuedRequestsTimeOut) {
     refusal.superVipFlag = 300;
     peer.SetLoginReply(refusal);
     const uint32_t queued = SendMailList();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(100) == 1 && peer.FrameCount() >= 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(100) == 1 && peer.FrameCount() >= 1; }));
     for (int i = 0; i < 10; ++i) {
         Frame();
     }
     EXPECT_EQ(service->GetState(), NPSocketService::kLoggingIn);
-    EXPECT_EQ(FramesOf(204), 0u) << "queued until a login completes";
+    EXPECT_EQ(CountOf(204), 0u) << "queued until a login completes";
     EXPECT_EQ(LoginWaitStored(), 300);
     Advance(20000);
     EXPECT_FALSE(Heard(queued));

@@ -21,6 +21,7 @@
 #include "NPCSSocketService.h"
 #include "NPSocketManager.h"
 #include "NetworkOpManager.h"
+#include "../../../Network/tests/PeerSession.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
@@ -180,76 +181,24 @@ TEST_F(NetworkOpManagerOffline, KickOffAndRefusedLoginPostTheSessionEndAndRecord
     EXPECT_EQ(HalvornGame::ProfileManager::self->GetAccident(), -16);
 }
 
-NPHostInfo Host(uint16_t port) {
-    NPHostInfo host;
-    std::strcpy(host.host, "127.0.0.1");
-    host.port = port;
-    host.timeout = 10;
-    return host;
-}
-
 // The manager on a real connection to the loopback peer, whose mail list requests stay unanswered.
-class NetworkOpManagerOnline : public NetworkOpManagerBase {
+class NetworkOpManagerOnline : public NetworkOpManagerBase, protected testpeers::PeerSession {
 protected:
     void SetUp() override {
         NetworkOpManagerBase::SetUp();
-        ASSERT_TRUE(peer.Start());
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
-        NPSocketManager::Init();
-        service = std::make_unique<NPCSSocketService>();
-        NPCSSocketService::self = service.get();
-        service->SetOpenId("tester");
-        service->SetHostInfoVec({Host(peer.Port())});
+        ASSERT_TRUE(Open());
         peer.SetNoReply(204);
         NetworkOpManager::Create();
-        service->Login();
-        ASSERT_TRUE(
-            RunUntil([&] { return service->GetState() == NPSocketService::kLoggedIn && FramesOf(1) >= 1; }));
+        ASSERT_TRUE(LogIn());
     }
     void TearDown() override {
         NetworkOpManager::DestroyInstance();
-        NPCSSocketService::self = nullptr;
-        service.reset();
-        NPSocketManager::Destroy();
-        HalvornGame::TimeWraper::SetLocalServerDiff(0);
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+        Close();
         NetworkOpManagerBase::TearDown();
     }
 
-    void Frame() {
-        peer.Poll(1);
-        NPSocketManager::Update(0.016f);
-    }
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            if (done()) {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
     // Past the connection's time-out of an unanswered request.
-    void TimeOut() {
-        clock.Advance(20001);
-        NPSocketManager::Update(0.016f);
-    }
-    size_t FramesOf(uint32_t cmd) const {
-        size_t n = 0;
-        for (uint32_t c : peer.Commands()) {
-            n += c == cmd ? 1 : 0;
-        }
-        return n;
-    }
-    std::vector<testpeers::GameServerPeerFrame> MailFrames() const {
-        std::vector<testpeers::GameServerPeerFrame> frames;
-        for (const auto& frame : peer.Frames()) {
-            if (frame.head.cmdId == 204) {
-                frames.push_back(frame);
-            }
-        }
-        return frames;
-    }
+    void TimeOut() { Advance(20001); }
     uint32_t SendMailList() {
         PkgCS::CSMailGetListReq body;
         body.construct();
@@ -258,15 +207,11 @@ protected:
             body, &NetworkOpManager::HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>);
     }
     const PopupGUI::Message* Box() const { return PopupGUI::self->GetCurrentMessage(); }
-
-    testsupport::VirtualClock clock;
-    GameServerPeer peer;
-    std::unique_ptr<NPCSSocketService> service;
 };
 
 TEST_F(NetworkOpManagerOnline, FailureOfAnUnfiledRequestIsSilentAndDropsItAtTheConnection) {
     const uint32_t id = SendMailList();
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     TimeOut();
     Frame();
     EXPECT_TRUE(HeardEvents().empty());
@@ -277,7 +222,7 @@ TEST_F(NetworkOpManagerOnline, FailureOfAnUnfiledRequestIsSilentAndDropsItAtTheC
 TEST_F(NetworkOpManagerOnline, UnflaggedFailureEndsTheRequestWithOneNetworkErrorEvent) {
     const uint32_t id = SendMailList();
     NetworkOpManager::self->FileRequest(id, 205);
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     TimeOut();
     Frame();
     ASSERT_EQ(HeardEvents().size(), 1u);
@@ -293,7 +238,7 @@ TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEve
     const uint32_t id = SendMailList();
     NetworkOpManager::self->FileRequest(id, 206).showRetryBox = true;
     PopupGUI::ShowNetworkWaiting(true);
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     TimeOut();
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
@@ -305,8 +250,8 @@ TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEve
 
     ASSERT_TRUE(PopupGUI::self->PressButton(0));
     EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown()) << "the overlay is put back for the retry";
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 2; }));
-    const auto frames = MailFrames();
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 2; }));
+    const auto frames = FramesOf(204);
     EXPECT_EQ(frames[1].head.sequence, id);
     EXPECT_EQ(frames[1].body, frames[0].body);
 
@@ -329,11 +274,11 @@ TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEve
 TEST_F(NetworkOpManagerOnline, SecondSettlementFailureClosesTheLinkAndTheRetryLogsInAgain) {
     const uint32_t id = SendMailList();
     NetworkOpManager::self->FileRequest(id, NetworkOpManager::kEventSettleGame).showRetryBox = true;
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     TimeOut();
     EXPECT_EQ(service->GetState(), NPSocketService::kLoggedIn) << "the first failure keeps the link";
     ASSERT_TRUE(PopupGUI::self->PressButton(0));
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 2; }));
     TimeOut();
     EXPECT_EQ(NetworkOpManager::self->GetSettleFailures(), 2u);
     EXPECT_EQ(service->GetState(), NPSocketService::kClosed);
@@ -341,7 +286,7 @@ TEST_F(NetworkOpManagerOnline, SecondSettlementFailureClosesTheLinkAndTheRetryLo
     EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
 
     ASSERT_TRUE(PopupGUI::self->PressButton(0));
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 3; }));
     std::vector<uint32_t> onSecond;
     for (const auto& frame : peer.Frames()) {
         if (frame.connection == 2) {
@@ -350,14 +295,14 @@ TEST_F(NetworkOpManagerOnline, SecondSettlementFailureClosesTheLinkAndTheRetryLo
     }
     ASSERT_FALSE(onSecond.empty());
     EXPECT_EQ(onSecond.front(), 100u);
-    EXPECT_EQ(MailFrames()[2].head.sequence, id);
+    EXPECT_EQ(FramesOf(204)[2].head.sequence, id);
     EXPECT_TRUE(HeardEvents().empty());
 }
 
 TEST_F(NetworkOpManagerOnline, LogoutDropsTheManagersRequestsWithoutEvents) {
     const uint32_t id = SendMailList();
     NetworkOpManager::self->FileRequest(id, 207);
-    ASSERT_TRUE(RunUntil([&] { return FramesOf(204) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     HalvornGame::ProfileManager::self->Logout();
     TimeOut();
     Frame();

@@ -21,6 +21,7 @@
 #include "NPHostInfo.h"
 #include "NPSocketManager.h"
 #include "NetworkOpManager.h"
+#include "../../../Network/tests/PeerSession.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
@@ -45,27 +46,13 @@ constexpr int64_t kPastTimeoutMs = 20001;
 constexpr uint32_t kStartRunEvent = 220;
 constexpr uint32_t kSettleEvent = 215;
 
-NPHostInfo Host(uint16_t port) {
-    NPHostInfo host;
-    std::strcpy(host.host, "127.0.0.1");
-    host.port = port;
-    host.timeout = 10;
-    return host;
-}
-
 // A logged-in game with the manager, the message boxes and an entity that takes the manager's events
 // into the trace.
-class RetryBox : public ::testing::Test {
+class RetryBox : public ::testing::Test, protected testpeers::PeerSession {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(peer.Start());
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
-        NPSocketManager::Init();
+        ASSERT_TRUE(Open());
         HalvornGame::ProfileManager::Create();
-        service = std::make_unique<NPCSSocketService>();
-        NPCSSocketService::self = service.get();
-        service->SetOpenId("tester");
-        service->SetHostInfoVec({Host(peer.Port())});
         Zudad::Singleton<Zudad::EntityManager>::Create();
         ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(new Zudad::Entity(1, "probe", nullptr)));
         Zudad::Singleton<PopupGUI>::Create();
@@ -74,42 +61,11 @@ protected:
     }
     void TearDown() override {
         HalvornGame::EventTrace::Stop();
-        for (const GameServerPeerFrame& frame : peer.Frames()) {
-            EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
-        }
         Zudad::Singleton<NetworkOpManager>::DestroyInstance();
         Zudad::Singleton<PopupGUI>::DestroyInstance();
         Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
-        NPCSSocketService::self = nullptr;
-        service.reset();
-        NPSocketManager::Destroy();
+        Close();
         HalvornGame::ProfileManager::DestroyInstance();
-        // The heartbeat's answer set the process-wide server time difference.
-        HalvornGame::TimeWraper::SetLocalServerDiff(0);
-    }
-
-    // One frame of the game: the peer handles what arrived, the manager ticks the connection.
-    void Frame() {
-        peer.Poll(1);
-        NPSocketManager::Update(0.016f);
-    }
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            if (done()) {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
-    void Advance(int64_t ms) {
-        clock.Advance(ms);
-        NPSocketManager::Update(0.016f);
-    }
-    void LogIn() {
-        service->Login();
-        ASSERT_TRUE(RunUntil(
-            [&] { return service->GetState() == NPSocketService::kLoggedIn && FramesOf(1).size() >= 1; }));
     }
 
     // A request that opens the retry box on network failures, filed with its event as an operation
@@ -140,15 +96,6 @@ protected:
         return id;
     }
 
-    std::vector<GameServerPeerFrame> FramesOf(uint32_t cmd) const {
-        std::vector<GameServerPeerFrame> frames;
-        for (const GameServerPeerFrame& frame : peer.Frames()) {
-            if (frame.head.cmdId == cmd) {
-                frames.push_back(frame);
-            }
-        }
-        return frames;
-    }
     static size_t EventCount(const std::string& event) {
         size_t n = 0;
         for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
@@ -168,14 +115,10 @@ protected:
         EXPECT_EQ(box->secondButtonType, PopupGUI::kButtonBack);
         EXPECT_EQ(box->text, PopupGUI::GetErrorDesc(kTimeout));
     }
-
-    testsupport::VirtualClock clock;
-    GameServerPeer peer;
-    std::unique_ptr<NPCSSocketService> service;
 };
 
 TEST_F(RetryBox, EachTimeOutShowsTheBoxForOneIdAndRetryResendsTheSameFrameUntilGivenUp) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.SetNoReply(400);
     const uint32_t id = SendStartRun();
     ASSERT_TRUE(RunUntil([&] { return FramesOf(400).size() == 1; }));
@@ -218,7 +161,7 @@ TEST_F(RetryBox, EachTimeOutShowsTheBoxForOneIdAndRetryResendsTheSameFrameUntilG
 }
 
 TEST_F(RetryBox, SecondSettlementFailureClosesTheLinkAndItsRetryLogsInAgainFirst) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     peer.SetRunReplies({}, 20);
     peer.HoldReplies(114);
     const uint32_t id = SendSettlement();
@@ -255,7 +198,7 @@ TEST_F(RetryBox, SecondSettlementFailureClosesTheLinkAndItsRetryLogsInAgainFirst
 // The profile's timer beats every 60 s of 16 ms frames (3,750 frames) while a run is on, and never
 // outside one.
 TEST_F(RetryBox, TheRunsHeartBeatGoesEverySixtySecondsOfFrames) {
-    LogIn();
+    ASSERT_TRUE(LogIn());
     Zudad::Singleton<HalvornGame::TimerManager>::Create();
     HalvornGame::ProfileManager::self->InitHeartBeat();
     // The frames at which the peer got a new frame.
