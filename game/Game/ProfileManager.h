@@ -8,6 +8,8 @@
 #include "FpsAnalyzeModel.h"
 #include "GameData.h"
 #include "LBSModel.h"
+#include "MailData.h"
+#include "PVPModel.h"
 #include "PlayerData.h"
 #include "RankModel.h"
 #include "ServiceStandIn.h"
@@ -120,6 +122,12 @@ public:
     AchievementModel& GetAchievementModel() { return mAchievementModel; }
     // The player's own entry of the rank type (by the account id), or null.
     RankData* GetPlayerRankData(int32_t type);
+    // The friend rank entry of that open id in the list of the rank type, or null.
+    RankData* GetRankData(const std::string& openId, int32_t type) {
+        return mRankModel.GetPageRank(type).GetRankData(openId);
+    }
+    MailData& GetMailData() { return mMailData; }
+    PVPModel& GetPVPModel() { return mPVPModel; }
     // A pixel length of the course in metres, in place: the course's friend markers and their
     // reach are placed at kFriendPixelsPerMeter pixels a metre.
     static void CalPixelToDistance(float& value);
@@ -151,6 +159,8 @@ private:
     uint32_t m_HeartBeatTimer = 0;
     LBSModel mLBSModel;
     AchievementModel mAchievementModel;
+    MailData mMailData;
+    PVPModel mPVPModel;
 };
 
 } // namespace HalvornGame
