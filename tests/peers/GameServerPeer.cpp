@@ -412,9 +412,13 @@ void GameServerPeer::PushAfter(uint32_t afterCmd, uint32_t nth, uint32_t cmdId, 
     mTriggers.push_back(Trigger{afterCmd, nth, cmdId, body});
 }
 
-void GameServerPeer::SetNoReply(uint32_t cmdId) {
+void GameServerPeer::SetNoReply(uint32_t cmdId, bool on) {
     std::lock_guard<std::mutex> lock(mMutex);
-    mNoReply.insert(cmdId);
+    if (on) {
+        mNoReply.insert(cmdId);
+    } else {
+        mNoReply.erase(cmdId);
+    }
 }
 
 void GameServerPeer::SetReplyVersion(uint16_t version) {

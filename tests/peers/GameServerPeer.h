@@ -60,8 +60,8 @@ public:
     /// Answers a run's requests: the start (400) by 401 with ticket, the settlement (114) by 115 with
     /// result 0 and one pile of type 1 whose attribute 50 (the server's bonus) is bonus.
     void SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus);
-    /// Requests of cmdId stay unanswered (100 and 1 included).
-    void SetNoReply(uint32_t cmdId);
+    /// Requests of cmdId stay unanswered (100 and 1 included); off answers them again.
+    void SetNoReply(uint32_t cmdId, bool on = true);
     /// The head version of every answer and push (default 16); bodies follow it.
     void SetReplyVersion(uint16_t version);
     /// The open id in the head of every answer but the login's, and of pushes (default empty).

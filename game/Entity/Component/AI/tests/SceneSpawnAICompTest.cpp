@@ -12,6 +12,7 @@
 #include "Event.h"
 #include "GameConfig.h"
 #include "GroundVisualComp.h"
+#include "NP2DSFrameRef.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"

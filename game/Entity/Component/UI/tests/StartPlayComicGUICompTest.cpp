@@ -10,6 +10,7 @@
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
+#include "Event.h"
 #include "EventTrace.h"
 #include "NPGUIActorKeyData.h"
 #include "NPGUIDesktop.h"
