@@ -221,6 +221,7 @@ void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* by
     }
     LineLocked(Describe(frame));
     const PeerFrameHead head = frame.head;
+    const Bytes body = frame.body;
     const bool sound = frame.problem.empty();
     mFrames.push_back(std::move(frame));
     if (!sound) {
@@ -244,7 +245,7 @@ void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* by
             ++it;
         }
     }
-    AnswerLocked(connection, head);
+    AnswerLocked(connection, head, body);
     PushTriggeredLocked(connection, head.cmdId);
 }
 
@@ -262,12 +263,14 @@ void GameServerPeer::PushTriggeredLocked(Connection& connection, uint32_t cmdId)
     }
 }
 
-void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& head) {
+void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& head, const Bytes& body) {
     const uint32_t cmd = head.cmdId;
     if (mNoReply.count(cmd) != 0) {
         return;
     }
     Bytes answer;
+    uint32_t accountReplyCmd = 0;
+    Bytes accountReply;
     const auto duplicate = mDuplicates.find(cmd);
     const auto script = mScripts.find(cmd);
     if (duplicate != mDuplicates.end()) {
@@ -277,6 +280,9 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (script != mScripts.end()) {
         answer = GameServerPeerCodec::Frame(script->second.replyCmd, head.sequence, mReplyOpenId,
                                             script->second.body, mReplyVersion);
+    } else if (mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
+        answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
+                                            mReplyVersion);
     } else if (cmd == kLoginCmd) {
         const std::string& openId = mLoginReplyOpenId.empty() ? head.openId : mLoginReplyOpenId;
         answer = GameServerPeerCodec::Frame(kLoginReplyCmd, head.sequence, openId,
@@ -405,6 +411,16 @@ void GameServerPeer::SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus
     std::lock_guard<std::mutex> lock(mMutex);
     mScripts[kStartRunCmd] = Script{kStartRunCmd + 1, GameServerPeerCodec::TicketReplyBody(ticket)};
     mScripts[kSettleCmd] = Script{kSettleCmd + 1, settlement};
+}
+
+void GameServerPeer::UseDemoAccount() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.UseDemoAccount();
+}
+
+void GameServerPeer::SetMails(uint32_t mailType, uint32_t n) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetMails(mailType, n);
 }
 
 void GameServerPeer::PushAfter(uint32_t afterCmd, uint32_t nth, uint32_t cmdId, const Bytes& body) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameServerPeerAccount.h"
 #include "GameServerPeerCodec.h"
 
 #include <chrono>
@@ -28,7 +29,8 @@ struct GameServerPeerFrame {
 
 /// A game server on 127.0.0.1 (ephemeral port) for tests. It reads the client's frames, checks them
 /// (length, magic, version, open id), logs them, and answers: 100 with a login reply, 1 with the
-/// server time, any command with a scripted reply; everything else stays unanswered. It runs either
+/// server time, any command with a scripted reply, the account's requests when an account is set
+/// (`UseDemoAccount`, `SetMails`; a scripted reply wins); everything else stays unanswered. It runs either
 /// polled by the test (`Poll`, deterministic: nothing happens between two calls) or on a thread of
 /// its own (`StartThread`). Faults are set before the frames they apply to arrive; nothing depends
 /// on wall-clock time except how long `Poll` and `WaitForFrames` may block.
@@ -60,6 +62,11 @@ public:
     /// Answers a run's requests: the start (400) by 401 with ticket, the settlement (114) by 115 with
     /// result 0 and one pile of type 1 whose attribute 50 (the server's bonus) is bonus.
     void SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus);
+    /// Answers the requests a client sends once logged in for a small demo account (see
+    /// GameServerPeerAccount::UseDemoAccount).
+    void UseDemoAccount();
+    /// n mails of mailType, answered to mail list requests page by page.
+    void SetMails(uint32_t mailType, uint32_t n);
     /// Requests of cmdId stay unanswered (100 and 1 included); off answers them again.
     void SetNoReply(uint32_t cmdId, bool on = true);
     /// The head version of every answer and push (default 16); bodies follow it.
@@ -127,7 +134,7 @@ private:
     void AcceptLocked();
     void ReadLocked(Connection& connection);
     void HandleFrameLocked(Connection& connection, const uint8_t* frame, uint32_t n);
-    void AnswerLocked(Connection& connection, const PeerFrameHead& head);
+    void AnswerLocked(Connection& connection, const PeerFrameHead& head, const Bytes& body);
     void PushTriggeredLocked(Connection& connection, uint32_t cmdId);
     void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
     void WriteLocked(Connection& connection);
@@ -158,6 +165,7 @@ private:
         Bytes body;
     };
     std::map<uint32_t, Script> mScripts;
+    GameServerPeerAccount mAccount;
     std::set<uint32_t> mNoReply;
     std::set<uint32_t> mHeldCommands;
     std::vector<Delayed> mHeld;

@@ -68,6 +68,14 @@ void PutToken(Bytes& out, const PeerToken& token) {
     out.insert(out.end(), token.value.begin(), token.value.end());
 }
 
+// The user data of a mail: the cut version its record was packed with, then the union's selector.
+Bytes MailBlobStart(uint32_t selector) {
+    Bytes out;
+    GameServerPeerCodec::PutU32(out, 1);
+    GameServerPeerCodec::PutU32(out, selector);
+    return out;
+}
+
 } // namespace
 
 void GameServerPeerCodec::PutU16(Bytes& out, uint16_t value) {
@@ -160,16 +168,20 @@ Bytes GameServerPeerCodec::TicketReplyBody(const PeerTicketReply& reply) {
     return out;
 }
 
+void GameServerPeerCodec::PutPile(Bytes& out, const PeerPile& pile) {
+    PutU32(out, pile.type);
+    PutU32(out, static_cast<uint32_t>(pile.attributes.size()));
+    for (const auto& attribute : pile.attributes) {
+        PutU32(out, attribute.first);
+        PutU32(out, attribute.second);
+    }
+}
+
 Bytes GameServerPeerCodec::WarehouseBody(const std::vector<PeerPile>& piles) {
     Bytes out;
     PutU32(out, static_cast<uint32_t>(piles.size()));
     for (const PeerPile& pile : piles) {
-        PutU32(out, pile.type);
-        PutU32(out, static_cast<uint32_t>(pile.attributes.size()));
-        for (const auto& attribute : pile.attributes) {
-            PutU32(out, attribute.first);
-            PutU32(out, attribute.second);
-        }
+        PutPile(out, pile);
     }
     return out;
 }
@@ -182,6 +194,140 @@ Bytes GameServerPeerCodec::SettlementReplyBody(int32_t result, uint32_t value,
     const Bytes warehouse = WarehouseBody(piles);
     out.insert(out.end(), warehouse.begin(), warehouse.end());
     return out;
+}
+
+Bytes GameServerPeerCodec::ResultWarehouseBody(int32_t result, const std::vector<PeerPile>& piles) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    const Bytes warehouse = WarehouseBody(piles);
+    out.insert(out.end(), warehouse.begin(), warehouse.end());
+    return out;
+}
+
+Bytes GameServerPeerCodec::AttributeReplyBody(int32_t result, const PeerPile& pile) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutPile(out, pile);
+    return out;
+}
+
+Bytes GameServerPeerCodec::RoleListReplyBody(int32_t result, const std::vector<PeerPile>& piles,
+                                             const PeerVitalConfig& config, uint16_t version) {
+    // The record stops at version 13: newer heads read it as 13.
+    const uint16_t cut = version == 0 || version > 13 ? 13 : version;
+    Bytes out = ResultWarehouseBody(result, piles);
+    if (cut >= 8) {
+        for (uint32_t value : {config.value1, config.value2, config.value3, config.value4}) {
+            PutU32(out, value);
+        }
+        if (cut >= 13) {
+            PutU32(out, config.value5);
+        }
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::ShareStatusReplyBody(
+    int32_t result, uint32_t sharedSendCount, const std::vector<std::pair<std::string, uint32_t>>& statuses) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32(out, sharedSendCount);
+    PutU32(out, static_cast<uint32_t>(statuses.size()));
+    for (const auto& status : statuses) {
+        PutText(out, status.first);
+        PutU32(out, status.second);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::NoticeReplyBody(const std::vector<PeerNotice>& notices) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(notices.size()));
+    for (const PeerNotice& notice : notices) {
+        PutU32(out, notice.noticeType);
+        PutU64(out, notice.noticeId);
+        PutU32(out, notice.value1);
+        PutU64(out, notice.value2);
+        PutU64(out, notice.value3);
+        PutU32(out, notice.value4);
+        PutU32(out, notice.value5);
+        PutU32(out, notice.value6);
+        PutText(out, notice.text1);
+        PutU32(out, notice.value7);
+        PutText(out, notice.text2);
+        PutText(out, notice.text3);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::MailListReplyBody(int32_t result, uint32_t total, uint32_t value,
+                                             const std::vector<PeerMail>& mails) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32(out, total);
+    PutU32(out, value);
+    PutU32(out, static_cast<uint32_t>(mails.size()));
+    for (const PeerMail& mail : mails) {
+        PutU64(out, mail.mailId);
+        PutText(out, mail.senderOpenId);
+        PutU32(out, mail.mailType);
+        PutU32(out, mail.value1);
+        PutU32(out, mail.status);
+        PutU32(out, mail.time);
+        PutU32(out, mail.value2);
+        PutText(out, mail.senderName);
+        PutU32(out, static_cast<uint32_t>(mail.userData.size()));
+        out.insert(out.end(), mail.userData.begin(), mail.userData.end());
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::MailAccessoryBlob(const std::vector<std::array<uint32_t, 5>>& elements) {
+    Bytes out = MailBlobStart(0);
+    PutU32(out, static_cast<uint32_t>(elements.size()));
+    for (const auto& element : elements) {
+        for (uint32_t value : element) {
+            PutU32(out, value);
+        }
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::MailMessageBlob(uint32_t param, uint32_t senderValue, const std::string& nickName,
+                                           const std::string& message, const std::string& headUrl) {
+    Bytes out = MailBlobStart(1);
+    PutU32(out, param);
+    PutU32(out, senderValue);
+    PutText(out, nickName);
+    PutText(out, message);
+    PutText(out, headUrl);
+    return out;
+}
+
+Bytes GameServerPeerCodec::MailHeartBlob(const std::string& text) {
+    Bytes out = MailBlobStart(2);
+    PutText(out, text);
+    return out;
+}
+
+Bytes GameServerPeerCodec::MailSysNtfBlob(uint32_t value, const std::string& text1,
+                                          const std::string& text2) {
+    Bytes out = MailBlobStart(3);
+    PutU32(out, value);
+    PutText(out, text1);
+    PutText(out, text2);
+    return out;
+}
+
+bool GameServerPeerCodec::ReadU32s(const Bytes& body, size_t count, std::vector<uint32_t>& values) {
+    Reader r(body.data(), body.size());
+    values.assign(count, 0);
+    for (uint32_t& value : values) {
+        if (!r.U32(value)) {
+            return false;
+        }
+    }
+    return r.AtEnd();
 }
 
 bool GameServerPeerCodec::ReadWarehouse(const uint8_t* body, size_t n, std::vector<PeerPile>& piles) {

@@ -4,6 +4,7 @@
 // (big-endian numbers; a text is a u32 count, the text and one NUL), so that the peer never shares
 // a mistake with the client's own records.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,37 @@ struct PeerTicketReply {
     uint64_t value = 0;
 };
 
+// The role list reply's score parameters (five u32 values; the fifth is on the wire from record
+// version 13, the whole record from 8).
+struct PeerVitalConfig {
+    uint32_t value1 = 12, value2 = 100, value3 = 100, value4 = 69, value5 = 100;
+};
+
+// One notice of the notice reply (command 602).
+struct PeerNotice {
+    uint32_t noticeType = 0;
+    uint64_t noticeId = 0;
+    uint32_t value1 = 0;
+    uint64_t value2 = 0, value3 = 0;
+    uint32_t value4 = 0, value5 = 0, value6 = 0;
+    std::string text1; // at most 255 characters
+    uint32_t value7 = 0;
+    std::string text2, text3; // at most 1023 characters each
+};
+
+// One entry of a mail page (command 205).
+struct PeerMail {
+    uint64_t mailId = 0;
+    std::string senderOpenId; // at most 63 characters
+    uint32_t mailType = 0;
+    uint32_t value1 = 0;
+    uint32_t status = 0; // 0 unread
+    uint32_t time = 0;
+    uint32_t value2 = 0;
+    std::string senderName; // at most 127 characters
+    Bytes userData;         // at most 1024 bytes: see the Mail*Blob builders
+};
+
 struct PeerFrameHead {
     uint32_t totalLength = 0;
     uint16_t magic = 0;
@@ -97,8 +129,40 @@ public:
     // An attribute warehouse (the settlement request and notification 4): the pile count, then
     // each pile's type, attribute count and attributes.
     static Bytes WarehouseBody(const std::vector<PeerPile>& piles);
-    // The settlement reply (command 115): result, a value, then the warehouse.
+    // The settlement reply (command 115): result, a value, then the warehouse. The pet page (125)
+    // has the same shape, its value being the last-page flag.
     static Bytes SettlementReplyBody(int32_t result, uint32_t value, const std::vector<PeerPile>& piles);
+    // One pile: its type, attribute count and attributes.
+    static void PutPile(Bytes& out, const PeerPile& pile);
+    // A reply that is a result and a warehouse (bag 117, mounts 139, backgrounds 148).
+    static Bytes ResultWarehouseBody(int32_t result, const std::vector<PeerPile>& piles);
+    // The attribute reply (command 111): result, then one pile.
+    static Bytes AttributeReplyBody(int32_t result, const PeerPile& pile);
+    // The role list reply (command 121): result, the warehouse, then the score parameters as far
+    // as a reader of the head version reads them.
+    static Bytes RoleListReplyBody(int32_t result, const std::vector<PeerPile>& piles,
+                                   const PeerVitalConfig& config, uint16_t version = kVersion);
+    // The share status reply (command 678): result, the shared send count, then the status list
+    // (a count and, per entry, a text of at most 63 characters and a value).
+    static Bytes ShareStatusReplyBody(int32_t result, uint32_t sharedSendCount,
+                                      const std::vector<std::pair<std::string, uint32_t>>& statuses);
+    // The notice reply (command 602): the count, then each notice.
+    static Bytes NoticeReplyBody(const std::vector<PeerNotice>& notices);
+    // A mail page (command 205): result, total, a value, the count, then each entry.
+    static Bytes MailListReplyBody(int32_t result, uint32_t total, uint32_t value,
+                                   const std::vector<PeerMail>& mails);
+    // A mail's user data: the big-endian cut version 1, then the union's selector and its member.
+    // Selector 0: an attachment list of five-value elements (at most 10).
+    static Bytes MailAccessoryBlob(const std::vector<std::array<uint32_t, 5>>& elements);
+    // Selector 1: a message from another player.
+    static Bytes MailMessageBlob(uint32_t param, uint32_t senderValue, const std::string& nickName,
+                                 const std::string& message, const std::string& headUrl);
+    // Selector 2: a ticket's text.
+    static Bytes MailHeartBlob(const std::string& text);
+    // Selector 3: a system notice.
+    static Bytes MailSysNtfBlob(uint32_t value, const std::string& text1, const std::string& text2);
+    // Reads a body of exactly count u32 values (the fixed requests 204 and 601).
+    static bool ReadU32s(const Bytes& body, size_t count, std::vector<uint32_t>& values);
     // Reads a whole warehouse body; false unless it fills the body exactly within 20 piles of at
     // most 32 attributes.
     static bool ReadWarehouse(const uint8_t* body, size_t n, std::vector<PeerPile>& piles);

@@ -35,6 +35,14 @@ void Usage() {
                  "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
                  "                          of type 1 carries attribute 50 = BONUS\n"
                  "  --push-after CMD:N:PUSH:HEX  push PUSH with body HEX after the N-th frame of CMD\n"
+                 "  --demo-account          answer a logged-in client's requests for a demo account:\n"
+                 "                          400 (5 wings), 114, 601 (one notice of kind 0, one of\n"
+                 "                          kind 1), 116 (three items), 124 (two pets, last page),\n"
+                 "                          110 (1500 coins, 30 crystals, 5 wings), 677 (one share\n"
+                 "                          status), 138 (one mount), 120 (two roles and the score\n"
+                 "                          parameters), 147 (one background), 204 (no mails)\n"
+                 "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page\n"
+                 "                          (repeatable; other types get an empty list)\n"
                  "  --byte-by-byte          write one byte at a time\n"
                  "  --lifetime-ms N         stop after N ms (default 120000)\n");
 }
@@ -66,6 +74,10 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--byte-by-byte") {
             peer.SetByteByByte(true);
+            continue;
+        }
+        if (option == "--demo-account") {
+            peer.UseDemoAccount();
             continue;
         }
         if (i + 1 >= argc) {
@@ -125,6 +137,11 @@ int main(int argc, char** argv) {
             ok = ok && nth > 0 && (hex.empty() || !body.empty());
             peer.PushAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                            static_cast<uint32_t>(pushCmd), body);
+        } else if (option == "--mails" && (ok = SplitPair(value, number, rest))) {
+            long long count = 0;
+            ok = ParseNumber(rest.c_str(), count) && number >= 0 && number <= 0xFFFFFFFFLL && count >= 0 &&
+                 count <= 0xFFFFFFFFLL;
+            peer.SetMails(static_cast<uint32_t>(number), static_cast<uint32_t>(count));
         } else if (option == "--lifetime-ms" && (ok = ParseNumber(value.c_str(), number))) {
             lifetimeMs = number;
         } else {

@@ -402,6 +402,60 @@ TEST_F(PeerFixture, RunRepliesAndPushesAfterCountedFrames) {
               GameServerPeerCodec::Hex(settled));
 }
 
+TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
+    peer.UseDemoAccount();
+    peer.SetMails(4, 3);
+    peer.SetReply(116, 117, H("FFFFFFFF 00000000")); // a scripted reply wins over the account's
+    RawClient client(peer.Port());
+    const struct {
+        uint32_t cmd;
+        const char* body;
+        uint32_t replyCmd;
+    } flow[] = {
+        {400, "00000000 00000000 6553F100 00 00000000 00000000", 401},
+        {601, "00000001 00000000", 602},
+        {601, "00000000 00000000", 602},
+        {116, "0000000000000000", 117},
+        {124, "00000000 00000014", 125},
+        {110, "00000001 00000000", 111},
+        {677, "00000000", 678},
+        {138, "0000000000000000", 139},
+        {120, "0000000000000000", 121},
+        {147, "0000000000000000", 148},
+        {204, "00000000 0000000A 00000004", 205},
+    };
+    Bytes sent;
+    uint32_t sequence = 10;
+    for (const auto& request : flow) {
+        const Bytes frame = Request(request.cmd, sequence++, H(request.body));
+        sent.insert(sent.end(), frame.begin(), frame.end());
+    }
+    client.Send(sent);
+    Bytes got;
+    std::vector<testpeers::PeerFrameHead> heads;
+    std::vector<Bytes> bodies;
+    for (int round = 0; round < 50 && heads.size() < std::size(flow); ++round) {
+        const Bytes more = client.Receive(peer, 1, 5);
+        got.insert(got.end(), more.begin(), more.end());
+        while (got.size() >= 4 && got.size() >= GameServerPeerCodec::GetU32(got.data())) {
+            const uint32_t length = GameServerPeerCodec::GetU32(got.data());
+            testpeers::PeerFrameHead head;
+            size_t bodyOffset = 0;
+            ASSERT_EQ(GameServerPeerCodec::ReadHead(got.data(), length, head, bodyOffset), "");
+            heads.push_back(head);
+            bodies.emplace_back(got.begin() + static_cast<std::ptrdiff_t>(bodyOffset), got.begin() + length);
+            got.erase(got.begin(), got.begin() + length);
+        }
+    }
+    ASSERT_EQ(heads.size(), std::size(flow));
+    for (size_t i = 0; i < heads.size(); ++i) {
+        EXPECT_EQ(heads[i].cmdId, flow[i].replyCmd) << "answer " << i;
+        EXPECT_EQ(heads[i].sequence, 10 + i) << "answer " << i;
+    }
+    EXPECT_EQ(GameServerPeerCodec::Hex(bodies[3]), "FFFFFFFF00000000");
+    EXPECT_EQ(GameServerPeerCodec::GetU32(bodies[10].data() + 4), 3u) << "the mail scenario's total";
+}
+
 TEST_F(PeerFixture, FaultsOnTheWire) {
     peer.CloseAfterFrames(2);
     {

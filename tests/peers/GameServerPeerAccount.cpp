@@ -1,0 +1,219 @@
+#include "GameServerPeerAccount.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace testpeers {
+
+namespace {
+
+constexpr uint32_t kStartRunCmd = 400;
+constexpr uint32_t kSettleCmd = 114;
+constexpr uint32_t kNoticeCmd = 601;
+constexpr uint32_t kBagCmd = 116;
+constexpr uint32_t kPetListCmd = 124;
+constexpr uint32_t kAttributeCmd = 110;
+constexpr uint32_t kShareStatusCmd = 677;
+constexpr uint32_t kMountListCmd = 138;
+constexpr uint32_t kRoleListCmd = 120;
+constexpr uint32_t kBackgroundListCmd = 147;
+constexpr uint32_t kMailListCmd = 204;
+
+// Pile kinds and basic-profile attribute ids the client routes by.
+constexpr uint32_t kBasicPile = 20;
+constexpr uint32_t kPetPile = 21;
+constexpr uint32_t kItemPile = 22;
+constexpr uint32_t kRolePile = 23;
+constexpr uint32_t kMountPile = 24;
+constexpr uint32_t kBackgroundPile = 220;
+constexpr uint32_t kRunResultPile = 1;
+constexpr uint32_t kServerBonusAttribute = 50;
+
+// A mail page holds at most 10 entries, a pet page at most 20 piles.
+constexpr uint32_t kMailPageCapacity = 10;
+constexpr uint32_t kNoticeTime = 1700000000;
+constexpr uint32_t kNoticeEnd = 1900000000;
+constexpr uint32_t kMailTime = 1700000000;
+
+const std::vector<PeerPile>& DemoPets() {
+    // Pile attributes: 0 the pet id, 1 its level, 2 its pet type.
+    static const std::vector<PeerPile> pets = {{kPetPile, {{0, 101}, {1, 1}, {2, 1}}},
+                                               {kPetPile, {{0, 102}, {1, 1}, {2, 2}}}};
+    return pets;
+}
+
+std::vector<PeerNotice> DemoNotices() {
+    PeerNotice news;
+    news.noticeType = 0;
+    news.noticeId = 1;
+    news.value1 = 1;
+    news.value2 = kNoticeTime;
+    news.value3 = kNoticeEnd;
+    news.text1 = "News";
+    news.text2 = "Welcome!";
+    PeerNotice event = news;
+    event.noticeType = 1;
+    event.noticeId = 2;
+    event.text1 = "Event";
+    event.text2 = "Double coins";
+    return {news, event};
+}
+
+} // namespace
+
+void GameServerPeerAccount::UseDemoAccount() {
+    mDemo = true;
+    mMailsAnswered = true;
+}
+
+void GameServerPeerAccount::SetMails(uint32_t mailType, uint32_t n) {
+    mMails[mailType] = n;
+    mMailsAnswered = true;
+}
+
+bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd,
+                                   Bytes& reply) const {
+    std::vector<uint32_t> fields;
+    replyCmd = cmdId + 1;
+    if (cmdId == kMailListCmd && mMailsAnswered) {
+        if (!GameServerPeerCodec::ReadU32s(body, 3, fields)) {
+            return false;
+        }
+        reply = MailPage(fields[0], fields[1], fields[2]);
+        return true;
+    }
+    if (!mDemo) {
+        return false;
+    }
+    switch (cmdId) {
+        case kStartRunCmd: {
+            PeerTicketReply ticket;
+            ticket.wings = kDemoWings;
+            ticket.secondsToNextWing = 240;
+            ticket.wingPeriod = 480;
+            reply = GameServerPeerCodec::TicketReplyBody(ticket);
+            return true;
+        }
+        case kSettleCmd:
+            reply = GameServerPeerCodec::SettlementReplyBody(
+                0, 0, {PeerPile{kRunResultPile, {{kServerBonusAttribute, 0}}}});
+            return true;
+        case kNoticeCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 2, fields)) {
+                return false;
+            }
+            reply = NoticePage(fields[0], fields[1]);
+            return true;
+        case kBagCmd:
+            reply = GameServerPeerCodec::ResultWarehouseBody(
+                0, {PeerPile{kItemPile, {{3001, 3}, {3002, 2}, {3003, 1}}}});
+            return true;
+        case kPetListCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 2, fields)) {
+                return false;
+            }
+            reply = PetPage(fields[0], fields[1]);
+            return true;
+        case kAttributeCmd:
+            // Coins, crystals, wings, best score, current role, mount, pet and background.
+            reply = GameServerPeerCodec::AttributeReplyBody(0, PeerPile{kBasicPile,
+                                                                        {{0, kDemoCoins},
+                                                                         {1, kDemoCrystals},
+                                                                         {2, kDemoWings},
+                                                                         {31, 12000},
+                                                                         {7, 1},
+                                                                         {27, 1},
+                                                                         {26, 101},
+                                                                         {65, 1}}});
+            return true;
+        case kShareStatusCmd:
+            reply = GameServerPeerCodec::ShareStatusReplyBody(0, 1, {{"friend1", 1}});
+            return true;
+        case kMountListCmd:
+            // Attributes: 0 the mount type, 1 its level.
+            reply = GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, 1}, {1, 1}}}});
+            return true;
+        case kRoleListCmd: {
+            // Attributes: 1 the role type, 2 its level.
+            PeerVitalConfig config;
+            config.value1 = 15;
+            config.value2 = 120;
+            reply = GameServerPeerCodec::RoleListReplyBody(
+                0, {PeerPile{kRolePile, {{1, 1}, {2, 3}}}, PeerPile{kRolePile, {{1, 2}, {2, 1}}}}, config,
+                version);
+            return true;
+        }
+        case kBackgroundListCmd:
+            // Attributes: 0 the background type, 1 its value.
+            reply =
+                GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kBackgroundPile, {{0, 1}, {1, 0}}}});
+            return true;
+        default:
+            return false;
+    }
+}
+
+Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const {
+    std::vector<PeerNotice> notices;
+    for (const PeerNotice& notice : DemoNotices()) {
+        if (all != 0 || notice.noticeType == noticeType) {
+            notices.push_back(notice);
+        }
+    }
+    return GameServerPeerCodec::NoticeReplyBody(notices);
+}
+
+Bytes GameServerPeerAccount::PetPage(uint32_t start, uint32_t pageSize) const {
+    const std::vector<PeerPile>& pets = DemoPets();
+    const uint64_t n = pets.size();
+    const uint64_t end =
+        std::min<uint64_t>(uint64_t(start) + std::min(pageSize, GameServerPeerCodec::kMaxPiles), n);
+    std::vector<PeerPile> page;
+    for (uint64_t i = start; i < end; ++i) {
+        page.push_back(pets[i]);
+    }
+    const uint32_t lastPage = end >= n ? 1 : 0;
+    return GameServerPeerCodec::SettlementReplyBody(0, lastPage, page);
+}
+
+Bytes GameServerPeerAccount::MailPage(uint32_t start, uint32_t count, uint32_t mailType) const {
+    const auto found = mMails.find(mailType);
+    const uint32_t total = found == mMails.end() ? 0 : found->second;
+    const uint64_t end = std::min<uint64_t>(uint64_t(start) + std::min(count, kMailPageCapacity), total);
+    std::vector<PeerMail> page;
+    for (uint64_t i = start; i < end; ++i) {
+        page.push_back(Mail(mailType, static_cast<uint32_t>(i)));
+    }
+    return GameServerPeerCodec::MailListReplyBody(0, total, 0, page);
+}
+
+PeerMail GameServerPeerAccount::Mail(uint32_t mailType, uint32_t index) {
+    const std::string number = std::to_string(index);
+    PeerMail mail;
+    mail.mailId = (uint64_t(mailType) << 32) | (uint64_t(index) + 1);
+    mail.senderOpenId = "sender" + number;
+    mail.mailType = mailType;
+    mail.status = index % 2;
+    mail.time = kMailTime - 60 * (index % 1000000);
+    mail.senderName = "Runner " + number;
+    switch (mailType) {
+        case 1:
+            // One element: item id, a second value, the count, then two more values.
+            mail.userData = GameServerPeerCodec::MailAccessoryBlob({{3001, 0, 1 + index % 5, 0, 0}});
+            break;
+        case 4:
+            mail.userData =
+                GameServerPeerCodec::MailMessageBlob(0, 0, mail.senderName, "Hello " + number, "");
+            break;
+        case 5:
+            mail.userData = GameServerPeerCodec::MailSysNtfBlob(index, "Notice " + number, "");
+            break;
+        default:
+            mail.userData = GameServerPeerCodec::MailHeartBlob("Ticket");
+            break;
+    }
+    return mail;
+}
+
+} // namespace testpeers

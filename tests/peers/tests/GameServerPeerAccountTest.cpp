@@ -1,0 +1,234 @@
+// The peer's account answers against bodies written out by hand from the record layouts: the demo
+// account's replies to the login flow's requests, the role list's score parameters by head
+// version, mail pages with each kind of user data, and paging through a scenario's mails.
+
+#include "GameServerPeerAccount.h"
+#include "GameServerPeerCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GameServerPeerAccountTestCases {
+
+namespace {
+
+using testpeers::Bytes;
+using testpeers::GameServerPeerAccount;
+using testpeers::GameServerPeerCodec;
+
+Bytes H(const std::string& hex) {
+    return GameServerPeerCodec::FromHex(hex);
+}
+
+struct Answered {
+    bool answered = false;
+    uint32_t replyCmd = 0;
+    Bytes body;
+};
+
+Answered Ask(const GameServerPeerAccount& account, uint32_t cmd, const std::string& requestHex,
+             uint16_t version = GameServerPeerCodec::kVersion) {
+    Answered a;
+    a.answered = account.Answer(cmd, H(requestHex), version, a.replyCmd, a.body);
+    return a;
+}
+
+// A role list reply's warehouse: two piles of type 23, role 1 at level 3 and role 2 at level 1.
+const std::string kRoles = "00000000"
+                           "00000002"
+                           "00000017 00000002 00000001 00000001 00000002 00000003"
+                           "00000017 00000002 00000001 00000002 00000002 00000001";
+
+TEST(GameServerPeerAccountTest, DemoRepliesMatchTheirHandWrittenBytes) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const struct {
+        const char* what;
+        uint32_t cmd;
+        const char* request;
+        uint32_t replyCmd;
+        std::string reply;
+    } cases[] = {
+        {"wing refresh: 5 wings, 240 s to the next, 480 s a wing", 400,
+         "00000000 00000000 6553F100 00 00000000 00000000", 401,
+         "00000000 00000005 000000F0 000001E0 0000000000000000"},
+        {"settlement: one run-result pile with bonus 0", 114, "00000000", 115,
+         "00000000 00000000 00000001 00000001 00000001 00000032 00000000"},
+        {"notices of kind 1", 601, "00000001 00000000", 602,
+         "00000001"
+         "00000001 0000000000000002 00000001 000000006553F100 00000000713FB300 00000000 00000000 00000000"
+         "00000006 4576656E7400 00000000 0000000D 446F75626C6520636F696E7300 00000001 00"},
+        {"notices of kind 0", 601, "00000000 00000000", 602,
+         "00000001"
+         "00000000 0000000000000001 00000001 000000006553F100 00000000713FB300 00000000 00000000 00000000"
+         "00000005 4E65777300 00000000 00000009 57656C636F6D652100 00000001 00"},
+        {"all notices", 601, "00000001 00000001", 602,
+         "00000002"
+         "00000000 0000000000000001 00000001 000000006553F100 00000000713FB300 00000000 00000000 00000000"
+         "00000005 4E65777300 00000000 00000009 57656C636F6D652100 00000001 00"
+         "00000001 0000000000000002 00000001 000000006553F100 00000000713FB300 00000000 00000000 00000000"
+         "00000006 4576656E7400 00000000 0000000D 446F75626C6520636F696E7300 00000001 00"},
+        {"notices of a kind without any", 601, "00000007 00000000", 602, "00000000"},
+        {"bag: items 3001 x3, 3002 x2, 3003 x1", 116, "0000000000000000", 117,
+         "00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000002 00000BBB 00000001"},
+        {"pets from 0, page of 20: both, last page", 124, "00000000 00000014", 125,
+         "00000000 00000001 00000002"
+         "00000015 00000003 00000000 00000065 00000001 00000001 00000002 00000001"
+         "00000015 00000003 00000000 00000066 00000001 00000001 00000002 00000002"},
+        {"pets from 0, page of 1: the first, more to come", 124, "00000000 00000001", 125,
+         "00000000 00000000 00000001"
+         "00000015 00000003 00000000 00000065 00000001 00000001 00000002 00000001"},
+        {"pets past the end: an empty last page", 124, "00000002 00000014", 125,
+         "00000000 00000001 00000000"},
+        {"attributes: coins, crystals, wings, best score, role, mount, pet, background", 110,
+         "00000018 0000001F 00000020 00000021 00000024 00000003 00000002 00000000 00000007 0000001B 0000001A"
+         "00000004 00000006 00000014 00000010 00000011 00000027 00000025 0000002C 0000002D 0000002E"
+         "0000002F 00000036 00000038 00000041",
+         111,
+         "00000000 00000014 00000008 00000000 000005DC 00000001 0000001E 00000002 00000005"
+         "0000001F 00002EE0 00000007 00000001 0000001B 00000001 0000001A 00000065 00000041 00000001"},
+        {"share status: one send shared, friend1 with value 1", 677, "00000000", 678,
+         "00000000 00000001 00000001 00000008 667269656E643100 00000001"},
+        {"mounts: mount 1 at level 1", 138, "0000000000000000", 139,
+         "00000000 00000001 00000018 00000002 00000000 00000001 00000001 00000001"},
+        {"roles and score parameters 15, 120, 100, 69, 100", 120, "0000000000000000", 121,
+         kRoles + "0000000F 00000078 00000064 00000045 00000064"},
+        {"backgrounds: background 1", 147, "0000000000000000", 148,
+         "00000000 00000001 000000DC 00000002 00000000 00000001 00000001 00000000"},
+        {"no mails", 204, "00000000 0000000A 00000001", 205, "00000000 00000000 00000000 00000000"},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(account, c.cmd, c.request);
+        ASSERT_TRUE(a.answered) << c.what;
+        EXPECT_EQ(a.replyCmd, c.replyCmd) << c.what;
+        EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H(c.reply))) << c.what;
+    }
+}
+
+TEST(GameServerPeerAccountTest, RoleListCarriesTheScoreParametersOfItsHeadVersion) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const struct {
+        uint16_t version;
+        std::string reply;
+    } cases[] = {
+        {16, kRoles + "0000000F 00000078 00000064 00000045 00000064"},
+        {13, kRoles + "0000000F 00000078 00000064 00000045 00000064"},
+        {12, kRoles + "0000000F 00000078 00000064 00000045"},
+        {8, kRoles + "0000000F 00000078 00000064 00000045"},
+        {7, kRoles},
+        {0, kRoles + "0000000F 00000078 00000064 00000045 00000064"},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(account, 120, "0000000000000000", c.version);
+        EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H(c.reply)))
+            << "version " << c.version;
+    }
+}
+
+TEST(GameServerPeerAccountTest, MailPagesCarryEachKindOfUserData) {
+    GameServerPeerAccount account;
+    account.SetMails(1, 2);
+    account.SetMails(4, 1);
+    account.SetMails(5, 1);
+    account.SetMails(2, 1);
+    const struct {
+        const char* what;
+        const char* request;
+        std::string reply;
+    } cases[] = {
+        {"attachment mail, the second of two: item 3001, count 2", "00000001 0000000A 00000001",
+         "00000000 00000002 00000000 00000001"
+         "0000000100000002 00000008 73656E6465723100 00000001 00000000 00000001 6553F0C4 00000000"
+         "00000009 52756E6E6572203100"
+         "00000020 00000001 00000000 00000001 00000BB9 00000000 00000002 00000000 00000000"},
+        {"message mail", "00000000 0000000A 00000004",
+         "00000000 00000001 00000000 00000001"
+         "0000000400000001 00000008 73656E6465723000 00000004 00000000 00000000 6553F100 00000000"
+         "00000009 52756E6E6572203000"
+         "0000002E 00000001 00000001 00000000 00000000 00000009 52756E6E6572203000"
+         "00000008 48656C6C6F203000 00000001 00"},
+        {"system notice mail", "00000000 0000000A 00000005",
+         "00000000 00000001 00000000 00000001"
+         "0000000500000001 00000008 73656E6465723000 00000005 00000000 00000000 6553F100 00000000"
+         "00000009 52756E6E6572203000"
+         "0000001E 00000001 00000003 00000000 00000009 4E6F74696365203000 00000001 00"},
+        {"ticket mail", "00000000 0000000A 00000002",
+         "00000000 00000001 00000000 00000001"
+         "0000000200000001 00000008 73656E6465723000 00000002 00000000 00000000 6553F100 00000000"
+         "00000009 52756E6E6572203000"
+         "00000013 00000001 00000002 00000007 5469636B657400"},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(account, 204, c.request);
+        ASSERT_TRUE(a.answered) << c.what;
+        EXPECT_EQ(a.replyCmd, 205u) << c.what;
+        EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H(c.reply))) << c.what;
+    }
+}
+
+TEST(GameServerPeerAccountTest, MailsArePagedByTheRequestedStartAndCount) {
+    GameServerPeerAccount account;
+    account.SetMails(4, 25);
+    const struct {
+        uint32_t start, count, type;
+        uint32_t total, entries;
+    } cases[] = {
+        {0, 10, 4, 25, 10}, {10, 10, 4, 25, 10}, {20, 10, 4, 25, 5}, {25, 10, 4, 25, 0},
+        {40, 10, 4, 25, 0}, {3, 2, 4, 25, 2},    {0, 50, 4, 25, 10}, {0, 10, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Bytes request;
+        for (uint32_t value : {c.start, c.count, c.type}) {
+            GameServerPeerCodec::PutU32(request, value);
+        }
+        Answered a;
+        a.answered = account.Answer(204, request, GameServerPeerCodec::kVersion, a.replyCmd, a.body);
+        ASSERT_TRUE(a.answered);
+        ASSERT_GE(a.body.size(), 16u);
+        const std::string what = "start " + std::to_string(c.start) + " count " + std::to_string(c.count);
+        EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data()), 0u) << what;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 4), c.total) << what;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 12), c.entries) << what;
+        if (c.entries > 0) {
+            // The first entry's mail id: the type in the high half, the mail's number from 1 below.
+            EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 16), c.type) << what;
+            EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 20), c.start + 1) << what;
+        } else {
+            EXPECT_EQ(a.body.size(), 16u) << what;
+        }
+    }
+}
+
+TEST(GameServerPeerAccountTest, UnsetCommandsAndUnreadableRequestsAreLeftUnanswered) {
+    GameServerPeerAccount empty;
+    GameServerPeerAccount demo;
+    demo.UseDemoAccount();
+    GameServerPeerAccount mailsOnly;
+    mailsOnly.SetMails(1, 3);
+    const struct {
+        const char* what;
+        const GameServerPeerAccount& account;
+        uint32_t cmd;
+        const char* request;
+    } cases[] = {
+        {"no account: mails", empty, 204, "00000000 0000000A 00000001"},
+        {"no account: roles", empty, 120, "0000000000000000"},
+        {"mails only: roles", mailsOnly, 120, "0000000000000000"},
+        {"demo: a command it does not know", demo, 300, ""},
+        {"demo: login is not the account's", demo, 100, ""},
+        {"mail request cut short", mailsOnly, 204, "00000000 0000000A"},
+        {"mail request too long", mailsOnly, 204, "00000000 0000000A 00000001 00"},
+        {"notice request cut short", demo, 601, "00000001"},
+        {"pet request too long", demo, 124, "00000000 00000014 00000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Ask(c.account, c.cmd, c.request).answered) << c.what;
+    }
+}
+
+} // namespace
+
+} // namespace GameServerPeerAccountTestCases
