@@ -1,6 +1,7 @@
 #include "LogoStandIn.h"
 
 #include "Game.h"
+#include "NPLaunchLogin.h"
 #include "WorldLoader.h"
 
 namespace HalvornGame {
@@ -12,7 +13,8 @@ void LogoStandIn::Update(WorldLoader& loader, float dt) {
         return;
     }
     mShown += dt;
-    if (mShown >= kShownSeconds) {
+    // The start-up login moves on once the account's data is in (or it failed).
+    if (mShown >= kShownSeconds && !NPLaunchLogin::GetInstance()->IsPending()) {
         mShown = 0.0f;
         // The logo page allows the frame-rate text when it hands over.
         if (shown == LOAD_LOGO && Game::self != nullptr) {

@@ -4,6 +4,7 @@
 #include "NPCSSocketService.h"
 #include "NPIOSLoginService.h"
 #include "ProfileManager.h"
+#include "SplashUIComp.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -19,6 +20,7 @@ void NPLaunchLogin::OnUpdateDone() {
         return;
     }
     mStarted = true;
+    mPending = true;
     NPCSSocketService* service = NPCSSocketService::GetInstance();
     service->SetHostInfoVec(GameConfig::self->GetZimoHosts());
     service->SetOpenId(mOpenId.c_str());
@@ -38,11 +40,32 @@ void NPLaunchLogin::OnAuthSuccess() {
     }
     r3aLog("NPLaunchLogin: logged in to the game server");
     Finish();
+    mPending = SplashUIComp::UpdateNetConfig();
+}
+
+void NPLaunchLogin::OnUpdateCharacterList(int32_t result) {
+    if (!mPending) {
+        return;
+    }
+    mPending = false;
+    if (result == 0) {
+        r3aLog("NPLaunchLogin: the account's data is in");
+        if (ProfileManager::self != nullptr) {
+            ProfileManager::self->TryReportLastConsumedProps();
+        }
+        return;
+    }
+    // Without its roles the account cannot play online; the runs stay on this device.
+    r3aLog("NPLaunchLogin: the role list was refused with %d; playing offline", result);
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->SwitchGameVersion(GameVersionDebug);
+    }
 }
 
 void NPLaunchLogin::OnAuthFailed(int32_t code, const char* text) {
     (void)text;
     r3aLog("NPLaunchLogin: the game-server login failed with %d; playing offline", code);
+    mPending = false;
     Finish();
 }
 

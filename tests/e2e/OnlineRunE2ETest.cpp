@@ -90,10 +90,10 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     EXPECT_GE(e2e::FirstFrame(trace, "10/109", "MainSceneGUIMgr"), settled);
 }
 
-// A kick-off pushed once the run's world is loaded (near frame 210): the event reaches the run, which
-// pauses and shows the account text with its code; the runner, who would die near frame 930, never
-// does.
-TEST(OnlineRunE2ETest, KickOffPausesTheRun) {
+// Pushed once the run's world is loaded (near frame 210): the account's coins, whose change reaches
+// the run's entities; then a kick-off, which reaches the run too: it pauses and shows the account
+// text with its code, and the runner, who would die near frame 930, never does.
+TEST(OnlineRunE2ETest, PushedCoinsAndKickOffReachTheRun) {
     GameServerPeer peer;
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     ASSERT_TRUE(peer.StartThread());
@@ -101,11 +101,15 @@ TEST(OnlineRunE2ETest, KickOffPausesTheRun) {
     const std::string tracePath = dir.Path() + "/events.txt";
     e2e::Started started = e2e::StartHalvorn(dir, OnlineArgs(peer, tracePath, "1200"));
     ASSERT_TRUE(e2e::WaitForOutput(started, "WorldLoader: world 8 loaded"));
+    peer.Push(4, GameServerPeerCodec::WarehouseBody({PeerPile{20, {{0, 1234}}}}));
     peer.Push(2, GameServerPeerCodec::KickBody(-3, 0));
     const e2e::RunResult run = e2e::WaitHalvorn(started);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    const int coins = e2e::FirstFrame(trace, "10/313", "Game");
+    EXPECT_GT(coins, 0) << "the coins' change reached the run";
     EXPECT_EQ(e2e::Count(trace, "10/219", "Game"), 1u);
+    EXPECT_GE(e2e::FirstFrame(trace, "10/219", "Game"), coins);
     EXPECT_NE(run.err.find("(-3)"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("GameAIComp: the runner died"), std::string::npos) << "the run stays paused";
 }
