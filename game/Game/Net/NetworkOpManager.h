@@ -119,6 +119,8 @@ public:
     void StartNewGame();
     void HandleStartGameSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
     void HandleStartGameFailure(int code, unsigned int requestId);
+    // A wing reply below the wing maximum restarts the regeneration from the server's countdown.
+    static void RestartSwingRegeneration(const PkgCS::CSTicketAddRes& reply);
     // The settlement of the finished run (10/215 answers, with the retry box).
     void SettleGame();
     void HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
