@@ -26,6 +26,8 @@ struct RankData {
     std::string logoUrl;
     // The entry is the player.
     bool isMe = false;
+    // The friend's ticket state, as the answer to the last ticket sent to the friend gave it.
+    uint64_t ticketState = 0;
 
     // The two system accounts that rank lists show apart from players.
     static bool IsSpecialAccount(const std::string& account) { return account == "10" || account == "11"; }

@@ -119,6 +119,8 @@ public:
     void StartNewGame();
     void HandleStartGameSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
     void HandleStartGameFailure(int code, unsigned int requestId);
+    // A wing reply below the wing maximum restarts the regeneration from the server's countdown.
+    static void RestartSwingRegeneration(const PkgCS::CSTicketAddRes& reply);
     // The settlement of the finished run (10/215 answers, with the retry box).
     void SettleGame();
     void HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
@@ -201,6 +203,33 @@ public:
     // ---- Ranks, nearby players and achievements ----
 
     // ---- Tickets and sharing ----
+    // A wing to a friend (10/240 answers).
+    void SendTicket(const std::string& openId, int32_t value, uint32_t value2);
+    void HandleSendTicketSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Refreshes the wing count without spending one; nothing answers it.
+    void UpdateTicket();
+    void HandleUpdateTicketSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Takes the wings of ticket mails, at most the first 100 ids in one request (10/241 answers,
+    // its data pointing at the number received).
+    void ReceiveTicket(uint64_t mailId);
+    void ReceiveTickets(const uint64_t* mailIds, int32_t count);
+    void HandleReceiveTicketSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Which friends' tickets were shared, and how many may be; nothing answers it.
+    void UpdateSendTicketShareStatus();
+    void HandleUpdateSendTicketShareStatusSuccess(unsigned char* data, unsigned int length,
+                                                  unsigned int requestId);
+    // Shares made through the messaging apps, reported for the server's rewards and counts:
+    // a ticket (10/282), passing a friend (10/283), a show-off in the social space (only its
+    // failure posts 10/284), a match result (nothing answers it).
+    void ShareSendTicket(const std::string& openId, const std::string& text, uint32_t value);
+    void ShareSuprassMsg(const std::string& openId, const std::string& text, const std::string& text2);
+    void ShareNormalMsg(int32_t type, const std::string& text);
+    void HandleShareVistraSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void ShareFriendPvp(const std::string& openId, const std::string& text);
+    // The invitation reward: 10/260 with data pointing at {1, reward code, reward count, 0}; a
+    // refusal or a failure posts nothing.
+    void ReportInvite();
+    void HandleInviteRewardSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
 
     // ---- Friend challenges and world matches ----
     // TODO(NetworkOpManager): the requests below go to the game server.

@@ -215,15 +215,7 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
     const PkgCS::CSTicketAddRes& reply = *reinterpret_cast<const PkgCS::CSTicketAddRes*>(data);
     if (PlayerData* player = Player()) {
         player->UpdateSwing(reply.wings);
-        if (reply.wings < player->GetSwingMax()) {
-            if (reply.wingPeriod > 0) {
-                player->SetSwingPeriod(reply.wingPeriod);
-            }
-            const int64_t now = TimeWraper::GetSecondsTime();
-            const int64_t diff =
-                NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
-            player->StartAutoUpdateSwing(now + reply.secondsToNextWing - diff - player->GetSwingPeriod());
-        }
+        RestartSwingRegeneration(reply);
     }
     if (reply.result == 0) {
         SendSuccessEvent(kEventStartGame, data, nullptr);
@@ -231,6 +223,20 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
         AcceptTouches();
         SendServerErrorEvent(kEventStartGame, reply.result, data, nullptr);
     }
+}
+
+void NetworkOpManager::RestartSwingRegeneration(const PkgCS::CSTicketAddRes& reply) {
+    PlayerData* player = Player();
+    if (player == nullptr || reply.wings >= player->GetSwingMax()) {
+        return;
+    }
+    if (reply.wingPeriod > 0) {
+        player->SetSwingPeriod(reply.wingPeriod);
+    }
+    const int64_t now = TimeWraper::GetSecondsTime();
+    const int64_t diff =
+        NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
+    player->StartAutoUpdateSwing(now + reply.secondsToNextWing - diff - player->GetSwingPeriod());
 }
 
 void NetworkOpManager::HandleStartGameFailure(int code, unsigned int id) {
