@@ -55,6 +55,22 @@ template <class Reply> const Reply* ReplyOf(const unsigned char* data) {
     return reinterpret_cast<const Reply*>(data);
 }
 
+// The reply to a filed request when it grants it; a refusal (or a body that never came) is reported
+// as the server-error event and gives null, as does a request nobody filed.
+template <class Reply>
+const Reply* Granted(NetworkOpManager& manager, const unsigned char* data, unsigned int requestId,
+                     uint32_t eventId) {
+    if (manager.FindRequest(requestId) == nullptr) {
+        return nullptr;
+    }
+    const Reply* reply = ReplyOf<Reply>(data);
+    if (reply == nullptr || reply->result != 0) {
+        NetworkOpManager::SendServerErrorEvent(eventId, reply == nullptr ? -1 : reply->result);
+        return nullptr;
+    }
+    return reply;
+}
+
 void CopyValues(uint32_t (&to)[4], const PkgCS::recentlyscore& from) {
     to[0] = from.value1;
     to[1] = from.value2;
@@ -162,12 +178,8 @@ void NetworkOpManager::StartOriChallenge(const std::string& openId, uint32_t val
 void NetworkOpManager::HandleStartOriChallengeSuccess(unsigned char* data, unsigned int length,
                                                       unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    const auto* reply = ReplyOf<PkgCS::CSPvpChallengePreNewRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventStartOri, reply == nullptr ? -1 : reply->result);
+    const auto* reply = Granted<PkgCS::CSPvpChallengePreNewRes>(*this, data, requestId, kEventStartOri);
+    if (reply == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
@@ -193,12 +205,8 @@ void NetworkOpManager::FinishOriChallenge(const std::string& openId, uint64_t ch
 void NetworkOpManager::HandleFinishOriChallengeSuccess(unsigned char* data, unsigned int length,
                                                        unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    const auto* reply = ReplyOf<PkgCS::CSPvpChallengeNewRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventFinishOri, reply == nullptr ? -1 : reply->result);
+    const auto* reply = Granted<PkgCS::CSPvpChallengeNewRes>(*this, data, requestId, kEventFinishOri);
+    if (reply == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
@@ -233,12 +241,8 @@ void NetworkOpManager::FinishAcceptChallenge(const std::string& key, uint64_t ch
 void NetworkOpManager::HandleFinishAcceptChallengeSuccess(unsigned char* data, unsigned int length,
                                                           unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    const auto* reply = ReplyOf<PkgCS::CSPvpChallengeAcceptRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventFinishAccept, reply == nullptr ? -1 : reply->result);
+    const auto* reply = Granted<PkgCS::CSPvpChallengeAcceptRes>(*this, data, requestId, kEventFinishAccept);
+    if (reply == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
@@ -262,12 +266,8 @@ void NetworkOpManager::PokeReceiver(const std::string& openId, uint32_t value, c
 void NetworkOpManager::HandlePokeReceiverSuccess(unsigned char* data, unsigned int length,
                                                  unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    const auto* reply = ReplyOf<PkgCS::CSPvpChallengePokeRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventPoke, reply == nullptr ? -1 : reply->result);
+    const auto* reply = Granted<PkgCS::CSPvpChallengePokeRes>(*this, data, requestId, kEventPoke);
+    if (reply == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
@@ -286,13 +286,10 @@ void NetworkOpManager::ReqChanllengeReward(const std::string& key) {
 void NetworkOpManager::HandleChanllengeRewardSuccess(unsigned char* data, unsigned int length,
                                                      unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
     // A refused claim leaves the reward due: the result stays listed and the page hears the refusal.
-    const auto* reply = ReplyOf<PkgCS::CSPvpChallengeGetRewardRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventChallengeReward, reply == nullptr ? -1 : reply->result);
+    const auto* reply =
+        Granted<PkgCS::CSPvpChallengeGetRewardRes>(*this, data, requestId, kEventChallengeReward);
+    if (reply == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
@@ -325,12 +322,8 @@ void NetworkOpManager::RequestWorldPVPMatchApply() {
 void NetworkOpManager::HandleWorldPVPMatchApplySuccess(unsigned char* data, unsigned int length,
                                                        unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    const auto* reply = ReplyOf<PkgCS::CSPvpMatchApplyRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventMatchApply, reply == nullptr ? -1 : reply->result);
+    const auto* reply = Granted<PkgCS::CSPvpMatchApplyRes>(*this, data, requestId, kEventMatchApply);
+    if (reply == nullptr) {
         return;
     }
     float wait = std::min(static_cast<float>(reply->waitValue), kMaxMatchWait);
@@ -424,12 +417,9 @@ void NetworkOpManager::RequestWolrdPVPHistoryList() {
 void NetworkOpManager::HandleWorldPVPHistorySuccess(unsigned char* data, unsigned int length,
                                                     unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    const auto* reply = ReplyOf<PkgCS::CSPvpMatchGetHistoryListRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventMatchHistory, reply == nullptr ? -1 : reply->result);
+    const auto* reply =
+        Granted<PkgCS::CSPvpMatchGetHistoryListRes>(*this, data, requestId, kEventMatchHistory);
+    if (reply == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
@@ -471,14 +461,10 @@ void NetworkOpManager::RequestWorldPVPGetReward(const WorldPVPItem& item) {
 void NetworkOpManager::HandleWorldPVPGetRewardSuccess(unsigned char* data, unsigned int length,
                                                       unsigned int requestId) {
     (void)length;
-    const RequestData* record = FindRequest(requestId);
-    if (record == nullptr) {
-        return;
-    }
     // Only a granted claim leaves the list, and it is the claimed match that goes, wherever it is.
-    const auto* reply = ReplyOf<PkgCS::CSPvpMatchGetRewardRes>(data);
-    if (reply == nullptr || reply->result != 0) {
-        SendServerErrorEvent(kEventMatchReward, reply == nullptr ? -1 : reply->result);
+    const auto* reply = Granted<PkgCS::CSPvpMatchGetRewardRes>(*this, data, requestId, kEventMatchReward);
+    const RequestData* record = FindRequest(requestId);
+    if (reply == nullptr || record == nullptr) {
         return;
     }
     if (Profile() != nullptr) {
