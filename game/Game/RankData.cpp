@@ -33,4 +33,11 @@ std::string RankData::GetLogoUrl(bool large) const {
     return logoUrl + (large ? sizes[2] : sizes[0]);
 }
 
+std::string RankData::sGetLogoUrl(const std::string& url, const std::string& account) {
+    RankData entry;
+    entry.openId = account;
+    entry.logoUrl = url;
+    return entry.GetLogoUrl(false);
+}
+
 } // namespace HalvornGame

@@ -45,6 +45,8 @@ struct RankData {
     // The picture's address with the size suffix of the login platform: large gives the HD size.
     // A system entry's address is used as it stands.
     std::string GetLogoUrl(bool large) const;
+    // The small picture address of an account from its bare address.
+    static std::string sGetLogoUrl(const std::string& url, const std::string& account);
 };
 
 } // namespace HalvornGame

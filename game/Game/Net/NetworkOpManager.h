@@ -8,6 +8,7 @@
 
 #include "NPCSSocketService.h"
 #include "NPSlot.h"
+#include "PVPItemData.h"
 #include "PkgCS.h"
 #include "ServiceStandIn.h"
 
@@ -15,6 +16,7 @@ namespace HalvornGame {
 
 class GameData;
 struct RankData;
+struct WorldPVPItem;
 
 // The payload of every reply event (category 10). It and what it points to live only while the
 // event is delivered: receivers copy what they keep.
@@ -232,24 +234,44 @@ public:
     void HandleInviteRewardSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
 
     // ---- Friend challenges and world matches ----
-    // TODO(NetworkOpManager): the requests below go to the game server.
-    static void RequestWorldPVPMatchStatus(int32_t type, bool flag) {
-        (void)type;
-        (void)flag;
-        ServiceTrace::Note("NetworkOpManager::RequestWorldPVPMatchStatus");
-    }
-    static void FinishOriChallenge(const std::string& openId, uint64_t challengeId, uint32_t gameMode) {
-        (void)openId;
-        (void)challengeId;
-        (void)gameMode;
-        ServiceTrace::Note("NetworkOpManager::FinishOriChallenge");
-    }
-    static void FinishAcceptChallenge(const std::string& openId, uint64_t challengeId, uint32_t gameMode) {
-        (void)openId;
-        (void)challengeId;
-        (void)gameMode;
-        ServiceTrace::Note("NetworkOpManager::FinishAcceptChallenge");
-    }
+    // The challenges the player issued (10/285) and those received (10/286): the server pushes
+    // them as notifications before the reply; one request of each at a time.
+    void UpdateOriginPvpList();
+    void UpdateAcceptPvpList();
+    void HandleGetOriginPvpListSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleGetOriginPvpListFail(int code, unsigned int requestId);
+    void HandleGetAcceptPvpListSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleGetAcceptPvpListFail(int code, unsigned int requestId);
+    // A challenge the player issues: its start (10/287) and its finished run (10/288, retry box).
+    void StartOriChallenge(const std::string& openId, uint32_t value);
+    void HandleStartOriChallengeSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void FinishOriChallenge(const std::string& openId, uint64_t challengeId, uint32_t gameMode);
+    void HandleFinishOriChallengeSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // A received challenge answered: its start (10/289) and its finished run (10/290, retry box).
+    void StartAcceptChallenge(const std::string& key);
+    void FinishAcceptChallenge(const std::string& key, uint64_t challengeId, uint32_t gameMode);
+    void HandleFinishAcceptChallengeSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Reminds a challenged friend (10/291).
+    void PokeReceiver(const std::string& openId, uint32_t value, const std::string& text);
+    void HandlePokeReceiverSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Takes the reward of a finished challenge (10/292).
+    void ReqChanllengeReward(const std::string& key);
+    void HandleChanllengeRewardSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Applies for a world match at the chosen level (10/294 with the wait in seconds).
+    void RequestWorldPVPMatchApply();
+    void HandleWorldPVPMatchApplySuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The world match's state; status 3 reports the finished run and offers the retry box.
+    void RequestWorldPVPMatchStatus(int32_t status, bool flag);
+    void HandleWorldPVPMatchStatusSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The world-match history and the rewards still to take (10/303).
+    void RequestWolrdPVPHistoryList();
+    void HandleWorldPVPHistorySuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Claims the reward of one world match (10/304).
+    void RequestWorldPVPGetReward(const WorldPVPItem& item);
+    void HandleWorldPVPGetRewardSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // A challenge list entry from the server's challenge record and the other player's details.
+    static void Convert(const PkgCS::challengesimpleinfo& challenge, const PkgCS::PlayerDetail& detail,
+                        PVPItemData& item);
 
 private:
     // Registers the server's notification slots, in the order they must run.
@@ -283,6 +305,9 @@ private:
     // Tickets and sharing.
 
     // Friend challenges and world matches.
+    std::vector<PVPItemData> mSentOpen;
+    std::vector<PVPItemData> mSentFinished;
+    std::vector<PVPItemData> mRecvOpen;
 };
 
 } // namespace HalvornGame

@@ -85,6 +85,9 @@ constexpr uint32_t kEventNearbyRank = 226;
 constexpr uint32_t kEventWorldMatch = 295;
 constexpr uint32_t kEventWorldMatchError = 302;
 
+// The server's state of a challenge list entry once the challenge is finished.
+constexpr uint32_t kChallengeFinished = 2;
+
 // Page events (category 9) of this group.
 constexpr int32_t kGuiLoginReward = 310;
 constexpr int32_t kGuiActivity = 381;
@@ -686,14 +689,26 @@ void NetworkOpManager::HandleWorldMatchConfigModifyNotify(const PkgCS::CSPvpMatc
     r3aLog("NetworkOpManager: the world-match configurations changed");
 }
 
-void NetworkOpManager::HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf&) {
-    // TODO(NetworkOpManager): the issued challenges are collected for the list request once it
-    // exists.
+void NetworkOpManager::HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf& notify) {
+    // Both arrays share the count: entry i of one belongs to entry i of the other.
+    const size_t n = Bounded(notify.count, notify.challenges);
+    for (size_t i = 0; i < n; ++i) {
+        PVPItemData item;
+        Convert(notify.challenges[i], notify.details[i], item);
+        (item.listState == kChallengeFinished ? mSentFinished : mSentOpen).push_back(item);
+    }
 }
 
-void NetworkOpManager::HandleGetAcceptPvpListNotify(const PkgCS::CSPvpChallengeRecvGetNtf&) {
-    // TODO(NetworkOpManager): the received challenges are collected for the list request once it
-    // exists.
+void NetworkOpManager::HandleGetAcceptPvpListNotify(const PkgCS::CSPvpChallengeRecvGetNtf& notify) {
+    const size_t n = Bounded(notify.count, notify.challenges);
+    for (size_t i = 0; i < n; ++i) {
+        PVPItemData item;
+        Convert(notify.challenges[i], notify.details[i], item);
+        // A finished challenge is no longer the player's to answer.
+        if (item.listState != kChallengeFinished) {
+            mRecvOpen.push_back(item);
+        }
+    }
 }
 
 void NetworkOpManager::HandleVistraShareCountNotify(const PkgCS::CSShareRecordNtf& notify) {

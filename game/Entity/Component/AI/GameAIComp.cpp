@@ -728,7 +728,9 @@ void GameAIComp::OnSettleGame(int32_t result) {
     const uint32_t match = MatchKind();
     if (result == 0 || result == kSettleDuplicate) {
         if (match == 2) {
-            NetworkOpManager::RequestWorldPVPMatchStatus(3, false);
+            if (NetworkOpManager::self != nullptr) {
+                NetworkOpManager::self->RequestWorldPVPMatchStatus(3, false);
+            }
         } else if (match == 1) {
             PopupGUI::ShowNetworkWaiting(false);
             FinishChanllenge();
@@ -940,13 +942,15 @@ void GameAIComp::ShowChallengeResult() {
 
 void GameAIComp::FinishChanllenge() {
     const GameData* data = RunData();
-    if (data == nullptr) {
+    if (data == nullptr || NetworkOpManager::self == nullptr) {
         return;
     }
     if (data->match.originator) {
-        NetworkOpManager::FinishOriChallenge(data->match.rivalOpenId, data->match.challengeId, data->gameMode);
+        NetworkOpManager::self->FinishOriChallenge(data->match.rivalOpenId, data->match.challengeId,
+                                                   data->gameMode);
     } else {
-        NetworkOpManager::FinishAcceptChallenge(data->match.rivalOpenId, data->match.challengeId, data->gameMode);
+        NetworkOpManager::self->FinishAcceptChallenge(data->match.rivalOpenId, data->match.challengeId,
+                                                      data->gameMode);
     }
 }
 

@@ -20,6 +20,8 @@
 #include "GUIComponent.h"
 #include "GUIManager.h"
 #include "LocalSaveHelper.h"
+#include "NPCSSocketService.h"
+#include "NetworkOpManager.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PopupGUI.h"
@@ -445,7 +447,11 @@ TEST_F(GameAICompTest, EveryBranchOfTheSettlementReply) {
         HalvornGame::EventTrace::StartCapture();
 
         int32_t result = c.result;
+        // The requests go through the manager; without a server they stay queued, unanswered.
+        HalvornGame::NetworkOpManager::Create();
         Entity(HalvornGame::EVENT_REPLY_SETTLE_GAME, &result);
+        HalvornGame::NetworkOpManager::DestroyInstance();
+        HalvornGame::NPCSSocketService::DestroyInstance();
         HalvornGame::ServiceTrace::Install(nullptr);
 
         EXPECT_EQ(IndexOf(steps, kFinish) < steps.size(), c.request == kFinish);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace HalvornGame {
+
+// One friend challenge of the match lists, as the server's challenge entry and the other player's
+// details give it.
+struct PVPItemData {
+    // The open id that names the challenge in the requests about it.
+    std::string key;
+    std::string nickname;
+    std::string logoUrl;
+    uint32_t detailValue = 0;
+    // The two recorded runs, four figures each, in the server's order.
+    uint32_t firstRun[4] = {};
+    uint32_t secondRun[4] = {};
+    std::string text;
+    uint32_t score = 0;
+    uint32_t mode = 0;
+    // 0 open, 1 answered; 3 once the receiver has been reminded.
+    uint32_t state = 0;
+    // The server's own state of the entry: 2 when the challenge is finished.
+    uint32_t listState = 0;
+};
+
+} // namespace HalvornGame
