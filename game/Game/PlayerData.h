@@ -210,6 +210,11 @@ public:
     // The account value of the game's vital configuration.
     int32_t GetVitalValue() const { return mVitalValue; }
     void SetVitalValue(int32_t value) { mVitalValue = value; }
+    // The level of an owned role; a role not owned counts as a new one.
+    uint32_t GetRoleLevel(int32_t type) const {
+        const RoleData* role = GetRoleData(type);
+        return role != nullptr ? role->level : RoleData().level;
+    }
 
     // The page event that follows every change of the wings.
     static constexpr int32_t kSwingChangedEvent = 309;

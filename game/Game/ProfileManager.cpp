@@ -5,6 +5,7 @@
 #include "GameConfig.h"
 #include "NPSlot.h"
 #include "NetworkOpManager.h"
+#include "PkgCS.h"
 #include "TimerManager.h"
 #include "UserImageMgr.h"
 
@@ -120,6 +121,35 @@ void ProfileManager::SortRankList(int32_t type) {
 
 RankData* ProfileManager::GetPlayerRankData(int32_t type) {
     return mAccountId.empty() ? nullptr : mRankModel.GetPlayerInfo(mAccountId, type);
+}
+
+void ProfileManager::RefreshStatisticScoreParam(const PkgCS::GameVitalConfig& config) {
+    // The server's values are signed; value1 and value5 have no reader.
+    auto signedValue = [](uint32_t value) { return static_cast<float>(static_cast<int32_t>(value)); };
+    mGameData.scoreBonusCoef = signedValue(config.value2) * 0.01f;
+    mGameData.finalScoreCoef = signedValue(config.value3) * 0.01f;
+    mGameData.coinBonusCoef = signedValue(config.value3) * 0.0001f;
+    mPlayerData.SetVitalValue(static_cast<int32_t>(config.value4));
+}
+
+void ProfileManager::UpdateLocalRoleType(int32_t role) {
+    const uint32_t level = mPlayerData.GetRoleLevel(role);
+    for (int32_t type = RANK_TYPE_CLASSIC; type < RANK_TYPE_COUNT; ++type) {
+        if (RankData* own = GetPlayerRankData(type)) {
+            own->SetRole(role, level);
+        }
+    }
+}
+
+void ProfileManager::UpdateBasicInfo() {
+    NetworkOpManager* requests = NetworkOpManager::self;
+    if (requests == nullptr) {
+        return;
+    }
+    requests->UpdateProps();
+    requests->UpdatePetList();
+    requests->UpdateProfile();
+    // TODO(NetworkOpManager): UpdateSendTicketShareStatus comes last, once it exists.
 }
 
 void ProfileManager::CalPixelToDistance(float& value) {

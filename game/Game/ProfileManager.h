@@ -14,6 +14,10 @@
 #include "RankModel.h"
 #include "ServiceStandIn.h"
 
+namespace PkgCS {
+struct GameVitalConfig;
+}
+
 namespace HalvornGame {
 
 // The player's profile, the run-interruption record and the heartbeat.
@@ -132,6 +136,12 @@ public:
     // reach are placed at kFriendPixelsPerMeter pixels a metre.
     static void CalPixelToDistance(float& value);
     static constexpr float kFriendPixelsPerMeter = 69.0f;
+    // The server's score settings of the role list into the run data and the account data.
+    void RefreshStatisticScoreParam(const PkgCS::GameVitalConfig& config);
+    // The player's own rank entries take the role that became current, with its level.
+    void UpdateLocalRoleType(int32_t role);
+    // Asks the game server for the account's bag, pets and basic attributes.
+    void UpdateBasicInfo();
 
 private:
     std::string mAccountId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct RankData {
     bool isMe = false;
     // The friend's ticket state, as the answer to the last ticket sent to the friend gave it.
     uint64_t ticketState = 0;
+    // The player record's first attribute list, by attribute id 1 to 8 (slot 0 unused).
+    uint32_t attributes[9] = {};
+    // The mount the player chose, kept with the player's own entries.
+    int32_t mountType = 0;
 
     // The two system accounts that rank lists show apart from players.
     static bool IsSpecialAccount(const std::string& account) { return account == "10" || account == "11"; }
@@ -41,6 +46,12 @@ struct RankData {
     // The best distance of a rank type; 0 for a type outside the lists.
     uint32_t GetDistance(int32_t type) const {
         return type >= 0 && type < RANK_TYPE_COUNT ? distance[type] : 0;
+    }
+    static constexpr size_t kAttrRoleType = 1;
+    static constexpr size_t kAttrRoleLevel = 2;
+    void SetRole(int32_t role, uint32_t level) {
+        attributes[kAttrRoleType] = static_cast<uint32_t>(role);
+        attributes[kAttrRoleLevel] = level;
     }
     // The picture's address with the size suffix of the login platform: large gives the HD size.
     // A system entry's address is used as it stands.

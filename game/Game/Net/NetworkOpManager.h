@@ -194,6 +194,36 @@ public:
     static void RefreshNearbyView();
 
     // ---- Profile, owned items, roles, mounts, pets and backgrounds ----
+    // The account's data after login: basic attributes (10/218), bag (10/231), roles with the
+    // score settings (10/216), mounts (10/267) and backgrounds (10/217).
+    void UpdateProfile();
+    void UpdateProps();
+    void UpdateCharacterList();
+    void RequestMountsList();
+    void UpdateBGPList();
+    // The pets afresh, in pages of 20 from start: 10/317 announces each page, 10/243 the end.
+    void UpdatePetList();
+    void RequestPetList(uint32_t start);
+    // What the next runs take: pet (10/252), role (10/237), mount (10/238), background (10/239).
+    void SelectPlayPet(uint64_t petId);
+    void SelectRoleType(int32_t role);
+    void SelectMountType(int32_t mount);
+    void SelectBGPType(uint32_t type);
+    // Buys with game currency (10/221, whose data points at the item id whatever the outcome).
+    void PurchaseProps(uint32_t itemId, int32_t count, uint32_t value, uint64_t value64);
+    // Rewards and actions: activity reward (10/259), match lottery draw (10/293), a pet's reward
+    // (10/253), a daily task's reward (10/311).
+    void RequestActiveReward();
+    void RequestPVPDraw();
+    void RequestPetReward(uint64_t petId);
+    void RequestTaskReward(uint32_t taskId);
+    // Another player's pets, into the profile's table by open id (10/307).
+    void GetPlayerPetsInfo(const std::string& openId);
+    // The accept-challenges mark (10/262) and the receive-wings mark from the hall (10/263) and the
+    // options (10/264); a true flag accepts.
+    void SwitchChallengeStatus(bool flag);
+    void SwitchRecvSwingStatus(bool flag);
+    void OptionSwitchRecvSwingStatus(bool flag);
 
     // ---- Mail and notices ----
     // TODO(NetworkOpManager): the request below goes to the game server.
@@ -297,6 +327,33 @@ private:
     uint32_t mSettleFailures = 0;
 
     // Profile, owned items, roles, mounts, pets and backgrounds.
+    void HandleUpdateProfileSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleUpdatePropsSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleUpdateRoleListSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleUpdateMountsListSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleUpdateBGPListSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleUpdatePetListSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The lists replace the owned roles and mounts; pets are added page by page.
+    void UpdateCharacterListInfo(const PkgCS::AttributeWarehouse& warehouse);
+    void UpdateMountListInfo(const PkgCS::AttributeWarehouse& warehouse);
+    void UpdatePetListInfo(const PkgCS::AttributeWarehouse& warehouse);
+    // Sets one basic-profile attribute at the server; returns the request's record, filed with eventId.
+    RequestData& SetBasicAttribute(uint32_t attribute, uint32_t value, SuccessHandler success,
+                                   uint32_t eventId);
+    // The filed record of a selection the server accepted, or null after its outcome was reported.
+    const RequestData* AcceptedSelection(const unsigned char* data, unsigned int requestId);
+    void HandleSelectPetSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleSelectRoleSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleSelectMountsSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleSelectBGPTypeSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandlePurchasePropsSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandlePurchaseNetworkError(int code, unsigned int requestId);
+    // The generic action request.
+    void DoSomething(uint32_t action, uint64_t value, SuccessHandler success, uint32_t eventId);
+    void HandleActiveRewardSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleGetPetRewardSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleGetPetsInfoSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void SwitchStatusMark(uint32_t kind, bool flag, uint32_t eventId);
 
     // Mail and notices.
 
