@@ -81,6 +81,19 @@ void MergePlayer(const PkgCS::PlayerBaseInfo& player, std::vector<RankData>& int
     NetworkOpManager::Convert(player, *entry, rankType);
 }
 
+// The reply to a filed request, or null: a request nobody filed is ignored, a body that did not read
+// ends in the server-error event of the reply.
+template <class Reply>
+Reply* ReplyTo(NetworkOpManager& manager, unsigned char* data, unsigned int requestId, uint32_t eventId) {
+    if (manager.FindRequest(requestId) == nullptr) {
+        return nullptr;
+    }
+    if (data == nullptr) {
+        NetworkOpManager::SendServerErrorEvent(eventId, -1);
+    }
+    return reinterpret_cast<Reply*>(data);
+}
+
 template <size_t N>
 void MergePlayers(const PkgCS::PlayerBaseInfo (&players)[N], size_t n, std::vector<RankData>& into,
                   int32_t rankType) {
@@ -332,14 +345,13 @@ void NetworkOpManager::LBSSetPosition(const PkgCS::PositionInfo& position, uint3
 void NetworkOpManager::HandleLBSSetPositionSuccess(unsigned char* data, unsigned int length,
                                                    unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
+    const auto* reply = ReplyTo<PkgCS::CSSetPlayerPositionRes>(*this, data, requestId, kEventSetPosition);
+    if (reply == nullptr) {
         return;
     }
-    const int32_t result =
-        data != nullptr ? reinterpret_cast<const PkgCS::CSSetPlayerPositionRes*>(data)->result : -1;
-    if (result != 0) {
+    if (reply->result != 0) {
         r3aLog("HandleLBSSetPositionFail \n");
-        SendServerErrorEvent(kEventSetPosition, result);
+        SendServerErrorEvent(kEventSetPosition, reply->result);
         return;
     }
     r3aLog("HandleLBSSetPositionSuccess \n");
@@ -358,14 +370,13 @@ void NetworkOpManager::LBSReqRank(uint32_t gender) {
 void NetworkOpManager::HandleLBSReqRankSuccess(unsigned char* data, unsigned int length,
                                                unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
+    auto* reply = ReplyTo<PkgCS::CSLBSRankGetRes>(*this, data, requestId, kEventLBSRank);
+    if (reply == nullptr) {
         return;
     }
-    auto* reply = reinterpret_cast<PkgCS::CSLBSRankGetRes*>(data);
-    const int32_t result = reply != nullptr ? reply->result : -1;
-    if (result != 0) {
+    if (reply->result != 0) {
         r3aLog("LBS Req Rank Fail \n");
-        SendServerErrorEvent(kEventLBSRank, result);
+        SendServerErrorEvent(kEventLBSRank, reply->result);
         return;
     }
     r3aLog("LBS Req Rank Success \n");
@@ -382,13 +393,12 @@ void NetworkOpManager::LBSClearPosition() {
 void NetworkOpManager::HandleLBSClearPositionSuccess(unsigned char* data, unsigned int length,
                                                      unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
+    const auto* reply = ReplyTo<PkgCS::CSDelPlayerPositionRes>(*this, data, requestId, kEventClearPosition);
+    if (reply == nullptr) {
         return;
     }
-    const int32_t result =
-        data != nullptr ? reinterpret_cast<const PkgCS::CSDelPlayerPositionRes*>(data)->result : -1;
-    if (result != 0) {
-        SendServerErrorEvent(kEventClearPosition, result);
+    if (reply->result != 0) {
+        SendServerErrorEvent(kEventClearPosition, reply->result);
     } else {
         SendSuccessEvent(kEventClearPosition);
     }
@@ -411,14 +421,10 @@ void NetworkOpManager::LBSReqStrangerInfo(const std::vector<std::string>& openId
 void NetworkOpManager::HandleLBSReqStrangerInfoSuccess(unsigned char* data, unsigned int length,
                                                        unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr || Profile() == nullptr) {
+    const auto* reply = ReplyTo<PkgCS::CSStrangerInfoGetRes>(*this, data, requestId, kEventStrangers);
+    if (reply == nullptr || Profile() == nullptr) {
         return;
     }
-    if (data == nullptr) {
-        SendServerErrorEvent(kEventStrangers, -1);
-        return;
-    }
-    const auto* reply = reinterpret_cast<const PkgCS::CSStrangerInfoGetRes*>(data);
     MergePlayers(reply->players, Bounded(reply->count, reply->players),
                  Profile()->GetLBSModel().GetStrangerList(), RANK_TYPE_CLASSIC);
     SendSuccessEvent(kEventStrangers);
@@ -436,14 +442,10 @@ void NetworkOpManager::RequestMaskFriend(const std::string& openId) {
 void NetworkOpManager::HandleMaskFriendSuccess(unsigned char* data, unsigned int length,
                                                unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
+    auto* reply = ReplyTo<PkgCS::CSRankMaskRes>(*this, data, requestId, kEventMaskFriend);
+    if (reply == nullptr) {
         return;
     }
-    if (data == nullptr) {
-        SendServerErrorEvent(kEventMaskFriend, -1);
-        return;
-    }
-    auto* reply = reinterpret_cast<PkgCS::CSRankMaskRes*>(data);
     // One result per open id asked about; an echo without the friend carries no outcome for it.
     const int32_t result =
         Bounded(reply->request.count, reply->results) >= 1 ? static_cast<int32_t>(reply->results[0]) : -1;
@@ -466,15 +468,11 @@ void NetworkOpManager::QueryMaskFriend(const std::string& openId) {
 void NetworkOpManager::HandleQueryMaskFriendSuccess(unsigned char* data, unsigned int length,
                                                     unsigned int requestId) {
     (void)length;
-    if (FindRequest(requestId) == nullptr) {
-        return;
-    }
-    if (data == nullptr) {
-        SendServerErrorEvent(kEventQueryMask, -1);
+    auto* reply = ReplyTo<PkgCS::CSQueryRankMaskRes>(*this, data, requestId, kEventQueryMask);
+    if (reply == nullptr) {
         return;
     }
     // The result code is the answer itself: 0 is one outcome among others, not a success.
-    auto* reply = reinterpret_cast<PkgCS::CSQueryRankMaskRes*>(data);
     SendServerErrorEvent(kEventQueryMask, reply->result, &reply->maskInfo);
 }
 

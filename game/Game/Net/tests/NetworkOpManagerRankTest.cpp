@@ -200,9 +200,13 @@ TEST_F(RankOps, AMaskedFriendChangesTheRankListsAndBothEventsCarryTheMaskInfo) {
     Exchange({"mask", [this] { Manager().RequestMaskFriend("friend-a"); }, 320, maskBody, 321,
               maskBody + U32(0) + MaskInfo(), 280, 0, ""});
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{280, 223}));
+    // An echo that lost the friend carries no result for it: not a success.
+    Exchange({"mask echo without the friend", [this] { Manager().RequestMaskFriend("friend-a"); }, 320,
+              maskBody, 321, I32(0) + U32(0) + MaskInfo(), 280, -1, "server error!"});
+    EXPECT_EQ(HeardIds(), (std::vector<int32_t>{280}));
     Exchange({"query", [this] { Manager().QueryMaskFriend("friend-a"); }, 323, Str("friend-a"), 324,
               I32(0) + MaskInfo(), 281, 0, "server error!"});
-    EXPECT_EQ(firstValues, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(firstValues, (std::vector<uint32_t>{1, 1, 1}));
 }
 
 TEST_F(RankOps, TheGameModeListsAreEmptiedBeforeTheirRequestTheMatchListIsKept) {
