@@ -16,12 +16,13 @@ enum RankType : int32_t {
     RANK_TYPE_COUNT = 3,
 };
 
-// One ranked player. For now the fields the run reads; the rest arrive with the rank lists.
+// One ranked player, as the server's player records fill it.
 struct RankData {
     std::string openId;
     std::string nickname;
+    // The score of the rank type the entry was converted for.
     uint32_t curScore = 0;
-    // Best distance per rank type, metres.
+    // Best distance per rank type, metres (the match list has none).
     uint32_t distance[RANK_TYPE_COUNT] = {};
     // The picture's address without its size suffix.
     std::string logoUrl;
@@ -29,10 +30,27 @@ struct RankData {
     bool isMe = false;
     // The friend's ticket state, as the answer to the last ticket sent to the friend gave it.
     uint64_t ticketState = 0;
-    // The player record's first attribute list, by attribute id 1 to 8 (slot 0 unused).
-    uint32_t attributes[9] = {};
     // The mount the player chose, kept with the player's own entries.
     int32_t mountType = 0;
+    // Set when the server's matching disable value is 0; the first is the receive-wings switch.
+    bool statusFlags[3] = {true, true, true};
+    // Per rank type: best score (the sort key), last score (the weekly key) and a third value.
+    uint32_t score[RANK_TYPE_COUNT] = {};
+    uint32_t lastScore[RANK_TYPE_COUNT] = {};
+    uint64_t scoreValue[RANK_TYPE_COUNT] = {};
+    // Further values of the player record.
+    uint64_t value1 = 0;
+    uint64_t value2 = 0;
+    // The first attribute list by id 1 to 8 (slot 0 is not used): 1 role type, 2 role level (at
+    // least 1), 8 the best-score record of the classic list.
+    uint32_t attributes[9] = {};
+    // Attribute 0 of the second list (its attributes 1 and 2 are the two distances).
+    uint32_t secondListValue = 0;
+    // The player's details: gender, then the two values and the position mark of the nearby data.
+    uint32_t gender = 0;
+    uint32_t detail3a = 0;
+    uint32_t detail3b = 0;
+    bool detail3Flag = false;
 
     // The two system accounts that rank lists show apart from players.
     static bool IsSpecialAccount(const std::string& account) { return account == "10" || account == "11"; }

@@ -233,6 +233,44 @@ public:
     }
 
     // ---- Ranks, nearby players and achievements ----
+    // Asks for a friend rank list from its start. The server pushes the whole list again, so the
+    // lists of the two game modes are emptied first; the match list keeps its entries.
+    void UpdateRankData(bool flag, int32_t rankType);
+    // Asks for a rank list from start (-1 its start); the pages arrive as notifications, the reply
+    // closes them (10/224; a failure posts the page event 10/223).
+    void RequestRank(int32_t rankType, int32_t start, bool flag);
+    void HandleUpdateRankDataSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleUpdateRankDataFailure(int code, unsigned int requestId);
+    // The player records of the first 30 open ids, for the rank list of the type (10/250).
+    void RequestPlayerInfo(const std::vector<std::string>& openIds, int32_t rankType);
+    void HandlePlayerInfoSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Asks for the players the lists miss; before the first rank reply it only marks the wish.
+    void UpdateLostPlayerInfo();
+    // Reports the device's position (10/254); once stored, the nearby ranking is asked for.
+    void LBSSetPosition(const PkgCS::PositionInfo& position, uint32_t value);
+    void HandleLBSSetPositionSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Asks for the nearby ranking (replies 10/322, failures 10/255); the players come as pushes.
+    void LBSReqRank(uint32_t gender);
+    void HandleLBSReqRankSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Withdraws the device's position (replies 10/323; failures open the retry box, 10/256).
+    void LBSClearPosition();
+    void HandleLBSClearPositionSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The records of players by open id, kept as strangers (10/324); no ids, no request.
+    void LBSReqStrangerInfo(const std::string& openId);
+    void LBSReqStrangerInfo(const std::vector<std::string>& openIds);
+    void HandleLBSReqStrangerInfoSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Hides a friend from the rank lists (10/280, then 10/223 on success).
+    void RequestMaskFriend(const std::string& openId);
+    void HandleMaskFriendSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Asks whether a friend is hidden: 10/281 always carries the server's result, 0 included.
+    void QueryMaskFriend(const std::string& openId);
+    void HandleQueryMaskFriendSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Sets the flag of one of the player's achievements (10/279).
+    void UpdateAchieveFlag(uint32_t id, uint32_t flag);
+    // Erases, for each open id of the notification, the first entry of the list with it.
+    static void RemoveRankData(const PkgCS::CSFriendDeleteNtf& notify, std::vector<RankData>& list);
+    // The gender filter of the nearby ranking.
+    static uint32_t NearbyGenderFilter();
 
     // ---- Tickets and sharing ----
     // A wing to a friend (10/240 answers).

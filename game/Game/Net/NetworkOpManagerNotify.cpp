@@ -521,37 +521,6 @@ void NetworkOpManager::GetRewardByKind(uint32_t kind, uint32_t item, uint32_t co
     }
 }
 
-void NetworkOpManager::Convert(const PkgCS::PlayerBaseInfo& info, RankData& data, int32_t rankType) {
-    data.openId = Text(info.base.openId);
-    data.isMe = Profile() != nullptr && !data.openId.empty() && data.openId == Profile()->GetAccountId();
-    const size_t scores = Bounded(info.base.scores.count, info.base.scores.scores);
-    if (rankType >= 0 && static_cast<size_t>(rankType) < scores) {
-        data.curScore = info.base.scores.scores[rankType].value1;
-    }
-    const size_t extras = Bounded(info.infoCount, info.infos);
-    for (size_t i = 0; i < extras; ++i) {
-        const PkgCS::playerinfodata& extra = info.infos[i];
-        if (extra.type == 2) {
-            data.logoUrl = Text(extra.data.mDetailinfo.headUrl);
-            data.nickname = Text(extra.data.mDetailinfo.nickName);
-        }
-    }
-}
-
-void NetworkOpManager::UpdateRankData(const PkgCS::RankPage& page, std::vector<RankData>& list,
-                                      int32_t rankType) {
-    const size_t n = Bounded(page.count, page.players);
-    for (size_t i = 0; i < n; ++i) {
-        const std::string openId = Text(page.players[i].base.openId);
-        RankData* entry = RankData::GetRankData(list, openId);
-        if (entry == nullptr) {
-            list.emplace_back();
-            entry = &list.back();
-        }
-        Convert(page.players[i], *entry, rankType);
-    }
-}
-
 void NetworkOpManager::HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& notify) {
     const int32_t rankType = Clamp(notify.rankType, 1);
     std::vector<RankData>& list = Profile()->GetRankModel().GetPageRank(rankType).entries;
@@ -594,16 +563,7 @@ void NetworkOpManager::HandleLBSRankResNotify(const PkgCS::CSLBSRankGetNtf& noti
 }
 
 void NetworkOpManager::HandleLBSRankDeleteNotify(const PkgCS::CSFriendDeleteNtf& notify) {
-    std::vector<RankData>& list = Profile()->GetLBSModel().GetLBSRankList();
-    const size_t n = Bounded(notify.count, notify.openIds);
-    for (size_t i = 0; i < n; ++i) {
-        const std::string openId = Text(notify.openIds[i]);
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&openId](const RankData& r) { return r.openId == openId; });
-        if (it != list.end()) {
-            list.erase(it);
-        }
-    }
+    RemoveRankData(notify, Profile()->GetLBSModel().GetLBSRankList());
     RefreshNearbyView();
     SendSuccessEvent(kEventNearbyRank);
 }
@@ -614,9 +574,7 @@ void NetworkOpManager::HandleLBSRankReloadNotify(const PkgCS::CSReloadNtf&) {
 }
 
 void NetworkOpManager::RefreshNearbyView() {
-    // TODO(GameConfig): the nearby-rank gender filter of the game configuration; until it is read
-    // the filter is 0, which leaves the view as it is.
-    const uint32_t genderFilter = 0;
+    const uint32_t genderFilter = NearbyGenderFilter();
     if (genderFilter != 0) {
         Profile()->GetLBSModel().RefreshGenderRank(genderFilter);
     }
@@ -645,26 +603,6 @@ void NetworkOpManager::HandleCanExceedFriendsNotify(const PkgCS::CSRankExceeding
     const size_t n2 = Bounded(notify.count2, notify.players2);
     for (size_t i = 0; i < n2; ++i) {
         AddCanExceedPlayer(notify.players2[i], rankType);
-    }
-}
-
-void NetworkOpManager::AddCanExceedPlayer(const PkgCS::ExceedingPlayerInfo& info, int32_t rankType) {
-    RankData player;
-    player.openId = Text(info.openId);
-    if (player.openId.empty()) {
-        return;
-    }
-    player.nickname = Text(info.nickName);
-    player.curScore = rankType == 1 ? info.value2 : info.value1;
-    player.logoUrl = Text(info.headUrl);
-    RankModel& ranks = Profile()->GetRankModel();
-    ranks.GetCanExceedList(rankType).push_back(player);
-    if (RankData* known = ranks.GetExceedPlayerInfo(player.openId)) {
-        known->curScore = player.curScore;
-        known->logoUrl = player.logoUrl;
-        known->nickname = player.nickname;
-    } else {
-        ranks.GetExceedList().push_back(player);
     }
 }
 

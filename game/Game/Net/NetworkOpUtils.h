@@ -22,8 +22,9 @@ template <class Count, size_t N, class T> size_t Bounded(Count count, const T (&
     return std::min(static_cast<size_t>(count), N);
 }
 
-// The value of the first attribute with that id (later ones never count), or null.
-inline const uint32_t* FindAttribute(const PkgCS::AttributePile& pile, uint32_t id) {
+// The value of the first attribute with that id (later ones never count), or null. Any attribute
+// list with a count and its attributes will do.
+template <class List> const uint32_t* FindAttribute(const List& pile, uint32_t id) {
     const size_t n = Bounded(pile.count, pile.attributes);
     for (size_t i = 0; i < n; ++i) {
         if (pile.attributes[i].id == id) {
@@ -33,7 +34,7 @@ inline const uint32_t* FindAttribute(const PkgCS::AttributePile& pile, uint32_t 
     return nullptr;
 }
 
-inline uint32_t AttributeOr(const PkgCS::AttributePile& pile, uint32_t id, uint32_t fallback) {
+template <class List> uint32_t AttributeOr(const List& pile, uint32_t id, uint32_t fallback) {
     const uint32_t* value = FindAttribute(pile, id);
     return value != nullptr ? *value : fallback;
 }
