@@ -1,11 +1,52 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "MailHeaderInfo.h"
+
 namespace HalvornGame {
 
-// The player's mail as the server last listed it, by mail type.
-// TODO(MailData): the headers and counters arrive with the mail requests.
+// The mails of one type the server counted: all of them and the unread ones.
+struct MailTypeCountInfo {
+    uint32_t count = 0;
+    uint32_t unread = 0;
+};
+
+// The player's mail as the server last listed it, by mail type. The headers belong to it.
 class MailData {
 public:
+    using MailList = std::vector<std::unique_ptr<MailHeaderInfo>>;
+
+    // The two totals of the last count reply, lowered by deletions.
+    uint32_t GetTotalCount() const { return mTotalCount; }
+    uint32_t GetTotalUnread() const { return mTotalUnread; }
+    void SetTotals(uint32_t count, uint32_t unread) {
+        mTotalCount = count;
+        mTotalUnread = unread;
+    }
+
+    std::map<uint32_t, MailTypeCountInfo>& GetCounts() { return mCounts; }
+    // The counters of a type (made zero when the type had none).
+    MailTypeCountInfo& GetCountInfo(uint32_t type) { return mCounts[type]; }
+
+    // The headers of a type in the order they arrived; empty for a type never listed.
+    const MailList& GetMails(uint32_t type) const;
+    // Appends the header to the list of its own type.
+    void AddMail(std::unique_ptr<MailHeaderInfo> header);
+    // Frees the headers of a type; its counters are the caller's.
+    void ClearMails(uint32_t type);
+    // Removes the first header with that id from each type's list, lowering the counters, and posts
+    // event 10/261 with the removed mail's type for each.
+    void DeleteEmail(uint64_t mailId);
+
+private:
+    uint32_t mTotalCount = 0;
+    uint32_t mTotalUnread = 0;
+    std::map<uint32_t, MailTypeCountInfo> mCounts;
+    std::map<uint32_t, MailList> mMails;
 };
 
 } // namespace HalvornGame

@@ -52,6 +52,7 @@ void NetworkOpManager::Reset() {
     mRankReplied = false;
     mPetItemCount = 0;
     mOverlayWasShown = false;
+    mMailRequests.clear();
     mRequests.clear();
     if (NPCSSocketService::self != nullptr) {
         NPCSSocketService::self->RemoveRequest(static_cast<const void*>(this));

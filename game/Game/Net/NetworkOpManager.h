@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MailHeaderInfo.h"
 #include "NPCSSocketService.h"
 #include "NPSlot.h"
 #include "PVPItemData.h"
@@ -15,6 +16,7 @@
 namespace HalvornGame {
 
 class GameData;
+struct NoticeData;
 struct RankData;
 struct WorldPVPItem;
 
@@ -226,11 +228,41 @@ public:
     void OptionSwitchRecvSwingStatus(bool flag);
 
     // ---- Mail and notices ----
-    // TODO(NetworkOpManager): the request below goes to the game server.
-    static void RequestNotice(int32_t type) {
-        (void)type;
-        ServiceTrace::Note("NetworkOpManager::RequestNotice");
-    }
+    // Fetches every mail of a type in pages of 10; 10/234 reports the end. Ignored while that
+    // type is being fetched.
+    void UpdateAllMailInfo(uint32_t type);
+    void RequestMailList(uint32_t start, uint32_t count, uint32_t type);
+    void HandleRequestMailSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleRequestMailFailure(int code, unsigned int requestId);
+    bool IsFetchingMails(uint32_t type) const;
+    // The mail counters of every type (10/278).
+    void RequestMailCount();
+    void HandleGetMailCountSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // A message to another player (10/257).
+    void SendMessageMail(const std::string& receiver, const std::string& nickname, const std::string& headUrl,
+                         uint32_t value, const std::string& message);
+    void HandleSendMessageSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Marks a mail read at the server; nothing answers it.
+    void SetMailReaded(uint64_t mailId);
+    // Deletes up to 100 mails (10/235); a longer list sends nothing.
+    void DeleteMails(const std::vector<uint64_t>& mailIds);
+    void HandleDeleteMailSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Takes the attachment of a system bonus mail (10/242).
+    void ReceiveSystemBonus(uint64_t mailId);
+    void HandleReceiveSystemBonusSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The notices of one kind for the hall (10/271); a failure goes unreported.
+    void RequestNotice(int32_t kind);
+    void HandleUpdateNoticeSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleRequestNoticeFailure(int code, unsigned int requestId);
+    // Every notice, for the mailbox (10/272).
+    void RequestAllNotice();
+    void HandleUpdateAllNoticeSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // Reports a notice shown; nothing answers it.
+    void SetNoticeDisplayed(uint64_t noticeId, uint32_t kind);
+    // A mail list entry as a header of its kind, or null for a mail whose body is missing or
+    // unreadable (and a bonus mail without an attachment).
+    static std::unique_ptr<MailHeaderInfo> MakeMailHeader(const PkgCS::CSMailListInfo& entry);
+    static void Convert(const PkgCS::Notice& notice, NoticeData& data);
 
     // ---- Ranks, nearby players and achievements ----
     // Asks for a friend rank list from its start. The server pushes the whole list again, so the
@@ -394,6 +426,14 @@ private:
     void SwitchStatusMark(uint32_t kind, bool flag, uint32_t eventId);
 
     // Mail and notices.
+    // The fetch of one mail type: the headers gathered page by page until they go to the mail data.
+    struct MailRequestData {
+        std::vector<std::unique_ptr<MailHeaderInfo>> headers;
+        uint32_t received = 0; // list entries so far, those that made no header included
+        int64_t total = -1;    // the last page's total; -1 before the first page
+        bool fetching = false;
+    };
+    std::map<uint32_t, MailRequestData> mMailRequests;
 
     // Ranks, nearby players and achievements.
 

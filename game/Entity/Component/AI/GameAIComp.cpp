@@ -809,7 +809,9 @@ void GameAIComp::OnQuit(int32_t quitState) {
         if (NoticeModel::self != nullptr) {
             NoticeModel::self->ResetMaqueeNotice();
         }
-        NetworkOpManager::RequestNotice(0);
+        if (NetworkOpManager::self != nullptr) {
+            NetworkOpManager::self->RequestNotice(0);
+        }
     }
     if (Game::self != nullptr && Game::self->GetWorldLoader() != nullptr) {
         Game::self->GetWorldLoader()->Load(target.type, true);

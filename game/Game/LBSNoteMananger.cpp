@@ -1,0 +1,93 @@
+#include "LBSNoteMananger.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "NPBinaryStream.h"
+
+namespace HalvornGame {
+
+namespace {
+
+// The least a note takes in the file, so a count the bytes left cannot hold is refused at once: its id, three
+// empty texts' counts, time and value.
+constexpr uint64_t kMinNoteBytes = 8 + 3 * 4 + 4 + 4;
+
+bool WriteValue(NPBinaryStream* stream, const void* value, uint32_t size) {
+    return stream->Write(value, size) == size;
+}
+
+bool ReadValue(NPBinaryStream* stream, void* value, uint32_t size) {
+    return stream->Read(value, size) == size;
+}
+
+bool WriteNote(NPBinaryStream* stream, const LBSNoteItem& note) {
+    return WriteValue(stream, &note.id, 8) && stream->Write(note.sender) && stream->Write(note.receiver) &&
+           WriteValue(stream, &note.time, 4) && WriteValue(stream, &note.value, 4) &&
+           stream->Write(note.text);
+}
+
+bool ReadNote(NPBinaryStream* stream, LBSNoteItem& note) {
+    return ReadValue(stream, &note.id, 8) && stream->Read(note.sender) && stream->Read(note.receiver) &&
+           ReadValue(stream, &note.time, 4) && ReadValue(stream, &note.value, 4) && stream->Read(note.text);
+}
+
+} // namespace
+
+LBSNoteMananger::LBSNoteMananger() : TracedService("LBSNoteMananger") {
+    Load();
+}
+
+bool LBSNoteMananger::IsNoteExist(uint64_t id) const {
+    return std::any_of(mNotes.begin(), mNotes.end(), [id](const LBSNoteItem& note) { return note.id == id; });
+}
+
+void LBSNoteMananger::AddNoteRecord(const LBSNoteItem& note) {
+    if (!IsNoteExist(note.id)) {
+        mNotes.push_back(note);
+        mChanged = true;
+    }
+}
+
+void LBSNoteMananger::SaveMessages() {
+    if (!mChanged) {
+        return;
+    }
+    mChanged = false;
+    ClearOldMessages();
+    Save();
+}
+
+void LBSNoteMananger::ClearOldMessages() {
+    if (mNotes.size() <= kMaxNotes) {
+        return;
+    }
+    std::stable_sort(mNotes.begin(), mNotes.end(),
+                     [](const LBSNoteItem& a, const LBSNoteItem& b) { return a.time > b.time; });
+    mNotes.resize(kMaxNotes);
+}
+
+bool LBSNoteMananger::DoSerialization(NPBinaryStream* stream, bool read) {
+    if (!read) {
+        const uint32_t count = static_cast<uint32_t>(mNotes.size());
+        bool ok = WriteValue(stream, &count, 4);
+        for (const LBSNoteItem& note : mNotes) {
+            ok = ok && WriteNote(stream, note);
+        }
+        return ok;
+    }
+    uint32_t count = 0;
+    if (!ReadValue(stream, &count, 4) || count > stream->Remaining() / kMinNoteBytes) {
+        return false;
+    }
+    std::vector<LBSNoteItem> notes(count);
+    for (LBSNoteItem& note : notes) {
+        if (!ReadNote(stream, note)) {
+            return false;
+        }
+    }
+    mNotes = std::move(notes);
+    return true;
+}
+
+} // namespace HalvornGame
