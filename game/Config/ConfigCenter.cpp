@@ -8,6 +8,7 @@
 #include "GameDifficultyModel.h"
 #include "GameStrDef.h"
 #include "LocalSaveHelper.h"
+#include "NoticeModel.h"
 #include "PlayerModel.h"
 #include "QAndAConfig.h"
 #include "RatingModel.h"
@@ -26,6 +27,9 @@ ConfigCenter::ConfigCenter() {
 
 ConfigCenter::~ConfigCenter() {
     ServiceTrace::Note("-ConfigCenter");
+    if (mOwnsNoticeModel) {
+        Zudad::Singleton<NoticeModel>::DestroyInstance();
+    }
 }
 
 void ConfigCenter::PreInit() {
@@ -62,7 +66,11 @@ void ConfigCenter::Init() {
         LocalSaveHelper::self->LoadLocalInfo();
     }
     mTextModel = std::make_unique<TextModel>();
-    // TODO(NoticeModel): the empty notice model.
+    // The notices arrive from the game server; the model starts empty.
+    if (NoticeModel::self == nullptr) {
+        Zudad::Singleton<NoticeModel>::Create();
+        mOwnsNoticeModel = true;
+    }
     mTutorial = std::make_unique<TutorialModel>();
     mShare = std::make_unique<ShareModel>();
     mRating = std::make_unique<RatingModel>();

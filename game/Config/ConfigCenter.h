@@ -67,6 +67,7 @@ private:
     std::unique_ptr<ShareModel> mShare;
     std::unique_ptr<RatingModel> mRating;
     bool mInited = false;
+    bool mOwnsNoticeModel = false;
     std::unique_ptr<DataEncryptor> mDataEncryptor;
     std::unique_ptr<QAndAConfig> mQAndA;
     std::unique_ptr<WhiteModel> mWhite;

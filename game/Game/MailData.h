@@ -34,6 +34,8 @@ public:
 
     // The headers of a type in the order they arrived; empty for a type never listed.
     const MailList& GetMails(uint32_t type) const;
+    // Every type's headers, by type.
+    const std::map<uint32_t, MailList>& GetAllMails() const { return mMails; }
     // Appends the header to the list of its own type.
     void AddMail(std::unique_ptr<MailHeaderInfo> header);
     // Frees the headers of a type; its counters are the caller's.

@@ -149,7 +149,7 @@ void ProfileManager::UpdateBasicInfo() {
     requests->UpdateProps();
     requests->UpdatePetList();
     requests->UpdateProfile();
-    // TODO(NetworkOpManager): UpdateSendTicketShareStatus comes last, once it exists.
+    requests->UpdateSendTicketShareStatus();
 }
 
 void ProfileManager::CalPixelToDistance(float& value) {

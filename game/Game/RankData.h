@@ -32,6 +32,8 @@ struct RankData {
     uint64_t ticketState = 0;
     // The mount the player chose, kept with the player's own entries.
     int32_t mountType = 0;
+    // Messages exchanged with the player, as the server counted them at the last message sent.
+    uint64_t messageCount = 0;
     // Set when the server's matching disable value is 0; the first is the receive-wings switch.
     bool statusFlags[3] = {true, true, true};
     // Per rank type: best score (the sort key), last score (the weekly key) and a third value.

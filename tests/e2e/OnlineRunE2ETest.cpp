@@ -21,7 +21,6 @@ using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerFrame;
 using testpeers::PeerPile;
 
-
 std::vector<std::string> OnlineArgs(const GameServerPeer& peer, const std::string& tracePath,
                                     const char* frames) {
     return e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login",
@@ -42,6 +41,7 @@ uint32_t AttributeOf(const PeerPile& pile, uint32_t id) {
 // follows near frame 1370 (as offline).
 TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     GameServerPeer peer;
+    peer.UseDemoAccount();
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
@@ -55,7 +55,9 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     std::vector<GameServerPeerFrame> starts, settlements;
     for (const GameServerPeerFrame& frame : frames) {
         EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
-        if (frame.head.cmdId == 400) {
+        // A 400 that spends a wing (ticketChange -1) starts a run; the login's refreshes spend none.
+        if (frame.head.cmdId == 400 &&
+            GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF") {
             starts.push_back(frame);
         } else if (frame.head.cmdId == 114) {
             settlements.push_back(frame);
@@ -95,6 +97,7 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
 // text with its code, and the runner, who would die near frame 930, never does.
 TEST(OnlineRunE2ETest, PushedCoinsAndKickOffReachTheRun) {
     GameServerPeer peer;
+    peer.UseDemoAccount();
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;

@@ -54,6 +54,40 @@ TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat)
     }
 }
 
+// With the demo account the login asks for the account's data in the login page's order, and the
+// main menu is built only once the role list's answer is in.
+TEST(ServerLoginE2ETest, AsksForTheAccountInTheLoginOrderAndEntersTheMainMenuOnTheRoleList) {
+    testpeers::GameServerPeer peer;
+    peer.UseDemoAccount();
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                        "--server-login", "tester", "--frames", "240", "--fixed-step", "16"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<uint32_t> asked;
+    std::vector<std::string> bodies;
+    for (const testpeers::GameServerPeerFrame& frame : peer.Frames()) {
+        EXPECT_EQ(frame.problem, "") << testpeers::GameServerPeer::Describe(frame);
+        if (frame.head.cmdId != 100 && frame.head.cmdId != 1) {
+            asked.push_back(frame.head.cmdId);
+            bodies.push_back(testpeers::GameServerPeerCodec::Hex(frame.body));
+        }
+    }
+    const std::vector<uint32_t> order = {400, 601, 601, 116, 124, 110, 677, 138, 120, 147};
+    ASSERT_GE(asked.size(), order.size()) << run.err;
+    EXPECT_EQ(std::vector<uint32_t>(asked.begin(), asked.begin() + order.size()), order);
+    // The wing refresh spends nothing (value 0, ticketChange 0); the notices of kind 1, then 0.
+    EXPECT_EQ(bodies[0].substr(0, 16), "0000000000000000");
+    EXPECT_EQ(bodies[1], "0000000100000000");
+    EXPECT_EQ(bodies[2], "0000000000000000");
+    const size_t dataIn = run.err.find("NPLaunchLogin: the account's data is in");
+    ASSERT_NE(dataIn, std::string::npos) << run.err;
+    const size_t menu = run.err.find("WorldLoader: building world 3");
+    ASSERT_NE(menu, std::string::npos) << run.err;
+    EXPECT_LT(dataIn, menu);
+}
+
 } // namespace
 
 } // namespace ServerLoginE2ETestCases

@@ -323,8 +323,11 @@ void NetworkOpManager::HandleSendMessageSuccess(unsigned char* data, unsigned in
         SendServerErrorEvent(kEventSendMessage, reply == nullptr ? -1 : reply->result);
         return;
     }
-    // TODO(RankData): the receiver's nearby entry (LBSModel::GetLBSRankInfoData (mMessageReceiver))
-    // takes the reply's message count once the entry has a place for it.
+    if (Profile() != nullptr) {
+        if (RankData* entry = Profile()->GetLBSModel().GetLBSRankInfoData(mMessageReceiver)) {
+            entry->messageCount = reply->value;
+        }
+    }
     SendSuccessEvent(kEventSendMessage, &reply->mailId);
 }
 

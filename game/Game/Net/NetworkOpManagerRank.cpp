@@ -322,8 +322,21 @@ void NetworkOpManager::UpdateLostPlayerInfo() {
         return;
     }
     std::vector<std::string> openIds;
-    // TODO(MailData): the senders of the listed mails (all but types 1 and 4) that have no entry in
-    // the classic list, once the mail data keeps its headers.
+    // The senders of the listed mails, but of system bonuses and messages, that no classic entry
+    // names yet.
+    for (const auto& typeMails : Profile()->GetMailData().GetAllMails()) {
+        if (typeMails.first == static_cast<uint32_t>(MAIL_TYPE_SYSTEM_BONUS) ||
+            typeMails.first == static_cast<uint32_t>(MAIL_TYPE_MESSAGE)) {
+            continue;
+        }
+        for (const auto& header : typeMails.second) {
+            const std::string& sender = header->senderOpenId;
+            if (Profile()->GetRankData(sender, RANK_TYPE_CLASSIC) == nullptr &&
+                std::find(openIds.begin(), openIds.end(), sender) == openIds.end()) {
+                openIds.push_back(sender);
+            }
+        }
+    }
     const std::string& own = Profile()->GetAccountId();
     if (Profile()->GetPlayerRankData(RANK_TYPE_CLASSIC) == nullptr &&
         std::find(openIds.begin(), openIds.end(), own) == openIds.end()) {

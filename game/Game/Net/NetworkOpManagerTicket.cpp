@@ -140,7 +140,9 @@ void NetworkOpManager::HandleReceiveTicketSuccess(unsigned char* data, unsigned 
     }
     for (size_t i = 0; i < entries; ++i) {
         if (reply.results[i].result == 0) {
-            // TODO(MailData): netops::Profile()->GetMailData().DeleteEmail(reply.results[i].mailId);
+            if (netops::Profile() != nullptr) {
+                netops::Profile()->GetMailData().DeleteEmail(reply.results[i].mailId);
+            }
         }
     }
     int32_t received = reply.received;

@@ -3,6 +3,8 @@
 #include "EntityEvent.h"
 #include "NPLaunchLogin.h"
 #include "NetworkOpManager.h"
+#include "NoticeModel.h"
+#include "ProfileManager.h"
 
 namespace HalvornGame {
 
@@ -17,8 +19,24 @@ bool SplashUIComp::UpdateNetConfig() {
     if (manager == nullptr) {
         return false;
     }
-    // TODO(SplashUIComp): the account's data requests.
-    return false;
+    // TODO(NetConfigManager): the server configuration's reset comes first, and the daily report is
+    // read again, once both exist.
+    manager->UpdateTicket();
+    if (NoticeModel::self != nullptr) {
+        NoticeModel::self->ResetNotices();
+    }
+    manager->RequestNotice(1);
+    manager->RequestNotice(0);
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->UpdateBasicInfo();
+    }
+    manager->RequestMountsList();
+    // TODO(NetConfigManager): the role and mount levels and parameters, the pet items, the activity
+    // threshold and the shop items are asked for here.
+    manager->UpdateCharacterList();
+    manager->UpdateBGPList();
+    // TODO(NetConfigManager): the login rewards are asked for last.
+    return true;
 }
 
 void SplashUIComp::OnEvent(Zudad::Event* event) {

@@ -23,6 +23,38 @@
 
 namespace netoptest {
 
+// Wire values written out by hand, as hex in the peer's log: big-endian numbers; a text is its u32
+// byte count (the text and its NUL), then the text and the NUL.
+inline std::string HexOf(uint64_t value, int bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) {
+        const uint8_t b = static_cast<uint8_t>(value >> (8 * i));
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+inline std::string U8(uint8_t value) {
+    return HexOf(value, 1);
+}
+inline std::string U32(uint32_t value) {
+    return HexOf(value, 4);
+}
+inline std::string I32(int32_t value) {
+    return U32(static_cast<uint32_t>(value));
+}
+inline std::string U64(uint64_t value) {
+    return HexOf(value, 8);
+}
+inline std::string Str(const std::string& text) {
+    std::string out = U32(static_cast<uint32_t>(text.size() + 1));
+    for (char c : text) {
+        out += U8(static_cast<uint8_t>(c));
+    }
+    return out + "00";
+}
+
 // One category-10 event as an entity heard it. What the payload points at lives only while the
 // event is delivered: a test that reads it sets NetOpSession::inspect.
 struct Heard {
@@ -44,6 +76,14 @@ struct OpCase {
     int32_t eventId;
     int32_t result;
     const char* message; // "", "server error!" or "network error!"
+};
+
+// One operation whose request the peer leaves unanswered: the event its time-out leads to.
+struct FailCase {
+    const char* name;
+    std::function<void()> call;
+    uint32_t cmd;
+    int32_t eventId; // 0: none
 };
 
 class NetOpSession : public ::testing::Test, protected testpeers::PeerSession {

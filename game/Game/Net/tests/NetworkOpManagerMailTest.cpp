@@ -18,6 +18,10 @@ namespace NetworkOpManagerMailTestCases {
 
 namespace {
 
+using netoptest::Str;
+using netoptest::U32;
+using netoptest::U64;
+
 using HalvornGame::LBSNoteItem;
 using HalvornGame::LBSNoteMananger;
 using HalvornGame::MailData;
@@ -28,25 +32,6 @@ using HalvornGame::SystemBonusMailInfo;
 using HalvornGame::SystemNoticeMailInfo;
 using testpeers::GameServerPeerCodec;
 
-// Wire values written out by hand: big-endian numbers, and texts as a u32 byte count followed by
-// the text and its NUL.
-std::string U32(uint32_t value) {
-    char hex[9];
-    std::snprintf(hex, sizeof(hex), "%08X", value);
-    return hex;
-}
-std::string U64(uint64_t value) {
-    return U32(static_cast<uint32_t>(value >> 32)) + U32(static_cast<uint32_t>(value));
-}
-std::string Str(const std::string& text) {
-    std::string out = U32(static_cast<uint32_t>(text.size() + 1));
-    for (unsigned char c : text) {
-        char hex[3];
-        std::snprintf(hex, sizeof(hex), "%02X", c);
-        out += hex;
-    }
-    return out + "00";
-}
 uint32_t ByteCount(const std::string& hex) {
     return static_cast<uint32_t>(hex.size() / 2);
 }
@@ -211,13 +196,7 @@ TEST_F(MailOps, EveryOperationAsTheServerSeesIt) {
         Exchange(c);
     }
 
-    struct Failing {
-        const char* name;
-        std::function<void()> call;
-        uint32_t cmd;
-        int32_t eventId;
-    };
-    const std::vector<Failing> failing = {
+    const std::vector<netoptest::FailCase> failing = {
         {"mail page", [] { Manager().RequestMailList(0, 10, 2); }, 204, 234},
         {"mail count", [] { Manager().RequestMailCount(); }, 210, 278},
         {"message mail", [] { Manager().SendMessageMail("friend01", "Nick", "u", 1, "m"); }, 200, 257},
@@ -229,7 +208,7 @@ TEST_F(MailOps, EveryOperationAsTheServerSeesIt) {
         {"all notices", [] { Manager().RequestAllNotice(); }, 601, 272},
         {"notice shown", [] { Manager().SetNoticeDisplayed(1, 0); }, 603, 0},
     };
-    for (const Failing& f : failing) {
+    for (const netoptest::FailCase& f : failing) {
         ExchangeFailing(f.name, f.call, f.cmd, f.eventId);
     }
     EXPECT_EQ(Manager().GetRequestCount(), 0u);

@@ -25,6 +25,11 @@ namespace NetworkOpManagerMatchTestCases {
 
 namespace {
 
+using netoptest::I32;
+using netoptest::Str;
+using netoptest::U32;
+using netoptest::U64;
+
 using HalvornGame::NetEventData;
 using HalvornGame::PopupGUI;
 using HalvornGame::PVPItemData;
@@ -33,27 +38,6 @@ using HalvornGame::WorldPVPItem;
 using netoptest::OpCase;
 using testpeers::GameServerPeerCodec;
 
-// Wire pieces as hex: big-endian numbers; a text is its u32 byte count, the text and one NUL.
-std::string U32(uint32_t value) {
-    char out[9];
-    std::snprintf(out, sizeof(out), "%08X", static_cast<unsigned>(value));
-    return out;
-}
-std::string I32(int32_t value) {
-    return U32(static_cast<uint32_t>(value));
-}
-std::string U64(uint64_t value) {
-    return U32(static_cast<uint32_t>(value >> 32)) + U32(static_cast<uint32_t>(value));
-}
-std::string Txt(const std::string& text) {
-    std::string out = U32(static_cast<uint32_t>(text.size() + 1));
-    for (unsigned char c : text) {
-        char byte[3];
-        std::snprintf(byte, sizeof(byte), "%02X", c);
-        out += byte;
-    }
-    return out + "00";
-}
 std::string Words(std::initializer_list<uint32_t> values) {
     std::string out;
     for (uint32_t value : values) {
@@ -66,14 +50,14 @@ std::string Words(std::initializer_list<uint32_t> values) {
 // text3, id2, value4, two runs and the reward, four values each.
 std::string Challenge(const std::string& key, uint32_t state, const std::string& text = "",
                       uint32_t base = 0) {
-    return Txt(key) + Txt("") + U64(0) + Words({base + 1, base + 2, state}) + Txt(text) + U64(0) + U32(0) +
+    return Str(key) + Str("") + U64(0) + Words({base + 1, base + 2, state}) + Str(text) + U64(0) + U32(0) +
            Words({base + 11, base + 12, base + 13, base + 14}) +
            Words({base + 21, base + 22, base + 23, base + 24}) +
            Words({base + 31, base + 32, base + 33, base + 34});
 }
 // The other player of a challenge: picture address, name, a value.
 std::string Detail(const std::string& name) {
-    return Txt("http://pics/" + name) + Txt(name) + U32(7);
+    return Str("http://pics/" + name) + Str(name) + U32(7);
 }
 // A challenge list notification: count, the details, the challenges, a value.
 std::string ListNotify(const std::vector<std::pair<std::string, uint32_t>>& entries) {
@@ -92,7 +76,7 @@ std::string ClientStatus(uint32_t status, uint32_t score, uint32_t matchId, uint
 }
 // A rival status record without its text: open id, value1-6, the u64 value7, value8-11.
 std::string RivalStatus(const std::string& openId, const std::vector<uint32_t>& v) {
-    return Txt(openId) + Words({v[0], v[1], v[2], v[3], v[4], v[5]}) + U64(0) +
+    return Str(openId) + Words({v[0], v[1], v[2], v[3], v[4], v[5]}) + U64(0) +
            Words({v[6], v[7], v[8], v[9]}) + I32(0);
 }
 std::string StatusReply(int32_t result, uint32_t state,
@@ -102,11 +86,11 @@ std::string StatusReply(int32_t result, uint32_t state,
 }
 // One world-match history entry.
 std::string MatchItem(uint64_t matchId, uint32_t level, uint32_t taken, const std::string& openId) {
-    std::string out = U64(matchId) + Words({level, taken, 3, 4, 5, 6, 7}) + Txt(openId);
+    std::string out = U64(matchId) + Words({level, taken, 3, 4, 5, 6, 7}) + Str(openId);
     for (uint32_t v = 8; v <= 16; ++v) {
         out += U32(v);
     }
-    return out + Txt("nick-" + openId) + Txt("http://pics/" + openId);
+    return out + Str("nick-" + openId) + Str("http://pics/" + openId);
 }
 
 constexpr int64_t kChallengeId = 77;
@@ -164,47 +148,47 @@ TEST_F(NetworkOpManagerMatch, EveryOperationAnswersWithItsEvent) {
          0, ""},
         {"received list refused", [&] { m.UpdateAcceptPvpList(); }, 568, U32(1), 569,
          I32(-4) + U64(0) + U32(0), 286, -4, "server error!"},
-        {"challenge start", [&] { m.StartOriChallenge("friend1", 5); }, 572, Txt("friend1") + U32(5), 573,
+        {"challenge start", [&] { m.StartOriChallenge("friend1", 5); }, 572, Str("friend1") + U32(5), 573,
          I32(0) + U32(88), 287, 0, ""},
-        {"challenge start refused", [&] { m.StartOriChallenge("friend1", 5); }, 572, Txt("friend1") + U32(5),
+        {"challenge start refused", [&] { m.StartOriChallenge("friend1", 5); }, 572, Str("friend1") + U32(5),
          573, I32(-1006) + U32(0), 287, -1006, "server error!"},
         {"challenge finish", [&] { m.FinishOriChallenge("friend1", 88, 1); }, 570,
-         Txt("friend1") + Words({88, 1, 0}), 571, challengeOk, 288, 0, ""},
+         Str("friend1") + Words({88, 1, 0}), 571, challengeOk, 288, 0, ""},
         {"challenge finish refused", [&] { m.FinishOriChallenge("friend1", 88, 1); }, 570,
-         Txt("friend1") + Words({88, 1, 0}), 571, challengeNo, 288, -9, "server error!"},
-        {"answer start", [&] { m.StartAcceptChallenge("boss"); }, 562, Txt("boss"), 563, I32(0) + U32(0), 289,
+         Str("friend1") + Words({88, 1, 0}), 571, challengeNo, 288, -9, "server error!"},
+        {"answer start", [&] { m.StartAcceptChallenge("boss"); }, 562, Str("boss"), 563, I32(0) + U32(0), 289,
          0, ""},
-        {"answer start refused", [&] { m.StartAcceptChallenge("boss"); }, 562, Txt("boss"), 563,
+        {"answer start refused", [&] { m.StartAcceptChallenge("boss"); }, 562, Str("boss"), 563,
          I32(-1002) + U32(0), 289, -1002, "server error!"},
-        {"answer finish", [&] { m.FinishAcceptChallenge("boss", 88, 1); }, 560, Txt("boss") + Words({88, 0}),
+        {"answer finish", [&] { m.FinishAcceptChallenge("boss", 88, 1); }, 560, Str("boss") + Words({88, 0}),
          561, challengeOk, 290, 0, ""},
         {"answer finish refused", [&] { m.FinishAcceptChallenge("boss", 88, 1); }, 560,
-         Txt("boss") + Words({88, 0}), 561, challengeNo, 290, -9, "server error!"},
-        {"poke", [&] { m.PokeReceiver("friend1", 2, "hurry"); }, 576, U32(2) + Txt("friend1") + Txt("hurry"),
-         577, I32(0) + U64(0) + Txt("friend1"), 291, 0, ""},
+         Str("boss") + Words({88, 0}), 561, challengeNo, 290, -9, "server error!"},
+        {"poke", [&] { m.PokeReceiver("friend1", 2, "hurry"); }, 576, U32(2) + Str("friend1") + Str("hurry"),
+         577, I32(0) + U64(0) + Str("friend1"), 291, 0, ""},
         {"poke refused", [&] { m.PokeReceiver("friend1", 2, "hurry"); }, 576,
-         U32(2) + Txt("friend1") + Txt("hurry"), 577, I32(6) + U64(0) + Txt(""), 291, 6, "server error!"},
-        {"challenge reward", [&] { m.ReqChanllengeReward("friend1"); }, 574, Txt("friend1"), 575,
-         I32(0) + Txt("friend1"), 292, 0, ""},
-        {"challenge reward refused", [&] { m.ReqChanllengeReward("friend1"); }, 574, Txt("friend1"), 575,
-         I32(3) + Txt("friend1"), 292, 3, "server error!"},
+         U32(2) + Str("friend1") + Str("hurry"), 577, I32(6) + U64(0) + Str(""), 291, 6, "server error!"},
+        {"challenge reward", [&] { m.ReqChanllengeReward("friend1"); }, 574, Str("friend1"), 575,
+         I32(0) + Str("friend1"), 292, 0, ""},
+        {"challenge reward refused", [&] { m.ReqChanllengeReward("friend1"); }, 574, Str("friend1"), 575,
+         I32(3) + Str("friend1"), 292, 3, "server error!"},
         {"world apply", [&] { m.RequestWorldPVPMatchApply(); }, 530, U32(0) + Words({0, 0, 0, 0, 0, 0}), 531,
          I32(0) + I32(30) + applyCondition, 294, 0, ""},
         {"world apply refused", [&] { m.RequestWorldPVPMatchApply(); }, 530,
          U32(0) + Words({0, 0, 0, 0, 0, 0}), 531, I32(-116) + I32(0) + applyCondition, 294, -116,
          "server error!"},
-        {"world status", [&] { poll(1); }, 532, Txt("rival9") + ClientStatus(1, 0, kChallengeId), 533,
+        {"world status", [&] { poll(1); }, 532, Str("rival9") + ClientStatus(1, 0, kChallengeId), 533,
          StatusReply(0, 2), 297, 0, ""},
-        {"world status refused", [&] { poll(1); }, 532, Txt("rival9") + ClientStatus(1, 0, kChallengeId), 533,
+        {"world status refused", [&] { poll(1); }, 532, Str("rival9") + ClientStatus(1, 0, kChallengeId), 533,
          StatusReply(-7, 0), 306, -7, "server error!"},
         {"world history", [&] { m.RequestWolrdPVPHistoryList(); }, 539, U32(0), 540, I32(0) + I32(0), 303, 0,
          ""},
         {"world history refused", [&] { m.RequestWolrdPVPHistoryList(); }, 539, U32(0), 540, I32(-4) + I32(0),
          303, -4, "server error!"},
         {"world reward", [&] { m.RequestWorldPVPGetReward(claimed); }, 541,
-         U64(0x0102030405060708ull) + Txt("foe"), 542, I32(0), 304, 0, ""},
+         U64(0x0102030405060708ull) + Str("foe"), 542, I32(0), 304, 0, ""},
         {"world reward refused", [&] { m.RequestWorldPVPGetReward(claimed); }, 541,
-         U64(0x0102030405060708ull) + Txt("foe"), 542, I32(-2), 304, -2, "server error!"},
+         U64(0x0102030405060708ull) + Str("foe"), 542, I32(-2), 304, -2, "server error!"},
     };
     for (const OpCase& c : cases) {
         Exchange(c);
@@ -315,12 +299,12 @@ TEST_F(NetworkOpManagerMatch, ListNotificationsAreStagedUntilTheReply) {
 
 TEST_F(NetworkOpManagerMatch, ChallengeRepliesWriteTheModelAndTheCurrentChallenge) {
     HalvornGame::ChanllengeData& match = Profile().GetGameData().match;
-    Exchange({"start", [&] { Manager().StartOriChallenge("friend1", 0); }, 572, Txt("friend1") + U32(0), 573,
+    Exchange({"start", [&] { Manager().StartOriChallenge("friend1", 0); }, 572, Str("friend1") + U32(0), 573,
               I32(0) + U32(88), 287, 0, ""});
     EXPECT_EQ(match.challengeId, 88u);
 
     Exchange({"finish", [&] { Manager().FinishOriChallenge("friend1", 88, 0); }, 570,
-              Txt("friend1") + Words({88, 0, 0}), 571, I32(0) + Challenge("friend1", 2, "", 100), 288, 0,
+              Str("friend1") + Words({88, 0, 0}), 571, I32(0) + Challenge("friend1", 2, "", 100), 288, 0,
               ""});
     EXPECT_EQ(std::vector<uint32_t>(match.resultValues, match.resultValues + 4),
               (std::vector<uint32_t>{131, 132, 133, 134}));
@@ -328,7 +312,7 @@ TEST_F(NetworkOpManagerMatch, ChallengeRepliesWriteTheModelAndTheCurrentChalleng
     match.key = "boss";
     Model().GetReceivedChallenges() = {Item("boss"), Item("other"), Item("boss")};
     Exchange({"answer", [&] { Manager().FinishAcceptChallenge("boss", 88, 0); }, 560,
-              Txt("boss") + Words({88, 0}), 561, I32(0) + Challenge("boss", 2, "tester", 200), 290, 0, ""});
+              Str("boss") + Words({88, 0}), 561, I32(0) + Challenge("boss", 2, "tester", 200), 290, 0, ""});
     ASSERT_EQ(Model().GetReceivedChallenges().size(), 1u);
     EXPECT_EQ(Model().GetReceivedChallenges()[0].key, "other");
     EXPECT_EQ(match.resultValues[0], 231u);
@@ -336,7 +320,7 @@ TEST_F(NetworkOpManagerMatch, ChallengeRepliesWriteTheModelAndTheCurrentChalleng
 
     Model().GetSentChallenges() = {Item("friend1"), Item("friend2")};
     Exchange({"poke", [&] { Manager().PokeReceiver("friend1", 0, ""); }, 576,
-              U32(0) + Txt("friend1") + Txt(""), 577, I32(0) + U64(0) + Txt("friend1"), 291, 0, ""});
+              U32(0) + Str("friend1") + Str(""), 577, I32(0) + U64(0) + Str("friend1"), 291, 0, ""});
     EXPECT_EQ(Model().GetSentChallenges()[0].state, 3u);
     EXPECT_EQ(Model().GetSentChallenges()[1].state, 0u);
 }
@@ -344,11 +328,11 @@ TEST_F(NetworkOpManagerMatch, ChallengeRepliesWriteTheModelAndTheCurrentChalleng
 // A refused claim leaves the reward due: the result stays listed and the refusal is reported.
 TEST_F(NetworkOpManagerMatch, AChallengeRewardIsTakenOnlyWhenGranted) {
     Model().GetChallengeResults() = {Item("friend1"), Item("friend2"), Item("friend1")};
-    Exchange({"refused", [&] { Manager().ReqChanllengeReward("friend1"); }, 574, Txt("friend1"), 575,
-              I32(3) + Txt("friend1"), 292, 3, "server error!"});
+    Exchange({"refused", [&] { Manager().ReqChanllengeReward("friend1"); }, 574, Str("friend1"), 575,
+              I32(3) + Str("friend1"), 292, 3, "server error!"});
     EXPECT_EQ(Model().GetChallengeResults().size(), 3u);
-    Exchange({"granted", [&] { Manager().ReqChanllengeReward("friend1"); }, 574, Txt("friend1"), 575,
-              I32(0) + Txt("friend1"), 292, 0, ""});
+    Exchange({"granted", [&] { Manager().ReqChanllengeReward("friend1"); }, 574, Str("friend1"), 575,
+              I32(0) + Str("friend1"), 292, 0, ""});
     ASSERT_EQ(Model().GetChallengeResults().size(), 2u);
     EXPECT_EQ(Model().GetChallengeResults()[0].key, "friend2");
     EXPECT_EQ(Model().GetChallengeResults()[1].key, "friend1");
@@ -358,7 +342,7 @@ TEST_F(NetworkOpManagerMatch, AChallengeRewardIsTakenOnlyWhenGranted) {
 TEST_F(NetworkOpManagerMatch, AWorldRewardRemovesTheClaimedMatchOnlyWhenGranted) {
     Model().GetWorldResults() = {World(1, "first"), World(2, "second"), World(3, "third")};
     const WorldPVPItem claimed = World(2, "second");
-    const std::string body = U64(2) + Txt("second");
+    const std::string body = U64(2) + Str("second");
     Exchange({"refused", [&] { Manager().RequestWorldPVPGetReward(claimed); }, 541, body, 542, I32(-2), 304,
               -2, "server error!"});
     EXPECT_EQ(Model().GetWorldResults().size(), 3u);
@@ -403,8 +387,8 @@ TEST_F(NetworkOpManagerMatch, TheApplicationSendsTheChosenLevelAndReportsTheWait
 
 TEST_F(NetworkOpManagerMatch, TheFinishedRunsStatusCarriesTheScoreUnlessFlaggedAndOffersTheRetryBox) {
     Exchange({"score", [&] { Manager().RequestWorldPVPMatchStatus(3, false); }, 532,
-              Txt("rival9") + ClientStatus(3, 4321, kChallengeId), 533, StatusReply(0, 2), 297, 0, ""});
-    const std::string flagged = Txt("rival9") + ClientStatus(3, 0, kChallengeId);
+              Str("rival9") + ClientStatus(3, 4321, kChallengeId), 533, StatusReply(0, 2), 297, 0, ""});
+    const std::string flagged = Str("rival9") + ClientStatus(3, 0, kChallengeId);
     Exchange({"flagged", [&] { Manager().RequestWorldPVPMatchStatus(3, true); }, 532, flagged, 533,
               StatusReply(0, 2), 297, 0, ""});
     ExpectRetryBox(
@@ -423,7 +407,7 @@ TEST_F(NetworkOpManagerMatch, StatusRepliesByResultAndState) {
                 static_cast<const PkgCS::CSPvpMatchStatusGetHeartBeatRes*>(payload.data)->status.status);
         }
     };
-    const std::string body = Txt("rival9") + ClientStatus(2, 0, kChallengeId);
+    const std::string body = Str("rival9") + ClientStatus(2, 0, kChallengeId);
     auto status = [&] { Manager().RequestWorldPVPMatchStatus(2, false); };
     // The match is gone: its own event, nothing stored.
     Exchange({"gone", status, 532, body, 533, StatusReply(-105, 4, rival), 305, 0, ""});

@@ -359,16 +359,16 @@ TEST_F(ProfileRequests, SelectionsReachTheOwnEntriesThatExist) {
     EXPECT_EQ(Player().GetCurrentPetId(), 0x100000007ull);
 }
 
-TEST_F(ProfileRequests, TheBasicInfoAsksForBagPetsAndProfileInOrder) {
-    for (uint32_t cmd : {116u, 124u, 110u}) {
+TEST_F(ProfileRequests, TheBasicInfoAsksForBagPetsProfileAndShareStatusInOrder) {
+    for (uint32_t cmd : {116u, 124u, 110u, 677u}) {
         peer.SetNoReply(cmd);
     }
     const size_t before = peer.Commands().size();
     Profile().UpdateBasicInfo();
-    ASSERT_TRUE(RunUntil([&] { return peer.Commands().size() >= before + 3; }));
+    ASSERT_TRUE(RunUntil([&] { return peer.Commands().size() >= before + 4; }));
     const std::vector<uint32_t> commands = peer.Commands();
     EXPECT_EQ(std::vector<uint32_t>(commands.begin() + static_cast<std::ptrdiff_t>(before), commands.end()),
-              (std::vector<uint32_t>{116, 124, 110}));
+              (std::vector<uint32_t>{116, 124, 110, 677}));
 }
 
 } // namespace

@@ -23,40 +23,16 @@ namespace NetworkOpManagerRankTestCases {
 
 namespace {
 
+using netoptest::I32;
+using netoptest::Str;
+using netoptest::U32;
+using netoptest::U64;
+using netoptest::U8;
+
 using HalvornGame::NetworkOpManager;
 using HalvornGame::RankData;
 using netoptest::OpCase;
 
-std::string HexOf(uint64_t value, int bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i) {
-        const uint8_t b = static_cast<uint8_t>(value >> (8 * i));
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
-std::string U8(uint8_t v) {
-    return HexOf(v, 1);
-}
-std::string U32(uint32_t v) {
-    return HexOf(v, 4);
-}
-std::string I32(int32_t v) {
-    return U32(static_cast<uint32_t>(v));
-}
-std::string U64(uint64_t v) {
-    return HexOf(v, 8);
-}
-// A text field: its byte count (the NUL included), its bytes, the NUL.
-std::string Str(const std::string& text) {
-    std::string out = U32(static_cast<uint32_t>(text.size() + 1));
-    for (char c : text) {
-        out += U8(static_cast<uint8_t>(c));
-    }
-    return out + "00";
-}
 // An attribute list: count, then (id, value) pairs.
 std::string Attributes(const std::vector<std::pair<uint32_t, uint32_t>>& attributes) {
     std::string out = I32(static_cast<int32_t>(attributes.size()));

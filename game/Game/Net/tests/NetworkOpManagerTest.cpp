@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../../Config/tests/GameTables.h"
+#include "../../../Network/tests/PeerSession.h"
 #include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -21,7 +22,6 @@
 #include "NPCSSocketService.h"
 #include "NPSocketManager.h"
 #include "NetworkOpManager.h"
-#include "../../../Network/tests/PeerSession.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"

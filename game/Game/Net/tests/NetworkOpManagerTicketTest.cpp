@@ -17,27 +17,11 @@ namespace NetworkOpManagerTicketTestCases {
 
 namespace {
 
-using netoptest::OpCase;
+using netoptest::Str;
+using netoptest::U32;
+using netoptest::U64;
 
-// Wire pieces as the record layouts give them, in the peer's hex: big-endian numbers; a text is its
-// byte count (the text and its NUL), then the text and the NUL.
-std::string U32(uint32_t value) {
-    char out[9];
-    std::snprintf(out, sizeof out, "%08X", value);
-    return out;
-}
-std::string U64(uint64_t value) {
-    return U32(static_cast<uint32_t>(value >> 32)) + U32(static_cast<uint32_t>(value));
-}
-std::string Str(const std::string& text) {
-    std::string out = U32(static_cast<uint32_t>(text.size() + 1));
-    for (const unsigned char c : text) {
-        char byte[3];
-        std::snprintf(byte, sizeof byte, "%02X", c);
-        out += byte;
-    }
-    return out + "00";
-}
+using netoptest::OpCase;
 
 constexpr const char* kFriend = "friend01";
 constexpr const char* kServerError = "server error!";
@@ -151,20 +135,14 @@ TEST_F(TicketRequests, EveryOperationSendsItsRecordAndReportsItsOutcome) {
         Exchange(c);
     }
 
-    struct Failing {
-        const char* name;
-        std::function<void()> call;
-        uint32_t cmd;
-        int32_t eventId;
-    };
-    const std::vector<Failing> failing = {
+    const std::vector<netoptest::FailCase> failing = {
         {"send ticket", sendTicket, 402, 240},    {"wing refresh", updateTicket, 400, 0},
         {"receive ticket", receiveOne, 406, 241}, {"receive tickets", receiveTwo, 406, 241},
         {"share status", shareStatus, 677, 0},    {"share ticket", shareTicket, 673, 282},
         {"share passing", shareExceed, 675, 283}, {"share social space", shareVistra, 671, 284},
         {"share match", sharePvp, 682, 0},        {"invite", invite, 680, 0},
     };
-    for (const Failing& f : failing) {
+    for (const netoptest::FailCase& f : failing) {
         ExchangeFailing(f.name, f.call, f.cmd, f.eventId);
     }
     // Every request was answered or given up: none stays filed.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../Network/tests/PeerSession.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -21,7 +22,6 @@
 #include "NPHostInfo.h"
 #include "NPSocketManager.h"
 #include "NetworkOpManager.h"
-#include "../../../Network/tests/PeerSession.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
