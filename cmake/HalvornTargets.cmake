@@ -25,9 +25,9 @@ function(halvorn_unity target)
             endif()
         endif()
     endforeach()
-    # Line tables are enough to place a failure; full debug information of the test code costs a
-    # third of its build time.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    # Line tables are enough to place a failure, the sanitizer's included; full debug information
+    # of the test code costs a third of its build time.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
     # A batch includes its files, so the compiler takes them for headers and warns of every
     # fixture in an unnamed namespace that a case derives from: harmless in a source file.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -41,6 +41,10 @@ std::string LoggedSeed(const std::string& log) {
 // 16 ms frames: the run world is built near frame 206 with its opening course; a tap on the comic
 // skips the intro, so the camera sets off at once and the second course is placed before frame 320.
 TEST(SeedVarietyE2ETest, TenSeedsGiveDifferentRunsAndOpenings) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Ten runs of the same start say nothing more about memory than the other runs do.
+    GTEST_SKIP() << "a property of the seeds, checked without the sanitizer";
+#endif
     constexpr int kSeeds = 10;
     std::set<std::string> traces;
     std::set<std::string> openings;
