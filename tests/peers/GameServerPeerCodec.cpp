@@ -470,12 +470,6 @@ void PutFloat(Bytes& out, float value) {
     GameServerPeerCodec::PutU32(out, bits);
 }
 
-template <size_t N> void PutU32s(Bytes& out, const std::array<uint32_t, N>& values) {
-    for (uint32_t value : values) {
-        GameServerPeerCodec::PutU32(out, value);
-    }
-}
-
 void PutRevive(Bytes& out, const PeerReviveConfig& revive) {
     constexpr size_t kMaxConsumes = 10;
     const size_t n = std::min(revive.consumes.size(), kMaxConsumes);

@@ -204,6 +204,12 @@ public:
     static void PutU32(Bytes& out, uint32_t value);
     static void PutU64(Bytes& out, uint64_t value);
     static void PutText(Bytes& out, const std::string& text);
+    // A fixed array: every element, with no count.
+    template <size_t N> static void PutU32s(Bytes& out, const std::array<uint32_t, N>& values) {
+        for (uint32_t value : values) {
+            PutU32(out, value);
+        }
+    }
     static uint32_t GetU32(const uint8_t* at);
 
     // A whole frame; totalLength counts itself.

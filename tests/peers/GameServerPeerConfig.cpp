@@ -13,10 +13,9 @@ constexpr uint16_t kConfigVersion = 16;
 constexpr uint32_t kCapacity[GameServerPeerConfig::kKinds] = {1,  20, 80,  60,  80, 20,
                                                               60, 60, 256, 256, 64, 16};
 
+// The records of kinds 6 to 11 are u32 values only, the same at every version.
 template <size_t N> void PutValues(Bytes& out, const std::array<uint32_t, N>& values, uint16_t) {
-    for (uint32_t value : values) {
-        GameServerPeerCodec::PutU32(out, value);
-    }
+    GameServerPeerCodec::PutU32s(out, values);
 }
 
 // A list member: its count, then the records [start, end) of records; end and the total come back.
