@@ -19,6 +19,7 @@ constexpr uint32_t kLoginCmd = 100;
 constexpr uint32_t kLoginReplyCmd = 101;
 constexpr uint32_t kHeartBeatCmd = 1;
 constexpr uint32_t kDuplicateCmd = 160;
+constexpr uint32_t kConfigReplyCmd = 127;
 constexpr uint32_t kStartRunCmd = 400;
 constexpr uint32_t kSettleCmd = 114;
 constexpr uint32_t kRunResultPile = 1;
@@ -280,7 +281,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (script != mScripts.end()) {
         answer = GameServerPeerCodec::Frame(script->second.replyCmd, head.sequence, mReplyOpenId,
                                             script->second.body, mReplyVersion);
-    } else if (mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
+    } else if (mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
+               mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
     } else if (cmd == kLoginCmd) {
@@ -315,9 +317,19 @@ void GameServerPeer::QueueLocked(int connectionId, const Bytes& frame, const std
             const bool sound =
                 frame.size() >= 20 && GameServerPeerCodec::GetU32(frame.data()) == frame.size() &&
                 GameServerPeerCodec::ReadHead(frame.data(), frame.size(), head, bodyOffset).empty();
-            LineLocked("sent " + what + " on connection " + std::to_string(connectionId) + ": " +
-                       (sound ? "cmd=" + std::to_string(head.cmdId) + " seq=" + std::to_string(head.sequence)
-                              : std::to_string(frame.size()) + " raw bytes"));
+            std::string line =
+                "sent " + what + " on connection " + std::to_string(connectionId) + ": " +
+                (sound ? "cmd=" + std::to_string(head.cmdId) + " seq=" + std::to_string(head.sequence)
+                       : std::to_string(frame.size()) + " raw bytes");
+            if (sound && head.cmdId == kConfigReplyCmd && frame.size() >= bodyOffset + 12) {
+                // Result, lastPage and kind lead the body.
+                const uint8_t* body = frame.data() + bodyOffset;
+                line += " config result=" +
+                        std::to_string(static_cast<int32_t>(GameServerPeerCodec::GetU32(body))) +
+                        " lastPage=" + std::to_string(GameServerPeerCodec::GetU32(body + 4)) +
+                        " kind=" + std::to_string(GameServerPeerCodec::GetU32(body + 8));
+            }
+            LineLocked(line);
             return;
         }
     }
@@ -379,6 +391,12 @@ std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
         // The tokens stay out of the log.
         line += " login openid=" + frame.head.openId + " network=" + frame.login.networkType;
     }
+    PeerConfigRequest config;
+    if (frame.problem.empty() && frame.head.cmdId == GameServerPeerConfig::kRequestCmd &&
+        GameServerPeerCodec::ReadConfigRequest(frame.body, config)) {
+        line += " config kind=" + std::to_string(config.kind) + " start=" + std::to_string(config.start) +
+                " pageSize=" + std::to_string(config.pageSize) + " md5=" + config.md5;
+    }
     if (!frame.problem.empty()) {
         line += " problem: " + frame.problem;
     }
@@ -416,6 +434,22 @@ void GameServerPeer::SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus
 void GameServerPeer::UseDemoAccount() {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.UseDemoAccount();
+    mConfig.UseDemoConfig();
+}
+
+void GameServerPeer::UseDemoConfig() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mConfig.UseDemoConfig();
+}
+
+void GameServerPeer::SetConfig(const PeerConfigSet& set) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mConfig.SetConfig(set);
+}
+
+void GameServerPeer::SetConfigFault(uint32_t kind, uint32_t start, PeerConfigFault fault) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mConfig.SetFault(kind, start, fault);
 }
 
 void GameServerPeer::SetMails(uint32_t mailType, uint32_t n) {

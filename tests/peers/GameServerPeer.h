@@ -2,6 +2,7 @@
 
 #include "GameServerPeerAccount.h"
 #include "GameServerPeerCodec.h"
+#include "GameServerPeerConfig.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -30,7 +31,8 @@ struct GameServerPeerFrame {
 /// A game server on 127.0.0.1 (ephemeral port) for tests. It reads the client's frames, checks them
 /// (length, magic, version, open id), logs them, and answers: 100 with a login reply, 1 with the
 /// server time, any command with a scripted reply, the account's requests when an account is set
-/// (`UseDemoAccount`, `SetMails`; a scripted reply wins); everything else stays unanswered. It runs either
+/// (`UseDemoAccount`, `SetMails`), the configuration by kind and page (`UseDemoConfig`,
+/// `SetConfig`; a scripted reply wins); everything else stays unanswered. It runs either
 /// polled by the test (`Poll`, deterministic: nothing happens between two calls) or on a thread of
 /// its own (`StartThread`). Faults are set before the frames they apply to arrive; nothing depends
 /// on wall-clock time except how long `Poll` and `WaitForFrames` may block.
@@ -63,8 +65,15 @@ public:
     /// result 0 and one pile of type 1 whose attribute 50 (the server's bonus) is bonus.
     void SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus);
     /// Answers the requests a client sends once logged in for a small demo account (see
-    /// GameServerPeerAccount::UseDemoAccount).
+    /// GameServerPeerAccount::UseDemoAccount), configuration requests included (UseDemoConfig).
     void UseDemoAccount();
+    /// Answers configuration requests (126) from the demo set (GameServerPeerConfig::DemoSet).
+    void UseDemoConfig();
+    /// Answers configuration requests from set (faults already set stay).
+    void SetConfig(const PeerConfigSet& set);
+    /// Configuration requests of kind from record start (GameServerPeerConfig::kAnyStart: every
+    /// page) meet fault instead of their page.
+    void SetConfigFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
     /// n mails of mailType, answered to mail list requests page by page.
     void SetMails(uint32_t mailType, uint32_t n);
     /// Requests of cmdId stay unanswered (100 and 1 included); off answers them again.
@@ -166,6 +175,7 @@ private:
     };
     std::map<uint32_t, Script> mScripts;
     GameServerPeerAccount mAccount;
+    GameServerPeerConfig mConfig;
     std::set<uint32_t> mNoReply;
     std::set<uint32_t> mHeldCommands;
     std::vector<Delayed> mHeld;

@@ -2,6 +2,7 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace testpeers {
@@ -214,7 +215,7 @@ Bytes GameServerPeerCodec::AttributeReplyBody(int32_t result, const PeerPile& pi
 Bytes GameServerPeerCodec::RoleListReplyBody(int32_t result, const std::vector<PeerPile>& piles,
                                              const PeerVitalConfig& config, uint16_t version) {
     // The record stops at version 13: newer heads read it as 13.
-    const uint16_t cut = version == 0 || version > 13 ? 13 : version;
+    const uint16_t cut = CutVersion(version, 13);
     Bytes out = ResultWarehouseBody(result, piles);
     if (cut >= 8) {
         for (uint32_t value : {config.value1, config.value2, config.value3, config.value4}) {
@@ -353,8 +354,7 @@ bool GameServerPeerCodec::ReadWarehouse(const uint8_t* body, size_t n, std::vect
 }
 
 Bytes GameServerPeerCodec::LoginReplyBody(const PeerLoginReply& reply, uint16_t version) {
-    // A head version of 0 or above 16 is read as 16.
-    const uint16_t cut = version == 0 || version > kVersion ? kVersion : version;
+    const uint16_t cut = CutVersion(version, kVersion);
     Bytes out;
     PutU32(out, static_cast<uint32_t>(reply.result));
     if (cut >= 10) {
@@ -446,6 +446,179 @@ bool GameServerPeerCodec::ReadLoginRequest(const uint8_t* body, size_t n, PeerLo
         ok = ok && r.Token(token);
     }
     return ok && r.AtEnd();
+}
+
+uint16_t GameServerPeerCodec::CutVersion(uint16_t version, uint16_t current) {
+    return version == 0 || version > current ? current : version;
+}
+
+bool GameServerPeerCodec::ReadConfigRequest(const Bytes& body, PeerConfigRequest& out) {
+    Reader r(body.data(), body.size());
+    return r.U32(out.kind) && r.U32(out.start) && r.U32(out.pageSize) && r.Text(out.md5, 33) && r.AtEnd();
+}
+
+void GameServerPeerCodec::PutBoundedText(Bytes& out, const std::string& text, uint32_t capacity) {
+    PutText(out, text.size() < capacity ? text : text.substr(0, capacity - 1));
+}
+
+namespace {
+
+void PutFloat(Bytes& out, float value) {
+    uint32_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(value), "f32 travels as its 32-bit pattern");
+    std::memcpy(&bits, &value, sizeof(bits));
+    GameServerPeerCodec::PutU32(out, bits);
+}
+
+void PutRevive(Bytes& out, const PeerReviveConfig& revive) {
+    constexpr size_t kMaxConsumes = 10;
+    const size_t n = std::min(revive.consumes.size(), kMaxConsumes);
+    GameServerPeerCodec::PutU32(out, revive.value);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        GameServerPeerCodec::PutU32(out, revive.consumes[i].first);
+        GameServerPeerCodec::PutU32(out, revive.consumes[i].second);
+    }
+}
+
+} // namespace
+
+void GameServerPeerCodec::PutCommonCfg(Bytes& out, const PeerCommonCfg& cfg, uint16_t cut) {
+    for (uint32_t value : {cfg.value1, cfg.value2, cfg.value3}) {
+        PutU32(out, value);
+    }
+    PutBoundedText(out, cfg.text1, 256);
+    PutU32(out, cfg.value4);
+    PutBoundedText(out, cfg.text2, 256);
+    for (uint32_t value :
+         {cfg.value5, cfg.value6, cfg.value7, cfg.value8, cfg.value9, cfg.value10, cfg.value11}) {
+        PutU32(out, value);
+    }
+    if (cut >= 11) {
+        for (uint32_t value : {cfg.value12, cfg.value13, cfg.value14}) {
+            PutU32(out, value);
+        }
+    }
+    if (cut >= 12) {
+        constexpr size_t kMaxUrls = 5;
+        const size_t n = std::min(cfg.urlList.size(), kMaxUrls);
+        PutU32(out, static_cast<uint32_t>(n));
+        for (size_t i = 0; i < n; ++i) {
+            PutU32(out, cfg.urlList[i].urlType);
+            PutU32(out, cfg.urlList[i].flag);
+            PutBoundedText(out, cfg.urlList[i].url, 256);
+        }
+        PutRevive(out, cfg.revive);
+    }
+    if (cut >= 13) {
+        PutU32s(out, cfg.pvex);
+        PutU32s(out, cfg.newFlag);
+        PutU32s(out, cfg.fpsControl);
+    }
+    if (cut >= 15) {
+        PutU32(out, cfg.value15);
+        PutU32s(out, cfg.challengeReward);
+    }
+    if (cut >= 16) {
+        PutU32(out, cfg.value16);
+        PutU32(out, cfg.value17);
+        PutRevive(out, cfg.revive2);
+    }
+}
+
+void GameServerPeerCodec::PutShopItem(Bytes& out, const PeerShopItem& item, uint16_t cut) {
+    PutU32(out, item.itemId);
+    PutBoundedText(out, item.text1, 64);
+    PutBoundedText(out, item.text2, 256);
+    PutU32(out, item.value1);
+    PutU32(out, item.value2);
+    if (cut >= 12) {
+        PutU32(out, item.value3);
+        PutU32(out, item.value4);
+    }
+}
+
+void GameServerPeerCodec::PutLevelEffect(Bytes& out, const PeerLevelEffect& level, uint16_t cut) {
+    PutU32s(out, level.values);
+    if (cut >= 10) {
+        PutBoundedText(out, level.text, 32);
+    }
+}
+
+void GameServerPeerCodec::PutPetConfig(Bytes& out, const PeerPetConfig& pet, uint16_t cut) {
+    const bool v14 = cut >= 14;
+    PutU32(out, pet.petId);
+    PutBoundedText(out, pet.text1, 64);
+    PutU32(out, pet.value1);
+    PutU32(out, pet.value2);
+    for (float value : {pet.value3, pet.value4, pet.value5, pet.value6, pet.value7}) {
+        PutFloat(out, value);
+    }
+    PutU32(out, pet.value8);
+    PutFloat(out, pet.value9);
+    if (v14) {
+        for (float value : {pet.value10, pet.value11, pet.value12, pet.value13}) {
+            PutFloat(out, value);
+        }
+    }
+    PutU32(out, pet.value14);
+    PutBoundedText(out, pet.text2, 64);
+    PutBoundedText(out, pet.text3, 128);
+    PutU32(out, pet.value15);
+    PutU32(out, pet.value16);
+    PutBoundedText(out, pet.text4, 128);
+    if (!v14) {
+        return;
+    }
+    PutU32(out, pet.value17);
+    PutU32(out, pet.value18);
+    PutBoundedText(out, pet.text5, 64);
+    PutU32s(out, pet.values1);
+    PutBoundedText(out, pet.text6, 64);
+    PutU32s(out, pet.values2);
+    for (uint32_t value : {pet.value19, pet.value20, pet.value21, pet.value22}) {
+        PutU32(out, value);
+    }
+    PutBoundedText(out, pet.text7, 128);
+    PutU32s(out, pet.values3);
+    PutBoundedText(out, pet.text8, 128);
+    PutU32s(out, pet.values4);
+    for (uint32_t value : {pet.value23, pet.value24, pet.value25, pet.value26, pet.value27, pet.value28}) {
+        PutU32(out, value);
+    }
+    PutBoundedText(out, pet.text9, 64);
+    PutU32(out, pet.value29);
+}
+
+void GameServerPeerCodec::PutDailyReward(Bytes& out, const PeerDailyReward& reward, uint16_t cut) {
+    PutU32(out, reward.value1);
+    PutU32(out, reward.value2);
+    if (cut < 14) {
+        return;
+    }
+    PutU32(out, reward.value3);
+    PutBoundedText(out, reward.text1, 128);
+    PutU32s(out, reward.values1);
+    PutBoundedText(out, reward.text2, 128);
+    PutU32s(out, reward.values2);
+    PutBoundedText(out, reward.text3, 1024);
+}
+
+Bytes GameServerPeerCodec::ConfigReplyBody(int32_t result, uint32_t lastPage, uint32_t kind,
+                                           const Bytes& member, const std::string& md5) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32(out, lastPage);
+    PutU32(out, kind);
+    out.insert(out.end(), member.begin(), member.end());
+    PutBoundedText(out, md5, 33);
+    return out;
+}
+
+uint16_t GameServerPeerCodec::ConfigMemberSince(uint32_t kind) {
+    // Kinds 0-4 are as old as the union; 5-7 came with version 10, 8-9 with 13, 10-11 with 14.
+    static const uint16_t since[] = {1, 1, 1, 1, 1, 10, 10, 10, 13, 13, 14, 14};
+    return kind < sizeof(since) / sizeof(since[0]) ? since[kind] : 0;
 }
 
 std::string GameServerPeerCodec::Hex(const Bytes& bytes) {

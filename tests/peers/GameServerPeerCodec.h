@@ -88,6 +88,98 @@ struct PeerMail {
     Bytes userData;         // at most 1024 bytes: see the Mail*Blob builders
 };
 
+// The configuration request (command 126).
+struct PeerConfigRequest {
+    uint32_t kind = 0;
+    uint32_t start = 0;
+    uint32_t pageSize = 0;
+    std::string md5; // at most 32 characters
+};
+
+// A shop item (configuration kind 1).
+struct PeerShopItem {
+    uint32_t itemId = 0;
+    std::string text1; // at most 63 characters
+    std::string text2; // at most 255 characters
+    uint32_t value1 = 0, value2 = 0;
+    uint32_t value3 = 0, value4 = 0; // on the wire from version 12 on
+};
+
+// A role or mount level (kinds 2 and 4): the type, then nine values, then a text (on the wire
+// from version 10 on, at most 31 characters).
+struct PeerLevelEffect {
+    std::array<uint32_t, 10> values{};
+    std::string text = "NULL";
+};
+
+// A pet (kind 3). Fields past value9 but value14 to value16 and text2 to text4 are on the wire
+// from version 14 on; texts of capacity 64 or 128.
+struct PeerPetConfig {
+    uint32_t petId = 0;
+    std::string text1;
+    uint32_t value1 = 0, value2 = 0;
+    float value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0;
+    uint32_t value8 = 0;
+    float value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0;
+    uint32_t value14 = 0;
+    std::string text2, text3;
+    uint32_t value15 = 0, value16 = 0;
+    std::string text4;
+    uint32_t value17 = 0, value18 = 0;
+    std::string text5;
+    std::array<uint32_t, 12> values1{};
+    std::string text6;
+    std::array<uint32_t, 12> values2{};
+    uint32_t value19 = 0, value20 = 0, value21 = 0, value22 = 0;
+    std::string text7;
+    std::array<uint32_t, 12> values3{};
+    std::string text8;
+    std::array<uint32_t, 12> values4{};
+    uint32_t value23 = 0, value24 = 0, value25 = 0, value26 = 0, value27 = 0, value28 = 0;
+    std::string text9;
+    uint32_t value29 = 0;
+};
+
+// A daily login reward (kind 5); everything after value2 is on the wire from version 14 on.
+struct PeerDailyReward {
+    uint32_t value1 = 0, value2 = 0, value3 = 0;
+    std::string text1; // at most 127 characters
+    std::array<uint32_t, 12> values1{};
+    std::string text2; // at most 127 characters
+    std::array<uint32_t, 12> values2{};
+    std::string text3; // the gift text, at most 1023 characters
+};
+
+struct PeerUrlInfo {
+    uint32_t urlType = 0;
+    uint32_t flag = 0;
+    std::string url; // at most 255 characters
+};
+
+struct PeerReviveConfig {
+    uint32_t value = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> consumes; // at most 10
+};
+
+// The global configuration (kind 0), with its construct defaults.
+struct PeerCommonCfg {
+    uint32_t value1 = 0, value2 = 0, value3 = 0;
+    std::string text1; // at most 255 characters
+    uint32_t value4 = 0;
+    std::string text2; // at most 255 characters
+    uint32_t value5 = 0, value6 = 0, value7 = 0, value8 = 0, value9 = 0, value10 = 0, value11 = 0;
+    uint32_t value12 = 0, value13 = 0, value14 = 0;     // from version 11
+    std::vector<PeerUrlInfo> urlList;                   // from version 12, at most 5
+    PeerReviveConfig revive;                            // from version 12
+    std::array<uint32_t, 3> pvex{0, 0, 1};              // from version 13
+    std::array<uint32_t, 3> newFlag{};                  // from version 13
+    std::array<uint32_t, 4> fpsControl{1, 1000, 6, 20}; // from version 13
+    uint32_t value15 = 100;                             // from version 15
+    std::array<uint32_t, 4> challengeReward{};          // from version 15
+    uint32_t value16 = 0, value17 = 0;                  // from version 16
+    PeerReviveConfig revive2;                           // from version 16
+};
+
 struct PeerFrameHead {
     uint32_t totalLength = 0;
     uint16_t magic = 0;
@@ -112,6 +204,12 @@ public:
     static void PutU32(Bytes& out, uint32_t value);
     static void PutU64(Bytes& out, uint64_t value);
     static void PutText(Bytes& out, const std::string& text);
+    // A fixed array: every element, with no count.
+    template <size_t N> static void PutU32s(Bytes& out, const std::array<uint32_t, N>& values) {
+        for (uint32_t value : values) {
+            PutU32(out, value);
+        }
+    }
     static uint32_t GetU32(const uint8_t* at);
 
     // A whole frame; totalLength counts itself.
@@ -180,6 +278,27 @@ public:
     static std::string ReadHead(const uint8_t* frame, size_t n, PeerFrameHead& head, size_t& bodyOffset);
     // Reads a whole login request body; false unless the fields fill the body exactly.
     static bool ReadLoginRequest(const uint8_t* body, size_t n, PeerLoginRequest& out);
+
+    // The version a record of current version `current` is written with for a reader of head
+    // version `version` (0 and anything above stand for the current one).
+    static uint16_t CutVersion(uint16_t version, uint16_t current);
+    // Reads a whole configuration request; false unless its fields fill the body exactly.
+    static bool ReadConfigRequest(const Bytes& body, PeerConfigRequest& out);
+    // A text field of `capacity` bytes (NUL included): longer texts go out cut to capacity - 1.
+    static void PutBoundedText(Bytes& out, const std::string& text, uint32_t capacity);
+    // The configuration records, as a reader with cut version `cut` reads them.
+    static void PutCommonCfg(Bytes& out, const PeerCommonCfg& cfg, uint16_t cut);
+    static void PutShopItem(Bytes& out, const PeerShopItem& item, uint16_t cut);
+    static void PutLevelEffect(Bytes& out, const PeerLevelEffect& level, uint16_t cut);
+    static void PutPetConfig(Bytes& out, const PeerPetConfig& pet, uint16_t cut);
+    static void PutDailyReward(Bytes& out, const PeerDailyReward& reward, uint16_t cut);
+    // The configuration reply (command 127): result, lastPage, kind, the kind's union member as
+    // written (empty when the member is newer than the reader), then md5.
+    static Bytes ConfigReplyBody(int32_t result, uint32_t lastPage, uint32_t kind, const Bytes& member,
+                                 const std::string& md5);
+    // The head version from which the configuration union carries the member of `kind`; 0 for a
+    // kind without member.
+    static uint16_t ConfigMemberSince(uint32_t kind);
 
     static std::string Hex(const Bytes& bytes);
     // Hex digits with any spaces between them; an odd or bad digit makes the result empty.

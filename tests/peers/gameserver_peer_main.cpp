@@ -40,7 +40,20 @@ void Usage() {
                  "                          kind 1), 116 (three items), 124 (two pets, last page),\n"
                  "                          110 (1500 coins, 30 crystals, 5 wings), 677 (one share\n"
                  "                          status), 138 (one mount), 120 (two roles and the score\n"
-                 "                          parameters), 147 (one background), 204 (no mails)\n"
+                 "                          parameters), 147 (one background), 204 (no mails), and\n"
+                 "                          126 as --demo-config\n"
+                 "  --demo-config           answer 126 (configuration by kind, start and page size) by\n"
+                 "                          127 with a small set for each kind 0-11, lastPage on the\n"
+                 "                          last page; the cached kinds 1, 2, 3, 4, 8 and 9 carry the\n"
+                 "                          md5 \"a5\" x 15 + the kind as two hex digits, and a request\n"
+                 "                          carrying it is answered with result 1 and no records\n"
+                 "  --config-shop N         the configuration's shop holds N items (3001, 3002, ...)\n"
+                 "  --config-md5 KIND:MD5   the md5 text of KIND, at most 32 characters (empty: never\n"
+                 "                          answered with result 1)\n"
+                 "  --config-fault KIND:START:FAULT  126 of KIND from record START (or 'all' pages)\n"
+                 "                          meets FAULT: 'unanswered', 'failed' (result -1, no\n"
+                 "                          records) or 'empty' (result 0, no records, lastPage 0)\n"
+                 "                          (repeatable; the config flags imply --demo-config)\n"
                  "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page\n"
                  "                          (repeatable; other types get an empty list)\n"
                  "  --byte-by-byte          write one byte at a time\n"
@@ -69,6 +82,10 @@ int main(int argc, char** argv) {
     testpeers::GameServerPeer peer;
     testpeers::PeerLoginReply login;
     long long lifetimeMs = 120000;
+    // The configuration flags edit the demo set.
+    constexpr long long kMaxShopItems = 100000;
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    bool configChanged = false;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -78,6 +95,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--demo-account") {
             peer.UseDemoAccount();
+            continue;
+        }
+        if (option == "--demo-config") {
+            configChanged = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -142,6 +163,38 @@ int main(int argc, char** argv) {
             ok = ParseNumber(rest.c_str(), count) && number >= 0 && number <= 0xFFFFFFFFLL && count >= 0 &&
                  count <= 0xFFFFFFFFLL;
             peer.SetMails(static_cast<uint32_t>(number), static_cast<uint32_t>(count));
+        } else if (option == "--config-shop" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= kMaxShopItems;
+            config.shopItems.clear();
+            for (long long n = 0; ok && n < number; ++n) {
+                config.shopItems.push_back(
+                    testpeers::GameServerPeerConfig::ShopItem(static_cast<uint32_t>(n)));
+            }
+            configChanged = true;
+        } else if (option == "--config-md5" && (ok = SplitPair(value, number, rest))) {
+            ok = number >= 0 && number < testpeers::GameServerPeerConfig::kKinds && rest.size() <= 32;
+            if (ok) {
+                config.md5[static_cast<size_t>(number)] = rest;
+            }
+            configChanged = true;
+        } else if (option == "--config-fault" && (ok = SplitPair(value, number, rest))) {
+            const size_t colon = rest.find(':');
+            long long start = 0;
+            const std::string startText = rest.substr(0, colon);
+            const std::string faultText = colon == std::string::npos ? "" : rest.substr(colon + 1);
+            const testpeers::PeerConfigFault fault =
+                faultText == "unanswered" ? testpeers::PeerConfigFault::Unanswered
+                : faultText == "failed"   ? testpeers::PeerConfigFault::Failed
+                : faultText == "empty"    ? testpeers::PeerConfigFault::EmptyPage
+                                          : testpeers::PeerConfigFault::None;
+            ok = fault != testpeers::PeerConfigFault::None && number >= 0 && number <= 0xFFFFFFFFLL &&
+                 (startText == "all" ||
+                  (ParseNumber(startText.c_str(), start) && start >= 0 && start < 0xFFFFFFFFLL));
+            peer.SetConfigFault(static_cast<uint32_t>(number),
+                                startText == "all" ? testpeers::GameServerPeerConfig::kAnyStart
+                                                   : static_cast<uint32_t>(start),
+                                fault);
+            configChanged = true;
         } else if (option == "--lifetime-ms" && (ok = ParseNumber(value.c_str(), number))) {
             lifetimeMs = number;
         } else {
@@ -154,6 +207,9 @@ int main(int argc, char** argv) {
         }
     }
     peer.SetLoginReply(login);
+    if (configChanged) {
+        peer.SetConfig(config);
+    }
     size_t loginsAnswered = 0;
     peer.SetLineSink([](const std::string& line) {
         std::printf("%s\n", line.c_str());

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,11 @@ TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
         {120, "0000000000000000", 121},
         {147, "0000000000000000", 148},
         {204, "00000000 0000000A 00000004", 205},
+        {126, "00000002 00000000 00000050 00000001 00", 127},
+        {126,
+         "00000002 00000000 00000050 00000021 "
+         "6135613561356135613561356135613561356135613561356135613561353032 00",
+         127},
     };
     Bytes sent;
     uint32_t sequence = 10;
@@ -454,6 +460,20 @@ TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
     }
     EXPECT_EQ(GameServerPeerCodec::Hex(bodies[3]), "FFFFFFFF00000000");
     EXPECT_EQ(GameServerPeerCodec::GetU32(bodies[10].data() + 4), 3u) << "the mail scenario's total";
+    // The configuration requests and answers are logged with what a run's log is searched for.
+    const std::string md5 = testpeers::GameServerPeerConfig::DemoMd5(2);
+    const std::vector<std::string> expected = {
+        "cmd=126 seq=21 openid=tester body=17 config kind=2 start=0 pageSize=80 md5=",
+        "cmd=127 seq=21 config result=0 lastPage=1 kind=2",
+        "cmd=126 seq=22 openid=tester body=49 config kind=2 start=0 pageSize=80 md5=" + md5,
+        "cmd=127 seq=22 config result=1 lastPage=1 kind=2",
+    };
+    for (const std::string& text : expected) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() >= text.size() &&
+                   line.compare(line.size() - text.size(), text.size(), text) == 0;
+        })) << text;
+    }
 }
 
 TEST_F(PeerFixture, FaultsOnTheWire) {

@@ -1,0 +1,263 @@
+#include "GameServerPeerConfig.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace testpeers {
+
+namespace {
+
+constexpr uint32_t kReplyCmd = 127;
+// The union's current version, and each list's capacity by kind (kind 0 is one record).
+constexpr uint16_t kConfigVersion = 16;
+constexpr uint32_t kCapacity[GameServerPeerConfig::kKinds] = {1,  20, 80,  60,  80, 20,
+                                                              60, 60, 256, 256, 64, 16};
+
+// The records of kinds 6 to 11 are u32 values only, the same at every version.
+template <size_t N> void PutValues(Bytes& out, const std::array<uint32_t, N>& values, uint16_t) {
+    GameServerPeerCodec::PutU32s(out, values);
+}
+
+// A list member: its count, then the records [start, end) of records; end and the total come back.
+template <typename Record, typename Put>
+Bytes ListPage(const std::vector<Record>& records, uint32_t start, uint32_t count, uint16_t cut, Put put,
+               uint64_t& end) {
+    const uint64_t n = records.size();
+    const uint64_t first = std::min<uint64_t>(start, n);
+    end = std::min<uint64_t>(first + count, n);
+    Bytes out;
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(end - first));
+    for (uint64_t i = first; i < end; ++i) {
+        put(out, records[i], cut);
+    }
+    return out;
+}
+
+PeerLevelEffect Level(uint32_t type, uint32_t level) {
+    PeerLevelEffect effect;
+    effect.values = {type, level, 500 * level, level, 2 * level, 0, 0, 0, 0, 0};
+    effect.text = "Level " + std::to_string(level);
+    return effect;
+}
+
+PeerPetConfig Pet(uint32_t petId, const std::string& name, uint32_t petType) {
+    PeerPetConfig pet;
+    pet.petId = petId;
+    pet.text1 = name;
+    pet.value1 = petType;
+    pet.value2 = 1;
+    pet.value3 = 0.5f;
+    pet.value4 = 0.25f;
+    pet.value5 = 1.0f;
+    pet.value8 = 3;
+    pet.value10 = 2.0f;
+    pet.text2 = "pet" + std::to_string(petId);
+    return pet;
+}
+
+PeerDailyReward Reward(uint32_t day, const std::string& gift) {
+    PeerDailyReward reward;
+    reward.value1 = day;
+    reward.value2 = 1;
+    reward.text1 = "Day " + std::to_string(day);
+    reward.values1[0] = day * 100;
+    reward.text3 = gift;
+    return reward;
+}
+
+} // namespace
+
+PeerShopItem GameServerPeerConfig::ShopItem(uint32_t index) {
+    const std::string number = std::to_string(index + 1);
+    PeerShopItem item;
+    item.itemId = 3001 + index;
+    item.text1 = "Item " + number;
+    item.text2 = "Shop item " + number;
+    item.value1 = 100 + 10 * index;
+    item.value2 = index % 2;
+    item.value4 = index + 1;
+    return item;
+}
+
+std::string GameServerPeerConfig::DemoMd5(uint32_t kind) {
+    char tail[3];
+    std::snprintf(tail, sizeof(tail), "%02x", kind & 0xFFu);
+    std::string md5;
+    for (int i = 0; i < 15; ++i) {
+        md5 += "a5";
+    }
+    return md5 + tail;
+}
+
+PeerConfigSet GameServerPeerConfig::DemoSet() {
+    PeerConfigSet set;
+    PeerCommonCfg& c = set.common;
+    c.value1 = 3;
+    c.value2 = 5;
+    c.value3 = 10;
+    c.text1 = "cfg";
+    c.value4 = 7;
+    c.text2 = "Welcome";
+    c.value5 = 1;
+    c.value6 = 2;
+    c.value7 = 3;
+    c.value8 = 4;
+    c.value9 = 5;
+    c.value10 = 6;
+    c.value11 = 0x00020001; // two 16-bit values: 1 below, 2 above
+    c.value12 = 12;
+    c.value13 = 13;
+    c.value14 = 14;
+    c.urlList = {{1, 1, "http://127.0.0.1/a"}, {2, 0, "http://127.0.0.1/b"}};
+    c.revive = {1, {{1, 10}, {2, 20}}};
+    c.pvex = {2, 3, 1};
+    c.newFlag = {1, 1, 1};
+    c.fpsControl = {1, 1000, 6, 20};
+    c.value15 = 100;
+    c.challengeReward = {10, 20, 30, 40};
+    c.value16 = 15;
+    c.value17 = 17;
+    c.revive2 = {2, {{1, 30}}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        set.shopItems.push_back(ShopItem(i));
+    }
+    set.roleLevels = {Level(1, 1), Level(1, 2), Level(1, 3), Level(2, 1), Level(2, 2)};
+    set.pets = {Pet(101, "Pup", 1), Pet(102, "Kit", 2)};
+    set.mountLevels = {Level(1, 1), Level(1, 2)};
+    set.loginRewards = {Reward(1, "1,0,100"), Reward(2, "3,3001;3002,1;2")};
+    set.roleInfos = {{{1, 1}}, {{2, 1}}, {{3, 0}}};
+    set.mountInfos = {{{1, 1}}, {{2, 0}}};
+    // Unused, role type, level, two values.
+    set.roleParams = {{{0, 1, 1, 100, 200}}, {{0, 1, 2, 110, 220}}, {{0, 2, 1, 120, 240}}};
+    set.mountParams = {{{0, 1, 1, 50, 60}}};
+    // Half-hour slot, open flag, then three player counts.
+    set.pvpTimes = {{{38, 1, 500, 620, 710}}, {{39, 1, 400, 530, 480}}};
+    set.pvpRewards = {{{1, 0, 1, 100, 10, 5, 3, 1, 0, 0, 0}}, {{2, 1, 2, 20, 5, 2, 1, 2, 0, 0, 0}}};
+    for (uint32_t kind : {1u, 2u, 3u, 4u, 8u, 9u}) {
+        set.md5[kind] = DemoMd5(kind);
+    }
+    return set;
+}
+
+void GameServerPeerConfig::SetConfig(const PeerConfigSet& set) {
+    mConfig = set;
+    mSet = true;
+}
+
+void GameServerPeerConfig::SetFault(uint32_t kind, uint32_t start, PeerConfigFault fault) {
+    mFaults[{kind, start}] = fault;
+}
+
+PeerConfigFault GameServerPeerConfig::FaultFor(uint32_t kind, uint32_t start) const {
+    for (uint32_t key : {start, kAnyStart}) {
+        const auto found = mFaults.find({kind, key});
+        if (found != mFaults.end() && found->second != PeerConfigFault::None) {
+            return found->second;
+        }
+    }
+    return PeerConfigFault::None;
+}
+
+Bytes GameServerPeerConfig::Member(uint32_t kind, uint32_t start, uint32_t count, uint16_t cut,
+                                   bool& lastPage) const {
+    count = std::min(count, kCapacity[kind]);
+    uint64_t end = 0;
+    uint64_t total = 0;
+    Bytes out;
+    switch (kind) {
+        case 0:
+            // One record: an empty page still carries the construct defaults.
+            GameServerPeerCodec::PutCommonCfg(out, count > 0 ? mConfig.common : PeerCommonCfg{}, cut);
+            lastPage = true;
+            return out;
+        case 1:
+            out = ListPage(mConfig.shopItems, start, count, cut, GameServerPeerCodec::PutShopItem, end);
+            total = mConfig.shopItems.size();
+            break;
+        case 2:
+        case 4: {
+            const auto& levels = kind == 2 ? mConfig.roleLevels : mConfig.mountLevels;
+            out = ListPage(levels, start, count, cut, GameServerPeerCodec::PutLevelEffect, end);
+            total = levels.size();
+            break;
+        }
+        case 3:
+            out = ListPage(mConfig.pets, start, count, cut, GameServerPeerCodec::PutPetConfig, end);
+            total = mConfig.pets.size();
+            break;
+        case 5:
+            out = ListPage(mConfig.loginRewards, start, count, cut, GameServerPeerCodec::PutDailyReward, end);
+            total = mConfig.loginRewards.size();
+            break;
+        case 6:
+        case 7: {
+            const auto& infos = kind == 6 ? mConfig.roleInfos : mConfig.mountInfos;
+            out = ListPage(infos, start, count, cut, PutValues<2>, end);
+            total = infos.size();
+            break;
+        }
+        case 8:
+        case 9:
+        case 10: {
+            const auto& rows = kind == 8   ? mConfig.roleParams
+                               : kind == 9 ? mConfig.mountParams
+                                           : mConfig.pvpTimes;
+            out = ListPage(rows, start, count, cut, PutValues<5>, end);
+            total = rows.size();
+            break;
+        }
+        default:
+            out = ListPage(mConfig.pvpRewards, start, count, cut, PutValues<11>, end);
+            total = mConfig.pvpRewards.size();
+            break;
+    }
+    lastPage = end >= total;
+    return out;
+}
+
+bool GameServerPeerConfig::Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd,
+                                  Bytes& reply) const {
+    PeerConfigRequest request;
+    if (cmdId != kRequestCmd || !mSet || !GameServerPeerCodec::ReadConfigRequest(body, request)) {
+        return false;
+    }
+    const uint32_t kind = request.kind;
+    const PeerConfigFault fault = FaultFor(kind, request.start);
+    if (fault == PeerConfigFault::Unanswered) {
+        return false;
+    }
+    replyCmd = kReplyCmd;
+    if (kind >= kKinds) {
+        // The union has no member for it: nothing but the result and an empty md5.
+        reply = GameServerPeerCodec::ConfigReplyBody(kConfigFailure, 1, kind, {}, "");
+        return true;
+    }
+    const uint16_t cut = GameServerPeerCodec::CutVersion(version, kConfigVersion);
+    // A reader older than the member reads nothing of it.
+    const bool carried = GameServerPeerCodec::ConfigMemberSince(kind) <= cut;
+    const std::string& md5 = mConfig.md5[kind];
+    bool lastPage = true;
+    const auto member = [&](uint32_t start, uint32_t count) {
+        bool last = true;
+        Bytes bytes = Member(kind, start, count, cut, last);
+        if (!carried) {
+            return Bytes{};
+        }
+        lastPage = last;
+        return bytes;
+    };
+    if (fault == PeerConfigFault::Failed) {
+        reply = GameServerPeerCodec::ConfigReplyBody(kConfigFailure, 1, kind, member(0, 0), "");
+    } else if (fault == PeerConfigFault::EmptyPage) {
+        reply = GameServerPeerCodec::ConfigReplyBody(0, 0, kind, member(0, 0), md5);
+    } else if (!md5.empty() && request.md5 == md5) {
+        reply = GameServerPeerCodec::ConfigReplyBody(kUnchanged, 1, kind, member(0, 0), md5);
+    } else {
+        // The global configuration is one record whatever the page size.
+        const Bytes page = member(request.start, kind == 0 ? 1 : request.pageSize);
+        reply = GameServerPeerCodec::ConfigReplyBody(0, lastPage ? 1 : 0, kind, page, md5);
+    }
+    return true;
+}
+
+} // namespace testpeers

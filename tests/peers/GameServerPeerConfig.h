@@ -1,0 +1,79 @@
+#pragma once
+
+#include "GameServerPeerCodec.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testpeers {
+
+// The server's configuration by kind, as a scenario states it.
+struct PeerConfigSet {
+    PeerCommonCfg common;                             // kind 0
+    std::vector<PeerShopItem> shopItems;              // kind 1
+    std::vector<PeerLevelEffect> roleLevels;          // kind 2
+    std::vector<PeerPetConfig> pets;                  // kind 3
+    std::vector<PeerLevelEffect> mountLevels;         // kind 4
+    std::vector<PeerDailyReward> loginRewards;        // kind 5
+    std::vector<std::array<uint32_t, 2>> roleInfos;   // kind 6: type, value
+    std::vector<std::array<uint32_t, 2>> mountInfos;  // kind 7: type, value
+    std::vector<std::array<uint32_t, 5>> roleParams;  // kind 8
+    std::vector<std::array<uint32_t, 5>> mountParams; // kind 9
+    std::vector<std::array<uint32_t, 5>> pvpTimes;    // kind 10
+    std::vector<std::array<uint32_t, 11>> pvpRewards; // kind 11
+    std::array<std::string, 12> md5;                  // by kind; empty: never *unchanged*
+};
+
+// What a configuration request meets instead of its page.
+enum class PeerConfigFault : uint8_t {
+    None,
+    Unanswered, // left without an answer
+    Failed,     // answered with result kConfigFailure and no records
+    EmptyPage,  // answered with result 0, no records and lastPage 0
+};
+
+/// The game server's configuration as the peer tells it: answers configuration requests (command
+/// 126) by kind, page by page from the request's start and page size, with lastPage on the last
+/// page and the kind's md5; a request carrying the kind's md5 is answered *unchanged* (result 1,
+/// no records). Faults replace chosen pages.
+class GameServerPeerConfig {
+public:
+    static constexpr uint32_t kRequestCmd = 126;
+    static constexpr uint32_t kKinds = 12;
+    static constexpr int32_t kUnchanged = 1;
+    static constexpr int32_t kConfigFailure = -1;
+    /// A fault for every page of its kind.
+    static constexpr uint32_t kAnyStart = 0xFFFFFFFFu;
+
+    /// A small set for every kind 0-11, with a 32-digit md5 for the cached kinds 1, 2, 3, 4, 8, 9.
+    static PeerConfigSet DemoSet();
+    /// The demo md5 of a cached kind: "a5" fifteen times, then the kind as two hex digits.
+    static std::string DemoMd5(uint32_t kind);
+    /// The index-th item (from 0) of a scenario's shop: item id 3001 + index.
+    static PeerShopItem ShopItem(uint32_t index);
+
+    void UseDemoConfig() { SetConfig(DemoSet()); }
+    void SetConfig(const PeerConfigSet& set);
+    /// Requests of kind from record `start` (kAnyStart: all) meet fault instead of their page.
+    void SetFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
+    /// The answer to a configuration request, for a reader of head version `version`. False when
+    /// there is none: no configuration set, another command, an unreadable request, a page left
+    /// unanswered.
+    bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply) const;
+
+private:
+    PeerConfigFault FaultFor(uint32_t kind, uint32_t start) const;
+    // The union member of `kind` with the records [start, start + count) that exist, and the
+    // whether they reach the last record.
+    Bytes Member(uint32_t kind, uint32_t start, uint32_t count, uint16_t cut, bool& lastPage) const;
+
+    bool mSet = false;
+    PeerConfigSet mConfig;
+    std::map<std::pair<uint32_t, uint32_t>, PeerConfigFault> mFaults; // (kind, start)
+};
+
+} // namespace testpeers

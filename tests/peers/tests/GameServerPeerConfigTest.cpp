@@ -1,0 +1,318 @@
+// The peer's configuration answers against bodies written out by hand from the record layouts:
+// each kind's demo page, the fields each head version carries, paging by start and page size, the
+// unchanged answer and the faults.
+
+#include "GameServerPeerConfig.h"
+#include "GameServerPeerCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GameServerPeerConfigTestCases {
+
+namespace {
+
+using testpeers::Bytes;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerConfig;
+using testpeers::PeerConfigFault;
+
+Bytes H(const std::string& hex) {
+    return GameServerPeerCodec::FromHex(hex);
+}
+
+// n u32 zeros.
+std::string Z(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += "00000000 ";
+    }
+    return out;
+}
+
+// A configuration request: kind, start, page size, then the md5 text.
+Bytes Request(uint32_t kind, uint32_t start, uint32_t pageSize, const std::string& md5Hex = "00000001 00") {
+    Bytes out;
+    for (uint32_t value : {kind, start, pageSize}) {
+        GameServerPeerCodec::PutU32(out, value);
+    }
+    const Bytes md5 = H(md5Hex);
+    out.insert(out.end(), md5.begin(), md5.end());
+    return out;
+}
+
+struct Answered {
+    bool answered = false;
+    uint32_t replyCmd = 0;
+    Bytes body;
+};
+
+Answered Ask(const GameServerPeerConfig& config, const Bytes& request,
+             uint16_t version = GameServerPeerCodec::kVersion) {
+    Answered a;
+    a.answered = config.Answer(126, request, version, a.replyCmd, a.body);
+    return a;
+}
+
+GameServerPeerConfig Demo() {
+    GameServerPeerConfig config;
+    config.UseDemoConfig();
+    return config;
+}
+
+// The demo md5 of a cached kind as a text on the wire: 33 bytes, "a5" fifteen times, the kind in
+// two digits, NUL.
+std::string Md5(const char* kindDigits) {
+    std::string out = "00000021 ";
+    for (int i = 0; i < 15; ++i) {
+        out += "6135";
+    }
+    return out + kindDigits + "00";
+}
+
+const std::string kUrls = "00000002"
+                          "00000001 00000001 00000013 687474703A2F2F3132372E302E302E312F6100"
+                          "00000002 00000000 00000013 687474703A2F2F3132372E302E302E312F6200";
+// The demo global configuration up to value11, then the fields of versions 11, 12, 13, 15, 16.
+const std::string kCommonTo10 =
+    "00000003 00000005 0000000A 00000004 63666700 00000007 00000008 57656C636F6D6500"
+    "00000001 00000002 00000003 00000004 00000005 00000006 00020001";
+const std::string kCommon11 = "0000000C 0000000D 0000000E";
+const std::string kCommon12 = kUrls + "00000001 00000002 00000001 0000000A 00000002 00000014";
+const std::string kCommon13 =
+    "00000002 00000003 00000001 00000001 00000001 00000001 00000001 000003E8 00000006 00000014";
+const std::string kCommon15 = "00000064 0000000A 00000014 0000001E 00000028";
+const std::string kCommon16 = "0000000F 00000011 00000002 00000001 00000001 0000001E";
+
+TEST(GameServerPeerConfigTest, DemoPagesMatchTheirHandWrittenBytes) {
+    const GameServerPeerConfig config = Demo();
+    // The pets' fields after value9 at version 16; values3 to 5 are 0.5, 0.25 and 1.0, value10 2.0.
+    const auto pet = [](const char* id, const char* nameHex, const char* type, const char* textHex) {
+        return std::string(id) + "00000004 " + nameHex + "00" + type + "00000001 3F000000 3E800000 3F800000" +
+               Z(2) + "00000003" + Z(1) + "40000000" + Z(3) + Z(1) + "00000007 " + textHex + "00" +
+               "00000001 00" + Z(2) + "00000001 00" + Z(2) + "00000001 00" + Z(12) + "00000001 00" + Z(12) +
+               Z(4) + "00000001 00" + Z(12) + "00000001 00" + Z(12) + Z(6) + "00000001 00" + Z(1);
+    };
+    const struct {
+        const char* what;
+        Bytes request;
+        std::string reply;
+    } cases[] = {
+        {"0: the global configuration, whatever the page size", Request(0, 0, 20),
+         "00000000 00000001 00000000" + kCommonTo10 + kCommon11 + kCommon12 + kCommon13 + kCommon15 +
+             kCommon16 + "00000001 00"},
+        {"1: three shop items", Request(1, 0, 20),
+         "00000000 00000001 00000001 00000003"
+         "00000BB9 00000007 4974656D203100 0000000C 53686F70206974656D203100 00000064 00000000 00000000 "
+         "00000001"
+         "00000BBA 00000007 4974656D203200 0000000C 53686F70206974656D203200 0000006E 00000001 00000000 "
+         "00000002"
+         "00000BBB 00000007 4974656D203300 0000000C 53686F70206974656D203300 00000078 00000000 00000000 "
+         "00000003" +
+             Md5("3031")},
+        {"2: five role levels, roles 1 and 2", Request(2, 0, 80),
+         "00000000 00000001 00000002 00000005"
+         "00000001 00000001 000001F4 00000001 00000002" +
+             Z(5) + "00000008 4C6576656C203100" + "00000001 00000002 000003E8 00000002 00000004" + Z(5) +
+             "00000008 4C6576656C203200" + "00000001 00000003 000005DC 00000003 00000006" + Z(5) +
+             "00000008 4C6576656C203300" + "00000002 00000001 000001F4 00000001 00000002" + Z(5) +
+             "00000008 4C6576656C203100" + "00000002 00000002 000003E8 00000002 00000004" + Z(5) +
+             "00000008 4C6576656C203200" + Md5("3032")},
+        {"3: pets 101 and 102", Request(3, 0, 20),
+         "00000000 00000001 00000003 00000002" + pet("00000065", "507570", "00000001", "706574313031") +
+             pet("00000066", "4B6974", "00000002", "706574313032") + Md5("3033")},
+        {"4: two mount levels", Request(4, 0, 80),
+         "00000000 00000001 00000004 00000002"
+         "00000001 00000001 000001F4 00000001 00000002" +
+             Z(5) + "00000008 4C6576656C203100" + "00000001 00000002 000003E8 00000002 00000004" + Z(5) +
+             "00000008 4C6576656C203200" + Md5("3034")},
+        {"5: two days of login rewards", Request(5, 0, 20),
+         "00000000 00000001 00000005 00000002"
+         "00000001 00000001 00000000 00000006 446179203100 00000064" +
+             Z(11) + "00000001 00" + Z(12) + "00000008 312C302C31303000" +
+             "00000002 00000001 00000000 00000006 446179203200 000000C8" + Z(11) + "00000001 00" + Z(12) +
+             "00000010 332C333030313B333030322C313B3200" + "00000001 00"},
+        {"6: role information pairs", Request(6, 0, 20),
+         "00000000 00000001 00000006 00000003 00000001 00000001 00000002 00000001 00000003 00000000 00000001 "
+         "00"},
+        {"7: mount information pairs", Request(7, 0, 20),
+         "00000000 00000001 00000007 00000002 00000001 00000001 00000002 00000000 00000001 00"},
+        {"8: role parameters", Request(8, 0, 256),
+         "00000000 00000001 00000008 00000003"
+         "00000000 00000001 00000001 00000064 000000C8"
+         "00000000 00000001 00000002 0000006E 000000DC"
+         "00000000 00000002 00000001 00000078 000000F0" +
+             Md5("3038")},
+        {"9: mount parameters", Request(9, 0, 256),
+         "00000000 00000001 00000009 00000001 00000000 00000001 00000001 00000032 0000003C" + Md5("3039")},
+        {"10: world-match times", Request(10, 0, 64),
+         "00000000 00000001 0000000A 00000002"
+         "00000026 00000001 000001F4 0000026C 000002C6"
+         "00000027 00000001 00000190 00000212 000001E0 00000001 00"},
+        {"11: world-match rewards", Request(11, 0, 16),
+         "00000000 00000001 0000000B 00000002"
+         "00000001 00000000 00000001 00000064 0000000A 00000005 00000003 00000001 00000000 00000000 00000000"
+         "00000002 00000001 00000002 00000014 00000005 00000002 00000001 00000002 00000000 00000000 00000000"
+         "00000001 00"},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(config, c.request);
+        ASSERT_TRUE(a.answered) << c.what;
+        EXPECT_EQ(a.replyCmd, 127u) << c.what;
+        EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H(c.reply))) << c.what;
+    }
+}
+
+TEST(GameServerPeerConfigTest, RecordsCarryTheFieldsOfTheHeadVersion) {
+    const GameServerPeerConfig config = Demo();
+    const struct {
+        const char* what;
+        uint16_t version;
+        Bytes request;
+        std::string reply;
+    } cases[] = {
+        {"global configuration at 10: up to value11", 10, Request(0, 0, 20),
+         "00000000 00000001 00000000" + kCommonTo10 + "00000001 00"},
+        {"global configuration at 12: the URLs and revives, not yet pvex", 12, Request(0, 0, 20),
+         "00000000 00000001 00000000" + kCommonTo10 + kCommon11 + kCommon12 + "00000001 00"},
+        {"global configuration at 14: fps control, not yet value15", 14, Request(0, 0, 20),
+         "00000000 00000001 00000000" + kCommonTo10 + kCommon11 + kCommon12 + kCommon13 + "00000001 00"},
+        {"one shop item at 11: without value3 and value4", 11, Request(1, 0, 1),
+         "00000000 00000000 00000001 00000001"
+         "00000BB9 00000007 4974656D203100 0000000C 53686F70206974656D203100 00000064 00000000" +
+             Md5("3031")},
+        {"one role level at 9: without its text", 9, Request(2, 0, 1),
+         "00000000 00000000 00000002 00000001 00000001 00000001 000001F4 00000001 00000002" + Z(5) +
+             Md5("3032")},
+        {"one login reward at 13: value1 and value2", 13, Request(5, 0, 1),
+         "00000000 00000000 00000005 00000001 00000001 00000001 00000001 00"},
+        {"one pet at 13: none of the version 14 fields", 13, Request(3, 0, 1),
+         "00000000 00000000 00000003 00000001"
+         "00000065 00000004 50757000 00000001 00000001 3F000000 3E800000 3F800000" +
+             Z(2) + "00000003" + Z(1) + Z(1) + "00000007 70657431303100 00000001 00" + Z(2) + "00000001 00" +
+             Md5("3033")},
+        {"login rewards at 9: the member is newer, nothing of it", 9, Request(5, 0, 20),
+         "00000000 00000001 00000005 00000001 00"},
+        {"world-match times at 13: the member is newer", 13, Request(10, 0, 64),
+         "00000000 00000001 0000000A 00000001 00"},
+        {"role parameters at 12: the member is newer", 12, Request(8, 0, 256),
+         "00000000 00000001 00000008" + Md5("3038")},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(config, c.request, c.version);
+        ASSERT_TRUE(a.answered) << c.what;
+        EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H(c.reply))) << c.what;
+    }
+}
+
+TEST(GameServerPeerConfigTest, ShopIsPagedByStartAndPageSize) {
+    GameServerPeerConfig config;
+    testpeers::PeerConfigSet set = GameServerPeerConfig::DemoSet();
+    set.shopItems.clear();
+    for (uint32_t i = 0; i < 45; ++i) {
+        set.shopItems.push_back(GameServerPeerConfig::ShopItem(i));
+    }
+    config.SetConfig(set);
+    const struct {
+        uint32_t start, pageSize;
+        uint32_t count, lastPage;
+    } cases[] = {
+        {0, 20, 20, 0},  {20, 20, 20, 0}, {40, 20, 5, 1}, {45, 20, 0, 1}, {99, 20, 0, 1},
+        {0, 100, 20, 0}, {44, 1, 1, 1},   {43, 1, 1, 0},  {0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "start " + std::to_string(c.start) + " size " + std::to_string(c.pageSize);
+        const Answered a = Ask(config, Request(1, c.start, c.pageSize));
+        ASSERT_TRUE(a.answered) << what;
+        ASSERT_GE(a.body.size(), 16u) << what;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data()), 0u) << what;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 4), c.lastPage) << what;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 12), c.count) << what;
+        if (c.count > 0) {
+            EXPECT_EQ(GameServerPeerCodec::GetU32(a.body.data() + 16), 3001 + c.start) << what;
+        }
+    }
+}
+
+TEST(GameServerPeerConfigTest, StoredMd5IsAnsweredUnchangedAndFaultsReplacePages) {
+    GameServerPeerConfig config = Demo();
+    config.SetFault(1, GameServerPeerConfig::kAnyStart, PeerConfigFault::Failed);
+    config.SetFault(2, 2, PeerConfigFault::Unanswered);
+    config.SetFault(4, 1, PeerConfigFault::EmptyPage);
+    config.SetFault(9, 0, PeerConfigFault::Failed);
+    config.SetFault(0, 0, PeerConfigFault::Failed);
+    config.SetFault(3, GameServerPeerConfig::kAnyStart, PeerConfigFault::Failed);
+    config.SetFault(3, GameServerPeerConfig::kAnyStart, PeerConfigFault::None);
+    const struct {
+        const char* what;
+        Bytes request;
+        bool answered;
+        std::string reply;
+    } cases[] = {
+        {"role parameters with the stored md5: unchanged, no records", Request(8, 0, 256, Md5("3038")), true,
+         "00000001 00000001 00000008 00000000" + Md5("3038")},
+        {"role parameters from 1 with the stored md5", Request(8, 1, 256, Md5("3038")), true,
+         "00000001 00000001 00000008 00000000" + Md5("3038")},
+        {"role parameters with another md5: the data", Request(8, 2, 256, Md5("3039")), true,
+         "00000000 00000001 00000008 00000001 00000000 00000002 00000001 00000078 000000F0" + Md5("3038")},
+        {"role information has no md5: never unchanged", Request(6, 2, 20), true,
+         "00000000 00000001 00000006 00000001 00000003 00000000 00000001 00"},
+        {"shop failing on every page", Request(1, 20, 20, Md5("3031")), true,
+         "FFFFFFFF 00000001 00000001 00000000 00000001 00"},
+        {"role levels: the page before the fault", Request(2, 0, 2), true,
+         "00000000 00000000 00000002 00000002"
+         "00000001 00000001 000001F4 00000001 00000002" +
+             Z(5) + "00000008 4C6576656C203100" + "00000001 00000002 000003E8 00000002 00000004" + Z(5) +
+             "00000008 4C6576656C203200" + Md5("3032")},
+        {"role levels: the page from 2 left unanswered", Request(2, 2, 2), false, ""},
+        {"mount levels from 1: no records, not the last page", Request(4, 1, 80), true,
+         "00000000 00000000 00000004 00000000" + Md5("3034")},
+        {"mount parameters failing before the unchanged answer", Request(9, 0, 256, Md5("3039")), true,
+         "FFFFFFFF 00000001 00000009 00000000 00000001 00"},
+        {"global configuration failing: its construct defaults", Request(0, 0, 20), true,
+         "FFFFFFFF 00000001 00000000" + Z(3) + "00000001 00" + Z(1) + "00000001 00" + Z(7) + Z(3) + Z(1) +
+             Z(2) + "00000000 00000000 00000001" + Z(3) + "00000001 000003E8 00000006 00000014 00000064" +
+             Z(4) + Z(2) + Z(2) + "00000001 00"},
+        {"pets: a fault set back to none", Request(3, 0, 0), true,
+         "00000000 00000000 00000003 00000000" + Md5("3033")},
+        {"a kind without member", Request(12, 0, 20), true, "FFFFFFFF 00000001 0000000C 00000001 00"},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(config, c.request);
+        ASSERT_EQ(a.answered, c.answered) << c.what;
+        if (c.answered) {
+            EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H(c.reply))) << c.what;
+        }
+    }
+}
+
+TEST(GameServerPeerConfigTest, UnsetConfigurationAndUnreadableRequestsAreLeftUnanswered) {
+    const GameServerPeerConfig none;
+    const GameServerPeerConfig demo = Demo();
+    const struct {
+        const char* what;
+        const GameServerPeerConfig& config;
+        uint32_t cmd;
+        Bytes request;
+    } cases[] = {
+        {"no configuration", none, 126, Request(1, 0, 20)},
+        {"another command", demo, 124, Request(1, 0, 20)},
+        {"cut short", demo, 126, H("00000001 00000000 00000014")},
+        {"md5 count 0", demo, 126, Request(1, 0, 20, "00000000")},
+        {"md5 of 33 characters", demo, 126, Request(1, 0, 20, "00000022" + std::string(66, '6') + "00")},
+        {"md5 without its NUL", demo, 126, Request(1, 0, 20, "00000001 41")},
+        {"a byte after the md5", demo, 126, Request(1, 0, 20, "00000001 00 00")},
+    };
+    for (const auto& c : cases) {
+        uint32_t replyCmd = 0;
+        Bytes reply;
+        EXPECT_FALSE(c.config.Answer(c.cmd, c.request, GameServerPeerCodec::kVersion, replyCmd, reply))
+            << c.what;
+    }
+}
+
+} // namespace
+
+} // namespace GameServerPeerConfigTestCases
