@@ -147,6 +147,42 @@ TEST(NetConfigManagerList, RefusesListsThatAreNotWhole) {
     }
 }
 
+// The shop's cache content: the item table only, texts as a length and their bytes.
+TEST(NetConfigManagerModels, TheShopContentHasTheHandBuiltForm) {
+    const std::string bytes = Hex("01000000" // one item
+                                  "07000000"
+                                  "07000000" // key, id
+                                  "02000000"
+                                  "6162"     // name "ab"
+                                  "00000000" // no description
+                                  "01000000"
+                                  "02000000"
+                                  "03000000"
+                                  "04000000");
+    ShopModel written;
+    PkgCS::ItemInfo item{};
+    item.itemId = 7;
+    snprintf(item.text1, sizeof(item.text1), "ab");
+    item.value1 = 1;
+    item.value2 = 2;
+    item.value3 = 3;
+    item.value4 = 4;
+    written.InsertItem(item);
+    NPBinaryStream out(256);
+    ASSERT_TRUE(written.DoSerialization(&out, false));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetPosition()), bytes);
+
+    ShopModel read;
+    read.InsertItem(Item(9, "other"));
+    std::string copy = bytes;
+    NPBinaryStream in(static_cast<uint32_t>(copy.size()), copy.data());
+    ASSERT_TRUE(read.DoSerialization(&in, true));
+    EXPECT_EQ(read.GetItemCount(), 1u);
+    ASSERT_NE(read.GetItemInfo(7), nullptr);
+    EXPECT_STREQ(read.GetItemInfo(7)->text1, "ab");
+    EXPECT_EQ(read.GetItemInfo(7)->value4, 4u);
+}
+
 class NetConfigManagerTest : public ::testing::Test {
 protected:
     std::string Folder() const { return files.Home().Path() + "/Library/Caches/NetConfig/"; }
