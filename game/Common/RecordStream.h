@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,37 @@ public:
         for (uint16_t& id : ids) {
             U16(id);
         }
+    }
+
+    // A u32 count, then per entry its u32 key and the value as streamValue (io, value) moves it. A
+    // read fills a new map and takes it only when every entry was there.
+    template <class Value, class StreamValue>
+    static bool Map(NPBinaryStream* stream, bool read, std::map<uint32_t, Value>& map, uint32_t minEntryBytes,
+                    StreamValue streamValue) {
+        RecordStream io(stream, read);
+        uint32_t count = static_cast<uint32_t>(map.size());
+        io.Count(count, minEntryBytes);
+        if (!read) {
+            for (auto& [key, value] : map) {
+                uint32_t k = key;
+                io.U32(k);
+                streamValue(io, value);
+            }
+            return io.Ok();
+        }
+        std::map<uint32_t, Value> parsed;
+        for (uint32_t i = 0; i < count && io.Ok(); ++i) {
+            uint32_t key = 0;
+            io.U32(key);
+            Value value{};
+            streamValue(io, value);
+            parsed[key] = value;
+        }
+        if (!io.Ok()) {
+            return false;
+        }
+        map = std::move(parsed);
+        return true;
     }
 
 private:

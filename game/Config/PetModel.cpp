@@ -73,30 +73,7 @@ void PetModel::InsertInfo(const PkgCS::PetConfig& record) {
 }
 
 bool PetModel::DoSerialization(NPBinaryStream* stream, bool read) {
-    RecordStream io(stream, read);
-    uint32_t count = static_cast<uint32_t>(mPets.size());
-    io.Count(count, 4 + kMinRecordBytes);
-    if (!read) {
-        for (auto& [type, record] : mPets) {
-            uint32_t key = type;
-            io.U32(key);
-            StreamPet(io, record);
-        }
-        return io.Ok();
-    }
-    std::map<uint32_t, PkgCS::PetConfig> pets;
-    for (uint32_t i = 0; i < count && io.Ok(); ++i) {
-        uint32_t key = 0;
-        io.U32(key);
-        PkgCS::PetConfig record{};
-        StreamPet(io, record);
-        pets[key] = record;
-    }
-    if (!io.Ok()) {
-        return false;
-    }
-    mPets = std::move(pets);
-    return true;
+    return RecordStream::Map(stream, read, mPets, 4 + kMinRecordBytes, StreamPet);
 }
 
 } // namespace HalvornGame

@@ -14,8 +14,8 @@ std::vector<PkgCS::CSActivityData>& Activities() {
     return activities;
 }
 
-// Every number, both texts empty.
-constexpr uint32_t kMinItemBytes = 4 * 8;
+// The id, both texts empty and the four numbers.
+constexpr uint32_t kMinItemBytes = 4 * 7;
 
 void StreamItem(RecordStream& io, PkgCS::ItemInfo& item) {
     io.U32(item.itemId);
@@ -43,30 +43,7 @@ void ShopModel::InsertItem(const PkgCS::ItemInfo& item) {
 }
 
 bool ShopModel::DoSerialization(NPBinaryStream* stream, bool read) {
-    RecordStream io(stream, read);
-    uint32_t count = static_cast<uint32_t>(mItems.size());
-    io.Count(count, kMinItemBytes);
-    if (!read) {
-        for (auto& [id, item] : mItems) {
-            uint32_t key = id;
-            io.U32(key);
-            StreamItem(io, item);
-        }
-        return io.Ok();
-    }
-    std::map<uint32_t, PkgCS::ItemInfo> items;
-    for (uint32_t i = 0; i < count && io.Ok(); ++i) {
-        uint32_t key = 0;
-        io.U32(key);
-        PkgCS::ItemInfo item{};
-        StreamItem(io, item);
-        items[key] = item;
-    }
-    if (!io.Ok()) {
-        return false;
-    }
-    mItems = std::move(items);
-    return true;
+    return RecordStream::Map(stream, read, mItems, 4 + kMinItemBytes, StreamItem);
 }
 
 void ShopModel::ClearActivityDataVec() {
