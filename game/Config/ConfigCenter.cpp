@@ -8,12 +8,16 @@
 #include "GameDifficultyModel.h"
 #include "GameStrDef.h"
 #include "LocalSaveHelper.h"
+#include "MountsModel.h"
+#include "NetConfigManager.h"
 #include "NoticeModel.h"
+#include "PetModel.h"
 #include "PlayerModel.h"
 #include "QAndAConfig.h"
 #include "RatingModel.h"
 #include "ServiceTrace.h"
 #include "ShareModel.h"
+#include "ShopModel.h"
 #include "TextModel.h"
 #include "TranslationConfig.h"
 #include "TutorialModel.h"
@@ -75,15 +79,38 @@ void ConfigCenter::Init() {
     mShare = std::make_unique<ShareModel>();
     mRating = std::make_unique<RatingModel>();
     mWhite = std::make_unique<WhiteModel>();
-    mPlayerModel = std::make_unique<PlayerModel>();
+    mNetConfigManager = std::make_unique<NetConfigManager>();
     mDailyTask = std::make_unique<DailyTaskModel>();
-    // TODO(LoginRewardModel, NetConfigManager): the login rewards and the server configuration
-    // cache.
+    // TODO(LoginRewardModel): the login rewards.
     mInited = true;
 }
 
 GameDifficultyModel* ConfigCenter::GetDifficultyModel(int32_t version) const {
     return version == 0 || version == 1 ? mDifficulty[version].get() : nullptr;
+}
+
+namespace {
+
+template <class Model> Model* ConfigModel(const NetConfigManager* manager, uint32_t kind) {
+    return manager != nullptr ? dynamic_cast<Model*>(manager->GetConfigModel(kind)) : nullptr;
+}
+
+} // namespace
+
+PlayerModel* ConfigCenter::GetPlayerModel() const {
+    return ConfigModel<PlayerModel>(mNetConfigManager.get(), NetConfigManager::ROLE_UPGRADE_INFO);
+}
+
+MountsModel* ConfigCenter::GetMountsModel() const {
+    return ConfigModel<MountsModel>(mNetConfigManager.get(), NetConfigManager::MOUNT_UPGRADE_INFO);
+}
+
+PetModel* ConfigCenter::GetPetModel() const {
+    return ConfigModel<PetModel>(mNetConfigManager.get(), NetConfigManager::PET_INFO);
+}
+
+ShopModel* ConfigCenter::GetShopModel() const {
+    return ConfigModel<ShopModel>(mNetConfigManager.get(), NetConfigManager::SHOP_INFO);
 }
 
 } // namespace HalvornGame

@@ -13,10 +13,14 @@ class DailyTaskModel;
 class DataEncryptor;
 class DeviceAdaptor;
 class GameDifficultyModel;
+class MountsModel;
+class NetConfigManager;
+class PetModel;
 class PlayerModel;
 class QAndAConfig;
 class RatingModel;
 class ShareModel;
+class ShopModel;
 class TextModel;
 class TranslationConfig;
 class TutorialModel;
@@ -54,7 +58,12 @@ public:
     // The difficulty table of a game version: 0 normal, 1 advanced; null for any other.
     GameDifficultyModel* GetDifficultyModel(int32_t version) const;
     DailyTaskModel* GetDailyTaskModel() const { return mDailyTask.get(); }
-    PlayerModel* GetPlayerModel() const { return mPlayerModel.get(); }
+    // The server configuration cache and its models (null before Init).
+    NetConfigManager* GetNetConfigManager() const { return mNetConfigManager.get(); }
+    PlayerModel* GetPlayerModel() const;
+    MountsModel* GetMountsModel() const;
+    PetModel* GetPetModel() const;
+    ShopModel* GetShopModel() const;
 
 private:
     std::unique_ptr<DeviceAdaptor> mDeviceAdaptor;
@@ -71,7 +80,7 @@ private:
     std::unique_ptr<DataEncryptor> mDataEncryptor;
     std::unique_ptr<QAndAConfig> mQAndA;
     std::unique_ptr<WhiteModel> mWhite;
-    std::unique_ptr<PlayerModel> mPlayerModel;
+    std::unique_ptr<NetConfigManager> mNetConfigManager;
     std::unique_ptr<DailyTaskModel> mDailyTask;
 };
 

@@ -29,8 +29,10 @@ std::string Text(const uint8_t* bytes, size_t width) {
     return SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes), width);
 }
 
-// Hands every record of a table to take; a missing or refused table hands none.
-void LoadTable(const char* name, size_t recordSize, const std::function<void(const uint8_t*)>& take) {
+} // namespace
+
+void PlayerModel::LoadTable(const char* name, size_t recordSize,
+                            const std::function<void(const uint8_t*)>& take) {
     SormBinLoader* loader = SormBinLoader::GetInstance();
     if (loader == nullptr) {
         return;
@@ -40,8 +42,6 @@ void LoadTable(const char* name, size_t recordSize, const std::function<void(con
         take(static_cast<const uint8_t*>(loader->GetUnitByIndex(i)));
     }
 }
-
-} // namespace
 
 PlayerModel::PlayerModel() {
     Init();
@@ -200,11 +200,20 @@ void PlayerModel::RefreshRoleLVInfo() {
 }
 
 bool PlayerModel::DoSerialization(NPBinaryStream* stream, bool read) {
+    if (!SerializeUpgradeInfo(stream, read, mUpgradeInfo)) {
+        return false;
+    }
+    RefreshRoleLVInfo();
+    return true;
+}
+
+bool PlayerModel::SerializeUpgradeInfo(NPBinaryStream* stream, bool read,
+                                       std::map<uint8_t, PlayerUpgradeInfo>& infos) {
     constexpr uint32_t kEntrySize = 1 + PlayerUpgradeInfo::kRecordSize;
     if (!read) {
-        const uint32_t count = static_cast<uint32_t>(mUpgradeInfo.size());
+        const uint32_t count = static_cast<uint32_t>(infos.size());
         bool ok = stream->Write(&count, 4) == 4;
-        for (const auto& [level, info] : mUpgradeInfo) {
+        for (const auto& [level, info] : infos) {
             uint8_t entry[kEntrySize];
             entry[0] = level;
             EncodeUpgradeInfo(info, entry + 1);
@@ -221,14 +230,13 @@ bool PlayerModel::DoSerialization(NPBinaryStream* stream, bool read) {
     if (count > stream->Remaining() / kEntrySize) {
         return false;
     }
-    std::map<uint8_t, PlayerUpgradeInfo> infos;
+    std::map<uint8_t, PlayerUpgradeInfo> parsed;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t entry[kEntrySize] = {};
         stream->Read(entry, kEntrySize);
-        infos.emplace(entry[0], DecodeUpgradeInfo(entry + 1));
+        parsed.emplace(entry[0], DecodeUpgradeInfo(entry + 1));
     }
-    mUpgradeInfo = std::move(infos);
-    RefreshRoleLVInfo();
+    infos = std::move(parsed);
     return true;
 }
 

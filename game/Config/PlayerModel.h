@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,12 @@ public:
     static PlayerUpgradeInfo DecodeUpgradeInfo(const uint8_t* bytes);
     static UpgradeParamsStr DecodeParamsStr(const uint8_t* bytes);
     static void EncodeUpgradeInfo(const PlayerUpgradeInfo& info, uint8_t* bytes);
+    // The level-record cache of roles and mounts alike; a refused read leaves infos as it was.
+    static bool SerializeUpgradeInfo(NPBinaryStream* stream, bool read,
+                                     std::map<uint8_t, PlayerUpgradeInfo>& infos);
+    // Hands every record of a table to take; a missing or refused table hands none.
+    static void LoadTable(const char* name, size_t recordSize,
+                          const std::function<void(const uint8_t*)>& take);
 
 private:
     void InitDesc();

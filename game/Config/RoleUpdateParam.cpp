@@ -24,7 +24,9 @@ uint32_t Bits(float value) {
 
 } // namespace
 
-RoleUpdateParam::RoleUpdateParam() {
+RoleUpdateParam::RoleUpdateParam() : RoleUpdateParam(BINFILENAME) {}
+
+RoleUpdateParam::RoleUpdateParam(const char* tableName) : mTableName(tableName) {
     InitUpgradeParams();
 }
 
@@ -44,7 +46,7 @@ void RoleUpdateParam::InitUpgradeParams() {
     if (loader == nullptr) {
         return;
     }
-    const int32_t count = loader->LoadFile(BINFILENAME, true, UpgradeParams::kRecordSize);
+    const int32_t count = loader->LoadFile(mTableName, true, UpgradeParams::kRecordSize);
     for (int32_t i = 0; i < count; ++i) {
         SetUpgradeParamInfo(Decode(static_cast<const uint8_t*>(loader->GetUnitByIndex(i))));
     }

@@ -42,7 +42,12 @@ public:
     // Decodes one 12-byte record.
     static UpgradeParams Decode(const uint8_t* bytes);
 
+protected:
+    // Loads the named table of the same layout (the mounts' parameters share it).
+    explicit RoleUpdateParam(const char* tableName);
+
 private:
+    const char* mTableName;
     std::map<uint32_t, std::map<uint32_t, UpgradeParams>> mParams;
 };
 

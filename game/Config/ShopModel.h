@@ -2,17 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
-namespace PkgCS {
-struct CSActivityData;
-struct CSActivityNtf;
-} // namespace PkgCS
+#include "PkgCS.h"
+#include "SerializableObject.h"
 
 namespace HalvornGame {
 
-// The shop. For now the mapping between special props and their shop items; the item table
-// arrives with the shop.
-class ShopModel {
+// The shop: the item table the server sends, and the mapping between special props and their shop
+// items.
+class ShopModel : public SerializableObject {
 public:
     static constexpr uint32_t kFirstPropItemId = 3001;
     // Special prop 7 means none.
@@ -50,6 +49,20 @@ public:
     // Null past the end.
     static const PkgCS::CSActivityData* GetActivity(size_t i);
 
+    ShopModel();
+    ~ShopModel() override;
+
+    // Null when the table has no such item.
+    const PkgCS::ItemInfo* GetItemInfo(uint32_t itemId) const;
+    // Adds the item, replacing one of the same id.
+    void InsertItem(const PkgCS::ItemInfo& item);
+    size_t GetItemCount() const { return mItems.size(); }
+
+    // The item table only: u32 count; per item ascending {u32 id, u32 id, name and description as
+    // a u32 length and the bytes, coin price, crystal price, display order, mark}. A read replaces
+    // the whole table.
+    bool DoSerialization(NPBinaryStream* stream, bool read) override;
+
 private:
     static constexpr int32_t kRoleCount = 9;
     // Bit r set: role r is published.
@@ -57,6 +70,8 @@ private:
         static uint32_t roles = 0x3FEu;
         return roles;
     }
+
+    std::map<uint32_t, PkgCS::ItemInfo> mItems;
 };
 
 } // namespace HalvornGame

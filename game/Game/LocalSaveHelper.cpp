@@ -6,72 +6,12 @@
 #include "GameConfig.h"
 #include "NPAudioManager.h"
 #include "NPBinaryStream.h"
+#include "RecordStream.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
 
 namespace {
-
-// One pass over the record for both directions, little-endian: reading fills a copy that is
-// taken only when every field was there.
-class RecordStream {
-public:
-    RecordStream(NPBinaryStream* stream, bool read) : mStream(stream), mRead(read) {}
-    bool Ok() const { return mOk; }
-
-    void Bytes(uint8_t* bytes, uint32_t size) {
-        if (!mOk) {
-            return;
-        }
-        mOk = (mRead ? mStream->Read(bytes, size) : mStream->Write(bytes, size)) == size;
-    }
-    void Flag(bool& value) {
-        uint8_t byte = value ? 1 : 0;
-        Bytes(&byte, 1);
-        value = byte != 0;
-    }
-    void U8(uint8_t& value) { Bytes(&value, 1); }
-    void U16(uint16_t& value) {
-        uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-        Bytes(b, 2);
-        value = static_cast<uint16_t>(b[0] | b[1] << 8);
-    }
-    void U32(uint32_t& value) {
-        uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-        Bytes(b, 4);
-        value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    }
-    void I32(int32_t& value) {
-        uint32_t bits = static_cast<uint32_t>(value);
-        U32(bits);
-        value = static_cast<int32_t>(bits);
-    }
-    // A u32 count, then the ids; a count the bytes left cannot hold is refused before reading.
-    void Ids(std::vector<uint16_t>& ids) {
-        uint32_t count = static_cast<uint32_t>(ids.size());
-        U32(count);
-        if (!mOk) {
-            return;
-        }
-        if (mRead) {
-            if (count > mStream->Remaining() / 2) {
-                mOk = false;
-                return;
-            }
-            ids.assign(count, 0);
-        }
-        for (uint16_t& id : ids) {
-            U16(id);
-        }
-    }
-
-private:
-    NPBinaryStream* mStream;
-    bool mRead;
-    bool mOk = true;
-};
 
 void StreamRecord(RecordStream& io, LocalSaveHelper::Record& r) {
     io.Flag(r.tutorialDone);

@@ -3,9 +3,14 @@
 #include "ConfigCenter.h"
 #include "GameDifficultyModel.h"
 #include "GameTables.h"
+#include "MountsModel.h"
+#include "NetConfigManager.h"
+#include "PetModel.h"
+#include "PlayerModel.h"
 #include "QAndAConfig.h"
 #include "RatingModel.h"
 #include "ShareModel.h"
+#include "ShopModel.h"
 #include "TextModel.h"
 #include "TranslationConfig.h"
 #include "TutorialModel.h"
@@ -57,6 +62,8 @@ TEST_F(ConfigCenterTest, PreInitServesTheStartUpScreensOnly) {
     EXPECT_EQ(Config().GetTranslationConfig(), nullptr);
     EXPECT_EQ(Config().GetDifficultyModel(0), nullptr);
     EXPECT_EQ(Config().GetWhiteModel(), nullptr);
+    EXPECT_EQ(Config().GetPlayerModel(), nullptr);
+    EXPECT_EQ(Config().GetShopModel(), nullptr);
 }
 
 TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
@@ -96,6 +103,14 @@ TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
     EXPECT_TRUE(Config().GetQAndAConfig()->GetQA().empty());
     EXPECT_EQ(Config().GetTutorialModel()->GetTutorialInfo(1), nullptr);
     EXPECT_EQ(Config().GetShareModel()->GetShareInfo(1), nullptr);
+    // The server configuration's models are the cache's own.
+    const NetConfigManager* cache = Config().GetNetConfigManager();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(Config().GetPlayerModel(), cache->GetConfigModel(NetConfigManager::ROLE_UPGRADE_INFO));
+    EXPECT_EQ(Config().GetMountsModel(), cache->GetConfigModel(NetConfigManager::MOUNT_UPGRADE_INFO));
+    EXPECT_EQ(Config().GetPetModel(), cache->GetConfigModel(NetConfigManager::PET_INFO));
+    EXPECT_EQ(Config().GetShopModel(), cache->GetConfigModel(NetConfigManager::SHOP_INFO));
+    EXPECT_NE(Config().GetShopModel(), nullptr);
 }
 
 TEST_F(ConfigCenterTest, ASecondInitChangesNothing) {

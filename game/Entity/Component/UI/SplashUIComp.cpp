@@ -1,7 +1,9 @@
 #include "SplashUIComp.h"
 
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "NPLaunchLogin.h"
+#include "NetConfigManager.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
 #include "ProfileManager.h"
@@ -19,8 +21,11 @@ bool SplashUIComp::UpdateNetConfig() {
     if (manager == nullptr) {
         return false;
     }
-    // TODO(NetConfigManager): the server configuration's reset comes first, and the daily report is
-    // read again, once both exist.
+    // A pass of the cached configuration requests starts here.
+    if (ConfigCenter::self != nullptr && ConfigCenter::self->GetNetConfigManager() != nullptr) {
+        ConfigCenter::self->GetNetConfigManager()->ResetData();
+    }
+    // TODO(ProfileManager): the daily report is read again, once it exists.
     manager->UpdateTicket();
     if (NoticeModel::self != nullptr) {
         NoticeModel::self->ResetNotices();
