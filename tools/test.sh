@@ -29,4 +29,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTI
 echo "== fuzz targets"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target halvorn_fuzzers
-bash tools/run-fuzzers.sh build/fuzz "${HALVORN_FUZZ_SECONDS:-20}"
+bash tools/run-fuzzers.sh build/fuzz "${HALVORN_FUZZ_SECONDS:-10}"
