@@ -303,7 +303,7 @@ TEST_F(FaultTable, UnknownSequenceAndAKickUnderTheHeartbeatsSequenceAreDropped) 
     Drain();
     EXPECT_FALSE(Heard(heartBeat)) << "a kick is no heartbeat reply";
     EXPECT_FALSE(Heard(4242));
-    Advance(20001);
+    Advance(kPastTimeoutMs);
     EXPECT_EQ(CodeOf(heartBeat), kTimeout);
 }
 

@@ -106,6 +106,9 @@ public:
         return frames;
     }
 
+    // Past the connection's time-out of an unanswered request.
+    static constexpr int64_t kPastTimeoutMs = 20001;
+
     testsupport::VirtualClock clock;
     GameServerPeer peer;
     std::unique_ptr<HalvornGame::NPCSSocketService> service;

@@ -3,7 +3,8 @@
 // A logged-in game for tests of the network operations: the manager, the profile, the message boxes
 // and one entity that hears the manager's events, on a connection to the loopback game-server peer.
 // Operations are checked as the server sees them: the request's body bytes at the peer, the event
-// the scripted reply (or the lack of one) leads to.
+// the scripted reply (or the lack of one) leads to. Tests that need no peer take the same world
+// without it (NetOpOffline).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "GameServerPeer.h"
+#include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
@@ -86,7 +88,10 @@ struct FailCase {
     int32_t eventId; // 0: none
 };
 
-class NetOpSession : public ::testing::Test, protected testpeers::PeerSession {
+// The manager's world without a connection of the test's own: an entity manager with one entity
+// that hears the manager's events, the profile and the message boxes. What it heard is kept for the
+// test; the manager itself is the derived fixture's to make.
+class NetOpEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         Heards().clear();
@@ -96,15 +101,10 @@ protected:
         mObserver = Zudad::Entity::GetEventObserver();
         Zudad::Entity::SetEventObserver(&Observe);
         HalvornGame::ProfileManager::Create();
-        HalvornGame::ProfileManager::self->SetAccountId("tester");
         HalvornGame::PopupGUI::Create();
-        ASSERT_TRUE(Open("tester"));
-        HalvornGame::NetworkOpManager::Create();
-        ASSERT_TRUE(LogIn());
     }
     void TearDown() override {
         HalvornGame::NetworkOpManager::DestroyInstance();
-        Close();
         HalvornGame::PopupGUI::DestroyInstance();
         HalvornGame::ProfileManager::DestroyInstance();
         Zudad::Entity::SetEventObserver(mObserver);
@@ -118,7 +118,8 @@ protected:
         static std::vector<Heard> heard;
         return heard;
     }
-    // Called with every event while it is delivered, for tests that read what its payload points at.
+    // Called with every event while it is delivered, before it joins Heards(), for tests that read
+    // what its payload points at.
     static std::function<void(const Zudad::Event&, const HalvornGame::NetEventData&)>& Inspector() {
         static std::function<void(const Zudad::Event&, const HalvornGame::NetEventData&)> inspect;
         return inspect;
@@ -139,6 +140,64 @@ protected:
             }
         }
         return false;
+    }
+
+private:
+    static void Observe(const Zudad::Event& event, const Zudad::Entity& receiver) {
+        (void)receiver;
+        if (event.mCategory != 10) {
+            return;
+        }
+        Heard heard;
+        heard.id = event.mId;
+        if (const auto* payload = static_cast<const HalvornGame::NetEventData*>(event.mData)) {
+            heard.result = payload->result;
+            heard.message = payload->message;
+            heard.hasData = payload->data != nullptr;
+            if (Inspector()) {
+                Inspector()(event, *payload);
+            }
+        }
+        Heards().push_back(heard);
+    }
+
+    Zudad::EntityEventObserver mObserver = nullptr;
+};
+
+// The manager as the game makes it without a connection of its own: it makes the process's
+// connection, which goes with the test.
+class NetOpOffline : public NetOpEvents {
+protected:
+    void SetUp() override {
+        NetOpEvents::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        HalvornGame::NetworkOpManager::Create();
+    }
+    void TearDown() override {
+        NetOpEvents::TearDown();
+        HalvornGame::NPCSSocketService::DestroyInstance();
+    }
+};
+
+// The manager on a logged-in connection to the loopback peer, as account "tester".
+class NetOpSession : public NetOpEvents, protected testpeers::PeerSession {
+protected:
+    void SetUp() override {
+        NetOpEvents::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        HalvornGame::ProfileManager::self->SetAccountId("tester");
+        ASSERT_TRUE(Open("tester"));
+        HalvornGame::NetworkOpManager::Create();
+        ASSERT_TRUE(LogIn());
+    }
+    void TearDown() override {
+        HalvornGame::NetworkOpManager::DestroyInstance();
+        Close();
+        NetOpEvents::TearDown();
     }
 
     // The body of the newest frame of cmd, as hex; empty when none came.
@@ -191,8 +250,6 @@ protected:
         EXPECT_EQ(peer.FrameCount(), before);
     }
 
-    static constexpr int64_t kPastTimeoutMs = 20001;
-
 private:
     void ExpectOutcome(int32_t eventId, int32_t result, const char* message) {
         if (eventId == 0) {
@@ -211,25 +268,6 @@ private:
             }
         }
     }
-    static void Observe(const Zudad::Event& event, const Zudad::Entity& receiver) {
-        (void)receiver;
-        if (event.mCategory != 10) {
-            return;
-        }
-        Heard heard;
-        heard.id = event.mId;
-        if (const auto* payload = static_cast<const HalvornGame::NetEventData*>(event.mData)) {
-            heard.result = payload->result;
-            heard.message = payload->message;
-            heard.hasData = payload->data != nullptr;
-            if (Inspector()) {
-                Inspector()(event, *payload);
-            }
-        }
-        Heards().push_back(heard);
-    }
-
-    Zudad::EntityEventObserver mObserver = nullptr;
 };
 
 } // namespace netoptest

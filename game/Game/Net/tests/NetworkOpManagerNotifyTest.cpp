@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Entity.h"
-#include "EntityManager.h"
 #include "Event.h"
 #include "GameServerPeerCodec.h"
 #include "NPCSSocketService.h"
+#include "NetOpSession.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
-#include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
 
@@ -32,47 +30,6 @@ using HalvornGame::PlayerData;
 using HalvornGame::ProfileManager;
 using testpeers::Bytes;
 using testpeers::GameServerPeerCodec;
-
-struct Heard {
-    int32_t id = 0;
-    int32_t result = 0;
-    uint64_t value = 0; // what the payload's data points at, for the events that carry one
-};
-
-std::vector<Heard>& HeardEvents() {
-    static std::vector<Heard> events;
-    return events;
-}
-
-void Observe(const Zudad::Event& event, const Zudad::Entity& receiver) {
-    (void)receiver;
-    if (event.mCategory != 10) {
-        return;
-    }
-    Heard heard;
-    heard.id = event.mId;
-    if (const auto* payload = static_cast<const NetEventData*>(event.mData)) {
-        heard.result = payload->result;
-        if (payload->data != nullptr) {
-            if (event.mId == 411) {
-                heard.value = *static_cast<const uint64_t*>(payload->data);
-            } else if (event.mId == 398) {
-                heard.value = *static_cast<const uint32_t*>(payload->data);
-            } else if (event.mId == 223) {
-                heard.value = static_cast<uint64_t>(*static_cast<const int32_t*>(payload->data));
-            }
-        }
-    }
-    HeardEvents().push_back(heard);
-}
-
-std::vector<int32_t> HeardIds() {
-    std::vector<int32_t> ids;
-    for (const Heard& heard : HeardEvents()) {
-        ids.push_back(heard.id);
-    }
-    return ids;
-}
 
 // Body bytes from u32 words, as the wire carries them.
 Bytes Words(const std::vector<uint32_t>& words) {
@@ -116,27 +73,39 @@ PkgCS::AttributePile OnePile(const Pile& pile) {
 
 // The manager with its notification slots at the process's connection, a profile, and an entity
 // manager whose one entity hears the events.
-class NetworkOpManagerNotify : public ::testing::Test {
+class NetworkOpManagerNotify : public netoptest::NetOpOffline {
 protected:
     void SetUp() override {
-        HeardEvents().clear();
-        Zudad::Singleton<Zudad::EntityManager>::Create();
-        ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(new Zudad::Entity(1, "listener", nullptr)));
-        mObserver = Zudad::Entity::GetEventObserver();
-        Zudad::Entity::SetEventObserver(&Observe);
-        ProfileManager::Create();
-        HalvornGame::PopupGUI::Create();
-        NetworkOpManager::Create();
+        NetOpOffline::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         NetworkOpManager::self->AddNotifyObsevers();
+        Values().clear();
+        Inspector() = [](const Zudad::Event& event, const NetEventData& payload) {
+            uint64_t value = 0;
+            if (payload.data != nullptr) {
+                if (event.mId == 411) {
+                    value = *static_cast<const uint64_t*>(payload.data);
+                } else if (event.mId == 398) {
+                    value = *static_cast<const uint32_t*>(payload.data);
+                } else if (event.mId == 223) {
+                    value = static_cast<uint64_t>(*static_cast<const int32_t*>(payload.data));
+                }
+            }
+            // The event joins Heards() right after: its value takes the same index.
+            Values().resize(Heards().size());
+            Values().push_back(value);
+        };
     }
     void TearDown() override {
-        NetworkOpManager::DestroyInstance();
-        HalvornGame::PopupGUI::DestroyInstance();
-        ProfileManager::DestroyInstance();
-        Zudad::Entity::SetEventObserver(mObserver);
-        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
-        NPCSSocketService::DestroyInstance();
+        NetOpOffline::TearDown();
         HalvornGame::ShopModel::ClearActivityDataVec();
+    }
+
+    // What the payload's data of the event heard at index pointed at, for the events that carry one.
+    static uint64_t ValueOf(size_t index) {
+        return Heards().at(index).hasData && index < Values().size() ? Values()[index] : 0;
     }
 
     // A notification frame (sequence 0) read by the connection.
@@ -153,7 +122,11 @@ protected:
 
     PlayerData& Player() { return ProfileManager::self->GetPlayerData(); }
 
-    Zudad::EntityEventObserver mObserver = nullptr;
+private:
+    static std::vector<uint64_t>& Values() {
+        static std::vector<uint64_t> values;
+        return values;
+    }
 };
 
 TEST_F(NetworkOpManagerNotify, SlotsAreRegisteredInTheirOrder) {
@@ -167,7 +140,7 @@ TEST_F(NetworkOpManagerNotify, CoinsNotificationFromTheWireSetsCoinsAndPosts313)
     Receive(4, Words({0x00000001, 0x00000014, 0x00000001, 0x00000000, 0x000004D2}));
     EXPECT_EQ(Player().GetCoin(), 1234u);
     ASSERT_EQ(HeardIds(), (std::vector<int32_t>{313}));
-    EXPECT_EQ(HeardEvents()[0].result, 0);
+    EXPECT_EQ(Heards()[0].result, 0);
 }
 
 TEST_F(NetworkOpManagerNotify, BasicPileTable) {
@@ -178,7 +151,7 @@ TEST_F(NetworkOpManagerNotify, BasicPileTable) {
     EXPECT_EQ(Player().GetCurrentRoleData().type, 4);
 
     // Only the first pile of type 20 and the first occurrence of an id count.
-    HeardEvents().clear();
+    Heards().clear();
     Notify({{20, {{0, 5}, {0, 6}}}, {20, {{0, 9}, {1, 3}}}});
     EXPECT_EQ(Player().GetCoin(), 5u);
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{313}));
@@ -214,15 +187,15 @@ TEST_F(NetworkOpManagerNotify, UnlockFlagTurningOnIsNewOnlyAfterAFirstPile) {
 TEST_F(NetworkOpManagerNotify, PetsAndBackgroundsAnnounceOnlyNewOnes) {
     Notify({{21, {{0, 77}, {2, 3}, {1, 5}, {3, 10}}}, {220, {{0, 6}, {1, 2}}}});
     ASSERT_EQ(HeardIds(), (std::vector<int32_t>{411, 398}));
-    EXPECT_EQ(HeardEvents()[0].value, 77u);
-    EXPECT_EQ(HeardEvents()[1].value, 6u);
+    EXPECT_EQ(ValueOf(0), 77u);
+    EXPECT_EQ(ValueOf(1), 6u);
     ASSERT_NE(Player().GetPetByID(77), nullptr);
     EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
 
     // An owned pet takes only values 3 and 4; an owned background its value.
-    HeardEvents().clear();
+    Heards().clear();
     Notify({{21, {{0, 77}, {2, 9}, {4, 11}}}, {220, {{0, 6}, {1, 8}}}});
-    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_TRUE(Heards().empty());
     EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
     EXPECT_EQ(Player().GetPetByID(77)->value3, 10u);
     EXPECT_EQ(Player().GetPetByID(77)->value4, 11u);
@@ -272,8 +245,8 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     Post(536, *match);
 
     ASSERT_EQ(HeardIds(), (std::vector<int32_t>{223, 225, 226, 295, 302}));
-    EXPECT_EQ(HeardEvents()[0].value, 2u);
-    EXPECT_EQ(HeardEvents()[4].result, 5);
+    EXPECT_EQ(ValueOf(0), 2u);
+    EXPECT_EQ(Heards()[4].result, 5);
     HalvornGame::RankModel& ranks = ProfileManager::self->GetRankModel();
     EXPECT_EQ(ranks.GetPageRank(2).entries.size(), 1u) << "the page with a negative status is ignored";
     const HalvornGame::WeekResultData& result = Player().GetWeekResult(1);
@@ -285,7 +258,7 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     EXPECT_EQ(ProfileManager::self->GetGameData().match.challengeId, 42u);
     EXPECT_EQ(Player().GetWorldMatchRival().nickname, "Rival");
 
-    HeardEvents().clear();
+    Heards().clear();
     Post(315, *gone);
     EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankList().empty());
     Post(317, reload);
@@ -364,7 +337,7 @@ TEST_F(NetworkOpManagerNotify, DailyReportNotificationBuildsItsLines) {
     ASSERT_EQ(lines[1].texts.size(), 1u);
     EXPECT_EQ(lines[1].texts[0].text, "plain %n");
     EXPECT_FALSE(Player().IsDailyReportSeen());
-    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_TRUE(Heards().empty());
 }
 
 } // namespace

@@ -5,95 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "../../../Config/tests/GameTables.h"
-#include "../../../Network/tests/PeerSession.h"
 #include "ConfigCenter.h"
-#include "Entity.h"
-#include "EntityManager.h"
-#include "Event.h"
-#include "GameServerPeer.h"
-#include "HostNetwork.h"
 #include "NPCSSocketService.h"
-#include "NPSocketManager.h"
+#include "NetOpSession.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
-#include "TestSupport.h"
-#include "TimeWraper.h"
+#include "Singleton.h"
 
 namespace NetworkOpManagerTestCases {
 
 namespace {
 
-using HalvornGame::NetEventData;
 using HalvornGame::NetworkOpManager;
-using HalvornGame::NPCSSocketService;
-using HalvornGame::NPSocketManager;
 using HalvornGame::NPSocketService;
 using HalvornGame::PopupGUI;
-using testpeers::Bytes;
-using testpeers::GameServerPeer;
 
-struct Heard {
-    int32_t id = 0;
-    int32_t result = 0;
-    std::string message;
-};
-
-std::vector<Heard>& HeardEvents() {
-    static std::vector<Heard> events;
-    return events;
-}
-
-void Observe(const Zudad::Event& event, const Zudad::Entity& receiver) {
-    (void)receiver;
-    const auto* payload = static_cast<const NetEventData*>(event.mData);
-    HeardEvents().push_back({event.mId, payload != nullptr ? payload->result : 0,
-                             payload != nullptr ? payload->message : "(none)"});
-}
-
-// The manager, the events it posts and an entity manager with one entity to hear them.
-class NetworkOpManagerBase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HeardEvents().clear();
-        Zudad::Singleton<Zudad::EntityManager>::Create();
-        ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(new Zudad::Entity(1, "listener", nullptr)));
-        mObserver = Zudad::Entity::GetEventObserver();
-        Zudad::Entity::SetEventObserver(&Observe);
-        HalvornGame::ProfileManager::Create();
-        PopupGUI::Create();
-    }
-    void TearDown() override {
-        NetworkOpManager::DestroyInstance();
-        PopupGUI::DestroyInstance();
-        HalvornGame::ProfileManager::DestroyInstance();
-        Zudad::Entity::SetEventObserver(mObserver);
-        Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
-    }
-
-    Zudad::EntityEventObserver mObserver = nullptr;
-};
-
-// Without a connection of the test's own the manager makes the process's one; it goes with the test.
-class NetworkOpManagerOffline : public NetworkOpManagerBase {
-protected:
-    void SetUp() override {
-        NetworkOpManagerBase::SetUp();
-        NetworkOpManager::Create();
-    }
-    void TearDown() override {
-        NetworkOpManagerBase::TearDown();
-        NPCSSocketService::DestroyInstance();
-    }
-};
+// Without a connection of the test's own the manager makes the process's one.
+class NetworkOpManagerOffline : public netoptest::NetOpOffline {};
 
 TEST(NetworkOpManagerTables, NeedLogout) {
     for (int32_t code : {-2, 3, 4, 6, -1, -3, -100}) {
@@ -146,15 +79,15 @@ TEST_F(NetworkOpManagerOffline, CommonSuccessReportsTheResultOfFiledRequestsOnly
     manager.FileRequest(9, 303);
     manager.HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>(nullptr, 0, 9);
     manager.HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>(bytes, sizeof(reply), 10); // not filed
-    ASSERT_EQ(HeardEvents().size(), 3u);
-    EXPECT_EQ(HeardEvents()[0].id, 301);
-    EXPECT_EQ(HeardEvents()[0].result, 0);
-    EXPECT_EQ(HeardEvents()[0].message, "");
-    EXPECT_EQ(HeardEvents()[1].id, 302);
-    EXPECT_EQ(HeardEvents()[1].result, -5);
-    EXPECT_EQ(HeardEvents()[1].message, "server error!");
-    EXPECT_EQ(HeardEvents()[2].id, 303);
-    EXPECT_EQ(HeardEvents()[2].result, -1);
+    ASSERT_EQ(Heards().size(), 3u);
+    EXPECT_EQ(Heards()[0].id, 301);
+    EXPECT_EQ(Heards()[0].result, 0);
+    EXPECT_EQ(Heards()[0].message, "");
+    EXPECT_EQ(Heards()[1].id, 302);
+    EXPECT_EQ(Heards()[1].result, -5);
+    EXPECT_EQ(Heards()[1].message, "server error!");
+    EXPECT_EQ(Heards()[2].id, 303);
+    EXPECT_EQ(Heards()[2].result, -1);
     // The connection erases the record after the success slot.
     manager.GlobalRequestSuccess(bytes, sizeof(reply), 7);
     EXPECT_EQ(manager.FindRequest(7), nullptr);
@@ -169,36 +102,28 @@ TEST_F(NetworkOpManagerOffline, KickOffAndRefusedLoginPostTheSessionEndAndRecord
     manager.HandleAuthFailedError(-16, "Disabled");
     manager.HandleAuthFailedError(-5, nullptr);
     manager.HandleAuthFailedError(10002, "lost"); // not a refusal: no event
-    ASSERT_EQ(HeardEvents().size(), 3u);
-    EXPECT_EQ(HeardEvents()[0].id, 219);
-    EXPECT_EQ(HeardEvents()[0].result, -3);
-    EXPECT_EQ(HeardEvents()[0].message, "");
-    EXPECT_EQ(HeardEvents()[1].result, -16);
-    EXPECT_EQ(HeardEvents()[1].message, "Disabled");
-    EXPECT_EQ(HeardEvents()[2].result, -5);
-    EXPECT_EQ(HeardEvents()[2].message, "");
+    ASSERT_EQ(Heards().size(), 3u);
+    EXPECT_EQ(Heards()[0].id, 219);
+    EXPECT_EQ(Heards()[0].result, -3);
+    EXPECT_EQ(Heards()[0].message, "");
+    EXPECT_EQ(Heards()[1].result, -16);
+    EXPECT_EQ(Heards()[1].message, "Disabled");
+    EXPECT_EQ(Heards()[2].result, -5);
+    EXPECT_EQ(Heards()[2].message, "");
     EXPECT_TRUE(HalvornGame::ProfileManager::self->GetAccidentOccur());
     EXPECT_EQ(HalvornGame::ProfileManager::self->GetAccident(), -16);
 }
 
 // The manager on a real connection to the loopback peer, whose mail list requests stay unanswered.
-class NetworkOpManagerOnline : public NetworkOpManagerBase, protected testpeers::PeerSession {
+class NetworkOpManagerOnline : public netoptest::NetOpSession {
 protected:
     void SetUp() override {
-        NetworkOpManagerBase::SetUp();
-        ASSERT_TRUE(Open());
+        NetOpSession::SetUp();
         peer.SetNoReply(204);
-        NetworkOpManager::Create();
-        ASSERT_TRUE(LogIn());
-    }
-    void TearDown() override {
-        NetworkOpManager::DestroyInstance();
-        Close();
-        NetworkOpManagerBase::TearDown();
     }
 
     // Past the connection's time-out of an unanswered request.
-    void TimeOut() { Advance(20001); }
+    void TimeOut() { Advance(kPastTimeoutMs); }
     uint32_t SendMailList() {
         PkgCS::CSMailGetListReq body;
         body.construct();
@@ -214,7 +139,7 @@ TEST_F(NetworkOpManagerOnline, FailureOfAnUnfiledRequestIsSilentAndDropsItAtTheC
     ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     TimeOut();
     Frame();
-    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_TRUE(Heards().empty());
     EXPECT_EQ(Box(), nullptr);
     EXPECT_EQ(service->FindRequest(id), nullptr) << "it stayed filed at the connection";
 }
@@ -225,10 +150,10 @@ TEST_F(NetworkOpManagerOnline, UnflaggedFailureEndsTheRequestWithOneNetworkError
     ASSERT_TRUE(RunUntil([&] { return CountOf(204) == 1; }));
     TimeOut();
     Frame();
-    ASSERT_EQ(HeardEvents().size(), 1u);
-    EXPECT_EQ(HeardEvents()[0].id, 205);
-    EXPECT_EQ(HeardEvents()[0].result, NPSocketService::kErrorTimeout);
-    EXPECT_EQ(HeardEvents()[0].message, "network error!");
+    ASSERT_EQ(Heards().size(), 1u);
+    EXPECT_EQ(Heards()[0].id, 205);
+    EXPECT_EQ(Heards()[0].result, NPSocketService::kErrorTimeout);
+    EXPECT_EQ(Heards()[0].message, "network error!");
     EXPECT_EQ(Box(), nullptr);
     EXPECT_EQ(NetworkOpManager::self->FindRequest(id), nullptr);
     EXPECT_EQ(service->FindRequest(id), nullptr);
@@ -246,7 +171,7 @@ TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEve
     EXPECT_EQ(Box()->secondButtonType, 3);
     EXPECT_EQ(Box()->text, PopupGUI::GetErrorDesc(NPSocketService::kErrorTimeout));
     EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << "the box replaces the overlay";
-    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_TRUE(Heards().empty());
 
     ASSERT_TRUE(PopupGUI::self->PressButton(0));
     EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown()) << "the overlay is put back for the retry";
@@ -263,10 +188,10 @@ TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEve
     EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
     ASSERT_TRUE(PopupGUI::self->PressButton(1));
     Frame();
-    ASSERT_EQ(HeardEvents().size(), 1u);
-    EXPECT_EQ(HeardEvents()[0].id, 206);
-    EXPECT_EQ(HeardEvents()[0].result, NPSocketService::kErrorDisconnected);
-    EXPECT_EQ(HeardEvents()[0].message, "network error!");
+    ASSERT_EQ(Heards().size(), 1u);
+    EXPECT_EQ(Heards()[0].id, 206);
+    EXPECT_EQ(Heards()[0].result, NPSocketService::kErrorDisconnected);
+    EXPECT_EQ(Heards()[0].message, "network error!");
     EXPECT_EQ(NetworkOpManager::self->FindRequest(id), nullptr);
     EXPECT_EQ(service->FindRequest(id), nullptr);
 }
@@ -296,7 +221,7 @@ TEST_F(NetworkOpManagerOnline, SecondSettlementFailureClosesTheLinkAndTheRetryLo
     ASSERT_FALSE(onSecond.empty());
     EXPECT_EQ(onSecond.front(), 100u);
     EXPECT_EQ(FramesOf(204)[2].head.sequence, id);
-    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_TRUE(Heards().empty());
 }
 
 TEST_F(NetworkOpManagerOnline, LogoutDropsTheManagersRequestsWithoutEvents) {
@@ -306,7 +231,7 @@ TEST_F(NetworkOpManagerOnline, LogoutDropsTheManagersRequestsWithoutEvents) {
     HalvornGame::ProfileManager::self->Logout();
     TimeOut();
     Frame();
-    EXPECT_TRUE(HeardEvents().empty());
+    EXPECT_TRUE(Heards().empty());
     EXPECT_EQ(service->FindRequest(id), nullptr);
     EXPECT_EQ(NetworkOpManager::self->GetRequestCount(), 0u);
 }

@@ -42,7 +42,6 @@ using testpeers::GameServerPeer;
 using testpeers::GameServerPeerFrame;
 
 constexpr int32_t kTimeout = NPSocketService::kErrorTimeout;
-constexpr int64_t kPastTimeoutMs = 20001;
 constexpr uint32_t kStartRunEvent = 220;
 constexpr uint32_t kSettleEvent = 215;
 
