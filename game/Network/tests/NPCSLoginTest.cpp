@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "FakeCSConnection.h"
 #include "HostKeychain.h"
 #include "HostNetwork.h"
 #include "HostPaths.h"
 #include "NPCSSocketService.h"
-#include "NPPylonSocketServiceCallBack.h"
 #include "NPSlot.h"
-#include "NPSocketManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
-#include "ServiceTestDoubles.h"
 #include "Singleton.h"
-#include "SormWriteBuf.h"
 #include "TPlatformUtil.h"
 #include "TestSupport.h"
 #include "TimeWraper.h"
-#include "r3aTimer.h"
 
 namespace NPCSLoginTestCases {
 
@@ -31,49 +27,17 @@ using HalvornGame::NPCSSocketService;
 using HalvornGame::NPSocketService;
 using HalvornGame::TPlatformUtil;
 using servicedoubles::Bytes;
-using servicedoubles::FakeSocket;
+using servicedoubles::FakeCSConnection;
+using servicedoubles::Packed;
 using servicedoubles::PutU32;
+using servicedoubles::ServerFrame;
 using servicedoubles::SocketLog;
-
-// The game-server connection on a fake socket.
-class Connection : public NPCSSocketService {
-public:
-    explicit Connection(SocketLog& log) : mLog(log) {}
-    ~Connection() override { Close(true); }
-    HalvornGame::NPBaseSocket* CreateSocket() override { return new FakeSocket(this, mLog); }
-    FakeSocket* Socket() const { return static_cast<FakeSocket*>(mSocket); }
-
-private:
-    SocketLog& mLog;
-};
-
-// A frame as the server writes it: length, magic 999, version 16, command, the open id as a counted
-// string with its NUL, sequence, then the body.
-Bytes ServerFrame(uint32_t cmdId, uint32_t sequence, const Bytes& body, const std::string& openId = "") {
-    Bytes out;
-    PutU32(out, 20 + static_cast<uint32_t>(openId.size()) + 1 + static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), {0x03, 0xE7, 0x00, 0x10});
-    PutU32(out, cmdId);
-    PutU32(out, static_cast<uint32_t>(openId.size()) + 1);
-    out.insert(out.end(), openId.begin(), openId.end());
-    out.push_back(0);
-    PutU32(out, sequence);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 Bytes U64(uint64_t v) {
     Bytes out;
     PutU32(out, static_cast<uint32_t>(v >> 32));
     PutU32(out, static_cast<uint32_t>(v));
     return out;
-}
-
-template <class Record> Bytes Packed(Record& record) {
-    auto room = std::make_unique<uint8_t[]>(sizeof(Record) * 2 + 64);
-    vorl2_sorm::SormWriteBuf buf(room.get(), sizeof(Record) * 2 + 64);
-    EXPECT_EQ(record.pack(buf, 16), 0);
-    return Bytes(room.get(), room.get() + buf.getPosition());
 }
 
 void SetToken(PkgCS::OpenToken& token, const std::string& value, uint64_t expiry) {
@@ -86,22 +50,12 @@ std::string TokenText(const PkgCS::OpenToken& token) {
     return std::string(reinterpret_cast<const char*>(token.value), static_cast<size_t>(token.length));
 }
 
-// Hears the outcome of a login and the requests' failures.
-class Observer : public HalvornGame::NPPylonSocketServiceCallBack {
+// Hears the outcome of a login, the requests' failures and their replies.
+class Observer : public servicedoubles::AuthJournal {
 public:
-    void OnAuthSuccess() override { lines.push_back("auth ok"); }
-    void OnAuthFailed(int32_t code, const char* text) override {
-        lines.push_back("auth failed " + std::to_string(code) + " '" + text + "'");
-    }
-    void DoUpdateSig() override {}
-    void OnError(int code, unsigned int id) {
-        lines.push_back("request " + std::to_string(id) + " " + std::to_string(code));
-    }
     void OnSuccess(unsigned char*, unsigned int, unsigned int id) {
         lines.push_back("reply " + std::to_string(id));
     }
-
-    std::vector<std::string> lines;
 };
 
 int64_t gLocalSeconds = 0;
@@ -112,14 +66,12 @@ int64_t LocalSeconds() {
 class CSLogin : public ::testing::Test {
 protected:
     CSLogin() {
-        r3a::TimerUseVirtualClock(1000000);
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
         host::SetHomeOverride(mHome.Path());
         platform.mLoginPlatform = TPlatformUtil::kPlatformZimo;
         for (TPlatformUtil::Token& token : platform.mTokens) {
             token = TPlatformUtil::Token();
         }
-        connection = std::make_unique<Connection>(log);
+        connection = std::make_unique<FakeCSConnection>(log);
         NPHostInfo host;
         std::snprintf(host.host, sizeof(host.host), "127.0.0.1");
         host.port = 4000;
@@ -129,22 +81,15 @@ protected:
     }
     ~CSLogin() override {
         connection.reset();
-        HalvornGame::NPSocketManager::Destroy();
         platform.mLoginPlatform = TPlatformUtil::kPlatformNone;
         for (TPlatformUtil::Token& token : platform.mTokens) {
             token = TPlatformUtil::Token();
         }
         host::SetHomeOverride("");
-        r3a::TimerUseSystemClock();
         HalvornGame::TimeWraper::SetLocalServerDiff(0);
     }
 
-    // Logs in as the login page does and lets the socket connect.
-    void StartLogin(const char* openId = "player") {
-        connection->SetOpenId(openId);
-        connection->ReqAuth(0, 0, 0, nullptr, nullptr, 0);
-        connection->Socket()->Accept();
-    }
+    void StartLogin(const char* openId = "player") { connection->StartLogin(openId); }
     // The body of the frame written at index, read back by a connection of its own.
     PkgCS::CSPKGBody& Written(size_t index, uint32_t& cmdId, uint32_t& sequence) {
         EXPECT_LT(index, log.written.size());
@@ -181,14 +126,15 @@ protected:
         PkgCS::CSMailGetListReq body;
         body.construct();
         return connection->SendCrsMsg<204>(body, NPMakeSlot(&observer, &Observer::OnSuccess),
-                                           NPMakeSlot(&observer, &Observer::OnError));
+                                           NPMakeSlot(&observer, &Observer::OnRequestError));
     }
 
+    servicedoubles::ServiceEnvironment environment;
     testsupport::TempDir mHome;
     TPlatformUtil& platform = *TPlatformUtil::GetIns();
     SocketLog log;
     Observer observer;
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<FakeCSConnection> connection;
     NPCSSocketService mReader;
     uint32_t mLoginSequence = 1;
 };
@@ -242,7 +188,7 @@ TEST_F(CSLogin, AnOstrellLoginWithoutItsTokenSendsTheCodeInTheFourthSlotOnly) {
     connection.reset();
     log = SocketLog();
     platform.mTokens[HalvornGame::TTokenTypeOstrellToken] = {"token", 6};
-    connection = std::make_unique<Connection>(log);
+    connection = std::make_unique<FakeCSConnection>(log);
     NPHostInfo host;
     std::snprintf(host.host, sizeof(host.host), "127.0.0.1");
     connection->SetHostInfoVec({host});

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "NPPylonSocketServiceCallBack.h"
 #include "NPSlot.h"
 #include "PkgCS.h"
 #include "ServiceTestDoubles.h"
@@ -37,17 +36,8 @@ static_assert(!Sendable<205, PkgCS::CSMailGetListRes>::value, "a reply the clien
 static_assert(!Sendable<1, uint32_t>::value, "a number of another width");
 
 // Everything that happens, in the order it happens, in one list.
-class Journal : public HalvornGame::NPPylonSocketServiceCallBack {
+class Journal : public servicedoubles::AuthJournal {
 public:
-    void OnAuthSuccess() override { lines.push_back("auth ok"); }
-    void OnAuthFailed(int32_t code, const char* text) override {
-        lines.push_back("auth failed " + std::to_string(code) + " '" + text + "'");
-    }
-    void DoUpdateSig() override {}
-
-    void OnRequestError(int code, unsigned int id) {
-        lines.push_back("request " + std::to_string(id) + " " + std::to_string(code));
-    }
     void OnObserved(int code, char const* text) {
         lines.push_back("observer " + std::to_string(code) + " '" + text + "'");
     }
@@ -55,8 +45,6 @@ public:
         lines.push_back("notify " + std::to_string(cmdId) + " " + std::to_string(length) + " " +
                         std::to_string(body[0]));
     }
-
-    std::vector<std::string> lines;
 };
 
 // A notification slot that registers another slot for the same command the first time it runs.

@@ -15,6 +15,7 @@
 #include "HostNetwork.h"
 #include "NPBaseSocket.h"
 #include "NPPylonSocketService.h"
+#include "NPPylonSocketServiceCallBack.h"
 #include "NPSocketManager.h"
 #include "SormReadBuf.h"
 #include "SormWriteBuf.h"
@@ -91,6 +92,21 @@ public:
     }
     ServiceEnvironment(const ServiceEnvironment&) = delete;
     ServiceEnvironment& operator=(const ServiceEnvironment&) = delete;
+};
+
+// Hears the outcome of a login and the requests' failures, one line each, in order.
+class AuthJournal : public HalvornGame::NPPylonSocketServiceCallBack {
+public:
+    void OnAuthSuccess() override { lines.push_back("auth ok"); }
+    void OnAuthFailed(int32_t code, const char* text) override {
+        lines.push_back("auth failed " + std::to_string(code) + " '" + text + "'");
+    }
+    void DoUpdateSig() override {}
+    void OnRequestError(int code, unsigned int id) {
+        lines.push_back("request " + std::to_string(id) + " " + std::to_string(code));
+    }
+
+    std::vector<std::string> lines;
 };
 
 inline NPHostInfo Host(const char* name, int32_t port, int32_t timeout = 10) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../Network/tests/ServiceTestDoubles.h"
+#include "../../../Network/tests/FakeCSConnection.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -15,14 +15,11 @@
 #include "HostNetwork.h"
 #include "HostPaths.h"
 #include "NPCSSocketService.h"
-#include "NPSocketManager.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
-#include "SormWriteBuf.h"
 #include "TestSupport.h"
 #include "TimerManager.h"
-#include "r3aTimer.h"
 
 namespace NetworkOpManagerRunTestCases {
 
@@ -34,39 +31,13 @@ using HalvornGame::NPCSSocketService;
 using HalvornGame::NPSocketService;
 using HalvornGame::ProfileManager;
 using servicedoubles::Bytes;
-using servicedoubles::FakeSocket;
+using servicedoubles::FakeCSConnection;
+using servicedoubles::Packed;
 using servicedoubles::PutU32;
+using servicedoubles::ServerFrame;
 using servicedoubles::SocketLog;
 
 constexpr const char* kOpenId = "runner";
-
-// The game-server connection on a fake socket.
-class Connection : public NPCSSocketService {
-public:
-    explicit Connection(SocketLog& log) : mLog(log) {}
-    ~Connection() override { Close(true); }
-    HalvornGame::NPBaseSocket* CreateSocket() override { return new FakeSocket(this, mLog); }
-    FakeSocket* Socket() const { return static_cast<FakeSocket*>(mSocket); }
-
-private:
-    SocketLog& mLog;
-};
-
-// A frame as the server writes it: length, magic 999, version 16, command, the open id as a counted
-// string with its NUL, sequence, then the body.
-Bytes ServerFrame(uint32_t cmdId, uint32_t sequence, const Bytes& body) {
-    const std::string openId = kOpenId;
-    Bytes out;
-    PutU32(out, 20 + static_cast<uint32_t>(openId.size()) + 1 + static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), {0x03, 0xE7, 0x00, 0x10});
-    PutU32(out, cmdId);
-    PutU32(out, static_cast<uint32_t>(openId.size()) + 1);
-    out.insert(out.end(), openId.begin(), openId.end());
-    out.push_back(0);
-    PutU32(out, sequence);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 uint32_t U32At(const Bytes& bytes, size_t at) {
     return static_cast<uint32_t>(bytes.at(at)) << 24 | static_cast<uint32_t>(bytes.at(at + 1)) << 16 |
@@ -88,10 +59,8 @@ void PutPile(Bytes& out, uint32_t type, const std::vector<std::pair<uint32_t, ui
 class RunRequests : public ::testing::Test {
 protected:
     void SetUp() override {
-        r3a::TimerUseVirtualClock(1000000);
-        host::SetNetworkStatus(host::kNetworkStatusWiFi);
         host::SetHomeOverride(mHome.Path());
-        connection = std::make_unique<Connection>(log);
+        connection = std::make_unique<FakeCSConnection>(log);
         NPCSSocketService::self = connection.get();
         connection->SetHostInfoVec({servicedoubles::Host("127.0.0.1", 4000)});
         Zudad::Singleton<Zudad::EntityManager>::Create();
@@ -107,15 +76,11 @@ protected:
         Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
         connection.reset();
         NPCSSocketService::self = nullptr;
-        HalvornGame::NPSocketManager::Destroy();
         host::SetHomeOverride("");
-        r3a::TimerUseSystemClock();
     }
 
     void LogIn() {
-        connection->SetOpenId(kOpenId);
-        connection->ReqAuth(0, 0, 0, nullptr, nullptr, 0);
-        connection->Socket()->Accept();
+        connection->StartLogin(kOpenId);
         PkgCS::CSAccountLoginRes reply;
         reply.construct();
         Receive(101, 1, reply);
@@ -123,11 +88,7 @@ protected:
         log.written.clear(); // the login and the heartbeat queued behind it
     }
     template <class Record> void Receive(uint32_t cmdId, uint32_t sequence, Record& record) {
-        auto room = std::make_unique<uint8_t[]>(sizeof(Record) * 2 + 64);
-        vorl2_sorm::SormWriteBuf buf(room.get(), sizeof(Record) * 2 + 64);
-        ASSERT_EQ(record.pack(buf, 16), 0);
-        connection->Socket()->Receive(
-            ServerFrame(cmdId, sequence, Bytes(room.get(), room.get() + buf.getPosition())));
+        connection->Socket()->Receive(ServerFrame(cmdId, sequence, Packed(record), kOpenId));
     }
     // The command, sequence and body of the frame written at index.
     struct Sent {
@@ -190,9 +151,10 @@ protected:
         run.courseIds = {101, 102, 103, 104, 105};
     }
 
+    servicedoubles::ServiceEnvironment environment;
     testsupport::TempDir mHome;
     SocketLog log;
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<FakeCSConnection> connection;
 };
 
 TEST_F(RunRequests, TheStartSpendsOneWingWithTheRunsMatchAndMode) {
