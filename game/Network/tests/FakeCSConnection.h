@@ -9,26 +9,17 @@
 #include <memory>
 #include <string>
 
+#include "GameServerPeerCodec.h"
 #include "NPCSSocketService.h"
 #include "ServiceTestDoubles.h"
 #include "SormWriteBuf.h"
 
 namespace servicedoubles {
 
-// A frame as the server writes it: length, magic 999, version 16, command, the open id as a counted
-// string with its NUL, sequence, then the body.
+// A frame as the server writes it, with the open id it names; the peer's codec lays it out.
 inline Bytes ServerFrame(uint32_t cmdId, uint32_t sequence, const Bytes& body,
                          const std::string& openId = "") {
-    Bytes out;
-    PutU32(out, 20 + static_cast<uint32_t>(openId.size()) + 1 + static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), {0x03, 0xE7, 0x00, 0x10});
-    PutU32(out, cmdId);
-    PutU32(out, static_cast<uint32_t>(openId.size()) + 1);
-    out.insert(out.end(), openId.begin(), openId.end());
-    out.push_back(0);
-    PutU32(out, sequence);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return testpeers::GameServerPeerCodec::Frame(cmdId, sequence, openId, body);
 }
 
 // A record's body bytes at version 16.
