@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeCSConnection.h"
+#include "GameServerPeerCodec.h"
 #include "HostKeychain.h"
 #include "HostNetwork.h"
 #include "HostPaths.h"
@@ -32,13 +33,7 @@ using servicedoubles::Packed;
 using servicedoubles::PutU32;
 using servicedoubles::ServerFrame;
 using servicedoubles::SocketLog;
-
-Bytes U64(uint64_t v) {
-    Bytes out;
-    PutU32(out, static_cast<uint32_t>(v >> 32));
-    PutU32(out, static_cast<uint32_t>(v));
-    return out;
-}
+using testpeers::GameServerPeerCodec;
 
 void SetToken(PkgCS::OpenToken& token, const std::string& value, uint64_t expiry) {
     std::memcpy(token.value, value.data(), value.size());
@@ -268,7 +263,7 @@ TEST_F(CSLogin, TheServerTimeComesFromTheHeartBeatAndTheTimeNotification) {
     StartLogin();
     Reply(Accepted());
     EXPECT_FALSE(connection->IsHeartBeatAnswered());
-    connection->Socket()->Receive(ServerFrame(1, 2, U64(1000000)));
+    connection->Socket()->Receive(ServerFrame(1, 2, GameServerPeerCodec::U64Body(1000000)));
     EXPECT_TRUE(connection->IsHeartBeatAnswered());
     EXPECT_EQ(connection->GetServerTimeDiff(), 7);
     EXPECT_EQ(connection->GetServerTime(), 1000000);
@@ -276,7 +271,7 @@ TEST_F(CSLogin, TheServerTimeComesFromTheHeartBeatAndTheTimeNotification) {
 
     // 750 sets the same difference, here from inside a compressed notification: an LZ4 block of
     // literals only, whose frame the connection's own 630 slot expands.
-    const Bytes inner = ServerFrame(750, 0, U64(1000010));
+    const Bytes inner = ServerFrame(750, 0, GameServerPeerCodec::U64Body(1000010));
     Bytes block = {static_cast<uint8_t>(0xF0), static_cast<uint8_t>(inner.size() - 15)};
     block.insert(block.end(), inner.begin(), inner.end());
     Bytes body;
