@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -44,13 +45,7 @@ protected:
         PlayerManager::DestroyInstance();
         PetManager::DestroyInstance();
     }
-    static size_t FeverStarts() {
-        size_t n = 0;
-        for (const std::string& line : EventTrace::CapturedLines()) {
-            n += line.find(" 10/126 ") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    static size_t FeverStarts() { return tracetest::TracedCount("10/126"); }
     GameData data;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Utils/tests/TracedEvents.h"
 #include "AIManager.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -74,13 +75,7 @@ protected:
     static Zudad::EntityManager* entities() { return Zudad::EntityManager::self; }
     static PlayerManager& pm() { return *PlayerManager::self; }
     // Posts seen by the watcher (each live character sees them too).
-    static size_t Posted(const std::string& event) {
-        size_t n = 0;
-        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
-            n += line.find(" " + event + " Watcher") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    static size_t Posted(const std::string& event) { return tracetest::TracedCount(event, "Watcher"); }
 };
 
 TEST_F(PlayerManagerTest, SpeedTableWithCoefficientsAndTheScale) {

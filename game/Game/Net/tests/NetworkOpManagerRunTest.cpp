@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../../Network/tests/FakeCSConnection.h"
+#include "../../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -24,6 +25,8 @@
 namespace NetworkOpManagerRunTestCases {
 
 namespace {
+
+using tracetest::TracedCount;
 
 using HalvornGame::GameData;
 using HalvornGame::NetworkOpManager;
@@ -104,13 +107,6 @@ protected:
         sent.sequence = U32At(frame, 16 + idLength);
         sent.body.assign(frame.begin() + 20 + idLength, frame.end());
         return sent;
-    }
-    static size_t EventCount(const std::string& event) {
-        size_t n = 0;
-        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
-            n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
-        }
-        return n;
     }
     GameData& Run() { return ProfileManager::self->GetGameData(); }
     NetworkOpManager& Manager() { return *NetworkOpManager::self; }
@@ -203,7 +199,7 @@ TEST_F(RunRequests, TheStartReplyRefreshesTheWingsAndReportsTheResult) {
     EXPECT_TRUE(player.IsSwingRecovering());
     EXPECT_GE(player.GetSwingRecoverStart(), now + 100 - 600);
     EXPECT_LE(player.GetSwingRecoverStart(), now + 100 - 600 + 2);
-    EXPECT_EQ(EventCount("10/220"), 1u);
+    EXPECT_EQ(TracedCount("10/220"), 1u);
 }
 
 TEST_F(RunRequests, TheSettlementOfAFixedRunPilesByPile) {
@@ -342,7 +338,7 @@ TEST_F(RunRequests, TheSettlementReplyStoresTheServerBonus) {
     reply.warehouse.piles[1].attributes[1] = {50, 36};
     Receive(115, Written(0).sequence, reply);
     EXPECT_EQ(Run().serverBonus, 35u);
-    EXPECT_EQ(EventCount("10/215"), 1u);
+    EXPECT_EQ(TracedCount("10/215"), 1u);
 }
 
 TEST_F(RunRequests, ASettlementTheServerHoldsAlreadyCountsAsSettled) {
@@ -354,7 +350,7 @@ TEST_F(RunRequests, ASettlementTheServerHoldsAlreadyCountsAsSettled) {
     duplicate.requestId = id;
     duplicate.nextSequence = id + 10;
     Receive(160, 0, duplicate);
-    EXPECT_EQ(EventCount("10/215"), 1u);
+    EXPECT_EQ(TracedCount("10/215"), 1u);
     connection->Update(0.0f); // a removed request goes at the next update
     EXPECT_EQ(connection->FindRequest(id), nullptr);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../Network/tests/PeerSession.h"
+#include "../../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -32,6 +33,8 @@
 namespace NetworkOpRetryBoxTestCases {
 
 namespace {
+
+using tracetest::TracedCount;
 
 using HalvornGame::NetworkOpManager;
 using HalvornGame::NPCSSocketService;
@@ -95,13 +98,6 @@ protected:
         return id;
     }
 
-    static size_t EventCount(const std::string& event) {
-        size_t n = 0;
-        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
-            n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
     static NetworkOpManager& Manager() { return *NetworkOpManager::self; }
     static PopupGUI& Boxes() { return *PopupGUI::self; }
 
@@ -125,7 +121,7 @@ TEST_F(RetryBox, EachTimeOutShowsTheBoxForOneIdAndRetryResendsTheSameFrameUntilG
     Advance(kPastTimeoutMs);
     ExpectRetryBoxFor(id);
     EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << "the box replaces the wait overlay";
-    EXPECT_EQ(EventCount("10/220"), 0u) << "no event while the box is open";
+    EXPECT_EQ(TracedCount("10/220"), 0u) << "no event while the box is open";
 
     ASSERT_TRUE(Boxes().PressButton(0));
     EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown()) << "the retry puts the overlay back";
@@ -148,13 +144,13 @@ TEST_F(RetryBox, EachTimeOutShowsTheBoxForOneIdAndRetryResendsTheSameFrameUntilG
     Advance(kPastTimeoutMs);
     ExpectRetryBoxFor(id);
     ASSERT_TRUE(Boxes().PressButton(1));
-    EXPECT_EQ(EventCount("10/220"), 1u);
+    EXPECT_EQ(TracedCount("10/220"), 1u);
     EXPECT_EQ(Manager().FindRequest(id), nullptr);
     Advance(kPastTimeoutMs);
     for (int i = 0; i < 20; ++i) {
         Frame();
     }
-    EXPECT_EQ(EventCount("10/220"), 1u);
+    EXPECT_EQ(TracedCount("10/220"), 1u);
     EXPECT_EQ(FramesOf(400).size(), 3u);
     EXPECT_EQ(Boxes().GetCurrentMessage(), nullptr);
 }
@@ -180,7 +176,7 @@ TEST_F(RetryBox, SecondSettlementFailureClosesTheLinkAndItsRetryLogsInAgainFirst
     peer.ReleaseHeld();
     const size_t before = peer.Frames().size();
     ASSERT_TRUE(Boxes().PressButton(0));
-    ASSERT_TRUE(RunUntil([&] { return EventCount("10/215") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return TracedCount("10/215") == 1; }));
     const std::vector<GameServerPeerFrame> frames = peer.Frames();
     ASSERT_GE(frames.size(), before + 2);
     EXPECT_EQ(frames[before].connection, 2);

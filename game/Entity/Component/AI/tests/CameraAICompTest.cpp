@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../../../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "Event.h"
@@ -23,6 +24,8 @@
 namespace CameraAICompTestCases {
 
 namespace {
+
+using tracetest::TracedCount;
 
 using HalvornGame::CameraAIComp;
 using HalvornGame::PlayerManager;
@@ -67,13 +70,6 @@ protected:
         runner->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
             ->SetPosition(Zudad::Vec2D<float>(kStartX + static_cast<float>(metres) * kMetre + 1.0f, 0.0f));
     }
-    static size_t Seen(const std::string& event) {
-        size_t n = 0;
-        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
-            n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
     static float CameraX() { return HalvornGame::NuboVisualManager::self->GetCameraOffset().x; }
 
     CameraAIComp camera;
@@ -101,7 +97,7 @@ TEST_F(CameraAICompTest, OneDistanceEventPerTickThatCompletesAMetre) {
         RunnerAt(t.runnerMetres);
         camera.OnUpdate(t.dt);
         scrolled += t.dt * 690.0f;
-        EXPECT_EQ(Seen("9/82"), t.distanceEvents) << t.dt;
+        EXPECT_EQ(TracedCount("9/82"), t.distanceEvents) << t.dt;
         EXPECT_FLOAT_EQ(CameraX(), scrolled);
     }
     EXPECT_EQ(camera.GetMetres(), 11u);
@@ -135,7 +131,7 @@ TEST_F(CameraAICompTest, MilestonesPastTwentyThenEveryHundredAndTwenty) {
     for (const Step& s : steps) {
         RunnerAt(s.metres);
         camera.MoveDistance(kMetre);
-        EXPECT_EQ(Seen("10/134"), s.milestones) << s.metres;
+        EXPECT_EQ(TracedCount("10/134"), s.milestones) << s.metres;
     }
 }
 
@@ -145,32 +141,32 @@ TEST_F(CameraAICompTest, AJumpPostsAtMostOneMilestone) {
     Zudad::Event event(10, 343, &jump);
     camera.OnEvent(&event);
     EXPECT_EQ(camera.GetMetres(), 300u);
-    EXPECT_EQ(Seen("9/82"), 1u);
-    EXPECT_EQ(Seen("10/134"), 1u);
+    EXPECT_EQ(TracedCount("9/82"), 1u);
+    EXPECT_EQ(TracedCount("10/134"), 1u);
     EXPECT_FLOAT_EQ(CameraX(), 2000.0f);
     // The following metres post the others, one each.
     camera.MoveDistance(kMetre);
-    EXPECT_EQ(Seen("10/134"), 2u);
+    EXPECT_EQ(TracedCount("10/134"), 2u);
     camera.MoveDistance(kMetre);
-    EXPECT_EQ(Seen("10/134"), 3u);
+    EXPECT_EQ(TracedCount("10/134"), 3u);
     camera.MoveDistance(kMetre);
-    EXPECT_EQ(Seen("10/134"), 3u);
+    EXPECT_EQ(TracedCount("10/134"), 3u);
 }
 
 TEST_F(CameraAICompTest, TheThiefIsAnnouncedOncePastItsDistance) {
     HalvornGame::ProfileManager::self->SetThiefDistance(50);
     RunnerAt(60);
     camera.MoveDistance(kMetre); // no thief set for this run
-    EXPECT_EQ(Seen("10/148"), 0u);
+    EXPECT_EQ(TracedCount("10/148"), 0u);
     HalvornGame::ProfileManager::self->SetThiefSet(true);
     RunnerAt(50);
     camera.MoveDistance(kMetre);
-    EXPECT_EQ(Seen("10/148"), 0u);
+    EXPECT_EQ(TracedCount("10/148"), 0u);
     for (uint32_t m : {51u, 52u}) {
         RunnerAt(m);
         camera.MoveDistance(kMetre);
     }
-    EXPECT_EQ(Seen("10/148"), 1u);
+    EXPECT_EQ(TracedCount("10/148"), 1u);
 }
 
 TEST_F(CameraAICompTest, AMetreLengthOfZeroIsOnePixel) {
@@ -185,7 +181,7 @@ TEST_F(CameraAICompTest, AMetreLengthOfZeroIsOnePixel) {
         ->SetPosition(Zudad::Vec2D<float>(kStartX + 5.5f, 0.0f));
     zero.MoveDistance(5.5f);
     EXPECT_EQ(zero.GetMetres(), 5u);
-    EXPECT_EQ(Seen("9/82"), 1u);
+    EXPECT_EQ(TracedCount("9/82"), 1u);
     // Behind the start line the distance is 0, not a wrapped count.
     runner->GetComponent<Zudad::TransformComponent>(Zudad::kFamilyTransform)
         ->SetPosition(Zudad::Vec2D<float>(0.0f, 0.0f));

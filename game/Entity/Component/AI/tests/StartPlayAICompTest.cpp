@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "../../../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
@@ -22,6 +23,8 @@
 namespace StartPlayAICompTestCases {
 
 namespace {
+
+using tracetest::TracedCount;
 
 using HalvornGame::StartPlayAIComp;
 
@@ -52,13 +55,6 @@ protected:
     }
     float X() const { return HalvornGame::SceneObjectParts::Position(entity).x; }
     void PlaceAt(float x) { HalvornGame::SceneObjectParts::MoveTo(entity, Zudad::Vec2D<float>(x, 200.0f)); }
-    static size_t Seen(const std::string& event) {
-        size_t n = 0;
-        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
-            n += line.find(" " + event + " ") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
 
     Zudad::Entity* entity = nullptr; // the entity manager's
     StartPlayAIComp* ai = nullptr;   // the entity's
@@ -86,7 +82,7 @@ TEST_F(StartPlayAICompTest, TheRunInReleasesTheRunnerOnceAt80PercentAndEnds200Pi
     Send(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_IN_BEGINS);
     EXPECT_FLOAT_EQ(X(), width * 0.75f);
     EXPECT_FLOAT_EQ(HalvornGame::SceneObjectParts::Position(entity).y, 200.0f);
-    EXPECT_EQ(Seen("10/357"), 1u);
+    EXPECT_EQ(TracedCount("10/357"), 1u);
     EXPECT_EQ(ai->GetState(), StartPlayAIComp::INTRO_IDLE);
     // Idle: the character waits for the comic.
     ai->OnUpdate(1.0f);
@@ -101,7 +97,7 @@ TEST_F(StartPlayAICompTest, TheRunInReleasesTheRunnerOnceAt80PercentAndEnds200Pi
     for (size_t tick = 1; tick < 200 && goneAt == 0; ++tick) {
         const float before = X();
         ai->OnUpdate(step);
-        if (releasedAt == 0 && Seen("10/355") > 0) {
+        if (releasedAt == 0 && TracedCount("10/355") > 0) {
             releasedAt = tick;
             EXPECT_GE(before, width * 0.8f);
             EXPECT_LT(before - 10.0f * HalvornGame::GameConfig::self->GetVisualScale(), width * 0.8f);
@@ -114,7 +110,7 @@ TEST_F(StartPlayAICompTest, TheRunInReleasesTheRunnerOnceAt80PercentAndEnds200Pi
     }
     ASSERT_NE(releasedAt, 0u);
     ASSERT_NE(goneAt, 0u);
-    EXPECT_EQ(Seen("10/355"), 1u);
+    EXPECT_EQ(TracedCount("10/355"), 1u);
     // Still moving at the edge + 200 itself; gone only beyond it, where it stays.
     EXPECT_GT(lastX, width + 200.0f);
     EXPECT_LE(lastX - 10.0f * HalvornGame::GameConfig::self->GetVisualScale(), width + 200.0f);
@@ -137,14 +133,14 @@ TEST_F(StartPlayAICompTest, APausedGameFreezesTheCharacterAndARetryReplaysTheInt
     // Past the release point, then a retry: back to the start, the comic again, and a new release.
     PlaceAt(width * 0.9f);
     ai->OnUpdate(0.1f);
-    EXPECT_EQ(Seen("10/355"), 1u);
+    EXPECT_EQ(TracedCount("10/355"), 1u);
     Send(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_IN_BEGINS);
     EXPECT_FLOAT_EQ(X(), width * 0.75f);
-    EXPECT_EQ(Seen("10/357"), 2u);
+    EXPECT_EQ(TracedCount("10/357"), 2u);
     Send(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_INTRO_COMIC_ENDED);
     PlaceAt(width * 0.8f);
     ai->OnUpdate(0.1f);
-    EXPECT_EQ(Seen("10/355"), 2u);
+    EXPECT_EQ(TracedCount("10/355"), 2u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../../../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
@@ -53,13 +54,7 @@ protected:
         NPGUITouchProc::ShutDown();
         NPGUIDesktop::ShutDown();
     }
-    static size_t Ended() {
-        size_t n = 0;
-        for (const std::string& line : HalvornGame::EventTrace::CapturedLines()) {
-            n += line.find(" 10/358 ") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    static size_t Ended() { return tracetest::TracedCount("10/358"); }
     void Tap() {
         NPGUIEventArgs args(comic);
         comic->HandleEvent(NPGUIEventType::MouseDown, args);
