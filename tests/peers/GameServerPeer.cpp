@@ -1,5 +1,7 @@
 #include "GameServerPeer.h"
 
+#include "PeerLoopback.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -25,24 +27,6 @@ constexpr uint32_t kSettleCmd = 114;
 constexpr uint32_t kRunResultPile = 1;
 constexpr uint32_t kServerBonusAttribute = 50;
 constexpr size_t kReadChunk = 65536;
-
-int ListenLoopback(uint16_t& port, int backlog) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(fd, backlog) != 0) {
-        close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 } // namespace
 
