@@ -242,11 +242,22 @@ TEST(CusReplyTest, PackagesDecodeFieldByFieldWithOrWithoutTheirNul) {
 TEST(CusReplyTest, RefusedRepliesOverflowNothingAndLeaveTheRecordAsItWas) {
     UpdatePeerReply one;
     one.packages = {FullPackage(1)};
+    UpdatePeerReply bare = one;
+    bare.textNul = false;
     const Bytes sound = UpdateServerPeerCodec::Reply(one, 1);
     auto Mutated = [](UpdatePeerReply reply, auto change) {
         change(reply);
         return UpdateServerPeerCodec::Reply(reply, 1);
     };
+    // The first n bytes, the length field saying n: only the body's end is wrong.
+    auto Cut = [&sound](size_t n) {
+        Bytes bytes(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(n));
+        for (size_t i = 0; i < 4 && n >= 4; ++i) {
+            bytes[i] = uint8_t(n >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    auto LongMd5 = [](UpdatePeerReply& r) { r.packages[0].md5 = std::string(128, 'f'); };
     struct Case {
         const char* what;
         Bytes bytes;
@@ -254,39 +265,24 @@ TEST(CusReplyTest, RefusedRepliesOverflowNothingAndLeaveTheRecordAsItWas) {
         {"11 packages", Mutated(one, [](UpdatePeerReply& r) { r.packages.assign(11, FullPackage(1)); })},
         {"11 announced, 1 sent", Mutated(one, [](UpdatePeerReply& r) { r.packageCount = 11; })},
         {"a negative count", Mutated(one, [](UpdatePeerReply& r) { r.packageCount = 0xFFFF; })},
-        {"md5 of 128 characters and its NUL",
-         Mutated(one, [](UpdatePeerReply& r) { r.packages[0].md5 = std::string(128, 'f'); })},
-        {"md5 of 128 characters without a NUL", Mutated(one,
-                                                        [](UpdatePeerReply& r) {
-                                                            r.textNul = false;
-                                                            r.packages[0].md5 = std::string(128, 'f');
-                                                        })},
+        {"md5 of 128 characters and its NUL", Mutated(one, LongMd5)},
+        {"md5 of 128 characters without a NUL", Mutated(bare, LongMd5)},
         {"a url over 512",
          Mutated(one, [](UpdatePeerReply& r) { r.packages[0].url = std::string(600, 'u'); })},
         {"a group text over 254",
          Mutated(one, [](UpdatePeerReply& r) { r.packages[0].groupCText1 = std::string(254, 'c'); })},
         {"a note count past the frame", Mutated(one, [](UpdatePeerReply& r) { r.noteCount = 0xFFFFFFF0; })},
-        {"a note count just past the frame", Mutated(one,
-                                                     [](UpdatePeerReply& r) {
-                                                         r.noteCount = uint32_t(
-                                                             UpdateServerPeerCodec::Reply(r, 1).size());
-                                                     })},
+        // 10 bytes follow the count.
+        {"a note count within its field but past the bytes left",
+         Mutated(UpdatePeerReply{}, [](UpdatePeerReply& r) { r.noteCount = 20; })},
         {"length 0", Mutated(one, [](UpdatePeerReply& r) { r.lengthField = 0; })},
-        {"length one more than the bytes", Mutated(one, [](UpdatePeerReply& r) { r.lengthField = 9999; })},
+        {"a length other than the bytes", Mutated(one, [](UpdatePeerReply& r) { r.lengthField = 9999; })},
         {"announced 2, 1 sent", Mutated(one, [](UpdatePeerReply& r) { r.packageCount = 2; })},
-        {"cut before the tail", Bytes(sound.begin(), sound.end() - 5)},
-        {"a head alone", Bytes(sound.begin(), sound.begin() + 18)},
-        {"three bytes", Bytes(sound.begin(), sound.begin() + 3)},
+        {"cut before the tail", Cut(sound.size() - 5)},
+        {"a head alone", Cut(18)},
+        {"three bytes", Cut(3)},
     };
-    for (Case& c : cases) {
-        if (std::string(c.what) == "cut before the tail" || std::string(c.what) == "a head alone") {
-            // The length field says what was received, so only the body's end is wrong.
-            const uint32_t n = uint32_t(c.bytes.size());
-            c.bytes[0] = uint8_t(n >> 24);
-            c.bytes[1] = uint8_t(n >> 16);
-            c.bytes[2] = uint8_t(n >> 8);
-            c.bytes[3] = uint8_t(n);
-        }
+    for (const Case& c : cases) {
         auto pkg = std::make_unique<tagCusPkg>();
         pkg->sequence = 77;
         pkg->packageCount = 1;
