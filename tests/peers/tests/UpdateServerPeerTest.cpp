@@ -192,6 +192,8 @@ struct UpdatePeerFixture : ::testing::Test {
         });
         ASSERT_TRUE(peer.StartThread());
     }
+    // The peer's thread writes to the lines until it stops.
+    void TearDown() override { peer.Stop(); }
     bool Logged(const std::string& fragment) {
         std::lock_guard<std::mutex> lock(mutex);
         for (const std::string& line : lines) {
