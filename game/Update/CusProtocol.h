@@ -74,7 +74,7 @@ struct tagCusPkg {
 
 // Reads a dotted version text ("1.2.0.15") into its 64-bit number, part 1 in the top 16 bits. Dots in
 // a row count as one; each part is a decimal number (leading digits, a sign allowed) in 0..65535.
-// 0 on success (an empty text is version 0); -1 a part that is no such number, -2 more than four
+// 0 on success (an empty or null text is version 0); -1 a part that is no such number, -2 more than four
 // parts, -3 fewer. out is written only on success.
 int client_cus_version_aton(const char* text, uint64_t& out);
 

@@ -79,7 +79,7 @@ int32_t RUSocketServiceCTS::CanSplitPacket(const uint8_t* bytes, uint32_t availa
     if (length < kCusHeadSize || length > kMaxReplyLength) {
         return -1;
     }
-    if (available < kCusHeadSize || available < length) {
+    if (available < length) {
         return 0;
     }
     frameLength = length;
