@@ -1,15 +1,14 @@
 #include "GameServerPeer.h"
 
+#include "PeerLoopback.h"
+
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace testpeers {
 
@@ -24,161 +23,16 @@ constexpr uint32_t kStartRunCmd = 400;
 constexpr uint32_t kSettleCmd = 114;
 constexpr uint32_t kRunResultPile = 1;
 constexpr uint32_t kServerBonusAttribute = 50;
-constexpr size_t kReadChunk = 65536;
-
-int ListenLoopback(uint16_t& port, int backlog) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(fd, backlog) != 0) {
-        close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 } // namespace
 
-GameServerPeer::GameServerPeer() = default;
+GameServerPeer::GameServerPeer() : LoopbackServer("GameServerPeer") {}
 
 GameServerPeer::~GameServerPeer() {
     Stop();
 }
 
-bool GameServerPeer::Start() {
-    mListenFd = ListenLoopback(mPort, 16);
-    return mListenFd >= 0 && pipe2(mWakeFds, O_CLOEXEC | O_NONBLOCK) == 0;
-}
-
-bool GameServerPeer::StartThread() {
-    if (!Start()) {
-        return false;
-    }
-    mServer = std::thread(&GameServerPeer::Serve, this);
-    return true;
-}
-
-void GameServerPeer::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mStopping = true;
-    }
-    Wake();
-    if (mServer.joinable()) {
-        mServer.join();
-    }
-    std::lock_guard<std::mutex> lock(mMutex);
-    for (auto& connection : mConnections) {
-        if (connection->fd >= 0) {
-            close(connection->fd);
-        }
-    }
-    mConnections.clear();
-    for (int* fd : {&mListenFd, &mWakeFds[0], &mWakeFds[1]}) {
-        if (*fd >= 0) {
-            close(*fd);
-            *fd = -1;
-        }
-    }
-}
-
-void GameServerPeer::Serve() {
-    for (;;) {
-        bool byteByByte = false;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            if (mStopping) {
-                return;
-            }
-            byteByByte = mByteByByte;
-        }
-        // One byte per round: a short wait lets the reader see each byte on its own.
-        Poll(byteByByte ? 1 : 200);
-    }
-}
-
-void GameServerPeer::Wake() {
-    if (mWakeFds[1] >= 0) {
-        const char byte = 0;
-        (void)!write(mWakeFds[1], &byte, 1);
-    }
-}
-
-void GameServerPeer::Poll(int timeoutMs) {
-    std::vector<pollfd> fds;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mListenFd < 0) {
-            return;
-        }
-        fds.push_back({mListenFd, POLLIN, 0});
-        fds.push_back({mWakeFds[0], POLLIN, 0});
-        for (const auto& connection : mConnections) {
-            const short events = static_cast<short>(POLLIN | (connection->out.empty() ? 0 : POLLOUT));
-            fds.push_back({connection->fd, events, 0});
-        }
-    }
-    if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) {
-        return;
-    }
-    std::lock_guard<std::mutex> lock(mMutex);
-    char drain[64];
-    while (read(mWakeFds[0], drain, sizeof(drain)) > 0) {
-    }
-    AcceptLocked();
-    for (size_t i = 0; i < mConnections.size(); ++i) {
-        Connection& connection = *mConnections[i];
-        if (!connection.closed) {
-            ReadLocked(connection);
-        }
-        if (!connection.closed) {
-            WriteLocked(connection);
-        }
-    }
-    mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
-                                      [](const std::unique_ptr<Connection>& c) { return c->closed; }),
-                       mConnections.end());
-    mChanged.notify_all();
-}
-
-void GameServerPeer::AcceptLocked() {
-    for (;;) {
-        const int fd = accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            return;
-        }
-        const int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        auto connection = std::make_unique<Connection>();
-        connection->id = mNextConnection++;
-        connection->fd = fd;
-        LineLocked("connection " + std::to_string(connection->id) + " accepted");
-        mConnections.push_back(std::move(connection));
-    }
-}
-
-void GameServerPeer::ReadLocked(Connection& connection) {
-    uint8_t buffer[kReadChunk];
-    for (;;) {
-        const ssize_t n = recv(connection.fd, buffer, sizeof(buffer), 0);
-        if (n > 0) {
-            connection.in.insert(connection.in.end(), buffer, buffer + n);
-            continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            LineLocked("connection " + std::to_string(connection.id) + " closed by the client");
-            CloseLocked(connection);
-            return;
-        }
-        break;
-    }
+void GameServerPeer::HandleInputLocked(Connection& connection) {
     size_t offset = 0;
     while (!connection.closed && connection.in.size() - offset >= 4) {
         const uint32_t length = GameServerPeerCodec::GetU32(connection.in.data() + offset);
@@ -334,52 +188,6 @@ void GameServerPeer::QueueLocked(int connectionId, const Bytes& frame, const std
         }
     }
     LineLocked("dropped " + what + ": connection " + std::to_string(connectionId) + " is gone");
-}
-
-void GameServerPeer::WriteLocked(Connection& connection) {
-    while (!connection.out.empty()) {
-        const size_t n = mByteByByte ? 1 : connection.out.size();
-        const ssize_t sent = send(connection.fd, connection.out.data(), n, MSG_NOSIGNAL);
-        if (sent <= 0) {
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                return;
-            }
-            CloseLocked(connection);
-            return;
-        }
-        connection.out.erase(connection.out.begin(), connection.out.begin() + sent);
-        if (mByteByByte) {
-            return;
-        }
-    }
-    if (connection.closing) {
-        CloseLocked(connection);
-    }
-}
-
-GameServerPeer::Connection* GameServerPeer::NewestLocked() {
-    for (auto it = mConnections.rbegin(); it != mConnections.rend(); ++it) {
-        if (!(*it)->closed && !(*it)->closing) {
-            return it->get();
-        }
-    }
-    return nullptr;
-}
-
-void GameServerPeer::CloseLocked(Connection& connection) {
-    if (connection.fd >= 0) {
-        close(connection.fd);
-        connection.fd = -1;
-    }
-    connection.closed = true;
-    connection.out.clear();
-    connection.in.clear();
-}
-
-void GameServerPeer::LineLocked(const std::string& line) {
-    if (mSink) {
-        mSink("GameServerPeer: " + line);
-    }
 }
 
 std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
@@ -571,19 +379,9 @@ std::vector<uint32_t> GameServerPeer::Commands() const {
     return commands;
 }
 
-int GameServerPeer::Connections() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mNextConnection - 1;
-}
-
 bool GameServerPeer::WaitForFrames(size_t n, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mMutex);
     return mChanged.wait_for(lock, timeout, [&] { return mFrames.size() >= n; });
-}
-
-void GameServerPeer::SetLineSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mSink = std::move(sink);
 }
 
 BlackHoleLoopbackPort::BlackHoleLoopbackPort() {

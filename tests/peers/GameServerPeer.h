@@ -3,6 +3,7 @@
 #include "GameServerPeerAccount.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
+#include "LoopbackServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -36,23 +37,10 @@ struct GameServerPeerFrame {
 /// polled by the test (`Poll`, deterministic: nothing happens between two calls) or on a thread of
 /// its own (`StartThread`). Faults are set before the frames they apply to arrive; nothing depends
 /// on wall-clock time except how long `Poll` and `WaitForFrames` may block.
-class GameServerPeer {
+class GameServerPeer : public LoopbackServer {
 public:
     GameServerPeer();
-    ~GameServerPeer();
-    GameServerPeer(const GameServerPeer&) = delete;
-    GameServerPeer& operator=(const GameServerPeer&) = delete;
-
-    /// Binds and listens; false when the socket could not be set up.
-    bool Start();
-    /// Start, then serves on a thread of its own until Stop.
-    bool StartThread();
-    /// Closes every connection and the listening socket; joins the thread.
-    void Stop();
-    uint16_t Port() const { return mPort; }
-    /// One round: accepts, reads and answers what has arrived, writes what is due. Waits at most
-    /// timeoutMs for something to happen. Polled mode only.
-    void Poll(int timeoutMs = 0);
+    ~GameServerPeer() override;
 
     // Answers.
     void SetLoginReply(const PeerLoginReply& reply);
@@ -113,56 +101,28 @@ public:
     size_t FrameCount() const;
     /// The command ids received, in order.
     std::vector<uint32_t> Commands() const;
-    /// Connections accepted so far.
-    int Connections() const;
     /// Waits until at least n frames were received (thread mode).
     bool WaitForFrames(size_t n, std::chrono::milliseconds timeout) const;
-    /// Receives one line per frame read or written and per connection event.
-    void SetLineSink(std::function<void(const std::string&)> sink);
     /// The log line of a received frame.
     static std::string Describe(const GameServerPeerFrame& frame);
 
+protected:
+    void HandleInputLocked(Connection& connection) override;
+    bool ByteByByteLocked() const override { return mByteByByte; }
+
 private:
-    struct Connection {
-        int id = 0;
-        int fd = -1;
-        Bytes in;
-        Bytes out;
-        uint32_t frames = 0;
-        bool closing = false; // close once out is written
-        bool closed = false;
-    };
     struct Delayed {
         int connection = 0;
         uint32_t framesLeft = 0;
         Bytes frame;
     };
 
-    void Serve();
-    void Wake();
-    void AcceptLocked();
-    void ReadLocked(Connection& connection);
     void HandleFrameLocked(Connection& connection, const uint8_t* frame, uint32_t n);
     void AnswerLocked(Connection& connection, const PeerFrameHead& head, const Bytes& body);
     void PushTriggeredLocked(Connection& connection, uint32_t cmdId);
     void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
-    void WriteLocked(Connection& connection);
-    Connection* NewestLocked();
-    void LineLocked(const std::string& line);
-    void CloseLocked(Connection& connection);
 
-    int mListenFd = -1;
-    int mWakeFds[2] = {-1, -1};
-    uint16_t mPort = 0;
-    std::thread mServer;
-
-    mutable std::mutex mMutex; // guards everything below
-    mutable std::condition_variable mChanged;
-    bool mStopping = false;
-    int mNextConnection = 1;
-    std::vector<std::unique_ptr<Connection>> mConnections;
     std::vector<GameServerPeerFrame> mFrames;
-    std::function<void(const std::string&)> mSink;
 
     PeerLoginReply mLoginReply;
     std::string mLoginReplyOpenId;
