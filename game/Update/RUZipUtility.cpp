@@ -297,8 +297,10 @@ bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t si
     if (inflating) {
         ok = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
     }
-    std::vector<uint8_t> input(kReadBytes);
-    std::vector<uint8_t> piece(kPieceBytes);
+    // Small entries, the most of a package, need no more than their own size.
+    std::vector<uint8_t> input(
+        static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(kReadBytes, info.compressed_size))));
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(kPieceBytes, size + 1)));
     uint64_t written = 0;
     uLong crc = crc32(0, nullptr, 0);
     bool ended = !inflating;
@@ -324,7 +326,7 @@ bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t si
     };
     // Every read takes compressed bytes the archive holds, so the loop ends with them at the latest.
     while (ok) {
-        const int n = unzReadCurrentFile(archive, input.data(), kReadBytes);
+        const int n = unzReadCurrentFile(archive, input.data(), static_cast<unsigned>(input.size()));
         if (n <= 0) {
             ok = n == 0;
             break;
@@ -337,7 +339,7 @@ bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t si
         stream.avail_in = static_cast<uInt>(n);
         while (ok && !ended && stream.avail_in > 0) {
             // One byte of room beyond the declared size shows an entry that outgrows it.
-            const uInt room = static_cast<uInt>(std::min<uint64_t>(kPieceBytes, size - written + 1));
+            const uInt room = static_cast<uInt>(std::min<uint64_t>(piece.size(), size - written + 1));
             stream.next_out = piece.data();
             stream.avail_out = room;
             const int result = inflate(&stream, Z_NO_FLUSH);
