@@ -101,6 +101,8 @@ protected:
         NPHTTPClient* client = service.GetHttpClient();
         EXPECT_TRUE(client->HttpGetToFile(url, Path(), kOffered, Completion::Callback, &completion));
         EXPECT_TRUE(completion.Wait());
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+        responseCode = client->GetResponseCode();
         service.RetrieveHttpClient(client);
         return completion;
     }
@@ -111,6 +113,7 @@ protected:
     HttpTestPeer peer;
     testsupport::TempDir dir;
     Completion completion;
+    int32_t responseCode = -1;
 };
 
 TEST_F(RUHttpServiceTest, ClientsComeFromTheIdleQueueAndGoBack) {
@@ -140,6 +143,7 @@ struct DownloadCase {
     const char* name;
     const char* path; // on the peer; a leading "file:" names the test folder's source file
     uint32_t status;
+    int32_t code; // the last response: a refused redirect leaves its own
 };
 
 void PrintTo(const DownloadCase& param, std::ostream* out) {
@@ -154,6 +158,7 @@ TEST_P(RUHttpServiceDownloadTest, FileHoldsTheBodyOnlyWhenItSucceeded) {
     const std::string url = path == "file:" ? "file://" + dir.Path() + "/source" : peer.Url(path);
     Completion& done = Download(url);
     EXPECT_EQ(done.status, GetParam().status);
+    EXPECT_EQ(responseCode, GetParam().code);
     EXPECT_TRUE(done.dataWasNull);
     if (GetParam().status == 0) {
         EXPECT_EQ(done.length, kOffered);
@@ -165,15 +170,25 @@ TEST_P(RUHttpServiceDownloadTest, FileHoldsTheBodyOnlyWhenItSucceeded) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RUHttpServiceDownloadTest,
-                         ::testing::Values(DownloadCase{"RightBytes", "/pkg", 0},
-                                           DownloadCase{"RedirectToHttp", "/moved", 0},
-                                           DownloadCase{"MoreThanOffered", "/big", 1},
-                                           DownloadCase{"MoreThanOfferedUnannounced", "/big-unannounced", 1},
-                                           DownloadCase{"NotFound", "/missing", 1},
-                                           DownloadCase{"FileUrl", "file:", 1},
-                                           DownloadCase{"RedirectToFile", "/to-file", 1}),
-                         [](const ::testing::TestParamInfo<DownloadCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RUHttpServiceDownloadTest,
+    ::testing::Values(DownloadCase{"RightBytes", "/pkg", 0, 200},
+                      DownloadCase{"RedirectToHttp", "/moved", 0, 200},
+                      DownloadCase{"MoreThanOffered", "/big", 1, 200},
+                      DownloadCase{"MoreThanOfferedUnannounced", "/big-unannounced", 1, 200},
+                      DownloadCase{"NotFound", "/missing", 1, 404}, DownloadCase{"FileUrl", "file:", 1, 0},
+                      DownloadCase{"RedirectToFile", "/to-file", 1, 302}),
+    [](const ::testing::TestParamInfo<DownloadCase>& info) { return info.param.name; });
+
+TEST_F(RUHttpServiceTest, PackageThatCannotBeWrittenFails) {
+    NPHTTPClient* client = service.GetHttpClient();
+    ASSERT_TRUE(client->HttpGetToFile(peer.Url("/pkg"), dir.Path() + "/missing/update.pkg", kOffered,
+                                      Completion::Callback, &completion));
+    ASSERT_TRUE(completion.Wait());
+    service.RetrieveHttpClient(client);
+    EXPECT_EQ(completion.status, 1u);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"source"});
+}
 
 TEST_F(RUHttpServiceTest, ProgressCountsTheRunningTransferAndAHandedBackClientLeavesNoFile) {
     NPHTTPClient* client = service.GetHttpClient();
