@@ -74,7 +74,8 @@ struct NPHTTPClient::Request {
 
     // HttpGetToFile: the body goes to a file beside path as it arrives, renamed over path only
     // once the whole body is there, so a failed or abandoned transfer leaves nothing at path.
-    // The fields above the mutex are set before the thread starts; fileBytes is guarded.
+    // path and maxBytes are set before the thread starts, tempPath and fd are the thread's own;
+    // fileBytes and writeFailed are guarded by the mutex.
     std::string path; // empty: the body is kept in memory
     std::string tempPath;
     int fd = -1;
