@@ -159,8 +159,18 @@ void HttpTestPeer::Handle(int fd) {
         return;
     }
     const std::string path = request.substr(pathStart + 1, pathEnd - pathStart - 1);
+    std::string set;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto found = mResponses.find(path);
+        if (found != mResponses.end()) {
+            set = found->second;
+        }
+    }
 
-    if (path == "/ok") {
+    if (!set.empty()) {
+        SendAll(fd, set);
+    } else if (path == "/ok") {
         SendAll(fd, Response("200 OK", "Content-Type: text/plain\r\nX-Dup: first\r\nX-Dup: second\r\n",
                              "hello from the peer"));
     } else if (path.compare(0, 6, "/body/") == 0) {
@@ -181,6 +191,19 @@ void HttpTestPeer::Handle(int fd) {
         SendAll(fd, Response("404 Not Found", "Content-Type: text/plain\r\n", "no such page"));
     }
     close(fd);
+}
+
+void HttpTestPeer::SetBody(const std::string& path, std::string body, bool announceLength) {
+    std::string response =
+        announceLength ? Response("200 OK", "", body) : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+    std::lock_guard<std::mutex> lock(mMutex);
+    mResponses[path] = std::move(response);
+}
+
+void HttpTestPeer::SetRedirect(const std::string& path, const std::string& location) {
+    std::string response = Response("302 Found", "Location: " + location + "\r\n", "");
+    std::lock_guard<std::mutex> lock(mMutex);
+    mResponses[path] = std::move(response);
 }
 
 void HttpTestPeer::ServeSlow(int fd) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@ namespace testpeers {
 ///   /slow           200 with a 100 KiB body sent 1 KiB every 50 ms (about 5 s in all)
 ///   /cut            200 announcing a 1000-byte body, of which 100 bytes are sent before the
 ///                   connection closes
+///   paths given to SetBody or SetRedirect, as given there
 ///   anything else   404, body "no such page"
 /// Sends never raise SIGPIPE: a client that hangs up only ends its response.
 /// The peer stops by itself once its lifetime has passed, or on Stop / destruction.
@@ -40,6 +42,12 @@ public:
     uint16_t Port() const { return mPort; }
     /// "http://127.0.0.1:PORT" followed by path.
     std::string Url(const std::string& path) const;
+
+    /// From now on path (exact) answers 200 with body; without announceLength the response has
+    /// no Content-Length and its end is the connection's close.
+    void SetBody(const std::string& path, std::string body, bool announceLength = true);
+    /// From now on path answers 302 to location.
+    void SetRedirect(const std::string& path, const std::string& location);
 
     /// Waits until a /slow response has sent its headers and first part of the body.
     bool WaitSlowStarted(std::chrono::milliseconds timeout);
@@ -64,6 +72,7 @@ private:
     std::vector<std::thread> mConnections;
     bool mStopping = false;
     bool mSlowStarted = false;
+    std::map<std::string, std::string> mResponses; // path -> whole response, set by the test
     SlowEnd mSlowEnd = SlowEnd::Pending;
 };
 

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <map>
 
+#include "HostPaths.h"
 #include "NPNetwork.h"
 #include "m3ethread.h"
+#include "r3aLog.h"
+
+#include <unistd.h>
 
 NP_IMPLEMENT_RTTI(NPHTTPClient, NPObjectRef)
 
@@ -66,6 +71,17 @@ struct NPHTTPClient::Request {
     uint32_t headerSize = 0;
     bool running = true;
     bool overflow = false;
+
+    // HttpGetToFile: the body goes to a file beside path as it arrives, renamed over path only
+    // once the whole body is there, so a failed or abandoned transfer leaves nothing at path.
+    // path and maxBytes are set before the thread starts, tempPath and fd are the thread's own;
+    // fileBytes and writeFailed are guarded by the mutex.
+    std::string path; // empty: the body is kept in memory
+    std::string tempPath;
+    int fd = -1;
+    uint32_t maxBytes = 0;
+    uint32_t fileBytes = 0;
+    bool writeFailed = false;
 };
 
 namespace {
@@ -79,6 +95,26 @@ size_t WriteBody(char* data, size_t size, size_t count, void* argument) {
         return 0;
     }
     std::lock_guard<std::mutex> lock(request.mutex);
+    if (request.fd >= 0) {
+        if (request.fileBytes + static_cast<uint64_t>(bytes) > request.maxBytes) {
+            request.overflow = true;
+            return 0;
+        }
+        size_t written = 0;
+        while (written < bytes) {
+            const ssize_t n = write(request.fd, data + written, bytes - written);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                request.writeFailed = true;
+                return 0;
+            }
+            written += static_cast<size_t>(n);
+        }
+        request.fileBytes += static_cast<uint32_t>(bytes);
+        return bytes;
+    }
     if (request.body.size() + bytes > kMaxBodyBytes) {
         request.overflow = true;
         return 0;
@@ -155,7 +191,9 @@ void SetOptions(CURL* curl, Request& request) {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    // A body announced larger than the cap is refused before its first byte.
+    const size_t maxBody = request.path.empty() ? kMaxBodyBytes : request.maxBytes;
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // A server must not redirect us to files or other schemes.
@@ -168,18 +206,48 @@ void SetOptions(CURL* curl, Request& request) {
 #endif
 }
 
+// Opens the file a streamed body is written to; false, with a log line, when it cannot be made.
+bool OpenBodyFile(Request& request) {
+    std::string why;
+    request.fd = host::CreateFileBeside(request.path, "download", request.tempPath, &why);
+    if (request.fd < 0) {
+        r3aLog("NPHTTPClient: %s cannot be written (%s)", request.path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Closes the streamed body's file: renamed over its path when the transfer succeeded and the
+// request still stands, removed otherwise. Returns whether the body is at its path.
+bool FinishBodyFile(Request& request, bool succeeded) {
+    if (request.fd < 0) {
+        return false;
+    }
+    const bool closed = close(request.fd) == 0;
+    request.fd = -1;
+    if (succeeded && closed && !request.cancelled.load() &&
+        rename(request.tempPath.c_str(), request.path.c_str()) == 0) {
+        return true;
+    }
+    unlink(request.tempPath.c_str());
+    return false;
+}
+
 // Runs the transfer and the callback; touches only the request, never the client.
 void Perform(Request& request) {
     bool succeeded = false;
     bool performed = false;
-    if (CURL* curl = curl_easy_init()) {
+    const bool toFile = !request.path.empty();
+    if (toFile && !OpenBodyFile(request)) {
+        performed = true;
+    } else if (CURL* curl = curl_easy_init()) {
         SetOptions(curl, request);
         const CURLcode result = curl_easy_perform(curl);
         long code = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         std::lock_guard<std::mutex> lock(request.mutex);
         request.responseCode = static_cast<int32_t>(code);
-        succeeded = result == CURLE_OK && code == 200 && !request.overflow;
+        succeeded = result == CURLE_OK && code == 200 && !request.overflow && !request.writeFailed;
         if (succeeded) {
             curl_off_t downloaded = 0;
             long requestSize = 0;
@@ -200,8 +268,14 @@ void Perform(Request& request) {
     }
 
     std::lock_guard<std::recursive_mutex> gate(request.callbackGate);
+    if (toFile) {
+        // Under the gate: once a client has abandoned the request, nothing more reaches the path.
+        succeeded = FinishBodyFile(request, succeeded);
+    }
     if (performed && !request.cancelled.load() && request.callback != nullptr) {
-        if (succeeded) {
+        if (succeeded && toFile) {
+            request.callback(0, nullptr, request.fileBytes, request.user);
+        } else if (succeeded) {
             // The body is no longer written: it is read here without the lock.
             request.callback(0, request.body.empty() ? nullptr : &request.body[0],
                              static_cast<uint32_t>(request.body.size()), request.user);
@@ -236,6 +310,28 @@ NPHTTPClient::~NPHTTPClient() {
 }
 
 bool NPHTTPClient::HttpGet(const std::string& url, NPHTTPCallback callback, void* user, const char* extra) {
+    auto request = std::make_shared<Request>();
+    request->url = url;
+    request->callback = callback;
+    request->user = user;
+    return Start(std::move(request), extra);
+}
+
+bool NPHTTPClient::HttpGetToFile(const std::string& url, const std::string& path, uint32_t maxBytes,
+                                 NPHTTPCallback callback, void* user) {
+    if (path.empty()) {
+        return false;
+    }
+    auto request = std::make_shared<Request>();
+    request->url = url;
+    request->callback = callback;
+    request->user = user;
+    request->path = path;
+    request->maxBytes = static_cast<uint32_t>(std::min<size_t>(maxBytes, kMaxBodyBytes));
+    return Start(std::move(request), nullptr);
+}
+
+bool NPHTTPClient::Start(std::shared_ptr<Request> request, const char* extra) {
     NPNetwork::Init();
     std::lock_guard<std::mutex> lock(mMutex);
     if (mRequest) {
@@ -244,10 +340,6 @@ bool NPHTTPClient::HttpGet(const std::string& url, NPHTTPCallback callback, void
             return false;
         }
     }
-    auto request = std::make_shared<Request>();
-    request->url = url;
-    request->callback = callback;
-    request->user = user;
 
     ThreadCount& threads = Threads();
     {
@@ -318,7 +410,10 @@ uint32_t NPHTTPClient::ContentReceived() const {
         return 0;
     }
     std::lock_guard<std::mutex> requestLock(mRequest->mutex);
-    return mRequest->running ? static_cast<uint32_t>(mRequest->body.size()) : 0;
+    if (!mRequest->running) {
+        return 0;
+    }
+    return mRequest->path.empty() ? static_cast<uint32_t>(mRequest->body.size()) : mRequest->fileBytes;
 }
 
 double NPHTTPClient::GetContextSize() const {

@@ -10,9 +10,9 @@
 #include "NPObjectRef.h"
 
 /// Completion of a request, called on the request's own thread: status 0 with the body (owned by
-/// the client, valid until it is reset or reused) only when the whole body of a 200 response
-/// arrived; otherwise status 1 with null data and length 0, also for a 200 response whose body
-/// was cut short (the response code stays readable).
+/// the client, valid until it is reset or reused; for HttpGetToFile null, the body being in its
+/// file) only when the whole body of a 200 response arrived; otherwise status 1 with null data and length 0,
+/// also for a 200 response whose body was cut short (the response code stays readable).
 typedef void (*NPHTTPCallback)(uint32_t status, void* data, uint32_t length, void* user);
 
 /// One HTTP GET at a time, each on a detached thread of its own. The callback must only store
@@ -34,6 +34,13 @@ public:
     /// Starts a GET of url; false, with nothing changed, while a request is running (also from
     /// inside its own callback) or when no thread could be started. extra is kept when given.
     bool HttpGet(const std::string& url, NPHTTPCallback callback, void* user, const char* extra);
+    /// As HttpGet, but the body is written to path as it arrives, at most maxBytes of it: on
+    /// success the callback gets null data and the number of bytes now at path. A body that grows
+    /// past maxBytes, or that cannot be written, fails (status 1); a failed or abandoned request
+    /// leaves nothing of its own at path (the file is written beside it and renamed over it at
+    /// the end). False for an empty path.
+    bool HttpGetToFile(const std::string& url, const std::string& path, uint32_t maxBytes,
+                       NPHTTPCallback callback, void* user);
     /// Abandons any running request and returns the client to its fresh state (response code 200).
     void ResetData();
     /// Abandons the running request, if any; no callback follows. Returns only once a callback
@@ -62,6 +69,7 @@ public:
     struct Request;
 
 private:
+    bool Start(std::shared_ptr<Request> request, const char* extra);
     void Abandon();
 
     mutable std::mutex mMutex; // guards mRequest and mExtra against the callback thread

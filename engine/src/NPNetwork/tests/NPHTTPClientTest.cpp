@@ -9,6 +9,7 @@
 #include <string>
 
 #include "HttpTestPeer.h"
+#include "TestSupport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -167,6 +168,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, NPHTTPClientFailureTest,
                                            FailureCase{"TooManyRedirects", "/redirect/2", 302},
                                            FailureCase{"RedirectToFile", "/redirect-file", 302}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// A streamed body reaches its path only whole: a failure keeps what was there, and a link there is
+// replaced, never written through.
+TEST_F(NPHTTPClientTest, BodyToFileReplacesThePathOnlyWhenWhole) {
+    testsupport::TempDir dir;
+    const std::string path = dir.Write("body", "older");
+    Completion failed;
+    ASSERT_TRUE(client->HttpGetToFile(peer.Url("/cut"), path, 1000, Completion::Callback, &failed));
+    ASSERT_TRUE(failed.WaitCalls(1));
+    EXPECT_EQ(failed.status, 1u);
+    EXPECT_EQ(dir.Read("body"), "older");
+
+    const std::string target = dir.Write("target", "not to be written");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    Completion done;
+    ASSERT_TRUE(client->HttpGetToFile(peer.Url("/ok"), path, 1000, Completion::Callback, &done));
+    ASSERT_TRUE(done.WaitCalls(1));
+    EXPECT_EQ(done.status, 0u);
+    EXPECT_TRUE(done.dataWasNull);
+    EXPECT_EQ(done.length, 19u);
+    EXPECT_EQ(dir.Read("body"), "hello from the peer");
+    EXPECT_EQ(dir.Read("target"), "not to be written");
+}
 
 TEST_F(NPHTTPClientTest, BodyStartsEmptyForEachRequest) {
     Completion first;

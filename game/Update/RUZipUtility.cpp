@@ -1,0 +1,365 @@
+#include "RUZipUtility.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "HostPaths.h"
+#include "RUFileUtility.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
+
+namespace client_update_protocpl_old {
+
+namespace {
+
+// The update list is rewritten after every package and names every file of the folder but itself.
+constexpr const char* kUpdateListName = "Upgrade.list";
+constexpr const char* kStagingSuffix = ".staging";
+// Compressed bytes are read from the archive in pieces of this size.
+constexpr uint32_t kReadBytes = 64 * 1024;
+// The file type bits a Unix archiver keeps in the high half of an entry's external attributes.
+constexpr uint32_t kUnixTypeMask = 0170000;
+constexpr uint32_t kUnixLink = 0120000;
+constexpr uint16_t kFlagEncrypted = 1;
+
+// The parts of a name between '/': true when none is empty, ".", or "..".
+bool HasPlainParts(const std::string& name) {
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+// Why the name of an entry is refused; null when it stays below the folder it is unpacked to.
+// A folder entry's name comes without its final '/'.
+const char* RefuseName(const std::string& name) {
+    if (name.empty()) {
+        return "an empty name";
+    }
+    if (name.find('\0') != std::string::npos) {
+        return "a NUL in its name";
+    }
+    if (name.find('\\') != std::string::npos) {
+        return "a backslash in its name";
+    }
+    if (name.size() >= 2 && name[1] == ':') {
+        return "a drive prefix";
+    }
+    if (!r3a::IsContainedName(name.c_str())) {
+        return "an absolute name or a \"..\" part";
+    }
+    if (!HasPlainParts(name)) {
+        return "an empty or \".\" part in its name";
+    }
+    return nullptr;
+}
+
+std::string Parent(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+// What an archive brought, as names relative to the staging folder.
+struct Staged {
+    std::set<std::string> files;
+    std::set<std::string> folders;
+};
+
+bool Refuse(const std::string& archivePath, uint64_t entry, const char* why) {
+    r3aLog("RUZipUtility: %s is refused at entry %llu (%s)", archivePath.c_str(),
+           static_cast<unsigned long long>(entry), why);
+    return false;
+}
+
+// Unpacks every entry of the archive below staging.
+bool Extract(const std::string& archivePath, const std::string& staging, Staged& staged) {
+    unzFile archive = unzOpen64(archivePath.c_str());
+    if (archive == nullptr) {
+        r3aLog("RUZipUtility: %s is not a readable archive", archivePath.c_str());
+        return false;
+    }
+    uint64_t declaredTotal = 0;
+    uint64_t entry = 0;
+    bool ok = unzGoToFirstFile(archive) == UNZ_OK;
+    if (!ok) {
+        Refuse(archivePath, entry, "no first entry");
+    }
+    while (ok) {
+        unz_file_info64 info{};
+        char buffer[RUZipUtility::kMaxNameBytes + 1] = {};
+        if (unzGetCurrentFileInfo64(archive, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+            ok = Refuse(archivePath, entry, "an unreadable entry");
+            break;
+        }
+        if (info.size_filename > RUZipUtility::kMaxNameBytes) {
+            ok = Refuse(archivePath, entry, "a name over 255 bytes");
+            break;
+        }
+        std::string name(buffer, info.size_filename);
+        const bool folder = !name.empty() && name.back() == '/';
+        if (folder) {
+            name.pop_back();
+        }
+        if (const char* why = RefuseName(name)) {
+            ok = Refuse(archivePath, entry, why);
+            break;
+        }
+        if (((info.external_fa >> 16) & kUnixTypeMask) == kUnixLink) {
+            ok = Refuse(archivePath, entry, "a link");
+            break;
+        }
+        const std::string target = staging + "/" + name;
+        if (folder) {
+            ok = host::CreateDirectories(target);
+            if (!ok) {
+                Refuse(archivePath, entry, "a folder that cannot be made");
+            }
+            staged.folders.insert(name);
+        } else {
+            staged.files.insert(name);
+            declaredTotal += info.uncompressed_size;
+            if (staged.files.size() > static_cast<size_t>(RUZipUtility::kMaxFiles)) {
+                ok = Refuse(archivePath, entry, "too many files");
+            } else if (info.uncompressed_size > RUZipUtility::kMaxUnpackedBytes ||
+                       declaredTotal > RUZipUtility::kMaxUnpackedBytes) {
+                ok = Refuse(archivePath, entry, "more unpacked bytes than a package may hold");
+            } else if (!Parent(name).empty() && !host::CreateDirectories(staging + "/" + Parent(name))) {
+                ok = Refuse(archivePath, entry, "a folder that cannot be made");
+            } else if (!RUZipUtility::UnZipFile(archive, target, info.uncompressed_size)) {
+                ok = Refuse(archivePath, entry, "its data does not unpack whole");
+            }
+        }
+        if (!ok) {
+            break;
+        }
+        ++entry;
+        const int next = unzGoToNextFile(archive);
+        if (next == UNZ_END_OF_LIST_OF_FILE) {
+            break;
+        }
+        if (next != UNZ_OK) {
+            ok = Refuse(archivePath, entry, "an unreadable directory");
+        }
+    }
+    const bool closed = unzClose(archive) == UNZ_OK;
+    return ok && closed;
+}
+
+// What the destination holds at one path, links included.
+enum class Kind { Missing, Folder, File, Other };
+
+Kind KindAt(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    }
+    return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
+}
+
+// True when every folder of name's path is a real folder in dest or missing; last gets what is at
+// name itself (Missing when a folder above it is missing).
+bool FoldersClear(const std::string& dest, const std::string& name, Kind& last) {
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        last = KindAt(dest + "/" + name.substr(0, slash));
+        if (slash == std::string::npos) {
+            return true;
+        }
+        if (last == Kind::Missing) {
+            return true;
+        }
+        if (last != Kind::Folder) {
+            return false;
+        }
+        start = slash + 1;
+    }
+}
+
+// Moves what was staged into dest, once it is sure every move can be made.
+bool Install(const std::string& archivePath, const std::string& staging, const std::string& dest,
+             const Staged& staged) {
+    size_t files = 0;
+    for (const std::string& path : RUFileUtility::GenerateFileList(dest)) {
+        files += path != dest + "/" + kUpdateListName ? 1 : 0;
+    }
+    for (const std::string& name : staged.folders) {
+        Kind kind = Kind::Missing;
+        if (!FoldersClear(dest, name, kind) || (kind != Kind::Missing && kind != Kind::Folder)) {
+            r3aLog("RUZipUtility: %s is refused: %s/%s is not a folder", archivePath.c_str(), dest.c_str(),
+                   name.c_str());
+            return false;
+        }
+    }
+    for (const std::string& name : staged.files) {
+        Kind kind = Kind::Missing;
+        if (!FoldersClear(dest, name, kind) || (kind != Kind::Missing && kind != Kind::File)) {
+            r3aLog("RUZipUtility: %s is refused: %s/%s is not a plain file", archivePath.c_str(),
+                   dest.c_str(), name.c_str());
+            return false;
+        }
+        files += kind == Kind::Missing && name != kUpdateListName ? 1 : 0;
+    }
+    if (files > static_cast<size_t>(RUZipUtility::kMaxFiles)) {
+        r3aLog("RUZipUtility: %s is refused: the update folder would hold %zu files", archivePath.c_str(),
+               files);
+        return false;
+    }
+    // Past the checks only a failing file system stops a move; what was moved then stays.
+    for (const std::string& name : staged.folders) {
+        if (!host::CreateDirectories(dest + "/" + name)) {
+            r3aLog("RUZipUtility: %s/%s cannot be made", dest.c_str(), name.c_str());
+            return false;
+        }
+    }
+    for (const std::string& name : staged.files) {
+        const std::string parent = Parent(name);
+        if ((!parent.empty() && !host::CreateDirectories(dest + "/" + parent)) ||
+            rename((staging + "/" + name).c_str(), (dest + "/" + name).c_str()) != 0) {
+            r3aLog("RUZipUtility: %s/%s cannot be moved into place (%s)", dest.c_str(), name.c_str(),
+                   strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Clears whatever a crash or an earlier refusal left at the staging path.
+bool ClearStaging(const std::string& staging) {
+    struct stat st {};
+    return lstat(staging.c_str(), &st) != 0 || RUFileUtility::DeleteDirectoryRecusively(staging) == 0;
+}
+
+} // namespace
+
+bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& destDir) {
+    std::string dest = destDir;
+    while (dest.size() > 1 && dest.back() == '/') {
+        dest.pop_back();
+    }
+    if (dest.empty() || dest == "/") {
+        return false;
+    }
+    const std::string staging = dest + kStagingSuffix;
+    if (!host::CreateDirectories(dest) || !ClearStaging(staging) || mkdir(staging.c_str(), 0700) != 0) {
+        r3aLog("RUZipUtility: %s cannot be prepared for unpacking", staging.c_str());
+        return false;
+    }
+    Staged staged;
+    const bool ok = Extract(archivePath, staging, staged) && Install(archivePath, staging, dest, staged);
+    if (!ClearStaging(staging)) {
+        r3aLog("RUZipUtility: %s could not be removed", staging.c_str());
+    }
+    return ok;
+}
+
+bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t size) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        (info.flag & kFlagEncrypted) != 0) {
+        return false;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    int method = 0;
+    int level = 0;
+    // The entry is read raw and inflated here: minizip's own reads stop quietly at the declared
+    // size, and a stream that goes on past it must be refused, not cut.
+    if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK) {
+        close(fd);
+        unlink(path.c_str());
+        return false;
+    }
+    bool ok = method == 0 || method == Z_DEFLATED;
+    z_stream stream{};
+    const bool inflating = ok && method == Z_DEFLATED;
+    if (inflating) {
+        ok = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
+    }
+    // Small entries, the most of a package, need no more than their own size.
+    std::vector<uint8_t> input(
+        static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(kReadBytes, info.compressed_size))));
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(kPieceBytes, size + 1)));
+    uint64_t written = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool ended = !inflating;
+    // Writes the n bytes of out; false when they go past the declared size or cannot be written.
+    auto put = [&](const uint8_t* out, size_t n) {
+        if (n > size - written) {
+            return false;
+        }
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t w = write(fd, out + done, n - done);
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(w);
+        }
+        crc = crc32(crc, out, static_cast<uInt>(n));
+        written += n;
+        return true;
+    };
+    // Every read takes compressed bytes the archive holds, so the loop ends with them at the latest.
+    while (ok) {
+        const int n = unzReadCurrentFile(archive, input.data(), static_cast<unsigned>(input.size()));
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!inflating) {
+            ok = put(input.data(), static_cast<size_t>(n));
+            continue;
+        }
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(n);
+        while (ok && !ended && stream.avail_in > 0) {
+            // One byte of room beyond the declared size shows an entry that outgrows it.
+            const uInt room = static_cast<uInt>(std::min<uint64_t>(piece.size(), size - written + 1));
+            stream.next_out = piece.data();
+            stream.avail_out = room;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            ok = (result == Z_OK || result == Z_STREAM_END) && put(piece.data(), room - stream.avail_out);
+            ended = result == Z_STREAM_END;
+        }
+        if (ended) {
+            break;
+        }
+    }
+    if (inflating) {
+        inflateEnd(&stream);
+    }
+    const bool closedEntry = unzCloseCurrentFile(archive) == UNZ_OK;
+    ok = ok && ended && closedEntry && written == size && crc == info.crc;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(path.c_str());
+    }
+    return ok;
+}
+
+} // namespace client_update_protocpl_old

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "r3aLiveUpdateConstraint.h"
+
+namespace client_update_protocpl_old {
+
+// Unpacks a downloaded package (a zip archive) into the update folder.
+//
+// The archive comes from the network, so nothing of it is trusted: it is unpacked into a staging
+// folder beside the destination first, and its files are moved into the destination only once
+// every entry has been read whole and checked. Any refusal leaves the destination as it was.
+class RUZipUtility {
+public:
+    // Names longer than the update list's lines could never be read back from the update folder.
+    static constexpr uint32_t kMaxNameBytes = r3aLiveUpdateConstraint::kMaxLineBytes;
+    // The update list names at most this many files: the folder may hold no more after a package.
+    static constexpr int32_t kMaxFiles = r3aLiveUpdateConstraint::kMaxEntries;
+    // The most one package may unpack to, by the sizes its entries declare and by what they hold:
+    // far above any real package, and as much as the download of a package may bring.
+    static constexpr uint64_t kMaxUnpackedBytes = 256ull * 1024 * 1024;
+    // Each entry is inflated through one buffer of this size.
+    static constexpr uint32_t kPieceBytes = 1024 * 1024;
+
+    // Unpacks archivePath into destDir (made when missing). False, with a log line, when the file
+    // is not a whole, readable archive or when any entry is refused: a name that is empty,
+    // absolute, has a "..", "." or empty part, a backslash, a NUL or a drive prefix, or is
+    // longer than kMaxNameBytes; a link; an encrypted entry or one stored other than plain or
+    // deflated; data that ends before its declared size, outgrows it or fails its CRC; a name
+    // whose place in destDir holds a link or a thing of another kind; more than kMaxFiles files
+    // in destDir afterwards or a declared total over kMaxUnpackedBytes.
+    // Folder entries make their folders; files below a folder make the folders above them.
+    static bool UnZip(const std::string& archivePath, const std::string& destDir);
+    // Writes the current entry of the open archive (an unzFile) to path as a new file: true when
+    // exactly size bytes came out and their CRC matches the entry's. A refused entry leaves no
+    // file at path.
+    static bool UnZipFile(void* archive, const std::string& path, uint64_t size);
+};
+
+} // namespace client_update_protocpl_old
