@@ -485,17 +485,21 @@ private:
 
     // Server configuration: the cached sets.
     struct CachedKind;
-    // How a reply page of a cached kind ends: more pages are due, or the kind ended so.
-    enum class CachedStep { NextPage, Changed, Unchanged, Failed };
+    // How a cached kind ended: a new set, the cached one, or none.
+    enum class CachedStep { Changed, Unchanged, Failed };
     static const CachedKind& Cached(uint32_t kind);
     void RequestCachedPage(uint32_t kind, uint32_t start);
-    // Stages the records of a reply page and asks for the next one, or ends the kind: apply takes
-    // the staged set into the model, finish (the outcome) follows the cache's report and comes
-    // before the event. True when the kind ended.
-    template <class Stage, class Apply, class Finish>
-    bool TakeCachedPage(uint32_t kind, const unsigned char* data, Stage stage, Apply apply, Finish finish);
-    // A network failure ends the kind as failed, after drop has emptied its staging.
-    template <class Drop> void FailCachedKind(uint32_t kind, int code, unsigned int requestId, Drop drop);
+    // Asks for the kind afresh from record 0.
+    template <class Staging> void StartCachedKind(uint32_t kind, Staging& staging);
+    // Stages the records of a reply page (stage) and asks for the next one, or ends the kind: apply
+    // takes the staging into the model, the staging is emptied, and finish (the outcome) follows
+    // the cache's report and comes before the event. True when the kind ended.
+    template <class Staging, class Stage, class Apply, class Finish>
+    bool TakeCachedPage(uint32_t kind, const unsigned char* data, Staging& staging, Stage stage, Apply apply,
+                        Finish finish);
+    // A network failure ends the kind as failed.
+    template <class Staging>
+    void FailCachedKind(uint32_t kind, int code, unsigned int requestId, Staging& staging);
     // The records of each kind's pages so far.
     std::map<uint32_t, PkgCS::ItemInfo> mShopStaging;
     std::vector<PkgCS::RoleLevelEffect> mRoleLevelStaging;

@@ -75,6 +75,32 @@ size_t Append(const List& list, const Records& records, std::vector<Record>& sta
     return n;
 }
 
+// The level table becomes the staged records; refresh finds the default record again.
+template <class Model, class Effect>
+void ApplyLevels(Model* model, const std::vector<Effect>& staging, void (Model::*refresh)()) {
+    if (model == nullptr) {
+        return;
+    }
+    model->FinalizeUpgradeInfo();
+    for (const Effect& effect : staging) {
+        model->InsertUpgradeInfo(LevelRecord(effect));
+    }
+    (model->*refresh)();
+}
+
+// Cuts each owned role's or mount's level to its type's maximum in model.
+template <class Model, class Owned> void CutLevels(const Model* model, std::map<int32_t, Owned>& owned) {
+    if (model == nullptr) {
+        return;
+    }
+    for (auto& [type, item] : owned) {
+        const uint32_t max = model->MaxLevel(type);
+        if (max != 0 && item.level > max) {
+            item.level = max;
+        }
+    }
+}
+
 void ShopReady() {
     if (GameConfig::self != nullptr) {
         GameConfig::self->SetShopItemsReceived(true);
@@ -149,9 +175,15 @@ void NetworkOpManager::RequestCachedPage(uint32_t kind, uint32_t start) {
     }
 }
 
-template <class Stage, class Apply, class Finish>
-bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, Stage stage, Apply apply,
-                                      Finish finish) {
+template <class Staging> void NetworkOpManager::StartCachedKind(uint32_t kind, Staging& staging) {
+    staging.clear();
+    this->*(Cached(kind).counter) = 0;
+    RequestCachedPage(kind, 0);
+}
+
+template <class Staging, class Stage, class Apply, class Finish>
+bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, Staging& staging, Stage stage,
+                                      Apply apply, Finish finish) {
     const CachedKind& cached = Cached(kind);
     Log(cached.logStart);
     const auto* reply = reinterpret_cast<const PkgCS::CSGetConfigRes*>(data);
@@ -197,6 +229,7 @@ bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, 
             Log(cached.logFail);
             break;
     }
+    staging.clear();
     finish(step);
     if (cached.eventId != 0) {
         if (step == CachedStep::Failed) {
@@ -208,10 +241,10 @@ bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, 
     return true;
 }
 
-template <class Drop>
-void NetworkOpManager::FailCachedKind(uint32_t kind, int code, unsigned int requestId, Drop drop) {
+template <class Staging>
+void NetworkOpManager::FailCachedKind(uint32_t kind, int code, unsigned int requestId, Staging& staging) {
     const CachedKind& cached = Cached(kind);
-    drop();
+    staging.clear();
     if (NetConfigManager* cache = Cache()) {
         cache->HandleGetConfigFail(cached.type);
     }
@@ -222,9 +255,7 @@ void NetworkOpManager::FailCachedKind(uint32_t kind, int code, unsigned int requ
 // ---- Shop items ----
 
 void NetworkOpManager::UpdateShopItems() {
-    mShopStaging.clear();
-    mShopItemCount = 0;
-    RequestShopItem(0);
+    StartCachedKind(kKindShopItems, mShopStaging);
 }
 
 void NetworkOpManager::RequestShopItem(uint32_t start) {
@@ -237,7 +268,7 @@ void NetworkOpManager::HandleUpdateShopItemSuccess(unsigned char* data, unsigned
     (void)requestId;
     ShopModel* shop = ModelOf(&ConfigCenter::GetShopModel);
     const bool ended = TakeCachedPage(
-        kKindShopItems, data,
+        kKindShopItems, data, mShopStaging,
         [this](const PkgCS::ConfigData& page) {
             const PkgCS::ShopItemList& list = page.mShopItemList;
             const size_t n = Bounded(list.count, list.items);
@@ -251,8 +282,7 @@ void NetworkOpManager::HandleUpdateShopItemSuccess(unsigned char* data, unsigned
                 shop->ReplaceItems(std::move(mShopStaging));
             }
         },
-        [this, shop](CachedStep step) {
-            mShopStaging.clear();
+        [shop](CachedStep step) {
             if (step != CachedStep::Failed && shop != nullptr) {
                 shop->RefreshCommodityDefaultOrder();
                 shop->RefreshRolesDefaultOrder();
@@ -265,16 +295,14 @@ void NetworkOpManager::HandleUpdateShopItemSuccess(unsigned char* data, unsigned
 }
 
 void NetworkOpManager::HandleShopItemsNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindShopItems, code, requestId, [this] { mShopStaging.clear(); });
+    FailCachedKind(kKindShopItems, code, requestId, mShopStaging);
     ShopReady();
 }
 
 // ---- Role levels ----
 
 void NetworkOpManager::RequestRoleLevelList() {
-    mRoleLevelStaging.clear();
-    mRoleLevelCount = 0;
-    UpdateRoleLevelList(0);
+    StartCachedKind(kKindRoleLevels, mRoleLevelStaging);
 }
 
 void NetworkOpManager::UpdateRoleLevelList(uint32_t start) {
@@ -286,23 +314,15 @@ void NetworkOpManager::HandleUpdateRoleLevelSuccess(unsigned char* data, unsigne
     (void)length;
     (void)requestId;
     TakeCachedPage(
-        kKindRoleLevels, data,
+        kKindRoleLevels, data, mRoleLevelStaging,
         [this](const PkgCS::ConfigData& page) {
             return Append(page.mRoleLevelList, page.mRoleLevelList.levels, mRoleLevelStaging);
         },
         [this] {
-            PlayerModel* model = ModelOf(&ConfigCenter::GetPlayerModel);
-            if (model == nullptr) {
-                return;
-            }
-            model->FinalizeUpgradeInfo();
-            for (const PkgCS::RoleLevelEffect& effect : mRoleLevelStaging) {
-                model->InsertUpgradeInfo(LevelRecord(effect));
-            }
-            model->RefreshRoleLVInfo();
+            ApplyLevels(ModelOf(&ConfigCenter::GetPlayerModel), mRoleLevelStaging,
+                        &PlayerModel::RefreshRoleLVInfo);
         },
-        [this](CachedStep step) {
-            mRoleLevelStaging.clear();
+        [](CachedStep step) {
             if (step != CachedStep::Failed) {
                 RefrestRolesMaxLevel();
             }
@@ -310,28 +330,19 @@ void NetworkOpManager::HandleUpdateRoleLevelSuccess(unsigned char* data, unsigne
 }
 
 void NetworkOpManager::HandleRoleUpgradeNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindRoleLevels, code, requestId, [this] { mRoleLevelStaging.clear(); });
+    FailCachedKind(kKindRoleLevels, code, requestId, mRoleLevelStaging);
 }
 
 void NetworkOpManager::RefrestRolesMaxLevel() {
-    const PlayerModel* model = ModelOf(&ConfigCenter::GetPlayerModel);
-    if (model == nullptr || Profile() == nullptr) {
-        return;
-    }
-    for (auto& [type, role] : Profile()->GetPlayerData().GetRoles()) {
-        const uint32_t max = model->MaxLevel(type);
-        if (max != 0 && role.level > max) {
-            role.level = max;
-        }
+    if (Profile() != nullptr) {
+        CutLevels(ModelOf(&ConfigCenter::GetPlayerModel), Profile()->GetPlayerData().GetRoles());
     }
 }
 
 // ---- Pets ----
 
 void NetworkOpManager::UpdatePetItems() {
-    mPetStaging.clear();
-    mPetItemCount = 0;
-    RequestPetItem(0);
+    StartCachedKind(kKindPets, mPetStaging);
 }
 
 void NetworkOpManager::RequestPetItem(uint32_t start) {
@@ -343,7 +354,7 @@ void NetworkOpManager::HandleUpdatePetItemSuccess(unsigned char* data, unsigned 
     (void)length;
     (void)requestId;
     TakeCachedPage(
-        kKindPets, data,
+        kKindPets, data, mPetStaging,
         [this](const PkgCS::ConfigData& page) {
             return Append(page.mPetConfigList, page.mPetConfigList.pets, mPetStaging);
         },
@@ -355,19 +366,17 @@ void NetworkOpManager::HandleUpdatePetItemSuccess(unsigned char* data, unsigned 
                 }
             }
         },
-        [this](CachedStep) { mPetStaging.clear(); });
+        [](CachedStep) {});
 }
 
 void NetworkOpManager::HandlePetItemNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindPets, code, requestId, [this] { mPetStaging.clear(); });
+    FailCachedKind(kKindPets, code, requestId, mPetStaging);
 }
 
 // ---- Mount levels ----
 
 void NetworkOpManager::RequestMountLevelList() {
-    mMountLevelStaging.clear();
-    mMountLevelCount = 0;
-    UpdateMountsLevelList(0);
+    StartCachedKind(kKindMountLevels, mMountLevelStaging);
 }
 
 void NetworkOpManager::UpdateMountsLevelList(uint32_t start) {
@@ -379,23 +388,15 @@ void NetworkOpManager::HandleUpdateMountsLevelSuccess(unsigned char* data, unsig
     (void)length;
     (void)requestId;
     TakeCachedPage(
-        kKindMountLevels, data,
+        kKindMountLevels, data, mMountLevelStaging,
         [this](const PkgCS::ConfigData& page) {
             return Append(page.mHorseLevelList, page.mHorseLevelList.levels, mMountLevelStaging);
         },
         [this] {
-            MountsModel* model = ModelOf(&ConfigCenter::GetMountsModel);
-            if (model == nullptr) {
-                return;
-            }
-            model->FinalizeUpgradeInfo();
-            for (const PkgCS::HorseLevelEffect& effect : mMountLevelStaging) {
-                model->InsertUpgradeInfo(LevelRecord(effect));
-            }
-            model->RefreshMountsLVInfo();
+            ApplyLevels(ModelOf(&ConfigCenter::GetMountsModel), mMountLevelStaging,
+                        &MountsModel::RefreshMountsLVInfo);
         },
-        [this](CachedStep step) {
-            mMountLevelStaging.clear();
+        [](CachedStep step) {
             if (step != CachedStep::Failed) {
                 RefrestMountsMaxLevel();
             }
@@ -403,19 +404,12 @@ void NetworkOpManager::HandleUpdateMountsLevelSuccess(unsigned char* data, unsig
 }
 
 void NetworkOpManager::HandleMountUpgradeNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindMountLevels, code, requestId, [this] { mMountLevelStaging.clear(); });
+    FailCachedKind(kKindMountLevels, code, requestId, mMountLevelStaging);
 }
 
 void NetworkOpManager::RefrestMountsMaxLevel() {
-    const MountsModel* model = ModelOf(&ConfigCenter::GetMountsModel);
-    if (model == nullptr || Profile() == nullptr) {
-        return;
-    }
-    for (auto& [type, mount] : Profile()->GetPlayerData().GetMounts()) {
-        const uint32_t max = model->MaxLevel(type);
-        if (max != 0 && mount.level > max) {
-            mount.level = max;
-        }
+    if (Profile() != nullptr) {
+        CutLevels(ModelOf(&ConfigCenter::GetMountsModel), Profile()->GetPlayerData().GetMounts());
     }
 }
 
@@ -437,9 +431,7 @@ template <class Attribute> void ApplyParams(RoleUpdateParam* params, const std::
 } // namespace
 
 void NetworkOpManager::RequestRoleParamsList() {
-    mRoleParamStaging.clear();
-    mRoleParamCount = 0;
-    UpdateRoleParamsList(0);
+    StartCachedKind(kKindRoleParams, mRoleParamStaging);
 }
 
 void NetworkOpManager::UpdateRoleParamsList(uint32_t start) {
@@ -451,7 +443,7 @@ void NetworkOpManager::HandleUpdateRoleParamsSuccess(unsigned char* data, unsign
     (void)length;
     (void)requestId;
     TakeCachedPage(
-        kKindRoleParams, data,
+        kKindRoleParams, data, mRoleParamStaging,
         [this](const PkgCS::ConfigData& page) {
             return Append(page.mRoleAttributeList, page.mRoleAttributeList.attributes, mRoleParamStaging);
         },
@@ -459,17 +451,15 @@ void NetworkOpManager::HandleUpdateRoleParamsSuccess(unsigned char* data, unsign
             const PlayerModel* model = ModelOf(&ConfigCenter::GetPlayerModel);
             ApplyParams(model != nullptr ? model->GetRoleUpdateParam() : nullptr, mRoleParamStaging);
         },
-        [this](CachedStep) { mRoleParamStaging.clear(); });
+        [](CachedStep) {});
 }
 
 void NetworkOpManager::HandleRoleParamsNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindRoleParams, code, requestId, [this] { mRoleParamStaging.clear(); });
+    FailCachedKind(kKindRoleParams, code, requestId, mRoleParamStaging);
 }
 
 void NetworkOpManager::RequestMountsParamsList() {
-    mMountParamStaging.clear();
-    mMountParamCount = 0;
-    UpdateMountsParamsList(0);
+    StartCachedKind(kKindMountParams, mMountParamStaging);
 }
 
 void NetworkOpManager::UpdateMountsParamsList(uint32_t start) {
@@ -481,7 +471,7 @@ void NetworkOpManager::HandleUpdateMountsParamsSuccess(unsigned char* data, unsi
     (void)length;
     (void)requestId;
     TakeCachedPage(
-        kKindMountParams, data,
+        kKindMountParams, data, mMountParamStaging,
         [this](const PkgCS::ConfigData& page) {
             return Append(page.mHorseAttributeList, page.mHorseAttributeList.attributes, mMountParamStaging);
         },
@@ -489,11 +479,11 @@ void NetworkOpManager::HandleUpdateMountsParamsSuccess(unsigned char* data, unsi
             const MountsModel* model = ModelOf(&ConfigCenter::GetMountsModel);
             ApplyParams(model != nullptr ? model->GetMountsUpdateParam() : nullptr, mMountParamStaging);
         },
-        [this](CachedStep) { mMountParamStaging.clear(); });
+        [](CachedStep) {});
 }
 
 void NetworkOpManager::HandleMountsParamsNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindMountParams, code, requestId, [this] { mMountParamStaging.clear(); });
+    FailCachedKind(kKindMountParams, code, requestId, mMountParamStaging);
 }
 
 } // namespace HalvornGame
