@@ -9,11 +9,9 @@ MountsModel::MountsModel() {
         MountsDesc desc = PlayerModel::DecodeDesc(bytes);
         mDesc.emplace(desc.roleType, std::move(desc));
     });
-    PlayerModel::LoadTable(GameStrDef::MOUNT_UPGRADE_INFO, MountsUpgradeInfo::kRecordSize,
-                           [this](const uint8_t* bytes) {
-                               MountsUpgradeInfo info = PlayerModel::DecodeUpgradeInfo(bytes);
-                               mUpgradeInfo.emplace(info.level, info);
-                           });
+    PlayerModel::LoadTable(
+        GameStrDef::MOUNT_UPGRADE_INFO, MountsUpgradeInfo::kRecordSize,
+        [this](const uint8_t* bytes) { InsertUpgradeInfo(PlayerModel::DecodeUpgradeInfo(bytes)); });
     RefreshMountsLVInfo();
     mUpdateParam = std::make_unique<MountsUpdateParam>();
 }
@@ -52,6 +50,10 @@ const UpgradeParams* MountsModel::GetUpgradeParamInfo(uint32_t mountType, uint32
 void MountsModel::FinalizeUpgradeInfo() {
     mUpgradeInfo.clear();
     mMountsLVInfo = nullptr;
+}
+
+void MountsModel::InsertUpgradeInfo(const MountsUpgradeInfo& info) {
+    mUpgradeInfo.emplace(info.level, info);
 }
 
 void MountsModel::RefreshMountsLVInfo() {

@@ -35,6 +35,8 @@ public:
     const MountsUpgradeInfo* GetMountsLVInfo() const { return mMountsLVInfo; }
 
     void FinalizeUpgradeInfo();
+    // Adds a level's values; a level already present keeps its first record.
+    void InsertUpgradeInfo(const MountsUpgradeInfo& info);
     void RefreshMountsLVInfo();
 
     // The level values only, in the role levels' cache form.

@@ -130,10 +130,8 @@ void PlayerModel::InitLevelShape() {
 }
 
 void PlayerModel::InitUpgradeInfo() {
-    LoadTable(GameStrDef::ROLE_UPGRADE_INFO, PlayerUpgradeInfo::kRecordSize, [this](const uint8_t* bytes) {
-        PlayerUpgradeInfo info = DecodeUpgradeInfo(bytes);
-        mUpgradeInfo.emplace(info.level, info);
-    });
+    LoadTable(GameStrDef::ROLE_UPGRADE_INFO, PlayerUpgradeInfo::kRecordSize,
+              [this](const uint8_t* bytes) { InsertUpgradeInfo(DecodeUpgradeInfo(bytes)); });
     RefreshRoleLVInfo();
 }
 
@@ -197,6 +195,15 @@ const UpgradeParams* PlayerModel::GetUpgradeParamInfo(uint32_t role, uint32_t le
 
 void PlayerModel::RefreshRoleLVInfo() {
     mRoleLVInfo = GetPlayerUpgradeInfo(1);
+}
+
+void PlayerModel::FinalizeUpgradeInfo() {
+    mUpgradeInfo.clear();
+    mRoleLVInfo = nullptr;
+}
+
+void PlayerModel::InsertUpgradeInfo(const PlayerUpgradeInfo& info) {
+    mUpgradeInfo.emplace(info.level, info);
 }
 
 bool PlayerModel::DoSerialization(NPBinaryStream* stream, bool read) {

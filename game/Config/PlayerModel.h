@@ -81,6 +81,10 @@ public:
     // The level values only: u32 count; per level ascending {u8 level, the 37-byte record}.
     bool DoSerialization(NPBinaryStream* stream, bool read) override;
     void RefreshRoleLVInfo();
+    // Empties the level values (the level-1 record with them).
+    void FinalizeUpgradeInfo();
+    // Adds a level's values; a level already present keeps its first record.
+    void InsertUpgradeInfo(const PlayerUpgradeInfo& info);
 
     // Record decoders (raw little-endian, texts up to their first NUL within the field).
     static PlayerDesc DecodeDesc(const uint8_t* bytes);

@@ -1,6 +1,8 @@
 #include "ShopModel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "RecordStream.h"
@@ -40,6 +42,46 @@ const PkgCS::ItemInfo* ShopModel::GetItemInfo(uint32_t itemId) const {
 
 void ShopModel::InsertItem(const PkgCS::ItemInfo& item) {
     mItems[item.itemId] = item;
+}
+
+void ShopModel::ReplaceItems(std::map<uint32_t, PkgCS::ItemInfo> items) {
+    mItems = std::move(items);
+}
+
+void ShopModel::RefreshCommodityDefaultOrder() {
+    mCommodityDefaultOrder.clear();
+    for (const auto& [id, item] : mItems) {
+        const bool prop = id >= 3001 && id <= 3999;
+        const bool pack = id >= 5301 && id <= 5999 && item.value3 != 0;
+        if (prop || pack) {
+            mCommodityDefaultOrder.emplace(static_cast<int32_t>(item.value3) - 1, id);
+        }
+    }
+}
+
+void ShopModel::RefreshRolesDefaultOrder() {
+    mRolesOrder = OrderOf(6001, 6999);
+}
+
+void ShopModel::RefreshMountsDefaultOrder() {
+    mMountsOrder = OrderOf(7001, UINT32_MAX);
+}
+
+std::vector<uint32_t> ShopModel::OrderOf(uint32_t first, uint32_t last) const {
+    std::vector<std::pair<uint32_t, uint32_t>> keyed; // display order, id
+    for (const auto& [id, item] : mItems) {
+        if (id >= first && id <= last && item.value3 != 0) {
+            keyed.emplace_back(item.value3, id);
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint32_t> ids;
+    ids.reserve(keyed.size());
+    for (const auto& entry : keyed) {
+        ids.push_back(entry.second);
+    }
+    return ids;
 }
 
 bool ShopModel::DoSerialization(NPBinaryStream* stream, bool read) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "PkgCS.h"
 #include "SerializableObject.h"
@@ -57,6 +58,19 @@ public:
     // Adds the item, replacing one of the same id.
     void InsertItem(const PkgCS::ItemInfo& item);
     size_t GetItemCount() const { return mItems.size(); }
+    // The item table becomes items.
+    void ReplaceItems(std::map<uint32_t, PkgCS::ItemInfo> items);
+
+    // The shop's default orders, rebuilt from the item table by each item's display order (its
+    // third value, counted from 1). The commodities: items 3001-3999, and 5301-5999 that have a
+    // display order, under display order - 1; of two with one display order the lower id stays.
+    void RefreshCommodityDefaultOrder();
+    // Roles (items 6001-6999) and mounts (items above 7000) that have a display order, in it.
+    void RefreshRolesDefaultOrder();
+    void RefreshMountsDefaultOrder();
+    const std::map<int32_t, uint32_t>& GetCommodityDefaultOrder() const { return mCommodityDefaultOrder; }
+    const std::vector<uint32_t>& GetRolesOrder() const { return mRolesOrder; }
+    const std::vector<uint32_t>& GetMountsOrder() const { return mMountsOrder; }
 
     // The item table only: u32 count; per item ascending {u32 id, u32 id, name and description as
     // a u32 length and the bytes, coin price, crystal price, display order, mark}. A read replaces
@@ -71,7 +85,13 @@ private:
         return roles;
     }
 
+    // The item ids with a display order in [first, last], in display order.
+    std::vector<uint32_t> OrderOf(uint32_t first, uint32_t last) const;
+
     std::map<uint32_t, PkgCS::ItemInfo> mItems;
+    std::map<int32_t, uint32_t> mCommodityDefaultOrder; // display order - 1 -> item id
+    std::vector<uint32_t> mRolesOrder;
+    std::vector<uint32_t> mMountsOrder;
 };
 
 } // namespace HalvornGame

@@ -106,6 +106,12 @@ protected:
         mListed = Table(0);
         sormtest::WriteLists(mSandbox, {{"Config/Other.bin", Table(5)}, {"Config/Listed.bin", mListed}});
     }
+    // A rejection's message waits for the message boxes; it is taken here, so that no later test's
+    // boxes start with it.
+    void TearDown() override {
+        Zudad::Singleton<HalvornGame::PopupGUI>::Create();
+        Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
+    }
 
     bool Judge(const std::string& path, const std::string& bytes) {
         DataEncryptor checker;

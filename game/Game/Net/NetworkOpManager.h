@@ -373,6 +373,45 @@ public:
     static void Convert(const PkgCS::challengesimpleinfo& challenge, const PkgCS::PlayerDetail& detail,
                         PVPItemData& item);
 
+    // ---- Server configuration: the cached sets ----
+    // Each request names the MD5 of the cached copy, so the server may answer *unchanged* (the
+    // copy is read back). Pages are gathered aside and take effect only with the last one: a
+    // failure on the way leaves the previous set and its MD5. The first method of each pair asks
+    // afresh from record 0, the second for the page from start.
+    // Shop items (10/266); the shop-ready mark is set whatever the outcome.
+    void UpdateShopItems();
+    void RequestShopItem(uint32_t start);
+    void HandleUpdateShopItemSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleShopItemsNetworkError(int code, unsigned int requestId);
+    // Role levels (10/268).
+    void RequestRoleLevelList();
+    void UpdateRoleLevelList(uint32_t start);
+    void HandleUpdateRoleLevelSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleRoleUpgradeNetworkError(int code, unsigned int requestId);
+    // The pet catalogue (10/269).
+    void UpdatePetItems();
+    void RequestPetItem(uint32_t start);
+    void HandleUpdatePetItemSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandlePetItemNetworkError(int code, unsigned int requestId);
+    // Mount levels (10/273).
+    void RequestMountLevelList();
+    void UpdateMountsLevelList(uint32_t start);
+    void HandleUpdateMountsLevelSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleMountUpgradeNetworkError(int code, unsigned int requestId);
+    // Role and mount upgrade parameters: no events.
+    void RequestRoleParamsList();
+    void UpdateRoleParamsList(uint32_t start);
+    void HandleUpdateRoleParamsSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleRoleParamsNetworkError(int code, unsigned int requestId);
+    void RequestMountsParamsList();
+    void UpdateMountsParamsList(uint32_t start);
+    void HandleUpdateMountsParamsSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void HandleMountsParamsNetworkError(int code, unsigned int requestId);
+    // Cuts the level of every owned role (mount) to the level table's maximum of its type; a type
+    // the table does not know keeps its level.
+    static void RefrestRolesMaxLevel();
+    static void RefrestMountsMaxLevel();
+
 private:
     // Registers the server's notification slots, in the order they must run.
     void RegisterNotifications();
@@ -443,6 +482,31 @@ private:
     std::vector<PVPItemData> mSentOpen;
     std::vector<PVPItemData> mSentFinished;
     std::vector<PVPItemData> mRecvOpen;
+
+    // Server configuration: the cached sets.
+    struct CachedKind;
+    // How a cached kind ended: a new set, the cached one, or none.
+    enum class CachedStep { Changed, Unchanged, Failed };
+    static const CachedKind& Cached(uint32_t kind);
+    void RequestCachedPage(uint32_t kind, uint32_t start);
+    // Asks for the kind afresh from record 0.
+    template <class Staging> void StartCachedKind(uint32_t kind, Staging& staging);
+    // Stages the records of a reply page (stage) and asks for the next one, or ends the kind: apply
+    // takes the staging into the model, the staging is emptied, and finish (the outcome) follows
+    // the cache's report and comes before the event. True when the kind ended.
+    template <class Staging, class Stage, class Apply, class Finish>
+    bool TakeCachedPage(uint32_t kind, const unsigned char* data, Staging& staging, Stage stage, Apply apply,
+                        Finish finish);
+    // A network failure ends the kind as failed.
+    template <class Staging>
+    void FailCachedKind(uint32_t kind, int code, unsigned int requestId, Staging& staging);
+    // The records of each kind's pages so far.
+    std::map<uint32_t, PkgCS::ItemInfo> mShopStaging;
+    std::vector<PkgCS::RoleLevelEffect> mRoleLevelStaging;
+    std::vector<PkgCS::PetConfig> mPetStaging;
+    std::vector<PkgCS::HorseLevelEffect> mMountLevelStaging;
+    std::vector<PkgCS::RoleAttribute> mRoleParamStaging;
+    std::vector<PkgCS::HorseAttribute> mMountParamStaging;
 };
 
 } // namespace HalvornGame

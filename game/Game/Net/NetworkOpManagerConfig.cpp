@@ -1,0 +1,489 @@
+// The configuration sets the server may change without an application update and the game keeps
+// cached with their MD5: shop items, role and mount levels, the pet catalogue, and the role and
+// mount upgrade parameters.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ConfigCenter.h"
+#include "GameConfig.h"
+#include "MountsModel.h"
+#include "NPCSSocketService.h"
+#include "NetConfigManager.h"
+#include "NetworkOpManager.h"
+#include "NetworkOpUtils.h"
+#include "PetModel.h"
+#include "PkgCS.h"
+#include "PlayerModel.h"
+#include "ProfileManager.h"
+#include "ShopModel.h"
+#include "SormTableFormat.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+using namespace netops;
+
+namespace {
+
+constexpr uint32_t kCmdGetConfig = 126;
+
+constexpr uint32_t kKindShopItems = 1;
+constexpr uint32_t kKindRoleLevels = 2;
+constexpr uint32_t kKindPets = 3;
+constexpr uint32_t kKindMountLevels = 4;
+constexpr uint32_t kKindRoleParams = 8;
+constexpr uint32_t kKindMountParams = 9;
+
+// A reply that comes without a record of its own counts as this server code.
+constexpr int32_t kNoReply = -1;
+
+NetConfigManager* Cache() {
+    return ConfigCenter::self != nullptr ? ConfigCenter::self->GetNetConfigManager() : nullptr;
+}
+
+template <class Model> Model* ModelOf(Model* (ConfigCenter::*get)() const) {
+    return ConfigCenter::self != nullptr ? (ConfigCenter::self->*get)() : nullptr;
+}
+
+void Log(const char* line) {
+    if (line != nullptr) {
+        r3aLog("%s", line);
+    }
+}
+
+// A level record of the reply as the models keep it: the type in one byte, then values 2 to 10,
+// read by the same decoder as the shipped table's records.
+template <class Effect> PlayerUpgradeInfo LevelRecord(const Effect& effect) {
+    uint8_t bytes[PlayerUpgradeInfo::kRecordSize];
+    bytes[0] = static_cast<uint8_t>(effect.value1);
+    const uint32_t values[] = {effect.value2, effect.value3, effect.value4, effect.value5, effect.value6,
+                               effect.value7, effect.value8, effect.value9, effect.value10};
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i) {
+        SormTable::PutLE32(bytes + 1 + 4 * i, values[i]);
+    }
+    return PlayerModel::DecodeUpgradeInfo(bytes);
+}
+
+// Appends the first count records of a reply list (bounded by its array); returns how many.
+template <class List, class Records, class Record>
+size_t Append(const List& list, const Records& records, std::vector<Record>& staging) {
+    const size_t n = Bounded(list.count, records);
+    staging.insert(staging.end(), records, records + n);
+    return n;
+}
+
+// The level table becomes the staged records; refresh finds the default record again.
+template <class Model, class Effect>
+void ApplyLevels(Model* model, const std::vector<Effect>& staging, void (Model::*refresh)()) {
+    if (model == nullptr) {
+        return;
+    }
+    model->FinalizeUpgradeInfo();
+    for (const Effect& effect : staging) {
+        model->InsertUpgradeInfo(LevelRecord(effect));
+    }
+    (model->*refresh)();
+}
+
+// Cuts each owned role's or mount's level to its type's maximum in model.
+template <class Model, class Owned> void CutLevels(const Model* model, std::map<int32_t, Owned>& owned) {
+    if (model == nullptr) {
+        return;
+    }
+    for (auto& [type, item] : owned) {
+        const uint32_t max = model->MaxLevel(type);
+        if (max != 0 && item.level > max) {
+            item.level = max;
+        }
+    }
+}
+
+void ShopReady() {
+    if (GameConfig::self != nullptr) {
+        GameConfig::self->SetShopItemsReceived(true);
+    }
+}
+
+} // namespace
+
+// What tells one cached kind from another.
+struct NetworkOpManager::CachedKind {
+    uint32_t kind;
+    uint32_t pageSize;
+    uint32_t type;    // NetConfigManager::NetConfigType
+    uint32_t eventId; // 0: the request is not filed and reports nothing
+    uint32_t NetworkOpManager::*counter;
+    SuccessHandler success;
+    ErrorHandler error;
+    // Log lines at a reply, an unchanged set, a failure and a new set; null for none.
+    const char* logStart;
+    const char* logUnchanged;
+    const char* logFail;
+    const char* logSuccess;
+};
+
+const NetworkOpManager::CachedKind& NetworkOpManager::Cached(uint32_t kind) {
+    static const CachedKind kinds[] = {
+        {kKindShopItems, 20, NetConfigManager::SHOP_INFO, 266, &NetworkOpManager::mShopItemCount,
+         &NetworkOpManager::HandleUpdateShopItemSuccess, &NetworkOpManager::HandleShopItemsNetworkError,
+         "HandleUpdateShopItemSuccess Start", "HandleUpdateShopItemSuccess NoNeed",
+         "HandleUpdateShopItemSuccess Fail", "HandleUpdateShopItemSuccess Success"},
+        {kKindRoleLevels, 80, NetConfigManager::ROLE_UPGRADE_INFO, 268, &NetworkOpManager::mRoleLevelCount,
+         &NetworkOpManager::HandleUpdateRoleLevelSuccess, &NetworkOpManager::HandleRoleUpgradeNetworkError,
+         nullptr, nullptr, nullptr, nullptr},
+        {kKindPets, 20, NetConfigManager::PET_INFO, 269, &NetworkOpManager::mPetItemCount,
+         &NetworkOpManager::HandleUpdatePetItemSuccess, &NetworkOpManager::HandlePetItemNetworkError,
+         "HandleUpdatePetItemSuccess start", "HandleUpdatePetItemSuccess No Need",
+         "HandleUpdatePetItemSuccess Fail", "HandleUpdatePetItemSuccess Success"},
+        {kKindMountLevels, 80, NetConfigManager::MOUNT_UPGRADE_INFO, 273, &NetworkOpManager::mMountLevelCount,
+         &NetworkOpManager::HandleUpdateMountsLevelSuccess, &NetworkOpManager::HandleMountUpgradeNetworkError,
+         nullptr, nullptr, nullptr, nullptr},
+        {kKindRoleParams, 256, NetConfigManager::ROLE_UPGRADE_PARAMS, 0, &NetworkOpManager::mRoleParamCount,
+         &NetworkOpManager::HandleUpdateRoleParamsSuccess, &NetworkOpManager::HandleRoleParamsNetworkError,
+         "HandleUpdateRoleParamsSuccess Start", "HandleUpdateRoleParamsSuccess NoNeed",
+         "HandleUpdateRoleParamsSuccess Fail", "HandleUpdateRoleParamsSuccess success"},
+        {kKindMountParams, 256, NetConfigManager::MOUNT_UPGRADE_PARAMS, 0,
+         &NetworkOpManager::mMountParamCount, &NetworkOpManager::HandleUpdateMountsParamsSuccess,
+         &NetworkOpManager::HandleMountsParamsNetworkError, "HandleUpdateMountsParamsSuccess start",
+         "HandleUpdateMountsParamsSuccess NoNeed", "HandleUpdateMountsParamsSuccess Fail",
+         "HandleUpdateMountsParamsSuccess succcess"},
+    };
+    for (const CachedKind& cached : kinds) {
+        if (cached.kind == kind) {
+            return cached;
+        }
+    }
+    return kinds[0];
+}
+
+void NetworkOpManager::RequestCachedPage(uint32_t kind, uint32_t start) {
+    const CachedKind& cached = Cached(kind);
+    PkgCS::CSGetConfigReq request;
+    request.construct();
+    request.kind = cached.kind;
+    request.start = start;
+    request.pageSize = cached.pageSize;
+    if (const NetConfigManager* cache = Cache()) {
+        SetText(request.md5, cache->GetConfigMD5Str(cached.type));
+    }
+    const uint32_t requestId = Send<kCmdGetConfig>(request, cached.success, cached.error);
+    if (cached.eventId != 0) {
+        FileRequest(requestId, cached.eventId);
+    }
+}
+
+template <class Staging> void NetworkOpManager::StartCachedKind(uint32_t kind, Staging& staging) {
+    staging.clear();
+    this->*(Cached(kind).counter) = 0;
+    RequestCachedPage(kind, 0);
+}
+
+template <class Staging, class Stage, class Apply, class Finish>
+bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, Staging& staging, Stage stage,
+                                      Apply apply, Finish finish) {
+    const CachedKind& cached = Cached(kind);
+    Log(cached.logStart);
+    const auto* reply = reinterpret_cast<const PkgCS::CSGetConfigRes*>(data);
+    int32_t code = reply != nullptr ? reply->result : kNoReply;
+    CachedStep step = CachedStep::Failed;
+    if (code == 1) {
+        step = CachedStep::Unchanged;
+    } else if (code == 0 && reply->kind != cached.kind) {
+        // The records would be read as another kind's.
+        code = kNoReply;
+    } else if (code == 0) {
+        const size_t records = stage(reply->data);
+        this->*(cached.counter) += static_cast<uint32_t>(records);
+        if (reply->lastPage == 1) {
+            step = CachedStep::Changed;
+        } else if (records > 0) {
+            RequestCachedPage(kind, this->*(cached.counter));
+            return false;
+        } else {
+            // Asking again from the same record would get the same empty page, for ever.
+            code = kNoReply;
+        }
+    }
+    NetConfigManager* cache = Cache();
+    switch (step) {
+        case CachedStep::Changed:
+            apply();
+            if (cache != nullptr) {
+                cache->HandleGetConfigSuccess(cached.type, Text(reply->md5));
+            }
+            Log(cached.logSuccess);
+            break;
+        case CachedStep::Unchanged:
+            if (cache != nullptr) {
+                cache->HandleNoNeedUpdateConfig(cached.type);
+            }
+            Log(cached.logUnchanged);
+            break;
+        default:
+            if (cache != nullptr) {
+                cache->HandleGetConfigFail(cached.type);
+            }
+            Log(cached.logFail);
+            break;
+    }
+    staging.clear();
+    finish(step);
+    if (cached.eventId != 0) {
+        if (step == CachedStep::Failed) {
+            SendServerErrorEvent(cached.eventId, code);
+        } else {
+            SendSuccessEvent(cached.eventId);
+        }
+    }
+    return true;
+}
+
+template <class Staging>
+void NetworkOpManager::FailCachedKind(uint32_t kind, int code, unsigned int requestId, Staging& staging) {
+    const CachedKind& cached = Cached(kind);
+    staging.clear();
+    if (NetConfigManager* cache = Cache()) {
+        cache->HandleGetConfigFail(cached.type);
+    }
+    Log(cached.logFail);
+    HandleNetworkError(code, requestId);
+}
+
+// ---- Shop items ----
+
+void NetworkOpManager::UpdateShopItems() {
+    StartCachedKind(kKindShopItems, mShopStaging);
+}
+
+void NetworkOpManager::RequestShopItem(uint32_t start) {
+    RequestCachedPage(kKindShopItems, start);
+}
+
+void NetworkOpManager::HandleUpdateShopItemSuccess(unsigned char* data, unsigned int length,
+                                                   unsigned int requestId) {
+    (void)length;
+    (void)requestId;
+    ShopModel* shop = ModelOf(&ConfigCenter::GetShopModel);
+    const bool ended = TakeCachedPage(
+        kKindShopItems, data, mShopStaging,
+        [this](const PkgCS::ConfigData& page) {
+            const PkgCS::ShopItemList& list = page.mShopItemList;
+            const size_t n = Bounded(list.count, list.items);
+            for (size_t i = 0; i < n; ++i) {
+                mShopStaging[list.items[i].itemId] = list.items[i];
+            }
+            return n;
+        },
+        [this, shop] {
+            if (shop != nullptr) {
+                shop->ReplaceItems(std::move(mShopStaging));
+            }
+        },
+        [shop](CachedStep step) {
+            if (step != CachedStep::Failed && shop != nullptr) {
+                shop->RefreshCommodityDefaultOrder();
+                shop->RefreshRolesDefaultOrder();
+                shop->RefreshMountsDefaultOrder();
+            }
+        });
+    if (ended) {
+        ShopReady();
+    }
+}
+
+void NetworkOpManager::HandleShopItemsNetworkError(int code, unsigned int requestId) {
+    FailCachedKind(kKindShopItems, code, requestId, mShopStaging);
+    ShopReady();
+}
+
+// ---- Role levels ----
+
+void NetworkOpManager::RequestRoleLevelList() {
+    StartCachedKind(kKindRoleLevels, mRoleLevelStaging);
+}
+
+void NetworkOpManager::UpdateRoleLevelList(uint32_t start) {
+    RequestCachedPage(kKindRoleLevels, start);
+}
+
+void NetworkOpManager::HandleUpdateRoleLevelSuccess(unsigned char* data, unsigned int length,
+                                                    unsigned int requestId) {
+    (void)length;
+    (void)requestId;
+    TakeCachedPage(
+        kKindRoleLevels, data, mRoleLevelStaging,
+        [this](const PkgCS::ConfigData& page) {
+            return Append(page.mRoleLevelList, page.mRoleLevelList.levels, mRoleLevelStaging);
+        },
+        [this] {
+            ApplyLevels(ModelOf(&ConfigCenter::GetPlayerModel), mRoleLevelStaging,
+                        &PlayerModel::RefreshRoleLVInfo);
+        },
+        [](CachedStep step) {
+            if (step != CachedStep::Failed) {
+                RefrestRolesMaxLevel();
+            }
+        });
+}
+
+void NetworkOpManager::HandleRoleUpgradeNetworkError(int code, unsigned int requestId) {
+    FailCachedKind(kKindRoleLevels, code, requestId, mRoleLevelStaging);
+}
+
+void NetworkOpManager::RefrestRolesMaxLevel() {
+    if (Profile() != nullptr) {
+        CutLevels(ModelOf(&ConfigCenter::GetPlayerModel), Profile()->GetPlayerData().GetRoles());
+    }
+}
+
+// ---- Pets ----
+
+void NetworkOpManager::UpdatePetItems() {
+    StartCachedKind(kKindPets, mPetStaging);
+}
+
+void NetworkOpManager::RequestPetItem(uint32_t start) {
+    RequestCachedPage(kKindPets, start);
+}
+
+void NetworkOpManager::HandleUpdatePetItemSuccess(unsigned char* data, unsigned int length,
+                                                  unsigned int requestId) {
+    (void)length;
+    (void)requestId;
+    TakeCachedPage(
+        kKindPets, data, mPetStaging,
+        [this](const PkgCS::ConfigData& page) {
+            return Append(page.mPetConfigList, page.mPetConfigList.pets, mPetStaging);
+        },
+        [this] {
+            // The catalogue is added to, never emptied: a pet the server no longer lists stays known.
+            if (PetModel* model = ModelOf(&ConfigCenter::GetPetModel)) {
+                for (const PkgCS::PetConfig& pet : mPetStaging) {
+                    model->InsertInfo(pet);
+                }
+            }
+        },
+        [](CachedStep) {});
+}
+
+void NetworkOpManager::HandlePetItemNetworkError(int code, unsigned int requestId) {
+    FailCachedKind(kKindPets, code, requestId, mPetStaging);
+}
+
+// ---- Mount levels ----
+
+void NetworkOpManager::RequestMountLevelList() {
+    StartCachedKind(kKindMountLevels, mMountLevelStaging);
+}
+
+void NetworkOpManager::UpdateMountsLevelList(uint32_t start) {
+    RequestCachedPage(kKindMountLevels, start);
+}
+
+void NetworkOpManager::HandleUpdateMountsLevelSuccess(unsigned char* data, unsigned int length,
+                                                      unsigned int requestId) {
+    (void)length;
+    (void)requestId;
+    TakeCachedPage(
+        kKindMountLevels, data, mMountLevelStaging,
+        [this](const PkgCS::ConfigData& page) {
+            return Append(page.mHorseLevelList, page.mHorseLevelList.levels, mMountLevelStaging);
+        },
+        [this] {
+            ApplyLevels(ModelOf(&ConfigCenter::GetMountsModel), mMountLevelStaging,
+                        &MountsModel::RefreshMountsLVInfo);
+        },
+        [](CachedStep step) {
+            if (step != CachedStep::Failed) {
+                RefrestMountsMaxLevel();
+            }
+        });
+}
+
+void NetworkOpManager::HandleMountUpgradeNetworkError(int code, unsigned int requestId) {
+    FailCachedKind(kKindMountLevels, code, requestId, mMountLevelStaging);
+}
+
+void NetworkOpManager::RefrestMountsMaxLevel() {
+    if (Profile() != nullptr) {
+        CutLevels(ModelOf(&ConfigCenter::GetMountsModel), Profile()->GetPlayerData().GetMounts());
+    }
+}
+
+// ---- Role and mount upgrade parameters ----
+
+namespace {
+
+// The parameters become the server's alone.
+template <class Attribute> void ApplyParams(RoleUpdateParam* params, const std::vector<Attribute>& staging) {
+    if (params == nullptr) {
+        return;
+    }
+    params->FinalizeUpgradeParams();
+    for (const Attribute& a : staging) {
+        params->InitUpgradeParamsByNetAttribute(a.value2, a.value3, a.value4, a.value5);
+    }
+}
+
+} // namespace
+
+void NetworkOpManager::RequestRoleParamsList() {
+    StartCachedKind(kKindRoleParams, mRoleParamStaging);
+}
+
+void NetworkOpManager::UpdateRoleParamsList(uint32_t start) {
+    RequestCachedPage(kKindRoleParams, start);
+}
+
+void NetworkOpManager::HandleUpdateRoleParamsSuccess(unsigned char* data, unsigned int length,
+                                                     unsigned int requestId) {
+    (void)length;
+    (void)requestId;
+    TakeCachedPage(
+        kKindRoleParams, data, mRoleParamStaging,
+        [this](const PkgCS::ConfigData& page) {
+            return Append(page.mRoleAttributeList, page.mRoleAttributeList.attributes, mRoleParamStaging);
+        },
+        [this] {
+            const PlayerModel* model = ModelOf(&ConfigCenter::GetPlayerModel);
+            ApplyParams(model != nullptr ? model->GetRoleUpdateParam() : nullptr, mRoleParamStaging);
+        },
+        [](CachedStep) {});
+}
+
+void NetworkOpManager::HandleRoleParamsNetworkError(int code, unsigned int requestId) {
+    FailCachedKind(kKindRoleParams, code, requestId, mRoleParamStaging);
+}
+
+void NetworkOpManager::RequestMountsParamsList() {
+    StartCachedKind(kKindMountParams, mMountParamStaging);
+}
+
+void NetworkOpManager::UpdateMountsParamsList(uint32_t start) {
+    RequestCachedPage(kKindMountParams, start);
+}
+
+void NetworkOpManager::HandleUpdateMountsParamsSuccess(unsigned char* data, unsigned int length,
+                                                       unsigned int requestId) {
+    (void)length;
+    (void)requestId;
+    TakeCachedPage(
+        kKindMountParams, data, mMountParamStaging,
+        [this](const PkgCS::ConfigData& page) {
+            return Append(page.mHorseAttributeList, page.mHorseAttributeList.attributes, mMountParamStaging);
+        },
+        [this] {
+            const MountsModel* model = ModelOf(&ConfigCenter::GetMountsModel);
+            ApplyParams(model != nullptr ? model->GetMountsUpdateParam() : nullptr, mMountParamStaging);
+        },
+        [](CachedStep) {});
+}
+
+void NetworkOpManager::HandleMountsParamsNetworkError(int code, unsigned int requestId) {
+    FailCachedKind(kKindMountParams, code, requestId, mMountParamStaging);
+}
+
+} // namespace HalvornGame
