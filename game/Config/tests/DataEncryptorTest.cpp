@@ -106,6 +106,12 @@ protected:
         mListed = Table(0);
         sormtest::WriteLists(mSandbox, {{"Config/Other.bin", Table(5)}, {"Config/Listed.bin", mListed}});
     }
+    void TearDown() override {
+        // The rejections' messages wait for a message service: the next test to make one must not
+        // find them on its screen.
+        HalvornGame::PopupGUI::Create();
+        HalvornGame::PopupGUI::DestroyInstance();
+    }
 
     bool Judge(const std::string& path, const std::string& bytes) {
         DataEncryptor checker;
