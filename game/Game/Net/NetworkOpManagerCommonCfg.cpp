@@ -145,6 +145,20 @@ ConfigCenter* Config() {
     return ConfigCenter::self;
 }
 
+// A reply of a kind whose data apply takes, then eventId; a refusal, or another kind's data, is
+// reported as a server error and changes nothing.
+template <class Apply>
+void AnswerWhole(const unsigned char* data, uint32_t kind, uint32_t eventId, Apply apply) {
+    int32_t code = 0;
+    const PkgCS::CSGetConfigRes* reply = ConfigReply(data, kind, code);
+    if (reply == nullptr) {
+        NetworkOpManager::SendServerErrorEvent(eventId, code);
+        return;
+    }
+    apply(reply->data);
+    NetworkOpManager::SendSuccessEvent(eventId);
+}
+
 } // namespace
 
 void NetworkOpManager::UpdateActiveThreshold() {
@@ -177,21 +191,17 @@ void NetworkOpManager::HandleUpdateLoginRewardInfoSuccess(unsigned char* data, u
                                                           unsigned int requestId) {
     (void)length;
     (void)requestId;
-    int32_t code = 0;
-    const PkgCS::CSGetConfigRes* reply = ConfigReply(data, kKindLoginRewards, code);
-    if (reply == nullptr) {
-        SendServerErrorEvent(kEventLoginRewards, code);
-        return;
-    }
-    LoginRewardModel* model = Config() != nullptr ? Config()->GetLoginRewardModel() : nullptr;
-    if (model != nullptr) {
-        const PkgCS::DailyRewardList& list = reply->data.mDailyRewardList;
+    AnswerWhole(data, kKindLoginRewards, kEventLoginRewards, [](const PkgCS::ConfigData& config) {
+        LoginRewardModel* model = Config() != nullptr ? Config()->GetLoginRewardModel() : nullptr;
+        if (model == nullptr) {
+            return;
+        }
+        const PkgCS::DailyRewardList& list = config.mDailyRewardList;
         const size_t n = Bounded(list.count, list.rewards);
         for (size_t i = 0; i < n; ++i) {
             model->AddReward(list.rewards[i]);
         }
-    }
-    SendSuccessEvent(kEventLoginRewards);
+    });
 }
 
 void NetworkOpManager::UpdateRoleInfoConfig() {
@@ -204,15 +214,10 @@ void NetworkOpManager::HandleGetRoleInfoConfigSuccess(unsigned char* data, unsig
                                                       unsigned int requestId) {
     (void)length;
     (void)requestId;
-    int32_t code = 0;
-    const PkgCS::CSGetConfigRes* reply = ConfigReply(data, kKindRoleInfo, code);
-    if (reply == nullptr) {
-        SendServerErrorEvent(kEventRoleInfo, code);
-        return;
-    }
-    const PkgCS::RoleConfigList& list = reply->data.mRoleConfigList;
-    SetDescFlags(Config() != nullptr ? Config()->GetPlayerModel() : nullptr, list.count, list.roles);
-    SendSuccessEvent(kEventRoleInfo);
+    AnswerWhole(data, kKindRoleInfo, kEventRoleInfo, [](const PkgCS::ConfigData& config) {
+        const PkgCS::RoleConfigList& list = config.mRoleConfigList;
+        SetDescFlags(Config() != nullptr ? Config()->GetPlayerModel() : nullptr, list.count, list.roles);
+    });
 }
 
 void NetworkOpManager::UpdateMountsInfoConfig() {
@@ -225,15 +230,10 @@ void NetworkOpManager::HandleGetMountsInfoConfigSuccess(unsigned char* data, uns
                                                         unsigned int requestId) {
     (void)length;
     (void)requestId;
-    int32_t code = 0;
-    const PkgCS::CSGetConfigRes* reply = ConfigReply(data, kKindMountInfo, code);
-    if (reply == nullptr) {
-        SendServerErrorEvent(kEventMountInfo, code);
-        return;
-    }
-    const PkgCS::HorseConfigList& list = reply->data.mHorseConfigList;
-    SetDescFlags(Config() != nullptr ? Config()->GetMountsModel() : nullptr, list.count, list.horses);
-    SendSuccessEvent(kEventMountInfo);
+    AnswerWhole(data, kKindMountInfo, kEventMountInfo, [](const PkgCS::ConfigData& config) {
+        const PkgCS::HorseConfigList& list = config.mHorseConfigList;
+        SetDescFlags(Config() != nullptr ? Config()->GetMountsModel() : nullptr, list.count, list.horses);
+    });
 }
 
 void NetworkOpManager::RequestWorldPVPTimeConfig() {
