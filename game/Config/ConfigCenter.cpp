@@ -8,6 +8,7 @@
 #include "GameDifficultyModel.h"
 #include "GameStrDef.h"
 #include "LocalSaveHelper.h"
+#include "LoginRewardModel.h"
 #include "MountsModel.h"
 #include "NetConfigManager.h"
 #include "NoticeModel.h"
@@ -81,7 +82,7 @@ void ConfigCenter::Init() {
     mWhite = std::make_unique<WhiteModel>();
     mNetConfigManager = std::make_unique<NetConfigManager>();
     mDailyTask = std::make_unique<DailyTaskModel>();
-    // TODO(LoginRewardModel): the login rewards.
+    mLoginReward = std::make_unique<LoginRewardModel>();
     mInited = true;
 }
 

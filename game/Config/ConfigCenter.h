@@ -13,6 +13,7 @@ class DailyTaskModel;
 class DataEncryptor;
 class DeviceAdaptor;
 class GameDifficultyModel;
+class LoginRewardModel;
 class MountsModel;
 class NetConfigManager;
 class PetModel;
@@ -58,6 +59,7 @@ public:
     // The difficulty table of a game version: 0 normal, 1 advanced; null for any other.
     GameDifficultyModel* GetDifficultyModel(int32_t version) const;
     DailyTaskModel* GetDailyTaskModel() const { return mDailyTask.get(); }
+    LoginRewardModel* GetLoginRewardModel() const { return mLoginReward.get(); }
     // The server configuration cache and its models (null before Init).
     NetConfigManager* GetNetConfigManager() const { return mNetConfigManager.get(); }
     PlayerModel* GetPlayerModel() const;
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<WhiteModel> mWhite;
     std::unique_ptr<NetConfigManager> mNetConfigManager;
     std::unique_ptr<DailyTaskModel> mDailyTask;
+    std::unique_ptr<LoginRewardModel> mLoginReward;
 };
 
 } // namespace HalvornGame

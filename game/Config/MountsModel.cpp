@@ -26,6 +26,10 @@ const MountsDesc* MountsModel::GetMountsDesc(int32_t mountType) const {
     return it != mDesc.end() ? &it->second : nullptr;
 }
 
+bool MountsModel::SetDescFlag(uint8_t mountType, uint8_t flag) {
+    return PlayerModel::SetDescFlagIn(mDesc, mountType, flag);
+}
+
 uint32_t MountsModel::MaxLevel(int32_t mountType) const {
     const MountsDesc* desc = mountType != 0 ? GetMountsDesc(mountType) : nullptr;
     return desc != nullptr ? desc->maxLevel : 0;

@@ -25,6 +25,8 @@ public:
     ~MountsModel() override;
 
     const MountsDesc* GetMountsDesc(int32_t mountType) const;
+    // The flag byte of a described mount; false, nothing set, for a type without description.
+    bool SetDescFlag(uint8_t mountType, uint8_t flag);
     // 0 for mount 0 or a mount without description.
     uint32_t MaxLevel(int32_t mountType) const;
     const MountsUpgradeInfo* GetMountsUpgradeInfo(uint32_t level) const;

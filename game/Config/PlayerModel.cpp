@@ -150,6 +150,19 @@ const PlayerDesc* PlayerModel::GetPlayerDesc(int32_t roleType) const {
     return it != mDesc.end() ? &it->second : nullptr;
 }
 
+bool PlayerModel::SetDescFlagIn(std::map<uint8_t, PlayerDesc>& descs, uint8_t type, uint8_t flag) {
+    auto it = descs.find(type);
+    if (it == descs.end()) {
+        return false;
+    }
+    it->second.flag = flag;
+    return true;
+}
+
+bool PlayerModel::SetDescFlag(uint8_t roleType, uint8_t flag) {
+    return SetDescFlagIn(mDesc, roleType, flag);
+}
+
 uint32_t PlayerModel::MaxLevel(int32_t roleType) const {
     if (roleType == 0) {
         return 0;

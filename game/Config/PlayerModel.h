@@ -18,6 +18,8 @@ struct PlayerDesc {
     uint8_t roleType = 0;
     std::string name;
     uint8_t maxLevel = 0;
+    // Set by the server's role (mount) information, not by the table.
+    uint8_t flag = 0;
 };
 
 // The level-dependent looks of a character resource ("PlayerLevelShape.bin", 193-byte records).
@@ -67,6 +69,8 @@ public:
     void Finalize();
 
     const PlayerDesc* GetPlayerDesc(int32_t roleType) const;
+    // The flag byte of a described role; false, nothing set, for a type without description.
+    bool SetDescFlag(uint8_t roleType, uint8_t flag);
     uint32_t MaxLevel(int32_t roleType) const;
     const PlayerUpgradeInfo* GetLVMaxUpgradeInfo(int32_t roleType) const;
     const PlayerUpgradeInfo* GetPlayerUpgradeInfo(uint32_t level) const;
@@ -98,6 +102,8 @@ public:
     // Hands every record of a table to take; a missing or refused table hands none.
     static void LoadTable(const char* name, size_t recordSize,
                           const std::function<void(const uint8_t*)>& take);
+    // The flag byte of the description of type in a table of roles or mounts alike.
+    static bool SetDescFlagIn(std::map<uint8_t, PlayerDesc>& descs, uint8_t type, uint8_t flag);
 
 private:
     void InitDesc();

@@ -89,6 +89,22 @@ void LocalSaveHelper::SaveLocalInfo() {
     Save();
 }
 
+void LocalSaveHelper::UpdateListVersions(const uint32_t (&versions)[3]) {
+    // The versions are kept mount, role, pet; the seen marks role, mount, pet.
+    constexpr size_t kSeenOfVersion[3] = {1, 0, 2};
+    bool changed = false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (m_Record.listVersions[i] != versions[i]) {
+            m_Record.listVersions[i] = versions[i];
+            m_Record.pageSeen[kSeenOfVersion[i]] = false;
+            changed = true;
+        }
+    }
+    if (changed) {
+        SaveLocalInfo();
+    }
+}
+
 void LocalSaveHelper::SetNextTipsTextIndex(int32_t i, int32_t n) {
     m_Record.tipsIndex = i < n - 1 ? i + 1 : 0;
 }

@@ -78,6 +78,15 @@ public:
     /// Whether the player is pressed to invite friends today.
     void SetForceInviteFriendToday(bool force) { m_Record.forceInviteToday = force; }
     const Record& GetRecord() const { return m_Record; }
+    /// The seen mark of the role (0), mount (1) or pet (2) page.
+    void SetPageSeen(int32_t page, bool seen) {
+        if (page >= 0 && page < 3) {
+            m_Record.pageSeen[page] = seen;
+        }
+    }
+    /// The server's mount, role and pet list versions (the file's order): each one that changed is
+    /// stored and clears its page's seen mark, and the options are saved once when any changed.
+    void UpdateListVersions(const uint32_t (&versions)[3]);
 
     /// Reads the options file; false, and nothing applied, when there is none. Otherwise the
     /// music and sound-effect switches go to the engine's audio and the visual effects to the

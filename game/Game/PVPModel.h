@@ -7,6 +7,7 @@
 
 #include "PVPItemData.h"
 #include "PkgCS.h"
+#include "PvpTimeInfo.h"
 #include "WorldPVPItem.h"
 
 namespace HalvornGame {
@@ -26,6 +27,8 @@ public:
     std::vector<WorldPVPItem>& GetWorldResults() { return mWorldResults; }
     // The world-match reward records by record id.
     std::map<uint32_t, PkgCS::PvpMatchRewardData>& GetRewardTable() { return mRewardTable; }
+    // The arena's opening hours by slot.
+    std::map<uint32_t, PvpTimeInfo>& GetTimeTable() { return mTimeTable; }
     // The match level the player chose for the next world match.
     uint32_t GetMatchLevel() const { return mMatchLevel; }
     void SetMatchLevel(uint32_t level) { mMatchLevel = level; }
@@ -47,6 +50,7 @@ private:
     std::vector<WorldPVPItem> mWorldHistory;
     std::vector<WorldPVPItem> mWorldResults;
     std::map<uint32_t, PkgCS::PvpMatchRewardData> mRewardTable;
+    std::map<uint32_t, PvpTimeInfo> mTimeTable;
     uint32_t mMatchLevel = 0;
 };
 

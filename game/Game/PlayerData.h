@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PkgCS.h"
 #include "ReportElement.h"
 
 namespace HalvornGame {
@@ -67,6 +68,16 @@ struct WorldMatchRival {
     std::string nickname;
 };
 
+// The web pages the configuration names: the user agreement and the game's web site (the about
+// page), the official site and the forum (the feedback page).
+enum URLType : int32_t { URLTypeAgreement = 0, URLTypeWeb = 1, URLTypeOfficialSite = 2, URLTypeForum = 3 };
+
+// A configured web page; the flag shows or hides its button.
+struct URLConfig {
+    std::string url;
+    bool flag = true;
+};
+
 // The player's account data. For now the values the run data reads; the rest arrive with the
 // profile.
 class PlayerData {
@@ -106,13 +117,13 @@ public:
     // Crystals, the currency revives are paid in.
     uint32_t GetCrystal() const { return mCrystal; }
     void SetCrystal(uint32_t crystals) { mCrystal = crystals; }
-    // Revives allowed in one run for the current role.
-    uint32_t GetRebornMax() const { return mRebornMax; }
-    void SetRebornMax(uint32_t max) { mRebornMax = max; }
-    // The cost record of the n-th revive of a run (n from 0); the first value is crystals. Past the
-    // table's end the last record holds.
+    // Revives allowed in one run for the current role: its own revival list's count, else the
+    // general one.
+    uint32_t GetRebornMax() const;
+    // The two words of the cost record of the n-th revive of a run (n from 0); the first is
+    // crystals. Past the list's end both words are all ones, which no balance pays: no further
+    // revive.
     std::vector<uint32_t> GetRebornReqInfo(uint32_t n) const;
-    void SetRebornCosts(const std::vector<uint32_t>& crystals) { mRebornCosts = crystals; }
     // A friend count below this asks the player to invite friends when the run ends.
     uint32_t GetInviteThreshold() const { return mInviteThreshold; }
     void SetInviteThreshold(uint32_t threshold) { mInviteThreshold = threshold; }
@@ -216,12 +227,79 @@ public:
         return role != nullptr ? role->level : RoleData().level;
     }
 
+    // ---- The server's global configuration ----
+    int32_t GetActiveThreshold() const { return mActiveThreshold; }
+    void SetActiveThreshold(int32_t points) { mActiveThreshold = points; }
+    uint32_t GetActiveValue2() const { return mActiveValue2; }
+    void SetActiveValue2(uint32_t value) { mActiveValue2 = value; }
+    uint32_t GetInviteFriendThreshold() const { return mInviteFriendThreshold; }
+    void SetInviteFriendThreshold(uint32_t friends) { mInviteFriendThreshold = friends; }
+    uint32_t GetInviteLimitSmall() const { return mInviteLimitSmall; }
+    void SetInviteLimitSmall(uint32_t limit) { mInviteLimitSmall = limit; }
+    uint32_t GetInviteLimitLarge() const { return mInviteLimitLarge; }
+    void SetInviteLimitLarge(uint32_t limit) { mInviteLimitLarge = limit; }
+    // The value of the platform the player logged in with.
+    uint32_t GetPlatformValue() const { return mPlatformValue; }
+    void SetPlatformValue(uint32_t value) { mPlatformValue = value; }
+    uint32_t GetGameVersion() const { return mGameVersion; }
+    void SetGameVersion(uint32_t version) { mGameVersion = version; }
+    const std::string& GetConfigText() const { return mConfigText; }
+    void SetConfigText(const std::string& text) { mConfigText = text; }
+    // Limits 0 to 5: two friend counts, an achievement count, two percentages and one unread.
+    static constexpr int32_t kConfigLimitCount = 6;
+    uint32_t GetConfigLimit(int32_t i) const {
+        return i >= 0 && i < kConfigLimitCount ? mConfigLimits[i] : 0;
+    }
+    void SetConfigLimit(int32_t i, uint32_t value) {
+        if (i >= 0 && i < kConfigLimitCount) {
+            mConfigLimits[i] = value;
+        }
+    }
+    uint32_t GetAutoUseItems() const { return mAutoUseItems; }
+    void SetAutoUseItems(uint32_t value) { mAutoUseItems = value; }
+    uint32_t GetReviveNoCountdown() const { return mReviveNoCountdown; }
+    void SetReviveNoCountdown(uint32_t value) { mReviveNoCountdown = value; }
+    uint32_t GetPointDrawCost() const { return mPointDrawCost; }
+    void SetPointDrawCost(uint32_t points) { mPointDrawCost = points; }
+    // The page of a type; a type never configured gives an empty address, shown.
+    URLConfig GetURlConfig(URLType type) const;
+    void SetURLConfig(URLType type, const URLConfig& page) { mURLs[type] = page; }
+    // The revival block: the offer's wait in whole seconds, and the revives and their costs of the
+    // roles without a list of their own (at most ten are kept).
+    void SetReviveConfig(const PkgCS::ReviveConfig& revive);
+    uint32_t GetReviveWaitSeconds() const { return mReviveWaitSeconds; }
+    int32_t GetReviveCount() const { return mReviveCount; }
+    // A role's own revival list, under its value as a 16-bit role type; a role that has one keeps it.
+    void AddRoleRevive(const PkgCS::ReviveConfig& revive) {
+        mRoleRevive.emplace(static_cast<uint16_t>(revive.value), revive);
+    }
+    const std::map<uint16_t, PkgCS::ReviveConfig>& GetRoleRevive() const { return mRoleRevive; }
+    uint32_t GetAdvanceModeNeed() const { return mAdvanceModeNeed; }
+    void SetAdvanceModeNeed(uint32_t progress) { mAdvanceModeNeed = progress; }
+    uint32_t GetConfigB() const { return mConfigB; }
+    void SetConfigB(uint32_t value) { mConfigB = value; }
+    bool IsAdvanceModeOpen() const { return mAdvanceModeOpen; }
+    void SetAdvanceModeOpen(bool open) { mAdvanceModeOpen = open; }
+    // The friend challenges' configuration: 0 the claimed mark of the challenge reward, 1 a value,
+    // 2 to 5 the challenge reward.
+    static constexpr int32_t kPvpConfigCount = 6;
+    uint32_t GetPvpConfig(int32_t i) const { return i >= 0 && i < kPvpConfigCount ? mPvpConfig[i] : 0; }
+    void SetPvpConfig(int32_t i, uint32_t value) {
+        if (i >= 0 && i < kPvpConfigCount) {
+            mPvpConfig[i] = value;
+        }
+    }
+
     // The page event that follows every change of the wings.
     static constexpr int32_t kSwingChangedEvent = 309;
 
 private:
     static constexpr uint32_t kFirstPropItemId = 3001;
     static constexpr int32_t kPropTypeNone = 7;
+    static constexpr int32_t kReviveCostCount = 10;
+
+    // The four pages of a fresh account.
+    static std::map<URLType, URLConfig> DefaultURLs();
 
     RoleData mCurrentRole;
     MountsData mCurrentMount;
@@ -230,10 +308,8 @@ private:
     uint32_t mUpFriendBonus = 0;
     std::map<int32_t, RoleData> mRoles;
     std::map<uint32_t, uint32_t> mItems; // item id -> count
-    // Offline stock: two revives a run, one then two crystals; a new player starts with a few.
+    // A new player starts with a few crystals.
     uint32_t mCrystal = 3;
-    uint32_t mRebornMax = 2;
-    std::vector<uint32_t> mRebornCosts = {1, 2};
     uint32_t mInviteThreshold = 0;
     std::map<uint32_t, uint32_t> mAttributeValues;
     uint32_t mCoin = 0;
@@ -263,6 +339,29 @@ private:
     std::map<std::string, uint32_t> mShareStatus;
     uint32_t mInviteTotal = 0;
     int32_t mVitalValue = 0;
+    int32_t mActiveThreshold = 100;
+    uint32_t mActiveValue2 = 600;
+    uint32_t mInviteFriendThreshold = 5;
+    uint32_t mInviteLimitSmall = 50;
+    uint32_t mInviteLimitLarge = 2;
+    uint32_t mPlatformValue = 0;
+    uint32_t mGameVersion = 0;
+    std::string mConfigText;
+    uint32_t mConfigLimits[kConfigLimitCount] = {3, 5, 6, 100, 50, 20};
+    uint32_t mAutoUseItems = 0;
+    uint32_t mReviveNoCountdown = 0;
+    uint32_t mPointDrawCost = 588;
+    std::map<URLType, URLConfig> mURLs = DefaultURLs();
+    // Until the server's configuration arrives (and offline, where it never does) the run offers
+    // two revives, for one and then two crystals.
+    uint32_t mReviveWaitSeconds = 0;
+    int32_t mReviveCount = 2;
+    PkgCS::ReviveConsume mReviveCosts[kReviveCostCount] = {{1, 0}, {2, 0}};
+    std::map<uint16_t, PkgCS::ReviveConfig> mRoleRevive;
+    uint32_t mAdvanceModeNeed = 0;
+    uint32_t mConfigB = 0;
+    bool mAdvanceModeOpen = true;
+    uint32_t mPvpConfig[kPvpConfigCount] = {0, 100, 0, 0, 0, 0};
 };
 
 } // namespace HalvornGame

@@ -103,6 +103,7 @@ TEST_F(ConfigCenterTest, InitReadsUpdatedTablesAndBuildsEveryModel) {
     EXPECT_TRUE(Config().GetQAndAConfig()->GetQA().empty());
     EXPECT_EQ(Config().GetTutorialModel()->GetTutorialInfo(1), nullptr);
     EXPECT_EQ(Config().GetShareModel()->GetShareInfo(1), nullptr);
+    EXPECT_NE(Config().GetLoginRewardModel(), nullptr);
     // The server configuration's models are the cache's own.
     const NetConfigManager* cache = Config().GetNetConfigManager();
     ASSERT_NE(cache, nullptr);

@@ -195,6 +195,27 @@ public:
     static const NotifyEntry kNotifyTable[17];
     static void RefreshNearbyView();
 
+    // ---- Server configuration: global values, login rewards, descriptions, world-match tables ----
+    // Configuration sets asked for whole, without a cached copy. A reply of another kind than the
+    // one asked for counts as a failure.
+    // The global values into the account data and the options (10/258; any failure is reported
+    // as a network error).
+    void UpdateActiveThreshold();
+    void HandleActiveThresholdSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The login days' gifts (10/274).
+    void RequestLoginRewardList();
+    void HandleUpdateLoginRewardInfoSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The flags of the described roles (10/275) and mounts (10/276).
+    void UpdateRoleInfoConfig();
+    void HandleGetRoleInfoConfigSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void UpdateMountsInfoConfig();
+    void HandleGetMountsInfoConfigSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    // The world-match opening hours and rewards: no events, and a failure changes nothing.
+    void RequestWorldPVPTimeConfig();
+    void HandleWorldPVPTimeConfigSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+    void RequestWorldPVPRewardConfig();
+    void HandleWorldPVPRewardConfigSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
+
     // ---- Profile, owned items, roles, mounts, pets and backgrounds ----
     // The account's data after login: basic attributes (10/218), bag (10/231), roles with the
     // score settings (10/216), mounts (10/267) and backgrounds (10/217).

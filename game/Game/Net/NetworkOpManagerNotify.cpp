@@ -622,9 +622,9 @@ void NetworkOpManager::HandleWorldMatchNotify(const PkgCS::CSPvpMatchApplyNtf& n
 }
 
 void NetworkOpManager::HandleWorldMatchConfigModifyNotify(const PkgCS::CSPvpMatchConfigGetNtf&) {
-    // TODO(NetworkOpManager): re-request the world-match reward and time configurations once those
-    // requests exist.
     r3aLog("NetworkOpManager: the world-match configurations changed");
+    RequestWorldPVPTimeConfig();
+    RequestWorldPVPRewardConfig();
 }
 
 void NetworkOpManager::HandleGetOriginPvpListNotify(const PkgCS::CSPvpChallengeSendGetNtf& notify) {

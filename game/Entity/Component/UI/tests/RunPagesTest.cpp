@@ -24,6 +24,7 @@
 #include "NPGUILabel.h"
 #include "NPGUILib.h"
 #include "PanelCenter.h"
+#include "PkgCS.h"
 #include "ProfileManager.h"
 #include "SceneMenuGUIComp.h"
 #include "SceneMenuGUIImpl.h"
@@ -334,7 +335,11 @@ TEST_F(RunPagesTest, TheReviveOfferPaysDeclinesOrTimesOut) {
     ASSERT_NE(mgr, nullptr);
     SceneMenuGUIComp* display = Display(mgr);
     SceneMenuGUIImpl* page = display->GetMenuPage();
-    Player().SetRebornCosts({1, 2});
+    PkgCS::ReviveConfig revive{};
+    revive.count = 2;
+    revive.consumes[0].value1 = 1;
+    revive.consumes[1].value1 = 2;
+    Player().SetReviveConfig(revive);
     struct Case {
         const char* what;
         uint32_t crystals;
