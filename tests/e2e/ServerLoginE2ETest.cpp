@@ -74,7 +74,10 @@ TEST(ServerLoginE2ETest, AsksForTheAccountInTheLoginOrderAndEntersTheMainMenuOnT
             bodies.push_back(testpeers::GameServerPeerCodec::Hex(frame.body));
         }
     }
-    const std::vector<uint32_t> order = {400, 601, 601, 116, 124, 110, 677, 138, 120, 147};
+    // Then the server configuration, by kind: 2, 6, 4, 7, 8, 9, 3, 0, 1 before the role and background
+    // lists, 5 after them.
+    const std::vector<uint32_t> order = {400, 601, 601, 116, 124, 110, 677, 138, 126, 126, 126, 126,
+                                         126, 126, 126, 126, 126, 120, 147, 126};
     ASSERT_GE(asked.size(), order.size()) << run.err;
     EXPECT_EQ(std::vector<uint32_t>(asked.begin(), asked.begin() + order.size()), order);
     // The wing refresh spends nothing (value 0, ticketChange 0); the notices of kind 1, then 0.

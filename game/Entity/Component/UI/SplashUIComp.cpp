@@ -36,11 +36,18 @@ bool SplashUIComp::UpdateNetConfig() {
         ProfileManager::self->UpdateBasicInfo();
     }
     manager->RequestMountsList();
-    // TODO(NetConfigManager): the role and mount levels and parameters, the pet items, the activity
-    // threshold and the shop items are asked for here.
+    manager->RequestRoleLevelList();
+    manager->UpdateRoleInfoConfig();
+    manager->RequestMountLevelList();
+    manager->UpdateMountsInfoConfig();
+    manager->RequestRoleParamsList();
+    manager->RequestMountsParamsList();
+    manager->UpdatePetItems();
+    manager->UpdateActiveThreshold();
+    manager->UpdateShopItems();
     manager->UpdateCharacterList();
     manager->UpdateBGPList();
-    // TODO(NetConfigManager): the login rewards are asked for last.
+    manager->RequestLoginRewardList();
     return true;
 }
 
