@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test, headless: the unit and whole-program tests
 # (RelWithDebInfo), the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, and a short
-# run of every fuzz target. Benchmarks are built, not run.
+# run of every fuzz target. The sanitizer build is a clang build that also makes the fuzz targets,
+# so one build serves both. Benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-echo "== sanitizer build"
+echo "== sanitizer build (with the fuzz targets)"
 cmake --preset debug-asan >/dev/null
 cmake --build --preset debug-asan -j "$jobs"
 # The leak checker walks every thread's dynamic TLS; with the GL driver loaded at run time its
@@ -27,6 +28,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTI
     ctest --preset debug-asan -j "$jobs"
 
 echo "== fuzz targets"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target halvorn_fuzzers
-bash tools/run-fuzzers.sh build/fuzz "${HALVORN_FUZZ_SECONDS:-10}"
+bash tools/run-fuzzers.sh build/debug-asan "${HALVORN_FUZZ_SECONDS:-10}"

@@ -15,9 +15,6 @@ namespace HalvornGame {
 
 namespace {
 
-// The pages showing the wings refresh on it.
-constexpr int32_t kEventSwingChanged = 309;
-
 // The role's own revival list, or null. A role type 0 (none chosen) looks up the first role.
 const PkgCS::ReviveConfig* FindRoleRevive(const std::map<uint16_t, PkgCS::ReviveConfig>& lists,
                                           int32_t role) {

@@ -28,7 +28,13 @@ public:
             return Rejected(format, limit);
         }
         std::string out(limit + 1, '\0');
+        // The format comes from the string tables, but Accepts has checked each of its conversions
+        // against the arguments given, so it is safe to pass on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         const int written = std::snprintf(&out[0], out.size(), format.c_str(), Pass(args)...);
+#pragma GCC diagnostic pop
         out.resize(written < 0                            ? 0
                    : static_cast<size_t>(written) < limit ? static_cast<size_t>(written)
                                                           : limit);

@@ -15,7 +15,6 @@ namespace HalvornGame {
 namespace {
 
 // TODO(EntityEvent): the game's event numbering takes these over.
-constexpr int32_t kCategoryRunControl = 5;
 constexpr int32_t kCategoryMenu = 9;
 constexpr int32_t kCategoryEntity = 10;
 constexpr int32_t kEventTutorialEnd = 97;

@@ -173,14 +173,14 @@ TEST_F(RankOps, AMaskedFriendChangesTheRankListsAndBothEventsCarryTheMaskInfo) {
         }
     };
     const std::string maskBody = I32(1) + Str("friend-a") + U32(0);
-    Exchange({"mask", [this] { Manager().RequestMaskFriend("friend-a"); }, 320, maskBody, 321,
+    Exchange({"mask", [] { Manager().RequestMaskFriend("friend-a"); }, 320, maskBody, 321,
               maskBody + U32(0) + MaskInfo(), 280, 0, ""});
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{280, 223}));
     // An echo that lost the friend carries no result for it: not a success.
-    Exchange({"mask echo without the friend", [this] { Manager().RequestMaskFriend("friend-a"); }, 320,
+    Exchange({"mask echo without the friend", [] { Manager().RequestMaskFriend("friend-a"); }, 320,
               maskBody, 321, I32(0) + U32(0) + MaskInfo(), 280, -1, "server error!"});
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{280}));
-    Exchange({"query", [this] { Manager().QueryMaskFriend("friend-a"); }, 323, Str("friend-a"), 324,
+    Exchange({"query", [] { Manager().QueryMaskFriend("friend-a"); }, 323, Str("friend-a"), 324,
               I32(0) + MaskInfo(), 281, 0, "server error!"});
     EXPECT_EQ(firstValues, (std::vector<uint32_t>{1, 1, 1}));
 }
@@ -218,7 +218,7 @@ TEST_F(RankOps, PlayerInfoAsksForTheFirstThirtyIds) {
 }
 
 TEST_F(RankOps, AnEmptyStrangerListSendsNothing) {
-    ExpectNothingSent([this] { Manager().LBSReqStrangerInfo(std::vector<std::string>{}); });
+    ExpectNothingSent([] { Manager().LBSReqStrangerInfo(std::vector<std::string>{}); });
     EXPECT_TRUE(Heards().empty());
     EXPECT_EQ(Manager().GetRequestCount(), 0u);
 }
@@ -248,9 +248,9 @@ TEST_F(RankOps, PlayerInfoPutsTheOwnEntryInTheTypesListAndOthersWithTheOtherPlay
 
 TEST_F(RankOps, TheRankReplyAsksForTheMissingOwnEntryAndTheLostPlayersOnceListsExist) {
     // Before any rank reply the wish is only noted.
-    ExpectNothingSent([this] { Manager().UpdateLostPlayerInfo(); });
+    ExpectNothingSent([] { Manager().UpdateLostPlayerInfo(); });
     peer.SetNoReply(310);
-    Exchange({"rank", [this] { Manager().RequestRank(0, -1, false); }, 300, U32(7) + I32(-1) + U32(0), 301,
+    Exchange({"rank", [] { Manager().RequestRank(0, -1, false); }, 300, U32(7) + I32(-1) + U32(0), 301,
               U32(42) + I32(0) + U32(0), 224, 0, ""});
     ASSERT_TRUE(RunUntil([&] { return CountOf(310) == 2; }));
     for (const testpeers::GameServerPeerFrame& frame : FramesOf(310)) {
@@ -277,7 +277,7 @@ TEST_F(RankOps, PlayerRecordsConvertIntoRankEntries) {
     const std::string second = Str("p-two") + Attributes({{2, 4}}) + I32(0) + U64(0) + I32(0) + U64(0) +
                                I32(0) + Attributes({}) + I32(1) + U32(3) + U32(0) + U32(0) + U8(1);
     Exchange({"strangers",
-              [this] {
+              [] {
                   Manager().LBSReqStrangerInfo(std::vector<std::string>{"p-one", "p-two"});
               },
               310, StrangerRequest({"p-one", "p-two"}), 311, I32(2) + first + second, 324, 0, ""});

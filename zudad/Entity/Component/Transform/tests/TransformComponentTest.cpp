@@ -185,7 +185,6 @@ TEST_P(DepthTest, AttachingRaisesOnlyAShallowerChild) {
     Built grandchild = MakeEntity("gc");
     ASSERT_TRUE(child->AddChild(grandchild.transform));
     const float grandchildDepth = grandchild.transform->GetDepth();
-    Built childEntity;
     testkit::Recorder* childRecorder =
         static_cast<testkit::Recorder*>(child->GetEntity()->GetComponent(testkit::Recorder::kFamily));
     trace.clear();
