@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "NP2DSLib.h"
+#include "NPConfig.h"
 #include "NPHTTPClient.h"
 #include "NPHostInfo.h"
 #include "NPSlot.h"
@@ -532,11 +533,14 @@ bool ResourceUpdateServiceCTS::GenerateFileListFile() {
     if (list == nullptr) {
         return false;
     }
+    // The sprite list is read from the engine configuration's folder, which need not be the top.
+    const std::string metaName = NPConfig::m2DSResourceMeta + s_ResourceMetaFileName;
     bool written = true;
     for (const std::string& path : files) {
-        const std::string line = path.substr(folder.size() + 1) + "\n";
+        const std::string name = path.substr(folder.size() + 1);
+        const std::string line = name + "\n";
         written = written && r3aFileWrite(line.data(), 1, line.size(), list) == line.size();
-        if (line.compare(0, line.size() - 1, s_ResourceMetaFileName) == 0) {
+        if (name == metaName) {
             mMetaUpdated = true;
         }
     }

@@ -22,6 +22,9 @@
 
 #include "HostNetwork.h"
 #include "HttpTestPeer.h"
+#include "NP2DSImageFileMgr.h"
+#include "NP2DSLib.h"
+#include "NPConfig.h"
 #include "NPHTTPClient.h"
 #include "NPHostInfo.h"
 #include "NPSocketManager.h"
@@ -424,6 +427,31 @@ TEST_F(ResourceUpdateServiceTest, APackageIsInstalledAndReportedOnThePump) {
     EXPECT_EQ(service->GetCurrentVersion(), "1.0.0.1");
     EXPECT_FLOAT_EQ(service->GetUpdateProgress(), 1.0f);
     EXPECT_FALSE(service->StartUpdateResource());
+}
+
+// The sprite list lies in the folder the engine configuration names; a package that replaces it
+// has the sprite library read it again.
+TEST_F(ResourceUpdateServiceTest, APackageWithTheSpriteListHasItReadAgain) {
+    const std::string saved = NPConfig::m2DSResourceMeta;
+    NPConfig::m2DSResourceMeta = "Sprite/";
+    sandbox.Bundle().Write("Sprite/2DSResource.meta",
+                           "<Module><Meta Guid=\"1\" Path=\"M/\" File=\"a.npModule\"/></Module>");
+    NP2DSImageFileMgr::Init();
+    NP2DSLib::Reload();
+    ASSERT_EQ(NP2DSImageFileMgr::sInstance->GetFileCount(), 1u);
+    const std::string archive = ZipTestBuilder()
+                                    .Deflated("Sprite/2DSResource.meta",
+                                              "<Module><Meta Guid=\"1\" Path=\"M/\" File=\"a.npModule\"/>"
+                                              "<Meta Guid=\"2\" Path=\"M/\" File=\"b.npModule\"/></Module>")
+                                    .Build();
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({Offered(V(1, 0, 0, 1), "/p1", archive)}));
+    Request();
+    ASSERT_TRUE(service->StartUpdateResource());
+    RunDownloads();
+    EXPECT_EQ(listener.calls.back(), "ResourceUpdateSuccess");
+    EXPECT_EQ(NP2DSImageFileMgr::sInstance->GetFileCount(), 2u);
+    NP2DSImageFileMgr::ShutDown();
+    NPConfig::m2DSResourceMeta = saved;
 }
 
 struct FailureCase {
