@@ -245,10 +245,11 @@ void ResourceUpdateServiceCTS::HandleRequestUpdateInfoSuccess(unsigned char* byt
             info.fileName = app.fileName;
         }
     }
+    // Closed before the listener hears the offer: it may ask again from inside the call.
+    RUSocketServiceCTS::GetInstance()->Close(false);
     if (mListener != nullptr) {
         mListener->RequestUpdateInfoSuccess(info);
     }
-    RUSocketServiceCTS::GetInstance()->Close(false);
 }
 
 void ResourceUpdateServiceCTS::HandleRequestUpdateInfoFailure(int code, unsigned int id) {
@@ -506,13 +507,18 @@ std::string ResourceUpdateServiceCTS::GetIgnoreVersionFileDir() const {
 
 std::string ResourceUpdateServiceCTS::GetCacheDir() const {
     const std::string root = RUFileUtility::GetRootDir();
-    RUFileUtility::CreateFolderInRootDir(root, R3A_UPDATE_FOLDER);
+    // Without a home the folders would be made at the top of the file system.
+    if (!root.empty()) {
+        RUFileUtility::CreateFolderInRootDir(root, R3A_UPDATE_FOLDER);
+    }
     return root + R3A_UPDATE_FOLDER;
 }
 
 std::string ResourceUpdateServiceCTS::GetLiberaryDir() const {
     const std::string root = RUFileUtility::GetRootDir();
-    RUFileUtility::CreateFolderInRootDir(root, "/Library/");
+    if (!root.empty()) {
+        RUFileUtility::CreateFolderInRootDir(root, "/Library/");
+    }
     return root + "/Library/";
 }
 

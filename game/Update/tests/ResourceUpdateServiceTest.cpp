@@ -94,6 +94,7 @@ struct Listener : ResourceUpdateServiceCallbackCTS {
     int requestError = -1;
     int updateError = -1;
     bool offMainThread = false;
+    std::function<void()> onOffer; // run once from inside the next offer's call
     std::thread::id main = std::this_thread::get_id();
 
     void Note(const std::string& call) {
@@ -108,6 +109,11 @@ struct Listener : ResourceUpdateServiceCallbackCTS {
     void RequestUpdateInfoSuccess(const UpdateInfo& offered) override {
         info = offered;
         Note("RequestUpdateInfoSuccess");
+        if (onOffer) {
+            std::function<void()> once;
+            once.swap(onOffer);
+            once();
+        }
     }
     void RequestUpdateInfoFailure(RequestUpdateInfoError error) override {
         requestError = error;
@@ -353,6 +359,16 @@ TEST_F(ResourceUpdateServiceTest, AChainOfPagesThatCannotEndFailsTheRequest) {
         EXPECT_EQ(peer.RequestCount() - before, c.requests) << c.what;
         EXPECT_EQ(listener.calls.size(), 1u) << c.what;
     }
+}
+
+TEST_F(ResourceUpdateServiceTest, TheListenerMayAskAgainFromInsideTheOffer) {
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({Package(V(1, 0, 0, 1), 2)}));
+    listener.onOffer = [&] { service->RequestUpdateInfo(); };
+    Request();
+    ASSERT_TRUE(RunUntil([&] { return listener.calls.size() == 2; }));
+    EXPECT_EQ(listener.calls[1], "RequestUpdateInfoSuccess");
+    EXPECT_EQ(listener.info.kind, UpdateInfo::kResourceUpdate);
+    EXPECT_EQ(peer.RequestCount(), 2u);
 }
 
 TEST_F(ResourceUpdateServiceTest, ServerResultsAndLostLinksFailTheRequestWithTheirCodes) {
