@@ -216,33 +216,26 @@ void ResourceUpdateServiceCTS::HandleRequestUpdateInfoSuccess(unsigned char* byt
             return;
         }
         GetUpdateStrategy(current, mStrategy);
-        if (mStrategy.appIndex == -1 && !mStrategy.downloadList.empty()) {
-            const tagUpdatePackage& last = mResourcePackages[mStrategy.downloadList.back()];
-            if (CheckIgnore(VersionText(last.version))) {
-                info.kind = UpdateInfo::kIgnoredVersion;
-                if (mListener != nullptr) {
-                    mListener->RequestUpdateInfoSuccess(info);
-                }
-                return;
+        const tagUpdatePackage* offered = OfferedPackage();
+        if (offered != nullptr && CheckIgnore(VersionText(offered->version))) {
+            // The link stays open: the player skipped this offer, nothing more is asked.
+            info.kind = UpdateInfo::kIgnoredVersion;
+            if (mListener != nullptr) {
+                mListener->RequestUpdateInfoSuccess(info);
             }
+            return;
+        }
+        if (mStrategy.appIndex != -1) {
+            info.kind = UpdateInfo::kAppUpdate;
+            info.mode = mStrategy.appForced ? UpdateInfo::kForced : UpdateInfo::kOptional;
+            info.fileName = offered->fileName;
+        } else if (offered != nullptr) {
             info.kind = UpdateInfo::kResourceUpdate;
             info.mode = mStrategy.resourceSilent   ? UpdateInfo::kSilent
                         : mStrategy.resourceForced ? UpdateInfo::kForced
                                                    : UpdateInfo::kOptional;
             info.totalSize = GetTotalPackageSize();
             mTotalBytes = info.totalSize;
-        } else if (mStrategy.appIndex != -1) {
-            const tagUpdatePackage& app = mResourcePackages[mStrategy.appIndex];
-            if (CheckIgnore(VersionText(app.version))) {
-                info.kind = UpdateInfo::kIgnoredVersion;
-                if (mListener != nullptr) {
-                    mListener->RequestUpdateInfoSuccess(info);
-                }
-                return;
-            }
-            info.kind = UpdateInfo::kAppUpdate;
-            info.mode = mStrategy.appForced ? UpdateInfo::kForced : UpdateInfo::kOptional;
-            info.fileName = app.fileName;
         }
     }
     // Closed before the listener hears the offer: it may ask again from inside the call.
@@ -445,16 +438,17 @@ float ResourceUpdateServiceCTS::GetUpdateProgress() const {
     return std::min(1.0f, static_cast<float>(static_cast<double>(done) / total));
 }
 
-bool ResourceUpdateServiceCTS::IgnoreCurrentUpdate() {
-    const tagUpdatePackage* offered = nullptr;
-    bool forced = false;
+const tagUpdatePackage* ResourceUpdateServiceCTS::OfferedPackage() const {
     if (mStrategy.appIndex != -1) {
-        offered = &mResourcePackages[mStrategy.appIndex];
-        forced = mStrategy.appForced;
-    } else if (!mStrategy.downloadList.empty()) {
-        offered = &mResourcePackages[mStrategy.downloadList.back()];
-        forced = mStrategy.resourceForced || mStrategy.resourceSilent;
+        return &mResourcePackages[mStrategy.appIndex];
     }
+    return mStrategy.downloadList.empty() ? nullptr : &mResourcePackages[mStrategy.downloadList.back()];
+}
+
+bool ResourceUpdateServiceCTS::IgnoreCurrentUpdate() {
+    const tagUpdatePackage* offered = OfferedPackage();
+    const bool forced =
+        mStrategy.appIndex != -1 ? mStrategy.appForced : mStrategy.resourceForced || mStrategy.resourceSilent;
     if (offered == nullptr || forced) {
         return false;
     }

@@ -417,6 +417,14 @@ TEST_F(ResourceUpdateServiceTest, ASkippedVersionEndsAsKindOneAndANewerOfferIsSh
     EXPECT_EQ(listener.info.mode, UpdateInfo::kForced);
     EXPECT_FALSE(service->IgnoreCurrentUpdate());
     EXPECT_TRUE(service->CheckIgnore("1.0.3.0"));
+
+    // An application offer is skipped by its own version.
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({Package(V(1, 0, 3, 0), 1), Package(V(1, 1, 0, 0), 1, 1)}));
+    Request();
+    EXPECT_EQ(listener.info.kind, UpdateInfo::kAppUpdate);
+    EXPECT_TRUE(service->IgnoreCurrentUpdate());
+    Request();
+    EXPECT_EQ(listener.info.kind, UpdateInfo::kIgnoredVersion);
 }
 
 std::string GoodArchive() {
