@@ -236,8 +236,9 @@ bool NetConfigManager::LoadConfigMD5Str() {
 }
 
 void NetConfigManager::CheckFilesVersion() {
-    const char* current = ResourceUpdateServiceCTS::GetCurrentVersion();
-    if (mCachedVersion.empty() || current == nullptr || mCachedVersion != current) {
+    const std::string current =
+        client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion();
+    if (mCachedVersion.empty() || mCachedVersion != current) {
         ResetMD5Map();
     }
     r3aLog("CheckFilesVersion");
@@ -251,8 +252,7 @@ void NetConfigManager::ResetMD5Map() {
 
 bool NetConfigManager::GenerateMD5CodeList() {
     r3aLog("GenerateMD5CodeList");
-    const char* current = ResourceUpdateServiceCTS::GetCurrentVersion();
-    mCachedVersion = current != nullptr ? current : "";
+    mCachedVersion = client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion();
     if (WriteWholeFile(GetListPath(), EncodeMD5CodeList(mMD5ByKind, mCachedVersion))) {
         return true;
     }

@@ -112,8 +112,9 @@ void NPCSSocketService::FillClientInfo(PkgCS::LoginClientInfo& info) const {
     NPSystemInfo::GetCpuHardware(info.cpuInfo, kField);
     info.screenHeight = static_cast<uint32_t>(NPSystemInfo::GetScreenHeight());
     info.screenWidth = static_cast<uint32_t>(NPSystemInfo::GetScreenWidth());
-    std::snprintf(info.clientVersion, sizeof(info.clientVersion), "%s",
-                  ResourceUpdateServiceCTS::GetCurrentVersion());
+    std::snprintf(
+        info.clientVersion, sizeof(info.clientVersion), "%s",
+        client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion().c_str());
     info.density = static_cast<uint32_t>(NPSystemInfo::GetDensity());
     info.channelId = static_cast<uint32_t>(TPlatformUtil::GetIns()->GetChannelID());
     info.memoryMB = static_cast<uint32_t>(NPSystemInfo::GetMemory());

@@ -186,7 +186,9 @@ TEST(NetConfigManagerModels, TheShopContentHasTheHandBuiltForm) {
 class NetConfigManagerTest : public ::testing::Test {
 protected:
     std::string Folder() const { return files.Home().Path() + "/Library/Caches/NetConfig/"; }
-    std::string CurrentVersion() const { return HalvornGame::ResourceUpdateServiceCTS::GetCurrentVersion(); }
+    std::string CurrentVersion() const {
+        return client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion();
+    }
 
     // A finished pass in which every kind answered with data, the shop holding one item.
     void CompleteFirstPass() {

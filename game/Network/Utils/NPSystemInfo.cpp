@@ -71,7 +71,8 @@ void NPSystemInfo::GetTermHardVer(char* buffer, int32_t n) {
 }
 
 void NPSystemInfo::GetAppVersion(char* buffer, int32_t n) {
-    CopyText(HalvornGame::ResourceUpdateServiceCTS::GetCurrentVersion(), buffer, n);
+    CopyText(client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion(), buffer,
+             n);
 }
 
 void NPSystemInfo::GetTelecomOper(char* buffer, int32_t n) {

@@ -528,8 +528,10 @@ TEST_F(NetworkOpConfigTest, AFirstPassOfTheSixKindsWritesTheListAfterTheSixth) {
         {NetConfigManager::ROLE_UPGRADE_PARAMS, GameServerPeerConfig::DemoMd5(8)},
         {NetConfigManager::MOUNT_UPGRADE_PARAMS, GameServerPeerConfig::DemoMd5(9)},
     };
-    EXPECT_EQ(ReadFile(list), NetConfigManager::EncodeMD5CodeList(
-                                  md5, HalvornGame::ResourceUpdateServiceCTS::GetCurrentVersion()));
+    EXPECT_EQ(
+        ReadFile(list),
+        NetConfigManager::EncodeMD5CodeList(
+            md5, client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion()));
     // Each set reached its model; the pets were added to the catalogue.
     EXPECT_EQ(Shop().GetItemCount(), 3u);
     EXPECT_EQ(ConfigCenter::self->GetPetModel()->GetCount(), 3u);
