@@ -177,8 +177,8 @@ TEST_F(RankOps, AMaskedFriendChangesTheRankListsAndBothEventsCarryTheMaskInfo) {
               maskBody + U32(0) + MaskInfo(), 280, 0, ""});
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{280, 223}));
     // An echo that lost the friend carries no result for it: not a success.
-    Exchange({"mask echo without the friend", [] { Manager().RequestMaskFriend("friend-a"); }, 320,
-              maskBody, 321, I32(0) + U32(0) + MaskInfo(), 280, -1, "server error!"});
+    Exchange({"mask echo without the friend", [] { Manager().RequestMaskFriend("friend-a"); }, 320, maskBody,
+              321, I32(0) + U32(0) + MaskInfo(), 280, -1, "server error!"});
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{280}));
     Exchange({"query", [] { Manager().QueryMaskFriend("friend-a"); }, 323, Str("friend-a"), 324,
               I32(0) + MaskInfo(), 281, 0, "server error!"});
