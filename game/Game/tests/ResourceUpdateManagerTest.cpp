@@ -83,7 +83,8 @@ TEST(ResourceUpdateManagerSizeTest, TheOfferIsToldInKBBelow100KBAndInWholeMBOfAt
         {5000000, "", "%08u MB", "00000004 MB"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResourceUpdateManager::SizeText(c.bytes, c.kb, c.mb), c.text) << c.bytes << " " << c.kb << c.mb;
+        EXPECT_EQ(ResourceUpdateManager::SizeText(c.bytes, c.kb, c.mb), c.text)
+            << c.bytes << " " << c.kb << c.mb;
     }
 }
 
@@ -162,8 +163,8 @@ TEST_F(ResourceUpdateManagerTest, OnlyAWebLinkOfAnApplicationUpdateIsOpened) {
         return true;
     });
     Manager().SetCanShowUI(true);
-    for (const char* link : {"https://example.invalid/app", "HTTP://example.invalid/app", "mailto:a@example.invalid",
-                             "file:///etc/passwd", "javascript:alert(1)", ""}) {
+    for (const char* link : {"https://example.invalid/app", "HTTP://example.invalid/app",
+                             "mailto:a@example.invalid", "file:///etc/passwd", "javascript:alert(1)", ""}) {
         UpdateInfo offer = Offer(UpdateInfo::kAppUpdate, UpdateInfo::kOptional);
         offer.fileName = link;
         Manager().RequestUpdateInfoSuccess(offer);
@@ -171,7 +172,8 @@ TEST_F(ResourceUpdateManagerTest, OnlyAWebLinkOfAnApplicationUpdateIsOpened) {
         EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateAppOpened);
     }
     host::SetURLSpawnerForTesting(nullptr);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/app", "HTTP://example.invalid/app"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://example.invalid/app", "HTTP://example.invalid/app"}));
 }
 
 } // namespace
