@@ -137,6 +137,9 @@ private:
     bool SendRequest(const std::string& versionText);
     void ReportRequestFailure(RequestUpdateInfoError error);
     void ReturnClient();
+    // The package whose version the offer leads to: the application's, else the last to fetch;
+    // null when nothing is offered.
+    const tagUpdatePackage* OfferedPackage() const;
 
     std::unique_ptr<tagCusPkg> mReply;
     UpdateStrategyInfoEx mStrategy;
