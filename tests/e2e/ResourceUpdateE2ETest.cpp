@@ -12,6 +12,8 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -65,14 +67,19 @@ TEST(ResourceUpdateE2ETest, ASilentPackageIsInstalledAndReadInTheSameRun) {
     updates.SetDefaultAnswer(testpeers::UpdatePeerAnswer::Offer({package}));
     ASSERT_TRUE(updates.StartThread());
 
+    // The loop does not wait for the network: the run goes on until the start-up has moved on,
+    // however long the exchange takes, and is then ended.
     testsupport::TempDir dir;
-    const e2e::RunResult run = e2e::RunHalvorn(
+    e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
-                        "--fixed-step", "16", "--seed", "1", "--frames", "200", "--trace-events",
+                        "--fixed-step", "16", "--seed", "1", "--frames", "100000", "--trace-events",
                         dir.Path() + "/events.txt"}));
+    const bool movedOn = e2e::WaitForOutput(started, "WorldLoader: building world 3");
+    kill(started.pid, SIGTERM);
+    const e2e::RunResult run = e2e::WaitHalvorn(started);
     updates.Stop();
     http.Stop();
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(movedOn) << run.err;
 
     // The game asked once, for the build's version.
     const std::vector<testpeers::UpdatePeerRequest> requests = updates.Requests();
@@ -90,7 +97,6 @@ TEST(ResourceUpdateE2ETest, ASilentPackageIsInstalledAndReadInTheSameRun) {
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
     EXPECT_GT(e2e::FirstFrame(trace, "10/359", "Logo"), 0) << run.err;
     EXPECT_NE(run.err.find("change count 0 of BG_FromPackage.npSprite"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("WorldLoader: building world 3"), std::string::npos) << run.err;
 }
 
 } // namespace
