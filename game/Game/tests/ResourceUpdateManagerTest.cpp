@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class ResourceUpdateManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Zudad::Singleton<PopupGUI>::Create();
+        // Messages other tests raised before any dialog existed come up with it: answer them.
+        while (PopupGUI::self->GetCurrentMessage() != nullptr) {
+            PopupGUI::self->PressButton(0);
+        }
+        sEarlier = PopupGUI::self->GetShownMessages().size();
         Zudad::Singleton<ResourceUpdateManager>::Create();
     }
     void TearDown() override {
@@ -32,7 +38,11 @@ protected:
     }
 
     static ResourceUpdateManager& Manager() { return *ResourceUpdateManager::self; }
-    static const std::vector<PopupGUI::Message>& Shown() { return PopupGUI::self->GetShownMessages(); }
+    // The messages this test raised.
+    static std::vector<PopupGUI::Message> Shown() {
+        const std::vector<PopupGUI::Message>& all = PopupGUI::self->GetShownMessages();
+        return std::vector<PopupGUI::Message>(all.begin() + static_cast<std::ptrdiff_t>(sEarlier), all.end());
+    }
 
     static UpdateInfo Offer(int32_t kind, int32_t mode) {
         UpdateInfo info;
@@ -43,6 +53,7 @@ protected:
     }
 
     testsupport::FileSandbox files;
+    static inline size_t sEarlier = 0;
 };
 
 TEST(ResourceUpdateManagerVersionTest, TheBundleVersionSplitsIntoClientVersionAndBuildNumber) {

@@ -353,9 +353,14 @@ TEST_F(WorldLoaderTest, TheLogoStandInMovesOnToTheMainMenuAfterTheLogoTime) {
 TEST_F(WorldLoaderTest, TheLogoStandInBeginsTheUpdateAndMovesOnOnlyAtItsEnd) {
     testsupport::FileSandbox files;
     Zudad::Singleton<HalvornGame::PopupGUI>::Create();
+    // Messages other tests raised before any dialog existed come up with it: answer them.
+    while (HalvornGame::PopupGUI::self->GetCurrentMessage() != nullptr) {
+        HalvornGame::PopupGUI::self->PressButton(0);
+    }
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::Create();
     HalvornGame::ResourceUpdateManager& update = *HalvornGame::ResourceUpdateManager::self;
     const auto& shown = HalvornGame::PopupGUI::self->GetShownMessages();
+    const size_t earlier = shown.size();
     HalvornGame::LogoStandIn logo;
     mLoader.Load(HalvornGame::LOAD_LOGO, false);
     Frame();
@@ -377,12 +382,12 @@ TEST_F(WorldLoaderTest, TheLogoStandInBeginsTheUpdateAndMovesOnOnlyAtItsEnd) {
         Frame();
         elapsed += kDt;
     }
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(shown.size(), earlier);
     for (int i = 0; i < 12; ++i) {
         logo.Update(mLoader, kDt);
         Frame();
     }
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.size(), earlier + 1);
     // The step's end has not run yet: the logo stays.
     EXPECT_EQ(Live(), (Names{"Logo", "Splash"}));
     ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1));
