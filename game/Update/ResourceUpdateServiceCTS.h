@@ -70,12 +70,14 @@ public:
     // RequestUpdateInfoSuccess or RequestUpdateInfoFailure.
     void RequestUpdateInfo();
     // Starts fetching the front package of the download list; false when the offer is a forced
-    // application update, nothing is left to fetch, or no download could be started. The listener
+    // application update, nothing is left to fetch, a download is running or waits for
+    // ProcessCompletions, or no download could be started. The listener
     // hears ResourceUpdateSuccess once the last package is installed, or ResourceUpdateFailure at
     // the first package that fails (which stays at the front, to be tried again).
     bool StartUpdateResource();
-    // Runs what finished downloads left filed; call once per frame on the main thread. The
-    // listener is called from here only.
+    // Runs what a finished download left filed; call once per frame on the main thread while an
+    // update may run. Download outcomes reach the listener from here only (the offer's reach it
+    // from the update link, in NPSocketManager::Update).
     void ProcessCompletions();
     // Installed packages and the running transfer over the bytes to fetch, in [0, 1]; 0 when
     // there is nothing to fetch. Safe from any thread.

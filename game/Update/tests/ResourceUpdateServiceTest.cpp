@@ -257,7 +257,7 @@ TEST_F(ResourceUpdateServiceTest, TheOfferIsDecidedByKindTypeAndVersion) {
         {"forced resource", {Package(V(1, 0, 0, 1), 0)}, 3, 0, {0}, -1},
         {"a newer application", {Package(V(1, 0, 0, 1), 2), Package(V(1, 1, 0, 0), 1, 1)}, 2, 1, {}, 1},
         {"a forced newer application", {Package(V(1, 1, 0, 0), 0, 1)}, 2, 0, {}, 0},
-        {"an application newer in part 4 only", {Package(V(1, 0, 0, 1), 1, 1)}, 3, 1, {0}, -1},
+        {"an application newer in its fourth number only", {Package(V(1, 0, 0, 1), 1, 1)}, 3, 1, {0}, -1},
         {"nothing offered", {}, 0, 1, {}, -1},
     };
     for (const Case& c : cases) {
