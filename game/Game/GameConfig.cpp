@@ -82,9 +82,20 @@ void AppendDebugLine(std::string& line, const NPHostInfo& host) {
     line += std::to_string(host.port);
 }
 
+// A server named by hand; it answers or not within this many seconds.
+NPHostInfo OverrideHost(const std::string& host, int32_t port) {
+    constexpr int32_t kOverrideTimeout = 10;
+    NPHostInfo info;
+    snprintf(info.host, sizeof(info.host), "%s", host.c_str());
+    info.port = port;
+    info.timeout = kOverrideTimeout;
+    return info;
+}
+
 } // namespace
 
 std::vector<NPHostInfo> GameConfig::sServerOverride;
+NPHostInfo GameConfig::sUpdateServerOverride;
 
 GameConfig::GameConfig() = default;
 
@@ -99,17 +110,15 @@ bool GameConfig::IsBackupServerFileAllowed() {
 }
 
 void GameConfig::SetServerOverride(const std::string& host, int32_t port) {
-    // A server named by hand answers or not within this many seconds.
-    constexpr int32_t kOverrideTimeout = 10;
     sServerOverride.clear();
     if (host.empty()) {
         return;
     }
-    NPHostInfo info;
-    snprintf(info.host, sizeof(info.host), "%s", host.c_str());
-    info.port = port;
-    info.timeout = kOverrideTimeout;
-    sServerOverride.push_back(info);
+    sServerOverride.push_back(OverrideHost(host, port));
+}
+
+void GameConfig::SetUpdateServerOverride(const std::string& host, int32_t port) {
+    sUpdateServerOverride = host.empty() ? NPHostInfo() : OverrideHost(host, port);
 }
 
 void GameConfig::ReadUpdateServers(TiXmlElement* updateServer) {

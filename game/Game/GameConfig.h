@@ -69,7 +69,12 @@ public:
 
     const std::string& GetVersionCode() const { return mVersion; }
     const std::string& GetNoticeUrl() const { return mNoticeUrl; }
-    const NPHostInfo& GetUpdateServer(UpdateServer which) const { return mUpdateServers[which]; }
+    const NPHostInfo& GetUpdateServer(UpdateServer which) const {
+        return sUpdateServerOverride.host[0] != '\0' ? sUpdateServerOverride : mUpdateServers[which];
+    }
+    /// The update server of every platform, whatever the files say (the command line's update
+    /// server flag); an empty host clears it.
+    static void SetUpdateServerOverride(const std::string& host, int32_t port);
     const std::vector<NPHostInfo>& GetZimoHosts() const {
         return sServerOverride.empty() ? mZimoHosts : sServerOverride;
     }
@@ -189,6 +194,7 @@ private:
     std::string mDebugLines[3] = {"Zimo: ", "Ostrell: ", "Update: "};
     std::string mNoticeUrl = "http://127.0.0.1/m/notice/index.xml";
     static std::vector<NPHostInfo> sServerOverride;
+    static NPHostInfo sUpdateServerOverride;
     std::vector<NPHostInfo> mZimoHosts;
     std::vector<NPHostInfo> mOstrellHosts;
     NPHostInfo mUpdateServers[UpdateServerCount];

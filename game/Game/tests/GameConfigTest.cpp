@@ -224,6 +224,17 @@ TEST_F(GameConfigFileTest, TheCommandLineServerReplacesEveryHostList) {
     }
     GameConfig::SetServerOverride("", 0);
     EXPECT_EQ(config.GetZimoHosts().size(), 2u);
+
+    // The update server has an override of its own, for every platform.
+    GameConfig::SetUpdateServerOverride("127.0.0.1", 8081);
+    for (int which = 0; which < GameConfig::UpdateServerCount; ++which) {
+        const NPHostInfo& host = config.GetUpdateServer(static_cast<GameConfig::UpdateServer>(which));
+        EXPECT_STREQ(host.host, "127.0.0.1");
+        EXPECT_EQ(host.port, 8081);
+        EXPECT_EQ(host.timeout, 10);
+    }
+    GameConfig::SetUpdateServerOverride("", 0);
+    EXPECT_STREQ(config.GetUpdateServer(GameConfig::UpdateServerIOS).host, "ios.example");
 }
 
 TEST_F(GameConfigFileTest, AMissingOrBrokenFileKeepsTheDefaults) {

@@ -123,9 +123,12 @@ protected:
     testsupport::VirtualClock clock{1000000};
 };
 
-TEST_F(GameFrameTest, TheResourceUpdateEndsOnTheFirstFrameAndLoadsTheTablesOnce) {
+// Without an update server the step begins with the logo and ends at once.
+TEST_F(GameFrameTest, TheResourceUpdateWithoutAServerEndsAtItsStartAndLoadsTheTablesOnce) {
     EXPECT_FALSE(HalvornGame::ConfigCenter::self->IsInited());
     RunFrames(3);
+    EXPECT_FALSE(HalvornGame::ResourceUpdateManager::self->IsFinished());
+    RunFrames(12);
     EXPECT_TRUE(HalvornGame::ResourceUpdateManager::self->IsFinished());
     EXPECT_TRUE(HalvornGame::ConfigCenter::self->IsInited());
     EXPECT_TRUE(HalvornGame::PlayAudioMgr::self->IsAudioInited());
@@ -138,10 +141,10 @@ TEST_F(GameFrameTest, TheResourceUpdateEndsOnTheFirstFrameAndLoadsTheTablesOnce)
 
 TEST_F(GameFrameTest, APausedGameLeavesTheResourceUpdateWaiting) {
     HalvornGame::Game::self->Pause();
-    RunFrames(3);
+    RunFrames(15);
     EXPECT_FALSE(HalvornGame::ResourceUpdateManager::self->IsFinished());
     HalvornGame::Game::self->Resume();
-    RunFrames(2);
+    RunFrames(15);
     EXPECT_TRUE(HalvornGame::ResourceUpdateManager::self->IsFinished());
 }
 

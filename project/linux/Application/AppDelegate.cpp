@@ -103,6 +103,10 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mLaunchOptions.serverHost.empty()) {
         HalvornGame::GameConfig::SetServerOverride(mLaunchOptions.serverHost, mLaunchOptions.serverPort);
     }
+    if (!mLaunchOptions.updateServerHost.empty()) {
+        HalvornGame::GameConfig::SetUpdateServerOverride(mLaunchOptions.updateServerHost,
+                                                         mLaunchOptions.updateServerPort);
+    }
     HalvornGame::NPLaunchLogin::GetInstance()->SetOpenId(mLaunchOptions.serverLogin);
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {

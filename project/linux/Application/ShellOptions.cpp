@@ -26,6 +26,7 @@ const Flag kFlags[] = {
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
     {"--network", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
+    {"--update-server", true},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -108,15 +109,16 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             o.openUrl = value;
         } else if (flag == "--trace-events") {
             o.traceEventsPath = value;
-        } else if (flag == "--server") {
+        } else if (flag == "--server" || flag == "--update-server") {
             const size_t colon = value.rfind(':');
             const std::optional<uint64_t> port =
                 colon == std::string::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 65535);
             if (!port || *port == 0 || colon == 0 || colon > kMaxServerHost) {
                 return BadValue(flag, value, "HOST:PORT with a port from 1 to 65535");
             }
-            o.serverHost = value.substr(0, colon);
-            o.serverPort = static_cast<uint16_t>(*port);
+            const bool update = flag == "--update-server";
+            (update ? o.updateServerHost : o.serverHost) = value.substr(0, colon);
+            (update ? o.updateServerPort : o.serverPort) = static_cast<uint16_t>(*port);
         } else if (flag == "--server-login") {
             bool printable = value.size() <= kMaxOpenId;
             for (char c : value) {
@@ -165,6 +167,8 @@ std::string UsageText() {
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --server HOST:PORT     the game server of every platform (instead of the configuration's)\n"
            "  --server-login OPENID  log in to the game server as OPENID with empty tokens at start-up\n"
+           "  --update-server HOST:PORT\n"
+           "                         the update server (instead of the configuration's)\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
            "                         the game at other servers and updates (always on in debug builds)\n";
 }

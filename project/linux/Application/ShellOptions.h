@@ -26,6 +26,8 @@ struct ShellOptions {
     std::optional<int32_t> role;  // the role the runs use, 1..9; unset: the profile's own
     std::string serverHost; // --server: the one game server of every platform; empty: the configuration's
     uint16_t serverPort = 0;
+    std::string updateServerHost; // --update-server: the update server; empty: the configuration's
+    uint16_t updateServerPort = 0;
     std::string serverLogin; // --server-login: the open id of the start-up login; empty: none
     std::optional<int32_t> networkStatus; // the host's network status (--network); unset: Wi-Fi
 };

@@ -58,7 +58,9 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "--server",
                                          "::1:9100",
                                          "--server-login",
-                                         "tester"});
+                                         "tester",
+                                         "--update-server",
+                                         "updates.example:8081"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -79,6 +81,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.serverHost, "::1"); // the port follows the last colon
     EXPECT_EQ(o.serverPort, 9100);
     EXPECT_EQ(o.serverLogin, "tester");
+    EXPECT_EQ(o.updateServerHost, "updates.example");
+    EXPECT_EQ(o.updateServerPort, 8081);
     EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
     EXPECT_TRUE(ParseCommandLine({}).options.traceEventsPath.empty());
@@ -147,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--server", ":9100"}, "--server: ':9100'"},
                                            ErrorCase{{"--server", "h:0"}, "--server: 'h:0'"},
                                            ErrorCase{{"--server", "h:65536"}, "--server: 'h:65536'"},
+                                           ErrorCase{{"--update-server", "h"}, "--update-server: 'h' is not"},
+                                           ErrorCase{{"--update-server", "h:0"}, "--update-server: 'h:0'"},
                                            ErrorCase{{"--server-login", "a/b"}, "--server-login: 'a/b'"},
                                            ErrorCase{{"--server-login", "a\tb"}, "--server-login"},
                                            ErrorCase{{"--server-login", std::string(64, 'a')}, "--server"},
