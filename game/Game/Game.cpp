@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include <vector>
+
 #include "AIManager.h"
 #include "AudioManager.h"
 #include "ConfigCenter.h"
@@ -116,6 +118,13 @@ void Game::OnCreateManagers() {
 void Game::OnReleaseManagers() {
     Zudad::Singleton<LBSNoteMananger>::DestroyInstance();
     Zudad::Singleton<NetworkOpManager>::DestroyInstance();
+    // Until a page shows the traffic statistics, the log is collected at exit so that the day's
+    // bytes are kept; a player who never logged in has no account to log them under.
+    if (NetDataLog::self != nullptr && ProfileManager::self != nullptr &&
+        !ProfileManager::self->GetAccountId().empty()) {
+        std::vector<NetDataInfo> fortnight;
+        NetDataLog::self->GetNetData(fortnight);
+    }
     Zudad::Singleton<NetDataLog>::DestroyInstance();
     WebViewManager::ShutDown();
     Zudad::Singleton<UserImageMgr>::DestroyInstance();

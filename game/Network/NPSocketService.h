@@ -115,6 +115,11 @@ public:
     bool IsInErrorHandling() const { return mInErrorHandling; }
     const std::vector<NPHostInfo>& GetHostInfoVec() const { return mHosts; }
     uint32_t GetTraffic(Traffic which) const { return mTraffic[which]; }
+    void ResetTraffic() {
+        for (uint32_t& bytes : mTraffic) {
+            bytes = 0;
+        }
+    }
     int32_t GetNetworkType() const { return mNetworkType; }
     // The filed request of id, or null.
     const RequestCallBack* FindRequest(uint32_t id) const;

@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include "RUFileUtility.h"
+#include "r3aHash.h"
 #include "r3aTimer.h"
 
 namespace HalvornGame {
@@ -18,6 +20,22 @@ int replace_string(std::string& text, const std::string& from, const std::string
         pos = text.find(from, pos + to.size());
     }
     return count;
+}
+
+std::string IdFileStem(const std::string& id) {
+    constexpr size_t kMaxPlainBytes = 63;
+    bool plain = !id.empty() && id.size() <= kMaxPlainBytes;
+    for (size_t i = 0; plain && i < id.size(); ++i) {
+        const char c = id[i];
+        plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == '-';
+    }
+    if (plain) {
+        return id;
+    }
+    unsigned char digest[16];
+    r3aMD5(reinterpret_cast<const unsigned char*>(id.data()), static_cast<uint32_t>(id.size()), digest);
+    return "~" + client_update_protocpl_old::RUFileUtility::Md5ToHex(digest, sizeof(digest));
 }
 
 std::string GetTimeDesc(unsigned int time) {

@@ -16,6 +16,11 @@ std::string GetTimeDesc(unsigned int time);
 /// GetTimeDesc against the given present instead of the clock.
 std::string GetTimeDesc(unsigned int time, std::time_t now);
 
+/// The name an id (an open id, a uin) gives its files: the id itself when it is 1 to 63 characters
+/// of [A-Za-z0-9_-]; any other id, which could leave its folder or collide, is named by '~' and
+/// the hex MD5 of the id.
+std::string IdFileStem(const std::string& id);
+
 /// The wall clock in seconds with a microsecond fraction; reads the engine's virtual clock
 /// (millisecond steps) while one is in use. The argument is not used.
 double GetCurTime(void* unused = nullptr);

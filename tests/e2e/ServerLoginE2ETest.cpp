@@ -1,6 +1,7 @@
 // Whole-program test of the game-server login: started with a server and an open id, the game
 // connects, logs in (command 100, carrying the open id in its head and the network kind in its
-// body) and then sends the heartbeat (command 1), which waits for the login's acceptance.
+// body) and then sends the heartbeat (command 1), which waits for the login's acceptance. At exit
+// the traffic log holds the day's mobile bytes.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,10 +21,21 @@ namespace {
 struct Case {
     const char* network; // --network value, or null for the default
     const char* expected;
+    bool mobile;
 };
 
+// The (Time, Data) values of the log's nodes, in order.
+std::vector<std::pair<int64_t, int64_t>> LogNodes(const std::string& text) {
+    std::vector<std::pair<int64_t, int64_t>> nodes;
+    const std::regex node("<Node Time=\"([0-9]+)\" Day=\"[0-9]+\" Data=\"([0-9]+)\"/>");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), node); it != std::sregex_iterator(); ++it) {
+        nodes.emplace_back(std::stoll((*it)[1]), std::stoll((*it)[2]));
+    }
+    return nodes;
+}
+
 TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat) {
-    for (const Case& c : {Case{nullptr, "WIFI"}, Case{"cellular", "3G"}}) {
+    for (const Case& c : {Case{nullptr, "WIFI", false}, Case{"cellular", "3G", true}}) {
         SCOPED_TRACE(c.expected);
         testpeers::GameServerPeer peer;
         ASSERT_TRUE(peer.StartThread());
@@ -38,8 +52,24 @@ TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat)
         if (c.network != nullptr) {
             args.insert(args.end(), {"--network", c.network});
         }
+        const int64_t start = static_cast<int64_t>(std::time(nullptr));
         const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args));
+        const int64_t end = static_cast<int64_t>(std::time(nullptr));
         EXPECT_EQ(run.status, 0) << run.err;
+        // Only mobile bytes count, all of them on the day of the exit's collection.
+        const std::string log = dir.Read("home/HalvornGame/tester.nslog");
+        EXPECT_EQ(e2e::CountLines(log, "<Account Name=\"tester\">"), 1u) << log;
+        const std::vector<std::pair<int64_t, int64_t>> nodes = LogNodes(log);
+        ASSERT_EQ(nodes.size(), 14u) << log;
+        size_t counted = 0;
+        for (const auto& [time, data] : nodes) {
+            if (data > 0) {
+                ++counted;
+                EXPECT_GE(time, start);
+                EXPECT_LE(time, end);
+            }
+        }
+        EXPECT_EQ(counted, c.mobile ? 1u : 0u) << log;
         const std::vector<testpeers::GameServerPeerFrame> frames = peer.Frames();
         ASSERT_GE(frames.size(), 2u) << run.err;
         EXPECT_EQ(frames[0].head.cmdId, 100u);

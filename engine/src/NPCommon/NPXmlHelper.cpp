@@ -156,14 +156,14 @@ std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size) {
     return doc;
 }
 
-std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder) {
+std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder, size_t maxBytes) {
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
     if (file == nullptr) {
         return nullptr;
     }
     const int64_t size = r3aFileGetSize(file);
     std::unique_ptr<TiXmlDocument> doc;
-    if (size >= 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes) {
+    if (size >= 0 && static_cast<uint64_t>(size) <= maxBytes) {
         std::string bytes(static_cast<size_t>(size), '\0');
         const size_t got = bytes.empty() ? 0 : r3aFileRead(&bytes[0], 1, bytes.size(), file);
         if (got == bytes.size()) {

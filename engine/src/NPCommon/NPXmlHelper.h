@@ -33,10 +33,11 @@ std::unique_ptr<TiXmlDocument> NewDocument();
 /// Parses size bytes of XML text; null when it is not well-formed.
 std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size);
 /// Reads path through the engine file layer (folder as r3aFileOpen takes it, for example the
-/// update folder) and parses it; null when the file cannot be opened, is larger than
-/// kMaxDocumentBytes or is not well-formed.
-std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder);
+/// update folder) and parses it; null when the file cannot be opened, is larger than maxBytes or
+/// is not well-formed.
 constexpr size_t kMaxDocumentBytes = 64u * 1024u * 1024u;
+std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder,
+                                            size_t maxBytes = kMaxDocumentBytes);
 
 /// The first child element of node named key; node itself (as an element) for an empty key;
 /// null when there is none.

@@ -13,6 +13,7 @@ namespace {
 
 using HalvornGame::GetCurTime;
 using HalvornGame::GetTimeDesc;
+using HalvornGame::IdFileStem;
 using HalvornGame::replace_string;
 
 struct ReplaceCase {
@@ -22,6 +23,25 @@ struct ReplaceCase {
     int count;
     std::string result;
 };
+
+TEST(IdFileStem, KeepsAPlainIdAndNamesAnyOtherByItsDigest) {
+    const std::string longest(63, 'z');
+    const struct {
+        std::string id;
+        std::string stem;
+    } cases[] = {
+        {"Ab_9-z", "Ab_9-z"},
+        {longest, longest},
+        // MD5 digests of the ids, worked out apart from the game.
+        {"", "~d41d8cd98f00b204e9800998ecf8427e"},
+        {"../x", "~c5af1e9093f9db20e7e0470c14295da4"},
+        {longest + "z", "~3ecc49f9d9d6c263b4f0de7fc3f38aed"},
+        {"a b", "~0cc9cd4dd26c5137b675a0d819cb9ab0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IdFileStem(c.id), c.stem) << c.id;
+    }
+}
 
 TEST(ReplaceString, ReplacesLeftToRightWithoutSearchingInsertedText) {
     const ReplaceCase cases[] = {
