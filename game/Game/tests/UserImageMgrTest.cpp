@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -127,8 +128,9 @@ protected:
         for (int frame = 0; frame < 40 && !Mgr().GetTasks().empty(); ++frame) {
             Mgr().Update();
             for (const auto& task : Mgr().GetTasks()) {
-                if (task->state.load() == UserImageTask::kDownloading) {
-                    WaitDownloaded(task->uin);
+                if (task->state.load() == UserImageTask::kDownloading && !WaitDownloaded(task->uin)) {
+                    ADD_FAILURE() << task->uin << " never completed";
+                    return;
                 }
             }
         }
@@ -370,8 +372,16 @@ TEST_F(UserImageMgrTest, FailuresTellMinusOneAndLeaveThePoolFull) {
     // The hung transfer is given up once its time is up on the engine clock.
     clock.Advance(UserImageMgr::kTransferTimeoutMs);
     Settle();
+    // Bodies past the cap, and schemes other than http and https, also on a redirect.
+    peer.SetBody("/big", std::string(UserImageMgr::kMaxBodyBytes + 1, 'x'));
+    Mgr().SetContent(told.Callback(), "big", peer.Url("/big"));
+    Mgr().SetContent(told.Callback(), "file", "file:///etc/hostname");
+    Mgr().SetContent(told.Callback(), "moved", peer.Url("/redirect-file"));
+    Settle();
     std::map<std::string, int32_t> results(told.calls.begin(), told.calls.end());
-    EXPECT_EQ(results, (std::map<std::string, int32_t>{{"missing", -1}, {"hung", -1}, {"odd", -1}}));
+    EXPECT_EQ(results,
+              (std::map<std::string, int32_t>{
+                  {"missing", -1}, {"hung", -1}, {"odd", -1}, {"big", -1}, {"file", -1}, {"moved", -1}}));
     EXPECT_EQ(HttpClientMgr::self->IdleCount(), HttpClientMgr::kClientCount);
     std::vector<std::string> files;
     ListFiles(folder, files);
