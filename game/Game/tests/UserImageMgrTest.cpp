@@ -373,7 +373,7 @@ TEST_F(UserImageMgrTest, FailuresTellMinusOneAndLeaveThePoolFull) {
     clock.Advance(UserImageMgr::kTransferTimeoutMs);
     Settle();
     // Bodies past the cap, and schemes other than http and https, also on a redirect.
-    peer.SetBody("/big", std::string(UserImageMgr::kMaxBodyBytes + 1, 'x'));
+    peer.SetBody("/big", std::string(4u * 1024u * 1024u + 1u, 'x'));
     Mgr().SetContent(told.Callback(), "big", peer.Url("/big"));
     Mgr().SetContent(told.Callback(), "file", "file:///etc/hostname");
     Mgr().SetContent(told.Callback(), "moved", peer.Url("/redirect-file"));
