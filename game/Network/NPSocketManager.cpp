@@ -7,6 +7,7 @@
 #include "NPLinuxSocket.h"
 #include "NPSocketServiceBase.h"
 #include "ServiceTrace.h"
+#include "UserImageMgr.h"
 
 namespace HalvornGame {
 
@@ -107,7 +108,9 @@ void NPSocketManager::Update(float dt) {
     }
 
     UpdateLoginService(dt);
-    // TODO(UserImageMgr): its per-frame Update goes here, last, once picture downloads exist.
+    if (UserImageMgr::self != nullptr) {
+        UserImageMgr::self->Update();
+    }
 }
 
 void NPSocketManager::UpdateLoginService(float dt) {

@@ -270,6 +270,16 @@ void GameServerPeer::PushAfter(uint32_t afterCmd, uint32_t nth, uint32_t cmdId, 
     mTriggers.push_back(Trigger{afterCmd, nth, cmdId, body});
 }
 
+void GameServerPeer::PushRankPageAfter(uint32_t afterCmd, uint32_t nth,
+                                       const std::vector<PeerRankPlayer>& players) {
+    uint16_t version = GameServerPeerCodec::kVersion;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        version = mReplyVersion;
+    }
+    PushAfter(afterCmd, nth, 312, GameServerPeerCodec::RankPageNotifyBody(players, 0, version));
+}
+
 void GameServerPeer::SetNoReply(uint32_t cmdId, bool on) {
     std::lock_guard<std::mutex> lock(mMutex);
     if (on) {

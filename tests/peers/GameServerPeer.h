@@ -89,6 +89,10 @@ public:
     /// body is pushed on that frame's connection, after the frame's own answer. Once each.
     void PushAfter(uint32_t afterCmd, uint32_t nth, uint32_t cmdId, const Bytes& body);
 
+    /// Once the nth frame of afterCmd has arrived, a rank page of players (rank type 0, the classic
+    /// friend list) is pushed as notification 312 on that frame's connection.
+    void PushRankPageAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerRankPlayer>& players);
+
     // Writes to the newest connection (dropped when there is none).
     void Push(uint32_t cmdId, const Bytes& body, uint32_t sequence = 0);
     /// Bytes as given, in one write: merged frames, broken lengths and heads.

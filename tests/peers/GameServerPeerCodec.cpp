@@ -657,4 +657,40 @@ Bytes GameServerPeerCodec::FromHex(const std::string& text) {
     return high < 0 ? out : Bytes{};
 }
 
+Bytes GameServerPeerCodec::RankPageNotifyBody(const std::vector<PeerRankPlayer>& players, uint32_t rankType,
+                                              uint16_t version) {
+    // Every record of the page is of current version 13 (the score array of 9).
+    const uint16_t cut = CutVersion(version, 13);
+    Bytes out;
+    const size_t count = std::min<size_t>(players.size(), 30);
+    PutU32(out, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const PeerRankPlayer& player = players[i];
+        PutBoundedText(out, player.openId, 64);
+        PutU32(out, 0); // attributes: none
+        PutU32(out, 0); // scores: none
+        PutU64(out, 0); // social status: id1, no achievements, id2
+        PutU32(out, 0);
+        PutU64(out, 0);
+        PutU32(out, 0); // marks: none
+        if (cut >= 13) {
+            PutU32(out, 1); // attributes2: the classic distance
+            PutU32(out, 1);
+            PutU32(out, player.distance);
+        }
+        PutU32(out, 1); // one extra: the detail (type 2)
+        PutU32(out, 2);
+        PutU32(out, 0);
+        PutBoundedText(out, player.headUrl, 512);
+        PutBoundedText(out, player.nickName, 128);
+    }
+    PutBoundedText(out, players.empty() ? std::string() : players[0].openId, 64);
+    PutU32(out, 0); // first's value
+    PutU32(out, 0); // status
+    if (cut >= 13) {
+        PutU32(out, rankType);
+    }
+    return out;
+}
+
 } // namespace testpeers

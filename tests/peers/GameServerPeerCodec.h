@@ -180,6 +180,15 @@ struct PeerCommonCfg {
     PeerReviveConfig revive2;                           // from version 16
 };
 
+// A player of a rank page: the open id, the best classic distance (base attributes2 id 1) and the
+// detail extra's picture address and nickname.
+struct PeerRankPlayer {
+    std::string openId; // at most 63 characters
+    uint32_t distance = 0;
+    std::string headUrl;  // at most 511 characters
+    std::string nickName; // at most 127 characters
+};
+
 struct PeerFrameHead {
     uint32_t totalLength = 0;
     uint16_t magic = 0;
@@ -299,6 +308,11 @@ public:
     // The head version from which the configuration union carries the member of `kind`; 0 for a
     // kind without member.
     static uint16_t ConfigMemberSince(uint32_t kind);
+
+    // The rank page notification (command 312) as a reader of head version `version` reads it: the
+    // page's players (at most 30), the first player (the first of them), status 0 and rankType.
+    static Bytes RankPageNotifyBody(const std::vector<PeerRankPlayer>& players, uint32_t rankType,
+                                    uint16_t version = kVersion);
 
     static std::string Hex(const Bytes& bytes);
     // Hex digits with any spaces between them; an odd or bad digit makes the result empty.

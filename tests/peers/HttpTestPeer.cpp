@@ -9,7 +9,12 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+// After <cstdio>: the JPEG header uses FILE without including it.
+#include <jpeglib.h>
+#include <zlib.h>
 
 namespace testpeers {
 
@@ -42,6 +47,112 @@ int BindLoopback(uint16_t& port) {
 std::string Response(const std::string& statusLine, const std::string& headers, const std::string& body) {
     return "HTTP/1.1 " + statusLine + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void PutBig32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+void PutLittle(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// A PNG chunk: length, type, data, CRC of type and data.
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBig32(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    PutBig32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                              static_cast<uInt>(typed.size()))));
+}
+
+// An 8-bit RGB PNG of side x side grey pixels: signature, IHDR, one zlib IDAT, IEND.
+std::string Png(uint32_t side) {
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    PutBig32(header, side);
+    PutBig32(header, side);
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    PutChunk(out, "IHDR", header);
+    std::string raw;
+    for (uint32_t y = 0; y < side; ++y) {
+        raw.push_back('\0'); // no filter
+        raw += std::string(3 * side, static_cast<char>(0x80 + y));
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IEND", "");
+    return out;
+}
+
+// A 2 x 2 grey baseline JPEG through the reference library.
+std::string Jpeg() {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 2;
+    info.image_height = 2;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[2] = {0x40, 0xC0};
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    free(buffer);
+    return out;
+}
+
+// A 1 x 1 GIF89a: header, logical screen with a two-colour table, image descriptor, LZW data of
+// minimum code size 2 (clear, index 0, end), trailer.
+std::string Gif() {
+    std::string out = "GIF89a";
+    PutLittle(out, 1, 2);
+    PutLittle(out, 1, 2);
+    out += std::string("\x80\x00\x00", 3);             // global table of 2 colours
+    out += std::string("\x00\x00\x00\xff\xff\xff", 6); // black, white
+    out += std::string("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    out += std::string("\x02\x02\x44\x01\x00", 5); // codes 4, 0, 5 in 3 bits each
+    out += ";";
+    return out;
+}
+
+// A 1 x 1 24-bit BMP: file header, 40-byte info header, one row padded to four bytes.
+std::string Bmp() {
+    std::string out = "BM";
+    PutLittle(out, 14 + 40 + 4, 4);
+    PutLittle(out, 0, 4);
+    PutLittle(out, 14 + 40, 4);
+    PutLittle(out, 40, 4);
+    PutLittle(out, 1, 4); // width
+    PutLittle(out, 1, 4); // height
+    PutLittle(out, 1, 2); // planes
+    PutLittle(out, 24, 2);
+    PutLittle(out, 0, 4); // no compression
+    PutLittle(out, 4, 4);
+    PutLittle(out, 2835, 4);
+    PutLittle(out, 2835, 4);
+    PutLittle(out, 0, 4);
+    PutLittle(out, 0, 4);
+    out += std::string("\x10\x20\x30\x00", 4);
+    return out;
 }
 
 } // namespace
@@ -170,6 +281,10 @@ void HttpTestPeer::Handle(int fd) {
 
     if (!set.empty()) {
         SendAll(fd, set);
+    } else if (path.compare(0, 9, "/picture/") == 0) {
+        // The size suffix the client appends ("/40") names no other picture.
+        const std::string rest = path.substr(9);
+        ServePicture(fd, rest.substr(0, rest.find('/')));
     } else if (path == "/ok") {
         SendAll(fd, Response("200 OK", "Content-Type: text/plain\r\nX-Dup: first\r\nX-Dup: second\r\n",
                              "hello from the peer"));
@@ -259,6 +374,100 @@ HttpTestPeer::SlowEnd HttpTestPeer::WaitSlowEnded(std::chrono::milliseconds time
     std::unique_lock<std::mutex> lock(mMutex);
     mChanged.wait_for(lock, timeout, [this] { return mSlowEnd != SlowEnd::Pending; });
     return mSlowEnd;
+}
+
+std::string HttpTestPeer::PictureBytes(Picture kind, uint32_t side) {
+    switch (kind) {
+        case Picture::Jpeg:
+            return Jpeg();
+        case Picture::Gif:
+            return Gif();
+        case Picture::Bmp:
+            return Bmp();
+        case Picture::Png:
+        case Picture::Slow:
+        case Picture::NoLength:
+        case Picture::WrongLength:
+            return Png(side < 1 ? 1 : side > 64 ? 64 : side);
+        default:
+            return "";
+    }
+}
+
+void HttpTestPeer::SetPicture(const std::string& uin, Picture kind, uint32_t side) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPictures[uin] = {kind, side};
+    mReleased[uin] = false;
+}
+
+void HttpTestPeer::ReleasePicture(const std::string& uin) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReleased[uin] = true;
+    }
+    mChanged.notify_all();
+}
+
+uint32_t HttpTestPeer::PictureRequests() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPictureRequests;
+}
+
+void HttpTestPeer::ServePicture(int fd, const std::string& uin) {
+    Picture kind = Picture::NotFound;
+    uint32_t side = 2;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mPictureRequests;
+        const auto found = mPictures.find(uin);
+        if (found != mPictures.end()) {
+            kind = found->second.first;
+            side = found->second.second;
+        }
+    }
+    const std::string body = PictureBytes(kind, side);
+    switch (kind) {
+        case Picture::Html:
+            SendAll(fd, Response("200 OK", "Content-Type: text/html\r\n", "<html><body>gone</body></html>"));
+            return;
+        case Picture::NotFound:
+            SendAll(fd, Response("404 Not Found", "", "no such picture"));
+            return;
+        case Picture::Empty:
+            SendAll(fd, Response("200 OK", "", ""));
+            return;
+        case Picture::OneByte:
+            SendAll(fd, Response("200 OK", "", "\x89"));
+            return;
+        case Picture::NoLength:
+            SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+            return;
+        case Picture::WrongLength: {
+            char size[16];
+            std::snprintf(size, sizeof(size), "%zx", body.size());
+            SendAll(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n"
+                        "Connection: close\r\n\r\n" +
+                            std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n");
+            return;
+        }
+        case Picture::Slow: {
+            if (!SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body.substr(0, 1))) {
+                return;
+            }
+            std::unique_lock<std::mutex> lock(mMutex);
+            mChanged.wait(lock, [&] { return mStopping || mReleased[uin]; });
+            if (mStopping) {
+                return;
+            }
+            lock.unlock();
+            SendAll(fd, body.substr(1));
+            return;
+        }
+        default:
+            SendAll(fd, Response("200 OK", "", body));
+            return;
+    }
 }
 
 ClosedLoopbackPort::ClosedLoopbackPort() {

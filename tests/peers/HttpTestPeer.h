@@ -20,6 +20,7 @@ namespace testpeers {
 ///   /slow           200 with a 100 KiB body sent 1 KiB every 50 ms (about 5 s in all)
 ///   /cut            200 announcing a 1000-byte body, of which 100 bytes are sent before the
 ///                   connection closes
+///   /picture/UIN    the picture set for UIN by SetPicture (also with a size suffix: /picture/UIN/40)
 ///   paths given to SetBody or SetRedirect, as given there
 ///   anything else   404, body "no such page"
 /// Sends never raise SIGPIPE: a client that hangs up only ends its response.
@@ -49,6 +50,20 @@ public:
     /// From now on path answers 302 to location.
     void SetRedirect(const std::string& path, const std::string& location);
 
+    /// How /picture/UIN answers: a small picture of the kind (Png, Jpeg, Gif, Bmp; 200 with its
+    /// Content-Length), an HTML page, 404, an empty body, one byte (0x89), a PNG that sends its
+    /// head and first byte and the rest only after ReleasePicture (Slow), a PNG without
+    /// Content-Length, or a chunked PNG whose Content-Length says 5 (WrongLength).
+    enum class Picture { Png, Jpeg, Gif, Bmp, Html, NotFound, Empty, OneByte, Slow, NoLength, WrongLength };
+    /// side sets the PNG's width and height (1 to 64), so pictures of one kind differ in size.
+    void SetPicture(const std::string& uin, Picture kind, uint32_t side = 2);
+    /// A Slow picture of uin sends the rest of its body.
+    void ReleasePicture(const std::string& uin);
+    /// The picture bytes a kind is served with (Png, Jpeg, Gif, Bmp; empty for the others).
+    static std::string PictureBytes(Picture kind, uint32_t side = 2);
+    /// Number of /picture/ requests received.
+    uint32_t PictureRequests();
+
     /// Waits until a /slow response has sent its headers and first part of the body.
     bool WaitSlowStarted(std::chrono::milliseconds timeout);
     /// Waits until the last /slow response has ended; Pending when it has not within timeout.
@@ -60,6 +75,7 @@ private:
     bool SendAll(int fd, const std::string& bytes);
     void ServeSlow(int fd);
     void SetSlowEnd(SlowEnd end);
+    void ServePicture(int fd, const std::string& uin);
 
     int mListenFd = -1;
     int mWakeFds[2] = {-1, -1};
@@ -74,6 +90,9 @@ private:
     bool mSlowStarted = false;
     std::map<std::string, std::string> mResponses; // path -> whole response, set by the test
     SlowEnd mSlowEnd = SlowEnd::Pending;
+    std::map<std::string, std::pair<Picture, uint32_t>> mPictures; // uin -> kind, side
+    std::map<std::string, bool> mReleased;                         // uin -> its Slow picture may end
+    uint32_t mPictureRequests = 0;
 };
 
 /// A loopback port that refuses connections: bound but never listening, held while the object lives

@@ -35,6 +35,8 @@ void Usage() {
                  "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
                  "                          of type 1 carries attribute 50 = BONUS\n"
                  "  --push-after CMD:N:PUSH:HEX  push PUSH with body HEX after the N-th frame of CMD\n"
+                 "  --rank-friend CMD:N:OPENID:DISTANCE:URL  after the N-th frame of CMD push a rank page\n"
+                 "                          (312) of one friend with that classic distance and picture\n"
                  "  --demo-account          answer a logged-in client's requests for a demo account:\n"
                  "                          400 (5 wings), 114, 601 (one notice of kind 0, one of\n"
                  "                          kind 1), 116 (three items), 124 (two pets, last page),\n"
@@ -144,6 +146,23 @@ int main(int argc, char** argv) {
             const testpeers::Bytes body = testpeers::GameServerPeerCodec::FromHex(rest);
             ok = rest.empty() || !body.empty();
             pushes.emplace_back(static_cast<uint32_t>(number), body);
+        } else if (option == "--rank-friend" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0, distance = 0;
+            std::string afterNth, openIdRest, url;
+            ok = SplitPair(rest, nth, afterNth) && nth > 0;
+            const size_t colon = afterNth.find(':');
+            ok = ok && colon != std::string::npos && colon > 0;
+            if (ok) {
+                const std::string openId = afterNth.substr(0, colon);
+                ok = SplitPair(afterNth.substr(colon + 1), distance, url) && distance > 0;
+                testpeers::PeerRankPlayer friendEntry;
+                friendEntry.openId = openId;
+                friendEntry.distance = static_cast<uint32_t>(distance);
+                friendEntry.headUrl = url;
+                friendEntry.nickName = openId;
+                peer.PushRankPageAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
+                                       {friendEntry});
+            }
         } else if (option == "--run-replies" && (ok = SplitPair(value, number, rest))) {
             long long bonus = 0;
             ok = ParseNumber(rest.c_str(), bonus);

@@ -14,6 +14,7 @@
 #include "NPNetwork.h"
 #include "m3ethread.h"
 #include "r3aLog.h"
+#include "r3aTimer.h"
 
 #include <unistd.h>
 
@@ -22,7 +23,8 @@ NP_IMPLEMENT_RTTI(NPHTTPClient, NPObjectRef)
 namespace {
 
 constexpr long kMaxRedirects = 2;
-// No overall time-out (callers cancel), but a host that never answers must not pin a thread.
+// No overall time-out unless the caller sets one, but a host that never answers must not pin a
+// thread.
 constexpr long kConnectTimeoutSeconds = 20;
 // The body and header text come from the network: both are capped (update packages stay far below).
 constexpr size_t kMaxBodyBytes = 256u * 1024u * 1024u;
@@ -57,6 +59,8 @@ struct NPHTTPClient::Request {
     void* user = nullptr;
     // Set by the client when it abandons the request; stops the transfer and the callback.
     std::atomic<bool> cancelled{false};
+    // The engine-clock moment past which the transfer is given up; 0 for none. Set before the start.
+    int64_t deadlineMs = 0;
     // Held while the callback runs, so abandoning waits for a callback already under way. Recursive
     // because the callback may reset or cancel its own client.
     std::recursive_mutex callbackGate;
@@ -140,8 +144,14 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* argument) {
     return bytes;
 }
 
+// The library calls this often while data flows and about once a second while it waits, so a
+// stalled transfer still meets its deadline.
 int TransferProgress(void* argument, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Request*>(argument)->cancelled.load() ? 1 : 0;
+    const Request& request = *static_cast<Request*>(argument);
+    if (request.cancelled.load()) {
+        return 1;
+    }
+    return request.deadlineMs != 0 && r3aTimerGetUST() >= request.deadlineMs ? 1 : 0;
 }
 
 // Header lines end at carriage returns; the status line is skipped and the first blank line ends
@@ -341,6 +351,9 @@ bool NPHTTPClient::Start(std::shared_ptr<Request> request, const char* extra) {
         }
     }
 
+    if (mTimeoutMs != 0) {
+        request->deadlineMs = r3aTimerGetUST() + mTimeoutMs;
+    }
     ThreadCount& threads = Threads();
     {
         std::lock_guard<std::mutex> countLock(threads.mutex);
@@ -378,6 +391,11 @@ void NPHTTPClient::Abandon() {
     request->cancelled.store(true);
     // Taken without the client's lock: a callback under way may be calling into this client.
     std::lock_guard<std::recursive_mutex> gate(request->callbackGate);
+}
+
+void NPHTTPClient::SetTransferTimeout(uint32_t transferMs) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mTimeoutMs = transferMs;
 }
 
 void NPHTTPClient::ResetData() {

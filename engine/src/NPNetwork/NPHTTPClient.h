@@ -41,6 +41,10 @@ public:
     /// the end). False for an empty path.
     bool HttpGetToFile(const std::string& url, const std::string& path, uint32_t maxBytes,
                        NPHTTPCallback callback, void* user);
+    /// From the next request on, a transfer still running transferMs after its start on the engine
+    /// clock (r3aTimerGetUST) is abandoned and fails (status 1); 0, the default, sets no limit.
+    /// A reset keeps it.
+    void SetTransferTimeout(uint32_t transferMs);
     /// Abandons any running request and returns the client to its fresh state (response code 200).
     void ResetData();
     /// Abandons the running request, if any; no callback follows. Returns only once a callback
@@ -75,5 +79,6 @@ private:
     mutable std::mutex mMutex; // guards mRequest and mExtra against the callback thread
     std::shared_ptr<Request> mRequest;
     std::string mExtra; // kept for callers; nothing reads it
+    uint32_t mTimeoutMs = 0;
     pthread_t mThread;
 };

@@ -178,10 +178,10 @@ TEST_F(FriendHeadTest, FriendsWithADistanceAndThePlayersOwnBestAreSortedByDistan
     }
     EXPECT_EQ(order, (std::vector<std::string>{"friend-c", kMe, "friend-a"}));
     // Pictures are asked for the friends only, in the small size.
-    const auto& requests = HalvornGame::UserImageMgr::self->GetRequests();
+    const auto& requests = HalvornGame::UserImageMgr::self->GetTasks();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].uin, "friend-a");
-    EXPECT_EQ(requests[0].url, "http://pictures.invalid/friend-a/40");
+    EXPECT_EQ(requests[0]->uin, "friend-a");
+    EXPECT_EQ(requests[0]->url, "http://pictures.invalid/friend-a/40");
     EXPECT_NE(Profile().GetRankModel().GetExceedPlayerInfo(kMe), nullptr);
     // Two markers wait hidden.
     ASSERT_EQ(spawner->GetIdleHeads().size(), 2u);

@@ -1,0 +1,56 @@
+// Whole-program test of the players' pictures: an online run on a cellular network whose rank page
+// names a friend with a picture at the HTTP peer; the run's friend heads ask for it and the game
+// keeps it in its picture cache.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "HttpTestPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace PlayerPicturesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::HttpTestPeer;
+using testpeers::PeerRankPlayer;
+
+// The run's world is built near frame 210; a few frames later the picture is in.
+TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
+    HttpTestPeer pictures;
+    ASSERT_TRUE(pictures.Start());
+    pictures.SetPicture("friend-a", HttpTestPeer::Picture::Png);
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+    PeerRankPlayer friendEntry;
+    friendEntry.openId = "friend-a";
+    friendEntry.distance = 300;
+    friendEntry.headUrl = pictures.Url("/picture/friend-a");
+    friendEntry.nickName = "Ann";
+    peer.PushRankPageAfter(100, 1, {friendEntry});
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                                        "--server-login", "runner", "--network", "cellular", "--fixed-step",
+                                        "16", "--seed", "1", "--frames", "300"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string png = HttpTestPeer::PictureBytes(HttpTestPeer::Picture::Png);
+    EXPECT_EQ(dir.Read("home/Library/Caches/UserImage/friend-a.png"), png) << run.err;
+    const std::string side = dir.Read("home/Library/Caches/UserImage/friend-a.cfg");
+    EXPECT_NE(side.find("\n.png\n" + std::to_string(png.size()) + "\n"), std::string::npos) << side;
+    EXPECT_GE(pictures.PictureRequests(), 1u);
+
+    // The traffic log's file after exit is checked here too, once the log exists.
+}
+
+} // namespace
+
+} // namespace PlayerPicturesE2ETestCases
