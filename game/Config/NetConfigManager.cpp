@@ -35,41 +35,6 @@ std::string Sha256(const std::string& bytes) {
     return std::string(reinterpret_cast<const char*>(digest), size);
 }
 
-// The whole file at path (a full path: never looked up anywhere else); false when it does not
-// open, cannot be read whole or is larger than maxBytes.
-bool ReadWholeFile(const std::string& path, std::string& bytes, uint32_t maxBytes) {
-    if (path.empty()) {
-        return false;
-    }
-    r3aFile* file = r3aFileOpen(path.c_str(), "rb", nullptr);
-    if (file == nullptr) {
-        return false;
-    }
-    const int64_t size = r3aFileGetSize(file);
-    bool ok = size >= 0 && size <= static_cast<int64_t>(maxBytes);
-    if (ok) {
-        bytes.assign(static_cast<size_t>(size), '\0');
-        ok = bytes.empty() || r3aFileRead(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    r3aFileClose(file);
-    return ok;
-}
-
-// Replaces the file at path whole: the file layer writes beside it and renames at close, so a
-// failed write leaves the previous file as it was.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    if (path.empty()) {
-        return false;
-    }
-    r3aFile* file = r3aFileOpen(path.c_str(), "wb", nullptr);
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = bytes.empty() || r3aFileWrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = r3aFileClose(file) == 0;
-    return written && closed;
-}
-
 } // namespace
 
 NetConfigManager::NetConfigManager() {
@@ -184,7 +149,7 @@ bool NetConfigManager::SaveConfigData(uint32_t kind, const std::string& md5) {
             break;
         }
     }
-    if (!content.empty() && WriteWholeFile(GetFilePath(kind), SealCacheFile(content))) {
+    if (!content.empty() && r3a::WriteWholeFile(GetFilePath(kind), SealCacheFile(content))) {
         mMD5ByKind[kind] = md5;
         return true;
     }
@@ -217,7 +182,7 @@ bool NetConfigManager::LoadConfigData(uint32_t kind) {
 bool NetConfigManager::LoadConfigMD5Str() {
     r3aLog("LoadConfigMD5Str");
     std::string bytes;
-    if (!ReadWholeFile(GetListPath(), bytes, kMaxFileBytes)) {
+    if (!r3a::ReadWholeFile(GetListPath(), nullptr, bytes, kMaxFileBytes)) {
         return false;
     }
     std::map<uint32_t, std::string> md5ByKind;
@@ -253,7 +218,7 @@ void NetConfigManager::ResetMD5Map() {
 bool NetConfigManager::GenerateMD5CodeList() {
     r3aLog("GenerateMD5CodeList");
     mCachedVersion = client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion();
-    if (WriteWholeFile(GetListPath(), EncodeMD5CodeList(mMD5ByKind, mCachedVersion))) {
+    if (r3a::WriteWholeFile(GetListPath(), EncodeMD5CodeList(mMD5ByKind, mCachedVersion))) {
         return true;
     }
     ResetMD5Map();
@@ -276,7 +241,7 @@ std::string NetConfigManager::GetListPath() const {
 
 bool NetConfigManager::ReadCacheContent(uint32_t kind, std::string& content) const {
     std::string bytes;
-    return ReadWholeFile(GetFilePath(kind), bytes, kMaxFileBytes) && UnsealCacheFile(bytes, content);
+    return r3a::ReadWholeFile(GetFilePath(kind), nullptr, bytes, kMaxFileBytes) && UnsealCacheFile(bytes, content);
 }
 
 std::string NetConfigManager::EncodeMD5CodeList(const std::map<uint32_t, std::string>& md5ByKind,

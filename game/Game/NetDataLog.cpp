@@ -11,6 +11,7 @@
 #include "NPXmlHelper.h"
 #include "ProfileManager.h"
 #include "TimeWraper.h"
+#include "UserImageMgr.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
 
@@ -73,7 +74,9 @@ void NetDataLog::ConnectCallBack(int value) {
     mCarriedBytes += TakeConnectionBytes() + TakePictureBytes();
     mNetworkType = NPNetWorkUtils::GetCurrentNetworkType();
     // The picture downloads judge a cached picture's age on Wi-Fi, so every type is handed over.
-    // TODO(UserImageMgr): UserImageMgr::self->SetNetWorkType(mNetworkType).
+    if (UserImageMgr::self != nullptr) {
+        UserImageMgr::self->SetNetWorkType(mNetworkType);
+    }
 }
 
 void NetDataLog::GetSavePath(std::string& path) {
@@ -232,8 +235,13 @@ uint64_t NetDataLog::TakeConnectionBytes() {
 }
 
 uint64_t NetDataLog::TakePictureBytes() {
-    // TODO(UserImageMgr): GetUpMobileSize() + GetDownMobileSize(), then ResetNetData().
-    return 0;
+    UserImageMgr* pictures = UserImageMgr::self;
+    if (pictures == nullptr) {
+        return 0;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(pictures->GetUpMobileSize()) + pictures->GetDownMobileSize();
+    pictures->ResetNetData();
+    return bytes;
 }
 
 } // namespace HalvornGame

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "GameUtils.h"
 #include "HttpClientMgr.h"
 #include "NPFile.h"
 #include "NPGUIRemotePicture.h"
@@ -22,41 +23,11 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr size_t kMaxPlainId = 63;
 
 int64_t WallClockSeconds() {
     return static_cast<int64_t>(TimeWraper::GetSecondsTime());
 }
 
-bool IsPlainIdChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-// The whole of a small file, at most maxBytes; false when it does not open or is larger.
-bool ReadSmallFile(const std::string& path, std::string& text, uint32_t maxBytes) {
-    r3aFile* file = r3aFileOpen(path.c_str(), "rb", nullptr);
-    if (file == nullptr) {
-        return false;
-    }
-    const int64_t size = r3aFileGetSize(file);
-    bool ok = size >= 0 && size <= static_cast<int64_t>(maxBytes);
-    if (ok) {
-        text.assign(static_cast<size_t>(size), '\0');
-        ok = text.empty() || r3aFileRead(&text[0], 1, text.size(), file) == text.size();
-    }
-    r3aFileClose(file);
-    return ok;
-}
-
-// Replaces the file whole: the file layer writes beside it and renames at close.
-bool WriteSmallFile(const std::string& path, const std::string& text) {
-    r3aFile* file = r3aFileOpen(path.c_str(), "wb", nullptr);
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = r3aFileWrite(text.data(), 1, text.size(), file) == text.size();
-    return r3aFileClose(file) == 0 && written;
-}
 
 // At most the first two bytes of the downloaded body; never more than it holds.
 uint32_t ReadHead(const std::string& path, uint32_t length, uint8_t head[2]) {
@@ -129,12 +100,9 @@ void UserImageMgr::Init(const char* name) {
 }
 
 std::string UserImageMgr::FileStem(const std::string& id) {
-    if (!id.empty() && id.size() <= kMaxPlainId && std::all_of(id.begin(), id.end(), IsPlainIdChar)) {
-        return id;
-    }
-    unsigned char digest[16];
-    r3aMD5(reinterpret_cast<const unsigned char*>(id.data()), static_cast<uint32_t>(id.size()), digest);
-    return "~" + client_update_protocpl_old::RUFileUtility::Md5ToHex(digest, sizeof(digest));
+    // A high-definition picture's name ends in "_" and its flag, so an id with a '_' of its own
+    // goes by its digest and can never take the name of another id's high-definition picture.
+    return id.find('_') == std::string::npos ? IdFileStem(id) : IdDigestStem(id);
 }
 
 std::string UserImageMgr::PathPrefix(const std::string& uin, int32_t flag) const {
@@ -209,7 +177,7 @@ UserImageInfo UserImageMgr::GetImageInfo(const std::string& uin, int32_t flag, c
     }
     UserImageInfo info;
     std::string text;
-    if (mFolder.empty() || !ReadSmallFile(SidePath(uin, flag), text, UserImageInfo::kMaxSideFileBytes) ||
+    if (mFolder.empty() || !r3a::ReadWholeFile(SidePath(uin, flag), nullptr, text, UserImageInfo::kMaxSideFileBytes) ||
         !UserImageInfo::Parse(text, info)) {
         return UserImageInfo();
     }
@@ -362,7 +330,7 @@ void UserImageMgr::HTTP_CallBack(uint32_t status, void* /*data*/, uint32_t lengt
     task.size = static_cast<int32_t>(length);
     const std::string picturePath = task.picturePrefix + task.ext;
     if (std::rename(task.downloadPath.c_str(), picturePath.c_str()) != 0 ||
-        !WriteSmallFile(task.sidePath, UserImageInfo::Format(task.saveTime, task.ext, task.size))) {
+        !r3a::WriteWholeFile(task.sidePath, UserImageInfo::Format(task.saveTime, task.ext, task.size))) {
         r3aLog("UserImageMgr: the picture of %s could not be kept", task.url.c_str());
         std::remove(task.downloadPath.c_str());
         Publish(task, -1);
@@ -374,6 +342,12 @@ void UserImageMgr::HTTP_CallBack(uint32_t status, void* /*data*/, uint32_t lengt
 int32_t UserImageMgr::FinishDownload(UserImageTask& task) {
     int32_t result = task.result;
     if (result == 0) {
+        // A picture that came in another format before leaves no file behind.
+        for (const char* ext : UserImageInfo::kExts) {
+            if (task.ext != ext) {
+                std::remove((task.picturePrefix + ext).c_str());
+            }
+        }
         RefreshInfo(task);
         const int32_t made = task.flag < 0 ? StartExchange(task.uin, task.ext, task.size)
                                            : StartHDExchange(task.uin, task.flag, task.ext, task.size);

@@ -30,9 +30,10 @@ std::string IdFileStem(const std::string& id) {
         plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
                 c == '-';
     }
-    if (plain) {
-        return id;
-    }
+    return plain ? id : IdDigestStem(id);
+}
+
+std::string IdDigestStem(const std::string& id) {
     unsigned char digest[16];
     r3aMD5(reinterpret_cast<const unsigned char*>(id.data()), static_cast<uint32_t>(id.size()), digest);
     return "~" + client_update_protocpl_old::RUFileUtility::Md5ToHex(digest, sizeof(digest));

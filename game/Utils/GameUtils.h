@@ -20,6 +20,8 @@ std::string GetTimeDesc(unsigned int time, std::time_t now);
 /// of [A-Za-z0-9_-]; any other id, which could leave its folder or collide, is named by '~' and
 /// the hex MD5 of the id.
 std::string IdFileStem(const std::string& id);
+/// '~' and the hex MD5 of id: the name of an id that IdFileStem does not keep as it is.
+std::string IdDigestStem(const std::string& id);
 
 /// The wall clock in seconds with a microsecond fraction; reads the engine's virtual clock
 /// (millisecond steps) while one is in use. The argument is not used.

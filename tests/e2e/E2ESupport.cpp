@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -210,6 +211,15 @@ size_t CountLines(const std::string& text, const std::string& fragment) {
         ++count;
     }
     return count;
+}
+
+std::vector<std::pair<int64_t, int64_t>> TrafficLogNodes(const std::string& text) {
+    std::vector<std::pair<int64_t, int64_t>> nodes;
+    const std::regex node("<Node Time=\"([0-9]+)\" Day=\"[0-9]+\" Data=\"([0-9]+)\"/>");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), node); it != std::sregex_iterator(); ++it) {
+        nodes.emplace_back(std::stoll((*it)[1]), std::stoll((*it)[2]));
+    }
+    return nodes;
 }
 
 Png ReadPng(const std::string& path) {

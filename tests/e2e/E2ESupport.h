@@ -56,6 +56,9 @@ bool InPath(const std::string& program);
 // How often fragment occurs in text.
 size_t CountLines(const std::string& text, const std::string& fragment);
 
+// The (Time, Data) values of a traffic log's day nodes, in order.
+std::vector<std::pair<int64_t, int64_t>> TrafficLogNodes(const std::string& text);
+
 struct Png {
     bool ok = false;
     uint32_t width = 0;

@@ -1,6 +1,6 @@
 // Whole-program test of the players' pictures: an online run on a cellular network whose rank page
 // names a friend with a picture at the HTTP peer; the run's friend heads ask for it and the game
-// keeps it in its picture cache.
+// keeps it in its picture cache, and the traffic log counts its bytes.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -48,7 +48,13 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     EXPECT_NE(side.find("\n.png\n" + std::to_string(png.size()) + "\n"), std::string::npos) << side;
     EXPECT_GE(pictures.PictureRequests(), 1u);
 
-    // The traffic log's file after exit is checked here too, once the log exists.
+    // The picture came over the cellular network, so the traffic log counts it with the
+    // connection's bytes.
+    int64_t logged = 0;
+    for (const auto& [time, data] : e2e::TrafficLogNodes(dir.Read("home/HalvornGame/runner.nslog"))) {
+        logged += data;
+    }
+    EXPECT_GT(logged, static_cast<int64_t>(png.size()));
 }
 
 } // namespace

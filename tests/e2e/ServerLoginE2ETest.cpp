@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,16 +22,6 @@ struct Case {
     const char* expected;
     bool mobile;
 };
-
-// The (Time, Data) values of the log's nodes, in order.
-std::vector<std::pair<int64_t, int64_t>> LogNodes(const std::string& text) {
-    std::vector<std::pair<int64_t, int64_t>> nodes;
-    const std::regex node("<Node Time=\"([0-9]+)\" Day=\"[0-9]+\" Data=\"([0-9]+)\"/>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), node); it != std::sregex_iterator(); ++it) {
-        nodes.emplace_back(std::stoll((*it)[1]), std::stoll((*it)[2]));
-    }
-    return nodes;
-}
 
 TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat) {
     for (const Case& c : {Case{nullptr, "WIFI", false}, Case{"cellular", "3G", true}}) {
@@ -59,7 +48,7 @@ TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat)
         // Only mobile bytes count, all of them on the day of the exit's collection.
         const std::string log = dir.Read("home/HalvornGame/tester.nslog");
         EXPECT_EQ(e2e::CountLines(log, "<Account Name=\"tester\">"), 1u) << log;
-        const std::vector<std::pair<int64_t, int64_t>> nodes = LogNodes(log);
+        const std::vector<std::pair<int64_t, int64_t>> nodes = e2e::TrafficLogNodes(log);
         ASSERT_EQ(nodes.size(), 14u) << log;
         size_t counted = 0;
         for (const auto& [time, data] : nodes) {

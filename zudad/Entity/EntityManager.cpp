@@ -79,25 +79,12 @@ void EntityManager::Initialize(const char* baseName) {
 }
 
 bool EntityManager::ReadWholeFile(const std::string& path, const char* folder, std::string& text) {
-    r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
-    if (file == nullptr) {
-        r3aLog("EntityManager: cannot open %s; no entity templates", path.c_str());
-        return false;
+    if (r3a::ReadWholeFile(path, folder, text, kMaxTemplatesBytes)) {
+        return true;
     }
-    const int64_t size = r3aFileGetSize(file);
-    bool whole = false;
-    if (size >= 0 && size <= kMaxTemplatesBytes) {
-        text.resize(static_cast<size_t>(size));
-        const size_t got = text.empty() ? 0 : r3aFileRead(&text[0], 1, text.size(), file);
-        whole = got == text.size();
-    }
-    r3aFileClose(file);
-    if (!whole) {
-        r3aLog("EntityManager: cannot read %s (%lld bytes); no entity templates", path.c_str(),
-               static_cast<long long>(size));
-        text.clear();
-    }
-    return whole;
+    r3aLog("EntityManager: cannot open %s or it is over %lld bytes; no entity templates", path.c_str(),
+           static_cast<long long>(kMaxTemplatesBytes));
+    return false;
 }
 
 bool EntityManager::ReadTemplates(const char* data, size_t size, const char* source) {

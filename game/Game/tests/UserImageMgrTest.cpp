@@ -196,12 +196,16 @@ TEST(UserImageInfoTest, SideFileIsThreeLinesAndOnlyASoundOneReads) {
 }
 
 TEST(UserImageInfoTest, OnlyPlainIdsNameTheirFiles) {
-    EXPECT_EQ(UserImageMgr::FileStem("Ab_9-z"), "Ab_9-z");
+    EXPECT_EQ(UserImageMgr::FileStem("Ab9-z"), "Ab9-z");
+    // An id with a '_' goes by its digest: "p_0" would otherwise be the name of the
+    // high-definition picture of "p".
+    EXPECT_EQ(UserImageMgr::FileStem("p_0").substr(0, 1), "~");
+    EXPECT_NE(UserImageMgr::FileStem("p_0"), UserImageMgr::FileStem("p_1"));
     EXPECT_EQ(UserImageMgr::FileStem(std::string(63, 'a')), std::string(63, 'a'));
     // The MD5 of "../x" from a reference tool.
     EXPECT_EQ(UserImageMgr::FileStem("../x"), "~c5af1e9093f9db20e7e0470c14295da4");
     for (const std::string& id : {std::string("../x"), std::string("/etc/x"), std::string("a/b"),
-                                  std::string(64, 'a'), std::string(200, 'b'), std::string("a.b")}) {
+                                  std::string(64, 'a'), std::string(200, 'b'), std::string("a.b"), std::string("p_0")}) {
         const std::string stem = UserImageMgr::FileStem(id);
         ASSERT_EQ(stem.size(), 33u) << id;
         EXPECT_EQ(stem[0], '~');
@@ -328,6 +332,18 @@ TEST_F(UserImageMgrTest, ADayOldPictureIsFetchedAgainOnWiFiOnlyAndThenOnceADay) 
     Mgr().ClearUserImageTexture();
     EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateFinished);
     EXPECT_EQ(peer.PictureRequests(), 1u);
+}
+
+TEST_F(UserImageMgrTest, APictureInAnotherFormatReplacesTheOldFile) {
+    const std::string old = HttpTestPeer::PictureBytes(Picture::Png);
+    Cache("p", old, std::to_string(kNow - 86400) + "\n.png\n" + std::to_string(old.size()) + "\n");
+    peer.SetPicture("p", Picture::Jpeg);
+    Mgr().SetNetWorkType(HalvornGame::NPNetWorkUtils::kNetworkWiFi);
+    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateWaiting);
+    Settle();
+    EXPECT_EQ(Read("p.jpg"), HttpTestPeer::PictureBytes(Picture::Jpeg));
+    struct stat info;
+    EXPECT_NE(stat((folder + "p.png").c_str(), &info), 0);
 }
 
 TEST_F(UserImageMgrTest, ASideFileWithoutSizeIsFetchedOnceMoreAndRewritten) {

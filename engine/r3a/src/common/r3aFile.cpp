@@ -278,6 +278,41 @@ bool IsContainedName(const char* name) {
     return name != nullptr && name[0] != '\0' && name[0] != '/' && !HasParentComponent(name);
 }
 
+bool ReadWholeFile(const std::string& path, const char* folder, std::string& bytes, int64_t maxBytes) {
+    bytes.clear();
+    if (path.empty()) {
+        return false;
+    }
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
+    if (file == nullptr) {
+        return false;
+    }
+    const int64_t size = r3aFileGetSize(file);
+    bool whole = size >= 0 && size <= maxBytes;
+    if (whole) {
+        bytes.resize(static_cast<size_t>(size));
+        whole = bytes.empty() || r3aFileRead(&bytes[0], 1, bytes.size(), file) == bytes.size();
+    }
+    r3aFileClose(file);
+    if (!whole) {
+        bytes.clear();
+    }
+    return whole;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    if (path.empty()) {
+        return false;
+    }
+    r3aFile* file = r3aFileOpen(path.c_str(), "wb", nullptr);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = bytes.empty() || r3aFileWrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = r3aFileClose(file) == 0;
+    return written && closed;
+}
+
 void FileShutdown() {
     PublishIndex(nullptr);
 }

@@ -85,6 +85,12 @@ std::string GetUserDirectory();
 /// True for a name that stays inside the folder it is joined to: not empty, not absolute and
 /// without a ".." component.
 bool IsContainedName(const char* name);
+/// Reads the whole file (opened as r3aFileOpen does with folder) into bytes. False when it does
+/// not open, is larger than maxBytes or cannot be read whole; bytes is then empty.
+bool ReadWholeFile(const std::string& path, const char* folder, std::string& bytes, int64_t maxBytes);
+/// Replaces the file at path whole: it is written beside the target and renamed over it at
+/// close, so a failed write leaves the previous file as it was.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
 /// Drops the update index, as before r3aFileInit (engine shutdown and tests).
 void FileShutdown();
 
