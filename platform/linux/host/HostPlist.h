@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Property lists in their XML form: the bundle's Info.plist and the user defaults file. A value
+// is a string, an integer, a real, a boolean, data, an array or a dictionary.
+namespace host {
+
+class PlistValue {
+public:
+    enum class Type { kString, kInteger, kReal, kBoolean, kData, kArray, kDict };
+    using Array = std::vector<PlistValue>;
+    using Dict = std::map<std::string, PlistValue>;
+
+    PlistValue();
+    static PlistValue String(std::string text);
+    static PlistValue Integer(int64_t value);
+    static PlistValue Real(double value);
+    static PlistValue Boolean(bool value);
+    static PlistValue Data(std::string bytes);
+    static PlistValue MakeArray(Array items = {});
+    static PlistValue MakeDict(Dict entries = {});
+
+    Type type() const { return mType; }
+    // The text of a string; null for any other type.
+    const std::string* AsString() const;
+    std::optional<int64_t> AsInteger() const;
+    std::optional<bool> AsBoolean() const;
+    const Array* AsArray() const;
+    const Dict* AsDict() const;
+    Dict* AsDict();
+    // The entry of a dictionary, or null.
+    const PlistValue* Find(const std::string& key) const;
+
+private:
+    Type mType = Type::kString;
+    std::string mText; // string, data bytes
+    int64_t mInteger = 0;
+    double mReal = 0.0;
+    bool mBoolean = false;
+    std::shared_ptr<Array> mArray;
+    std::shared_ptr<Dict> mDict;
+};
+
+// Parses an XML property list; nullopt for anything else (bounded depth and size, never throws).
+std::optional<PlistValue> ParsePlist(const std::string& xml);
+// The XML form of value.
+std::string WritePlist(const PlistValue& value);
+
+} // namespace host

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Opening other applications by URL, and being opened by them: the phone's URL-scheme table
+// becomes a per-user folder of UNIX sockets, one "<scheme>.sock" per registered scheme. A
+// connection to a scheme's socket carries one URL: a 32-bit big-endian byte count, then the
+// URL's bytes. The folder is HALVORN_URL_REGISTRY, else $XDG_RUNTIME_DIR/halvorn-url-handlers,
+// else /tmp/halvorn-url-handlers-UID; it is made 0700 and refused when another user owns it or
+// others may enter it. No shell is involved anywhere.
+namespace host {
+
+// The longest URL handed over either way.
+constexpr size_t kMaxAppURLBytes = 65536;
+
+// The registry folder (created when missing); nullopt when it is unusable (logged).
+std::optional<std::string> URLRegistryDirectory();
+// The scheme of url, lower-cased: [A-Za-z][A-Za-z0-9+.-]* before "://" or ":"; nullopt when it
+// has none.
+std::optional<std::string> URLScheme(const std::string& url);
+// Whether a live handler is registered for url's scheme.
+bool CanOpenURL(const std::string& url);
+
+enum class OpenAppURLResult {
+    kDelivered, // the handler took the URL
+    kNoHandler, // no live handler for the scheme
+    kRefused,   // no scheme, too long, control characters
+};
+// Hands url to its scheme's handler, waiting at most a few seconds for it; on kDelivered the
+// application leaves for the other one (the handler set below is told).
+OpenAppURLResult OpenAppURL(const std::string& url);
+// Told after OpenAppURL delivered a URL: the shell resigns active, as the phone does when
+// another application comes to the front. An empty function removes it.
+void SetLeaveForAppHandler(std::function<void()> handler);
+
+// Takes the URLs of schemes: registers a socket for each (replacing one that no live process
+// holds; refusing one that another live process holds) and receives on a thread of its own.
+class URLListener {
+public:
+    URLListener();
+    ~URLListener();
+    URLListener(const URLListener&) = delete;
+    URLListener& operator=(const URLListener&) = delete;
+
+    // Registers the schemes and starts receiving; the schemes that could be registered.
+    std::vector<std::string> Listen(const std::vector<std::string>& schemes);
+    // Any thread: the URLs received since the last call, in order of arrival.
+    std::vector<std::string> TakeURLs();
+    // Stops receiving and removes the sockets this listener registered.
+    void Stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> mState;
+};
+
+} // namespace host
