@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,19 @@ TEST_F(BundleInfo, TheBundleFolderNamesTheFile) {
     EXPECT_EQ(host::BundleInfoString("CHANNEL_SKERRIT"), "20002");
     EXPECT_EQ(*first->Find("CHANNEL_SKERRIT")->AsString(), "10001");
     host::SetBundleDirectory("");
+}
+
+// The shipped demo bundle: what the game and the messaging-app stand-ins agree on.
+TEST_F(BundleInfo, TheDemoBundleNamesTheAppsTheSchemesAndTheVersion) {
+    const char* source = std::getenv("HALVORN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    host::SetBundleInfoPathForTesting(std::string(source) + "/assets/Info.plist");
+    EXPECT_EQ(host::BundleInfoString("ZimoAppID"), "1000001");
+    EXPECT_EQ(host::BundleInfoString("OstrellAppID"), "ost2718281828");
+    EXPECT_EQ(host::BundleInfoString("CHANNEL_SKERRIT"), "10001");
+    EXPECT_EQ(host::BundleInfoString("NuboFeedbackURL"), "");
+    EXPECT_EQ(host::BundleInfoString("CFBundleVersion"), HALVORN_VERSION);
+    EXPECT_EQ(host::BundleURLSchemes(), (std::vector<std::string>{"corvane1000001", "ost2718281828"}));
 }
 
 } // namespace
