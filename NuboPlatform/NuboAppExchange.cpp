@@ -1,6 +1,8 @@
 #include "NuboAppExchange.h"
 
 #include "HostOpenURL.h"
+#include "NuboPlatform.h"
+#include "r3aLog.h"
 
 #include <sys/random.h>
 
@@ -27,6 +29,16 @@ std::string NuboAppExchange::NewState() {
         state.push_back(kHex[byte & 0x0F]);
     }
     return state;
+}
+
+bool NuboAppExchange::TakeAnswer(std::string& pending, const std::string& state, const char* what,
+                                 const std::string& url) {
+    if (pending.empty() || state != pending) {
+        r3aLog("%s ignored (nothing awaits it): %s", what, host::RedactURLForLog(url).c_str());
+        return false;
+    }
+    pending.clear();
+    return true;
 }
 
 std::string NuboAppExchange::AnswerPath(const std::string& url) {
@@ -59,4 +71,47 @@ bool NuboAppExchange::ParseCode(const std::string& text, int32_t& code) {
     }
     code = static_cast<int32_t>(value);
     return true;
+}
+
+std::string NuboAppExchange::QueryValue(const std::optional<std::map<std::string, std::string>>& query,
+                                        const char* key) {
+    if (!query) {
+        return "";
+    }
+    const auto found = query->find(key);
+    return found == query->end() ? "" : found->second;
+}
+
+bool NuboAppExchange::HasObserver() {
+    return NuboPlatform::GetInstance()->GetObserver() != nullptr;
+}
+
+void NuboAppExchange::ReportLogin(const LoginRet& loginRet) {
+    if (NuboPlatformObserver* observer = NuboPlatform::GetInstance()->GetObserver()) {
+        LoginRet copy = loginRet;
+        observer->OnLoginNotify(copy);
+    }
+}
+
+void NuboAppExchange::ReportLogin(int32_t platform, int32_t flag) {
+    LoginRet ret;
+    ret.flag = flag;
+    ret.platform = platform;
+    ReportLogin(ret);
+}
+
+void NuboAppExchange::ReportShare(int32_t platform, int32_t flag) {
+    if (NuboPlatformObserver* observer = NuboPlatform::GetInstance()->GetObserver()) {
+        ShareRet ret;
+        ret.platform = platform;
+        ret.flag = flag;
+        observer->OnShareNotify(ret);
+    }
+}
+
+void NuboAppExchange::ReportWakeup(const WakeupRet& wakeupRet) {
+    if (NuboPlatformObserver* observer = NuboPlatform::GetInstance()->GetObserver()) {
+        WakeupRet copy = wakeupRet;
+        observer->OnWakeupNotify(copy);
+    }
 }

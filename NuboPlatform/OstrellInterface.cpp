@@ -1,12 +1,10 @@
 #include "OstrellInterface.h"
 
 #include "HostBundleInfo.h"
-#include "HostOpenURL.h"
 #include "HostURLRegistry.h"
 #include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
-#include "NuboPlatform.h"
 #include "r3aLog.h"
 
 namespace {
@@ -14,26 +12,12 @@ namespace {
 const char* const kAuthScope = "snsapi_userinfo,snsapi_friend,snsapi_message";
 const char* const kLaunchMessage = "nuboOstrellGameRecommend";
 
-NuboPlatformObserver* Observer() {
-    return NuboPlatform::GetInstance()->GetObserver();
-}
-
 void ReportLogin(int32_t flag) {
-    LoginRet ret;
-    ret.flag = flag;
-    ret.platform = ePlatform_Ostrell;
-    if (NuboPlatformObserver* observer = Observer()) {
-        observer->OnLoginNotify(ret);
-    }
+    NuboAppExchange::ReportLogin(ePlatform_Ostrell, flag);
 }
 
 void ReportShare(int32_t flag) {
-    ShareRet ret;
-    ret.platform = ePlatform_Ostrell;
-    ret.flag = flag;
-    if (NuboPlatformObserver* observer = Observer()) {
-        observer->OnShareNotify(ret);
-    }
+    NuboAppExchange::ReportShare(ePlatform_Ostrell, flag);
 }
 
 // 0 when the app is there and supports the interface, else the result code saying why not.
@@ -92,31 +76,22 @@ void OstrellInterface::doAuth(uint32_t permission) {
 
 bool OstrellInterface::doHandleOpenURL(const std::string& url) {
     const auto query = NuboCommonMethods::getKeyValueDictinonaryFromUrlString(url);
-    const auto value = [&query](const char* key) -> std::string {
-        if (!query) {
-            return "";
-        }
-        const auto found = query->find(key);
-        return found == query->end() ? "" : found->second;
-    };
+    const auto value = [&query](const char* key) { return NuboAppExchange::QueryValue(query, key); };
     const std::string path = NuboAppExchange::AnswerPath(url);
     const std::string state = value("state");
     if (path == "oauth") {
-        if (mLoginState.empty() || state != mLoginState) {
-            r3aLog("OstrellInterface: login answer ignored (no login awaits it): %s",
-                   host::RedactURLForLog(url).c_str());
+        if (!NuboAppExchange::TakeAnswer(mLoginState, state, "Ostrell login answer", url)) {
             return false;
         }
-        mLoginState.clear();
         const std::string code = value("code");
         if (!code.empty() && code != "authdeny") {
             r3aLog("OstrellInterface: authorisation code received");
-            if (NuboPlatformObserver* observer = Observer()) {
+            if (NuboAppExchange::HasObserver()) {
                 LoginRet ret;
                 ret.platform = ePlatform_Ostrell;
                 ret.token.push_back(TokenRet{eNuboToken_OstrellCode, code, 0});
                 NuboAuthRecord::SaveLoginRecord(ret);
-                observer->OnLoginNotify(ret);
+                NuboAppExchange::ReportLogin(ret);
             }
             return true;
         }
@@ -135,12 +110,9 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
         return true;
     }
     if (path == "sendresp" || path == "sendresp/") {
-        if (mShareState.empty() || state != mShareState) {
-            r3aLog("OstrellInterface: share answer ignored (no share awaits it): %s",
-                   host::RedactURLForLog(url).c_str());
+        if (!NuboAppExchange::TakeAnswer(mShareState, state, "Ostrell share answer", url)) {
             return false;
         }
-        mShareState.clear();
         const std::string errText = value("errCode");
         r3aLog("ostrellerrCode: %s", errText == "0" ? "0" : "not 0");
         ReportShare(errText == "0" ? eNuboResult_Succ : eNuboResult_OstrellCancel);
@@ -153,9 +125,7 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
         ret.open_id = value("openid");
         ret.messageExt = message ? value("messageExt") : kLaunchMessage;
         r3aLog("OstrellInterface: %s", message ? "opened from a message" : "launched");
-        if (NuboPlatformObserver* observer = Observer()) {
-            observer->OnWakeupNotify(ret);
-        }
+        NuboAppExchange::ReportWakeup(ret);
         return true;
     }
     return false;

@@ -1,13 +1,11 @@
 #include "ZimoInterface.h"
 
 #include "HostBundleInfo.h"
-#include "HostOpenURL.h"
 #include "HostURLRegistry.h"
 #include "HostUserDefaults.h"
 #include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
-#include "NuboPlatform.h"
 #include "r3aLog.h"
 
 namespace {
@@ -40,27 +38,12 @@ const char* const kPermissionNames[] = {
     "friends_microblog",
 };
 
-// The observer registered now; null when none is (the result is then dropped).
-NuboPlatformObserver* Observer() {
-    return NuboPlatform::GetInstance()->GetObserver();
-}
-
 void ReportLogin(int32_t flag) {
-    LoginRet ret;
-    ret.flag = flag;
-    ret.platform = ePlatform_Zimo;
-    if (NuboPlatformObserver* observer = Observer()) {
-        observer->OnLoginNotify(ret);
-    }
+    NuboAppExchange::ReportLogin(ePlatform_Zimo, flag);
 }
 
 void ReportShare(int32_t flag) {
-    ShareRet ret;
-    ret.platform = ePlatform_Zimo;
-    ret.flag = flag;
-    if (NuboPlatformObserver* observer = Observer()) {
-        observer->OnShareNotify(ret);
-    }
+    NuboAppExchange::ReportShare(ePlatform_Zimo, flag);
 }
 
 bool IsInstalled() {
@@ -136,22 +119,16 @@ void ZimoInterface::doAuth(uint32_t permission) {
 
 bool ZimoInterface::doHandleOpenURL(const std::string& url) {
     const auto query = NuboCommonMethods::getKeyValueDictinonaryFromUrlString(url);
-    const auto value = [&query](const char* key) -> std::string {
-        if (!query) {
-            return "";
-        }
-        const auto found = query->find(key);
-        return found == query->end() ? "" : found->second;
-    };
+    const auto value = [&query](const char* key) { return NuboAppExchange::QueryValue(query, key); };
     bool handled = false;
     const std::string wakeOpenId = value("user_openid");
     if (!wakeOpenId.empty()) {
         r3aLog("ZimoInterface: wake-up");
-        if (NuboPlatformObserver* observer = Observer()) {
+        if (NuboAppExchange::HasObserver()) {
             WakeupRet ret;
             ret.platform = ePlatform_Zimo;
             ret.open_id = wakeOpenId;
-            observer->OnWakeupNotify(ret);
+            NuboAppExchange::ReportWakeup(ret);
         } else {
             // Start-up is not done yet: NuboSetObserver delivers it.
             host::SetUserDefaultString("ShareCode", wakeOpenId);
@@ -162,12 +139,9 @@ bool ZimoInterface::doHandleOpenURL(const std::string& url) {
     const std::string path = NuboAppExchange::AnswerPath(url);
     const std::string state = value("state");
     if (path == "zimo_m/login") {
-        if (mLoginState.empty() || state != mLoginState) {
-            r3aLog("ZimoInterface: login answer ignored (no login awaits it): %s",
-                   host::RedactURLForLog(url).c_str());
+        if (!NuboAppExchange::TakeAnswer(mLoginState, state, "Zimo login answer", url)) {
             return handled;
         }
-        mLoginState.clear();
         const std::string ret = value("ret");
         if (ret.empty()) {
             corvaneDidLogin(value("openid"), value("access_token"), value("pay_token"));
@@ -181,12 +155,9 @@ bool ZimoInterface::doHandleOpenURL(const std::string& url) {
         return true;
     }
     if (path == "response_from_zimo") {
-        if (mShareState.empty() || state != mShareState) {
-            r3aLog("ZimoInterface: share answer ignored (no share awaits it): %s",
-                   host::RedactURLForLog(url).c_str());
+        if (!NuboAppExchange::TakeAnswer(mShareState, state, "Zimo share answer", url)) {
             return handled;
         }
-        mShareState.clear();
         onResp(value("result"));
         return true;
     }
@@ -211,9 +182,7 @@ void ZimoInterface::corvaneDidLogin(const std::string& openId, const std::string
         host::SynchronizeUserDefaults();
         NuboAuthRecord::SaveLoginRecord(ret);
     }
-    if (NuboPlatformObserver* observer = Observer()) {
-        observer->OnLoginNotify(ret);
-    }
+    NuboAppExchange::ReportLogin(ret);
 }
 
 void ZimoInterface::corvaneDidNotLogin(bool cancelled) {
