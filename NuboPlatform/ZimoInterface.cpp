@@ -1,5 +1,6 @@
 #include "ZimoInterface.h"
 
+#include "AnalyticsInterface.h"
 #include "HostBundleInfo.h"
 #include "HostURLRegistry.h"
 #include "HostUserDefaults.h"
@@ -180,6 +181,7 @@ void ZimoInterface::corvaneDidLogin(const std::string& openId, const std::string
         }
         host::SetUserDefaultString("current_openid", openId);
         host::SynchronizeUserDefaults();
+        AnalyticsInterface::setUserId(openId.c_str());
         NuboAuthRecord::SaveLoginRecord(ret);
     }
     NuboAppExchange::ReportLogin(ret);
@@ -197,6 +199,12 @@ void ZimoInterface::onResp(const std::string& result) {
     ReportShare(result == "0"    ? eNuboResult_Succ
                 : result == "-4" ? eNuboResult_ZimoCancel
                                  : eNuboResult_ZimoNoNetwork);
+}
+
+void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
+                                   const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen) {
+    (void)mediaTag;
+    sendAppContent(scene, title, desc, url, imgData, imgDataLen);
 }
 
 void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,

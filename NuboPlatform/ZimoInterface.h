@@ -22,7 +22,9 @@ public:
     void doAuth(uint32_t permission) override;
     // Wake-ups ("user_openid"), login answers and share answers; whether the URL was taken.
     bool doHandleOpenURL(const std::string& url) override;
-    using NuboInterfaceImpl::sendAppContent;
+    // The facade's form of a share: the media tag is not used.
+    void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
+                        const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen) override;
     // A news message to the app (scene 2 friends, 1 the social space); no app 1004, an app
     // without the message interface 1005, both at once; else the answer comes by URL.
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
