@@ -21,6 +21,9 @@ public:
 
     // The file format over bytes, for the file operations, tests and the fuzz target.
     static std::string Encode(const LoginRet& loginRet);
-    // False for bytes that are no record (see the reader's rules); loginRet is then left as fresh.
+    // Bytes that end where a field would start give the record as far as it goes. False, with
+    // loginRet left fresh, for no record: an integer whose length is not 4, a field cut inside,
+    // a string length (other than 0 or 0xFFFFFFFF, both an empty string) or a token count the
+    // bytes left cannot hold. Strings end at their first NUL byte.
     static bool Decode(const std::string& bytes, LoginRet& loginRet);
 };
