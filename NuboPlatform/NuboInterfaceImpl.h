@@ -25,9 +25,12 @@ public:
     virtual bool doHandleOpenURL(const std::string& url);
     virtual void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
                                 const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen);
-    virtual void sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen);
+    virtual void sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
+                                  uint32_t imgDataLen);
 
     // Shared operations.
+    // Posts the feedback form while a login record exists; done hears the outcome on the main
+    // thread, never before this returns.
     void feedBack(const char* gameId, const char* text, NuboFeedbackCallBack done);
     void setToken(const char* openId, int32_t tokenType, const char* tokenValue, int32_t expiry);
     void setOpenID(const char* openId);
@@ -43,6 +46,9 @@ public:
     // Schedules doUploadDeviceInfo on the main run loop 5.0 s from now.
     static void UploadDeviceInfo(const std::string& openId);
     static void doUploadDeviceInfo(const std::string& openId);
+    // Takes these adapters in place of the real ones, as if created (tests).
+    static void SetInstancesForTesting(std::unique_ptr<NuboInterfaceImpl> ostrell,
+                                       std::unique_ptr<NuboInterfaceImpl> zimo);
     // Drops both adapters and the registry's state (tests).
     static void ResetForTesting();
 

@@ -81,7 +81,7 @@ protected:
     ~NuboPlatformObserver() = default;
 };
 
-// How a feedback form fared. Told once, on the main thread.
+// How a feedback form fared. Told once, on the main thread, never before the call that sent it returns.
 struct NuboFeedbackResult {
     enum Kind : int32_t {
         kNoRecord,   // no login record: nothing was sent

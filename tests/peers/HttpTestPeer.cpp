@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@ namespace testpeers {
 namespace {
 
 constexpr size_t kMaxRequestBytes = 8192;
+// Far above what a feedback form may be, so that a client that fails to cap its form is seen.
+constexpr size_t kMaxFeedbackBytes = 1024 * 1024;
 constexpr size_t kSlowChunk = 1024;
 constexpr int kSlowChunks = 100;
 constexpr std::chrono::milliseconds kSlowPace(50);
@@ -264,6 +267,11 @@ void HttpTestPeer::Handle(int fd) {
     }
     const size_t pathStart = request.find(' ');
     const size_t pathEnd = pathStart == std::string::npos ? pathStart : request.find(' ', pathStart + 1);
+    if (request.compare(0, 15, "POST /feedback ") == 0) {
+        ServeFeedback(fd, request);
+        close(fd);
+        return;
+    }
     if (request.compare(0, 4, "GET ") != 0 || pathEnd == std::string::npos) {
         SendAll(fd, Response("400 Bad Request", "", ""));
         close(fd);
@@ -306,6 +314,52 @@ void HttpTestPeer::Handle(int fd) {
         SendAll(fd, Response("404 Not Found", "Content-Type: text/plain\r\n", "no such page"));
     }
     close(fd);
+}
+
+void HttpTestPeer::ServeFeedback(int fd, std::string request) {
+    const size_t headEnd = request.find("\r\n\r\n");
+    std::string head = headEnd == std::string::npos ? "" : request.substr(0, headEnd + 2);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const size_t lengthAt = head.find("\r\ncontent-length:");
+    const size_t length = lengthAt == std::string::npos
+                              ? kMaxFeedbackBytes + 1
+                              : std::strtoull(head.c_str() + lengthAt + 17, nullptr, 10);
+    if (length > kMaxFeedbackBytes) {
+        SendAll(fd, Response("413 Payload Too Large", "", ""));
+        return;
+    }
+    // Larger bodies are announced and held back until the server agrees to take them.
+    if (head.find("\r\nexpect: 100-continue") != std::string::npos) {
+        SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    std::string body = request.substr(headEnd + 4);
+    char buffer[4096];
+    while (body.size() < length) {
+        const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0) {
+            return;
+        }
+        body.append(buffer, static_cast<size_t>(n));
+    }
+    body.resize(length);
+    int32_t status = 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFeedbackBodies.push_back(std::move(body));
+        status = mFeedbackStatus;
+    }
+    SendAll(fd, Response(std::to_string(status) + " Feedback", "", ""));
+}
+
+std::vector<std::string> HttpTestPeer::FeedbackBodies() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mFeedbackBodies;
+}
+
+void HttpTestPeer::SetFeedbackStatus(int32_t status) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mFeedbackStatus = status;
 }
 
 void HttpTestPeer::SetBody(const std::string& path, std::string body, bool announceLength) {

@@ -21,6 +21,8 @@ namespace testpeers {
 ///   /cut            200 announcing a 1000-byte body, of which 100 bytes are sent before the
 ///                   connection closes
 ///   /picture/UIN    the picture set for UIN by SetPicture (also with a size suffix: /picture/UIN/40)
+///   POST /feedback  records the body (up to 1 MiB) and answers 200, or the status set by
+///                   SetFeedbackStatus
 ///   paths given to SetBody or SetRedirect, as given there
 ///   anything else   404, body "no such page"
 /// Sends never raise SIGPIPE: a client that hangs up only ends its response.
@@ -64,6 +66,11 @@ public:
     /// Number of /picture/ requests received.
     uint32_t PictureRequests();
 
+    /// The bodies posted to /feedback, in order of arrival.
+    std::vector<std::string> FeedbackBodies();
+    /// The status /feedback answers from now on.
+    void SetFeedbackStatus(int32_t status);
+
     /// Waits until a /slow response has sent its headers and first part of the body.
     bool WaitSlowStarted(std::chrono::milliseconds timeout);
     /// Waits until the last /slow response has ended; Pending when it has not within timeout.
@@ -76,6 +83,7 @@ private:
     void ServeSlow(int fd);
     void SetSlowEnd(SlowEnd end);
     void ServePicture(int fd, const std::string& uin);
+    void ServeFeedback(int fd, std::string request);
 
     int mListenFd = -1;
     int mWakeFds[2] = {-1, -1};
@@ -93,6 +101,8 @@ private:
     std::map<std::string, std::pair<Picture, uint32_t>> mPictures; // uin -> kind, side
     std::map<std::string, bool> mReleased;                         // uin -> its Slow picture may end
     uint32_t mPictureRequests = 0;
+    std::vector<std::string> mFeedbackBodies;
+    int32_t mFeedbackStatus = 200;
 };
 
 /// A loopback port that refuses connections: bound but never listening, held while the object lives

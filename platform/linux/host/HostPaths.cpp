@@ -201,6 +201,24 @@ int CreateFileBeside(const std::string& path, const char* label, std::string& te
     return Fail(EEXIST, why);
 }
 
+bool ReadBoundedFile(int fd, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > maxBytes) {
+            return false;
+        }
+    }
+}
+
 bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label,
                       std::string* why) {
     std::string tempPath;

@@ -44,6 +44,10 @@ int CreateFreshFile(const std::string& path, unsigned mode);
 int CreateFileBeside(const std::string& path, const char* label, std::string& tempPath,
                      std::string* why = nullptr);
 
+// Reads fd to its end into bytes (a read interrupted by a signal goes on). False when a read fails
+// or the file holds more than maxBytes: it stops one buffer past the bound, never reading it whole.
+bool ReadBoundedFile(int fd, size_t maxBytes, std::string& bytes);
+
 // Writes bytes over path through a new file beside it (CreateFileBeside) that is owner-only (0600)
 // before its first byte, flushed to disk and renamed into place: the contents are never readable by
 // others, and a crash leaves the old file or the new one. False, with a reason in why, on failure.

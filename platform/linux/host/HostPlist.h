@@ -8,7 +8,8 @@
 #include <vector>
 
 // Property lists in their XML form: the bundle's Info.plist and the user defaults file. A value
-// is a string, an integer, a real, a boolean, data, an array or a dictionary.
+// is a string, an integer, a real, a boolean, data, an array or a dictionary. Strings and keys are
+// text: one holding a NUL byte is written up to it (data keeps every byte).
 namespace host {
 
 class PlistValue {
@@ -30,12 +31,19 @@ public:
     // The text of a string; null for any other type.
     const std::string* AsString() const;
     std::optional<int64_t> AsInteger() const;
+    std::optional<double> AsReal() const;
     std::optional<bool> AsBoolean() const;
+    // The bytes of data; null for any other type.
+    const std::string* AsData() const;
     const Array* AsArray() const;
     const Dict* AsDict() const;
     Dict* AsDict();
     // The entry of a dictionary, or null.
     const PlistValue* Find(const std::string& key) const;
+
+    // Same type and same contents, containers compared deeply.
+    bool operator==(const PlistValue& other) const;
+    bool operator!=(const PlistValue& other) const { return !(*this == other); }
 
 private:
     Type mType = Type::kString;
@@ -47,7 +55,12 @@ private:
     std::shared_ptr<Dict> mDict;
 };
 
+// The largest property list text read, and the deepest nesting of arrays and dictionaries.
+constexpr size_t kMaxPlistBytes = 4 * 1024 * 1024;
+constexpr int kMaxPlistDepth = 32;
+
 // Parses an XML property list; nullopt for anything else (bounded depth and size, never throws).
+// Any malformed part makes the whole text unreadable: half a dictionary is not offered as a whole.
 std::optional<PlistValue> ParsePlist(const std::string& xml);
 // The XML form of value.
 std::string WritePlist(const PlistValue& value);

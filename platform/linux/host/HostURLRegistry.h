@@ -51,6 +51,8 @@ public:
     std::vector<std::string> Listen(const std::vector<std::string>& schemes);
     // Any thread: the URLs received since the last call, in order of arrival.
     std::vector<std::string> TakeURLs();
+    // Any thread: waits until a URL is waiting, at most timeoutMs; whether one is.
+    bool WaitForURLs(int timeoutMs);
     // Stops receiving and removes the sockets this listener registered.
     void Stop();
 

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "HostLog.h"
+
 namespace {
 
 std::mutex gSinkMutex;
@@ -35,6 +37,13 @@ void Emit(const char* format, va_list args) {
     ssize_t ignored = write(STDERR_FILENO, line, len + 1);
     (void)ignored;
 }
+
+void EmitHostLine(const char* line) {
+    r3aLog("%s", line);
+}
+
+// The host layer lies below the engine and cannot call it; its lines join this log from the start.
+[[maybe_unused]] const bool gHostLinesJoined = (host::SetLogLineSink(&EmitHostLine), true);
 
 } // namespace
 

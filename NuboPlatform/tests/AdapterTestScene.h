@@ -1,0 +1,70 @@
+#pragma once
+
+// What the adapter tests share: the wrapper's test scene (home, demo Info.plist, recording
+// observer) with a fresh URL-handler folder on which the game listens for its two schemes, as the
+// shell does.
+
+#include "HostURLRegistry.h"
+#include "MessagingAppPeer.h"
+#include "NuboTestSupport.h"
+#include "URLRegistryFolder.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace adaptertest {
+
+constexpr std::chrono::milliseconds kPeerWait(5000);
+
+class AdapterFixture : public nubotest::NuboFixture {
+protected:
+    void SetUp() override {
+        NuboFixture::SetUp();
+        ASSERT_EQ(mListener.Listen({"corvane1000001", "ost2718281828"}).size(), 2u);
+    }
+    void TearDown() override {
+        mListener.Stop();
+        NuboFixture::TearDown();
+    }
+
+    // Starts the peer playing app with answer.
+    void StartPeer(testpeers::MessagingApp app, const testpeers::MessagingAnswer& answer, bool old = false) {
+        mPeer = std::make_unique<testpeers::MessagingAppPeer>(app, old);
+        mPeer->SetAnswer(answer);
+        ASSERT_TRUE(mPeer->Start());
+    }
+    // The index-th URL the peer was opened with (waiting for it); "" when none came.
+    std::string Request(size_t index) {
+        return mPeer->WaitReceived(index + 1, kPeerWait) ? mPeer->Received()[index] : "";
+    }
+    // The next URL the game is opened with; "" when none comes within a few seconds.
+    std::string NextGameURL() {
+        if (mPending.empty() && mListener.WaitForURLs(static_cast<int>(kPeerWait.count()))) {
+            mPending = mListener.TakeURLs();
+        }
+        if (mPending.empty()) {
+            return "";
+        }
+        std::string url = mPending.front();
+        mPending.erase(mPending.begin());
+        return url;
+    }
+    // Forgets what the observer was told, the login record and the user defaults the adapters write.
+    void ForgetResults() {
+        mObserver = nubotest::RecordingObserver();
+        NuboAuthRecord::DeleteLoginRecord();
+        for (const char* key : {"current_openid", "ShareCode"}) {
+            host::RemoveUserDefault(key);
+        }
+        host::SynchronizeUserDefaults();
+        AnalyticsInterface::ResetForTesting();
+    }
+
+    testpeers::URLRegistryFolder mRegistry;
+    host::URLListener mListener;
+    std::unique_ptr<testpeers::MessagingAppPeer> mPeer;
+    std::vector<std::string> mPending;
+};
+
+} // namespace adaptertest

@@ -1,0 +1,139 @@
+#pragma once
+
+// What the wrapper's tests share: a fresh home and bundle Info.plist per test, adapters that
+// record what they are asked in place of the messaging apps' ones, an observer that keeps what it
+// is told, a run loop on a clock the test moves, and emptied analytics stand-ins.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnalyticsInterface.h"
+#include "HostBundleInfo.h"
+#include "HostPaths.h"
+#include "HostPlist.h"
+#include "HostRunLoop.h"
+#include "HostUserDefaults.h"
+#include "Kelvra.h"
+#include "KelvraConfig.h"
+#include "NuboAuthRecord.h"
+#include "NuboInterfaceImpl.h"
+#include "NuboPlatform.h"
+#include "TestSupport.h"
+
+namespace nubotest {
+
+class RecordingAdapter : public NuboInterfaceImpl {
+public:
+    void doAuth(uint32_t permission) override { calls.push_back("doAuth " + std::to_string(permission)); }
+    bool doHandleOpenURL(const std::string& url) override {
+        calls.push_back("url " + url);
+        return claims;
+    }
+
+    std::vector<std::string> calls;
+    bool claims = true;
+};
+
+class RecordingObserver : public NuboPlatformObserver {
+public:
+    void OnLoginNotify(LoginRet& loginRet) override { logins.push_back(loginRet); }
+    void OnShareNotify(ShareRet& shareRet) override { shares.push_back(shareRet); }
+    void OnWakeupNotify(WakeupRet& wakeupRet) override { wakeups.push_back(wakeupRet); }
+
+    std::vector<LoginRet> logins;
+    std::vector<ShareRet> shares;
+    std::vector<WakeupRet> wakeups;
+};
+
+inline double gRunLoopNow = 0.0;
+
+inline double RunLoopNow() {
+    return gRunLoopNow;
+}
+
+// The demo bundle's values the wrapper reads.
+inline std::map<std::string, std::string> DemoInfo() {
+    return {{"ZimoAppID", "1000001"},
+            {"OstrellAppID", "ost2718281828"},
+            {"CHANNEL_SKERRIT", "10001"},
+            {"CFBundleVersion", "0.1.0.0"}};
+}
+
+inline TokenRet Token(int32_t type, const std::string& value, int32_t expiration = 0) {
+    TokenRet token;
+    token.type = type;
+    token.value = value;
+    token.expiration = expiration;
+    return token;
+}
+
+inline LoginRet Record(int32_t platform, const std::string& openId, std::vector<TokenRet> tokens = {}) {
+    LoginRet record;
+    record.platform = platform;
+    record.open_id = openId;
+    record.token = std::move(tokens);
+    return record;
+}
+
+class NuboFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::SetHomeOverride(mHome.Path());
+        host::ResetUserDefaultsForTesting();
+        SetInfo(DemoInfo());
+        gRunLoopNow = 0.0;
+        host::ClearRunLoop();
+        host::SetRunLoopClock(&RunLoopNow);
+        NuboInterfaceImpl::ResetForTesting();
+        auto ostrell = std::make_unique<RecordingAdapter>();
+        auto zimo = std::make_unique<RecordingAdapter>();
+        mOstrell = ostrell.get();
+        mZimo = zimo.get();
+        NuboInterfaceImpl::SetInstancesForTesting(std::move(ostrell), std::move(zimo));
+        mPlatform = NuboPlatform::GetInstance();
+        mPlatform->NuboSetObserver(&mObserver);
+        mPlatform->NuboSetPermission(0x800084);
+        AnalyticsInterface::ResetForTesting();
+        Kelvra::ResetForTesting();
+        KelvraConfig::getInstance().ResetForTesting();
+    }
+
+    void TearDown() override {
+        mPlatform->NuboSetObserver(nullptr);
+        NuboInterfaceImpl::ResetForTesting();
+        host::ClearRunLoop();
+        host::SetRunLoopClock(nullptr);
+        host::SetBundleInfoPathForTesting("");
+        host::ResetUserDefaultsForTesting();
+        host::SetHomeOverride("");
+    }
+
+    // Replaces the bundle's Info.plist with these string values.
+    void SetInfo(const std::map<std::string, std::string>& values) {
+        host::PlistValue::Dict dict;
+        for (const auto& [key, value] : values) {
+            dict[key] = host::PlistValue::String(value);
+        }
+        host::SetBundleInfoPathForTesting(
+            mBundle.Write("Info.plist", host::WritePlist(host::PlistValue::MakeDict(dict))));
+    }
+
+    // Moves the run loop's clock to seconds and runs what is due.
+    void RunUntil(double seconds) {
+        gRunLoopNow = seconds;
+        host::RunDueTasks();
+    }
+
+    testsupport::TempDir mHome;
+    testsupport::TempDir mBundle;
+    RecordingAdapter* mOstrell = nullptr;
+    RecordingAdapter* mZimo = nullptr;
+    RecordingObserver mObserver;
+    NuboPlatform* mPlatform = nullptr;
+};
+
+} // namespace nubotest

@@ -1,0 +1,249 @@
+// The Zimo adapter against the messaging-app peer over the URL-handler folder: login and share
+// answers mapped to results, a missing or old app, wake-ups, and answers nobody asked for.
+
+#include "ZimoInterface.h"
+#include "AdapterTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZimoInterfaceTestCases {
+
+namespace {
+
+using testpeers::MessagingAnswer;
+using testpeers::MessagingApp;
+using testpeers::MessagingAppPeer;
+
+constexpr uint32_t kGamePermissions = 0x800084;
+const MessagingAnswer kSilence{MessagingAnswer::Kind::Silence};
+
+MessagingAnswer Answer(const std::string& text) {
+    MessagingAnswer answer;
+    answer.openId = "O1";
+    answer.accessToken = "A1";
+    answer.payToken = "P1";
+    EXPECT_TRUE(MessagingAnswer::Parse(text, answer)) << text;
+    return answer;
+}
+
+std::vector<std::pair<int32_t, std::string>> Tokens(const LoginRet& ret) {
+    std::vector<std::pair<int32_t, std::string>> tokens;
+    for (const TokenRet& token : ret.token) {
+        EXPECT_EQ(token.expiration, 0);
+        tokens.emplace_back(token.type, token.value);
+    }
+    return tokens;
+}
+
+std::string StateOf(const std::string& url) {
+    return MessagingAppPeer::QueryValue(url, "state");
+}
+
+class ZimoInterfaceTest : public adaptertest::AdapterFixture {};
+
+TEST_F(ZimoInterfaceTest, LoginAnswersBecomeResultsAndOnlySuccessIsSaved) {
+    MessagingAnswer noPay = Answer("accept");
+    noPay.payToken.clear();
+    MessagingAnswer noAccess = Answer("accept");
+    noAccess.accessToken.clear();
+    struct Case {
+        MessagingAnswer answer;
+        int32_t flag;
+        std::string openId;
+        std::vector<std::pair<int32_t, std::string>> tokens;
+    };
+    const Case cases[] = {
+        {Answer("accept"), 0, "O1", {{1, "A1"}, {2, "P1"}}},
+        {noPay, 0, "O1", {{1, "A1"}}},
+        {noAccess, 1000, "", {}},
+        {Answer("refuse:1001"), 1001, "", {}},
+        {Answer("refuse:1002"), 1002, "", {}},
+        {Answer("refuse:1003"), 1003, "", {}},
+        {Answer("refuse:7"), 1002, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ForgetResults();
+        testsupport::LogCapture log;
+        StartPeer(MessagingApp::Zimo, c.answer);
+        ZimoInterface zimo;
+        zimo.doAuth(kGamePermissions);
+        const std::string request = Request(0);
+        const std::string state = StateOf(request);
+        EXPECT_EQ(request, "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=" + state +
+                               "&scope=get_simple_userinfo,add_share,get_app_friends");
+        EXPECT_EQ(state.size(), 32u);
+        EXPECT_TRUE(mObserver.logins.empty());
+
+        const std::string answer = NextGameURL();
+        EXPECT_TRUE(zimo.doHandleOpenURL(answer)) << answer;
+        ASSERT_EQ(mObserver.logins.size(), 1u);
+        const LoginRet& ret = mObserver.logins[0];
+        EXPECT_EQ(ret.flag, c.flag);
+        EXPECT_EQ(ret.platform, 2);
+        EXPECT_EQ(ret.open_id, c.openId);
+        EXPECT_EQ(Tokens(ret), c.tokens);
+        EXPECT_TRUE(ret.desc.empty());
+
+        LoginRet record;
+        if (c.flag == 0) {
+            EXPECT_EQ(NuboAuthRecord::LoadLoginRecord(record), 2);
+            EXPECT_EQ(record.open_id, "O1");
+            EXPECT_EQ(Tokens(record), c.tokens);
+            EXPECT_EQ(host::UserDefaultString("current_openid"), std::optional<std::string>("O1"));
+            EXPECT_EQ(AnalyticsInterface::UserIdForTesting(), "O1");
+        } else {
+            EXPECT_EQ(NuboAuthRecord::LoadLoginRecord(record), 0);
+            EXPECT_EQ(host::UserDefaultString("current_openid"), std::nullopt);
+        }
+        for (const std::string& secret : {std::string("A1"), std::string("P1"), state}) {
+            EXPECT_FALSE(log.Contains(secret)) << secret;
+        }
+    }
+}
+
+TEST_F(ZimoInterfaceTest, NoAppOrAnOldAppIsReportedAtOnce) {
+    struct Case {
+        bool app;
+        bool old;
+        std::optional<int32_t> login; // reported at once; nullopt: the app is asked
+        std::optional<int32_t> share;
+    };
+    const Case cases[] = {
+        {false, false, 1004, 1004},
+        {true, true, std::nullopt, 1005},
+        {true, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app + 2 * c.old);
+        ForgetResults();
+        mPeer.reset();
+        if (c.app) {
+            StartPeer(MessagingApp::Zimo, kSilence, c.old);
+        }
+        ZimoInterface zimo;
+        zimo.doAuth(kGamePermissions);
+        // Through the facade's form of a share, as the game sends one.
+        NuboInterfaceImpl& adapter = zimo;
+        adapter.sendAppContent(2, "t", "d", "http://x/", "tag", nullptr, 0);
+        ASSERT_EQ(mObserver.logins.size(), c.login ? 1u : 0u);
+        if (c.login) {
+            EXPECT_EQ(mObserver.logins[0].flag, *c.login);
+            EXPECT_EQ(mObserver.logins[0].platform, 2);
+        }
+        ASSERT_EQ(mObserver.shares.size(), c.share ? 1u : 0u);
+        if (c.share) {
+            EXPECT_EQ(mObserver.shares[0].flag, *c.share);
+            EXPECT_EQ(mObserver.shares[0].platform, 2);
+        }
+        if (c.app) {
+            const size_t asked = (c.login ? 0 : 1) + (c.share ? 0 : 1);
+            EXPECT_FALSE(Request(asked - 1).empty());
+            EXPECT_EQ(mPeer->Received().size(), asked);
+        }
+    }
+}
+
+TEST_F(ZimoInterfaceTest, ShareAnswersBecomeResults) {
+    struct Case {
+        std::string answer;
+        int32_t flag;
+    };
+    const Case cases[] = {{"accept", 0}, {"refuse:-4", 1001}, {"refuse:-1", 1003}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ForgetResults();
+        StartPeer(MessagingApp::Zimo, Answer(c.answer));
+        ZimoInterface zimo;
+        zimo.sendAppContent(2, "a&b=c", "d", nullptr, nullptr, 0);
+        const std::string request = Request(0);
+        EXPECT_EQ(request, "mzimoapi://share/corvane1000001?state=" + StateOf(request) +
+                               "&scene=2&title=a%26b%3Dc&description=d");
+        EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
+        ASSERT_EQ(mObserver.shares.size(), 1u);
+        EXPECT_EQ(mObserver.shares[0].flag, c.flag);
+        EXPECT_EQ(mObserver.shares[0].platform, 2);
+    }
+}
+
+TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgnored) {
+    StartPeer(MessagingApp::Zimo, kSilence);
+    ZimoInterface zimo;
+    const auto login = [](const std::string& state) {
+        return "corvane1000001://zimo_m/login?state=" + state + "&openid=X&access_token=T";
+    };
+    // Nothing asked yet.
+    EXPECT_FALSE(zimo.doHandleOpenURL(login("")));
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?result=0"));
+
+    zimo.doAuth(kGamePermissions);
+    const std::string first = StateOf(Request(0));
+    // A second login makes the first one's answer stale.
+    zimo.doAuth(kGamePermissions);
+    const std::string second = StateOf(Request(1));
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(zimo.doHandleOpenURL(login(first)));
+    EXPECT_FALSE(zimo.doHandleOpenURL(login(second + "0")));
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://zimo_m/login?openid=X&access_token=T"));
+    EXPECT_TRUE(mObserver.logins.empty());
+    EXPECT_TRUE(zimo.doHandleOpenURL(login(second)));
+    // Taken once only.
+    EXPECT_FALSE(zimo.doHandleOpenURL(login(second)));
+    ASSERT_EQ(mObserver.logins.size(), 1u);
+    EXPECT_EQ(mObserver.logins[0].open_id, "X");
+
+    zimo.sendAppContent(1, "t", nullptr, nullptr, nullptr, 0);
+    const std::string share = StateOf(Request(2));
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?state=" + second + "&result=0"));
+    EXPECT_TRUE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?state=" + share + "&result=0"));
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?state=" + share + "&result=0"));
+    EXPECT_EQ(mObserver.shares.size(), 1u);
+}
+
+TEST_F(ZimoInterfaceTest, AWakeUpReachesTheObserverOrWaitsInShareCode) {
+    ZimoInterface zimo;
+    EXPECT_TRUE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid=W1"));
+    ASSERT_EQ(mObserver.wakeups.size(), 1u);
+    const WakeupRet& ret = mObserver.wakeups[0];
+    EXPECT_EQ(ret.flag, 0);
+    EXPECT_EQ(ret.platform, 2);
+    EXPECT_EQ(ret.open_id, "W1");
+    EXPECT_TRUE(ret.messageExt.empty());
+    EXPECT_EQ(host::UserDefaultString("ShareCode"), std::nullopt);
+    // No open id: no wake-up.
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid="));
+    EXPECT_EQ(mObserver.wakeups.size(), 1u);
+
+    mPlatform->NuboSetObserver(nullptr);
+    EXPECT_TRUE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid=W2"));
+    EXPECT_EQ(mObserver.wakeups.size(), 1u);
+    // Written through at once: the game may end before anything else is saved.
+    host::ResetUserDefaultsForTesting();
+    EXPECT_EQ(host::UserDefaultString("ShareCode"), std::optional<std::string>("W2"));
+    // Start-up with a saved Zimo record delivers it.
+    NuboAuthRecord::SaveLoginRecord(nubotest::Record(ePlatform_Zimo, "O1"));
+    mPlatform->NuboSetObserver(&mObserver);
+    ASSERT_EQ(mObserver.wakeups.size(), 2u);
+    EXPECT_EQ(mObserver.wakeups[1].open_id, "W2");
+}
+
+TEST_F(ZimoInterfaceTest, PermissionMasksNameTheirPermissions) {
+    const std::pair<uint32_t, std::string> cases[] = {
+        {0x800084, "get_simple_userinfo,add_share,get_app_friends"},
+        {0xFFFFFF, "all"},
+        {0x1, ""},
+        {0x800000, "get_app_friends"},
+        {0x2 | 0x400000, "get_user_info,friends_microblog"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZimoInterface::PermissionList(c.first), c.second) << std::hex << c.first;
+    }
+}
+
+} // namespace
+
+} // namespace ZimoInterfaceTestCases

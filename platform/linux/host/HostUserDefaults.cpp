@@ -1,0 +1,121 @@
+#include "HostUserDefaults.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "HostLog.h"
+#include "HostPaths.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kRelativePath = "Library/Preferences/UserDefaults.plist";
+
+std::mutex gMutex;
+// Held across a whole write, so that an older snapshot never lands after a newer one.
+std::mutex gWriteMutex;
+bool gLoaded = false;
+PlistValue gDefaults = PlistValue::MakeDict();
+
+// Called with gMutex held. Whatever cannot be read costs the stored defaults, never the game.
+void LoadLocked() {
+    if (gLoaded) {
+        return;
+    }
+    gLoaded = true;
+    gDefaults = PlistValue::MakeDict();
+    std::string why;
+    const int fd = OpenRegularFileBelow(HomeDirectory(), kRelativePath, O_RDONLY, &why);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            Log("User defaults: cannot open %s (%s); starting empty", kRelativePath, why.c_str());
+        }
+        return;
+    }
+    std::string text;
+    const bool complete = ReadBoundedFile(fd, kMaxPlistBytes, text);
+    close(fd);
+    if (!complete) {
+        Log("User defaults: %s is unreadable or larger than %zu bytes; starting empty", kRelativePath,
+            kMaxPlistBytes);
+        return;
+    }
+    std::optional<PlistValue> parsed = ParsePlist(text);
+    if (!parsed || parsed->AsDict() == nullptr) {
+        Log("User defaults: %s is not a dictionary property list; starting empty", kRelativePath);
+        return;
+    }
+    gDefaults = std::move(*parsed);
+}
+
+const PlistValue* FindLocked(const std::string& key) {
+    LoadLocked();
+    return gDefaults.Find(key);
+}
+
+} // namespace
+
+std::optional<std::string> UserDefaultString(const std::string& key) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    const PlistValue* value = FindLocked(key);
+    if (value == nullptr || value->AsString() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->AsString();
+}
+
+std::optional<int64_t> UserDefaultInteger(const std::string& key) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    const PlistValue* value = FindLocked(key);
+    return value == nullptr ? std::nullopt : value->AsInteger();
+}
+
+void SetUserDefault(const std::string& key, PlistValue value) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    LoadLocked();
+    (*gDefaults.AsDict())[key] = std::move(value);
+}
+
+void SetUserDefaultString(const std::string& key, const std::string& value) {
+    SetUserDefault(key, PlistValue::String(value));
+}
+
+void RemoveUserDefault(const std::string& key) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    LoadLocked();
+    gDefaults.AsDict()->erase(key);
+}
+
+bool SynchronizeUserDefaults() {
+    std::lock_guard<std::mutex> writing(gWriteMutex);
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        LoadLocked();
+        text = WritePlist(gDefaults);
+    }
+    const std::string path = HomeDirectory() + "/" + kRelativePath;
+    std::string why;
+    if (!CreateDirectories(path.substr(0, path.rfind('/')))) {
+        Log("User defaults: cannot create the folder of %s (%s)", kRelativePath, strerror(errno));
+        return false;
+    }
+    if (!WritePrivateFile(path, text, "defaults", &why)) {
+        Log("User defaults: cannot write %s (%s)", kRelativePath, why.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ResetUserDefaultsForTesting() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gLoaded = false;
+    gDefaults = PlistValue::MakeDict();
+}
+
+} // namespace host

@@ -1,0 +1,445 @@
+#include "MessagingAppPeer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace testpeers {
+
+namespace {
+
+constexpr int kRoundMs = 50;
+constexpr int kIoTimeoutSeconds = 2;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The scheme of url, lower-cased; empty when it has none.
+std::string SchemeOf(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) {
+        return "";
+    }
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '.' && c != '-') {
+            return "";
+        }
+    }
+    return Lower(url.substr(0, colon));
+}
+
+// The part after "scheme://" and before the query.
+std::string PathOf(const std::string& url) {
+    const size_t start = url.find("://");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const size_t end = url.find('?', start + 3);
+    return url.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+}
+
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+int ConnectTo(const std::string& path) {
+    sockaddr_un address;
+    if (!SocketAddress(path, address)) {
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SetTimeouts(int fd) {
+    timeval timeout{kIoTimeoutSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+}
+
+bool ReadAll(int fd, char* data, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = recv(fd, data + got, size - got, 0);
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool MessagingAnswer::Parse(const std::string& text, MessagingAnswer& answer) {
+    if (text == "accept") {
+        answer.kind = Kind::Accept;
+        return true;
+    }
+    if (text == "silence") {
+        answer.kind = Kind::Silence;
+        return true;
+    }
+    if (text.compare(0, 7, "refuse:") != 0 || text.size() == 7 || text.size() > 18) {
+        return false;
+    }
+    char* end = nullptr;
+    const long long code = std::strtoll(text.c_str() + 7, &end, 10);
+    if (*end != '\0' || code < INT32_MIN || code > INT32_MAX) {
+        return false;
+    }
+    answer.kind = Kind::Refuse;
+    answer.code = static_cast<int32_t>(code);
+    return true;
+}
+
+MessagingAppPeer::MessagingAppPeer(MessagingApp app, bool old) : mApp(app), mOld(old) {}
+
+MessagingAppPeer::~MessagingAppPeer() {
+    Stop();
+}
+
+std::vector<std::string> MessagingAppPeer::Schemes() const {
+    std::vector<std::string> schemes;
+    if (mApp == MessagingApp::Zimo) {
+        schemes = {"mzimo", "mzimoOpensdkSSoLogin"};
+        if (!mOld) {
+            schemes.push_back("mzimoapi");
+        }
+    } else {
+        schemes = {"ostrell"};
+        if (!mOld) {
+            schemes.push_back("ostrellapi");
+        }
+    }
+    return schemes;
+}
+
+std::optional<std::string> MessagingAppPeer::RegistryDirectory() {
+    std::string dir;
+    const char* named = std::getenv("HALVORN_URL_REGISTRY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (named != nullptr && named[0] != '\0') {
+        dir = named;
+    } else if (runtime != nullptr && runtime[0] != '\0') {
+        dir = std::string(runtime) + "/halvorn-url-handlers";
+    } else {
+        dir = "/tmp/halvorn-url-handlers-" + std::to_string(getuid());
+    }
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return dir;
+}
+
+std::string MessagingAppPeer::QueryValue(const std::string& url, const std::string& key) {
+    const size_t query = url.find('?');
+    if (query == std::string::npos) {
+        return "";
+    }
+    size_t start = query + 1;
+    while (start <= url.size()) {
+        size_t end = url.find('&', start);
+        if (end == std::string::npos) {
+            end = url.size();
+        }
+        const std::string part = url.substr(start, end - start);
+        if (part.compare(0, key.size() + 1, key + "=") == 0) {
+            return part.substr(key.size() + 1);
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+bool MessagingAppPeer::Start() {
+    Stop();
+    const std::optional<std::string> dir = RegistryDirectory();
+    if (!dir || pipe2(mWakeFds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    for (const std::string& scheme : Schemes()) {
+        const std::string path = *dir + "/" + Lower(scheme) + ".sock";
+        sockaddr_un address;
+        if (!SocketAddress(path, address)) {
+            Stop();
+            return false;
+        }
+        // A socket nobody answers on is left over from a process that is gone.
+        const int probe = ConnectTo(path);
+        if (probe >= 0) {
+            close(probe);
+            Stop();
+            return false;
+        }
+        unlink(path.c_str());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            Stop();
+            return false;
+        }
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+            close(fd);
+            Stop();
+            return false;
+        }
+        mListenFds.push_back(fd);
+        mSocketPaths.push_back(path);
+    }
+    mServer = std::thread(&MessagingAppPeer::Serve, this);
+    return true;
+}
+
+void MessagingAppPeer::Stop() {
+    if (mServer.joinable()) {
+        const char byte = 0;
+        (void)!write(mWakeFds[1], &byte, 1);
+        mServer.join();
+    }
+    for (const int fd : mListenFds) {
+        close(fd);
+    }
+    for (const std::string& path : mSocketPaths) {
+        unlink(path.c_str());
+    }
+    mListenFds.clear();
+    mSocketPaths.clear();
+    for (int& fd : mWakeFds) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+}
+
+void MessagingAppPeer::Serve() {
+    std::vector<pollfd> fds;
+    fds.push_back({mWakeFds[0], POLLIN, 0});
+    for (const int fd : mListenFds) {
+        fds.push_back({fd, POLLIN, 0});
+    }
+    for (;;) {
+        if (poll(fds.data(), fds.size(), kRoundMs) < 0 && errno != EINTR) {
+            return;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            return;
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if ((fds[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            const int client = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                Take(client);
+            }
+        }
+    }
+}
+
+void MessagingAppPeer::Take(int fd) {
+    SetTimeouts(fd);
+    unsigned char head[4];
+    std::string url;
+    bool whole = ReadAll(fd, reinterpret_cast<char*>(head), sizeof(head));
+    const uint32_t length =
+        (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | uint32_t{head[3]};
+    whole = whole && length <= kMaxURLBytes;
+    if (whole) {
+        url.resize(length);
+        whole = ReadAll(fd, url.data(), length);
+    }
+    close(fd);
+    if (!whole) {
+        // A probe for a live handler, or a sender that broke off: nothing was opened.
+        return;
+    }
+    std::optional<std::string> answer;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReceived.push_back(url);
+        answer = AnswerFor(url);
+    }
+    mChanged.notify_all();
+    Line("received " + url);
+    if (!answer) {
+        return;
+    }
+    const bool delivered = SendToGame(*answer);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mAnswered.push_back(*answer);
+    }
+    mChanged.notify_all();
+    Line(std::string(delivered ? "answered " : "undelivered ") + *answer);
+}
+
+// Called with mMutex held.
+std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
+    if (mAnswer.kind == MessagingAnswer::Kind::Silence) {
+        return std::nullopt;
+    }
+    const bool accept = mAnswer.kind == MessagingAnswer::Kind::Accept;
+    const std::string code = std::to_string(mAnswer.code);
+    const std::string scheme = SchemeOf(url);
+    const std::string path = PathOf(url);
+    const std::string state = QueryValue(url, "state");
+    // Zimo names the game's scheme as the last part of the path, Ostrell its app id after "app/".
+    const std::string lastPart = path.substr(path.rfind('/') + 1);
+    if (mApp == MessagingApp::Zimo) {
+        if (lastPart.empty()) {
+            return std::nullopt;
+        }
+        if (scheme == "mzimoopensdkssologin") {
+            if (!accept) {
+                return lastPart + "://zimo_m/login?state=" + state + "&ret=" + code;
+            }
+            std::string answer = lastPart + "://zimo_m/login?state=" + state + "&openid=" + mAnswer.openId +
+                                 "&access_token=" + mAnswer.accessToken;
+            if (!mAnswer.payToken.empty()) {
+                answer += "&pay_token=" + mAnswer.payToken;
+            }
+            return answer;
+        }
+        if (scheme == "mzimoapi" && path.compare(0, 6, "share/") == 0) {
+            return lastPart + "://response_from_zimo?state=" + state + "&result=" + (accept ? "0" : code);
+        }
+        return std::nullopt;
+    }
+    if (scheme != "ostrell" || path.compare(0, 4, "app/") != 0) {
+        return std::nullopt;
+    }
+    const size_t idEnd = path.find('/', 4);
+    if (idEnd == std::string::npos || idEnd == 4) {
+        return std::nullopt;
+    }
+    const std::string appId = path.substr(4, idEnd - 4);
+    const std::string action = path.substr(idEnd + 1);
+    if (action == "auth/" || action == "auth") {
+        if (accept) {
+            return appId + "://oauth?code=" + mAnswer.authCode + "&state=" + state;
+        }
+        if (mAnswer.code == -4) {
+            return appId + "://oauth?code=authdeny&errCode=-4&state=" + state;
+        }
+        return appId + "://oauth?errCode=" + code + "&state=" + state;
+    }
+    if (action == "sendreq/" || action == "sendreq") {
+        return appId + "://sendresp/?errCode=" + (accept ? "0" : code) + "&state=" + state;
+    }
+    return std::nullopt;
+}
+
+void MessagingAppPeer::SetAnswer(const MessagingAnswer& answer) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAnswer = answer;
+}
+
+std::vector<std::string> MessagingAppPeer::Received() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mReceived;
+}
+
+std::vector<std::string> MessagingAppPeer::Answered() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAnswered;
+}
+
+bool MessagingAppPeer::WaitReceived(size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, timeout, [&] { return mReceived.size() >= count; });
+}
+
+bool MessagingAppPeer::WaitAnswered(size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, timeout, [&] { return mAnswered.size() >= count; });
+}
+
+void MessagingAppPeer::SetLineSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSink = std::move(sink);
+}
+
+void MessagingAppPeer::Line(const std::string& line) {
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        sink = mSink;
+    }
+    if (sink) {
+        sink(line);
+    }
+}
+
+bool MessagingAppPeer::SendToGame(const std::string& url) {
+    const std::string scheme = SchemeOf(url);
+    const std::optional<std::string> dir = RegistryDirectory();
+    if (scheme.empty() || url.size() > kMaxURLBytes || !dir) {
+        return false;
+    }
+    const int fd = ConnectTo(*dir + "/" + scheme + ".sock");
+    if (fd < 0) {
+        return false;
+    }
+    SetTimeouts(fd);
+    const uint32_t length = static_cast<uint32_t>(url.size());
+    std::string frame;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        frame.push_back(static_cast<char>((length >> shift) & 0xFF));
+    }
+    frame += url;
+    const bool sent = WriteAll(fd, frame);
+    // The receiver closes once it holds the URL; waiting for that keeps a quick exit of this
+    // process from cutting the URL short.
+    shutdown(fd, SHUT_WR);
+    char byte;
+    while (sent && recv(fd, &byte, 1, 0) > 0) {
+    }
+    close(fd);
+    return sent;
+}
+
+} // namespace testpeers

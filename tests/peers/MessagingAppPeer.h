@@ -1,0 +1,104 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testpeers {
+
+/// The messaging app a MessagingAppPeer plays.
+enum class MessagingApp { Zimo, Ostrell };
+
+/// How the peer answers the login and share requests the game opens it with.
+struct MessagingAnswer {
+    enum class Kind { Accept, Refuse, Silence };
+    Kind kind = Kind::Accept;
+    /// Refuse: the code answered (Zimo login "ret", Zimo share "result", Ostrell "errCode").
+    int32_t code = 0;
+    /// Accept, Zimo login: the open id and tokens answered; an empty pay token is left out.
+    std::string openId = "peer-openid";
+    std::string accessToken = "peer-access-token";
+    std::string payToken = "peer-pay-token";
+    /// Accept, Ostrell login: the authorisation code answered.
+    std::string authCode = "peer-auth-code";
+
+    /// "accept", "refuse:N" or "silence" into kind and code; false for anything else.
+    static bool Parse(const std::string& text, MessagingAnswer& answer);
+};
+
+/// A stand-in for a messaging app on the same machine, speaking the game's app-to-app URLs: it
+/// registers the app's schemes as UNIX sockets in the per-user URL-handler folder, records every
+/// URL it is opened with, answers login and share requests by opening the game's scheme, and can
+/// open the game with any URL (a wake-up). A connection carries one URL: a 32-bit big-endian byte
+/// count, then the bytes. Received URLs are handled on a thread of the peer.
+///
+/// Schemes: Zimo "mzimo" (installed), "mzimoapi" (the message interface), "mzimoOpensdkSSoLogin"
+/// (login); Ostrell "ostrell" (installed), "ostrellapi" (the interface). An old app registers no
+/// interface scheme.
+class MessagingAppPeer {
+public:
+    /// The longest URL taken or sent.
+    static constexpr size_t kMaxURLBytes = 65536;
+
+    explicit MessagingAppPeer(MessagingApp app, bool old = false);
+    ~MessagingAppPeer();
+    MessagingAppPeer(const MessagingAppPeer&) = delete;
+    MessagingAppPeer& operator=(const MessagingAppPeer&) = delete;
+
+    /// Registers the schemes and starts taking URLs; false (nothing registered) when the folder is
+    /// unusable or a live process holds one of the schemes.
+    bool Start();
+    /// Stops taking URLs and removes the sockets it registered.
+    void Stop();
+
+    /// The schemes this app registers, as spelled by the app.
+    std::vector<std::string> Schemes() const;
+    void SetAnswer(const MessagingAnswer& answer);
+    /// Every URL the peer was opened with, in order of arrival.
+    std::vector<std::string> Received();
+    /// Every answer the peer opened the game with (wake-ups sent by SendToGame are not listed).
+    std::vector<std::string> Answered();
+    /// Waits until count URLs were received or timeout passed; whether they were.
+    bool WaitReceived(size_t count, std::chrono::milliseconds timeout);
+    /// Waits until count answers were sent (delivered or not) or timeout passed.
+    bool WaitAnswered(size_t count, std::chrono::milliseconds timeout);
+    /// Called with one line for every URL received, answered or sent (the program prints them).
+    void SetLineSink(std::function<void(const std::string&)> sink);
+
+    /// Opens url's scheme as the game would be opened: whether a live handler took the bytes.
+    static bool SendToGame(const std::string& url);
+    /// The URL-handler folder: HALVORN_URL_REGISTRY, else $XDG_RUNTIME_DIR/halvorn-url-handlers,
+    /// else /tmp/halvorn-url-handlers-UID; made 0700 when missing; nullopt when it is no folder,
+    /// another user owns it or others may enter it.
+    static std::optional<std::string> RegistryDirectory();
+    /// The value of key in url's query ("" when absent), without decoding.
+    static std::string QueryValue(const std::string& url, const std::string& key);
+
+private:
+    void Serve();
+    void Take(int fd);
+    std::optional<std::string> AnswerFor(const std::string& url);
+    void Line(const std::string& line);
+
+    MessagingApp mApp;
+    bool mOld;
+    std::vector<int> mListenFds;
+    std::vector<std::string> mSocketPaths;
+    int mWakeFds[2] = {-1, -1};
+    std::thread mServer;
+
+    std::mutex mMutex; // guards everything below
+    std::condition_variable mChanged;
+    MessagingAnswer mAnswer;
+    std::vector<std::string> mReceived;
+    std::vector<std::string> mAnswered;
+    std::function<void(const std::string&)> mSink;
+};
+
+} // namespace testpeers

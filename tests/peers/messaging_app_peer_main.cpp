@@ -1,0 +1,105 @@
+// The messaging-app peer as a program: registers the app's schemes in the URL-handler folder,
+// prints "ready" on the first line of stdout, then one line per URL received, answered or sent,
+// until SIGTERM, SIGINT or the end of its lifetime.
+
+#include "MessagingAppPeer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) {
+    gStop = 1;
+}
+
+void Usage() {
+    std::fprintf(stderr, "usage: messaging_app_peer --app zimo|ostrell [options]\n"
+                         "  --old                 an app too old for the message interface (its api scheme\n"
+                         "                        is not registered)\n"
+                         "  --answer A            how logins and shares are answered: accept (default),\n"
+                         "                        refuse:N (the code N) or silence\n"
+                         "  --openid O            the open id a Zimo login is accepted with\n"
+                         "  --wakeup URL          open the game with URL once its scheme is registered\n"
+                         "  --lifetime-ms N       stop after N ms (default 120000)\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string app;
+    bool old = false;
+    testpeers::MessagingAnswer answer;
+    std::string wakeup;
+    long long lifetimeMs = 120000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--old") {
+            old = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            Usage();
+            return 2;
+        }
+        const std::string value = argv[++i];
+        bool ok = true;
+        if (option == "--app") {
+            app = value;
+            ok = app == "zimo" || app == "ostrell";
+        } else if (option == "--answer") {
+            ok = testpeers::MessagingAnswer::Parse(value, answer);
+        } else if (option == "--openid") {
+            answer.openId = value;
+        } else if (option == "--wakeup") {
+            wakeup = value;
+        } else if (option == "--lifetime-ms") {
+            char* end = nullptr;
+            lifetimeMs = std::strtoll(value.c_str(), &end, 10);
+            ok = end != value.c_str() && *end == '\0' && lifetimeMs > 0;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "messaging_app_peer: bad option %s %s\n", option.c_str(), value.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (app.empty()) {
+        Usage();
+        return 2;
+    }
+    testpeers::MessagingAppPeer peer(
+        app == "zimo" ? testpeers::MessagingApp::Zimo : testpeers::MessagingApp::Ostrell, old);
+    peer.SetAnswer(answer);
+    peer.SetLineSink([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    if (!peer.Start()) {
+        std::fprintf(stderr, "messaging_app_peer: cannot register the schemes\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    constexpr long long kRoundMs = 20;
+    for (long long waited = 0; gStop == 0 && waited < lifetimeMs; waited += kRoundMs) {
+        // The game may not listen yet: the wake-up waits for its scheme.
+        if (!wakeup.empty() && testpeers::MessagingAppPeer::SendToGame(wakeup)) {
+            std::printf("sent %s\n", wakeup.c_str());
+            std::fflush(stdout);
+            wakeup.clear();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRoundMs));
+    }
+    peer.Stop();
+    return 0;
+}

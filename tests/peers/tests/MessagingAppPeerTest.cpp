@@ -1,0 +1,265 @@
+// The messaging-app peer against a game side written here with plain sockets: frames built and
+// read byte by byte, the registry folder's rules, and the scripted answers of both apps.
+
+#include "MessagingAppPeer.h"
+#include "URLRegistryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace MessagingAppPeerTestCases {
+
+namespace {
+
+using testpeers::MessagingAnswer;
+using testpeers::MessagingApp;
+using testpeers::MessagingAppPeer;
+
+constexpr std::chrono::milliseconds kWait(5000);
+
+using RegistryFolder = testpeers::URLRegistryFolder;
+
+sockaddr_un Address(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    return address;
+}
+
+// The game's end of a scheme: a listening socket whose connections are read raw.
+class GameSocket {
+public:
+    GameSocket(const std::string& dir, const std::string& scheme) : mPath(dir + "/" + scheme + ".sock") {
+        mFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = Address(mPath);
+        EXPECT_EQ(bind(mFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(listen(mFd, 4), 0);
+    }
+    ~GameSocket() {
+        close(mFd);
+        unlink(mPath.c_str());
+    }
+    // The bytes of the next connection, up to the sender's end; empty when none came.
+    std::string Next() {
+        pollfd wait{mFd, POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(kWait.count())) != 1) {
+            return "";
+        }
+        const int client = accept(mFd, nullptr, nullptr);
+        std::string bytes;
+        char buffer[512];
+        for (ssize_t n; (n = recv(client, buffer, sizeof(buffer), 0)) > 0;) {
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+        close(client);
+        return bytes;
+    }
+
+private:
+    std::string mPath;
+    int mFd = -1;
+};
+
+std::string Frame(const std::string& url) {
+    const uint32_t n = static_cast<uint32_t>(url.size());
+    return std::string{static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xFF),
+                       static_cast<char>((n >> 8) & 0xFF), static_cast<char>(n & 0xFF)} +
+           url;
+}
+
+// Connects to a scheme's socket and writes bytes as they stand.
+bool SendRaw(const std::string& dir, const std::string& scheme, const std::string& bytes) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = Address(dir + "/" + scheme + ".sock");
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    shutdown(fd, SHUT_WR);
+    char byte;
+    while (ok && recv(fd, &byte, 1, 0) > 0) {
+    }
+    close(fd);
+    return ok;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+TEST(MessagingAppPeerTest, RegistersEachAppsSchemesAndRemovesThemOnStop) {
+    struct Case {
+        MessagingApp app;
+        bool old;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {MessagingApp::Zimo, false, {"mzimo", "mzimoapi", "mzimoopensdkssologin"}, {"ostrell"}},
+        {MessagingApp::Zimo, true, {"mzimo", "mzimoopensdkssologin"}, {"mzimoapi"}},
+        {MessagingApp::Ostrell, false, {"ostrell", "ostrellapi"}, {"mzimo"}},
+        {MessagingApp::Ostrell, true, {"ostrell"}, {"ostrellapi"}},
+    };
+    for (const Case& c : cases) {
+        RegistryFolder folder;
+        MessagingAppPeer peer(c.app, c.old);
+        ASSERT_TRUE(peer.Start());
+        struct stat info {};
+        ASSERT_EQ(stat(folder.Path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        for (const std::string& scheme : c.present) {
+            EXPECT_TRUE(Exists(folder.Path() + "/" + scheme + ".sock")) << scheme;
+        }
+        for (const std::string& scheme : c.absent) {
+            EXPECT_FALSE(Exists(folder.Path() + "/" + scheme + ".sock")) << scheme;
+        }
+        peer.Stop();
+        for (const std::string& scheme : c.present) {
+            EXPECT_FALSE(Exists(folder.Path() + "/" + scheme + ".sock")) << scheme;
+        }
+    }
+}
+
+TEST(MessagingAppPeerTest, RefusesAnOpenFolderAndALiveHolderButReplacesAStaleSocket) {
+    RegistryFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    MessagingAppPeer peer(MessagingApp::Ostrell);
+    EXPECT_FALSE(peer.Start());
+    EXPECT_FALSE(MessagingAppPeer::RegistryDirectory().has_value());
+
+    chmod(folder.Path().c_str(), 0700);
+    {
+        GameSocket live(folder.Path(), "ostrell");
+        EXPECT_FALSE(peer.Start());
+    }
+    // A socket file nobody listens on, as a killed app leaves behind.
+    const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = Address(folder.Path() + "/ostrell.sock");
+    ASSERT_EQ(bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(stale);
+    EXPECT_TRUE(peer.Start());
+    EXPECT_TRUE(MessagingAppPeer::SendToGame("ostrell://app/x/other/"));
+    EXPECT_TRUE(peer.WaitReceived(1, kWait));
+}
+
+TEST(MessagingAppPeerTest, RecordsWholeFramesOnly) {
+    RegistryFolder folder;
+    MessagingAppPeer peer(MessagingApp::Zimo);
+    peer.SetAnswer(MessagingAnswer{MessagingAnswer::Kind::Silence});
+    ASSERT_TRUE(peer.Start());
+    // Scheme files are lower-case whatever the spelling of the URL.
+    ASSERT_TRUE(SendRaw(folder.Path(), "mzimo", std::string("\x00\x00\x00\x05mzimo", 9)));
+    ASSERT_TRUE(SendRaw(folder.Path(), "mzimo", std::string("\x00\x01\x00\x01", 4) + std::string(20, 'a')));
+    ASSERT_TRUE(SendRaw(folder.Path(), "mzimo", std::string("\x00\x00\x00\x09short", 9)));
+    ASSERT_TRUE(SendRaw(folder.Path(), "mzimo", std::string("\x00\x00", 2)));
+    ASSERT_TRUE(MessagingAppPeer::SendToGame("MZimo://last"));
+    ASSERT_TRUE(peer.WaitReceived(2, kWait));
+    EXPECT_EQ(peer.Received(), (std::vector<std::string>{"mzimo", "MZimo://last"}));
+    EXPECT_TRUE(peer.Answered().empty());
+}
+
+TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
+    MessagingAnswer accept;
+    accept.openId = "O1";
+    accept.accessToken = "A1";
+    accept.payToken = "P1";
+    accept.authCode = "C1";
+    MessagingAnswer noPay = accept;
+    noPay.payToken.clear();
+    MessagingAnswer refuse;
+    ASSERT_TRUE(MessagingAnswer::Parse("refuse:1001", refuse));
+    MessagingAnswer deny;
+    ASSERT_TRUE(MessagingAnswer::Parse("refuse:-4", deny));
+    MessagingAnswer cancel;
+    ASSERT_TRUE(MessagingAnswer::Parse("refuse:-2", cancel));
+    const std::string zimoLogin =
+        "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=S1&scope=get_simple_userinfo,add_share";
+    const std::string zimoShare = "mzimoapi://share/to_fri/corvane1000001?state=S2&scene=2&title=t";
+    const std::string ostrellLogin = "ostrell://app/ost27/auth/?scope=snsapi_userinfo&state=S3";
+    const std::string ostrellShare = "ostrell://app/ost27/sendreq/?state=S4&scene=0";
+    struct Case {
+        MessagingApp app;
+        MessagingAnswer answer;
+        std::string request;
+        std::string game;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {MessagingApp::Zimo, accept, zimoLogin, "corvane1000001",
+         "corvane1000001://zimo_m/login?state=S1&openid=O1&access_token=A1&pay_token=P1"},
+        {MessagingApp::Zimo, noPay, zimoLogin, "corvane1000001",
+         "corvane1000001://zimo_m/login?state=S1&openid=O1&access_token=A1"},
+        {MessagingApp::Zimo, refuse, zimoLogin, "corvane1000001",
+         "corvane1000001://zimo_m/login?state=S1&ret=1001"},
+        {MessagingApp::Zimo, accept, zimoShare, "corvane1000001",
+         "corvane1000001://response_from_zimo?state=S2&result=0"},
+        {MessagingApp::Zimo, deny, zimoShare, "corvane1000001",
+         "corvane1000001://response_from_zimo?state=S2&result=-4"},
+        {MessagingApp::Ostrell, accept, ostrellLogin, "ost27", "ost27://oauth?code=C1&state=S3"},
+        {MessagingApp::Ostrell, deny, ostrellLogin, "ost27",
+         "ost27://oauth?code=authdeny&errCode=-4&state=S3"},
+        {MessagingApp::Ostrell, cancel, ostrellLogin, "ost27", "ost27://oauth?errCode=-2&state=S3"},
+        {MessagingApp::Ostrell, accept, ostrellShare, "ost27", "ost27://sendresp/?errCode=0&state=S4"},
+        {MessagingApp::Ostrell, cancel, ostrellShare, "ost27", "ost27://sendresp/?errCode=-2&state=S4"},
+    };
+    for (const Case& c : cases) {
+        RegistryFolder folder;
+        GameSocket game(folder.Path(), c.game);
+        MessagingAppPeer peer(c.app);
+        peer.SetAnswer(c.answer);
+        ASSERT_TRUE(peer.Start());
+        ASSERT_TRUE(MessagingAppPeer::SendToGame(c.request));
+        EXPECT_EQ(game.Next(), Frame(c.expected)) << c.request;
+        ASSERT_TRUE(peer.WaitAnswered(1, kWait));
+        EXPECT_EQ(peer.Received(), std::vector<std::string>{c.request});
+    }
+}
+
+TEST(MessagingAppPeerTest, SilenceAndUnknownRequestsGoUnanswered) {
+    RegistryFolder folder;
+    GameSocket game(folder.Path(), "corvane1000001");
+    MessagingAppPeer peer(MessagingApp::Zimo);
+    ASSERT_TRUE(peer.Start());
+    ASSERT_TRUE(MessagingAppPeer::SendToGame("mzimo://anything/corvane1000001?state=S"));
+    peer.SetAnswer(MessagingAnswer{MessagingAnswer::Kind::Silence});
+    ASSERT_TRUE(MessagingAppPeer::SendToGame("mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=S"));
+    ASSERT_TRUE(peer.WaitReceived(2, kWait));
+    EXPECT_TRUE(peer.Answered().empty());
+}
+
+TEST(MessagingAppPeerTest, ParsesScriptedAnswers) {
+    struct Case {
+        std::string text;
+        bool ok;
+        MessagingAnswer::Kind kind;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"accept", true, MessagingAnswer::Kind::Accept, 0},
+        {"silence", true, MessagingAnswer::Kind::Silence, 0},
+        {"refuse:1002", true, MessagingAnswer::Kind::Refuse, 1002},
+        {"refuse:-4", true, MessagingAnswer::Kind::Refuse, -4},
+        {"refuse:", false, MessagingAnswer::Kind::Accept, 0},
+        {"refuse:x", false, MessagingAnswer::Kind::Accept, 0},
+        {"refuse:99999999999", false, MessagingAnswer::Kind::Accept, 0},
+        {"Accept", false, MessagingAnswer::Kind::Accept, 0},
+    };
+    for (const Case& c : cases) {
+        MessagingAnswer answer;
+        EXPECT_EQ(MessagingAnswer::Parse(c.text, answer), c.ok) << c.text;
+        EXPECT_EQ(answer.kind, c.kind) << c.text;
+        EXPECT_EQ(answer.code, c.code) << c.text;
+    }
+}
+
+} // namespace
+
+} // namespace MessagingAppPeerTestCases
