@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalyticsInterface.h"
 #include "BridgeEventLog.h"
 #include "HostRunLoop.h"
 #include "HostUserDefaults.h"
@@ -147,6 +148,25 @@ TEST_F(BridgeTest, AGivenUpWaitSaysSo) {
     Run({{S::Arm, 2}, {S::Kill}, {S::Update}});
     EXPECT_EQ(bridgetest::BridgeEventLog::LastLoginDesc(), "TPlatform Protect: No Callback from Sdk!");
     EXPECT_EQ(observer->GetAwaitedPlatform(), TPlatformUtil::kPlatformNone);
+}
+
+TEST_F(BridgeTest, AWakeupIsReportedAtOnceUnderItsText) {
+    // A Zimo wake-up has no text: its report has an empty name.
+    for (const std::string text : {"nuboOstrellGameRecommend", ""}) {
+        AnalyticsInterface::ResetForTesting();
+        Run({{S::Wakeup, 1, text.c_str()}, {S::Update}});
+        std::vector<AnalyticsInterface::Call> events;
+        for (const AnalyticsInterface::Call& call : AnalyticsInterface::CallsForTesting()) {
+            if (call.operation == "onDirectUserAction" || call.operation == "onUserAction") {
+                events.push_back(call);
+            }
+        }
+        ASSERT_EQ(events.size(), 1u) << text;
+        EXPECT_EQ(events[0].operation, "onDirectUserAction");
+        EXPECT_EQ(events[0].text, text);
+        EXPECT_EQ(events[0].params, (AnalyticsInterface::Params{{"evtBody", text}}));
+    }
+    AnalyticsInterface::ResetForTesting();
 }
 
 TEST_F(BridgeTest, AWakeupNamesItsPlatformAndClearsWithTheNextLogin) {

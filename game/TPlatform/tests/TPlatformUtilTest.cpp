@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace {
 
 using HalvornGame::TPlatformObserver;
 using HalvornGame::TPlatformUtil;
+using namespace HalvornGame; // the slot names
 
 TokenRet Token(int32_t type, const std::string& value) {
     TokenRet token;
@@ -183,6 +185,16 @@ TEST_F(TPlatformUtilTest, LogoutForgetsTheLoginAndItsRecord) {
     }
     LoginRet record;
     EXPECT_EQ(bridge->GetPlatformRecord(record), TPlatformUtil::kPlatformNone);
+}
+
+TEST_F(TPlatformUtilTest, FeedbackTellsTheCallerHowItFared) {
+    // Without a login record nothing is sent, and the feedback page must hear so.
+    std::optional<NuboFeedbackResult> heard;
+    TPlatformUtil::GetIns()->SendFeedback("Halvorn", "a question",
+                                          [&heard](const NuboFeedbackResult& result) { heard = result; });
+    host::RunDueTasks();
+    ASSERT_TRUE(heard.has_value());
+    EXPECT_EQ(heard->kind, NuboFeedbackResult::kNoRecord);
 }
 
 struct ChannelCase {
