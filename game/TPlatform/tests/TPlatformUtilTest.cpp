@@ -22,9 +22,7 @@ namespace TPlatformUtilTestCases {
 
 namespace {
 
-using HalvornGame::TPlatformObserver;
-using HalvornGame::TPlatformUtil;
-using namespace HalvornGame; // the slot names
+using namespace HalvornGame;
 
 TokenRet Token(int32_t type, const std::string& value) {
     TokenRet token;
