@@ -109,7 +109,7 @@ function(halvorn_checks name)
             # tests themselves, above all under the sanitizers.
             add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)
             set_tests_properties(${name}_tests PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;HALVORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVORN_HOME=${CMAKE_BINARY_DIR}/test-home")
+                ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;HALVORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVORN_HOME=${CMAKE_BINARY_DIR}/test-home;HALVORN_URL_REGISTRY=${CMAKE_BINARY_DIR}/test-url-registry")
         endif()
         _halvorn_glob_sub(benches bench ${ARG_DIRS})
         if(benches)

@@ -94,6 +94,15 @@ Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
     if (!callerSetsTutorial) {
         extraEnv.push_back("HALVORN_TUTORIAL=0");
     }
+    // Each run answers its URL schemes in a registry of its own, so that runs side by side (and a
+    // game the developer plays meanwhile) never take each other's URLs.
+    bool callerSetsRegistry = false;
+    for (const std::string& extra : extraEnv) {
+        callerSetsRegistry |= extra.rfind("HALVORN_URL_REGISTRY=", 0) == 0;
+    }
+    if (!callerSetsRegistry) {
+        extraEnv.push_back("HALVORN_URL_REGISTRY=" + dir.Path() + "/url-registry");
+    }
     static int runs = 0;
     const std::string tag = std::to_string(++runs);
     const std::string outName = "run" + tag + ".out";

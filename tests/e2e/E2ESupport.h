@@ -23,7 +23,8 @@ struct RunResult {
 // Runs halvorn (without a shell) with the home folder in dir and args. extraEnv entries
 // (NAME=VALUE) replace inherited ones of the same name. Unless extraEnv sets ASAN_OPTIONS, the
 // child runs without the leak check (see the source for why); unless it sets HALVORN_TUTORIAL, the
-// child's runs are normal ones (a fresh home would start with the tutorial run).
+// child's runs are normal ones (a fresh home would start with the tutorial run); unless it sets
+// HALVORN_URL_REGISTRY, the child's URL registry is dir + "/url-registry".
 // A launcher (e.g. {"xvfb-run", "-a"}) runs before the binary and is looked up in PATH.
 RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
                      std::vector<std::string> extraEnv = {}, const std::vector<std::string>& launcher = {});

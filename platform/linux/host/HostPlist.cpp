@@ -128,7 +128,8 @@ bool PlistValue::operator==(const PlistValue& other) const {
         case Type::kInteger:
             return mInteger == other.mInteger;
         case Type::kReal:
-            return mReal == other.mReal;
+            // Not a number is one value here: what was stored compares equal to what is read back.
+            return mReal == other.mReal || (std::isnan(mReal) && std::isnan(other.mReal));
         case Type::kBoolean:
             return mBoolean == other.mBoolean;
         case Type::kArray:
@@ -396,13 +397,20 @@ bool ParseValue(const tinyxml2::XMLElement& element, int depth, PlistValue& out)
 // Text as XML character data that reads back byte for byte: markup characters and every control
 // character (a carriage return would otherwise come back as a line feed) become references.
 // XML has no way to carry a NUL byte: a text ends at its first one, on the way out as on the way in.
+// A text of white space alone would be read back as nothing, so it goes out as references.
 void AppendEscaped(std::string& out, const std::string& text) {
+    bool onlySpace = true;
+    for (char c : text) {
+        onlySpace = onlySpace && IsSpace(c);
+    }
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte == 0) {
             break;
         }
-        if (c == '&') {
+        if (onlySpace) {
+            out += "&#" + std::to_string(byte) + ";";
+        } else if (c == '&') {
             out += "&amp;";
         } else if (c == '<') {
             out += "&lt;";

@@ -99,6 +99,11 @@ bool SynchronizeUserDefaults() {
         LoadLocked();
         text = WritePlist(gDefaults);
     }
+    // The file would not be read back: keep the one there, which still reads.
+    if (text.size() > kMaxPlistBytes) {
+        Log("User defaults: %zu bytes, more than can be read back; not written", text.size());
+        return false;
+    }
     const std::string path = HomeDirectory() + "/" + kRelativePath;
     std::string why;
     if (!CreateDirectories(path.substr(0, path.rfind('/')))) {

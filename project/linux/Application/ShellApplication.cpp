@@ -7,8 +7,12 @@
 #include "GLESContext.h"
 #include "GameConfig.h"
 #include "GameControllerGUIComp.h"
+#include "HostBundleInfo.h"
 #include "HostLocation.h"
+#include "HostOpenURL.h"
 #include "HostPaths.h"
+#include "HostRunLoop.h"
+#include "HostURLRegistry.h"
 #include "NP2DSTextureCache.h"
 #include "RunEventPost.h"
 #include "SceneMenuGUIComp.h"
@@ -59,6 +63,11 @@ bool IsFolder(const std::string& path) {
 // Output that cannot be written (a closed pipe) ends the program with a failure, not a crash.
 int FlushedStatus(FILE* stream, int status) {
     return fflush(stream) != 0 || ferror(stream) != 0 ? kExitRuntimeFailure : status;
+}
+
+// Delays of the main run loop pass on the frame clock, which --fixed-step drives.
+double FrameClockSeconds() {
+    return static_cast<double>(r3aTimerGetUST()) / 1000.0;
 }
 
 } // namespace
@@ -183,6 +192,8 @@ bool ShellApplication::Start() {
     if (!mOptions.homeDir.empty()) {
         host::SetHomeOverride(mOptions.homeDir);
     }
+    host::SetBundleDirectory(mOptions.contentDir);
+    host::SetRunLoopClock(&FrameClockSeconds);
     sShared = this;
     // The keyboard controller takes the GUI's input requests from the launch on.
     r3aImeController* keyboard = r3aImeController::sharedInstance();
@@ -206,6 +217,7 @@ bool ShellApplication::Start() {
     }
     mPacer = std::make_unique<FramePacer>(mode);
     EnterLoopPhase();
+    ListenForAppURLs();
 
     // A launch URL arrives after the launch and before the application becomes active.
     if (mOptions.openUrl) {
@@ -231,6 +243,9 @@ bool ShellApplication::Step() {
     HalvornGame::EventTrace::SetFrame(frame);
     DeliverScript(frame);
     PumpEvents();
+    // Work handed to the main thread and delayed performs run whether or not the game is active.
+    host::RunDueTasks();
+    DeliverAppURLs();
     SettleActivity();
     if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {
         r3aLog("Shell: signal %d, ending", signalNumber);
@@ -279,6 +294,7 @@ int ShellApplication::Finish() {
         // Nothing was started beyond, perhaps, the event trace, which the failed start closed.
         return mStatus;
     }
+    StopAppURLs();
     mDelegate.reset();
     r3aImeController::sharedInstance()->Unregister();
     sShared = nullptr;
@@ -687,6 +703,45 @@ void ShellApplication::CancelTouches() {
     if (!cancelled.empty()) {
         mDelegate->viewController()->touchesCancelled(cancelled);
     }
+}
+
+void ShellApplication::ListenForAppURLs() {
+    mURLListener = std::make_unique<host::URLListener>();
+    mURLListener->Listen(host::BundleURLSchemes());
+    // The other application comes to the front: this one resigns active, on the main thread
+    // whichever thread opened the URL.
+    host::SetLeaveForAppHandler([] {
+        host::PerformOnMainThread([] {
+            if (ShellApplication* shared = Shared()) {
+                shared->ResignActive();
+            }
+        });
+    });
+}
+
+void ShellApplication::DeliverAppURLs() {
+    if (!mURLListener) {
+        return;
+    }
+    std::vector<std::string> urls = mURLListener->TakeURLs();
+    for (const std::string& url : urls) {
+        r3aLog("Shell: URL from another application: %s", host::RedactURLForLog(url).c_str());
+        mDelegate->openURL(url, "");
+    }
+    // As on the phone, the application hears the URL first and becomes active after it.
+    if (!urls.empty()) {
+        BecomeActive();
+    }
+}
+
+void ShellApplication::StopAppURLs() {
+    host::SetLeaveForAppHandler(nullptr);
+    if (mURLListener) {
+        mURLListener->Stop();
+        mURLListener.reset();
+    }
+    host::ClearRunLoop();
+    host::SetRunLoopClock(nullptr);
 }
 
 void ShellApplication::ResignActive() {

@@ -18,6 +18,10 @@ class AppDelegate;
 class EAGLView;
 union SDL_Event;
 
+namespace host {
+class URLListener;
+}
+
 namespace shell {
 
 class FramePacer;
@@ -108,6 +112,11 @@ private:
     void CancelTouches();
     void WritePendingScreenshots();
     void WriteScreenshot(const std::string& path);
+    // The URLs other applications open with the game's schemes (Info.plist): received on a thread
+    // of the listener's own, handed to the game once per loop step.
+    void ListenForAppURLs();
+    void DeliverAppURLs();
+    void StopAppURLs();
 
     ShellOptions mOptions;
     ScriptCursor mScript;
@@ -120,6 +129,7 @@ private:
     bool mScreenshotFailed = false;
     uint64_t mLoopSteps = 0;
     std::unique_ptr<FramePacer> mPacer;
+    std::unique_ptr<host::URLListener> mURLListener;
     bool mVideoStarted = false;
     bool mLaunched = false;
     bool mLoopEnded = false;

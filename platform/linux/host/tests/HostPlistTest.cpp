@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace HostPlistTestCases {
@@ -135,14 +136,8 @@ TEST(HostPlist, WritesTheDocumentedForm) {
 
 TEST(HostPlist, WhatIsWrittenReadsBackTheSame) {
     const std::string texts[] = {
-        "",
-        "plain",
-        "line\nbreak",
-        "carriage\r\nreturn",
-        "\ttab and \x01\x1f controls",
-        "  edge spaces  ",
-        "]]> & <!-- -->",
-        "\xE4\xB8\xAD\xE6\x96\x87",
+        "",   "plain", "line\nbreak", "carriage\r\nreturn", "\ttab and \x01\x1f controls", "  edge spaces  ",
+        "  ", "\n",    " \t\r\n",     "]]> & <!-- -->",     "\xE4\xB8\xAD\xE6\x96\x87",
     };
     PlistValue::Array items;
     for (const std::string& text : texts) {
@@ -155,6 +150,7 @@ TEST(HostPlist, WhatIsWrittenReadsBackTheSame) {
     items.push_back(PlistValue::Integer(INT64_MIN));
     items.push_back(PlistValue::Real(0.1));
     items.push_back(PlistValue::Real(-1e300));
+    items.push_back(PlistValue::Real(std::nan("")));
     items.push_back(
         PlistValue::MakeDict({{"", PlistValue::MakeArray()}, {"k\r", PlistValue::Boolean(false)}}));
     const PlistValue value = PlistValue::MakeArray(items);

@@ -104,6 +104,18 @@ TEST_F(UserDefaults, ALinkInPlaceOfTheFileIsNeitherFollowedNorWrittenThrough) {
     EXPECT_TRUE(S_ISREG(info.st_mode));
 }
 
+TEST_F(UserDefaults, DefaultsTooLargeToReadBackAreNotWrittenOverTheFileThatReads) {
+    host::SetUserDefaultString("kept", "yes");
+    ASSERT_TRUE(host::SynchronizeUserDefaults());
+    // Each '<' goes out as four bytes: well within the bound in memory, beyond it on disk.
+    host::SetUserDefaultString("big", std::string(host::kMaxPlistBytes / 2, '<'));
+    testsupport::LogCapture log;
+    EXPECT_FALSE(host::SynchronizeUserDefaults());
+    EXPECT_TRUE(log.Contains("not written"));
+    host::ResetUserDefaultsForTesting();
+    EXPECT_EQ(host::UserDefaultString("kept"), "yes");
+}
+
 } // namespace
 
 } // namespace HostUserDefaultsTestCases
