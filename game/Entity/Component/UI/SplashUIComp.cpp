@@ -26,6 +26,7 @@ int32_t sLaunchPlatform = TPlatformUtil::kPlatformNone;
 
 // The platform login is in: the game server hears of it as after the login page.
 void StartServerLogin() {
+    r3aLog("SplashUIComp: the platform login is in");
     if (GameConfig::self == nullptr || GameConfig::self->GetZimoHosts().empty()) {
         return;
     }
