@@ -1,8 +1,10 @@
 // Whole-program tests of the platform login: the game opens the messaging-app peer's login
-// scheme, takes its answer as a launch URL and announces it (10/211 or 10/212); a wake-up from
-// the app is announced as 10/350, also one kept from before the bridge was listening.
+// scheme, takes its answer as a launch URL and announces it (10/211 or 10/212), and an accepted
+// login goes on to the game server with the app's open id and tokens; a wake-up from the app is
+// announced as 10/350, also one kept from before the bridge was listening.
 
 #include "E2ESupport.h"
+#include "GameServerPeer.h"
 #include "MessagingAppPeer.h"
 #include "TestSupport.h"
 
@@ -66,19 +68,33 @@ TEST(PlatformLoginE2ETest, AnAcceptedZimoLoginIsSavedAndAnnounced) {
     answer.openId = "zimo-player";
     peer.SetAnswer(answer);
     ASSERT_TRUE(peer.Start());
+    testpeers::GameServerPeer server;
+    ASSERT_TRUE(server.StartThread());
     // The app answers on a thread of its own, while the game, waiting in the background, steps
-    // on: the run lasts until the answer is in, then ends as a terminated application does.
+    // on: the run lasts until the game server took the login, then ends as a terminated
+    // application does.
     const std::string trace = dir.Path() + "/trace.txt";
     e2e::Started started =
         e2e::StartHalvorn(dir,
-                          e2e::With({"--headless", "--platform-login", "zimo", "--trace-events", trace,
+                          e2e::With({"--headless", "--platform-login", "zimo", "--server",
+                                     "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
                                      "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
                           registry.Env());
-    const bool answered = e2e::WaitForOutput(started, "SplashUIComp: the platform login is in");
+    const bool loggedIn = e2e::WaitForOutput(started, "NPLaunchLogin: logged in to the game server");
     kill(started.pid, SIGTERM);
     const e2e::RunResult run = e2e::WaitHalvorn(started);
-    ASSERT_TRUE(answered) << run.err;
+    ASSERT_TRUE(loggedIn) << run.err;
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+    // The server login carries the app's open id, its access and pay tokens and the bundle's
+    // channel.
+    const std::vector<testpeers::GameServerPeerFrame> frames = server.Frames();
+    ASSERT_FALSE(frames.empty());
+    ASSERT_TRUE(frames[0].loginRead) << frames[0].problem;
+    EXPECT_EQ(frames[0].head.openId, "zimo-player");
+    EXPECT_EQ(frames[0].login.channelId, 10001u);
+    const auto text = [](const auto& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    EXPECT_EQ(text(frames[0].login.tokens[0].value), "peer-access-token");
+    EXPECT_EQ(text(frames[0].login.tokens[2].value), "peer-pay-token");
     ASSERT_EQ(peer.Received().size(), 1u) << run.err;
     EXPECT_EQ(peer.Received()[0].rfind("mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=", 0), 0u);
     const std::string events = dir.Read("trace.txt");
