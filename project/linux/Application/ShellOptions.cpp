@@ -177,7 +177,7 @@ std::string UsageText() {
            "  --server HOST:PORT     the game server of every platform (instead of the configuration's)\n"
            "  --server-login OPENID  log in to the game server as OPENID with empty tokens at start-up\n"
            "  --platform-login zimo|ostrell\n"
-           "                         log in through that messaging app at start-up; once it answers,\n"
+           "                         log in through that messaging app at start-up; once it accepts,\n"
            "                         log in to the game server (--server) with its open id\n"
            "  --update-server HOST:PORT\n"
            "                         the update server (instead of the configuration's)\n"
