@@ -131,23 +131,28 @@ TEST_F(OstrellInterfaceTest, NoAppOrAnOldAppIsReportedAtOnce) {
 TEST_F(OstrellInterfaceTest, ShareAnswersAndUnusablePictures) {
     StartPeer(MessagingApp::Ostrell, Answer("accept"));
     OstrellInterface ostrell;
-    // Neither an absent nor an empty picture is sent, and nothing is reported.
-    const uint8_t byte = 0;
+    // Neither an absent, an empty nor an oversize picture is sent, and nothing is reported.
+    const std::vector<uint8_t> picture(OstrellInterface::kMaxPictureBytes + 1);
     ostrell.sendPhotoContent(0, "tag", nullptr, 10);
-    ostrell.sendPhotoContent(0, "tag", &byte, 0);
+    ostrell.sendPhotoContent(0, "tag", picture.data(), 0);
+    ostrell.sendPhotoContent(0, "tag", picture.data(), OstrellInterface::kMaxPictureBytes + 1);
     const struct {
         std::string answer;
         int32_t flag;
     } cases[] = {{"accept", 0}, {"refuse:-2", 2002}, {"refuse:-3", 2002}};
     for (size_t i = 0; i < 3; ++i) {
         mPeer->SetAnswer(Answer(cases[i].answer));
-        ostrell.sendAppContent(0, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_FALSE(Request(i).empty());
+        // A thumbnail goes with the message only up to its limit.
+        const uint32_t thumbBytes = i == 0 ? 0 : i == 1 ? OstrellInterface::kMaxThumbBytes : 40000;
+        ostrell.sendAppContent(0, nullptr, nullptr, nullptr, nullptr, picture.data(), thumbBytes);
+        const std::string request = Request(i);
+        EXPECT_EQ(request.find("&thumb=1") != std::string::npos, i == 1) << request;
         EXPECT_TRUE(ostrell.doHandleOpenURL(NextGameURL()));
         ASSERT_EQ(mObserver.shares.size(), i + 1);
         EXPECT_EQ(mObserver.shares[i].flag, cases[i].flag) << cases[i].answer;
     }
     EXPECT_EQ(mPeer->Received().size(), 3u);
+    EXPECT_TRUE(mObserver.logins.empty());
 }
 
 TEST_F(OstrellInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgnored) {

@@ -1,4 +1,5 @@
 #include "HttpTestPeer.h"
+#include "PeerLoopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -239,16 +240,7 @@ void HttpTestPeer::Serve() {
 }
 
 bool HttpTestPeer::SendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        // A client that hung up gives EPIPE here; without MSG_NOSIGNAL it would kill the test process.
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
+    return testpeers::SendAll(fd, bytes);
 }
 
 void HttpTestPeer::Handle(int fd) {

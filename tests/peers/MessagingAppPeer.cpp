@@ -1,5 +1,7 @@
 #include "MessagingAppPeer.h"
 
+#include "PeerLoopback.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -91,18 +93,6 @@ bool ReadAll(int fd, char* data, size_t size) {
             return false;
         }
         got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<size_t>(n);
     }
     return true;
 }
@@ -431,7 +421,7 @@ bool MessagingAppPeer::SendToGame(const std::string& url) {
         frame.push_back(static_cast<char>((length >> shift) & 0xFF));
     }
     frame += url;
-    const bool sent = WriteAll(fd, frame);
+    const bool sent = SendAll(fd, frame);
     // The receiver closes once it holds the URL; waiting for that keeps a quick exit of this
     // process from cutting the URL short.
     shutdown(fd, SHUT_WR);
