@@ -1,6 +1,7 @@
-// Whole-program test of URLs that other applications open with the game's schemes: the schemes
-// come from the bundle's Info.plist, the URL arrives on the registry socket, and the game hears it
-// before it becomes active again, as on the phone.
+// Whole-program tests of leaving for another application and coming back: URLs that other
+// applications open with the game's schemes (from the bundle's Info.plist) arrive on the registry
+// socket and are heard before the game becomes active again, as on the phone; a click brings it
+// back too.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -68,6 +69,21 @@ TEST(AppURLs, AnotherApplicationsURLIsHeardBeforeTheGameBecomesActive) {
     EXPECT_NE(access((registry).c_str(), F_OK), -1);
     EXPECT_EQ(access((registry + "/corvane1000001.sock").c_str(), F_OK), -1);
     EXPECT_EQ(access((registry + "/ost2718281828.sock").c_str(), F_OK), -1);
+}
+
+// Left for another application, the window keeps its focus: the player's click brings the game
+// back, and that click is not taken for a touch.
+TEST(AppURLs, AClickOnTheWindowBringsTheGameBack) {
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("click.txt", "3 resign-active\n6 click 240 160\n");
+    e2e::RunResult run =
+        e2e::RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--mute", "--device-class", "1",
+                                   "--frames", "10", "--script", script}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "Application will resign active"), 1u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "Application did become active"), 2u) << run.err;
+    // Steps 3 to 5 pass in the background; from step 6 on the game runs again.
+    EXPECT_NE(run.err.find("Shell: 10 loop steps, 7 frame steps"), std::string::npos) << run.err;
 }
 
 } // namespace

@@ -23,7 +23,8 @@ std::optional<std::string> URLRegistryDirectory();
 // The scheme of url, lower-cased: [A-Za-z][A-Za-z0-9+.-]* before "://" or ":"; nullopt when it
 // has none.
 std::optional<std::string> URLScheme(const std::string& url);
-// Whether a live handler is registered for url's scheme.
+// Whether a live handler is registered for url's scheme: its socket takes a connection. The probe
+// closes at once, which a handler reads as an empty connection and passes over.
 bool CanOpenURL(const std::string& url);
 
 enum class OpenAppURLResult {
@@ -31,15 +32,19 @@ enum class OpenAppURLResult {
     kNoHandler, // no live handler for the scheme
     kRefused,   // no scheme, too long, control characters
 };
-// Hands url to its scheme's handler, waiting at most a few seconds for it; on kDelivered the
-// application leaves for the other one (the handler set below is told).
+// Hands url to its scheme's handler, waiting at most 3 seconds for it to take the connection and the
+// bytes; on kDelivered the application leaves for the other one (the handler set below is told, on
+// the calling thread). Logged without the URL's query and fragment.
 OpenAppURLResult OpenAppURL(const std::string& url);
 // Told after OpenAppURL delivered a URL: the shell resigns active, as the phone does when
 // another application comes to the front. An empty function removes it.
 void SetLeaveForAppHandler(std::function<void()> handler);
 
-// Takes the URLs of schemes: registers a socket for each (replacing one that no live process
-// holds; refusing one that another live process holds) and receives on a thread of its own.
+// Takes the URLs of schemes: registers a socket for each (replacing a socket file nobody listens on
+// any more; refusing, with a log line, one a live process holds or a path that is not a socket) and
+// receives on a thread of its own, one connection after another. A sender has 2 seconds to deliver
+// its frame; a zero or over-long byte count, a cut frame, control characters or a URL of another
+// scheme are dropped with a log line. At most 256 URLs wait for TakeURLs; more are dropped.
 class URLListener {
 public:
     URLListener();
@@ -53,7 +58,7 @@ public:
     std::vector<std::string> TakeURLs();
     // Any thread: waits until a URL is waiting, at most timeoutMs; whether one is.
     bool WaitForURLs(int timeoutMs);
-    // Stops receiving and removes the sockets this listener registered.
+    // Stops receiving and removes the sockets this listener registered (not a later owner's).
     void Stop();
 
 private:

@@ -32,7 +32,9 @@ void LoadLocked() {
     std::string why;
     const int fd = OpenRegularFileBelow(HomeDirectory(), kRelativePath, O_RDONLY, &why);
     if (fd < 0) {
-        if (errno != ENOENT) {
+        if (errno == ENOENT) {
+            Log("User defaults: no %s yet; starting empty", kRelativePath);
+        } else {
             Log("User defaults: cannot open %s (%s); starting empty", kRelativePath, why.c_str());
         }
         return;

@@ -364,6 +364,22 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                                                      static_cast<int32_t>(event->id));
                 }
                 break;
+            case ScriptVerb::Click: {
+                SDL_Event press{};
+                press.type = SDL_MOUSEBUTTONDOWN;
+                press.button.windowID = mDelegate->window()->Id();
+                press.button.button = SDL_BUTTON_LEFT;
+                press.button.state = SDL_PRESSED;
+                press.button.clicks = 1;
+                press.button.x = static_cast<int32_t>(event->x);
+                press.button.y = static_cast<int32_t>(event->y);
+                SDL_Event release = press;
+                release.type = SDL_MOUSEBUTTONUP;
+                release.button.state = SDL_RELEASED;
+                SDL_PushEvent(&press);
+                SDL_PushEvent(&release);
+                break;
+            }
             case ScriptVerb::Quit: {
                 // The same path as closing the window.
                 SDL_Event quit{};
@@ -485,6 +501,9 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
+            if (event.type == SDL_MOUSEBUTTONDOWN && ReturnByTap()) {
+                break;
+            }
             PlatformTouch(TouchIdentities::MouseKey(),
                           event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
                           {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
@@ -511,6 +530,9 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
         case SDL_FINGERUP: {
             // Finger positions are fractions of the window.
             DeviceSize size = window->Size();
+            if (event.type == SDL_FINGERDOWN && ReturnByTap()) {
+                break;
+            }
             TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
@@ -755,6 +777,16 @@ void ShellApplication::ResignActive() {
 
 void ShellApplication::BecomeActive() {
     mActive = true;
+}
+
+bool ShellApplication::ReturnByTap() {
+    // Left for another application, the window keeps its focus, so no focus event brings the game
+    // back: the player's click does, as tapping the game does on the phone. That click is no touch.
+    if (mActive || mInBackground) {
+        return false;
+    }
+    BecomeActive();
+    return true;
 }
 
 void ShellApplication::SettleActivity() {

@@ -73,6 +73,9 @@ public:
     // The game hears of it at the end of the step's input (SettleActivity).
     void ResignActive();
     void BecomeActive();
+    // A click or a finger on the window of an inactive game (not minimised) makes it active; true
+    // when it did, and the click is used up.
+    bool ReturnByTap();
 
     // Called by the view controller after the game drew a frame, before it is presented.
     void FrameRendered(const EAGLView& view);

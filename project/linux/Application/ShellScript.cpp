@@ -30,6 +30,7 @@ const VerbInfo kVerbs[] = {
     {"screenshot", ScriptVerb::Screenshot},
     {"gl-changed", ScriptVerb::GlChanged},
     {"post", ScriptVerb::Post},
+    {"click", ScriptVerb::Click},
     {"quit", ScriptVerb::Quit},
 };
 
@@ -138,15 +139,18 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
     switch (event.verb) {
         case ScriptVerb::TouchDown:
         case ScriptVerb::TouchMove:
-        case ScriptVerb::TouchUp: {
-            std::string idWord = NextWord(rest);
+        case ScriptVerb::TouchUp:
+        case ScriptVerb::Click: {
+            const bool click = event.verb == ScriptVerb::Click;
+            std::string idWord = click ? std::string() : NextWord(rest);
             std::string xWord = NextWord(rest);
             std::string yWord = NextWord(rest);
             if (yWord.empty()) {
-                return verbWord + " needs ID X Y";
+                return verbWord + (click ? " needs X Y" : " needs ID X Y");
             }
-            std::optional<uint64_t> id = ParseDecimal(idWord, std::numeric_limits<uint32_t>::max());
-            if (!id || *id == 0) {
+            std::optional<uint64_t> id = click ? std::optional<uint64_t>(0)
+                                               : ParseDecimal(idWord, std::numeric_limits<uint32_t>::max());
+            if (!id || (*id == 0 && !click)) {
                 return "touch id " + Quoted(idWord) + " is not a number from 1 to 4294967295";
             }
             std::optional<float> x = ParseCoordinate(xWord);

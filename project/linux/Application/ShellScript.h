@@ -23,6 +23,9 @@ enum class ScriptVerb {
     // An event without payload posted to the game: category 10 to the entity manager, category 5
     // to the AI manager (for tests and content debugging: a forced fever, a black-hole entry).
     Post,
+    // A left mouse click at window point (x, y), through the window system's event queue as a
+    // real one arrives: what a player does to come back to the game.
+    Click,
     Quit,
 };
 
@@ -38,7 +41,7 @@ struct ScriptEvent {
     ScriptVerb verb = ScriptVerb::Quit;
     uint32_t id = 0;       // touches: non-zero identity; post: the event id
     uint32_t category = 0; // post: 5 or 10
-    float x = 0.0f;        // touches: render pixels
+    float x = 0.0f;        // touches: render pixels; click: window points
     float y = 0.0f;
     std::string text; // text, key, open-url, screenshot
     int line = 0;     // where it came from, for messages

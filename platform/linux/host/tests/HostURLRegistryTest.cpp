@@ -118,7 +118,7 @@ TEST_F(URLRegistry, TheFolderIsMadePrivateAndRefusedWhenOthersCouldUseIt) {
     }
 }
 
-TEST_F(URLRegistry, AListenerTakesTheURLsOfItsSchemesInOrder) {
+TEST_F(URLRegistry, AListenerTakesTheURLsOfItsSchemes) {
     host::URLListener listener;
     EXPECT_EQ(listener.Listen({"Corvane1000001", "ost2718281828", "corvane1000001", "bad scheme"}),
               (std::vector<std::string>{"corvane1000001", "ost2718281828"}));
@@ -140,7 +140,15 @@ TEST_F(URLRegistry, AListenerTakesTheURLsOfItsSchemesInOrder) {
             received.push_back(std::move(url));
         }
     }
-    EXPECT_EQ(received, (std::vector<std::string>(std::begin(urls), std::end(urls))));
+    // One scheme's URLs keep their order; two sockets with URLs waiting are read in turn.
+    std::vector<std::string> corvane;
+    for (const std::string& url : received) {
+        if (url != urls[1]) {
+            corvane.push_back(url);
+        }
+    }
+    EXPECT_EQ(received.size(), 3u);
+    EXPECT_EQ(corvane, (std::vector<std::string>{urls[0], urls[2]}));
 
     listener.Stop();
     struct stat info {};

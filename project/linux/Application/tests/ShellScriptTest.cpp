@@ -31,10 +31,11 @@ TEST(ShellScript, ParsesEveryVerb) {
                              "5 open-url app://login?code=a%20b\n"
                              "6 screenshot shots/a b.png\n"
                              "7 gl-changed\n"
+                             "8 click 12.5 -3\n"
                              "18446744073709551615 quit\n";
     ScriptParse parsed = ParseScript(text, "s.txt");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 11u);
+    ASSERT_EQ(parsed.events.size(), 12u);
     const auto& e = parsed.events;
 
     EXPECT_EQ(e[0].verb, ScriptVerb::TouchDown);
@@ -59,8 +60,11 @@ TEST(ShellScript, ParsesEveryVerb) {
     EXPECT_EQ(e[8].text, "shots/a b.png");
     EXPECT_EQ(e[9].verb, ScriptVerb::GlChanged);
     EXPECT_EQ(e[9].frame, 7u);
-    EXPECT_EQ(e[10].verb, ScriptVerb::Quit);
-    EXPECT_EQ(e[10].frame, 18446744073709551615u);
+    EXPECT_EQ(e[10].verb, ScriptVerb::Click);
+    EXPECT_FLOAT_EQ(e[10].x, 12.5f);
+    EXPECT_FLOAT_EQ(e[10].y, -3.0f);
+    EXPECT_EQ(e[11].verb, ScriptVerb::Quit);
+    EXPECT_EQ(e[11].frame, 18446744073709551615u);
 }
 
 struct BadScript {
@@ -98,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 touch-down 1 nan 3\n",
                   "in.txt:1: coordinate 'nan' is not a number from -32768 to 32767"},
         BadScript{"1 touch-down 1 2 3 4\n", "in.txt:1: unexpected '4' after touch-down"},
+        BadScript{"1 click 2\n", "in.txt:1: click needs X Y"},
+        BadScript{"1 click 2 3 4\n", "in.txt:1: unexpected '4' after click"},
         BadScript{"1 quit now\n", "in.txt:1: unexpected 'now' after quit"},
         BadScript{"1 resign-active x\n", "in.txt:1: unexpected 'x' after resign-active"},
         BadScript{"1 gl-changed 3\n", "in.txt:1: unexpected '3' after gl-changed"},
