@@ -217,6 +217,9 @@ void r3aFrameWorkResume(void) {
     if (!gInitCompleted) {
         return;
     }
+    // Every return to the front ends a login wait, also when the game never stopped: the player
+    // may have come back from the other app without an answer.
+    TPlatformUtil::GetIns()->KillWaitProcess();
     // Only a return from the background resumes; a stray resume must not unpause the player.
     if (!s_isInterrupt) {
         return;
@@ -240,9 +243,6 @@ void r3aFrameWorkResume(void) {
     } else if (Game::self != nullptr) {
         Game::self->Resume();
         Game::self->PopUpPauseWnd();
-    }
-    if (TPlatformUtil* platform = TPlatformUtil::GetIns()) {
-        platform->KillWaitProcess();
     }
     if (Zudad::EntityManager::self != nullptr) {
         Zudad::Event event(kCategoryEntity, kEventAppBecameActive);

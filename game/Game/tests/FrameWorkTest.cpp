@@ -11,6 +11,7 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "TPlatformObserver.h"
 #include "TPlatformUtil.h"
 #include "TestSupport.h"
 #include "r3aFrameWork.h"
@@ -22,6 +23,7 @@ namespace {
 using HalvornGame::ConfigCenter;
 using HalvornGame::Game;
 using HalvornGame::GameConfig;
+using HalvornGame::TPlatformObserver;
 using HalvornGame::TPlatformUtil;
 
 uint32_t FrameworkUpdates() {
@@ -152,6 +154,26 @@ TEST_F(FrameWorkTest, RepeatedPauseOrStrayResumeLeavesThePauseAlone) {
     Game::self->Pause();
     r3aFrameWorkResume();
     EXPECT_TRUE(Game::self->IsPaused());
+}
+
+TEST_F(FrameWorkTest, EveryBecomeActiveGivesUpAnUnansweredLogin) {
+    // The player may come back from the other app while the game never went to the background.
+    TPlatformObserver* observer = TPlatformUtil::GetIns()->GetObserver();
+    for (bool fromBackground : {false, true}) {
+        SCOPED_TRACE(fromBackground ? "after a pause" : "without a pause");
+        observer->WaitLoginBack(TPlatformUtil::kPlatformZimo);
+        if (fromBackground) {
+            r3aFrameWorkPause();
+        }
+        r3aFrameWorkResume();
+        EXPECT_EQ(observer->GetAwaitedPlatform(), TPlatformUtil::kPlatformNone);
+        EXPECT_EQ(observer->GetLastRetType(), TPlatformObserver::kRetLogin);
+        // The failure goes out with the next update, on a tick too early for a game frame.
+        const uint32_t entityEvents = Zudad::EntityManager::self->GetEventCount();
+        r3aFrameWorkUpdate();
+        EXPECT_EQ(observer->GetLastRetType(), TPlatformObserver::kRetNone);
+        EXPECT_EQ(Zudad::EntityManager::self->GetEventCount(), entityEvents + 1); // 10/212
+    }
 }
 
 TEST_F(FrameWorkTest, GamePauseKeepsTheFrameLoopRunning) {

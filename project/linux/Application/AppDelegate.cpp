@@ -18,6 +18,7 @@
 #include "ProfileManager.h"
 #include "ShellWindow.h"
 #include "Singleton.h"
+#include "SplashUIComp.h"
 #include "ViewController.h"
 #include "r3aAppPath.h"
 #include "r3aFrameWork.h"
@@ -108,6 +109,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
                                                          mLaunchOptions.updateServerPort);
     }
     HalvornGame::NPLaunchLogin::GetInstance()->SetOpenId(mLaunchOptions.serverLogin);
+    if (mLaunchOptions.platformLogin) {
+        HalvornGame::SplashUIComp::SetLaunchPlatformLogin(*mLaunchOptions.platformLogin);
+    }
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {
         ApplyLaunchRole(*mLaunchOptions.role);

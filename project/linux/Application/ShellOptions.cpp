@@ -26,7 +26,7 @@ const Flag kFlags[] = {
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
     {"--network", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
-    {"--update-server", true},
+    {"--update-server", true}, {"--platform-login", true},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -87,6 +87,15 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             return BadValue(flag, value, "a role from 1 to 9");
         }
         o.role = static_cast<int32_t>(*n);
+    } else if (flag == "--platform-login") {
+        // The platform numbers of the login record: 1 Ostrell, 2 Zimo.
+        if (value == "zimo") {
+            o.platformLogin = 2;
+        } else if (value == "ostrell") {
+            o.platformLogin = 1;
+        } else {
+            return BadValue(flag, value, "zimo or ostrell");
+        }
     } else if (flag == "--network") {
         std::optional<int32_t> status = host::NetworkStatusFromName(value);
         if (!status) {
@@ -167,6 +176,9 @@ std::string UsageText() {
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --server HOST:PORT     the game server of every platform (instead of the configuration's)\n"
            "  --server-login OPENID  log in to the game server as OPENID with empty tokens at start-up\n"
+           "  --platform-login zimo|ostrell\n"
+           "                         log in through that messaging app at start-up; once it accepts,\n"
+           "                         log in to the game server (--server) with its open id\n"
            "  --update-server HOST:PORT\n"
            "                         the update server (instead of the configuration's)\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"

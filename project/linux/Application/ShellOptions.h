@@ -29,6 +29,7 @@ struct ShellOptions {
     std::string updateServerHost; // --update-server: the update server; empty: the configuration's
     uint16_t updateServerPort = 0;
     std::string serverLogin; // --server-login: the open id of the start-up login; empty: none
+    std::optional<int32_t> platformLogin; // --platform-login: 1 Ostrell, 2 Zimo; unset: none
     std::optional<int32_t> networkStatus; // the host's network status (--network); unset: Wi-Fi
 };
 

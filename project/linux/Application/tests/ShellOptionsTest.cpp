@@ -94,6 +94,13 @@ TEST(ShellOptions, HelpAndVersionStopParsing) {
     EXPECT_NE(shell::UsageText().find("--open-url URL"), std::string::npos);
 }
 
+TEST(ShellOptions, PlatformLoginNamesTheLoginRecordsPlatform) {
+    EXPECT_EQ(ParseCommandLine({"--platform-login", "zimo"}).options.platformLogin, 2);
+    EXPECT_EQ(ParseCommandLine({"--platform-login=ostrell"}).options.platformLogin, 1);
+    EXPECT_FALSE(ParseCommandLine({}).options.platformLogin.has_value());
+    EXPECT_NE(shell::UsageText().find("--platform-login zimo|ostrell"), std::string::npos);
+}
+
 TEST(ShellOptions, NetworkSetsTheHostStatus) {
     EXPECT_EQ(ParseCommandLine({"--network", "wifi"}).options.networkStatus, 1);
     EXPECT_EQ(ParseCommandLine({"--network=cellular"}).options.networkStatus, 3);
@@ -156,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--server-login", "a/b"}, "--server-login: 'a/b'"},
                                            ErrorCase{{"--server-login", "a\tb"}, "--server-login"},
                                            ErrorCase{{"--server-login", std::string(64, 'a')}, "--server"},
+                                           ErrorCase{{"--platform-login", "Zimo"}, "--platform-login: 'Zimo'"},
+                                           ErrorCase{{"--platform-login", ""}, "--platform-login"},
                                            ErrorCase{{"--content", ""}, "--content needs a non-empty value"},
                                            ErrorCase{{"--script="}, "--script needs a non-empty value"},
                                            ErrorCase{{"--headless=yes"}, "--headless takes no value"},
