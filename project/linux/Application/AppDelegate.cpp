@@ -13,6 +13,7 @@
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NPLaunchLogin.h"
+#include "NuboFeedbackPoster.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
 #include "ProfileManager.h"
@@ -34,6 +35,8 @@
 namespace {
 
 const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
+// How long the exit waits for a feedback form still being sent.
+constexpr uint32_t kFeedbackGraceMs = 3000;
 
 } // namespace
 
@@ -188,6 +191,11 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // A feedback form still on its way gets a moment to arrive; its thread must not outlive the
+    // services it reports through.
+    if (!NuboFeedbackPoster::WaitForAllPosts(kFeedbackGraceMs)) {
+        r3aLog("AppDelegate: a feedback form was still being sent at exit");
+    }
     r3aFrameWorkDone();
 }
 
