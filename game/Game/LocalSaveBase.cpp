@@ -49,31 +49,40 @@ bool LocalSaveBase::Load() {
     if (bytes.empty()) {
         return true;
     }
-    if (bytes.size() < 4) {
-        r3aLog("LocalSaveBase: %s is %zu bytes, too short for its version; ignored",
-               GetSavedPathName().c_str(), bytes.size());
-        return true;
-    }
     NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.data());
+    Serialization(&stream, true);
+    return true;
+}
+
+bool LocalSaveBase::Serialization(NPBinaryStream* stream, bool read) {
+    if (!read) {
+        const uint32_t version = GetDataVersion();
+        return stream->Write(&version, 4) == 4 && DoSerialization(stream, false);
+    }
+    if (stream->Remaining() < 4) {
+        r3aLog("LocalSaveBase: %s is %llu bytes, too short for its version; ignored",
+               GetSavedPathName().c_str(), static_cast<unsigned long long>(stream->Remaining()));
+        return false;
+    }
     uint32_t version = 0;
-    stream.Read(&version, 4);
+    stream->Read(&version, 4);
     if (version != GetDataVersion()) {
         r3aLog("LocalSaveBase: %s is of version %u, not %u; ignored", GetSavedPathName().c_str(), version,
                GetDataVersion());
-        return true;
+        return false;
     }
-    if (!DoSerialization(&stream, true)) {
+    if (!DoSerialization(stream, true)) {
         r3aLog("LocalSaveBase: %s is malformed; ignored", GetSavedPathName().c_str());
+        return false;
     }
     return true;
 }
 
 bool LocalSaveBase::Save() {
     NPBinaryStream stream(GetBufferSize());
-    const uint32_t version = GetDataVersion();
-    if (stream.Write(&version, 4) != 4 || !DoSerialization(&stream, false)) {
-        r3aLog("LocalSaveBase: %s does not fit in %u bytes; not saved", GetSavedPathName().c_str(),
-               GetBufferSize());
+    if (!Serialization(&stream, false)) {
+        r3aLog("LocalSaveBase: %s does not fit in %u bytes; not saved, the old file is kept",
+               GetSavedPathName().c_str(), GetBufferSize());
         return false;
     }
     return WriteBytes(stream.GetData(), stream.GetPosition());

@@ -31,8 +31,12 @@ public:
 
     // Reads the file; a first u32 other than the version skips the rest. True when the file opened.
     bool Load();
-    // Writes the version and the content; false when nothing was written.
+    // Writes the version and the content; false when nothing was written. Content larger than the
+    // buffer is refused whole and the old file kept: a cut file would read as malformed.
     bool Save();
+    // Reads (read true) or writes the version, then the content. A read stops at a version other
+    // than GetDataVersion(); false then, or when the content is malformed or does not fit.
+    bool Serialization(NPBinaryStream* stream, bool read);
     // Leaves the file empty.
     bool Clear();
 

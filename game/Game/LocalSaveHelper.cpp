@@ -70,10 +70,12 @@ bool LocalSaveHelper::LoadLocalInfo() {
         audio->SetBGMSwitch(m_Record.musicOn);
         audio->SetSFXSwitch(m_Record.soundOn);
     }
-    if (GameConfig::self != nullptr) {
-        GameConfig::self->UseVisualEffect(m_Record.visualEffect);
+    if (GameConfig* config = GameConfig::self) {
+        config->SetJumpAreaLeft(m_Record.slideOption);
+        config->UseVisualEffect(m_Record.visualEffect);
+        config->SetOperationAreaShown(m_Record.operatingOption);
     }
-    // TODO(OptionUIComp): the slide and operating options and the seen-activity check.
+    CheckActAdvInfo();
     return true;
 }
 
@@ -82,8 +84,10 @@ void LocalSaveHelper::SaveLocalInfo() {
         m_Record.musicOn = audio->GetBGMSwitch();
         m_Record.soundOn = audio->GetSFXSwitch();
     }
-    if (GameConfig::self != nullptr) {
-        m_Record.visualEffect = GameConfig::self->IsVisualEffect();
+    if (const GameConfig* config = GameConfig::self) {
+        m_Record.slideOption = config->IsJumpAreaLeft();
+        m_Record.visualEffect = config->IsVisualEffect();
+        m_Record.operatingOption = config->IsOperationAreaShown();
     }
     ++m_SaveCount;
     Save();
@@ -101,6 +105,33 @@ void LocalSaveHelper::UpdateListVersions(const uint32_t (&versions)[3]) {
         }
     }
     if (changed) {
+        SaveLocalInfo();
+    }
+}
+
+bool LocalSaveHelper::CheckActAdvInfo() {
+    static const std::vector<uint16_t> kNone;
+    const std::vector<uint16_t>& listed =
+        GameConfig::self != nullptr ? GameConfig::self->GetLocalActIds() : kNone;
+    for (const uint16_t id : m_Record.seenActivities) {
+        if (std::find(listed.begin(), listed.end(), id) == listed.end()) {
+            m_Record.seenActivities.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void LocalSaveHelper::SetForceInviteFriendToday(bool force) {
+    if (m_Record.forceInviteToday != force) {
+        m_Record.forceInviteToday = force;
+        SaveLocalInfo();
+    }
+}
+
+void LocalSaveHelper::SetReqInviteWhenGameEnd(bool ask) {
+    if (m_Record.reqInviteWhenGameEnd != ask) {
+        m_Record.reqInviteWhenGameEnd = ask;
         SaveLocalInfo();
     }
 }

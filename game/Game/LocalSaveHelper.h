@@ -72,11 +72,15 @@ public:
     /// Whether the tutorial was started, skipped or left: a fresh player is offered it first.
     bool GetTutorialDone() const { return m_Record.tutorialDone; }
     void SetTutorialDone(bool done) { m_Record.tutorialDone = done; }
-    /// Whether the player is asked to invite friends when the run ends.
-    void SetReqInviteWhenGameEnd(bool ask) { m_Record.reqInviteWhenGameEnd = ask; }
+    /// Whether the player is asked to invite friends when the run ends; saved when it changes.
+    void SetReqInviteWhenGameEnd(bool ask);
     bool IsReqInviteWhenGameEnd() const { return m_Record.reqInviteWhenGameEnd; }
-    /// Whether the player is pressed to invite friends today.
-    void SetForceInviteFriendToday(bool force) { m_Record.forceInviteToday = force; }
+    /// Whether the player is pressed to invite friends today; saved when it changes.
+    void SetForceInviteFriendToday(bool force);
+    bool IsForceInviteFriendToday() const { return m_Record.forceInviteToday; }
+    /// Empties the seen activities and returns false when one of them is not among the game
+    /// configuration's local activities (the list is kept whole or not at all).
+    bool CheckActAdvInfo();
     const Record& GetRecord() const { return m_Record; }
     /// The seen mark of the role (0), mount (1) or pet (2) page.
     void SetPageSeen(int32_t page, bool seen) {
@@ -89,11 +93,13 @@ public:
     void UpdateListVersions(const uint32_t (&versions)[3]);
 
     /// Reads the options file; false, and nothing applied, when there is none. Otherwise the
-    /// music and sound-effect switches go to the engine's audio and the visual effects to the
-    /// game configuration (the file's values, or the defaults when the file was of another
-    /// version or empty).
+    /// music and sound-effect switches go to the engine's audio, the slide option (jump side),
+    /// the visual effects and the operating option (touch areas shown) to the game configuration
+    /// (the file's values, or the defaults when the file was of another version or empty), and
+    /// the seen activities are checked against the configuration's.
     bool LoadLocalInfo();
-    /// Takes the current switches into the record and writes the options file.
+    /// Takes the current audio switches and the game configuration's three options into the
+    /// record and writes the options file.
     void SaveLocalInfo();
     /// Saves made (tests).
     uint32_t GetSaveCount() const { return m_SaveCount; }

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the local options file's reader (after its version). Nothing may be
+// Feeds arbitrary bytes to the local options file's reader, version first. Nothing may be
 // read past the end, the seen-activity count may not allocate beyond the bytes it came with, and a
 // refused read must leave the options as they were.
 #include <cstddef>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.empty() ? nullptr : bytes.data());
     HalvornGame::LocalSaveHelper options;
     options.SetTipsIndexRaw(77);
-    if (!options.DoSerialization(&stream, true) &&
+    if (!options.Serialization(&stream, true) &&
         (options.GetCurTipsTextIndex() != 77 || options.GetTutorialDone() ||
          !options.GetRecord().seenActivities.empty())) {
         abort();

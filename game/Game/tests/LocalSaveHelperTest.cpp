@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "GameConfig.h"
 #include "TestSupport.h"
@@ -18,15 +21,15 @@ namespace {
 
 using HalvornGame::LocalSaveHelper;
 
-// Version 8; tutorial done; music off, sound on; slide option off; visual effects off; operating
-// option on; locate hint not seen; hall guide pending; 3 runs; the item-bought guide flag (the
+// Version 8; tutorial done; music off, sound on; slide option on; visual effects off; operating
+// option off; locate hint not seen; hall guide pending; 3 runs; the item-bought guide flag (the
 // tenth of the eleven); statistic: 4 calls, highest 2; reserved; no forced invite; the invite
 // asked; tips index 2; two seen activities 7 and 0x0102; reserved byte; the pet page seen; list
 // versions 5, 6, 7; the match page opened 9 times.
 std::string HandBuilt() {
     const unsigned char bytes[] = {
         0x08, 0x00, 0x00, 0x00,                                                 // 0 version
-        0x01, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,                         // 4..11 flags
+        0x01, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x01,                         // 4..11 flags
         0x03, 0x00, 0x00, 0x00,                                                 // 12 play count
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,       // 16..26 guides
         0x04, 0x00, 0x00, 0x00,                                                 // 27 statistic calls
@@ -41,6 +44,23 @@ std::string HandBuilt() {
         0x09, 0x00, 0x00, 0x00,                                                 // match page count
     };
     return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
+
+// A fresh device's file by the layout's offsets, with the seen activities given.
+std::string Defaults(const std::vector<uint16_t>& seen = {}) {
+    std::string file(49, '\0');
+    file[0] = 8;                             // version
+    file[5] = file[6] = 1;                   // music and sound
+    file[8] = file[9] = 1;                   // visual effects, operating option
+    file[11] = 1;                            // hall guide pending
+    file.replace(31, 4, "\xff\xff\xff\xff"); // no highest level yet
+    file += static_cast<char>(seen.size());
+    file += std::string(3, '\0');
+    for (const uint16_t id : seen) {
+        file += static_cast<char>(id & 0xff);
+        file += static_cast<char>(id >> 8);
+    }
+    return file + std::string(1 + 3 + 12 + 4, '\0');
 }
 
 class LocalSaveHelperTest : public ::testing::Test {
@@ -81,6 +101,7 @@ TEST_F(LocalSaveHelperTest, AFreshDeviceSavesTheDefaults) {
 }
 
 TEST_F(LocalSaveHelperTest, AFileIsReadFieldByFieldAndWrittenBackTheSame) {
+    HalvornGame::GameConfig::self->GetLocalActIds() = {0x0102, 7};
     WriteFile(HandBuilt());
     ASSERT_TRUE(options->LoadLocalInfo());
     const LocalSaveHelper::Record& r = options->GetRecord();
@@ -98,8 +119,10 @@ TEST_F(LocalSaveHelperTest, AFileIsReadFieldByFieldAndWrittenBackTheSame) {
     EXPECT_TRUE(r.pageSeen[2]);
     EXPECT_EQ(r.listVersions[1], 6u);
     EXPECT_EQ(r.matchPageCount, 9u);
-    // The switches reach the game: visual effects off.
+    // The switches reach the game: jump side swapped, visual effects off, no touch areas.
+    EXPECT_TRUE(HalvornGame::GameConfig::self->IsJumpAreaLeft());
     EXPECT_FALSE(HalvornGame::GameConfig::self->IsVisualEffect());
+    EXPECT_FALSE(HalvornGame::GameConfig::self->IsOperationAreaShown());
     // Saved again (no audio to take switches from), the file is what it was.
     options->SaveLocalInfo();
     EXPECT_EQ(ReadFile(), HandBuilt());
@@ -126,7 +149,10 @@ TEST_F(LocalSaveHelperTest, FilesThatAreNotWholeChangeNothingButTheDefaultsAppli
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         options = std::make_unique<LocalSaveHelper>();
-        HalvornGame::GameConfig::self->UseVisualEffect(false);
+        HalvornGame::GameConfig& config = *HalvornGame::GameConfig::self;
+        config.UseVisualEffect(false);
+        config.SetJumpAreaLeft(true);
+        config.SetOperationAreaShown(false);
         WriteFile(c.bytes);
         testsupport::LogCapture log;
         EXPECT_TRUE(options->LoadLocalInfo());
@@ -138,7 +164,11 @@ TEST_F(LocalSaveHelperTest, FilesThatAreNotWholeChangeNothingButTheDefaultsAppli
         EXPECT_FALSE(options->GetTutorialDone());
         EXPECT_EQ(options->GetPlayCount(), 0u);
         EXPECT_TRUE(options->GetRecord().seenActivities.empty());
-        EXPECT_TRUE(HalvornGame::GameConfig::self->IsVisualEffect()) << "the defaults are applied";
+        EXPECT_TRUE(config.IsVisualEffect()) << "the defaults are applied";
+        EXPECT_FALSE(config.IsJumpAreaLeft());
+        EXPECT_TRUE(config.IsOperationAreaShown());
+        options->SaveLocalInfo();
+        EXPECT_EQ(ReadFile(), Defaults()) << "the next save writes version 8";
     }
 }
 
@@ -154,6 +184,103 @@ TEST_F(LocalSaveHelperTest, TheUnseenActivitiesAreTheActivitiesLessTheSeenOnes) 
     ASSERT_TRUE(LocalSaveHelper::self->LoadLocalInfo());
     EXPECT_EQ(config.GetUnshownLocalActCount(), 3u);
     LocalSaveHelper::DestroyInstance();
+}
+
+TEST_F(LocalSaveHelperTest, TheDefaultFileAndOneWithTwoSeenActivitiesFollowTheLayout) {
+    options->SaveLocalInfo();
+    EXPECT_EQ(ReadFile().size(), 73u);
+    EXPECT_EQ(ReadFile(), Defaults());
+
+    HalvornGame::GameConfig::self->GetLocalActIds() = {3, 5, 9};
+    WriteFile(Defaults({5, 9}));
+    ASSERT_TRUE(options->LoadLocalInfo());
+    EXPECT_EQ(options->GetRecord().seenActivities, (std::vector<uint16_t>{5, 9}));
+    options->SaveLocalInfo();
+    EXPECT_EQ(ReadFile().size(), 77u);
+    EXPECT_EQ(ReadFile(), Defaults({5, 9}));
+}
+
+// The seen activities are kept whole or emptied: at load, and whenever checked again.
+TEST_F(LocalSaveHelperTest, OneSeenActivityNoLongerListedEmptiesTheList) {
+    const struct {
+        const char* name;
+        std::vector<uint16_t> listedAtLoad;
+        std::vector<uint16_t> listedAtCheck;
+        bool checked;
+        bool kept;
+    } cases[] = {
+        {"all listed", {9, 5, 4}, {4, 9, 5}, true, true},
+        {"one unknown at the check", {5, 9}, {5}, false, false},
+        {"none listed at the check", {5, 9}, {}, false, false},
+        {"one unknown at load: nothing left to check", {9, 11}, {9, 11}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options = std::make_unique<LocalSaveHelper>();
+        HalvornGame::GameConfig& config = *HalvornGame::GameConfig::self;
+        config.GetLocalActIds() = c.listedAtLoad;
+        WriteFile(Defaults({5, 9}));
+        ASSERT_TRUE(options->LoadLocalInfo());
+        config.GetLocalActIds() = c.listedAtCheck;
+        EXPECT_EQ(options->CheckActAdvInfo(), c.checked);
+        const std::vector<uint16_t> expected = c.kept ? std::vector<uint16_t>{5, 9} : std::vector<uint16_t>{};
+        EXPECT_EQ(options->GetRecord().seenActivities, expected);
+    }
+    // Nothing seen is always in order.
+    options = std::make_unique<LocalSaveHelper>();
+    HalvornGame::GameConfig::self->GetLocalActIds().clear();
+    EXPECT_TRUE(options->CheckActAdvInfo());
+}
+
+// Five calls report the highest graphics-saving level taken among them, then the count starts
+// over; the other calls report 0.
+TEST_F(LocalSaveHelperTest, EveryFifthStatisticCallReportsTheHighestLevelOfItsFive) {
+    // Each call's level as the game configuration reports it (-1 none) and the call's result.
+    const struct {
+        int32_t level;
+        int32_t reported;
+    } calls[] = {
+        {2, 0},  {3, 0},  {-1, 0}, {1, 0},  {2, 3},   // the fifth reports the highest
+        {1, 0},                                       // the sixth starts over
+        {-1, 0}, {-1, 0}, {-1, 0}, {-1, 1},           // the tenth: only the sixth's level
+        {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, -1}, // nothing taken in five calls
+    };
+    HalvornGame::GameConfig& config = *HalvornGame::GameConfig::self;
+    int call = 0;
+    for (const auto& c : calls) {
+        SCOPED_TRACE(++call);
+        for (int level = 0; level < 3; ++level) {
+            config.SetOptimizationFlag(level, level + 1 == c.level);
+        }
+        ASSERT_EQ(config.GetCurMaxOptimizationLevel(), c.level);
+        EXPECT_EQ(options->GetOLRStatistic(), c.reported);
+    }
+}
+
+// The two invite flags are saved at once when they change, and only then.
+TEST_F(LocalSaveHelperTest, TheInviteFlagsAreSavedWhenTheyChange) {
+    const struct {
+        const char* name;
+        void (LocalSaveHelper::*set)(bool);
+        size_t offset;
+    } flags[] = {
+        {"force invite today", &LocalSaveHelper::SetForceInviteFriendToday, 43},
+        {"ask to invite at game end", &LocalSaveHelper::SetReqInviteWhenGameEnd, 44},
+    };
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.name);
+        options = std::make_unique<LocalSaveHelper>();
+        (options.get()->*f.set)(false);
+        EXPECT_EQ(options->GetSaveCount(), 0u) << "unchanged";
+        (options.get()->*f.set)(true);
+        EXPECT_EQ(options->GetSaveCount(), 1u);
+        EXPECT_EQ(ReadFile().at(f.offset), 1);
+        (options.get()->*f.set)(true);
+        EXPECT_EQ(options->GetSaveCount(), 1u) << "unchanged";
+        (options.get()->*f.set)(false);
+        EXPECT_EQ(options->GetSaveCount(), 2u);
+        EXPECT_EQ(ReadFile(), Defaults());
+    }
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+// Every local save refuses content larger than its buffer whole: the old file stays as it was
+// and a log line says why, so a save can never leave a cut file that later reads as malformed.
+
+#include "LocalSaveBase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "GameData.h"
+#include "LBSNoteMananger.h"
+#include "LocalSaveHelper.h"
+#include "NPBinaryStream.h"
+#include "TestSupport.h"
+
+namespace LocalSaveBaseTestCases {
+
+namespace {
+
+using HalvornGame::GameData;
+using HalvornGame::LBSNoteItem;
+using HalvornGame::LBSNoteMananger;
+using HalvornGame::LocalSaveHelper;
+
+// The options with 600 seen activities: 4 + 2 * 600 bytes of ids alone pass its 1024.
+bool SaveOversizeOptions() {
+    std::string bytes(4, '\0');
+    bytes[0] = 8;
+    bytes += std::string(45, '\0');          // flags, counters and the tips index
+    bytes += std::string("\x58\x02\0\0", 4); // 600 ids
+    bytes += std::string(1200, '\0');
+    bytes += std::string(4 + 12 + 4, '\0');
+    NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), reinterpret_cast<uint8_t*>(&bytes[0]));
+    LocalSaveHelper options;
+    EXPECT_TRUE(options.Serialization(&stream, true));
+    EXPECT_EQ(options.GetRecord().seenActivities.size(), 600u);
+    return options.Save();
+}
+
+// The recovery file with 600 used items: 8 bytes each pass its 4096.
+bool SaveOversizeRecovery() {
+    GameData data;
+    data.SetAccountId("acc");
+    for (uint32_t id = 0; id < 600; ++id) {
+        data.consumedProps[id] = 1;
+    }
+    return data.Save();
+}
+
+// A thousand notes of 200 letters pass the notes file's 180000.
+bool SaveOversizeNotes() {
+    LBSNoteMananger notes;
+    for (uint64_t id = 1; id <= LBSNoteMananger::kMaxNotes; ++id) {
+        LBSNoteItem note;
+        note.id = id;
+        note.sender = "alice";
+        note.receiver = "bob";
+        note.time = static_cast<uint32_t>(id);
+        note.text = std::string(200, 'n');
+        notes.AddNoteRecord(note);
+    }
+    return notes.Save();
+}
+
+TEST(LocalSaveBaseTest, ContentLargerThanTheBufferKeepsTheOldFile) {
+    const struct {
+        const char* file;
+        std::function<bool()> save;
+    } cases[] = {
+        {"OptionInfo.dat", SaveOversizeOptions},
+        {"GameDataacc.dat", SaveOversizeRecovery},
+        {"LBSNoteInfo.dat", SaveOversizeNotes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::FileSandbox files;
+        const std::string path = std::string("Library/Caches/") + c.file;
+        files.Home().Write(path, "old content");
+        testsupport::LogCapture log;
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(files.Home().Read(path), "old content");
+        EXPECT_TRUE(log.Contains(std::string(c.file) + " does not fit in"))
+            << ::testing::PrintToString(log.Lines());
+    }
+}
+
+} // namespace
+
+} // namespace LocalSaveBaseTestCases
