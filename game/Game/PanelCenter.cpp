@@ -7,6 +7,7 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
+#include "ParticleGUIInterface.h"
 #include "ProfileGUIImpl.h"
 #include "RotateGUIInterface.h"
 #include "SceneMenuGUIImpl.h"
@@ -50,7 +51,7 @@ const PanelRow kPanelRows[] = {
     {11, &StandInPage<GameGUIWinInterface>},
     {12, &StandInPage<GameGUIWinInterface>},
     {13, &StandInPage<RotateGUIInterface>},
-    {14, &StandInPage<GameGUIWinInterface>},
+    {14, &StandInPage<ParticleGUIInterface>},
     {15, &StandInPage<GameGUIWinInterface>},
     {16, &StandInPage<NPGUIWindow>},
     {17, &StandInPage<GameGUIWinInterface>},
@@ -65,7 +66,7 @@ const PanelRow kPanelRows[] = {
     {26, &StandInPage<GameGUIWinInterface>},
     {27, &StandInPage<GameGUIWinInterface>},
     {28, &StandInPage<GameGUIWinInterface>},
-    {29, &StandInPage<GameGUIWinInterface>},
+    {29, &StandInPage<ParticleGUIInterface>},
     {30, &StandInPage<GameGUIWinInterface>},
     {31, &StandInPage<GameGUIWinInterface>},
     {32, &TutorialGUIImpl::CreateInstance},
@@ -82,8 +83,8 @@ const PanelRow kPanelRows[] = {
     {44, &StandInPage<GameGUIWinInterface>},
     {45, &StandInPage<GameGUIWinInterface>},
     {46, &StandInPage<GameGUIWinInterface>},
-    {47, &StandInPage<GameGUIWinInterface>},
-    {48, &StandInPage<GameGUIWinInterface>},
+    {47, &StandInPage<ParticleGUIInterface>},
+    {48, &StandInPage<ParticleGUIInterface>},
     {49, &StandInPage<GameGUIWinInterface>},
     {50, &StandInPage<GameGUIWinInterface>},
     {51, &StandInPage<GameGUIWinInterface>},

@@ -10,17 +10,22 @@
 #include "GUIManager.h"
 #include "GameGUIComponent.h"
 #include "GameGUIWinInterface.h"
+#include "NP2DSTextureCache.h"
 #include "NPGUIActorKeyData.h"
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUITouchProc.h"
+#include "NPParticleSFX.h"
+#include "ParticleGUIInterface.h"
 #include "RotateGUIInterface.h"
+#include "TestSupport.h"
 
 namespace PageBasesTestCases {
 
 using HalvornGame::DirectlyPopupGUIInterface;
 using HalvornGame::GameGUIWinInterface;
+using HalvornGame::ParticleGUIInterface;
 using HalvornGame::RotateGUIInterface;
 
 TEST(PageClickSoundTest, TheSoundFollowsThePressedControlsClassAndUserText) {
@@ -149,6 +154,67 @@ TEST_F(PageBasesTest, ARotatingPageTellsOnceThatItTurnedAwayAndLeavesTheRestToTh
     EXPECT_EQ(RotatedAway(), 1u);
     EXPECT_TRUE(page->GetVisible());
     EXPECT_FALSE(Input()) << "the receiver brings input back";
+}
+
+// An effect that emits until it is finished.
+const char* const kGlow = R"(<NPParticleSpriteSRC Name="Glow">
+    <SpawnRate>20</SpawnRate>
+    <MaxAmount>8</MaxAmount>
+    <BaseTexel>Texture/Particle/Glow.png</BaseTexel>
+</NPParticleSpriteSRC>)";
+
+class ParticlePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NPGUIDesktop::Init();
+        NP2DSTextureCache::Init();
+        sandbox.Bundle().Write("Particle/A.particle", kGlow);
+        sandbox.Bundle().Write("Particle/B.particle", kGlow);
+        page = new ParticleGUIInterface();
+        NPGUIDesktop::sInstance->AddChild(page);
+        anchor = new NPGUIControl();
+        anchor->SetRenderPT(NPGUIUnitVec2(0.0f, 120.0f, 0.0f, 48.0f));
+        page->AddChild(anchor);
+    }
+    void TearDown() override {
+        NP2DSTextureCache::ShutDown();
+        NPGUIDesktop::ShutDown();
+    }
+
+    testsupport::FileSandbox sandbox;
+    ParticleGUIInterface* page = nullptr; // the desktop's
+    NPGUIControl* anchor = nullptr;       // the page's
+};
+
+TEST_F(ParticlePageTest, ASpawnReplacesTheEffectOnTheAnchorAndHidingDropsIt) {
+    page->SetAnchor(anchor);
+    page->SpawnParticle("Particle/A.particle");
+    page->SpawnParticle("Particle/B.particle");
+    NPParticleSFX* effect = page->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetFileName(), "Particle/B.particle");
+    EXPECT_TRUE(effect->IsActive());
+    const NPVector3& at = effect->GetWorldTransform().GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, anchor->GetRenderRealPTAbs().x);
+    EXPECT_FLOAT_EQ(at.y, anchor->GetRenderRealPTAbs().y);
+    EXPECT_FLOAT_EQ(at.x, 120.0f);
+    EXPECT_FLOAT_EQ(effect->GetWorldTransform().GetScale().x, 2.0f) << "twice the unit scale";
+    page->Update(0.05f);
+
+    page->Hide(false);
+    EXPECT_EQ(page->GetEffect(), nullptr);
+    page->Show(false);
+    page->Update(0.05f);
+    EXPECT_EQ(page->GetEffect(), nullptr) << "nothing to draw until the next spawn";
+    EXPECT_TRUE(page->IsEffectRunning());
+}
+
+TEST_F(ParticlePageTest, WithoutAnAnchorTheEffectIsLoadedButNeverStarted) {
+    page->SpawnParticle("Particle/A.particle");
+    ASSERT_NE(page->GetEffect(), nullptr);
+    EXPECT_TRUE(page->IsEffectRunning());
+    EXPECT_FALSE(page->GetEffect()->IsActive());
+    page->Update(0.05f);
 }
 
 } // namespace PageBasesTestCases
