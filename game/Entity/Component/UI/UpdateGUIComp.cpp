@@ -26,11 +26,6 @@ Zudad::Component* UpdateGUIComp::Clone() const {
     return new UpdateGUIComp();
 }
 
-void UpdateGUIComp::OnFinalize() {
-    PanelCenter::RegisterPanel(kPanelType, &UpdateGUIImpl::CreateInstance);
-    GameGUIComponent::OnFinalize();
-}
-
 bool UpdateGUIComp::InitUpdate(const std::string& text, bool isApp, bool forced) {
     auto* page = dynamic_cast<UpdateGUIImpl*>(GetPage());
     if (page == nullptr) {

@@ -20,8 +20,6 @@ public:
     ~UpdateGUIComp() override;
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
-    // Enters the update page's builder before the base fetches the page.
-    void OnFinalize() override;
 
     // Sets the offer up on the page, brings the page to the front and shows it; false without a
     // page.
