@@ -121,6 +121,8 @@ void UpdateGUIImpl::UpdateProgress(float progress) {
     }
 }
 
+void UpdateGUIImpl::OnEventMouseDown(NPGUIEventArgs& /*args*/) {}
+
 void UpdateGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     GameGUIWinInterface::OnEventMouseClick(args);
     ResourceUpdateManager* manager = ResourceUpdateManager::self;

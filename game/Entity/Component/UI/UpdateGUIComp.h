@@ -46,6 +46,8 @@ public:
     void StartDownRes();
     void UpdateProgress(float progress);
     void OnEventMouseClick(NPGUIEventArgs& args) override;
+    // The offer's buttons click silently.
+    void OnEventMouseDown(NPGUIEventArgs& args) override;
 
     bool IsIgnoreTicked() const { return mIgnore; }
     bool IsAppUpdate() const { return mIsApp; }
