@@ -14,11 +14,7 @@ DirectlyPopupGUIInterface::~DirectlyPopupGUIInterface() = default;
 
 void DirectlyPopupGUIInterface::OnShow(NPGUIEventArgs& args) {
     NPGUIWindow::OnShow(args);
-    if (mAnimRootPanel == nullptr) {
-        return;
-    }
-    mAnimRootPanel->SetShowAnimPlay();
-    SetTouchInput(false);
+    PlayPanelAnim(mAnimRootPanel, true);
 }
 
 void DirectlyPopupGUIInterface::OnEventAnimStop(NPGUIEventArgs& args) {
@@ -35,11 +31,7 @@ void DirectlyPopupGUIInterface::OnEventAnimStop(NPGUIEventArgs& args) {
 }
 
 void DirectlyPopupGUIInterface::ReqHide() {
-    if (mAnimRootPanel == nullptr) {
-        return;
-    }
-    mAnimRootPanel->SetHideAnimPlay();
-    SetTouchInput(false);
+    PlayPanelAnim(mAnimRootPanel, false);
 }
 
 } // namespace HalvornGame

@@ -1,6 +1,7 @@
 #include "GameGUIWinInterface.h"
 
 #include "GameStrDef.h"
+#include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUITouchProc.h"
@@ -55,6 +56,18 @@ void GameGUIWinInterface::SetTouchInput(bool accept) {
     if (NPGUITouchProc::sInstance != nullptr) {
         NPGUITouchProc::sInstance->SetAcceptInput(accept);
     }
+}
+
+void GameGUIWinInterface::PlayPanelAnim(NPGUIControl* panel, bool show) {
+    if (panel == nullptr) {
+        return;
+    }
+    if (show) {
+        panel->SetShowAnimPlay();
+    } else {
+        panel->SetHideAnimPlay();
+    }
+    SetTouchInput(false);
 }
 
 NPGUIWindow* GameGUIWinInterface::LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName) {

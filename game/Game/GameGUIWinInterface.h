@@ -38,6 +38,9 @@ public:
 protected:
     // Switches GUI touch input; nothing without the touch processor.
     static void SetTouchInput(bool accept);
+    // Plays a bound panel's show or hide animation with touch input off until its end, so that
+    // no tap lands on a panel half in place; nothing for an unbound panel.
+    static void PlayPanelAnim(NPGUIControl* panel, bool show);
 
     static constexpr int32_t kButtonClickSound = 31;
     static constexpr int32_t kItemClickSound = 32;

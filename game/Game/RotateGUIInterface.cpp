@@ -15,11 +15,7 @@ RotateGUIInterface::~RotateGUIInterface() = default;
 
 void RotateGUIInterface::OnShow(NPGUIEventArgs& args) {
     NPGUIWindow::OnShow(args);
-    if (mAnimPanel == nullptr) {
-        return;
-    }
-    mAnimPanel->SetShowAnimPlay();
-    SetTouchInput(false);
+    PlayPanelAnim(mAnimPanel, true);
 }
 
 void RotateGUIInterface::OnEventAnimStop(NPGUIEventArgs& args) {
@@ -35,11 +31,7 @@ void RotateGUIInterface::OnEventAnimStop(NPGUIEventArgs& args) {
 }
 
 void RotateGUIInterface::ReqPanelQuit() {
-    if (mAnimPanel == nullptr) {
-        return;
-    }
-    mAnimPanel->SetHideAnimPlay();
-    SetTouchInput(false);
+    PlayPanelAnim(mAnimPanel, false);
 }
 
 void RotateGUIInterface::OnRotShowAnimStop(NPGUIAnimationEventArgs& /*args*/) {
