@@ -1,6 +1,11 @@
 #include "GameGUIWinInterface.h"
 
+#include "GameStrDef.h"
+#include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIEvent.h"
+#include "NPGUITouchProc.h"
+#include "PlayAudioMgr.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -23,6 +28,46 @@ void GameGUIWinInterface::Detach() {
 
 void GameGUIWinInterface::SetVisibleDirectly(bool visible) {
     SetVisible(visible);
+}
+
+int32_t GameGUIWinInterface::ClickSoundEvent(const NPGUIControl& sender) {
+    const std::string& control = sender.GetControl();
+    if (control == GameStrDef::NAME_NPGUIBUTTON) {
+        return sender.GetUserText() == GameStrDef::BACK_USERDATA ? kBackClickSound : kButtonClickSound;
+    }
+    if (control == GameStrDef::NAME_NPGUILISTBOXADVITEM || control == GameStrDef::NAME_NPGUIRADIOBOX ||
+        control == GameStrDef::NAME_NPGUITOGGLE || control == GameStrDef::NAME_NPGUISWITCH) {
+        return kItemClickSound;
+    }
+    return -1;
+}
+
+void GameGUIWinInterface::OnEventMouseDown(NPGUIEventArgs& args) {
+    if (args.sender == nullptr || PlayAudioMgr::self == nullptr) {
+        return;
+    }
+    const int32_t sound = ClickSoundEvent(*args.sender);
+    if (sound >= 0) {
+        PlayAudioMgr::self->PlaySFX(sound, false);
+    }
+}
+
+void GameGUIWinInterface::SetTouchInput(bool accept) {
+    if (NPGUITouchProc::sInstance != nullptr) {
+        NPGUITouchProc::sInstance->SetAcceptInput(accept);
+    }
+}
+
+void GameGUIWinInterface::PlayPanelAnim(NPGUIControl* panel, bool show) {
+    if (panel == nullptr) {
+        return;
+    }
+    if (show) {
+        panel->SetShowAnimPlay();
+    } else {
+        panel->SetHideAnimPlay();
+    }
+    SetTouchInput(false);
 }
 
 NPGUIWindow* GameGUIWinInterface::LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName) {

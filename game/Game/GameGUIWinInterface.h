@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "NPGUIWindow.h"
 
 namespace HalvornGame {
@@ -22,11 +24,28 @@ public:
 
     GameGUIComponent* GetOwner() const { return mOwner; }
 
+    // The click sound of a pressed control: a button 31 ("back" buttons 33), a list item, radio
+    // box, toggle or switch 32; -1 for any other control, which clicks silently.
+    static int32_t ClickSoundEvent(const NPGUIControl& sender);
+    // Plays the pressed control's click sound; a page that must stay silent overrides this
+    // without calling it.
+    void OnEventMouseDown(NPGUIEventArgs& args) override;
+
     // Adds a page loaded from a layout to the desktop, made by create; null (with a log line naming
     // the page) when there is no desktop or the layout does not load.
     static NPGUIWindow* LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName);
 
 protected:
+    // Switches GUI touch input; nothing without the touch processor.
+    static void SetTouchInput(bool accept);
+    // Plays a bound panel's show or hide animation with touch input off until its end, so that
+    // no tap lands on a panel half in place; nothing for an unbound panel.
+    static void PlayPanelAnim(NPGUIControl* panel, bool show);
+
+    static constexpr int32_t kButtonClickSound = 31;
+    static constexpr int32_t kItemClickSound = 32;
+    static constexpr int32_t kBackClickSound = 33;
+
     GameGUIComponent* mOwner = nullptr;
 };
 

@@ -24,15 +24,17 @@ public:
     PanelCenter();
     ~PanelCenter() override;
 
-    // Enters the builder of a page type (each page's CreateInstance), replacing an earlier one;
-    // a type outside 1..52 is refused with a log line.
+    // Every page type starts with the builder of its row in the page table. RegisterPanel puts
+    // another builder in its place (a test's page); a type outside 1..52 is refused with a log
+    // line. UnregisterPanel brings the table's builder back.
     static bool RegisterPanel(PanelType type, PanelBuilder builder);
     static void UnregisterPanel(PanelType type);
 
     // The live page of the type; when there is none and create is set, builds and enters it.
     // Null when there is none and create is clear, or when the type cannot be built.
     NPGUIWindow* GetPanel(PanelType type, bool create);
-    // Builds the page of the type without entering it; null for a type without a builder.
+    // Builds the page of the type without entering it; null for 43, values outside 1..52 and a
+    // type whose builder was taken away.
     NPGUIWindow* CreatePanel(PanelType type);
     // Posts the deferred removal of the type's page and forgets it; an unknown type does nothing.
     void DelPanel(PanelType type);

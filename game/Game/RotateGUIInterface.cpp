@@ -1,7 +1,9 @@
 #include "RotateGUIInterface.h"
 
+#include "EntityEvent.h"
 #include "NPGUIControl.h"
-#include "NPGUITouchProc.h"
+#include "NPGUIEvent.h"
+#include "RunEventPost.h"
 
 namespace HalvornGame {
 
@@ -11,14 +13,33 @@ RotateGUIInterface::RotateGUIInterface() = default;
 
 RotateGUIInterface::~RotateGUIInterface() = default;
 
-void RotateGUIInterface::ReqPanelQuit() {
-    if (mAnimPanel == nullptr) {
+void RotateGUIInterface::OnShow(NPGUIEventArgs& args) {
+    NPGUIWindow::OnShow(args);
+    PlayPanelAnim(mAnimPanel, true);
+}
+
+void RotateGUIInterface::OnEventAnimStop(NPGUIEventArgs& args) {
+    if (mAnimPanel == nullptr || args.sender != mAnimPanel) {
         return;
     }
-    mAnimPanel->SetHideAnimPlay();
-    if (NPGUITouchProc::sInstance != nullptr) {
-        NPGUITouchProc::sInstance->SetAcceptInput(false);
+    auto& animation = static_cast<NPGUIAnimationEventArgs&>(args);
+    if (animation.eventType == NPGUIEventType::Show) {
+        OnRotShowAnimStop(animation);
+    } else if (animation.eventType == NPGUIEventType::Hide) {
+        OnRotHideAnimStop(animation);
     }
+}
+
+void RotateGUIInterface::ReqPanelQuit() {
+    PlayPanelAnim(mAnimPanel, false);
+}
+
+void RotateGUIInterface::OnRotShowAnimStop(NPGUIAnimationEventArgs& /*args*/) {
+    SetTouchInput(true);
+}
+
+void RotateGUIInterface::OnRotHideAnimStop(NPGUIAnimationEventArgs& /*args*/) {
+    PostToGUIManager(EVENT_CATEGORY_MENU, kEventRotHideDone);
 }
 
 } // namespace HalvornGame

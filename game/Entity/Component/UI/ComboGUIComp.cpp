@@ -76,7 +76,6 @@ void ComboGUIComp::OnCreate(Json::Value* description) {
 }
 
 void ComboGUIComp::OnFinalize() {
-    PanelCenter::RegisterPanel(kPanelType, &ComboGUIImpl::CreateInstance);
     GameGUIComponent::OnFinalize();
     if (auto* page = NPDynamicCast<ComboGUIImpl>(mPage)) {
         page->SetActiveWnd(mActive);

@@ -5,7 +5,6 @@
 #include "Game.h"
 #include "GameConfig.h"
 #include "GameControllerGUIImpl.h"
-#include "PanelCenter.h"
 #include "ProfileManager.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
@@ -25,15 +24,6 @@ void SaveStatistic() {
 
 } // namespace
 
-namespace {
-
-// The page is registered here, with its owner: the owner is always linked into the game, a
-// page only when something names it.
-const bool kPageRegistered =
-    PanelCenter::RegisterPanel(GameControllerGUIComp::kPanelType, &GameControllerGUIImpl::CreateInstance);
-
-} // namespace
-
 const Zudad::RTTI GameControllerGUIComp::TYPE("GameControllerGUIComp", &GameGUIComponent::TYPE);
 
 const Zudad::RTTI* GameControllerGUIComp::GetRTTI() const {
@@ -41,7 +31,6 @@ const Zudad::RTTI* GameControllerGUIComp::GetRTTI() const {
 }
 
 Zudad::Component* GameControllerGUIComp::Clone() const {
-    (void)kPageRegistered;
     return new GameControllerGUIComp();
 }
 

@@ -2,21 +2,11 @@
 
 #include "EntityEvent.h"
 #include "Event.h"
-#include "PanelCenter.h"
 #include "ProfileGUIImpl.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
 
 namespace HalvornGame {
-
-namespace {
-
-// The page is registered here, with its owner: the owner is always linked into the game, a
-// page only when something names it.
-const bool kPageRegistered =
-    PanelCenter::RegisterPanel(ProfileGUIComp::kPanelType, &ProfileGUIImpl::CreateInstance);
-
-} // namespace
 
 const Zudad::RTTI ProfileGUIComp::TYPE("ProfileGUIComp", &GameGUIComponent::TYPE);
 
@@ -25,7 +15,6 @@ const Zudad::RTTI* ProfileGUIComp::GetRTTI() const {
 }
 
 Zudad::Component* ProfileGUIComp::Clone() const {
-    (void)kPageRegistered;
     return new ProfileGUIComp();
 }
 

@@ -6,7 +6,6 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameData.h"
-#include "PanelCenter.h"
 #include "ProfileManager.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
@@ -90,15 +89,6 @@ template <class T> const T* PayloadOf(const Zudad::Event* event) {
 
 } // namespace
 
-namespace {
-
-// The page is registered here, with its owner: the owner is always linked into the game, a
-// page only when something names it.
-const bool kPageRegistered =
-    PanelCenter::RegisterPanel(SceneMenuGUIComp::kPanelType, &SceneMenuGUIImpl::CreateInstance);
-
-} // namespace
-
 const Zudad::RTTI SceneMenuGUIComp::TYPE("SceneMenuGUIComp", &GameGUIComponent::TYPE);
 
 const Zudad::RTTI* SceneMenuGUIComp::GetRTTI() const {
@@ -106,7 +96,6 @@ const Zudad::RTTI* SceneMenuGUIComp::GetRTTI() const {
 }
 
 Zudad::Component* SceneMenuGUIComp::Clone() const {
-    (void)kPageRegistered;
     return new SceneMenuGUIComp();
 }
 

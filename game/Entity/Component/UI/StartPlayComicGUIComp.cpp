@@ -22,11 +22,6 @@ Zudad::Component* StartPlayComicGUIComp::Clone() const {
     return new StartPlayComicGUIComp();
 }
 
-void StartPlayComicGUIComp::OnFinalize() {
-    PanelCenter::RegisterPanel(kPanelType, &StartPlayComicGUIImpl::CreateInstance);
-    GameGUIComponent::OnFinalize();
-}
-
 void StartPlayComicGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
     if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_INTRO_COMIC_SHOW) {

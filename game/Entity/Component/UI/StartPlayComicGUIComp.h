@@ -16,8 +16,6 @@ public:
     void OnEvent(Zudad::Event* event) override;
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
-    // Enters the comic page's builder before the base fetches the page.
-    void OnFinalize() override;
 
     // The comic has ended: 10/358 to the entity manager.
     void ReqPlayEnd();

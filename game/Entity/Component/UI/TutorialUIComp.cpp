@@ -13,11 +13,6 @@ namespace HalvornGame {
 
 namespace {
 
-// The page is registered here, with its owner: the owner is always linked into the game, a
-// page only when something names it.
-const bool kPageRegistered =
-    PanelCenter::RegisterPanel(TutorialUIComp::kPanelType, &TutorialGUIImpl::CreateInstance);
-
 GameData* RunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
@@ -53,7 +48,6 @@ const Zudad::RTTI* TutorialUIComp::GetRTTI() const {
 }
 
 Zudad::Component* TutorialUIComp::Clone() const {
-    (void)kPageRegistered;
     return new TutorialUIComp();
 }
 

@@ -26,11 +26,6 @@ Zudad::Component* UpdateGUIComp::Clone() const {
     return new UpdateGUIComp();
 }
 
-void UpdateGUIComp::OnFinalize() {
-    PanelCenter::RegisterPanel(kPanelType, &UpdateGUIImpl::CreateInstance);
-    GameGUIComponent::OnFinalize();
-}
-
 bool UpdateGUIComp::InitUpdate(const std::string& text, bool isApp, bool forced) {
     auto* page = dynamic_cast<UpdateGUIImpl*>(GetPage());
     if (page == nullptr) {
@@ -125,6 +120,8 @@ void UpdateGUIImpl::UpdateProgress(float progress) {
         label->SetTextA(std::to_string(static_cast<int>(std::floor(clamped * 100.0f))) + "%");
     }
 }
+
+void UpdateGUIImpl::OnEventMouseDown(NPGUIEventArgs& /*args*/) {}
 
 void UpdateGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     GameGUIWinInterface::OnEventMouseClick(args);

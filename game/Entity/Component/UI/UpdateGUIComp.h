@@ -20,8 +20,6 @@ public:
     ~UpdateGUIComp() override;
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
-    // Enters the update page's builder before the base fetches the page.
-    void OnFinalize() override;
 
     // Sets the offer up on the page, brings the page to the front and shows it; false without a
     // page.
@@ -48,6 +46,8 @@ public:
     void StartDownRes();
     void UpdateProgress(float progress);
     void OnEventMouseClick(NPGUIEventArgs& args) override;
+    // The offer's buttons click silently.
+    void OnEventMouseDown(NPGUIEventArgs& args) override;
 
     bool IsIgnoreTicked() const { return mIgnore; }
     bool IsAppUpdate() const { return mIsApp; }

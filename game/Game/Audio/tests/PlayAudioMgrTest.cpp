@@ -13,6 +13,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "GUIManager.h"
+#include "GameGUIWinInterface.h"
 #include "GameStrDef.h"
 #include "HalvornAudioComp.h"
 #include "NPAudio.h"
@@ -20,10 +21,14 @@
 #include "NPAudioChannelCache.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
+#include "NPGUIControl.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIEvent.h"
 #include "NPSFXManagerNew.h"
 #include "PlayAudioMgr.h"
 #include "ProfileManager.h"
 #include "TestSupport.h"
+#include "UpdateGUIComp.h"
 #include "World.h"
 #include "WorldLoader.h"
 #include "r3aSound.h"
@@ -669,6 +674,53 @@ TEST_F(WorldSoundTest, EachWorldSelectsItsMusicAndTellsItsSoundingEntities) {
 
     LoadWorld(HalvornGame::LOAD_LOGIN);
     EXPECT_EQ(Audio().GetCurBGM(), nullptr);
+}
+
+// Every effect of the list sounds one file, so a press that plays any of them counts.
+class PageClickPlaysTest : public PlayAudioMgrTest {
+protected:
+    void SetUp() override {
+        PlayAudioMgrTest::SetUp();
+        NPGUIDesktop::Init();
+        mTables.Write(GameStrDef::SFXLIST_INFO, EffectTable(std::vector<std::string>(
+                                                    PlayAudioMgr::m_SFXEventList.size(), "click.wav")));
+        WriteSound("Sound/sfx/click.wav");
+        Audio().InitAudio();
+    }
+    void TearDown() override {
+        NPGUIDesktop::ShutDown();
+        PlayAudioMgrTest::TearDown();
+    }
+    template <class Page> Page* AddPage() {
+        auto* page = new Page();
+        NPGUIDesktop::sInstance->AddChild(page);
+        return page;
+    }
+    static NPGUIControl* AddControl(NPGUIControl* parent, const char* control) {
+        auto* child = new NPGUIControl();
+        child->SetControl(control);
+        parent->AddChild(child);
+        return child;
+    }
+    // The effects a press on the control starts.
+    uint32_t Press(NPGUIControl* control) {
+        const uint32_t before = Effects();
+        NPGUIEventArgs args(control);
+        control->HandleEvent(NPGUIEventType::MouseDown, args);
+        return Effects() - before;
+    }
+};
+
+TEST_F(PageClickPlaysTest, APressSoundsOnceFromItsPageAndTheUpdatePageStaysSilent) {
+    auto* page = AddPage<HalvornGame::GameGUIWinInterface>();
+    NPGUIControl* panel = AddControl(page, "NPGUIPanel");
+    EXPECT_EQ(Press(AddControl(panel, GameStrDef::NAME_NPGUIBUTTON)), 1u) << "a button deep in the page";
+    EXPECT_EQ(Press(AddControl(page, GameStrDef::NAME_NPGUITOGGLE)), 1u);
+    EXPECT_EQ(Press(AddControl(page, "NPGUILabel")), 0u);
+    EXPECT_EQ(Press(panel), 0u);
+
+    auto* update = AddPage<HalvornGame::UpdateGUIImpl>();
+    EXPECT_EQ(Press(AddControl(update, GameStrDef::NAME_NPGUIBUTTON)), 0u);
 }
 
 } // namespace

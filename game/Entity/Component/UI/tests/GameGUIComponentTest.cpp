@@ -32,7 +32,7 @@ namespace {
 constexpr int32_t kPlainPage = 21;
 constexpr int32_t kRotatingPage = 13;
 constexpr int32_t kBareWindow = 19;
-constexpr int32_t kUnbuildable = 44;
+constexpr int32_t kUnbuildable = 43;
 
 class CountingRotatePage : public RotateGUIInterface {
 public:

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "GameGUIWinInterface.h"
+
+class NPGUIControl;
+class NPParticleSFX;
+
+namespace HalvornGame {
+
+// A page that plays one particle effect behind an anchor control; the effect is drawn from the
+// anchor's background pass, so it sits in the page's own draw order.
+class ParticleGUIInterface : public GameGUIWinInterface {
+public:
+    NP_DECLARE_RTTI
+
+    ParticleGUIInterface();
+    ~ParticleGUIInterface() override;
+
+    // Replaces the current effect with one loaded from the file, placed on the anchor and
+    // started; with no anchor bound the effect runs but is never drawn.
+    void SpawnParticle(const std::string& file);
+
+    void Update(float seconds) override;
+    // A hidden page keeps no effect; showing it again draws nothing until the next spawn.
+    void OnHide(NPGUIEventArgs& args) override;
+    void OnEventRenderBack(NPGUIEventArgs& args) override;
+
+    NPParticleSFX* GetEffect() const { return mEffect.get(); }
+    bool IsEffectRunning() const { return mEffectRunning; }
+    NPGUIControl* GetAnchor() const { return mAnchor; }
+    // Bound by the page's design class while loading; not owned.
+    void SetAnchor(NPGUIControl* anchor) { mAnchor = anchor; }
+
+protected:
+    bool mEffectRunning = false;
+    std::unique_ptr<NPParticleSFX> mEffect;
+    NPGUIControl* mAnchor = nullptr;
+};
+
+} // namespace HalvornGame
