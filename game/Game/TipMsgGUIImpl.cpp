@@ -48,12 +48,16 @@ void TipMsgGUIImpl::Update(float seconds) {
         return;
     }
     mSecondsLeft -= seconds;
-    if (mSecondsLeft <= 0.0f) {
-        mCounting = false;
-        if (mStrip != nullptr) {
-            mStrip->Hide(true);
-        }
+    if (mSecondsLeft > 0.0f) {
+        return;
     }
+    mCounting = false;
+    // A strip without a hide animation raises no end of one: the page goes at once.
+    if (mStrip == nullptr || !mStrip->GetAnimData(kHideAnim).HasKeys()) {
+        Hide(false);
+        return;
+    }
+    mStrip->SetHideAnimPlay();
 }
 
 void TipMsgGUIImpl::ShowTips(const std::string& text, float seconds) {
@@ -62,13 +66,16 @@ void TipMsgGUIImpl::ShowTips(const std::string& text, float seconds) {
     if (mText != nullptr) {
         mText->SetTextA(text);
     }
-    if (mStrip != nullptr) {
-        // Hidden at once so that the show animation plays again for a toast already on screen.
-        mStrip->Hide(false);
-        mStrip->Show(true);
-    }
     BringToFront();
     Show(false);
+    // Without a show animation no end of one comes to start the count.
+    if (mStrip == nullptr || !mStrip->GetAnimData(kShowAnim).HasKeys()) {
+        mCounting = true;
+        return;
+    }
+    // Hidden at once so that the show animation plays again for a toast already on screen.
+    mStrip->Hide(false);
+    mStrip->SetShowAnimPlay();
 }
 
 } // namespace HalvornGame
