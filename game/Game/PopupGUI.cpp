@@ -3,10 +3,8 @@
 #include <iterator>
 #include <utility>
 
-#include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
-#include "NPGUILabel.h"
-#include "NPGUIWindow.h"
+#include "MessageBoxGUIImpl.h"
 #include "NetworkLoadGUIImpl.h"
 #include "PanelCenter.h"
 #include "StrUtils.h"
@@ -18,56 +16,6 @@
 namespace HalvornGame {
 
 namespace {
-
-constexpr const char* kBoxLayout = "Layout/MessageBox.npLayout";
-constexpr const char* kButtonNames[2] = {"Button0", "Button1"};
-
-// The box's window: a button's click answers the box on screen.
-class MessageBoxWindow : public NPGUIWindow {
-public:
-    static NPGUIWindow* Create() { return new MessageBoxWindow(); }
-
-    void OnEventButtonClick(NPGUIEventArgs& args) override {
-        if (args.sender == nullptr || PopupGUI::self == nullptr) {
-            return;
-        }
-        for (int32_t i = 0; i < 2; ++i) {
-            if (args.sender->GetName() == kButtonNames[i]) {
-                PopupGUI::self->PressButton(i);
-                return;
-            }
-        }
-    }
-
-    void OnEventMouseDown(NPGUIEventArgs& args) override {
-        if (args.sender == this && PopupGUI::self != nullptr) {
-            PopupGUI::self->OnMaskClicked();
-        }
-    }
-};
-
-// The stand-in box shows a button's frame as its caption.
-const char* ButtonTextKey(MessageButtonType type) {
-    switch (type) {
-        case kButtonRetry:
-            return "TEXT_Retry";
-        case kButtonCancel:
-            return "TEXT_Cancel";
-        default:
-            return "TEXT_OK";
-    }
-}
-
-void SetLabel(NPGUIWindow* window, const char* name, const std::string& text) {
-    if (auto* label = NPDynamicCast<NPGUILabel>(window->RecChildByName(name))) {
-        label->SetTextA(text);
-    }
-}
-
-std::string TextOr(const char* key, const char* fallback) {
-    const std::string text = StrUtils::GetLocalizetionString(key);
-    return text.empty() ? fallback : text;
-}
 
 // A quick answer shows the overlay's text only.
 constexpr float kSpinnerDelaySeconds = 1.0f;
@@ -296,30 +244,15 @@ void PopupGUI::ShowNextMessage() {
         return;
     }
     if (mBox == nullptr) {
-        mBox = desktop->AddWindowFromFile(kBoxLayout, &MessageBoxWindow::Create);
+        mBox = MessageBoxGUIImpl::CreateInstance();
         if (mBox == nullptr) {
-            r3aLog("PopupGUI: %s could not be loaded", kBoxLayout);
             return;
         }
     }
-    const MessageInfo& info = mQueue.front();
-    SetLabel(mBox, "Title", info.title.empty() ? std::string() : info.title.front().text);
-    SetLabel(mBox, "Text", info.GetText());
-    const bool two = info.secondButton != kButtonNone;
-    const MessageButtonType shown[2] = {info.firstButton, info.secondButton};
-    for (int32_t i = 0; i < 2; ++i) {
-        if (NPGUIControl* button = mBox->RecChildByName(kButtonNames[i])) {
-            const bool visible = two || (i == 0 && info.firstButton != kButtonNone);
-            button->SetVisible(visible);
-            if (visible) {
-                SetLabel(mBox, kButtonNames[i], TextOr(ButtonTextKey(shown[i]), i == 0 ? "OK" : "Cancel"));
-            }
-        }
-    }
-    if (!mBox->GetVisible()) {
-        mBox->Show(false);
-    }
+    mBox->Show(true);
+    mBox->BringToFront();
     desktop->AddModalWnd(mBox);
+    mBox->ShowMessage(mQueue.front());
 }
 
 void PopupGUI::HideBox() {
@@ -328,10 +261,8 @@ void PopupGUI::HideBox() {
     }
     if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
         desktop->DelModalWnd(mBox);
-        if (mBox->GetVisible()) {
-            mBox->Hide(false);
-        }
     }
+    mBox->Hide(true);
 }
 
 void PopupGUI::OnConfirmClicked(int32_t code) {

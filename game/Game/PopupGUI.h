@@ -9,9 +9,10 @@
 #include "NPFontDraw.h"
 #include "ServiceStandIn.h"
 
-class NPGUIWindow;
 
 namespace HalvornGame {
+
+class MessageBoxGUIImpl;
 
 // A button of a message box: -1 leaves it out; any other value is the frame its picture shows.
 using MessageButtonType = int32_t;
@@ -58,6 +59,8 @@ struct MessageInfo {
 
     // The message runs' texts one after another.
     std::string GetText() const;
+    // Nothing but a tap on the mask closes such a box.
+    bool HasNoButton() const { return firstButton == kButtonNone && secondButton == kButtonNone; }
 };
 
 // The game's message boxes, the network-wait overlay and the toast. Boxes are modal and queued:
@@ -139,7 +142,7 @@ private:
     unsigned int mSpinnerTimer = 0;
     uint32_t mSpinnerShows = 0;
     bool mNetworkWaiting = false;
-    NPGUIWindow* mBox = nullptr; // owned by the desktop
+    MessageBoxGUIImpl* mBox = nullptr; // owned by the desktop; never deleted here
     static inline std::vector<MessageInfo> sPending;
 };
 

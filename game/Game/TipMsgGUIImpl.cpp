@@ -31,13 +31,13 @@ void TipMsgGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
 }
 
 void TipMsgGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
-    if (args.sender != mStrip || mStrip == nullptr) {
+    const auto* anim = dynamic_cast<const NPGUIAnimationEventArgs*>(&args);
+    if (args.sender != mStrip || mStrip == nullptr || anim == nullptr) {
         return;
     }
-    const uint32_t kind = static_cast<NPGUIAnimationEventArgs&>(args).eventType;
-    if (kind == NPGUIEventType::Show) {
+    if (anim->eventType == NPGUIEventType::Show) {
         mCounting = true;
-    } else if (kind == NPGUIEventType::Hide) {
+    } else if (anim->eventType == NPGUIEventType::Hide) {
         Hide(false);
     }
 }
