@@ -145,7 +145,8 @@ void MessageBoxGUIImpl::ShowMessageType(MessageBoxType type) {
     }
 }
 
-void MessageBoxGUIImpl::SetRichTextElements(NPGUIRichText* richText, const std::vector<MessageElement>& elements) {
+void MessageBoxGUIImpl::SetRichTextElements(NPGUIRichText* richText,
+                                            const std::vector<MessageElement>& elements) {
     if (richText == nullptr) {
         return;
     }
@@ -165,21 +166,21 @@ uint32_t MessageBoxGUIImpl::PlatformIndex(const std::map<std::string, std::strin
 
 void MessageBoxGUIImpl::UpdateUI(MessageInfo& info) {
     switch (info.type) {
-    case kMessageNormal:
-        UpdateNormalUI(info);
-        break;
-    case kMessageShare:
-        UpdateShareUI(info);
-        break;
-    case kMessageHeart:
-        UpdateCloseHeartUI();
-        break;
-    case kMessageShareInfo:
-        UpdateSendHeartUI(info);
-        break;
-    case kMessagePvpSend:
-        UpdateSendPvpMsgUI(info);
-        break;
+        case kMessageNormal:
+            UpdateNormalUI(info);
+            break;
+        case kMessageShare:
+            UpdateShareUI(info);
+            break;
+        case kMessageHeart:
+            UpdateCloseHeartUI();
+            break;
+        case kMessageShareInfo:
+            UpdateSendHeartUI(info);
+            break;
+        case kMessagePvpSend:
+            UpdateSendPvpMsgUI(info);
+            break;
     }
 }
 
@@ -216,7 +217,8 @@ void MessageBoxGUIImpl::UpdateShareUI(MessageInfo& info) {
 
 void MessageBoxGUIImpl::SetOwnPicture(const char* panelName) {
     NPGUIControl* panel = RecChildByName(panelName);
-    auto* picture = NPDynamicCast<NPGUIRemotePicture>(panel != nullptr ? panel->RecChildByName("RemPic_Avatar") : nullptr);
+    auto* picture = NPDynamicCast<NPGUIRemotePicture>(
+        panel != nullptr ? panel->RecChildByName("RemPic_Avatar") : nullptr);
     if (picture == nullptr || ProfileManager::self == nullptr || UserImageMgr::self == nullptr) {
         return;
     }

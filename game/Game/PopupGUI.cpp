@@ -3,8 +3,8 @@
 #include <iterator>
 #include <utility>
 
-#include "NPGUIDesktop.h"
 #include "MessageBoxGUIImpl.h"
+#include "NPGUIDesktop.h"
 #include "NetworkLoadGUIImpl.h"
 #include "PanelCenter.h"
 #include "StrUtils.h"

@@ -9,7 +9,6 @@
 #include "NPFontDraw.h"
 #include "ServiceStandIn.h"
 
-
 namespace HalvornGame {
 
 class MessageBoxGUIImpl;
