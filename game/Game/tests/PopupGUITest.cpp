@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "MessageBoxGUIImpl.h"
 #include "PopupGUI.h"
 #include "TimerManager.h"
 
@@ -148,6 +150,19 @@ TEST_F(PopupGUITest, ErrorDescriptionsByCode) {
     };
     for (const auto& [code, text] : cases) {
         EXPECT_EQ(PopupGUI::GetErrorDesc(code), text) << code;
+    }
+}
+
+TEST(MessageBoxPlatformTest, ZimoPicksTheSecondWay) {
+    const std::pair<std::map<std::string, std::string>, uint32_t> cases[] = {
+        {{{"PlatType", "Zimo"}}, 1u},
+        {{{"PlatType", "Ostrell"}}, 0u},
+        {{{"PlatType", "zimo"}}, 0u},
+        {{}, 0u},
+    };
+    for (const auto& [params, index] : cases) {
+        EXPECT_EQ(HalvornGame::MessageBoxGUIImpl::PlatformIndex(params), index)
+            << (params.empty() ? "none" : params.begin()->second);
     }
 }
 
