@@ -248,10 +248,6 @@ void Game::AfterUpdateHUD(float dt) {
     if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
         desktop->Update(dt);
     }
-    // Toasts count down also while the game is paused: the pause is what they tell about.
-    if (PopupGUI::self != nullptr) {
-        PopupGUI::self->Update(dt);
-    }
     if (NPStreamingManager* streaming = NPStreamingManager::sInstance) {
         streaming->UpdateStreamingTask();
     }

@@ -116,17 +116,17 @@ void PlayerData::RecoverProps() {
 
 void PlayerData::ForceRoleExpired() {
     mCurrentRole = RoleData();
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"), PopupGUI::kButtonOk);
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
 }
 
 void PlayerData::ForceMountsExpired() {
     mCurrentMount = MountsData();
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"), PopupGUI::kButtonOk);
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
 }
 
 void PlayerData::ForcePetsExpired() {
     mSelectedPetType = 0;
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"), PopupGUI::kButtonOk);
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
 }
 
 } // namespace HalvornGame

@@ -1,131 +1,208 @@
 #include "PopupGUI.h"
 
+#include <iterator>
 #include <utility>
 
-#include "NPGUIButton.h"
+#include "MessageBoxGUIImpl.h"
 #include "NPGUIDesktop.h"
-#include "NPGUILabel.h"
-#include "NPGUIWindow.h"
+#include "NetworkLoadGUIImpl.h"
+#include "PanelCenter.h"
 #include "StrUtils.h"
+#include "TextFormat.h"
+#include "TimerManager.h"
+#include "TipMsgGUIImpl.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
 
 namespace {
 
-constexpr const char* kBoxLayout = "Layout/MessageBox.npLayout";
-constexpr const char* kButtonNames[2] = {"Button0", "Button1"};
+// A quick answer shows the overlay's text only.
+constexpr float kSpinnerDelaySeconds = 1.0f;
 
-// The box's window: a button's click answers the box on screen.
-class MessageBoxWindow : public NPGUIWindow {
-public:
-    static NPGUIWindow* Create() { return new MessageBoxWindow(); }
-
-    void OnEventButtonClick(NPGUIEventArgs& args) override {
-        if (args.sender == nullptr || PopupGUI::self == nullptr) {
-            return;
-        }
-        for (int32_t i = 0; i < 2; ++i) {
-            if (args.sender->GetName() == kButtonNames[i]) {
-                PopupGUI::self->PressButton(i);
-                return;
-            }
-        }
-    }
-};
-
-const char* ButtonTextKey(int32_t type) {
-    switch (type) {
-    case PopupGUI::kButtonCancel:
-        return "TEXT_Cancel";
-    case PopupGUI::kButtonBuy:
-        return "TEXT_Buy";
-    case PopupGUI::kButtonBack:
-        return "TEXT_Back";
-    default:
-        return "TEXT_OK";
-    }
-}
-
-void SetLabel(NPGUIWindow* window, const char* name, const std::string& text) {
-    if (auto* label = NPDynamicCast<NPGUILabel>(window->RecChildByName(name))) {
-        label->SetTextA(text);
-    }
-}
-
-std::string TextOr(const char* key, const char* fallback) {
-    const std::string text = StrUtils::GetLocalizetionString(key);
-    return text.empty() ? fallback : text;
+NetworkLoadGUIImpl* NetworkLoadPage(bool create) {
+    return PanelCenter::self != nullptr ? NPDynamicCast<NetworkLoadGUIImpl>(PanelCenter::self->GetPanel(
+                                              NetworkLoadGUIImpl::kPanelType, create))
+                                        : nullptr;
 }
 
 } // namespace
 
+MessageElement::MessageElement() {
+    font.mNormalColor = NPColor(24.0f / 255.0f, 132.0f / 255.0f, 197.0f / 255.0f, 1.0f);
+}
+
+MessageElement::MessageElement(std::string runText) : MessageElement() {
+    text = std::move(runText);
+}
+
+std::string MessageInfo::GetText() const {
+    std::string text;
+    for (const MessageElement& run : message) {
+        text += run.text;
+    }
+    return text;
+}
+
 PopupGUI::PopupGUI() : TracedService("PopupGUI") {
-    std::vector<Queued> pending;
+    PanelCenter::RegisterPanel(NetworkLoadGUIImpl::kPanelType, &NetworkLoadGUIImpl::CreateInstance);
+    PanelCenter::RegisterPanel(TipMsgGUIImpl::kPanelType, &TipMsgGUIImpl::CreateInstance);
+    std::vector<MessageInfo> pending;
     pending.swap(sPending);
-    for (Queued& message : pending) {
-        Enqueue(std::move(message));
+    for (const MessageInfo& info : pending) {
+        Enqueue(info);
     }
 }
 
 PopupGUI::~PopupGUI() {
+    if (TimerManager::self != nullptr) {
+        TimerManager::self->UnRegisterTimer(mSpinnerTimer);
+    }
     HideBox();
 }
 
-void PopupGUI::ShowMessage(const std::string& text, int32_t buttonType) {
-    ShowMessage(text, buttonType, Slot(), 0);
+void PopupGUI::ShowMessage(const std::string& title, const std::string& text, MessageButtonType first,
+                           MessageButtonType second, Slot slot, int64_t userData) {
+    MessageInfo info;
+    MessageElement titleRun(title);
+    titleRun.font.mDrawFlag = NPFontDraw::kFlagShadow;
+    titleRun.font.mNormalColor = NPColor(1.0f, 1.0f, 1.0f, 1.0f);
+    titleRun.font.mShadowColor = NPColor(0.027f, 0.3f, 0.4f, 0.8f);
+    info.title.push_back(std::move(titleRun));
+    info.message.emplace_back(text);
+    info.firstButton = first;
+    info.secondButton = second;
+    info.slot = std::move(slot);
+    info.userData = userData;
+    ShowMessage(info);
 }
 
-void PopupGUI::ShowMessage(const std::string& text, int32_t buttonType, Slot slot, int64_t userData) {
-    ShowMessage(text, buttonType, kNoSecondButton, std::move(slot), userData);
+void PopupGUI::ShowMessage(const std::string& text, MessageButtonType first, MessageButtonType second,
+                           Slot slot, int64_t userData) {
+    ShowMessage(StrUtils::GetLocalizetionString("TEXT_Tip"), text, first, second, std::move(slot), userData);
 }
 
-void PopupGUI::ShowMessage(const std::string& text, int32_t firstButtonType, int32_t secondButtonType, Slot slot,
-                           int64_t userData) {
-    Queued message;
-    message.text = text;
-    message.buttonType = firstButtonType;
-    message.secondButtonType = secondButtonType;
-    message.userData = userData;
-    message.slot = std::move(slot);
+void PopupGUI::ShowMessage(const std::string& text, MessageButtonType first, Slot slot) {
+    ShowMessage(text, first, kButtonNone, std::move(slot));
+}
+
+void PopupGUI::ShowMessage(const std::string& text, MessageButtonType first) {
+    ShowMessage(text, first, kButtonNone, Slot());
+}
+
+void PopupGUI::ShowMessage(const std::string& text, Slot slot) {
+    ShowMessage(text, kButtonConfirm, kButtonNone, std::move(slot));
+}
+
+void PopupGUI::ShowMessage(const std::string& text) {
+    ShowMessage(text, kButtonConfirm, kButtonNone, Slot());
+}
+
+void PopupGUI::ShowMessage(const MessageInfo& info) {
     if (self == nullptr) {
-        sPending.push_back(std::move(message));
+        sPending.push_back(info);
         return;
     }
-    self->Enqueue(std::move(message));
+    self->Enqueue(info);
 }
 
 void PopupGUI::ShowConfirmMessage(const std::string& text, Slot slot, int64_t userData) {
     ShowMessage(text, kButtonConfirm, kButtonCancel, std::move(slot), userData);
 }
 
-void PopupGUI::ShowNotEnoughMsg(int32_t currencyKind, Slot slot) {
-    const std::string currency = StrUtils::GetLocalizetionString(currencyKind == 2 ? "TEXT_Wing" : "TEXT_Crystal");
-    ShowMessage(StrUtils::GetLocalizetionStringWithArgs("TEXT_Item_Not_Enough", currency), kButtonBuy, kButtonCancel,
-                std::move(slot), 0);
-}
-
-std::string PopupGUI::GetErrorDesc(int32_t code) {
-    return StrUtils::GetLocalizetionStringWithArgs("TEXT_Network_Error", code);
+void PopupGUI::ShowLocalizedMessage(const std::string& key) {
+    ShowMessage(StrUtils::GetLocalizetionString(key));
 }
 
 void PopupGUI::ShowNetworkError(int32_t code) {
-    ShowMessage(GetErrorDesc(code), kButtonOk);
+    ShowMessage(GetErrorDesc(code));
+}
+
+std::string PopupGUI::GetErrorDesc(int32_t code) {
+    static constexpr const char* kNetworkTexts[] = {
+        "TEXT_Response_Timeout", "TEXT_Network_Error", "TEXT_No_Connection",
+        "TEXT_Unpack_Error",     "TEXT_AuthFailed",    "TEXT_Server_Stop",
+    };
+    constexpr int32_t kFirstNetworkCode = 10001;
+    if (code < kFirstNetworkCode) {
+        return StrUtils::GetLocalizetionString("TEXT_Server_Logic_Error") + "(" + std::to_string(code) + ")";
+    }
+    const int64_t index = static_cast<int64_t>(code) - kFirstNetworkCode;
+    if (index >= static_cast<int64_t>(std::size(kNetworkTexts))) {
+        return std::string();
+    }
+    return StrUtils::GetLocalizetionString(kNetworkTexts[index]);
+}
+
+void PopupGUI::ShowNotEnoughMsg(int32_t purchaseType, Slot slot) {
+    static constexpr const char* kCurrencyTexts[] = {"TEXT_Crystal", "TEXT_Coin", "TEXT_Wing"};
+    // The box's text was formatted into a fixed buffer of this size, terminator included.
+    constexpr size_t kTextBytes = 128;
+    const std::string currency =
+        purchaseType >= 0 && purchaseType < static_cast<int32_t>(std::size(kCurrencyTexts))
+            ? StrUtils::GetLocalizetionString(kCurrencyTexts[purchaseType])
+            : std::string();
+    const std::string text =
+        TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Item_Not_Enough"), kTextBytes - 1, currency);
+    if (!slot) {
+        slot = &PopupGUI::OnConfirmEnough;
+    }
+    ShowMessage(text, kButtonConfirm, kButtonCancel, std::move(slot), purchaseType);
+}
+
+void PopupGUI::OnConfirmEnough(int32_t code, int64_t purchaseType) {
+    // Crystals are bought in the shop page; coins and wings through the purchase page.
+    if (code == 0 && (purchaseType == 1 || purchaseType == 2)) {
+        r3aLog("PopupGUI: purchase page for type %d wanted", static_cast<int>(purchaseType));
+    }
 }
 
 void PopupGUI::ShowNetworkWaiting(bool delayed) {
+    ShowNetworkLoad(StrUtils::GetLocalizetionString("TEXT_Load_Waiting"), delayed);
+}
+
+void PopupGUI::ShowNetworkLoad(const std::string& text, bool delayed) {
     if (self == nullptr) {
         return;
     }
-    // TODO(PopupGUI): an overlay page whose spinner waits a while when delayed.
-    (void)delayed;
     self->mNetworkWaiting = true;
-    r3aLog("PopupGUI: %s", TextOr("TEXT_Load_Waiting", "...").c_str());
+    if (auto* page = NetworkLoadPage(true)) {
+        page->Show(true);
+        page->SetLabelText(text);
+        page->BringToFront();
+        page->HideLoadingPanel();
+    }
+    if (!delayed) {
+        self->DelayShowNetworkLoad(0);
+        return;
+    }
+    if (TimerManager::self != nullptr) {
+        TimerManager::self->UnRegisterTimer(self->mSpinnerTimer);
+        self->mSpinnerTimer = TimerManager::self->RegisterTimer(
+            NPMakeSlot(self, &PopupGUI::DelayShowNetworkLoad).release(), kSpinnerDelaySeconds, false);
+    }
+}
+
+void PopupGUI::DelayShowNetworkLoad(unsigned int timerId) {
+    (void)timerId;
+    ++mSpinnerShows;
+    if (auto* page = NetworkLoadPage(true)) {
+        page->ShowLoadingPanel();
+    }
 }
 
 void PopupGUI::HideNetworkLoad() {
-    if (self != nullptr) {
-        self->mNetworkWaiting = false;
+    if (self == nullptr) {
+        return;
+    }
+    self->mNetworkWaiting = false;
+    if (TimerManager::self != nullptr) {
+        TimerManager::self->UnRegisterTimer(self->mSpinnerTimer);
+    }
+    self->mSpinnerTimer = 0;
+    if (auto* page = NetworkLoadPage(false)) {
+        page->Hide(true);
+        page->HideLoadingPanel();
     }
 }
 
@@ -139,60 +216,43 @@ void PopupGUI::ShowTipsMsg(const std::string& text, float seconds) {
     }
     r3aLog("PopupGUI: tip: %s", text.c_str());
     self->mTips.push_back(text);
-    self->mTipText = text;
-    self->mTipTimeLeft = seconds;
-}
-
-void PopupGUI::Update(float dt) {
-    if (mTipTimeLeft > 0.0f) {
-        mTipTimeLeft -= dt;
-        if (mTipTimeLeft <= 0.0f) {
-            mTipTimeLeft = 0.0f;
-            mTipText.clear();
-        }
+    NPGUIWindow* window =
+        PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(TipMsgGUIImpl::kPanelType, true) : nullptr;
+    if (auto* page = NPDynamicCast<TipMsgGUIImpl>(window)) {
+        page->ShowTips(text, seconds);
     }
 }
 
-void PopupGUI::Enqueue(Queued message) {
-    r3aLog("PopupGUI: %s", message.text.c_str());
-    mShown.push_back(message);
-    mQueue.push_back(std::move(message));
-    if (mQueue.size() == 1) {
-        ShowFront();
+void PopupGUI::Enqueue(const MessageInfo& info) {
+    r3aLog("PopupGUI: %s", info.GetText().c_str());
+    mShown.push_back(info);
+    mQueue.push_back(info);
+    if (!mMessageShown) {
+        ShowNextMessage();
     }
 }
 
-void PopupGUI::ShowFront() {
+void PopupGUI::ShowNextMessage() {
     if (mQueue.empty()) {
         HideBox();
+        mMessageShown = false;
         return;
     }
+    mMessageShown = true;
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     if (desktop == nullptr) {
         return;
     }
     if (mBox == nullptr) {
-        mBox = desktop->AddWindowFromFile(kBoxLayout, &MessageBoxWindow::Create);
+        mBox = MessageBoxGUIImpl::CreateInstance();
         if (mBox == nullptr) {
-            r3aLog("PopupGUI: %s could not be loaded; the box is answered by its first button", kBoxLayout);
             return;
         }
     }
-    const Queued& message = mQueue.front();
-    SetLabel(mBox, "Title", TextOr("TEXT_Tip", "Notice"));
-    SetLabel(mBox, "Text", message.text);
-    SetLabel(mBox, kButtonNames[0], TextOr(ButtonTextKey(message.buttonType), "OK"));
-    if (NPGUIControl* second = mBox->RecChildByName(kButtonNames[1])) {
-        const bool two = message.secondButtonType != kNoSecondButton;
-        second->SetVisible(two);
-        if (two) {
-            SetLabel(mBox, kButtonNames[1], TextOr(ButtonTextKey(message.secondButtonType), "Cancel"));
-        }
-    }
-    if (!mBox->GetVisible()) {
-        mBox->Show(false);
-    }
+    mBox->Show(true);
+    mBox->BringToFront();
     desktop->AddModalWnd(mBox);
+    mBox->ShowMessage(mQueue.front());
 }
 
 void PopupGUI::HideBox() {
@@ -201,28 +261,41 @@ void PopupGUI::HideBox() {
     }
     if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
         desktop->DelModalWnd(mBox);
-        if (mBox->GetVisible()) {
-            mBox->Hide(false);
-        }
+    }
+    mBox->Hide(true);
+}
+
+void PopupGUI::OnConfirmClicked(int32_t code) {
+    if (mQueue.empty()) {
+        return;
+    }
+    // A copy: the slot may queue further records, which moves the queue's storage.
+    const MessageInfo answered = mQueue.front();
+    if (answered.slot) {
+        answered.slot(code, answered.userData);
+    }
+    mQueue.erase(mQueue.begin());
+    ShowNextMessage();
+}
+
+void PopupGUI::OnMaskClicked() {
+    if (!mQueue.empty() && mQueue.front().firstButton == kButtonNone &&
+        mQueue.front().secondButton == kButtonNone) {
+        OnConfirmClicked(0);
     }
 }
 
-bool PopupGUI::PressButton(int32_t button) {
-    if (mQueue.empty() || button < 0 || button > 1 ||
-        (button == 1 && mQueue.front().secondButtonType == kNoSecondButton)) {
+bool PopupGUI::PressButton(int32_t code) {
+    if (mQueue.empty() || code < 0 || code > 1) {
         return false;
     }
-    Queued answered = std::move(mQueue.front());
-    mQueue.pop_front();
-    if (mQueue.empty()) {
-        HideBox();
-    } else {
-        ShowFront();
+    const MessageInfo& front = mQueue.front();
+    const bool two = front.secondButton != kButtonNone;
+    const bool exists = two || (code == 0 && front.firstButton != kButtonNone);
+    if (!exists) {
+        return false;
     }
-    // The slot runs last: it may raise the next box itself.
-    if (answered.slot) {
-        answered.slot(button, answered.userData);
-    }
+    OnConfirmClicked(code);
     return true;
 }
 

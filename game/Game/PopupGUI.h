@@ -1,107 +1,148 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "NPFontDraw.h"
 #include "ServiceStandIn.h"
-
-class NPGUIWindow;
 
 namespace HalvornGame {
 
-// The game's message boxes, the network-wait overlay and the short tips. Boxes are modal and
-// queued: one is on screen at a time, the next shows when it is answered. A message raised before
-// the service exists (a table rejected while the configuration comes up, which happens before the
+class MessageBoxGUIImpl;
+
+// A button of a message box: -1 leaves it out; any other value is the frame its picture shows.
+using MessageButtonType = int32_t;
+constexpr MessageButtonType kButtonNone = -1;
+constexpr MessageButtonType kButtonConfirm = 0;
+constexpr MessageButtonType kButtonRetry = 2;
+constexpr MessageButtonType kButtonCancel = 3;
+
+// The panel and filler of a box: 0 plain text, 1 share preview, 2 closed heart, 3 heart sent to a
+// platform, 4 battle message sent to a platform.
+enum MessageBoxType : int32_t {
+    kMessageNormal = 0,
+    kMessageShare = 1,
+    kMessageHeart = 2,
+    kMessageShareInfo = 3,
+    kMessagePvpSend = 4,
+};
+
+// One run of a box's rich text.
+struct MessageElement {
+    MessageElement();
+    explicit MessageElement(std::string runText);
+
+    std::string text; // UTF-8
+    NPFontDraw font;
+};
+
+// One queued message, held by value in the queue.
+struct MessageInfo {
+    // Receives the code of the pressed button (0 the single or the first, 1 the second) and the
+    // record's user data.
+    using Slot = std::function<void(int32_t code, int64_t userData)>;
+
+    MessageBoxType type = kMessageNormal;
+    std::vector<MessageElement> message;
+    std::vector<MessageElement> title;
+    MessageButtonType firstButton = kButtonConfirm;
+    MessageButtonType secondButton = kButtonNone;
+    int64_t userData = 0;
+    Slot slot;
+    // "localSrc", "msgTitle", "title", "content" for a share box; "PlatType" for types 3 and 4.
+    std::map<std::string, std::string> params;
+    uint32_t lineHeight = 32; // design pixels
+
+    // The message runs' texts one after another.
+    std::string GetText() const;
+    // Nothing but a tap on the mask closes such a box.
+    bool HasNoButton() const { return firstButton == kButtonNone && secondButton == kButtonNone; }
+};
+
+// The game's message boxes, the network-wait overlay and the toast. Boxes are modal and queued:
+// one is on screen at a time, the next shows when it is answered. A message raised before the
+// service exists (a table rejected while the configuration comes up, which happens before the
 // dialog service is created) waits and is shown when the service is created.
 class PopupGUI : public Zudad::Singleton<PopupGUI>, private TracedService {
 public:
-    // Receives the pressed button's index (0 the first or confirm button, 1 the second or cancel
-    // button) and the box's user data.
-    using Slot = std::function<void(int32_t button, int64_t userData)>;
-
-    // Button types: the text key each shows.
-    enum ButtonType : int32_t {
-        kButtonOk = -1,
-        kButtonConfirm = 0,
-        kButtonCancel = 1,
-        kButtonBuy = 2,
-        kButtonBack = 3,
-    };
-
-    struct Message {
-        std::string text;
-        int32_t buttonType = kButtonOk;
-        // The second button's type; kNoSecondButton for a one-button box.
-        int32_t secondButtonType = kNoSecondButton;
-        int64_t userData = 0;
-    };
-    static constexpr int32_t kNoSecondButton = -100;
+    using Slot = MessageInfo::Slot;
 
     PopupGUI();
     ~PopupGUI() override;
 
-    // One-button box; button type -1 gives the single confirming button.
-    static void ShowMessage(const std::string& text, int32_t buttonType);
-    static void ShowMessage(const std::string& text, int32_t buttonType, Slot slot, int64_t userData = 0);
-    // Two-button box.
-    static void ShowMessage(const std::string& text, int32_t firstButtonType, int32_t secondButtonType, Slot slot,
-                            int64_t userData);
-    // Two-button box with confirm and cancel.
+    static void ShowMessage(const std::string& title, const std::string& text, MessageButtonType first,
+                            MessageButtonType second, Slot slot, int64_t userData);
+    // The forms below take "TEXT_Tip" as the title.
+    static void ShowMessage(const std::string& text, MessageButtonType first, MessageButtonType second,
+                            Slot slot, int64_t userData = 0);
+    static void ShowMessage(const std::string& text, MessageButtonType first, Slot slot);
+    static void ShowMessage(const std::string& text, MessageButtonType first);
+    static void ShowMessage(const std::string& text, Slot slot);
+    static void ShowMessage(const std::string& text);
+    // Queues a copy of a record the caller built.
+    static void ShowMessage(const MessageInfo& info);
+    // Confirm and cancel.
     static void ShowConfirmMessage(const std::string& text, Slot slot, int64_t userData = 0);
-    // The box telling that a currency is short: "TEXT_Item_Not_Enough" with the currency's name
-    // (1 crystals, 2 wings); buy and cancel buttons.
-    static void ShowNotEnoughMsg(int32_t currencyKind, Slot slot);
-    // A box with the text for a result code.
+    static void ShowLocalizedMessage(const std::string& key);
+    // A one-button box with the text for a result code.
     static void ShowNetworkError(int32_t code);
     // The text shown for a network or server result code.
     static std::string GetErrorDesc(int32_t code);
+    // The box telling that a currency is short (purchase type 0 crystals, 1 coins, 2 wings);
+    // confirm and cancel, the purchase type as user data. Without a slot, OnConfirmEnough answers.
+    static void ShowNotEnoughMsg(int32_t purchaseType, Slot slot);
+    static void OnConfirmEnough(int32_t code, int64_t purchaseType);
+
+    // Called when the box on screen has closed with the pressed button's code: the front record's
+    // slot runs, then the next record shows. A record the slot queues comes after those waiting.
+    void OnConfirmClicked(int32_t code);
+    // A tap on the mask: closes a box that has no button (nothing else could ever close it).
+    void OnMaskClicked();
 
     // The network-wait overlay ("TEXT_Load_Waiting"); delayed holds its spinner back for a while
     // (a quick answer then shows none). Only HideNetworkLoad takes it down.
     static void ShowNetworkWaiting(bool delayed);
+    static void ShowNetworkLoad(const std::string& text, bool delayed);
     static void HideNetworkLoad();
     static bool IsNetworkWaitingShown();
+    // Timer handler of a delayed overlay: shows the spinner.
+    void DelayShowNetworkLoad(unsigned int timerId);
+    // How often the spinner was asked for.
+    uint32_t GetSpinnerShowCount() const { return mSpinnerShows; }
 
-    // A toast that goes away by itself after the given seconds.
+    // A toast that goes away by itself the given seconds after it has slid in.
     static void ShowTipsMsg(const std::string& text, float seconds);
 
-    // Counts the toast down; once per frame.
-    void Update(float dt);
-
     // The box on screen, or null.
-    const Message* GetCurrentMessage() const { return mQueue.empty() ? nullptr : &mQueue.front(); }
-    // Answers the box on screen as if its button (0 or 1) were pressed; false when none is shown
-    // or it has no such button.
-    bool PressButton(int32_t button);
+    const MessageInfo* GetCurrentMessage() const { return mQueue.empty() ? nullptr : &mQueue.front(); }
+    // Answers the box on screen as if its button were pressed (0 the single or first, 1 the
+    // second); false when none is shown or it has no such button.
+    bool PressButton(int32_t code);
 
     // The messages shown so far, oldest first.
-    const std::vector<Message>& GetShownMessages() const { return mShown; }
+    const std::vector<MessageInfo>& GetShownMessages() const { return mShown; }
     // The toasts shown so far, oldest first; the one on screen, or empty.
     const std::vector<std::string>& GetShownTips() const { return mTips; }
-    const std::string& GetCurrentTip() const { return mTipText; }
     // Messages waiting for the service; empty once it exists.
     static size_t GetPendingCount() { return sPending.size(); }
 
 private:
-    struct Queued : Message {
-        Slot slot;
-    };
-
-    void Enqueue(Queued message);
-    void ShowFront();
+    void Enqueue(const MessageInfo& info);
+    void ShowNextMessage();
     void HideBox();
 
-    std::deque<Queued> mQueue;
-    std::vector<Message> mShown;
+    std::vector<MessageInfo> mQueue; // the front one is on screen
+    bool mMessageShown = false;
+    std::vector<MessageInfo> mShown;
     std::vector<std::string> mTips;
-    std::string mTipText;
-    float mTipTimeLeft = 0.0f;
+    unsigned int mSpinnerTimer = 0;
+    uint32_t mSpinnerShows = 0;
     bool mNetworkWaiting = false;
-    NPGUIWindow* mBox = nullptr;     // owned by the desktop
-    static inline std::vector<Queued> sPending;
+    MessageBoxGUIImpl* mBox = nullptr; // owned by the desktop; never deleted here
+    static inline std::vector<MessageInfo> sPending;
 };
 
 } // namespace HalvornGame

@@ -222,8 +222,7 @@ void ResourceUpdateManager::ProcessWaitState() {
     switch (mWaitReason) {
         case kWaitRequestFailed:
             PopupGUI::ShowMessage(
-                StrUtils::GetLocalizetionString("TEXT_Get_UpdateInfo_Failure"), PopupGUI::kButtonBuy,
-                PopupGUI::kButtonBack,
+                StrUtils::GetLocalizetionString("TEXT_Get_UpdateInfo_Failure"), kButtonRetry, kButtonCancel,
                 [](int32_t button, int64_t) {
                     if (self != nullptr) {
                         self->OnRequestRetry(button);
@@ -233,7 +232,7 @@ void ResourceUpdateManager::ProcessWaitState() {
             break;
         case kWaitVersionLimit:
             PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Client_Version_Limit"),
-                                  PopupGUI::kButtonConfirm, [](int32_t, int64_t) {
+                                  kButtonConfirm, [](int32_t, int64_t) {
                                       if (self != nullptr) {
                                           self->FinishStep();
                                       }
@@ -324,10 +323,10 @@ void ResourceUpdateManager::ResourceUpdateFailure(ResourceUpdateError error) {
     };
     if (mForced) {
         PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Retry_Get_Update_Resource"),
-                              PopupGUI::kButtonConfirm, answer);
+                              kButtonConfirm, answer);
     } else {
         PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Get_Update_Resource_Failure"),
-                              PopupGUI::kButtonBuy, PopupGUI::kButtonBack, answer, 0);
+                              kButtonRetry, kButtonCancel, answer, 0);
     }
 }
 

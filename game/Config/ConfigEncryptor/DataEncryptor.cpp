@@ -128,7 +128,7 @@ bool DataEncryptor::Decrypt(const std::string& path, const uint8_t* data, size_t
     r3aLog("DataEncryptor: table %s rejected", path.c_str());
     // The file may name a language key, so the message is in the player's language.
     const std::string localized = StrUtils::LanguageText(mMessageText);
-    PopupGUI::ShowMessage(localized.empty() ? mMessageText : localized, -1);
+    PopupGUI::ShowMessage(localized.empty() ? mMessageText : localized);
     return false;
 }
 

@@ -123,7 +123,7 @@ void NetworkOpManager::HandleNetworkError(int code, unsigned int requestId) {
         }
         record.errorCode = code;
         PopupGUI::ShowMessage(
-            PopupGUI::GetErrorDesc(code), PopupGUI::kButtonBuy, PopupGUI::kButtonBack,
+            PopupGUI::GetErrorDesc(code), kButtonRetry, kButtonCancel,
             [this](int32_t button, int64_t id) { OnShowNetworkError(button, id); }, requestId);
         return;
     }

@@ -82,13 +82,13 @@ TEST_F(GameServicesTest, ServicesComeUpAndGoDownInTheirFixedOrders) {
 
 TEST_F(GameServicesTest, AMessageRaisedBeforeTheDialogExistsIsShownWhenItComesUp) {
     // A table rejected while the configuration comes up reports before the dialog service.
-    HalvornGame::PopupGUI::ShowMessage("table rejected", -1);
+    HalvornGame::PopupGUI::ShowMessage("table rejected");
     EXPECT_EQ(HalvornGame::PopupGUI::GetPendingCount(), 1u);
     Zudad::Singleton<HalvornGame::PopupGUI>::Create();
     ASSERT_EQ(HalvornGame::PopupGUI::self->GetShownMessages().size(), 1u);
-    EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages()[0].text, "table rejected");
+    EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages()[0].GetText(), "table rejected");
     EXPECT_EQ(HalvornGame::PopupGUI::GetPendingCount(), 0u);
-    HalvornGame::PopupGUI::ShowMessage("second", -1);
+    HalvornGame::PopupGUI::ShowMessage("second");
     EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages().size(), 2u);
     Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
 }

@@ -39,9 +39,10 @@ protected:
 
     static ResourceUpdateManager& Manager() { return *ResourceUpdateManager::self; }
     // The messages this test raised.
-    static std::vector<PopupGUI::Message> Shown() {
-        const std::vector<PopupGUI::Message>& all = PopupGUI::self->GetShownMessages();
-        return std::vector<PopupGUI::Message>(all.begin() + static_cast<std::ptrdiff_t>(sEarlier), all.end());
+    static std::vector<HalvornGame::MessageInfo> Shown() {
+        const std::vector<HalvornGame::MessageInfo>& all = PopupGUI::self->GetShownMessages();
+        return std::vector<HalvornGame::MessageInfo>(all.begin() + static_cast<std::ptrdiff_t>(sEarlier),
+                                                     all.end());
     }
 
     static UpdateInfo Offer(int32_t kind, int32_t mode) {
@@ -118,8 +119,8 @@ TEST_F(ResourceUpdateManagerTest, AFailedRequestWaitsForTheLogoThenOffersToAskAg
     EXPECT_EQ(Manager().GetWaitReason(), ResourceUpdateManager::kWaitRequestFailed);
     Manager().SetCanShowUI(true);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].buttonType, PopupGUI::kButtonBuy);
-    EXPECT_EQ(Shown()[0].secondButtonType, PopupGUI::kButtonBack);
+    EXPECT_EQ(Shown()[0].firstButton, HalvornGame::kButtonRetry);
+    EXPECT_EQ(Shown()[0].secondButton, HalvornGame::kButtonCancel);
     EXPECT_EQ(Manager().GetWaitReason(), ResourceUpdateManager::kWaitNone);
     ASSERT_TRUE(PopupGUI::self->PressButton(1));
     EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
@@ -127,7 +128,7 @@ TEST_F(ResourceUpdateManagerTest, AFailedRequestWaitsForTheLogoThenOffersToAskAg
     // The version limit has one button, and any answer goes on.
     Manager().RequestUpdateInfoFailure(client_update_protocpl_old::kClientVersionLimit);
     ASSERT_EQ(Shown().size(), 2u);
-    EXPECT_EQ(Shown()[1].secondButtonType, PopupGUI::kNoSecondButton);
+    EXPECT_EQ(Shown()[1].secondButton, HalvornGame::kButtonNone);
 }
 
 // The service has nothing to fetch here, so every download fails as it starts: a forced offer
@@ -137,8 +138,8 @@ TEST_F(ResourceUpdateManagerTest, AForcedDownloadThatFailsOffersOnlyTheRetry) {
     Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kForced));
     Manager().StartDownRes();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].buttonType, PopupGUI::kButtonConfirm);
-    EXPECT_EQ(Shown()[0].secondButtonType, PopupGUI::kNoSecondButton);
+    EXPECT_EQ(Shown()[0].firstButton, HalvornGame::kButtonConfirm);
+    EXPECT_EQ(Shown()[0].secondButton, HalvornGame::kButtonNone);
     EXPECT_FALSE(PopupGUI::self->PressButton(1));
     ASSERT_TRUE(PopupGUI::self->PressButton(0));
     EXPECT_EQ(Shown().size(), 2u);
@@ -150,8 +151,8 @@ TEST_F(ResourceUpdateManagerTest, AnOptionalDownloadThatFailsOffersTheRetryOrGiv
     Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kOptional));
     Manager().ResourceUpdateFailure(client_update_protocpl_old::kMD5Mismatch);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].buttonType, PopupGUI::kButtonBuy);
-    EXPECT_EQ(Shown()[0].secondButtonType, PopupGUI::kButtonBack);
+    EXPECT_EQ(Shown()[0].firstButton, HalvornGame::kButtonRetry);
+    EXPECT_EQ(Shown()[0].secondButton, HalvornGame::kButtonCancel);
     ASSERT_TRUE(PopupGUI::self->PressButton(1));
     EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
 }

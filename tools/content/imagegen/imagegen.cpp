@@ -10,7 +10,7 @@
 //             jpg-grey, gif, bmp24, bmp32, xzd-l8, xzd-rgba5551, xzd-rgb888, xzd-rgba8888, pzd,
 //             pvr-rgba8888 (with a full mipmap chain), pvr-pvrtc4
 // shape       disc, ring, stripes, checker or gradient (foreground at the top to background),
-//             frame, bezel (a thin frame), runner, runner-rim (the runner with a cream rim), one of the
+//             frame, bezel (a thin frame), check or cross (a thick mark on a plate), runner, runner-rim (the runner with a cream rim), one of the
 //             backdrop shapes (see DrawBackdropShape), or glyphs:<characters>, an art-font sheet of equal
 //             cells side by side, one per character (digits and "+", "*", ".", "M"; see GlyphStrip)
 // foreground, background
@@ -229,6 +229,28 @@ bool GlyphStrip(const std::string& characters, uint32_t x, uint32_t y, uint32_t 
 // A running figure filling the box: a round head, a leaning body, two arms and two legs in
 // mid-stride, drawn as thick strokes so that it reads at small sizes.
 // grow widens every part by that many pixels: the figure's rim.
+// Whether (x, y) lies within half a stroke of a segment of the mark: a tick for "check", the two
+// diagonals for "cross"; both centred, three quarters of the shorter side wide, stroked an eighth.
+bool MarkStroke(const std::string& shape, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const float side = static_cast<float>(std::min(width, height));
+    const float r = side * 0.375f;
+    const float half = side / 16.0f;
+    const float px = static_cast<float>(x) + 0.5f - static_cast<float>(width) / 2.0f;
+    const float py = static_cast<float>(y) + 0.5f - static_cast<float>(height) / 2.0f;
+    auto near = [&](float ax, float ay, float bx, float by) {
+        const float vx = bx - ax;
+        const float vy = by - ay;
+        const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+        const float dx = px - (ax + t * vx);
+        const float dy = py - (ay + t * vy);
+        return dx * dx + dy * dy <= half * half;
+    };
+    if (shape == "check") {
+        return near(-r, 0.0f, -r * 0.3f, r * 0.6f) || near(-r * 0.3f, r * 0.6f, r, -r * 0.6f);
+    }
+    return near(-r, -r, r, r) || near(-r, r, r, -r);
+}
+
 bool RunnerFigure(uint32_t x, uint32_t y, uint32_t width, uint32_t height, float grow = 0.0f) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
@@ -530,6 +552,8 @@ Image Draw(const Entry& e) {
                 fore = ((x + y) / 8) % 2 == 0;
             } else if (e.shape.rfind(kGlyphPrefix, 0) == 0) {
                 fore = GlyphStrip(e.shape.substr(std::strlen(kGlyphPrefix)), x, y, e.width, e.height);
+            } else if (e.shape == "check" || e.shape == "cross") {
+                fore = MarkStroke(e.shape, x, y, e.width, e.height);
             } else if (e.shape == "frame") {
                 // A border a twelfth of the shorter side wide around a see-through middle.
                 const uint32_t border = std::max<uint32_t>(1, std::min(e.width, e.height) / 12);

@@ -646,15 +646,12 @@ void GameAIComp::ReqReborn() {
 }
 
 void GameAIComp::ShowGoToPurchase() {
-    const std::string text =
-        StrUtils::GetLocalizetionStringWithArgs("TEXT_Item_Not_Enough", StrUtils::GetLocalizetionString("TEXT_Crystal"));
-    PopupGUI::ShowMessage(text, PopupGUI::kButtonConfirm, PopupGUI::kButtonBack,
-                          [](int32_t button, int64_t) {
-                              if (button == 1) {
-                                  PostAI(EVENT_RUN_REVIVE_DECLINED);
-                              }
-                          },
-                          0);
+    constexpr int32_t kPurchaseCrystals = 0;
+    PopupGUI::ShowNotEnoughMsg(kPurchaseCrystals, [](int32_t button, int64_t) {
+        if (button == 1) {
+            PostAI(EVENT_RUN_REVIVE_DECLINED);
+        }
+    });
 }
 
 void GameAIComp::ReqGameOverDuration() {
@@ -742,7 +739,7 @@ void GameAIComp::OnSettleGame(int32_t result) {
             }
         } else {
             PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Settle_Error_Dupplicate_Request"),
-                                  PopupGUI::kButtonOk, [this](int32_t, int64_t) { OnShowSettleFailed(); });
+                                  kButtonConfirm, [this](int32_t, int64_t) { OnShowSettleFailed(); });
         }
         if (result == 0 && LocalSaveHelper::self != nullptr) {
             LocalSaveHelper::self->AddPlayCount();
@@ -751,7 +748,7 @@ void GameAIComp::OnSettleGame(int32_t result) {
     } else if (result >= kFirstNetworkCode) {
         OnQuit(QUIT_MENU_HALL);
     } else {
-        PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Settle_Game_Abnormal"), PopupGUI::kButtonOk,
+        PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Settle_Game_Abnormal"), kButtonConfirm,
                               [this](int32_t, int64_t) { OnShowSettleFailed(); });
         if (ProfileManager::self != nullptr) {
             ProfileManager::self->GetPlayerData().RecoverProps();
@@ -963,7 +960,7 @@ void GameAIComp::OnFinishChallenge(int32_t result) {
     } else if (result >= kFirstNetworkCode) {
         OnQuit(MatchKind() == 2 ? QUIT_MENU_WORLD_MATCH : quitMenuState);
     } else {
-        PopupGUI::ShowMessage(PopupGUI::GetErrorDesc(result), PopupGUI::kButtonOk,
+        PopupGUI::ShowMessage(PopupGUI::GetErrorDesc(result), kButtonConfirm,
                               [this](int32_t, int64_t) { OnShowSettleFailed(); });
     }
 }
@@ -976,17 +973,16 @@ void GameAIComp::BeKickOffByServer(int32_t code, const char* text) {
         NPCSSocketService::self->Close(true);
     }
     HideNetworkLoadIfShown();
-    PopupGUI::ShowMessage(NetworkOpManager::GetKickOffTipMsg(code, text != nullptr ? text : ""),
-                          PopupGUI::kButtonOk,
-                          [this](int32_t, int64_t userData) {
-                              OnQuit(QUIT_MENU_LOGIN);
-                              if (ProfileManager::self != nullptr) {
-                                  ProfileManager::self->Logout(
-                                      NetworkOpManager::NeedLogout(static_cast<int32_t>(userData)));
-                              }
-                              state = kStateLeaving;
-                          },
-                          code);
+    PopupGUI::ShowMessage(
+        NetworkOpManager::GetKickOffTipMsg(code, text != nullptr ? text : ""), kButtonConfirm, kButtonNone,
+        [this](int32_t, int64_t userData) {
+            OnQuit(QUIT_MENU_LOGIN);
+            if (ProfileManager::self != nullptr) {
+                ProfileManager::self->Logout(NetworkOpManager::NeedLogout(static_cast<int32_t>(userData)));
+            }
+            state = kStateLeaving;
+        },
+        code);
 }
 
 void GameAIComp::OnShareFailed(const void* shareRet) {

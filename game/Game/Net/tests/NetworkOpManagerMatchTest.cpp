@@ -104,7 +104,7 @@ protected:
         Profile().GetGameData().match.challengeId = kChallengeId;
     }
     static PVPModel& Model() { return Profile().GetPVPModel(); }
-    static const PopupGUI::Message* Box() { return PopupGUI::self->GetCurrentMessage(); }
+    static const HalvornGame::MessageInfo* Box() { return PopupGUI::self->GetCurrentMessage(); }
     static PVPItemData Item(const std::string& key) {
         PVPItemData item;
         item.key = key;

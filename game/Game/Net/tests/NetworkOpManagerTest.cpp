@@ -131,7 +131,7 @@ protected:
         return NetworkOpManager::self->Send<204>(
             body, &NetworkOpManager::HandleCommonSuccess<PkgCS::CSPvpChallengeSendGetRes>);
     }
-    const PopupGUI::Message* Box() const { return PopupGUI::self->GetCurrentMessage(); }
+    const HalvornGame::MessageInfo* Box() const { return PopupGUI::self->GetCurrentMessage(); }
 };
 
 TEST_F(NetworkOpManagerOnline, FailureOfAnUnfiledRequestIsSilentAndDropsItAtTheConnection) {
@@ -167,9 +167,9 @@ TEST_F(NetworkOpManagerOnline, RetryBoxResendsTheSameFrameAndGivingUpPostsOneEve
     TimeOut();
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Box()->userData, static_cast<int64_t>(id));
-    EXPECT_EQ(Box()->buttonType, 2);
-    EXPECT_EQ(Box()->secondButtonType, 3);
-    EXPECT_EQ(Box()->text, PopupGUI::GetErrorDesc(NPSocketService::kErrorTimeout));
+    EXPECT_EQ(Box()->firstButton, 2);
+    EXPECT_EQ(Box()->secondButton, 3);
+    EXPECT_EQ(Box()->GetText(), PopupGUI::GetErrorDesc(NPSocketService::kErrorTimeout));
     EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << "the box replaces the overlay";
     EXPECT_TRUE(Heards().empty());
 

@@ -103,12 +103,12 @@ protected:
 
     // The box on screen asks about request id, with the retry and give-up buttons.
     static void ExpectRetryBoxFor(uint32_t id) {
-        const PopupGUI::Message* box = Boxes().GetCurrentMessage();
+        const HalvornGame::MessageInfo* box = Boxes().GetCurrentMessage();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->userData, static_cast<int64_t>(id));
-        EXPECT_EQ(box->buttonType, PopupGUI::kButtonBuy);
-        EXPECT_EQ(box->secondButtonType, PopupGUI::kButtonBack);
-        EXPECT_EQ(box->text, PopupGUI::GetErrorDesc(kTimeout));
+        EXPECT_EQ(box->firstButton, HalvornGame::kButtonRetry);
+        EXPECT_EQ(box->secondButton, HalvornGame::kButtonCancel);
+        EXPECT_EQ(box->GetText(), PopupGUI::GetErrorDesc(kTimeout));
     }
 };
 

@@ -462,11 +462,11 @@ TEST_F(GameAICompTest, EveryBranchOfTheSettlementReply) {
         EXPECT_TRUE(Data().consumedProps.empty());
         EXPECT_EQ(Data().reviveCount, 0u);
         EXPECT_EQ(Data().reviveCrystals, 0u);
-        const HalvornGame::PopupGUI::Message* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
+        const HalvornGame::MessageInfo* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
         ASSERT_EQ(box != nullptr, c.box != nullptr);
         if (box != nullptr) {
-            EXPECT_EQ(box->text, HalvornGame::StrUtils::GetLocalizetionString(c.box));
-            EXPECT_EQ(box->secondButtonType, HalvornGame::PopupGUI::kNoSecondButton);
+            EXPECT_EQ(box->GetText(), HalvornGame::StrUtils::GetLocalizetionString(c.box));
+            EXPECT_EQ(box->secondButton, HalvornGame::kButtonNone);
             EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
             ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(0));
         }
@@ -539,9 +539,9 @@ TEST_F(GameAICompTest, TheApplicationsQuitIsIgnoredOnceTheRunFinished) {
 
 TEST_F(GameAICompTest, ShortCrystalsShowTheFormattedBoxWhoseSecondButtonDeclines) {
     Post(HalvornGame::EVENT_RUN_REVIVE_CRYSTALS_SHORT);
-    const HalvornGame::PopupGUI::Message* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
+    const HalvornGame::MessageInfo* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(box->secondButtonType, HalvornGame::PopupGUI::kNoSecondButton);
+    EXPECT_NE(box->secondButton, HalvornGame::kButtonNone);
     HalvornGame::EventTrace::StartCapture();
     ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1));
     EXPECT_LT(IndexOf(Trace(), "5/385"), Trace().size());
