@@ -7,11 +7,13 @@
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
+#include "NetworkLoadGUIImpl.h"
 #include "ParticleGUIInterface.h"
 #include "ProfileGUIImpl.h"
 #include "RotateGUIInterface.h"
 #include "SceneMenuGUIImpl.h"
 #include "StartPlayComicGUIComp.h"
+#include "TipMsgGUIImpl.h"
 #include "TutorialGUIImpl.h"
 #include "UpdateGUIComp.h"
 #include "r3aLog.h"
@@ -45,7 +47,7 @@ const PanelRow kPanelRows[] = {
     {5, &GameControllerGUIImpl::CreateInstance},
     {6, &ProfileGUIImpl::CreateInstance},
     {7, &StandInPage<GameGUIWinInterface>},
-    {8, &StandInPage<GameGUIWinInterface>},
+    {8, &NetworkLoadGUIImpl::CreateInstance},
     {9, &StandInPage<GameGUIWinInterface>},
     {10, &StandInPage<GameGUIWinInterface>},
     {11, &StandInPage<GameGUIWinInterface>},
@@ -56,7 +58,7 @@ const PanelRow kPanelRows[] = {
     {16, &StandInPage<NPGUIWindow>},
     {17, &StandInPage<GameGUIWinInterface>},
     {18, &StandInPage<GameGUIWinInterface>},
-    {19, &StandInPage<NPGUIWindow>},
+    {19, &TipMsgGUIImpl::CreateInstance},
     {20, &StandInPage<DirectlyPopupGUIInterface>},
     {21, &StandInPage<GameGUIWinInterface>},
     {22, &ComboGUIImpl::CreateInstance},

@@ -45,8 +45,6 @@ std::string MessageInfo::GetText() const {
 }
 
 PopupGUI::PopupGUI() : TracedService("PopupGUI") {
-    PanelCenter::RegisterPanel(NetworkLoadGUIImpl::kPanelType, &NetworkLoadGUIImpl::CreateInstance);
-    PanelCenter::RegisterPanel(TipMsgGUIImpl::kPanelType, &TipMsgGUIImpl::CreateInstance);
     std::vector<MessageInfo> pending;
     pending.swap(sPending);
     for (const MessageInfo& info : pending) {

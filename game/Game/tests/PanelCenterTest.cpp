@@ -38,13 +38,13 @@ TEST_F(PanelCenterTest, TypesWithoutAPageBuildNothing) {
 }
 
 // Pages still to come are empty windows of their table base: the owner can attach to them (or,
-// for the three plain windows, cannot), and the popping and rotating pages get their behaviour.
+// for the plain windows, cannot), and the popping and rotating pages get their behaviour.
 TEST_F(PanelCenterTest, StandInPagesHaveTheirRowsBase) {
     enum Base { kPlain, kAttachable, kPopping, kRotating };
     const struct {
         int32_t type;
         Base base;
-    } rows[] = {{1, kPlain},       {16, kPlain},   {19, kPlain},   {9, kAttachable},
+    } rows[] = {{1, kPlain},       {16, kPlain},   {9, kAttachable},
                 {52, kAttachable}, {20, kPopping}, {42, kPopping}, {13, kRotating}};
     for (const auto& row : rows) {
         NPGUIWindow* page = PanelCenter::self->GetPanel(row.type, true);
