@@ -355,7 +355,7 @@ bool GameConfig::IsTouchInJumpArea(float x) const {
     const float width = NPRender::sInstance != nullptr
                             ? static_cast<float>(NPRender::sInstance->GetResolutionW())
                             : static_cast<float>(mBaseWidth);
-    return (x < width * 0.5f) == mJumpAreaLeft;
+    return (x < width * 0.5f) == IsJumpAreaLeft();
 }
 
 bool GameConfig::SwitchGameVersion(GameVersion version) {
@@ -368,8 +368,10 @@ uint16_t GameConfig::GetUnshownLocalActCount() const {
     if (LocalSaveHelper::self == nullptr) {
         return 0;
     }
+    // A seen list may repeat an id (the file is the player's to edit); more seen than listed is
+    // nothing left to show, not a count wrapped round to thousands.
     const size_t seen = LocalSaveHelper::self->GetRecord().seenActivities.size();
-    return static_cast<uint16_t>(mLocalActIds.size() - seen);
+    return seen >= mLocalActIds.size() ? 0 : static_cast<uint16_t>(mLocalActIds.size() - seen);
 }
 
 } // namespace HalvornGame

@@ -152,8 +152,12 @@ public:
     /// Whether a touch at x (render pixels) jumps: the left half when the jump area is on the
     /// left, else the right half.
     bool IsTouchInJumpArea(float x) const;
-    bool IsJumpAreaLeft() const { return mJumpAreaLeft; }
+    /// The side in force: the player's choice, unless a lesson holds the jump area on the right.
+    bool IsJumpAreaLeft() const { return mJumpAreaLeft && !mJumpAreaHeldRight; }
     void SetJumpAreaLeft(bool left) { mJumpAreaLeft = left; }
+    /// The player's own choice, which the options file keeps even while a lesson overrides it.
+    bool GetJumpAreaChoice() const { return mJumpAreaLeft; }
+    void HoldJumpAreaRight(bool hold) { mJumpAreaHeldRight = hold; }
     bool IsOperationAreaShown() const { return mOperationAreaShown; }
     void SetOperationAreaShown(bool shown) { mOperationAreaShown = shown; }
 
@@ -205,6 +209,7 @@ private:
     bool mForceLimitFrame = false;
     int32_t mNearbyRankFilter = 0;
     bool mJumpAreaLeft = false;
+    bool mJumpAreaHeldRight = false;
     bool mVisualEffect = true;
     bool mOperationAreaShown = true;
     float mVisualScale = 1.0f;

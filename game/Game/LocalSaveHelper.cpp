@@ -85,7 +85,7 @@ void LocalSaveHelper::SaveLocalInfo() {
         m_Record.soundOn = audio->GetSFXSwitch();
     }
     if (const GameConfig* config = GameConfig::self) {
-        m_Record.slideOption = config->IsJumpAreaLeft();
+        m_Record.slideOption = config->GetJumpAreaChoice();
         m_Record.visualEffect = config->IsVisualEffect();
         m_Record.operatingOption = config->IsOperationAreaShown();
     }

@@ -183,6 +183,13 @@ TEST_F(LocalSaveHelperTest, TheUnseenActivitiesAreTheActivitiesLessTheSeenOnes) 
     LocalSaveHelper::Create();
     ASSERT_TRUE(LocalSaveHelper::self->LoadLocalInfo());
     EXPECT_EQ(config.GetUnshownLocalActCount(), 3u);
+
+    // An edited file that sees a listed id twice leaves no badge; the count never wraps.
+    config.GetLocalActIds() = {5, 9};
+    WriteFile(Defaults({5, 9, 9}));
+    ASSERT_TRUE(LocalSaveHelper::self->LoadLocalInfo());
+    ASSERT_EQ(LocalSaveHelper::self->GetRecord().seenActivities.size(), 3u);
+    EXPECT_EQ(config.GetUnshownLocalActCount(), 0u);
     LocalSaveHelper::DestroyInstance();
 }
 

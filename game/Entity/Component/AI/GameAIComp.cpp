@@ -387,7 +387,6 @@ void GameAIComp::OnFinalize() {
     }
     PetManager::Create();
     ThiefManager::Create();
-    savedJumpSide = GameConfig::self != nullptr && GameConfig::self->IsJumpAreaLeft();
     if (ParticleManager::self != nullptr) {
         ParticleManager::self->TryReadyCase(PARTICLE_EFFECT_LIGHTSHINE, 6, PARTICLE_LAYER_DISPLAY);
     }
@@ -401,7 +400,7 @@ void GameAIComp::OnRemove(bool destroy) {
     ReqReleaseInGameEntities();
     RemoveById(sceneGuiMgrId);
     if (GameConfig::self != nullptr) {
-        GameConfig::self->SetJumpAreaLeft(savedJumpSide);
+        GameConfig::self->HoldJumpAreaRight(false);
     }
 }
 
@@ -459,7 +458,7 @@ void GameAIComp::OnStart() {
             LocalSaveHelper::self->SetReqInviteWhenGameEnd(true);
         }
     } else if (GameConfig::self != nullptr) {
-        GameConfig::self->SetJumpAreaLeft(false);
+        GameConfig::self->HoldJumpAreaRight(true);
     }
     CreateInGameEntities(tutorialRun);
     ResetLimitFrameUnlessForced();

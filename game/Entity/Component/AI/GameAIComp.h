@@ -127,7 +127,6 @@ private:
     Zudad::Entity* friendHeadSpawner = nullptr;
     int32_t state = kStateNone;
     int32_t quitMenuState = 0;
-    bool savedJumpSide = false;
     bool limitFrameOfferDue = false;
     int32_t pendingEventId = 0;
     int32_t pendingQuitState = 0;

@@ -548,6 +548,20 @@ TEST_F(GameAICompTest, ShortCrystalsShowTheFormattedBoxWhoseSecondButtonDeclines
     EXPECT_FLOAT_EQ(mAI->GetGameOverTimeLeft(), GameAIComp::kGameOverDuration);
 }
 
+// The tutorial holds the jump area on the right while it runs; an options save in that time (the
+// tutorial's own, at its end) keeps the side the player chose, and the side is back after the run.
+TEST_F(GameAICompTest, TheTutorialsRightJumpSideIsNeverSavedAsThePlayersChoice) {
+    GameConfig::self->SetJumpAreaLeft(true);
+    Data().tutorialRun = true;
+    Post(HalvornGame::EVENT_RUN_START);
+    EXPECT_FALSE(GameConfig::self->IsJumpAreaLeft());
+    HalvornGame::LocalSaveHelper::self->SaveLocalInfo();
+    EXPECT_TRUE(HalvornGame::LocalSaveHelper::self->GetRecord().slideOption);
+    Zudad::EntityManager::self->RemoveAllEntity(true);
+    Zudad::EntityManager::self->Update(0.0f);
+    EXPECT_TRUE(GameConfig::self->IsJumpAreaLeft());
+}
+
 } // namespace
 
 } // namespace GameAICompTestCases
