@@ -1,8 +1,10 @@
 #include "DirectlyPopupGUIInterface.h"
 
+#include "NPGUIActorKeyData.h"
 #include "NPGUIControl.h"
 #include "NPGUIEvent.h"
 #include "NPGUITouchProc.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -28,6 +30,17 @@ void DirectlyPopupGUIInterface::OnEventAnimStop(NPGUIEventArgs& args) {
         SetTouchInput(true);
         Hide(true);
     }
+}
+
+bool DirectlyPopupGUIInterface::BindAnimRootPanel(NPGUIControl* panel) {
+    const bool animated = panel != nullptr && panel->GetAnimData(NPGUIControl::kShowAnim).HasKeys() &&
+                          panel->GetAnimData(NPGUIControl::kHideAnim).HasKeys();
+    if (panel != nullptr && !animated) {
+        r3aLog("%s: panel %s has no show and hide animation; the page pops without one", GetName().c_str(),
+               panel->GetName().c_str());
+    }
+    mAnimRootPanel = animated ? panel : nullptr;
+    return animated;
 }
 
 void DirectlyPopupGUIInterface::ReqHide() {

@@ -25,6 +25,10 @@ public:
     NPGUIControl* GetAnimRootPanel() const { return mAnimRootPanel; }
     // Bound by the page's design class while loading; not owned.
     void SetAnimRootPanel(NPGUIControl* panel) { mAnimRootPanel = panel; }
+    // Binds the panel as the root panel only when it carries both a show and a hide animation:
+    // a panel without them would never report its animation's end, and touch input, switched off
+    // while it plays, would stay off. Without one the page shows and hides at once.
+    bool BindAnimRootPanel(NPGUIControl* panel);
 
 protected:
     NPGUIControl* mAnimRootPanel = nullptr;

@@ -15,7 +15,7 @@ NP_IMPLEMENT_RTTI(GameGUIWinInterface, NPGUIWindow)
 GameGUIWinInterface::GameGUIWinInterface() = default;
 
 GameGUIWinInterface::~GameGUIWinInterface() {
-    mOwner = nullptr;
+    ClearOwner();
 }
 
 void GameGUIWinInterface::Attach(GameGUIComponent* owner) {
@@ -77,6 +77,21 @@ NPGUIWindow* GameGUIWinInterface::LoadPage(const char* layout, NPGUIWindow* (*cr
         r3aLog("%s: %s could not be loaded", pageName, layout);
     }
     return window;
+}
+
+NPGUIWindow* GameGUIWinInterface::LoadOrBarePage(const char* layout, NPGUIWindow* (*create)()) {
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (desktop == nullptr || create == nullptr) {
+        return nullptr;
+    }
+    NPGUIWindow* page = desktop->AddWindowFromFile(layout, create);
+    if (page == nullptr) {
+        page = create();
+        if (page != nullptr) {
+            desktop->AddChild(page);
+        }
+    }
+    return page;
 }
 
 } // namespace HalvornGame

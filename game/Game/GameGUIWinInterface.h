@@ -34,8 +34,15 @@ public:
     // Adds a page loaded from a layout to the desktop, made by create; null (with a log line naming
     // the page) when there is no desktop or the layout does not load.
     static NPGUIWindow* LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName);
+    // Adds a page made by create to the desktop, loaded from the layout when the content has it and
+    // empty otherwise, so that the game goes on without the page's looks rather than without its
+    // logic; null only without a desktop or a window.
+    static NPGUIWindow* LoadOrBarePage(const char* layout, NPGUIWindow* (*create)());
 
 protected:
+    // Every behaviour class's destructor forgets the owner again: a component that still holds
+    // the page must not be reached through a window on its way out.
+    void ClearOwner() { mOwner = nullptr; }
     // Switches GUI touch input; nothing without the touch processor.
     static void SetTouchInput(bool accept);
     // Plays a bound panel's show or hide animation with touch input off until its end, so that

@@ -1,17 +1,14 @@
 #include "PanelCenter.h"
 
 #include "ComboGUIComp.h"
-#include "DirectlyPopupGUIInterface.h"
 #include "GameControllerGUIImpl.h"
-#include "GameGUIWinInterface.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
 #include "NetworkLoadGUIImpl.h"
-#include "ParticleGUIInterface.h"
 #include "ProfileGUIImpl.h"
-#include "RotateGUIInterface.h"
 #include "SceneMenuGUIImpl.h"
+#include "StandInPages.h"
 #include "StartPlayComicGUIComp.h"
 #include "TipMsgGUIImpl.h"
 #include "TutorialGUIImpl.h"
@@ -22,17 +19,6 @@ namespace HalvornGame {
 
 namespace {
 
-// A page whose own behaviour is not written yet: an empty window of the page's base, so that its
-// owner attaches, shows and hides it as it will the finished page.
-template <class Base> NPGUIWindow* StandInPage() {
-    if (NPGUIDesktop::sInstance == nullptr) {
-        return nullptr;
-    }
-    auto* page = new Base();
-    NPGUIDesktop::sInstance->AddChild(page);
-    return page;
-}
-
 struct PanelRow {
     PanelType type;
     PanelCenter::PanelBuilder builder;
@@ -40,57 +26,57 @@ struct PanelRow {
 
 // Every page the game has; 43 is no page. Pages 24 and 39 are two windows of the same classes.
 const PanelRow kPanelRows[] = {
-    {1, &StandInPage<NPGUIWindow>},
-    {2, &StandInPage<GameGUIWinInterface>},
-    {3, &StandInPage<GameGUIWinInterface>},
+    {1, &CommonUIImpl::CreateInstance},
+    {2, &SplashGUIImpl::CreateInstance},
+    {3, &LogoGUIImpl::CreateInstance},
     {4, &SceneMenuGUIImpl::CreateInstance},
     {5, &GameControllerGUIImpl::CreateInstance},
     {6, &ProfileGUIImpl::CreateInstance},
-    {7, &StandInPage<GameGUIWinInterface>},
+    {7, &FuncDebugGUIImpl::CreateInstance},
     {8, &NetworkLoadGUIImpl::CreateInstance},
-    {9, &StandInPage<GameGUIWinInterface>},
-    {10, &StandInPage<GameGUIWinInterface>},
-    {11, &StandInPage<GameGUIWinInterface>},
-    {12, &StandInPage<GameGUIWinInterface>},
-    {13, &StandInPage<RotateGUIInterface>},
-    {14, &StandInPage<ParticleGUIInterface>},
-    {15, &StandInPage<GameGUIWinInterface>},
-    {16, &StandInPage<NPGUIWindow>},
-    {17, &StandInPage<GameGUIWinInterface>},
-    {18, &StandInPage<GameGUIWinInterface>},
+    {9, &HallGUIImpl::CreateInstance},
+    {10, &OptionGUIImpl::CreateInstance},
+    {11, &CharacterSelectionGUIImpl::CreateInstance},
+    {12, &MountSelectionGUIImpl::CreateInstance},
+    {13, &PurchaseMenuGUIImpl::CreateInstance},
+    {14, &RankChangeGUIImpl::CreateInstance},
+    {15, &PetSelectGUIImpl::CreateInstance},
+    {16, &DebugGUIImpl::CreateInstance},
+    {17, &MilestoneGUIImpl::CreateInstance},
+    {18, &PetInfoGUIImpl::CreateInstance},
     {19, &TipMsgGUIImpl::CreateInstance},
-    {20, &StandInPage<DirectlyPopupGUIInterface>},
-    {21, &StandInPage<GameGUIWinInterface>},
+    {20, &PurchaseGUIImpl::CreateInstance},
+    {21, &MailBoxGUIImpl::CreateInstance},
     {22, &ComboGUIImpl::CreateInstance},
-    {23, &StandInPage<DirectlyPopupGUIInterface>},
-    {24, &StandInPage<GameGUIWinInterface>},
-    {25, &StandInPage<GameGUIWinInterface>},
-    {26, &StandInPage<GameGUIWinInterface>},
-    {27, &StandInPage<GameGUIWinInterface>},
-    {28, &StandInPage<GameGUIWinInterface>},
-    {29, &StandInPage<ParticleGUIInterface>},
-    {30, &StandInPage<GameGUIWinInterface>},
-    {31, &StandInPage<GameGUIWinInterface>},
+    {23, &PetBornGUIImpl::CreateInstance},
+    {24, &BroadCastGUIImpl::CreateInstance},
+    {25, &MarqueeGUIImpl::CreateInstance},
+    {26, &FeedBackGUIImpl::CreateInstance},
+    {27, &StatisticGUIImpl::CreateInstance},
+    {28, &LoginRewardGUIImpl::CreateInstance},
+    {29, &WeekRankUIImpl::CreateInstance},
+    {30, &LBSRankGUIImpl::CreateInstance},
+    {31, &BaseFrameGUIImpl::CreateInstance},
     {32, &TutorialGUIImpl::CreateInstance},
-    {33, &StandInPage<GameGUIWinInterface>},
-    {34, &StandInPage<GameGUIWinInterface>},
-    {35, &StandInPage<GameGUIWinInterface>},
-    {36, &StandInPage<GameGUIWinInterface>},
+    {33, &TutorialStartGUIImpl::CreateInstance},
+    {34, &QAndAGUIImpl::CreateInstance},
+    {35, &AboutGUIImpl::CreateInstance},
+    {36, &ComicGUIImpl::CreateInstance},
     {37, &UpdateGUIImpl::CreateInstance},
-    {38, &StandInPage<GameGUIWinInterface>},
-    {39, &StandInPage<GameGUIWinInterface>},
+    {38, &ActiveDescibeGUIImpl::CreateInstance},
+    {39, &BroadCastGUIImpl::CreateInstance},
     {40, &StartPlayComicGUIImpl::CreateInstance},
-    {41, &StandInPage<GameGUIWinInterface>},
-    {42, &StandInPage<DirectlyPopupGUIInterface>},
-    {44, &StandInPage<GameGUIWinInterface>},
-    {45, &StandInPage<GameGUIWinInterface>},
-    {46, &StandInPage<GameGUIWinInterface>},
-    {47, &StandInPage<ParticleGUIInterface>},
-    {48, &StandInPage<ParticleGUIInterface>},
-    {49, &StandInPage<GameGUIWinInterface>},
-    {50, &StandInPage<GameGUIWinInterface>},
-    {51, &StandInPage<GameGUIWinInterface>},
-    {52, &StandInPage<GameGUIWinInterface>},
+    {41, &GuideGUIImpl::CreateInstance},
+    {42, &MainUpgradeGUIImpl::CreateInstance},
+    {44, &DailyReportGUIImpl::CreateInstance},
+    {45, &PvpModeGUIImpl::CreateInstance},
+    {46, &PvpStartGUIImpl::CreateInstance},
+    {47, &PvpWaitingGUIImpl::CreateInstance},
+    {48, &PvpResultGUIImpl::CreateInstance},
+    {49, &PVPRankGUIImpl::CreateInstance},
+    {50, &ShareGUIImpl::CreateInstance},
+    {51, &WorldBattleEntranGUIImpl::CreateInstance},
+    {52, &PointMallGUIImpl::CreateInstance},
 };
 
 PanelCenter::PanelBuilder TableBuilder(PanelType type) {

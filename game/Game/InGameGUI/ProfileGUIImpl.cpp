@@ -20,10 +20,10 @@ void SetNumber(NPGUILabel* label, uint32_t value, const char* unit = "") {
 
 } // namespace
 
-NP_IMPLEMENT_RTTI(ProfileGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(ProfileGUIImpl, ::ProfileGUIDesign)
 
-NPGUIWindow* ProfileGUIImpl::CreateInstance() {
-    return BuildRunPage<ProfileGUIImpl>(kLayoutFile);
+ProfileGUIImpl::~ProfileGUIImpl() {
+    ClearOwner();
 }
 
 void ProfileGUIImpl::BindControls() {
@@ -63,7 +63,7 @@ void ProfileGUIImpl::ReqContinue() {
 }
 
 void ProfileGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
+    ProfileGUIDesign::OnEventButtonClick(args);
     if (args.sender == nullptr) {
         return;
     }
@@ -76,3 +76,11 @@ void ProfileGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
 }
 
 } // namespace HalvornGame
+
+NPGUIWindow* ProfileGUIDesign::CreateInstance() {
+    return HalvornGame::BuildRunPage<HalvornGame::ProfileGUIImpl>(kLayoutFile);
+}
+
+NPGUIWindow* ProfileGUIDesign::Create() {
+    return new HalvornGame::ProfileGUIImpl();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameGUIWinInterface.h"
+#include "ProfileGUIDesign.h"
 
 class NPGUILabel;
 
@@ -10,13 +11,11 @@ class ProfileGUIComp;
 
 // The run settlement page: the settled run's distance, score, final score and coins, and the two
 // ways on: another run in place, or on to the next world.
-class ProfileGUIImpl : public GameGUIWinInterface {
+class ProfileGUIImpl : public ::ProfileGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/RunResult.npLayout";
-
-    static NPGUIWindow* CreateInstance();
+    ~ProfileGUIImpl() override;
 
     void BindControls();
     // Reads the settled run data into the labels.

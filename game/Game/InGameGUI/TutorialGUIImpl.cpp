@@ -48,15 +48,12 @@ void ReleaseGuide(NPGUIControl* guide) {
 
 } // namespace
 
-NP_IMPLEMENT_RTTI(TutorialGUIImpl, GameGUIWinInterface)
-
-NPGUIWindow* TutorialGUIImpl::CreateInstance() {
-    return BuildRunPage<TutorialGUIImpl>(kLayoutFile);
-}
+NP_IMPLEMENT_RTTI(TutorialGUIImpl, ::TutorialGUIDesign)
 
 TutorialGUIImpl::TutorialGUIImpl() = default;
 
 TutorialGUIImpl::~TutorialGUIImpl() {
+    ClearOwner();
     StopTimer();
     DeleteParticle();
 }
@@ -190,7 +187,7 @@ void TutorialGUIImpl::ShowSlideHint(bool show) {
 // ---- Touches ----
 
 void TutorialGUIImpl::OnEventMouseDown(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventMouseDown(args);
+    TutorialGUIDesign::OnEventMouseDown(args);
     // Sliding is a held touch: the guide answers as soon as it is pressed.
     if (args.sender != nullptr && args.sender == mSlideGuide && mLessonState == LESSON_SLIDE) {
         Shown(mLessonBox, false);
@@ -206,7 +203,7 @@ void TutorialGUIImpl::OnEventMouseDown(NPGUIEventArgs& args) {
 }
 
 void TutorialGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventMouseClick(args);
+    TutorialGUIDesign::OnEventMouseClick(args);
     if (args.sender != nullptr && args.sender == mJumpGuide) {
         if (mLessonState == LESSON_JUMP) {
             Shown(mLessonBox, false);
@@ -226,7 +223,7 @@ void TutorialGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
 }
 
 void TutorialGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
+    TutorialGUIDesign::OnEventButtonClick(args);
     if (args.sender == nullptr || mCountingDown) {
         return;
     }
@@ -294,7 +291,7 @@ void TutorialGUIImpl::EndCountDown() {
 }
 
 void TutorialGUIImpl::UpdateSelf(float seconds) {
-    GameGUIWinInterface::UpdateSelf(seconds);
+    TutorialGUIDesign::UpdateSelf(seconds);
     if (!mCountingDown || mCountDown == nullptr) {
         return;
     }
@@ -385,7 +382,7 @@ void TutorialGUIImpl::PlayShowAnim(NPGUIControl* control, void (TutorialGUIImpl:
 }
 
 void TutorialGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventAnimStop(args);
+    TutorialGUIDesign::OnEventAnimStop(args);
     const auto& anim = static_cast<const NPGUIAnimationEventArgs&>(args);
     if (args.sender == nullptr || anim.anim != nullptr || anim.eventType != NPGUIEventType::Show) {
         return;
@@ -434,3 +431,11 @@ void TutorialGUIImpl::OnTimer(unsigned int timerId) {
 }
 
 } // namespace HalvornGame
+
+NPGUIWindow* TutorialGUIDesign::CreateInstance() {
+    return HalvornGame::BuildRunPage<HalvornGame::TutorialGUIImpl>(kLayoutFile);
+}
+
+NPGUIWindow* TutorialGUIDesign::Create() {
+    return new HalvornGame::TutorialGUIImpl();
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "GameGUIWinInterface.h"
+#include "TutorialGUIDesign.h"
 
 class NPGUIControl;
 class NPGUILabel;
@@ -19,11 +20,10 @@ struct ParticleCase;
 // Its lesson state runs from 0 (waiting for the jump guide), 1 (the slide guide) or 2 (reading)
 // through 3 (reading, a tap ends it) to 4 (over). Every state is kept here as well as drawn, so
 // the page works when its layout lacks a control.
-class TutorialGUIImpl : public GameGUIWinInterface {
+class TutorialGUIImpl : public ::TutorialGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/Novice_new_3.npLayout";
     static constexpr uint32_t kLessonPanels = 6;
     // The last lesson is always read, whatever the table says.
     static constexpr uint32_t kFinalLesson = 5;
@@ -42,9 +42,6 @@ public:
         LESSON_READING_TAP = 3,
         LESSON_OVER = 4,
     };
-
-    // Builds the page from its layout (a bare page when the layout cannot be read).
-    static NPGUIWindow* CreateInstance();
 
     TutorialGUIImpl();
     ~TutorialGUIImpl() override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../../Utils/tests/TracedEvents.h"
+#include "ComboGUIComp.h"
 #include "DirectlyPopupGUIInterface.h"
 #include "Entity.h"
 #include "EventTrace.h"
@@ -20,6 +21,7 @@
 #include "ParticleGUIInterface.h"
 #include "RotateGUIInterface.h"
 #include "TestSupport.h"
+#include "UpdateGUIComp.h"
 
 namespace PageBasesTestCases {
 
@@ -137,6 +139,33 @@ TEST_F(PageBasesTest, APoppingPageWithoutItsPanelShowsAtOnceAndLeavesInputAlone)
     page->Hide(false);
     page->Show(false);
     EXPECT_FALSE(Input()) << "input stays as it was";
+}
+
+// The popping pages bind their root panel by name while loading, but only a panel that animates
+// both ways: the show of a bound panel without animations never ends, and input would stay off.
+TEST_F(PageBasesTest, APoppingPageBindsOnlyARootPanelThatAnimatesBothWays) {
+    for (NPGUIWindow* (*create)() : {&ComboGUIDesign::Create, &UpdateGUIDesign::Create}) {
+        for (bool animated : {true, false}) {
+            auto* page = NPDynamicCast<DirectlyPopupGUIInterface>(create());
+            ASSERT_NE(page, nullptr);
+            NPGUIDesktop::sInstance->AddChild(page);
+            page->Hide(false);
+            NPGUIControl* panel = animated ? AddPanel(page) : new NPGUIControl();
+            if (!animated) {
+                page->AddChild(panel);
+            }
+            panel->SetName("SettingPlane");
+            NPGUIEventArgs args(page);
+            page->OnLoadChildren(args);
+            EXPECT_EQ(page->GetAnimRootPanel(), animated ? panel : nullptr) << page->GetRTTI()->GetName();
+
+            page->Show(false);
+            EXPECT_EQ(Input(), !animated) << "showing";
+            Run(page, 0.5f);
+            EXPECT_TRUE(Input()) << "shown";
+            page->Hide(false);
+        }
+    }
 }
 
 TEST_F(PageBasesTest, ARotatingPageTellsOnceThatItTurnedAwayAndLeavesTheRestToTheReceiver) {

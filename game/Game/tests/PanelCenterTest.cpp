@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
+#include "ComboGUIComp.h"
 #include "DirectlyPopupGUIInterface.h"
 #include "GameGUIWinInterface.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
+#include "ParticleGUIInterface.h"
+#include "ProfileGUIImpl.h"
 #include "RotateGUIInterface.h"
+#include "StartPlayComicGUIComp.h"
+#include "TutorialGUIImpl.h"
+#include "UpdateGUIComp.h"
 
 namespace PanelCenterTestCases {
 
 using HalvornGame::DirectlyPopupGUIInterface;
 using HalvornGame::GameGUIWinInterface;
 using HalvornGame::PanelCenter;
+using HalvornGame::ParticleGUIInterface;
 using HalvornGame::RotateGUIInterface;
 
 class PanelCenterTest : public ::testing::Test {
@@ -37,22 +47,63 @@ TEST_F(PanelCenterTest, TypesWithoutAPageBuildNothing) {
     EXPECT_EQ(Windows(), 0u);
 }
 
-// Pages still to come are empty windows of their table base: the owner can attach to them (or,
-// for the plain windows, cannot), and the popping and rotating pages get their behaviour.
-TEST_F(PanelCenterTest, StandInPagesHaveTheirRowsBase) {
-    enum Base { kPlain, kAttachable, kPopping, kRotating };
+// Pages still to come are empty windows of their table classes and base: the owner can attach to
+// them (or, for the plain windows, cannot), and the popping, rotating and particle pages get their
+// base's behaviour. The pages already written are checked through their factories, as their
+// layouts are not at hand here.
+TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
+    enum Base { kPlain, kAttachable, kPopping, kRotating, kParticle };
     const struct {
         int32_t type;
+        const char* impl;
+        const char* design; // null: the page has no design class
         Base base;
-    } rows[] = {{1, kPlain},       {16, kPlain},   {9, kAttachable},
-                {52, kAttachable}, {20, kPopping}, {42, kPopping}, {13, kRotating}};
+    } rows[] = {{1, "CommonUIImpl", "CommonUIDesign", kPlain},
+                {9, "HallGUIImpl", "HallGUIDesign", kAttachable},
+                {13, "PurchaseMenuGUIImpl", "PurchaseMenuGUIDesign", kRotating},
+                {14, "RankChangeGUIImpl", "RankChangeGUIDesign", kParticle},
+                {16, "DebugGUIImpl", nullptr, kPlain},
+                {20, "PurchaseGUIImpl", "PurchaseGUIDesign", kPopping},
+                {24, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
+                {25, "MarqueeGUIImpl", nullptr, kAttachable},
+                {29, "WeekRankUIImpl", "WeekRankUIDesign", kParticle},
+                {38, "ActiveDescibeGUIImpl", "ActiveDescibeGUIDesign", kAttachable},
+                {39, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
+                {42, "MainUpgradeGUIImpl", "MainUpgradeGUIDesign", kPopping},
+                {48, "PvpResultGUIImpl", "PvpResultGUIDesign", kParticle},
+                {52, "PointMallGUIImpl", "PointMallGUIDesign", kAttachable},
+                {6, "ProfileGUIImpl", "ProfileGUIDesign", kParticle},
+                {22, "ComboGUIImpl", "ComboGUIDesign", kPopping},
+                {32, "TutorialGUIImpl", "TutorialGUIDesign", kParticle},
+                {37, "UpdateGUIImpl", "UpdateGUIDesign", kPopping},
+                {40, "StartPlayComicGUIImpl", "StartPlayComicGUIDesgin", kAttachable}};
+    const std::map<int32_t, NPGUIWindow* (*)()> written = {{6, &ProfileGUIDesign::Create},
+                                                           {22, &ComboGUIDesign::Create},
+                                                           {32, &TutorialGUIDesign::Create},
+                                                           {37, &UpdateGUIDesign::Create},
+                                                           {40, &StartPlayComicGUIDesgin::Create}};
     for (const auto& row : rows) {
-        NPGUIWindow* page = PanelCenter::self->GetPanel(row.type, true);
+        const auto factory = written.find(row.type);
+        std::unique_ptr<NPGUIWindow> own;
+        NPGUIWindow* page = nullptr;
+        if (factory != written.end()) {
+            own.reset(factory->second());
+            page = own.get();
+        } else {
+            page = PanelCenter::self->GetPanel(row.type, true);
+        }
         ASSERT_NE(page, nullptr) << row.type;
+        const NPRTTI* rtti = page->GetRTTI();
+        EXPECT_STREQ(rtti->GetName(), row.impl) << row.type;
+        const char* parent = row.design != nullptr ? row.design
+                             : row.base == kPlain  ? "NPGUIWindow"
+                                                   : "GameGUIWinInterface";
+        EXPECT_STREQ(rtti->GetParent()->GetName(), parent) << row.type;
         EXPECT_EQ(NPDynamicCast<GameGUIWinInterface>(page) != nullptr, row.base != kPlain) << row.type;
         EXPECT_EQ(NPDynamicCast<DirectlyPopupGUIInterface>(page) != nullptr, row.base == kPopping)
             << row.type;
         EXPECT_EQ(NPDynamicCast<RotateGUIInterface>(page) != nullptr, row.base == kRotating) << row.type;
+        EXPECT_EQ(NPDynamicCast<ParticleGUIInterface>(page) != nullptr, row.base == kParticle) << row.type;
     }
 }
 

@@ -128,14 +128,10 @@ void ComboGUIComp::ShowReward(const Reward* reward) {
     page->Show(true);
 }
 
-NP_IMPLEMENT_RTTI(ComboGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(ComboGUIImpl, ::ComboGUIDesign)
 
-NPGUIWindow* ComboGUIImpl::Create() {
-    return new ComboGUIImpl();
-}
-
-NPGUIWindow* ComboGUIImpl::CreateInstance() {
-    return LoadPage(kLayoutFile, &Create, "ComboGUIImpl");
+ComboGUIImpl::~ComboGUIImpl() {
+    ClearOwner();
 }
 
 NPGUIControl* ComboGUIImpl::Child(const char* name) {
@@ -165,7 +161,7 @@ void ComboGUIImpl::SetRewardFrame(int32_t frame) {
 }
 
 void ComboGUIImpl::HandleEvent(uint32_t type, NPGUIEventArgs& args) {
-    GameGUIWinInterface::HandleEvent(type, args);
+    ComboGUIDesign::HandleEvent(type, args);
     switch (type) {
         case NPGUIEventType::Show:
             if (args.sender == this) {
@@ -301,3 +297,11 @@ void ComboGUIImpl::Close() {
 }
 
 } // namespace HalvornGame
+
+NPGUIWindow* ComboGUIDesign::CreateInstance() {
+    return LoadPage(kLayoutFile, &Create, "ComboGUIImpl");
+}
+
+NPGUIWindow* ComboGUIDesign::Create() {
+    return new HalvornGame::ComboGUIImpl();
+}

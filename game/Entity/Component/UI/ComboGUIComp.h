@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ComboGUIDesign.h"
 #include "GameGUIComponent.h"
 #include "GameGUIWinInterface.h"
 #include "Reward.h"
@@ -46,11 +47,12 @@ private:
 // count on a closed box and, once opened, the combo reward; reward mode shows a closed treasure
 // box that opens on the reward's picture, name and amount. The close button hides the page and
 // posts 10/407.
-class ComboGUIImpl : public GameGUIWinInterface {
+class ComboGUIImpl : public ::ComboGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/TreasureBox_new_3.npLayout";
+    ~ComboGUIImpl() override;
+
     // The box closed.
     static constexpr int32_t kEventBoxClosed = 407;
     // The opening sound, and gold arriving.
@@ -60,9 +62,6 @@ public:
     static constexpr int32_t kFrameGold = 4;
     static constexpr int32_t kFrameWings = 5;
     static constexpr int32_t kFrameMount = 6;
-
-    static NPGUIWindow* CreateInstance();
-    static NPGUIWindow* Create();
 
     void HandleEvent(uint32_t type, NPGUIEventArgs& args) override;
 

@@ -41,14 +41,10 @@ void StartPlayComicGUIComp::ReqPlayEnd() {
     SceneObjectParts::PostToEntityManager(EVENT_INTRO_COMIC_ENDED, nullptr);
 }
 
-NP_IMPLEMENT_RTTI(StartPlayComicGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(StartPlayComicGUIImpl, ::StartPlayComicGUIDesgin)
 
-NPGUIWindow* StartPlayComicGUIImpl::Create() {
-    return new StartPlayComicGUIImpl();
-}
-
-NPGUIWindow* StartPlayComicGUIImpl::CreateInstance() {
-    return LoadPage(kLayoutFile, &Create, "StartPlayComicGUIImpl");
+StartPlayComicGUIImpl::~StartPlayComicGUIImpl() {
+    ClearOwner();
 }
 
 NPGUIControl* StartPlayComicGUIImpl::GetComic() {
@@ -56,7 +52,7 @@ NPGUIControl* StartPlayComicGUIImpl::GetComic() {
 }
 
 void StartPlayComicGUIImpl::HandleEvent(uint32_t type, NPGUIEventArgs& args) {
-    GameGUIWinInterface::HandleEvent(type, args);
+    StartPlayComicGUIDesgin::HandleEvent(type, args);
     switch (type) {
         case NPGUIEventType::Show:
             if (args.sender == this) {
@@ -83,7 +79,7 @@ void StartPlayComicGUIImpl::HandleEvent(uint32_t type, NPGUIEventArgs& args) {
 }
 
 void StartPlayComicGUIImpl::UpdateSelf(float seconds) {
-    GameGUIWinInterface::UpdateSelf(seconds);
+    StartPlayComicGUIDesgin::UpdateSelf(seconds);
     NPGUIControl* comic = GetComic();
     if (mPlaying && comic != nullptr && comic->GetVisible()) {
         mVisibleTime += seconds;
@@ -114,3 +110,11 @@ void StartPlayComicGUIImpl::PlayEnd() {
 }
 
 } // namespace HalvornGame
+
+NPGUIWindow* StartPlayComicGUIDesgin::CreateInstance() {
+    return LoadPage(kLayoutFile, &Create, "StartPlayComicGUIImpl");
+}
+
+NPGUIWindow* StartPlayComicGUIDesgin::Create() {
+    return new HalvornGame::StartPlayComicGUIImpl();
+}

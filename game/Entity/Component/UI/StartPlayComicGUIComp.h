@@ -2,6 +2,7 @@
 
 #include "GameGUIComponent.h"
 #include "GameGUIWinInterface.h"
+#include "StartPlayComicGUIDesgin.h"
 
 namespace HalvornGame {
 
@@ -24,17 +25,14 @@ public:
 // The intro's comic page ("Layout/GameStartComic.npLayout"): on show it plays the show animation
 // of its control "Comic"; when that animation stops, or on a tap once the comic has been visible
 // for kSkipAfter seconds, it hides and tells its owner.
-class StartPlayComicGUIImpl : public GameGUIWinInterface {
+class StartPlayComicGUIImpl : public ::StartPlayComicGUIDesgin {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/GameStartComic.npLayout";
+    ~StartPlayComicGUIImpl() override;
+
     static constexpr const char* kComicName = "Comic";
     static constexpr float kSkipAfter = 0.5f;
-
-    // Builds the page from its layout and adds it to the desktop; null when it cannot.
-    static NPGUIWindow* CreateInstance();
-    static NPGUIWindow* Create();
 
     void HandleEvent(uint32_t type, NPGUIEventArgs& args) override;
     void UpdateSelf(float seconds) override;

@@ -49,14 +49,10 @@ void UpdateGUIComp::Notify(float progress) {
     }
 }
 
-NP_IMPLEMENT_RTTI(UpdateGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(UpdateGUIImpl, ::UpdateGUIDesign)
 
-NPGUIWindow* UpdateGUIImpl::Create() {
-    return new UpdateGUIImpl();
-}
-
-NPGUIWindow* UpdateGUIImpl::CreateInstance() {
-    return LoadPage(kLayoutFile, &Create, "UpdateGUIImpl");
+UpdateGUIImpl::~UpdateGUIImpl() {
+    ClearOwner();
 }
 
 void UpdateGUIImpl::SetVisibleNow(const char* name, bool visible) {
@@ -124,7 +120,7 @@ void UpdateGUIImpl::UpdateProgress(float progress) {
 void UpdateGUIImpl::OnEventMouseDown(NPGUIEventArgs& /*args*/) {}
 
 void UpdateGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventMouseClick(args);
+    UpdateGUIDesign::OnEventMouseClick(args);
     ResourceUpdateManager* manager = ResourceUpdateManager::self;
     if (args.sender == nullptr || manager == nullptr) {
         return;
@@ -147,3 +143,11 @@ void UpdateGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
 }
 
 } // namespace HalvornGame
+
+NPGUIWindow* UpdateGUIDesign::CreateInstance() {
+    return LoadPage(kLayoutFile, &Create, "UpdateGUIImpl");
+}
+
+NPGUIWindow* UpdateGUIDesign::Create() {
+    return new HalvornGame::UpdateGUIImpl();
+}

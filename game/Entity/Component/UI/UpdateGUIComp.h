@@ -4,6 +4,7 @@
 
 #include "GameGUIComponent.h"
 #include "GameGUIWinInterface.h"
+#include "UpdateGUIDesign.h"
 
 class NPGUIControl;
 
@@ -32,14 +33,11 @@ public:
 
 // The update page ("Layout/Update_new_3.npLayout"): the offer's text with the buttons of a forced
 // or an optional offer (and a box to skip an optional one), then the download's progress.
-class UpdateGUIImpl : public GameGUIWinInterface {
+class UpdateGUIImpl : public ::UpdateGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/Update_new_3.npLayout";
-
-    static NPGUIWindow* CreateInstance();
-    static NPGUIWindow* Create();
+    ~UpdateGUIImpl() override;
 
     void Init(const std::string& text, bool isApp, bool forced);
     void SetForcePanelVisible(bool forced);

@@ -1,0 +1,3 @@
+#include "StartPlayComicGUIDesgin.h"
+
+NP_IMPLEMENT_RTTI(StartPlayComicGUIDesgin, HalvornGame::GameGUIWinInterface)

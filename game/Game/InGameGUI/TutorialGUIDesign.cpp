@@ -1,0 +1,3 @@
+#include "TutorialGUIDesign.h"
+
+NP_IMPLEMENT_RTTI(TutorialGUIDesign, HalvornGame::ParticleGUIInterface)

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "DirectlyPopupGUIInterface.h"
+#include "GameGUIWinInterface.h"
+#include "NPGUIWindow.h"
+#include "ParticleGUIInterface.h"
+#include "RotateGUIInterface.h"
+
+// Pages whose behaviour is still to come. Each carries its finished classes' names, base and
+// layout, so that its owner attaches, shows and hides it as it will the finished page; a page that
+// gets its behaviour replaces its line here by its own classes.
+//
+// PAGE(design, behaviour, base, layout): the design class in the global namespace on the base,
+// the behaviour class in HalvornGame on the design class.
+// BARE(behaviour, base, layout): an attachable page without a design class.
+#define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
+    PAGE(SplashGUIDesign, SplashGUIImpl, GameGUIWinInterface, "Layout/Splash.npLayout")                      \
+    PAGE(LogoGUIDesign, LogoGUIImpl, GameGUIWinInterface, "Layout/Logo.npLayout")                            \
+    PAGE(FuncDebugGUIDesign, FuncDebugGUIImpl, GameGUIWinInterface, "Layout/Function_debug_page.npLayout")   \
+    PAGE(HallGUIDesign, HallGUIImpl, GameGUIWinInterface, "Layout/TopWindow_new_3.npLayout")                 \
+    PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \
+    PAGE(CharacterSelectionGUIDesign, CharacterSelectionGUIImpl, GameGUIWinInterface,                        \
+         "Layout/CharacterSelect_new_3.npLayout")                                                            \
+    PAGE(MountSelectionGUIDesign, MountSelectionGUIImpl, GameGUIWinInterface,                                \
+         "Layout/MountSelect_new_3.npLayout")                                                                \
+    PAGE(PurchaseMenuGUIDesign, PurchaseMenuGUIImpl, RotateGUIInterface, "Layout/PlayerInfo_new_4.npLayout") \
+    PAGE(RankChangeGUIDesign, RankChangeGUIImpl, ParticleGUIInterface,                                       \
+         "Layout/RankingChanges_new_3.npLayout")                                                             \
+    PAGE(PetSelectGUIDesign, PetSelectGUIImpl, GameGUIWinInterface, "Layout/PetSelect_new_3.npLayout")       \
+    PAGE(MilestoneGUIDesign, MilestoneGUIImpl, GameGUIWinInterface,                                          \
+         "Layout/PlayersAchievements_new_3.npLayout")                                                        \
+    PAGE(PetInfoGUIDesign, PetInfoGUIImpl, GameGUIWinInterface, "Layout/PetInformation_new_2.npLayout")      \
+    PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")    \
+    PAGE(MailBoxGUIDesign, MailBoxGUIImpl, GameGUIWinInterface, "Layout/MailBox_new_3.npLayout")             \
+    PAGE(PetBornGUIDesign, PetBornGUIImpl, DirectlyPopupGUIInterface, "Layout/PetBorn_new_3.npLayout")       \
+    PAGE(BroadCastGUIDesign, BroadCastGUIImpl, GameGUIWinInterface, "Layout/BroadCast_new_3.npLayout")       \
+    BARE(MarqueeGUIImpl, GameGUIWinInterface, "Layout/Marquee.npLayout")                                     \
+    PAGE(FeedBackGUIDesign, FeedBackGUIImpl, GameGUIWinInterface, "Layout/FeedBack_new_3.npLayout")          \
+    PAGE(StatisticGUIDesign, StatisticGUIImpl, GameGUIWinInterface, "Layout/UI_Static_new_3.npLayout")       \
+    PAGE(LoginRewardGUIDesign, LoginRewardGUIImpl, GameGUIWinInterface, "Layout/WeekPackage_new_3.npLayout") \
+    PAGE(WeekRankUIDesign, WeekRankUIImpl, ParticleGUIInterface, "Layout/WeekRanking_new_3.npLayout")        \
+    PAGE(LBSRankGUIDesign, LBSRankGUIImpl, GameGUIWinInterface, "Layout/LBSRanking_new_3.npLayout")          \
+    PAGE(BaseFrameGUIDesign, BaseFrameGUIImpl, GameGUIWinInterface, "Layout/BaseMenuFrame_new_3.npLayout")   \
+    PAGE(TutorialStartGUIDesign, TutorialStartGUIImpl, GameGUIWinInterface,                                  \
+         "Layout/Tutorial_Start_new_3.npLayout")                                                             \
+    PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
+    PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
+    PAGE(ComicGUIDesign, ComicGUIImpl, GameGUIWinInterface, "Layout/ComicApply.npLayout")                    \
+    PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
+         "Layout/ActiveInfo_new_3.npLayout")                                                                 \
+    PAGE(GuideGUIDesign, GuideGUIImpl, GameGUIWinInterface, "Layout/Hall_NewGuide.npLayout")                 \
+    PAGE(MainUpgradeGUIDesign, MainUpgradeGUIImpl, DirectlyPopupGUIInterface, "Layout/LevelUP.npLayout")     \
+    PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
+    PAGE(PvpModeGUIDesign, PvpModeGUIImpl, GameGUIWinInterface, "Layout/PVPmode.npLayout")                   \
+    PAGE(PvpStartGUIDesign, PvpStartGUIImpl, GameGUIWinInterface, "Layout/PVPstart.npLayout")                \
+    PAGE(PvpWaitingGUIDesign, PvpWaitingGUIImpl, ParticleGUIInterface, "Layout/PVPWaiting.npLayout")         \
+    PAGE(PvpResultGUIDesign, PvpResultGUIImpl, ParticleGUIInterface, "Layout/PVPResult.npLayout")            \
+    PAGE(PVPRankGUIDesign, PVPRankGUIImpl, GameGUIWinInterface, "Layout/PVPFriend.npLayout")                 \
+    PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")                         \
+    PAGE(WorldBattleEntranGUIDesign, WorldBattleEntranGUIImpl, GameGUIWinInterface,                          \
+         "Layout/PVPWorld.npLayout")                                                                         \
+    PAGE(PointMallGUIDesign, PointMallGUIImpl, GameGUIWinInterface, "Layout/LotteryShop.npLayout")
+
+// A design class is only ever built as its behaviour class.
+#define HALVORN_DECLARE_STAND_IN_DESIGN(Design, Impl, Base, Layout)                                          \
+    class Design : public HalvornGame::Base {                                                                \
+    public:                                                                                                  \
+        NP_DECLARE_RTTI                                                                                      \
+        static constexpr const char* kLayoutFile = Layout;                                                   \
+        static NPGUIWindow* CreateInstance();                                                                \
+        static NPGUIWindow* Create();                                                                        \
+                                                                                                             \
+    protected:                                                                                               \
+        Design() = default;                                                                                  \
+    };                                                                                                       \
+    namespace HalvornGame {                                                                                  \
+    class Impl : public ::Design {                                                                           \
+    public:                                                                                                  \
+        NP_DECLARE_RTTI                                                                                      \
+        ~Impl() override;                                                                                    \
+    };                                                                                                       \
+    }
+
+#define HALVORN_DECLARE_STAND_IN_BARE(Impl, Base, Layout)                                                    \
+    namespace HalvornGame {                                                                                  \
+    class Impl : public Base {                                                                               \
+    public:                                                                                                  \
+        NP_DECLARE_RTTI                                                                                      \
+        static constexpr const char* kLayoutFile = Layout;                                                   \
+        static NPGUIWindow* CreateInstance();                                                                \
+        static NPGUIWindow* Create();                                                                        \
+        ~Impl() override;                                                                                    \
+    };                                                                                                       \
+    }
+
+HALVORN_STAND_IN_PAGES(HALVORN_DECLARE_STAND_IN_DESIGN, HALVORN_DECLARE_STAND_IN_BARE)
+
+namespace HalvornGame {
+
+// A plain window with no design class and no owner; nothing opens it.
+class DebugGUIImpl : public NPGUIWindow {
+public:
+    NP_DECLARE_RTTI
+
+    static constexpr const char* kLayoutFile = "Layout/Debug.npLayout";
+
+    static NPGUIWindow* CreateInstance();
+    static NPGUIWindow* Create();
+};
+
+} // namespace HalvornGame
+
+// The common page builds itself differently from every other page: its window is made first,
+// then reads its layout and joins the desktop; nothing opens it.
+class CommonUIDesign : public NPGUIWindow {
+public:
+    NP_DECLARE_RTTI
+
+    static constexpr const char* kLayoutFile = "UI/Layout/Game/Common/CommonUI.npLayout";
+
+    static NPGUIWindow* CreateInstance();
+    static NPGUIWindow* Create();
+
+protected:
+    CommonUIDesign() = default;
+};
+
+namespace HalvornGame {
+
+class CommonUIImpl : public ::CommonUIDesign {
+public:
+    NP_DECLARE_RTTI
+};
+
+} // namespace HalvornGame
