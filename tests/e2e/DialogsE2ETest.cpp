@@ -84,6 +84,9 @@ TEST(DialogsE2ETest, TheShortCrystalsBoxShowsItsButtonsAndCancelDeclinesTheReviv
                     {"cancel cross", 580, 446, e2e::kCream},
                 },
                 "box");
+    // The title's cream letters on the band and the message's blue letters in the body.
+    EXPECT_GT(CountNear(png, 220, 148, 740, 200, e2e::kCream), 100u);
+    EXPECT_GT(CountNear(png, 220, 216, 740, 396, kMessageBlue), 300u);
     // The translucent mask darkens the lit water below the box toward night.
     const e2e::Rgb water = e2e::PixelAt(png, 100, 600);
     EXPECT_LT(water.r + water.g + water.b, 3 * 160);
