@@ -37,13 +37,7 @@ void ExpectSpots(const e2e::Png& png, const std::vector<Spot>& spots, const std:
 
 // Pixels near colour in the rectangle [x0, x1) x [y0, y1).
 size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, e2e::Rgb colour) {
-    size_t n = 0;
-    for (uint32_t y = y0; y < y1; ++y) {
-        for (uint32_t x = x0; x < x1; ++x) {
-            n += e2e::Near(e2e::PixelAt(png, x, y), colour, 24) ? 1 : 0;
-        }
-    }
-    return n;
+    return e2e::PixelsNear(png, colour, x0, y0, x1, y1, 24);
 }
 
 // The box's message runs and the overlay's spinner.
