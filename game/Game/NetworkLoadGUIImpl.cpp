@@ -2,29 +2,15 @@
 
 #include "LoadingNet.h"
 #include "NPGUILabel.h"
+#include "NPGUIPanel.h"
+
+NPGUIWindow* NetworkLoadGUIDesign::Create() {
+    return new HalvornGame::NetworkLoadGUIImpl();
+}
 
 namespace HalvornGame {
 
-namespace {
-constexpr const char* kLayout = "Layout/PopUpLoading_new_3.npLayout";
-} // namespace
-
-NP_IMPLEMENT_RTTI(NetworkLoadGUIImpl, GameGUIWinInterface)
-
-NPGUIWindow* NetworkLoadGUIImpl::Create() {
-    return new NetworkLoadGUIImpl();
-}
-
-NPGUIWindow* NetworkLoadGUIImpl::CreateInstance() {
-    return LoadPage(kLayout, &Create, "NetworkLoadGUIImpl");
-}
-
-void NetworkLoadGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnLoadChildren(args);
-    mTip = NPDynamicCast<NPGUILabel>(RecChildByName("lab_Loadingtip"));
-    mSpinnerPanel = RecChildByName("pan_PopUpQu");
-    mSpinnerSpot = RecChildByName("pan_Aniloading");
-}
+NP_IMPLEMENT_RTTI(NetworkLoadGUIImpl, NetworkLoadGUIDesign)
 
 void NetworkLoadGUIImpl::OnHide(NPGUIEventArgs& args) {
     GameGUIWinInterface::OnHide(args);

@@ -17,7 +17,7 @@ namespace HalvornGame {
 
 namespace {
 
-// A quick answer shows the overlay's text only.
+// A quick answer leaves the overlay blank: its text goes with the spinner panel.
 constexpr float kSpinnerDelaySeconds = 1.0f;
 
 NetworkLoadGUIImpl* NetworkLoadPage(bool create) {

@@ -265,6 +265,17 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
+size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                  int tolerance) {
+    size_t n = 0;
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            n += Near(PixelAt(png, x, y), colour, tolerance) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 std::vector<std::string> With(std::vector<std::string> args) {
     const std::vector<std::string> content = {"--content", HALVORN_CONTENT};
     args.insert(args.begin(), content.begin(), content.end());

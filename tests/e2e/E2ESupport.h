@@ -84,6 +84,9 @@ constexpr Rgb kCream{0xF7, 0xF4, 0xEA};
 Rgb PixelAt(const Png& png, uint32_t x, uint32_t y);
 // Every channel within tolerance of the other colour's.
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
+// Pixels within tolerance of colour in the box [x0, x1) x [y0, y1).
+size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                  int tolerance);
 
 // The shipped engine configuration (NPEngine.npConfig of the build's content) with one key's
 // value replaced; a key it lacks fails the test.

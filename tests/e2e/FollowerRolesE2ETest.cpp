@@ -25,13 +25,7 @@ using e2e::Frames;
 // Pixels near a colour in the box (x0, y0)-(x1, y1).
 size_t PixelsNear(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1,
                   uint32_t y1) {
-    size_t n = 0;
-    for (uint32_t y = y0; y < y1; ++y) {
-        for (uint32_t x = x0; x < x1; ++x) {
-            n += e2e::Near(e2e::PixelAt(png, x, y), colour, 12) ? 1 : 0;
-        }
-    }
-    return n;
+    return e2e::PixelsNear(png, colour, x0, y0, x1, y1, 12);
 }
 
 constexpr e2e::Rgb kGrass{0x9B, 0xC5, 0x3D};

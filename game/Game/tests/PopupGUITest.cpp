@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ConfigCenter.h"
 #include "MessageBoxGUIImpl.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "PopupGUI.h"
 #include "TimerManager.h"
+#include "r3aAppPath.h"
 
 namespace PopupGUITestCases {
 
@@ -147,6 +152,50 @@ TEST_F(PopupGUITest, NotEnoughBoxOffersConfirmAndCancelWithThePurchaseType) {
 TEST_F(PopupGUITest, ErrorDescriptionsByCode) {
     const std::pair<int32_t, std::string> cases[] = {
         {-5, "(-5)"}, {0, "(0)"}, {10000, "(10000)"}, {10001, ""}, {10006, ""}, {10007, ""}, {INT32_MAX, ""},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(PopupGUI::GetErrorDesc(code), text) << code;
+    }
+}
+
+// The texts of the result codes as the game shows them: the built content's language table read
+// the way the game reads it, so a key missing from it or misspelt in the code shows here.
+class PopupGUITextsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(mAppPath, g_AppPath, sizeof(mAppPath));
+        mLanguage = NPConfig::mGlobalLang;
+        ASSERT_TRUE(r3a::SetAppPath(HALVORN_CONTENT));
+        ASSERT_TRUE(NPConfig::LoadConfig(NPConfig::kFileName));
+        NPConfig::mGlobalLang = 0; // English
+        NPGUILanguage::Init();
+        HalvornGame::ConfigCenter::Create();
+        HalvornGame::ConfigCenter::self->PreInit();
+    }
+    void TearDown() override {
+        HalvornGame::ConfigCenter::DestroyInstance();
+        NPGUILanguage::ShutDown();
+        NPConfig::ResetDefaults();
+        NPConfig::mGlobalLang = mLanguage;
+        std::memcpy(g_AppPath, mAppPath, sizeof(mAppPath));
+    }
+
+    char mAppPath[sizeof(g_AppPath)] = {};
+    uint16_t mLanguage = 0;
+};
+
+TEST_F(PopupGUITextsTest, ErrorDescriptionsReadTheShippedTexts) {
+    const std::string logic = "The server could not do that ";
+    const std::pair<int32_t, std::string> cases[] = {
+        {-5, logic + "(-5)"},
+        {10000, logic + "(10000)"},
+        {10001, "The server did not answer in time. Please try again."},
+        {10002, "Network error. Please try again."},
+        {10003, "No network connection."},
+        {10004, "The server's answer could not be read."},
+        {10005, "Sign-in failed. Please sign in again."},
+        {10006, "The server is under maintenance."},
+        {10007, ""},
     };
     for (const auto& [code, text] : cases) {
         EXPECT_EQ(PopupGUI::GetErrorDesc(code), text) << code;
