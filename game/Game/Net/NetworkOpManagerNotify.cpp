@@ -364,6 +364,7 @@ void NetworkOpManager::UpdateMountInfo(const PkgCS::AttributePile& pile) {
         it = mounts.emplace(mountType, MountsData(mountType, 1, 1)).first;
     }
     MountsData& mount = it->second;
+    mount.state = 1;
     if (const uint32_t* level = FindAttribute(pile, 1)) {
         mount.level = *level;
         // As for roles: a mount the table does not know keeps the server's level.

@@ -216,6 +216,29 @@ TEST_F(NetworkOpManagerNotify, PetsAndBackgroundsAnnounceOnlyNewOnes) {
     EXPECT_EQ(Player().GetPetByID(78), nullptr);
 }
 
+TEST_F(NetworkOpManagerNotify, RoleAndMountPilesWriteTheirRecords) {
+    // Role: 1 type, 2 level, 0 state, 4 expiry. Mount: 0 type, 1 level, 2 expiry; always active.
+    Notify({{23, {{1, 3}, {2, 5}, {0, 1}, {4, 777}}}, {24, {{0, 2}, {1, 4}, {2, 888}}}});
+    const HalvornGame::RoleData role = Player().GetRoleData(3);
+    EXPECT_EQ(role.type, 3);
+    EXPECT_EQ(role.level, 5u);
+    EXPECT_EQ(role.state, 1u);
+    EXPECT_EQ(role.expiry, 777u);
+    const HalvornGame::MountsData mount = Player().GetMountsData(2);
+    EXPECT_EQ(mount.type, 2);
+    EXPECT_EQ(mount.level, 4u);
+    EXPECT_EQ(mount.state, 1u);
+    EXPECT_EQ(mount.expiry, 888u);
+    // A later pile changes only what it carries.
+    Player().SetMountsDataInactive(2);
+    Notify({{23, {{1, 3}, {0, 0}}}, {24, {{0, 2}, {1, 6}}}});
+    EXPECT_EQ(Player().GetRoleData(3).level, 5u);
+    EXPECT_EQ(Player().GetRoleState(3), 0u);
+    EXPECT_EQ(Player().GetMountsData(2).level, 6u);
+    EXPECT_EQ(Player().GetMountsState(2), 1u);
+    EXPECT_EQ(Player().GetMountsData(2).expiry, 0u);
+}
+
 TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     auto page = std::make_unique<PkgCS::CSRankGetNtf>();
     page->construct();
