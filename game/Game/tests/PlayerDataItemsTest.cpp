@@ -163,6 +163,16 @@ TEST_F(PlayerDataItemsTest, QueriesOfItemsNotOwnedMakeNoRecord) {
     EXPECT_EQ(player.GetCurrentRoleType(), 1);
     EXPECT_EQ(MountsData(4, 1, 3).previousLevel, 2u);
     EXPECT_EQ(MountsData(4, 1, 1).previousLevel, 1u);
+
+    // Point-mall items by their first word (the type) and their fifth (the item id).
+    HalvornGame::PointItemData item;
+    item.kind = 2;
+    item.values[3] = 5301;
+    player.GetPointItems().push_back(item);
+    EXPECT_EQ(player.GetPointItemByType(2), &player.GetPointItems()[0]);
+    EXPECT_EQ(player.GetPointItemByID(5301), &player.GetPointItems()[0]);
+    EXPECT_EQ(player.GetPointItemByType(5301), nullptr);
+    EXPECT_EQ(player.GetPointItemByID(2), nullptr);
 }
 
 TEST_F(PlayerDataItemsTest, EndedRoleTrialsAreNamedTheCurrentOneFirst) {
