@@ -30,7 +30,7 @@ uint32_t ReviveCount(int32_t count, size_t costs) {
 } // namespace
 
 uint32_t PlayerData::GetRebornMax() const {
-    if (const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRole.type)) {
+    if (const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRoleType)) {
         return ReviveCount(own->count, std::size(own->consumes));
     }
     return ReviveCount(mReviveCount, std::size(mReviveCosts));
@@ -38,7 +38,7 @@ uint32_t PlayerData::GetRebornMax() const {
 
 std::vector<uint32_t> PlayerData::GetRebornReqInfo(uint32_t n) const {
     const PkgCS::ReviveConsume* cost = nullptr;
-    const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRole.type);
+    const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRoleType);
     if (own != nullptr && n < ReviveCount(own->count, std::size(own->consumes))) {
         cost = &own->consumes[n];
     } else if (n < ReviveCount(mReviveCount, std::size(mReviveCosts))) {
@@ -86,24 +86,6 @@ void PlayerData::StartAutoUpdateSwing(uint32_t start) {
     }
 }
 
-PetData* PlayerData::GetPetByID(uint64_t id) {
-    for (PetData& pet : mPets) {
-        if (pet.id == id) {
-            return &pet;
-        }
-    }
-    return nullptr;
-}
-
-BGPData* PlayerData::GetBGPByType(uint32_t type) {
-    for (BGPData& bgp : mBGPs) {
-        if (bgp.type == type) {
-            return &bgp;
-        }
-    }
-    return nullptr;
-}
-
 void PlayerData::RecoverProps() {
     if (ProfileManager::self == nullptr) {
         return;
@@ -112,21 +94,6 @@ void PlayerData::RecoverProps() {
     for (const auto& [itemId, count] : run.consumedProps) {
         mItems[itemId] += count;
     }
-}
-
-void PlayerData::ForceRoleExpired() {
-    mCurrentRole = RoleData();
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
-}
-
-void PlayerData::ForceMountsExpired() {
-    mCurrentMount = MountsData();
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
-}
-
-void PlayerData::ForcePetsExpired() {
-    mSelectedPetType = 0;
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
 }
 
 } // namespace HalvornGame

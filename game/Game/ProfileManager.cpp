@@ -25,6 +25,12 @@ ProfileManager::~ProfileManager() {
     }
 }
 
+void ProfileManager::InitFPSAnalyzeModel() {
+    mFpsAnalyze.LoadInitInfo(ANALYZE_CONFIG_PATH);
+    const bool effects = GameConfig::self == nullptr || GameConfig::self->IsVisualEffect();
+    mFpsAnalyze.SetMode(effects ? FpsAnalyzeModel::FA_MODE_HIGH : FpsAnalyzeModel::FA_MODE_NORMAL);
+}
+
 void ProfileManager::InitHeartBeat() {
     ServiceTrace::Note("ProfileManager::InitHeartBeat");
     if (TimerManager::self == nullptr || m_HeartBeatTimer != 0) {

@@ -52,9 +52,7 @@ TEST(PlayerDataTest, RevivalsFollowTheRolesOwnListThenTheGeneralOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HalvornGame::RoleData role;
-        role.type = c.role;
-        player.SetCurrentRoleData(role);
+        player.SetCurrentRoleType(c.role);
         EXPECT_EQ(player.GetRebornMax(), c.max);
         for (const auto& [n, cost] : c.costs) {
             EXPECT_EQ(player.GetRebornReqInfo(n), cost) << "revive " << n;
