@@ -143,9 +143,10 @@ TEST(DialogsE2ETest, AnOutdatedBuildShowsAOneButtonBoxWhoseConfirmLetsTheStartUp
     EXPECT_GE(FirstFrame(trace, "10/359", "Logo"), 172) << run.err;
 }
 
-// An online run whose server asks for 100 frames a second, sampled every second, finds its frame
-// rate low at the first sample after the start of play (frame 380): the frame-rate toast slides in
-// for 4 seconds. The pause page then quits the run; the settlement stays unanswered, so the wait
+// An online run whose analyser (laid over the shipped one through the update folder) counts
+// anything under 100 frames a second as low, with batches of one sample and a verdict at the first
+// low batch, and whose server samples every second, finds its frame rate low at the second sample
+// after the start of play (frame 380): the frame-rate toast slides in for 4 seconds. The pause page then quits the run; the settlement stays unanswered, so the wait
 // overlay stays up: blank for its first second, then its panel (330..630, 240..400) with the
 // spinner centred at (480, 288) and the waiting text below it.
 TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
@@ -153,26 +154,30 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     peer.UseDemoAccount();
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
-    config.common.fpsControl = {1, 1000, 100, 1};
+    config.common.fpsControl = {1, 1000, 1, 1};
     peer.SetConfig(config);
     peer.HoldReplies(114);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
+    dir.Write("home/Library/Caches/Upgrade/Config/FpsAnalyzeInfo.xml",
+              "<FpsAnalyze><Info WholeSample=\"1\" ExSample=\"1\" Threshold=\"100\" Threshold_High=\"100\" "
+              "Threshold_Low=\"100\" TestTime=\"2\"/></FpsAnalyze>\n");
+    dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "Config/FpsAnalyzeInfo.xml\n");
     const std::string toast = dir.Path() + "/toast.png";
     const std::string blank = dir.Path() + "/blank.png";
     const std::string waiting = dir.Path() + "/waiting.png";
-    const std::string script = dir.Write("script.txt", "405 screenshot " + toast +
+    const std::string script = dir.Write("script.txt", "530 screenshot " + toast +
                                                            "\n"
-                                                           "410 post 5/85\n"
-                                                           "430 touch-down 3 480 420\n"
-                                                           "432 touch-up 3 480 420\n"
-                                                           "480 screenshot " +
+                                                           "535 post 5/85\n"
+                                                           "555 touch-down 3 480 420\n"
+                                                           "557 touch-up 3 480 420\n"
+                                                           "605 screenshot " +
                                                            blank +
                                                            "\n"
-                                                           "515 screenshot " +
+                                                           "640 screenshot " +
                                                            waiting +
                                                            "\n"
-                                                           "520 quit\n");
+                                                           "645 quit\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "runner", "--fixed-step", "16", "--seed", "1",
