@@ -1,5 +1,7 @@
 #include "ReportInfo.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,45 +16,29 @@ namespace {
 
 constexpr uint32_t kVersionLength = 3;
 // Three flag and spacing words, three colours of four floats, three words.
-constexpr uint32_t kFontDrawBytes = 18 * 4;
+constexpr size_t kFontDrawWords = 18;
+constexpr uint32_t kFontDrawBytes = kFontDrawWords * 4;
 // The least an element or a line takes, so a count the bytes left cannot hold is refused at once.
 constexpr uint64_t kMinElementBytes = 4 + 3 * 4 + 3 * 4 + 4;
 constexpr uint64_t kMinLineBytes = 4 + kFontDrawBytes;
 
-void PutWord(uint8_t*& at, const void* word) {
-    std::memcpy(at, word, 4);
-    at += 4;
+// The eighteen 32-bit words of the drawing settings in file order, so that reading and writing
+// share one list.
+std::array<void*, kFontDrawWords> FontDrawWords(NPFontDraw& draw) {
+    return {&draw.mDrawFlag,      &draw.mHorzGrap,      &draw.mVertGrap,      &draw.mNormalColor.R,
+            &draw.mNormalColor.G, &draw.mNormalColor.B, &draw.mNormalColor.A, &draw.mShadowColor.R,
+            &draw.mShadowColor.G, &draw.mShadowColor.B, &draw.mShadowColor.A, &draw.mStrokeColor.R,
+            &draw.mStrokeColor.G, &draw.mStrokeColor.B, &draw.mStrokeColor.A, &draw.mShadowOrien,
+            &draw.mShadowWidth,   &draw.mStrokeWidth};
 }
 
-void GetWord(const uint8_t*& at, void* word) {
-    std::memcpy(word, at, 4);
-    at += 4;
-}
-
-void PutColor(uint8_t*& at, const NPColor& color) {
-    for (const float* part : {&color.R, &color.G, &color.B, &color.A}) {
-        PutWord(at, part);
-    }
-}
-
-void GetColor(const uint8_t*& at, NPColor& color) {
-    for (float* part : {&color.R, &color.G, &color.B, &color.A}) {
-        GetWord(at, part);
-    }
-}
-
-bool WriteFontDraw(NPBinaryStream* stream, const NPFontDraw& draw) {
+bool WriteFontDraw(NPBinaryStream* stream, NPFontDraw draw) {
     uint8_t bytes[kFontDrawBytes];
     uint8_t* at = bytes;
-    PutWord(at, &draw.mDrawFlag);
-    PutWord(at, &draw.mHorzGrap);
-    PutWord(at, &draw.mVertGrap);
-    PutColor(at, draw.mNormalColor);
-    PutColor(at, draw.mShadowColor);
-    PutColor(at, draw.mStrokeColor);
-    PutWord(at, &draw.mShadowOrien);
-    PutWord(at, &draw.mShadowWidth);
-    PutWord(at, &draw.mStrokeWidth);
+    for (const void* word : FontDrawWords(draw)) {
+        std::memcpy(at, word, 4);
+        at += 4;
+    }
     return stream->Write(bytes, kFontDrawBytes) == kFontDrawBytes;
 }
 
@@ -62,15 +48,10 @@ bool ReadFontDraw(NPBinaryStream* stream, NPFontDraw& draw) {
         return false;
     }
     const uint8_t* at = bytes;
-    GetWord(at, &draw.mDrawFlag);
-    GetWord(at, &draw.mHorzGrap);
-    GetWord(at, &draw.mVertGrap);
-    GetColor(at, draw.mNormalColor);
-    GetColor(at, draw.mShadowColor);
-    GetColor(at, draw.mStrokeColor);
-    GetWord(at, &draw.mShadowOrien);
-    GetWord(at, &draw.mShadowWidth);
-    GetWord(at, &draw.mStrokeWidth);
+    for (void* word : FontDrawWords(draw)) {
+        std::memcpy(word, at, 4);
+        at += 4;
+    }
     return true;
 }
 

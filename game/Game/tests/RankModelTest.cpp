@@ -1,4 +1,5 @@
-// The friend rank lists: their order, their pages of 30 and the friends they count.
+// The friend rank lists: their order, their pages of 30 and the friends they count; and the nearby
+// list's gender filter and order.
 
 #include "RankModel.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LBSModel.h"
 #include "RankData.h"
 
 namespace RankModelTestCases {
@@ -182,6 +184,33 @@ TEST(RankModel, ASystemEntrysPictureAddressStandsAsItIs) {
     EXPECT_EQ(RankData::GetLogoUrl("http://pic/p1", "player1", true), "http://pic/p1/140");
     // No connection: not on Wi-Fi, the small size.
     EXPECT_EQ(RankData::sGetLogoUrl("http://pic/p1", "player1"), "http://pic/p1/40");
+}
+
+RankData Nearby(const std::string& account, uint32_t gender, uint32_t classicScore) {
+    RankData entry;
+    entry.openId = account;
+    entry.gender = gender;
+    entry.score[0] = classicScore;
+    return entry;
+}
+
+TEST(LBSModel, TheGenderFilterKeepsListOrderAndSortingLeavesItAloneWithoutAFilter) {
+    HalvornGame::LBSModel model;
+    model.GetLBSRankInfo(false) = {Nearby("ann1", 2, 5), Nearby("bob1", 1, 9), Nearby("cat1", 2, 7)};
+    model.RefreshGenderRank(2);
+    EXPECT_EQ(Accounts(model.GetLBSRankInfo(true)), (std::vector<std::string>{"ann1", "cat1"}));
+    EXPECT_EQ(model.GetLBSRankInfoCount(true), 2u);
+
+    // The configured filter is 0: the nearby list is sorted, the filtered copy stays.
+    model.RefreshRankType(0);
+    EXPECT_EQ(Accounts(model.GetLBSRankInfo(false)), (std::vector<std::string>{"bob1", "cat1", "ann1"}));
+    EXPECT_EQ(Accounts(model.GetLBSRankInfo(true)), (std::vector<std::string>{"ann1", "cat1"}));
+
+    model.GetStrangerList().push_back(Nearby("dan1", 1, 0));
+    model.ClearLBSRankInfo();
+    EXPECT_EQ(model.GetLBSRankInfoCount(false), 0u);
+    EXPECT_EQ(model.GetLBSRankInfoCount(true), 0u);
+    EXPECT_NE(model.GetLBSStangerRankInfoData("dan1"), nullptr);
 }
 
 } // namespace
