@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Event.h"
@@ -17,6 +18,7 @@
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
+#include "RankModel.h"
 #include "ShopModel.h"
 
 namespace NetworkOpManagerNotifyTestCases {
@@ -201,6 +203,33 @@ TEST_F(NetworkOpManagerNotify, PetsAndBackgroundsAnnounceOnlyNewOnes) {
     EXPECT_EQ(Player().GetPetByID(77)->value4, 11u);
     EXPECT_EQ(Player().GetBGPByType(6)->value, 8u);
     EXPECT_EQ(Player().GetPets().size(), 1u);
+}
+
+TEST_F(NetworkOpManagerNotify, ARankPageIsSortedAndPagedFromItsFirstPlayer) {
+    auto page = std::make_unique<PkgCS::CSRankGetNtf>();
+    page->construct();
+    page->rankType = 0;
+    page->status = 0;
+    page->page.count = 3;
+    const std::pair<const char*, uint32_t> players[] = {{"aaaa", 5}, {"bbbb", 9}, {"cccc", 7}};
+    for (int i = 0; i < 3; ++i) {
+        PkgCS::baseinfo& base = page->page.players[i].base;
+        Put(base.openId, players[i].first);
+        base.scores.count = 1;
+        base.scores.scores[0].value1 = players[i].second;
+    }
+    Put(page->first.openId, "cccc");
+    Post(312, *page);
+
+    const HalvornGame::PageRank& list = ProfileManager::self->GetRankModel().GetPageRank(0);
+    ASSERT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(list.entries[0].openId, "bbbb");
+    EXPECT_EQ(list.focusAccount, "cccc");
+    EXPECT_EQ(list.pageStart, 1);
+    EXPECT_EQ(list.pageCount, 2);
+    EXPECT_EQ(list.entries[1].openId, "cccc");
+    EXPECT_EQ(list.entries[1].rank, 0);
+    EXPECT_EQ(list.entries[2].rank, 1);
 }
 
 TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
