@@ -11,6 +11,7 @@
 #include "PkgCS.h"
 #include "PointItemData.h"
 #include "ReportElement.h"
+#include "ReportInfo.h"
 #include "RoleData.h"
 
 namespace HalvornGame {
@@ -185,10 +186,13 @@ public:
     WeekResultData& GetWeekResult(int32_t rankType) { return mWeekResults[rankType == 1 ? 1 : 0]; }
     bool IsWeekResultPending() const { return mWeekResultPending; }
     void SetWeekResultPending(bool pending) { mWeekResultPending = pending; }
-    // The daily report and whether the player has seen it.
-    std::vector<ReportElement>& GetDailyReport() { return mDailyReport; }
-    bool IsDailyReportSeen() const { return mDailyReportSeen; }
-    void SetDailyReportSeen(bool seen) { mDailyReportSeen = seen; }
+    // The daily report, kept in "ReportInfo" once shown; loaded when the server's configuration
+    // has arrived.
+    ReportInfo& GetReportInfo() { return mReportInfo; }
+    bool SaveReportInfo() const { return mReportInfo.Save(); }
+    bool LoadReportInfo() { return mReportInfo.Load(); }
+    // At logout: the next account must not see this one's report.
+    void ClearReportInfo() { mReportInfo.Clear(); }
     // The two share counters; the first grows by one with each share to the social space.
     uint32_t GetShareCounter(int32_t i) const { return mShareCounters[i == 1 ? 1 : 0]; }
     void SetShareCounters(uint32_t first, uint32_t second) {
@@ -330,8 +334,7 @@ private:
     std::vector<PointItemData> mPointItems;
     WeekResultData mWeekResults[2];
     bool mWeekResultPending = false;
-    std::vector<ReportElement> mDailyReport;
-    bool mDailyReportSeen = false;
+    ReportInfo mReportInfo;
     uint32_t mShareCounters[2] = {};
     WorldMatchRival mWorldMatchRival;
     std::map<std::string, std::vector<uint32_t>> mOtherPlayersPets;

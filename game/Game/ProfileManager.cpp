@@ -121,8 +121,9 @@ void ProfileManager::Logout(bool platform) {
 }
 
 void ProfileManager::SortRankList(int32_t type) {
-    std::vector<RankData>& list = mRankModel.GetPageRank(type).entries;
-    std::stable_sort(list.begin(), list.end(), RankData::ScoreBefore);
+    PageRank& list = mRankModel.GetPageRank(type);
+    RankData::SortRankData(list.entries, type);
+    list.ComputePageFriends();
 }
 
 RankData* ProfileManager::GetPlayerRankData(int32_t type) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Event.h"
@@ -17,6 +18,7 @@
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
+#include "RankModel.h"
 #include "ShopModel.h"
 
 namespace NetworkOpManagerNotifyTestCases {
@@ -239,6 +241,33 @@ TEST_F(NetworkOpManagerNotify, RoleAndMountPilesWriteTheirRecords) {
     EXPECT_EQ(Player().GetMountsData(2).expiry, 0u);
 }
 
+TEST_F(NetworkOpManagerNotify, ARankPageIsSortedAndPagedFromItsFirstPlayer) {
+    auto page = std::make_unique<PkgCS::CSRankGetNtf>();
+    page->construct();
+    page->rankType = 0;
+    page->status = 0;
+    page->page.count = 3;
+    const std::pair<const char*, uint32_t> players[] = {{"aaaa", 5}, {"bbbb", 9}, {"cccc", 7}};
+    for (int i = 0; i < 3; ++i) {
+        PkgCS::baseinfo& base = page->page.players[i].base;
+        Put(base.openId, players[i].first);
+        base.scores.count = 1;
+        base.scores.scores[0].value1 = players[i].second;
+    }
+    Put(page->first.openId, "cccc");
+    Post(312, *page);
+
+    const HalvornGame::PageRank& list = ProfileManager::self->GetRankModel().GetPageRank(0);
+    ASSERT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(list.entries[0].openId, "bbbb");
+    EXPECT_EQ(list.focusAccount, "cccc");
+    EXPECT_EQ(list.pageStart, 1);
+    EXPECT_EQ(list.pageCount, 2);
+    EXPECT_EQ(list.entries[1].openId, "cccc");
+    EXPECT_EQ(list.entries[1].rank, 0);
+    EXPECT_EQ(list.entries[2].rank, 1);
+}
+
 TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     auto page = std::make_unique<PkgCS::CSRankGetNtf>();
     page->construct();
@@ -290,13 +319,13 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     EXPECT_EQ(result.rewardCount, 1u);
     EXPECT_EQ(result.medal, 3u);
     EXPECT_TRUE(Player().IsWeekResultPending());
-    EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankList().size(), 1u);
+    EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).size(), 1u);
     EXPECT_EQ(ProfileManager::self->GetGameData().match.challengeId, 42u);
     EXPECT_EQ(Player().GetWorldMatchRival().nickname, "Rival");
 
     Heards().clear();
     Post(315, *gone);
-    EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankList().empty());
+    EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).empty());
     Post(317, reload);
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{226, 226}));
 }
@@ -361,19 +390,27 @@ TEST_F(NetworkOpManagerNotify, DailyReportNotificationBuildsItsLines) {
     report->infos[0].elem.value2 = 12;
     report->infos[0].elem.value3 = 345;
     Put(report->infos[1].text, "plain %n");
-    Player().SetDailyReportSeen(true);
+    Player().GetReportInfo().shown = true;
     Post(711, *report);
 
-    const std::vector<HalvornGame::ReportElement>& lines = Player().GetDailyReport();
+    const std::vector<HalvornGame::ReportElement>& lines = Player().GetReportInfo().elements;
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(lines[0].texts.size(), 2u);
-    EXPECT_EQ(lines[0].texts[0].drawKind, HalvornGame::TextElement::NICK_NAME_FONT_DRAW);
+    EXPECT_EQ(lines[0].texts[0].fontDraw, HalvornGame::TextElement::NICK_NAME_FONT_DRAW);
+    EXPECT_EQ(lines[0].texts[1].fontDraw, HalvornGame::TextElement::CONTEXT_FONT_DRAW);
     EXPECT_EQ(lines[0].texts[0].text, "Ann");
     EXPECT_EQ(lines[0].texts[1].text, "ran 12 m, 3.45%%");
     ASSERT_EQ(lines[1].texts.size(), 1u);
     EXPECT_EQ(lines[1].texts[0].text, "plain %n");
-    EXPECT_FALSE(Player().IsDailyReportSeen());
+    EXPECT_FALSE(Player().GetReportInfo().shown);
     EXPECT_TRUE(Heards().empty());
+
+    // A report without items is a new report too: the old one goes.
+    Player().GetReportInfo().shown = true;
+    report->construct();
+    Post(711, *report);
+    EXPECT_TRUE(Player().GetReportInfo().elements.empty());
+    EXPECT_FALSE(Player().GetReportInfo().shown);
 }
 
 } // namespace
