@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "EntityEvent.h"
-#include "NPCSSocketService.h"
 #include "Event.h"
 #include "GUIManager.h"
+#include "NPCSSocketService.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"

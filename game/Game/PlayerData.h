@@ -105,7 +105,9 @@ public:
     void SetAttr46(bool on) { mAttr46 = on; }
     // The start-rush distance of the start-rush item per difficulty mode (58 mode 0, 59 mode 1).
     uint32_t GetStartRushDistance(int32_t mode) const { return mStartRushDistance[mode == 1 ? 1 : 0]; }
-    void SetStartRushDistance(int32_t mode, uint32_t metres) { mStartRushDistance[mode == 1 ? 1 : 0] = metres; }
+    void SetStartRushDistance(int32_t mode, uint32_t metres) {
+        mStartRushDistance[mode == 1 ? 1 : 0] = metres;
+    }
     // Consecutive login days (12), 1 on the first day.
     uint32_t GetLoginDays() const { return mLoginDays; }
     void SetLoginDays(uint32_t days) { mLoginDays = days; }

@@ -182,16 +182,18 @@ bool ProfileManager::CanInvite() {
         npcs += RankData::IsNpc(entry.openId) ? 1 : 0;
     }
     const int64_t friends = std::max<int64_t>(0, int64_t(list.total) - npcs - 1);
-    const uint32_t limit = friends < mPlayerData.GetInviteFriendThreshold() ? mPlayerData.GetInviteLimitSmall()
-                                                                             : mPlayerData.GetInviteLimitLarge();
+    const uint32_t limit = friends < mPlayerData.GetInviteFriendThreshold()
+                               ? mPlayerData.GetInviteLimitSmall()
+                               : mPlayerData.GetInviteLimitLarge();
     return mPlayerData.GetShareCounter(1) < limit;
 }
 
 void ProfileManager::MaskFriend(const std::string& account) {
     for (int32_t type : {RANK_TYPE_CLASSIC, RANK_TYPE_ADVANCE}) {
         PageRank& list = mRankModel.GetPageRank(type);
-        const auto found = std::find_if(list.entries.begin(), list.entries.end(),
-                                        [&account](const RankData& entry) { return entry.openId == account; });
+        const auto found =
+            std::find_if(list.entries.begin(), list.entries.end(),
+                         [&account](const RankData& entry) { return entry.openId == account; });
         if (found == list.entries.end()) {
             continue;
         }

@@ -190,7 +190,8 @@ TEST(PlayerDataTest, ResetKeepsOnlyWhatTheNextLoginOverwritesAndForgettingClears
     EXPECT_EQ(player.GetSwingPeriod(), 600u);
     EXPECT_TRUE(player.IsAdvanceModeUnlocked());
     EXPECT_FALSE(player.GetURlConfig(HalvornGame::URLTypeWeb).flag);
-    EXPECT_EQ(player.GetURlConfig(HalvornGame::URLTypeWeb).url, fresh.GetURlConfig(HalvornGame::URLTypeWeb).url);
+    EXPECT_EQ(player.GetURlConfig(HalvornGame::URLTypeWeb).url,
+              fresh.GetURlConfig(HalvornGame::URLTypeWeb).url);
     EXPECT_EQ(week.state, 0u);
     EXPECT_EQ(week.value, 0u);
     EXPECT_TRUE(week.flag);
