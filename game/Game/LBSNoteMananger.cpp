@@ -32,6 +32,11 @@ bool ReadNote(NPBinaryStream* stream, LBSNoteItem& note) {
            ReadValue(stream, &note.time, 4) && ReadValue(stream, &note.value, 4) && stream->Read(note.text);
 }
 
+void SortNewestFirst(std::vector<LBSNoteItem>& notes) {
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const LBSNoteItem& a, const LBSNoteItem& b) { return a.time > b.time; });
+}
+
 } // namespace
 
 LBSNoteMananger::LBSNoteMananger() : TracedService("LBSNoteMananger") {
@@ -49,6 +54,18 @@ void LBSNoteMananger::AddNoteRecord(const LBSNoteItem& note) {
     }
 }
 
+void LBSNoteMananger::GetNoteRecord(const std::string& accountA, const std::string& accountB,
+                                    std::vector<LBSNoteItem>& out) const {
+    out.clear();
+    for (const LBSNoteItem& note : mNotes) {
+        if ((note.sender == accountA && note.receiver == accountB) ||
+            (note.sender == accountB && note.receiver == accountA)) {
+            out.push_back(note);
+        }
+    }
+    SortNewestFirst(out);
+}
+
 void LBSNoteMananger::SaveMessages() {
     if (!mChanged) {
         return;
@@ -62,8 +79,7 @@ void LBSNoteMananger::ClearOldMessages() {
     if (mNotes.size() <= kMaxNotes) {
         return;
     }
-    std::stable_sort(mNotes.begin(), mNotes.end(),
-                     [](const LBSNoteItem& a, const LBSNoteItem& b) { return a.time > b.time; });
+    SortNewestFirst(mNotes);
     mNotes.resize(kMaxNotes);
 }
 

@@ -28,6 +28,9 @@ public:
     bool IsNoteExist(uint64_t id) const;
     // Keeps a copy unless a note with the same id is held already.
     void AddNoteRecord(const LBSNoteItem& note);
+    // Every note between the two accounts, in either direction, newest first.
+    void GetNoteRecord(const std::string& accountA, const std::string& accountB,
+                       std::vector<LBSNoteItem>& out) const;
     // Writes the notes when they changed since the last save, the newest kMaxNotes only.
     void SaveMessages();
     const std::vector<LBSNoteItem>& GetNotes() const { return mNotes; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,14 @@ public:
 
     const std::vector<NoticeData>& GetLoginNotices() const { return mLogin; }
     const std::vector<NoticeData>& GetMaqueeNotices() const { return mMaquee; }
+    size_t GetLoginNoticeCount() const { return mLogin.size(); }
+    size_t GetMaqueeNoticeCount() const { return mMaquee.size(); }
+    // The notice to show next (the highest after sorting); check the count first.
+    const NoticeData& GetLastLoginNotice() const { return mLogin.front(); }
+    const NoticeData& GetLastMaqueeNotice() const { return mMaquee.front(); }
+    // Drops the notice shown last, if any.
+    void RemoveOverdueLoginNotice() { RemoveFirst(mLogin); }
+    void RemoveOverdueMaqueeNotice() { RemoveFirst(mMaquee); }
 
     // The mailbox's notices: appended as they come, emptied before every full list.
     void AddMailNotice(const NoticeData& notice) { mMail.push_back(notice); }
@@ -35,6 +44,11 @@ public:
 
 private:
     static void SortNoticeVec(std::vector<NoticeData>& notices);
+    static void RemoveFirst(std::vector<NoticeData>& notices) {
+        if (!notices.empty()) {
+            notices.erase(notices.begin());
+        }
+    }
 
     std::vector<NoticeData> mLogin;
     std::vector<NoticeData> mMaquee;

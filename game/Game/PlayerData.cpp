@@ -46,8 +46,7 @@ void PlayerData::Reset() {
     fresh.mRoleRevive = mRoleRevive;
     fresh.mPvpPoints = mPvpPoints;
     fresh.mAccountId = mAccountId;
-    fresh.mDailyReport = mDailyReport;
-    fresh.mDailyReportSeen = mDailyReportSeen;
+    fresh.mReportInfo = mReportInfo;
     // The challenge words go back to their defaults only where a fresh account's differ.
     for (int32_t i = 0; i < kPvpConfigCount; ++i) {
         if (i != 1 && i != kPvpConfigCount - 1) {
@@ -67,8 +66,7 @@ void PlayerData::ForgetAccount() {
     mActivePoints = 0;
     mActiveRewardState = 0;
     mAccountId.clear();
-    mDailyReport.clear();
-    mDailyReportSeen = false;
+    mReportInfo.Clear();
 }
 
 bool PlayerData::ConsumeProp(int32_t k, uint32_t count) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PkgCS.h"
-#include "ReportElement.h"
+#include "ReportInfo.h"
 #include "WeekRankData.h"
 
 namespace HalvornGame {
@@ -77,7 +77,8 @@ public:
     // words stay: the next login's replies overwrite them. ForgetAccount clears what must not
     // outlive the account.
     void Reset();
-    // Clears what Reset keeps of the account itself, so that the next account never sees it.
+    // Clears what Reset keeps of the account itself, so that the next account never sees it: its
+    // daily report goes from the device too.
     void ForgetAccount();
 
     // ---- Counters of the basic-profile attributes (their ids in brackets) ----
@@ -243,10 +244,13 @@ public:
 
     // The weekly ranks of rank types 0 and 1 (any other type gives 0).
     WeekRankData& GetWeekRank(int32_t rankType) { return mWeekRank[rankType == 1 ? 1 : 0]; }
-    // The daily report and whether the player has seen it.
-    std::vector<ReportElement>& GetDailyReport() { return mDailyReport; }
-    bool IsDailyReportSeen() const { return mDailyReportSeen; }
-    void SetDailyReportSeen(bool seen) { mDailyReportSeen = seen; }
+    // The daily report, kept in "ReportInfo" once shown; loaded when the server's configuration
+    // has arrived.
+    ReportInfo& GetReportInfo() { return mReportInfo; }
+    bool SaveReportInfo() const { return mReportInfo.Save(); }
+    bool LoadReportInfo() { return mReportInfo.Load(); }
+    // At logout: the next account must not see this one's report.
+    void ClearReportInfo() { mReportInfo.Clear(); }
     // The two share counters; the first grows by one with each share to the social space.
     uint32_t GetShareCounter(int32_t i) const { return mShareCounters[i == 1 ? 1 : 0]; }
     void SetShareCounters(uint32_t first, uint32_t second) {
@@ -417,8 +421,7 @@ private:
     std::map<int32_t, MountsData> mMounts;
     std::vector<PointItemData> mPointItems;
     WeekRankData mWeekRank[2];
-    std::vector<ReportElement> mDailyReport;
-    bool mDailyReportSeen = false;
+    ReportInfo mReportInfo;
     uint32_t mShareCounters[2] = {};
     WorldMatchRival mWorldMatchRival;
     std::map<std::string, std::vector<uint32_t>> mOtherPlayersPets;

@@ -151,7 +151,6 @@ void ProfileManager::Logout(bool platform) {
     // coins and report to a new one until those replies arrive, or for good offline.
     mPlayerData.ForgetAccount();
     mGameData.SetAccountId(std::string());
-    // TODO(ReportInfo): empty the daily report's file too.
     mMailData.Reset();
     // The session's requests are abandoned: no reply of theirs may reach the next session.
     if (NetworkOpManager::self != nullptr) {
@@ -175,14 +174,8 @@ RankData* ProfileManager::GetPlayerInfo(const std::string& account) {
 }
 
 bool ProfileManager::CanInvite() {
-    // TODO(PageRank): GetNumRealFriends once the list counts its system entries.
-    const PageRank& list = mRankModel.GetPageRank(RANK_TYPE_CLASSIC);
-    int32_t npcs = 0;
-    for (const RankData& entry : list.entries) {
-        npcs += RankData::IsNpc(entry.openId) ? 1 : 0;
-    }
-    const int64_t friends = std::max<int64_t>(0, int64_t(list.total) - npcs - 1);
-    const uint32_t limit = friends < mPlayerData.GetInviteFriendThreshold()
+    const int32_t friends = mRankModel.GetPageRank(RANK_TYPE_CLASSIC).GetNumRealFriends();
+    const uint32_t limit = static_cast<uint32_t>(friends) < mPlayerData.GetInviteFriendThreshold()
                                ? mPlayerData.GetInviteLimitSmall()
                                : mPlayerData.GetInviteLimitLarge();
     return mPlayerData.GetShareCounter(1) < limit;
@@ -200,7 +193,10 @@ void ProfileManager::MaskFriend(const std::string& account) {
         if (list.total > 0) {
             --list.total;
         }
-        // TODO(PageRank): move the page's focus account to the next entry when it was this one.
+        if (list.focusAccount == account) {
+            const auto next = std::next(found);
+            list.focusAccount = next != list.entries.end() ? next->openId : std::string();
+        }
         list.entries.erase(found);
     }
     SortRankList(RANK_TYPE_CLASSIC);
@@ -256,8 +252,9 @@ void ProfileManager::ReqActiveReward() {
 }
 
 void ProfileManager::SortRankList(int32_t type) {
-    std::vector<RankData>& list = mRankModel.GetPageRank(type).entries;
-    std::stable_sort(list.begin(), list.end(), RankData::ScoreBefore);
+    PageRank& list = mRankModel.GetPageRank(type);
+    RankData::SortRankData(list.entries, type);
+    list.ComputePageFriends();
 }
 
 RankData* ProfileManager::GetPlayerRankData(int32_t type) {

@@ -18,6 +18,8 @@ enum RankType : int32_t {
 
 // One ranked player, as the server's player records fill it.
 struct RankData {
+    // Position on the current page: page x 30 + offset on the page; -1 until paged.
+    int32_t rank = -1;
     std::string openId;
     std::string nickname;
     // The score of the rank type the entry was converted for.
@@ -62,6 +64,11 @@ struct RankData {
     static RankData* GetRankData(std::vector<RankData>& list, const std::string& account);
     // The display order of rank lists: the higher current score first.
     static bool ScoreBefore(const RankData& a, const RankData& b) { return a.curScore > b.curScore; }
+    // The order of a rank list of the type: the higher best score first; between two entries
+    // without one, the one with a last score; then the player, then the smaller account.
+    static void SortRankData(std::vector<RankData>& list, int32_t type);
+    // The weekly order: the higher last score first, then the player, then the smaller account.
+    static void SortRankDataByLastScore(std::vector<RankData>& list, int32_t type);
 
     // The best distance of a rank type; 0 for a type outside the lists.
     uint32_t GetDistance(int32_t type) const {
@@ -73,11 +80,15 @@ struct RankData {
         attributes[kAttrRoleType] = static_cast<uint32_t>(role);
         attributes[kAttrRoleLevel] = level;
     }
-    // The picture's address with the size suffix of the login platform: large gives the HD size.
-    // A system entry's address is used as it stands.
-    std::string GetLogoUrl(bool large) const;
-    // The small picture address of an account from its bare address.
-    static std::string sGetLogoUrl(const std::string& url, const std::string& account);
+    // The picture's address with the size suffix of the login platform: large gives the HD size,
+    // otherwise the larger size on Wi-Fi and the small one on any other network. A system
+    // entry's address is used as it stands.
+    std::string GetLogoUrl(bool large) const { return GetLogoUrl(logoUrl, openId, large); }
+    static std::string GetLogoUrl(const std::string& url, const std::string& account, bool large);
+    // The picture address of an account from its bare address, never in the HD size.
+    static std::string sGetLogoUrl(const std::string& url, const std::string& account) {
+        return GetLogoUrl(url, account, false);
+    }
 };
 
 } // namespace HalvornGame

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,19 +11,40 @@ namespace HalvornGame {
 
 // One rank list and the page of it on show.
 struct PageRank {
+    static constexpr int32_t kPageSize = 30;
+
     std::vector<RankData> entries;
+    // The page on show, from 0.
     int32_t page = 0;
+    // The account at which the server's page starts.
+    std::string focusAccount;
+    int32_t firstRank = 0;
+    // Index of the page's first entry in the list, -1 for none, and the entries on the page.
+    int32_t pageStart = -1;
+    int32_t pageCount = 0;
+    // The entries the server reports for the whole list.
     int32_t total = 0;
-    // What the server's last page said of the list: a text (the first player's open id) and its status.
-    std::string text;
-    int32_t status = 0;
+    // System entries in the list.
+    int32_t npcCount = 0;
 
     RankData* GetRankData(const std::string& account) { return RankData::GetRankData(entries, account); }
+    // The entry at offset i on the page, or null outside the list.
+    RankData* GetPageRankData(int32_t i);
+    // The account's offset on the page, or -1 when it is not on it.
+    int32_t GetPlayerIndex(const std::string& account) const;
+    int32_t GetTotalPage() const { return total <= 0 ? 0 : (total + kPageSize - 1) / kPageSize; }
+    // The friends among the reported entries: neither system entries nor the player.
+    int32_t GetNumRealFriends() const { return std::max(total - npcCount - 1, 0); }
+    // Works out the page from focusAccount and page and numbers its entries. A list with system
+    // entries pages from its start; without them the page starts at focusAccount, and a focus the
+    // list lacks gives an empty page.
+    void ComputePageFriends();
+    // Empties the list and its page; the focus stays.
+    void Reset();
 };
 
 // The friend rank lists of the profile: one per rank type, the friends that can be overtaken and
 // the players fetched by account that are in no list.
-// TODO(RankModel): paging and sorting arrive with the rank pages.
 class RankModel {
 public:
     // The list of a rank type; types outside 0..2 give the classic list.

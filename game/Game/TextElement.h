@@ -1,19 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "NPFontDraw.h"
 
 namespace HalvornGame {
 
-// One run of text of a rich line and the font it is drawn with.
+// One line of a daily report item and how it is drawn.
 struct TextElement {
-    enum DrawKind : int32_t {
-        NICK_NAME_FONT_DRAW = 0,
-        CONTEXT_FONT_DRAW = 1,
-    };
-
-    DrawKind drawKind = CONTEXT_FONT_DRAW;
     std::string text;
+    NPFontDraw fontDraw = CONTEXT_FONT_DRAW;
+
+    // A line that names a friend: yellow on the default shadow and stroke.
+    static const NPFontDraw NICK_NAME_FONT_DRAW;
+    // A line of the item's own text: white.
+    static const NPFontDraw CONTEXT_FONT_DRAW;
 };
 
 } // namespace HalvornGame

@@ -160,6 +160,10 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         return;
     }
     QueueLocked(connection.id, answer, "answer");
+    for (const auto& [pushCmd, pushBody] : mAccount.Pushes(cmd, body, mReplyVersion)) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "push");
+    }
 }
 
 void GameServerPeer::QueueLocked(int connectionId, const Bytes& frame, const std::string& what) {

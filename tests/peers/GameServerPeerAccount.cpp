@@ -1,6 +1,7 @@
 #include "GameServerPeerAccount.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ constexpr uint32_t kMountListCmd = 138;
 constexpr uint32_t kRoleListCmd = 120;
 constexpr uint32_t kBackgroundListCmd = 147;
 constexpr uint32_t kMailListCmd = 204;
+constexpr uint32_t kRankCmd = 300;
+constexpr uint32_t kWeekRankNotify = 303;
+constexpr uint32_t kRankPageNotify = 312;
+constexpr uint32_t kDailyReportNotify = 711;
+constexpr uint32_t kRankPageSize = 30;
 
 // Pile kinds and basic-profile attribute ids the client routes by.
 constexpr uint32_t kBasicPile = 20;
@@ -60,7 +66,42 @@ std::vector<PeerNotice> DemoNotices() {
     return {news, event};
 }
 
+// Rank pages exist for the two game modes; the match list (type 2) is empty.
+bool DemoRankType(uint32_t rankType) {
+    return rankType <= 1;
+}
+
+std::vector<PeerReportItem> DemoReport() {
+    PeerReportItem overtaken;
+    overtaken.kind = 1;
+    overtaken.openId = "friend01";
+    overtaken.nickName = "Runner 1";
+    overtaken.text = "overtook you by %d points";
+    overtaken.values = {0, 250, 0};
+    PeerReportItem news;
+    news.kind = 2;
+    news.text = "Your friends ran %b km this week";
+    news.values = {0, 0, 1234};
+    return {overtaken, news};
+}
+
 } // namespace
+
+std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
+    std::vector<PeerRankPlayer> friends;
+    for (uint32_t i = 1; i <= kDemoFriends; ++i) {
+        const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        PeerRankPlayer player;
+        player.openId = "friend" + number;
+        player.nickName = "Runner " + std::to_string(i);
+        player.distance = 100 * i;
+        // Falling scores, the advanced mode's in another order.
+        player.scores = {40000 - 1000 * i, 1000 * i, 0};
+        player.lastScores = {20000 - 500 * i, 500 * i, 0};
+        friends.push_back(player);
+    }
+    return friends;
+}
 
 void GameServerPeerAccount::UseDemoAccount() {
     mDemo = true;
@@ -150,6 +191,14 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
                 version);
             return true;
         }
+        case kRankCmd:
+            // The kind, the page (-1 the player's own) and the rank type.
+            if (!GameServerPeerCodec::ReadU32s(body, 3, fields)) {
+                return false;
+            }
+            reply =
+                GameServerPeerCodec::RankReplyBody(DemoRankType(fields[2]) ? kDemoFriends : 0, 0, version);
+            return true;
         case kBackgroundListCmd:
             // Attributes: 0 the background type, 1 its value.
             reply =
@@ -158,6 +207,45 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
         default:
             return false;
     }
+}
+
+std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t cmdId, const Bytes& body,
+                                                                      uint16_t version) const {
+    std::vector<std::pair<uint32_t, Bytes>> pushes;
+    std::vector<uint32_t> fields;
+    if (!mDemo) {
+        return pushes;
+    }
+    if (cmdId == kRankCmd && GameServerPeerCodec::ReadU32s(body, 3, fields) && DemoRankType(fields[2])) {
+        const int32_t asked = static_cast<int32_t>(fields[1]);
+        const uint32_t page = asked < 0 ? 0 : static_cast<uint32_t>(asked);
+        std::vector<PeerRankPlayer> friends = DemoFriends();
+        const uint32_t type = fields[2];
+        std::stable_sort(friends.begin(), friends.end(),
+                         [type](const PeerRankPlayer& a, const PeerRankPlayer& b) {
+                             return a.scores[type] > b.scores[type];
+                         });
+        const uint64_t start = std::min<uint64_t>(uint64_t(page) * kRankPageSize, friends.size());
+        const uint64_t end = std::min<uint64_t>(start + kRankPageSize, friends.size());
+        const std::vector<PeerRankPlayer> onPage(friends.begin() + static_cast<ptrdiff_t>(start),
+                                                 friends.begin() + static_cast<ptrdiff_t>(end));
+        pushes.emplace_back(kRankPageNotify,
+                            GameServerPeerCodec::RankPageNotifyBody(onPage, type, version, page));
+    } else if (cmdId == kAttributeCmd) {
+        // Last week's classic list placed the player second, with 500 gold to take.
+        PeerWeekRank week;
+        week.rankType = 0;
+        week.place = 1;
+        week.hasPlace = 1;
+        week.players = {DemoFriends()[0]};
+        week.rankValue = 2;
+        week.rewardKind = 1;
+        week.rewardCount = 500;
+        week.announce = 1;
+        pushes.emplace_back(kWeekRankNotify, GameServerPeerCodec::WeekRankNotifyBody(week, version));
+        pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
+    }
+    return pushes;
 }
 
 Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace testpeers {
 
@@ -19,9 +21,10 @@ public:
     static constexpr uint32_t kDemoCoins = 1500;
     static constexpr uint32_t kDemoCrystals = 30;
 
-    /// Answers the wings (a start of a run spends one), the settlement, the notices (kinds 0 and 1), the bag,
-    /// the pet pages (two pets), the attributes, the share status, the mount list, the role list (two roles
-    /// and the score parameters), the background list, and mail pages (empty unless SetMails).
+    /// Answers the wings (a start of a run spends one), the settlement, the notices (kinds 0 and 1),
+    /// the bag, the pet pages (two pets), the attributes, the share status, the mount list, the role
+    /// list (two roles and the score parameters), the background list, the friend ranks (35 friends in
+    /// rank types 0 and 1), and mail pages (empty unless SetMails).
     void UseDemoAccount();
     /// n mails of mailType, answered to mail list requests page by page; also makes every other
     /// mail type answer with an empty list.
@@ -29,6 +32,12 @@ public:
     /// The answer to a request of cmdId with body, for a reader of head version `version`. False
     /// when the account has none: an unset command, or a paged request whose body does not read.
     bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply) const;
+    /// The notifications (command, body) that follow the answer to cmdId: the rank page a rank
+    /// request names; after the attributes, the weekly rank and the daily report.
+    std::vector<std::pair<uint32_t, Bytes>> Pushes(uint32_t cmdId, const Bytes& body, uint16_t version) const;
+    /// The demo account's friends: 35, with scores in both game modes (rank types 0 and 1).
+    static std::vector<PeerRankPlayer> DemoFriends();
+    static constexpr uint32_t kDemoFriends = 35;
     /// The index-th mail (from 0) of a scenario's mails of mailType.
     static PeerMail Mail(uint32_t mailType, uint32_t index);
 

@@ -657,38 +657,109 @@ Bytes GameServerPeerCodec::FromHex(const std::string& text) {
     return high < 0 ? out : Bytes{};
 }
 
+namespace {
+
+// The rank page record (version 13; its score array of version 9): the count and the players.
+void PutRankPage(Bytes& out, const std::vector<PeerRankPlayer>& players, uint16_t cut) {
+    const size_t count = std::min<size_t>(players.size(), 30);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const PeerRankPlayer& player = players[i];
+        GameServerPeerCodec::PutBoundedText(out, player.openId, 64);
+        GameServerPeerCodec::PutU32(out, 0); // attributes: none
+        const bool scored = cut >= 13 && (player.scores != std::array<uint32_t, 3>{} ||
+                                          player.lastScores != std::array<uint32_t, 3>{});
+        if (scored) {
+            // Per rank type: best score, last score, a 64-bit value; then as many history records.
+            GameServerPeerCodec::PutU32(out, 3);
+            for (size_t t = 0; t < 3; ++t) {
+                GameServerPeerCodec::PutU32(out, player.scores[t]);
+                GameServerPeerCodec::PutU32(out, player.lastScores[t]);
+                GameServerPeerCodec::PutU64(out, 0);
+            }
+            for (size_t t = 0; t < 3; ++t) {
+                GameServerPeerCodec::PutU32(out, 0);
+                GameServerPeerCodec::PutU64(out, 0);
+                GameServerPeerCodec::PutU32(out, 0);
+                GameServerPeerCodec::PutU64(out, 0);
+            }
+        } else {
+            GameServerPeerCodec::PutU32(out, 0); // scores: none
+        }
+        GameServerPeerCodec::PutU64(out, 0); // social status: id1, no achievements, id2
+        GameServerPeerCodec::PutU32(out, 0);
+        GameServerPeerCodec::PutU64(out, 0);
+        GameServerPeerCodec::PutU32(out, 0); // marks: none
+        if (cut >= 13) {
+            GameServerPeerCodec::PutU32(out, 1); // attributes2: the classic distance
+            GameServerPeerCodec::PutU32(out, 1);
+            GameServerPeerCodec::PutU32(out, player.distance);
+        }
+        GameServerPeerCodec::PutU32(out, 1); // one extra: the detail (type 2)
+        GameServerPeerCodec::PutU32(out, 2);
+        GameServerPeerCodec::PutU32(out, 0);
+        GameServerPeerCodec::PutBoundedText(out, player.headUrl, 512);
+        GameServerPeerCodec::PutBoundedText(out, player.nickName, 128);
+    }
+}
+
+} // namespace
+
 Bytes GameServerPeerCodec::RankPageNotifyBody(const std::vector<PeerRankPlayer>& players, uint32_t rankType,
-                                              uint16_t version) {
+                                              uint16_t version, uint32_t page) {
     // Every record of the page is of current version 13 (the score array of 9).
     const uint16_t cut = CutVersion(version, 13);
     Bytes out;
-    const size_t count = std::min<size_t>(players.size(), 30);
-    PutU32(out, static_cast<uint32_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const PeerRankPlayer& player = players[i];
-        PutBoundedText(out, player.openId, 64);
-        PutU32(out, 0); // attributes: none
-        PutU32(out, 0); // scores: none
-        PutU64(out, 0); // social status: id1, no achievements, id2
-        PutU32(out, 0);
-        PutU64(out, 0);
-        PutU32(out, 0); // marks: none
-        if (cut >= 13) {
-            PutU32(out, 1); // attributes2: the classic distance
-            PutU32(out, 1);
-            PutU32(out, player.distance);
-        }
-        PutU32(out, 1); // one extra: the detail (type 2)
-        PutU32(out, 2);
-        PutU32(out, 0);
-        PutBoundedText(out, player.headUrl, 512);
-        PutBoundedText(out, player.nickName, 128);
-    }
+    PutRankPage(out, players, cut);
     PutBoundedText(out, players.empty() ? std::string() : players[0].openId, 64);
-    PutU32(out, 0); // first's value
-    PutU32(out, 0); // status
+    PutU32(out, 0);    // first's value
+    PutU32(out, page); // status
     if (cut >= 13) {
         PutU32(out, rankType);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::RankReplyBody(uint32_t total, int32_t result, uint16_t version) {
+    Bytes out;
+    PutU32(out, total);
+    PutU32(out, static_cast<uint32_t>(result));
+    if (CutVersion(version, 13) >= 13) {
+        PutU32(out, 0);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::WeekRankNotifyBody(const PeerWeekRank& week, uint16_t version) {
+    const uint16_t cut = CutVersion(version, 13);
+    Bytes out;
+    PutU32(out, week.rankType);
+    PutU32(out, week.place);
+    PutU32(out, week.hasPlace);
+    PutRankPage(out, week.players, cut);
+    if (cut >= 13) {
+        for (uint32_t value :
+             {week.rankValue, week.rewardKind, week.rewardItem, week.rewardCount, week.announce, week.flag}) {
+            PutU32(out, value);
+        }
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::DailyReportNotifyBody(const std::vector<PeerReportItem>& items) {
+    Bytes out;
+    const size_t count = std::min<size_t>(items.size(), 10);
+    PutU32(out, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const PeerReportItem& item = items[i];
+        PutU32s(out, item.values);
+        PutU32(out, item.kind);
+        PutBoundedText(out, item.openId, 64);
+        PutBoundedText(out, item.text, 128);
+        PutU32(out, 0); // the detail's value
+        PutBoundedText(out, item.headUrl, 512);
+        PutBoundedText(out, item.nickName, 128);
+        PutU32(out, 0);
     }
     return out;
 }

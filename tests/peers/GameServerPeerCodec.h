@@ -181,12 +181,40 @@ struct PeerCommonCfg {
 };
 
 // A player of a rank page: the open id, the best classic distance (base attributes2 id 1) and the
-// detail extra's picture address and nickname.
+// detail extra's picture address and nickname; best and last scores per rank type 0 to 2.
 struct PeerRankPlayer {
     std::string openId; // at most 63 characters
     uint32_t distance = 0;
     std::string headUrl;  // at most 511 characters
     std::string nickName; // at most 127 characters
+    std::array<uint32_t, 3> scores{};
+    std::array<uint32_t, 3> lastScores{};
+};
+
+// One item of the daily report notification (711): its kind (1 names a friend), the friend, the
+// text template and its three values.
+struct PeerReportItem {
+    uint32_t kind = 0;
+    std::string openId;   // at most 63 characters
+    std::string text;     // at most 127 characters
+    std::string nickName; // at most 127 characters
+    std::string headUrl;  // at most 511 characters
+    std::array<uint32_t, 3> values{};
+};
+
+// The weekly rank notification (303): the rank type, the place and whether there is one, the
+// week's page and, from version 13, the rank value, the reward and whether to announce it.
+struct PeerWeekRank {
+    uint32_t rankType = 0;
+    uint32_t place = 0;
+    uint32_t hasPlace = 0;
+    std::vector<PeerRankPlayer> players;
+    uint32_t rankValue = 0;
+    uint32_t rewardKind = 0;
+    uint32_t rewardItem = 0;
+    uint32_t rewardCount = 0;
+    uint32_t announce = 0;
+    uint32_t flag = 0;
 };
 
 struct PeerFrameHead {
@@ -310,9 +338,16 @@ public:
     static uint16_t ConfigMemberSince(uint32_t kind);
 
     // The rank page notification (command 312) as a reader of head version `version` reads it: the
-    // page's players (at most 30), the first player (the first of them), status 0 and rankType.
+    // page's players (at most 30), the first player (the first of them), the page as its status
+    // and rankType.
     static Bytes RankPageNotifyBody(const std::vector<PeerRankPlayer>& players, uint32_t rankType,
-                                    uint16_t version = kVersion);
+                                    uint16_t version = kVersion, uint32_t page = 0);
+    // The rank reply (command 301): the list's total, the result and, from version 13, a value.
+    static Bytes RankReplyBody(uint32_t total, int32_t result, uint16_t version = kVersion);
+    // The weekly rank notification (command 303).
+    static Bytes WeekRankNotifyBody(const PeerWeekRank& week, uint16_t version = kVersion);
+    // The daily report notification (command 711): the count (at most 10), then each item.
+    static Bytes DailyReportNotifyBody(const std::vector<PeerReportItem>& items);
 
     static std::string Hex(const Bytes& bytes);
     // Hex digits with any spaces between them; an odd or bad digit makes the result empty.

@@ -522,10 +522,7 @@ void NetworkOpManager::HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& not
     const int32_t rankType = Clamp(notify.rankType, 1);
     WeekRankData& week = Profile()->GetPlayerData().GetWeekRank(rankType);
     UpdateRankData(notify.page, week.list, rankType);
-    // TODO(RankData): SortRankDataByLastScore once the rank entries sort themselves.
-    std::stable_sort(week.list.begin(), week.list.end(), [rankType](const RankData& a, const RankData& b) {
-        return a.lastScore[rankType] > b.lastScore[rankType];
-    });
+    RankData::SortRankDataByLastScore(week.list, rankType);
     week.state = notify.hasPlace >= 1 && notify.place <= 2 ? notify.place + 1 : 0;
     week.value = notify.rankValue;
     week.kind = 2;
@@ -546,20 +543,20 @@ void NetworkOpManager::HandleRefreshRankPageNotify(const PkgCS::CSRankGetNtf& no
     int32_t rankType = Clamp(notify.rankType, 2);
     PageRank& list = Profile()->GetRankModel().GetPageRank(rankType);
     UpdateRankData(notify.page, list.entries, rankType);
-    list.text = Text(notify.first.openId);
-    list.status = notify.status;
+    list.focusAccount = Text(notify.first.openId);
+    list.page = notify.status;
     Profile()->SortRankList(rankType);
     SendSuccessEvent(kEventRankPage, &rankType);
 }
 
 void NetworkOpManager::HandleLBSRankResNotify(const PkgCS::CSLBSRankGetNtf& notify) {
-    UpdateRankData(notify.page, Profile()->GetLBSModel().GetLBSRankList(), 0);
+    UpdateRankData(notify.page, Profile()->GetLBSModel().GetLBSRankInfo(false), 0);
     RefreshNearbyView();
     SendSuccessEvent(kEventNearbyRank);
 }
 
 void NetworkOpManager::HandleLBSRankDeleteNotify(const PkgCS::CSFriendDeleteNtf& notify) {
-    RemoveRankData(notify, Profile()->GetLBSModel().GetLBSRankList());
+    RemoveRankData(notify, Profile()->GetLBSModel().GetLBSRankInfo(false));
     RefreshNearbyView();
     SendSuccessEvent(kEventNearbyRank);
 }
@@ -703,8 +700,8 @@ std::string NetworkOpManager::FormatDailyReportText(const std::string& text, uin
 
 void NetworkOpManager::HandlerDailyReportNotify(const PkgCS::CSDailyAchievementNtf& notify) {
     PlayerData& player = Profile()->GetPlayerData();
-    std::vector<ReportElement>& report = player.GetDailyReport();
-    report.clear();
+    ReportInfo& report = player.GetReportInfo();
+    report.elements.clear();
     const size_t n = Bounded(notify.count, notify.infos);
     for (size_t i = 0; i < n; ++i) {
         const PkgCS::CSDailyAchieveInfo& entry = notify.infos[i];
@@ -717,14 +714,15 @@ void NetworkOpManager::HandlerDailyReportNotify(const PkgCS::CSDailyAchievementN
         element.numbers[1] = entry.elem.value2;
         element.numbers[2] = entry.elem.value3;
         if (element.kind == 1) {
-            element.texts.push_back({TextElement::NICK_NAME_FONT_DRAW, element.strings[0]});
+            element.texts.push_back({element.strings[0], TextElement::NICK_NAME_FONT_DRAW});
         }
         element.texts.push_back(
-            {TextElement::CONTEXT_FONT_DRAW,
-             FormatDailyReportText(Text(entry.text), element.numbers[1], element.numbers[2])});
-        report.push_back(element);
-        player.SetDailyReportSeen(false);
+            {FormatDailyReportText(Text(entry.text), element.numbers[1], element.numbers[2]),
+             TextElement::CONTEXT_FONT_DRAW});
+        report.elements.push_back(element);
     }
+    // Even an empty report is news: the hall then has nothing to show.
+    report.shown = false;
 }
 
 void NetworkOpManager::HandleActivityNotify(const PkgCS::CSActivityNtf& notify) {

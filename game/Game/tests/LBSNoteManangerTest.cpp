@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -106,6 +107,26 @@ TEST_F(LBSNoteManangerTest, SavingKeepsTheNewestThousandNotes) {
     LBSNoteMananger reread;
     EXPECT_EQ(reread.GetNotes().size(), 1000u);
     EXPECT_FALSE(reread.IsNoteExist(500));
+}
+
+TEST_F(LBSNoteManangerTest, TheNotesBetweenTwoAccountsComeNewestFirstEitherWayRound) {
+    LBSNoteMananger notes;
+    notes.AddNoteRecord(Note(1, 10)); // alice to bob
+    LBSNoteItem reply = Note(2, 30);
+    std::swap(reply.sender, reply.receiver);
+    notes.AddNoteRecord(reply);
+    LBSNoteItem other = Note(3, 20);
+    other.receiver = "carol";
+    notes.AddNoteRecord(other);
+    notes.AddNoteRecord(Note(4, 20));
+    for (const auto& [a, b] : {std::pair<const char*, const char*>{"alice", "bob"}, {"bob", "alice"}}) {
+        std::vector<LBSNoteItem> out = {Note(99, 0)};
+        notes.GetNoteRecord(a, b, out);
+        ASSERT_EQ(out.size(), 3u) << a;
+        EXPECT_EQ(out[0].id, 2u) << a;
+        EXPECT_EQ(out[1].id, 4u) << a;
+        EXPECT_EQ(out[2].id, 1u) << a;
+    }
 }
 
 TEST_F(LBSNoteManangerTest, AFileThatIsNotWholeIsIgnored) {

@@ -10,6 +10,7 @@
 #include "GUIManager.h"
 #include "PkgCS.h"
 #include "PlayerData.h"
+#include "TestSupport.h"
 
 namespace PlayerDataTestCases {
 
@@ -150,14 +151,15 @@ TEST(PlayerDataTest, TimeLeftForTheNextWing) {
 }
 
 TEST(PlayerDataTest, ResetKeepsOnlyWhatTheNextLoginOverwritesAndForgettingClearsTheAccount) {
+    testsupport::FileSandbox files; // the report's file is emptied in its home
     PlayerData player;
     player.SetCoin(1500);
     player.SetPvpPoints(70);
     player.SetActivePoints(40);
     player.SetActiveRewardState(2);
     player.SetAccountId("A1");
-    player.GetDailyReport().emplace_back();
-    player.SetDailyReportSeen(true);
+    player.GetReportInfo().elements.emplace_back();
+    player.GetReportInfo().shown = false;
     player.SetConfigText("config");
     player.SetPvpConfig(0, 7);
     player.SetPvpConfig(1, 8);
@@ -203,6 +205,7 @@ TEST(PlayerDataTest, ResetKeepsOnlyWhatTheNextLoginOverwritesAndForgettingClears
     EXPECT_EQ(player.GetPvpConfig(1), 100u);
     EXPECT_EQ(player.GetRebornMax(), 3u);
     EXPECT_EQ(player.GetCoin(), 1500u);
+    EXPECT_EQ(player.GetReportInfo().elements.size(), 1u);
 
     player.ForgetAccount();
     EXPECT_EQ(player.GetCoin(), 0u);
@@ -210,8 +213,7 @@ TEST(PlayerDataTest, ResetKeepsOnlyWhatTheNextLoginOverwritesAndForgettingClears
     EXPECT_EQ(player.GetActivePoints(), 0u);
     EXPECT_EQ(player.GetActiveRewardState(), 0u);
     EXPECT_EQ(player.GetAccountId(), "");
-    EXPECT_TRUE(player.GetDailyReport().empty());
-    EXPECT_FALSE(player.IsDailyReportSeen());
+    EXPECT_TRUE(player.GetReportInfo().elements.empty());
 }
 
 TEST(PlayerDataTest, LocalSettingsSpendAndUndo) {

@@ -130,10 +130,7 @@ TEST_F(ProfileManagerTest, InvitationsFollowTheLimitOfTheFriendCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PageRank& list = List(0);
-        list.entries = {Entry("friend-0001", 0)};
-        if (c.systemEntry) {
-            list.entries.push_back(Entry("10", 0));
-        }
+        list.npcCount = c.systemEntry ? 1 : 0;
         list.total = c.total;
         Profile().GetPlayerData().SetShareCounters(0, c.invitedToday);
         EXPECT_EQ(Profile().CanInvite(), c.allowed);
@@ -145,18 +142,22 @@ TEST_F(ProfileManagerTest, AMaskedFriendLeavesBothListsAndTheirCounts) {
         List(type).entries = {Entry("friend-0001", 50, type), Entry("friend-0002", 30, type)};
         List(type).total = 2;
     }
-    List(1).entries[0].curScore = 10;
+    List(0).focusAccount = "friend-0001";
+    List(1).focusAccount = "friend-0002";
     Profile().MaskFriend("friend-0001");
     for (int32_t type : {0, 1}) {
         ASSERT_EQ(List(type).entries.size(), 1u);
         EXPECT_EQ(List(type).entries[0].openId, "friend-0002");
         EXPECT_EQ(List(type).total, 1);
     }
+    EXPECT_EQ(List(0).focusAccount, "friend-0002") << "the focus moves to the next entry";
+    EXPECT_EQ(List(1).focusAccount, "friend-0002");
     // An account in neither list, and a list whose count is already 0.
     List(0).total = 0;
     Profile().MaskFriend("friend-0009");
     Profile().MaskFriend("friend-0002");
     EXPECT_TRUE(List(0).entries.empty());
+    EXPECT_EQ(List(0).focusAccount, "") << "the last entry had the focus";
     EXPECT_EQ(List(0).total, 0);
     EXPECT_EQ(List(1).total, 0);
 }
@@ -173,7 +174,8 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
     player.SetBestScore(12000);
     player.SetLoginDays(4);
     player.SetSwing(3);
-    player.GetDailyReport().emplace_back();
+    player.GetReportInfo().elements.emplace_back();
+    ASSERT_TRUE(player.SaveReportInfo());
     player.GetWeekRank(0).received = true;
     profile.SetShowWeekRank(true);
     profile.SetAccidentOccur(true);
@@ -198,7 +200,9 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
     EXPECT_EQ(player.GetBestScore(), 0u);
     EXPECT_EQ(player.GetLoginDays(), 0u);
     EXPECT_EQ(player.GetSwing(), 0u);
-    EXPECT_TRUE(player.GetDailyReport().empty());
+    EXPECT_TRUE(player.GetReportInfo().elements.empty());
+    EXPECT_TRUE(player.LoadReportInfo()) << "the emptied file is still there";
+    EXPECT_TRUE(player.GetReportInfo().elements.empty()) << "nothing of the old report is on the device";
     EXPECT_FALSE(player.GetWeekRank(0).received);
     EXPECT_FALSE(profile.IsShowWeekRank());
     EXPECT_FALSE(profile.GetAccidentOccur());

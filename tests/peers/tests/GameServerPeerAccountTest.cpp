@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameServerPeerAccountTestCases {
@@ -220,7 +222,8 @@ TEST(GameServerPeerAccountTest, UnsetCommandsAndUnreadableRequestsAreLeftUnanswe
         {"no account: mails", empty, 204, "00000000 0000000A 00000001"},
         {"no account: roles", empty, 120, "0000000000000000"},
         {"mails only: roles", mailsOnly, 120, "0000000000000000"},
-        {"demo: a command it does not know", demo, 300, ""},
+        {"demo: a command it does not know", demo, 999, ""},
+        {"rank request cut short", demo, 300, "00000003 FFFFFFFF"},
         {"demo: login is not the account's", demo, 100, ""},
         {"mail request cut short", mailsOnly, 204, "00000000 0000000A"},
         {"mail request too long", mailsOnly, 204, "00000000 0000000A 00000001 00"},
@@ -230,6 +233,80 @@ TEST(GameServerPeerAccountTest, UnsetCommandsAndUnreadableRequestsAreLeftUnanswe
     for (const auto& c : cases) {
         EXPECT_FALSE(Ask(c.account, c.cmd, c.request).answered) << c.what;
     }
+}
+
+// A text field as the records carry it: its length with the NUL, the bytes, the NUL.
+std::string T(const std::string& text) {
+    char count[16];
+    std::snprintf(count, sizeof(count), "%08X ", static_cast<unsigned>(text.size() + 1));
+    std::string hex = count;
+    for (unsigned char c : text) {
+        char byte[3];
+        std::snprintf(byte, sizeof(byte), "%02X", c);
+        hex += byte;
+    }
+    return hex + "00 ";
+}
+
+using Pushes = std::vector<std::pair<uint32_t, Bytes>>;
+
+TEST(GameServerPeerAccountTest, RankRequestsGetTheTotalAndThePageTheyName) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    // The classic list, page -1 (the player's own): the total and the first 30 friends.
+    Answered a = Ask(account, 300, "00000007 FFFFFFFF 00000000");
+    ASSERT_TRUE(a.answered);
+    EXPECT_EQ(a.replyCmd, 301u);
+    EXPECT_EQ(GameServerPeerCodec::Hex(a.body), GameServerPeerCodec::Hex(H("00000023 00000000 00000000")));
+    Pushes pushes = account.Pushes(300, H("00000007 FFFFFFFF 00000000"), GameServerPeerCodec::kVersion);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].first, 312u);
+    ASSERT_GE(pushes[0].second.size(), 4u);
+    EXPECT_EQ(GameServerPeerCodec::GetU32(pushes[0].second.data()), 30u);
+
+    // The advanced list's second page: the 5 lowest advanced scores, the first of them, page 1 and
+    // the rank type close the notification.
+    pushes = account.Pushes(300, H("00000007 00000001 00000001"), GameServerPeerCodec::kVersion);
+    ASSERT_EQ(pushes.size(), 1u);
+    const Bytes& page = pushes[0].second;
+    EXPECT_EQ(GameServerPeerCodec::GetU32(page.data()), 5u);
+    const Bytes tail = H(T("friend05") + "00000000 00000001 00000001");
+    ASSERT_GE(page.size(), tail.size());
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(page.end() - static_cast<long>(tail.size()), page.end())),
+              GameServerPeerCodec::Hex(tail));
+
+    // The match list is empty: a total of 0 and no page.
+    EXPECT_EQ(GameServerPeerCodec::Hex(Ask(account, 300, "00000007 FFFFFFFF 00000002").body),
+              GameServerPeerCodec::Hex(H("00000000 00000000 00000000")));
+    EXPECT_TRUE(account.Pushes(300, H("00000007 FFFFFFFF 00000002"), GameServerPeerCodec::kVersion).empty());
+}
+
+TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDailyReport) {
+    GameServerPeerAccount account;
+    EXPECT_TRUE(account.Pushes(110, {}, GameServerPeerCodec::kVersion).empty()) << "no demo account";
+    account.UseDemoAccount();
+    const Pushes pushes = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(pushes[0].first, 303u);
+    const Bytes& week = pushes[0].second;
+    // Rank type 0, place 1, placed, one player; after the page the rank value 2, reward kind 1,
+    // item 0, 500 of it, announced, flag 0.
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(week.begin(), week.begin() + 16)),
+              GameServerPeerCodec::Hex(H("00000000 00000001 00000001 00000001")));
+    const Bytes weekTail = H("00000002 00000001 00000000 000001F4 00000001 00000000");
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(week.end() - static_cast<long>(weekTail.size()), week.end())),
+              GameServerPeerCodec::Hex(weekTail));
+
+    EXPECT_EQ(pushes[1].first, 711u);
+    const std::string report =
+        "00000002 "
+        // Values 0, 250, 0; kind 1; the friend; the template; the detail.
+        "00000000 000000FA 00000000 00000001 " +
+        T("friend01") + T("overtook you by %d points") + "00000000 " + T("") + T("Runner 1") + "00000000 " +
+        // Values 0, 0, 1234; kind 2; no friend.
+        "00000000 00000000 000004D2 00000002 " + T("") + T("Your friends ran %b km this week") + "00000000 " +
+        T("") + T("") + "00000000";
+    EXPECT_EQ(GameServerPeerCodec::Hex(pushes[1].second), GameServerPeerCodec::Hex(H(report)));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameServerPeerTestCases {
@@ -437,10 +438,19 @@ TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
         sent.insert(sent.end(), frame.begin(), frame.end());
     }
     client.Send(sent);
+    // Every answer carries its request's sequence; the attributes are followed by two pushes.
+    std::vector<std::pair<uint32_t, uint32_t>> expectedFrames;
+    for (size_t i = 0; i < std::size(flow); ++i) {
+        expectedFrames.emplace_back(flow[i].replyCmd, static_cast<uint32_t>(10 + i));
+        if (flow[i].cmd == 110) {
+            expectedFrames.emplace_back(303, 0); // the weekly rank
+            expectedFrames.emplace_back(711, 0); // the daily report
+        }
+    }
     Bytes got;
     std::vector<testpeers::PeerFrameHead> heads;
     std::vector<Bytes> bodies;
-    for (int round = 0; round < 50 && heads.size() < std::size(flow); ++round) {
+    for (int round = 0; round < 50 && heads.size() < expectedFrames.size(); ++round) {
         const Bytes more = client.Receive(peer, 1, 5);
         got.insert(got.end(), more.begin(), more.end());
         while (got.size() >= 4 && got.size() >= GameServerPeerCodec::GetU32(got.data())) {
@@ -453,13 +463,13 @@ TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
             got.erase(got.begin(), got.begin() + length);
         }
     }
-    ASSERT_EQ(heads.size(), std::size(flow));
+    ASSERT_EQ(heads.size(), expectedFrames.size());
     for (size_t i = 0; i < heads.size(); ++i) {
-        EXPECT_EQ(heads[i].cmdId, flow[i].replyCmd) << "answer " << i;
-        EXPECT_EQ(heads[i].sequence, 10 + i) << "answer " << i;
+        EXPECT_EQ(heads[i].cmdId, expectedFrames[i].first) << "frame " << i;
+        EXPECT_EQ(heads[i].sequence, expectedFrames[i].second) << "frame " << i;
     }
     EXPECT_EQ(GameServerPeerCodec::Hex(bodies[3]), "FFFFFFFF00000000");
-    EXPECT_EQ(GameServerPeerCodec::GetU32(bodies[10].data() + 4), 3u) << "the mail scenario's total";
+    EXPECT_EQ(GameServerPeerCodec::GetU32(bodies[12].data() + 4), 3u) << "the mail scenario's total";
     // The configuration requests and answers are logged with what a run's log is searched for.
     const std::string md5 = testpeers::GameServerPeerConfig::DemoMd5(2);
     const std::vector<std::string> expected = {

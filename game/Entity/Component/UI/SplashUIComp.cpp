@@ -64,7 +64,9 @@ bool SplashUIComp::UpdateNetConfig() {
     if (ConfigCenter::self != nullptr && ConfigCenter::self->GetNetConfigManager() != nullptr) {
         ConfigCenter::self->GetNetConfigManager()->ResetData();
     }
-    // TODO(ProfileManager): the daily report is read again, once it exists.
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->GetPlayerData().LoadReportInfo();
+    }
     manager->UpdateTicket();
     if (NoticeModel::self != nullptr) {
         NoticeModel::self->ResetNotices();

@@ -256,13 +256,13 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     EXPECT_EQ(result.state, 3u);
     EXPECT_TRUE(result.received);
     EXPECT_TRUE(ProfileManager::self->IsShowWeekRank());
-    EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankList().size(), 1u);
+    EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).size(), 1u);
     EXPECT_EQ(ProfileManager::self->GetGameData().match.challengeId, 42u);
     EXPECT_EQ(Player().GetWorldMatchRival().nickname, "Rival");
 
     Heards().clear();
     Post(315, *gone);
-    EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankList().empty());
+    EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).empty());
     Post(317, reload);
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{226, 226}));
 }
@@ -327,19 +327,27 @@ TEST_F(NetworkOpManagerNotify, DailyReportNotificationBuildsItsLines) {
     report->infos[0].elem.value2 = 12;
     report->infos[0].elem.value3 = 345;
     Put(report->infos[1].text, "plain %n");
-    Player().SetDailyReportSeen(true);
+    Player().GetReportInfo().shown = true;
     Post(711, *report);
 
-    const std::vector<HalvornGame::ReportElement>& lines = Player().GetDailyReport();
+    const std::vector<HalvornGame::ReportElement>& lines = Player().GetReportInfo().elements;
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(lines[0].texts.size(), 2u);
-    EXPECT_EQ(lines[0].texts[0].drawKind, HalvornGame::TextElement::NICK_NAME_FONT_DRAW);
+    EXPECT_EQ(lines[0].texts[0].fontDraw, HalvornGame::TextElement::NICK_NAME_FONT_DRAW);
+    EXPECT_EQ(lines[0].texts[1].fontDraw, HalvornGame::TextElement::CONTEXT_FONT_DRAW);
     EXPECT_EQ(lines[0].texts[0].text, "Ann");
     EXPECT_EQ(lines[0].texts[1].text, "ran 12 m, 3.45%%");
     ASSERT_EQ(lines[1].texts.size(), 1u);
     EXPECT_EQ(lines[1].texts[0].text, "plain %n");
-    EXPECT_FALSE(Player().IsDailyReportSeen());
+    EXPECT_FALSE(Player().GetReportInfo().shown);
     EXPECT_TRUE(Heards().empty());
+
+    // A report without items is a new report too: the old one goes.
+    Player().GetReportInfo().shown = true;
+    report->construct();
+    Post(711, *report);
+    EXPECT_TRUE(Player().GetReportInfo().elements.empty());
+    EXPECT_FALSE(Player().GetReportInfo().shown);
 }
 
 } // namespace

@@ -320,7 +320,7 @@ TEST_F(ProfileRequests, SelectionsReachTheOwnEntriesThatExist) {
     Profile().GetRankModel().GetPageRank(0).entries.push_back(Entry("tester"));
     Profile().GetRankModel().GetPageRank(2).entries.push_back(Entry("tester"));
     Profile().GetRankModel().GetPageRank(1).entries.push_back(Entry("friend01"));
-    std::vector<RankData>& nearby = Profile().GetLBSModel().GetLBSRankList();
+    std::vector<RankData>& nearby = Profile().GetLBSModel().GetLBSRankInfo(false);
     nearby.push_back(Entry("stranger"));
     const auto selectRole = [this] {
         Exchange({"role", [] { Manager().SelectRoleType(3); }, 112, H("00000000 00000001 00000007 00000003"),

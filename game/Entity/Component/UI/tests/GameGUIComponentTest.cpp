@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DailyReportGUIComp.h"
 #include "Entity.h"
 #include "Event.h"
 #include "GUIManager.h"
@@ -63,7 +64,8 @@ protected:
     }
     void TearDown() override {
         owners.clear();
-        for (int32_t type : {kPlainPage, kRotatingPage, kBareWindow}) {
+        for (int32_t type :
+             {kPlainPage, kRotatingPage, kBareWindow, HalvornGame::DailyReportGUIComp::kPanelType}) {
             PanelCenter::UnregisterPanel(type);
         }
         PanelCenter::DestroyInstance();
@@ -125,6 +127,26 @@ TEST_F(GameGUIComponentTest, ShowAndHideByIdInAnyCategory) {
     Send(owner, 10, GameGUIComponent::kEventReqHide); // a hidden page stays hidden
     EXPECT_FALSE(page->GetVisible());
     Send(owner, 10, 42);
+    EXPECT_FALSE(page->GetVisible());
+}
+
+TEST_F(GameGUIComponentTest, TheDailyReportPageComesOnItsEntityEventOnly) {
+    using HalvornGame::DailyReportGUIComp;
+    PanelCenter::RegisterPanel(DailyReportGUIComp::kPanelType, &BuildPage<GameGUIWinInterface>);
+    std::unique_ptr<Zudad::Component> clone(DailyReportGUIComp().Clone());
+    auto* owner = Adopt(static_cast<DailyReportGUIComp*>(clone.release()));
+    GameGUIWinInterface* page = owner->GetPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(PanelCenter::self->GetPanel(DailyReportGUIComp::kPanelType, false), page);
+    auto* front = new NPGUIWindow();
+    NPGUIDesktop::sInstance->AddChild(front);
+
+    Send(owner, 9, DailyReportGUIComp::kEventShowReport);
+    EXPECT_FALSE(page->GetVisible()) << "a menu event of the same id";
+    Send(owner, 10, DailyReportGUIComp::kEventShowReport);
+    EXPECT_TRUE(page->GetVisible());
+    EXPECT_LT(Place(page), Place(front)) << "the report comes to the front";
+    Send(owner, 10, GameGUIComponent::kEventReqHide);
     EXPECT_FALSE(page->GetVisible());
 }
 

@@ -1,0 +1,32 @@
+#include "DailyReportGUIComp.h"
+
+#include "EntityEvent.h"
+#include "Event.h"
+
+namespace HalvornGame {
+
+const Zudad::RTTI DailyReportGUIComp::TYPE{"DailyReportGUIComp", &GameGUIComponent::TYPE};
+
+DailyReportGUIComp::DailyReportGUIComp() : GameGUIComponent(kPanelType) {}
+
+const Zudad::RTTI* DailyReportGUIComp::GetRTTI() const {
+    return &TYPE;
+}
+
+Zudad::Component* DailyReportGUIComp::Clone() const {
+    return new DailyReportGUIComp();
+}
+
+void DailyReportGUIComp::OnEvent(Zudad::Event* event) {
+    GameGUIComponent::OnEvent(event);
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY) {
+        return;
+    }
+    if (event->mId == kEventShowReport) {
+        OnReqShow(event);
+    }
+    // TODO(DailyReportGUIImpl): a share that succeeded (10/213) or that the server confirmed
+    // (10/308) restores the visible page's buttons once the page has its share panel.
+}
+
+} // namespace HalvornGame
