@@ -10,6 +10,7 @@
 #include <string>
 
 #include "MailHeaderInfo.h"
+#include "PkgCS.h"
 #include "TestSupport.h"
 
 namespace ProfileManagerTestCases {
@@ -210,6 +211,20 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
     EXPECT_EQ(profile.GetPlayerRankData(0), nullptr);
     EXPECT_TRUE(profile.GetMailData().GetAllMails().empty());
     EXPECT_EQ(profile.GetMailData().GetTotalCount(), 0u);
+}
+
+TEST_F(ProfileManagerTest, TheRoleListSetsTheMetreLengthOfAtLeastOnePixel) {
+    const struct {
+        uint32_t value4;
+        uint32_t pixels;
+    } cases[] = {{80, 80}, {1, 1}, {0, 1}, {0xFFFFFFFFu, 1}};
+    for (const auto& c : cases) {
+        PkgCS::GameVitalConfig config;
+        config.construct();
+        config.value4 = c.value4;
+        Profile().RefreshStatisticScoreParam(config);
+        EXPECT_EQ(Profile().GetPixelsPerMeter(), c.pixels) << c.value4;
+    }
 }
 
 } // namespace
