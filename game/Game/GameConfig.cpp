@@ -14,6 +14,7 @@
 #include "LocalSaveHelper.h"
 #include "NPRender.h"
 #include "NPXmlHelper.h"
+#include "ProfileManager.h"
 #include "r3aDeviceCap.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
@@ -329,7 +330,10 @@ void GameConfig::SetForceLimitFrame(bool on) {
 void GameConfig::UseVisualEffect(bool on) {
     mVisualEffect = on;
     mOptimization[0] = !on;
-    // TODO(ProfileManager): the profile's frame-rate analyser mode: 1 when on, else 0.
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->GetFpsAnalyzeModel().SetMode(on ? FpsAnalyzeModel::FA_MODE_HIGH
+                                                              : FpsAnalyzeModel::FA_MODE_NORMAL);
+    }
 }
 
 uint16_t GameConfig::GetNextOptimizationLevel() const {

@@ -483,13 +483,21 @@ bool GameData::AnalyzeLPForMount(MountsData& mount) const {
     }
     mount.type = static_cast<int32_t>(GetLuckyPropValue() >> 8);
     mount.level = GetLuckyPropValue() & 0xFFu;
-    mount.owned = true;
+    mount.state = 1;
     return true;
 }
 
 RoleData GameData::GetGameRoleData() const {
     RoleData role;
-    return AnalyzeLPForRole(role) ? role : Player().GetCurrentRoleData();
+    if (AnalyzeLPForRole(role)) {
+        return role;
+    }
+    role = Player().GetCurrentRoleData();
+    // Play without an owned role (offline) runs the default role at its first level.
+    if (role.type == 0) {
+        role.type = Player().GetCurrentRoleType();
+    }
+    return role;
 }
 
 MountsData GameData::GetGameMountData() const {

@@ -90,13 +90,13 @@ void PlayerData::EnableProp(int32_t k) {
 
 void PlayerData::SelectRole(const RoleData& role) {
     mRoles[role.type] = role;
-    mCurrentRole = role;
+    mCurrentRoleType = role.type;
     mLocalSettingApplied = true;
 }
 
 void PlayerData::SelectMounts(const MountsData& mount) {
     mMounts[mount.type] = mount;
-    mCurrentMount = mount;
+    mCurrentMountsType = mount.type;
     mLocalSettingApplied = true;
 }
 
@@ -112,7 +112,7 @@ void PlayerData::ResetSetting() {
 }
 
 uint32_t PlayerData::GetRebornMax() const {
-    if (const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRole.type)) {
+    if (const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRoleType)) {
         return ReviveCount(own->count, std::size(own->consumes));
     }
     return ReviveCount(mReviveCount, std::size(mReviveCosts));
@@ -120,7 +120,7 @@ uint32_t PlayerData::GetRebornMax() const {
 
 std::vector<uint32_t> PlayerData::GetRebornReqInfo(uint32_t n) const {
     const PkgCS::ReviveConsume* cost = nullptr;
-    const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRole.type);
+    const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRoleType);
     if (own != nullptr && n < ReviveCount(own->count, std::size(own->consumes))) {
         cost = &own->consumes[n];
     } else if (n < ReviveCount(mReviveCount, std::size(mReviveCosts))) {
@@ -209,24 +209,6 @@ void PlayerData::StartAutoUpdateSwing(uint32_t start) {
     }
 }
 
-PetData* PlayerData::GetPetByID(uint64_t id) {
-    for (PetData& pet : mPets) {
-        if (pet.id == id) {
-            return &pet;
-        }
-    }
-    return nullptr;
-}
-
-BGPData* PlayerData::GetBGPByType(uint32_t type) {
-    for (BGPData& bgp : mBGPs) {
-        if (bgp.type == type) {
-            return &bgp;
-        }
-    }
-    return nullptr;
-}
-
 void PlayerData::RecoverProps() {
     if (ProfileManager::self == nullptr) {
         return;
@@ -235,21 +217,6 @@ void PlayerData::RecoverProps() {
     for (const auto& [itemId, count] : run.consumedProps) {
         mItems[itemId] += count;
     }
-}
-
-void PlayerData::ForceRoleExpired() {
-    mCurrentRole = RoleData();
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
-}
-
-void PlayerData::ForceMountsExpired() {
-    mCurrentMount = MountsData();
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
-}
-
-void PlayerData::ForcePetsExpired() {
-    mSelectedPetType = 0;
-    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_InUse_Expired"));
 }
 
 } // namespace HalvornGame

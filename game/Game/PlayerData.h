@@ -5,49 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "BGPData.h"
+#include "MountsData.h"
+#include "PetData.h"
 #include "PkgCS.h"
+#include "PointItemData.h"
 #include "ReportInfo.h"
+#include "RoleData.h"
 #include "WeekRankData.h"
 
 namespace HalvornGame {
-
-// A role the player owns.
-struct RoleData {
-    int32_t type = 1;
-    uint32_t level = 1;
-    uint32_t value0 = 0;
-    uint32_t value4 = 0;
-};
-
-// A mount the player owns.
-struct MountsData {
-    int32_t type = 0;
-    bool owned = false;
-    uint32_t level = 1;
-    uint32_t value2 = 0;
-};
-
-// A pet the player owns.
-struct PetData {
-    uint64_t id = 0;
-    uint32_t type = 0;
-    uint32_t value1 = 0;
-    uint32_t typeValue = 0; // from the pet table, 0 for a type it lacks
-    uint32_t value3 = 0;
-    uint32_t value4 = 0;
-};
-
-// A background the player owns.
-struct BGPData {
-    uint32_t type = 0;
-    uint32_t value = 0;
-};
-
-// A point-mall item, or the outcome of a draw: a kind and five values.
-struct PointItemData {
-    uint32_t kind = 0;
-    uint32_t values[5] = {};
-};
 
 // The opponent a world match found.
 struct WorldMatchRival {
@@ -151,23 +118,14 @@ public:
     void ResetSetting();
     bool IsLocalSettingApplied() const { return mLocalSettingApplied; }
 
-    const RoleData& GetCurrentRoleData() const { return mCurrentRole; }
-    void SetCurrentRoleData(const RoleData& role) { mCurrentRole = role; }
-    const MountsData& GetCurrentMountsData() const { return mCurrentMount; }
-    void SetCurrentMountsData(const MountsData& mount) { mCurrentMount = mount; }
-    // The selected pet's type, 0 for none.
-    int32_t GetSelectedPetType() const { return mSelectedPetType; }
-    void SetSelectedPetType(int32_t type) { mSelectedPetType = type; }
+    // The current role, mount and pet as the server sets them (owned or not).
+    void SetCurrentRoleType(int32_t type) { mCurrentRoleType = type; }
+    void SetCurrentMountsType(int32_t type) { mCurrentMountsType = type; }
     // The lucky charm, copied into the run's lucky-prop word at each run start.
     uint32_t GetLuckyCharm() const { return mLuckyCharm; }
     void SetLuckyCharm(uint32_t word) { mLuckyCharm = word; }
     uint32_t GetUpFriendBonus() const { return mUpFriendBonus; }
     void SetUpFriendBonus(uint32_t bonus) { mUpFriendBonus = bonus; }
-    // The record of an owned role, or null.
-    const RoleData* GetRoleData(int32_t type) const {
-        auto it = mRoles.find(type);
-        return it != mRoles.end() ? &it->second : nullptr;
-    }
     void SetRoleData(const RoleData& role) { mRoles[role.type] = role; }
     // The count of special item k owned (bag item 3001 + k); 0 for 7, which means none.
     uint32_t GetLeftNumProp(int32_t k) const {
@@ -233,14 +191,65 @@ public:
     bool IsSwingRegenerating() const { return mSwingRegenerating; }
     void SetSwingRegenerating(bool on) { mSwingRegenerating = on; }
 
-    // Owned pets, backgrounds, mounts and point-mall items.
+    // ---- Owned roles, mounts, pets, point-mall items and backgrounds; trials ----
+    // No query makes a record: a type not owned gives the not-owned record or null.
+    RoleData GetRoleData(int32_t type) const;
+    RoleData GetCurrentRoleData() const { return GetRoleData(mCurrentRoleType); }
+    // The current role's type; 1 when it is not owned or not set.
+    int32_t GetCurrentRoleType() const;
+    uint32_t GetRoleState(int32_t type) const { return GetRoleData(type).state; }
+    void SetRoleDataInactive(int32_t type);
+    void ResetCurrentRoleType() { mCurrentRoleType = 1; }
+    MountsData GetMountsData(int32_t type) const;
+    MountsData GetCurrentMountsData() const { return GetMountsData(mCurrentMountsType); }
+    // The current mount's type; 0 when it is not owned or not set.
+    int32_t GetCurrentMountsType() const;
+    uint32_t GetMountsState(int32_t type) const { return GetMountsData(type).state; }
+    void SetMountsDataInactive(int32_t type);
+    void ResetCurrentMountsType() { mCurrentMountsType = 0; }
     std::vector<PetData>& GetPets() { return mPets; }
     PetData* GetPetByID(uint64_t id);
+    const PetData* GetPetByID(uint64_t id) const { return const_cast<PlayerData*>(this)->GetPetByID(id); }
+    PetData* GetPetByType(uint32_t type);
+    // Removes the first pet of the type, keeping the others' order; its index, 0 when none.
+    size_t ClearPetsByType(uint32_t type);
+    void ResetCurrentPetType() { mCurrentPetId = 0; }
+    // The type of the pet taken into runs; 0 when none is or it is not owned.
+    int32_t GetSelectedPetType() const;
+    std::vector<PointItemData>& GetPointItems() { return mPointItems; }
+    PointItemData* GetPointItemByType(uint32_t type);
+    PointItemData* GetPointItemByID(uint32_t id);
     std::vector<BGPData>& GetBGPs() { return mBGPs; }
     BGPData* GetBGPByType(uint32_t type);
-    // The record of a mount type, made (not owned) on first use.
-    MountsData& GetMountsData(int32_t type) { return mMounts[type]; }
-    std::vector<PointItemData>& GetPointItems() { return mPointItems; }
+    // Every frame from the hall: ended backgrounds go; the current one falls back to the other.
+    void UpdateBGPInfo(float dt);
+
+    // Trials that ended before the server time: state 0 and expiry 0 (pets are removed).
+    // RefreshRoleExpiredData and RefreshMountsExpiredData end them silently; the ...ExpiredTime
+    // forms tell the player and return 0 (none ended), 1 (only trials not in use) or 2 (the one
+    // in use). The CheckUse... forms do so only when the trial in use has ended, else 0.
+    void RefreshRoleExpiredData();
+    void RefreshMountsExpiredData();
+    int32_t RefreshRoleExpiredTime();
+    int32_t RefreshMountsExpiredTime();
+    int32_t RefreshPetExpiredTime();
+    int32_t CheckUseRoleExpired();
+    int32_t CheckUseMountExpired();
+    int32_t CheckUsePetExpired();
+    // The server refused a run start because the trial in use ran out: the player is told (the
+    // pet is also removed).
+    void ForceRoleExpired();
+    void ForceMountsExpired();
+    void ForcePetsExpired();
+    // The trial messages' buttons: open the selection page of the ended trial, or let the hall
+    // check the next trial (9/436).
+    void OnReqOpenRoleSelect(int32_t code, int64_t userData);
+    void OnReqOpenMountSelect(int32_t code, int64_t userData);
+    void OnReqOpenPetSelect(int32_t code, int64_t userData);
+    void OnReqNextTrialCheck(int32_t code, int64_t userData);
+    // The text of an ended-trial message: "TEXT_InUse_Expired" (inUse) or "TEXT_NoInUse_Expired"
+    // formatted with the kind's title and the names, however long they are.
+    static std::string TrialExpiredText(bool inUse, const std::string& title, const std::string& names);
 
     // The weekly ranks of rank types 0 and 1 (any other type gives 0).
     WeekRankData& GetWeekRank(int32_t rankType) { return mWeekRank[rankType == 1 ? 1 : 0]; }
@@ -265,14 +274,9 @@ public:
     void StartAutoUpdateSwing(uint32_t start);
     bool IsSwingRecovering() const { return mSwingRegenerating; }
     uint32_t GetSwingRecoverStart() const { return mSwingRecoverStart; }
-    const PetData* GetPetByID(uint64_t id) const { return const_cast<PlayerData*>(this)->GetPetByID(id); }
 
     // Gives back the items used in the run (the profile's run data records them).
     void RecoverProps();
-    // A trial role, mount or pet ran out: "TEXT_InUse_Expired" is shown (the pet is also removed).
-    void ForceRoleExpired();
-    void ForceMountsExpired();
-    void ForcePetsExpired();
 
     // Every owned role and mount record (the role list and mount list replies replace them).
     std::map<int32_t, RoleData>& GetRoles() { return mRoles; }
@@ -293,10 +297,7 @@ public:
     int32_t GetVitalValue() const { return mVitalValue; }
     void SetVitalValue(int32_t value) { mVitalValue = value; }
     // The level of an owned role; a role not owned counts as a new one.
-    uint32_t GetRoleLevel(int32_t type) const {
-        const RoleData* role = GetRoleData(type);
-        return role != nullptr ? role->level : RoleData().level;
-    }
+    uint32_t GetRoleLevel(int32_t type) const { return GetRoleData(type).level; }
 
     // ---- The server's global configuration ----
     int32_t GetActiveThreshold() const { return mActiveThreshold; }
@@ -372,9 +373,8 @@ private:
     // The four pages of a fresh account.
     static std::map<URLType, URLConfig> DefaultURLs();
 
-    RoleData mCurrentRole;
-    MountsData mCurrentMount;
-    int32_t mSelectedPetType = 0;
+    int32_t mCurrentRoleType = 0;
+    int32_t mCurrentMountsType = 0;
     uint32_t mLuckyCharm = 0;
     uint32_t mUpFriendBonus = 0;
     std::map<int32_t, RoleData> mRoles;

@@ -202,9 +202,7 @@ Zudad::Entity* PlayerManager::CreateRelayCharactor() {
     if (k == runRole.type) {
         level = runRole.level;
     } else if (ProfileManager::self != nullptr) {
-        if (const RoleData* owned = ProfileManager::self->GetPlayerData().GetRoleData(k)) {
-            level = owned->level;
-        }
+        level = ProfileManager::self->GetPlayerData().GetRoleData(k).level;
     }
     return CreateCharactor(k, 0, level, 1);
 }

@@ -27,6 +27,12 @@ ProfileManager::~ProfileManager() {
     }
 }
 
+void ProfileManager::InitFPSAnalyzeModel() {
+    mFpsAnalyze.LoadInitInfo(ANALYZE_CONFIG_PATH);
+    const bool effects = GameConfig::self == nullptr || GameConfig::self->IsVisualEffect();
+    mFpsAnalyze.SetMode(effects ? FpsAnalyzeModel::FA_MODE_HIGH : FpsAnalyzeModel::FA_MODE_NORMAL);
+}
+
 void ProfileManager::InitHeartBeat() {
     ServiceTrace::Note("ProfileManager::InitHeartBeat");
     if (TimerManager::self == nullptr || m_HeartBeatTimer != 0) {
@@ -238,7 +244,7 @@ void ProfileManager::SelectBGPType(uint32_t type) {
 
 void ProfileManager::PurchaseProps(uint32_t itemId, int32_t count, int32_t roleType, uint64_t extra) {
     if (itemId > kShopItemsForAnyRole) {
-        roleType = mPlayerData.GetCurrentRoleData().type;
+        roleType = mPlayerData.GetCurrentRoleType();
     }
     if (NetworkOpManager::self != nullptr) {
         NetworkOpManager::self->PurchaseProps(itemId, count, static_cast<uint32_t>(roleType), extra);

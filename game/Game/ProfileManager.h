@@ -25,7 +25,12 @@ class ProfileManager : public Zudad::Singleton<ProfileManager>, private TracedSe
 public:
     static constexpr float kHeartBeatSeconds = 60.0f;
 
-    ProfileManager() : TracedService("ProfileManager") { mGameData.SetPlayerData(&mPlayerData); }
+    static constexpr const char* ANALYZE_CONFIG_PATH = "Config/FpsAnalyzeInfo.xml";
+
+    ProfileManager() : TracedService("ProfileManager") {
+        mGameData.SetPlayerData(&mPlayerData);
+        InitFPSAnalyzeModel();
+    }
     ~ProfileManager();
 
     // The heartbeat keeps the game server's session of a run alive: a repeating timer that sends
@@ -99,6 +104,8 @@ public:
     const Settlement& GetLastSettlement() const { return mLastSettlement; }
     uint32_t GetSettledRuns() const { return mSettledRuns; }
     FpsAnalyzeModel& GetFpsAnalyzeModel() { return mFpsAnalyze; }
+    // Loads the analyser's settings; its mode follows the visual-effects switch.
+    void InitFPSAnalyzeModel();
     // Item types the player chose before the run (cleared by ResetSetting).
     std::vector<int32_t>& GetPreRunItems() { return mPreRunItems; }
     bool IsInGame() const { return mInGame; }

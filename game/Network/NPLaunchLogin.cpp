@@ -56,7 +56,7 @@ void NPLaunchLogin::OnUpdateCharacterList(int32_t result) {
                 "%u%s, login days %u, role %d, mount %d, pet %llu",
                 player.GetBestScore(), player.GetCoin(), player.GetCrystal(), player.GetSwing(),
                 player.GetSwingMax(), player.IsSwingRecovering() ? " regenerating" : "",
-                player.GetLoginDays(), player.GetCurrentRoleData().type, player.GetCurrentMountsData().type,
+                player.GetLoginDays(), player.GetCurrentRoleType(), player.GetCurrentMountsType(),
                 static_cast<unsigned long long>(player.GetCurrentPetId()));
             ProfileManager::self->TryReportLastConsumedProps();
         } else {

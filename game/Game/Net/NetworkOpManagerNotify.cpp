@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "ConfigCenter.h"
 #include "DailyTaskModel.h"
 #include "LocalSaveHelper.h"
+#include "MountsModel.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "NetworkOpUtils.h"
+#include "PetModel.h"
 #include "PkgCS.h"
 #include "PlayerModel.h"
 #include "ProfileManager.h"
@@ -225,14 +228,10 @@ void NetworkOpManager::UpdateLocalBasicProfile(const PkgCS::AttributePile& pile,
     // The platform bridge has no slot for it yet; it is kept with the account values.
     apply(kAttrPlatformValue, &PlayerData::SetPlatformAttribute);
     if (const uint32_t* v = value(kAttrRole)) {
-        RoleData role = player.GetCurrentRoleData();
-        role.type = *v == 0 ? 1 : static_cast<int32_t>(*v);
-        player.SetCurrentRoleData(role);
+        player.SetCurrentRoleType(*v == 0 ? 1 : static_cast<int32_t>(*v));
     }
     if (const uint32_t* v = value(kAttrMount)) {
-        MountsData mount = player.GetCurrentMountsData();
-        mount.type = static_cast<int32_t>(*v);
-        player.SetCurrentMountsData(mount);
+        player.SetCurrentMountsType(static_cast<int32_t>(*v));
     }
     apply(kAttrValue4, &PlayerData::SetAttr4);
     apply(kAttrValue6, &PlayerData::SetAttr6);
@@ -307,18 +306,22 @@ void NetworkOpManager::UpdatePetInfo(const PkgCS::AttributePile& pile) {
     }
     PlayerData& player = Profile()->GetPlayerData();
     if (PetData* owned = player.GetPetByID(*id)) {
-        owned->value3 = AttributeOr(pile, 3, owned->value3);
-        owned->value4 = AttributeOr(pile, 4, owned->value4);
+        owned->expiry = AttributeOr(pile, 3, owned->expiry);
+        owned->extra = AttributeOr(pile, 4, owned->extra);
         return;
     }
     PetData pet;
     pet.id = *id;
     pet.type = AttributeOr(pile, 2, 0);
-    pet.value1 = AttributeOr(pile, 1, 0);
-    // TODO(PetModel): the pet table's value of the type, once the pet table is read.
-    pet.value3 = AttributeOr(pile, 3, 0);
-    pet.value4 = AttributeOr(pile, 4, 0);
-    player.GetPets().push_back(pet);
+    pet.state = AttributeOr(pile, 1, 0);
+    pet.expiry = AttributeOr(pile, 3, 0);
+    pet.extra = AttributeOr(pile, 4, 0);
+    // A pet of a type the catalogue lacks could be neither shown nor taken into a run.
+    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+    if (const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(pet.type) : nullptr) {
+        pet.rarity = config->value2;
+        player.GetPets().push_back(pet);
+    }
     uint64_t petId = pet.id;
     SendSuccessEvent(kEventNewPet, &petId);
 }
@@ -330,8 +333,7 @@ void NetworkOpManager::UpdateCharacterInfo(const PkgCS::AttributePile& pile) {
     }
     PlayerData& player = Profile()->GetPlayerData();
     const int32_t roleType = static_cast<int32_t>(*type);
-    const RoleData* owned = player.GetRoleData(roleType);
-    RoleData role = owned != nullptr ? *owned : RoleData();
+    RoleData& role = player.GetRoles()[roleType];
     role.type = roleType;
     if (const uint32_t* level = FindAttribute(pile, 2)) {
         role.level = *level;
@@ -343,9 +345,8 @@ void NetworkOpManager::UpdateCharacterInfo(const PkgCS::AttributePile& pile) {
             role.level = std::min(role.level, max);
         }
     }
-    role.value0 = AttributeOr(pile, 0, role.value0);
-    role.value4 = AttributeOr(pile, 4, role.value4);
-    player.SetRoleData(role);
+    role.state = AttributeOr(pile, 0, role.state);
+    role.expiry = AttributeOr(pile, 4, role.expiry);
 }
 
 void NetworkOpManager::UpdateMountInfo(const PkgCS::AttributePile& pile) {
@@ -353,12 +354,25 @@ void NetworkOpManager::UpdateMountInfo(const PkgCS::AttributePile& pile) {
     if (Profile() == nullptr || type == nullptr) {
         return;
     }
-    MountsData& mount = Profile()->GetPlayerData().GetMountsData(static_cast<int32_t>(*type));
-    mount.type = static_cast<int32_t>(*type);
-    mount.owned = true;
-    // TODO(MountsModel): the level is capped by the mount table's highest level once it is read.
-    mount.level = AttributeOr(pile, 1, mount.level);
-    mount.value2 = AttributeOr(pile, 2, mount.value2);
+    const int32_t mountType = static_cast<int32_t>(*type);
+    std::map<int32_t, MountsData>& mounts = Profile()->GetPlayerData().GetMounts();
+    auto it = mounts.find(mountType);
+    if (it == mounts.end()) {
+        it = mounts.emplace(mountType, MountsData(mountType, 1, 1)).first;
+    }
+    MountsData& mount = it->second;
+    mount.state = 1;
+    if (const uint32_t* level = FindAttribute(pile, 1)) {
+        mount.level = *level;
+        // As for roles: a mount the table does not know keeps the server's level.
+        const MountsModel* table =
+            ConfigCenter::self != nullptr ? ConfigCenter::self->GetMountsModel() : nullptr;
+        const uint32_t max = table != nullptr ? table->MaxLevel(mountType) : 0;
+        if (max != 0) {
+            mount.level = std::min(mount.level, max);
+        }
+    }
+    mount.expiry = AttributeOr(pile, 2, mount.expiry);
 }
 
 void NetworkOpManager::UpdatePointMallInfo(const PkgCS::AttributePile& pile) {
@@ -391,12 +405,12 @@ void NetworkOpManager::UpdateBGPInfo(const PkgCS::AttributePile& pile) {
     }
     PlayerData& player = Profile()->GetPlayerData();
     if (BGPData* owned = player.GetBGPByType(*type)) {
-        owned->value = AttributeOr(pile, 1, owned->value);
+        owned->expiry = AttributeOr(pile, 1, owned->expiry);
         return;
     }
     BGPData bgp;
     bgp.type = *type;
-    bgp.value = AttributeOr(pile, 1, 0);
+    bgp.expiry = AttributeOr(pile, 1, 0);
     player.GetBGPs().push_back(bgp);
     uint32_t bgpType = bgp.type;
     SendSuccessEvent(kEventNewBGP, &bgpType);

@@ -348,10 +348,7 @@ void NetworkOpManager::HandleSelectRoleSuccess(unsigned char* data, unsigned int
     }
     int32_t role = static_cast<int32_t>(record->param);
     PlayerData& player = *Player();
-    const RoleData* owned = player.GetRoleData(role);
-    RoleData current = owned != nullptr ? *owned : player.GetCurrentRoleData();
-    current.type = role;
-    player.SetCurrentRoleData(current);
+    player.SetCurrentRoleType(role);
     ProfileManager& profile = *Profile();
     if (RankData* nearby = profile.GetLBSModel().GetLBSRankInfoData(profile.GetAccountId())) {
         nearby->SetRole(role, player.GetRoleLevel(role));
@@ -370,10 +367,7 @@ void NetworkOpManager::HandleSelectMountsSuccess(unsigned char* data, unsigned i
     }
     int32_t mount = static_cast<int32_t>(record->param);
     PlayerData& player = *Player();
-    const auto owned = player.GetMounts().find(mount);
-    MountsData current = owned != player.GetMounts().end() ? owned->second : player.GetCurrentMountsData();
-    current.type = mount;
-    player.SetCurrentMountsData(current);
+    player.SetCurrentMountsType(mount);
     for (int32_t type : {RANK_TYPE_CLASSIC, RANK_TYPE_ADVANCE}) {
         if (RankData* own = Profile()->GetPlayerRankData(type)) {
             own->mountType = mount;

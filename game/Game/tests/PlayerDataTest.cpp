@@ -55,9 +55,7 @@ TEST(PlayerDataTest, RevivalsFollowTheRolesOwnListThenTheGeneralOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HalvornGame::RoleData role;
-        role.type = c.role;
-        player.SetCurrentRoleData(role);
+        player.SetCurrentRoleType(c.role);
         EXPECT_EQ(player.GetRebornMax(), c.max);
         for (const auto& [n, cost] : c.costs) {
             EXPECT_EQ(player.GetRebornReqInfo(n), cost) << "revive " << n;
@@ -237,7 +235,7 @@ TEST(PlayerDataTest, LocalSettingsSpendAndUndo) {
     EXPECT_EQ(player.GetCurrentRoleData().type, 4);
     EXPECT_EQ(player.GetLeftNumProp(0), 1u);
     player.ResetSetting();
-    EXPECT_EQ(player.GetRoleData(4), nullptr);
+    EXPECT_EQ(player.GetCurrentRoleType(), 1) << "the role is no longer owned";
     EXPECT_EQ(player.GetLeftNumProp(0), 0u);
     EXPECT_FALSE(player.IsLocalSettingApplied());
 }

@@ -150,13 +150,13 @@ void AppDelegate::ApplyLaunchRole(int32_t type) {
     }
     // The player owns the role at its first level unless the profile already holds it.
     HalvornGame::PlayerData& player = profile->GetPlayerData();
-    HalvornGame::RoleData role;
-    role.type = type;
-    if (const HalvornGame::RoleData* owned = player.GetRoleData(type)) {
-        role = *owned;
+    HalvornGame::RoleData role = player.GetRoleData(type);
+    if (role.type == 0) {
+        role.type = type;
+        role.state = 1;
     }
     player.SetRoleData(role);
-    player.SetCurrentRoleData(role);
+    player.SetCurrentRoleType(type);
 }
 
 void AppDelegate::initAppPath() {

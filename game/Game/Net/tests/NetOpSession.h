@@ -10,16 +10,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "../../../Network/tests/PeerSession.h"
+#include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "GameServerPeer.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
+#include "PetModel.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 
@@ -91,6 +94,24 @@ struct FailCase {
 // The manager's world without a connection of the test's own: an entity manager with one entity
 // that hears the manager's events, the profile and the message boxes. What it heard is kept for the
 // test; the manager itself is the derived fixture's to make.
+// A configuration centre whose pet catalogue knows the types, for the holder's life: owned pets
+// of other types are never added.
+class PetCatalogue {
+public:
+    PetCatalogue(std::initializer_list<uint32_t> types) {
+        Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+        HalvornGame::ConfigCenter::self->Init();
+        for (uint32_t type : types) {
+            PkgCS::PetConfig config{};
+            config.petId = type;
+            HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(config);
+        }
+    }
+    ~PetCatalogue() { Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance(); }
+    PetCatalogue(const PetCatalogue&) = delete;
+    PetCatalogue& operator=(const PetCatalogue&) = delete;
+};
+
 class NetOpEvents : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -287,13 +287,10 @@ TEST_F(NetworkOpManagerCommonCfg, TheGlobalConfigurationReachesTheAccountData) {
     ASSERT_EQ(p.GetRoleRevive().count(6), 1u);
     EXPECT_EQ(p.GetRoleRevive().at(6).consumes[0].value2, 1u);
 
-    // Threshold 30, two low samples in a row report. The report's payload is not a reply's, so
-    // nothing listens any more.
-    Zudad::Entity::SetEventObserver(nullptr);
-    HalvornGame::FpsAnalyzeModel& fps = Profile().GetFpsAnalyzeModel();
-    fps.SetCanStatistic(true);
-    EXPECT_FALSE(fps.SetFPSSample(29));
-    EXPECT_TRUE(fps.SetFPSSample(29));
+    // Batches of two samples, low from the thirtieth low one (never).
+    const HalvornGame::FpsAnalyzeModel& fps = Profile().GetFpsAnalyzeModel();
+    EXPECT_EQ(fps.GetExSample(), 30u);
+    EXPECT_EQ(fps.GetWholeSample(), 2u);
 }
 
 TEST_F(NetworkOpManagerCommonCfg, ThePlatformValueFollowsTheLoginPlatform) {

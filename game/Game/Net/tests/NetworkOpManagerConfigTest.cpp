@@ -404,12 +404,15 @@ TEST_F(NetworkOpConfigTest, LevelsAnsweredUnchangedOrNewCutOwnedLevelsToTheMaxim
     peer.SetConfig(set);
     const auto own = [] {
         Player().GetRoles().clear();
-        Player().SetRoleData({1, 9, 0, 0});
-        Player().SetRoleData({2, 4, 0, 0});
-        Player().SetRoleData({7, 12, 0, 0});
+        for (const auto& [type, level] : {std::pair<int32_t, uint32_t>{1, 9}, {2, 4}, {7, 12}}) {
+            HalvornGame::RoleData role;
+            role.type = type;
+            role.level = level;
+            Player().SetRoleData(role);
+        }
         Player().GetMounts().clear();
-        Player().GetMountsData(1).level = 6;
-        Player().GetMountsData(3).level = 8;
+        Player().GetMounts()[1] = HalvornGame::MountsData(1, 1, 6);
+        Player().GetMounts()[3] = HalvornGame::MountsData(3, 1, 8);
     };
     for (bool unchanged : {false, true}) {
         SCOPED_TRACE(unchanged ? "unchanged" : "new");

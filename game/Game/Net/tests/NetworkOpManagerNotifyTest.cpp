@@ -145,6 +145,11 @@ TEST_F(NetworkOpManagerNotify, CoinsNotificationFromTheWireSetsCoinsAndPosts313)
 
 TEST_F(NetworkOpManagerNotify, BasicPileTable) {
     // Role 0 is stored as role 1.
+    for (int32_t type : {1, 4}) {
+        HalvornGame::RoleData role;
+        role.type = type;
+        Player().SetRoleData(role);
+    }
     Notify({{20, {{7, 0}}}});
     EXPECT_EQ(Player().GetCurrentRoleData().type, 1);
     Notify({{20, {{7, 4}}}});
@@ -186,22 +191,53 @@ TEST_F(NetworkOpManagerNotify, UnlockFlagTurningOnIsNewOnlyAfterAFirstPile) {
 }
 
 TEST_F(NetworkOpManagerNotify, PetsAndBackgroundsAnnounceOnlyNewOnes) {
+    const netoptest::PetCatalogue catalogue({3});
     Notify({{21, {{0, 77}, {2, 3}, {1, 5}, {3, 10}}}, {220, {{0, 6}, {1, 2}}}});
     ASSERT_EQ(HeardIds(), (std::vector<int32_t>{411, 398}));
     EXPECT_EQ(ValueOf(0), 77u);
     EXPECT_EQ(ValueOf(1), 6u);
     ASSERT_NE(Player().GetPetByID(77), nullptr);
     EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
+    EXPECT_EQ(Player().GetPetByID(77)->state, 5u);
 
     // An owned pet takes only values 3 and 4; an owned background its value.
     Heards().clear();
     Notify({{21, {{0, 77}, {2, 9}, {4, 11}}}, {220, {{0, 6}, {1, 8}}}});
     EXPECT_TRUE(Heards().empty());
     EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
-    EXPECT_EQ(Player().GetPetByID(77)->value3, 10u);
-    EXPECT_EQ(Player().GetPetByID(77)->value4, 11u);
-    EXPECT_EQ(Player().GetBGPByType(6)->value, 8u);
+    EXPECT_EQ(Player().GetPetByID(77)->expiry, 10u);
+    EXPECT_EQ(Player().GetPetByID(77)->extra, 11u);
+    EXPECT_EQ(Player().GetBGPByType(6)->expiry, 8u);
     EXPECT_EQ(Player().GetPets().size(), 1u);
+
+    // A new pet of a type the catalogue lacks is announced but not kept.
+    Heards().clear();
+    Notify({{21, {{0, 78}, {2, 4}}}});
+    EXPECT_EQ(HeardIds(), (std::vector<int32_t>{411}));
+    EXPECT_EQ(Player().GetPetByID(78), nullptr);
+}
+
+TEST_F(NetworkOpManagerNotify, RoleAndMountPilesWriteTheirRecords) {
+    // Role: 1 type, 2 level, 0 state, 4 expiry. Mount: 0 type, 1 level, 2 expiry; always active.
+    Notify({{23, {{1, 3}, {2, 5}, {0, 1}, {4, 777}}}, {24, {{0, 2}, {1, 4}, {2, 888}}}});
+    const HalvornGame::RoleData role = Player().GetRoleData(3);
+    EXPECT_EQ(role.type, 3);
+    EXPECT_EQ(role.level, 5u);
+    EXPECT_EQ(role.state, 1u);
+    EXPECT_EQ(role.expiry, 777u);
+    const HalvornGame::MountsData mount = Player().GetMountsData(2);
+    EXPECT_EQ(mount.type, 2);
+    EXPECT_EQ(mount.level, 4u);
+    EXPECT_EQ(mount.state, 1u);
+    EXPECT_EQ(mount.expiry, 888u);
+    // A later pile changes only what it carries.
+    Player().SetMountsDataInactive(2);
+    Notify({{23, {{1, 3}, {0, 0}}}, {24, {{0, 2}, {1, 6}}}});
+    EXPECT_EQ(Player().GetRoleData(3).level, 5u);
+    EXPECT_EQ(Player().GetRoleState(3), 0u);
+    EXPECT_EQ(Player().GetMountsData(2).level, 6u);
+    EXPECT_EQ(Player().GetMountsState(2), 1u);
+    EXPECT_EQ(Player().GetMountsData(2).expiry, 0u);
 }
 
 TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {

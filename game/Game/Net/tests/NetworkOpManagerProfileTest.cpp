@@ -32,6 +32,15 @@ using testpeers::GameServerPeerCodec;
 using testpeers::PeerPile;
 
 // Hex as the peer logs it, from hex digits grouped by field.
+// A role the player owns for good at level.
+HalvornGame::RoleData OwnedRole(int32_t type, uint32_t level) {
+    HalvornGame::RoleData role;
+    role.type = type;
+    role.state = 1;
+    role.level = level;
+    return role;
+}
+
 std::string H(const std::string& spaced) {
     return GameServerPeerCodec::Hex(GameServerPeerCodec::FromHex(spaced));
 }
@@ -160,8 +169,8 @@ TEST_F(ProfileRequests, EveryOperationSendsItsRecordAndReportsEachOutcome) {
 }
 
 TEST_F(ProfileRequests, RepliesWriteTheProfile) {
-    Player().SetRoleData({9, 1, 0, 0});
-    Player().GetMountsData(5).owned = true;
+    Player().SetRoleData(OwnedRole(9, 1));
+    Player().GetMounts()[5] = HalvornGame::MountsData(5, 1, 1);
     const OpCase cases[] = {
         {"roles and score settings", [] { Manager().UpdateCharacterList(); }, 120, H("00000000 00000000"),
          121,
@@ -199,6 +208,7 @@ TEST_F(ProfileRequests, RepliesWriteTheProfile) {
 }
 
 TEST_F(ProfileRequests, PetsArriveInPagesOfTwenty) {
+    const netoptest::PetCatalogue catalogue({0});
     struct Page {
         uint32_t start;
         uint32_t pets;
@@ -250,6 +260,7 @@ TEST_F(ProfileRequests, PetsArriveInPagesOfTwenty) {
 }
 
 TEST_F(ProfileRequests, APurchaseReportsItsItemAndTheNewPet) {
+    const netoptest::PetCatalogue catalogue({6});
     constexpr uint64_t kNoExtra = ~0ull;
     struct Purchase {
         const char* name;
@@ -315,8 +326,8 @@ TEST_F(ProfileRequests, TheActiveRewardSplitsItsValue) {
 }
 
 TEST_F(ProfileRequests, SelectionsReachTheOwnEntriesThatExist) {
-    Player().SetRoleData({3, 4, 0, 0});
-    Player().GetMountsData(2) = {2, true, 6, 0};
+    Player().SetRoleData(OwnedRole(3, 4));
+    Player().GetMounts()[2] = HalvornGame::MountsData(2, 1, 6);
     Profile().GetRankModel().GetPageRank(0).entries.push_back(Entry("tester"));
     Profile().GetRankModel().GetPageRank(2).entries.push_back(Entry("tester"));
     Profile().GetRankModel().GetPageRank(1).entries.push_back(Entry("friend01"));

@@ -127,8 +127,14 @@ protected:
         run.scoreParts[HalvornGame::SCORE_TYPE_MONSTER] = 200;
         run.scoreParts[HalvornGame::SCORE_TYPE_STAR_GROUP] = 300;
         run.scoreParts[HalvornGame::SCORE_TYPE_FLYSTAR_COUNT] = 40;
-        ProfileManager::self->GetPlayerData().SetCurrentRoleData({3, 2});
-        ProfileManager::self->GetPlayerData().SetCurrentMountsData({2, true, 1});
+        HalvornGame::PlayerData& player = ProfileManager::self->GetPlayerData();
+        HalvornGame::RoleData role;
+        role.type = 3;
+        role.level = 2;
+        player.SetRoleData(role);
+        player.SetCurrentRoleType(3);
+        player.GetMounts()[2] = HalvornGame::MountsData(2, 1, 1);
+        player.SetCurrentMountsType(2);
         run.avgFrameRate = 58.5f;
         run.luckyPropWord = (6u << 16) | 7u; // pet type 7 lent
         run.deathsByCause[HalvornGame::DEAD_MONSTER] = 1;
@@ -467,7 +473,10 @@ TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
 
 TEST_F(RunRequests, ItemsPastTheRoleUpgradesAreBoughtForTheCurrentRole) {
     LogIn();
-    ProfileManager::self->GetPlayerData().SetCurrentRoleData({3, 2});
+    HalvornGame::RoleData role;
+    role.type = 3;
+    ProfileManager::self->GetPlayerData().SetRoleData(role);
+    ProfileManager::self->GetPlayerData().SetCurrentRoleType(3);
     ProfileManager::self->PurchaseProps(999, 1, 5, 0);
     ProfileManager::self->PurchaseProps(1000, 1, 5, 0);
     ASSERT_EQ(log.written.size(), 2u);

@@ -317,17 +317,20 @@ TEST_F(PlayerAICompTest, FinalFlightLeavesTheRunnerFallingThroughUntilARevive) {
 // runner that goes in the middle of one leaves the analyser listening again.
 TEST_F(PlayerAICompTest, FrameRateSamplesPauseDuringASprint) {
     HalvornGame::FpsAnalyzeModel& analyser = HalvornGame::ProfileManager::self->GetFpsAnalyzeModel();
+    mSandbox->Bundle().Write("Config/FpsAnalyzeInfo.xml",
+                             "<FpsAnalyze><Info Threshold=\"30\"/></FpsAnalyze>");
+    ASSERT_TRUE(analyser.LoadInitInfo("Config/FpsAnalyzeInfo.xml"));
     analyser.SetCanStatistic(true);
     mAI->ReqSprint({0, HalvornGame::SPRINT_FLY, 1.0f, 2.0f});
     ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_SPRINT);
     EXPECT_TRUE(analyser.IsSamplePause());
     analyser.SetFPSSample(5);
-    EXPECT_EQ(analyser.GetLowSampleCount(), 0u) << "a sprint's sample was counted";
+    EXPECT_FALSE(analyser.IsAnalysing()) << "a sprint's sample was counted";
     RunOutSprint();
     ASSERT_EQ(mAI->GetState(), HalvornGame::PLAYER_STATE_RUN);
     EXPECT_FALSE(analyser.IsSamplePause());
     analyser.SetFPSSample(5);
-    EXPECT_EQ(analyser.GetLowSampleCount(), 1u);
+    EXPECT_TRUE(analyser.IsAnalysing());
 
     auto* leaving = new PlayerAIComp();
     leaving->ReqSprint({1, HalvornGame::SPRINT_RUSH, 400.0f, 8.0f});

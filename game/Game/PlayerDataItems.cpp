@@ -1,0 +1,368 @@
+// The owned roles, mounts, pets, point-mall items and backgrounds of the account data, and the
+// trials among them that end at a server time.
+
+#include "PlayerData.h"
+
+#include <cstring>
+#include <functional>
+
+#include "ConfigCenter.h"
+#include "MountsModel.h"
+#include "PetModel.h"
+#include "PlayerModel.h"
+#include "PopupGUI.h"
+#include "RunEventPost.h"
+#include "StrUtils.h"
+#include "TimeWraper.h"
+#include "r3aLog.h"
+
+namespace HalvornGame {
+
+namespace {
+
+// The hall's next trial check after a message about trials not in use.
+constexpr int32_t kGuiNextTrialCheck = 436;
+// The top bar plays the background change.
+constexpr int32_t kGuiBGPChanged = 435;
+
+// A trial (state 1 with an expiry) that ended before now.
+bool TrialEnded(uint32_t state, uint32_t expiry, uint32_t now) {
+    return state == 1 && expiry != 0 && expiry < now;
+}
+
+// Display names; the empty text when the configuration has none.
+std::string RoleName(int32_t type) {
+    const PlayerModel* roles = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+    const PlayerDesc* desc = roles != nullptr ? roles->GetPlayerDesc(type) : nullptr;
+    return desc != nullptr ? desc->name : std::string();
+}
+
+std::string MountName(int32_t type) {
+    const MountsModel* mounts =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetMountsModel() : nullptr;
+    const MountsDesc* desc = mounts != nullptr ? mounts->GetMountsDesc(type) : nullptr;
+    return desc != nullptr ? desc->name : std::string();
+}
+
+std::string PetName(uint32_t type) {
+    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+    const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(type) : nullptr;
+    if (config == nullptr) {
+        return std::string();
+    }
+    // The server's text: never read past its field.
+    return std::string(config->text2, strnlen(config->text2, sizeof(config->text2)));
+}
+
+using TrialSlot = void (PlayerData::*)(int32_t, int64_t);
+
+void ShowTrialMessage(PlayerData* player, bool inUse, const char* titleKey, const std::string& names,
+                      TrialSlot slot) {
+    const std::string text =
+        PlayerData::TrialExpiredText(inUse, StrUtils::GetLocalizetionString(titleKey), names);
+    PopupGUI::ShowMessage(text, kButtonConfirm, [player, slot](int32_t code, int64_t userData) {
+        (player->*slot)(code, userData);
+    });
+}
+
+// Adds an ended trial's name: the one in use first, else only the first of the others.
+void AddEndedName(std::string& names, int32_t& result, const std::string& name, bool current) {
+    if (current) {
+        names = " " + name + " " + names;
+        result = 2;
+    } else if (result == 0) {
+        names = names + " " + name;
+        result = 1;
+    }
+}
+
+} // namespace
+
+RoleData PlayerData::GetRoleData(int32_t type) const {
+    const auto it = mRoles.find(type);
+    return it != mRoles.end() ? it->second : RoleData();
+}
+
+int32_t PlayerData::GetCurrentRoleType() const {
+    return mRoles.count(mCurrentRoleType) != 0 ? mCurrentRoleType : 1;
+}
+
+void PlayerData::SetRoleDataInactive(int32_t type) {
+    const auto it = mRoles.find(type);
+    if (it != mRoles.end()) {
+        it->second.state = 0;
+        it->second.expiry = 0;
+    }
+}
+
+MountsData PlayerData::GetMountsData(int32_t type) const {
+    const auto it = mMounts.find(type);
+    return it != mMounts.end() ? it->second : MountsData();
+}
+
+int32_t PlayerData::GetCurrentMountsType() const {
+    return mMounts.count(mCurrentMountsType) != 0 ? mCurrentMountsType : 0;
+}
+
+void PlayerData::SetMountsDataInactive(int32_t type) {
+    const auto it = mMounts.find(type);
+    if (it != mMounts.end()) {
+        it->second.state = 0;
+        it->second.expiry = 0;
+    }
+}
+
+PetData* PlayerData::GetPetByID(uint64_t id) {
+    for (PetData& pet : mPets) {
+        if (pet.id == id) {
+            return &pet;
+        }
+    }
+    return nullptr;
+}
+
+PetData* PlayerData::GetPetByType(uint32_t type) {
+    for (PetData& pet : mPets) {
+        if (pet.type == type) {
+            return &pet;
+        }
+    }
+    return nullptr;
+}
+
+size_t PlayerData::ClearPetsByType(uint32_t type) {
+    for (size_t i = 0; i < mPets.size(); ++i) {
+        if (mPets[i].type == type) {
+            mPets.erase(mPets.begin() + static_cast<std::ptrdiff_t>(i));
+            return i;
+        }
+    }
+    return 0;
+}
+
+int32_t PlayerData::GetSelectedPetType() const {
+    const PetData* pet = mCurrentPetId != 0 ? GetPetByID(mCurrentPetId) : nullptr;
+    return pet != nullptr ? static_cast<int32_t>(pet->type) : 0;
+}
+
+PointItemData* PlayerData::GetPointItemByType(uint32_t type) {
+    for (PointItemData& item : mPointItems) {
+        if (item.kind == type) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+PointItemData* PlayerData::GetPointItemByID(uint32_t id) {
+    for (PointItemData& item : mPointItems) {
+        if (item.GetItemId() == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+BGPData* PlayerData::GetBGPByType(uint32_t type) {
+    for (BGPData& bgp : mBGPs) {
+        if (bgp.type == type) {
+            return &bgp;
+        }
+    }
+    return nullptr;
+}
+
+void PlayerData::UpdateBGPInfo(float dt) {
+    (void)dt;
+    for (auto it = mBGPs.begin(); it != mBGPs.end();) {
+        if (!TimeWraper::IsTimeExpired(it->expiry)) {
+            ++it;
+            continue;
+        }
+        if (it->type == mCurrentBGP) {
+            if (mCurrentBGP == 2 && GetBGPByType(1) != nullptr) {
+                mCurrentBGP = 1;
+            } else if (mCurrentBGP == 1 && GetBGPByType(2) != nullptr) {
+                mCurrentBGP = 2;
+            } else {
+                mCurrentBGP = 0;
+            }
+            PostToGUIManager(9, kGuiBGPChanged);
+        }
+        it = mBGPs.erase(it);
+    }
+}
+
+std::string PlayerData::TrialExpiredText(bool inUse, const std::string& title, const std::string& names) {
+    // Names come from the configuration and may be long: the room grows with them.
+    const size_t room = StrUtils::kMaxFormattedBytes + title.size() + names.size();
+    return TextFormat::Format(
+        StrUtils::GetLocalizetionString(inUse ? "TEXT_InUse_Expired" : "TEXT_NoInUse_Expired"), room, title,
+        names);
+}
+
+void PlayerData::RefreshRoleExpiredData() {
+    const uint32_t now = TimeWraper::GetServerTime();
+    for (auto& [type, role] : mRoles) {
+        if (TrialEnded(role.state, role.expiry, now)) {
+            role.state = 0;
+            role.expiry = 0;
+        }
+    }
+}
+
+void PlayerData::RefreshMountsExpiredData() {
+    const uint32_t now = TimeWraper::GetServerTime();
+    for (auto& [type, mount] : mMounts) {
+        if (TrialEnded(mount.state, mount.expiry, now)) {
+            mount.state = 0;
+            mount.expiry = 0;
+        }
+    }
+}
+
+int32_t PlayerData::RefreshRoleExpiredTime() {
+    std::string names;
+    int32_t result = 0;
+    const int32_t current = GetCurrentRoleType();
+    const uint32_t now = TimeWraper::GetServerTime();
+    for (auto& [type, role] : mRoles) {
+        if (!TrialEnded(role.state, role.expiry, now)) {
+            continue;
+        }
+        role.state = 0;
+        role.expiry = 0;
+        AddEndedName(names, result, RoleName(type), type == current);
+    }
+    if (result != 0) {
+        ShowTrialMessage(this, result == 2, "TEXT_Roles", names,
+                         result == 2 ? &PlayerData::OnReqOpenRoleSelect : &PlayerData::OnReqNextTrialCheck);
+    }
+    return result;
+}
+
+int32_t PlayerData::RefreshMountsExpiredTime() {
+    std::string names;
+    int32_t result = 0;
+    const uint32_t now = TimeWraper::GetServerTime();
+    for (auto& [type, mount] : mMounts) {
+        if (!TrialEnded(mount.state, mount.expiry, now)) {
+            continue;
+        }
+        mount.state = 0;
+        mount.expiry = 0;
+        AddEndedName(names, result, MountName(type), type == mCurrentMountsType);
+    }
+    if (result != 0) {
+        ShowTrialMessage(this, result == 2, "TEXT_Mounts", names,
+                         result == 2 ? &PlayerData::OnReqOpenMountSelect : &PlayerData::OnReqNextTrialCheck);
+    }
+    return result;
+}
+
+int32_t PlayerData::RefreshPetExpiredTime() {
+    std::string names;
+    int32_t result = 0;
+    std::vector<uint32_t> ended;
+    bool currentEnded = false;
+    const uint32_t now = TimeWraper::GetServerTime();
+    for (PetData& pet : mPets) {
+        if (!TrialEnded(pet.state, pet.expiry, now)) {
+            continue;
+        }
+        pet.state = 0;
+        pet.expiry = 0;
+        ended.push_back(pet.type);
+        const bool current = pet.id == mCurrentPetId;
+        currentEnded = currentEnded || current;
+        AddEndedName(names, result, PetName(pet.type), current);
+    }
+    if (currentEnded) {
+        mCurrentPetId = 0;
+    }
+    for (uint32_t type : ended) {
+        ClearPetsByType(type);
+    }
+    if (result != 0) {
+        ShowTrialMessage(this, result == 2, "TEXT_Pets", names,
+                         result == 2 ? &PlayerData::OnReqOpenPetSelect : &PlayerData::OnReqNextTrialCheck);
+    }
+    return result;
+}
+
+int32_t PlayerData::CheckUseRoleExpired() {
+    const RoleData role = GetRoleData(GetCurrentRoleType());
+    return TrialEnded(role.state, role.expiry, TimeWraper::GetServerTime()) ? RefreshRoleExpiredTime() : 0;
+}
+
+int32_t PlayerData::CheckUseMountExpired() {
+    const MountsData mount = GetMountsData(mCurrentMountsType);
+    return TrialEnded(mount.state, mount.expiry, TimeWraper::GetServerTime()) ? RefreshMountsExpiredTime()
+                                                                              : 0;
+}
+
+int32_t PlayerData::CheckUsePetExpired() {
+    const PetData* pet = GetPetByID(mCurrentPetId);
+    return pet != nullptr && TrialEnded(pet->state, pet->expiry, TimeWraper::GetServerTime())
+               ? RefreshPetExpiredTime()
+               : 0;
+}
+
+void PlayerData::ForceRoleExpired() {
+    const std::string name = RoleName(GetCurrentRoleType());
+    if (!name.empty()) {
+        ShowTrialMessage(this, true, "TEXT_Roles", " " + name + " ", &PlayerData::OnReqOpenRoleSelect);
+    }
+}
+
+void PlayerData::ForceMountsExpired() {
+    const std::string name = MountName(mCurrentMountsType);
+    if (!name.empty()) {
+        ShowTrialMessage(this, true, "TEXT_Mounts", " " + name + " ", &PlayerData::OnReqOpenMountSelect);
+    }
+}
+
+void PlayerData::ForcePetsExpired() {
+    PetData* pet = GetPetByID(mCurrentPetId);
+    if (pet == nullptr) {
+        return;
+    }
+    pet->state = 0;
+    pet->expiry = 0;
+    const uint32_t type = pet->type;
+    const std::string name = PetName(type);
+    ClearPetsByType(type);
+    if (!name.empty()) {
+        ShowTrialMessage(this, true, "TEXT_Pets", " " + name + " ", &PlayerData::OnReqOpenPetSelect);
+    }
+}
+
+void PlayerData::OnReqOpenRoleSelect(int32_t code, int64_t userData) {
+    (void)code;
+    (void)userData;
+    // TODO(MainMenuGUIComp): ShowCharacterSelection once the main menu exists.
+    r3aLog("PlayerData: the role selection is asked for");
+}
+
+void PlayerData::OnReqOpenMountSelect(int32_t code, int64_t userData) {
+    (void)code;
+    (void)userData;
+    // TODO(MainMenuGUIComp): ShowMountSelection once the main menu exists.
+    r3aLog("PlayerData: the mount selection is asked for");
+}
+
+void PlayerData::OnReqOpenPetSelect(int32_t code, int64_t userData) {
+    (void)code;
+    (void)userData;
+    mCurrentPetId = 0;
+    // TODO(MainMenuGUIComp): ShowPetSelection once the main menu exists.
+    r3aLog("PlayerData: the pet selection is asked for");
+}
+
+void PlayerData::OnReqNextTrialCheck(int32_t code, int64_t userData) {
+    (void)code;
+    (void)userData;
+    PostToGUIManager(9, kGuiNextTrialCheck);
+}
+
+} // namespace HalvornGame
