@@ -130,6 +130,7 @@ void GameData::BeginGame() {
     starGroupChain = 0;
     luckyPropWord = 0;
     runTime = 0;
+    newRecord = false;
     feverOn = false;
     stageIndex = 0;
     starGroupsCompleted = 0;

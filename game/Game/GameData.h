@@ -193,6 +193,8 @@ public:
     uint32_t stageIndex = 0;
     uint32_t starGroupsCompleted = 0;
     bool friendsExceeded = false;
+    // The run raised the player's own best score in its rank list.
+    bool newRecord = false;
     std::list<RankData> exceededFriends;
     uint32_t serverBonus = 0;
     std::map<uint32_t, uint32_t> lastConsumedProps;

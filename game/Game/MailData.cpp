@@ -39,6 +39,13 @@ void MailData::ClearMails(uint32_t type) {
     }
 }
 
+void MailData::Reset() {
+    mTotalCount = 0;
+    mTotalUnread = 0;
+    mCounts.clear();
+    mMails.clear();
+}
+
 void MailData::DeleteEmail(uint64_t mailId) {
     for (auto& [type, list] : mMails) {
         const auto it = std::find_if(list.begin(), list.end(),

@@ -43,6 +43,8 @@ public:
     // Removes the first header with that id from each type's list, lowering the counters, and posts
     // event 10/261 with the removed mail's type for each.
     void DeleteEmail(uint64_t mailId);
+    // Forgets every header and counter (logout).
+    void Reset();
 
 private:
     uint32_t mTotalCount = 0;

@@ -6,10 +6,13 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GUIManager.h"
+#include "NPCSSocketService.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"
+#include "ShopModel.h"
 #include "StrUtils.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -28,6 +31,85 @@ uint32_t ReviveCount(int32_t count, size_t costs) {
 }
 
 } // namespace
+
+void PlayerData::Reset() {
+    PlayerData fresh;
+    fresh.mCoin = mCoin;
+    fresh.mActivePoints = mActivePoints;
+    fresh.mActiveThreshold = mActiveThreshold;
+    fresh.mActiveRewardState = mActiveRewardState;
+    fresh.mActiveValue2 = mActiveValue2;
+    fresh.mConfigText = mConfigText;
+    fresh.mReviveWaitSeconds = mReviveWaitSeconds;
+    fresh.mReviveCount = mReviveCount;
+    std::copy(std::begin(mReviveCosts), std::end(mReviveCosts), std::begin(fresh.mReviveCosts));
+    fresh.mRoleRevive = mRoleRevive;
+    fresh.mPvpPoints = mPvpPoints;
+    fresh.mAccountId = mAccountId;
+    fresh.mReportInfo = mReportInfo;
+    // The challenge words go back to their defaults only where a fresh account's differ.
+    for (int32_t i = 0; i < kPvpConfigCount; ++i) {
+        if (i != 1 && i != kPvpConfigCount - 1) {
+            fresh.mPvpConfig[i] = mPvpConfig[i];
+        }
+    }
+    for (int32_t type = 0; type < 2; ++type) {
+        fresh.mWeekRank[type] = mWeekRank[type];
+        fresh.mWeekRank[type].Reset();
+    }
+    *this = std::move(fresh);
+}
+
+void PlayerData::ForgetAccount() {
+    mCoin = 0;
+    mPvpPoints = 0;
+    mActivePoints = 0;
+    mActiveRewardState = 0;
+    mAccountId.clear();
+    mReportInfo.Clear();
+}
+
+bool PlayerData::ConsumeProp(int32_t k, uint32_t count) {
+    const uint32_t item = ShopModel::GetItemIDFromSPropsType(k);
+    const auto it = item != 0 ? mItems.find(item) : mItems.end();
+    if (it == mItems.end() || it->second < count) {
+        return false;
+    }
+    r3aLog("PlayerData::ConsumeProp Type: %d, numCosume: %u, current:%u", k, count, it->second);
+    it->second -= count;
+    return true;
+}
+
+void PlayerData::EnableProp(int32_t k) {
+    const uint32_t item = ShopModel::GetItemIDFromSPropsType(k);
+    if (item != 0) {
+        mItems[item] = 1;
+        mLocalSettingApplied = true;
+    }
+}
+
+void PlayerData::SelectRole(const RoleData& role) {
+    mRoles[role.type] = role;
+    mCurrentRoleType = role.type;
+    mLocalSettingApplied = true;
+}
+
+void PlayerData::SelectMounts(const MountsData& mount) {
+    mMounts[mount.type] = mount;
+    mCurrentMountsType = mount.type;
+    mLocalSettingApplied = true;
+}
+
+void PlayerData::ResetSetting() {
+    if (!mLocalSettingApplied) {
+        return;
+    }
+    mPets.clear();
+    mRoles.clear();
+    mItems.clear();
+    mMounts.clear();
+    mLocalSettingApplied = false;
+}
 
 uint32_t PlayerData::GetRebornMax() const {
     if (const PkgCS::ReviveConfig* own = FindRoleRevive(mRoleRevive, mCurrentRoleType)) {
@@ -77,6 +159,47 @@ void PlayerData::UpdateSwing(uint32_t wings) {
         mSwingRecoverStart = 0;
     }
     PostToGUIManager(9, kSwingChangedEvent, nullptr);
+}
+
+void PlayerData::UpdateAutoSwing() {
+    const NPCSSocketService* connection = NPCSSocketService::self;
+    if (connection != nullptr && connection->IsHeartBeatAnswered()) {
+        UpdateAutoSwing(connection->GetServerTime());
+    }
+}
+
+void PlayerData::UpdateAutoSwing(int64_t serverNow) {
+    // A period past the signed range, or none, would divide by zero or go backwards: no wings.
+    const int32_t period = static_cast<int32_t>(mSwingRecoverPeriod);
+    if (!mSwingRegenerating || mSwing >= mSwingMax || period <= 0) {
+        return;
+    }
+    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(serverNow) - mSwingRecoverStart);
+    if (elapsed < period) {
+        return;
+    }
+    const uint32_t gained = static_cast<uint32_t>(elapsed / period);
+    if (gained >= mSwingMax - mSwing) {
+        mSwing = mSwingMax;
+        mSwingRegenerating = false;
+    } else {
+        mSwing += gained;
+    }
+    PostToGUIManager(9, kSwingChangedEvent, nullptr);
+    mSwingRecoverStart += static_cast<uint32_t>(elapsed - elapsed % period);
+}
+
+uint32_t PlayerData::GetTimeLeftForFreeSwing() const {
+    const NPCSSocketService* connection = NPCSSocketService::self;
+    return GetTimeLeftForFreeSwing(connection != nullptr ? connection->GetServerTime() : 0);
+}
+
+uint32_t PlayerData::GetTimeLeftForFreeSwing(int64_t serverNow) const {
+    if (mSwingRecoverPeriod == 0) {
+        return 0;
+    }
+    const uint32_t left = mSwingRecoverStart + mSwingRecoverPeriod - 1u - static_cast<uint32_t>(serverNow);
+    return left > mSwingRecoverPeriod - 1u ? 0 : left;
 }
 
 void PlayerData::StartAutoUpdateSwing(uint32_t start) {

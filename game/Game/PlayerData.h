@@ -13,20 +13,9 @@
 #include "ReportElement.h"
 #include "ReportInfo.h"
 #include "RoleData.h"
+#include "WeekRankData.h"
 
 namespace HalvornGame {
-
-// The weekly result of a rank type and its reward.
-struct WeekResultData {
-    uint32_t kind = 0;
-    uint32_t rewardCode = 0;
-    uint32_t rewardCount = 0;
-    int32_t rankType = 0;
-    uint32_t rankValue = 0;
-    uint32_t medal = 0; // 1 to 3 for the first three places, else 0
-    bool present = false;
-    uint32_t flag = 0;
-};
 
 // The opponent a world match found.
 struct WorldMatchRival {
@@ -46,10 +35,90 @@ struct URLConfig {
     bool flag = true;
 };
 
-// The player's account data. For now the values the run data reads; the rest arrive with the
-// profile.
+// The player's account as the game server reports it: counters, wings, the current selections,
+// owned items, the server's configuration values, the weekly ranks and the daily report. Memory
+// only; the server owns every value and the replies after a login write them anew.
 class PlayerData {
 public:
+    // Back to a fresh account's values (logout). The coins, the points, the activity values, the
+    // account id, the daily report, the configuration text, the revival lists and most challenge
+    // words stay: the next login's replies overwrite them. ForgetAccount clears what must not
+    // outlive the account.
+    void Reset();
+    // Clears what Reset keeps of the account itself, so that the next account never sees it: its
+    // daily report goes from the device too.
+    void ForgetAccount();
+
+    // ---- Counters of the basic-profile attributes (their ids in brackets) ----
+    uint32_t GetBestScore() const { return mBestScore; } // 31
+    void SetBestScore(uint32_t score) { mBestScore = score; }
+    uint32_t GetTotalPlaySeconds() const { return mTotalPlaySeconds; } // 33
+    void SetTotalPlaySeconds(uint32_t seconds) { mTotalPlaySeconds = seconds; }
+    // Values kept as the server sends them (32, 36, 4, 6 and 37, the platform's value).
+    uint32_t GetAttr32() const { return mAttr32; }
+    void SetAttr32(uint32_t value) { mAttr32 = value; }
+    uint32_t GetAttr36() const { return mAttr36; }
+    void SetAttr36(uint32_t value) { mAttr36 = value; }
+    uint32_t GetAttr4() const { return mAttr4; }
+    void SetAttr4(uint32_t value) { mAttr4 = value; }
+    uint32_t GetAttr6() const { return mAttr6; }
+    void SetAttr6(uint32_t value) { mAttr6 = value; }
+    uint32_t GetPlatformAttribute() const { return mPlatformAttribute; }
+    void SetPlatformAttribute(uint32_t value) { mPlatformAttribute = value; }
+    // Flags 39, 45 and 46 (non-zero values count as set).
+    bool GetAttr39() const { return mAttr39; }
+    void SetAttr39(bool on) { mAttr39 = on; }
+    bool GetAttr45() const { return mAttr45; }
+    void SetAttr45(bool on) { mAttr45 = on; }
+    bool GetAttr46() const { return mAttr46; }
+    void SetAttr46(bool on) { mAttr46 = on; }
+    // The start-rush distance of the start-rush item per difficulty mode (58 mode 0, 59 mode 1).
+    uint32_t GetStartRushDistance(int32_t mode) const { return mStartRushDistance[mode == 1 ? 1 : 0]; }
+    void SetStartRushDistance(int32_t mode, uint32_t metres) {
+        mStartRushDistance[mode == 1 ? 1 : 0] = metres;
+    }
+    // Consecutive login days (12), 1 on the first day.
+    uint32_t GetLoginDays() const { return mLoginDays; }
+    void SetLoginDays(uint32_t days) { mLoginDays = days; }
+    // The login reward page was queued since the last login.
+    bool IsLoginRewardShown() const { return mLoginRewardShown; }
+    void SetLoginRewardShown(bool shown) { mLoginRewardShown = shown; }
+    // Activity points (16) and the activity reward's state (17).
+    uint32_t GetActivePoints() const { return mActivePoints; }
+    void SetActivePoints(uint32_t points) { mActivePoints = points; }
+    uint32_t GetActiveRewardState() const { return mActiveRewardState; }
+    void SetActiveRewardState(uint32_t state) { mActiveRewardState = state; }
+    // The points the point mall spends (56).
+    uint32_t GetPvpPoints() const { return mPvpPoints; }
+    void SetPvpPoints(uint32_t points) { mPvpPoints = points; }
+    // The advanced mode: unlocked (44), seen (47) and the progress toward unlocking it (54).
+    bool IsAdvanceModeUnlocked() const { return mAdvanceModeUnlocked; }
+    void SetAdvanceModeUnlocked(bool on) { mAdvanceModeUnlocked = on; }
+    bool IsAdvanceModeSeen() const { return mAdvanceModeSeen; }
+    void SetAdvanceModeSeen(bool on) { mAdvanceModeSeen = on; }
+    uint32_t GetAdvanceModeProgress() const { return mAdvanceModeProgress; }
+    void SetAdvanceModeProgress(uint32_t progress) { mAdvanceModeProgress = progress; }
+    // The account (open id) the game server accepted; the key of the player's own rank entries.
+    const std::string& GetAccountId() const { return mAccountId; }
+    void SetAccountId(const std::string& accountId) { mAccountId = accountId; }
+    // The platform privilege of the login: 0 none, 1 or 2.
+    int32_t GetLoginPrivilege() const { return mLoginPrivilege; }
+    void SetLoginPrivilege(int32_t privilege) { mLoginPrivilege = privilege; }
+
+    // ---- Local settings (guest play and the debug start page) ----
+    // Spends count of special prop k; refuses (false, bag unchanged) when the prop has no item or
+    // fewer are owned.
+    bool ConsumeProp(int32_t k, uint32_t count);
+    // Gives one of special prop k.
+    void EnableProp(int32_t k);
+    // Owns the role or mount and makes it current.
+    void SelectRole(const RoleData& role);
+    void SelectMounts(const MountsData& mount);
+    // Undoes the local settings: the owned pets, roles, items and mounts are emptied for the next
+    // profile requests to fill. Nothing when none was applied.
+    void ResetSetting();
+    bool IsLocalSettingApplied() const { return mLocalSettingApplied; }
+
     // The current role, mount and pet as the server sets them (owned or not).
     void SetCurrentRoleType(int32_t type) { mCurrentRoleType = type; }
     void SetCurrentMountsType(int32_t type) { mCurrentMountsType = type; }
@@ -87,13 +156,6 @@ public:
     uint32_t GetInviteThreshold() const { return mInviteThreshold; }
     void SetInviteThreshold(uint32_t threshold) { mInviteThreshold = threshold; }
 
-    // The account values the server's basic-profile attributes write, by attribute id (flags are
-    // values, non-zero meaning set); 0 for one never written.
-    uint32_t GetAttributeValue(uint32_t id) const {
-        auto it = mAttributeValues.find(id);
-        return it != mAttributeValues.end() ? it->second : 0;
-    }
-    void SetAttributeValue(uint32_t id, uint32_t value) { mAttributeValues[id] = value; }
     uint32_t GetCoin() const { return mCoin; }
     void SetCoin(uint32_t coins) { mCoin = coins; }
     uint64_t GetCurrentPetId() const { return mCurrentPetId; }
@@ -116,6 +178,14 @@ public:
     // Wings: storing a count that reaches the maximum ends their regeneration; the pages hear of
     // every change (9/309).
     void UpdateSwing(uint32_t wings);
+    // Regeneration by the server clock (seconds, taken in 32 bits): whole periods elapsed since
+    // the start become wings, up to the maximum; the part of a period already run carries over.
+    // Nothing until the connection has heard a heartbeat answer (the server clock is unknown).
+    void UpdateAutoSwing();
+    void UpdateAutoSwing(int64_t serverNow);
+    // Seconds until the next wing, 0 once the period is over.
+    uint32_t GetTimeLeftForFreeSwing() const;
+    uint32_t GetTimeLeftForFreeSwing(int64_t serverNow) const;
     uint32_t GetSwing() const { return mSwing; }
     uint32_t GetSwingMax() const { return mSwingMax; }
     void SetSwingMax(uint32_t max) { mSwingMax = max; }
@@ -182,10 +252,8 @@ public:
     // formatted with the kind's title and the names, however long they are.
     static std::string TrialExpiredText(bool inUse, const std::string& title, const std::string& names);
 
-    // Weekly rank results of rank types 0 and 1, and whether one waits to be shown.
-    WeekResultData& GetWeekResult(int32_t rankType) { return mWeekResults[rankType == 1 ? 1 : 0]; }
-    bool IsWeekResultPending() const { return mWeekResultPending; }
-    void SetWeekResultPending(bool pending) { mWeekResultPending = pending; }
+    // The weekly ranks of rank types 0 and 1 (any other type gives 0).
+    WeekRankData& GetWeekRank(int32_t rankType) { return mWeekRank[rankType == 1 ? 1 : 0]; }
     // The daily report, kept in "ReportInfo" once shown; loaded when the server's configuration
     // has arrived.
     ReportInfo& GetReportInfo() { return mReportInfo; }
@@ -315,7 +383,28 @@ private:
     // A new player starts with a few crystals.
     uint32_t mCrystal = 3;
     uint32_t mInviteThreshold = 0;
-    std::map<uint32_t, uint32_t> mAttributeValues;
+    uint32_t mBestScore = 0;
+    uint32_t mAttr32 = 0;
+    uint32_t mAttr36 = 0;
+    uint32_t mAttr6 = 0;
+    uint32_t mAttr4 = 0;
+    uint32_t mStartRushDistance[2] = {};
+    uint32_t mTotalPlaySeconds = 0;
+    uint32_t mPlatformAttribute = 0;
+    bool mAttr39 = true;
+    bool mAttr45 = false;
+    bool mAttr46 = false;
+    uint32_t mLoginDays = 0;
+    bool mLoginRewardShown = false;
+    uint32_t mActivePoints = 0;
+    uint32_t mActiveRewardState = 0;
+    uint32_t mPvpPoints = 0;
+    bool mAdvanceModeUnlocked = true;
+    bool mAdvanceModeSeen = true;
+    uint32_t mAdvanceModeProgress = 0;
+    std::string mAccountId;
+    int32_t mLoginPrivilege = 0;
+    bool mLocalSettingApplied = false;
     uint32_t mCoin = 0;
     uint64_t mCurrentPetId = 0;
     uint32_t mCurrentBGP = 0;
@@ -326,14 +415,13 @@ private:
     uint32_t mSwing = 0;
     uint32_t mSwingMax = 5;
     bool mSwingRegenerating = false;
-    uint32_t mSwingRecoverPeriod = 0;
+    uint32_t mSwingRecoverPeriod = 600;
     uint32_t mSwingRecoverStart = 0;
     std::vector<PetData> mPets;
     std::vector<BGPData> mBGPs;
     std::map<int32_t, MountsData> mMounts;
     std::vector<PointItemData> mPointItems;
-    WeekResultData mWeekResults[2];
-    bool mWeekResultPending = false;
+    WeekRankData mWeekRank[2];
     ReportInfo mReportInfo;
     uint32_t mShareCounters[2] = {};
     WorldMatchRival mWorldMatchRival;

@@ -5,7 +5,9 @@
 #include "GameConfig.h"
 #include "NPSlot.h"
 #include "NetworkOpManager.h"
+#include "NoticeModel.h"
 #include "PkgCS.h"
+#include "TPlatformUtil.h"
 #include "TimerManager.h"
 #include "UserImageMgr.h"
 
@@ -48,18 +50,13 @@ void ProfileManager::SendHeartBeatTimer(unsigned int timerId) {
 }
 
 void ProfileManager::StartNewGame() {
-    const bool online = IsOnline();
-    if (online) {
-        // Before the new run's record begins: the report reads the recovery file into the run data.
-        TryReportLastConsumedProps();
-    }
     m_InRun = true;
     mInGame = true;
     mAccidentOccur = false;
     mGameData.BeginGame();
     mGameData.luckyPropWord = mPlayerData.GetLuckyCharm();
     m_StartTicketOk = false;
-    if (online && NetworkOpManager::self != nullptr) {
+    if (IsOnline() && NetworkOpManager::self != nullptr) {
         NetworkOpManager::self->StartNewGame();
     }
 }
@@ -77,6 +74,14 @@ void ProfileManager::TryReportLastConsumedProps() {
     mGameData.Clear();
 }
 
+bool ProfileManager::ConsumeProps(int32_t k, uint32_t count) {
+    if (!mPlayerData.ConsumeProp(k, count)) {
+        return false;
+    }
+    mGameData.ConsumeProp(k, count);
+    return true;
+}
+
 void ProfileManager::SettleGame() {
     if (!mInGame) {
         return;
@@ -84,19 +89,43 @@ void ProfileManager::SettleGame() {
     mInGame = false;
     m_InRun = false;
     mGameData.EndGame();
-    mBestScore = std::max(mBestScore, mGameData.finalScore);
-    mPlayTimeSeconds += mGameData.runTime / 10000u;
-    mLastSettlement.distance = mGameData.distance;
+    const uint32_t finalScore = mGameData.finalScore;
+    const uint32_t distance = mGameData.distance;
+    if (finalScore > mPlayerData.GetBestScore()) {
+        mPlayerData.SetBestScore(finalScore);
+    }
+    // Single precision and truncated, as the server counts it.
+    const float seconds = static_cast<float>(mGameData.runTime) * 0.0001f;
+    mPlayerData.SetTotalPlaySeconds(mPlayerData.GetTotalPlaySeconds() + static_cast<uint32_t>(seconds));
+    mGameData.friendsExceeded = false;
+
+    const int32_t type = static_cast<int32_t>(mGameData.gameMode);
+    if (type >= 0 && type < RANK_TYPE_COUNT) {
+        if (RankData* own = GetPlayerRankData(type)) {
+            if (distance > own->distance[type]) {
+                own->distance[type] = distance;
+            }
+            // TODO(RankData): raise the best-score record and the second distance of the type once
+            // the entry holds them.
+            if (finalScore > own->score[type]) {
+                own->score[type] = finalScore;
+                mGameData.newRecord = true;
+                SortRankList(type);
+            }
+        }
+    }
+
+    mLastSettlement.distance = distance;
     mLastSettlement.score = mGameData.curScore;
-    mLastSettlement.finalScore = mGameData.finalScore;
+    mLastSettlement.finalScore = finalScore;
     mLastSettlement.coins = mGameData.coinBonusTotal;
     mLastSettlement.deaths = static_cast<uint32_t>(mGameData.deathRecords.size());
     mLastSettlement.runTime = mGameData.runTime;
     ++mSettledRuns;
-    // TODO(ProfileManager): the player's own friend-rank entry.
     if (IsOnline() && NetworkOpManager::self != nullptr) {
         NetworkOpManager::self->SettleGame();
     }
+    // The run ended normally: its recovery file has nothing left to report.
     mGameData.Clear();
 }
 
@@ -106,18 +135,126 @@ void ProfileManager::StartTutorial() {
     mInGame = true;
 }
 
+void ProfileManager::ResetSetting() {
+    mPlayerData.ResetSetting();
+    mPreRunItems.clear();
+}
+
 void ProfileManager::Logout(bool platform) {
-    (void)platform;
     m_InRun = false;
     mLoggedOut = true;
-    // The session's requests are abandoned: no reply of theirs may reach the next session.
-    if (NetworkOpManager::self != nullptr) {
-        NetworkOpManager::self->Reset();
+    if (NoticeModel::self != nullptr) {
+        NoticeModel::self->ResetNotices();
+        NoticeModel::self->ClearMailNotices();
     }
     if (UserImageMgr::self != nullptr) {
         UserImageMgr::self->Reset();
     }
     mRankModel.Reset();
+    mPlayerData.Reset();
+    ResetSetting();
+    // What Reset keeps for the next login's replies to overwrite would show the old account's
+    // coins and report to a new one until those replies arrive, or for good offline.
+    mPlayerData.ForgetAccount();
+    mGameData.SetAccountId(std::string());
+    mMailData.Reset();
+    // The session's requests are abandoned: no reply of theirs may reach the next session.
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->Reset();
+    }
+    mShowWeekRank = false;
+    mRankRequested[0] = false;
+    mRankRequested[1] = false;
+    mAccidentOccur = false;
+    mLBSModel.ClearLBSRankInfo();
+    if (platform) {
+        TPlatformUtil::GetIns()->LogoutPlatform();
+    }
+}
+
+RankData* ProfileManager::GetPlayerInfo(const std::string& account) {
+    if (RankData* entry = mRankModel.GetPageRank(RANK_TYPE_CLASSIC).GetRankData(account)) {
+        return entry;
+    }
+    return mRankModel.GetPageRank(RANK_TYPE_ADVANCE).GetRankData(account);
+}
+
+bool ProfileManager::CanInvite() {
+    const int32_t friends = mRankModel.GetPageRank(RANK_TYPE_CLASSIC).GetNumRealFriends();
+    const uint32_t limit = static_cast<uint32_t>(friends) < mPlayerData.GetInviteFriendThreshold()
+                               ? mPlayerData.GetInviteLimitSmall()
+                               : mPlayerData.GetInviteLimitLarge();
+    return mPlayerData.GetShareCounter(1) < limit;
+}
+
+void ProfileManager::MaskFriend(const std::string& account) {
+    for (int32_t type : {RANK_TYPE_CLASSIC, RANK_TYPE_ADVANCE}) {
+        PageRank& list = mRankModel.GetPageRank(type);
+        const auto found =
+            std::find_if(list.entries.begin(), list.entries.end(),
+                         [&account](const RankData& entry) { return entry.openId == account; });
+        if (found == list.entries.end()) {
+            continue;
+        }
+        if (list.total > 0) {
+            --list.total;
+        }
+        if (list.focusAccount == account) {
+            const auto next = std::next(found);
+            list.focusAccount = next != list.entries.end() ? next->openId : std::string();
+        }
+        list.entries.erase(found);
+    }
+    SortRankList(RANK_TYPE_CLASSIC);
+    SortRankList(RANK_TYPE_ADVANCE);
+}
+
+void ProfileManager::UpdateRank(bool flag, int32_t type) {
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->UpdateRankData(flag, type);
+    }
+    if (type == RANK_TYPE_CLASSIC || type == RANK_TYPE_ADVANCE) {
+        mRankRequested[type] = true;
+    }
+}
+
+void ProfileManager::SelectRoleType(int32_t role) {
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->SelectRoleType(role);
+    }
+}
+
+void ProfileManager::SelectMountsType(int32_t mount) {
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->SelectMountType(mount);
+    }
+}
+
+void ProfileManager::SelectPet(uint64_t petId) {
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->SelectPlayPet(petId);
+    }
+}
+
+void ProfileManager::SelectBGPType(uint32_t type) {
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->SelectBGPType(type);
+    }
+}
+
+void ProfileManager::PurchaseProps(uint32_t itemId, int32_t count, int32_t roleType, uint64_t extra) {
+    if (itemId > kShopItemsForAnyRole) {
+        roleType = mPlayerData.GetCurrentRoleType();
+    }
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->PurchaseProps(itemId, count, static_cast<uint32_t>(roleType), extra);
+    }
+}
+
+void ProfileManager::ReqActiveReward() {
+    if (NetworkOpManager::self != nullptr) {
+        NetworkOpManager::self->RequestActiveReward();
+    }
 }
 
 void ProfileManager::SortRankList(int32_t type) {
@@ -127,7 +264,8 @@ void ProfileManager::SortRankList(int32_t type) {
 }
 
 RankData* ProfileManager::GetPlayerRankData(int32_t type) {
-    return mAccountId.empty() ? nullptr : mRankModel.GetPlayerInfo(mAccountId, type);
+    const std::string& account = mPlayerData.GetAccountId();
+    return account.empty() ? nullptr : mRankModel.GetPlayerInfo(account, type);
 }
 
 void ProfileManager::RefreshStatisticScoreParam(const PkgCS::GameVitalConfig& config) {
@@ -137,6 +275,8 @@ void ProfileManager::RefreshStatisticScoreParam(const PkgCS::GameVitalConfig& co
     mGameData.finalScoreCoef = signedValue(config.value3) * 0.01f;
     mGameData.coinBonusCoef = signedValue(config.value3) * 0.0001f;
     mPlayerData.SetVitalValue(static_cast<int32_t>(config.value4));
+    // A zero or negative length would make every distance infinite.
+    mPixelsPerMeter = static_cast<uint32_t>(std::max<int32_t>(1, static_cast<int32_t>(config.value4)));
 }
 
 void ProfileManager::UpdateLocalRoleType(int32_t role) {
@@ -161,7 +301,10 @@ void ProfileManager::UpdateBasicInfo() {
 
 void ProfileManager::CalPixelToDistance(float& value) {
     const float scale = GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
-    value /= kFriendPixelsPerMeter * scale;
+    const float length = kFriendPixelsPerMeter * scale;
+    if (length > 0.0f) {
+        value /= length;
+    }
 }
 
 } // namespace HalvornGame

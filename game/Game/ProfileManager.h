@@ -56,10 +56,10 @@ public:
     bool IsInTutorial() const { return mGameData.tutorialRun; }
     bool IsTutorialStepWaiting() const { return mGameData.tutorialPause; }
 
-    // The player's account and the data of the current run.
-    const std::string& GetAccountId() const { return mAccountId; }
+    // The player's account (kept in the account data) and the data of the current run.
+    const std::string& GetAccountId() const { return mPlayerData.GetAccountId(); }
     void SetAccountId(const std::string& accountId) {
-        mAccountId = accountId;
+        mPlayerData.SetAccountId(accountId);
         mGameData.SetAccountId(accountId);
     }
     GameData& GetGameData() { return mGameData; }
@@ -68,10 +68,16 @@ public:
     // A run starts: the run data is cleared and takes the player's lucky charm; online the game
     // server is asked for the start (10/220 answers).
     void StartNewGame();
-    // A run ends: the final score is computed, the best score and the play time grow, online the
-    // settlement is sent (10/215 answers), and the recovery file is emptied. Nothing when no run is
-    // in progress.
+    // A run ends: the final score is computed, the best score and the play time grow, the player's
+    // own entry of the run's rank list takes the run's distance and score, online the settlement is
+    // sent (10/215 answers), and the recovery file is emptied. Nothing when no run is in progress,
+    // so a run that ends twice settles once.
     void SettleGame();
+    // Spends count of special prop k from the bag and records it in the run's recovery file;
+    // false, with nothing spent, when the bag holds fewer.
+    bool ConsumeProps(int32_t k, uint32_t count);
+    // Gives one of special prop k locally (guest play, the debug start page).
+    void EnableProps(int32_t k) { mPlayerData.EnableProp(k); }
     // Once per process, online: the items a run cut short had consumed (its recovery file) are
     // reported, and the file is emptied.
     void TryReportLastConsumedProps();
@@ -79,9 +85,10 @@ public:
     // changes nothing: a retry keeps the flag, and only leaving the tutorial clears it.
     void StartTutorial();
     void EndTutorial() {}
-    // Resets the pre-run item settings.
-    void ResetSetting() { mPreRunItems.clear(); }
-    // Ends the player's login; with platform also from the messaging platform.
+    // Undoes the local item settings and the pre-run item choices.
+    void ResetSetting();
+    // Ends the player's login, forgetting the account's data, ranks, mail and requests; with
+    // platform also the messaging platform's login.
     void Logout(bool platform = false);
     bool IsLoggedOut() const { return mLoggedOut; }
 
@@ -96,11 +103,6 @@ public:
     };
     const Settlement& GetLastSettlement() const { return mLastSettlement; }
     uint32_t GetSettledRuns() const { return mSettledRuns; }
-    uint32_t GetBestScore() const { return mBestScore; }
-    void SetBestScore(uint32_t score) { mBestScore = score; }
-    // Whole seconds of run time over all settled runs.
-    uint64_t GetPlayTimeTotal() const { return mPlayTimeSeconds; }
-    void SetPlayTimeTotal(uint64_t seconds) { mPlayTimeSeconds = seconds; }
     FpsAnalyzeModel& GetFpsAnalyzeModel() { return mFpsAnalyze; }
     // Loads the analyser's settings; its mode follows the visual-effects switch.
     void InitFPSAnalyzeModel();
@@ -108,8 +110,8 @@ public:
     std::vector<int32_t>& GetPreRunItems() { return mPreRunItems; }
     bool IsInGame() const { return mInGame; }
 
-    // Pixels of scroll per metre of distance, before the global scale; the server's configuration
-    // replaces the stock value.
+    // Pixels of scroll per metre of distance, before the global scale; the role list's score
+    // settings replace the stock value (at least 1).
     uint32_t GetPixelsPerMeter() const { return mPixelsPerMeter; }
     void SetPixelsPerMeter(uint32_t pixels) { mPixelsPerMeter = pixels; }
     // Whether a thief runs in this run, and the distance (metres) at which it is announced.
@@ -127,6 +129,20 @@ public:
 
     // The friend rank lists.
     RankModel& GetRankModel() { return mRankModel; }
+    PageRank* GetRankData(int32_t type) { return &mRankModel.GetPageRank(type); }
+    // The entry of that account in the classic list, else in the advanced one, else null.
+    RankData* GetPlayerInfo(const std::string& account);
+    // Whether another friend invitation is allowed today: below the small-list limit while the
+    // player has few real friends, else below the large-list limit.
+    bool CanInvite();
+    // Takes a blocked friend out of the classic and advanced lists, then sorts both again.
+    void MaskFriend(const std::string& account);
+    // Asks for a rank list from its first page and marks it asked for.
+    void UpdateRank(bool flag, int32_t type);
+    bool IsRankRequested(int32_t type) const { return type == 0 || type == 1 ? mRankRequested[type] : false; }
+    // The weekly rank page waits to be shown (set by the weekly-rank notification).
+    bool IsShowWeekRank() const { return mShowWeekRank; }
+    void SetShowWeekRank(bool show) { mShowWeekRank = show; }
     // Sorts the friend rank list of a type for display.
     void SortRankList(int32_t type);
     LBSModel& GetLBSModel() { return mLBSModel; }
@@ -149,9 +165,18 @@ public:
     void UpdateLocalRoleType(int32_t role);
     // Asks the game server for the account's bag, pets and basic attributes.
     void UpdateBasicInfo();
+    // The player's choices and purchases, forwarded to the game server; each reply is an event.
+    void SelectRoleType(int32_t role);
+    void SelectMountsType(int32_t mount);
+    void SelectPet(uint64_t petId);
+    void SelectBGPType(uint32_t type);
+    // Shop items above 999 are bought for the current role, whatever roleType says.
+    void PurchaseProps(uint32_t itemId, int32_t count, int32_t roleType, uint64_t extra);
+    void ReqActiveReward();
 
 private:
-    std::string mAccountId;
+    static constexpr uint32_t kShopItemsForAnyRole = 999;
+
     PlayerData mPlayerData;
     GameData mGameData;
     bool mInGame = false;
@@ -164,8 +189,8 @@ private:
     bool mInvincible = false;
     Settlement mLastSettlement;
     uint32_t mSettledRuns = 0;
-    uint32_t mBestScore = 0;
-    uint64_t mPlayTimeSeconds = 0;
+    bool mShowWeekRank = false;
+    bool mRankRequested[2] = {};
     FpsAnalyzeModel mFpsAnalyze;
     std::vector<int32_t> mPreRunItems;
     bool mLoggedOut = false;

@@ -49,9 +49,18 @@ void NPLaunchLogin::OnUpdateCharacterList(int32_t result) {
     }
     mPending = false;
     if (result == 0) {
-        r3aLog("NPLaunchLogin: the account's data is in");
         if (ProfileManager::self != nullptr) {
+            const PlayerData& player = ProfileManager::self->GetPlayerData();
+            r3aLog(
+                "NPLaunchLogin: the account's data is in: best score %u, coins %u, crystals %u, wings %u of "
+                "%u%s, login days %u, role %d, mount %d, pet %llu",
+                player.GetBestScore(), player.GetCoin(), player.GetCrystal(), player.GetSwing(),
+                player.GetSwingMax(), player.IsSwingRecovering() ? " regenerating" : "",
+                player.GetLoginDays(), player.GetCurrentRoleType(), player.GetCurrentMountsType(),
+                static_cast<unsigned long long>(player.GetCurrentPetId()));
             ProfileManager::self->TryReportLastConsumedProps();
+        } else {
+            r3aLog("NPLaunchLogin: the account's data is in");
         }
         return;
     }

@@ -129,8 +129,13 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
     }
     switch (cmdId) {
         case kStartRunCmd: {
+            // Body: a value, then the wings the request spends (0 for a mere refresh), then more.
+            if (body.size() < 8 ||
+                !GameServerPeerCodec::ReadU32s(Bytes(body.begin(), body.begin() + 8), 2, fields)) {
+                return false;
+            }
             PeerTicketReply ticket;
-            ticket.wings = kDemoWings;
+            ticket.wings = fields[1] != 0 && kDemoWings > 0 ? kDemoWings - 1 : kDemoWings;
             ticket.secondsToNextWing = 240;
             ticket.wingPeriod = 480;
             reply = GameServerPeerCodec::TicketReplyBody(ticket);
@@ -157,7 +162,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             reply = PetPage(fields[0], fields[1]);
             return true;
         case kAttributeCmd:
-            // Coins, crystals, wings, best score, current role, mount, pet and background.
+            // Coins, crystals, wings, best score, current role, mount, pet, background and login days.
             reply = GameServerPeerCodec::AttributeReplyBody(0, PeerPile{kBasicPile,
                                                                         {{0, kDemoCoins},
                                                                          {1, kDemoCrystals},
@@ -166,7 +171,8 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
                                                                          {7, 1},
                                                                          {27, 1},
                                                                          {26, 101},
-                                                                         {65, 1}}});
+                                                                         {65, 1},
+                                                                         {12, kDemoLoginDays}}});
             return true;
         case kShareStatusCmd:
             reply = GameServerPeerCodec::ShareStatusReplyBody(0, 1, {{"friend1", 1}});

@@ -15,14 +15,16 @@ namespace testpeers {
 class GameServerPeerAccount {
 public:
     // Demo account values that tests and the usage text name.
-    static constexpr uint32_t kDemoWings = 5;
+    // Three wings of five, the next one regenerating.
+    static constexpr uint32_t kDemoWings = 3;
+    static constexpr uint32_t kDemoLoginDays = 4;
     static constexpr uint32_t kDemoCoins = 1500;
     static constexpr uint32_t kDemoCrystals = 30;
 
-    /// Answers the start of a run and the settlement, the notices (kinds 0 and 1), the bag, the pet
-    /// pages (two pets), the attributes, the share status, the mount list, the role list (two roles
-    /// and the score parameters), the background list, the friend ranks (35 friends in rank types 0
-    /// and 1), and mail pages (empty unless SetMails).
+    /// Answers the wings (a start of a run spends one), the settlement, the notices (kinds 0 and 1),
+    /// the bag, the pet pages (two pets), the attributes, the share status, the mount list, the role
+    /// list (two roles and the score parameters), the background list, the friend ranks (35 friends in
+    /// rank types 0 and 1), and mail pages (empty unless SetMails).
     void UseDemoAccount();
     /// n mails of mailType, answered to mail list requests page by page; also makes every other
     /// mail type answer with an empty list.

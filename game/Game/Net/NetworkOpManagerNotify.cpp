@@ -51,7 +51,7 @@ enum BasicAttribute : uint32_t {
     kAttrValue4 = 4,
     kAttrValue6 = 6,
     kAttrRole = 7,
-    kAttrLoginReward = 12,
+    kAttrLoginDays = 12,
     kAttrActivityPoints = 16,
     kAttrValue17 = 17,
     kAttrLuckyCharm = 20,
@@ -198,22 +198,20 @@ void NetworkOpManager::UpdateLocalBasicProfile(const PkgCS::AttributePile& pile,
     ProfileManager& profile = *Profile();
     PlayerData& player = profile.GetPlayerData();
     auto value = [&pile](uint32_t id) { return FindAttribute(pile, id); };
-    auto keep = [&](uint32_t id) {
+    auto apply = [&](uint32_t id, void (PlayerData::*set)(uint32_t)) {
         if (const uint32_t* v = value(id)) {
-            player.SetAttributeValue(id, *v);
+            (player.*set)(*v);
         }
     };
-    auto keepFlag = [&](uint32_t id) {
+    auto applyFlag = [&](uint32_t id, void (PlayerData::*set)(bool)) {
         if (const uint32_t* v = value(id)) {
-            player.SetAttributeValue(id, *v != 0 ? 1u : 0u);
+            (player.*set)(*v != 0);
         }
     };
 
-    if (const uint32_t* v = value(kAttrBestScore)) {
-        profile.SetBestScore(*v);
-    }
-    keep(kAttrValue32);
-    keep(kAttrValue36);
+    apply(kAttrBestScore, &PlayerData::SetBestScore);
+    apply(kAttrValue32, &PlayerData::SetAttr32);
+    apply(kAttrValue36, &PlayerData::SetAttr36);
     if (const uint32_t* v = value(kAttrCoin)) {
         player.SetCoin(*v);
         SendSuccessEvent(kEventCoin);
@@ -222,25 +220,21 @@ void NetworkOpManager::UpdateLocalBasicProfile(const PkgCS::AttributePile& pile,
         player.SetCrystal(*v);
         SendSuccessEvent(kEventCrystal);
     }
-    keepFlag(kAttrFlag39);
-    if (const uint32_t* v = value(kAttrPlayTime)) {
-        profile.SetPlayTimeTotal(*v);
-    }
-    if (const uint32_t* v = value(kAttrLuckyCharm)) {
-        player.SetLuckyCharm(*v);
-    }
-    keep(kAttrActivityPoints);
-    keep(kAttrValue17);
+    applyFlag(kAttrFlag39, &PlayerData::SetAttr39);
+    apply(kAttrPlayTime, &PlayerData::SetTotalPlaySeconds);
+    apply(kAttrLuckyCharm, &PlayerData::SetLuckyCharm);
+    apply(kAttrActivityPoints, &PlayerData::SetActivePoints);
+    apply(kAttrValue17, &PlayerData::SetActiveRewardState);
     // The platform bridge has no slot for it yet; it is kept with the account values.
-    keep(kAttrPlatformValue);
+    apply(kAttrPlatformValue, &PlayerData::SetPlatformAttribute);
     if (const uint32_t* v = value(kAttrRole)) {
         player.SetCurrentRoleType(*v == 0 ? 1 : static_cast<int32_t>(*v));
     }
     if (const uint32_t* v = value(kAttrMount)) {
         player.SetCurrentMountsType(static_cast<int32_t>(*v));
     }
-    keep(kAttrValue4);
-    keep(kAttrValue6);
+    apply(kAttrValue4, &PlayerData::SetAttr4);
+    apply(kAttrValue6, &PlayerData::SetAttr6);
     if (const uint32_t* v = value(kAttrPet)) {
         player.SetCurrentPetId(*v);
     }
@@ -250,28 +244,31 @@ void NetworkOpManager::UpdateLocalBasicProfile(const PkgCS::AttributePile& pile,
         const uint32_t* v = value(kAttrSwing);
         player.UpdateSwing(v != nullptr ? *v : player.GetSwing());
     }
-    if (const uint32_t* v = value(kAttrLoginReward)) {
-        player.SetAttributeValue(kAttrLoginReward, *v);
+    if (const uint32_t* v = value(kAttrLoginDays)) {
+        player.SetLoginDays(*v);
         if (LocalSaveHelper::self != nullptr) {
             LocalSaveHelper::self->SetForceInviteFriendToday(false);
         }
         PostToGUIManager(9, kGuiLoginReward);
     }
     if (const uint32_t* v = value(kAttrUnlockFlag)) {
-        const bool wasSet = player.GetAttributeValue(kAttrUnlockFlag) != 0;
-        if (mProfileFlagsSeen && !wasSet && *v != 0) {
+        if (mProfileFlagsSeen && !player.IsAdvanceModeUnlocked() && *v != 0) {
             player.SetUnlockFlagNew(true);
         }
-        player.SetAttributeValue(kAttrUnlockFlag, *v != 0 ? 1u : 0u);
+        player.SetAdvanceModeUnlocked(*v != 0);
     }
-    keepFlag(kAttrUnlockFlag2);
-    keepFlag(kAttrFlag45);
-    keepFlag(kAttrFlag46);
-    keep(kAttrValue54);
-    keep(kAttrValue58);
-    keep(kAttrValue59);
+    applyFlag(kAttrUnlockFlag2, &PlayerData::SetAdvanceModeSeen);
+    applyFlag(kAttrFlag45, &PlayerData::SetAttr45);
+    applyFlag(kAttrFlag46, &PlayerData::SetAttr46);
+    apply(kAttrValue54, &PlayerData::SetAdvanceModeProgress);
+    if (const uint32_t* v = value(kAttrValue58)) {
+        player.SetStartRushDistance(0, *v);
+    }
+    if (const uint32_t* v = value(kAttrValue59)) {
+        player.SetStartRushDistance(1, *v);
+    }
     if (const uint32_t* v = value(kAttrMatchPoints)) {
-        player.SetAttributeValue(kAttrMatchPoints, *v);
+        player.SetPvpPoints(*v);
         PostToGUIManager(9, kGuiMatchPoints);
     }
     if (const uint32_t* v = value(kAttrBGP)) {
@@ -537,22 +534,18 @@ void NetworkOpManager::GetRewardByKind(uint32_t kind, uint32_t item, uint32_t co
 
 void NetworkOpManager::HandleWeekRankNotify(const PkgCS::CSRankRewardNotify& notify) {
     const int32_t rankType = Clamp(notify.rankType, 1);
-    std::vector<RankData>& list = Profile()->GetRankModel().GetPageRank(rankType).entries;
-    UpdateRankData(notify.page, list, rankType);
-    std::stable_sort(list.begin(), list.end(), RankData::ScoreBefore);
-
-    PlayerData& player = Profile()->GetPlayerData();
-    WeekResultData& result = player.GetWeekResult(rankType);
-    result.kind = 2;
-    GetRewardByKind(notify.rewardKind, notify.rewardItem, notify.rewardCount, result.rewardCode,
-                    result.rewardCount);
-    result.rankType = rankType;
-    result.rankValue = notify.rankValue;
-    result.medal = notify.hasPlace >= 1 && notify.place <= 2 ? notify.place + 1 : 0;
-    result.present = true;
-    result.flag = notify.flag;
+    WeekRankData& week = Profile()->GetPlayerData().GetWeekRank(rankType);
+    UpdateRankData(notify.page, week.list, rankType);
+    RankData::SortRankDataByLastScore(week.list, rankType);
+    week.state = notify.hasPlace >= 1 && notify.place <= 2 ? notify.place + 1 : 0;
+    week.value = notify.rankValue;
+    week.kind = 2;
+    GetRewardByKind(notify.rewardKind, notify.rewardItem, notify.rewardCount, week.rank, week.count);
+    week.rankType = static_cast<uint32_t>(rankType);
+    week.flag = notify.flag != 0;
+    week.received = true;
     if (notify.announce != 0) {
-        player.SetWeekResultPending(true);
+        Profile()->SetShowWeekRank(true);
         SendSuccessEvent(kEventWeekRank);
     }
 }

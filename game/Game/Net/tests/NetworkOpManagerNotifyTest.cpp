@@ -186,6 +186,7 @@ TEST_F(NetworkOpManagerNotify, UnlockFlagTurningOnIsNewOnlyAfterAFirstPile) {
     ProfileManager::Create();
     NetworkOpManager::Create();
     NetworkOpManager::self->AddNotifyObsevers();
+    Player().SetAdvanceModeUnlocked(false); // a fresh account counts as unlocked
     Notify({{20, {{0, 1}}}});
     Notify({{20, {{44, 1}}}});
     EXPECT_TRUE(Player().IsUnlockFlagNew());
@@ -314,11 +315,12 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     EXPECT_EQ(Heards()[4].result, 5);
     HalvornGame::RankModel& ranks = ProfileManager::self->GetRankModel();
     EXPECT_EQ(ranks.GetPageRank(2).entries.size(), 1u) << "the page with a negative status is ignored";
-    const HalvornGame::WeekResultData& result = Player().GetWeekResult(1);
-    EXPECT_EQ(result.rewardCode, 10008u);
-    EXPECT_EQ(result.rewardCount, 1u);
-    EXPECT_EQ(result.medal, 3u);
-    EXPECT_TRUE(Player().IsWeekResultPending());
+    const HalvornGame::WeekRankData& result = Player().GetWeekRank(1);
+    EXPECT_EQ(result.rank, 10008u);
+    EXPECT_EQ(result.count, 1u);
+    EXPECT_EQ(result.state, 3u);
+    EXPECT_TRUE(result.received);
+    EXPECT_TRUE(ProfileManager::self->IsShowWeekRank());
     EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).size(), 1u);
     EXPECT_EQ(ProfileManager::self->GetGameData().match.challengeId, 42u);
     EXPECT_EQ(Player().GetWorldMatchRival().nickname, "Rival");

@@ -438,6 +438,53 @@ TEST_F(RunRequests, TheProfileBeatsEveryMinuteDuringAnOnlineRunOnly) {
     Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
 }
 
+TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
+    Zudad::Singleton<HalvornGame::GameConfig>::Create();
+    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
+    LogIn();
+    ProfileManager::self->SetAccountId(kOpenId);
+    auto settlements = [this] {
+        size_t n = 0;
+        for (size_t i = 0; i < log.written.size(); ++i) {
+            n += Written(i).cmdId == 114 ? 1 : 0;
+        }
+        return n;
+    };
+    // A run cut short left its recovery file.
+    Run().ConsumeProp(0, 2);
+    Run().ClearConsumedProps();
+    ProfileManager::self->TryReportLastConsumedProps();
+    EXPECT_EQ(settlements(), 1u);
+    EXPECT_TRUE(Run().lastConsumedProps.empty());
+    EXPECT_TRUE(Run().LoadLastConsumedProps());
+    EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
+    Run().ConsumeProp(0, 1);
+    ProfileManager::self->TryReportLastConsumedProps();
+    EXPECT_EQ(settlements(), 1u) << "once per process";
+
+    // A new process whose account has no recovery file sends nothing.
+    Zudad::Singleton<ProfileManager>::DestroyInstance();
+    Zudad::Singleton<ProfileManager>::Create();
+    ProfileManager::self->SetAccountId("nobody");
+    ProfileManager::self->TryReportLastConsumedProps();
+    EXPECT_EQ(settlements(), 1u);
+    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+}
+
+TEST_F(RunRequests, ItemsPastTheRoleUpgradesAreBoughtForTheCurrentRole) {
+    LogIn();
+    HalvornGame::RoleData role;
+    role.type = 3;
+    ProfileManager::self->GetPlayerData().SetRoleData(role);
+    ProfileManager::self->GetPlayerData().SetCurrentRoleType(3);
+    ProfileManager::self->PurchaseProps(999, 1, 5, 0);
+    ProfileManager::self->PurchaseProps(1000, 1, 5, 0);
+    ASSERT_EQ(log.written.size(), 2u);
+    EXPECT_EQ(Written(0).cmdId, 118u);
+    EXPECT_EQ(U32At(Written(0).body, 12), 5u) << "a role upgrade keeps the caller's role";
+    EXPECT_EQ(U32At(Written(1).body, 12), 3u);
+}
+
 } // namespace
 
 } // namespace NetworkOpManagerRunTestCases

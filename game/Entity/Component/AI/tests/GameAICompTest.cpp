@@ -293,7 +293,7 @@ TEST_F(GameAICompTest, AnOfflineRetrySettlesTheAbandonedRunFirst) {
     EXPECT_EQ(settled.runTime, 123456u);
     // 12 points a metre offline; no life was recorded.
     EXPECT_EQ(settled.finalScore, 35u * 12u);
-    EXPECT_EQ(ProfileManager::self->GetPlayTimeTotal(), 12u);
+    EXPECT_EQ(ProfileManager::self->GetPlayerData().GetTotalPlaySeconds(), 12u);
     EXPECT_TRUE(log.Contains("GameAIComp: run over: distance 35 m, score 480"));
     // The new run starts from nothing and runs in again.
     EXPECT_TRUE(ProfileManager::self->IsInGame());

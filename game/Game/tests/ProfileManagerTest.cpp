@@ -1,0 +1,232 @@
+// The profile's own work: what a settled run leaves in the account and the player's rank entry,
+// the invitation limit, blocked friends, and a logout that leaves nothing of the account behind.
+
+#include "ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "MailHeaderInfo.h"
+#include "PkgCS.h"
+#include "TestSupport.h"
+
+namespace ProfileManagerTestCases {
+
+namespace {
+
+using HalvornGame::PageRank;
+using HalvornGame::ProfileManager;
+using HalvornGame::RankData;
+
+RankData Entry(const std::string& account, uint32_t score, int32_t type = 0) {
+    RankData entry;
+    entry.openId = account;
+    entry.score[type] = score;
+    entry.curScore = score;
+    return entry;
+}
+
+class ProfileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProfileManager::Create(); }
+    void TearDown() override { ProfileManager::DestroyInstance(); }
+
+    static ProfileManager& Profile() { return *ProfileManager::self; }
+    static PageRank& List(int32_t type) { return Profile().GetRankModel().GetPageRank(type); }
+
+    // A run of the rank type whose final score (12 points a metre offline) and run time are given.
+    static void Run(int32_t type, uint32_t metres, uint32_t runTime) {
+        Profile().StartNewGame();
+        HalvornGame::GameData& run = Profile().GetGameData();
+        run.gameMode = static_cast<uint32_t>(type);
+        run.distance = metres;
+        run.runTime = runTime;
+        Profile().SettleGame();
+    }
+
+    testsupport::FileSandbox files; // the run's recovery file is emptied in its home
+};
+
+TEST_F(ProfileManagerTest, ASettledRunRaisesTheBestScoreThePlayTimeAndTheOwnEntry) {
+    struct Case {
+        const char* name;
+        uint32_t metres;
+        uint32_t runTime; // 1/10000 s
+        uint32_t bestScore;
+        uint32_t entryScore;
+        uint32_t entryDistance;
+        uint32_t expectBest;
+        uint32_t expectSeconds;
+        uint32_t expectEntryScore;
+        uint32_t expectEntryDistance;
+        bool expectRecord;
+    };
+    const Case cases[] = {
+        {"a better run", 20, 123456, 100, 100, 10, 240, 12, 240, 20, true},
+        {"the best score again", 20, 9999, 240, 240, 30, 240, 0, 240, 30, false},
+        {"a worse run, a longer way", 10, 10000, 500, 500, 5, 500, 1, 500, 10, false},
+        {"a record only in the list", 20, 0, 500, 100, 50, 500, 0, 240, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t type : {0, 1}) {
+            SCOPED_TRACE(type);
+            SetUp();
+            HalvornGame::PlayerData& player = Profile().GetPlayerData();
+            Profile().SetAccountId("me-0001");
+            player.SetBestScore(c.bestScore);
+            player.SetTotalPlaySeconds(0);
+            RankData own = Entry("me-0001", c.entryScore, type);
+            own.distance[type] = c.entryDistance;
+            List(type).entries = {Entry("friend-0001", 200, type), own};
+            Run(type, c.metres, c.runTime);
+            EXPECT_EQ(player.GetBestScore(), c.expectBest);
+            EXPECT_EQ(player.GetTotalPlaySeconds(), c.expectSeconds);
+            const RankData* entry = Profile().GetPlayerRankData(type);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->score[type], c.expectEntryScore);
+            EXPECT_EQ(entry->distance[type], c.expectEntryDistance);
+            EXPECT_EQ(Profile().GetGameData().newRecord, c.expectRecord);
+            // The other list's entry is not touched.
+            EXPECT_EQ(Profile().GetPlayerRankData(1 - type), nullptr);
+            TearDown();
+        }
+    }
+}
+
+TEST_F(ProfileManagerTest, WithoutAnOwnEntryOnlyTheAccountGrows) {
+    Profile().SetAccountId("me-0001");
+    List(0).entries = {Entry("friend-0001", 10)};
+    Run(0, 30, 0);
+    EXPECT_EQ(Profile().GetPlayerData().GetBestScore(), 360u);
+    EXPECT_FALSE(Profile().GetGameData().newRecord);
+    EXPECT_EQ(List(0).entries[0].score[0], 10u);
+    // Settled once: a second end of the same run changes nothing.
+    Profile().GetPlayerData().SetBestScore(0);
+    Profile().SettleGame();
+    EXPECT_EQ(Profile().GetPlayerData().GetBestScore(), 0u);
+    EXPECT_EQ(Profile().GetSettledRuns(), 1u);
+}
+
+TEST_F(ProfileManagerTest, InvitationsFollowTheLimitOfTheFriendCount) {
+    struct Case {
+        const char* name;
+        int32_t total; // entries the server reports, the player's own among them
+        bool systemEntry;
+        uint32_t invitedToday;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"nobody", 0, false, 49, true},
+        {"nobody, small limit reached", 0, false, 50, false},
+        {"four friends", 5, false, 49, true},
+        {"five friends: the large limit", 6, false, 2, false},
+        {"five friends, one invited", 6, false, 1, true},
+        {"a system entry is no friend", 6, true, 49, true},
+        {"five friends and a system entry", 7, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRank& list = List(0);
+        list.npcCount = c.systemEntry ? 1 : 0;
+        list.total = c.total;
+        Profile().GetPlayerData().SetShareCounters(0, c.invitedToday);
+        EXPECT_EQ(Profile().CanInvite(), c.allowed);
+    }
+}
+
+TEST_F(ProfileManagerTest, AMaskedFriendLeavesBothListsAndTheirCounts) {
+    for (int32_t type : {0, 1}) {
+        List(type).entries = {Entry("friend-0001", 50, type), Entry("friend-0002", 30, type)};
+        List(type).total = 2;
+    }
+    List(0).focusAccount = "friend-0001";
+    List(1).focusAccount = "friend-0002";
+    Profile().MaskFriend("friend-0001");
+    for (int32_t type : {0, 1}) {
+        ASSERT_EQ(List(type).entries.size(), 1u);
+        EXPECT_EQ(List(type).entries[0].openId, "friend-0002");
+        EXPECT_EQ(List(type).total, 1);
+    }
+    EXPECT_EQ(List(0).focusAccount, "friend-0002") << "the focus moves to the next entry";
+    EXPECT_EQ(List(1).focusAccount, "friend-0002");
+    // An account in neither list, and a list whose count is already 0.
+    List(0).total = 0;
+    Profile().MaskFriend("friend-0009");
+    Profile().MaskFriend("friend-0002");
+    EXPECT_TRUE(List(0).entries.empty());
+    EXPECT_EQ(List(0).focusAccount, "") << "the last entry had the focus";
+    EXPECT_EQ(List(0).total, 0);
+    EXPECT_EQ(List(1).total, 0);
+}
+
+TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
+    ProfileManager& profile = Profile();
+    HalvornGame::PlayerData& player = profile.GetPlayerData();
+    profile.SetAccountId("A1");
+    player.SetCoin(1500);
+    player.SetCrystal(30);
+    player.SetPvpPoints(70);
+    player.SetActivePoints(40);
+    player.SetActiveRewardState(2);
+    player.SetBestScore(12000);
+    player.SetLoginDays(4);
+    player.SetSwing(3);
+    player.GetReportInfo().elements.emplace_back();
+    ASSERT_TRUE(player.SaveReportInfo());
+    player.GetWeekRank(0).received = true;
+    profile.SetShowWeekRank(true);
+    profile.SetAccidentOccur(true);
+    List(0).entries = {Entry("A1", 100)};
+    auto mail = std::make_unique<HalvornGame::MailHeaderInfo>();
+    mail->mailType = 2;
+    profile.GetMailData().AddMail(std::move(mail));
+    profile.GetMailData().SetTotals(1, 1);
+    profile.StartNewGame();
+
+    profile.Logout(false);
+    profile.SetAccountId("B2");
+
+    const HalvornGame::PlayerData fresh;
+    EXPECT_FALSE(profile.IsInRun());
+    EXPECT_EQ(player.GetAccountId(), "B2");
+    EXPECT_EQ(player.GetCoin(), 0u);
+    EXPECT_EQ(player.GetCrystal(), fresh.GetCrystal());
+    EXPECT_EQ(player.GetPvpPoints(), 0u);
+    EXPECT_EQ(player.GetActivePoints(), 0u);
+    EXPECT_EQ(player.GetActiveRewardState(), 0u);
+    EXPECT_EQ(player.GetBestScore(), 0u);
+    EXPECT_EQ(player.GetLoginDays(), 0u);
+    EXPECT_EQ(player.GetSwing(), 0u);
+    EXPECT_TRUE(player.GetReportInfo().elements.empty());
+    EXPECT_TRUE(player.LoadReportInfo()) << "the emptied file is still there";
+    EXPECT_TRUE(player.GetReportInfo().elements.empty()) << "nothing of the old report is on the device";
+    EXPECT_FALSE(player.GetWeekRank(0).received);
+    EXPECT_FALSE(profile.IsShowWeekRank());
+    EXPECT_FALSE(profile.GetAccidentOccur());
+    EXPECT_TRUE(List(0).entries.empty());
+    EXPECT_EQ(profile.GetPlayerRankData(0), nullptr);
+    EXPECT_TRUE(profile.GetMailData().GetAllMails().empty());
+    EXPECT_EQ(profile.GetMailData().GetTotalCount(), 0u);
+}
+
+TEST_F(ProfileManagerTest, TheRoleListSetsTheMetreLengthOfAtLeastOnePixel) {
+    const struct {
+        uint32_t value4;
+        uint32_t pixels;
+    } cases[] = {{80, 80}, {1, 1}, {0, 1}, {0xFFFFFFFFu, 1}};
+    for (const auto& c : cases) {
+        PkgCS::GameVitalConfig config;
+        config.construct();
+        config.value4 = c.value4;
+        Profile().RefreshStatisticScoreParam(config);
+        EXPECT_EQ(Profile().GetPixelsPerMeter(), c.pixels) << c.value4;
+    }
+}
+
+} // namespace
+
+} // namespace ProfileManagerTestCases

@@ -1,0 +1,67 @@
+// Whole-program test of the profile against the game-server peer's demo account: the account's
+// data fills the profile at login, and the profile's heartbeat (command 1, every 60 s of the game's
+// clock) goes out while a run is in progress. The minute's timing in and out of runs is the unit
+// tests' (on the virtual clock); this run shows the real path once, kept short by pausing the run.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerAccount.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ProfileE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerFrame;
+
+// Seed 1 with 16 ms steps: the run's world is loaded near frame 210 and the runner is in place
+// near frame 360; paused there it never dies. The heartbeat timer's first minute of the game's clock,
+// which starts a little after the program, ends before frame 4000.
+TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("script.txt", "400 key Escape\n");
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                                        "--server-login", "A1", "--fixed-step", "16", "--seed", "1",
+                                        "--script", script, "--frames", "4000"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    EXPECT_NE(
+        run.err.find("NPLaunchLogin: the account's data is in: best score 12000, coins 1500, crystals 30, "
+                     "wings 3 of 5 regenerating, login days 4, role 1, mount 1, pet 101"),
+        std::string::npos)
+        << run.err;
+
+    // The connection beats once itself at the login; the profile beats only in the run.
+    size_t beatsBefore = 0, beatsInRun = 0, settlements = 0;
+    bool started = false;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+        if (frame.head.cmdId == 400 &&
+            GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF") {
+            started = true;
+        } else if (frame.head.cmdId == 1) {
+            ++(started ? beatsInRun : beatsBefore);
+        } else if (frame.head.cmdId == 114) {
+            ++settlements;
+        }
+    }
+    EXPECT_TRUE(started) << run.err;
+    EXPECT_EQ(beatsBefore, 1u);
+    EXPECT_EQ(beatsInRun, 1u);
+    EXPECT_EQ(settlements, 0u) << "the run was still in progress";
+}
+
+} // namespace
+
+} // namespace ProfileE2ETestCases
