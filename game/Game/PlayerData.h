@@ -91,6 +91,11 @@ public:
     // The points the point mall spends (56).
     uint32_t GetPvpPoints() const { return mPvpPoints; }
     void SetPvpPoints(uint32_t points) { mPvpPoints = points; }
+    // The point-item type (4 role, 5 mount, 6 pet) of the exchange the point mall sent and whose
+    // purchase answer the selection page of that type still waits for; -1 when none.
+    static constexpr int32_t kNoPendingPointItem = -1;
+    int32_t GetPendingPointItemType() const { return mPendingPointItemType; }
+    void SetPendingPointItemType(int32_t type) { mPendingPointItemType = type; }
     // The advanced mode: unlocked (44), seen (47) and the progress toward unlocking it (54).
     bool IsAdvanceModeUnlocked() const { return mAdvanceModeUnlocked; }
     void SetAdvanceModeUnlocked(bool on) { mAdvanceModeUnlocked = on; }
@@ -399,6 +404,7 @@ private:
     uint32_t mActivePoints = 0;
     uint32_t mActiveRewardState = 0;
     uint32_t mPvpPoints = 0;
+    int32_t mPendingPointItemType = kNoPendingPointItem;
     bool mAdvanceModeUnlocked = true;
     bool mAdvanceModeSeen = true;
     uint32_t mAdvanceModeProgress = 0;

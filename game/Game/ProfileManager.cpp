@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameConfig.h"
+#include "LocalSaveBase.h"
 #include "NPSlot.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
@@ -19,12 +20,43 @@ bool IsOnline() {
     return GameConfig::self != nullptr && GameConfig::self->IsOnline();
 }
 
+// The accident file keeps nothing: it is only emptied.
+class AccidentLogFile : public LocalSaveBase {
+public:
+    std::string GetSavedPathName() const override { return ProfileManager::ACCIDENT_LOG_NAME; }
+    uint32_t GetDataVersion() const override { return 0; }
+    bool DoSerialization(NPBinaryStream* stream, bool read) override {
+        (void)stream;
+        (void)read;
+        return false;
+    }
+};
+
 } // namespace
 
 ProfileManager::~ProfileManager() {
     if (m_HeartBeatTimer != 0 && TimerManager::self != nullptr) {
         TimerManager::self->UnRegisterTimer(m_HeartBeatTimer);
     }
+}
+
+void ProfileManager::InitAccidentInfo() {
+    mAccidentOccur = false;
+    mAccidentNames = {
+        {ACCIDENT_NORMAL, "Normal"},           {ACCIDENT_CRASH, "Crash"},
+        {ACCIDENT_TIME_OUT, "Time_Out"},       {ACCIDENT_NETWORK_ERROR, "Network_Error"},
+        {ACCIDENT_NOT_CONNECT, "Not_Connect"},
+    };
+    ResetAccidentInfo();
+}
+
+void ProfileManager::ResetAccidentInfo() {
+    AccidentLogFile().Clear();
+}
+
+std::string ProfileManager::GetAccidentName(int32_t accident) const {
+    const auto found = mAccidentNames.find(accident);
+    return found != mAccidentNames.end() ? found->second : std::string();
 }
 
 void ProfileManager::InitFPSAnalyzeModel() {
@@ -105,8 +137,12 @@ void ProfileManager::SettleGame() {
             if (distance > own->distance[type]) {
                 own->distance[type] = distance;
             }
-            // TODO(RankData): raise the best-score record and the second distance of the type once
-            // the entry holds them.
+            if (own->GetMaxScoreRecord(type) < finalScore) {
+                own->SetMaxScoreRecord(type, finalScore);
+            }
+            if (own->distance2[type] < distance) {
+                own->distance2[type] = distance;
+            }
             if (finalScore > own->score[type]) {
                 own->score[type] = finalScore;
                 mGameData.newRecord = true;
@@ -301,7 +337,7 @@ void ProfileManager::UpdateBasicInfo() {
 
 void ProfileManager::CalPixelToDistance(float& value) {
     const float scale = GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
-    const float length = kFriendPixelsPerMeter * scale;
+    const float length = static_cast<float>(CurrentPixelsPerMeter()) * scale;
     if (length > 0.0f) {
         value /= length;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,20 @@ public:
 
     static constexpr const char* ANALYZE_CONFIG_PATH = "Config/FpsAnalyzeInfo.xml";
 
+    // The accident codes: a crash, and the network's time-out, error and lost connection.
+    enum AccidentType : int32_t {
+        ACCIDENT_NORMAL = 0,
+        ACCIDENT_CRASH = 10000,
+        ACCIDENT_TIME_OUT = 10001,
+        ACCIDENT_NETWORK_ERROR = 10002,
+        ACCIDENT_NOT_CONNECT = 10003,
+    };
+    // The accident file in the caches folder, emptied at every start.
+    static constexpr const char* ACCIDENT_LOG_NAME = "AccidentLog";
+
     ProfileManager() : TracedService("ProfileManager") {
         mGameData.SetPlayerData(&mPlayerData);
+        InitAccidentInfo();
         InitFPSAnalyzeModel();
     }
     ~ProfileManager();
@@ -48,6 +61,11 @@ public:
     void SetAccident(int32_t accident) { mAccident = accident; }
     bool GetAccidentOccur() const { return mAccidentOccur; }
     int32_t GetAccident() const { return mAccident; }
+    // The name of an accident code; empty for a code without one.
+    std::string GetAccidentName(int32_t accident) const;
+    // Fills the accident names and empties the accident file.
+    void InitAccidentInfo();
+    void ResetAccidentInfo();
 
     // The tutorial flags, kept in the run data: the player is in the tutorial run; one of its
     // lessons holds the run (a pause then only lowers the music).
@@ -126,6 +144,12 @@ public:
     // else turns it on, so a shipped game always plays with it off.
     bool IsInvincible() const { return mInvincible; }
     void SetInvincible(bool on) { mInvincible = on; }
+    // The debug start page's first section and start speed of every run (0: the first section
+    // at its own speed); a shipped game leaves both 0.
+    uint16_t GetDebugStartLevel() const { return mDebugStartLevel; }
+    void SetDebugStartLevel(uint16_t level) { mDebugStartLevel = level; }
+    uint32_t GetDebugStartStage() const { return mDebugStartStage; }
+    void SetDebugStartStage(uint32_t stage) { mDebugStartStage = stage; }
 
     // The friend rank lists.
     RankModel& GetRankModel() { return mRankModel; }
@@ -155,10 +179,15 @@ public:
     }
     MailData& GetMailData() { return mMailData; }
     PVPModel& GetPVPModel() { return mPVPModel; }
-    // A pixel length of the course in metres, in place: the course's friend markers and their
-    // reach are placed at kFriendPixelsPerMeter pixels a metre.
+    // A pixel length of the course in metres, in place, at the metre length the role list set
+    // (the stock one before any reply or without a profile) times the global scale; unchanged when
+    // that length is not above 0.
     static void CalPixelToDistance(float& value);
-    static constexpr float kFriendPixelsPerMeter = 69.0f;
+    // The metre length in pixels before the global scale that the course is measured in.
+    static uint32_t CurrentPixelsPerMeter() {
+        return self != nullptr ? self->GetPixelsPerMeter() : kDefaultPixelsPerMeter;
+    }
+    static constexpr uint32_t kDefaultPixelsPerMeter = 69;
     // The server's score settings of the role list into the run data and the account data.
     void RefreshStatisticScoreParam(const PkgCS::GameVitalConfig& config);
     // The player's own rank entries take the role that became current, with its level.
@@ -182,11 +211,14 @@ private:
     bool mInGame = false;
     bool mAccidentOccur = false;
     int32_t mAccident = 0;
-    uint32_t mPixelsPerMeter = 69;
+    uint32_t mPixelsPerMeter = kDefaultPixelsPerMeter;
     bool mThiefSet = false;
     uint32_t mThiefDistance = 0;
     uint32_t mSeasonalSwitch = 0;
     bool mInvincible = false;
+    uint16_t mDebugStartLevel = 0;
+    uint32_t mDebugStartStage = 0;
+    std::map<int32_t, std::string> mAccidentNames;
     Settlement mLastSettlement;
     uint32_t mSettledRuns = 0;
     bool mShowWeekRank = false;

@@ -48,6 +48,12 @@ struct RankData {
     // The first attribute list by id 1 to 8 (slot 0 is not used): 1 role type, 2 role level (at
     // least 1), 8 the best-score record of the classic list.
     uint32_t attributes[9] = {};
+    // The best-score records of the advanced and match lists (the classic one is attribute 8, so
+    // the first word is not used).
+    uint32_t maxScoreRecord[RANK_TYPE_COUNT] = {};
+    // The second distance record per rank type; the classic and advanced ones come with the
+    // second attribute list.
+    uint32_t distance2[RANK_TYPE_COUNT] = {};
     // Attribute 0 of the second list (its attributes 1 and 2 are the two distances).
     uint32_t secondListValue = 0;
     // The player's details: gender, then the two values and the position mark of the nearby data.
@@ -76,9 +82,25 @@ struct RankData {
     }
     static constexpr size_t kAttrRoleType = 1;
     static constexpr size_t kAttrRoleLevel = 2;
+    static constexpr size_t kAttrMaxScoreRecord = 8;
     void SetRole(int32_t role, uint32_t level) {
         attributes[kAttrRoleType] = static_cast<uint32_t>(role);
         attributes[kAttrRoleLevel] = level;
+    }
+    // The best-score record of a rank type; 0 for a type outside the lists, where a write is
+    // dropped.
+    uint32_t GetMaxScoreRecord(int32_t type) const {
+        if (type == RANK_TYPE_CLASSIC) {
+            return attributes[kAttrMaxScoreRecord];
+        }
+        return type > RANK_TYPE_CLASSIC && type < RANK_TYPE_COUNT ? maxScoreRecord[type] : 0;
+    }
+    void SetMaxScoreRecord(int32_t type, uint32_t value) {
+        if (type == RANK_TYPE_CLASSIC) {
+            attributes[kAttrMaxScoreRecord] = value;
+        } else if (type > RANK_TYPE_CLASSIC && type < RANK_TYPE_COUNT) {
+            maxScoreRecord[type] = value;
+        }
     }
     // The picture's address with the size suffix of the login platform: large gives the HD size,
     // otherwise the larger size on Wi-Fi and the small one on any other network. A system

@@ -136,6 +136,8 @@ void NetworkOpManager::Convert(const PkgCS::PlayerBaseInfo& info, RankData& data
     data.secondListValue = AttributeOr(base.attributes2, 0, 0);
     data.distance[RANK_TYPE_CLASSIC] = AttributeOr(base.attributes2, 1, 0);
     data.distance[RANK_TYPE_ADVANCE] = AttributeOr(base.attributes2, 2, 0);
+    data.distance2[RANK_TYPE_CLASSIC] = data.distance[RANK_TYPE_CLASSIC];
+    data.distance2[RANK_TYPE_ADVANCE] = data.distance[RANK_TYPE_ADVANCE];
 
     const size_t extras = Bounded(info.infoCount, info.infos);
     for (size_t i = 0; i < extras; ++i) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -51,24 +52,31 @@ protected:
 };
 
 TEST_F(ProfileManagerTest, ASettledRunRaisesTheBestScoreThePlayTimeAndTheOwnEntry) {
+    // The entry's score, best-score record, distance and second distance, before and after.
+    struct Entry4 {
+        uint32_t score;
+        uint32_t record;
+        uint32_t distance;
+        uint32_t distance2;
+    };
     struct Case {
         const char* name;
         uint32_t metres;
         uint32_t runTime; // 1/10000 s
         uint32_t bestScore;
-        uint32_t entryScore;
-        uint32_t entryDistance;
+        Entry4 entry;
         uint32_t expectBest;
         uint32_t expectSeconds;
-        uint32_t expectEntryScore;
-        uint32_t expectEntryDistance;
+        Entry4 expectEntry;
         bool expectRecord;
     };
     const Case cases[] = {
-        {"a better run", 20, 123456, 100, 100, 10, 240, 12, 240, 20, true},
-        {"the best score again", 20, 9999, 240, 240, 30, 240, 0, 240, 30, false},
-        {"a worse run, a longer way", 10, 10000, 500, 500, 5, 500, 1, 500, 10, false},
-        {"a record only in the list", 20, 0, 500, 100, 50, 500, 0, 240, 50, true},
+        {"a better run", 20, 123456, 100, {100, 100, 10, 10}, 240, 12, {240, 240, 20, 20}, true},
+        {"the best score again", 20, 9999, 240, {240, 240, 30, 30}, 240, 0, {240, 240, 30, 30}, false},
+        {"the shortest run time", 20, 1, 240, {240, 240, 30, 30}, 240, 0, {240, 240, 30, 30}, false},
+        {"a worse run, a longer way", 10, 10000, 500, {500, 500, 5, 5}, 500, 1, {500, 500, 10, 10}, false},
+        {"a record only in the list", 20, 0, 500, {100, 100, 50, 50}, 500, 0, {240, 240, 50, 50}, true},
+        {"the entry's fields apart", 20, 0, 500, {300, 200, 30, 10}, 500, 0, {300, 240, 30, 20}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,21 +87,42 @@ TEST_F(ProfileManagerTest, ASettledRunRaisesTheBestScoreThePlayTimeAndTheOwnEntr
             Profile().SetAccountId("me-0001");
             player.SetBestScore(c.bestScore);
             player.SetTotalPlaySeconds(0);
-            RankData own = Entry("me-0001", c.entryScore, type);
-            own.distance[type] = c.entryDistance;
+            RankData own = Entry("me-0001", c.entry.score, type);
+            own.SetMaxScoreRecord(type, c.entry.record);
+            own.distance[type] = c.entry.distance;
+            own.distance2[type] = c.entry.distance2;
             List(type).entries = {Entry("friend-0001", 200, type), own};
             Run(type, c.metres, c.runTime);
             EXPECT_EQ(player.GetBestScore(), c.expectBest);
             EXPECT_EQ(player.GetTotalPlaySeconds(), c.expectSeconds);
             const RankData* entry = Profile().GetPlayerRankData(type);
             ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->score[type], c.expectEntryScore);
-            EXPECT_EQ(entry->distance[type], c.expectEntryDistance);
+            EXPECT_EQ(entry->score[type], c.expectEntry.score);
+            EXPECT_EQ(entry->GetMaxScoreRecord(type), c.expectEntry.record);
+            EXPECT_EQ(entry->distance[type], c.expectEntry.distance);
+            EXPECT_EQ(entry->distance2[type], c.expectEntry.distance2);
             EXPECT_EQ(Profile().GetGameData().newRecord, c.expectRecord);
             // The other list's entry is not touched.
             EXPECT_EQ(Profile().GetPlayerRankData(1 - type), nullptr);
             TearDown();
         }
+    }
+}
+
+TEST(RankDataRecords, TheClassicBestScoreRecordIsTheEighthAttribute) {
+    RankData entry;
+    entry.SetMaxScoreRecord(0, 7);
+    entry.SetMaxScoreRecord(1, 8);
+    entry.SetMaxScoreRecord(2, 9);
+    entry.SetMaxScoreRecord(-1, 10);
+    entry.SetMaxScoreRecord(3, 11);
+    EXPECT_EQ(entry.attributes[8], 7u);
+    EXPECT_EQ(entry.maxScoreRecord[0], 0u);
+    EXPECT_EQ(entry.maxScoreRecord[1], 8u);
+    EXPECT_EQ(entry.maxScoreRecord[2], 9u);
+    const uint32_t expect[] = {0, 7, 8, 9, 0};
+    for (int32_t type = -1; type <= 3; ++type) {
+        EXPECT_EQ(entry.GetMaxScoreRecord(type), expect[type + 1]) << type;
     }
 }
 
@@ -170,6 +199,7 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
     player.SetCoin(1500);
     player.SetCrystal(30);
     player.SetPvpPoints(70);
+    player.SetPendingPointItemType(5);
     player.SetActivePoints(40);
     player.SetActiveRewardState(2);
     player.SetBestScore(12000);
@@ -196,6 +226,7 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
     EXPECT_EQ(player.GetCoin(), 0u);
     EXPECT_EQ(player.GetCrystal(), fresh.GetCrystal());
     EXPECT_EQ(player.GetPvpPoints(), 0u);
+    EXPECT_EQ(player.GetPendingPointItemType(), -1) << "no exchange of the old account is pending";
     EXPECT_EQ(player.GetActivePoints(), 0u);
     EXPECT_EQ(player.GetActiveRewardState(), 0u);
     EXPECT_EQ(player.GetBestScore(), 0u);
@@ -214,6 +245,10 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
 }
 
 TEST_F(ProfileManagerTest, TheRoleListSetsTheMetreLengthOfAtLeastOnePixel) {
+    // Before any reply the stock length measures the course.
+    float metres = 690.0f;
+    ProfileManager::CalPixelToDistance(metres);
+    EXPECT_FLOAT_EQ(metres, 10.0f);
     const struct {
         uint32_t value4;
         uint32_t pixels;
@@ -224,7 +259,40 @@ TEST_F(ProfileManagerTest, TheRoleListSetsTheMetreLengthOfAtLeastOnePixel) {
         config.value4 = c.value4;
         Profile().RefreshStatisticScoreParam(config);
         EXPECT_EQ(Profile().GetPixelsPerMeter(), c.pixels) << c.value4;
+        metres = 720.0f;
+        ProfileManager::CalPixelToDistance(metres);
+        EXPECT_FLOAT_EQ(metres, 720.0f / static_cast<float>(c.pixels)) << c.value4;
     }
+    // Without a profile, the stock length.
+    TearDown();
+    metres = 690.0f;
+    ProfileManager::CalPixelToDistance(metres);
+    EXPECT_FLOAT_EQ(metres, 10.0f);
+    SetUp();
+}
+
+TEST_F(ProfileManagerTest, AccidentsHaveTheirNamesAndTheAccidentFileIsEmptiedAtStart) {
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {{0, "Normal"},
+                 {10000, "Crash"},
+                 {10001, "Time_Out"},
+                 {10002, "Network_Error"},
+                 {10003, "Not_Connect"},
+                 {10004, ""},
+                 {-16, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Profile().GetAccidentName(c.code), c.name) << c.code;
+    }
+    const std::string file = std::string("Library/Caches/") + ProfileManager::ACCIDENT_LOG_NAME;
+    EXPECT_TRUE(std::filesystem::exists(files.Home().Path() + "/" + file)) << "made at start";
+    files.Home().Write(file, "Crash");
+    Profile().SetAccidentOccur(true);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(files.Home().Read(file), "");
+    EXPECT_FALSE(Profile().GetAccidentOccur());
 }
 
 } // namespace

@@ -165,8 +165,8 @@ void FriendHeadSpawnAIComp::SpawnNewHead(const RankData& rank) {
     }
     ShowHead(entity, true);
     const float s = SceneObjectRules::GlobalScale();
-    const float x =
-        s * ProfileManager::kFriendPixelsPerMeter * static_cast<float>(rank.GetDistance(CurrentGameType()));
+    const float x = s * static_cast<float>(ProfileManager::CurrentPixelsPerMeter()) *
+                    static_cast<float>(rank.GetDistance(CurrentGameType()));
     SceneObjectParts::MoveTo(entity, Zudad::Vec2D<float>(x, s * kHeadY));
     if (FriendHeadVisualComp* visual = HeadVisual(entity)) {
         visual->Reset();

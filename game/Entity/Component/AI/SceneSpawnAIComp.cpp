@@ -232,8 +232,7 @@ void SceneSpawnAIComp::OnFinalize() {
         mSections.LoadAllSceneData(mBonusLevels, mBlackHoleLevels);
         PreLoadEntities();
     }
-    // TODO(ProfileManager): the debug start page's start section and speed; 0 and none until then.
-    mSections.SetStartLevel(0, 0);
+    StartFromProfile();
     UpdateSceneSpawn(CameraX(), CameraY());
 }
 
@@ -1101,6 +1100,13 @@ void SceneSpawnAIComp::UpdateShake(float dt) {
 
 // ---- Run restart ----
 
+void SceneSpawnAIComp::StartFromProfile() {
+    // The debug start page's section and speed; a shipped game never sets them, so 0 and none.
+    const ProfileManager* profile = ProfileManager::self;
+    mSections.SetStartLevel(profile != nullptr ? profile->GetDebugStartLevel() : 0,
+                            profile != nullptr ? profile->GetDebugStartStage() : 0);
+}
+
 void SceneSpawnAIComp::Reset() {
     mSpecialStartX = 0.0f;
     mSpecialEndX = 0.0f;
@@ -1120,7 +1126,7 @@ void SceneSpawnAIComp::Reset() {
         }
         list->clear();
     }
-    mSections.SetStartLevel(0, 0);
+    StartFromProfile();
     mShakeOn = false;
     mShakeTime = 0.0f;
     mShakeOffset = 0.0f;

@@ -320,6 +320,8 @@ public:
     bool IsEnterBlackHoleRequested() const { return mEnterBlackHoleRequest; }
 
 private:
+    // The run's first section and speed, as the profile's debug start values give them.
+    void StartFromProfile();
     enum class LoadResult { Spawned, Skipped, End };
 
     static GameData* RunData();

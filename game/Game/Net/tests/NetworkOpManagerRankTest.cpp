@@ -300,6 +300,9 @@ TEST_F(RankOps, PlayerRecordsConvertIntoRankEntries) {
         << "first occurrence only; the level defaults to 1";
     EXPECT_EQ(one.secondListValue, 11u);
     EXPECT_EQ(std::vector<uint32_t>(one.distance, one.distance + 3), (std::vector<uint32_t>{1200, 1300, 0}));
+    EXPECT_EQ(std::vector<uint32_t>(one.distance2, one.distance2 + 3),
+              (std::vector<uint32_t>{1200, 1300, 0}));
+    EXPECT_EQ(one.GetMaxScoreRecord(0), 500u);
     EXPECT_EQ(one.gender, 2u);
     EXPECT_EQ(one.logoUrl, "http://pic/one");
     EXPECT_EQ(one.nickname, "One");

@@ -223,6 +223,19 @@ TEST_F(FriendHeadTest, MarkersComeOnScreenAtTheFriendsDistanceAndPassingOneIsAnn
     EXPECT_EQ(Profile().GetGameData().runUpAccounts, std::list<std::string>{"friend-a"});
 }
 
+TEST_F(FriendHeadTest, TheRoleListsMetreLengthPlacesAndRevealsTheMarkers) {
+    Profile().SetPixelsPerMeter(100);
+    Friends() = {Friend("friend-a", "Ann", 10)};
+    FriendHeadSpawnAIComp* spawner = Start();
+    // The right edge (960 px) is at 9.6 m: not yet.
+    Step(spawner, 0.0f, 400.0f);
+    EXPECT_TRUE(spawner->GetLiveHeads().empty());
+    Step(spawner, 40.0f, 400.0f);
+    ASSERT_EQ(LiveAccounts(spawner), std::vector<std::string>{"friend-a"});
+    EXPECT_EQ(HalvornGame::SceneObjectParts::Position(spawner->GetLiveHeads().front().entity),
+              Zudad::Vec2D<float>(1000.0f, 50.0f));
+}
+
 TEST_F(FriendHeadTest, FriendsReachedDuringTheBonusLevelNeverGetAMarker) {
     Friends() = {Friend("friend-a", "Ann", 10), Friend("friend-b", "Bob", 20), Friend("friend-c", "Cy", 40)};
     FriendHeadSpawnAIComp* spawner = Start();

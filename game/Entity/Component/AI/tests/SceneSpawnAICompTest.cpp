@@ -392,6 +392,28 @@ TEST_F(SceneSpawnTest, ARestartReturnsEverythingAndStreamsAgainFromZeroWithoutNe
     EXPECT_EQ(ai->GetCreatedCount(), made);
 }
 
+TEST_F(SceneSpawnTest, TheProfilesDebugStartSectionAndSpeedStartEveryRun) {
+    world.AddCourse("A", spawntest::MixedCourse("A"));
+    world.AddSection("A", "1", 800);
+    world.AddSection("A", "1", 850);
+    world.AddSection("A", "1", 900);
+    HalvornGame::ProfileManager& profile = *HalvornGame::ProfileManager::self;
+    profile.SetDebugStartLevel(2);
+    profile.SetDebugStartStage(950);
+    SceneSpawnAIComp* ai = world.StartSpawner();
+    EXPECT_EQ(ai->GetSections().GetCurSection(), 2);
+    EXPECT_EQ(ai->GetSectionSpeed(), 950u);
+
+    // A restart starts again from the values the profile holds then; no speed keeps the section's.
+    profile.SetDebugStartLevel(1);
+    profile.SetDebugStartStage(0);
+    Zudad::Event restart(HalvornGame::EVENT_CATEGORY_ENTITY, HalvornGame::EVENT_RUN_RETRIED);
+    world.spawner->OnEvent(&restart);
+    EXPECT_EQ(ai->GetSections().GetCurSection(), 1);
+    EXPECT_EQ(ai->GetSectionSpeed(), 850u);
+    EXPECT_EQ(ai->GetSections().GetLastLoadedIndex(), 0);
+}
+
 TEST_F(SceneSpawnTest, ATableWithoutALoadableCourseEndsTheTickInsteadOfHanging) {
     world.AddSection("Missing_1;Missing_2", "0.5;0.5");
     SceneSpawnAIComp* ai = world.StartSpawner();
