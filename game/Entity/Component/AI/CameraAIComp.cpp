@@ -60,8 +60,7 @@ void CameraAIComp::OnCreate(TiXmlNode* description) {
 }
 
 void CameraAIComp::InitMetreLength() {
-    const uint32_t pixels =
-        ProfileManager::self != nullptr ? ProfileManager::self->GetPixelsPerMeter() : kDefaultPixelsPerMeter;
+    const uint32_t pixels = ProfileManager::CurrentPixelsPerMeter();
     const float scale = GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
     mMetreLength = MetreLength(pixels, scale);
 }

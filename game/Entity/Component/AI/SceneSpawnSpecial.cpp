@@ -311,9 +311,7 @@ void SceneSpawnAIComp::SpawnBlackHole(SceneBlockData& block) {
 }
 
 bool SceneSpawnAIComp::CreateBlackHoleEnt(BlackHoleData& hole, SceneBlockData& block) {
-    const uint32_t pixelsPerMeter = ProfileManager::self != nullptr
-                                        ? ProfileManager::self->GetPixelsPerMeter()
-                                        : CameraAIComp::kDefaultPixelsPerMeter;
+    const uint32_t pixelsPerMeter = ProfileManager::CurrentPixelsPerMeter();
     const double target = BlackHoleTargetX(hole.distance, pixelsPerMeter, mScale);
     const double end = static_cast<double>(block.startX) + static_cast<double>(block.length) - kHoleFromEnd;
     if (target >= end) {
