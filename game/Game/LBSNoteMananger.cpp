@@ -37,6 +37,36 @@ void SortNewestFirst(std::vector<LBSNoteItem>& notes) {
                      [](const LBSNoteItem& a, const LBSNoteItem& b) { return a.time > b.time; });
 }
 
+uint64_t NoteBytes(const LBSNoteItem& note) {
+    return kMinNoteBytes + note.sender.size() + note.receiver.size() + note.text.size();
+}
+
+// Which notes go into a file of room bytes: all when they fit, else the newest that fit whole, in
+// list order. The file holds far fewer long notes than the thousand kept, and a file cut inside a
+// note would be refused whole at the next start.
+std::vector<bool> NotesThatFit(const std::vector<LBSNoteItem>& notes, uint64_t room) {
+    std::vector<bool> kept(notes.size(), true);
+    uint64_t total = 0;
+    for (const LBSNoteItem& note : notes) {
+        total += NoteBytes(note);
+    }
+    if (total <= room) {
+        return kept;
+    }
+    std::vector<size_t> newestFirst(notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+        newestFirst[i] = i;
+    }
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [&](size_t a, size_t b) { return notes[a].time > notes[b].time; });
+    uint64_t used = 0;
+    for (size_t i : newestFirst) {
+        used += NoteBytes(notes[i]);
+        kept[i] = used <= room;
+    }
+    return kept;
+}
+
 } // namespace
 
 LBSNoteMananger::LBSNoteMananger() : TracedService("LBSNoteMananger") {
@@ -85,10 +115,12 @@ void LBSNoteMananger::ClearOldMessages() {
 
 bool LBSNoteMananger::DoSerialization(NPBinaryStream* stream, bool read) {
     if (!read) {
-        const uint32_t count = static_cast<uint32_t>(mNotes.size());
+        const std::vector<bool> kept =
+            NotesThatFit(mNotes, stream->Remaining() < 4 ? 0 : stream->Remaining() - 4);
+        const uint32_t count = static_cast<uint32_t>(std::count(kept.begin(), kept.end(), true));
         bool ok = WriteValue(stream, &count, 4);
-        for (const LBSNoteItem& note : mNotes) {
-            ok = ok && WriteNote(stream, note);
+        for (size_t i = 0; i < mNotes.size(); ++i) {
+            ok = ok && (!kept[i] || WriteNote(stream, mNotes[i]));
         }
         return ok;
     }

@@ -50,14 +50,14 @@ void NPLaunchLogin::OnUpdateCharacterList(int32_t result) {
     mPending = false;
     if (result == 0) {
         if (ProfileManager::self != nullptr) {
-            const PlayerData& player = ProfileManager::self->GetPlayerData();
+            PlayerData& player = ProfileManager::self->GetPlayerData();
             r3aLog(
                 "NPLaunchLogin: the account's data is in: best score %u, coins %u, crystals %u, wings %u of "
-                "%u%s, login days %u, role %d, mount %d, pet %llu",
+                "%u%s, login days %u, role %d, mount %d, pet %llu, %zu pets owned",
                 player.GetBestScore(), player.GetCoin(), player.GetCrystal(), player.GetSwing(),
                 player.GetSwingMax(), player.IsSwingRecovering() ? " regenerating" : "",
                 player.GetLoginDays(), player.GetCurrentRoleType(), player.GetCurrentMountsType(),
-                static_cast<unsigned long long>(player.GetCurrentPetId()));
+                static_cast<unsigned long long>(player.GetCurrentPetId()), player.GetPets().size());
             ProfileManager::self->TryReportLastConsumedProps();
         } else {
             r3aLog("NPLaunchLogin: the account's data is in");

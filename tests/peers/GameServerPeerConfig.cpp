@@ -40,18 +40,20 @@ PeerLevelEffect Level(uint32_t type, uint32_t level) {
     return effect;
 }
 
-PeerPetConfig Pet(uint32_t petId, const std::string& name, uint32_t petType) {
+// The record's first field is the key the client keeps it under: the pet type that the owned pets'
+// piles name.
+PeerPetConfig Pet(uint32_t petType, const std::string& name, uint32_t value1) {
     PeerPetConfig pet;
-    pet.petId = petId;
+    pet.petId = petType;
     pet.text1 = name;
-    pet.value1 = petType;
+    pet.value1 = value1;
     pet.value2 = 1;
     pet.value3 = 0.5f;
     pet.value4 = 0.25f;
     pet.value5 = 1.0f;
     pet.value8 = 3;
     pet.value10 = 2.0f;
-    pet.text2 = "pet" + std::to_string(petId);
+    pet.text2 = "pet" + std::to_string(petType);
     return pet;
 }
 
@@ -122,7 +124,7 @@ PeerConfigSet GameServerPeerConfig::DemoSet() {
         set.shopItems.push_back(ShopItem(i));
     }
     set.roleLevels = {Level(1, 1), Level(1, 2), Level(1, 3), Level(2, 1), Level(2, 2)};
-    set.pets = {Pet(101, "Pup", 1), Pet(102, "Kit", 2)};
+    set.pets = {Pet(1, "Pup", 1), Pet(2, "Kit", 2)};
     set.mountLevels = {Level(1, 1), Level(1, 2)};
     set.loginRewards = {Reward(1, "1,0,100"), Reward(2, "3,3001;3002,1;2")};
     set.roleInfos = {{{1, 1}}, {{2, 1}}, {{3, 0}}};

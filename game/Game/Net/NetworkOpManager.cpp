@@ -51,6 +51,8 @@ void NetworkOpManager::Reset() {
     mLostInfoWanted = false;
     mRankReplied = false;
     mPetItemCount = 0;
+    mPetCatalogueDue = false;
+    mPetsAwaitingCatalogue.clear();
     mOverlayWasShown = false;
     mMailRequests.clear();
     mRequests.clear();

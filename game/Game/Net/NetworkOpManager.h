@@ -10,6 +10,7 @@
 #include "NPCSSocketService.h"
 #include "NPSlot.h"
 #include "PVPItemData.h"
+#include "PetData.h"
 #include "PkgCS.h"
 #include "ServiceStandIn.h"
 
@@ -168,6 +169,11 @@ public:
     void UpdateLocalBasicProfile(const PkgCS::AttributePile& pile, bool fromNotification);
     void UpdateProps(const PkgCS::AttributePile& pile);
     void UpdatePetInfo(const PkgCS::AttributePile& pile);
+    // Appends the pet with its configuration's rarity when the catalogue knows its type.
+    bool AddOwnedPet(PetData pet);
+    // The end of a catalogue update: the pets that waited for it join the list when their type is
+    // now known.
+    void AddAwaitedPets();
     void UpdateCharacterInfo(const PkgCS::AttributePile& pile);
     void UpdateMountInfo(const PkgCS::AttributePile& pile);
     void UpdatePointMallInfo(const PkgCS::AttributePile& pile);
@@ -525,6 +531,10 @@ private:
     std::map<uint32_t, PkgCS::ItemInfo> mShopStaging;
     std::vector<PkgCS::RoleLevelEffect> mRoleLevelStaging;
     std::vector<PkgCS::PetConfig> mPetStaging;
+    // The login asks for the pets before the catalogue: pets of types it does not know yet wait for
+    // the catalogue's update instead of being lost for the session.
+    bool mPetCatalogueDue = false;
+    std::vector<PetData> mPetsAwaitingCatalogue;
     std::vector<PkgCS::HorseLevelEffect> mMountLevelStaging;
     std::vector<PkgCS::RoleAttribute> mRoleParamStaging;
     std::vector<PkgCS::HorseAttribute> mMountParamStaging;

@@ -342,6 +342,7 @@ void NetworkOpManager::RefrestRolesMaxLevel() {
 // ---- Pets ----
 
 void NetworkOpManager::UpdatePetItems() {
+    mPetCatalogueDue = true;
     StartCachedKind(kKindPets, mPetStaging);
 }
 
@@ -366,11 +367,12 @@ void NetworkOpManager::HandleUpdatePetItemSuccess(unsigned char* data, unsigned 
                 }
             }
         },
-        [](CachedStep) {});
+        [this](CachedStep) { AddAwaitedPets(); });
 }
 
 void NetworkOpManager::HandlePetItemNetworkError(int code, unsigned int requestId) {
     FailCachedKind(kKindPets, code, requestId, mPetStaging);
+    AddAwaitedPets();
 }
 
 // ---- Mount levels ----

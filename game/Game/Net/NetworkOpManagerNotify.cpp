@@ -304,8 +304,13 @@ void NetworkOpManager::UpdatePetInfo(const PkgCS::AttributePile& pile) {
     if (Profile() == nullptr || id == nullptr) {
         return;
     }
-    PlayerData& player = Profile()->GetPlayerData();
-    if (PetData* owned = player.GetPetByID(*id)) {
+    PetData* owned = Profile()->GetPlayerData().GetPetByID(*id);
+    if (owned == nullptr) {
+        auto awaited = std::find_if(mPetsAwaitingCatalogue.begin(), mPetsAwaitingCatalogue.end(),
+                                    [&](const PetData& pet) { return pet.id == *id; });
+        owned = awaited != mPetsAwaitingCatalogue.end() ? &*awaited : nullptr;
+    }
+    if (owned != nullptr) {
         owned->expiry = AttributeOr(pile, 3, owned->expiry);
         owned->extra = AttributeOr(pile, 4, owned->extra);
         return;
@@ -316,14 +321,23 @@ void NetworkOpManager::UpdatePetInfo(const PkgCS::AttributePile& pile) {
     pet.state = AttributeOr(pile, 1, 0);
     pet.expiry = AttributeOr(pile, 3, 0);
     pet.extra = AttributeOr(pile, 4, 0);
-    // A pet of a type the catalogue lacks could be neither shown nor taken into a run.
-    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
-    if (const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(pet.type) : nullptr) {
-        pet.rarity = config->value2;
-        player.GetPets().push_back(pet);
+    if (!AddOwnedPet(pet) && mPetCatalogueDue) {
+        mPetsAwaitingCatalogue.push_back(pet);
     }
     uint64_t petId = pet.id;
     SendSuccessEvent(kEventNewPet, &petId);
+}
+
+bool NetworkOpManager::AddOwnedPet(PetData pet) {
+    // A pet of a type the catalogue lacks could be neither shown nor taken into a run.
+    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+    const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(pet.type) : nullptr;
+    if (config == nullptr || Profile() == nullptr) {
+        return false;
+    }
+    pet.rarity = config->value2;
+    Profile()->GetPlayerData().GetPets().push_back(pet);
+    return true;
 }
 
 void NetworkOpManager::UpdateCharacterInfo(const PkgCS::AttributePile& pile) {

@@ -156,6 +156,7 @@ void NetworkOpManager::UpdatePetList() {
     if (Player() != nullptr) {
         Player()->GetPets().clear();
     }
+    mPetsAwaitingCatalogue.clear();
     mPetListCount = 0;
     RequestPetList(0);
 }
@@ -271,6 +272,24 @@ void NetworkOpManager::UpdateMountListInfo(const PkgCS::AttributeWarehouse& ware
     const size_t n = Bounded(warehouse.count, warehouse.piles);
     for (size_t i = 0; i < n; ++i) {
         UpdateMountInfo(warehouse.piles[i]);
+    }
+}
+
+void NetworkOpManager::AddAwaitedPets() {
+    mPetCatalogueDue = false;
+    std::vector<PetData> awaited;
+    awaited.swap(mPetsAwaitingCatalogue);
+    size_t added = 0;
+    for (const PetData& pet : awaited) {
+        if (Player() != nullptr && Player()->GetPetByID(pet.id) == nullptr && AddOwnedPet(pet)) {
+            ++added;
+        } else {
+            r3aLog("NetworkOpManager: pet %llu of type %u is not in the catalogue; it is left out",
+                   static_cast<unsigned long long>(pet.id), pet.type);
+        }
+    }
+    if (added > 0) {
+        SendSuccessEvent(kEventPetPage);
     }
 }
 

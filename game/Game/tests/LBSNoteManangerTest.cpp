@@ -1,5 +1,6 @@
 // The notes file "LBSNoteInfo.dat": its bytes built by hand from the layout, saved only when the
-// notes changed, trimmed to the newest notes, and files that are not whole ignored.
+// notes changed, trimmed to the newest notes (by count and by the file's size), and files that are
+// not whole ignored.
 
 #include "LBSNoteMananger.h"
 
@@ -107,6 +108,24 @@ TEST_F(LBSNoteManangerTest, SavingKeepsTheNewestThousandNotes) {
     LBSNoteMananger reread;
     EXPECT_EQ(reread.GetNotes().size(), 1000u);
     EXPECT_FALSE(reread.IsNoteExist(500));
+}
+
+TEST_F(LBSNoteManangerTest, NotesTooLongForTheFileKeepTheNewestWhole) {
+    // Each note takes 8 + 4 + 5 + 4 + 3 + 4 + 4 + 4 + 1000 = 1036 bytes: 173 fit after the version
+    // and the count, 200 do not.
+    LBSNoteMananger notes;
+    for (uint32_t i = 0; i < 200; ++i) {
+        // Note 0 is the newest, so the kept ones are not simply the last of the list.
+        notes.AddNoteRecord(Note(i, i == 0 ? 5000 : 1000 + i, std::string(1000, 'n')));
+    }
+    notes.SaveMessages();
+    EXPECT_LE(ReadFile().size(), LBSNoteMananger::kBufferSize);
+    LBSNoteMananger reread;
+    ASSERT_EQ(reread.GetNotes().size(), 173u);
+    EXPECT_EQ(reread.GetNotes()[0].id, 0u);
+    EXPECT_EQ(reread.GetNotes()[1].id, 28u);
+    EXPECT_EQ(reread.GetNotes().back().id, 199u);
+    EXPECT_EQ(reread.GetNotes().back().text.size(), 1000u);
 }
 
 TEST_F(LBSNoteManangerTest, TheNotesBetweenTwoAccountsComeNewestFirstEitherWayRound) {

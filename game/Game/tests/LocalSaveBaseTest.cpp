@@ -1,5 +1,6 @@
 // Every local save refuses content larger than its buffer whole: the old file stays as it was
 // and a log line says why, so a save can never leave a cut file that later reads as malformed.
+// (The notes file chooses the newest notes that fit before it gets here.)
 
 #include "LocalSaveBase.h"
 
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "GameData.h"
-#include "LBSNoteMananger.h"
 #include "LocalSaveHelper.h"
 #include "NPBinaryStream.h"
 #include "TestSupport.h"
@@ -19,8 +19,6 @@ namespace LocalSaveBaseTestCases {
 namespace {
 
 using HalvornGame::GameData;
-using HalvornGame::LBSNoteItem;
-using HalvornGame::LBSNoteMananger;
 using HalvornGame::LocalSaveHelper;
 
 // The options with 600 seen activities: 4 + 2 * 600 bytes of ids alone pass its 1024.
@@ -48,21 +46,6 @@ bool SaveOversizeRecovery() {
     return data.Save();
 }
 
-// A thousand notes of 200 letters pass the notes file's 180000.
-bool SaveOversizeNotes() {
-    LBSNoteMananger notes;
-    for (uint64_t id = 1; id <= LBSNoteMananger::kMaxNotes; ++id) {
-        LBSNoteItem note;
-        note.id = id;
-        note.sender = "alice";
-        note.receiver = "bob";
-        note.time = static_cast<uint32_t>(id);
-        note.text = std::string(200, 'n');
-        notes.AddNoteRecord(note);
-    }
-    return notes.Save();
-}
-
 TEST(LocalSaveBaseTest, ContentLargerThanTheBufferKeepsTheOldFile) {
     const struct {
         const char* file;
@@ -70,7 +53,6 @@ TEST(LocalSaveBaseTest, ContentLargerThanTheBufferKeepsTheOldFile) {
     } cases[] = {
         {"OptionInfo.dat", SaveOversizeOptions},
         {"GameDataacc.dat", SaveOversizeRecovery},
-        {"LBSNoteInfo.dat", SaveOversizeNotes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

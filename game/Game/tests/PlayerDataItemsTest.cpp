@@ -281,7 +281,9 @@ TEST_F(PlayerDataItemsTest, EndedPetTrialsAreRemovedAndTheCurrentPetCleared) {
     player.GetPets() = {pet(21, 8, 500), pet(22, 7, 500)};
     player.SetCurrentPetId(22);
     player.ForcePetsExpired();
+    EXPECT_EQ(player.GetCurrentPetId(), 22u) << "the message's button lets it go";
     EXPECT_EQ(Messages(), std::vector<std::string>{"[pet in use: Cat ]"});
+    EXPECT_EQ(player.GetCurrentPetId(), 0u);
     ASSERT_EQ(player.GetPets().size(), 1u);
     EXPECT_EQ(player.GetPets()[0].id, 21u);
 }

@@ -23,6 +23,7 @@
 #include "NetConfigManager.h"
 #include "NetOpSession.h"
 #include "NetworkOpManager.h"
+#include "PetData.h"
 #include "PetModel.h"
 #include "PlayerData.h"
 #include "PlayerModel.h"
@@ -498,6 +499,65 @@ TEST_F(NetworkOpConfigTest, TheShopIsMarkedReadyWhateverTheOutcome) {
         EXPECT_EQ(Heards().back().result, c.result);
         EXPECT_TRUE(GameConfig::self->IsShopItemsReceived());
     }
+}
+
+// The login asks for the pets before their catalogue, so on a first start the pets come while the
+// catalogue is still empty: they wait for the catalogue's update and join the list when it ends, if
+// it knows their type.
+TEST_F(NetworkOpConfigTest, PetsThatComeBeforeTheirCatalogueJoinTheListWhenItEnds) {
+    testpeers::PeerPetConfig known;
+    known.petId = 5;
+    known.value2 = 3; // the rarity an owned pet copies
+    PeerConfigSet set;
+    set.pets = {known};
+    peer.SetConfig(set);
+    const struct {
+        const char* name;
+        PeerConfigFault fault;
+        std::vector<uint64_t> pets;
+    } cases[] = {
+        {"the catalogue is refused", PeerConfigFault::Failed, {}},
+        {"the catalogue is not answered", PeerConfigFault::Unanswered, {}},
+        {"the catalogue knows one of the two types", PeerConfigFault::None, {70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.SetConfigFault(3, GameServerPeerConfig::kAnyStart, c.fault);
+        peer.SetNoReply(124);
+        peer.HoldReplies(kCmd);
+        Heards().clear();
+        const size_t petRequests = CountOf(124);
+        const size_t configRequests = CountOf(kCmd);
+        Manager().UpdatePetList();
+        Manager().UpdatePetItems();
+        ASSERT_TRUE(
+            RunUntil([&] { return CountOf(124) == petRequests + 1 && CountOf(kCmd) == configRequests + 1; }));
+        // Pets 70 of type 5 and 71 of type 9, each a trial (state 1).
+        peer.Push(125,
+                  testpeers::GameServerPeerCodec::SettlementReplyBody(
+                      0, 1, {{21, {{0, 70}, {1, 1}, {2, 5}}}, {21, {{0, 71}, {1, 1}, {2, 9}}}}),
+                  FramesOf(124).back().head.sequence);
+        ASSERT_TRUE(RunUntil([&] { return HeardEvent(243); }));
+        EXPECT_TRUE(Player().GetPets().empty());
+        Heards().clear();
+        peer.ReleaseHeld();
+        if (c.fault == PeerConfigFault::Unanswered) {
+            Advance(kPastTimeoutMs);
+        }
+        ASSERT_TRUE(RunUntil([&] { return HeardEvent(kPetEvent); }));
+        std::vector<uint64_t> ids;
+        for (const HalvornGame::PetData& pet : Player().GetPets()) {
+            ids.push_back(pet.id);
+        }
+        EXPECT_EQ(ids, c.pets);
+        // The pet pages hear when the list changed.
+        EXPECT_EQ(HeardEvent(317), !c.pets.empty());
+        if (!c.pets.empty()) {
+            EXPECT_EQ(Player().GetPets()[0].rarity, 3u);
+            EXPECT_EQ(Player().GetPets()[0].state, 1u);
+        }
+    }
+    peer.SetNoReply(124, false);
 }
 
 // The six cached kinds on a first start: each asks without an MD5, and the list is written once

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "NetOpSession.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
+#include "PointItemData.h"
 #include "ProfileManager.h"
 #include "RankModel.h"
 #include "ShopModel.h"
@@ -240,6 +242,25 @@ TEST_F(NetworkOpManagerNotify, RoleAndMountPilesWriteTheirRecords) {
     EXPECT_EQ(Player().GetMountsData(2).level, 6u);
     EXPECT_EQ(Player().GetMountsState(2), 1u);
     EXPECT_EQ(Player().GetMountsData(2).expiry, 0u);
+}
+
+TEST_F(NetworkOpManagerNotify, PointMallPilesAppendTheirSixWords) {
+    // Piles 90 to 149: attribute 0 the item type, 1 to 5 the next five words, the item id in the
+    // fifth word; absent attributes leave 0. Pile 150 is something else.
+    Notify({{90, {{5, 15}, {0, 2}, {4, 5301}, {1, 11}}}, {149, {{0, 3}}}, {150, {{0, 4}, {4, 5302}}}});
+    const std::vector<HalvornGame::PointItemData>& items = Player().GetPointItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, 2u);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(items[0].values), std::end(items[0].values)),
+              (std::vector<uint32_t>{11, 0, 0, 5301, 15}));
+    EXPECT_EQ(items[1].kind, 3u);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(items[1].values), std::end(items[1].values)),
+              (std::vector<uint32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Player().GetPointItemByID(5301), &items[0]);
+    EXPECT_EQ(Player().GetPointItemByID(5302), nullptr);
+    // Every pile is a new record, even one like an earlier one.
+    Notify({{90, {{0, 2}, {4, 5301}}}});
+    EXPECT_EQ(Player().GetPointItems().size(), 3u);
 }
 
 TEST_F(NetworkOpManagerNotify, ARankPageIsSortedAndPagedFromItsFirstPlayer) {
