@@ -72,35 +72,32 @@ RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
 Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
                      std::vector<std::string> extraEnv, const std::vector<std::string>& launcher,
                      Output output) {
+    const auto callerSets = [&extraEnv](const std::string& name) {
+        return std::any_of(extraEnv.begin(), extraEnv.end(),
+                           [&name](const std::string& extra) { return extra.rfind(name + "=", 0) == 0; });
+    };
     // Mesa's software driver keeps two small blocks per sampled texture reachable from its own
     // globals and is unloaded before the leak check runs, so every run that draws a texture would
     // report them. The leak check stays off for the whole program (callers may set their own
     // options); our texture and sprite code is leak-checked in the renderer's tests.
-    bool callerSetsAsan = false;
-    for (const std::string& extra : extraEnv) {
-        callerSetsAsan |= extra.rfind("ASAN_OPTIONS=", 0) == 0;
-    }
-    if (!callerSetsAsan) {
+    if (!callerSets("ASAN_OPTIONS")) {
         const char* inherited = std::getenv("ASAN_OPTIONS");
         const std::string base =
             inherited != nullptr && *inherited != '\0' ? std::string(inherited) + ":" : "";
         extraEnv.push_back("ASAN_OPTIONS=" + base + "detect_leaks=0");
     }
     // A fresh home starts with the tutorial run; the tests play normal runs unless they ask for it.
-    bool callerSetsTutorial = false;
-    for (const std::string& extra : extraEnv) {
-        callerSetsTutorial |= extra.rfind("HALVORN_TUTORIAL=", 0) == 0;
-    }
-    if (!callerSetsTutorial) {
+    if (!callerSets("HALVORN_TUTORIAL")) {
         extraEnv.push_back("HALVORN_TUTORIAL=0");
+    }
+    // The login page waits for a button after the logo; the tests take the debug login (offline,
+    // on to the main menu's world) unless they ask for another button or none (an empty value).
+    if (!callerSets("HALVORN_AUTO_LOGIN")) {
+        extraEnv.push_back("HALVORN_AUTO_LOGIN=debug");
     }
     // Each run answers its URL schemes in a registry of its own, so that runs side by side (and a
     // game the developer plays meanwhile) never take each other's URLs.
-    bool callerSetsRegistry = false;
-    for (const std::string& extra : extraEnv) {
-        callerSetsRegistry |= extra.rfind("HALVORN_URL_REGISTRY=", 0) == 0;
-    }
-    if (!callerSetsRegistry) {
+    if (!callerSets("HALVORN_URL_REGISTRY")) {
         extraEnv.push_back("HALVORN_URL_REGISTRY=" + dir.Path() + "/url-registry");
     }
     static int runs = 0;
@@ -212,6 +209,27 @@ bool WaitForOutput(const Started& run, const std::string& fragment, int deadline
         Pause();
     }
     return false;
+}
+
+void WriteTutorialDone(const testsupport::TempDir& dir) {
+    // Little-endian, flags one byte each, in the file's order.
+    const std::string options(
+        "\x08\x00\x00\x00"                                 // version 8
+        "\x01\x01\x01\x00\x01\x01\x00\x01"                 // tutorial done, music, sound, jump side right,
+                                                           // effects, touch areas, hint unseen, hall guide
+        "\x00\x00\x00\x00"                                 // settled runs
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"     // eleven guides
+        "\x00\x00\x00\x00\xff\xff\xff\xff"                 // statistic calls, highest -1
+        "\x00\x00\x00\x00\x00\x00\x00\x00"                 // two reserved words
+        "\x00\x00"                                         // invite flags
+        "\x00\x00\x00\x00"                                 // tips index
+        "\x00\x00\x00\x00"                                 // no seen activities
+        "\x00"                                             // reserved byte
+        "\x00\x00\x00"                                     // role, mount and pet pages unseen
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00" // mount, role and pet list versions
+        "\x00\x00\x00\x00",                                // match page count
+        73);
+    dir.Write("home/Library/Caches/OptionInfo.dat", options);
 }
 
 size_t CountLines(const std::string& text, const std::string& fragment) {

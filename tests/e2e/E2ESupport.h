@@ -24,7 +24,9 @@ struct RunResult {
 // (NAME=VALUE) replace inherited ones of the same name. Unless extraEnv sets ASAN_OPTIONS, the
 // child runs without the leak check (see the source for why); unless it sets HALVORN_TUTORIAL, the
 // child's runs are normal ones (a fresh home would start with the tutorial run); unless it sets
-// HALVORN_URL_REGISTRY, the child's URL registry is dir + "/url-registry".
+// HALVORN_AUTO_LOGIN, the login page takes the debug login by itself once the logo is over (an
+// empty value presses nothing); unless it sets HALVORN_URL_REGISTRY, the child's URL registry is
+// dir + "/url-registry".
 // A launcher (e.g. {"xvfb-run", "-a"}) runs before the binary and is looked up in PATH.
 RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
                      std::vector<std::string> extraEnv = {}, const std::vector<std::string>& launcher = {});
@@ -50,6 +52,11 @@ Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
 RunResult WaitHalvorn(Started& run, int deadlineSeconds = 300);
 // Waits until the run's stderr holds fragment; false when the run ended or the deadline passed first.
 bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds = 120);
+
+// Writes the home's local options ("OptionInfo.dat", version 8) as a player who has seen the
+// tutorial leaves them, every other option at its default: an online login then goes straight to
+// the main menu's world instead of opening with the comic.
+void WriteTutorialDone(const testsupport::TempDir& dir);
 
 // Whether a program is found in PATH.
 bool InPath(const std::string& program);

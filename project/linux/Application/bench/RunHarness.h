@@ -62,6 +62,9 @@ public:
     RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2) {
         // A fresh home would start with the tutorial run; the bench measures a normal one.
         setenv("HALVORN_TUTORIAL", "0", 0);
+        // The login page waits for a button after the logo; the bench takes the debug login, on to
+        // the main menu's world and its run (a caller's own setting wins).
+        setenv("HALVORN_AUTO_LOGIN", "debug", 0);
         // The software rasteriser starts a thread per core, and a frame waits for the slowest: two
         // threads keep the figures comparable between machines (a caller's own setting wins).
         setenv("LP_NUM_THREADS", "2", 0);
