@@ -28,6 +28,7 @@ bool sBackupServerFileAllowed = false;
 #else
 bool sBackupServerFileAllowed = true;
 #endif
+bool sDebugLoginOffered = false;
 
 constexpr const char* kDocumentsFolder = "/Documents/";
 
@@ -108,6 +109,14 @@ void GameConfig::AllowBackupServerFile(bool allowed) {
 
 bool GameConfig::IsBackupServerFileAllowed() {
     return sBackupServerFileAllowed;
+}
+
+void GameConfig::OfferDebugLogin(bool offered) {
+    sDebugLoginOffered = offered;
+}
+
+bool GameConfig::IsDebugLoginOffered() {
+    return sDebugLoginOffered;
 }
 
 void GameConfig::SetServerOverride(const std::string& host, int32_t port) {
@@ -360,6 +369,22 @@ bool GameConfig::IsTouchInJumpArea(float x) const {
                             ? static_cast<float>(NPRender::sInstance->GetResolutionW())
                             : static_cast<float>(mBaseWidth);
     return (x < width * 0.5f) == IsJumpAreaLeft();
+}
+
+void GameConfig::SetPlatformHosts(int32_t platform, const std::vector<NPHostInfo>& hosts) {
+    (platform == 2 ? mZimoHosts : mOstrellHosts) = hosts;
+}
+
+bool GameConfig::IsKnownGameServer(const std::string& host, int32_t port) const {
+    const std::vector<NPHostInfo>* lists[] = {&mZimoHosts, &mOstrellHosts, &sServerOverride};
+    for (const std::vector<NPHostInfo>* list : lists) {
+        for (const NPHostInfo& known : *list) {
+            if (known.port == port && host == known.host) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool GameConfig::SwitchGameVersion(GameVersion version) {

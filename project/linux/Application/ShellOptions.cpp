@@ -26,7 +26,7 @@ const Flag kFlags[] = {
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
     {"--network", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
-    {"--update-server", true}, {"--platform-login", true},
+    {"--update-server", true}, {"--platform-login", true}, {"--debug-login", false},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -57,6 +57,8 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
         o.mute = true;
     } else if (flag == "--backup-servers") {
         o.backupServers = true;
+    } else if (flag == "--debug-login") {
+        o.debugLogin = true;
     } else if (flag == "--device-class") {
         std::optional<uint64_t> n = ParseDecimal(value, 5);
         if (!n || *n < 1) {
@@ -175,12 +177,14 @@ std::string UsageText() {
            "  --mute                 no sound\n"
            "  --open-url URL         deliver a launch URL, as a messaging app would\n"
            "  --server HOST:PORT     the game server of every platform (instead of the configuration's)\n"
-           "  --server-login OPENID  log in to the game server as OPENID with empty tokens at start-up\n"
+           "  --server-login OPENID  start as if a Zimo login of OPENID (no tokens) were saved: the\n"
+           "                         login page replays it and logs in to the game server\n"
            "  --platform-login zimo|ostrell\n"
-           "                         log in through that messaging app at start-up; once it accepts,\n"
-           "                         log in to the game server (--server) with its open id\n"
+           "                         the login page presses that app's login button by itself the\n"
+           "                         first time it shows its buttons\n"
            "  --update-server HOST:PORT\n"
            "                         the update server (instead of the configuration's)\n"
+           "  --debug-login          the login page shows its debug button, which plays offline\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
            "                         the game at other servers and updates (always on in debug builds)\n";
 }
