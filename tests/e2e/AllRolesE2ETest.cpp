@@ -1,7 +1,7 @@
 // Whole-program test of every role: one seeded, fixed-step run per role (--role 1..9). The role's
 // own runner takes part (its template in the event trace, no fall-back to role 1), is drawn at its
 // place on the screen in its figure's colour, collects the stars of the run-in and jumps on a tap.
-// On seed 1 the runner has run in by frame 359.
+// On seed 1 the runner has run in by frame 402.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -74,13 +74,13 @@ TEST_P(AllRolesE2ETest, TheRoleRunsIsDrawnCollectsStarsAndJumps) {
     const std::string shot = dir.Path() + "/runner.png";
     const std::string trace = dir.Path() + "/events.txt";
     // The screenshot once the runner stands at its place; then a tap on the jump half.
-    const std::string script = dir.Write("taps.txt", "380 screenshot " + shot +
+    const std::string script = dir.Write("taps.txt", "423 screenshot " + shot +
                                                          "\n"
-                                                         "382 touch-down 7 760 300\n"
-                                                         "385 touch-up 7 760 300\n");
+                                                         "425 touch-down 7 760 300\n"
+                                                         "428 touch-up 7 760 300\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role",
-                                        std::to_string(role.role), "--frames", "388", "--script", script,
+                                        std::to_string(role.role), "--frames", "431", "--script", script,
                                         "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "the run plays role 1"), 0u) << run.err;
@@ -89,7 +89,7 @@ TEST_P(AllRolesE2ETest, TheRoleRunsIsDrawnCollectsStarsAndJumps) {
     // Stars are taken on the run-in: each one reaches the running display (10/155).
     EXPECT_GE(e2e::Count(lines, "10/155", "SceneMenu"), 3u);
     // The tap makes the role's runner jump (the jump's dust, 10/154).
-    EXPECT_EQ(e2e::FirstFrame(lines, "10/154", role.templ), 382);
+    EXPECT_EQ(e2e::FirstFrame(lines, "10/154", role.templ), 425);
 
     // The figure's colour in the runner's column (a fifth of the width), hardly anywhere else.
     const e2e::Png png = e2e::ReadPng(shot);

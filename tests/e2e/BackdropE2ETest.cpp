@@ -37,11 +37,11 @@ TEST(BackdropE2ETest, TheSkyShowsBehindTheRunAndChangesAfterAFlaggedSection) {
     const std::string before = dir.Path() + "/before.png";
     const std::string fading = dir.Path() + "/fading.png";
     const std::string after = dir.Path() + "/after.png";
-    // The tap at frame 812 jumps the box that would end the run before the fade is over.
-    const std::string script = dir.Write("script.txt", "690 screenshot " + before + "\n" + "770 screenshot " +
-                                                           fading + "\n" + "812 touch-down 7 760 300\n" +
-                                                           "815 touch-up 7 760 300\n" + "900 screenshot " +
-                                                           after + "\n" + "905 quit\n");
+    // The tap at frame 855 jumps the box that would end the run before the fade is over.
+    const std::string script = dir.Write("script.txt", "733 screenshot " + before + "\n" + "813 screenshot " +
+                                                           fading + "\n" + "855 touch-down 7 760 300\n" +
+                                                           "858 touch-up 7 760 300\n" + "943 screenshot " +
+                                                           after + "\n" + "948 quit\n");
     const std::string trace = dir.Path() + "/events.txt";
     const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                                "--script", script, "--trace-events", trace}));
@@ -61,8 +61,8 @@ TEST(BackdropE2ETest, TheSkyShowsBehindTheRunAndChangesAfterAFlaggedSection) {
     // The first section is not flagged, the second is: it ends between the first two screenshots.
     ASSERT_GE(sections.size(), 2u);
     ASSERT_GT(sections[0], resumed[0]);
-    ASSERT_GT(sections[1], 690);
-    ASSERT_LT(sections[1], 770);
+    ASSERT_GT(sections[1], 733);
+    ASSERT_LT(sections[1], 813);
     // The front cloud and the ambient effect are made beside it.
     EXPECT_FALSE(Frames(events, "10/356", "BonusCloud").empty());
     EXPECT_FALSE(Frames(events, "10/356", "PreEffect").empty());

@@ -44,7 +44,7 @@ size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uin
 constexpr e2e::Rgb kMessageBlue{24, 132, 197};
 constexpr e2e::Rgb kSpinner{200, 71, 58};
 
-// Seed 1 with 16 ms steps: the runner is in place near frame 360. The short-crystals answer of the
+// Seed 1 with 16 ms steps: the runner is in place near frame 403. The short-crystals answer of the
 // revive (5/386) raises the box, which has faded in 10 frames later. The box lies at (200..760,
 // 140..500) on the 960 x 640 screen: a night title band (top 64 rows), a cream body, the confirm
 // button (316..444, 414..478, sun) and the cancel button (516..644, 414..478, night with a cream
@@ -52,13 +52,13 @@ constexpr e2e::Rgb kSpinner{200, 71, 58};
 TEST(DialogsE2ETest, TheShortCrystalsBoxShowsItsButtonsAndCancelDeclinesTheRevive) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/box.png";
-    const std::string script = dir.Write("script.txt", "400 post 5/386\n"
-                                                       "430 screenshot " +
+    const std::string script = dir.Write("script.txt", "443 post 5/386\n"
+                                                       "473 screenshot " +
                                                            shot +
                                                            "\n"
-                                                           "440 touch-down 3 600 430\n"
-                                                           "442 touch-up 3 600 430\n"
-                                                           "470 quit\n");
+                                                           "483 touch-down 3 600 430\n"
+                                                           "485 touch-up 3 600 430\n"
+                                                           "513 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
@@ -104,11 +104,11 @@ TEST(DialogsE2ETest, AnOutdatedBuildShowsAOneButtonBoxWhoseConfirmLetsTheStartUp
     ASSERT_TRUE(updates.StartThread());
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/box.png";
-    const std::string script = dir.Write("script.txt", "160 screenshot " + shot +
+    const std::string script = dir.Write("script.txt", "203 screenshot " + shot +
                                                            "\n"
-                                                           "170 touch-down 3 480 446\n"
-                                                           "172 touch-up 3 480 446\n"
-                                                           "200 quit\n");
+                                                           "213 touch-down 3 480 446\n"
+                                                           "215 touch-up 3 480 446\n"
+                                                           "243 quit\n");
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
                         "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
@@ -140,15 +140,15 @@ TEST(DialogsE2ETest, AnOutdatedBuildShowsAOneButtonBoxWhoseConfirmLetsTheStartUp
 
     // The press ended the update step, and the start-up went on.
     const std::vector<TraceLine> trace = ParseTrace(dir.Read("events.txt"));
-    EXPECT_GE(FirstFrame(trace, "10/359", "Logo"), 172) << run.err;
+    EXPECT_GE(FirstFrame(trace, "10/359", "Logo"), 215) << run.err;
 }
 
 // An online run whose analyser (laid over the shipped one through the update folder) counts
 // anything under 100 frames a second as low, with batches of one sample and a verdict at the first
 // low batch, and whose server samples every second, finds its frame rate low at the second sample
-// after the start of play (frame 380): the frame-rate toast slides in for 4 seconds. The pause page then quits the run; the settlement stays unanswered, so the wait
-// overlay stays up: blank for its first second, then its panel (330..630, 240..400) with the
-// spinner centred at (480, 288) and the waiting text below it.
+// after the start of play (frame 489): the frame-rate toast slides in for 4 seconds. The pause page then
+// quits the run; the settlement stays unanswered, so the wait overlay stays up: blank for its first second,
+// then its panel (330..630, 240..400) with the spinner centred at (480, 288) and the waiting text below it.
 TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     testpeers::GameServerPeer peer;
     peer.UseDemoAccount();
@@ -159,6 +159,7 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     peer.HoldReplies(114);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
     dir.Write("home/Library/Caches/Upgrade/Config/FpsAnalyzeInfo.xml",
               "<FpsAnalyze><Info WholeSample=\"1\" ExSample=\"1\" Threshold=\"100\" Threshold_High=\"100\" "
               "Threshold_Low=\"100\" TestTime=\"2\"/></FpsAnalyze>\n");
@@ -166,18 +167,18 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     const std::string toast = dir.Path() + "/toast.png";
     const std::string blank = dir.Path() + "/blank.png";
     const std::string waiting = dir.Path() + "/waiting.png";
-    const std::string script = dir.Write("script.txt", "530 screenshot " + toast +
+    const std::string script = dir.Write("script.txt", "639 screenshot " + toast +
                                                            "\n"
-                                                           "535 post 5/85\n"
-                                                           "555 touch-down 3 480 420\n"
-                                                           "557 touch-up 3 480 420\n"
-                                                           "605 screenshot " +
+                                                           "644 post 5/85\n"
+                                                           "664 touch-down 3 480 420\n"
+                                                           "666 touch-up 3 480 420\n"
+                                                           "714 screenshot " +
                                                            blank +
                                                            "\n"
-                                                           "640 screenshot " +
+                                                           "749 screenshot " +
                                                            waiting +
                                                            "\n"
-                                                           "645 quit\n");
+                                                           "754 quit\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "runner", "--fixed-step", "16", "--seed", "1",

@@ -31,14 +31,14 @@ size_t PixelsNear(const e2e::Png& png, const e2e::Rgb& colour, uint32_t x0, uint
 constexpr e2e::Rgb kGrass{0x9B, 0xC5, 0x3D};
 constexpr e2e::Rgb kSky{0x5B, 0xC0, 0xEB};
 
-// Seed 1, 16 ms steps: the run world and its runner are made at frame 206 and the runner is in place
-// near frame 360. The Trainer, never tapped, dies near frame 835 (the AIs pause: 5/107).
+// Seed 1, 16 ms steps: the run world and its runner are made at frame 249 and the runner is in place
+// near frame 403. The Trainer, never tapped, dies near frame 878 (the AIs pause: 5/107).
 TEST(FollowerRolesE2ETest, TheTrainerReportsItsChargeEveryTenthOfASecondAndBringsItsCreature) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/trainer.png";
-    const std::string script = dir.Write("trainer.txt", "500 screenshot " + shot +
+    const std::string script = dir.Write("trainer.txt", "543 screenshot " + shot +
                                                             "\n"
-                                                            "1000 quit\n");
+                                                            "1043 quit\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role", "8",
                                         "--script", script, "--trace-events", dir.Path() + "/events.txt"}));
@@ -82,17 +82,17 @@ TEST(FollowerRolesE2ETest, TheTrainerReportsItsChargeEveryTenthOfASecondAndBring
     EXPECT_LT(nothing, creature / 4);
 }
 
-// The Engineer survives taps every 20 frames from frame 400 on (its shell takes a cloud near frame
-// 414); it and its aircraft are made at frame 206, the drop clock runs from then, and each drop
+// The Engineer survives taps every 20 frames from frame 443 on (its shell takes a cloud near frame
+// 457); it and its aircraft are made at frame 249, the drop clock runs from then, and each drop
 // (10/410 to the course spawner) launches a fly star.
 TEST(FollowerRolesE2ETest, TheEngineersAircraftDropsStarsAfterFifteenSecondsThenTwiceHalfASecondApart) {
     testsupport::TempDir dir;
     std::string script;
-    for (int frame = 400; frame < 1240; frame += 20) {
+    for (int frame = 443; frame < 1283; frame += 20) {
         script += std::to_string(frame) + " touch-down 7 760 300\n" + std::to_string(frame + 3) +
                   " touch-up 7 760 300\n";
     }
-    script += "1240 quit\n";
+    script += "1283 quit\n";
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role", "5", "--script",
                         dir.Write("engineer.txt", script), "--trace-events", dir.Path() + "/events.txt"}));
@@ -119,7 +119,7 @@ TEST(FollowerRolesE2ETest, TheEngineersAircraftDropsStarsAfterFifteenSecondsThen
     for (size_t i = 2; i < reports.size(); ++i) {
         ASSERT_EQ(reports[i] - reports[i - 1], 7) << "after the report of frame " << reports[i - 1];
     }
-    EXPECT_GT(reports.back(), 1240 - 7);
+    EXPECT_GT(reports.back(), 1283 - 7);
 
     // 15 s is 937.5 steps of 16 ms; half a second 31.25, counted in whole steps.
     const std::vector<int> drops = Frames(trace, "10/410", "SceneSpawner");

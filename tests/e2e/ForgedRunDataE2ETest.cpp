@@ -153,10 +153,10 @@ void LayUpdate(const testsupport::TempDir& dir, const Files& files) {
     dir.Write("home/Library/Caches/Upgrade/Upgrade.list", list);
 }
 
-// A short run on a fixed step: the run world is built near frame 206 and its first courses spawn;
-// by frame 380 the runner runs and the courses stream at the section's speed. A start that freezes
+// A short run on a fixed step: the run world is built near frame 249 and its first courses spawn;
+// by frame 423 the runner runs and the courses stream at the section's speed. A start that freezes
 // or streams without end is cut off by the deadline and fails the test.
-e2e::RunResult RunBriefly(const testsupport::TempDir& dir, int frames = 260) {
+e2e::RunResult RunBriefly(const testsupport::TempDir& dir, int frames = 303) {
     e2e::Started started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed",
                                                              "1", "--frames", std::to_string(frames)}));
     return e2e::WaitHalvorn(started, 180);
@@ -214,7 +214,7 @@ TEST(ForgedRunData, SectionSpeedsOutOfRangeAreRefused) {
     AddListsFor(files);
     LayUpdate(dir, files);
 
-    const e2e::RunResult run = RunBriefly(dir, 380);
+    const e2e::RunResult run = RunBriefly(dir, 423);
     ExpectTheRunStarted(run);
     EXPECT_EQ(e2e::CountLines(run.err, "DifficultyInfo.bin refused: speed 4294967295 in section 0"), 1u)
         << run.err;

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, TabletFrameImageTest,
 TEST(HalvornBinary, TabletFrameImageIsDrawnOverTheGame) {
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/tablet.png";
-    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "450", "--seed",
+    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--frames", "493", "--seed",
                                           "3", "--mute", "--device-class", "3", "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(CountLines(run.err, "Tablet frame image Texture/UI/universal/universal.png laid over the game"),

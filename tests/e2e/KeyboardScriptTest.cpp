@@ -56,17 +56,17 @@ TEST(KeyboardScriptTest, RunKeysAreDroppedWhileAFieldEdits) {
     EXPECT_EQ(run.events, expected) << run.err;
 }
 
-// The run keys in a run (seed 1, 16 ms steps: the runner is in place near frame 360). Space taps the
+// The run keys in a run (seed 1, 16 ms steps: the runner is in place near frame 403). Space taps the
 // jump half of the screen and the runner jumps; Down holds the slide half for one step; Escape
 // pauses, and Escape on the pause page resumes after its count-down of a second and a half.
 TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
     testsupport::TempDir dir;
-    const std::string script = dir.Write("script.txt", "380 key Space\n"
-                                                       "390 key Down\n"
-                                                       "400 key Escape\n"
-                                                       "420 key Escape\n"
-                                                       "421 key P\n"
-                                                       "530 quit\n");
+    const std::string script = dir.Write("script.txt", "423 key Space\n"
+                                                       "433 key Down\n"
+                                                       "443 key Escape\n"
+                                                       "463 key Escape\n"
+                                                       "464 key P\n"
+                                                       "573 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
@@ -74,23 +74,23 @@ TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
     ASSERT_GT(e2e::FirstFrame(trace, "10/356", "Game"), 0);
-    ASSERT_LT(e2e::FirstFrame(trace, "10/356", "Game"), 380) << "the run's main part starts before the keys";
+    ASSERT_LT(e2e::FirstFrame(trace, "10/356", "Game"), 423) << "the run's main part starts before the keys";
 
     // The fingers land in the middle of each half of the 960 x 640 screen.
     EXPECT_EQ(e2e::CountLines(run.err, "IAManager: down id 1 at 720,320"), 1u) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "IAManager: down id 2 at 240,320"), 1u) << run.err;
-    EXPECT_EQ(e2e::Frames(trace, "10/336", "SceneMenu"), std::vector<int>{380});
+    EXPECT_EQ(e2e::Frames(trace, "10/336", "SceneMenu"), std::vector<int>{423});
     // The runner leaves the ground: its jump dust is asked for in the same step.
-    EXPECT_EQ(e2e::FirstFrame(trace, "10/154", "SurroundEffect"), 380);
-    EXPECT_EQ(e2e::Frames(trace, "10/337", "SceneMenu"), std::vector<int>{390});
+    EXPECT_EQ(e2e::FirstFrame(trace, "10/154", "SurroundEffect"), 423);
+    EXPECT_EQ(e2e::Frames(trace, "10/337", "SceneMenu"), std::vector<int>{433});
 
     // One pause, one resume; P during the count-down changes nothing.
     EXPECT_EQ(e2e::CountLines(run.err, "Shell: pause key: the run pauses"), 1u) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "Shell: pause key: taken by the pause page"), 2u) << run.err;
-    EXPECT_EQ(e2e::Frames(trace, "5/85", "Game"), std::vector<int>{400});
+    EXPECT_EQ(e2e::Frames(trace, "5/85", "Game"), std::vector<int>{443});
     const std::vector<int> resumed = e2e::Frames(trace, "5/86", "Game");
     ASSERT_EQ(resumed.size(), 1u);
-    EXPECT_NEAR(resumed[0], 420 + 94, 2);
+    EXPECT_NEAR(resumed[0], 463 + 94, 2);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ bool Exists(const std::string& path) {
 // Through the update folder: the intro comic's layout is cut short and the language table is
 // 16 MiB of zero bytes. In the caches: the options file is of another version, and a save that
 // died before its rename left its temporary file. Seed 1 with 16 ms steps: the run world is built
-// at frame 206 and the comic is asked for soon after; without a comic page the runner still runs
+// at frame 249 and the comic is asked for soon after; without a comic page the runner still runs
 // in.
 TEST(LocalFilesSafetyE2E, ForgedAndLeftoverFilesLeaveTheRunGoing) {
     testsupport::TempDir dir;
@@ -51,7 +51,7 @@ TEST(LocalFilesSafetyE2E, ForgedAndLeftoverFilesLeaveTheRunGoing) {
     const std::string leftover = dir.Write("home/Library/Caches/OptionInfo.dat.tmpQ7x2Ab", "half a save");
     const std::string trace = dir.Path() + "/events.txt";
     const RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames",
-                                                "420", "--trace-events", trace}));
+                                                "463", "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
 
     EXPECT_EQ(CountLines(run.err, "GUI/Language.csv is larger than 1048576 bytes; not read"), 1u) << run.err;

@@ -42,21 +42,21 @@ Summary ReadSummary(const std::string& log) {
     return s;
 }
 
-// Seed 1 with 16 ms steps: the run world is built at frame 206, the runner is in place near frame
-// 360 and, never tapped, is pushed off the screen by a box near frame 930; the revive offer's five
-// seconds and the two-second slow-down bring the settlement page near frame 1370. The "Continue"
+// Seed 1 with 16 ms steps: the run world is built at frame 249, the runner is in place near frame
+// 403 and, never tapped, is pushed off the screen by a box near frame 973; the revive offer's five
+// seconds and the two-second slow-down bring the settlement page near frame 1413. The "Continue"
 // button lies at (490..680, 420..484) on the 960 x 640 screen.
 TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     testsupport::TempDir dir;
     const std::string comic = dir.Path() + "/comic.png";
     const std::string offer = dir.Path() + "/offer.png";
     const std::string shot = dir.Path() + "/settlement.png";
-    const std::string script = dir.Write("script.txt", "230 screenshot " + comic + "\n"
-                                                       "1000 screenshot " + offer + "\n"
-                                                       "1420 screenshot " + shot + "\n"
-                                                       "1425 touch-down 3 585 452\n"
-                                                       "1428 touch-up 3 585 452\n"
-                                                       "1480 quit\n");
+    const std::string script = dir.Write("script.txt", "273 screenshot " + comic + "\n"
+                                                       "1043 screenshot " + offer + "\n"
+                                                       "1463 screenshot " + shot + "\n"
+                                                       "1468 touch-down 3 585 452\n"
+                                                       "1471 touch-up 3 585 452\n"
+                                                       "1523 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                                "--script", script, "--trace-events", tracePath}));
@@ -109,7 +109,7 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     // Stars were collected on the way (each star taken reaches the display).
     EXPECT_GT(Count(trace, "10/155", "SceneMenu"), 0u);
 
-    // The comic is up at frame 230: its first panel's sun, at (248, 168), is drawn over the panel.
+    // The comic is up at frame 273: its first panel's sun, at (248, 168), is drawn over the panel.
     const e2e::Png comicPng = e2e::ReadPng(comic);
     ASSERT_TRUE(comicPng.ok);
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(comicPng, 248, 168), e2e::kSun, 24));
@@ -131,25 +131,25 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, png.width / 2, png.height * 2 / 5), e2e::kNight, 16));
 }
 
-// Two runs of one launch, seed 1: the first runner is in place at frame 359. Two deaths are posted
+// Two runs of one launch, seed 1: the first runner is in place at frame 402. Two deaths are posted
 // (5/173, the end of a hurt); each offers a revive whose accept button, at (320..470, 316..372),
 // buys it: both revives a run may have. The pause page (5/85) then quits the run through its quit
 // button at (320..640, 390..450). The quit settles the run before the main menu's world is built,
-// and that world leads into the second run (runner in place near frame 762), whose first death
+// and that world leads into the second run (runner in place near frame 805), whose first death
 // again offers a revive.
 TEST(OfflineRunE2ETest, AQuitRunIsSettledAndTheNextRunOffersARevive) {
     testsupport::TempDir dir;
-    const std::string script = dir.Write("script.txt", "400 post 5/173\n"
-                                                       "420 touch-down 3 395 344\n"
-                                                       "422 touch-up 3 395 344\n"
-                                                       "440 post 5/173\n"
-                                                       "460 touch-down 3 395 344\n"
-                                                       "462 touch-up 3 395 344\n"
-                                                       "480 post 5/85\n"
-                                                       "500 touch-down 3 480 420\n"
-                                                       "502 touch-up 3 480 420\n"
-                                                       "800 post 5/173\n"
-                                                       "810 quit\n");
+    const std::string script = dir.Write("script.txt", "443 post 5/173\n"
+                                                       "463 touch-down 3 395 344\n"
+                                                       "465 touch-up 3 395 344\n"
+                                                       "483 post 5/173\n"
+                                                       "503 touch-down 3 395 344\n"
+                                                       "505 touch-up 3 395 344\n"
+                                                       "523 post 5/85\n"
+                                                       "543 touch-down 3 480 420\n"
+                                                       "545 touch-up 3 480 420\n"
+                                                       "843 post 5/173\n"
+                                                       "853 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                                "--script", script, "--trace-events", tracePath}));

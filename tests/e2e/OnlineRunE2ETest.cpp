@@ -37,16 +37,19 @@ uint32_t AttributeOf(const PeerPile& pile, uint32_t id) {
     return ~0u;
 }
 
-// Seed 1 with 16 ms steps, never tapped: the runner dies near frame 930 and the settlement page
-// follows near frame 1370 (as offline).
+// Seed 1 with 16 ms steps, never tapped: the runner dies near frame 1039 and the settlement page
+// follows near frame 1479 (as offline, later: the saved login is replayed after the logo, and the
+// main menu's world follows a second after the logo ended; the home has seen the tutorial, so no
+// opening comic comes first).
 TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(dir, OnlineArgs(peer, tracePath, "1500"));
+    const e2e::RunResult run = e2e::RunHalvorn(dir, OnlineArgs(peer, tracePath, "1609"));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 
@@ -92,17 +95,18 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     EXPECT_GE(e2e::FirstFrame(trace, "10/109", "MainSceneGUIMgr"), settled);
 }
 
-// Pushed once the run's world is loaded (near frame 210): the account's coins, whose change reaches
+// Pushed once the run's world is loaded (near frame 319): the account's coins, whose change reaches
 // the run's entities; then a kick-off, which reaches the run too: it pauses and shows the account
-// text with its code, and the runner, who would die near frame 930, never does.
+// text with its code, and the runner, who would die near frame 1039, never does.
 TEST(OnlineRunE2ETest, PushedCoinsAndKickOffReachTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
-    e2e::Started started = e2e::StartHalvorn(dir, OnlineArgs(peer, tracePath, "1200"));
+    e2e::Started started = e2e::StartHalvorn(dir, OnlineArgs(peer, tracePath, "1309"));
     ASSERT_TRUE(e2e::WaitForOutput(started, "WorldLoader: world 8 loaded"));
     peer.Push(4, GameServerPeerCodec::WarehouseBody({PeerPile{20, {{0, 1234}}}}));
     peer.Push(2, GameServerPeerCodec::KickBody(-3, 0));

@@ -35,35 +35,35 @@ bool PanelShown(const std::string& path) {
            e2e::Near(e2e::PixelAt(png, kButtonX, kButtonY), e2e::kCoral, 16);
 }
 
-// Seed 1 with 16 ms steps: the first run's world is built at frame 206 and its runner is in place
-// at frame 359; the pause page's quit leads through the main menu's world into a second run, whose
-// world is built at frame 520 and whose runner is in place at frame 673.
+// Seed 1 with 16 ms steps: the first run's world is built at frame 249 and its runner is in place
+// at frame 402; the pause page's quit leads through the main menu's world into a second run, whose
+// world is built at frame 563 and whose runner is in place at frame 716.
 TEST(PageFrameworkE2ETest, APageIsBuiltHiddenShownOnRequestAndBuiltAgainAfterAWorldChange) {
     testsupport::TempDir dir;
     const std::string hidden1 = dir.Path() + "/hidden1.png";
     const std::string shown1 = dir.Path() + "/shown1.png";
     const std::string hidden2 = dir.Path() + "/hidden2.png";
     const std::string shown2 = dir.Path() + "/shown2.png";
-    const std::string script = dir.Write("script.txt", "376 screenshot " + hidden1 +
+    const std::string script = dir.Write("script.txt", "419 screenshot " + hidden1 +
                                                            "\n"
-                                                           "380 post 5/85\n"
-                                                           "400 screenshot " +
+                                                           "423 post 5/85\n"
+                                                           "443 screenshot " +
                                                            shown1 +
                                                            "\n"
-                                                           "410 touch-down 3 " +
+                                                           "453 touch-down 3 " +
                                                            kQuitTap +
                                                            "\n"
-                                                           "412 touch-up 3 " +
+                                                           "455 touch-up 3 " +
                                                            kQuitTap +
                                                            "\n"
-                                                           "690 screenshot " +
+                                                           "733 screenshot " +
                                                            hidden2 +
                                                            "\n"
-                                                           "694 post 5/85\n"
-                                                           "714 screenshot " +
+                                                           "737 post 5/85\n"
+                                                           "757 screenshot " +
                                                            shown2 +
                                                            "\n"
-                                                           "716 quit\n");
+                                                           "759 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
@@ -84,7 +84,7 @@ TEST(PageFrameworkE2ETest, APageIsBuiltHiddenShownOnRequestAndBuiltAgainAfterAWo
 
     // The pause page's owner hears a show request only on each pause, one per run.
     const std::vector<int> shows = Frames(trace, "10/40", "MainSceneControler");
-    EXPECT_EQ(shows, (std::vector<int>{380, 694}));
+    EXPECT_EQ(shows, (std::vector<int>{423, 737}));
     ASSERT_EQ(shows.size(), 2u);
     EXPECT_GT(shows[0], starts[0]);
     EXPECT_GT(shows[1], starts[1]);

@@ -80,7 +80,7 @@ TEST(PlatformLoginE2ETest, AnAcceptedZimoLoginIsSavedAndAnnounced) {
                                      "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
                                      "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
                           registry.Env());
-    const bool loggedIn = e2e::WaitForOutput(started, "NPLaunchLogin: logged in to the game server");
+    const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
     kill(started.pid, SIGTERM);
     const e2e::RunResult run = e2e::WaitHalvorn(started);
     ASSERT_TRUE(loggedIn) << run.err;
@@ -117,19 +117,22 @@ TEST(PlatformLoginE2ETest, AnUnansweredLoginFailsWhenTheGameIsActiveAgain) {
     answer.kind = testpeers::MessagingAnswer::Kind::Silence;
     peer.SetAnswer(answer);
     ASSERT_TRUE(peer.Start());
-    const std::string script = dir.Write("script.txt", "8 become-active\n");
+    // The login page presses the Zimo button once the logo has ended (frame 142).
+    const std::string script = dir.Write("script.txt", "150 become-active\n");
     const std::string trace = dir.Path() + "/trace.txt";
     const e2e::RunResult run = e2e::RunHalvorn(
         dir,
         e2e::With({"--headless", "--platform-login", "zimo", "--script", script, "--trace-events", trace,
-                   "--frames", "12", "--fixed-step", "16", "--seed", "1"}),
+                   "--frames", "154", "--fixed-step", "16", "--seed", "1"}),
         registry.Env());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(peer.WaitReceived(1, std::chrono::milliseconds(0))) << run.err;
     const std::vector<e2e::TraceLine> lines = e2e::ParseTrace(dir.Read("trace.txt"));
-    EXPECT_GE(e2e::FirstFrame(lines, "10/212", "Splash"), 8) << run.err;
+    EXPECT_GE(e2e::FirstFrame(lines, "10/212", "Splash"), 150) << run.err;
     EXPECT_EQ(Deliveries(dir.Read("trace.txt"), "10/211"), 0u);
-    EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the platform login failed with 1001"), 1u) << run.err;
+    // The failure is the unanswered login's (1001), the one the login page shows no text for.
+    EXPECT_EQ(e2e::CountLines(run.err, "ZimoPlatform Login Fail!"), 1u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: "), 0u) << run.err;
 }
 
 TEST(PlatformLoginE2ETest, WakeupsAreAnnouncedAlsoOneKeptFromBeforeStartUp) {

@@ -20,7 +20,8 @@ using testpeers::GameServerPeer;
 using testpeers::HttpTestPeer;
 using testpeers::PeerRankPlayer;
 
-// The run's world is built near frame 210; a few frames later the picture is in.
+// The home has seen the tutorial, so the login goes straight to the main menu's world and on to
+// the run, whose world is built near frame 319; a few frames later the picture is in.
 TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     HttpTestPeer pictures;
     ASSERT_TRUE(pictures.Start());
@@ -36,10 +37,11 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     peer.PushRankPageAfter(100, 1, {friendEntry});
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "runner", "--network", "cellular", "--fixed-step",
-                                        "16", "--seed", "1", "--frames", "300"}));
+                                        "16", "--seed", "1", "--frames", "409"}));
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string png = HttpTestPeer::PictureBytes(HttpTestPeer::Picture::Png);

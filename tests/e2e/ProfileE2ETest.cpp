@@ -21,15 +21,17 @@ using testpeers::GameServerPeer;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerFrame;
 
-// Seed 1 with 16 ms steps: the run's world is loaded near frame 210 and the runner is in place
-// near frame 360; paused there it never dies. The heartbeat timer's first minute of the game's clock,
-// which starts a little after the program, ends before frame 4000.
+// Seed 1 with 16 ms steps, on a home that has seen the tutorial (no opening comic): the run's world
+// is loaded near frame 319 and the runner is in place near frame 468; paused there it never dies. The
+// heartbeat timer's first minute of the game's clock, which starts a little after the program, ends before
+// frame 4000.
 TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
-    const std::string script = dir.Write("script.txt", "400 key Escape\n");
+    e2e::WriteTutorialDone(dir);
+    const std::string script = dir.Write("script.txt", "509 key Escape\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "A1", "--fixed-step", "16", "--seed", "1",
@@ -37,7 +39,7 @@ TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute)
     ASSERT_EQ(run.status, 0) << run.err;
 
     EXPECT_NE(
-        run.err.find("NPLaunchLogin: the account's data is in: best score 12000, coins 1500, crystals 30, "
+        run.err.find("SplashUIComp: the account's data is in: best score 12000, coins 1500, crystals 30, "
                      "wings 3 of 5 regenerating, login days 4, role 1, mount 1, pet 101, 2 pets owned"),
         std::string::npos)
         << run.err;

@@ -75,7 +75,7 @@ bool Beside(const e2e::Png& png, uint32_t x, uint32_t y, uint32_t reach, bool (*
     return false;
 }
 
-// Seed 1: the runner is in place near frame 360 and runs untouched past frame 420. The shell
+// Seed 1: the runner is in place near frame 403 and runs untouched past frame 463. The shell
 // (10/182, the free one) puts its sun ring around the runner.
 TEST(ReadabilityE2ETest, AtNightTheRunnerAndThePauseButtonStandOutAndARingLeavesTheRunnerInSight) {
     testsupport::TempDir dir;
@@ -84,8 +84,8 @@ TEST(ReadabilityE2ETest, AtNightTheRunnerAndThePauseButtonStandOutAndARingLeaves
     const std::string plain = dir.Path() + "/night.png";
     const std::string ringed = dir.Path() + "/ring.png";
     const std::string script =
-        dir.Write("script.txt", "380 screenshot " + plain + "\n" + "385 post 10/182\n" + "420 screenshot " +
-                                    ringed + "\n" + "421 quit\n");
+        dir.Write("script.txt", "423 screenshot " + plain + "\n" + "428 post 10/182\n" + "463 screenshot " +
+                                    ringed + "\n" + "464 quit\n");
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script}));
     ASSERT_EQ(run.status, 0) << run.err;

@@ -83,12 +83,12 @@ TEST(RunObjectsE2ETest, ShellBreakInvincibilitySpringboardAndRushOnOneRun) {
     dir.Write("home/Library/Caches/Upgrade/Upgrade.list", list);
 
     // The tap skips the intro's comic; the rush item comes once the springboard's leap has landed.
-    const int rushFrame = 540;
-    const std::string script = dir.Write("objects.txt", "250 touch-down 3 480 320\n"
-                                                        "252 touch-up 3 480 320\n" +
+    const int rushFrame = 583;
+    const std::string script = dir.Write("objects.txt", "293 touch-down 3 480 320\n"
+                                                        "295 touch-up 3 480 320\n" +
                                                             std::to_string(rushFrame) +
                                                             " post 10/183\n"
-                                                            "900 quit\n");
+                                                            "943 quit\n");
     const std::string tracePath = dir.Path() + "/objects-events.txt";
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,

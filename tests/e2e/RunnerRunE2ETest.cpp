@@ -23,15 +23,15 @@ struct Outcome {
     std::string trace;
 };
 
-// The tap at frame 417 (the right half of the screen, the jump side of the stock configuration)
-// jumps, and the runner, tapped no more, dies further on. The run world is built at frame 206; the
-// intro's comic and crossing character have played and the runner has run in by frame 359; the
+// The tap at frame 460 (the right half of the screen, the jump side of the stock configuration)
+// jumps, and the runner, tapped no more, dies further on. The run world is built at frame 249; the
+// intro's comic and crossing character have played and the runner has run in by frame 402; the
 // screenshot is taken once the runner has drifted to its screen x and landed.
 Outcome RunScripted(testsupport::TempDir& dir, const std::string& name, const std::string& shot) {
-    const std::string script = dir.Write(name + ".txt", "417 touch-down 7 760 300\n"
-                                                        "420 touch-up 7 760 300\n"
-                                                        "503 screenshot " + shot + "\n"
-                                                        "1000 quit\n");
+    const std::string script = dir.Write(name + ".txt", "460 touch-down 7 760 300\n"
+                                                        "463 touch-up 7 760 300\n"
+                                                        "546 screenshot " + shot + "\n"
+                                                        "1043 quit\n");
     const std::string trace = dir.Path() + "/" + name + "-events.txt";
     Outcome out;
     out.run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",

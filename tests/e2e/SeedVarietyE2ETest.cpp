@@ -38,8 +38,8 @@ std::string LoggedSeed(const std::string& log) {
 
 } // namespace
 
-// 16 ms frames: the run world is built near frame 206 with its opening course; a tap on the comic
-// skips the intro, so the camera sets off at once and the second course is placed before frame 320.
+// 16 ms frames: the run world is built near frame 249 with its opening course; a tap on the comic
+// skips the intro, so the camera sets off at once and the second course is placed before frame 363.
 TEST(SeedVarietyE2ETest, TenSeedsGiveDifferentRunsAndOpenings) {
 #if defined(__SANITIZE_ADDRESS__)
     // Ten runs of the same start say nothing more about memory than the other runs do.
@@ -52,10 +52,10 @@ TEST(SeedVarietyE2ETest, TenSeedsGiveDifferentRunsAndOpenings) {
         testsupport::TempDir dir;
         const std::string tracePath = dir.Path() + "/events.txt";
         const std::string script =
-            dir.Write("script.txt", "240 touch-down 1 600 300\n242 touch-up 1 600 300\n");
+            dir.Write("script.txt", "283 touch-down 1 600 300\n285 touch-up 1 600 300\n");
         const e2e::RunResult run = e2e::RunHalvorn(
             dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", std::to_string(seed), "--frames",
-                            "330", "--script", script, "--trace-events", tracePath}));
+                            "373", "--script", script, "--trace-events", tracePath}));
         ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.err;
         EXPECT_GE(e2e::CountLines(run.err, "SpawnLevel: "), 2u) << "seed " << seed << "\n" << run.err;
         const std::string opening = OpeningCourse(run.err);
@@ -69,7 +69,7 @@ TEST(SeedVarietyE2ETest, TenSeedsGiveDifferentRunsAndOpenings) {
 
 // Without --seed, a fixed-step run takes its seed from the real clock, not from the virtual one
 // (which starts at the same value every time), and says which: two such runs log different seeds,
-// and --seed with the logged value repeats a run event for event. Frame 230 shows the run world
+// and --seed with the logged value repeats a run event for event. Frame 273 shows the run world
 // built with its opening course.
 TEST(SeedVarietyE2ETest, AnUnseededFixedStepRunSeedsFromTheRealClock) {
     struct Played {
@@ -80,7 +80,7 @@ TEST(SeedVarietyE2ETest, AnUnseededFixedStepRunSeedsFromTheRealClock) {
         testsupport::TempDir dir;
         const std::string tracePath = dir.Path() + "/events.txt";
         std::vector<std::string> args = {"--headless", "--fixed-step",   "16",     "--frames",
-                                         "230",        "--trace-events", tracePath};
+                                         "273",        "--trace-events", tracePath};
         if (!seed.empty()) {
             args.insert(args.end(), {"--seed", seed});
         }

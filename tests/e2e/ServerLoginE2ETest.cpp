@@ -74,15 +74,17 @@ TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat)
 }
 
 // With the demo account the login asks for the account's data in the login page's order, and the
-// main menu is built only once the role list's answer is in.
+// main menu is built only once the role list's answer is in (the home has seen the tutorial: no
+// opening comic first).
 TEST(ServerLoginE2ETest, AsksForTheAccountInTheLoginOrderAndEntersTheMainMenuOnTheRoleList) {
     testpeers::GameServerPeer peer;
     peer.UseDemoAccount();
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                        "--server-login", "tester", "--frames", "240", "--fixed-step", "16"}));
+                        "--server-login", "tester", "--frames", "349", "--fixed-step", "16"}));
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<uint32_t> asked;
     std::vector<std::string> bodies;
@@ -103,7 +105,7 @@ TEST(ServerLoginE2ETest, AsksForTheAccountInTheLoginOrderAndEntersTheMainMenuOnT
     EXPECT_EQ(bodies[0].substr(0, 16), "0000000000000000");
     EXPECT_EQ(bodies[1], "0000000100000000");
     EXPECT_EQ(bodies[2], "0000000000000000");
-    const size_t dataIn = run.err.find("NPLaunchLogin: the account's data is in");
+    const size_t dataIn = run.err.find("SplashUIComp: the account's data is in");
     ASSERT_NE(dataIn, std::string::npos) << run.err;
     const size_t menu = run.err.find("WorldLoader: building world 3");
     ASSERT_NE(menu, std::string::npos) << run.err;

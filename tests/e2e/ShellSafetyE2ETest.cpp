@@ -113,7 +113,8 @@ TEST(ShellSafety, ClosedOutputPipeIsNoCrash) {
 }
 
 // Touches that never lift: ten stay down, the rest are ignored (said once each, not for every
-// move), and a new finger is taken again once one of the ten lifts.
+// move), and a new finger is taken again once one of the ten lifts. On the demo stage, as the logo
+// page would keep a new finger for itself.
 TEST(ShellSafety, LiveTouchesAreCappedAtTen) {
     testsupport::TempDir dir;
     std::string script;
@@ -127,7 +128,8 @@ TEST(ShellSafety, LiveTouchesAreCappedAtTen) {
               "14 touch-down 20001 40 40\n"
               "16 quit\n";
     const std::string path = dir.Write("touches.txt", script);
-    RunResult run = RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--script", path}));
+    RunResult run =
+        RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--script", path}), {e2e::kDemoStageEnv});
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
     EXPECT_EQ(CountLines(run.err, "IAManager: down id"), 11u);
     EXPECT_EQ(CountLines(run.err, "IAManager: down id 20000 at 40,40"), 1u);

@@ -35,12 +35,12 @@ struct Shots {
     e2e::Png special;
 };
 
-// Seed 1 with 16 ms steps: the runner is in place near frame 360; the special level is forced at
-// 400 and its backdrop is on once the scene mask has faded in.
+// Seed 1 with 16 ms steps: the runner is in place near frame 403; the special level is forced at
+// 443 and its backdrop is on once the scene mask has faded in.
 Shots RunForced(testsupport::TempDir& dir, const std::string& name, const std::string& post, int shot) {
     const std::string normal = dir.Path() + "/" + name + "-normal.png";
     const std::string special = dir.Path() + "/" + name + "-special.png";
-    const std::string script = dir.Write(name + ".txt", "380 screenshot " + normal + "\n400 post " + post + "\n" +
+    const std::string script = dir.Write(name + ".txt", "423 screenshot " + normal + "\n443 post " + post + "\n" +
                                                             std::to_string(shot) + " screenshot " + special +
                                                             "\n" + std::to_string(shot + 2) + " quit\n");
     const std::string trace = dir.Path() + "/" + name + "-events.txt";
@@ -57,20 +57,20 @@ Shots RunForced(testsupport::TempDir& dir, const std::string& name, const std::s
 
 TEST(SpecialBackdropsE2ETest, TheBonusAndBlackHoleBackdropsReplaceTheNormalOne) {
     testsupport::TempDir dir;
-    const Shots bonus = RunForced(dir, "bonus", "10/126", 520);
+    const Shots bonus = RunForced(dir, "bonus", "10/126", 563);
     ASSERT_EQ(bonus.run.status, 0) << bonus.run.err;
-    const Shots hole = RunForced(dir, "hole", "10/419", 560);
+    const Shots hole = RunForced(dir, "hole", "10/419", 603);
     ASSERT_EQ(hole.run.status, 0) << hole.run.err;
     ASSERT_TRUE(bonus.normal.ok && bonus.special.ok && hole.special.ok);
 
     // The scene masks cue the special backdrops before the screenshots.
     const int bonusOn = FirstFrame(bonus.trace, "10/341", "Background");
-    ASSERT_GT(bonusOn, 400);
-    ASSERT_LT(bonusOn, 520);
+    ASSERT_GT(bonusOn, 443);
+    ASSERT_LT(bonusOn, 563);
     EXPECT_EQ(FirstFrame(bonus.trace, "10/341", "BonusCloud"), bonusOn);
     const int holeOn = FirstFrame(hole.trace, "10/416", "Background");
-    ASSERT_GT(holeOn, 400);
-    ASSERT_LT(holeOn, 560);
+    ASSERT_GT(holeOn, 443);
+    ASSERT_LT(holeOn, 603);
 
     const Band normalSky = BandAt(bonus.normal, kSkyRow);
     const Band bonusSky = BandAt(bonus.special, kSkyRow);

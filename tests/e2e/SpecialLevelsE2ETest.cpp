@@ -42,7 +42,7 @@ struct Outcome {
     std::vector<TraceLine> trace;
 };
 
-// Seed 1 with 16 ms steps: the runner is in place near frame 360; the event is forced at 400.
+// Seed 1 with 16 ms steps: the runner is in place near frame 403; the event is forced at 443.
 Outcome RunForced(testsupport::TempDir& dir, const std::string& name, const std::string& script) {
     const std::string path = dir.Write(name + ".txt", script);
     const std::string trace = dir.Path() + "/" + name + "-events.txt";
@@ -58,12 +58,12 @@ TEST(SpecialLevelsE2ETest, AForcedFeverReachesTheBonusLevelAndLeavesIt) {
     // Both bonus courses are 6264 long at 1000 a second: from the jump at 430 their end comes near
     // (10/344) some 290 frames later, and the camera would pass it some 100 frames after that.
     const Outcome out = RunForced(dir, "fever",
-                                  "400 post 10/126\n"
-                                  "800 quit\n");
+                                  "443 post 10/126\n"
+                                  "843 quit\n");
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     const std::vector<std::string> golden = {"10/126", "10/341", "10/343", "10/344", "10/342", "10/127"};
     EXPECT_EQ(FirstAtSpawner(out.trace, std::set<std::string>(golden.begin(), golden.end())), golden);
-    EXPECT_EQ(FirstFrame(out.trace, "10/126"), 400);
+    EXPECT_EQ(FirstFrame(out.trace, "10/126"), 443);
     // The bonus course was spawned where the stream was cut, and the run went on after it.
     EXPECT_NE(out.run.err.find("SpawnLevel: Level/Bonus_10"), std::string::npos) << out.run.err;
     // Its end coming near starts the bonus mask's fade; once the screen is covered the mask cues the
@@ -83,10 +83,10 @@ TEST(SpecialLevelsE2ETest, AForcedFeverReachesTheBonusLevelAndLeavesIt) {
 
 TEST(SpecialLevelsE2ETest, AForcedBlackHoleReachesItsLevelAndLeavesIt) {
     testsupport::TempDir dir;
-    // The black-hole course is 5220 long at 925 a second: left near frame 780 without a jump to its end.
+    // The black-hole course is 5220 long at 925 a second: left near frame 823 without a jump to its end.
     const Outcome out = RunForced(dir, "hole",
-                                  "400 post 10/419\n"
-                                  "860 quit\n");
+                                  "443 post 10/419\n"
+                                  "903 quit\n");
     ASSERT_EQ(out.run.status, 0) << out.run.err;
     const std::vector<std::string> golden = {"10/419", "10/413", "10/416", "10/343", "10/415", "10/414"};
     EXPECT_EQ(FirstAtSpawner(out.trace, std::set<std::string>(golden.begin(), golden.end())), golden);

@@ -14,31 +14,31 @@ namespace TutorialRunE2ETestCases {
 
 namespace {
 
-// Seed 1, 16 ms steps: the tutorial's world is built at frame 206. The welcome (lesson 1) shows at
-// 232 and a tap after its first 1.5 s ends it; the jump lesson (2) shows at 416 and its guide
-// (bottom right) at 510; the player jumps the second gap at 645; the slide lesson (3) shows at
-// 729, its guide (bottom left) at 823; the player holds the slide side under the second pipe,
-// jumps the monster at 1174 and ends the last lesson (5) with a tap at 1312. The camera stops at
+// Seed 1, 16 ms steps: the tutorial's world is built at frame 249. The welcome (lesson 1) shows at
+// 275 and a tap after its first 1.5 s ends it; the jump lesson (2) shows at 459 and its guide
+// (bottom right) at 553; the player jumps the second gap at 688; the slide lesson (3) shows at
+// 772, its guide (bottom left) at 866; the player holds the slide side under the second pipe,
+// jumps the monster at 1217 and ends the last lesson (5) with a tap at 1355. The camera stops at
 // the end of the course and the runner runs off past the middle of the screen; the finish box
 // follows the banner, and its "Start running" button leaves the tutorial.
-const char* const kScript = "340 touch-down 3 480 320\n"
-                            "343 touch-up 3 480 320\n"
-                            "370 screenshot SIGN\n"
-                            "520 touch-down 4 832 512\n"
-                            "523 touch-up 4 832 512\n"
-                            "645 touch-down 5 760 300\n"
-                            "648 touch-up 5 760 300\n"
-                            "830 touch-down 6 128 512\n"
-                            "834 touch-up 6 128 512\n"
-                            "905 touch-down 7 200 300\n"
-                            "960 touch-up 7 200 300\n"
-                            "1174 touch-down 8 760 300\n"
-                            "1177 touch-up 8 760 300\n"
-                            "1312 touch-down 9 480 320\n"
-                            "1315 touch-up 9 480 320\n"
-                            "1615 screenshot FINISH\n"
-                            "1620 touch-down 10 605 450\n"
-                            "1623 touch-up 10 605 450\n";
+const char* const kScript = "383 touch-down 3 480 320\n"
+                            "386 touch-up 3 480 320\n"
+                            "413 screenshot SIGN\n"
+                            "563 touch-down 4 832 512\n"
+                            "566 touch-up 4 832 512\n"
+                            "688 touch-down 5 760 300\n"
+                            "691 touch-up 5 760 300\n"
+                            "873 touch-down 6 128 512\n"
+                            "877 touch-up 6 128 512\n"
+                            "948 touch-down 7 200 300\n"
+                            "1003 touch-up 7 200 300\n"
+                            "1217 touch-down 8 760 300\n"
+                            "1220 touch-up 8 760 300\n"
+                            "1355 touch-down 9 480 320\n"
+                            "1358 touch-up 9 480 320\n"
+                            "1658 screenshot FINISH\n"
+                            "1663 touch-down 10 605 450\n"
+                            "1666 touch-up 10 605 450\n";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
@@ -77,7 +77,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     // An empty setting: the stock behaviour, the tutorial while it is not done.
     const e2e::RunResult run =
         e2e::RunHalvorn(dir,
-                        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "1760",
+                        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "1803",
                                    "--script", script, "--trace-events", trace}),
                         {"HALVORN_TUTORIAL="});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -105,7 +105,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     ASSERT_GT(coursesEnd, 0);
     EXPECT_GT(finished, coursesEnd);
     EXPECT_EQ(shown, finished);
-    EXPECT_EQ(left, 1623);
+    EXPECT_EQ(left, 1666);
     // A normal run follows: its intro's run-in (10/354), which the tutorial has none of.
     const long normalRunIn = FirstFrame(events, "10/354 Game");
     EXPECT_GT(normalRunIn, left);
@@ -124,7 +124,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     const std::string againTrace = dir.Path() + "/again.txt";
     const e2e::RunResult again = e2e::RunHalvorn(dir,
                                                  e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                            "--frames", "260", "--trace-events", againTrace}),
+                                                            "--frames", "303", "--trace-events", againTrace}),
                                                  {"HALVORN_TUTORIAL="});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(e2e::CountLines(again.err, "TutorialOffer: the tutorial run starts"), 0u) << again.err;

@@ -31,10 +31,11 @@ std::vector<std::string> WorldLines(const std::string& log) {
 
 TEST(WorldSequenceE2ETest, StartsOnTheLogoWorldAndMovesOnToTheMainMenu) {
     testsupport::TempDir dir;
-    // 150 frames of 16 ms: the logo world stands 1.5 s, then the switch takes four frames.
+    // 193 frames of 16 ms: the logo world stands 2.2 s, then the login page's debug login switches to
+    // the main menu's world within a few frames.
     const std::string shot = dir.Path() + "/menu.png";
     e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "150", "--screenshot", shot}));
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "193", "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
     // Until the hall's pages exist, the demo stage stands in for the main menu: not a black screen.
     EXPECT_EQ(e2e::CountLines(run.err, "Game: the demo stage stands in for the main menu"), 1u) << run.err;
