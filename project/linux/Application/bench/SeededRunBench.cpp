@@ -1,5 +1,5 @@
 // A whole seeded run of the real game, in-process and headless at 960 x 640 on a fixed 16 ms
-// step: the logo, the main menu's stand-in and the run (world 8): the intro, the runner running
+// step: the logo, the login page's debug login, the main menu's stand-in and the run (world 8): the intro, the runner running
 // until it dies, the revive offer, the slow-down and the settlement page. Reported: the main
 // thread's CPU time per frame of the run (p50, p99, worst) of the steps in which the game updated
 // and drew, and the heap allocations per warm frame (the run proper once its first second has
@@ -15,15 +15,15 @@
 
 namespace {
 
-// Seed 1: the run's world is built at frame 206 and the run proper begins after the intro, near
-// frame 360; a tap at frame 417 jumps and the runner, tapped no more, is pushed off the screen
-// near frame 930.
+// Seed 1: the run's world is built at frame 249 and the run proper begins after the intro, near
+// frame 403; a tap at frame 460 jumps and the runner, tapped no more, is pushed off the screen
+// near frame 973.
 constexpr uint32_t kSeed = 1;
-constexpr uint64_t kRunStart = 206;
-constexpr uint64_t kTapFrame = 417;
-constexpr uint64_t kWarmFrom = 360 + 60;
-constexpr uint64_t kWarmTo = 900;
-constexpr uint64_t kFrames = 1500;
+constexpr uint64_t kRunStart = 249;
+constexpr uint64_t kTapFrame = 460;
+constexpr uint64_t kWarmFrom = 403 + 60;
+constexpr uint64_t kWarmTo = 943;
+constexpr uint64_t kFrames = 1543;
 
 // What a run's frames should cost: the report says whether each goal is met, and fails on neither
 // (timing depends on the machine).
