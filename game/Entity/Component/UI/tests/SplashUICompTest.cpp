@@ -22,6 +22,8 @@
 #include "NetworkOpManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "ResourceUpdateManager.h"
+#include "ResourceUpdateServiceCTS.h"
 #include "SplashUIComp.h"
 #include "StrUtils.h"
 #include "TPlatformUtil.h"
@@ -210,11 +212,18 @@ TEST_F(SplashUICompTest, AFirstMessagingPlayGoesToTheComicAndTheDebugLoginToTheH
 // The update finishing under the logo waits for the logo's end; a saved login is then replayed
 // without a button.
 TEST_F(SplashUICompTest, TheUpdatesEndUnderTheLogoShowsNothingUntilTheLogoEnds) {
+    Zudad::Singleton<HalvornGame::ResourceUpdateManager>::Create();
+    const HalvornGame::ResourceUpdateManager& update = *HalvornGame::ResourceUpdateManager::self;
     loader.Load(HalvornGame::LOAD_LOGO, false);
     loader.Update(0.0f);
     comp->OnFinalize();
     EXPECT_TRUE(comp->IsLogoPending());
     EXPECT_EQ(comp->GetWaitState(), SplashUIComp::kWaitUpdate);
+    // The update step begins 0.2 s into the logo world (without a server it ends at once).
+    Frame(0.19f);
+    EXPECT_EQ(update.GetState(), HalvornGame::ResourceUpdateManager::kStateIdle);
+    Frame(0.02f);
+    EXPECT_EQ(update.GetState(), HalvornGame::ResourceUpdateManager::kStateFinished);
     Send(SplashUIComp::kEventUpdateFinished);
     EXPECT_EQ(comp->GetWaitState(), SplashUIComp::kWaitPlayer);
     EXPECT_FALSE(comp->IsLoginPanelShown());
@@ -233,6 +242,8 @@ TEST_F(SplashUICompTest, TheUpdatesEndUnderTheLogoShowsNothingUntilTheLogoEnds) 
     EXPECT_EQ(comp->GetWaitState(), SplashUIComp::kWaitLogin);
     Send(SplashUIComp::kEventLogoFinished);
     platform().Update(0.0f);
+    Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
+    client_update_protocpl_old::ResourceUpdateServiceCTS::DestroyInstance();
 }
 
 // A kick-off forgets the platform login: the next start shows the buttons.
