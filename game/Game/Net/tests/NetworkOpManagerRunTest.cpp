@@ -19,6 +19,7 @@
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
+#include "SplashUIComp.h"
 #include "TestSupport.h"
 #include "TimerManager.h"
 
@@ -468,6 +469,34 @@ TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
     ProfileManager::self->SetAccountId("nobody");
     ProfileManager::self->TryReportLastConsumedProps();
     EXPECT_EQ(settlements(), 1u);
+    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+}
+
+// The login page's role list reports a run cut short once it is accepted, never when refused.
+TEST_F(RunRequests, TheLoginPagesRoleListReportsTheUnsettledRun) {
+    Zudad::Singleton<HalvornGame::GameConfig>::Create();
+    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
+    LogIn();
+    ProfileManager::self->SetAccountId(kOpenId);
+    auto settlements = [this] {
+        size_t n = 0;
+        for (size_t i = 0; i < log.written.size(); ++i) {
+            n += Written(i).cmdId == 114 ? 1 : 0;
+        }
+        return n;
+    };
+    Run().ConsumeProp(0, 2);
+    Run().ClearConsumedProps();
+    HalvornGame::SplashUIComp page;
+    for (const int32_t result : {-5, 0}) {
+        HalvornGame::NetEventData data;
+        data.result = result;
+        Zudad::Event event(10, HalvornGame::SplashUIComp::kEventRoleList, &data);
+        page.OnEvent(&event);
+    }
+    EXPECT_EQ(settlements(), 1u);
+    EXPECT_TRUE(Run().LoadLastConsumedProps());
+    EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
     Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
 }
 
