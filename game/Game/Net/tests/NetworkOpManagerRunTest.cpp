@@ -109,6 +109,14 @@ protected:
         sent.body.assign(frame.begin() + 20 + idLength, frame.end());
         return sent;
     }
+    // The settlements (114) written so far.
+    size_t Settlements() const {
+        size_t n = 0;
+        for (size_t i = 0; i < log.written.size(); ++i) {
+            n += Written(i).cmdId == 114 ? 1 : 0;
+        }
+        return n;
+    }
     GameData& Run() { return ProfileManager::self->GetGameData(); }
     NetworkOpManager& Manager() { return *NetworkOpManager::self; }
 
@@ -444,31 +452,24 @@ TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
     HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
     LogIn();
     ProfileManager::self->SetAccountId(kOpenId);
-    auto settlements = [this] {
-        size_t n = 0;
-        for (size_t i = 0; i < log.written.size(); ++i) {
-            n += Written(i).cmdId == 114 ? 1 : 0;
-        }
-        return n;
-    };
     // A run cut short left its recovery file.
     Run().ConsumeProp(0, 2);
     Run().ClearConsumedProps();
     ProfileManager::self->TryReportLastConsumedProps();
-    EXPECT_EQ(settlements(), 1u);
+    EXPECT_EQ(Settlements(), 1u);
     EXPECT_TRUE(Run().lastConsumedProps.empty());
     EXPECT_TRUE(Run().LoadLastConsumedProps());
     EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
     Run().ConsumeProp(0, 1);
     ProfileManager::self->TryReportLastConsumedProps();
-    EXPECT_EQ(settlements(), 1u) << "once per process";
+    EXPECT_EQ(Settlements(), 1u) << "once per process";
 
     // A new process whose account has no recovery file sends nothing.
     Zudad::Singleton<ProfileManager>::DestroyInstance();
     Zudad::Singleton<ProfileManager>::Create();
     ProfileManager::self->SetAccountId("nobody");
     ProfileManager::self->TryReportLastConsumedProps();
-    EXPECT_EQ(settlements(), 1u);
+    EXPECT_EQ(Settlements(), 1u);
     Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
 }
 
@@ -478,13 +479,6 @@ TEST_F(RunRequests, TheLoginPagesRoleListReportsTheUnsettledRun) {
     HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
     LogIn();
     ProfileManager::self->SetAccountId(kOpenId);
-    auto settlements = [this] {
-        size_t n = 0;
-        for (size_t i = 0; i < log.written.size(); ++i) {
-            n += Written(i).cmdId == 114 ? 1 : 0;
-        }
-        return n;
-    };
     Run().ConsumeProp(0, 2);
     Run().ClearConsumedProps();
     HalvornGame::SplashUIComp page;
@@ -494,7 +488,7 @@ TEST_F(RunRequests, TheLoginPagesRoleListReportsTheUnsettledRun) {
         Zudad::Event event(10, HalvornGame::SplashUIComp::kEventRoleList, &data);
         page.OnEvent(&event);
     }
-    EXPECT_EQ(settlements(), 1u);
+    EXPECT_EQ(Settlements(), 1u);
     EXPECT_TRUE(Run().LoadLastConsumedProps());
     EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
     Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
