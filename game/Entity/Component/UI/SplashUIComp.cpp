@@ -854,13 +854,10 @@ void SplashUIComp::DisableLogin(int32_t seconds) {
 }
 
 void SplashUIComp::LogoutPlatform() {
-    // The login is forgotten outright: no stand-in open id or tokens are left behind with the
-    // wrapper, and the saved record goes, so the next start shows the buttons.
-    TPlatformUtil* platform = TPlatformUtil::GetIns();
-    platform->SetOpenId(std::string());
-    platform->SetToken(TTokenTypeZimoAccess, std::string(), 0);
-    platform->SetToken(TTokenTypeZimoPay, std::string(), 0);
-    platform->LogoutPlatform();
+    // The login is forgotten outright: the bridge's own logout empties the open id and every token
+    // slot and deletes the saved record, so the next start shows the buttons. No stand-in open id
+    // or tokens are handed to the wrapper first: they would reach its reports as if they were real.
+    TPlatformUtil::GetIns()->LogoutPlatform();
 }
 
 // ---- The page ----

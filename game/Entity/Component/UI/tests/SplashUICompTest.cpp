@@ -17,6 +17,7 @@
 #include "../../../../Network/tests/FakeCSConnection.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "HostOpenURL.h"
 #include "LocalSaveHelper.h"
 #include "MaintenanceNotice.h"
 #include "NetworkOpManager.h"
@@ -316,11 +317,15 @@ TEST_F(SplashUICompTest, EachRefusalShowsItsTextAndLogsOutWhereItShould) {
         SCOPED_TRACE(c.code);
         platform().mLoginPlatform = TPlatformUtil::kPlatformZimo;
         platform().SetOpenId("player");
+        platform().mTokens[HalvornGame::TTokenTypeZimoAccess].value = "access";
+        platform().mTokens[HalvornGame::TTokenTypeZimoPay].value = "pay";
         mShownBefore = PopupGUI::self->GetShownMessages().size();
         comp->OnAuthFailed(c.code, "server says");
         EXPECT_EQ(comp->GetWaitState(), SplashUIComp::kWaitAuthFailed);
         EXPECT_EQ(NewMessages(), std::vector<std::string>{c.text});
         EXPECT_EQ(platform().GetOpenId().empty(), c.logout);
+        EXPECT_EQ(platform().mTokens[HalvornGame::TTokenTypeZimoAccess].value.empty(), c.logout);
+        EXPECT_EQ(platform().mTokens[HalvornGame::TTokenTypeZimoPay].value.empty(), c.logout);
         EXPECT_TRUE(comp->IsLoginPanelShown());
         while (PopupGUI::self->GetCurrentMessage() != nullptr) {
             PopupGUI::self->PressButton(0);
@@ -413,6 +418,23 @@ TEST_F(SplashUICompTest, ALateNoticeOfAnEarlierFetchIsIgnored) {
     const HalvornGame::MessageInfo& box = *PopupGUI::self->GetCurrentMessage();
     EXPECT_EQ(box.GetText(), "back at six");
     EXPECT_EQ(box.secondButton, 1);
+    // Its first button opens the web address; a notice's address that is not a web page is not
+    // opened (the desktop's opener would take a mail address too).
+    std::vector<std::string> opened;
+    host::SetURLSpawnerForTesting([&opened](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    ASSERT_TRUE(PopupGUI::self->PressButton(0));
+    comp->OnAuthFailed(10006, "");
+    Complete(
+        comp->GetNoticeTicket(),
+        "<NoticeList><N><Content>write to us</Content><Url>mailto:desk@example.org</Url></N></NoticeList>");
+    Frame(0.1f);
+    ASSERT_NE(PopupGUI::self->GetCurrentMessage(), nullptr);
+    ASSERT_TRUE(PopupGUI::self->PressButton(0));
+    host::SetURLSpawnerForTesting({});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
     // Given up after its time, a fetch's answer changes nothing any more.
     comp->OnAuthFailed(10006, "");
     const uint32_t third = comp->GetNoticeTicket();
