@@ -117,6 +117,15 @@ protected:
         }
         return n;
     }
+    // An online login whose account has a run cut short: its recovery file holds an item.
+    void LogInWithUnsettledRun() {
+        Zudad::Singleton<HalvornGame::GameConfig>::Create();
+        HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
+        LogIn();
+        ProfileManager::self->SetAccountId(kOpenId);
+        Run().ConsumeProp(0, 2);
+        Run().ClearConsumedProps();
+    }
     GameData& Run() { return ProfileManager::self->GetGameData(); }
     NetworkOpManager& Manager() { return *NetworkOpManager::self; }
 
@@ -448,13 +457,7 @@ TEST_F(RunRequests, TheProfileBeatsEveryMinuteDuringAnOnlineRunOnly) {
 }
 
 TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
-    Zudad::Singleton<HalvornGame::GameConfig>::Create();
-    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
-    LogIn();
-    ProfileManager::self->SetAccountId(kOpenId);
-    // A run cut short left its recovery file.
-    Run().ConsumeProp(0, 2);
-    Run().ClearConsumedProps();
+    LogInWithUnsettledRun();
     ProfileManager::self->TryReportLastConsumedProps();
     EXPECT_EQ(Settlements(), 1u);
     EXPECT_TRUE(Run().lastConsumedProps.empty());
@@ -475,12 +478,7 @@ TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
 
 // The login page's role list reports a run cut short once it is accepted, never when refused.
 TEST_F(RunRequests, TheLoginPagesRoleListReportsTheUnsettledRun) {
-    Zudad::Singleton<HalvornGame::GameConfig>::Create();
-    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
-    LogIn();
-    ProfileManager::self->SetAccountId(kOpenId);
-    Run().ConsumeProp(0, 2);
-    Run().ClearConsumedProps();
+    LogInWithUnsettledRun();
     HalvornGame::SplashUIComp page;
     for (const int32_t result : {-5, 0}) {
         HalvornGame::NetEventData data;
