@@ -185,6 +185,27 @@ TEST_F(TPlatformUtilTest, LogoutForgetsTheLoginAndItsRecord) {
     EXPECT_EQ(bridge->GetPlatformRecord(record), TPlatformUtil::kPlatformNone);
 }
 
+// The command line's server login: a saved Zimo login in memory that a Zimo login answers from,
+// with its open id and no tokens, until the logout; no file is written.
+TEST_F(TPlatformUtilTest, TheLaunchRecordAnswersAZimoLoginUntilTheLogout) {
+    TPlatformUtil* bridge = TPlatformUtil::GetIns();
+    bridge->SetLaunchRecord("tester");
+    LoginRet record;
+    EXPECT_EQ(bridge->GetPlatformRecord(record), TPlatformUtil::kPlatformZimo);
+    EXPECT_EQ(record.open_id, "tester");
+    EXPECT_TRUE(record.token.empty());
+    bridge->LoginPlatform(TPlatformUtil::kPlatformZimo);
+    bridge->Update(0.016f);
+    EXPECT_EQ(bridgetest::BridgeEventLog::Lines(), std::vector<std::string>{"211"});
+    EXPECT_EQ(bridge->GetLoginPlatform(), TPlatformUtil::kPlatformZimo);
+    EXPECT_EQ(bridge->GetOpenId(), "tester");
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"", "", "", "", ""}));
+    LoginRet saved;
+    EXPECT_EQ(NuboAuthRecord::LoadLoginRecord(saved), TPlatformUtil::kPlatformNone);
+    bridge->LogoutPlatform();
+    EXPECT_EQ(bridge->GetPlatformRecord(record), TPlatformUtil::kPlatformNone);
+}
+
 TEST_F(TPlatformUtilTest, FeedbackTellsTheCallerHowItFared) {
     // Without a login record nothing is sent, and the feedback page must hear so.
     std::optional<NuboFeedbackResult> heard;
