@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,38 +24,18 @@ constexpr int kPageShot = 200;
 // the Zimo one alone at 400..560, rows 410..470), the debug button (150..310) and the guest button
 // (370..590) on rows 530..590, all coral plates; the night title (230..730, 70..160), the grass
 // hills at the bottom corners and the sky above them.
-struct Spot {
-    const char* what;
-    uint32_t x, y;
-    e2e::Rgb colour;
-};
 constexpr e2e::Rgb kGrass{0x9B, 0xC5, 0x3D};
 
-void ExpectSpots(const e2e::Png& png, const std::vector<Spot>& spots, const std::string& shot) {
-    for (const Spot& s : spots) {
-        const e2e::Rgb got = e2e::PixelAt(png, s.x, s.y);
-        EXPECT_TRUE(e2e::Near(got, s.colour, 16))
-            << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
-    }
-}
+// The message box over the page: its night title band, cream body and sun confirm button.
+const std::vector<e2e::Spot> kBoxSpots = {
+    {"title band", 230, 170, e2e::kNight},
+    {"body", 240, 260, e2e::kCream},
+    {"confirm plate", 426, 424, e2e::kSun},
+};
 
 bool CoralAt(const e2e::Png& png, uint32_t x, uint32_t y) {
     return e2e::Near(e2e::PixelAt(png, x, y), e2e::kCoral, 16);
 }
-
-// The game and the messaging-app peer of this process meet in the test's URL registry.
-class Registry {
-public:
-    explicit Registry(const testsupport::TempDir& dir) : mPath(dir.Path() + "/url-registry") {
-        setenv("HALVORN_URL_REGISTRY", mPath.c_str(), 1);
-    }
-    ~Registry() { unsetenv("HALVORN_URL_REGISTRY"); }
-    Registry(const Registry&) = delete;
-    Registry& operator=(const Registry&) = delete;
-
-private:
-    std::string mPath;
-};
 
 // No Ostrell app: the Zimo button stands alone, and --debug-login adds the debug button. A tap on
 // the Zimo button finds no Zimo app either: its failure box comes over the page.
@@ -78,15 +57,15 @@ TEST(LoginPageE2ETest, WithoutOstrellTheZimoButtonStandsAloneAndItsFailureBoxCov
 
     const e2e::Png png = e2e::ReadPng(page);
     ASSERT_TRUE(png.ok);
-    ExpectSpots(png,
-                {
-                    {"Zimo alone", 410, 420, e2e::kCoral},
-                    {"debug", 160, 540, e2e::kCoral},
-                    {"guest", 380, 540, e2e::kCoral},
-                    {"left hill", 30, 620, kGrass},
-                    {"right hill", 930, 620, kGrass},
-                },
-                "page");
+    e2e::ExpectSpots(png,
+                     {
+                         {"Zimo alone", 410, 420, e2e::kCoral},
+                         {"debug", 160, 540, e2e::kCoral},
+                         {"guest", 380, 540, e2e::kCoral},
+                         {"left hill", 30, 620, kGrass},
+                         {"right hill", 930, 620, kGrass},
+                     },
+                     "page");
     // No Ostrell button left of the Zimo one, nor a second Zimo button right of it.
     EXPECT_FALSE(CoralAt(png, 300, 420));
     EXPECT_FALSE(CoralAt(png, 660, 420));
@@ -96,13 +75,7 @@ TEST(LoginPageE2ETest, WithoutOstrellTheZimoButtonStandsAloneAndItsFailureBoxCov
     EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: Zimo is not installed."), 1u) << run.err;
     const e2e::Png covered = e2e::ReadPng(box);
     ASSERT_TRUE(covered.ok);
-    ExpectSpots(covered,
-                {
-                    {"title band", 230, 170, e2e::kNight},
-                    {"body", 240, 260, e2e::kCream},
-                    {"confirm plate", 426, 424, e2e::kSun},
-                },
-                "box");
+    e2e::ExpectSpots(covered, kBoxSpots, "box");
     // The box's mask darkens the uncovered Zimo button.
     EXPECT_FALSE(CoralAt(covered, 410, 420));
 }
@@ -111,7 +84,7 @@ TEST(LoginPageE2ETest, WithoutOstrellTheZimoButtonStandsAloneAndItsFailureBoxCov
 // no debug button.
 TEST(LoginPageE2ETest, WithOstrellBothAppsAreOfferedAndNoDebugButton) {
     testsupport::TempDir dir;
-    Registry registry(dir);
+    e2e::ScopedURLRegistry registry(dir);
     testpeers::MessagingAppPeer ostrell(testpeers::MessagingApp::Ostrell);
     ASSERT_TRUE(ostrell.Start());
     const std::string page = dir.Path() + "/page.png";
@@ -123,13 +96,13 @@ TEST(LoginPageE2ETest, WithOstrellBothAppsAreOfferedAndNoDebugButton) {
     ASSERT_EQ(run.status, 0) << run.err;
     const e2e::Png png = e2e::ReadPng(page);
     ASSERT_TRUE(png.ok);
-    ExpectSpots(png,
-                {
-                    {"Ostrell", 300, 420, e2e::kCoral},
-                    {"Zimo", 660, 420, e2e::kCoral},
-                    {"guest", 380, 540, e2e::kCoral},
-                },
-                "page");
+    e2e::ExpectSpots(png,
+                     {
+                         {"Ostrell", 300, 420, e2e::kCoral},
+                         {"Zimo", 660, 420, e2e::kCoral},
+                         {"guest", 380, 540, e2e::kCoral},
+                     },
+                     "page");
     // Between the two buttons lies the sky; where the debug button would be, no plate.
     EXPECT_FALSE(CoralAt(png, 480, 420));
     EXPECT_FALSE(CoralAt(png, 160, 540));
@@ -156,13 +129,7 @@ TEST(LoginPageE2ETest, AGameServerRefusalShowsItsBoxOverThePage) {
     EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: New accounts are closed for now.(-12)"), 1u) << run.err;
     const e2e::Png png = e2e::ReadPng(box);
     ASSERT_TRUE(png.ok);
-    ExpectSpots(png,
-                {
-                    {"title band", 230, 170, e2e::kNight},
-                    {"body", 240, 260, e2e::kCream},
-                    {"confirm plate", 426, 424, e2e::kSun},
-                },
-                "box");
+    e2e::ExpectSpots(png, kBoxSpots, "box");
 }
 
 } // namespace
