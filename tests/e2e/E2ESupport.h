@@ -88,6 +88,15 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
 size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                   int tolerance);
 
+// A pixel a screenshot must show in a colour (within 16 per channel), and what it is.
+struct Spot {
+    const char* what;
+    uint32_t x, y;
+    Rgb colour;
+};
+// One test failure per spot off its colour, naming the shot and the spot.
+void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot);
+
 // The shipped engine configuration (NPEngine.npConfig of the build's content) with one key's
 // value replaced; a key it lacks fails the test.
 std::string ShippedConfigWith(const std::string& key, const std::string& value);

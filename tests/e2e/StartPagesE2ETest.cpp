@@ -17,20 +17,7 @@ namespace StartPagesE2ETestCases {
 
 namespace {
 
-struct Spot {
-    const char* what;
-    uint32_t x, y;
-    e2e::Rgb colour;
-};
-
-void ExpectSpots(const e2e::Png& png, const std::vector<Spot>& spots, const std::string& shot) {
-    for (const Spot& s : spots) {
-        const e2e::Rgb got = e2e::PixelAt(png, s.x, s.y);
-        EXPECT_TRUE(e2e::Near(got, s.colour, 16))
-            << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
-    }
-}
-
+using e2e::ExpectSpots;
 // The top of a comic panel's sky.
 constexpr e2e::Rgb kSkyTop{0x5B, 0xC0, 0xEB};
 
