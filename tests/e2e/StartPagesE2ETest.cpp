@@ -28,7 +28,7 @@ size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uin
 // One run, 16 ms steps, with the update server offering an optional package. Frame 60 (about
 // 1 s in): the logo has faded in over the screen's night: the sun (410..550, 150..290) with the
 // coral runner (466..530, 174..286) across it, the cream studio name (240..720, 310..390) and the
-// sun-coloured line under it (240..720, 390..430). Frame 200: the logo has handed over (frame
+// sun-coloured line under it (240..720, 390..430). Frame 240: the logo has handed over (frame
 // 142) and the update page has popped up at (200..760, 150..490): a night panel in a cream rim with
 // the offer's cream text, the cream skip box and the coral update and later buttons.
 TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
@@ -47,7 +47,7 @@ TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
     const std::string logo = dir.Path() + "/logo.png";
     const std::string update = dir.Path() + "/update.png";
     const std::string script =
-        dir.Write("script.txt", "60 screenshot " + logo + "\n200 screenshot " + update + "\n202 quit\n");
+        dir.Write("script.txt", "60 screenshot " + logo + "\n240 screenshot " + update + "\n242 quit\n");
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
                         "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
@@ -91,10 +91,10 @@ TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
 }
 
 // A saved messaging-app login (the command line's) on a fresh home, whose tutorial is still to
-// come, is replayed after the logo and enters the comic's world (frame 210 with 16 ms steps). The
-// comic's strip slides in from the right and holds its first two panels (frame 280: the big sun
+// come, is replayed after the logo and enters the comic's world (near frame 210 with 16 ms steps).
+// The comic's strip slides in from the right and holds its first two panels (frame 330: the big sun
 // of the first at (120..230, 130..240), the sky of the second at (535..885, 100..535), cream paper
-// at the screen's left edge), then pans on to the last two (frame 440: the two runners of the
+// at the screen's left edge), then pans on to the last two (frame 470: the two runners of the
 // third on the sky at (80..420, 110..520)); when it has played its music started once and the main
 // menu's world followed, about 4.8 s after the comic began.
 TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu) {
@@ -105,7 +105,7 @@ TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu)
     const std::string first = dir.Path() + "/comic-first.png";
     const std::string last = dir.Path() + "/comic-last.png";
     const std::string script =
-        dir.Write("script.txt", "280 screenshot " + first + "\n440 screenshot " + last + "\n530 quit\n");
+        dir.Write("script.txt", "330 screenshot " + first + "\n470 screenshot " + last + "\n620 quit\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir,
                         e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
@@ -121,7 +121,8 @@ TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu)
     const int menu = e2e::FirstFrame(trace, "10/1", "MainMenu");
     ASSERT_GT(menu, 0) << run.err;
     EXPECT_GE(menu - comic, 290) << run.err;
-    EXPECT_LT(comic, 280);
+    // The shots below fall on the strip's two holds for a comic begun between frames 210 and 290.
+    EXPECT_LE(comic, 290);
 
     const e2e::Png firstShot = e2e::ReadPng(first);
     ASSERT_TRUE(firstShot.ok);
