@@ -17,6 +17,7 @@ namespace DialogsE2ETestCases {
 namespace {
 
 using e2e::Count;
+using e2e::ExpectSpots;
 using e2e::FirstFrame;
 using e2e::ParseTrace;
 using e2e::TraceLine;

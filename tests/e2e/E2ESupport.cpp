@@ -276,11 +276,10 @@ size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, u
     return n;
 }
 
-void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot, int tolerance) {
+void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot) {
     for (const Spot& s : spots) {
         const Rgb got = PixelAt(png, s.x, s.y);
-        EXPECT_TRUE(Near(got, s.colour, tolerance))
-            << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
+        EXPECT_TRUE(Near(got, s.colour, 16)) << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
     }
 }
 

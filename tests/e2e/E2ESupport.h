@@ -88,14 +88,14 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
 size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                   int tolerance);
 
-// A point of a screenshot and the colour expected there.
+// A pixel a screenshot must show in a colour (within 16 per channel), and what it is.
 struct Spot {
     const char* what;
     uint32_t x, y;
     Rgb colour;
 };
-// Expects every spot near its colour; a failure names the shot, the spot and the colour found.
-void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot, int tolerance = 16);
+// One test failure per spot off its colour, naming the shot and the spot.
+void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot);
 
 // Points HALVORN_URL_REGISTRY of this process at dir + "/url-registry" while it lives: the folder
 // a run in dir uses unless told otherwise, so that peers started here meet the game there.
