@@ -120,14 +120,20 @@ protected:
             r3aFrameWorkUpdate();
         }
     }
+    // The login page starts the update step a moment into the logo world.
+    static void StartUpdate() {
+        HalvornGame::ResourceUpdateManager::self->Init();
+        HalvornGame::ResourceUpdateManager::self->StartUpdate();
+    }
     testsupport::VirtualClock clock{1000000};
 };
 
-// Without an update server the step begins with the logo and ends at once.
+// Without an update server the step ends at once.
 TEST_F(GameFrameTest, TheResourceUpdateWithoutAServerEndsAtItsStartAndLoadsTheTablesOnce) {
     EXPECT_FALSE(HalvornGame::ConfigCenter::self->IsInited());
     RunFrames(3);
     EXPECT_FALSE(HalvornGame::ResourceUpdateManager::self->IsFinished());
+    StartUpdate();
     RunFrames(12);
     EXPECT_TRUE(HalvornGame::ResourceUpdateManager::self->IsFinished());
     EXPECT_TRUE(HalvornGame::ConfigCenter::self->IsInited());
@@ -140,7 +146,9 @@ TEST_F(GameFrameTest, TheResourceUpdateWithoutAServerEndsAtItsStartAndLoadsTheTa
 }
 
 TEST_F(GameFrameTest, APausedGameLeavesTheResourceUpdateWaiting) {
+    RunFrames(3);
     HalvornGame::Game::self->Pause();
+    StartUpdate();
     RunFrames(15);
     EXPECT_FALSE(HalvornGame::ResourceUpdateManager::self->IsFinished());
     HalvornGame::Game::self->Resume();

@@ -115,6 +115,18 @@ void GiveHosts(const std::vector<NPHostInfo>& hosts) {
     NPCSSocketService::GetInstance()->SetHostInfoVec(hosts);
 }
 
+// The login kind and the game-server hosts of a messaging-app platform; other platforms change
+// nothing.
+void UsePlatform(int32_t platform) {
+    if (GameConfig::self == nullptr ||
+        (platform != TPlatformUtil::kPlatformZimo && platform != TPlatformUtil::kPlatformOstrell)) {
+        return;
+    }
+    const bool zimo = platform == TPlatformUtil::kPlatformZimo;
+    GameConfig::self->SwitchGameVersion(zimo ? GameVersionZimo : GameVersionOstrell);
+    GiveHosts(zimo ? GameConfig::self->GetZimoHosts() : GameConfig::self->GetOstrellHosts());
+}
+
 } // namespace
 
 SplashUIComp::SplashUIComp() : GameGUIComponent(kPanelType), mNoticeClient(std::make_unique<NPHTTPClient>()) {
@@ -361,19 +373,13 @@ void SplashUIComp::PressLaunchLogin() {
 
 void SplashUIComp::LoginOstrell() {
     mPlatformResultTaken = false;
-    if (GameConfig::self != nullptr) {
-        GiveHosts(GameConfig::self->GetOstrellHosts());
-        GameConfig::self->SwitchGameVersion(GameVersionOstrell);
-    }
+    UsePlatform(TPlatformUtil::kPlatformOstrell);
     TPlatformUtil::GetIns()->LoginPlatform(TPlatformUtil::kPlatformOstrell);
 }
 
 void SplashUIComp::LoginZimo() {
     mPlatformResultTaken = false;
-    if (GameConfig::self != nullptr) {
-        GiveHosts(GameConfig::self->GetZimoHosts());
-        GameConfig::self->SwitchGameVersion(GameVersionZimo);
-    }
+    UsePlatform(TPlatformUtil::kPlatformZimo);
     TPlatformUtil::GetIns()->LoginPlatform(TPlatformUtil::kPlatformZimo);
 }
 
@@ -407,15 +413,7 @@ void SplashUIComp::StartGame() {
 
 void SplashUIComp::OnPlatLoginSuccess() {
     TPlatformUtil* platform = TPlatformUtil::GetIns();
-    if (GameConfig::self != nullptr) {
-        if (platform->GetLoginPlatform() == TPlatformUtil::kPlatformZimo) {
-            GameConfig::self->SwitchGameVersion(GameVersionZimo);
-            GiveHosts(GameConfig::self->GetZimoHosts());
-        } else if (platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell) {
-            GameConfig::self->SwitchGameVersion(GameVersionOstrell);
-            GiveHosts(GameConfig::self->GetOstrellHosts());
-        }
-    }
+    UsePlatform(platform->GetLoginPlatform());
     if (mPlatformResultTaken) {
         return;
     }
@@ -859,13 +857,10 @@ void SplashUIComp::DisableLogin(int32_t seconds) {
 }
 
 void SplashUIComp::LogoutPlatform() {
-    // The login is forgotten outright: no stand-in open id or tokens are left behind with the
-    // wrapper, and the saved record goes, so the next start shows the buttons.
-    TPlatformUtil* platform = TPlatformUtil::GetIns();
-    platform->SetOpenId(std::string());
-    platform->SetToken(TTokenTypeZimoAccess, std::string(), 0);
-    platform->SetToken(TTokenTypeZimoPay, std::string(), 0);
-    platform->LogoutPlatform();
+    // The login is forgotten outright: the bridge's own logout empties the open id and every token
+    // slot and deletes the saved record, so the next start shows the buttons. No stand-in open id
+    // or tokens are handed to the wrapper first: they would reach its reports as if they were real.
+    TPlatformUtil::GetIns()->LogoutPlatform();
 }
 
 // ---- The page ----

@@ -19,6 +19,7 @@
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "ProfileManager.h"
+#include "SplashUIComp.h"
 #include "TestSupport.h"
 #include "TimerManager.h"
 
@@ -107,6 +108,14 @@ protected:
         sent.sequence = U32At(frame, 16 + idLength);
         sent.body.assign(frame.begin() + 20 + idLength, frame.end());
         return sent;
+    }
+    // The settlements (114) written so far.
+    size_t Settlements() const {
+        size_t n = 0;
+        for (size_t i = 0; i < log.written.size(); ++i) {
+            n += Written(i).cmdId == 114 ? 1 : 0;
+        }
+        return n;
     }
     GameData& Run() { return ProfileManager::self->GetGameData(); }
     NetworkOpManager& Manager() { return *NetworkOpManager::self; }
@@ -443,31 +452,45 @@ TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
     HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
     LogIn();
     ProfileManager::self->SetAccountId(kOpenId);
-    auto settlements = [this] {
-        size_t n = 0;
-        for (size_t i = 0; i < log.written.size(); ++i) {
-            n += Written(i).cmdId == 114 ? 1 : 0;
-        }
-        return n;
-    };
     // A run cut short left its recovery file.
     Run().ConsumeProp(0, 2);
     Run().ClearConsumedProps();
     ProfileManager::self->TryReportLastConsumedProps();
-    EXPECT_EQ(settlements(), 1u);
+    EXPECT_EQ(Settlements(), 1u);
     EXPECT_TRUE(Run().lastConsumedProps.empty());
     EXPECT_TRUE(Run().LoadLastConsumedProps());
     EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
     Run().ConsumeProp(0, 1);
     ProfileManager::self->TryReportLastConsumedProps();
-    EXPECT_EQ(settlements(), 1u) << "once per process";
+    EXPECT_EQ(Settlements(), 1u) << "once per process";
 
     // A new process whose account has no recovery file sends nothing.
     Zudad::Singleton<ProfileManager>::DestroyInstance();
     Zudad::Singleton<ProfileManager>::Create();
     ProfileManager::self->SetAccountId("nobody");
     ProfileManager::self->TryReportLastConsumedProps();
-    EXPECT_EQ(settlements(), 1u);
+    EXPECT_EQ(Settlements(), 1u);
+    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+}
+
+// The login page's role list reports a run cut short once it is accepted, never when refused.
+TEST_F(RunRequests, TheLoginPagesRoleListReportsTheUnsettledRun) {
+    Zudad::Singleton<HalvornGame::GameConfig>::Create();
+    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
+    LogIn();
+    ProfileManager::self->SetAccountId(kOpenId);
+    Run().ConsumeProp(0, 2);
+    Run().ClearConsumedProps();
+    HalvornGame::SplashUIComp page;
+    for (const int32_t result : {-5, 0}) {
+        HalvornGame::NetEventData data;
+        data.result = result;
+        Zudad::Event event(10, HalvornGame::SplashUIComp::kEventRoleList, &data);
+        page.OnEvent(&event);
+    }
+    EXPECT_EQ(Settlements(), 1u);
+    EXPECT_TRUE(Run().LoadLastConsumedProps());
+    EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
     Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
 }
 
