@@ -70,6 +70,17 @@ void GameGUIWinInterface::PlayPanelAnim(NPGUIControl* panel, bool show) {
     SetTouchInput(false);
 }
 
+void GameGUIWinInterface::SetVisibleNow(NPGUIControl* control, bool visible) {
+    if (control == nullptr) {
+        return;
+    }
+    if (visible) {
+        control->Show(false);
+    } else {
+        control->Hide(false);
+    }
+}
+
 NPGUIWindow* GameGUIWinInterface::LoadPage(const char* layout, NPGUIWindow* (*create)(), const char* pageName) {
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     NPGUIWindow* window = desktop != nullptr ? desktop->AddWindowFromFile(layout, create) : nullptr;

@@ -48,6 +48,8 @@ protected:
     // Plays a bound panel's show or hide animation with touch input off until its end, so that
     // no tap lands on a panel half in place; nothing for an unbound panel.
     static void PlayPanelAnim(NPGUIControl* panel, bool show);
+    // Shows or hides a control at once, without its animation; nothing for an unbound control.
+    static void SetVisibleNow(NPGUIControl* control, bool visible);
 
     static constexpr int32_t kButtonClickSound = 31;
     static constexpr int32_t kItemClickSound = 32;

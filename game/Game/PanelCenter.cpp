@@ -10,6 +10,7 @@
 #include "NetworkLoadGUIImpl.h"
 #include "ProfileGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
+#include "SplashGUIImpl.h"
 #include "StandInPages.h"
 #include "StartPlayComicGUIComp.h"
 #include "TipMsgGUIImpl.h"

@@ -14,7 +14,6 @@
 // the behaviour class in HalvornGame on the design class.
 // BARE(behaviour, base, layout): an attachable page without a design class.
 #define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
-    PAGE(SplashGUIDesign, SplashGUIImpl, GameGUIWinInterface, "Layout/Splash.npLayout")                      \
     PAGE(FuncDebugGUIDesign, FuncDebugGUIImpl, GameGUIWinInterface, "Layout/Function_debug_page.npLayout")   \
     PAGE(HallGUIDesign, HallGUIImpl, GameGUIWinInterface, "Layout/TopWindow_new_3.npLayout")                 \
     PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \

@@ -17,23 +17,10 @@ namespace DialogsE2ETestCases {
 namespace {
 
 using e2e::Count;
+using e2e::ExpectSpots;
 using e2e::FirstFrame;
 using e2e::ParseTrace;
 using e2e::TraceLine;
-
-struct Spot {
-    const char* what;
-    uint32_t x, y;
-    e2e::Rgb colour;
-};
-
-void ExpectSpots(const e2e::Png& png, const std::vector<Spot>& spots, const std::string& shot) {
-    for (const Spot& s : spots) {
-        const e2e::Rgb got = e2e::PixelAt(png, s.x, s.y);
-        EXPECT_TRUE(e2e::Near(got, s.colour, 16))
-            << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
-    }
-}
 
 // Pixels near colour in the rectangle [x0, x1) x [y0, y1).
 size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, e2e::Rgb colour) {

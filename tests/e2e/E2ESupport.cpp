@@ -294,6 +294,21 @@ size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, u
     return n;
 }
 
+void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot) {
+    for (const Spot& s : spots) {
+        const Rgb got = PixelAt(png, s.x, s.y);
+        EXPECT_TRUE(Near(got, s.colour, 16)) << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
+    }
+}
+
+ScopedURLRegistry::ScopedURLRegistry(const testsupport::TempDir& dir) {
+    setenv("HALVORN_URL_REGISTRY", (dir.Path() + "/url-registry").c_str(), 1);
+}
+
+ScopedURLRegistry::~ScopedURLRegistry() {
+    unsetenv("HALVORN_URL_REGISTRY");
+}
+
 std::vector<std::string> With(std::vector<std::string> args) {
     const std::vector<std::string> content = {"--content", HALVORN_CONTENT};
     args.insert(args.begin(), content.begin(), content.end());

@@ -95,6 +95,25 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
 size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                   int tolerance);
 
+// A pixel a screenshot must show in a colour (within 16 per channel), and what it is.
+struct Spot {
+    const char* what;
+    uint32_t x, y;
+    Rgb colour;
+};
+// One test failure per spot off its colour, naming the shot and the spot.
+void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot);
+
+// Points HALVORN_URL_REGISTRY of this process at dir + "/url-registry" while it lives: the folder
+// a run in dir uses unless told otherwise, so that peers started here meet the game there.
+class ScopedURLRegistry {
+public:
+    explicit ScopedURLRegistry(const testsupport::TempDir& dir);
+    ~ScopedURLRegistry();
+    ScopedURLRegistry(const ScopedURLRegistry&) = delete;
+    ScopedURLRegistry& operator=(const ScopedURLRegistry&) = delete;
+};
+
 // The shipped engine configuration (NPEngine.npConfig of the build's content) with one key's
 // value replaced; a key it lacks fails the test.
 std::string ShippedConfigWith(const std::string& key, const std::string& value);
@@ -154,4 +173,3 @@ std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& 
 size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
 
 } // namespace e2e
-

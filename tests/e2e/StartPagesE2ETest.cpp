@@ -1,8 +1,10 @@
 // Whole-program test of the start-up pages: the studio logo of the first world, drawn as its
-// layout places it, and the update page an optional offer of the update server opens, popped up
-// over the start-up as its layout places it.
+// layout places it; the update page an optional offer of the update server opens, popped up over
+// the start-up as its layout places it; and the opening comic a first messaging-app login plays
+// before the main menu.
 
 #include "E2ESupport.h"
+#include "GameServerPeer.h"
 #include "TestSupport.h"
 #include "UpdateServerPeer.h"
 
@@ -15,19 +17,9 @@ namespace StartPagesE2ETestCases {
 
 namespace {
 
-struct Spot {
-    const char* what;
-    uint32_t x, y;
-    e2e::Rgb colour;
-};
-
-void ExpectSpots(const e2e::Png& png, const std::vector<Spot>& spots, const std::string& shot) {
-    for (const Spot& s : spots) {
-        const e2e::Rgb got = e2e::PixelAt(png, s.x, s.y);
-        EXPECT_TRUE(e2e::Near(got, s.colour, 16))
-            << shot << ", " << s.what << ": " << got.r << "," << got.g << "," << got.b;
-    }
-}
+using e2e::ExpectSpots;
+// The top of a comic panel's sky.
+constexpr e2e::Rgb kSkyTop{0x5B, 0xC0, 0xEB};
 
 size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, e2e::Rgb colour) {
     return e2e::PixelsNear(png, colour, x0, y0, x1, y1, 24);
@@ -36,7 +28,7 @@ size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uin
 // One run, 16 ms steps, with the update server offering an optional package. Frame 60 (about
 // 1 s in): the logo has faded in over the screen's night: the sun (410..550, 150..290) with the
 // coral runner (466..530, 174..286) across it, the cream studio name (240..720, 310..390) and the
-// sun-coloured line under it (240..720, 390..430). Frame 200: the logo has handed over (frame
+// sun-coloured line under it (240..720, 390..430). Frame 240: the logo has handed over (frame
 // 142) and the update page has popped up at (200..760, 150..490): a night panel in a cream rim with
 // the offer's cream text, the cream skip box and the coral update and later buttons.
 TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
@@ -55,7 +47,7 @@ TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
     const std::string logo = dir.Path() + "/logo.png";
     const std::string update = dir.Path() + "/update.png";
     const std::string script =
-        dir.Write("script.txt", "60 screenshot " + logo + "\n200 screenshot " + update + "\n202 quit\n");
+        dir.Write("script.txt", "60 screenshot " + logo + "\n240 screenshot " + update + "\n242 quit\n");
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
                         "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
@@ -96,6 +88,58 @@ TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
                 },
                 "update");
     EXPECT_GT(CountNear(updateShot, 230, 210, 730, 250, e2e::kCream), 200u);
+}
+
+// A saved messaging-app login (the command line's) on a fresh home, whose tutorial is still to
+// come, is replayed after the logo and enters the comic's world (near frame 210 with 16 ms steps).
+// The comic's strip slides in from the right and holds its first two panels (frame 330: the big sun
+// of the first at (120..230, 130..240), the sky of the second at (535..885, 100..535), cream paper
+// at the screen's left edge), then pans on to the last two (frame 470: the two runners of the
+// third on the sky at (80..420, 110..520)); when it has played its music started once and the main
+// menu's world followed, about 4.8 s after the comic began.
+TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu) {
+    testpeers::GameServerPeer peer;
+    peer.UseDemoAccount();
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    const std::string first = dir.Path() + "/comic-first.png";
+    const std::string last = dir.Path() + "/comic-last.png";
+    const std::string script =
+        dir.Write("script.txt", "330 screenshot " + first + "\n470 screenshot " + last + "\n620 quit\n");
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                                   "--server-login", "tester", "--fixed-step", "16", "--seed", "1",
+                                   "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
+                        {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    ASSERT_EQ(e2e::Count(trace, "10/30", "Comic"), 1u) << run.err;
+    const int comic = e2e::FirstFrame(trace, "10/30", "Comic");
+    const int menu = e2e::FirstFrame(trace, "10/1", "MainMenu");
+    ASSERT_GT(menu, 0) << run.err;
+    EXPECT_GE(menu - comic, 290) << run.err;
+    // The shots below fall on the strip's two holds for a comic begun between frames 210 and 290.
+    EXPECT_LE(comic, 290);
+
+    const e2e::Png firstShot = e2e::ReadPng(first);
+    ASSERT_TRUE(firstShot.ok);
+    ExpectSpots(firstShot,
+                {
+                    {"night above the strip", 480, 30, e2e::kNight},
+                    {"paper at the left edge", 20, 300, e2e::kCream},
+                    {"first panel's sun", 175, 185, e2e::kSun},
+                    {"paper between the panels", 480, 300, e2e::kCream},
+                    {"second panel's frame", 515, 300, e2e::kNight},
+                },
+                "comic, first panels");
+    EXPECT_GT(CountNear(firstShot, 545, 110, 875, 160, kSkyTop), 9000u);
+    const e2e::Png lastShot = e2e::ReadPng(last);
+    ASSERT_TRUE(lastShot.ok);
+    EXPECT_GT(CountNear(lastShot, 80, 380, 420, 530, e2e::kCoral), 1500u);
+    EXPECT_EQ(CountNear(lastShot, 80, 110, 420, 380, e2e::kCoral), 0u);
 }
 
 } // namespace

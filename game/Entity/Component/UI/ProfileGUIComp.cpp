@@ -2,7 +2,6 @@
 
 #include "EntityEvent.h"
 #include "Event.h"
-#include "GameConfig.h"
 #include "ProfileGUIImpl.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
@@ -27,12 +26,6 @@ void ProfileGUIComp::OnReqShow(Zudad::Event* event) {
 }
 
 void ProfileGUIComp::PlayAgain() {
-    // A guest plays one run at a time: the next one starts from the login page again.
-    if (GameConfig::self != nullptr && GameConfig::self->GetGameVersion() == GameVersionGuest) {
-        int32_t destination = QUIT_MENU_LOGIN;
-        PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_RESULTS_QUIT, &destination);
-        return;
-    }
     PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_QUICK_START);
 }
 

@@ -26,6 +26,7 @@
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "ResourceUpdateManager.h"
+#include "SplashGUIImpl.h"
 #include "StrUtils.h"
 #include "SystemUtil.h"
 #include "TPlatformUtil.h"
@@ -350,8 +351,10 @@ void SplashUIComp::PressLaunchLogin() {
             LoginDebug();
             break;
         case kPressGuest:
-            // TODO(SplashGUIImpl): the page's guest button plays its run (PlayGuestGame).
             r3aLog("SplashUIComp: the start-up setting presses the guest button");
+            if (auto* page = NPDynamicCast<SplashGUIImpl>(mPage)) {
+                page->PlayGuestGame();
+            }
             break;
         case TPlatformUtil::kPlatformZimo:
             r3aLog("SplashUIComp: the start-up setting presses the Zimo login");
@@ -862,23 +865,30 @@ void SplashUIComp::LogoutPlatform() {
 
 // ---- The page ----
 
-// TODO(SplashGUIImpl): the page's panel, buttons and countdowns take these calls.
 void SplashUIComp::ShowLoginPanel() {
     mLoginPanelShown = true;
+    if (auto* page = NPDynamicCast<SplashGUIImpl>(mPage)) {
+        page->ShowLoginPanel();
+    }
 }
 
 void SplashUIComp::HideLoginPanel() {
     mLoginPanelShown = false;
+    if (auto* page = NPDynamicCast<SplashGUIImpl>(mPage)) {
+        page->HideLoginPanel();
+    }
 }
 
 void SplashUIComp::UpdateWaitTime(int32_t slot, float seconds) {
-    (void)slot;
-    (void)seconds;
+    if (auto* page = NPDynamicCast<SplashGUIImpl>(mPage)) {
+        page->UpdateWaitTime(slot, seconds);
+    }
 }
 
 void SplashUIComp::EnableLoginButton(int32_t slot, bool enable) {
-    (void)slot;
-    (void)enable;
+    if (auto* page = NPDynamicCast<SplashGUIImpl>(mPage)) {
+        page->EnableLoginButton(slot, enable);
+    }
 }
 
 } // namespace HalvornGame

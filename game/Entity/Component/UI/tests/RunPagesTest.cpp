@@ -25,7 +25,6 @@
 #include "NPGUILib.h"
 #include "PanelCenter.h"
 #include "PkgCS.h"
-#include "ProfileGUIComp.h"
 #include "ProfileManager.h"
 #include "SceneMenuGUIComp.h"
 #include "SceneMenuGUIImpl.h"
@@ -56,14 +55,6 @@ public:
         gPosted.push_back({std::to_string(event->mCategory) + "/" + std::to_string(event->mId),
                            event->mData != nullptr, value});
     }
-};
-
-// The same for the events the entity manager hands the entities.
-class ProbeEntityComp : public Zudad::Component {
-public:
-    void OnEvent(Zudad::Event* event) override { ProbeAIComp().OnEvent(event); }
-    Zudad::Component* Clone() const override { return new ProbeEntityComp(); }
-    int32_t GetFamily() const override { return 7; }
 };
 
 std::vector<std::string> PostedIds() {
@@ -319,36 +310,6 @@ TEST_F(RunPagesTest, RetryRestartsInPlaceOfflineAndLeavesTheRunOnline) {
     pause->QuitGame();
     ASSERT_EQ(PostedIds(), (std::vector<std::string>{"10/94", "5/90"}));
     EXPECT_FALSE(gPosted[1].hasPayload);
-}
-
-TEST_F(RunPagesTest, TheSettlementsAgainLeavesAGuestForTheLoginPage) {
-    auto listener =
-        std::make_unique<Zudad::Entity>(Zudad::EntityManager::self->GenerateEntityID(), "l", nullptr);
-    listener->AddComponent(new ProbeEntityComp());
-    Zudad::Entity* entity = listener.release();
-    ASSERT_TRUE(Zudad::EntityManager::self->AddEntity(entity));
-    struct Case {
-        HalvornGame::GameVersion version;
-        std::string posted;
-        bool hasPayload;
-        int32_t value;
-    };
-    const std::vector<Case> cases = {
-        {HalvornGame::GameVersionGuest, "10/64", true, HalvornGame::QUIT_MENU_LOGIN},
-        {HalvornGame::GameVersionDebug, "5/89", false, 0},
-        {HalvornGame::GameVersionZimo, "5/89", false, 0},
-    };
-    HalvornGame::ProfileGUIComp settlement;
-    for (const Case& c : cases) {
-        HalvornGame::GameConfig::self->SwitchGameVersion(c.version);
-        gPosted.clear();
-        settlement.PlayAgain();
-        ASSERT_EQ(PostedIds(), std::vector<std::string>{c.posted}) << c.version;
-        EXPECT_EQ(gPosted[0].hasPayload, c.hasPayload) << c.version;
-        EXPECT_EQ(gPosted[0].value, c.value) << c.version;
-    }
-    Zudad::EntityManager::self->RemoveEntity(entity, true);
-    Zudad::EntityManager::self->RemoveDeadEntities();
 }
 
 TEST_F(RunPagesTest, ThePauseCountDownResumesTheRun) {
