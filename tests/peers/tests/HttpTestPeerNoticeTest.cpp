@@ -2,13 +2,11 @@
 // answer that goes out only on release, and a cut one.
 
 #include "HttpTestPeer.h"
+#include "PeerLoopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,21 +19,20 @@ namespace {
 
 using testpeers::HttpTestPeer;
 
-int Connect(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+// A GET of path on a fresh connection, whose socket it returns.
+int SendGet(uint16_t port, const std::string& path) {
+    const int fd = testpeers::ConnectLoopback(port, 5);
+    EXPECT_GE(fd, 0);
+    testpeers::SendAll(fd, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
     return fd;
 }
 
-void SendGet(int fd, const std::string& path) {
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+// A GET of a held /notice, once the peer has taken it in.
+int SendHeldGet(HttpTestPeer& peer) {
+    peer.SetHeldBody("/notice", "<NoticeList/>");
+    const int fd = SendGet(peer.Port(), "/notice");
+    EXPECT_TRUE(peer.WaitForRequests("/notice", 1, std::chrono::seconds(10)));
+    return fd;
 }
 
 // Everything until the peer closes.
@@ -72,11 +69,8 @@ TEST(HttpTestPeerNoticeTest, NoticeListWritesOnlyTheGivenAttributesAndChildren) 
 TEST(HttpTestPeerNoticeTest, HeldAnswerLeavesOnlyOnRelease) {
     HttpTestPeer peer;
     ASSERT_TRUE(peer.Start());
-    peer.SetHeldBody("/notice", "<NoticeList/>");
-    const int fd = Connect(peer.Port());
-    SendGet(fd, "/notice");
     // Once counted, the request waits for its release.
-    ASSERT_TRUE(peer.WaitForRequests("/notice", 1, std::chrono::seconds(10)));
+    const int fd = SendHeldGet(peer);
     char byte = 0;
     EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT), -1);
     EXPECT_EQ(errno, EAGAIN);
@@ -91,10 +85,7 @@ TEST(HttpTestPeerNoticeTest, HeldAnswerLeavesOnlyOnRelease) {
 TEST(HttpTestPeerNoticeTest, StopEndsAHeldAnswerWithoutIt) {
     HttpTestPeer peer;
     ASSERT_TRUE(peer.Start());
-    peer.SetHeldBody("/notice", "<NoticeList/>");
-    const int fd = Connect(peer.Port());
-    SendGet(fd, "/notice");
-    ASSERT_TRUE(peer.WaitForRequests("/notice", 1, std::chrono::seconds(10)));
+    const int fd = SendHeldGet(peer);
     peer.Stop();
     EXPECT_EQ(ReadAll(fd), "");
     close(fd);
@@ -104,8 +95,7 @@ TEST(HttpTestPeerNoticeTest, CutAnswerAnnouncesMoreThanItSends) {
     HttpTestPeer peer;
     ASSERT_TRUE(peer.Start());
     peer.SetCutBody("/notice", "<NoticeList><Notice>", 6);
-    const int fd = Connect(peer.Port());
-    SendGet(fd, "/notice");
+    const int fd = SendGet(peer.Port(), "/notice");
     const std::string answer = ReadAll(fd);
     close(fd);
     EXPECT_EQ(answer, "HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n<Notic");
