@@ -28,6 +28,7 @@ bool sBackupServerFileAllowed = false;
 #else
 bool sBackupServerFileAllowed = true;
 #endif
+bool sDebugLoginOffered = false;
 
 constexpr const char* kDocumentsFolder = "/Documents/";
 
@@ -108,6 +109,14 @@ void GameConfig::AllowBackupServerFile(bool allowed) {
 
 bool GameConfig::IsBackupServerFileAllowed() {
     return sBackupServerFileAllowed;
+}
+
+void GameConfig::OfferDebugLogin(bool offered) {
+    sDebugLoginOffered = offered;
+}
+
+bool GameConfig::IsDebugLoginOffered() {
+    return sDebugLoginOffered;
 }
 
 void GameConfig::SetServerOverride(const std::string& host, int32_t port) {

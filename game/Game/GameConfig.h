@@ -58,6 +58,9 @@ public:
     /// when the command line asks for it or in a debug build.
     static void AllowBackupServerFile(bool allowed);
     static bool IsBackupServerFileAllowed();
+    /// The login page offers its offline debug button only when the command line asks for it.
+    static void OfferDebugLogin(bool offered);
+    static bool IsDebugLoginOffered();
 
     /// Account and password of the debug login's account panel.
     bool LoadAccountInfo();

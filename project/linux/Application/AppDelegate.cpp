@@ -104,6 +104,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);
     }
+    if (mLaunchOptions.debugLogin) {
+        HalvornGame::GameConfig::OfferDebugLogin(true);
+    }
     if (!mLaunchOptions.serverHost.empty()) {
         HalvornGame::GameConfig::SetServerOverride(mLaunchOptions.serverHost, mLaunchOptions.serverPort);
     }

@@ -26,7 +26,7 @@ const Flag kFlags[] = {
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
     {"--network", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
-    {"--update-server", true}, {"--platform-login", true},
+    {"--update-server", true}, {"--platform-login", true}, {"--debug-login", false},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -57,6 +57,8 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
         o.mute = true;
     } else if (flag == "--backup-servers") {
         o.backupServers = true;
+    } else if (flag == "--debug-login") {
+        o.debugLogin = true;
     } else if (flag == "--device-class") {
         std::optional<uint64_t> n = ParseDecimal(value, 5);
         if (!n || *n < 1) {
@@ -181,6 +183,7 @@ std::string UsageText() {
            "                         log in to the game server (--server) with its open id\n"
            "  --update-server HOST:PORT\n"
            "                         the update server (instead of the configuration's)\n"
+           "  --debug-login          the login page shows its debug button, which plays offline\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
            "                         the game at other servers and updates (always on in debug builds)\n";
 }

@@ -23,6 +23,7 @@ struct ShellOptions {
     bool mute = false;
     std::optional<std::string> openUrl;
     bool backupServers = false; // honour the backup-server file, which redirects servers and updates
+    bool debugLogin = false;    // --debug-login: the login page offers its offline debug button
     std::optional<int32_t> role;  // the role the runs use, 1..9; unset: the profile's own
     std::string serverHost; // --server: the one game server of every platform; empty: the configuration's
     uint16_t serverPort = 0;

@@ -52,6 +52,7 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "--frames",
                                          "120",
                                          "--backup-servers",
+                                         "--debug-login",
                                          "--trace-events",
                                          "events.txt",
                                          "--role=7",
@@ -76,6 +77,7 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_TRUE(o.mute);
     EXPECT_EQ(o.openUrl, "app://x?y=1");
     EXPECT_TRUE(o.backupServers);
+    EXPECT_TRUE(o.debugLogin);
     EXPECT_EQ(o.traceEventsPath, "events.txt");
     EXPECT_EQ(o.role, 7);
     EXPECT_EQ(o.serverHost, "::1"); // the port follows the last colon
@@ -85,6 +87,7 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.updateServerPort, 8081);
     EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
+    EXPECT_FALSE(ParseCommandLine({}).options.debugLogin);
     EXPECT_TRUE(ParseCommandLine({}).options.traceEventsPath.empty());
 }
 
