@@ -20,7 +20,6 @@
 #include "NPGUIDesktop.h"
 #include "NPGUITouchProc.h"
 #include "NPIOSLoginService.h"
-#include "NPLaunchLogin.h"
 #include "NPSFXManagerNew.h"
 #include "NPSocketManager.h"
 #include "NPStreamingManager.h"
@@ -200,10 +199,6 @@ void Game::AfterUpdateAI(float dt) {
     if (!mPaused) {
         if (ResourceUpdateManager::self != nullptr) {
             ResourceUpdateManager::self->Update(dt);
-            // The start-up login of the command line waits for the update's end (10/359).
-            if (ResourceUpdateManager::self->IsFinished()) {
-                NPLaunchLogin::GetInstance()->OnUpdateDone();
-            }
         }
         if (ProfileManager::self != nullptr) {
             ProfileManager::self->Update(dt);
@@ -255,7 +250,6 @@ void Game::AfterUpdateHUD(float dt) {
         ParticleManager::self->Update(kLayerDisplay, dt);
     }
     if (!mPaused) {
-        mLogoStandIn.Update(*mWorldLoader, dt);
         mWorldLoader->Update(dt);
         UpdateMainMenuStandIn(dt);
         if (NPAudioManager* audio = NPAudioManager::sInstance) {

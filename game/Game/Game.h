@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "AppListener.h"
-#include "LogoStandIn.h"
 #include "Singleton.h"
 #include "TutorialOffer.h"
 #include "WorldLoader.h"
@@ -68,7 +67,6 @@ private:
     std::unique_ptr<DemoStage> mDemoStage;
     std::unique_ptr<FpsModule> mFpsModule;
     std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();
-    LogoStandIn mLogoStandIn;
     TutorialOffer mTutorialOffer;
     float mMainMenuShown = 0.0f;
     // Online the stand-in asks the game server for the run's start and waits for its answer (10/220)

@@ -371,6 +371,22 @@ bool GameConfig::IsTouchInJumpArea(float x) const {
     return (x < width * 0.5f) == IsJumpAreaLeft();
 }
 
+void GameConfig::SetPlatformHosts(int32_t platform, const std::vector<NPHostInfo>& hosts) {
+    (platform == 2 ? mZimoHosts : mOstrellHosts) = hosts;
+}
+
+bool GameConfig::IsKnownGameServer(const std::string& host, int32_t port) const {
+    const std::vector<NPHostInfo>* lists[] = {&mZimoHosts, &mOstrellHosts, &sServerOverride};
+    for (const std::vector<NPHostInfo>* list : lists) {
+        for (const NPHostInfo& known : *list) {
+            if (known.port == port && host == known.host) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool GameConfig::SwitchGameVersion(GameVersion version) {
     const bool changed = version != mGameVersion;
     mGameVersion = version;

@@ -72,6 +72,7 @@ public:
 
     const std::string& GetVersionCode() const { return mVersion; }
     const std::string& GetNoticeUrl() const { return mNoticeUrl; }
+    void SetNoticeUrl(const std::string& url) { mNoticeUrl = url; }
     const NPHostInfo& GetUpdateServer(UpdateServer which) const {
         return sUpdateServerOverride.host[0] != '\0' ? sUpdateServerOverride : mUpdateServers[which];
     }
@@ -87,6 +88,12 @@ public:
     /// One game server in place of every platform's host list, whatever the files say (the command
     /// line's server flag); an empty host clears it.
     static void SetServerOverride(const std::string& host, int32_t port);
+    /// Replaces the host list of a login platform (2 Zimo, any other Ostrell), as a server's
+    /// redirect does.
+    void SetPlatformHosts(int32_t platform, const std::vector<NPHostInfo>& hosts);
+    /// Whether host:port is in the configured host lists or is the command line's server: the only
+    /// places a redirect may send the game.
+    bool IsKnownGameServer(const std::string& host, int32_t port) const;
     int32_t GetBaseWidth() const { return mBaseWidth; }
     int32_t GetBaseHeight() const { return mBaseHeight; }
     float GetBaseRatio() const { return mBaseRatio; }

@@ -44,6 +44,7 @@ public:
     NPPylonSocketService* GetPylonService() const { return mService; }
     // Not owned; null stops the reports.
     void SetLoginCallBack(NPLoginServiceCallBack* callBack) { mLoginCallBack = callBack; }
+    NPLoginServiceCallBack* GetLoginCallBack() const { return mLoginCallBack; }
     int32_t GetLoginState() const { return mLoginState; }
 
 protected:

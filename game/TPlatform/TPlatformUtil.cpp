@@ -71,6 +71,13 @@ bool TPlatformUtil::HasInstalled(int32_t platform) {
 }
 
 int32_t TPlatformUtil::GetPlatformRecord(LoginRet& loginRet) {
+    if (HasLaunchRecord()) {
+        loginRet = LoginRet();
+        loginRet.flag = eNuboResult_Succ;
+        loginRet.platform = kPlatformZimo;
+        loginRet.open_id = mLaunchOpenId;
+        return kPlatformZimo;
+    }
     return Wrapper()->NuboGetLoginRecord(loginRet);
 }
 
@@ -78,10 +85,18 @@ void TPlatformUtil::LoginPlatform(int32_t platform) {
     mWakeupPlatform = kPlatformNone;
     // Armed first: the wrapper may answer before NuboLogin returns (a saved record, no app).
     mObserver->WaitLoginBack(platform);
+    if (HasLaunchRecord() && platform == kPlatformZimo) {
+        // Answered as the wrapper answers from a saved record.
+        LoginRet record;
+        GetPlatformRecord(record);
+        mObserver->OnLoginNotify(record);
+        return;
+    }
     Wrapper()->NuboLogin(platform);
 }
 
 void TPlatformUtil::LogoutPlatform() {
+    mLaunchOpenId.clear();
     mLoginPlatform = kPlatformNone;
     mOpenId.clear();
     DelTokens();

@@ -51,8 +51,13 @@ public:
     int32_t GetPlatformRecord(LoginRet& loginRet);
     // Starts a login with platform; its result arrives as event 211 or 212.
     void LoginPlatform(int32_t platform);
-    // Forgets platform, open id and tokens and deletes the saved login record.
+    // Forgets platform, open id and tokens and deletes the saved login record (the launch record
+    // too).
     void LogoutPlatform();
+    // A Zimo login record with this open id and no tokens, kept in memory only: it stands in for
+    // the saved record until the next logout (the command line's server login). Empty: none.
+    void SetLaunchRecord(const std::string& openId) { mLaunchOpenId = openId; }
+    bool HasLaunchRecord() const { return !mLaunchOpenId.empty(); }
     void DelTokens();
 
     // Messages and pictures to the apps; the caller keeps the bytes (null allowed). The scene is
@@ -113,6 +118,7 @@ private:
 
     std::unique_ptr<TPlatformObserver> mObserver;
     std::string mOpenId;
+    std::string mLaunchOpenId;
     bool mInitialized = false;
     int32_t mWakeupPlatform = kPlatformNone;
     uint32_t mUpdateCount = 0;

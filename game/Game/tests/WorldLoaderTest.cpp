@@ -16,7 +16,6 @@
 #include "GUIUtils.h"
 #include "Game.h"
 #include "GameConfig.h"
-#include "LogoStandIn.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
@@ -318,89 +317,6 @@ TEST_F(WorldLoaderTest, APausedGameKeepsTheRequestUntilItResumes) {
     game.Resume();
     game.AfterUpdateHUD(kDt);
     EXPECT_EQ(Live(), Names{"MainMenu"});
-}
-
-// Until the logo and login pages exist, the stand-in moves on as a login done offline does.
-TEST_F(WorldLoaderTest, TheLogoStandInMovesOnToTheMainMenuAfterTheLogoTime) {
-    Zudad::Singleton<HalvornGame::Game>::Create();
-    const HalvornGame::FpsModule& fps = *HalvornGame::Game::self->GetFpsModule();
-    HalvornGame::LogoStandIn logo;
-    const int logoFrames = static_cast<int>(HalvornGame::LogoStandIn::kShownSeconds / kDt);
-    mLoader.Load(HalvornGame::LOAD_LOGO, false);
-    Frame();
-    for (int i = 0; i < logoFrames - 2; ++i) {
-        logo.Update(mLoader, kDt);
-        Frame();
-    }
-    EXPECT_EQ(Live(), (Names{"Logo", "Splash"}));
-    EXPECT_EQ(mCover.shown, 0);
-    EXPECT_FALSE(fps.CanRender());
-    for (int i = 0; i < 12; ++i) {
-        logo.Update(mLoader, kDt);
-        Frame();
-    }
-    EXPECT_EQ(Live(), Names{"MainMenu"});
-    EXPECT_EQ(mCover.shown, 1);
-    // Once, through the root entity to both of its components.
-    EXPECT_EQ(Inbox().With("MainMenu 10/20").size(), 2u);
-    // Leaving the logo allows the frame-rate text, as the logo page does.
-    EXPECT_TRUE(fps.CanRender());
-    Zudad::Singleton<HalvornGame::Game>::DestroyInstance();
-}
-
-// The logo stand-in begins the update step early in the logo world, lets it show its dialogs once
-// the logo is over, and moves on only when the step has ended (10/359).
-TEST_F(WorldLoaderTest, TheLogoStandInBeginsTheUpdateAndMovesOnOnlyAtItsEnd) {
-    testsupport::FileSandbox files;
-    Zudad::Singleton<HalvornGame::PopupGUI>::Create();
-    // Messages other tests raised before any dialog existed come up with it: answer them.
-    while (HalvornGame::PopupGUI::self->GetCurrentMessage() != nullptr) {
-        HalvornGame::PopupGUI::self->PressButton(0);
-    }
-    Zudad::Singleton<HalvornGame::ResourceUpdateManager>::Create();
-    HalvornGame::ResourceUpdateManager& update = *HalvornGame::ResourceUpdateManager::self;
-    const auto& shown = HalvornGame::PopupGUI::self->GetShownMessages();
-    const size_t earlier = shown.size();
-    HalvornGame::LogoStandIn logo;
-    mLoader.Load(HalvornGame::LOAD_LOGO, false);
-    Frame();
-    float elapsed = 0.0f;
-    while (elapsed + kDt < HalvornGame::LogoStandIn::kUpdateAfterSeconds) {
-        logo.Update(mLoader, kDt);
-        Frame();
-        elapsed += kDt;
-        EXPECT_EQ(update.GetState(), HalvornGame::ResourceUpdateManager::kStateIdle);
-    }
-    logo.Update(mLoader, kDt);
-    Frame();
-    elapsed += kDt;
-    // No update server: nothing to do. A failed request arriving now waits for the logo's end.
-    EXPECT_EQ(update.GetState(), HalvornGame::ResourceUpdateManager::kStateFinished);
-    update.RequestUpdateInfoFailure(client_update_protocpl_old::kRequestFailed);
-    while (elapsed + kDt < HalvornGame::LogoStandIn::kShownSeconds) {
-        logo.Update(mLoader, kDt);
-        Frame();
-        elapsed += kDt;
-    }
-    EXPECT_EQ(shown.size(), earlier);
-    for (int i = 0; i < 12; ++i) {
-        logo.Update(mLoader, kDt);
-        Frame();
-    }
-    EXPECT_EQ(shown.size(), earlier + 1);
-    // The step's end has not run yet: the logo stays.
-    EXPECT_EQ(Live(), (Names{"Logo", "Splash"}));
-    ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1));
-    update.Update(kDt);
-    EXPECT_TRUE(update.IsFinished());
-    for (int i = 0; i < 12; ++i) {
-        logo.Update(mLoader, kDt);
-        Frame();
-    }
-    EXPECT_EQ(Live(), Names{"MainMenu"});
-    Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
-    client_update_protocpl_old::ResourceUpdateServiceCTS::DestroyInstance();
-    Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
 }
 
 // The first menu page follows the configuration's login: the debug start page for an offline

@@ -12,7 +12,6 @@
 #include "HostNetwork.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
-#include "NPLaunchLogin.h"
 #include "NuboFeedbackPoster.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
@@ -20,6 +19,7 @@
 #include "ShellWindow.h"
 #include "Singleton.h"
 #include "SplashUIComp.h"
+#include "TPlatformUtil.h"
 #include "ViewController.h"
 #include "r3aAppPath.h"
 #include "r3aFrameWork.h"
@@ -114,7 +114,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         HalvornGame::GameConfig::SetUpdateServerOverride(mLaunchOptions.updateServerHost,
                                                          mLaunchOptions.updateServerPort);
     }
-    HalvornGame::NPLaunchLogin::GetInstance()->SetOpenId(mLaunchOptions.serverLogin);
+    // A saved Zimo login of this open id: the login page replays it after the update and the logo.
+    HalvornGame::TPlatformUtil::GetIns()->SetLaunchRecord(mLaunchOptions.serverLogin);
     if (mLaunchOptions.platformLogin) {
         HalvornGame::SplashUIComp::SetLaunchPlatformLogin(*mLaunchOptions.platformLogin);
     }
