@@ -1,7 +1,9 @@
 #include "PanelCenter.h"
 
 #include "ComboGUIComp.h"
+#include "ComicGUIImpl.h"
 #include "GameControllerGUIImpl.h"
+#include "LogoGUIImpl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"

@@ -15,7 +15,6 @@
 // BARE(behaviour, base, layout): an attachable page without a design class.
 #define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
     PAGE(SplashGUIDesign, SplashGUIImpl, GameGUIWinInterface, "Layout/Splash.npLayout")                      \
-    PAGE(LogoGUIDesign, LogoGUIImpl, GameGUIWinInterface, "Layout/Logo.npLayout")                            \
     PAGE(FuncDebugGUIDesign, FuncDebugGUIImpl, GameGUIWinInterface, "Layout/Function_debug_page.npLayout")   \
     PAGE(HallGUIDesign, HallGUIImpl, GameGUIWinInterface, "Layout/TopWindow_new_3.npLayout")                 \
     PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \
@@ -45,7 +44,6 @@
          "Layout/Tutorial_Start_new_3.npLayout")                                                             \
     PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
     PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
-    PAGE(ComicGUIDesign, ComicGUIImpl, GameGUIWinInterface, "Layout/ComicApply.npLayout")                    \
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
          "Layout/ActiveInfo_new_3.npLayout")                                                                 \
     PAGE(GuideGUIDesign, GuideGUIImpl, GameGUIWinInterface, "Layout/Hall_NewGuide.npLayout")                 \

@@ -70,6 +70,10 @@ int32_t NPAudioChannel::GetState() const {
     return r3aSoundGetState(mChannel);
 }
 
+bool NPAudioChannel::IsLooping() const {
+    return r3aSoundGetLoop(mChannel);
+}
+
 const _r3aSoundInfo* NPAudioChannel::GetCurrentSoundInfo() const {
     return r3aSoundGetCurrentInfo(mChannel);
 }

@@ -26,6 +26,8 @@ public:
     void Stop();
     /// R3A_SOUND_STATE_*.
     int32_t GetState() const;
+    /// Whether the sound held was last played in a loop.
+    bool IsLooping() const;
     /// The description of the sound held, null when none (see r3aSoundGetCurrentInfo).
     const _r3aSoundInfo* GetCurrentSoundInfo() const;
     /// The entry number of the sound held, 0 when none.

@@ -83,6 +83,13 @@ void GameGUIComponent::ReleaseMenuFiles() {
     }
 }
 
+void GameGUIComponent::ShowPageAnimated() {
+    if (mPage != nullptr) {
+        mPage->BringToFront();
+        mPage->SetShowAnimPlay();
+    }
+}
+
 void GameGUIComponent::OnReqRotateQuit(Zudad::Event* /*event*/) {
     auto* rotating = NPDynamicCast<RotateGUIInterface>(mPage);
     if (rotating != nullptr && rotating->GetVisible()) {

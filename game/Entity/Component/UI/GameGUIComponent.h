@@ -40,6 +40,8 @@ public:
 protected:
     // Asks the resource lists to drop the menu textures of this owner's class.
     void ReleaseMenuFiles();
+    // Brings the page to the front and plays its own show animation (a plain show without one).
+    void ShowPageAnimated();
 
     // Not owned: the desktop owns the window, PanelCenter names it.
     GameGUIWinInterface* mPage = nullptr;

@@ -9,7 +9,9 @@
 #include "AIManager.h"
 #include "AnimMarkAudioComp.h"
 #include "AudioManager.h"
+#include "ComicAudioComp.h"
 #include "Entity.h"
+#include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "GUIManager.h"
@@ -537,6 +539,47 @@ TEST_F(AudioComponentTest, StopSFXEndsALoopingEffect) {
     EXPECT_TRUE(playing());
     comp.StopSFX(107);
     EXPECT_FALSE(playing());
+}
+
+// The comic world selects the comic track and then sends 10/30: the comic's sound plays it in a
+// loop; no other event sounds.
+TEST_F(AudioComponentTest, TheComicMusicLoopsOnTheComicWorldsEventOnly) {
+    WriteDemoTables();
+    Audio().InitAudio();
+    Audio().AddMenuBGM(HalvornGame::EVENT_COMIC_WORLD_BUILT);
+    ASSERT_GE(Audio().GetMainBGM().soundId, 1);
+    HalvornGame::ComicAudioComp comic;
+    const struct {
+        int32_t category;
+        int32_t id;
+    } ignored[] = {{10, 29}, {10, 31}, {10, 107}, {11, 30}, {1, 30}};
+    for (const auto& e : ignored) {
+        Zudad::Event event(e.category, e.id);
+        comic.OnEvent(&event);
+        EXPECT_EQ(Tracks() + Effects(), 0u) << e.category << "/" << e.id;
+    }
+    comic.OnEvent(nullptr);
+    Zudad::Event built(10, HalvornGame::EVENT_COMIC_WORLD_BUILT);
+    comic.OnEvent(&built);
+    EXPECT_EQ(Tracks(), 1u);
+    EXPECT_EQ(Effects(), 0u);
+    EXPECT_EQ(Audio().GetCurBGM()->event, HalvornGame::EVENT_COMIC_WORLD_BUILT);
+    if (!r3a::SoundIsInitialized()) {
+        GTEST_SKIP() << "no sound output device";
+    }
+    const int16_t track = Audio().GetMainBGM().soundId;
+    NPAudioChannelCache* cache = Engine().GetBGMManager()->GetChannelCache();
+    ASSERT_NE(cache, nullptr);
+    NPAudioChannel* playing = cache->getPreservedChannel(track);
+    for (int32_t i = 0; playing == nullptr && i < cache->GetPoolSize(); ++i) {
+        NPAudioChannel* channel = cache->GetPoolChannel(i);
+        if (channel != nullptr && channel->GetCurrentEntry() == track) {
+            playing = channel;
+        }
+    }
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing->GetState(), R3A_SOUND_STATE_PLAYING);
+    EXPECT_TRUE(playing->IsLooping());
 }
 
 // Voices the "step" mark of its entity's animation with event 107 (the first effect of the tables).

@@ -108,10 +108,44 @@ TEST_F(UpdateGUICompTest, TheOfferShowsTheButtonsOfItsKindAndTheSkipBoxHoldsTheU
     EXPECT_EQ(ResourceUpdateManager::self->GetState(), ResourceUpdateManager::kStateFinished);
 }
 
+// The layout holds every control the page binds, and its root pops up and away animated.
+TEST_F(UpdateGUICompTest, TheLayoutHoldsTheBoundControlsAndAnimatesItsRoot) {
+    for (const char* name : {"SettingPlane", "ProgressBar", "ProgressLab", "ProgressPanel", "DescribeLab",
+                             "IgnoreBox", "UpdateBtn", "CancelBtn", "UnforceUpdatePanel", "ForceUpdateBtn",
+                             "ForceUpdatePanel", "UpdateConfigPanel"}) {
+        EXPECT_NE(page->RecChildByName(name), nullptr) << name;
+    }
+    EXPECT_EQ(page->GetAnimRootPanel(), page->RecChildByName("SettingPlane"));
+}
+
+// Each tick of the skip box flips what the close button will pass on and holds the update button
+// back while ticked; a new offer starts unticked with the button free.
+TEST_F(UpdateGUICompTest, TheSkipBoxTicksDecideTheUpdateButtonAndWhatTheCloseButtonPasses) {
+    const struct {
+        int ticks;
+        bool reopen;
+        bool ignore;
+    } cases[] = {
+        {0, false, false}, {1, false, true}, {2, false, false}, {3, false, true}, {1, true, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(owner->InitUpdate("optional offer", false, false));
+        for (int i = 0; i < c.ticks; ++i) {
+            Click("IgnoreBox");
+        }
+        if (c.reopen) {
+            ASSERT_TRUE(owner->InitUpdate("another offer", false, false));
+        }
+        EXPECT_EQ(page->IsIgnoreTicked(), c.ignore) << c.ticks << " " << c.reopen;
+        EXPECT_EQ(Enabled("UpdateBtn"), !c.ignore) << c.ticks << " " << c.reopen;
+    }
+}
+
 TEST_F(UpdateGUICompTest, TheProgressViewShowsWholePercents) {
     ASSERT_TRUE(owner->InitUpdate("offer", false, false));
     owner->StartDownRes();
     owner->Notify(0.456f);
+    EXPECT_TRUE(Visible("ProgressPanel"));
     auto* bar = NPDynamicCast<NPGUIProgressBar>(page->RecChildByName("ProgressBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->GetProgress(), 0.456f);
