@@ -17,6 +17,8 @@ namespace {
 constexpr uint32_t kLoginCmd = 100;
 constexpr uint32_t kLoginReplyCmd = 101;
 constexpr uint32_t kHeartBeatCmd = 1;
+constexpr uint32_t kKickOffCmd = 2;
+constexpr uint32_t kRoleListCmd = 120;
 constexpr uint32_t kDuplicateCmd = 160;
 constexpr uint32_t kConfigReplyCmd = 127;
 constexpr uint32_t kStartRunCmd = 400;
@@ -220,6 +222,14 @@ void GameServerPeer::SetLoginReply(const PeerLoginReply& reply) {
     mLoginReply = reply;
 }
 
+void GameServerPeer::RefuseLogin(int32_t result, const std::string& message, uint32_t waitSeconds) {
+    PeerLoginReply reply;
+    reply.result = result;
+    reply.message = message;
+    reply.superVipFlag = waitSeconds;
+    SetLoginReply(reply);
+}
+
 void GameServerPeer::SetLoginReplyOpenId(const std::string& openId) {
     std::lock_guard<std::mutex> lock(mMutex);
     mLoginReplyOpenId = openId;
@@ -241,6 +251,12 @@ void GameServerPeer::SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus
     std::lock_guard<std::mutex> lock(mMutex);
     mScripts[kStartRunCmd] = Script{kStartRunCmd + 1, GameServerPeerCodec::TicketReplyBody(ticket)};
     mScripts[kSettleCmd] = Script{kSettleCmd + 1, settlement};
+}
+
+void GameServerPeer::RefuseRoleList(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mScripts[kRoleListCmd] =
+        Script{kRoleListCmd + 1, GameServerPeerCodec::RoleListReplyBody(result, {}, {}, mReplyVersion)};
 }
 
 void GameServerPeer::UseDemoAccount() {
@@ -282,6 +298,10 @@ void GameServerPeer::PushRankPageAfter(uint32_t afterCmd, uint32_t nth,
         version = mReplyVersion;
     }
     PushAfter(afterCmd, nth, 312, GameServerPeerCodec::RankPageNotifyBody(players, 0, version));
+}
+
+void GameServerPeer::KickOffAfter(uint32_t afterCmd, uint32_t nth, int32_t reason) {
+    PushAfter(afterCmd, nth, kKickOffCmd, GameServerPeerCodec::KickBody(reason, 0));
 }
 
 void GameServerPeer::SetNoReply(uint32_t cmdId, bool on) {
@@ -360,6 +380,10 @@ void GameServerPeer::SendRaw(const Bytes& bytes) {
         QueueLocked(connection->id, bytes, "write");
     }
     Wake();
+}
+
+void GameServerPeer::KickOff(int32_t reason) {
+    Push(kKickOffCmd, GameServerPeerCodec::KickBody(reason, 0));
 }
 
 void GameServerPeer::CloseConnection() {

@@ -44,6 +44,10 @@ public:
 
     // Answers.
     void SetLoginReply(const PeerLoginReply& reply);
+    /// Logins are refused with result (negative) and the server's text; waitSeconds goes out as
+    /// the reply's superVipFlag, the wait a client locks its login for after -16. A -14 refusal's
+    /// text is the address ("host:port") to log in at instead.
+    void RefuseLogin(int32_t result, const std::string& message, uint32_t waitSeconds = 0);
     /// The login reply's head open id; empty (the default) echoes the request's.
     void SetLoginReplyOpenId(const std::string& openId);
     void SetServerTime(uint64_t seconds);
@@ -52,6 +56,9 @@ public:
     /// Answers a run's requests: the start (400) by 401 with ticket, the settlement (114) by 115 with
     /// result 0 and one pile of type 1 whose attribute 50 (the server's bonus) is bonus.
     void SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus);
+    /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
+    /// their own; the demo account's list no longer goes out).
+    void RefuseRoleList(int32_t result);
     /// Answers the requests a client sends once logged in for a small demo account (see
     /// GameServerPeerAccount::UseDemoAccount), configuration requests included (UseDemoConfig).
     void UseDemoAccount();
@@ -93,10 +100,16 @@ public:
     /// friend list) is pushed as notification 312 on that frame's connection.
     void PushRankPageAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerRankPlayer>& players);
 
+    /// Once the nth frame of afterCmd has arrived, the kick-off notification (2) with reason is pushed
+    /// on that frame's connection, after the frame's own answer.
+    void KickOffAfter(uint32_t afterCmd, uint32_t nth, int32_t reason);
+
     // Writes to the newest connection (dropped when there is none).
     void Push(uint32_t cmdId, const Bytes& body, uint32_t sequence = 0);
     /// Bytes as given, in one write: merged frames, broken lengths and heads.
     void SendRaw(const Bytes& bytes);
+    /// The kick-off notification (2) with reason, on the newest connection.
+    void KickOff(int32_t reason);
     /// Closes the newest connection at once.
     void CloseConnection();
 

@@ -272,10 +272,21 @@ void HttpTestPeer::Handle(int fd) {
     const std::string path = request.substr(pathStart + 1, pathEnd - pathStart - 1);
     std::string set;
     {
-        std::lock_guard<std::mutex> lock(mMutex);
+        std::unique_lock<std::mutex> lock(mMutex);
+        ++mRequests[path];
+        mChanged.notify_all();
         const auto found = mResponses.find(path);
         if (found != mResponses.end()) {
             set = found->second;
+        }
+        if (mHeldPaths.count(path) != 0) {
+            // Past the limit it answers anyway, so that a forgotten release cannot hang a test.
+            mChanged.wait_for(lock, kHoldLimit, [&] { return mStopping || mHeldPaths[path]; });
+        }
+        if (mStopping) {
+            lock.unlock();
+            close(fd);
+            return;
         }
     }
 
@@ -359,6 +370,84 @@ void HttpTestPeer::SetBody(const std::string& path, std::string body, bool annou
         announceLength ? Response("200 OK", "", body) : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
     std::lock_guard<std::mutex> lock(mMutex);
     mResponses[path] = std::move(response);
+}
+
+void HttpTestPeer::SetHeldBody(const std::string& path, std::string body) {
+    SetBody(path, std::move(body));
+    std::lock_guard<std::mutex> lock(mMutex);
+    mHeldPaths[path] = false;
+}
+
+void HttpTestPeer::ReleaseHeld(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHeldPaths[path] = true;
+    }
+    mChanged.notify_all();
+}
+
+void HttpTestPeer::SetCutBody(const std::string& path, const std::string& body, size_t sent) {
+    std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n" + body.substr(0, std::min(sent, body.size()));
+    std::lock_guard<std::mutex> lock(mMutex);
+    mResponses[path] = std::move(response);
+}
+
+uint32_t HttpTestPeer::Requests(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mRequests.find(path);
+    return found == mRequests.end() ? 0 : found->second;
+}
+
+bool HttpTestPeer::WaitForRequests(const std::string& path, uint32_t n, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, timeout, [&] { return mRequests[path] >= n; });
+}
+
+std::string HttpTestPeer::NoticeListXml(const std::vector<Notice>& notices) {
+    const auto escape = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            switch (c) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                default:
+                    out.push_back(c);
+            }
+        }
+        return out;
+    };
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NoticeList>\n";
+    for (const Notice& notice : notices) {
+        xml += "  <Notice";
+        for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"Ver", &notice.ver},
+                                          {"Plat", &notice.plat},
+                                          {"Area", &notice.area}}) {
+            if (!value->empty()) {
+                xml += std::string(" ") + name + "=\"" + escape(*value) + "\"";
+            }
+        }
+        xml += ">";
+        for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"Title", &notice.title},
+                                          {"Content", &notice.content},
+                                          {"Url", &notice.url}}) {
+            if (!value->empty()) {
+                xml += std::string("<") + name + ">" + escape(*value) + "</" + name + ">";
+            }
+        }
+        xml += "</Notice>\n";
+    }
+    return xml + "</NoticeList>\n";
 }
 
 void HttpTestPeer::SetRedirect(const std::string& path, const std::string& location) {

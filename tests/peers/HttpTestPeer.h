@@ -23,7 +23,7 @@ namespace testpeers {
 ///   /picture/UIN    the picture set for UIN by SetPicture (also with a size suffix: /picture/UIN/40)
 ///   POST /feedback  records the body (up to 1 MiB) and answers 200, or the status set by
 ///                   SetFeedbackStatus
-///   paths given to SetBody or SetRedirect, as given there
+///   paths given to SetBody, SetHeldBody, SetCutBody or SetRedirect, as given there
 ///   anything else   404, body "no such page"
 /// Sends never raise SIGPIPE: a client that hangs up only ends its response.
 /// The peer stops by itself once its lifetime has passed, or on Stop / destruction.
@@ -49,6 +49,28 @@ public:
     /// From now on path (exact) answers 200 with body; without announceLength the response has
     /// no Content-Length and its end is the connection's close.
     void SetBody(const std::string& path, std::string body, bool announceLength = true);
+    /// From now on path answers 200 with body, but only once ReleaseHeld(path) is called or
+    /// kHoldLimit has passed, whichever comes first: far longer than any client waits for an answer.
+    void SetHeldBody(const std::string& path, std::string body);
+    void ReleaseHeld(const std::string& path);
+    static constexpr std::chrono::seconds kHoldLimit{60};
+    /// From now on path answers 200 announcing body's length, sends only its first `sent` bytes
+    /// and closes.
+    void SetCutBody(const std::string& path, const std::string& body, size_t sent);
+    /// The number of GET requests path (exact) received.
+    uint32_t Requests(const std::string& path);
+    /// Waits until path has received at least n GET requests.
+    bool WaitForRequests(const std::string& path, uint32_t n, std::chrono::milliseconds timeout);
+
+    /// One element of a notice list: the attributes and the children, each written only when not
+    /// empty.
+    struct Notice {
+        std::string ver, plat, area;
+        std::string title, content, url;
+    };
+    /// A "NoticeList" document of the notices in order, with the texts escaped for XML.
+    static std::string NoticeListXml(const std::vector<Notice>& notices);
+
     /// From now on path answers 302 to location.
     void SetRedirect(const std::string& path, const std::string& location);
 
@@ -97,6 +119,8 @@ private:
     bool mStopping = false;
     bool mSlowStarted = false;
     std::map<std::string, std::string> mResponses; // path -> whole response, set by the test
+    std::map<std::string, bool> mHeldPaths;        // path -> released
+    std::map<std::string, uint32_t> mRequests;     // path -> GET requests received
     SlowEnd mSlowEnd = SlowEnd::Pending;
     std::map<std::string, std::pair<Picture, uint32_t>> mPictures; // uin -> kind, side
     std::map<std::string, bool> mReleased;                         // uin -> its Slow picture may end

@@ -21,7 +21,9 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: gameserver_peer [options]\n"
                  "  --login-result N        result of the login reply (default 0)\n"
+                 "  --login-message TEXT    the login reply's status text (default NULL)\n"
                  "  --super-vip N           superVipFlag of the login reply (the wait with result -16)\n"
+                 "  --redirect HOST:PORT    refuse the login with -14 naming HOST:PORT as its text\n"
                  "  --sequence-start N      sequenceStart of the login reply\n"
                  "  --login-open-id TEXT    open id in the login reply's head (default: the request's)\n"
                  "  --server-time N         seconds answered to the heartbeat\n"
@@ -34,6 +36,9 @@ void Usage() {
                  "  --push CMD:HEX          push CMD with body HEX after each login reply\n"
                  "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
                  "                          of type 1 carries attribute 50 = BONUS\n"
+                 "  --role-list-result N    answer 120 by 121 with result N and no roles\n"
+                 "  --kick-after CMD:N:CODE push the kick-off (2) with reason CODE after the N-th frame\n"
+                 "                          of CMD\n"
                  "  --push-after CMD:N:PUSH:HEX  push PUSH with body HEX after the N-th frame of CMD\n"
                  "  --rank-friend CMD:N:OPENID:DISTANCE:URL  after the N-th frame of CMD push a rank page\n"
                  "                          (312) of one friend with that classic distance and picture\n"
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
     testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
     bool configChanged = false;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
+    bool refuseRoleList = false;
+    int32_t roleListResult = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--byte-by-byte") {
@@ -116,6 +123,20 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (option == "--login-result" && (ok = ParseNumber(value.c_str(), number))) {
             login.result = static_cast<int32_t>(number);
+        } else if (option == "--login-message") {
+            login.message = value;
+        } else if (option == "--redirect") {
+            login.result = -14;
+            login.message = value;
+        } else if (option == "--role-list-result" && (ok = ParseNumber(value.c_str(), number))) {
+            refuseRoleList = true;
+            roleListResult = static_cast<int32_t>(number);
+        } else if (option == "--kick-after" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0, code = 0;
+            std::string codeText;
+            ok = SplitPair(rest, nth, codeText) && ParseNumber(codeText.c_str(), code) && nth > 0;
+            peer.KickOffAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
+                              static_cast<int32_t>(code));
         } else if (option == "--super-vip" && (ok = ParseNumber(value.c_str(), number))) {
             login.superVipFlag = static_cast<uint32_t>(number);
         } else if (option == "--sequence-start" && (ok = ParseNumber(value.c_str(), number))) {
@@ -229,6 +250,10 @@ int main(int argc, char** argv) {
         }
     }
     peer.SetLoginReply(login);
+    // After the flags, so that the refusal is written for the reply version they set.
+    if (refuseRoleList) {
+        peer.RefuseRoleList(roleListResult);
+    }
     if (configChanged) {
         peer.SetConfig(config);
     }

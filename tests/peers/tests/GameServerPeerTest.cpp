@@ -535,6 +535,81 @@ TEST_F(PeerFixture, FaultsOnTheWire) {
     EXPECT_EQ(peer.Connections(), 3);
 }
 
+// The login page's failures as the peer sends them: each refusal's reply written out field by field
+// (result, status text, sequenceStart 0, four empty tokens, vipFlag 0, superVipFlag, extraVipFlag 0).
+TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
+    const std::string tail = "00000000"
+                             "0000000000000000 00000000"
+                             "0000000000000000 00000000"
+                             "0000000000000000 00000000"
+                             "0000000000000000 00000000"
+                             "00000000";
+    const struct {
+        int32_t result;
+        const char* message;
+        uint32_t wait;
+        std::string body;
+    } cases[] = {
+        {-16, "busy", 30, "FFFFFFF0 00000005 6275737900" + tail + "0000001E 00000000"},
+        {-14, "127.0.0.1:8000", 0,
+         "FFFFFFF2 0000000F 3132372E302E302E313A3830303000" + tail + "00000000 00000000"},
+        {-13, "", 0, "FFFFFFF3 00000001 00" + tail + "00000000 00000000"},
+        {-1, "cheat", 0, "FFFFFFFF 00000006 636865617400" + tail + "00000000 00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        peer.RefuseLogin(c.result, c.message, c.wait);
+        RawClient client(peer.Port());
+        client.Send(Request(100, 3, H(kLoginBodyHex)));
+        const Bytes expected = GameServerPeerCodec::Frame(101, 3, "tester", H(c.body));
+        EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
+                  GameServerPeerCodec::Hex(expected));
+    }
+}
+
+TEST_F(PeerFixture, RoleListRefusalAndKickOff) {
+    peer.UseDemoAccount();
+    peer.RefuseRoleList(-2);
+    peer.KickOffAfter(1, 1, -5);
+    RawClient client(peer.Port());
+    client.Send(Request(120, 4, H("0000000000000000")));
+    // No roles; the score parameters stay the record's defaults.
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, 49)),
+              GameServerPeerCodec::Hex(H("00000031 03E7 0010 00000079 00000001 00 00000004"
+                                         "FFFFFFFE 00000000 0000000C 00000064 00000064 00000045 00000064")));
+    client.Send(Request(1, 5));
+    Bytes expected = GameServerPeerCodec::Frame(1, 5, "", GameServerPeerCodec::U64Body(1700000000));
+    const Bytes kick = H("00000021 03E7 0010 00000002 00000001 00 00000000 FFFFFFFB 0000000000000000");
+    expected.insert(expected.end(), kick.begin(), kick.end());
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
+              GameServerPeerCodec::Hex(expected));
+    peer.KickOff(7);
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, 33)),
+              GameServerPeerCodec::Hex(
+                  H("00000021 03E7 0010 00000002 00000001 00 00000000 00000007 0000000000000000")));
+}
+
+// A redirect sends the client from one peer to another: both listen at once, each on a port of its
+// own, and each answers its own logins.
+TEST_F(PeerFixture, TwoPeersServeSideBySide) {
+    GameServerPeer second;
+    ASSERT_TRUE(second.Start());
+    EXPECT_NE(second.Port(), peer.Port());
+    peer.RefuseLogin(-14, "127.0.0.1:" + std::to_string(second.Port()));
+    RawClient first(peer.Port());
+    RawClient other(second.Port());
+    first.Send(Request(100, 1, H(kLoginBodyHex)));
+    other.Send(Request(100, 1, H(kLoginBodyHex)));
+    const Bytes refused = first.Receive(peer, 60);
+    const Bytes accepted = other.Receive(second, 60);
+    ASSERT_GE(refused.size(), 31u);
+    ASSERT_GE(accepted.size(), 31u);
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(refused.begin() + 27, refused.begin() + 31)), "FFFFFFF2");
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(accepted.begin() + 27, accepted.begin() + 31)), "00000000");
+    EXPECT_EQ(peer.FrameCount(), 1u);
+    EXPECT_EQ(second.FrameCount(), 1u);
+}
+
 TEST_F(PeerFixture, ThreadedPeerAnswersOnItsOwn) {
     GameServerPeer threaded;
     ASSERT_TRUE(threaded.StartThread());

@@ -1,6 +1,7 @@
 // The HTTP peer's feedback endpoint against requests written out by hand.
 
 #include "HttpTestPeer.h"
+#include "PeerLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,9 @@ using testpeers::HttpTestPeer;
 
 // Sends head, then (after a 100 Continue when asked for one) body; the whole answer.
 std::string Exchange(uint16_t port, const std::string& head, const std::string& body, bool waitContinue) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
+    const int fd = testpeers::ConnectLoopback(port, 5);
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    if (fd >= 0) {
         send(fd, head.data(), head.size(), MSG_NOSIGNAL);
         char buffer[256];
         if (waitContinue) {
@@ -41,7 +36,9 @@ std::string Exchange(uint16_t port, const std::string& head, const std::string& 
             answer.append(buffer, static_cast<size_t>(n));
         }
     }
-    close(fd);
+    if (fd >= 0) {
+        close(fd);
+    }
     return answer;
 }
 

@@ -853,6 +853,8 @@ void SplashUIComp::DisableLogin(int32_t seconds) {
     }
     mLocked[slot] = true;
     mLockSeconds[slot] = lock;
+    r3aLog("SplashUIComp: the login of platform %d is locked for %d s", static_cast<int>(platform),
+           static_cast<int>(lock));
     EnableLoginButton(slot, false);
 }
 

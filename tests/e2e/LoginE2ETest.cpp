@@ -1,0 +1,380 @@
+// Whole-program tests of the login road: the login page replays a saved messaging-app login, logs in
+// to the game-server peer and enters the game, or shows what went wrong: each refusal's text (and
+// whether the saved login is gone), a server wait, a redirect to another server, a silent server, an
+// unreachable one (then the maintenance notice from the HTTP peer), a platform failure and a
+// kick-off; and the debug and first messaging-app logins. One short run per case, on a fixed step,
+// with no login button pressed unless the case says so.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "HttpTestPeer.h"
+#include "MessagingAppPeer.h"
+#include "TestSupport.h"
+#include "URLRegistryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace LoginE2ETestCases {
+
+namespace {
+
+constexpr const char* kRecord = "home/Documents/NuboSDKAuth.dat";
+constexpr const char* kOpenId = "road-player";
+constexpr const char* kNoticePath = "/m/notice/index.xml";
+
+// A saved Zimo login as the platform bridge writes it (little-endian counts): flag 0, an empty
+// text, platform 2, the open id, then an empty token and three empty texts.
+std::string SavedZimoLogin(const std::string& openId) {
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string zero = le32(4) + le32(0);
+    return zero + le32(0) + le32(4) + le32(2) + le32(static_cast<uint32_t>(openId.size())) + openId + zero +
+           le32(0) + le32(0) + le32(0);
+}
+
+bool HasRecord(const testsupport::TempDir& dir) {
+    struct stat info {};
+    return stat((dir.Path() + "/" + kRecord).c_str(), &info) == 0;
+}
+
+// The game's configuration (its Data element's inner XML) laid over the shipped one through the
+// update folder; what it leaves out keeps the shipped value.
+void LayConfig(const testsupport::TempDir& dir, const std::string& inner) {
+    dir.Write("home/Library/Caches/Upgrade/Config/GameCore_Config.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data>\n" + inner + "</Data>\n");
+    dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "Config/GameCore_Config.xml\n");
+}
+
+// The texts of the message boxes the run queued, in order.
+std::vector<std::string> Messages(const std::string& err) {
+    std::vector<std::string> texts;
+    const std::string prefix = "PopupGUI: ";
+    for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
+        if (at != 0 && err[at - 1] != '\n') {
+            continue;
+        }
+        const size_t end = err.find('\n', at);
+        const std::string text = err.substr(at + prefix.size(), end - at - prefix.size());
+        if (text.compare(0, 5, "tip: ") != 0) {
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        out += "[" + text + "]";
+    }
+    return out;
+}
+
+// A run of the login road against server (and redirect peers), with a saved Zimo login unless
+// fresh; no login button is pressed unless autoLogin names one.
+e2e::RunResult RunRoad(const testsupport::TempDir& dir, uint16_t serverPort, int frames,
+                       std::vector<std::string> extraArgs = {}, std::vector<std::string> env = {},
+                       const std::string& autoLogin = "") {
+    std::vector<std::string> args = {"--headless",
+                                     "--server",
+                                     "127.0.0.1:" + std::to_string(serverPort),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--fixed-step",
+                                     "16",
+                                     "--seed",
+                                     "1"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    env.push_back("HALVORN_AUTO_LOGIN=" + autoLogin);
+    return e2e::RunHalvorn(dir, e2e::With(args), env);
+}
+
+size_t Logins(const testpeers::GameServerPeer& peer) {
+    size_t n = 0;
+    for (const testpeers::GameServerPeerFrame& frame : peer.Frames()) {
+        n += frame.head.cmdId == 100 ? 1 : 0;
+    }
+    return n;
+}
+
+// Enough frames for the logo, the replay and the answer of a server on this machine.
+constexpr int kRefusalFrames = 240;
+constexpr int kDebugFrames = 400;
+constexpr int kComicFrames = 900;
+
+struct Refusal {
+    int32_t code;
+    const char* serverText;
+    const char* shown; // the box's text before the code in parentheses
+    bool loggedOut;    // the saved login is gone
+};
+
+// One code of each row of the failure table; -14 with a text that is no address, or names a host
+// that is none of the game's servers, is a refusal like any other.
+TEST(LoginE2ETest, EachRefusalShowsItsTextAndLogsOutWhereItMust) {
+    const Refusal cases[] = {
+        {-13, "Closed for repairs", "Closed for repairs", true},
+        {-12, "", "New accounts are closed for now.", true},
+        {-11, "", "Too many new accounts right now: please try again later.", true},
+        {-10, "", "Your login has expired: please log in again.", true},
+        {-8, "", "This version is too old: please update the game.", true},
+        {-5, "", "Your login could not be verified.", true},
+        {-3, "", "Something is wrong with this account.", true},
+        {-1, "", "This account was banned for cheating.", true},
+        {-15, "", "Login failed.", false},
+        {-4, "", "Login failed.", false},
+        {-2, "", "Login failed.", true},
+        {-14, "bad", "Login failed.", true},
+        {-14, "192.0.2.1:8000", "Login failed.", true},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.serverText);
+        testpeers::GameServerPeer server;
+        server.RefuseLogin(c.code, c.serverText);
+        ASSERT_TRUE(server.StartThread());
+        testsupport::TempDir dir;
+        dir.Write(kRecord, SavedZimoLogin(kOpenId));
+        const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Logins(server), 1u) << run.err;
+        const std::vector<std::string> shown = Messages(run.err);
+        EXPECT_EQ(shown, std::vector<std::string>{std::string(c.shown) + "(" + std::to_string(c.code) + ")"})
+            << run.err;
+        EXPECT_EQ(HasRecord(dir), !c.loggedOut) << run.err;
+        EXPECT_EQ(run.err.find("SplashUIComp: entering world"), std::string::npos) << run.err;
+    }
+}
+
+// -16 keeps the login, shows the server's text and locks the login buttons for the server's wait.
+TEST(LoginE2ETest, BusyServerLocksTheLoginForItsWait) {
+    testpeers::GameServerPeer server;
+    server.RefuseLogin(-16, "Busy", 30);
+    ASSERT_TRUE(server.StartThread());
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Busy(-16)"}) << run.err;
+    EXPECT_TRUE(HasRecord(dir));
+    EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 30 s"), 1u)
+        << run.err;
+}
+
+// Accepted after a redirect: the first server sends the login to a second one on this machine, one
+// of the configured servers, which accepts it; the opening comic (a first play) follows with the
+// saved login kept and no message.
+TEST(LoginE2ETest, RedirectedLoginIsAcceptedThere) {
+    testpeers::GameServerPeer second;
+    second.UseDemoAccount();
+    ASSERT_TRUE(second.StartThread());
+    testpeers::GameServerPeer first;
+    first.RefuseLogin(-14, "127.0.0.1:" + std::to_string(second.Port()));
+    ASSERT_TRUE(first.StartThread());
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    LayConfig(dir, "<Server><ZimoServer><HostInfo Host=\"127.0.0.1\" Port=\"" +
+                       std::to_string(second.Port()) + "\" Timeout=\"20\"/></ZimoServer></Server>\n");
+    const e2e::RunResult run = RunRoad(dir, first.Port(), 320);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Logins(first), 1u);
+    ASSERT_EQ(Logins(second), 1u) << run.err;
+    EXPECT_EQ(second.Frames()[0].head.openId, kOpenId);
+    // A first play: the comic.
+    EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: entering world 9"), 1u) << run.err;
+    EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+    EXPECT_TRUE(HasRecord(dir));
+}
+
+// A server that takes the connection but never answers the login: after the 20 s request limit the
+// login request fails (10002), which is a network error, not a time-out: no notice is asked for,
+// and the saved login stays.
+TEST(LoginE2ETest, SilentServerFailsTheLoginWithANetworkError) {
+    testpeers::GameServerPeer server;
+    server.SetNoReply(100);
+    ASSERT_TRUE(server.StartThread());
+    testpeers::HttpTestPeer http;
+    ASSERT_TRUE(http.Start());
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
+    // The logo, then 20 s of silence.
+    const e2e::RunResult run = RunRoad(dir, server.Port(), 140 + 1250 + 30);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Logins(server), 1u);
+    EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10002"), 1u)
+        << run.err;
+    EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Network error. Please try again."}) << run.err;
+    EXPECT_EQ(http.Requests(kNoticePath), 0u);
+    EXPECT_TRUE(HasRecord(dir));
+}
+
+// A server whose connection never completes: the connect gives up after 10 s (10001), and the page
+// asks the notice address for a maintenance notice; what the HTTP peer serves decides what the box
+// says, and the platform's login is then locked for the first step of the growing wait (0 s).
+TEST(LoginE2ETest, UnreachableServerFetchesTheNoticeOrTimesOut) {
+    const std::string timeOut = "The server did not answer in time. Please try again.";
+    enum class Serve { Notice, Slow, Broken, Cut };
+    const struct {
+        Serve serve;
+        std::string shown;
+    } cases[] = {
+        {Serve::Notice, "Back at six"},
+        {Serve::Slow, timeOut},
+        {Serve::Broken, timeOut},
+        {Serve::Cut, timeOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.serve));
+        testpeers::BlackHoleLoopbackPort server;
+        testpeers::HttpTestPeer http;
+        ASSERT_TRUE(http.Start());
+        const std::string late =
+            testpeers::HttpTestPeer::NoticeListXml({{"", "", "", "Late", "Too late", ""}});
+        switch (c.serve) {
+            case Serve::Notice:
+                // The first is for another platform; the second, with no attributes, is for everyone.
+                http.SetBody(kNoticePath,
+                             testpeers::HttpTestPeer::NoticeListXml(
+                                 {{"", "android", "", "Not us", "For another platform", ""},
+                                  {"", "", "", "Maintenance", "Back at six", "https://127.0.0.1/status"}}));
+                break;
+            case Serve::Slow:
+                http.SetHeldBody(kNoticePath, late);
+                break;
+            case Serve::Broken:
+                http.SetBody(kNoticePath, "this is not a notice list");
+                break;
+            case Serve::Cut:
+                http.SetCutBody(kNoticePath, late, late.size() / 2);
+                break;
+        }
+        testsupport::TempDir dir;
+        dir.Write(kRecord, SavedZimoLogin(kOpenId));
+        LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
+        // The logo, the 10 s connect and the 8 s the notice may take.
+        const e2e::RunResult run = RunRoad(dir, server.Port(), 140 + 625 + 520);
+        http.ReleaseHeld(kNoticePath);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10001"), 1u)
+            << run.err;
+        EXPECT_EQ(http.Requests(kNoticePath), 1u);
+        EXPECT_EQ(Messages(run.err), std::vector<std::string>{c.shown}) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 0 s"), 1u)
+            << run.err;
+        EXPECT_TRUE(HasRecord(dir)) << "a time-out keeps the saved login";
+    }
+}
+
+// Platform failure 2002 (the login left unfinished in the app) goes back to the buttons with no
+// message.
+TEST(LoginE2ETest, PlatformFailure2002ShowsNothing) {
+    testsupport::TempDir dir;
+    testpeers::URLRegistryFolder registry;
+    testpeers::MessagingAppPeer app(testpeers::MessagingApp::Ostrell);
+    testpeers::MessagingAnswer answer;
+    answer.kind = testpeers::MessagingAnswer::Kind::Refuse;
+    answer.code = -2; // the app's "cancelled", which the bridge reports as 2002
+    app.SetAnswer(answer);
+    ASSERT_TRUE(app.Start());
+    testpeers::GameServerPeer server;
+    ASSERT_TRUE(server.StartThread());
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, {},
+                                       {"HALVORN_URL_REGISTRY=" + registry.Path()}, "ostrell");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(app.Received().size(), 1u) << run.err;
+    EXPECT_EQ(Logins(server), 0u);
+    EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+}
+
+// A kick-off right after the accepted login logs the platform out: the page shows its buttons, and
+// the next start has no saved login to replay.
+TEST(LoginE2ETest, KickOffReturnsToTheButtonsAndIsNotReplayed) {
+    testpeers::GameServerPeer server;
+    server.UseDemoAccount();
+    server.KickOffAfter(100, 1, -3);
+    ASSERT_TRUE(server.StartThread());
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Logins(server), 1u);
+    EXPECT_EQ(Messages(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.find("SplashUIComp: entering world"), std::string::npos) << run.err;
+    EXPECT_FALSE(HasRecord(dir)) << run.err;
+
+    const e2e::RunResult again = RunRoad(dir, server.Port(), kRefusalFrames);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Logins(server), 1u) << again.err;
+    EXPECT_EQ(again.err.find("SplashUIComp: replaying the saved login"), std::string::npos) << again.err;
+}
+
+// The debug button (offered with --debug-login) reaches the menu world, which starts an offline run,
+// without a word to the game server.
+TEST(LoginE2ETest, DebugButtonPlaysOffline) {
+    const struct {
+        const char* button;
+        std::vector<std::string> args;
+        std::vector<std::string> worlds; // built in this order
+        int frames;
+    } cases[] = {
+        {"debug",
+         {"--debug-login"},
+         {"SplashUIComp: entering world 3", "WorldLoader: building world 3", "WorldLoader: building world 8"},
+         kDebugFrames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        testpeers::GameServerPeer server;
+        ASSERT_TRUE(server.StartThread());
+        testsupport::TempDir dir;
+        const e2e::RunResult run = RunRoad(dir, server.Port(), c.frames, c.args, {}, c.button);
+        ASSERT_EQ(run.status, 0) << run.err;
+        size_t at = 0;
+        for (const std::string& world : c.worlds) {
+            at = run.err.find(world, at);
+            ASSERT_NE(at, std::string::npos) << world << "\n" << run.err;
+        }
+        EXPECT_EQ(server.FrameCount(), 0u) << run.err;
+        EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+    }
+}
+
+// A first Zimo login through the messaging app on a fresh home logs in to the game server with the
+// app's open id and plays the comic (world 9), then enters the hall.
+TEST(LoginE2ETest, FirstZimoLoginPlaysTheComicThenEntersTheHall) {
+    testsupport::TempDir dir;
+    testpeers::URLRegistryFolder registry;
+    testpeers::MessagingAppPeer app(testpeers::MessagingApp::Zimo);
+    testpeers::MessagingAnswer answer;
+    answer.openId = "comic-player";
+    app.SetAnswer(answer);
+    ASSERT_TRUE(app.Start());
+    testpeers::GameServerPeer server;
+    server.UseDemoAccount();
+    ASSERT_TRUE(server.StartThread());
+    const e2e::RunResult run =
+        RunRoad(dir, server.Port(), kComicFrames, {}, {"HALVORN_URL_REGISTRY=" + registry.Path()}, "zimo");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Logins(server), 1u) << run.err;
+    EXPECT_EQ(server.Frames()[0].head.openId, "comic-player");
+    const size_t comic = run.err.find("WorldLoader: building world 9");
+    ASSERT_NE(comic, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("WorldLoader: building world 3", comic), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WorldLoader: building world 3"),
+              run.err.find("WorldLoader: building world 3", comic))
+        << "the hall only after the comic";
+    EXPECT_TRUE(HasRecord(dir));
+}
+
+} // namespace
+
+} // namespace LoginE2ETestCases
