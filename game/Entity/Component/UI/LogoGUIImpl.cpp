@@ -9,6 +9,7 @@
 #include "SceneObjectParts.h"
 #include "SystemUtil.h"
 #include "WorldLoader.h"
+#include "r3aTimer.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -39,6 +40,11 @@ void LogoGUIImpl::Update(float seconds) {
     mCountdown -= seconds;
     if (mCountdown > 0.0f || mNextRequested) {
         return;
+    }
+    if (r3a::TimerIsVirtual()) {
+        // On a virtual clock a frame stands for no real time, so the export's real time must not
+        // decide on which frame the logo ends: a repeated run must take the same road.
+        SystemUtil::JoinSystemFontExport();
     }
     if (!SystemUtil::IsSystemFontReady()) {
         r3aLog("Wait to createFont\n");
