@@ -239,7 +239,8 @@ void PrintAnswer(const std::vector<uint8_t>& bytes, const std::string& attribute
 constexpr char kStoreMagic[] = "SQLite format 3";
 
 bool IsStore(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= sizeof kStoreMagic && std::memcmp(bytes.data(), kStoreMagic, sizeof kStoreMagic) == 0;
+    return bytes.size() >= sizeof kStoreMagic &&
+           std::memcmp(bytes.data(), kStoreMagic, sizeof kStoreMagic) == 0;
 }
 
 // Every row of the store's table, in row id order. 0, or 1 when the file is no readable store.
