@@ -42,8 +42,7 @@ AnaTimerService::TimerId AnaTimerService::scheduleTimer(int64_t intervalMs, bool
     const TimerId id = mNextId++;
     mTimers.emplace(id, std::move(timer));
     if (!mThread.joinable()) {
-        mStopping = false;
-        mThread = std::thread([this] { run(); });
+        mThread = std::thread([this, generation = mGeneration] { run(generation); });
     }
     mWake.notify_one();
     return id;
@@ -83,7 +82,7 @@ void AnaTimerService::shutdown() {
             r3aLog("ERROR: AnaTimerService shutdown from its own timer refused");
             return;
         }
-        mStopping = true;
+        ++mGeneration;
         mTimers.clear();
         thread = std::move(mThread);
     }
@@ -99,10 +98,10 @@ std::map<AnaTimerService::TimerId, AnaTimerService::Timer>::iterator AnaTimerSer
                             [](const auto& a, const auto& b) { return a.second.dueMs < b.second.dueMs; });
 }
 
-void AnaTimerService::run() {
+void AnaTimerService::run(uint64_t generation) {
     host::ThreadCrashStack crashStack;
     std::unique_lock<std::mutex> lock(mMutex);
-    while (!mStopping) {
+    while (generation == mGeneration) {
         if (mTimers.empty()) {
             mWake.wait(lock);
             continue;

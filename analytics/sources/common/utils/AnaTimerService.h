@@ -53,7 +53,8 @@ private:
         Task task;
     };
 
-    void run();
+    // The thread's loop; it ends once shutdown has moved on from its generation.
+    void run(uint64_t generation);
     // The earliest timer, ties broken by age; end() when none. mMutex held.
     std::map<TimerId, Timer>::iterator nextDue();
 
@@ -61,6 +62,6 @@ private:
     std::condition_variable mWake;
     std::map<TimerId, Timer> mTimers;
     TimerId mNextId = 1;
-    bool mStopping = false;
+    uint64_t mGeneration = 0;
     std::thread mThread;
 };

@@ -153,6 +153,19 @@ TEST(AnaTimerServiceTest, TasksRunOnTheTimerThreadWhileTheCallerGoesOn) {
     EXPECT_EQ(timers.timerCount(), 0u);
 }
 
+TEST(AnaTimerServiceTest, ShutdownDropsTheTimersAndTheNextTimerStartsAgain) {
+    testsupport::VirtualClock clock(kStartMs);
+    AnaTimerService timers;
+    Firings firings;
+    timers.scheduleTimer(100, false, firings.note("dropped"));
+    timers.scheduleTimer(100, true, firings.note("dropped tick"));
+    timers.shutdown();
+    EXPECT_EQ(timers.timerCount(), 0u);
+    timers.scheduleTimer(200, false, firings.note("after"));
+    clock.Advance(200);
+    EXPECT_EQ(firings.sync(timers), Names{"after"});
+}
+
 TEST(AnaTimerServiceTest, ARepeatingTaskMayInvalidateItself) {
     testsupport::VirtualClock clock(kStartMs);
     AnaTimerService timers;
