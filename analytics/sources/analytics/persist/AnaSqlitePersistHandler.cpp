@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "AnaCipherKeys.h"
 #include "AnaEncrypt.h"
 #include "AnaEncryptUtil.h"
 #include "AnaErrorPopulator.h"
+#include "AnaModel.h"
+#include "AnaWallClock.h"
 #include "AnalyticsPersistObject.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "QuellDecodeException.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-constexpr int32_t kRestoreFailed = 2;
-constexpr int32_t kStoreNotOpen = 3;
-constexpr int32_t kStatementFailed = 4;
-constexpr int32_t kInvalidArgument = 5;
+using AnaErrorCode::kInvalidArgument;
+using AnaErrorCode::kRestoreFailed;
+using AnaErrorCode::kStatementFailed;
+using AnaErrorCode::kStoreNotOpen;
 
 constexpr int kDESAlgorithm = 1;
 constexpr int64_t kExpireSeconds = 604800;
@@ -134,6 +135,7 @@ AnaSqlitePersistHandler* AnaSqlitePersistHandler::getDefaultHandler() {
                 r3aLog("ERROR: init db with err %s", error.description.c_str());
             }
         }
+        handler->checkDBEnv();
     }
     return handler;
 }
@@ -256,6 +258,10 @@ bool AnaSqlitePersistHandler::closeDB(AnaError*) {
 bool AnaSqlitePersistHandler::isInited() {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mIsInited;
+}
+
+void AnaSqlitePersistHandler::checkDBEnv() {
+    checkDBEnv(AnaModel::getDefualtAnaModel().isVersionChanged());
 }
 
 void AnaSqlitePersistHandler::checkDBEnv(bool versionChanged) {
@@ -622,10 +628,7 @@ bool AnaSqlitePersistHandler::deleteObjectsByType(int32_t type, AnaError* error)
 
 bool AnaSqlitePersistHandler::cleanExpireDatas(AnaError* error) {
     // Records carry their time in milliseconds; a cut-off in seconds would never match a row.
-    const int64_t cutoffMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count() -
-                             kExpireSeconds * 1000;
+    const int64_t cutoffMs = AnaWallClock::nowMs() - kExpireSeconds * 1000;
     return runDelete("delete from ana_persist where time < ?", {cutoffMs},
                      "analytics persist object clean expire date sql pragram error",
                      "analytics persist object clean expire date meet sqilte error", error);

@@ -64,6 +64,8 @@ public:
     bool closeDB(AnaError* error);
     bool isInited();
     /// Drops and rebuilds the table when the application version changed; once per store.
+    void checkDBEnv();
+    /// checkDBEnv with the answer to whether the application version changed.
     void checkDBEnv(bool versionChanged);
     bool buildDBTables(AnaError* error);
     bool dropDBTables(AnaError* error);

@@ -10,6 +10,7 @@
 #include "AnaErrorPopulator.h"
 #include "AnaPersistTestSupport.h"
 #include "AnaSqlitePersistHandler.h"
+#include "AnaWallClock.h"
 #include "TestSupport.h"
 
 namespace AnaSqlitePersistHandlerTestCases {
@@ -359,6 +360,22 @@ TEST_F(AnaSqlitePersistHandlerTest, AVersionChangeRebuildsTheTableOncePerStore) 
     ASSERT_TRUE(store->initDB(nullptr));
     store->checkDBEnv(true);
     EXPECT_EQ(store->getObjectCount(nullptr), 3);
+}
+
+TEST_F(AnaSqlitePersistHandlerTest, CleaningRemovesRecordsOlderThanSevenDays) {
+    testsupport::VirtualClock clock;
+    constexpr int64_t kNowMs = 1700000000000;
+    constexpr int64_t kDayMs = 86400000;
+    AnaWallClock::setStartForTesting(kNowMs);
+    for (int64_t days : {8, 7, 6, 0}) {
+        auto record = MakeRecord(kTestType, std::to_string(days) + " days");
+        record->setTime(kNowMs - days * kDayMs + (days == 7 ? 1 : 0));
+        ASSERT_TRUE(store->saveObject(record, nullptr));
+    }
+    EXPECT_TRUE(store->cleanExpireDatas(nullptr));
+    AnaWallClock::setStartForTesting(-1);
+    EXPECT_EQ(Texts(*store->getObjectsWithCount(10, nullptr)),
+              (std::vector<std::string>{"7 days", "6 days", "0 days"}));
 }
 
 TEST_F(AnaSqlitePersistHandlerTest, ANewPathIsRefusedWithAnError) {
