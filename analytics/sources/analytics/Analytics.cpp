@@ -2,6 +2,7 @@
 
 #include "AnaBundleUtil.h"
 #include "AnaError.h"
+#include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaSqlitePersistHandler.h"
@@ -39,6 +40,8 @@ Analytics& Analytics::getDefualtAnalytics() {
 
 Analytics::Analytics() {
     reset();
+    // Batches are written only while the store holds fewer rows than the strategy in force allows.
+    AnaLocalDataRecordInterface::setStoreLimit([this] { return localStrategy()->dbMaxSize(); });
 }
 
 void Analytics::reset() {
@@ -189,6 +192,8 @@ void Analytics::appEnterBackground() {
     }
     // Nothing suspends the process here, so the flush needs no background task to finish in.
     AnalyticsOperationCenter::sharedInstance().addOperation([] {
+        AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
+        // Closed only once the buffer is written.
         AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB();
         if (AnaBundleUtil::isDocPathInSys(store->getDBPath())) {
             store->closeDB(nullptr);
@@ -196,7 +201,9 @@ void Analytics::appEnterBackground() {
     });
 }
 
-void Analytics::appExit() {}
+void Analytics::appExit() {
+    AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
+}
 
 void Analytics::cleanAnalytics() {
     setStatus(kStatusNotStarted);

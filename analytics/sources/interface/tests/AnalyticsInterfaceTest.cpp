@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "../../analytics/persist/tests/AnaPersistTestSupport.h"
 #include "AnaError.h"
+#include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
@@ -248,6 +250,34 @@ TEST_F(AnalyticsInterfaceTest, TheApplicationsTimesAddUpBetweenActivationsAndBac
     host::PostAppNotification(AppNotification::kDidBecomeActive);
     EXPECT_EQ(model.appUseTime(), useBefore + 3000);
     EXPECT_EQ(Engine().resumeTime(), kWallStartMs + 7000);
+}
+
+TEST_F(AnalyticsInterfaceTest, ResigningWritesTheBufferAndClosesTheStoreAndQuittingWritesIt) {
+    persisttest::RegisterTestTypes();
+    AnalyticsInterface::enableAnalytics("7", "gw");
+    Settle();
+    AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
+    const auto rows = [] {
+        AnaError error;
+        return Store().getObjectCountOfType(persisttest::kTestType, &error);
+    };
+    struct Step {
+        AppNotification notification;
+        int32_t rows;
+        bool open;
+    };
+    // Resigning leaves the store closed; the next use opens it again. Quitting keeps it open.
+    const Step steps[] = {{AppNotification::kWillResignActive, 3, false},
+                          {AppNotification::kWillTerminate, 6, true}};
+    for (const Step& step : steps) {
+        for (int i = 0; i < 3; ++i) {
+            writer->saveObject(persisttest::MakeRecord(persisttest::kTestType, "r", i));
+        }
+        host::PostAppNotification(step.notification);
+        Settle();
+        EXPECT_EQ(AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->isInited(), step.open);
+        EXPECT_EQ(rows(), step.rows);
+    }
 }
 
 TEST_F(AnalyticsInterfaceTest, TheBackgroundBeforeAnyActivationCountsFromEnabling) {
