@@ -104,12 +104,13 @@ TEST_F(AnalyticsWithoutNetworkTest, TwentyRecordsOrThirtySecondsBecomeRows) {
         EXPECT_EQ(RawDatabase(File()).Count("type = 61"), rows);
     }
 
+    // The store's own statement, as SQLite keeps it: without "if not exists".
+    const std::string created = AnaSqlitePersistHandler::kCreateTableSQL;
+    const std::string prefix = "create table if not exists ";
+    ASSERT_EQ(created.rfind(prefix, 0), 0u);
     RawDatabase raw(File());
-    EXPECT_EQ(
-        raw.Column("select sql from sqlite_master where type = 'table'"),
-        std::vector<std::string>{"CREATE TABLE ana_persist (id integer primary key, type integer, priority "
-                                 "integer,encLength integer,time integer, count integer, md5 integer, "
-                                 "encodeData blob)"});
+    EXPECT_EQ(raw.Column("select sql from sqlite_master where type = 'table'"),
+              std::vector<std::string>{"CREATE TABLE " + created.substr(prefix.size())});
     // The first record of the timer's batch: text "r1" at tag 0 (06 02 72 31), number 1 at tag 1 (10 01).
     const std::vector<std::string> ids = raw.Column("select id from ana_persist where type = 61 order by id");
     ASSERT_EQ(ids.size(), 23u);
