@@ -59,7 +59,8 @@ protected:
     void doPersist();
 
 private:
-    // Shared by the writer and any writer made to share its buffer.
+    // The buffer with its timer, listener and running flag: the state the operation-queue and
+    // timer tasks reach.
     struct SharedState;
 
     std::recursive_mutex mMutex;
