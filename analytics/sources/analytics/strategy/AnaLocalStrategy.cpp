@@ -174,12 +174,12 @@ bool AnaLocalStrategy::setEncodeData(const std::vector<uint8_t>& data) {
     if (modules != nullptr && modules->AsDict() != nullptr) {
         mModuleStrategys.clear();
         for (const auto& [keyText, entry] : *modules->AsDict()) {
-            // An entry is filed under the key it carries, as addModuleStrategy files it.
-            if (!ParseModuleKey(keyText) || entry.AsDict() == nullptr) {
+            // The dictionary comes back under its own keys, whatever its entries say.
+            const std::optional<int32_t> key = ParseModuleKey(keyText);
+            if (!key || entry.AsDict() == nullptr) {
                 continue;
             }
-            std::shared_ptr<AnaModuleStrategy> strategy = DecodeModuleStrategy(entry);
-            mModuleStrategys[strategy->moduleKey()] = std::move(strategy);
+            mModuleStrategys[*key] = DecodeModuleStrategy(entry);
         }
     }
     return true;

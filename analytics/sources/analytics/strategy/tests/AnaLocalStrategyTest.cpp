@@ -116,7 +116,7 @@ TEST(AnaLocalStrategyTest, AnArchiveGivesOnlyUsableValuesAndIsRepairedBeforeUse)
                                         "\t\t<key>x</key>\n\t\t<dict/>\n"
                                         "\t\t<key>1</key>\n\t\t<string>no</string>\n"
                                         "\t\t<key>2</key>\n\t\t<dict>\n"
-                                        "\t\t\t<key>moduleKey</key>\n\t\t\t<integer>2</integer>\n"
+                                        "\t\t\t<key>moduleKey</key>\n\t\t\t<integer>5</integer>\n"
                                         "\t\t</dict>\n"
                                         "\t</dict>\n");
     AnaLocalStrategy strategy;
@@ -127,7 +127,10 @@ TEST(AnaLocalStrategyTest, AnArchiveGivesOnlyUsableValuesAndIsRepairedBeforeUse)
     EXPECT_EQ(strategy.url(), std::optional<std::string>(AnaLocalStrategy::kDefaultUploadUrl));
     EXPECT_TRUE(strategy.enforceQuery());
     EXPECT_EQ(strategy.moduleStrategys().size(), 1u);
+    // Filed under the dictionary's own key, whatever the entry says.
     EXPECT_TRUE(strategy.isModuleEnabled(2));
+    EXPECT_FALSE(strategy.isModuleEnabled(5));
+    EXPECT_EQ(strategy.getStrategyForKey(2)->moduleKey(), 5);
 
     strategy.setDbMaxSize(99);
     strategy.checkSafe();
