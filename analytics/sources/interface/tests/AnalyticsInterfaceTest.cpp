@@ -170,6 +170,34 @@ TEST_F(AnalyticsInterfaceTest, WithoutNetworkTheCrashAndEventModulesRunAtOnce) {
     EXPECT_EQ(Engine().backGroundTime(), 0);
 }
 
+TEST_F(AnalyticsInterfaceTest, TheLocalServiceStartEndsInTheStatusOfItsWorkType) {
+    struct Case {
+        int32_t workType;
+        bool storedStrategy;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {Analytics::kWorkTypeNetworked, false, Analytics::kStatusEnabling},
+        {Analytics::kWorkTypeNetworked, true, Analytics::kStatusLocal},
+        {Analytics::kWorkTypeWithoutNetwork, false, Analytics::kStatusLocal},
+        {7, false, Analytics::kStatusFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workType);
+        AnalyticsInterface::ResetForTesting();
+        AnaError error;
+        Store().deleteObjectsByType(AnaLocalStrategy::kPersistType, &error);
+        if (c.storedStrategy) {
+            StoreStrategy({AnalyticsModule::kEventModuleKey});
+        }
+        EXPECT_TRUE(Engine().enableAnlytics(c.workType, "7", "gw"));
+        Settle();
+        EXPECT_EQ(AnalyticsInterface::getSDKStatus(), c.status);
+        Engine().cleanAnalytics();
+        EXPECT_EQ(AnalyticsInterface::getSDKStatus(), Analytics::kStatusNotStarted);
+    }
+}
+
 TEST_F(AnalyticsInterfaceTest, ModuleSwitchesAnswerWhetherTheWishChanged) {
     testsupport::LogCapture log;
     EXPECT_FALSE(AnalyticsInterface::enableCrashReport(true));
