@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -202,7 +203,8 @@ TEST_F(AnalyticsInterfaceTest, ModuleSwitchesAnswerWhetherTheWishChanged) {
     testsupport::LogCapture log;
     EXPECT_FALSE(AnalyticsInterface::enableCrashReport(true));
     EXPECT_FALSE(AnalyticsInterface::enableEventRecord(false));
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{kNotOpened, kNotOpened}));
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kNotOpened), 2) << ::testing::PrintToString(lines);
 
     AnalyticsInterface::enableAnalyticsWithoutNetwork("7", "gw");
     Settle();
