@@ -2,9 +2,9 @@
 
 #include <sys/statvfs.h>
 
+#include "AnaNetworkUtil.h"
 #include "HostBundleInfo.h"
 #include "HostDevice.h"
-#include "HostNetwork.h"
 #include "HostPaths.h"
 #include "NPConfig.h"
 
@@ -44,15 +44,7 @@ std::optional<std::string> AnaDevicesUtil::getChannelId() {
 }
 
 std::string AnaDevicesUtil::getAPN() {
-    switch (host::GetNetworkStatus()) {
-        case host::kNetworkStatusWiFi:
-            return "WiFi";
-        case host::kNetworkStatusCellular:
-            // No carrier name is known; the word is spelled as the servers have always received it.
-            return "unkown;3G";
-        default:
-            return "unknown";
-    }
+    return AnaNetworkUtil::getAPN();
 }
 
 int64_t AnaDevicesUtil::getRomSize() {

@@ -3,7 +3,11 @@
 // each attribute and the package's buffer, deciphered and inflated with the keys given (the
 // built-in keys otherwise), as a tree of tagged fields. The keys themselves are never printed.
 // With --hex the file holds the bytes as hex pairs (blanks and lines starting with '#' ignored),
-// as a log or a test shows them.
+// as a log or a test shows them. A record store (".analytics.db") is printed row by row instead:
+// the plain columns, then the blob deciphered with the store key as a tree of tagged fields. The
+// store is opened read-only: unlike the client, the tool deletes no unreadable row.
+
+#include <sqlite3.h>
 
 #include <cctype>
 #include <cstdint>
@@ -232,6 +236,57 @@ void PrintAnswer(const std::vector<uint8_t>& bytes, const std::string& attribute
     PrintBody(p.sBuffer, 2);
 }
 
+constexpr char kStoreMagic[] = "SQLite format 3";
+
+bool IsStore(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= sizeof kStoreMagic &&
+           std::memcmp(bytes.data(), kStoreMagic, sizeof kStoreMagic) == 0;
+}
+
+// Every row of the store's table, in row id order. 0, or 1 when the file is no readable store.
+int PrintStore(const char* path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "anadump: cannot open the store %s\n", path);
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select id,type,priority,time,encLength,count,md5,encodeData from ana_persist "
+                           "order by id",
+                           -1, &rows, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "anadump: %s has no record table: %s\n", path, sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return 1;
+    }
+    const AnaEncrypt* cipher = AnaEncryptUtil::getEncrypt(1);
+    int count = 0;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        ++count;
+        std::printf("row %lld: type %d  priority %d  time %lld  encLength %d  count %d  md5 %lld\n",
+                    static_cast<long long>(sqlite3_column_int64(rows, 0)), sqlite3_column_int(rows, 1),
+                    sqlite3_column_int(rows, 2), static_cast<long long>(sqlite3_column_int64(rows, 3)),
+                    sqlite3_column_int(rows, 4), sqlite3_column_int(rows, 5),
+                    static_cast<long long>(sqlite3_column_int64(rows, 6)));
+        const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(rows, 7));
+        std::vector<uint8_t> sealed;
+        if (blob != nullptr) {
+            sealed.assign(blob, blob + sqlite3_column_bytes(rows, 7));
+        }
+        auto plain = cipher != nullptr ? cipher->decrypt(sealed, AnaCipherKeys::StoreKey()) : std::nullopt;
+        if (!plain) {
+            std::printf("  the blob does not decipher with the store key: %s\n", HexBytes(sealed).c_str());
+            continue;
+        }
+        PrintBody(*plain, 1);
+    }
+    std::printf("%d rows\n", count);
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return 0;
+}
+
 // Hex pairs to bytes; false at anything else.
 bool FromHex(const std::string& text, std::vector<uint8_t>& bytes) {
     std::string digits;
@@ -258,7 +313,8 @@ bool FromHex(const std::string& text, std::vector<uint8_t>& bytes) {
 
 int Usage() {
     std::fprintf(stderr, "usage: anadump [--upload-key KEY] [--store-key KEY] [--hex] FILE\n"
-                         "  prints an analytics request or answer envelope; keys are 8 ASCII characters\n");
+                         "  prints an analytics request or answer envelope, or the rows of a record store;\n"
+                         "  keys are 8 ASCII characters\n");
     return 2;
 }
 
@@ -297,6 +353,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!hex && IsStore(bytes)) {
+        return PrintStore(path);
+    }
     if (hex) {
         std::vector<uint8_t> decoded;
         if (!FromHex(std::string(bytes.begin(), bytes.end()), decoded)) {

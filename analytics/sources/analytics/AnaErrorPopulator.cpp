@@ -1,10 +1,11 @@
 #include "AnaErrorPopulator.h"
 
-void AnaErrorPopulator::populateError(AnaError* error, int32_t code, const std::string& description) {
+bool AnaErrorPopulator::populateError(AnaError* error, int32_t code, const std::string& description) {
     if (error == nullptr) {
-        return;
+        return false;
     }
     error->domain = kDomain;
     error->code = code;
     error->description = description;
+    return true;
 }

@@ -1,82 +1,321 @@
 #include "AnalyticsInterface.h"
 
+#include <mutex>
+
+#include "AnaError.h"
+#include "AnaLocalStrategy.h"
+#include "AnaModel.h"
+#include "AnaModuleStrategy.h"
+#include "AnaSqlitePersistHandler.h"
+#include "Analytics.h"
+#include "AnalyticsCrashModule.h"
+#include "AnalyticsEventModule.h"
+#include "AnalyticsModule.h"
+#include "AnalyticsOperationCenter.h"
+#include "AnalyticsSpeedModule.h"
 #include "r3aLog.h"
 
 namespace {
 
-struct State {
-    bool enabled = false;
-    std::string userId;
+constexpr const char* kAnonymousUser = "10000";
+constexpr const char* kUnknown = "unknown";
+
+struct Recorder {
+    std::mutex mutex;
+    bool recording = false;
     std::vector<AnalyticsInterface::Call> calls;
 };
 
-State& TheState() {
-    static State state;
-    return state;
+Recorder& TheRecorder() {
+    static Recorder* const recorder = new Recorder();
+    return *recorder;
 }
 
-void Record(const char* operation, const std::string& text, bool flag,
-            const AnalyticsInterface::Params& params = {}) {
-    TheState().calls.push_back({operation, text, flag, params});
+void Record(const char* operation, const std::string& name, bool isSucceed,
+            const AnalyticsInterface::Params& params) {
+    Recorder& recorder = TheRecorder();
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    if (recorder.recording) {
+        recorder.calls.push_back({operation, name, isSucceed, params});
+    }
 }
 
-// A missing or empty user id is reported as this one.
-constexpr const char* kAnonymousUser = "10000";
+std::string Text(const char* text) {
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// The text, or the fallback for an empty one.
+std::string OrFallback(const char* text, const char* fallback) {
+    return (text != nullptr && *text != '\0') ? std::string(text) : std::string(fallback);
+}
+
+bool IsEmpty(const char* text) {
+    return text == nullptr || *text == '\0';
+}
+
+// The enabled test of the module switches.
+bool AnalyticsOpened() {
+    if (!Analytics::getDefualtAnalytics().analyticsEnabled()) {
+        r3aLog(
+            "ERROR: Analytics not opened, enable it first by calling [AnalyticsInterface enableAnalytics].");
+        return false;
+    }
+    return true;
+}
+
+bool SwitchModule(AnalyticsModule& module, bool enable) {
+    if (!AnalyticsOpened() || module.userEnabled() == enable) {
+        return false;
+    }
+    module.setUserEnabled(enable);
+    module.checkAndEnable();
+    return true;
+}
+
+// The shared part of both enables, false when analytics is on already.
+bool AddModulesUnlessEnabled(Analytics& analytics, bool withSpeed) {
+    if (analytics.analyticsEnabled()) {
+        return false;
+    }
+    if (analytics.anaModules().empty()) {
+        std::vector<AnalyticsModule*> modules = {&AnalyticsCrashModule::sharedInstance(),
+                                                 &AnalyticsEventModule::sharedInstance()};
+        if (withSpeed) {
+            modules.push_back(&AnalyticsSpeedModule::sharedInstance());
+        }
+        for (AnalyticsModule* module : modules) {
+            module->setUserEnabled(true);
+            analytics.addModule(module);
+        }
+    }
+    return true;
+}
+
+// The event module has no recorder: no event is kept, whether the module is on or off.
+bool GateEvent(const char* operation, const std::string& name, bool isSucceed,
+               const AnalyticsInterface::Params& params) {
+    Record(operation, name, isSucceed, params);
+    return false;
+}
 
 } // namespace
 
-void AnalyticsInterface::enableAnalytics(const char* userId, const char* gatewayIP) {
-    (void)gatewayIP;
-    State& state = TheState();
-    Record("enableAnalytics", userId != nullptr ? userId : "", !state.enabled);
-    if (state.enabled) {
-        return;
-    }
-    state.enabled = true;
-    state.userId = (userId != nullptr && *userId != '\0') ? userId : kAnonymousUser;
-    r3aLog("AnalyticsInterface: enableAnalytics");
+int32_t AnalyticsInterface::getSDKStatus() {
+    return Analytics::getDefualtAnalytics().status();
 }
 
-void AnalyticsInterface::enableCrashReport(bool enable) {
-    Record("enableCrashReport", "", enable);
-    if (!TheState().enabled) {
-        r3aLog("AnalyticsInterface: enableCrashReport before enableAnalytics");
-        return;
+bool AnalyticsInterface::enableAnalytics(const char* userId, const char* gatewayIP) {
+    Analytics& analytics = Analytics::getDefualtAnalytics();
+    if (!AddModulesUnlessEnabled(analytics, true)) {
+        return false;
     }
-    r3aLog("AnalyticsInterface: enableCrashReport %d", enable ? 1 : 0);
+    analytics.enableAnlytics(Analytics::kWorkTypeNetworked, Text(userId), Text(gatewayIP));
+    return true;
 }
 
-void AnalyticsInterface::onUserAction(const std::string& name, bool isSucceed, int64_t elapse, int64_t size,
+bool AnalyticsInterface::enableAnalyticsWithoutNetwork(const char* userId, const char* gatewayIP) {
+    Analytics& analytics = Analytics::getDefualtAnalytics();
+    if (!AddModulesUnlessEnabled(analytics, false)) {
+        return false;
+    }
+    const std::shared_ptr<AnaLocalStrategy> strategy = analytics.localStrategy();
+    for (int32_t key : {AnalyticsModule::kCrashModuleKey, AnalyticsModule::kEventModuleKey}) {
+        strategy->addModuleStrategy(std::make_shared<AnaModuleStrategy>(key));
+    }
+    analytics.enableAnlytics(Analytics::kWorkTypeWithoutNetwork, Text(userId), Text(gatewayIP));
+    return true;
+}
+
+bool AnalyticsInterface::enableCrashReport(bool enable) {
+    return SwitchModule(AnalyticsCrashModule::sharedInstance(), enable);
+}
+
+bool AnalyticsInterface::enableEventRecord(bool enable) {
+    return SwitchModule(AnalyticsEventModule::sharedInstance(), enable);
+}
+
+bool AnalyticsInterface::enableSpeedTrack(bool enable) {
+    return SwitchModule(AnalyticsSpeedModule::sharedInstance(), enable);
+}
+
+bool AnalyticsInterface::enableModuleFunctionBeforeSeverStrategy(bool enable) {
+    Analytics::getDefualtAnalytics().setEnableBeforeServerStrategy(enable);
+    return true;
+}
+
+bool AnalyticsInterface::enableNetFlowRecord(bool enable) {
+    Analytics::getDefualtAnalytics().setSdkMonitorEnabled(enable);
+    return true;
+}
+
+bool AnalyticsInterface::setAnalyticsServer(const char* url) {
+    Analytics::getDefualtAnalytics().setTestServerUrl(url != nullptr ? std::optional<std::string>(url)
+                                                                     : std::nullopt);
+    return true;
+}
+
+bool AnalyticsInterface::onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                       const Params& params) {
     (void)elapse;
     (void)size;
-    Record("onUserAction", name, isSucceed, params);
-    r3aLog("AnalyticsInterface: onUserAction %s (%zu parameters)", name.c_str(), params.size());
+    return GateEvent("onUserAction", name, isSucceed, params);
 }
 
-void AnalyticsInterface::onDirectUserAction(const std::string& name, bool isSucceed, int64_t elapse,
-                                            int64_t size, const Params& params) {
+bool AnalyticsInterface::onDirectUserAction(const std::string& name, bool isSucceed, int32_t elapse,
+                                            int32_t size, const Params& params) {
     (void)elapse;
     (void)size;
-    Record("onDirectUserAction", name, isSucceed, params);
-    r3aLog("AnalyticsInterface: onDirectUserAction %s (%zu parameters)", name.c_str(), params.size());
+    return GateEvent("onDirectUserAction", name, isSucceed, params);
+}
+
+bool AnalyticsInterface::onMergeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
+                                           int32_t size, const Params& params) {
+    (void)elapse;
+    (void)size;
+    return GateEvent("onMergeUserAction", name, isSucceed, params);
+}
+
+bool AnalyticsInterface::onMergeRealTimeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
+                                                   int32_t size, const Params& params) {
+    (void)elapse;
+    (void)size;
+    return GateEvent("onMergeRealTimeUserAction", name, isSucceed, params);
+}
+
+bool AnalyticsInterface::onLogin(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onDirectUserAction("login", isSucceed, elapse, size, params);
+}
+
+bool AnalyticsInterface::onUploadPicture(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onDirectUserAction("uploadpicture", isSucceed, elapse, size, params);
+}
+
+bool AnalyticsInterface::onWriteBlog(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onDirectUserAction("writeblog", isSucceed, elapse, size, params);
+}
+
+bool AnalyticsInterface::onStart(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onUserAction("start", isSucceed, elapse, size, params);
+}
+
+bool AnalyticsInterface::onWrite(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onUserAction("write", isSucceed, elapse, size, params);
+}
+
+bool AnalyticsInterface::onRefresh(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onUserAction("refresh", isSucceed, elapse, size, params);
+}
+
+bool AnalyticsInterface::onRender(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
+    return onUserAction("render", isSucceed, elapse, size, params);
+}
+
+void AnalyticsInterface::setAppKey(const char* appKey) {
+    AnaModel::getDefualtAnaModel().setAppId(OrFallback(appKey, kUnknown));
+}
+
+void AnalyticsInterface::setGUID(const char* guid) {
+    AnaModel::getDefualtAnaModel().setGuid(OrFallback(guid, kUnknown));
 }
 
 void AnalyticsInterface::setUserId(const char* userId) {
-    State& state = TheState();
-    state.userId = (userId != nullptr && *userId != '\0') ? userId : kAnonymousUser;
-    Record("setUserId", state.userId, true);
-    r3aLog("AnalyticsInterface: setUserId %s", state.userId.c_str());
+    AnaModel::getDefualtAnaModel().setQua(OrFallback(userId, kAnonymousUser));
+}
+
+void AnalyticsInterface::setAppId(const char* appId) {
+    if (!IsEmpty(appId)) {
+        AnaModel::getDefualtAnaModel().setReserved(std::string(appId));
+    }
+}
+
+void AnalyticsInterface::setGameCPAppId(const char* appId) {
+    AnaModel::getDefualtAnaModel().setGameAppid(OrFallback(appId, kUnknown));
+}
+
+void AnalyticsInterface::setUserDefinedId(const char* userDefinedId) {
+    AnaModel::getDefualtAnaModel().setUserDefinedId(OrFallback(userDefinedId, kUnknown));
+}
+
+void AnalyticsInterface::setNUVID(const char* nuvid) {
+    AnaModel::getDefualtAnaModel().setNuvid(OrFallback(nuvid, kUnknown));
+}
+
+void AnalyticsInterface::setChannelId(const char* channelId) {
+    AnaModel::getDefualtAnaModel().setChannel_id(OrFallback(channelId, kUnknown));
+}
+
+void AnalyticsInterface::setContact(const char* contact) {
+    if (!IsEmpty(contact)) {
+        AnaModel::getDefualtAnaModel().setContact(std::string(contact));
+    }
+}
+
+void AnalyticsInterface::setBundleId(const char* bundleId) {
+    if (!IsEmpty(bundleId)) {
+        AnaModel& model = AnaModel::getDefualtAnaModel();
+        model.setAppId(std::string(bundleId));
+        model.setBundleId(std::string(bundleId));
+    }
+}
+
+void AnalyticsInterface::setBundleVersion(const char* bundleVersion) {
+    if (!IsEmpty(bundleVersion)) {
+        AnaModel::getDefualtAnaModel().setAppVersion(std::string(bundleVersion));
+    }
+}
+
+void AnalyticsInterface::setGatewayIp(const char* gatewayIp) {
+    if (!IsEmpty(gatewayIp)) {
+        AnaModel::getDefualtAnaModel().setGatewayIP(std::string(gatewayIp));
+    }
+}
+
+bool AnalyticsInterface::setDBPath(const std::string& directory) {
+    return AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->setDBPathStr(directory);
+}
+
+bool AnalyticsInterface::setDBPathAndReBuild(const std::string& directory, AnaError* error) {
+    return AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->resetDBWithNewPath(directory, error);
+}
+
+bool AnalyticsInterface::setStrategyForMaxPkgSize(int32_t maxPkgSize, int32_t dbMaxSize) {
+    Analytics& analytics = Analytics::getDefualtAnalytics();
+    if (analytics.workType() != Analytics::kWorkTypeWithoutNetwork) {
+        return false;
+    }
+    const std::shared_ptr<AnaLocalStrategy> strategy = analytics.localStrategy();
+    if (dbMaxSize >= AnaLocalStrategy::kMinDbMaxSize && dbMaxSize <= AnaLocalStrategy::kMaxDbMaxSize) {
+        strategy->setDbMaxSize(dbMaxSize);
+    }
+    // The package size is the uploader's, and no uploader takes it.
+    (void)maxPkgSize;
+    AnaError error;
+    if (!AnaSqlitePersistHandler::getDefaultHandler()->updateObject(strategy, &error)) {
+        r3aLog("ERROR: update local strategy meet error %s", error.description.c_str());
+        return false;
+    }
+    return true;
 }
 
 const std::vector<AnalyticsInterface::Call>& AnalyticsInterface::CallsForTesting() {
-    return TheState().calls;
+    return TheRecorder().calls;
 }
 
-const std::string& AnalyticsInterface::UserIdForTesting() {
-    return TheState().userId;
+std::string AnalyticsInterface::UserIdForTesting() {
+    return AnaModel::getDefualtAnaModel().qua().value_or("");
 }
 
 void AnalyticsInterface::ResetForTesting() {
-    TheState() = State();
+    AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
+    Analytics::resetForTesting();
+    for (AnalyticsModule* module : std::initializer_list<AnalyticsModule*>{
+             &AnalyticsCrashModule::sharedInstance(), &AnalyticsEventModule::sharedInstance(),
+             &AnalyticsSpeedModule::sharedInstance()}) {
+        module->resetForTesting();
+    }
+    AnaModel::getDefualtAnaModel().setQua(std::string(kAnonymousUser));
+    Recorder& recorder = TheRecorder();
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    recorder.recording = true;
+    recorder.calls.clear();
 }

@@ -5,35 +5,94 @@
 #include <string>
 #include <vector>
 
-/// The larger analytics client's entry, as the platform wrapper calls it. This stand-in records
-/// each call and logs one line; it sends nothing.
+struct AnaError;
+
+/// The modular analytics client's entry for its host application: class methods only, in front of
+/// the one engine. The host enables it once with the user's id and the gateway address, switches
+/// crash reporting, reports its events and tells of a new user id; the rest is optional
+/// configuration. Text arguments may be null, which counts as empty.
 class AnalyticsInterface {
 public:
     using Params = std::map<std::string, std::string>;
 
-    /// Starts the client with userId (null for none) once per process; later calls do nothing.
-    static void enableAnalytics(const char* userId, const char* gatewayIP);
-    /// Switches the crash module; before enableAnalytics it only logs an error.
-    static void enableCrashReport(bool enable);
-    /// A buffered user event.
-    static void onUserAction(const std::string& name, bool isSucceed, int64_t elapse, int64_t size,
-                             const Params& params);
-    /// A user event sent at once.
-    static void onDirectUserAction(const std::string& name, bool isSucceed, int64_t elapse, int64_t size,
-                                   const Params& params);
-    /// Null or an empty text sets "10000".
-    static void setUserId(const char* userId);
+    /// The engine status: 0 not started, 1 enabling, 2 on local knowledge, 3 on the server's
+    /// strategy, 4 failed.
+    static int32_t getSDKStatus();
+    /// Registers the crash, event and speed modules and enables the engine with the server
+    /// strategy. False when analytics was enabled already: nothing changes then.
+    static bool enableAnalytics(const char* userId, const char* gatewayIP);
+    /// Registers the crash and event modules, lets the strategy enable both and enables the engine
+    /// without network. False when analytics was enabled already.
+    static bool enableAnalyticsWithoutNetwork(const char* userId, const char* gatewayIP);
+    /// Sets the host's wish for one module and re-evaluates it; true when the wish changed. False,
+    /// with a log line, before analytics is enabled.
+    static bool enableCrashReport(bool enable);
+    static bool enableEventRecord(bool enable);
+    static bool enableSpeedTrack(bool enable);
+    /// Whether a stored strategy may switch modules on before the server answered. True.
+    static bool enableModuleFunctionBeforeSeverStrategy(bool enable);
+    /// Whether traffic is recorded; read only when analytics is enabled. True.
+    static bool enableNetFlowRecord(bool enable);
+    /// The address the strategy query goes to instead of the strategy's own. True.
+    static bool setAnalyticsServer(const char* url);
 
-    /// One recorded call: the operation's name, its text argument (user id or event name), its
-    /// flag (enabled, succeeded) and its parameters.
+    /// A buffered user event; false when the event module is off.
+    static bool onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
+                             const Params& params);
+    /// A user event sent at once; false when the event module is off.
+    static bool onDirectUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
+                                   const Params& params);
+    /// A buffered user event merged with earlier ones of its name; false when the module is off.
+    static bool onMergeUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
+                                  const Params& params);
+    /// A merged user event sent at once; false when the module is off.
+    static bool onMergeRealTimeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
+                                          int32_t size, const Params& params);
+    // Fixed-name events: "login", "uploadpicture" and "writeblog" are sent at once, the others
+    // buffered.
+    static bool onLogin(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+    static bool onUploadPicture(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+    static bool onWriteBlog(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+    static bool onStart(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+    static bool onWrite(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+    static bool onRefresh(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+    static bool onRender(bool isSucceed, int32_t elapse, int32_t size, const Params& params);
+
+    // Facts the host tells of the application and the user. An empty value writes the fallback
+    // named, or nothing where none is named.
+    static void setAppKey(const char* appKey);               // "unknown"
+    static void setGUID(const char* guid);                   // "unknown"
+    static void setUserId(const char* userId);               // "10000"
+    static void setAppId(const char* appId);                 // nothing
+    static void setGameCPAppId(const char* appId);           // "unknown"
+    static void setUserDefinedId(const char* userDefinedId); // "unknown"
+    static void setNUVID(const char* nuvid);                 // "unknown"
+    static void setChannelId(const char* channelId);         // "unknown"
+    static void setContact(const char* contact);             // nothing
+    static void setBundleId(const char* bundleId);           // nothing
+    static void setBundleVersion(const char* bundleVersion); // nothing
+    static void setGatewayIp(const char* gatewayIp);         // nothing
+
+    /// A new folder for the record store, used from its next opening.
+    static bool setDBPath(const std::string& directory);
+    /// A new folder for the record store, reopened there at once; error tells why it failed.
+    static bool setDBPathAndReBuild(const std::string& directory, AnaError* error);
+    /// Without network only: a store size of 100 to 200 becomes the strategy's store limit, and
+    /// the strategy is written back to the store. False in the other work types and when the
+    /// store refuses the strategy.
+    static bool setStrategyForMaxPkgSize(int32_t maxPkgSize, int32_t dbMaxSize);
+
+    /// One event call a test recorded: the method's name, the event name, success and parameters.
     struct Call {
         std::string operation;
         std::string text;
         bool flag = false;
         Params params;
     };
+    /// The event calls since ResetForTesting; nothing is recorded in a process that never called it.
     static const std::vector<Call>& CallsForTesting();
-    static const std::string& UserIdForTesting();
-    /// Forgets the calls and the started state.
+    /// The user id the client reports.
+    static std::string UserIdForTesting();
+    /// Back to a new process's client (engine, modules) and starts recording event calls.
     static void ResetForTesting();
 };

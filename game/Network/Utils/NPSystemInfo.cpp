@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "HostDevice.h"
 #include "HostKeychain.h"
 #include "HostNetwork.h"
+#include "HostUUID.h"
 #include "ResourceUpdateServiceCTS.h"
 #include "r3aLog.h"
 
@@ -24,23 +24,6 @@ void CopyText(const std::string& text, char* buffer, int32_t n) {
     }
     const size_t count = std::min(text.size() + 1, static_cast<size_t>(n));
     std::memcpy(buffer, text.c_str(), count);
-}
-
-// A random version 4 UUID in its text form.
-std::string NewUUID() {
-    std::random_device source;
-    uint8_t bytes[16];
-    for (size_t i = 0; i < sizeof(bytes); i += 4) {
-        const uint32_t word = source();
-        std::memcpy(bytes + i, &word, 4);
-    }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-    char text[37];
-    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
-                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return text;
 }
 
 } // namespace
@@ -130,7 +113,7 @@ int32_t NPSystemInfo::GetScreenHeight() {
 void NPSystemInfo::GetUUID(char* buffer, int32_t n) {
     std::string uuid;
     if (!host::KeychainRead(kKeychainName, kKeychainName, uuid) || uuid.empty()) {
-        uuid = NewUUID();
+        uuid = host::NewUUID();
         std::string why;
         if (!host::KeychainStore(kKeychainName, kKeychainName, uuid, &why)) {
             r3aLog("save uuid error: %s", why.c_str());

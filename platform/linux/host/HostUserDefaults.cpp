@@ -77,6 +77,15 @@ std::optional<int64_t> UserDefaultInteger(const std::string& key) {
     return value == nullptr ? std::nullopt : value->AsInteger();
 }
 
+std::optional<PlistValue> UserDefaultValue(const std::string& key) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    const PlistValue* value = FindLocked(key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return *value;
+}
+
 void SetUserDefault(const std::string& key, PlistValue value) {
     std::lock_guard<std::mutex> lock(gMutex);
     LoadLocked();

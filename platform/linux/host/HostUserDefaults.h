@@ -12,6 +12,8 @@ namespace host {
 
 std::optional<std::string> UserDefaultString(const std::string& key);
 std::optional<int64_t> UserDefaultInteger(const std::string& key);
+// The value stored under key, of whatever type; nullopt when there is none.
+std::optional<PlistValue> UserDefaultValue(const std::string& key);
 void SetUserDefault(const std::string& key, PlistValue value);
 void SetUserDefaultString(const std::string& key, const std::string& value);
 void RemoveUserDefault(const std::string& key);

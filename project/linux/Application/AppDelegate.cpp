@@ -9,6 +9,7 @@
 #include "FontNoticeView.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
+#include "HostAppNotifications.h"
 #include "HostNetwork.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
@@ -179,11 +180,14 @@ void AppDelegate::applicationWillResignActive() {
     if (mViewController) {
         mViewController->stopAnimation();
     }
+    // The SDKs follow the application themselves, after its delegate, as on the phone.
+    host::PostAppNotification(host::AppNotification::kWillResignActive);
 }
 
 void AppDelegate::applicationDidEnterBackground() {
     // No local notifications are ever scheduled on this platform.
     r3aLog("Location Number: %d\n", 0);
+    host::PostAppNotification(host::AppNotification::kDidEnterBackground);
 }
 
 void AppDelegate::applicationDidBecomeActive() {
@@ -192,6 +196,7 @@ void AppDelegate::applicationDidBecomeActive() {
     }
     // The icon badge has no counterpart here.
     r3aFrameWorkResume();
+    host::PostAppNotification(host::AppNotification::kDidBecomeActive);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -201,6 +206,7 @@ void AppDelegate::applicationWillTerminate() {
         r3aLog("AppDelegate: a feedback form was still being sent at exit");
     }
     r3aFrameWorkDone();
+    host::PostAppNotification(host::AppNotification::kWillTerminate);
 }
 
 void AppDelegate::didReceiveLocalNotification() {

@@ -1,6 +1,10 @@
-# Runs anadump with the upload key of the fixture on a hex envelope and compares what it prints.
-# -D TOOL=<anadump> -D INPUT=<hex file> -D EXPECTED=<text file>
-execute_process(COMMAND ${TOOL} --upload-key k3yT3xt! --hex ${INPUT} RESULT_VARIABLE rc OUTPUT_VARIABLE actual)
+# Runs anadump on a file and compares what it prints: by default with the upload key of the
+# fixture on a hex envelope, or with the options in ARGS (-D ARGS= for none).
+# -D TOOL=<anadump> -D INPUT=<file> -D EXPECTED=<text file> [-D ARGS=<options>]
+if(NOT DEFINED ARGS)
+    set(ARGS --upload-key k3yT3xt! --hex)
+endif()
+execute_process(COMMAND ${TOOL} ${ARGS} ${INPUT} RESULT_VARIABLE rc OUTPUT_VARIABLE actual)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "anadump failed: ${rc}\n${actual}")
 endif()

@@ -1,0 +1,162 @@
+#include "AnaLocalDataRecordInterface.h"
+
+#include "AnaErrorPopulator.h"
+#include "AnaPersistListener.h"
+#include "AnaSqlitePersistHandler.h"
+#include "AnaTimerService.h"
+#include "AnalyticsOperationCenter.h"
+#include "AnalyticsPersistObject.h"
+#include "r3aLog.h"
+
+namespace {
+
+std::mutex gLimitMutex;
+AnaLocalDataRecordInterface::StoreLimit gStoreLimit;
+
+int32_t CurrentStoreLimit() {
+    std::lock_guard<std::mutex> lock(gLimitMutex);
+    return gStoreLimit ? gStoreLimit() : AnaLocalDataRecordInterface::kDefaultDbMaxSize;
+}
+
+} // namespace
+
+struct AnaLocalDataRecordInterface::SharedState {
+    AnaDataPersistQueue queue;
+    AnaPersistListener* listener = nullptr;
+    AnaTimerService::TimerId timer = 0;
+    bool persistRunning = false;
+};
+
+AnaLocalDataRecordInterface* AnaLocalDataRecordInterface::sharedInstance() {
+    static AnaLocalDataRecordInterface* instance = new AnaLocalDataRecordInterface();
+    return instance;
+}
+
+void AnaLocalDataRecordInterface::setStoreLimit(StoreLimit limit) {
+    std::lock_guard<std::mutex> lock(gLimitMutex);
+    gStoreLimit = std::move(limit);
+}
+
+AnaLocalDataRecordInterface::AnaLocalDataRecordInterface() : mShared(std::make_shared<SharedState>()) {
+    mShared->queue.setMaxSize(kDefaultMaxSize);
+}
+
+AnaLocalDataRecordInterface::~AnaLocalDataRecordInterface() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mShared->timer != 0) {
+        AnaTimerService::sharedInstance().invalidate(mShared->timer);
+    }
+}
+
+void AnaLocalDataRecordInterface::saveObject(const Record& record) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mShared->timer == 0) {
+        initTimer();
+    }
+    mShared->queue.addObject(record);
+    if (mShared->queue.getCurrSize() == mShared->queue.getMaxSize() && !mShared->persistRunning) {
+        AnaTimerService::sharedInstance().invalidate(mShared->timer);
+        notifyToPersist();
+    }
+}
+
+void AnaLocalDataRecordInterface::saveObjects(const std::vector<Record>& records) {
+    for (const Record& record : records) {
+        saveObject(record);
+    }
+}
+
+bool AnaLocalDataRecordInterface::isFull() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mShared->queue.isFUll() && mShared->persistRunning;
+}
+
+void AnaLocalDataRecordInterface::flushObjectsToDB() {
+    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    store->saveObjects(mShared->queue.fetchAllObjectsAndClean(), nullptr);
+}
+
+void AnaLocalDataRecordInterface::setPersistListener(AnaPersistListener* listener) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mShared->listener = listener;
+}
+
+void AnaLocalDataRecordInterface::setMaxTriggerTime(int32_t seconds) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mMaxTime = seconds;
+}
+
+void AnaLocalDataRecordInterface::setMaxSize(int32_t maxSize) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mShared->queue.setMaxSize(maxSize);
+}
+
+AnaLocalDataRecordInterface::Record
+AnaLocalDataRecordInterface::findObjBySelector(const AnaDataPersistQueue::Selector& selector,
+                                               const std::string& text) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mShared->queue.findObjBySelector(selector, text);
+}
+
+void AnaLocalDataRecordInterface::initTimer() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mShared->timer != 0) {
+        return;
+    }
+    mShared->timer = AnaTimerService::sharedInstance().scheduleTimer(static_cast<int64_t>(mMaxTime) * 1000,
+                                                                     false, [this] { timerFire(); });
+}
+
+void AnaLocalDataRecordInterface::timerFire() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mShared->persistRunning) {
+        notifyToPersist();
+        return;
+    }
+    // The running batch took the records it found; those that came since would otherwise wait
+    // for a full queue or the next trip to the background.
+    mShared->timer = 0;
+    initTimer();
+}
+
+void AnaLocalDataRecordInterface::notifyToPersist() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mShared->timer = 0;
+    mShared->persistRunning = true;
+    AnalyticsOperationCenter::sharedInstance().addOperation([this] { doPersist(); });
+}
+
+void AnaLocalDataRecordInterface::doPersist() {
+    std::vector<Record> records;
+    AnaPersistListener* listener = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mShared->persistRunning = true;
+        records = mShared->queue.fetchAllObjectsAndClean();
+        listener = mShared->listener;
+    }
+    // Asked per batch: the store is closed whenever the application goes to the background, and
+    // this reopens it.
+    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
+    AnaError error;
+    const int32_t count = store->getObjectCount(&error);
+    const int32_t limit = CurrentStoreLimit();
+    if (count < 0) {
+        r3aLog("ERROR: get current db size failed %s", error.description.c_str());
+        // Nothing was written: the records wait for the next batch rather than being lost.
+        for (const Record& record : records) {
+            mShared->queue.addObject(record);
+        }
+    } else if (count < limit) {
+        store->saveObjects(records, nullptr);
+    } else {
+        r3aLog("ERROR: the store holds %d records (at most %d), a batch of %zu is discarded", count, limit,
+               records.size());
+    }
+    if (listener != nullptr) {
+        AnalyticsOperationCenter::sharedInstance().addOperation([listener] { listener->onPersist(); });
+    }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mShared->persistRunning = false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+/// The application's bundle as the analytics client sees it: values of its Info dictionary
+/// (nullopt when the key is missing) and the user's Documents folder.
+class AnaBundleUtil {
+public:
+    static std::optional<std::string> getBundleId();
+    static std::optional<std::string> getBundleName();
+    static std::optional<std::string> getBundleVersion();
+    static std::optional<std::string> getBundleExe();
+    static std::optional<std::string> getQELCIBuildUUID();
+    static std::optional<std::string> getVESKAppKey();
+    static std::optional<std::string> getChannelId();
+    static std::optional<std::string> getUserDefineId();
+    /// The home's Documents folder, made (0700) when missing, as the phone always has one.
+    static std::string getBundleUserDoucmentPath();
+    /// Whether path lies outside the application containers of old systems, where the store is
+    /// closed as the application goes to the background. False for an absent path.
+    static bool isDocPathInSys(const std::optional<std::string>& path);
+};

@@ -1,0 +1,56 @@
+#include "HostAppNotifications.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+struct Entry {
+    AppObserverId id;
+    AppNotification name;
+    AppObserver observer;
+};
+
+std::mutex gMutex;
+std::vector<Entry> gEntries;
+AppObserverId gNextId = 1;
+
+} // namespace
+
+AppObserverId AddAppObserver(AppNotification name, AppObserver observer) {
+    if (!observer) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(gMutex);
+    const AppObserverId id = gNextId++;
+    gEntries.push_back({id, name, std::move(observer)});
+    return id;
+}
+
+void RemoveAppObserver(AppObserverId id) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gEntries.erase(
+        std::remove_if(gEntries.begin(), gEntries.end(), [id](const Entry& entry) { return entry.id == id; }),
+        gEntries.end());
+}
+
+void PostAppNotification(AppNotification name) {
+    // Observers run without the lock: one may add or remove observers, or post from another thread.
+    std::vector<AppObserver> observers;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        for (const Entry& entry : gEntries) {
+            if (entry.name == name) {
+                observers.push_back(entry.observer);
+            }
+        }
+    }
+    for (const AppObserver& observer : observers) {
+        observer();
+    }
+}
+
+} // namespace host
