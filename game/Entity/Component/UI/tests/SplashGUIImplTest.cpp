@@ -17,6 +17,7 @@
 #include "GUIManager.h"
 #include "GameConfig.h"
 #include "HostURLRegistry.h"
+#include "NPCSSocketService.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -62,6 +63,8 @@ protected:
         page = Build();
     }
     void TearDown() override {
+        // A login button's press makes the game-server connection: it goes with the test.
+        HalvornGame::NPCSSocketService::DestroyInstance();
         HalvornGame::Game::self = nullptr;
         GameConfig::OfferDebugLogin(false);
         unsetenv("HALVORN_URL_REGISTRY");
