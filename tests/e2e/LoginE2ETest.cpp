@@ -375,6 +375,187 @@ TEST(LoginE2ETest, FirstZimoLoginPlaysTheComicThenEntersTheHall) {
     EXPECT_TRUE(HasRecord(dir));
 }
 
+// Taps at (x, y) on frame `at`, held three frames.
+std::string TapAt(int at, int x, int y) {
+    const std::string place = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(at) + " touch-down 1" + place + std::to_string(at + 3) + " touch-up 1" + place;
+}
+
+std::string ShotAt(int at, const std::string& path) {
+    return std::to_string(at) + " screenshot " + path + "\n";
+}
+
+// The login page on the 960 x 640 screen with no Ostrell app: the Zimo button alone (400..560,
+// 410..470) with its countdown under it (476..506), the guest button (370..590, 530..590); a
+// one-button message box's confirm button, and a two-button box's first (316..444) and second
+// (516..644) buttons on rows 414..478.
+constexpr int kZimoX = 480, kZimoY = 440;
+constexpr int kGuestX = 480, kGuestY = 560;
+constexpr int kConfirmX = 426, kConfirmY = 424;
+constexpr int kFirstButtonX = 380, kButtonsY = 446;
+
+bool CoralAt(const e2e::Png& png, uint32_t x, uint32_t y) {
+    return e2e::Near(e2e::PixelAt(png, x, y), e2e::kCoral, 16);
+}
+
+// An address opener first in the run's PATH that writes what it is asked to open to opened.txt.
+std::string WithFakeOpener(const testsupport::TempDir& dir) {
+    const std::string opener =
+        dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir.Path() + "/opened.txt'\n");
+    EXPECT_EQ(chmod(opener.c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    return "PATH=" + dir.Path() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin");
+}
+
+std::string Opened(const testsupport::TempDir& dir) {
+    struct stat info {};
+    return stat((dir.Path() + "/opened.txt").c_str(), &info) == 0 ? dir.Read("opened.txt") : std::string();
+}
+
+// The guest button plays an offline run (world 8) without a word to the game server; the runner,
+// never tapped, dies, the revive offer times out, and the run's end builds the login world (2),
+// whose page shows its buttons again.
+TEST(LoginE2ETest, GuestButtonPlaysAnOfflineRunAndReturnsToTheLoginPage) {
+    testpeers::GameServerPeer server;
+    ASSERT_TRUE(server.StartThread());
+    testsupport::TempDir dir;
+    const std::string page = dir.Path() + "/again.png";
+    // The run's world near frame 208, the revive offer timed out near 1248, the login world near
+    // 1374 and its panel faded in by 1390.
+    const std::string script = dir.Write("script.txt", TapAt(200, kGuestX, kGuestY) + ShotAt(1398, page));
+    const e2e::RunResult run = RunRoad(dir, server.Port(), 1400, {"--script", script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t run8 = run.err.find("WorldLoader: building world 8");
+    ASSERT_NE(run8, std::string::npos) << run.err;
+    const size_t died = run.err.find("GameAIComp: the runner died", run8);
+    ASSERT_NE(died, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("WorldLoader: building world 2", died), std::string::npos) << run.err;
+    EXPECT_EQ(server.FrameCount(), 0u);
+    EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+    const e2e::Png png = e2e::ReadPng(page);
+    ASSERT_TRUE(png.ok);
+    e2e::ExpectSpots(png, {{"Zimo", 410, 420, e2e::kCoral}, {"guest", 380, 540, e2e::kCoral}}, "page again");
+}
+
+// -16 with a wait of 30 s: the Zimo button is disabled and the countdown under it runs down; a tap
+// before the end sends nothing, and once it has run out the button is back and logs in again.
+TEST(LoginE2ETest, BusyServerCountsDownAndOnlyThenTakesTheZimoButton) {
+    testpeers::GameServerPeer server;
+    server.RefuseLogin(-16, "Busy", 30);
+    ASSERT_TRUE(server.StartThread());
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    const std::string early = dir.Path() + "/early.png";
+    const std::string later = dir.Path() + "/later.png";
+    const std::string freed = dir.Path() + "/freed.png";
+    // Locked near frame 160 for 1875 frames.
+    const std::string script = dir.Write("script.txt", TapAt(260, kConfirmX, kConfirmY) + ShotAt(300, early) +
+                                                           ShotAt(620, later) + TapAt(700, kZimoX, kZimoY) +
+                                                           ShotAt(2070, freed) + TapAt(2080, kZimoX, kZimoY));
+    const e2e::RunResult run = RunRoad(dir, server.Port(), 2150, {"--script", script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Logins(server), 2u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 30 s"), 2u)
+        << run.err;
+
+    const e2e::Png a = e2e::ReadPng(early);
+    const e2e::Png b = e2e::ReadPng(later);
+    const e2e::Png c = e2e::ReadPng(freed);
+    ASSERT_TRUE(a.ok && b.ok && c.ok);
+    // Locked: the button's plate is dimmed and the countdown's night letters are under it, five
+    // seconds apart in the two pictures.
+    for (const e2e::Png* png : {&a, &b}) {
+        EXPECT_FALSE(CoralAt(*png, 410, 420));
+        EXPECT_GT(e2e::PixelsNear(*png, e2e::kNight, 400, 476, 560, 506, 24), 100u);
+    }
+    size_t changed = 0;
+    for (uint32_t y = 476; y < 506; ++y) {
+        for (uint32_t x = 400; x < 560; ++x) {
+            changed += e2e::Near(e2e::PixelAt(a, x, y), e2e::PixelAt(b, x, y)) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(changed, 20u) << "the countdown did not move";
+    // The tap in between neither logged in (its refusal's box would cover the page) nor renewed
+    // the lock: the button is back, with no countdown under it.
+    EXPECT_TRUE(CoralAt(c, 410, 420));
+    EXPECT_LT(e2e::PixelsNear(c, e2e::kNight, 400, 476, 560, 506, 24), 10u);
+}
+
+// An unreachable server four times, each retry tapped once the last lock has run out: each
+// time-out locks the Zimo login longer (0, 8, 18, then 28 s). With no notice address the time-out's
+// box comes at once.
+TEST(LoginE2ETest, RepeatedTimeOutsLockTheLoginLongerEachTime) {
+    testpeers::BlackHoleLoopbackPort server;
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    LayConfig(dir, "<GetNoticeUrl></GetNoticeUrl>\n");
+    // Each login times out 625 frames after its tap; each box is answered soon after, and the next
+    // retry tapped once the box has faded out and the lock (0, 500, 1125 frames) has run out.
+    const std::string script =
+        dir.Write("script.txt", TapAt(800, kConfirmX, kConfirmY) + TapAt(830, kZimoX, kZimoY) +
+                                    TapAt(1500, kConfirmX, kConfirmY) + TapAt(2000, kZimoX, kZimoY) +
+                                    TapAt(2670, kConfirmX, kConfirmY) + TapAt(3790, kZimoX, kZimoY));
+    const e2e::RunResult run = RunRoad(dir, server.Port(), 4450, {"--script", script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10001"), 4u)
+        << run.err;
+    EXPECT_EQ(Messages(run.err),
+              std::vector<std::string>(4, "The server did not answer in time. Please try again."));
+    std::vector<int> locks;
+    const std::string lock = "SplashUIComp: the login of platform 2 is locked for ";
+    for (size_t at = run.err.find(lock); at != std::string::npos; at = run.err.find(lock, at + 1)) {
+        locks.push_back(std::atoi(run.err.c_str() + at + lock.size()));
+    }
+    EXPECT_EQ(locks, (std::vector<int>{0, 8, 18, 28})) << run.err;
+    EXPECT_TRUE(HasRecord(dir));
+}
+
+// A time-out's maintenance notice that names an address: its box has two buttons, and the first
+// opens the address when it is a web page (the log leaves its query out), and nothing otherwise.
+TEST(LoginE2ETest, TheNoticeBoxOpensOnlyAWebAddress) {
+    const struct {
+        const char* url;
+        const char* logged; // the run's line about it
+        const char* opened; // what the opener was handed
+    } cases[] = {
+        {"http://127.0.0.1/status?token=secret#top", "Opening http://127.0.0.1/status\n",
+         "http://127.0.0.1/status?token=secret#top\n"},
+        {"file:///etc/passwd", "SplashUIComp: the notice's address is not a web page; not opened\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        testpeers::BlackHoleLoopbackPort server;
+        testpeers::HttpTestPeer http;
+        ASSERT_TRUE(http.Start());
+        http.SetBody(kNoticePath, testpeers::HttpTestPeer::NoticeListXml(
+                                      {{"", "", "", "Maintenance", "Back at six", c.url}}));
+        testsupport::TempDir dir;
+        dir.Write(kRecord, SavedZimoLogin(kOpenId));
+        LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
+        const std::string box = dir.Path() + "/box.png";
+        // The time-out near frame 770; a second tap only finds the page if the first closed the box.
+        const std::string script =
+            dir.Write("script.txt", ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
+                                        TapAt(860, kFirstButtonX, kButtonsY));
+        const e2e::RunResult run =
+            RunRoad(dir, server.Port(), 880, {"--script", script}, {WithFakeOpener(dir)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Back at six"}) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, c.logged), 1u) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, "pening "), std::string(c.opened).empty() ? 0u : 1u) << run.err;
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << "the query stays out of the log";
+        EXPECT_EQ(Opened(dir), c.opened);
+        const e2e::Png png = e2e::ReadPng(box);
+        ASSERT_TRUE(png.ok);
+        e2e::ExpectSpots(png,
+                         {{"title band", 230, 170, e2e::kNight},
+                          {"first button", 330, 420, e2e::kSun},
+                          {"between the buttons", 480, 446, e2e::kCream},
+                          {"second button", 630, 420, e2e::kSun}},
+                         "notice box");
+    }
+}
+
 } // namespace
 
 } // namespace LoginE2ETestCases
