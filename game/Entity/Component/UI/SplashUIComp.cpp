@@ -1,5 +1,7 @@
 #include "SplashUIComp.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -33,6 +35,7 @@
 #include "TimerManager.h"
 #include "WorldLoader.h"
 #include "r3aLog.h"
+#include "r3aTimer.h"
 
 namespace HalvornGame {
 
@@ -45,6 +48,8 @@ namespace {
 int32_t sLaunchPlatform = TPlatformUtil::kPlatformNone;
 bool sLaunchLoginPressed = false;
 WorldLoader* sLoader = nullptr;
+// How long the first frame of a notice wait holds on a virtual clock (real time).
+constexpr std::chrono::seconds kVirtualClockNoticeGrace{2};
 
 // The hand-over between the notice's HTTP thread and the main thread. Each fetch gets a ticket;
 // only the completion of the fetch with the current ticket is taken, so a late answer of a fetch
@@ -52,6 +57,7 @@ WorldLoader* sLoader = nullptr;
 // request thread may finish after every page is gone.
 struct NoticeHandOver {
     std::mutex mutex;
+    std::condition_variable endedChanged;
     uint32_t ticket = 0;
     bool ended = false;
     bool chosen = false;
@@ -683,6 +689,7 @@ void SplashUIComp::GetNoticeCallback(uint32_t status, void* data, uint32_t lengt
     HandOver().chosen = chosen;
     HandOver().notice = notice;
     HandOver().ended = true;
+    HandOver().endedChanged.notify_all();
 }
 
 void SplashUIComp::OnUpdate(float dt) {
@@ -691,7 +698,15 @@ void SplashUIComp::OnUpdate(float dt) {
         mNoticeWaitSeconds += dt;
         bool ended = false;
         {
-            std::lock_guard<std::mutex> lock(HandOver().mutex);
+            std::unique_lock<std::mutex> lock(HandOver().mutex);
+            if (r3a::TimerIsVirtual() && mNoticeWaitSeconds <= dt) {
+                // On a virtual clock a frame stands for no real time, so the real time of the fetch
+                // must not decide on which frame its notice shows: a repeated run must take the
+                // same road. The first frame of the wait gives it a moment of real time.
+                HandOver().endedChanged.wait_for(lock, kVirtualClockNoticeGrace, [this] {
+                    return HandOver().ticket != mNoticeTicket || HandOver().ended;
+                });
+            }
             if (HandOver().ticket == mNoticeTicket && HandOver().ended) {
                 ended = true;
                 if (HandOver().chosen) {
