@@ -372,11 +372,14 @@ bool GameConfig::IsTouchInJumpArea(float x) const {
 }
 
 void GameConfig::SetPlatformHosts(int32_t platform, const std::vector<NPHostInfo>& hosts) {
-    (platform == 2 ? mZimoHosts : mOstrellHosts) = hosts;
+    std::vector<NPHostInfo>& list = platform == 2 ? mZimoHosts : mOstrellHosts;
+    // A server the game was configured with stays one it may be sent back to.
+    mReplacedHosts.insert(mReplacedHosts.end(), list.begin(), list.end());
+    list = hosts;
 }
 
 bool GameConfig::IsKnownGameServer(const std::string& host, int32_t port) const {
-    const std::vector<NPHostInfo>* lists[] = {&mZimoHosts, &mOstrellHosts, &sServerOverride};
+    const std::vector<NPHostInfo>* lists[] = {&mZimoHosts, &mOstrellHosts, &mReplacedHosts, &sServerOverride};
     for (const std::vector<NPHostInfo>* list : lists) {
         for (const NPHostInfo& known : *list) {
             if (known.port == port && host == known.host) {

@@ -211,6 +211,8 @@ private:
     static NPHostInfo sUpdateServerOverride;
     std::vector<NPHostInfo> mZimoHosts;
     std::vector<NPHostInfo> mOstrellHosts;
+    // Hosts a redirect replaced: still known servers.
+    std::vector<NPHostInfo> mReplacedHosts;
     NPHostInfo mUpdateServers[UpdateServerCount];
     int32_t mLimitFrameTime = 33;
     int32_t mOffsetLimitTime = 0;

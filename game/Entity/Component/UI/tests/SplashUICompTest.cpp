@@ -367,6 +367,22 @@ TEST_F(SplashUICompTest, ARedirectIsFollowedOnlyToAConfiguredServer) {
     }
 }
 
+// A redirect replaces the platform's hosts, yet the server it replaced stays one the game may be
+// sent back to.
+TEST_F(SplashUICompTest, ARedirectMaySendTheLoginBackToTheServerItLeft) {
+    platform().mLoginPlatform = TPlatformUtil::kPlatformZimo;
+    platform().SetOpenId("player");
+    for (const int32_t port : {4200, 4100}) {
+        SCOPED_TRACE(port);
+        connection->SetAuthCallBack(comp.get());
+        const size_t connects = log.connects.size();
+        comp->OnAuthFailed(-14, ("127.0.0.1:" + std::to_string(port)).c_str());
+        ASSERT_GT(log.connects.size(), connects);
+        EXPECT_EQ(log.connects.back()[0].port, port);
+        EXPECT_EQ(GameConfig::self->GetZimoHosts().at(0).port, port);
+    }
+}
+
 // A notice server that takes the connection and never answers: only the test's completions come.
 class SilentServer {
 public:
