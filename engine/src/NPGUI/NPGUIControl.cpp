@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "NPAudioManager.h"
 #include "NPGUIActorRef.h"
@@ -9,6 +10,7 @@
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
 #include "NPIDAllocator.h"
+#include "NPMathWrap.h"
 #include "NPSFXManagerNew.h"
 
 NP_IMPLEMENT_RTTI(NPGUIControl, NPObjectNEK)
@@ -174,9 +176,11 @@ void NPGUIControl::LayoutAlignVert() {
 NPRect NPGUIControl::GetPaddedArea() const {
     // Children are placed in the parent's own unscaled pixels.
     const NPVector2 size = GetRenderRealSZ();
-    const auto w = static_cast<int32_t>(size.x);
-    const auto h = static_cast<int32_t>(size.y);
-    return NPRect(mClientPD.left, mClientPD.top, w - mClientPD.right, h - mClientPD.bottom);
+    // Sizes come from layout files: one past the int range stops at its end.
+    const int64_t w = NPMathWrap::TruncToInt32(size.x);
+    const int64_t h = NPMathWrap::TruncToInt32(size.y);
+    return NPRect(mClientPD.left, mClientPD.top, NPMathWrap::ClampToInt32(w - mClientPD.right),
+                  NPMathWrap::ClampToInt32(h - mClientPD.bottom));
 }
 
 void NPGUIControl::LayoutAlign(bool horizontal) {

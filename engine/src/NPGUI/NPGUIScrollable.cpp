@@ -26,11 +26,6 @@ constexpr const char* kVScrollMidFrame = "VScrollMidFrame";
 constexpr const char* kHScrollBarFrame = "HScrollBarFrame";
 constexpr const char* kHScrollMidFrame = "HScrollMidFrame";
 
-int32_t ClampToInt32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 bool PlaysValues(const NPGUIActorKeyCtrlScroll& ctrl) {
     return ctrl.GetPlay() && !ctrl.GetValues().empty();
 }
@@ -99,7 +94,7 @@ void NPGUIScrollable::SetScrollValueAnim(Axis axis, int32_t target, int32_t fram
                           kOvershootFrames;
         const float reach =
             NPMathWrap::Sin(NPMathWrap::PIHalf * static_cast<float>(n) / static_cast<float>(frames));
-        target = ClampToInt32(
+        target = NPMathWrap::ClampToInt32(
             static_cast<int64_t>(cur) -
             NPMathWrap::TruncToInt32(static_cast<float>(static_cast<int64_t>(cur) - target) * reach));
         frames = std::max(n, 0);
@@ -188,7 +183,8 @@ void NPGUIScrollable::OnEventMouseDrag(NPGUIEventArgs& args) {
         if (step < 0.0f && a.value >= a.range) {
             step /= 2.0f;
         }
-        SetScrollValue(axis, ClampToInt32(static_cast<int64_t>(a.value) - NPMathWrap::TruncToInt32(step)));
+        SetScrollValue(
+            axis, NPMathWrap::ClampToInt32(static_cast<int64_t>(a.value) - NPMathWrap::TruncToInt32(step)));
         if (hook != nullptr) {
             hook->setEventCtrl(this);
         }
@@ -220,7 +216,7 @@ void NPGUIScrollable::ReleaseAxis(Axis axis, int32_t top, int32_t bottom) {
         const float distance = axis == kVert ? mDragDistance.y : mDragDistance.x;
         const int64_t speed = NPMathWrap::TruncToInt32(distance / mDragTime);
         // A flick travels half the release speed (pixels per second).
-        SetScrollValueAnim(axis, ClampToInt32(value - speed / 2), kFlickFrames, top, bottom);
+        SetScrollValueAnim(axis, NPMathWrap::ClampToInt32(value - speed / 2), kFlickFrames, top, bottom);
     }
 }
 
@@ -354,7 +350,8 @@ void NPGUIScrollable::DrawBar(Axis axis, const NPRect& client, float alpha) {
         to = end;
         from = std::min<int64_t>(from, to - length);
     }
-    DrawFrame(place(ClampToInt32(from), ClampToInt32(to), thickness), color, a.midFrame, 0);
+    DrawFrame(place(NPMathWrap::ClampToInt32(from), NPMathWrap::ClampToInt32(to), thickness), color,
+              a.midFrame, 0);
 }
 
 // ---- Properties ------------------------------------------------------------------------------------

@@ -53,6 +53,16 @@ int32_t NPMathWrap::TruncToInt32(float value) {
     return static_cast<int32_t>(value);
 }
 
+int32_t NPMathWrap::ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (value < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
 void NPMathWrap::SetupLUT() {
     const double kRadiansPerStep = 0.5 * 3.14159265358979323846 / 180.0;
     for (int32_t i = 0; i < LUTSize; ++i) {

@@ -30,6 +30,8 @@ public:
     /// Truncation toward zero that stays defined outside the int32 range: values beyond it give
     /// the nearest end, NaN gives 0. For pixel values computed from outside input.
     static int32_t TruncToInt32(float value);
+    /// value, stopped at the ends of the int32 range.
+    static int32_t ClampToInt32(int64_t value);
 
     /// a + t * (b - a), per component.
     template <class T> static T Lerp(const T& a, const T& b, float t) { return a + (b - a) * t; }
