@@ -3,6 +3,8 @@
 #include "ComboGUIComp.h"
 #include "ComicGUIImpl.h"
 #include "GameControllerGUIImpl.h"
+#include "GuideGUIImpl.h"
+#include "HallGUIImpl.h"
 #include "LogoGUIImpl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"

@@ -15,7 +15,6 @@
 // BARE(behaviour, base, layout): an attachable page without a design class.
 #define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
     PAGE(FuncDebugGUIDesign, FuncDebugGUIImpl, GameGUIWinInterface, "Layout/Function_debug_page.npLayout")   \
-    PAGE(HallGUIDesign, HallGUIImpl, GameGUIWinInterface, "Layout/TopWindow_new_3.npLayout")                 \
     PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \
     PAGE(CharacterSelectionGUIDesign, CharacterSelectionGUIImpl, GameGUIWinInterface,                        \
          "Layout/CharacterSelect_new_3.npLayout")                                                            \
@@ -45,7 +44,6 @@
     PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
          "Layout/ActiveInfo_new_3.npLayout")                                                                 \
-    PAGE(GuideGUIDesign, GuideGUIImpl, GameGUIWinInterface, "Layout/Hall_NewGuide.npLayout")                 \
     PAGE(MainUpgradeGUIDesign, MainUpgradeGUIImpl, DirectlyPopupGUIInterface, "Layout/LevelUP.npLayout")     \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
     PAGE(PvpModeGUIDesign, PvpModeGUIImpl, GameGUIWinInterface, "Layout/PVPmode.npLayout")                   \

@@ -1,10 +1,161 @@
 #pragma once
 
-#include "ComponentStandIn.h"
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "GUIComponent.h"
+
+struct ShareRet;
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(MainMenuGUIComp, Zudad::GUIComponent);
+// The full-screen states of the main menu; exactly one is current.
+enum MainMenuState : int32_t {
+    MAIN_MENU_STATE_NONE = 0,
+    MAIN_MENU_STATE_HALL = 1,
+    MAIN_MENU_STATE_PURCHASE = 2, // the pre-run preparation page, over the hall
+    MAIN_MENU_STATE_PVP_MODE = 3,
+    MAIN_MENU_STATE_LBS_RANK = 5,
+    MAIN_MENU_STATE_TUTORIAL_START = 6,
+    MAIN_MENU_STATE_PVP_RANK = 7,
+    MAIN_MENU_STATE_SHARE = 8,
+    MAIN_MENU_STATE_WORLD_BATTLE = 9,
+    MAIN_MENU_STATE_FUNC_DEBUG = 10,
+};
+
+// The overlay pages shown above the current state.
+enum MenuDirectShowState : int32_t {
+    MENU_DIRECT_NONE = 0,
+    MENU_DIRECT_PURCHASE = 1,
+    MENU_DIRECT_CHARACTER_SELECTION = 3,
+    MENU_DIRECT_MOUNT_SELECTION = 4,
+    MENU_DIRECT_PET_SELECTION = 5,
+    MENU_DIRECT_PET_INFO = 6,
+    MENU_DIRECT_PET_PURCHASE = 7,
+    MENU_DIRECT_MARQUEE = 8,
+    MENU_DIRECT_BROADCAST = 9,
+    MENU_DIRECT_OPTION = 10,
+    MENU_DIRECT_STATISTIC = 11,
+    MENU_DIRECT_FEEDBACK = 12,
+    MENU_DIRECT_ABOUT = 13,
+    MENU_DIRECT_QA = 14,
+    MENU_DIRECT_LOGIN_REWARD = 15,
+    MENU_DIRECT_WEEK_RANK = 16,
+    MENU_DIRECT_ACTIVE_REWARD = 17,
+    MENU_DIRECT_ACTIVE_DESCRIBE = 18,
+    MENU_DIRECT_MAILBOX = 19,
+    MENU_DIRECT_MILESTONE = 20,
+    MENU_DIRECT_MAIN_UPGRADE = 22,
+    MENU_DIRECT_DAILY_REPORT = 23,
+    MENU_DIRECT_POINT_MALL = 24,
+    MENU_DIRECT_PVP_START = 25,
+    MENU_DIRECT_PVP_RESULT = 26,
+};
+
+// The payload of the overlay requests (9/45, 9/46, 9/80, 9/81). The data pointer goes unchanged to
+// the page's entity as the payload of its show or hide request.
+struct MenuDirectShowData {
+    MenuDirectShowState page;
+    void* data;
+};
+
+// The payload of a state switch (9/44); the data pointer goes to the new state's entity.
+struct MainMenuStateData {
+    MainMenuState state;
+    void* data;
+};
+
+// The main menu's root component. It owns one entity per menu page, made from named templates
+// when the menu world is built, and switches them in answer to category-9 events: a full-screen
+// state at a time, overlay pages on a back stack, shown directly or one after the other from a
+// queue. It also starts a run from the menu and handles a kick-off by the server. It never touches
+// a page window: it only sends the page's entity the show (10/40) or hide (10/41) request.
+class MainMenuGUIComp : public Zudad::GUIComponent {
+public:
+    static const Zudad::RTTI TYPE;
+
+    MainMenuGUIComp();
+    ~MainMenuGUIComp() override;
+
+    const Zudad::RTTI* GetRTTI() const override;
+    Zudad::Component* Clone() const override;
+    void OnFinalize() override;
+    void OnDestroy() override;
+    void OnEvent(Zudad::Event* event) override;
+
+    // Requests of the other pages; each posts one category-9 event to the GUI manager.
+    static void ShowCharacterSelection();
+    static void ShowMountSelection();
+    static void ShowPetSelection();
+    static void HidePetSelection();
+    static void ShowPetInfo();
+    static void ShowPurchase(int32_t purchaseType);
+    static void ShowMailBox();
+    static void ShowOption();
+    static void ShowFeedBack(MenuDirectShowState from);
+    static void ShowMileStone(void* data);
+    static void HideMileStone();
+    static void ShowActiveDescribe();
+    static void HideActiveDescribe();
+    static void ShowPointMall();
+    static void ShowLoginReward();
+    static void ShowWeekRank();
+    static void ShowQueueUI(MenuDirectShowState page);
+    static void HideQueueUI();
+    static void ShowMainUpgradeUI(uint16_t itemType, bool mount);
+    static void ShowPvpStartUI();
+    static void ShowPvpResultUI(void* data);
+    static void HidePvpResultUI();
+    static void GotoHall();
+    static void GotoLBS();
+    static void ShowPvpModeUI();
+    static void ShowFriendPvp(int32_t gameMode);
+    static void GotoWorldPVP();
+
+    // The page at the front of the queue, 0 when the queue is empty.
+    static MenuDirectShowState CurMenuShowState();
+
+    // Whether the live main menu has a page entity for the state or overlay page: a page whose
+    // template the content lacks has none, and the entries that lead to it show disabled.
+    static bool HasStatePage(MainMenuState state);
+    static bool HasDirectPage(MenuDirectShowState page);
+
+    // The current state, and the back stack with its top first (for tests and the pages).
+    MainMenuState GetCurState() const { return m_CurState; }
+    const std::deque<MenuDirectShowState>& GetBackStack() const { return m_BackStack; }
+    // The entity bound to a state or page, 0 when none.
+    uint32_t GetStateEntity(MainMenuState state) const;
+    uint32_t GetPageEntity(MenuDirectShowState page) const;
+    uint32_t GetTopBarEntity() const { return m_TopBarEntity; }
+
+    void InitEntities();
+    void ReleaseEntities();
+    void SwitchState(MainMenuState state, void* data);
+    void ShowUIDirectly(const MenuDirectShowData& data);
+    void HideUIDirectly(const MenuDirectShowData& data);
+    void SwitchTPUIDirectly(const MenuDirectShowData& data, bool push);
+    void ShowNextQueueUI();
+    void EndShowQueueUI();
+    void TryStartGame();
+    void OnTryStartGame(int32_t code, const std::string& text);
+    void BeKickOffByServer(int32_t code, const std::string& text);
+    void OnConfirmKickOff(int32_t button, int64_t code);
+    void OnShareFailed(const ShareRet& share);
+
+    // The page queue (class-wide), front first.
+    static std::vector<MenuDirectShowState> m_QueuetShowStateVec;
+
+private:
+    bool m_EntitiesCreated = false;
+    MainMenuState m_CurState = MAIN_MENU_STATE_NONE;
+    std::map<MainMenuState, uint32_t> m_StateEntities;
+    std::map<MenuDirectShowState, uint32_t> m_PageEntities;
+    uint32_t m_TopBarEntity = 0;
+    bool m_QueuePageShown = false;
+    std::deque<MenuDirectShowState> m_BackStack;
+};
 
 } // namespace HalvornGame

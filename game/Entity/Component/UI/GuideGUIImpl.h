@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "GuideGUIDesign.h"
+
+namespace HalvornGame {
+
+// The hall guide (page type 41, no owner): one-time hints laid over the hall and its pop-ups, each a
+// panel over a dimming picture, some with a button that does the thing at once. The screens that
+// decide a hint is due fetch the page from PanelCenter and call one of the show operations.
+class GuideGUIImpl : public ::GuideGUIDesign {
+public:
+    NP_DECLARE_RTTI
+
+    enum GuideType : int32_t {
+        kGuideNone = -1,
+        kGuideGotoMail = 1,
+        kGuideReceiveHeart = 2,
+        kGuideComsumeHeart = 3,
+        kGuideSendHeart = 4,
+        kGuideLevelUp = 5,
+        kGuideGiveHeart = 6,
+        kGuideInviteFriend = 7,
+        kGuidePurchaseProps = 8,
+        kGuideForceInvite = 9,
+    };
+
+    GuideGUIImpl();
+    ~GuideGUIImpl() override;
+
+    // The guide page, built on first request; null without a desktop or its layout.
+    static GuideGUIImpl* Get();
+    // The guide page when it exists, else null.
+    static GuideGUIImpl* Find();
+
+    void ShowGotoMail();
+    void ShowReceiveHeart();
+    void ShowComsumeHeart();
+    void ShowSendHeart();
+    void ShowLevelUpPanel();
+    void ShowGiveHeart();
+    void ShowInviteFriend();
+    void ShowPurchaseProps();
+    void ShowForceInvite();
+    void HideAllGuide();
+
+    GuideType GetGuideType() const { return m_GuideType; }
+
+protected:
+    GuideType m_GuideType = kGuideNone;
+};
+
+} // namespace HalvornGame
