@@ -51,24 +51,6 @@ namespace {
 constexpr int32_t kLayerScene = 0;
 constexpr int32_t kLayerDisplay = 1;
 
-// The main menu stand-in's ear for the game server's answer to the run's start.
-class StartReplyListener : public Zudad::Component {
-public:
-    static constexpr int32_t kFamily = 15;
-
-    explicit StartReplyListener(int32_t* result) : mResult(result) {}
-    void OnEvent(Zudad::Event* event) override {
-        if (event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_REPLY_START_NEW_GAME &&
-            event->mData != nullptr) {
-            *mResult = static_cast<const NetEventData*>(event->mData)->result;
-        }
-    }
-    Zudad::Component* Clone() const override { return new StartReplyListener(mResult); }
-    int32_t GetFamily() const override { return kFamily; }
-
-private:
-    int32_t* mResult; // the game's, which outlives every entity
-};
 } // namespace
 
 Game::Game() : mFpsModule(std::make_unique<FpsModule>()) {}
@@ -251,96 +233,11 @@ void Game::AfterUpdateHUD(float dt) {
     }
     if (!mPaused) {
         mWorldLoader->Update(dt);
-        UpdateMainMenuStandIn(dt);
         if (NPAudioManager* audio = NPAudioManager::sInstance) {
             audio->GetBGMManager()->Update(dt);
             audio->GetSFXManager()->Update(dt);
         }
     }
-}
-
-// TODO(MainMenu): the hall's pages take this over. Until they exist, the main menu worlds show
-// the demo stage for a moment and then start a run, so a newcomer sees the run world once the
-// logo time is up. The demo stage asked for by the environment keeps the menu world instead.
-void Game::UpdateMainMenuStandIn(float dt) {
-    if (DemoStage::IsWanted()) {
-        return;
-    }
-    const bool mainMenu = !mWorldLoader->IsBusy() && IsMainMenuWorld(mWorldLoader->GetCurrentType());
-    if (mainMenu && !mDemoStage) {
-        r3aLog("Game: the demo stage stands in for the main menu");
-        mDemoStage = std::make_unique<DemoStage>();
-        mDemoStage->Load();
-        mMainMenuShown = 0.0f;
-    } else if (!mainMenu && mDemoStage) {
-        mDemoStage.reset();
-    }
-    if (!mainMenu) {
-        StopListeningForStart();
-        mStartSent = false;
-        return;
-    }
-    if (mStartSent) {
-        // Online: the run's world loads once the game server has accepted the start; a refused
-        // start leaves the stand-in as it is.
-        if (mStartResult == kStartWaiting || mStartResult == kStartRefused) {
-            return;
-        }
-        StopListeningForStart();
-        if (mStartResult == 0) {
-            mWorldLoader->Load(LOAD_GAME, true);
-        } else {
-            r3aLog("Game: the game server refused the run's start (%d); the stand-in stays", mStartResult);
-            mStartResult = kStartRefused;
-        }
-        return;
-    }
-    mMainMenuShown += dt;
-    if (mMainMenuShown < kMainMenuSeconds) {
-        return;
-    }
-    r3aLog("Game: the main menu's stand-in starts a run");
-    const bool online = GameConfig::self != nullptr && GameConfig::self->IsOnline();
-    if (online) {
-        ListenForStart();
-    }
-    // The hall's start button begins the run's record before the run's world loads; a fresh
-    // player's first run is the tutorial, which asks the server for nothing.
-    if (mTutorialOffer.BeginRun() || !online) {
-        StopListeningForStart();
-        mWorldLoader->Load(LOAD_GAME, true);
-        return;
-    }
-    mStartSent = true;
-}
-
-void Game::ListenForStart() {
-    Zudad::EntityManager* entities = Zudad::EntityManager::self;
-    if (entities == nullptr) {
-        return;
-    }
-    mStartResult = kStartWaiting;
-    auto* entity = new Zudad::Entity(entities->GenerateEntityID(), "MainMenuStandIn", nullptr);
-    entity->AddComponent(new StartReplyListener(&mStartResult));
-    if (entities->AddEntity(entity)) {
-        mStartListener = entity->GetId();
-    } else {
-        delete entity;
-    }
-}
-
-void Game::StopListeningForStart() {
-    Zudad::EntityManager* entities = Zudad::EntityManager::self;
-    if (mStartListener == 0 || entities == nullptr) {
-        mStartListener = 0;
-        return;
-    }
-    // A world's load may have cleared it already; only our own entity goes.
-    Zudad::Entity* entity = entities->GetEntity(mStartListener);
-    if (entity != nullptr && entity->GetName() == "MainMenuStandIn") {
-        entities->RemoveEntity(entity, true);
-    }
-    mStartListener = 0;
 }
 
 void Game::AfterHUD() {

@@ -5,7 +5,6 @@
 
 #include "AppListener.h"
 #include "Singleton.h"
-#include "TutorialOffer.h"
 #include "WorldLoader.h"
 
 namespace HalvornGame {
@@ -56,26 +55,10 @@ public:
     DemoStage* GetDemoStage() const { return mDemoStage.get(); }
     WorldLoader* GetWorldLoader() const { return mWorldLoader.get(); }
 
-    // How long the main menu's stand-in stays before a run starts, in seconds of frame time.
-    static constexpr float kMainMenuSeconds = 1.5f;
-
 private:
-    void UpdateMainMenuStandIn(float dt);
-    void ListenForStart();
-    void StopListeningForStart();
-
     std::unique_ptr<DemoStage> mDemoStage;
     std::unique_ptr<FpsModule> mFpsModule;
     std::unique_ptr<WorldLoader> mWorldLoader = std::make_unique<WorldLoader>();
-    TutorialOffer mTutorialOffer;
-    float mMainMenuShown = 0.0f;
-    // Online the stand-in asks the game server for the run's start and waits for its answer (10/220)
-    // through an entity of its own; kStartWaiting until it comes.
-    static constexpr int32_t kStartWaiting = INT32_MIN;
-    static constexpr int32_t kStartRefused = INT32_MIN + 1;
-    bool mStartSent = false;
-    int32_t mStartResult = kStartWaiting;
-    uint32_t mStartListener = 0;
 };
 
 } // namespace HalvornGame

@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "LocalSaveHelper.h"
-#include "ProfileManager.h"
-#include "r3aLog.h"
 
 namespace HalvornGame {
+
+namespace {
+// One process is one launch.
+bool sTutorialOfferMenuBuilt = false;
+} // namespace
 
 TutorialOffer::Mode TutorialOffer::ModeFromText(const char* text) {
     if (text != nullptr && std::strcmp(text, "1") == 0) {
@@ -19,38 +22,29 @@ TutorialOffer::Mode TutorialOffer::ModeFromText(const char* text) {
     return Mode::Fresh;
 }
 
-bool TutorialOffer::Wanted(Mode mode, bool tutorialDone, bool offeredThisLaunch) {
+bool TutorialOffer::CountsAsDone(Mode mode, bool homeDone, bool menuBuiltThisLaunch) {
     switch (mode) {
-        case Mode::Always:
-            return !offeredThisLaunch;
         case Mode::Never:
-            return false;
+            return true;
+        case Mode::Always:
+            return menuBuiltThisLaunch && homeDone;
         case Mode::Fresh:
         default:
-            return !tutorialDone;
+            return homeDone;
     }
 }
 
-bool TutorialOffer::BeginRun() {
-    ProfileManager* profile = ProfileManager::self;
-    if (profile == nullptr) {
-        return false;
-    }
-    LocalSaveHelper* options = LocalSaveHelper::self;
-    const bool done = options != nullptr && options->GetTutorialDone();
-    if (!Wanted(ModeFromText(std::getenv(kEnvironmentSwitch)), done, mOffered)) {
-        profile->StartNewGame();
-        return false;
-    }
-    mOffered = true;
-    r3aLog("TutorialOffer: the tutorial run starts");
-    profile->StartTutorial();
-    // Started counts as seen: the player is not offered it again, whether they finish it or not.
-    if (options != nullptr && !done) {
-        options->SetTutorialDone(true);
-        options->SaveLocalInfo();
-    }
-    return true;
+bool TutorialOffer::IsTutorialDone() {
+    const bool homeDone = LocalSaveHelper::self != nullptr && LocalSaveHelper::self->GetTutorialDone();
+    return CountsAsDone(ModeFromText(std::getenv(kEnvironmentSwitch)), homeDone, sTutorialOfferMenuBuilt);
+}
+
+void TutorialOffer::NoteMenuBuilt() {
+    sTutorialOfferMenuBuilt = true;
+}
+
+void TutorialOffer::ResetLaunch() {
+    sTutorialOfferMenuBuilt = false;
 }
 
 } // namespace HalvornGame

@@ -2,33 +2,34 @@
 
 namespace HalvornGame {
 
-// Stands in for the hall's tutorial start page until it exists: decides whether the run the main
-// menu's stand-in starts is the tutorial run, and starts it the way that page does. A fresh
-// player (the local options' tutorial-done flag clear) gets the tutorial first; starting it sets
-// the flag, so the runs after it are normal ones. The setting HALVORN_TUTORIAL changes that:
-// "1" starts every launch with the tutorial, "0" never offers it.
-// TODO(TutorialStartUIComp): the tutorial start page takes this over.
+// Whether the main menu treats the tutorial as done: then the menu is the hall with its pages,
+// otherwise only the tutorial start page, which starts or skips the tutorial and so sets the
+// local options' tutorial-done flag. The page set of the main menu and the first state the world
+// loader opens must agree, so both ask IsTutorialDone.
+// The setting HALVORN_TUTORIAL changes the home's answer: "0" counts the tutorial as done; "1"
+// opens the first main menu of every launch on the tutorial start page, the later ones follow
+// the home's flag.
 class TutorialOffer {
 public:
     static constexpr const char* kEnvironmentSwitch = "HALVORN_TUTORIAL";
 
     enum class Mode {
-        Fresh,  // while the tutorial is not done
-        Always, // the first run of every launch
+        Fresh,  // the home's flag decides
+        Always, // the first main menu of every launch offers it
         Never,
     };
 
     // The mode a setting's text asks for; anything but "0" and "1" (or no setting) is Fresh.
     static Mode ModeFromText(const char* text);
-    // Whether the next run is the tutorial run.
-    static bool Wanted(Mode mode, bool tutorialDone, bool offeredThisLaunch);
+    // The rule itself: the mode, the home's flag and whether a main menu was built in this launch.
+    static bool CountsAsDone(Mode mode, bool homeDone, bool menuBuiltThisLaunch);
 
-    // Begins the next run's record, the tutorial run's when it is wanted (the done flag is then
-    // set and saved). Returns whether it is the tutorial.
-    bool BeginRun();
-
-private:
-    bool mOffered = false;
+    // The game's answer from the setting, the local options and this launch's main menus.
+    static bool IsTutorialDone();
+    // A main menu world was built (the world loader says so once the first state is chosen).
+    static void NoteMenuBuilt();
+    // Forgets this launch's main menus, as a new launch would.
+    static void ResetLaunch();
 };
 
 } // namespace HalvornGame

@@ -4,6 +4,7 @@
 
 #include "AIManager.h"
 #include "AudioManager.h"
+#include "EntityEvent.h"
 #include "EntityManager.h"
 #include "Event.h"
 #include "GUIManager.h"
@@ -11,7 +12,7 @@
 #include "GameConfig.h"
 #include "GameStrDef.h"
 #include "LoadingScene.h"
-#include "LocalSaveHelper.h"
+#include "MainMenuGUIComp.h"
 #include "NP2DSImageFileMgr.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
@@ -19,7 +20,9 @@
 #include "NPFontInfo.h"
 #include "NPStringUtil.h"
 #include "PlayAudioMgr.h"
+#include "ProfileManager.h"
 #include "StrUtils.h"
+#include "TutorialOffer.h"
 #include "World.h"
 #include "r3aLog.h"
 
@@ -27,19 +30,17 @@ namespace HalvornGame {
 
 namespace {
 
-// TODO(GameStrDef): the named string constants take these over.
-constexpr const char* kTemplateLogo = "Logo";
-constexpr const char* kTemplateSplash = "Splash";
-constexpr const char* kTemplateMainMenu = "MainMenu";
-constexpr const char* kTemplateGame = "Game";
-constexpr const char* kTemplateComic = "Comic";
+constexpr const char* kTemplateLogo = GameStrDef::LOGO;
+constexpr const char* kTemplateSplash = GameStrDef::SPLASH;
+constexpr const char* kTemplateMainMenu = GameStrDef::MAIN_MENU;
+constexpr const char* kTemplateGame = GameStrDef::GAME;
+constexpr const char* kTemplateComic = GameStrDef::COMIC;
 
 // TODO(EntityEvent): the game's event numbering takes these over.
 constexpr int32_t kCategoryRunControl = 5;
 constexpr int32_t kEventStartRun = 52;
 constexpr int32_t kEventPopUpPauseWnd = 85;
 constexpr int32_t kCategoryGui = 9;
-constexpr int32_t kEventShowMainMenu = 44;
 constexpr int32_t kEventHallNextPage = 68;
 constexpr int32_t kCategoryEntity = 10;
 constexpr int32_t kEventWorldLoaded = 20;
@@ -102,11 +103,11 @@ void ResetWorld() {
 
 } // namespace
 
-int32_t WorldLoader::MainMenuStateFor(int32_t gameVersion, bool tutorialOffered) {
+int32_t WorldLoader::MainMenuStateFor(int32_t gameVersion, bool tutorialDone) {
     if (gameVersion < kFirstOnlineVersion) {
         return kMenuStateDebugStart;
     }
-    return tutorialOffered ? kMenuStateHall : kMenuStateTutorialOffer;
+    return tutorialDone ? kMenuStateHall : kMenuStateTutorialStart;
 }
 
 void WorldLoader::Load(LoadType type, bool showLoading) {
@@ -205,20 +206,29 @@ void WorldLoader::OnEventLoad() {
             if (Audio() != nullptr) {
                 Audio()->AddMenuBGM(kEventMainMenuWorldBuilt);
             }
+            // The root's finalize builds the menu's pages for the same answer as the first state.
             CreateRoot(kTemplateMainMenu);
+            // 1 tells the hall that another page follows.
             int32_t fromOtherWorld = type == LOAD_MAIN_MENU ? 0 : 1;
-            const bool tutorialOffered = LocalSaveHelper::self != nullptr && LocalSaveHelper::self->GetTutorialDone();
             // Without the configuration the game is the debug login it starts as.
             const int32_t version =
                 GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
-            MainMenuShowArgs show{MainMenuStateFor(version, tutorialOffered), &fromOtherWorld};
-            SendToGui(kCategoryGui, kEventShowMainMenu, &show);
+            MainMenuStateData first{
+                static_cast<MainMenuState>(MainMenuStateFor(version, TutorialOffer::IsTutorialDone())),
+                &fromOtherWorld};
+            SendToGui(kCategoryGui, EVENT_MENU_SWITCH_STATE, &first);
+            TutorialOffer::NoteMenuBuilt();
             if (type == LOAD_MENU_PREPARE) {
                 int32_t page = kHallPagePrepare;
                 SendToGui(kCategoryGui, kEventHallNextPage, &page);
+            } else if (type == LOAD_MENU_FRIEND_PVP) {
+                const int32_t mode = ProfileManager::self != nullptr
+                                         ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode)
+                                         : 0;
+                MainMenuGUIComp::ShowFriendPvp(mode);
+            } else if (type == LOAD_MENU_WORLD_PVP) {
+                MainMenuGUIComp::GotoWorldPVP();
             }
-            // TODO(MainMenuGUIComp): ShowPurchase(1) for 4, ShowPurchase(2) for 6, ShowFriendPvp
-            // with the profile's friend-match page for 11, GotoWorldPVP() for 12.
             SendToAudio(kCategoryEntity, kEventMainMenuWorldBuilt);
             break;
         }

@@ -27,13 +27,6 @@ constexpr bool IsMainMenuWorld(int32_t type) {
            type == LOAD_MENU_WORLD_PVP;
 }
 
-// The payload of the main menu's show event: the state to open and whether the menu was reached
-// from elsewhere than the plain menu load (1) or not (0).
-struct MainMenuShowArgs {
-    int32_t state;
-    int32_t* fromOtherWorld;
-};
-
 // Switches worlds. A request only records the wanted world; the switch happens on a later frame,
 // at once or behind the full-screen loading view. Owned by the game object, which calls Update
 // near the end of every frame that is not paused.
@@ -41,7 +34,7 @@ class WorldLoader {
 public:
     // Main menu states the loader opens.
     static constexpr int32_t kMenuStateHall = 1;
-    static constexpr int32_t kMenuStateTutorialOffer = 6;
+    static constexpr int32_t kMenuStateTutorialStart = 6;
     static constexpr int32_t kMenuStateDebugStart = 10;
     // The art fonts whose image files a run's load brings in before the run starts.
     static constexpr unsigned long kRunArtFonts[] = {5, 6, 7, 11, 12};
@@ -67,9 +60,10 @@ public:
     // A request waits, or a switch behind the loading view has not sent its world-loaded event.
     bool IsBusy() const { return mReqType != LOAD_NONE || mShowLoading || mLoaded; }
 
-    // The main menu's first state: the debug start page for a guest or debug login (game version
-    // below 3), else the hall once the tutorial was started or skipped, else the tutorial offer.
-    static int32_t MainMenuStateFor(int32_t gameVersion, bool tutorialOffered);
+    // The main menu's first state: the debug start page for a login without the game server
+    // (game version below 3), else the hall once the tutorial counts as done, else the tutorial
+    // start page.
+    static int32_t MainMenuStateFor(int32_t gameVersion, bool tutorialDone);
 
 private:
     // Builds the world of the current type.

@@ -95,6 +95,11 @@ Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
     if (!callerSets("HALVORN_AUTO_LOGIN")) {
         extraEnv.push_back("HALVORN_AUTO_LOGIN=debug");
     }
+    // The main menu's first page waits for a press; the tests' runs start by themselves unless they
+    // ask for the menu to stay (any other value).
+    if (!callerSets("HALVORN_AUTO_RUN")) {
+        extraEnv.push_back("HALVORN_AUTO_RUN=1");
+    }
     // Each run answers its URL schemes in a registry of its own, so that runs side by side (and a
     // game the developer plays meanwhile) never take each other's URLs.
     if (!callerSets("HALVORN_URL_REGISTRY")) {

@@ -25,8 +25,9 @@ struct RunResult {
 // child runs without the leak check (see the source for why); unless it sets HALVORN_TUTORIAL, the
 // child's runs are normal ones (a fresh home would start with the tutorial run); unless it sets
 // HALVORN_AUTO_LOGIN, the login page takes the debug login by itself once the logo is over (an
-// empty value presses nothing); unless it sets HALVORN_URL_REGISTRY, the child's URL registry is
-// dir + "/url-registry".
+// empty value presses nothing); unless it sets HALVORN_AUTO_RUN, the main menu starts the run by
+// itself (any value but "1" leaves the menu to the script); unless it sets HALVORN_URL_REGISTRY,
+// the child's URL registry is dir + "/url-registry".
 // A launcher (e.g. {"xvfb-run", "-a"}) runs before the binary and is looked up in PATH.
 RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
                      std::vector<std::string> extraEnv = {}, const std::vector<std::string>& launcher = {});

@@ -34,11 +34,14 @@ TEST(WorldSequenceE2ETest, StartsOnTheLogoWorldAndMovesOnToTheMainMenu) {
     // 193 frames of 16 ms: the logo world stands 2.2 s, then the login page's debug login switches to
     // the main menu's world within a few frames.
     const std::string shot = dir.Path() + "/menu.png";
-    e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "193", "--screenshot", shot}));
+    const std::string trace = dir.Path() + "/events.txt";
+    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "193",
+                                                         "--screenshot", shot, "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
-    // Until the hall's pages exist, the demo stage stands in for the main menu: not a black screen.
-    EXPECT_EQ(e2e::CountLines(run.err, "Game: the demo stage stands in for the main menu"), 1u) << run.err;
+    // The debug login's menu is its debug start page alone, shown once: not a black screen.
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+    EXPECT_EQ(e2e::Count(events, "10/40", "FuncDebug"), 1u);
+    EXPECT_EQ(e2e::Count(events, "10/40", "Hall"), 0u);
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);
     EXPECT_FALSE(e2e::AllBlack(png));
@@ -66,11 +69,12 @@ TEST(WorldSequenceE2ETest, StartsOnTheLogoWorldAndMovesOnToTheMainMenu) {
 // A short run ends before the logo time is up: only the logo world is built.
 TEST(WorldSequenceE2ETest, AShortRunStaysOnTheLogoWorld) {
     testsupport::TempDir dir;
-    e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "20"}));
+    const std::string trace = dir.Path() + "/events.txt";
+    e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "20", "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(WorldLines(run.err), std::vector<std::string>{"WorldLoader: building world 1"}) << run.err;
-    EXPECT_EQ(run.err.find("demo stage stands in"), std::string::npos) << run.err;
+    EXPECT_EQ(e2e::Count(e2e::ParseTrace(dir.Read("events.txt")), "10/40", "FuncDebug"), 0u);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Which run the main menu's stand-in starts: a fresh player's first run is the tutorial, then
-// normal runs; the setting turns the offer off or makes every launch start with it.
+// Whether the main menu treats the tutorial as done: the home's flag, unless the setting counts it
+// as done or offers it in the first main menu of every launch.
 
 #include "TutorialOffer.h"
 
@@ -8,8 +8,6 @@
 #include <cstdlib>
 
 #include "LocalSaveHelper.h"
-#include "ProfileManager.h"
-#include "TestSupport.h"
 
 namespace TutorialOfferTestCases {
 
@@ -29,50 +27,50 @@ TEST(TutorialOfferTest, TheSettingChoosesTheMode) {
     }
 }
 
-TEST(TutorialOfferTest, WhenTheTutorialIsWanted) {
+TEST(TutorialOfferTest, WhenTheTutorialCountsAsDone) {
     const struct {
         Mode mode;
+        bool homeDone;
+        bool menuBuilt;
         bool done;
-        bool offered;
-        bool wanted;
     } cases[] = {
-        {Mode::Fresh, false, false, true},  {Mode::Fresh, false, true, true},
-        {Mode::Fresh, true, false, false},  {Mode::Always, true, false, true},
-        {Mode::Always, false, true, false}, {Mode::Never, false, false, false},
+        {Mode::Fresh, false, false, false}, {Mode::Fresh, false, true, false}, {Mode::Fresh, true, false, true},
+        {Mode::Never, false, false, true},  {Mode::Never, false, true, true},
+        // Every launch's first menu offers it; the later ones follow the home.
+        {Mode::Always, true, false, false}, {Mode::Always, true, true, true},  {Mode::Always, false, true, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TutorialOffer::Wanted(c.mode, c.done, c.offered), c.wanted)
-            << static_cast<int>(c.mode) << " " << c.done << " " << c.offered;
+        EXPECT_EQ(TutorialOffer::CountsAsDone(c.mode, c.homeDone, c.menuBuilt), c.done)
+            << static_cast<int>(c.mode) << " " << c.homeDone << " " << c.menuBuilt;
     }
 }
 
-TEST(TutorialOfferTest, AFreshPlayerStartsWithTheTutorialThenRunsNormally) {
-    testsupport::FileSandbox files; // the options file is saved in its home
+// The game's answer reads the setting and the local options each time, and remembers the main
+// menus of this launch.
+TEST(TutorialOfferTest, TheAnswerFollowsTheHomeTheSettingAndTheLaunch) {
     unsetenv(TutorialOffer::kEnvironmentSwitch);
-    Zudad::Singleton<HalvornGame::ProfileManager>::Create();
+    TutorialOffer::ResetLaunch();
+    EXPECT_FALSE(TutorialOffer::IsTutorialDone()) << "no options: a fresh home";
     HalvornGame::LocalSaveHelper::Create();
-    HalvornGame::GameData& data = HalvornGame::ProfileManager::self->GetGameData();
-    TutorialOffer offer;
-    EXPECT_TRUE(offer.BeginRun());
-    EXPECT_TRUE(data.tutorialRun);
-    EXPECT_TRUE(HalvornGame::ProfileManager::self->IsInTutorial());
-    // Started counts as done, saved at once.
-    EXPECT_TRUE(HalvornGame::LocalSaveHelper::self->GetTutorialDone());
-    EXPECT_EQ(HalvornGame::LocalSaveHelper::self->GetSaveCount(), 1u);
-    // Left, the tutorial clears its flag; the next run is a normal one.
-    data.tutorialRun = false;
-    EXPECT_FALSE(offer.BeginRun());
-    EXPECT_FALSE(data.tutorialRun);
-    EXPECT_TRUE(HalvornGame::ProfileManager::self->IsInGame());
-    // Every launch when the setting asks for it: once in this one, since it was offered.
+    EXPECT_FALSE(TutorialOffer::IsTutorialDone());
+    HalvornGame::LocalSaveHelper::self->SetTutorialDone(true);
+    EXPECT_TRUE(TutorialOffer::IsTutorialDone());
+
     setenv(TutorialOffer::kEnvironmentSwitch, "1", 1);
-    EXPECT_FALSE(offer.BeginRun());
-    TutorialOffer nextLaunch;
-    EXPECT_TRUE(nextLaunch.BeginRun());
-    EXPECT_EQ(HalvornGame::LocalSaveHelper::self->GetSaveCount(), 1u) << "already done: nothing to save";
+    EXPECT_FALSE(TutorialOffer::IsTutorialDone());
+    EXPECT_FALSE(TutorialOffer::IsTutorialDone()) << "asking twice changes nothing";
+    TutorialOffer::NoteMenuBuilt();
+    EXPECT_TRUE(TutorialOffer::IsTutorialDone());
+    TutorialOffer::ResetLaunch();
+    EXPECT_FALSE(TutorialOffer::IsTutorialDone()) << "the next launch offers it again";
+
+    setenv(TutorialOffer::kEnvironmentSwitch, "0", 1);
+    HalvornGame::LocalSaveHelper::self->SetTutorialDone(false);
+    EXPECT_TRUE(TutorialOffer::IsTutorialDone());
+
     unsetenv(TutorialOffer::kEnvironmentSwitch);
+    TutorialOffer::ResetLaunch();
     HalvornGame::LocalSaveHelper::DestroyInstance();
-    Zudad::Singleton<HalvornGame::ProfileManager>::DestroyInstance();
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "GUIUtils.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "LocalSaveHelper.h"
+#include "MainMenuGUIComp.h"
 #include "NP2DSLib.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
@@ -28,11 +30,13 @@
 #include "OverlayDelegate.h"
 #include "PanelCenter.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "ResourceUpdateManager.h"
 #include "ResourceUpdateServiceCTS.h"
 #include "SormBinLoader.h"
 #include "StrUtils.h"
 #include "TestSupport.h"
+#include "TutorialOffer.h"
 #include "World.h"
 #include "WorldLoader.h"
 #include "r3aAppPath.h"
@@ -73,9 +77,11 @@ void Note(const Zudad::Component& component, const Zudad::Event& event) {
     Inbox().events.push_back((entity != nullptr ? entity->GetTemplateName() : std::string("-")) + " " +
                              std::to_string(event.mCategory) + "/" + std::to_string(event.mId));
     if (event.mCategory == 9 && event.mId == 44 && event.mData != nullptr) {
-        const auto* show = static_cast<const HalvornGame::MainMenuShowArgs*>(event.mData);
+        const auto* show = static_cast<const HalvornGame::MainMenuStateData*>(event.mData);
         Inbox().menuStates.push_back(show->state);
-        Inbox().menuFlags.push_back(*show->fromOtherWorld);
+        if (show->data != nullptr) {
+            Inbox().menuFlags.push_back(*static_cast<const int32_t*>(show->data));
+        }
     }
     if (event.mCategory == 9 && event.mId == 68 && event.mData != nullptr) {
         Inbox().hallPages.push_back(*static_cast<const int32_t*>(event.mData));
@@ -267,34 +273,44 @@ TEST_F(WorldLoaderTest, NothingAndUnknownTypesClearTheOldWorldAndBuildNothing) {
 TEST(WorldLoaderMenuStateTest, GameVersionAndTutorialFlagChooseTheFirstPage) {
     struct Case {
         int32_t version;
-        bool tutorialOffered;
+        bool tutorialDone;
         int32_t state;
     };
     // Versions below 3 (guest, debug and the undefined 2) never log in to a server.
     for (const Case& c : {Case{0, false, 10}, Case{1, true, 10}, Case{2, false, 10}, Case{3, true, 1},
                           Case{3, false, 6}, Case{4, true, 1}, Case{4, false, 6}}) {
-        EXPECT_EQ(WorldLoader::MainMenuStateFor(c.version, c.tutorialOffered), c.state)
-            << c.version << " " << c.tutorialOffered;
+        EXPECT_EQ(WorldLoader::MainMenuStateFor(c.version, c.tutorialDone), c.state)
+            << c.version << " " << c.tutorialDone;
     }
 }
 
-TEST_F(WorldLoaderTest, MenuLoadsShowTheMenuAndOnlyThePreparationLoadMovesTheHallOn) {
+// Every menu load opens the first state; the preparation load moves the hall on, the match loads
+// go on to their match page (the friend match with the run's game mode).
+TEST_F(WorldLoaderTest, MenuLoadsShowTheMenuAndGoOnToThePageTheyName) {
+    HalvornGame::ProfileManager::Create();
+    HalvornGame::ProfileManager::self->GetGameData().gameMode = 1;
     struct Case {
         LoadType type;
-        int32_t fromOtherWorld;
+        std::vector<int32_t> states;
+        std::vector<int32_t> flags; // the first state's flag, then the friend match's game mode
         std::vector<int32_t> hallPages;
     };
-    for (const Case& c : {Case{HalvornGame::LOAD_MAIN_MENU, 0, {}}, Case{HalvornGame::LOAD_MENU_ONLY, 1, {}},
-                          Case{HalvornGame::LOAD_MENU_PREPARE, 1, {2}}}) {
+    for (const Case& c : {Case{HalvornGame::LOAD_MAIN_MENU, {10}, {0}, {}},
+                          Case{HalvornGame::LOAD_MENU_ONLY, {10}, {1}, {}},
+                          Case{HalvornGame::LOAD_MENU_COINS, {10}, {1}, {}},
+                          Case{HalvornGame::LOAD_MENU_PREPARE, {10}, {1}, {2}},
+                          Case{HalvornGame::LOAD_MENU_FRIEND_PVP, {10, 7}, {1, 1}, {}},
+                          Case{HalvornGame::LOAD_MENU_WORLD_PVP, {10, 9}, {1}, {}}}) {
         Inbox() = Received();
         mLoader.Load(c.type, false);
         Frame();
         EXPECT_EQ(Live(), Names{"MainMenu"}) << c.type;
         // The debug login of the stand-in configuration opens the debug start page.
-        EXPECT_EQ(Inbox().menuStates, std::vector<int32_t>{10}) << c.type;
-        EXPECT_EQ(Inbox().menuFlags, std::vector<int32_t>{c.fromOtherWorld}) << c.type;
+        EXPECT_EQ(Inbox().menuStates, c.states) << c.type;
+        EXPECT_EQ(Inbox().menuFlags, c.flags) << c.type;
         EXPECT_EQ(Inbox().hallPages, c.hallPages) << c.type;
     }
+    HalvornGame::ProfileManager::DestroyInstance();
 }
 
 TEST_F(WorldLoaderTest, PauseWindowRequestGoesToTheRun) {
@@ -322,6 +338,7 @@ TEST_F(WorldLoaderTest, APausedGameKeepsTheRequestUntilItResumes) {
 // The first menu page follows the configuration's login: the debug start page for an offline
 // login, the tutorial offer for a platform login whose player has not seen it.
 TEST_F(WorldLoaderTest, TheFirstMenuPageFollowsTheConfigurationsGameVersion) {
+    unsetenv(HalvornGame::TutorialOffer::kEnvironmentSwitch);
     Zudad::Singleton<HalvornGame::GameConfig>::Create();
     struct Case {
         HalvornGame::GameVersion version;
@@ -335,6 +352,36 @@ TEST_F(WorldLoaderTest, TheFirstMenuPageFollowsTheConfigurationsGameVersion) {
         Frame();
         EXPECT_EQ(Inbox().menuStates, std::vector<int32_t>{c.state}) << c.version;
     }
+    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+}
+
+// The first state and the menu's pages read one answer for the tutorial: the home's flag, or the
+// setting, whose "1" offers the tutorial start page in the first menu of the launch only.
+TEST_F(WorldLoaderTest, TheTutorialSettingOpensTheFirstMenuOfALaunchOnTheTutorialStartPage) {
+    HalvornGame::TutorialOffer::ResetLaunch();
+    Zudad::Singleton<HalvornGame::GameConfig>::Create();
+    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
+    HalvornGame::LocalSaveHelper::Create();
+    HalvornGame::LocalSaveHelper::self->SetTutorialDone(true);
+    setenv(HalvornGame::TutorialOffer::kEnvironmentSwitch, "1", 1);
+    for (int launch = 0; launch < 2; ++launch) {
+        Inbox() = Received();
+        for (int menu = 0; menu < 3; ++menu) {
+            mLoader.Load(HalvornGame::LOAD_MAIN_MENU, false);
+            Frame();
+        }
+        EXPECT_EQ(Inbox().menuStates, (std::vector<int32_t>{6, 1, 1})) << launch;
+        HalvornGame::TutorialOffer::ResetLaunch();
+    }
+    setenv(HalvornGame::TutorialOffer::kEnvironmentSwitch, "0", 1);
+    HalvornGame::LocalSaveHelper::self->SetTutorialDone(false);
+    Inbox() = Received();
+    mLoader.Load(HalvornGame::LOAD_MAIN_MENU, false);
+    Frame();
+    EXPECT_EQ(Inbox().menuStates, std::vector<int32_t>{1});
+    unsetenv(HalvornGame::TutorialOffer::kEnvironmentSwitch);
+    HalvornGame::TutorialOffer::ResetLaunch();
+    HalvornGame::LocalSaveHelper::DestroyInstance();
     Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
 }
 

@@ -799,8 +799,12 @@ void GameAIComp::OnQuit(int32_t quitState) {
         analyzer->SetCanStatistic(false);
     }
     PostAI(EVENT_AI_PAUSE);
-    // Offline there is no hall of pages to come back to but the main one.
-    const QuitTarget target = IsOffline() ? QuitTarget{LOAD_MAIN_MENU, false} : QuitTargetOf(quitState);
+    // Offline there is no hall of pages to come back to but the main one; a guest has no menu at
+    // all (its pages are the logged-in player's), so a guest's run leads back to the login page.
+    QuitTarget target = IsOffline() ? QuitTarget{LOAD_MAIN_MENU, false} : QuitTargetOf(quitState);
+    if (Version() == GameVersionGuest) {
+        target = QuitTarget{LOAD_LOGIN, false};
+    }
     if (target.notices) {
         if (NoticeModel::self != nullptr) {
             NoticeModel::self->ResetMaqueeNotice();

@@ -1,7 +1,24 @@
 #include "MainMenuGUIComp.h"
 
+#include <string>
+
+#include "Entity.h"
 #include "EntityEvent.h"
+#include "EntityManager.h"
+#include "Event.h"
+#include "Game.h"
+#include "GameConfig.h"
+#include "GameStrDef.h"
+#include "NPCSSocketService.h"
+#include "NetworkOpManager.h"
+#include "NuboPlatformDef.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "RunEventPost.h"
+#include "ShareModel.h"
+#include "TutorialOffer.h"
+#include "WorldLoader.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -22,6 +39,95 @@ void PostMenuState(MainMenuState state, void* data) {
 
 void PostMenuQueued(MenuDirectShowState page) {
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_QUEUE_PAGE, &page);
+}
+
+// Read by the re-shown page's owner as "an overlay closed": it skips its opening work.
+constexpr int32_t kMenuReShow = -1;
+// A share result whose own description is the text to show.
+constexpr int32_t kMenuShareOwnText = 9999;
+// The currency page's wings tab, offered when a run's start lacks wings.
+constexpr int32_t kMenuPurchaseWings = 2;
+
+// Start-of-run replies other than success.
+constexpr int32_t kMenuStartNoWings = 1;
+constexpr int32_t kMenuStartRoleExpired = -2;
+constexpr int32_t kMenuStartMountExpired = -3;
+constexpr int32_t kMenuStartPetExpired = -4;
+
+// Where a page of the long list goes: a state, an overlay page or the top bar.
+enum class MenuBinding { State, Page, TopBar };
+
+struct MenuPageTemplate {
+    const char* name;
+    MenuBinding binding;
+    int32_t value;
+};
+
+// The pages of a player who has been through the tutorial, in the order they are created.
+const MenuPageTemplate kMenuFullPages[] = {
+    {GameStrDef::MAIN_MENU_HALL, MenuBinding::State, MAIN_MENU_STATE_HALL},
+    {GameStrDef::MAIN_MENU_BASE_FRAME, MenuBinding::TopBar, 0},
+    {GameStrDef::MAIN_MENU_PURCHASE, MenuBinding::State, MAIN_MENU_STATE_PURCHASE},
+    {GameStrDef::LBS_RANK, MenuBinding::State, MAIN_MENU_STATE_LBS_RANK},
+    {GameStrDef::MILESTONE_UI, MenuBinding::Page, MENU_DIRECT_MILESTONE},
+    {GameStrDef::OPTION_UI, MenuBinding::Page, MENU_DIRECT_OPTION},
+    {GameStrDef::STATISTIC_UI, MenuBinding::Page, MENU_DIRECT_STATISTIC},
+    {GameStrDef::MAIN_MENU_CHARACTER_SELECTION, MenuBinding::Page, MENU_DIRECT_CHARACTER_SELECTION},
+    {GameStrDef::MAIN_MENU_MOUNT_SELECTION, MenuBinding::Page, MENU_DIRECT_MOUNT_SELECTION},
+    {GameStrDef::MAIN_MENU_PET_SELECTION, MenuBinding::Page, MENU_DIRECT_PET_SELECTION},
+    {GameStrDef::PURCHASE, MenuBinding::Page, MENU_DIRECT_PURCHASE},
+    {GameStrDef::PET_PURCHASE, MenuBinding::Page, MENU_DIRECT_PET_PURCHASE},
+    {GameStrDef::BROADCAST, MenuBinding::Page, MENU_DIRECT_BROADCAST},
+    {GameStrDef::MARQUEE, MenuBinding::Page, MENU_DIRECT_MARQUEE},
+    {GameStrDef::DAILY_REPORT_UI, MenuBinding::Page, MENU_DIRECT_DAILY_REPORT},
+    {GameStrDef::Feed_Back_UI, MenuBinding::Page, MENU_DIRECT_FEEDBACK},
+    {GameStrDef::LOGINREWARD, MenuBinding::Page, MENU_DIRECT_LOGIN_REWARD},
+    {GameStrDef::WEEKRANK, MenuBinding::Page, MENU_DIRECT_WEEK_RANK},
+    {GameStrDef::ABOUT_UI, MenuBinding::Page, MENU_DIRECT_ABOUT},
+    {GameStrDef::QA_UI, MenuBinding::Page, MENU_DIRECT_QA},
+    {GameStrDef::ACTIVE_REWARD_UI, MenuBinding::Page, MENU_DIRECT_ACTIVE_REWARD},
+    {GameStrDef::ACTIVE_DESCRIBE_UI, MenuBinding::Page, MENU_DIRECT_ACTIVE_DESCRIBE},
+    {GameStrDef::MAILBOX, MenuBinding::Page, MENU_DIRECT_MAILBOX},
+    {GameStrDef::MAIN_UPGRADE, MenuBinding::Page, MENU_DIRECT_MAIN_UPGRADE},
+    {GameStrDef::POINT_MALL_UI, MenuBinding::Page, MENU_DIRECT_POINT_MALL},
+    {GameStrDef::PVP_MODE, MenuBinding::State, MAIN_MENU_STATE_PVP_MODE},
+    {GameStrDef::PVP_START, MenuBinding::Page, MENU_DIRECT_PVP_START},
+    {GameStrDef::PVP_RESULT, MenuBinding::Page, MENU_DIRECT_PVP_RESULT},
+    {GameStrDef::PVPRANK, MenuBinding::State, MAIN_MENU_STATE_PVP_RANK},
+    {GameStrDef::SHARE, MenuBinding::State, MAIN_MENU_STATE_SHARE},
+    {GameStrDef::WORLD_BATTLE_UI, MenuBinding::State, MAIN_MENU_STATE_WORLD_BATTLE},
+};
+
+// Without the configuration the game is the debug login it starts as.
+GameVersion MenuLoginKind() {
+    return GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
+}
+
+// A request straight to one page entity; an id of 0, or an entity gone meanwhile, gets nothing.
+void SendToMenuPage(uint32_t entityId, int32_t id, void* data) {
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (entityId == 0 || entities == nullptr) {
+        return;
+    }
+    if (Zudad::Entity* entity = entities->GetEntity(entityId)) {
+        Zudad::Event event(EVENT_CATEGORY_ENTITY, id, data);
+        entity->OnEvent(&event);
+    }
+}
+
+// The kick-off's confirmation uses nothing of the menu, which may be gone by the time the player
+// answers.
+void ConfirmMenuKickOff(int64_t code) {
+    const bool logoutPlatform = NetworkOpManager::NeedLogout(static_cast<int32_t>(code));
+    if (Game::self != nullptr) {
+        Game::self->Resume();
+    }
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->Logout(logoutPlatform);
+    }
+    if (Game::self != nullptr && Game::self->GetWorldLoader() != nullptr) {
+        Game::self->GetWorldLoader()->Load(LOAD_LOGIN, true);
+    }
 }
 
 } // namespace
@@ -181,57 +287,335 @@ uint32_t MainMenuGUIComp::GetPageEntity(MenuDirectShowState page) const {
 }
 
 // ---- The state machine ----
-// TODO(main menu): the state machine; for now the live menu is only known to the pages.
 
 void MainMenuGUIComp::OnFinalize() {
     Zudad::GUIComponent::OnFinalize();
     sLiveMainMenu = this;
+    m_QueuetShowStateVec.clear();
+    InitEntities();
 }
 
 void MainMenuGUIComp::OnDestroy() {
     Zudad::GUIComponent::OnDestroy();
+    ReleaseEntities();
+    m_QueuetShowStateVec.clear();
     if (sLiveMainMenu == this) {
         sLiveMainMenu = nullptr;
     }
 }
 
 void MainMenuGUIComp::OnEvent(Zudad::Event* event) {
-    (void)event;
+    if (event == nullptr || !m_EntitiesCreated) {
+        return;
+    }
+    void* data = event->mData;
+    if (event->mCategory == EVENT_CATEGORY_MENU) {
+        switch (event->mId) {
+            case EVENT_MENU_SWITCH_STATE:
+                if (data != nullptr) {
+                    const auto* request = static_cast<const MainMenuStateData*>(data);
+                    SwitchState(request->state, request->data);
+                }
+                break;
+            case EVENT_MENU_SHOW_PAGE:
+                if (data != nullptr) {
+                    ShowUIDirectly(*static_cast<const MenuDirectShowData*>(data));
+                }
+                break;
+            case EVENT_MENU_HIDE_PAGE:
+                if (data != nullptr) {
+                    HideUIDirectly(*static_cast<const MenuDirectShowData*>(data));
+                }
+                break;
+            case EVENT_MENU_QUEUE_PAGE:
+                if (data != nullptr) {
+                    m_QueuetShowStateVec.push_back(*static_cast<const MenuDirectShowState*>(data));
+                    ShowNextQueueUI();
+                }
+                break;
+            case EVENT_MENU_QUEUED_PAGE_ENDED:
+                EndShowQueueUI();
+                ShowNextQueueUI();
+                break;
+            case EVENT_MENU_TRY_START_RUN:
+                TryStartGame();
+                break;
+            case EVENT_MENU_PUSH_PAGE:
+            case EVENT_MENU_POP_PAGE:
+                if (data != nullptr) {
+                    SwitchTPUIDirectly(*static_cast<const MenuDirectShowData*>(data),
+                                       event->mId == EVENT_MENU_PUSH_PAGE);
+                }
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (event->mCategory != EVENT_CATEGORY_ENTITY || data == nullptr) {
+        return;
+    }
+    switch (event->mId) {
+        case EVENT_SHARE_FAILED:
+            OnShareFailed(*static_cast<const ShareRet*>(data));
+            break;
+        case EVENT_KICKED_OFF: {
+            const auto* reply = static_cast<const NetEventData*>(data);
+            BeKickOffByServer(reply->result, reply->message);
+            break;
+        }
+        case EVENT_REPLY_START_NEW_GAME: {
+            const auto* reply = static_cast<const NetEventData*>(data);
+            OnTryStartGame(reply->result, reply->message);
+            break;
+        }
+        case EVENT_MESSAGING_WAKE_UP:
+            // TODO(ShareUtils): pass the wake-up record on to ShareUtils::OnAppWakeUp once the
+            // sharing service answers it.
+            break;
+        default:
+            break;
+    }
 }
 
-void MainMenuGUIComp::InitEntities() {}
-void MainMenuGUIComp::ReleaseEntities() {}
+void MainMenuGUIComp::InitEntities() {
+    if (m_EntitiesCreated) {
+        return;
+    }
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    std::string missing;
+    const auto create = [entities, &missing](const char* name) -> uint32_t {
+        Zudad::Entity* entity = entities != nullptr ? entities->CreateEntity(name, name, true) : nullptr;
+        if (entity == nullptr) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+            return 0;
+        }
+        return entity->GetId();
+    };
+    // A page whose template the content lacks is not bound: requests for it do nothing.
+    const auto bindState = [this](MainMenuState state, uint32_t id) {
+        if (id != 0) {
+            m_StateEntities[state] = id;
+        }
+    };
+    const auto bindPage = [this](MenuDirectShowState page, uint32_t id) {
+        if (id != 0) {
+            m_PageEntities[page] = id;
+        }
+    };
+    if (MenuLoginKind() == GameVersionDebug) {
+        bindState(MAIN_MENU_STATE_FUNC_DEBUG, create(GameStrDef::FUNC_DEBUG));
+    } else if (TutorialOffer::IsTutorialDone()) {
+        for (const MenuPageTemplate& page : kMenuFullPages) {
+            const uint32_t id = create(page.name);
+            switch (page.binding) {
+                case MenuBinding::State:
+                    bindState(static_cast<MainMenuState>(page.value), id);
+                    break;
+                case MenuBinding::Page:
+                    bindPage(static_cast<MenuDirectShowState>(page.value), id);
+                    break;
+                case MenuBinding::TopBar:
+                    m_TopBarEntity = id;
+                    break;
+            }
+        }
+    } else {
+        bindState(MAIN_MENU_STATE_TUTORIAL_START, create(GameStrDef::TUTORIAL_START));
+    }
+    if (!missing.empty()) {
+        r3aLog("MainMenuGUIComp: the content has no page templates %s; their requests do nothing",
+               missing.c_str());
+    }
+    m_EntitiesCreated = true;
+    // Shown once for the whole menu, not switched with the states.
+    SendToMenuPage(m_TopBarEntity, EVENT_SHOW_PAGE, nullptr);
+}
+
+void MainMenuGUIComp::ReleaseEntities() {
+    if (!m_EntitiesCreated) {
+        return;
+    }
+    Zudad::EntityManager* entities = Zudad::EntityManager::self;
+    if (entities != nullptr) {
+        for (const auto& state : m_StateEntities) {
+            entities->RemoveEntity(state.second, true);
+        }
+        for (const auto& page : m_PageEntities) {
+            entities->RemoveEntity(page.second, true);
+        }
+        if (m_TopBarEntity != 0) {
+            entities->RemoveEntity(m_TopBarEntity, true);
+        }
+    }
+    m_StateEntities.clear();
+    m_PageEntities.clear();
+    m_TopBarEntity = 0;
+    m_EntitiesCreated = false;
+}
+
 void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
-    (void)state;
-    (void)data;
+    if (state == m_CurState) {
+        return;
+    }
+    const MainMenuState old = m_CurState;
+    if (old != MAIN_MENU_STATE_NONE) {
+        // The preparation page opens over the hall, which stays visible under it.
+        if (!(old == MAIN_MENU_STATE_HALL && state == MAIN_MENU_STATE_PURCHASE)) {
+            SendToMenuPage(GetStateEntity(old), EVENT_HIDE_PAGE, nullptr);
+        }
+        if (old == MAIN_MENU_STATE_PURCHASE &&
+            (state == MAIN_MENU_STATE_PVP_RANK || state == MAIN_MENU_STATE_WORLD_BATTLE)) {
+            SendToMenuPage(GetStateEntity(MAIN_MENU_STATE_HALL), EVENT_HIDE_PAGE, nullptr);
+        }
+    }
+    m_CurState = state;
+    if (state != MAIN_MENU_STATE_NONE) {
+        SendToMenuPage(GetStateEntity(state), EVENT_SHOW_PAGE, data);
+    }
 }
+
 void MainMenuGUIComp::ShowUIDirectly(const MenuDirectShowData& data) {
-    (void)data;
+    SendToMenuPage(GetPageEntity(data.page), EVENT_SHOW_PAGE, data.data);
 }
+
 void MainMenuGUIComp::HideUIDirectly(const MenuDirectShowData& data) {
-    (void)data;
+    SendToMenuPage(GetPageEntity(data.page), EVENT_HIDE_PAGE, data.data);
 }
+
 void MainMenuGUIComp::SwitchTPUIDirectly(const MenuDirectShowData& data, bool push) {
-    (void)data;
-    (void)push;
+    const uint32_t entity = GetPageEntity(data.page);
+    if (entity == 0) {
+        return;
+    }
+    if (push) {
+        int32_t pushed = kMenuReShow;
+        SendToMenuPage(m_TopBarEntity, EVENT_OVERLAY_PUSHED, &pushed);
+        SendToMenuPage(entity, EVENT_SHOW_PAGE, data.data);
+        if (m_BackStack.empty() || m_BackStack.front() != data.page) {
+            m_BackStack.push_front(data.page);
+        }
+        return;
+    }
+    SendToMenuPage(entity, EVENT_HIDE_PAGE, data.data);
+    // The top goes whichever page the pop names.
+    if (!m_BackStack.empty()) {
+        m_BackStack.pop_front();
+    }
+    if (!m_BackStack.empty()) {
+        SendToMenuPage(GetPageEntity(m_BackStack.front()), EVENT_SHOW_PAGE, nullptr);
+        return;
+    }
+    if (m_CurState == MAIN_MENU_STATE_NONE) {
+        return;
+    }
+    int32_t reShow = kMenuReShow;
+    if (m_CurState == MAIN_MENU_STATE_PURCHASE) {
+        SendToMenuPage(GetStateEntity(MAIN_MENU_STATE_HALL), EVENT_SHOW_PAGE, &reShow);
+    }
+    SendToMenuPage(GetStateEntity(m_CurState), EVENT_SHOW_PAGE, &reShow);
 }
-void MainMenuGUIComp::ShowNextQueueUI() {}
-void MainMenuGUIComp::EndShowQueueUI() {}
-void MainMenuGUIComp::TryStartGame() {}
+
+void MainMenuGUIComp::ShowNextQueueUI() {
+    if (m_QueuePageShown) {
+        return;
+    }
+    // A queued page without an entity would never end its turn and hold up every page after it.
+    while (!m_QueuetShowStateVec.empty() && GetPageEntity(m_QueuetShowStateVec.front()) == 0) {
+        m_QueuetShowStateVec.erase(m_QueuetShowStateVec.begin());
+    }
+    if (m_QueuetShowStateVec.empty()) {
+        return;
+    }
+    m_QueuePageShown = true;
+    ShowUIDirectly(MenuDirectShowData{m_QueuetShowStateVec.front(), nullptr});
+}
+
+void MainMenuGUIComp::EndShowQueueUI() {
+    if (m_QueuetShowStateVec.empty() || !m_QueuePageShown) {
+        return;
+    }
+    HideUIDirectly(MenuDirectShowData{m_QueuetShowStateVec.front(), nullptr});
+    if (!m_QueuetShowStateVec.empty()) {
+        m_QueuetShowStateVec.erase(m_QueuetShowStateVec.begin());
+    }
+    m_QueuePageShown = false;
+}
+
+void MainMenuGUIComp::TryStartGame() {
+    ProfileManager* profile = ProfileManager::self;
+    if (profile == nullptr) {
+        return;
+    }
+    // Without the game server there is no reply to wait for: the run's world loads at once.
+    if (!IsOnlineGameVersion(MenuLoginKind())) {
+        profile->StartNewGame();
+        if (Game::self != nullptr && Game::self->GetWorldLoader() != nullptr) {
+            Game::self->GetWorldLoader()->Load(LOAD_GAME, true);
+        }
+        return;
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    profile->StartNewGame();
+}
+
 void MainMenuGUIComp::OnTryStartGame(int32_t code, const std::string& text) {
-    (void)code;
     (void)text;
+    PopupGUI::HideNetworkLoad();
+    PlayerData* player = ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
+    switch (code) {
+        case 0:
+            // The top bar answers with its heart's place, from which the preparation page flies a
+            // heart before it loads the run.
+            PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_RUN_ACCEPTED);
+            break;
+        case kMenuStartNoWings:
+            PopupGUI::ShowNotEnoughMsg(kMenuPurchaseWings, nullptr);
+            break;
+        case kMenuStartRoleExpired:
+            if (player != nullptr) {
+                player->ForceRoleExpired();
+            }
+            break;
+        case kMenuStartMountExpired:
+            if (player != nullptr) {
+                player->ForceMountsExpired();
+            }
+            break;
+        case kMenuStartPetExpired:
+            if (player != nullptr) {
+                player->ForcePetsExpired();
+            }
+            break;
+        default:
+            break;
+    }
 }
+
 void MainMenuGUIComp::BeKickOffByServer(int32_t code, const std::string& text) {
-    (void)code;
-    (void)text;
+    // The game stays still, cut off from the server, until the player has read why.
+    if (Game::self != nullptr) {
+        Game::self->Pause();
+    }
+    if (NPCSSocketService::self != nullptr) {
+        NPCSSocketService::self->Close(true);
+    }
+    PopupGUI::HideNetworkLoad();
+    PopupGUI::ShowMessage(NetworkOpManager::GetKickOffTipMsg(code, text), kButtonConfirm, kButtonNone,
+                          [](int32_t, int64_t userData) { ConfirmMenuKickOff(userData); }, code);
 }
+
 void MainMenuGUIComp::OnConfirmKickOff(int32_t button, int64_t code) {
     (void)button;
-    (void)code;
+    ConfirmMenuKickOff(code);
 }
+
 void MainMenuGUIComp::OnShareFailed(const ShareRet& share) {
-    (void)share;
+    const std::string text =
+        share.flag == kMenuShareOwnText ? share.desc : ShareModel::GetShareFailedDesc(share.flag);
+    if (!text.empty()) {
+        PopupGUI::ShowMessage(text);
+    }
 }
 
 } // namespace HalvornGame

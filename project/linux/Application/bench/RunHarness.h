@@ -65,6 +65,8 @@ public:
         // The login page waits for a button after the logo; the bench takes the debug login, on to
         // the main menu's world and its run (a caller's own setting wins).
         setenv("HALVORN_AUTO_LOGIN", "debug", 0);
+        // The main menu's first page waits for a press; the bench's menu starts the run by itself.
+        setenv("HALVORN_AUTO_RUN", "1", 0);
         // The software rasteriser starts a thread per core, and a frame waits for the slowest: two
         // threads keep the figures comparable between machines (a caller's own setting wins).
         setenv("LP_NUM_THREADS", "2", 0);

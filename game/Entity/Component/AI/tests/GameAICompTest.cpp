@@ -258,6 +258,9 @@ TEST_F(GameAICompTest, TheWayOutLoadsTheWorldOfTheQuitTable) {
         {HalvornGame::GameVersionDebug, 4, HalvornGame::LOAD_MAIN_MENU},
         {HalvornGame::GameVersionDebug, 7, HalvornGame::LOAD_MAIN_MENU},
         {static_cast<HalvornGame::GameVersion>(2), 6, HalvornGame::LOAD_MAIN_MENU},
+        // A guest has no menu: every way out leads back to the login page.
+        {HalvornGame::GameVersionGuest, 0, HalvornGame::LOAD_LOGIN},
+        {HalvornGame::GameVersionGuest, 5, HalvornGame::LOAD_LOGIN},
         {HalvornGame::GameVersionZimo, 0, HalvornGame::LOAD_MAIN_MENU},
         {HalvornGame::GameVersionZimo, 1, HalvornGame::LOAD_LOGIN},
         {HalvornGame::GameVersionZimo, 2, HalvornGame::LOAD_MENU_COINS},
@@ -315,7 +318,7 @@ TEST_F(GameAICompTest, AQuitFromThePauseSettlesTheAbandonedRunInEveryLoginMode) 
         bool waits;
     };
     const Case cases[] = {
-        {HalvornGame::GameVersionGuest, HalvornGame::LOAD_MAIN_MENU, false},
+        {HalvornGame::GameVersionGuest, HalvornGame::LOAD_LOGIN, false},
         {HalvornGame::GameVersionDebug, HalvornGame::LOAD_MAIN_MENU, false},
         {static_cast<HalvornGame::GameVersion>(2), HalvornGame::LOAD_MAIN_MENU, false},
         {HalvornGame::GameVersionZimo, HalvornGame::LOAD_NONE, true},
