@@ -2,6 +2,8 @@
 
 #include "ComboGUIComp.h"
 #include "ComicGUIImpl.h"
+#include "DebugGUIImpl.h"
+#include "FuncDebugGUIImpl.h"
 #include "GameControllerGUIImpl.h"
 #include "GuideGUIImpl.h"
 #include "HallGUIImpl.h"
@@ -11,12 +13,14 @@
 #include "NPGUIWindow.h"
 #include "NetworkLoadGUIImpl.h"
 #include "ProfileGUIImpl.h"
+#include "PurchaseMenuGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
 #include "SplashGUIImpl.h"
 #include "StandInPages.h"
 #include "StartPlayComicGUIComp.h"
 #include "TipMsgGUIImpl.h"
 #include "TutorialGUIImpl.h"
+#include "TutorialStartGUIImpl.h"
 #include "UpdateGUIComp.h"
 #include "r3aLog.h"
 

@@ -33,20 +33,6 @@
 
 HALVORN_STAND_IN_PAGES(HALVORN_DEFINE_STAND_IN_DESIGN, HALVORN_DEFINE_STAND_IN_BARE)
 
-namespace HalvornGame {
-
-NP_IMPLEMENT_RTTI(DebugGUIImpl, NPGUIWindow)
-
-NPGUIWindow* DebugGUIImpl::CreateInstance() {
-    return GameGUIWinInterface::LoadOrBarePage(kLayoutFile, &Create);
-}
-
-NPGUIWindow* DebugGUIImpl::Create() {
-    return new DebugGUIImpl();
-}
-
-} // namespace HalvornGame
-
 NP_IMPLEMENT_RTTI(CommonUIDesign, NPGUIWindow)
 
 NPGUIWindow* CommonUIDesign::CreateInstance() {

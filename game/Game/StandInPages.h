@@ -4,7 +4,6 @@
 #include "GameGUIWinInterface.h"
 #include "NPGUIWindow.h"
 #include "ParticleGUIInterface.h"
-#include "RotateGUIInterface.h"
 
 // Pages whose behaviour is still to come. Each carries its finished classes' names, base and
 // layout, so that its owner attaches, shows and hides it as it will the finished page; a page that
@@ -14,13 +13,11 @@
 // the behaviour class in HalvornGame on the design class.
 // BARE(behaviour, base, layout): an attachable page without a design class.
 #define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
-    PAGE(FuncDebugGUIDesign, FuncDebugGUIImpl, GameGUIWinInterface, "Layout/Function_debug_page.npLayout")   \
     PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \
     PAGE(CharacterSelectionGUIDesign, CharacterSelectionGUIImpl, GameGUIWinInterface,                        \
          "Layout/CharacterSelect_new_3.npLayout")                                                            \
     PAGE(MountSelectionGUIDesign, MountSelectionGUIImpl, GameGUIWinInterface,                                \
          "Layout/MountSelect_new_3.npLayout")                                                                \
-    PAGE(PurchaseMenuGUIDesign, PurchaseMenuGUIImpl, RotateGUIInterface, "Layout/PlayerInfo_new_4.npLayout") \
     PAGE(RankChangeGUIDesign, RankChangeGUIImpl, ParticleGUIInterface,                                       \
          "Layout/RankingChanges_new_3.npLayout")                                                             \
     PAGE(PetSelectGUIDesign, PetSelectGUIImpl, GameGUIWinInterface, "Layout/PetSelect_new_3.npLayout")       \
@@ -38,8 +35,6 @@
     PAGE(WeekRankUIDesign, WeekRankUIImpl, ParticleGUIInterface, "Layout/WeekRanking_new_3.npLayout")        \
     PAGE(LBSRankGUIDesign, LBSRankGUIImpl, GameGUIWinInterface, "Layout/LBSRanking_new_3.npLayout")          \
     PAGE(BaseFrameGUIDesign, BaseFrameGUIImpl, GameGUIWinInterface, "Layout/BaseMenuFrame_new_3.npLayout")   \
-    PAGE(TutorialStartGUIDesign, TutorialStartGUIImpl, GameGUIWinInterface,                                  \
-         "Layout/Tutorial_Start_new_3.npLayout")                                                             \
     PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
     PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
@@ -89,21 +84,6 @@
     }
 
 HALVORN_STAND_IN_PAGES(HALVORN_DECLARE_STAND_IN_DESIGN, HALVORN_DECLARE_STAND_IN_BARE)
-
-namespace HalvornGame {
-
-// A plain window with no design class and no owner; nothing opens it.
-class DebugGUIImpl : public NPGUIWindow {
-public:
-    NP_DECLARE_RTTI
-
-    static constexpr const char* kLayoutFile = "Layout/Debug.npLayout";
-
-    static NPGUIWindow* CreateInstance();
-    static NPGUIWindow* Create();
-};
-
-} // namespace HalvornGame
 
 // The common page builds itself differently from every other page: its window is made first,
 // then reads its layout and joins the desktop; nothing opens it.

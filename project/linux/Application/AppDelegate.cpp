@@ -7,6 +7,7 @@
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
 #include "FontNoticeView.h"
+#include "FuncDebugGUIImpl.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
@@ -148,6 +149,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
 }
 
 void AppDelegate::ApplyLaunchRole(int32_t type) {
+    // The debug login's start page offers the role too.
+    HalvornGame::FuncDebugGUIImpl::SetLaunchRole(type);
     HalvornGame::ProfileManager* profile = HalvornGame::ProfileManager::self;
     if (profile == nullptr) {
         r3aLog("No profile to take the role %d", type);

@@ -1,10 +1,28 @@
 #pragma once
 
-#include "ComponentStandIn.h"
 #include "GameGUIComponent.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(PurchaseMenuGUIComp, GameGUIComponent);
+// Owner of the pre-run preparation page on the main menu's "PurchaseMenu" entity (the state over
+// the hall): it hands the page the lucky-charm count when it shows, drives the heart that flies
+// once the server has accepted the run, and turns the page away when the hall guide leads back.
+class PurchaseMenuGUIComp : public GameGUIComponent {
+public:
+    static const Zudad::RTTI TYPE;
+    static constexpr PanelType kPanelType = 13;
+
+    PurchaseMenuGUIComp();
+    ~PurchaseMenuGUIComp() override;
+
+    const Zudad::RTTI* GetRTTI() const override;
+    Zudad::Component* Clone() const override;
+    // The base's requests, then: 54 (the heart counter's screen point, while the page is visible)
+    // starts the heart, 372 (back to the hall) turns the page away.
+    void OnEvent(Zudad::Event* event) override;
+    void OnUpdate(float dt) override;
+    // The base show, then the lucky-charm count without animation.
+    void OnReqShow(Zudad::Event* event) override;
+};
 
 } // namespace HalvornGame

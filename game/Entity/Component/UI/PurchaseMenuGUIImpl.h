@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AutoRunPress.h"
+#include "NPVector2.h"
+#include "PurchaseMenuGUIDesign.h"
+
+namespace HalvornGame {
+
+// The pre-run preparation page, shown over the hall before a run. Until the shop arrives it only
+// starts the run and leads back: its start button asks the main menu for the run (9/51), its back
+// button turns the page away (9/69), whose end takes the player back to the hall. Once the server
+// has accepted the run, a heart flies from the top bar's heart counter to the start button, and the
+// run world loads when it lands.
+class PurchaseMenuGUIImpl : public ::PurchaseMenuGUIDesign {
+public:
+    NP_DECLARE_RTTI
+
+    // How long the heart flies, in seconds.
+    static constexpr float kHeartFlightSeconds = 0.6f;
+
+    ~PurchaseMenuGUIImpl() override;
+
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    // Grounds the heart; under HALVORN_AUTO_RUN the start presses itself a moment later.
+    void OnShow(NPGUIEventArgs& args) override;
+    void OnHide(NPGUIEventArgs& args) override;
+    void OnEventButtonClick(NPGUIEventArgs& args) override;
+
+    // The heart leaves from the screen point (pixels) toward the start button.
+    void StartHeartAct(const NPVector2& from);
+    // Moves a flying heart on; at the end of its flight it lands and the run world loads.
+    void UpdateHeartAct(float dt);
+    bool IsHeartFlying() const { return mHeartFlying; }
+    // The player's lucky charms in the label; animate plays the label's show animation.
+    void SetLuckyCharm(int32_t count, bool animate);
+
+    // The start button's request: the main menu starts the run.
+    static void RequestRun();
+
+private:
+    void PlaceHeart(const NPVector2& screenPoint);
+    NPVector2 HeartTarget() const;
+
+    AutoRunPress mAutoPress;
+    bool mHeartFlying = false;
+    float mHeartSeconds = 0.0f;
+    NPVector2 mHeartFrom;
+    NPVector2 mHeartTo;
+};
+
+} // namespace HalvornGame
