@@ -31,17 +31,6 @@ template <class T> T* FriendRowFind(const NPGUIControl* under, const char* name)
     return NPDynamicCast<T>(under->RecChildByName(name));
 }
 
-void FriendRowShow(NPGUIControl* control, bool visible) {
-    if (control == nullptr) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
-}
-
 void FriendRowIndex(NPGUIPictureCondition* picture, uint32_t index) {
     if (picture != nullptr) {
         picture->SetIndex(index);
@@ -124,23 +113,23 @@ void FriendListItem::UpdateDisplay(int32_t rank, const RankData* entry, int32_t 
     BindChildren();
     if (entry == nullptr) {
         SetUserText(kInviteUserText);
-        FriendRowShow(mPanInvite, true);
-        FriendRowShow(mPanNormal, false);
+        HallGUIImpl::SetVisibleNow(mPanInvite, true);
+        HallGUIImpl::SetVisibleNow(mPanNormal, false);
         return;
     }
     const int32_t role = static_cast<int32_t>(entry->attributes[RankData::kAttrRoleType]);
     FriendRowIndex(mCharacterPicture, static_cast<uint32_t>(std::clamp(role - 1, 0, kFriendRowLastRolePicture)));
     FriendRowText(mLabLevel, "LV." + std::to_string(entry->attributes[RankData::kAttrRoleLevel]));
-    FriendRowShow(mPanInvite, false);
-    FriendRowShow(mPanNormal, true);
+    HallGUIImpl::SetVisibleNow(mPanInvite, false);
+    HallGUIImpl::SetVisibleNow(mPanNormal, true);
 
     const std::string number = std::to_string(static_cast<int64_t>(rank) + 1);
     FriendRowText(mRankingLabel, number);
     FriendRowText(mRankingTop, number);
     const bool medal = rank >= 0 && rank < kFriendRowMedalRanks;
-    FriendRowShow(mPicRank, medal);
-    FriendRowShow(mRankingTop, medal);
-    FriendRowShow(mRankingLabel, !medal);
+    HallGUIImpl::SetVisibleNow(mPicRank, medal);
+    HallGUIImpl::SetVisibleNow(mRankingTop, medal);
+    HallGUIImpl::SetVisibleNow(mRankingLabel, !medal);
     if (medal) {
         FriendRowIndex(mPicRank, static_cast<uint32_t>(rank));
     }
@@ -167,17 +156,17 @@ void FriendListItem::UpdateDisplay(int32_t rank, const RankData* entry, int32_t 
     if (score != 0) {
         NPGUILabel* shown = own ? mLabScoreSelf : mLabScoreOther;
         FriendRowText(shown, std::to_string(score));
-        FriendRowShow(mLabScoreSelf, own);
-        FriendRowShow(mLabScoreOther, !own);
-        FriendRowShow(mLBCNoScore, false);
+        HallGUIImpl::SetVisibleNow(mLabScoreSelf, own);
+        HallGUIImpl::SetVisibleNow(mLabScoreOther, !own);
+        HallGUIImpl::SetVisibleNow(mLBCNoScore, false);
     } else {
-        FriendRowShow(mLabScoreSelf, false);
-        FriendRowShow(mLabScoreOther, false);
+        HallGUIImpl::SetVisibleNow(mLabScoreSelf, false);
+        HallGUIImpl::SetVisibleNow(mLabScoreOther, false);
         const std::string text = lastScore != 0
                                      ? StrUtils::GetLocalizetionString("TEXT_LastScore") + std::to_string(lastScore)
                                      : StrUtils::GetLocalizetionString("TEXT_No_Score");
         FriendRowConditionText(mLBCNoScore, own ? 1u : 0u, text, false);
-        FriendRowShow(mLBCNoScore, true);
+        HallGUIImpl::SetVisibleNow(mLBCNoScore, true);
     }
     UpdateSendSwing(*entry);
 }
@@ -211,7 +200,7 @@ std::string FriendListItem::FormatCoolDown(int64_t seconds) {
 
 void FriendListItem::UpdateSendSwing(const RankData& entry, int64_t now) {
     BindChildren();
-    FriendRowShow(mLabCDTime, false);
+    HallGUIImpl::SetVisibleNow(mLabCDTime, false);
     if (mBtnSend != nullptr) {
         mBtnSend->SetEnable(true);
     }
@@ -223,7 +212,7 @@ void FriendListItem::UpdateSendSwing(const RankData& entry, int64_t now) {
     const HeartFrame k = GetHeartFrame(own, accepts, next, now);
     if (k == kHeartCoolDown) {
         FriendRowText(mLabCDTime, FormatCoolDown(next - now));
-        FriendRowShow(mLabCDTime, true);
+        HallGUIImpl::SetVisibleNow(mLabCDTime, true);
     }
     if ((k == kHeartCoolDown || k == kHeartRefused) && mBtnSend != nullptr) {
         mBtnSend->SetEnable(false);

@@ -77,17 +77,6 @@ constexpr float kHallMountScale = 1.4f;
 constexpr MessageButtonType kHallHeartOffButton = 5;
 constexpr uint32_t kHallHeartOffTextSize = 32;
 
-void HallShow(NPGUIControl* control, bool visible) {
-    if (control == nullptr) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
-}
-
 void HallEnable(NPGUIControl* control, bool enable) {
     if (control != nullptr) {
         control->SetEnable(enable);
@@ -125,7 +114,11 @@ bool HallPlayAnim(NPGUIControl* control, bool show) {
     }
     const NPGUIControl::AnimKind kind = show ? NPGUIControl::kShowAnim : NPGUIControl::kHideAnim;
     if (!control->GetAnimData(kind).HasKeys()) {
-        HallShow(control, show);
+        if (show) {
+            control->Show(false);
+        } else {
+            control->Hide(false);
+        }
         return false;
     }
     if (show) {
@@ -233,8 +226,8 @@ void HallGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
             list->SetItemFactory(&FriendListItem::Create);
         }
     }
-    HallShow(mPanLBSWarning, false);
-    HallShow(mPanelBtnGo, false);
+    SetVisibleNow(mPanLBSWarning, false);
+    SetVisibleNow(mPanelBtnGo, false);
     HallText(mLBReason, StrUtils::GetLocalizetionString("TEXT_LBS_LocFail_Reason_iOS"));
 }
 
@@ -262,25 +255,25 @@ void HallGUIImpl::OnShow(NPGUIEventArgs& args) {
     UpdateActiveProgress();
     RefreshEntries();
     SetTouchInput(true);
-    HallShow(mPicConMode, false);
-    HallShow(mTipsPanel, false);
+    SetVisibleNow(mPicConMode, false);
+    SetVisibleNow(mTipsPanel, false);
     m_TalkTipTimer = 0.0f;
 
     const LocalSaveHelper* options = LocalSaveHelper::self;
     const bool* seen = options != nullptr ? options->GetRecord().pageSeen : nullptr;
-    HallShow(mNewRolePicture, seen != nullptr && !seen[0]);
-    HallShow(mNewMountPicture, seen != nullptr && !seen[1]);
-    HallShow(mNewPetPicture, seen != nullptr && !seen[2]);
+    SetVisibleNow(mNewRolePicture, seen != nullptr && !seen[0]);
+    SetVisibleNow(mNewMountPicture, seen != nullptr && !seen[1]);
+    SetVisibleNow(mNewPetPicture, seen != nullptr && !seen[2]);
 
     const bool unlocked = IsAdvanceModeUnlocked();
     const bool modeSeen = HallProfile() == nullptr || HallProfile()->GetPlayerData().IsAdvanceModeSeen();
-    HallShow(mLockRankPanel, !unlocked);
-    HallShow(mPicNewRankMode, unlocked && !modeSeen);
+    SetVisibleNow(mLockRankPanel, !unlocked);
+    SetVisibleNow(mPicNewRankMode, unlocked && !modeSeen);
     if (m_StartState == kStartIdle) {
         const bool justUnlocked = HallProfile() != nullptr && HallProfile()->GetPlayerData().IsUnlockFlagNew();
-        HallShow(mPicLock, !unlocked || justUnlocked);
+        SetVisibleNow(mPicLock, !unlocked || justUnlocked);
         ReqShowPVPTips(false);
-        HallShow(mPicConMode, false);
+        SetVisibleNow(mPicConMode, false);
     }
     ShowPvpArrow();
 }
@@ -348,7 +341,7 @@ void HallGUIImpl::OnTopAnimEnd(bool shown) {
     m_StartState = kStartIdle;
     ShowPvpBtn();
     ReqShowPVPTips(false);
-    HallShow(mPicConMode, false);
+    SetVisibleNow(mPicConMode, false);
     SetTouchInput(true);
 }
 
@@ -378,7 +371,7 @@ void HallGUIImpl::GoToPurchaseDirectly() {
     }
     ShowStartGameButtons(false);
     m_StartState = kStartBegun;
-    HallShow(mTop, false);
+    SetVisibleNow(mTop, false);
     HidePvpBtn();
     ReqShowPVPTips(true);
     RefreshGameMode(m_SelectedMode);
@@ -432,24 +425,24 @@ void HallGUIImpl::ShowStartGameButtons(bool animated) {
         if (animated) {
             HallPlayAnim(control, false);
         } else {
-            HallShow(control, false);
+            SetVisibleNow(control, false);
         }
     }
     NPGUIButton* start = m_SelectedMode == RANK_TYPE_ADVANCE ? mAdvanceGamePlayButton : mGamePlayButton;
     NPGUIButton* other = start == mGamePlayButton ? mAdvanceGamePlayButton : mGamePlayButton;
     HallPlayAnim(start, true);
-    HallShow(other, false);
+    SetVisibleNow(other, false);
     const bool charm = HallProfile() != nullptr && HallProfile()->GetPlayerData().GetLuckyCharm() >= 1;
-    HallShow(mPicLuckyProp, charm);
-    HallShow(mLBLuckyCharmText, charm);
+    SetVisibleNow(mPicLuckyProp, charm);
+    SetVisibleNow(mLBLuckyCharmText, charm);
 }
 
 void HallGUIImpl::ResetStartGameButtons(bool animated) {
     if (!animated) {
-        HallShow(mAdvaceButton, true);
-        HallShow(mClassicButton, true);
-        HallShow(mGamePlayButton, false);
-        HallShow(mAdvanceGamePlayButton, false);
+        SetVisibleNow(mAdvaceButton, true);
+        SetVisibleNow(mClassicButton, true);
+        SetVisibleNow(mGamePlayButton, false);
+        SetVisibleNow(mAdvanceGamePlayButton, false);
         return;
     }
     const bool unlocked = IsAdvanceModeUnlocked();
@@ -465,8 +458,8 @@ void HallGUIImpl::ResetStartGameButtons(bool animated) {
     if (HallVisible(mGamePlayButton)) {
         HallPlayAnim(mGamePlayButton, false);
     }
-    HallShow(mPicLuckyProp, false);
-    HallShow(mLBLuckyCharmText, false);
+    SetVisibleNow(mPicLuckyProp, false);
+    SetVisibleNow(mLBLuckyCharmText, false);
     if (!advanceAnimated) {
         RefreshUnLockStatus();
     }
@@ -477,31 +470,31 @@ void HallGUIImpl::RefreshGameMode(int32_t mode) {
     if (match) {
         HallPicture(mPicConMode, static_cast<uint32_t>(std::max(mode, 0)));
     }
-    HallShow(mPicConMode, match);
+    SetVisibleNow(mPicConMode, match);
 }
 
 void HallGUIImpl::ReqShowPVPTips(bool show) {
     const uint32_t kind = HallProfile() != nullptr ? HallProfile()->GetGameData().match.matchKind : 0;
     if (!show || (kind != 1 && kind != 2)) {
-        HallShow(mPVPMainTipsPanel, false);
+        SetVisibleNow(mPVPMainTipsPanel, false);
         return;
     }
     const auto mode = static_cast<uint32_t>(std::max(m_SelectedMode, 0));
-    HallShow(mPVPMainTipsPanel, true);
+    SetVisibleNow(mPVPMainTipsPanel, true);
     if (kind == 1) {
-        HallShow(mPVPTipsPanel, true);
-        HallShow(mPVPWorldTipsPanel, false);
+        SetVisibleNow(mPVPTipsPanel, true);
+        SetVisibleNow(mPVPWorldTipsPanel, false);
         HallCondition(mLabConMode, mode);
         GUIUtils::SetTrimLabelWithDot(mLabPVPName, HallProfile()->GetGameData().match.rivalName);
     } else {
-        HallShow(mPVPWorldTipsPanel, true);
-        HallShow(mPVPTipsPanel, false);
+        SetVisibleNow(mPVPWorldTipsPanel, true);
+        SetVisibleNow(mPVPTipsPanel, false);
         HallCondition(mLabConMode1, mode);
         const PVPModel& model = HallProfile()->GetPVPModel();
         HallCondition(mLabConGoleDiamond, model.GetMatchRewardData(model.GetMatchLevel()).value8);
     }
     if (HallVisible(mTipsPanel)) {
-        HallShow(mTipsPanel, false);
+        SetVisibleNow(mTipsPanel, false);
         m_TalkTipTimer = -1.0f;
     }
 }
@@ -512,19 +505,19 @@ void HallGUIImpl::RefreshUnLockStatus() {
     if (unlocked) {
         if (profile != nullptr && profile->GetPlayerData().IsUnlockFlagNew()) {
             profile->GetPlayerData().SetUnlockFlagNew(false);
-            HallShow(mPicUnlockAnim, true);
+            SetVisibleNow(mPicUnlockAnim, true);
             if (!HallPlayAnim(mPicUnlockAnim, false)) {
                 OnUnlockAnimEnd();
             }
         }
-        HallShow(mPicLock, false);
+        SetVisibleNow(mPicLock, false);
     } else {
-        HallShow(mPicLock, true);
+        SetVisibleNow(mPicLock, true);
     }
     const bool fresh = unlocked && profile != nullptr && !profile->GetPlayerData().IsAdvanceModeSeen();
-    HallShow(mPicNewRankMode, fresh);
-    HallShow(mPicNewMode, fresh);
-    HallShow(mLockRankPanel, !unlocked);
+    SetVisibleNow(mPicNewRankMode, fresh);
+    SetVisibleNow(mPicNewMode, fresh);
+    SetVisibleNow(mLockRankPanel, !unlocked);
     HallEnable(mAdvaceButton, unlocked);
 }
 
@@ -533,21 +526,21 @@ void HallGUIImpl::OnUnlockAnimEnd() {
 }
 
 void HallGUIImpl::HidePvpBtn() {
-    HallShow(mPvpPanel, false);
-    HallShow(mPVPPicture, false);
+    SetVisibleNow(mPvpPanel, false);
+    SetVisibleNow(mPVPPicture, false);
 }
 
 void HallGUIImpl::ShowPvpBtn() {
-    HallShow(mPvpPanel, true);
+    SetVisibleNow(mPvpPanel, true);
     // Hidden first, so that its show animation plays again.
-    HallShow(mPVPPicture, false);
+    SetVisibleNow(mPVPPicture, false);
     HallPlayAnim(mPVPPicture, true);
     ShowPvpArrow();
 }
 
 void HallGUIImpl::ShowPvpArrow() {
     const uint32_t opened = LocalSaveHelper::self != nullptr ? LocalSaveHelper::self->GetRecord().matchPageCount : 0;
-    HallShow(mPicPvpArrow, opened <= kHallMatchArrowShows);
+    SetVisibleNow(mPicPvpArrow, opened <= kHallMatchArrowShows);
 }
 
 // ---- Buttons and touches ---------------------------------------------------------------------------
@@ -578,7 +571,7 @@ void HallGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     } else if (sender == mLBSButton) {
         HallEnable(mLBSButton, false);
         if (LocalSaveHelper::self != nullptr && !LocalSaveHelper::self->GetRecord().locateHintSeen) {
-            HallShow(mPanLBSQuery, true);
+            SetVisibleNow(mPanLBSQuery, true);
             SetTouchInput(false);
             if (!HallPlayAnim(mQueryMain, true)) {
                 SetTouchInput(true);
@@ -587,23 +580,23 @@ void HallGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
             ReqLBS();
         }
     } else if (sender == mBtnRetry) {
-        HallShow(mPanLBSWarning, false);
+        SetVisibleNow(mPanLBSWarning, false);
         ReqLBS();
     } else if (sender == mBtnHelp) {
-        HallShow(mPanLBSWarning, false);
+        SetVisibleNow(mPanLBSWarning, false);
         ResetLBSBtn();
         int32_t topic = kHallLocationHelpTopic;
         MenuDirectShowData data{MENU_DIRECT_QA, &topic};
         PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_PUSH_PAGE, &data);
     } else if (sender == mBtnGoSetting) {
-        HallShow(mPanLBSWarning, false);
+        SetVisibleNow(mPanLBSWarning, false);
         ResetLBSBtn();
         SystemUtil::JumpToSetting();
     } else if (sender == mBtnClose || sender == mBtnCancel) {
         NPGUIPanel* body = sender == mBtnClose ? mWarningMain : mQueryMain;
         SetTouchInput(false);
         if (!HallPlayAnim(body, false)) {
-            HallShow(sender == mBtnClose ? mPanLBSWarning : mPanLBSQuery, false);
+            SetVisibleNow(sender == mBtnClose ? mPanLBSWarning : mPanLBSQuery, false);
             SetTouchInput(true);
         }
         ResetLBSBtn();
@@ -612,7 +605,7 @@ void HallGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
             LocalSaveHelper::self->SetLocateHintSeen(true);
             LocalSaveHelper::self->SaveLocalInfo();
         }
-        HallShow(mPanLBSQuery, false);
+        SetVisibleNow(mPanLBSQuery, false);
         ReqLBS();
     } else if (sender == mRoleButton) {
         MainMenuGUIComp::ShowCharacterSelection();
@@ -782,7 +775,7 @@ void HallGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
         RefreshUnLockStatus();
     } else if (sender == mWarningMain || sender == mQueryMain) {
         if (hidden) {
-            HallShow(sender == mWarningMain ? mPanLBSWarning : mPanLBSQuery, false);
+            SetVisibleNow(sender == mWarningMain ? mPanLBSWarning : mPanLBSQuery, false);
         }
         SetTouchInput(true);
     }
@@ -846,8 +839,8 @@ void HallGUIImpl::RefreshShowNextPages(int32_t rankType) {
     const PageRank& rank = *HallProfile()->GetRankData(rankType);
     const bool previous = rank.page != 0;
     const bool next = rank.page < rank.GetTotalPage() - 1;
-    HallShow(list->GetHeadItem(), previous);
-    HallShow(list->GetTailItem(), next);
+    SetVisibleNow(list->GetHeadItem(), previous);
+    SetVisibleNow(list->GetTailItem(), next);
     list->mHeadRevealed = previous;
     list->UpdateScrollRange();
 }
@@ -914,10 +907,10 @@ void HallGUIImpl::UpdateRankReset(int32_t rankType) {
     // The own entry's third score value of the list is the server time of the list's next reset.
     const int64_t reset = own != nullptr ? static_cast<int64_t>(own->scoreValue[rankType]) + offset : 0;
     if (own == nullptr || own->scoreValue[rankType] == 0 || reset <= now) {
-        HallShow(mRankResetPanel, false);
+        SetVisibleNow(mRankResetPanel, false);
         return;
     }
-    HallShow(mRankResetPanel, true);
+    SetVisibleNow(mRankResetPanel, true);
     HallText(mLabResetRankTime, GetRankResetTimeDesc(reset, now));
 }
 
@@ -994,7 +987,7 @@ void HallGUIImpl::UpdateTalkTips(float seconds) {
     }
     m_TalkTipTimer += seconds;
     if (m_TalkTipTimer >= kHallTipHideAt) {
-        HallShow(mTipsPanel, false);
+        SetVisibleNow(mTipsPanel, false);
         m_TalkTipTimer = -1.0f;
     } else if (m_TalkTipTimer >= kHallTipShowAt && !HallVisible(mTipsPanel)) {
         ReqShowTalkTips();
@@ -1053,6 +1046,7 @@ void HallGUIImpl::ReqShowTalkTips() {
     }
     TextModel* texts = HallTexts();
     if (texts == nullptr || GameConfig::self == nullptr) {
+        m_TalkTipTimer = -1.0f;
         return;
     }
     TalkTipContext context;
@@ -1072,11 +1066,13 @@ void HallGUIImpl::ReqShowTalkTips() {
         static_cast<uint16_t>(std::rand() % std::max<int>(count, 1)));
     GameConfig::self->SetTalkTipIndex(position);
     if (found < 0) {
+        // Nothing may show now: the page stops asking until it is shown again.
+        m_TalkTipTimer = -1.0f;
         return;
     }
     const TalkTips* tip = texts->GetTalkTips(static_cast<uint16_t>(found));
     HallText(mTipsLabel, std::string(tip->text, strnlen(tip->text, sizeof(tip->text))));
-    HallShow(mTipsPanel, true);
+    SetVisibleNow(mTipsPanel, true);
 }
 
 // ---- Badges, meters, previews --------------------------------------------------------------------------
@@ -1084,14 +1080,14 @@ void HallGUIImpl::ReqShowTalkTips() {
 void HallGUIImpl::SetNewMailCount(uint32_t count) {
     const uint32_t local = GameConfig::self != nullptr ? GameConfig::self->GetUnshownLocalActCount() : 0;
     m_MailBadgeCount = count + local;
-    HallShow(mLabNewMailCount, m_MailBadgeCount >= 1);
+    SetVisibleNow(mLabNewMailCount, m_MailBadgeCount >= 1);
     if (m_MailBadgeCount >= 1) {
         HallText(mLabNewMailCount, std::to_string(m_MailBadgeCount));
     }
 }
 
 void HallGUIImpl::RefreshLbsMessageCount(uint32_t count) {
-    HallShow(mLabNumLBSMessage, count != 0);
+    SetVisibleNow(mLabNumLBSMessage, count != 0);
     if (count != 0) {
         HallText(mLabNumLBSMessage, std::to_string(count));
     }
@@ -1108,7 +1104,7 @@ void HallGUIImpl::UpdateActiveProgress() {
     const uint32_t rewards = threshold > 0 ? points / static_cast<uint32_t>(threshold) : 0;
     const uint32_t progress = threshold > 0 ? points % static_cast<uint32_t>(threshold) : points;
     HallEnable(mBtnBonus, rewards >= 1);
-    HallShow(mLabNum, rewards >= 1);
+    SetVisibleNow(mLabNum, rewards >= 1);
     if (rewards >= 1) {
         HallText(mLabNum, std::to_string(rewards));
     }
@@ -1133,8 +1129,8 @@ void HallGUIImpl::SetLuckyCharm(uint32_t count) {
         HallText(mLBLuckyCharmText, texts->GetLuckyCharmString(count));
     }
     if (m_StartState == kStartBegun) {
-        HallShow(mLBLuckyCharmText, count != 0);
-        HallShow(mPicLuckyProp, count != 0);
+        SetVisibleNow(mLBLuckyCharmText, count != 0);
+        SetVisibleNow(mPicLuckyProp, count != 0);
     }
 }
 
@@ -1147,12 +1143,12 @@ void HallGUIImpl::UpdatePvpNewFlag() {
     // Every received challenge counts as unseen until the model keeps a seen list.
     const size_t unseen = model.GetReceivedChallenges().empty() ? 0 : 1;
     const size_t due = unseen + model.GetChallengeResults().size() + model.GetWorldResults().size();
-    HallShow(mPicRedPoint, due > 0);
+    SetVisibleNow(mPicRedPoint, due > 0);
 }
 
 void HallGUIImpl::RefreshPetRedPoint() {
     const LocalSaveHelper* options = LocalSaveHelper::self;
-    HallShow(mNewPetPicture, options != nullptr && !options->GetRecord().pageSeen[2]);
+    SetVisibleNow(mNewPetPicture, options != nullptr && !options->GetRecord().pageSeen[2]);
 }
 
 void HallGUIImpl::RefreshCharacterInfo() {
@@ -1169,7 +1165,7 @@ void HallGUIImpl::RefreshMountInfo() {
     const int32_t mount = HallProfile() != nullptr ? HallProfile()->GetPlayerData().GetCurrentMountsType() : 0;
     const char* res = mount != 0 ? PlayerManager::GetMountTypeResName(mount) : nullptr;
     if (res == nullptr) {
-        HallShow(mMountPic, false);
+        SetVisibleNow(mMountPic, false);
         return;
     }
     const std::string name = std::string(GameStrDef::RES_UI_PREFIX) + res;
@@ -1183,7 +1179,7 @@ void HallGUIImpl::RefreshPetInfo() {
     const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
     const PkgCS::PetConfig* config = pet != nullptr && pets != nullptr ? pets->GetPetDataByType(pet->type) : nullptr;
     if (config == nullptr) {
-        HallShow(mPetPictureCondition, false);
+        SetVisibleNow(mPetPictureCondition, false);
         return;
     }
     const std::string name(config->text1, strnlen(config->text1, sizeof(config->text1)));
@@ -1193,7 +1189,7 @@ void HallGUIImpl::RefreshPetInfo() {
 // ---- Location ----------------------------------------------------------------------------------------
 
 void HallGUIImpl::ShowLBSFailWarning() {
-    HallShow(mPanLBSWarning, true);
+    SetVisibleNow(mPanLBSWarning, true);
     SetTouchInput(false);
     if (!HallPlayAnim(mWarningMain, true)) {
         SetTouchInput(true);

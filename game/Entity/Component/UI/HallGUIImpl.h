@@ -88,6 +88,9 @@ public:
     void OnEventShow(NPGUIEventArgs& args) override;
 
 protected:
+    // Its rows show and hide their parts the way the page does.
+    friend class FriendListItem;
+
     // What decides whether a talk tip may show now.
     struct TalkTipContext {
         int32_t roleType = 0;
