@@ -56,6 +56,9 @@ protected:
         mTemplates = NPConfig::mGUITemplatePath;
         mLanguagePath = NPConfig::mGUILanguagePath;
         mLanguage = NPConfig::mGlobalLang;
+        mDesktop = NPConfig::mGUIDesktop;
+        // The lists lay their rows out in pixels of the design screen.
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mGUITemplatePath = "GUI/";
         NPConfig::mGUILanguagePath = "GUI/";
         NPConfig::mGlobalLang = 0; // English
@@ -80,6 +83,7 @@ protected:
         NPConfig::mGUITemplatePath = mTemplates;
         NPConfig::mGUILanguagePath = mLanguagePath;
         NPConfig::mGlobalLang = mLanguage;
+        NPConfig::mGUIDesktop = mDesktop;
         ShippedContentFixture::TearDown();
     }
 
@@ -131,6 +135,7 @@ private:
     std::string mTemplates;
     std::string mLanguagePath;
     uint16_t mLanguage = 0;
+    NPVector2 mDesktop;
 };
 
 } // namespace hallpagetest
