@@ -88,6 +88,10 @@ public:
             m_Record.pageSeen[page] = seen;
         }
     }
+    /// Whether the player was told why the nearby ranking needs the position.
+    void SetLocateHintSeen(bool seen) { m_Record.locateHintSeen = seen; }
+    /// How often the match modes were opened from the hall.
+    void AddMatchPageCount() { ++m_Record.matchPageCount; }
     /// The server's mount, role and pet list versions (the file's order): each one that changed is
     /// stored and clears its page's seen mark, and the options are saved once when any changed.
     void UpdateListVersions(const uint32_t (&versions)[3]);
