@@ -229,8 +229,28 @@ RankData& AddEntry(int32_t type, const std::string& account) {
     return entries.back();
 }
 
-// The hall's world without a server: the profile, the dialogs, the network manager on a connection
-// that goes nowhere, and the hall as an entity of the world, with every event it sends watched.
+// A hall made as the main menu makes it: an entity of the world, finalised when it is added.
+RecordingHall* AddHall() {
+    auto* entity = new Zudad::Entity(100, "Hall", nullptr);
+    auto* hall = new RecordingHall();
+    entity->AddComponent(hall);
+    EXPECT_TRUE(Zudad::EntityManager::self->AddEntity(entity));
+    return hall;
+}
+
+void Deliver(HallGUIComp* hall, int32_t category, int32_t id, void* payload = nullptr) {
+    Zudad::Event event(category, id, payload);
+    hall->OnEvent(&event);
+}
+
+// Destroys every entity of the world, the hall with its page among them.
+void DropHalls() {
+    Zudad::EntityManager::self->RemoveAllEntity(true);
+    Zudad::EntityManager::self->Update(0.0f);
+}
+
+// The hall's world without a server (its requests go nowhere): the profile, the dialogs and the
+// hall as an entity of the world, with every event it sends watched.
 class HallTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -240,17 +260,13 @@ protected:
         ProfileManager::self->SetAccountId(kMe);
         PopupGUI::Create();
         CloseBoxes();
-        HalvornGame::NetworkOpManager::Create();
         mObserver = Zudad::Entity::GetEventObserver();
         Zudad::Entity::SetEventObserver(&WatchPosts);
         Posted().clear();
     }
     void TearDown() override {
         Zudad::Entity::SetEventObserver(mObserver);
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
-        HalvornGame::NetworkOpManager::DestroyInstance();
-        HalvornGame::NPCSSocketService::DestroyInstance();
+        DropHalls();
         PopupGUI::DestroyInstance();
         ProfileManager::DestroyInstance();
         Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
@@ -259,17 +275,13 @@ protected:
 
     // A hall made by the world, with what its making did forgotten.
     RecordingHall* MakeHall() {
-        auto* entity = new Zudad::Entity(100, "Hall", nullptr);
-        auto* hall = new RecordingHall();
-        entity->AddComponent(hall);
-        EXPECT_TRUE(Zudad::EntityManager::self->AddEntity(entity));
+        RecordingHall* hall = AddHall();
         hall->calls.clear();
         Posted().clear();
         return hall;
     }
     static void Send(HallGUIComp* hall, int32_t category, int32_t id, void* payload = nullptr) {
-        Zudad::Event event(category, id, payload);
-        hall->OnEvent(&event);
+        Deliver(hall, category, id, payload);
     }
     static void Reply(HallGUIComp* hall, int32_t id, int32_t result, void* data = nullptr) {
         NetEventData reply;
@@ -356,8 +368,7 @@ TEST_F(HallTest, EachShowModeBringsItsOwnSteps) {
         EXPECT_EQ(Player().IsLoginRewardShown(), extrasShown);
         EXPECT_EQ(ProfileManager::self->IsShowWeekRank(), !extrasShown);
         CloseBoxes();
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -409,8 +420,7 @@ TEST_F(HallTest, NoticesComeOnlyWithThePlainMenuLoadOutsideMatches) {
             EXPECT_TRUE(saved.Load());
             EXPECT_TRUE(saved.shown);
         }
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -418,17 +428,18 @@ TEST_F(HallTest, AutoRunPressesStartOnceAFullShowHasSettled) {
     const struct {
         const char* name;
         bool setting;
-        int32_t mode;
+        std::vector<int32_t> shows;
         int32_t startState;
         bool hiddenBeforePress;
         int presses;
     } cases[] = {
-        {"first show", true, 0, 0, false, 1},
-        {"show followed by another page", true, 1, 0, false, 1},
-        {"re-show after an overlay", true, -1, 0, false, 0},
-        {"a start already under way", true, 0, 1, false, 0},
-        {"the hall went away before the press", true, 0, 0, true, 0},
-        {"setting off", false, 0, 0, false, 0},
+        {"first show", true, {0}, 0, false, 1},
+        {"show followed by another page", true, {1}, 0, false, 1},
+        {"two shows in a row press once", true, {0, 0}, 0, false, 1},
+        {"re-show after an overlay", true, {-1}, 0, false, 0},
+        {"a start already under way", true, {0}, 1, false, 0},
+        {"the hall went away before the press", true, {0}, 0, true, 0},
+        {"setting off", false, {0}, 0, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,8 +449,9 @@ TEST_F(HallTest, AutoRunPressesStartOnceAFullShowHasSettled) {
         Options().SetGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN, true);
         RecordingHall* hall = MakeHall();
         hall->startState = c.startState;
-        Show(hall, 0);
-        Show(hall, c.mode); // a second show replaces a press still waiting
+        for (int32_t mode : c.shows) {
+            Show(hall, mode);
+        }
         if (c.hiddenBeforePress) {
             Send(hall, 10, 41);
         }
@@ -450,15 +462,13 @@ TEST_F(HallTest, AutoRunPressesStartOnceAFullShowHasSettled) {
             HalvornGame::TimerManager::self->Update(0.25f);
         }
         EXPECT_EQ(std::count(hall->calls.begin(), hall->calls.end(), "TryStartGame"), c.presses);
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
-    // A hall gone with its press waiting leaves no press behind.
+    // A hall gone with its press waiting leaves no timer behind.
     AutoRunSetting setting(true);
     RecordingHall* hall = MakeHall();
     Show(hall, 0);
-    Zudad::EntityManager::self->RemoveAllEntity(true);
-    Zudad::EntityManager::self->Update(0.0f);
+    DropHalls();
     HalvornGame::TimerManager::self->Update(HalvornGame::AutoRun::kFirstPageDelay + 1.0f);
     HalvornGame::TimerManager::self->Update(0.0f);
     EXPECT_EQ(HalvornGame::TimerManager::self->GetTimerCount(), 0u);
@@ -513,8 +523,7 @@ TEST_F(HallTest, GuidesComeOneAtATimeAndOnlyOnce) {
         hall->calls.clear();
         hall->CheckForGuide();
         EXPECT_EQ(hall->calls, c.guides == Calls{"GuideForceInvite"} ? c.guides : Calls{});
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -560,8 +569,7 @@ TEST_F(HallTest, TheInviteDrawFollowsTheFriendCountAndKeepsItsValueFromTheSecond
         hall->CalReqInviteProbability();
         EXPECT_EQ(hall->IsAskToInvite(), c.expected);
         EXPECT_FALSE(Options().IsReqInviteWhenGameEnd());
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
     // An empty list draws nothing and keeps the request.
     ProfileManager::self->GetRankModel().GetPageRank(0).Reset();
@@ -572,22 +580,6 @@ TEST_F(HallTest, TheInviteDrawFollowsTheFriendCountAndKeepsItsValueFromTheSecond
 }
 
 // ---- Hearts ----
-
-TEST_F(HallTest, TheFirstHeartExplainsItselfAndTheGuideButtonSendsIt) {
-    AddEntry(0, kFriend);
-    RecordingHall* hall = MakeHall();
-    hall->SendSwing(kFriend, 1);
-    EXPECT_EQ(hall->calls, Calls{"GuideGiveHeart"});
-    EXPECT_TRUE(Options().GetGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN));
-    EXPECT_TRUE(Options().GetGuideFlag(LocalSaveHelper::GUIDE_HEART_SENT));
-    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << "nothing sent yet";
-
-    Send(hall, 10, 373);
-    EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
-    Reply(hall, 240, 2);
-    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
-    EXPECT_EQ(hall->calls, (Calls{"GuideGiveHeart", "UpdateItemDisplay friend01"}));
-}
 
 TEST_F(HallTest, HeartRepliesRedrawTheRowAndOnlySuccessOffersTheShare) {
     const struct {
@@ -617,8 +609,7 @@ TEST_F(HallTest, HeartRepliesRedrawTheRowAndOnlySuccessOffersTheShare) {
                              PopupGUI::self->GetShownMessages().back().type == HalvornGame::kMessageShareInfo;
         EXPECT_EQ(offered, c.shareOffered);
         EXPECT_EQ(CloseBoxes(), c.boxes);
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -666,31 +657,8 @@ TEST_F(HallTest, TheShareOfferDependsOnThePlatformAndWhatTheFriendWasSent) {
             EXPECT_EQ(box->params.at("PlatType"), c.offered);
         }
         CloseBoxes();
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
-}
-
-TEST_F(HallTest, TheReceiveSwitchFlipsTheOwnEntriesOnlyWhenTheServerAgrees) {
-    RankData& classic = AddEntry(0, kMe);
-    classic.statusFlags[0] = true;
-    AddEntry(1, kMe).statusFlags[0] = true;
-    RecordingHall* hall = MakeHall();
-    hall->SwitchReceiveSwingStatus();
-    EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
-    Reply(hall, 263, 10001);
-    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
-    EXPECT_EQ(CloseBoxes(), std::vector<std::string>{PopupGUI::GetErrorDesc(10001)});
-    EXPECT_TRUE(ProfileManager::self->GetRankData(kMe, 0)->statusFlags[0]);
-    EXPECT_TRUE(hall->calls.empty());
-
-    Reply(hall, 263, 0);
-    EXPECT_FALSE(ProfileManager::self->GetRankData(kMe, 0)->statusFlags[0]);
-    EXPECT_FALSE(ProfileManager::self->GetRankData(kMe, 1)->statusFlags[0]);
-    EXPECT_EQ(hall->calls, Calls{"UpdateItemDisplay me000001"});
-    hall->calls.clear();
-    Send(hall, 10, 264); // changed from the options
-    EXPECT_EQ(hall->calls, Calls{"UpdateItemDisplay me000001"});
 }
 
 // ---- Invitations ----
@@ -797,8 +765,7 @@ TEST_F(HallTest, TrialChecksRunRoleThenMountThenPetAsTheirPagesClose) {
             EXPECT_EQ(hall->GetPendingExpiryPage(), c.pending[i]);
         }
         CloseBoxes();
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
     // With nothing ran out the whole chain ends at once.
     RecordingHall* hall = MakeHall();
@@ -812,7 +779,7 @@ TEST_F(HallTest, TheQueueStepAndTheGuideEndCheckTrialsOnlyWhenTheHallIsFree) {
         const char* name;
         int32_t event;
         bool queuedPage;
-        bool guideShown;
+        bool guideUp;
         int32_t startState;
         bool checked;
     } cases[] = {
@@ -829,36 +796,25 @@ TEST_F(HallTest, TheQueueStepAndTheGuideEndCheckTrialsOnlyWhenTheHallIsFree) {
         role.state = 1;
         role.expiry = past;
         Player().GetRoles()[2] = role;
-        Player().SetSwing(c.guideShown ? 0 : 5);
-        Options().SetGuideFlag(LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN, !c.guideShown);
+        Player().SetSwing(c.guideUp ? 0 : 5);
+        Options().SetGuideFlag(LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN, !c.guideUp);
         Options().SetGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN, true);
         HalvornGame::MainMenuGUIComp::m_QueuetShowStateVec.clear();
         RecordingHall* hall = MakeHall();
         hall->startState = c.startState;
-        EXPECT_EQ(hall->CheckForGuide(), c.guideShown);
-        if (c.guideShown) {
-            Send(hall, 9, 48); // the guide itself holds the check back
-            EXPECT_EQ(hall->GetPendingExpiryPage(), HalvornGame::MENU_DIRECT_NONE);
+        if (c.guideUp) {
+            Show(hall, 0); // the way to the mailbox is shown instead of the check
+            ASSERT_TRUE(hall->IsGuideShown());
+            ASSERT_EQ(hall->GetPendingExpiryPage(), HalvornGame::MENU_DIRECT_NONE);
         }
         if (c.queuedPage) {
             HalvornGame::MainMenuGUIComp::m_QueuetShowStateVec.push_back(HalvornGame::MENU_DIRECT_LOGIN_REWARD);
         }
-        // The guide flag comes from a show.
-        int32_t follows = 1;
-        Send(hall, 10, 40, &follows);
-        Send(hall, 10, 41);
-        if (c.guideShown) {
-            Options().SetGuideFlag(LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN, false);
-            int32_t first = 0;
-            Send(hall, 10, 40, &first);
-            ASSERT_TRUE(hall->IsGuideShown());
-        }
         Send(hall, 9, c.event);
         EXPECT_EQ(hall->GetPendingExpiryPage() != HalvornGame::MENU_DIRECT_NONE, c.checked);
-        EXPECT_FALSE(hall->IsGuideShown() && c.event == 375);
+        EXPECT_EQ(hall->IsGuideShown(), c.guideUp && c.event != 375);
         CloseBoxes();
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -934,8 +890,7 @@ TEST_F(HallTest, RepliesAndNoticesRefreshWhatTheyChange) {
             Send(hall, c.category, c.id, c.data);
         }
         EXPECT_EQ(hall->calls, c.calls);
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -968,8 +923,8 @@ TEST_F(HallTest, LocatingAnswersLeadToTheNearbyPageAWarningOrARetry) {
         Calls calls;
         std::vector<std::string> posted;
     } cases[] = {
-        {"found", 319, 1, true, std::nullopt, {"ResetLBSBtn"}, {"9/44 5"}},
         {"found without an own rank entry", 319, 1, false, std::nullopt, {"ResetLBSBtn"}, {}},
+        {"found with nobody to tell", 319, 1, true, std::nullopt, {"ResetLBSBtn"}, {}},
         {"not allowed", 320, 0, true, std::nullopt, {"ShowLBSFailWarning"}, {}},
         {"timed out, try again", 320, 1, true, 0, {"ReqLBS"}, {}},
         {"timed out, give up", 320, 1, true, 1, {"ResetLBSBtn"}, {}},
@@ -997,8 +952,7 @@ TEST_F(HallTest, LocatingAnswersLeadToTheNearbyPageAWarningOrARetry) {
         EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
         EXPECT_EQ(hall->calls, c.calls);
         EXPECT_EQ(Posted(), c.posted);
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
     }
 }
 
@@ -1007,8 +961,7 @@ TEST_F(HallTest, ABoxAnsweredAfterTheHallIsGoneIsDropped) {
     int32_t timedOut = 1;
     Send(hall, 10, 320, &timedOut);
     ASSERT_NE(PopupGUI::self->GetCurrentMessage(), nullptr);
-    Zudad::EntityManager::self->RemoveAllEntity(true);
-    Zudad::EntityManager::self->Update(0.0f);
+    DropHalls();
     EXPECT_TRUE(PopupGUI::self->PressButton(0));
     EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
 }
@@ -1031,75 +984,63 @@ protected:
     }
     void TearDown() override {
         host::ResetLocationForTesting();
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        DropHalls();
         NetOpSession::TearDown();
         world.reset();
     }
-    RecordingHall* MakeHall() {
-        auto* entity = new Zudad::Entity(100, "Hall", nullptr);
-        auto* hall = new RecordingHall();
-        entity->AddComponent(hall);
-        EXPECT_TRUE(Zudad::EntityManager::self->AddEntity(entity));
-        return hall;
+    // The classic list asked for and answered, so that making the hall leaves it alone.
+    void ClassicListAnswered() {
+        Heards().clear();
+        // An empty first page.
+        peer.SetReply(300, 301, testpeers::GameServerPeerCodec::FromHex(netoptest::U32(25) + netoptest::I32(0) +
+                                                                          netoptest::U32(0)));
+        Profile().UpdateRank(false, 0);
+        ASSERT_TRUE(RunUntil([] { return HeardEvent(224); }));
     }
-    // The commands among wanted that the peer received, in order.
-    std::vector<uint32_t> Received(const std::vector<uint32_t>& wanted) const {
-        std::vector<uint32_t> seen;
-        for (uint32_t cmd : peer.Commands()) {
-            if (std::find(wanted.begin(), wanted.end(), cmd) != wanted.end()) {
-                seen.push_back(cmd);
-            }
-        }
-        return seen;
-    }
-
-    std::unique_ptr<HallWorld> world;
-};
-
-TEST_F(HallSession, MakingTheHallAsksForRanksMailAndMatchesInOrder) {
-    // Rank list 300, mail counts 210, received and sent challenges 568 and 566, match history 539.
-    const std::vector<uint32_t> requests = {300, 210, 568, 566, 539};
-    const struct {
-        const char* name;
-        bool listFilled;
-        bool requested;
-        std::vector<uint32_t> expected;
-    } cases[] = {
-        {"no classic list yet", false, true, {300, 210, 568, 566, 539}},
-        {"a list never asked for", true, false, {300, 210, 568, 566, 539}},
-        {"a list asked for", true, true, {210, 568, 566, 539}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HalvornGame::PageRank& classic = Profile().GetRankModel().GetPageRank(0);
-        classic.Reset();
-        if (c.listFilled) {
-            AddEntry(0, "tester");
-        }
-        if (c.requested) {
-            const size_t ranks = CountOf(300);
-            Profile().UpdateRank(false, 0);
-            ASSERT_TRUE(RunUntil([&] { return CountOf(300) == ranks + 1; }));
-        }
-        const size_t before = peer.Commands().size();
-        const size_t histories = CountOf(539);
-        RecordingHall* hall = MakeHall();
-        const Calls made = hall->calls; // before any answer redraws the page
-        ASSERT_TRUE(RunUntil([&] { return CountOf(539) == histories + 1; }));
+    // The hall's requests among the commands the peer received from index from on.
+    std::vector<uint32_t> HallRequests(size_t from) const {
+        const std::vector<uint32_t> requests = {300, 210, 568, 566, 539};
         const std::vector<uint32_t> commands = peer.Commands();
         std::vector<uint32_t> sent;
-        for (size_t i = before; i < commands.size(); ++i) {
+        for (size_t i = from; i < commands.size(); ++i) {
             if (std::find(requests.begin(), requests.end(), commands[i]) != requests.end()) {
                 sent.push_back(commands[i]);
             }
         }
-        EXPECT_EQ(sent, c.expected);
-        EXPECT_EQ(made, (Calls{"SetNewMailCount 0", "RefreshLbsMessageCount 0", "RefreshRankList 0",
-                               "RefreshRankList 1"}));
-        Zudad::EntityManager::self->RemoveAllEntity(true);
-        Zudad::EntityManager::self->Update(0.0f);
+        return sent;
     }
+    // A hall whose own requests have gone out, with what its making did forgotten.
+    RecordingHall* SettledHall() {
+        const size_t histories = CountOf(539);
+        RecordingHall* hall = AddHall();
+        EXPECT_TRUE(RunUntil([&] { return CountOf(539) == histories + 1; }));
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        hall->calls.clear();
+        return hall;
+    }
+    std::unique_ptr<HallWorld> world;
+};
+
+TEST_F(HallSession, MakingTheHallAsksForRanksMailAndMatchesInOrder) {
+    // The classic list has not been asked for yet: rank list 300, mail counts 210, received and sent
+    // challenges 568 and 566, match history 539.
+    RecordingHall* hall = AddHall();
+    const Calls made = hall->calls; // before any answer redraws the page
+    EXPECT_EQ(made, (Calls{"SetNewMailCount 0", "RefreshLbsMessageCount 0", "RefreshRankList 0", "RefreshRankList 1"}));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(539) == 1; }));
+    EXPECT_EQ(HallRequests(0), (std::vector<uint32_t>{300, 210, 568, 566, 539}));
+}
+
+TEST_F(HallSession, AClassicListAskedForIsNotAskedForAgain) {
+    ClassicListAnswered();
+    AddEntry(0, "tester");
+    const size_t before = peer.Commands().size();
+    AddHall();
+    ASSERT_TRUE(RunUntil([&] { return CountOf(539) == 1; }));
+    EXPECT_EQ(HallRequests(before), (std::vector<uint32_t>{210, 568, 566, 539}));
+    EXPECT_EQ(Profile().GetRankModel().GetPageRank(0).entries.size(), 1u) << "the list stays";
 }
 
 TEST_F(HallSession, AHeartGoesOutForTheShownPageAndItsShareFollowsTheConfirmation) {
@@ -1111,7 +1052,7 @@ TEST_F(HallSession, AHeartGoesOutForTheShownPageAndItsShareFollowsTheConfirmatio
     Profile().GetPlayerData().SetSharedSendCount(1);
     AddEntry(1, kFriend);
     Profile().GetRankModel().GetPageRank(1).page = 2;
-    RecordingHall* hall = MakeHall();
+    RecordingHall* hall = SettledHall();
     // The ticket: the friend, the advanced list's page on show, the rank type.
     Exchange({"heart", [&] { hall->SendSwing(kFriend, 1); }, 402, Str(kFriend) + U32(2) + U32(1), 403,
               U32(0) + Str(kFriend) + U32(0) + U64(7), 240, 0, ""});
@@ -1124,21 +1065,80 @@ TEST_F(HallSession, AHeartGoesOutForTheShownPageAndItsShareFollowsTheConfirmatio
     EXPECT_EQ(LastBodyHex(673), Str(kFriend) + Str("friend01-name") + U32(2));
 }
 
+TEST_F(HallSession, TheFirstHeartExplainsItselfAndTheGuideButtonSendsIt) {
+    using netoptest::Str;
+    using netoptest::U32;
+    using netoptest::U64;
+    AddEntry(0, kFriend);
+    RecordingHall* hall = SettledHall();
+    hall->SendSwing(kFriend, 0);
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(CountOf(402), 0u) << "the hint comes instead";
+    EXPECT_EQ(hall->calls, Calls{"GuideGiveHeart"});
+    EXPECT_TRUE(LocalSaveHelper::self->GetGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN));
+    EXPECT_TRUE(LocalSaveHelper::self->GetGuideFlag(LocalSaveHelper::GUIDE_HEART_SENT));
+    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
+
+    // The hint's button sends it; a heart the friend already had today only redraws the row.
+    const auto fromHint = [&] {
+        Deliver(hall, 10, 373);
+        EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
+    };
+    Exchange({"heart from the hint", fromHint, 402, Str(kFriend) + U32(0) + U32(0), 403,
+              U32(2) + Str(kFriend) + U32(0) + U64(0), 240, 2, "server error!"});
+    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
+    EXPECT_EQ(hall->calls, (Calls{"GuideGiveHeart", "UpdateItemDisplay friend01"}));
+    EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
+}
+
+TEST_F(HallSession, TheReceiveSwitchFlipsTheOwnEntriesOnlyWhenTheServerAgrees) {
+    using netoptest::U32;
+    ClassicListAnswered();
+    AddEntry(0, "tester").statusFlags[0] = true;
+    AddEntry(1, "tester").statusFlags[0] = true;
+    RecordingHall* hall = SettledHall();
+    // Receiving on: the request asks for it off.
+    const std::string body = U32(1) + U32(0) + U32(1);
+    const auto flip = [&] {
+        hall->SwitchReceiveSwingStatus();
+        EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
+    };
+    Exchange({"refused", flip, 130, body, 131, U32(3), 263, 3, "server error!"});
+    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
+    ASSERT_NE(PopupGUI::self->GetCurrentMessage(), nullptr);
+    EXPECT_EQ(PopupGUI::self->GetCurrentMessage()->GetText(), PopupGUI::GetErrorDesc(3));
+    PopupGUI::self->PressButton(0);
+    EXPECT_TRUE(Profile().GetRankData("tester", 0)->statusFlags[0]);
+    EXPECT_TRUE(hall->calls.empty());
+
+    Exchange({"switched", flip, 130, body, 131, U32(0), 263, 0, ""});
+    EXPECT_FALSE(Profile().GetRankData("tester", 0)->statusFlags[0]);
+    EXPECT_FALSE(Profile().GetRankData("tester", 1)->statusFlags[0]);
+    EXPECT_EQ(hall->calls, Calls{"UpdateItemDisplay tester"});
+    hall->calls.clear();
+    Deliver(hall, 10, 264); // changed from the options page
+    EXPECT_EQ(hall->calls, Calls{"UpdateItemDisplay tester"});
+}
+
 TEST_F(HallSession, AFoundPositionGoesOutAsTheBitsOfItsDoublesBeforeTheNearbyPage) {
     using netoptest::I32;
     using netoptest::U32;
     using netoptest::U64;
     using netoptest::U8;
+    ClassicListAnswered();
     AddEntry(0, "tester").gender = 2;
-    RecordingHall* hall = MakeHall();
-    hall->calls.clear();
+    RecordingHall* hall = SettledHall();
     host::SetLocationSettingForTesting(std::string("48.5,2.25"));
     HalvornGame::SystemUtil::Locating();
     // The answer 10/319 reaches the hall; its payload is a plain code, not a reply for the watcher.
     const Zudad::EntityEventObserver watcher = Zudad::Entity::GetEventObserver();
-    Zudad::Entity::SetEventObserver(nullptr);
+    Posted().clear();
+    Zudad::Entity::SetEventObserver(&WatchPosts);
     host::PumpLocation();
     Zudad::Entity::SetEventObserver(watcher);
+    EXPECT_EQ(std::count(Posted().begin(), Posted().end(), "9/44 5"), 1) << "on to the nearby page";
     ASSERT_TRUE(RunUntil([&] { return CountOf(306) == 1; }));
     auto bits = [](double value) {
         uint64_t out = 0;
