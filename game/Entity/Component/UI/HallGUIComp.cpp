@@ -115,8 +115,9 @@ RankData* HallOwnClassicEntry() {
         return nullptr;
     }
     const std::string& account = ProfileManager::self->GetAccountId();
-    return account.empty() ? nullptr
-                           : ProfileManager::self->GetRankModel().GetPageRank(RANK_TYPE_CLASSIC).GetRankData(account);
+    return account.empty()
+               ? nullptr
+               : ProfileManager::self->GetRankModel().GetPageRank(RANK_TYPE_CLASSIC).GetRankData(account);
 }
 
 bool HallGuideFlag(LocalSaveHelper::GuideFlag flag) {
@@ -441,7 +442,8 @@ void HallGUIComp::OnEvent(Zudad::Event* event) {
         case EVENT_REPLY_PURCHASE_PROPS: {
             const NetEventData* reply = HallReplyOf(*event);
             if (IsPageVisible() && reply != nullptr && reply->data != nullptr &&
-                *static_cast<const uint32_t*>(reply->data) == kHallLuckyCharmItem && ProfileManager::self != nullptr) {
+                *static_cast<const uint32_t*>(reply->data) == kHallLuckyCharmItem &&
+                ProfileManager::self != nullptr) {
                 UpdateLuckyCharm(ProfileManager::self->GetPlayerData().GetLuckyCharm());
             }
             break;
@@ -663,15 +665,15 @@ bool HallGUIComp::CheckForGuide() {
         return false;
     }
     const PlayerData& player = profile.GetPlayerData();
-    if (!HallGuideFlag(LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN) && !HallGuideFlag(LocalSaveHelper::GUIDE_HEART_RECEIVED) &&
-        player.GetSwing() <= 2) {
+    if (!HallGuideFlag(LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN) &&
+        !HallGuideFlag(LocalSaveHelper::GUIDE_HEART_RECEIVED) && player.GetSwing() <= 2) {
         CallPage(PageCall::GuideGotoMail);
         HallSetGuideFlagsAndSave({LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN});
         return true;
     }
     const PageRank& classic = profile.GetRankModel().GetPageRank(RANK_TYPE_CLASSIC);
-    if (!HallGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN) && !HallGuideFlag(LocalSaveHelper::GUIDE_HEART_SENT) &&
-        LocalSaveHelper::self->GetPlayCount() >= 10) {
+    if (!HallGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN) &&
+        !HallGuideFlag(LocalSaveHelper::GUIDE_HEART_SENT) && LocalSaveHelper::self->GetPlayCount() >= 10) {
         if (classic.GetNumRealFriends() < 1) {
             return false;
         }
@@ -760,9 +762,11 @@ void HallGUIComp::MenuCloseCheck(MenuDirectShowState page) {
 void HallGUIComp::SendSwing(const std::string& friendId, int32_t rankType) {
     m_PendingFriend = friendId;
     m_PendingRankType = rankType;
-    if (!HallGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN) && !HallGuideFlag(LocalSaveHelper::GUIDE_HEART_SENT)) {
+    if (!HallGuideFlag(LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN) &&
+        !HallGuideFlag(LocalSaveHelper::GUIDE_HEART_SENT)) {
         // The first heart only explains itself; the hint's own button sends it.
-        HallSetGuideFlagsAndSave({LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN, LocalSaveHelper::GUIDE_HEART_SENT});
+        HallSetGuideFlagsAndSave(
+            {LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN, LocalSaveHelper::GUIDE_HEART_SENT});
         CallPage(PageCall::GuideGiveHeart);
         return;
     }

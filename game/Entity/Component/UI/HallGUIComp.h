@@ -73,13 +73,13 @@ protected:
         ReqToPurchase,
         GoToPurchaseDirectly,
         SubGUIQuit,
-        ResetState,           // value: 1 when another page follows
-        SetLuckyCharm,        // value: the count
-        RefreshRankList,      // value: the rank type
-        RefreshShowNextPages, // value: the rank type
-        UpdateScrollPos,      // value: the rank type
-        UpdateItemDisplay,    // account: the row's account
-        SetNewMailCount,      // value: the count
+        ResetState,             // value: 1 when another page follows
+        SetLuckyCharm,          // value: the count
+        RefreshRankList,        // value: the rank type
+        RefreshShowNextPages,   // value: the rank type
+        UpdateScrollPos,        // value: the rank type
+        UpdateItemDisplay,      // account: the row's account
+        SetNewMailCount,        // value: the count
         RefreshLbsMessageCount, // value: the count
         RefreshCharacterInfo,
         RefreshMountInfo,
@@ -91,6 +91,7 @@ protected:
         ShowLBSFailWarning,
         ResetLBSBtn,
         ReqLBS,
+        // The hall guide's hints, kept last.
         GuideGotoMail,
         GuideSendHeart,
         GuideGiveHeart,
@@ -105,7 +106,7 @@ protected:
     bool IsPageVisible() const;
 
 private:
-    // The reply events of the hall's requests and notices.
+    // A queued page ended or a guide closed: the trial check runs when nothing else holds the hall.
     void OnQueueStepEnded();
     void RefreshMailBadges();
     void OnRankListsChanged(const Zudad::Event& event);

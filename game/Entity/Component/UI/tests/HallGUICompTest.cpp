@@ -73,13 +73,20 @@ public:
 protected:
     void CallPage(PageCall call, int64_t value, const std::string& account) override {
         static const char* const names[] = {
-            "TryStartGame",         "ReqToPurchase",        "GoToPurchaseDirectly", "SubGUIQuit",
-            "ResetState",           "SetLuckyCharm",        "RefreshRankList",      "RefreshShowNextPages",
-            "UpdateScrollPos",      "UpdateItemDisplay",    "SetNewMailCount",      "RefreshLbsMessageCount",
-            "RefreshCharacterInfo", "RefreshMountInfo",     "RefreshPetInfo",       "RefreshPetRedPoint",
-            "RefreshUnLockStatus",  "UpdateActiveProgress", "UpdatePvpNewFlag",     "ShowLBSFailWarning",
-            "ResetLBSBtn",          "ReqLBS",               "GuideGotoMail",        "GuideSendHeart",
-            "GuideGiveHeart",       "GuideInviteFriend",    "GuideForceInvite",
+            "TryStartGame",         "ReqToPurchase",
+            "GoToPurchaseDirectly", "SubGUIQuit",
+            "ResetState",           "SetLuckyCharm",
+            "RefreshRankList",      "RefreshShowNextPages",
+            "UpdateScrollPos",      "UpdateItemDisplay",
+            "SetNewMailCount",      "RefreshLbsMessageCount",
+            "RefreshCharacterInfo", "RefreshMountInfo",
+            "RefreshPetInfo",       "RefreshPetRedPoint",
+            "RefreshUnLockStatus",  "UpdateActiveProgress",
+            "UpdatePvpNewFlag",     "ShowLBSFailWarning",
+            "ResetLBSBtn",          "ReqLBS",
+            "GuideGotoMail",        "GuideSendHeart",
+            "GuideGiveHeart",       "GuideInviteFriend",
+            "GuideForceInvite",
         };
         std::string text = names[static_cast<int32_t>(call)];
         switch (call) {
@@ -139,10 +146,11 @@ NPGUIWindow* BuildPlainPage() {
 class HallWorld {
 public:
     HallWorld() {
-        tables.Write("TextInfo.bin", gametables::Table({gametables::Text("TEXT_Has_Refuse_Receive_Ticket", "refused"),
-                                                        gametables::Text("TEXT_Reach_Invite_Limit", "limit"),
-                                                        gametables::Text("TEXT_LBS_LocFail_TimeOut", "timeout")},
-                                                       640));
+        tables.Write("TextInfo.bin",
+                     gametables::Table({gametables::Text("TEXT_Has_Refuse_Receive_Ticket", "refused"),
+                                        gametables::Text("TEXT_Reach_Invite_Limit", "limit"),
+                                        gametables::Text("TEXT_LBS_LocFail_TimeOut", "timeout")},
+                                       640));
         // The invitation's share record: id, title and content keys, media tag, the two links, picture.
         std::string invitation(1412, '\0');
         gametables::PutU32(invitation, 0, 1);
@@ -322,20 +330,37 @@ TEST_F(HallTest, EachShowModeBringsItsOwnSteps) {
         std::vector<std::string> posted;
         HalvornGame::MenuDirectShowState pendingTrialPage;
     } cases[] = {
-        {"first show", 0, false, {"ResetState 0", "SetLuckyCharm 7", "UpdatePvpNewFlag"},
-         {"9/47 15", "9/47 16", "9/47 9", "10/364"}, HalvornGame::MENU_DIRECT_CHARACTER_SELECTION},
-        {"a show without payload is a first show", std::nullopt, false,
-         {"ResetState 0", "SetLuckyCharm 7", "UpdatePvpNewFlag"}, {"9/47 15", "9/47 16", "9/47 9", "10/364"},
+        {"first show",
+         0,
+         false,
+         {"ResetState 0", "SetLuckyCharm 7", "UpdatePvpNewFlag"},
+         {"9/47 15", "9/47 16", "9/47 9", "10/364"},
          HalvornGame::MENU_DIRECT_CHARACTER_SELECTION},
-        {"another page follows: no guide and no trial check", 1, false,
-         {"ResetState 1", "SetLuckyCharm 7", "UpdatePvpNewFlag"}, {"9/47 15", "9/47 16", "9/47 9", "10/364"},
+        {"a show without payload is a first show",
+         std::nullopt,
+         false,
+         {"ResetState 0", "SetLuckyCharm 7", "UpdatePvpNewFlag"},
+         {"9/47 15", "9/47 16", "9/47 9", "10/364"},
+         HalvornGame::MENU_DIRECT_CHARACTER_SELECTION},
+        {"another page follows: no guide and no trial check",
+         1,
+         false,
+         {"ResetState 1", "SetLuckyCharm 7", "UpdatePvpNewFlag"},
+         {"9/47 15", "9/47 16", "9/47 9", "10/364"},
          HalvornGame::MENU_DIRECT_NONE},
         {"re-show after an overlay", -1, false, {}, {}, HalvornGame::MENU_DIRECT_NONE},
-        {"the first run follows the tutorial at once", 0, true,
-         {"ResetState 0", "SetLuckyCharm 7", "TryStartGame", "UpdatePvpNewFlag"}, {"10/364"},
+        {"the first run follows the tutorial at once",
+         0,
+         true,
+         {"ResetState 0", "SetLuckyCharm 7", "TryStartGame", "UpdatePvpNewFlag"},
+         {"10/364"},
          HalvornGame::MENU_DIRECT_NONE},
-        {"first run, another page follows", 1, true, {"ResetState 1", "SetLuckyCharm 7", "UpdatePvpNewFlag"},
-         {"10/364"}, HalvornGame::MENU_DIRECT_NONE},
+        {"first run, another page follows",
+         1,
+         true,
+         {"ResetState 1", "SetLuckyCharm 7", "UpdatePvpNewFlag"},
+         {"10/364"},
+         HalvornGame::MENU_DIRECT_NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,15 +755,16 @@ TEST_F(HallTest, TrialChecksRunRoleThenMountThenPetAsTheirPagesClose) {
     using HalvornGame::MENU_DIRECT_CHARACTER_SELECTION;
     using HalvornGame::MENU_DIRECT_MOUNT_SELECTION;
     using HalvornGame::MENU_DIRECT_NONE;
-    using HalvornGame::MENU_DIRECT_PET_SELECTION;
     using HalvornGame::MENU_DIRECT_PET_INFO;
+    using HalvornGame::MENU_DIRECT_PET_SELECTION;
     // A step: the page popped (9/81), or 0 for the box answered (which sends 9/436).
     const struct {
         const char* name;
         std::vector<HalvornGame::MenuDirectShowState> steps;
         std::vector<HalvornGame::MenuDirectShowState> pending; // after each step
     } cases[] = {
-        {"messages answered", {MENU_DIRECT_NONE, MENU_DIRECT_NONE, MENU_DIRECT_NONE},
+        {"messages answered",
+         {MENU_DIRECT_NONE, MENU_DIRECT_NONE, MENU_DIRECT_NONE},
          {MENU_DIRECT_MOUNT_SELECTION, MENU_DIRECT_PET_SELECTION, MENU_DIRECT_NONE}},
         {"selection pages closed",
          {MENU_DIRECT_CHARACTER_SELECTION, MENU_DIRECT_MOUNT_SELECTION, MENU_DIRECT_PET_SELECTION},
@@ -808,7 +834,8 @@ TEST_F(HallTest, TheQueueStepAndTheGuideEndCheckTrialsOnlyWhenTheHallIsFree) {
             ASSERT_EQ(hall->GetPendingExpiryPage(), HalvornGame::MENU_DIRECT_NONE);
         }
         if (c.queuedPage) {
-            HalvornGame::MainMenuGUIComp::m_QueuetShowStateVec.push_back(HalvornGame::MENU_DIRECT_LOGIN_REWARD);
+            HalvornGame::MainMenuGUIComp::m_QueuetShowStateVec.push_back(
+                HalvornGame::MENU_DIRECT_LOGIN_REWARD);
         }
         Send(hall, 9, c.event);
         EXPECT_EQ(hall->GetPendingExpiryPage() != HalvornGame::MENU_DIRECT_NONE, c.checked);
@@ -843,14 +870,24 @@ TEST_F(HallTest, RepliesAndNoticesRefreshWhatTheyChange) {
         Calls calls;
     } cases[] = {
         {"ranks changed, classic", 10, 223, 0, &classic, true, {"RefreshRankList 0", "UpdateScrollPos 0"}},
-        {"ranks changed, both", 10, 223, 0, nullptr, true,
+        {"ranks changed, both",
+         10,
+         223,
+         0,
+         nullptr,
+         true,
          {"RefreshRankList 0", "UpdateScrollPos 0", "RefreshRankList 1", "UpdateScrollPos 1"}},
         {"ranks changed, matches", 10, 223, 0, &matches, true, {}},
         {"ranks failed", 10, 223, 10001, &advanced, true, {}},
         {"a rank page", 10, 224, 0, &advanced, true, {"RefreshShowNextPages 1"}},
         {"a rank page failed", 10, 224, -3, &advanced, true, {}},
         {"mail counts", 10, 278, 0, nullptr, false, {"SetNewMailCount 5", "RefreshLbsMessageCount 4"}},
-        {"mail counts again, other category", 9, 391, 0, nullptr, false,
+        {"mail counts again, other category",
+         9,
+         391,
+         0,
+         nullptr,
+         false,
          {"SetNewMailCount 5", "RefreshLbsMessageCount 4"}},
         {"player information", 10, 250, 0, nullptr, false, {"RefreshRankList 1", "RefreshRankList 0"}},
         {"lucky charm bought", 10, 221, 0, &luckyCharm, true, {"SetLuckyCharm 8"}},
@@ -860,7 +897,13 @@ TEST_F(HallTest, RepliesAndNoticesRefreshWhatTheyChange) {
         {"activity reward while hidden", 10, 259, 0, nullptr, false, {}},
         {"challenges received", 10, 286, 0, nullptr, false, {"UpdatePvpNewFlag"}},
         {"challenges failed", 10, 285, 10001, nullptr, false, {}},
-        {"role selected", 10, 315, std::nullopt, nullptr, true, {"RefreshCharacterInfo", "UpdateItemDisplay me000001"}},
+        {"role selected",
+         10,
+         315,
+         std::nullopt,
+         nullptr,
+         true,
+         {"RefreshCharacterInfo", "UpdateItemDisplay me000001"}},
         {"role selected while hidden", 10, 315, std::nullopt, nullptr, false, {"UpdateItemDisplay me000001"}},
         {"mount selected", 10, 316, std::nullopt, nullptr, true, {"RefreshMountInfo"}},
         {"pet selected from the menu", 9, 317, std::nullopt, nullptr, true, {"RefreshPetInfo"}},
@@ -992,8 +1035,9 @@ protected:
     void ClassicListAnswered() {
         Heards().clear();
         // An empty first page.
-        peer.SetReply(300, 301, testpeers::GameServerPeerCodec::FromHex(netoptest::U32(25) + netoptest::I32(0) +
-                                                                          netoptest::U32(0)));
+        peer.SetReply(300, 301,
+                      testpeers::GameServerPeerCodec::FromHex(netoptest::U32(25) + netoptest::I32(0) +
+                                                              netoptest::U32(0)));
         Profile().UpdateRank(false, 0);
         ASSERT_TRUE(RunUntil([] { return HeardEvent(224); }));
     }
@@ -1028,7 +1072,8 @@ TEST_F(HallSession, MakingTheHallAsksForRanksMailAndMatchesInOrder) {
     // challenges 568 and 566, match history 539.
     RecordingHall* hall = AddHall();
     const Calls made = hall->calls; // before any answer redraws the page
-    EXPECT_EQ(made, (Calls{"SetNewMailCount 0", "RefreshLbsMessageCount 0", "RefreshRankList 0", "RefreshRankList 1"}));
+    EXPECT_EQ(made, (Calls{"SetNewMailCount 0", "RefreshLbsMessageCount 0", "RefreshRankList 0",
+                           "RefreshRankList 1"}));
     ASSERT_TRUE(RunUntil([&] { return CountOf(539) == 1; }));
     EXPECT_EQ(HallRequests(0), (std::vector<uint32_t>{300, 210, 568, 566, 539}));
 }
