@@ -100,6 +100,45 @@ TEST_F(LocalSaveHelperTest, AFreshDeviceSavesTheDefaults) {
     EXPECT_EQ(options->GetSaveCount(), 1u);
 }
 
+TEST_F(LocalSaveHelperTest, TheGuideFlagsAndTheHallGuideAreKeptAtTheirPlaces) {
+    const struct {
+        const char* name;
+        LocalSaveHelper::GuideFlag flag;
+        size_t offset;
+    } flags[] = {
+        {"heart received", LocalSaveHelper::GUIDE_HEART_RECEIVED, 16},
+        {"go-to-mail guide", LocalSaveHelper::GUIDE_GOTO_MAIL_SHOWN, 18},
+        {"give-heart guide", LocalSaveHelper::GUIDE_GIVE_HEART_SHOWN, 19},
+        {"heart sent", LocalSaveHelper::GUIDE_HEART_SENT, 20},
+        {"invite guide", LocalSaveHelper::GUIDE_INVITE_SHOWN, 21},
+        {"start-flight button used", LocalSaveHelper::GUIDE_START_FLIGHT_USED, 26},
+    };
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.name);
+        options = std::make_unique<LocalSaveHelper>();
+        EXPECT_FALSE(options->GetGuideFlag(f.flag));
+        options->SetGuideFlag(f.flag, true);
+        EXPECT_TRUE(options->GetGuideFlag(f.flag));
+        options->SaveLocalInfo();
+        std::string expected = Defaults();
+        expected[f.offset] = 1;
+        EXPECT_EQ(ReadFile(), expected);
+    }
+    options = std::make_unique<LocalSaveHelper>();
+    EXPECT_TRUE(options->IsHallGuidePending());
+    options->SetHallGuidePending(false);
+    options->SaveLocalInfo();
+    std::string expected = Defaults();
+    expected[11] = 0;
+    EXPECT_EQ(ReadFile(), expected);
+    // A place outside the guide block is neither read nor written.
+    const auto outside = static_cast<LocalSaveHelper::GuideFlag>(LocalSaveHelper::GUIDE_FLAG_COUNT);
+    options->SetGuideFlag(outside, true);
+    EXPECT_FALSE(options->GetGuideFlag(outside));
+    options->SaveLocalInfo();
+    EXPECT_EQ(ReadFile(), expected);
+}
+
 TEST_F(LocalSaveHelperTest, AFileIsReadFieldByFieldAndWrittenBackTheSame) {
     HalvornGame::GameConfig::self->GetLocalActIds() = {0x0102, 7};
     WriteFile(HandBuilt());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "GameGUIComponent.h"
@@ -63,13 +65,66 @@ public:
     bool IsGuideShown() const { return m_GuideShown; }
     MenuDirectShowState GetPendingExpiryPage() const { return m_PendingExpiryPage; }
 
+protected:
+    // What the owner asks of the hall page and of the hall guide: every request goes through
+    // CallPage, so that the owner's decisions can be watched apart from the pages' own behaviour.
+    enum class PageCall : int32_t {
+        TryStartGame,
+        ReqToPurchase,
+        GoToPurchaseDirectly,
+        SubGUIQuit,
+        ResetState,             // value: 1 when another page follows
+        SetLuckyCharm,          // value: the count
+        RefreshRankList,        // value: the rank type
+        RefreshShowNextPages,   // value: the rank type
+        UpdateScrollPos,        // value: the rank type
+        UpdateItemDisplay,      // account: the row's account
+        SetNewMailCount,        // value: the count
+        RefreshLbsMessageCount, // value: the count
+        RefreshCharacterInfo,
+        RefreshMountInfo,
+        RefreshPetInfo,
+        RefreshPetRedPoint,
+        RefreshUnLockStatus,
+        UpdateActiveProgress,
+        UpdatePvpNewFlag,
+        ShowLBSFailWarning,
+        ResetLBSBtn,
+        ReqLBS,
+        // The hall guide's hints, kept last.
+        GuideGotoMail,
+        GuideSendHeart,
+        GuideGiveHeart,
+        GuideInviteFriend,
+        GuideForceInvite,
+    };
+    virtual void CallPage(PageCall call, int64_t value = 0, const std::string& account = std::string());
+    // The hall page's start state; idle without a hall page.
+    virtual int32_t GetPageStartState() const;
+    // The load type of the world the hall lives in.
+    virtual int32_t GetWorldLoadType() const;
+    bool IsPageVisible() const;
+
 private:
+    // A queued page ended or a guide closed: the trial check runs when nothing else holds the hall.
+    void OnQueueStepEnded();
+    void RefreshMailBadges();
+    void OnRankListsChanged(const Zudad::Event& event);
+    void OnLocatingFailed(int32_t code);
+    void ArmAutoRun();
+    void OnAutoRunTimer(unsigned int timerId);
+    // A dialog answer that finds the hall gone is dropped.
+    template <class Method> std::function<void(int32_t, int64_t)> AnswerSlot(Method method);
+
     int32_t m_PendingRankType = 0;
     std::string m_PendingFriend;
     bool m_InvitePending = false;
     bool m_AskToInvite = false;
     bool m_GuideShown = false;
     MenuDirectShowState m_PendingExpiryPage = MENU_DIRECT_NONE;
+    unsigned int m_AutoRunTimer = 0;
+    // Dialog answers hold it weakly: a box answered after the hall is gone finds it expired.
+    std::shared_ptr<HallGUIComp*> m_Alive;
 };
 
 } // namespace HalvornGame
