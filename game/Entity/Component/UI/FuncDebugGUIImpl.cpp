@@ -179,15 +179,15 @@ void FuncDebugGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
 
 void FuncDebugGUIImpl::OnEventToggleClick(NPGUIEventArgs& args) {
     FuncDebugGUIDesign::OnEventToggleClick(args);
+    if (args.sender == nullptr || GameConfig::self == nullptr) {
+        return;
+    }
     for (int32_t mode = 0; mode < kScaleCount; ++mode) {
-        if (args.sender == nullptr || args.sender != mScales[mode]) {
-            continue;
-        }
-        if (GameConfig::self != nullptr) {
+        if (args.sender == mScales[mode]) {
             GameConfig::self->SetAdaptationMode(mode);
             GameConfig::self->InitAdaptation();
+            return;
         }
-        return;
     }
 }
 
