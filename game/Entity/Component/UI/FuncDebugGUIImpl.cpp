@@ -222,7 +222,8 @@ void FuncDebugGUIImpl::SetStartData() {
     player.SelectRole(role);
     player.SelectMounts(MountsData(GetChosenMount(), 1, mMountLevel));
     profile->SetInvincible(FuncDebugChecked(mDebugMode));
-    profile->SetDebugStartLevel(static_cast<uint16_t>(ParseDecimal(FuncDebugEditText(mModelNum), UINT16_MAX)));
+    profile->SetDebugStartLevel(
+        static_cast<uint16_t>(ParseDecimal(FuncDebugEditText(mModelNum), UINT16_MAX)));
     profile->SetDebugStartStage(ParseDecimal(FuncDebugEditText(mSpeedSet), UINT32_MAX));
 }
 

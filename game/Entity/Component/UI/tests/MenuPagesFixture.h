@@ -86,8 +86,9 @@ protected:
                 tables.Files().Bundle().Write(name, ReadShipped(name));
             }
         }
-        for (const char* layout : {"Layout/Function_debug_page.npLayout", "Layout/Debug.npLayout",
-                                   "Layout/Tutorial_Start_new_3.npLayout", "Layout/PlayerInfo_new_4.npLayout"}) {
+        for (const char* layout :
+             {"Layout/Function_debug_page.npLayout", "Layout/Debug.npLayout",
+              "Layout/Tutorial_Start_new_3.npLayout", "Layout/PlayerInfo_new_4.npLayout"}) {
             tables.Files().Bundle().Write(layout, ReadShipped(layout));
         }
         tables.UseCenterChecker();
@@ -147,7 +148,8 @@ protected:
         Zudad::EntityManager::self->AddEntity(entity);
         return owner;
     }
-    static void Send(HalvornGame::GameGUIComponent* owner, int32_t category, int32_t id, void* payload = nullptr) {
+    static void Send(HalvornGame::GameGUIComponent* owner, int32_t category, int32_t id,
+                     void* payload = nullptr) {
         Zudad::Event event(category, id, payload);
         owner->OnEvent(&event);
     }
