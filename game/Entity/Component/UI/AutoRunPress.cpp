@@ -20,7 +20,8 @@ void AutoRunPress::Arm(float delay, std::function<void()> press) {
     }
     Disarm();
     mPress = std::move(press);
-    mTimer = TimerManager::self->RegisterTimer(NPMakeSlot(this, &AutoRunPress::OnTimer).release(), delay, false);
+    mTimer =
+        TimerManager::self->RegisterTimer(NPMakeSlot(this, &AutoRunPress::OnTimer).release(), delay, false);
 }
 
 void AutoRunPress::Disarm() {

@@ -19,8 +19,7 @@ NPGUIWindow* FuncDebugGUIDesign::CreateInstance() {
 void FuncDebugGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     NPGUIWindow::OnLoadChildren(args);
     for (int32_t i = 0; i < kRoleCount; ++i) {
-        mCharacters[i] =
-            NPDynamicCast<NPGUIRadioBox>(RecChildByName(kRoleBoxPrefix + std::to_string(i + 1)));
+        mCharacters[i] = NPDynamicCast<NPGUIRadioBox>(RecChildByName(kRoleBoxPrefix + std::to_string(i + 1)));
     }
     for (int32_t i = 0; i < kMountCount; ++i) {
         mMounts[i] = NPDynamicCast<NPGUIRadioBox>(RecChildByName(kMountBoxPrefix + std::to_string(i + 1)));

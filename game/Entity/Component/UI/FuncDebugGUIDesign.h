@@ -29,7 +29,7 @@ public:
     // The role upgrade labels, in the order the page fills them.
     static constexpr int32_t kUpgradeLabelCount = 7;
     static constexpr const char* kUpgradeLabelNames[kUpgradeLabelCount] = {
-        "LB_MagnetAddTime", "LB_InvincibleAddTime", "LB_FlyStarRate", "LB_SprintAddTime",
+        "LB_MagnetAddTime", "LB_InvincibleAddTime", "LB_FlyStarRate",  "LB_SprintAddTime",
         "LB_LadderAddTime", "LB_CoinAddition",      "LB_ScoreAddition"};
     static constexpr const char* kScaleToggleNames[kScaleCount] = {"TG_Scale1", "TG_Scale2", "TG_Scale3"};
 

@@ -179,15 +179,15 @@ void FuncDebugGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
 
 void FuncDebugGUIImpl::OnEventToggleClick(NPGUIEventArgs& args) {
     FuncDebugGUIDesign::OnEventToggleClick(args);
+    if (args.sender == nullptr || GameConfig::self == nullptr) {
+        return;
+    }
     for (int32_t mode = 0; mode < kScaleCount; ++mode) {
-        if (args.sender == nullptr || args.sender != mScales[mode]) {
-            continue;
-        }
-        if (GameConfig::self != nullptr) {
+        if (args.sender == mScales[mode]) {
             GameConfig::self->SetAdaptationMode(mode);
             GameConfig::self->InitAdaptation();
+            return;
         }
-        return;
     }
 }
 
@@ -222,7 +222,8 @@ void FuncDebugGUIImpl::SetStartData() {
     player.SelectRole(role);
     player.SelectMounts(MountsData(GetChosenMount(), 1, mMountLevel));
     profile->SetInvincible(FuncDebugChecked(mDebugMode));
-    profile->SetDebugStartLevel(static_cast<uint16_t>(ParseDecimal(FuncDebugEditText(mModelNum), UINT16_MAX)));
+    profile->SetDebugStartLevel(
+        static_cast<uint16_t>(ParseDecimal(FuncDebugEditText(mModelNum), UINT16_MAX)));
     profile->SetDebugStartStage(ParseDecimal(FuncDebugEditText(mSpeedSet), UINT32_MAX));
 }
 

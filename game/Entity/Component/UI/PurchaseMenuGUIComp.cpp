@@ -34,7 +34,8 @@ void PurchaseMenuGUIComp::OnReqShow(Zudad::Event* event) {
     GameGUIComponent::OnReqShow(event);
     PurchaseMenuGUIImpl* page = PreparationPage(mPage);
     if (page != nullptr && ProfileManager::self != nullptr) {
-        page->SetLuckyCharm(static_cast<int32_t>(ProfileManager::self->GetPlayerData().GetLuckyCharm()), false);
+        page->SetLuckyCharm(static_cast<int32_t>(ProfileManager::self->GetPlayerData().GetLuckyCharm()),
+                            false);
     }
 }
 

@@ -63,15 +63,17 @@ NPVector2 PurchaseMenuGUIImpl::HeartTarget() const {
     const NPVector2 button = GUIUtils::GetAbsRenderRealPT(mBtnStart);
     const NPVector2 buttonSize = mBtnStart->GetRenderRealSZ();
     const NPVector2 heartSize = mPicHeart->GetRenderRealSZ();
-    return NPVector2(button.x + (buttonSize.x - heartSize.x) * 0.5f, button.y + (buttonSize.y - heartSize.y) * 0.5f);
+    return NPVector2(button.x + (buttonSize.x - heartSize.x) * 0.5f,
+                     button.y + (buttonSize.y - heartSize.y) * 0.5f);
 }
 
 void PurchaseMenuGUIImpl::PlaceHeart(const NPVector2& screenPoint) {
     if (mPicHeart == nullptr) {
         return;
     }
-    const NPVector2 parent =
-        mPicHeart->GetParent() != nullptr ? GUIUtils::GetAbsRenderRealPT(mPicHeart->GetParent()) : NPVector2(0, 0);
+    const NPVector2 parent = mPicHeart->GetParent() != nullptr
+                                 ? GUIUtils::GetAbsRenderRealPT(mPicHeart->GetParent())
+                                 : NPVector2(0, 0);
     mPicHeart->SetRenderRealX(screenPoint.x - parent.x);
     mPicHeart->SetRenderRealY(screenPoint.y - parent.y);
 }

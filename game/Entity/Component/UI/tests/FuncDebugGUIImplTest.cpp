@@ -99,12 +99,11 @@ protected:
 };
 
 TEST_F(FuncDebugGUIImplTest, TheLayoutHoldsEveryBoundNameAndTheAdaptationModeIsPushedAtLoad) {
-    std::vector<std::string> names = {"CB_UseMount",      "Shell_item",       "Startrush_item",
-                                      "Formation_item",   "Deathrush_item",   "Btn_StartGame",
-                                      "Btn_DebugTest",    "DebugPanel",       "CB_DebugMode",
-                                      "EditBox_ModelNum", "EditBox_SpeedSet", "Player_LV_Rise",
-                                      "Player_LV_Decline", "LB_Player_LV",    "Mount_LV_Rise",
-                                      "Mount_LV_Decline", "LB_Mount_LV",      "BTN_Confirm"};
+    std::vector<std::string> names = {
+        "CB_UseMount",      "Shell_item",     "Startrush_item",    "Formation_item", "Deathrush_item",
+        "Btn_StartGame",    "Btn_DebugTest",  "DebugPanel",        "CB_DebugMode",   "EditBox_ModelNum",
+        "EditBox_SpeedSet", "Player_LV_Rise", "Player_LV_Decline", "LB_Player_LV",   "Mount_LV_Rise",
+        "Mount_LV_Decline", "LB_Mount_LV",    "BTN_Confirm"};
     for (int i = 1; i <= 9; ++i) {
         names.push_back("Character" + std::to_string(i));
     }
@@ -127,7 +126,9 @@ TEST_F(FuncDebugGUIImplTest, TheLayoutHoldsEveryBoundNameAndTheAdaptationModeIsP
     const struct {
         int32_t mode;
         bool pushed[3];
-    } cases[] = {{0, {true, false, false}}, {1, {false, true, false}}, {2, {false, false, true}},
+    } cases[] = {{0, {true, false, false}},
+                 {1, {false, true, false}},
+                 {2, {false, false, true}},
                  {7, {false, false, false}}};
     for (const auto& c : cases) {
         GameConfig::self->SetAdaptationMode(c.mode);
@@ -183,7 +184,9 @@ TEST_F(FuncDebugGUIImplTest, LevelButtonsWrapAtBothEndsOfTheChosenRolesAndMounts
         const char* button;
         int presses;
         int level;
-    } roleCases[] = {{"Player_LV_Decline", 1, 5}, {"Player_LV_Decline", 1, 4}, {"Player_LV_Rise", 2, 1},
+    } roleCases[] = {{"Player_LV_Decline", 1, 5},
+                     {"Player_LV_Decline", 1, 4},
+                     {"Player_LV_Rise", 2, 1},
                      {"Player_LV_Rise", 4, 5}};
     for (const auto& c : roleCases) {
         for (int i = 0; i < c.presses; ++i) {
@@ -217,8 +220,8 @@ TEST_F(FuncDebugGUIImplTest, StepLevelKeepsToOneToTheHighestLevel) {
         uint32_t highest;
         bool up;
         uint8_t result;
-    } cases[] = {{1, 25, true, 2}, {25, 25, true, 1}, {1, 25, false, 25}, {9, 25, false, 8},
-                 {255, 255, true, 1}, {1, 0, true, 1}, {1, 0, false, 1}, {30, 25, false, 29}};
+    } cases[] = {{1, 25, true, 2},    {25, 25, true, 1}, {1, 25, false, 25}, {9, 25, false, 8},
+                 {255, 255, true, 1}, {1, 0, true, 1},   {1, 0, false, 1},   {30, 25, false, 29}};
     for (const auto& c : cases) {
         EXPECT_EQ(FuncDebugGUIImpl::StepLevel(c.level, c.highest, c.up), c.result)
             << int(c.level) << " " << c.highest << " " << c.up;
@@ -310,8 +313,10 @@ TEST_F(FuncDebugGUIImplTest, TheDebugPanelsValuesReachTheProfile) {
         const char* stage;
         uint16_t startLevel;
         uint32_t startStage;
-    } cases[] = {{true, "12a", "", 12, 0},        {false, "", "7", 0, 7},
-                 {true, "abc", " 3", 0, 3},        {false, "-4", "4294967299", 0, 4294967295u},
+    } cases[] = {{true, "12a", "", 12, 0},
+                 {false, "", "7", 0, 7},
+                 {true, "abc", " 3", 0, 3},
+                 {false, "-4", "4294967299", 0, 4294967295u},
                  {true, "70000", "0012", 65535, 12}};
     for (const auto& c : cases) {
         Check("CB_DebugMode", c.invincible);

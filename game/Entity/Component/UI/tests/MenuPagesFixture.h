@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../../../Config/tests/GameTables.h"
+#include "../../tests/ShippedContentFixture.h"
 #include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -37,14 +38,7 @@
 
 namespace menupagestest {
 
-inline std::string SourceAssets() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/game/Entity/"));
-    }
-    return root + "/assets/";
-}
+using contenttest::SourceAssets;
 
 inline std::string ReadShipped(const std::string& name) {
     std::ifstream in(SourceAssets() + name, std::ios::binary);
@@ -92,8 +86,9 @@ protected:
                 tables.Files().Bundle().Write(name, ReadShipped(name));
             }
         }
-        for (const char* layout : {"Layout/Function_debug_page.npLayout", "Layout/Debug.npLayout",
-                                   "Layout/Tutorial_Start_new_3.npLayout", "Layout/PlayerInfo_new_4.npLayout"}) {
+        for (const char* layout :
+             {"Layout/Function_debug_page.npLayout", "Layout/Debug.npLayout",
+              "Layout/Tutorial_Start_new_3.npLayout", "Layout/PlayerInfo_new_4.npLayout"}) {
             tables.Files().Bundle().Write(layout, ReadShipped(layout));
         }
         tables.UseCenterChecker();
@@ -103,6 +98,11 @@ protected:
         NPConfig::mGUITemplatePath = "GUI/";
         NPConfig::mGUILanguagePath = "GUI/";
         NPConfig::mGlobalLang = 0; // English
+        // The design screen: layout units become the pixels the game draws.
+        mDesktop = NPConfig::mGUIDesktop;
+        mDesign = NPConfig::mOriDesktop;
+        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
+        NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
         Zudad::Singleton<HalvornGame::GameConfig>::Create();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->PreInit();
@@ -137,6 +137,8 @@ protected:
         NPConfig::mGUITemplatePath = mTemplates;
         NPConfig::mGUILanguagePath = mLanguagePath;
         NPConfig::mGlobalLang = mLanguage;
+        NPConfig::mGUIDesktop = mDesktop;
+        NPConfig::mOriDesktop = mDesign;
     }
 
     // An entity of its own holding the owner, finalised: the owner has its hidden page.
@@ -146,7 +148,8 @@ protected:
         Zudad::EntityManager::self->AddEntity(entity);
         return owner;
     }
-    static void Send(HalvornGame::GameGUIComponent* owner, int32_t category, int32_t id, void* payload = nullptr) {
+    static void Send(HalvornGame::GameGUIComponent* owner, int32_t category, int32_t id,
+                     void* payload = nullptr) {
         Zudad::Event event(category, id, payload);
         owner->OnEvent(&event);
     }
@@ -180,6 +183,8 @@ private:
     std::string mTemplates;
     std::string mLanguagePath;
     uint16_t mLanguage = 0;
+    NPVector2 mDesktop;
+    NPVector2 mDesign;
 };
 
 } // namespace menupagestest

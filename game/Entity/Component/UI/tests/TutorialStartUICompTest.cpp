@@ -47,7 +47,8 @@ TEST_F(TutorialStartUICompTest, BothButtonsSaveTheSeenFlagBeforeTheWorldChanges)
         const char* button;
         HalvornGame::LoadType world;
         bool tutorialRun;
-    } cases[] = {{"StartButton", HalvornGame::LOAD_GAME, true}, {"btn_close", HalvornGame::LOAD_MAIN_MENU, false}};
+    } cases[] = {{"StartButton", HalvornGame::LOAD_GAME, true},
+                 {"btn_close", HalvornGame::LOAD_MAIN_MENU, false}};
     for (const auto& c : cases) {
         mGame->GetWorldLoader()->Load(HalvornGame::LOAD_NONE, false);
         ProfileManager::self->GetGameData().tutorialRun = false;
