@@ -26,6 +26,7 @@
 #include "RunDefines.h"
 #include "SceneMaskVisualComp.h"
 #include "ShadowVisualComp.h"
+#include "StartReply.h"
 #include "StrUtils.h"
 #include "ThiefManager.h"
 #include "WorldLoader.h"
@@ -48,11 +49,8 @@ constexpr int32_t kEventTutorialStarts = 348;
 // Settlement results with a meaning of their own.
 constexpr int32_t kSettleDuplicate = -8;
 constexpr int32_t kFirstNetworkCode = 10000;
-// Start-of-run results.
+// The start-of-run result when the player lacks wings (the trial refusals: StartReply.h).
 constexpr int32_t kStartWingsShort = 1;
-constexpr int32_t kStartRoleExpired = -2;
-constexpr int32_t kStartMountExpired = -3;
-constexpr int32_t kStartPetExpired = -4;
 // The currency kind of the wings in the "not enough" box.
 constexpr int32_t kCurrencyWings = 2;
 // A share result that carries its own description.
@@ -851,7 +849,9 @@ void GameAIComp::OnQuickStart() {
 
 void GameAIComp::OnTryStartGame(int32_t result) {
     HideNetworkLoadIfShown();
-    PlayerData* player = ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
+    if (ForceTrialExpiryOfStartReply(result)) {
+        return;
+    }
     switch (result) {
     case kStartWingsShort:
         PopupGUI::ShowNotEnoughMsg(kCurrencyWings, [this](int32_t button, int64_t) {
@@ -859,21 +859,6 @@ void GameAIComp::OnTryStartGame(int32_t result) {
                 OnQuit(QUIT_MENU_PAGE_6);
             }
         });
-        break;
-    case kStartRoleExpired:
-        if (player != nullptr) {
-            player->ForceRoleExpired();
-        }
-        break;
-    case kStartMountExpired:
-        if (player != nullptr) {
-            player->ForceMountsExpired();
-        }
-        break;
-    case kStartPetExpired:
-        if (player != nullptr) {
-            player->ForcePetsExpired();
-        }
         break;
     default:
         PostPage(EVENT_HIDE_RUN_PAGE, MAIN_SCENE_GUI_CONTROLLER);

@@ -16,6 +16,7 @@
 #include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "ShareModel.h"
+#include "StartReply.h"
 #include "TutorialOffer.h"
 #include "WorldLoader.h"
 #include "r3aLog.h"
@@ -47,12 +48,8 @@ constexpr int32_t kMenuReShow = -1;
 constexpr int32_t kMenuShareOwnText = 9999;
 // The currency page's wings tab, offered when a run's start lacks wings.
 constexpr int32_t kMenuPurchaseWings = 2;
-
-// Start-of-run replies other than success.
+// The start-of-run reply when the player lacks wings.
 constexpr int32_t kMenuStartNoWings = 1;
-constexpr int32_t kMenuStartRoleExpired = -2;
-constexpr int32_t kMenuStartMountExpired = -3;
-constexpr int32_t kMenuStartPetExpired = -4;
 
 // Where a page of the long list goes: a state, an overlay page or the top bar.
 enum class MenuBinding { State, Page, TopBar };
@@ -562,7 +559,9 @@ void MainMenuGUIComp::TryStartGame() {
 void MainMenuGUIComp::OnTryStartGame(int32_t code, const std::string& text) {
     (void)text;
     PopupGUI::HideNetworkLoad();
-    PlayerData* player = ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
+    if (ForceTrialExpiryOfStartReply(code)) {
+        return;
+    }
     switch (code) {
         case 0:
             // The top bar answers with its heart's place, from which the preparation page flies a
@@ -571,21 +570,6 @@ void MainMenuGUIComp::OnTryStartGame(int32_t code, const std::string& text) {
             break;
         case kMenuStartNoWings:
             PopupGUI::ShowNotEnoughMsg(kMenuPurchaseWings, nullptr);
-            break;
-        case kMenuStartRoleExpired:
-            if (player != nullptr) {
-                player->ForceRoleExpired();
-            }
-            break;
-        case kMenuStartMountExpired:
-            if (player != nullptr) {
-                player->ForceMountsExpired();
-            }
-            break;
-        case kMenuStartPetExpired:
-            if (player != nullptr) {
-                player->ForcePetsExpired();
-            }
             break;
         default:
             break;

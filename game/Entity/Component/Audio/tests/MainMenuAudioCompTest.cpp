@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "Event.h"
 #include "MainMenuAudioComp.h"
@@ -28,6 +29,9 @@ protected:
         NPAudio::Init();
         HalvornGame::SormBinLoader::Init();
         HalvornGame::SormBinLoader::self->SetResPath("Config/");
+        // Its start-up brings the tables' integrity check.
+        Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+        HalvornGame::ConfigCenter::self->PreInit();
         PlayAudioMgr::Create();
         HalvornGame::ProfileManager::Create();
         PlayAudioMgr::self->InitAudio();
@@ -36,6 +40,7 @@ protected:
     void TearDown() override {
         HalvornGame::ProfileManager::DestroyInstance();
         PlayAudioMgr::DestroyInstance();
+        Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
         HalvornGame::SormBinLoader::Release();
         NPAudio::ShutDown();
     }

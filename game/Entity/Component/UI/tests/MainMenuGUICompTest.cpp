@@ -460,7 +460,8 @@ TEST_F(MainMenuGUICompTest, TheStartReplyGoesOnOrTellsWhyNot) {
             EXPECT_EQ(Shown().back().secondButton, HalvornGame::kButtonCancel);
             HalvornGame::PopupGUI::self->PressButton(1);
         }
-        EXPECT_EQ(ProfileManager::self->GetPlayerData().GetPetByID(kTrialPet)->state, c.petExpired ? 0u : 1u);
+        // The expired trial pet is taken away.
+        EXPECT_EQ(ProfileManager::self->GetPlayerData().GetPetByID(kTrialPet) == nullptr, c.petExpired);
         EXPECT_EQ(mGame.GetWorldLoader()->GetRequestedType(), HalvornGame::LOAD_NONE) << "no run starts here";
     }
 }
