@@ -328,7 +328,8 @@ void GameServerPeer::PushRankPageAfter(uint32_t afterCmd, uint32_t nth,
     PushAfter(afterCmd, nth, 312, GameServerPeerCodec::RankPageNotifyBody(players, 0, version));
 }
 
-void GameServerPeer::PushAttributesAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerPile>& piles) {
+void GameServerPeer::PushAttributesAfter(uint32_t afterCmd, uint32_t nth,
+                                         const std::vector<PeerPile>& piles) {
     PushAfter(afterCmd, nth, kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
 }
 

@@ -89,6 +89,20 @@ bool DemoRankType(uint32_t rankType) {
     return rankType <= 1;
 }
 
+// A classic-mode challenge with demo friend n, whose best classic score it is to beat.
+PeerChallenge DemoChallenge(const std::string& key, uint32_t n, uint64_t challengeId, uint32_t state,
+                            const std::string& text) {
+    PeerChallenge challenge;
+    challenge.key = key;
+    challenge.openId = (n < 10 ? "friend0" : "friend") + std::to_string(n);
+    challenge.nickName = "Runner " + std::to_string(n);
+    challenge.challengeId = challengeId;
+    challenge.score = 40000 - 1000 * n;
+    challenge.state = state;
+    challenge.text = text;
+    return challenge;
+}
+
 std::vector<PeerReportItem> DemoReport() {
     PeerReportItem overtaken;
     overtaken.kind = 1;
@@ -139,37 +153,14 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
 }
 
 std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
-    PeerChallenge open;
-    open.key = "sent01";
-    open.openId = "friend03";
-    open.challengeId = 11;
-    open.score = 37000;
-    open.state = 0;
-    open.text = "Beat this!";
-    open.nickName = "Runner 3";
-    PeerChallenge finished;
-    finished.key = "sent02";
-    finished.openId = "friend04";
-    finished.challengeId = 12;
-    finished.score = 36000;
-    finished.state = 2;
-    finished.text = "Too slow";
-    finished.nickName = "Runner 4";
+    PeerChallenge finished = DemoChallenge("sent02", 4, 12, 2, "Too slow");
     finished.score1 = {36000, 1200, 0, 0};
     finished.score2 = {35000, 1100, 0, 0};
-    return {open, finished};
+    return {DemoChallenge("sent01", 3, 11, 0, "Beat this!"), finished};
 }
 
 std::vector<PeerChallenge> GameServerPeerAccount::DemoReceivedChallenges() {
-    PeerChallenge received;
-    received.key = "recv01";
-    received.openId = "friend02";
-    received.challengeId = 21;
-    received.score = 38000;
-    received.state = 0;
-    received.text = "Catch me";
-    received.nickName = "Runner 2";
-    return {received};
+    return {DemoChallenge("recv01", 2, 21, 0, "Catch me")};
 }
 
 std::vector<PeerMatchItem> GameServerPeerAccount::DemoMatchHistory() {
@@ -234,7 +225,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             const bool spends = fields[1] != 0;
             PeerTicketReply ticket;
             ticket.result = spends ? mStartResult : 0;
-            ticket.wings = ticket.result == kAccountNoWingsResult ? 0
+            ticket.wings = ticket.result == kAccountNoWingsResult           ? 0
                            : spends && ticket.result == 0 && kDemoWings > 0 ? kDemoWings - 1
                                                                             : kDemoWings;
             ticket.secondsToNextWing = 240;
@@ -414,8 +405,8 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Preludes(uint32_t
         preludes.emplace_back(kAccountSentChallengesNotify,
                               GameServerPeerCodec::ChallengeListNotifyBody(DemoSentChallenges(), version));
     } else if (cmdId == kAccountReceivedChallengesCmd) {
-        preludes.emplace_back(kAccountReceivedChallengesNotify,
-                              GameServerPeerCodec::ChallengeListNotifyBody(DemoReceivedChallenges(), version));
+        preludes.emplace_back(kAccountReceivedChallengesNotify, GameServerPeerCodec::ChallengeListNotifyBody(
+                                                                    DemoReceivedChallenges(), version));
     }
     return preludes;
 }

@@ -58,7 +58,8 @@ public:
     std::vector<std::pair<uint32_t, Bytes>> Pushes(uint32_t cmdId, const Bytes& body, uint16_t version) const;
     /// The notifications that go out before the answer to cmdId because the client collects them
     /// until the answer closes the list: the challenge lists (578 before 567, 579 before 569).
-    std::vector<std::pair<uint32_t, Bytes>> Preludes(uint32_t cmdId, const Bytes& body, uint16_t version) const;
+    std::vector<std::pair<uint32_t, Bytes>> Preludes(uint32_t cmdId, const Bytes& body,
+                                                     uint16_t version) const;
     /// The demo account's friends: 35, with scores in both game modes (rank types 0 and 1).
     static std::vector<PeerRankPlayer> DemoFriends();
     static constexpr uint32_t kDemoFriends = 35;

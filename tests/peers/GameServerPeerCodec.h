@@ -234,8 +234,8 @@ struct PeerChallenge {
     uint32_t value4 = 0;
     std::array<uint32_t, 4> score1{}, score2{};
     std::array<uint32_t, 4> reward{}; // on the wire from version 15 on
-    std::string headUrl;  // the other player's picture, at most 511 characters
-    std::string nickName; // at most 127 characters
+    std::string headUrl;              // the other player's picture, at most 511 characters
+    std::string nickName;             // at most 127 characters
     uint32_t detailValue = 0;
 };
 
@@ -243,7 +243,7 @@ struct PeerChallenge {
 struct PeerMatchItem {
     uint64_t matchId = 0;
     uint32_t matchLevel = 0;
-    uint32_t rewardTaken = 0; // 0: the reward is still to be taken
+    uint32_t rewardTaken = 0;          // 0: the reward is still to be taken
     std::array<uint32_t, 5> values1{}; // value3 to value7
     std::string openId;                // at most 63 characters
     std::array<uint32_t, 9> values2{}; // value8 to value16
@@ -400,12 +400,14 @@ public:
                                     const std::vector<std::array<uint32_t, 3>>& counts);
     // A challenge list notification (578 or 579): the count (at most 50), the details, the
     // challenges and a value, as a reader of head version `version` reads them.
-    static Bytes ChallengeListNotifyBody(const std::vector<PeerChallenge>& challenges, uint16_t version = kVersion);
+    static Bytes ChallengeListNotifyBody(const std::vector<PeerChallenge>& challenges,
+                                         uint16_t version = kVersion);
     // The world match history reply (command 540): result, the count (at most 64), the matches.
     static Bytes MatchHistoryReplyBody(int32_t result, const std::vector<PeerMatchItem>& items);
     // The world match status reply (command 533): result, the client's status and the rival's
     // (the rival's open id, ten values around a 64-bit one and no text).
-    static Bytes MatchStatusReplyBody(int32_t result, const PeerClientStatus& status, const std::string& rivalOpenId);
+    static Bytes MatchStatusReplyBody(int32_t result, const PeerClientStatus& status,
+                                      const std::string& rivalOpenId);
     // The heart reply (command 403): result, the friend, the friend's status marks and the
     // friend's ticket state.
     static Bytes SendTicketReplyBody(int32_t result, const std::string& friendOpenId,

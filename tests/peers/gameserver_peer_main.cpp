@@ -44,7 +44,7 @@ void Usage() {
                  "                          N: 0, 2 (no share offer) or 4 (the friend refuses hearts)\n"
                  "  --match-status-result N with --demo-account, answer 532 with result N (default 1)\n"
                  "  --hearts-after CMD:N:HEARTS  after the N-th frame of CMD push the attribute\n"
-                 "                          notification (4) setting the hearts to HEARTS"
+                 "                          notification (4) setting the hearts to HEARTS\n"
                  "  --kick-after CMD:N:CODE push the kick-off (2) with reason CODE after the N-th frame\n"
                  "                          of CMD\n"
                  "  --push-after CMD:N:PUSH:HEX  push PUSH with body HEX after the N-th frame of CMD\n"

@@ -312,7 +312,6 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
     EXPECT_EQ(GameServerPeerCodec::Hex(pushes[1].second), GameServerPeerCodec::Hex(H(report)));
 }
 
-
 // A player record of a rank page or a player info reply: the open id, no attributes, best and last
 // scores of the three rank types each with a zero 64-bit value, three empty history records, the
 // social status, the status marks, the classic distance as attribute 1 of the second list, and one
@@ -379,11 +378,12 @@ TEST(GameServerPeerAccountTest, HallRequestsGetTheirHandWrittenReplies) {
         {"world match history: one match, its reward taken", account, 539, "00000000", 540,
          "00000000 00000001 00000000000003E9 00000001 00000001 00000001 00003A98 00002EE0 00000000 00000000" +
              T("rival01") +
-             "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000" + T("Rival 1") +
-             T("")},
+             "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000" +
+             T("Rival 1") + T("")},
         {"world match status: still running, the client's status echoed", account, 532,
          T("rival01") + "00000001 00000000 0000004D 00000000 00000000 00000000 00000000", 533,
-         "00000001 00000001 00000000 0000004D 00000000 00000000 00000000 00000000" + T("rival01") + noRivalValues},
+         "00000001 00000001 00000000 0000004D 00000000 00000000 00000000 00000000" + T("rival01") +
+             noRivalValues},
         {"world match status with the client's one text", account, 532,
          T("rival01") + "00000003 00002EE0 0000004D 00000000 00000000 00000000 00000001" + T("gg"), 533,
          "00000001 00000003 00002EE0 0000004D 00000000 00000000 00000000 00000001" + T("gg") + T("rival01") +
@@ -422,7 +422,8 @@ TEST(GameServerPeerAccountTest, MalformedHallRequestsAreLeftUnanswered) {
         {"a heart whose open id is 64 characters", 402, T(std::string(64, 'a')) + "00000000 00000000"},
         {"sent challenges without the value", 566, ""},
         {"received challenges with two values", 568, "00000001 00000001"},
-        {"world match status with two texts", 532, T("r") + std::string(48, '0') + "00000002" + T("a") + T("b")},
+        {"world match status with two texts", 532,
+         T("r") + std::string(48, '0') + "00000002" + T("a") + T("b")},
         {"world match status cut short", 532, T("r") + "00000001"},
         {"history with a byte more", 539, "00000000 00"},
     };
@@ -457,7 +458,8 @@ TEST(GameServerPeerAccountTest, StartsOfARunMeetTheScriptedResult) {
         const Answered a = Ask(account, 400, c.request);
         ASSERT_TRUE(a.answered) << c.result;
         EXPECT_EQ(a.replyCmd, 401u);
-        EXPECT_EQ(Hex(a.body), Hex(H(c.reply))) << "result " << c.result << (&c.request == &refresh ? ", refresh" : "");
+        EXPECT_EQ(Hex(a.body), Hex(H(c.reply)))
+            << "result " << c.result << (&c.request == &refresh ? ", refresh" : "");
     }
 }
 
@@ -473,8 +475,7 @@ TEST(GameServerPeerAccountTest, ScriptedHeartResultsAnswerEveryHeart) {
         char head[16];
         std::snprintf(head, sizeof(head), "%08X", static_cast<unsigned>(result));
         const std::string next = result == 4 ? "0000000000000000" : "0000000000015280";
-        EXPECT_EQ(Hex(a.body),
-                  Hex(H(head + T("friend07") + "00000003 00000001 00000000 00000000" + next)))
+        EXPECT_EQ(Hex(a.body), Hex(H(head + T("friend07") + "00000003 00000001 00000000 00000000" + next)))
             << result;
     }
 }
@@ -484,13 +485,15 @@ TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMa
     account.UseDemoAccount();
     account.Note(100, "me", {});
     const std::string ask = "00000007 00000003" + T("me") + T("friend02") + T("stranger");
-    const std::string friend02 = PlayerHex("friend02", {38000, 2000, 0}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
+    const std::string friend02 =
+        PlayerHex("friend02", {38000, 2000, 0}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
     Answered a = Ask(account, 310, ask);
     ASSERT_TRUE(a.answered);
     EXPECT_EQ(a.replyCmd, 311u);
     // The stranger is left out; the player receives hearts and accepts challenges.
     EXPECT_EQ(Hex(a.body),
-              Hex(H("00000002" + PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0}, {0, 0, 0}, 2400, "Demo Runner") +
+              Hex(H("00000002" +
+                    PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0}, {0, 0, 0}, 2400, "Demo Runner") +
                     friend02)));
 
     // Receiving hearts off, then challenges off: the own record's marks follow, in the kinds' order.
@@ -501,14 +504,13 @@ TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMa
         {"00000001 00000000 00000001", {1, 0, 0}},
         {"00000001 00000001 00000001", {1, 1, 0}},
         {"00000002 00000000 00000000 00000005 00000001", {0, 1, 0}}, // a kind past the marks is ignored
-        {"00000001 00000000", {0, 1, 0}},                               // unreadable: nothing changes
+        {"00000001 00000000", {0, 1, 0}},                            // unreadable: nothing changes
     };
     for (const auto& step : steps) {
         account.Note(130, "me", H(step.request));
         a = Ask(account, 310, "00000007 00000001" + T("me"));
-        EXPECT_EQ(Hex(a.body),
-                  Hex(H("00000001" +
-                        PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0}, step.marks, 2400, "Demo Runner"))))
+        EXPECT_EQ(Hex(a.body), Hex(H("00000001" + PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0},
+                                                            step.marks, 2400, "Demo Runner"))))
             << step.request;
     }
 }
@@ -517,10 +519,14 @@ TEST(GameServerPeerAccountTest, RankPagesHoldEveryFriendOnceInBothRankTypes) {
     GameServerPeerAccount account;
     account.UseDemoAccount();
     for (const char* rankType : {"00000000", "00000001"}) {
-        const Bytes first = account.Pushes(300, H(std::string("00000007 FFFFFFFF ") + rankType),
-                                           GameServerPeerCodec::kVersion)[0].second;
-        const Bytes second = account.Pushes(300, H(std::string("00000007 00000001 ") + rankType),
-                                            GameServerPeerCodec::kVersion)[0].second;
+        const Bytes first = account
+                                .Pushes(300, H(std::string("00000007 FFFFFFFF ") + rankType),
+                                        GameServerPeerCodec::kVersion)[0]
+                                .second;
+        const Bytes second = account
+                                 .Pushes(300, H(std::string("00000007 00000001 ") + rankType),
+                                         GameServerPeerCodec::kVersion)[0]
+                                 .second;
         EXPECT_EQ(GameServerPeerCodec::GetU32(first.data()), 30u) << rankType;
         EXPECT_EQ(GameServerPeerCodec::GetU32(second.data()), 5u) << rankType;
         const std::string pages = Hex(first) + "|" + Hex(second);
@@ -574,7 +580,8 @@ TEST(GameServerPeerAccountTest, ChallengeListsGoOutBeforeTheirAnswers) {
     EXPECT_EQ(sent[0].first, 578u);
     EXPECT_EQ(GameServerPeerCodec::GetU32(sent[0].second.data()), 2u) << "an open and a finished challenge";
     EXPECT_TRUE(account.Preludes(566, H("00000001 00"), GameServerPeerCodec::kVersion).empty());
-    EXPECT_TRUE(account.Preludes(300, H("00000007 FFFFFFFF 00000000"), GameServerPeerCodec::kVersion).empty());
+    EXPECT_TRUE(
+        account.Preludes(300, H("00000007 FFFFFFFF 00000000"), GameServerPeerCodec::kVersion).empty());
 }
 
 } // namespace

@@ -597,7 +597,8 @@ std::vector<std::pair<uint32_t, uint32_t>> HallFrameHeads(const Bytes& bytes) {
         const uint32_t length = GameServerPeerCodec::GetU32(bytes.data() + at);
         PeerFrameHead head;
         size_t bodyOffset = 0;
-        if (length < 4 || !GameServerPeerCodec::ReadHead(bytes.data() + at, length, head, bodyOffset).empty()) {
+        if (length < 4 ||
+            !GameServerPeerCodec::ReadHead(bytes.data() + at, length, head, bodyOffset).empty()) {
             break;
         }
         heads.emplace_back(head.cmdId, head.sequence);
@@ -612,15 +613,18 @@ TEST_F(PeerFixture, ChallengeListsPrecedeTheirAnswersEvenWhenTheAnswerIsHeld) {
     RawClient client(peer.Port());
     client.Send(Request(566, 3, H("00000001")));
     const Bytes sentList = GameServerPeerCodec::Frame(
-        578, 0, "", GameServerPeerCodec::ChallengeListNotifyBody(testpeers::GameServerPeerAccount::DemoSentChallenges()));
+        578, 0, "",
+        GameServerPeerCodec::ChallengeListNotifyBody(testpeers::GameServerPeerAccount::DemoSentChallenges()));
     Bytes expected = sentList;
     const Bytes sentAnswer = GameServerPeerCodec::Frame(567, 3, "", H("00000000 00000000"));
     expected.insert(expected.end(), sentAnswer.begin(), sentAnswer.end());
-    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())), GameServerPeerCodec::Hex(expected));
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
+              GameServerPeerCodec::Hex(expected));
 
     client.Send(Request(568, 4, H("00000001")));
     const Bytes list = client.Receive(peer, 1);
-    EXPECT_EQ(HallFrameHeads(list), (std::vector<std::pair<uint32_t, uint32_t>>{{579, 0}})) << "the answer is held";
+    EXPECT_EQ(HallFrameHeads(list), (std::vector<std::pair<uint32_t, uint32_t>>{{579, 0}}))
+        << "the answer is held";
     peer.ReleaseHeld();
     EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, 37)),
               GameServerPeerCodec::Hex(H("00000025 03E7 0010 00000239 00000001 00 00000004"
@@ -634,12 +638,12 @@ TEST_F(PeerFixture, RefusedStartThenHeartsPushAndOwnMarks) {
     RawClient client(peer.Port());
     client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
     // The refusal with no wings left, then the basic profile pile setting the hearts to 0.
-    const std::string expected =
-        "0000002D 03E7 0010 00000191 00000001 00 00000003"
-        "00000001 00000000 000000F0 000001E0 0000000000000000"
-        "00000029 03E7 0010 00000004 00000001 00 00000000"
-        "00000001 00000014 00000001 00000002 00000000";
-    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, H(expected).size())), GameServerPeerCodec::Hex(H(expected)));
+    const std::string expected = "0000002D 03E7 0010 00000191 00000001 00 00000003"
+                                 "00000001 00000000 000000F0 000001E0 0000000000000000"
+                                 "00000029 03E7 0010 00000004 00000001 00 00000000"
+                                 "00000001 00000014 00000001 00000002 00000000";
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, H(expected).size())),
+              GameServerPeerCodec::Hex(H(expected)));
 
     // The heads name the player: the own record asked for by that open id follows a status mark.
     client.Send(Request(130, 4, H("00000001 00000000 00000001")));
@@ -649,7 +653,8 @@ TEST_F(PeerFixture, RefusedStartThenHeartsPushAndOwnMarks) {
     testpeers::PeerRankPlayer me = testpeers::GameServerPeerAccount().OwnEntry();
     me.openId = "tester";
     me.marks = {1, 0, 0};
-    const Bytes reply = GameServerPeerCodec::Frame(311, 5, "", GameServerPeerCodec::PlayerInfoReplyBody({me}));
+    const Bytes reply =
+        GameServerPeerCodec::Frame(311, 5, "", GameServerPeerCodec::PlayerInfoReplyBody({me}));
     EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, reply.size())), GameServerPeerCodec::Hex(reply));
 }
 
