@@ -28,16 +28,19 @@ using testpeers::GameServerPeerFrame;
 // The hall's requests when it opens, in the order it sends them.
 const std::vector<uint32_t> kHallOpening = {300, 210, 568, 566, 539};
 
-// The classic list's next-page row (the list's tail item) once the list is scrolled to its end,
-// and a drag over the list that scrolls it by more than a page of rows.
-constexpr int kListX = 300;
-constexpr int kListDragFromY = 560;
+// The classic list (its tab at (360, 92), the list below the tab's toggles) and the next-page
+// button of its tail item once the list is scrolled to its end; a drag over the list moves it by
+// about three rows, so the thirty rows of a page take a run of drags.
+constexpr int kListX = 650;
+constexpr int kListDragFromY = 480;
 constexpr int kListDragToY = 160;
-constexpr int kNextPageX = 300;
-constexpr int kNextPageY = 540;
+constexpr int kListDrags = 15;
+constexpr int kNextPageX = 650;
+constexpr int kNextPageY = 477;
 
-// The message box's confirm button (the box's first button).
-constexpr int kBoxConfirmX = 380;
+// The centre of a one-button message box's button (the box at (200, 140), its button row at
+// (20, 270) in it, the 128 x 64 button at (196, 4) in the row).
+constexpr int kBoxConfirmX = 480;
 constexpr int kBoxConfirmY = 446;
 
 struct MenuRun {
@@ -166,19 +169,24 @@ TEST(MainMenuE2ETest, DISABLED_HallOpensWithItsRequestsInOrder) {
 
 // Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
 TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
-    // The hall is up well before frame 400; the drag takes 20 frames, then the list settles.
-    std::string script =
-        "400 touch-down 1 " + std::to_string(kListX) + " " + std::to_string(kListDragFromY) + "\n";
-    for (int step = 1; step <= 20; ++step) {
-        const int y = kListDragFromY + (kListDragToY - kListDragFromY) * step / 20;
-        script += std::to_string(400 + step) + " touch-move 1 " + std::to_string(kListX) + " " +
-                  std::to_string(y) + "\n";
+    // The hall is up well before frame 400; each drag takes 10 frames and the next follows 5
+    // frames later; the list has settled 60 frames after the last.
+    std::string script;
+    int frame = 400;
+    const std::string x = " " + std::to_string(kListX) + " ";
+    for (int drag = 0; drag < kListDrags; ++drag, frame += 15) {
+        script += std::to_string(frame) + " touch-down 1" + x + std::to_string(kListDragFromY) + "\n";
+        for (int step = 1; step < 10; ++step) {
+            const int y = kListDragFromY + (kListDragToY - kListDragFromY) * step / 10;
+            script += std::to_string(frame + step) + " touch-move 1" + x + std::to_string(y) + "\n";
+        }
+        script += std::to_string(frame + 10) + " touch-up 1" + x + std::to_string(kListDragToY) + "\n";
     }
-    script += "421 touch-up 1 " + std::to_string(kListX) + " " + std::to_string(kListDragToY) + "\n";
-    script += "520 click " + std::to_string(kNextPageX) + " " + std::to_string(kNextPageY) + "\n";
+    script += std::to_string(frame + 60) + " click " + std::to_string(kNextPageX) + " " +
+              std::to_string(kNextPageY) + "\n";
     GameServerPeer peer;
     peer.UseDemoAccount();
-    const MenuRun menu = RunMenu(peer, 700, "0", script);
+    const MenuRun menu = RunMenu(peer, frame + 180, "0", script);
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     const std::vector<std::string> ranks = BodiesOf(peer, 300);
