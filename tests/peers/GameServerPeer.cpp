@@ -26,6 +26,8 @@ constexpr uint32_t kSettleCmd = 114;
 constexpr uint32_t kRunResultPile = 1;
 constexpr uint32_t kServerBonusAttribute = 50;
 constexpr uint32_t kAttributesNotify = 4;
+constexpr uint32_t kRankCmd = 300;
+constexpr uint32_t kSendHeartCmd = 402;
 constexpr uint32_t kBasicProfilePile = 20;
 constexpr uint32_t kHeartsAttribute = 2;
 
@@ -222,6 +224,19 @@ std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
         GameServerPeerCodec::ReadConfigRequest(frame.body, config)) {
         line += " config kind=" + std::to_string(config.kind) + " start=" + std::to_string(config.start) +
                 " pageSize=" + std::to_string(config.pageSize) + " md5=" + config.md5;
+    }
+    // What the hall's paging and hearts ask for, so that a run's log shows which page went out.
+    std::vector<uint32_t> rank;
+    std::string friendOpenId;
+    if (frame.problem.empty() && frame.head.cmdId == kRankCmd &&
+        GameServerPeerCodec::ReadU32s(frame.body, 3, rank)) {
+        line += " rank kind=" + std::to_string(rank[0]) +
+                " start=" + std::to_string(static_cast<int32_t>(rank[1])) +
+                " type=" + std::to_string(rank[2]);
+    }
+    if (frame.problem.empty() && frame.head.cmdId == kSendHeartCmd &&
+        GameServerPeerCodec::ReadSendTicketRequest(frame.body, friendOpenId)) {
+        line += " heart for=" + friendOpenId;
     }
     if (!frame.problem.empty()) {
         line += " problem: " + frame.problem;

@@ -658,6 +658,38 @@ TEST_F(PeerFixture, RefusedStartThenHeartsPushAndOwnMarks) {
     EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, reply.size())), GameServerPeerCodec::Hex(reply));
 }
 
+TEST_F(PeerFixture, RankPagesAndHeartsAreLoggedWithWhatTheyAskFor) {
+    RawClient client(peer.Port());
+    const struct {
+        uint32_t cmd;
+        const char* body;
+        const char* logged;
+    } cases[] = {
+        {300, "00000007 FFFFFFFF 00000000",
+         "cmd=300 seq=1 openid=tester body=12 rank kind=7 start=-1 type=0"},
+        {300, "00000003 00000001 00000001", "cmd=300 seq=2 openid=tester body=12 rank kind=3 start=1 type=1"},
+        {300, "00000007 FFFFFFFF", "cmd=300 seq=3 openid=tester body=8"},
+        {402, "00000009 667269656E64303100 FFFFFFFF 00000000",
+         "cmd=402 seq=4 openid=tester body=21 heart for=friend01"},
+        {402, "00000009 667269656E64303100", "cmd=402 seq=5 openid=tester body=13"},
+    };
+    uint32_t sequence = 1;
+    for (const auto& c : cases) {
+        client.Send(Request(c.cmd, sequence++, H(c.body)));
+    }
+    for (int round = 0; round < 50 && peer.FrameCount() < std::size(cases); ++round) {
+        peer.Poll(5);
+    }
+    ASSERT_EQ(peer.FrameCount(), std::size(cases));
+    for (const auto& c : cases) {
+        const std::string text = c.logged;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() >= text.size() &&
+                   line.compare(line.size() - text.size(), text.size(), text) == 0;
+        })) << text;
+    }
+}
+
 // A redirect sends the client from one peer to another: both listen at once, each on a port of its
 // own, and each answers its own logins.
 TEST_F(PeerFixture, TwoPeersServeSideBySide) {
