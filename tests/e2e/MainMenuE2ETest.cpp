@@ -161,6 +161,11 @@ TEST(MainMenuE2ETest, DISABLED_HallOpensWithItsRequestsInOrder) {
     ASSERT_FALSE(ranks.empty());
     EXPECT_EQ(ranks[0], "00000007FFFFFFFF00000000");
     EXPECT_EQ(StartsOfARun(peer), 0u) << "nothing starts by itself";
+    // The rank page leaves the player's own record out; the menu asks for it by its open id.
+    const std::vector<std::string> records = BodiesOf(peer, 310);
+    ASSERT_FALSE(records.empty()) << menu.run.err;
+    EXPECT_NE(records[0].find(GameServerPeerCodec::Hex({'r', 'u', 'n', 'n', 'e', 'r', 0})),
+              std::string::npos);
     // The rank page and its reply, the mail count, both challenge lists and the history.
     for (const char* event : {"10/223", "10/224", "10/278", "10/286", "10/285", "10/303"}) {
         EXPECT_TRUE(HasEvent(menu.trace, event)) << event;

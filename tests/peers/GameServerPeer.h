@@ -80,7 +80,8 @@ public:
     /// Configuration requests of kind from record start (GameServerPeerConfig::kAnyStart: every
     /// page) meet fault instead of their page.
     void SetConfigFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
-    /// n mails of mailType, answered to mail list requests page by page.
+    /// n mails of mailType, answered to mail list requests page by page and counted in the mail
+    /// count (210).
     void SetMails(uint32_t mailType, uint32_t n);
     /// Requests of cmdId stay unanswered (100 and 1 included); off answers them again.
     void SetNoReply(uint32_t cmdId, bool on = true);

@@ -47,8 +47,8 @@ public:
     void SetMatchStatusResult(int32_t result) { mMatchStatusResult = result; }
     /// The server's clock, from which a friend's next heart is due a day after one was sent.
     void SetServerTime(uint64_t seconds) { mServerTime = seconds; }
-    /// n mails of mailType, answered to mail list requests page by page; also makes every other
-    /// mail type answer with an empty list.
+    /// n mails of mailType, answered to mail list requests page by page and counted in the mail
+    /// count (210); also makes every other mail type answer with an empty list.
     void SetMails(uint32_t mailType, uint32_t n);
     /// The answer to a request of cmdId with body, for a reader of head version `version`. False
     /// when the account has none: an unset command, or a paged request whose body does not read.

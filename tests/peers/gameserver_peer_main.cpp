@@ -79,8 +79,9 @@ void Usage() {
                  "                          meets FAULT: 'unanswered', 'failed' (result -1, no\n"
                  "                          records) or 'empty' (result 0, no records, lastPage 0)\n"
                  "                          (repeatable; the config flags imply --demo-config)\n"
-                 "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page\n"
-                 "                          (repeatable; other types get an empty list)\n"
+                 "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page,\n"
+                 "                          and count them in 210 (repeatable; other types get an\n"
+                 "                          empty list)\n"
                  "  --byte-by-byte          write one byte at a time\n"
                  "  --lifetime-ms N         stop after N ms (default 120000)\n");
 }
