@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Plays the online road on one machine: builds what is missing, starts the game-server peer on
 # 127.0.0.1 with a demo account, and starts the game logged in to it. The peer stops with the game.
+# The demo account fills the hall: 35 friends in both rank lists, challenges, a world match, hearts.
+# HALVORN_ONLINE_PEER_ARGS adds peer options (see `gameserver_peer --help`), for example
+# "--start-result 1" to have every start refused for want of hearts, or "--kick-after 300:2:-3".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +15,8 @@ openid="${HALVORN_ONLINE_OPENID:-demo}"
 binary=build/default/project/linux/Application/halvorn
 peer_log=$(mktemp)
 # A day is longer than anyone plays; the peer goes with the game anyway.
-build/default/tests/gameserver_peer --demo-account --lifetime-ms 86400000 >"$peer_log" &
+read -r -a peer_args <<<"${HALVORN_ONLINE_PEER_ARGS:-}"
+build/default/tests/gameserver_peer --demo-account --lifetime-ms 86400000 "${peer_args[@]}" >"$peer_log" &
 peer_pid=$!
 trap 'kill "$peer_pid" 2>/dev/null || true; wait "$peer_pid" 2>/dev/null || true; rm -f "$peer_log"' EXIT
 

@@ -25,6 +25,11 @@ constexpr uint32_t kStartRunCmd = 400;
 constexpr uint32_t kSettleCmd = 114;
 constexpr uint32_t kRunResultPile = 1;
 constexpr uint32_t kServerBonusAttribute = 50;
+constexpr uint32_t kAttributesNotify = 4;
+constexpr uint32_t kRankCmd = 300;
+constexpr uint32_t kSendHeartCmd = 402;
+constexpr uint32_t kBasicProfilePile = 20;
+constexpr uint32_t kHeartsAttribute = 2;
 
 } // namespace
 
@@ -102,6 +107,7 @@ void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* by
             ++it;
         }
     }
+    mAccount.Note(head.cmdId, head.openId, body);
     AnswerLocked(connection, head, body);
     PushTriggeredLocked(connection, head.cmdId);
 }
@@ -128,6 +134,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     Bytes answer;
     uint32_t accountReplyCmd = 0;
     Bytes accountReply;
+    std::vector<std::pair<uint32_t, Bytes>> preludes;
     const auto duplicate = mDuplicates.find(cmd);
     const auto script = mScripts.find(cmd);
     if (duplicate != mDuplicates.end()) {
@@ -141,6 +148,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
+        preludes = mAccount.Preludes(cmd, body, mReplyVersion);
     } else if (cmd == kLoginCmd) {
         const std::string& openId = mLoginReplyOpenId.empty() ? head.openId : mLoginReplyOpenId;
         answer = GameServerPeerCodec::Frame(kLoginReplyCmd, head.sequence, openId,
@@ -151,6 +159,12 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                                             GameServerPeerCodec::U64Body(mServerTime), mReplyVersion);
     } else {
         return;
+    }
+    // A list the answer closes goes out first, whatever happens to the answer.
+    for (const auto& [preludeCmd, preludeBody] : preludes) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(preludeCmd, 0, mReplyOpenId, preludeBody, mReplyVersion),
+                    "push before the answer");
     }
     if (mHeldCommands.count(cmd) != 0) {
         mHeld.push_back({connection.id, 0, std::move(answer)});
@@ -211,6 +225,19 @@ std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
         line += " config kind=" + std::to_string(config.kind) + " start=" + std::to_string(config.start) +
                 " pageSize=" + std::to_string(config.pageSize) + " md5=" + config.md5;
     }
+    // What the hall's paging and hearts ask for, so that a run's log shows which page went out.
+    std::vector<uint32_t> rank;
+    std::string friendOpenId;
+    if (frame.problem.empty() && frame.head.cmdId == kRankCmd &&
+        GameServerPeerCodec::ReadU32s(frame.body, 3, rank)) {
+        line += " rank kind=" + std::to_string(rank[0]) +
+                " start=" + std::to_string(static_cast<int32_t>(rank[1])) +
+                " type=" + std::to_string(rank[2]);
+    }
+    if (frame.problem.empty() && frame.head.cmdId == kSendHeartCmd &&
+        GameServerPeerCodec::ReadSendTicketRequest(frame.body, friendOpenId)) {
+        line += " heart for=" + friendOpenId;
+    }
     if (!frame.problem.empty()) {
         line += " problem: " + frame.problem;
     }
@@ -238,6 +265,22 @@ void GameServerPeer::SetLoginReplyOpenId(const std::string& openId) {
 void GameServerPeer::SetServerTime(uint64_t seconds) {
     std::lock_guard<std::mutex> lock(mMutex);
     mServerTime = seconds;
+    mAccount.SetServerTime(seconds);
+}
+
+void GameServerPeer::SetStartResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetStartResult(result);
+}
+
+void GameServerPeer::SetSendHeartResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetSendHeartResult(result);
+}
+
+void GameServerPeer::SetMatchStatusResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetMatchStatusResult(result);
 }
 
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {
@@ -298,6 +341,15 @@ void GameServerPeer::PushRankPageAfter(uint32_t afterCmd, uint32_t nth,
         version = mReplyVersion;
     }
     PushAfter(afterCmd, nth, 312, GameServerPeerCodec::RankPageNotifyBody(players, 0, version));
+}
+
+void GameServerPeer::PushAttributesAfter(uint32_t afterCmd, uint32_t nth,
+                                         const std::vector<PeerPile>& piles) {
+    PushAfter(afterCmd, nth, kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
+}
+
+void GameServerPeer::PushHeartsAfter(uint32_t afterCmd, uint32_t nth, uint32_t hearts) {
+    PushAttributesAfter(afterCmd, nth, {PeerPile{kBasicProfilePile, {{kHeartsAttribute, hearts}}}});
 }
 
 void GameServerPeer::KickOffAfter(uint32_t afterCmd, uint32_t nth, int32_t reason) {

@@ -32,7 +32,8 @@ struct GameServerPeerFrame {
 /// A game server on 127.0.0.1 (ephemeral port) for tests. It reads the client's frames, checks them
 /// (length, magic, version, open id), logs them, and answers: 100 with a login reply, 1 with the
 /// server time, any command with a scripted reply, the account's requests when an account is set
-/// (`UseDemoAccount`, `SetMails`), the configuration by kind and page (`UseDemoConfig`,
+/// (`UseDemoAccount`, `SetMails`; the challenge lists a list request closes go out before its
+/// answer), the configuration by kind and page (`UseDemoConfig`,
 /// `SetConfig`; a scripted reply wins); everything else stays unanswered. It runs either
 /// polled by the test (`Poll`, deterministic: nothing happens between two calls) or on a thread of
 /// its own (`StartThread`). Faults are set before the frames they apply to arrive; nothing depends
@@ -56,6 +57,16 @@ public:
     /// Answers a run's requests: the start (400) by 401 with ticket, the settlement (114) by 115 with
     /// result 0 and one pile of type 1 whose attribute 50 (the server's bonus) is bonus.
     void SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus);
+    /// Starts of a run that spend a wing (400) are answered with result: 0 (the default), 1 not
+    /// enough wings, -2, -3, -4 an expired trial role, mount or pet (with the demo account).
+    void SetStartResult(int32_t result);
+    /// Hearts sent to a friend (402) are answered with result: 0 sent, 2 sent without the share
+    /// offer, 4 the friend refuses hearts (with the demo account; unset, only the demo friend who
+    /// refuses hearts gets 4).
+    void SetSendHeartResult(int32_t result);
+    /// World match status requests (532) are answered with result (default 1, still running; -105
+    /// the match is gone; 0 with the request's own status echoed).
+    void SetMatchStatusResult(int32_t result);
     /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
     /// their own; the demo account's list no longer goes out).
     void RefuseRoleList(int32_t result);
@@ -69,7 +80,8 @@ public:
     /// Configuration requests of kind from record start (GameServerPeerConfig::kAnyStart: every
     /// page) meet fault instead of their page.
     void SetConfigFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
-    /// n mails of mailType, answered to mail list requests page by page.
+    /// n mails of mailType, answered to mail list requests page by page and counted in the mail
+    /// count (210).
     void SetMails(uint32_t mailType, uint32_t n);
     /// Requests of cmdId stay unanswered (100 and 1 included); off answers them again.
     void SetNoReply(uint32_t cmdId, bool on = true);
@@ -99,6 +111,13 @@ public:
     /// Once the nth frame of afterCmd has arrived, a rank page of players (rank type 0, the classic
     /// friend list) is pushed as notification 312 on that frame's connection.
     void PushRankPageAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerRankPlayer>& players);
+
+    /// Once the nth frame of afterCmd has arrived, the attribute notification (4) with piles is
+    /// pushed on that frame's connection.
+    void PushAttributesAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerPile>& piles);
+    /// Once the nth frame of afterCmd has arrived, the hearts (wings) change to hearts: the basic
+    /// profile pile (20) with attribute 2, in an attribute notification (4).
+    void PushHeartsAfter(uint32_t afterCmd, uint32_t nth, uint32_t hearts);
 
     /// Once the nth frame of afterCmd has arrived, the kick-off notification (2) with reason is pushed
     /// on that frame's connection, after the frame's own answer.

@@ -25,6 +25,24 @@ constexpr uint32_t kWeekRankNotify = 303;
 constexpr uint32_t kRankPageNotify = 312;
 constexpr uint32_t kDailyReportNotify = 711;
 constexpr uint32_t kRankPageSize = 30;
+constexpr uint32_t kAccountStatusMarkCmd = 130;
+constexpr uint32_t kAccountMailCountCmd = 210;
+constexpr uint32_t kAccountPositionCmd = 306;
+constexpr uint32_t kAccountPlayerInfoCmd = 310;
+constexpr uint32_t kAccountSendHeartCmd = 402;
+constexpr uint32_t kAccountMatchStatusCmd = 532;
+constexpr uint32_t kAccountMatchHistoryCmd = 539;
+constexpr uint32_t kAccountSentChallengesCmd = 566;
+constexpr uint32_t kAccountReceivedChallengesCmd = 568;
+constexpr uint32_t kAccountSentChallengesNotify = 578;
+constexpr uint32_t kAccountReceivedChallengesNotify = 579;
+// The start result that stands for too few wings: the start then reports none left.
+constexpr int32_t kAccountNoWingsResult = 1;
+// Hearts a friend refuses are answered with this result.
+constexpr int32_t kAccountHeartRefusedResult = 4;
+// A friend can be sent the next heart a day after the last one.
+constexpr uint64_t kAccountHeartPeriod = 86400;
+constexpr size_t kAccountMarks = 3;
 
 // Pile kinds and basic-profile attribute ids the client routes by.
 constexpr uint32_t kBasicPile = 20;
@@ -71,6 +89,20 @@ bool DemoRankType(uint32_t rankType) {
     return rankType <= 1;
 }
 
+// A classic-mode challenge with demo friend n, whose best classic score it is to beat.
+PeerChallenge DemoChallenge(const std::string& key, uint32_t n, uint64_t challengeId, uint32_t state,
+                            const std::string& text) {
+    PeerChallenge challenge;
+    challenge.key = key;
+    challenge.openId = (n < 10 ? "friend0" : "friend") + std::to_string(n);
+    challenge.nickName = "Runner " + std::to_string(n);
+    challenge.challengeId = challengeId;
+    challenge.score = 40000 - 1000 * n;
+    challenge.state = state;
+    challenge.text = text;
+    return challenge;
+}
+
 std::vector<PeerReportItem> DemoReport() {
     PeerReportItem overtaken;
     overtaken.kind = 1;
@@ -98,6 +130,7 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
         // Falling scores, the advanced mode's in another order.
         player.scores = {40000 - 1000 * i, 1000 * i, 0};
         player.lastScores = {20000 - 500 * i, 500 * i, 0};
+        player.marks = {i == kDemoRefusingFriend ? 1u : 0u, 0, 0};
         friends.push_back(player);
     }
     return friends;
@@ -106,6 +139,53 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
 void GameServerPeerAccount::UseDemoAccount() {
     mDemo = true;
     mMailsAnswered = true;
+}
+
+PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
+    PeerRankPlayer own;
+    own.openId = mOwnOpenId;
+    own.nickName = "Demo Runner";
+    own.distance = 2400;
+    own.scores = {12000, 6000, 0};
+    own.lastScores = {9000, 3000, 0};
+    own.marks.assign(mMarks.begin(), mMarks.end());
+    return own;
+}
+
+std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
+    PeerChallenge finished = DemoChallenge("sent02", 4, 12, 2, "Too slow");
+    finished.score1 = {36000, 1200, 0, 0};
+    finished.score2 = {35000, 1100, 0, 0};
+    return {DemoChallenge("sent01", 3, 11, 0, "Beat this!"), finished};
+}
+
+std::vector<PeerChallenge> GameServerPeerAccount::DemoReceivedChallenges() {
+    return {DemoChallenge("recv01", 2, 21, 0, "Catch me")};
+}
+
+std::vector<PeerMatchItem> GameServerPeerAccount::DemoMatchHistory() {
+    PeerMatchItem match;
+    match.matchId = 1001;
+    match.matchLevel = 1;
+    match.rewardTaken = 1;
+    match.values1 = {1, 15000, 12000, 0, 0};
+    match.openId = "rival01";
+    match.nickName = "Rival 1";
+    return {match};
+}
+
+void GameServerPeerAccount::Note(uint32_t cmdId, const std::string& openId, const Bytes& body) {
+    if (!openId.empty()) {
+        mOwnOpenId = openId;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> marks;
+    if (mDemo && cmdId == kAccountStatusMarkCmd && GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
+        for (const auto& [kind, value] : marks) {
+            if (kind < kAccountMarks) {
+                mMarks[kind] = value;
+            }
+        }
+    }
 }
 
 void GameServerPeerAccount::SetMails(uint32_t mailType, uint32_t n) {
@@ -124,6 +204,13 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
         reply = MailPage(fields[0], fields[1], fields[2]);
         return true;
     }
+    if (cmdId == kAccountMailCountCmd && mMailsAnswered) {
+        if (!GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+            return false;
+        }
+        reply = MailCount();
+        return true;
+    }
     if (!mDemo) {
         return false;
     }
@@ -134,8 +221,13 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
                 !GameServerPeerCodec::ReadU32s(Bytes(body.begin(), body.begin() + 8), 2, fields)) {
                 return false;
             }
+            // Only a start that spends a wing can be refused; a refusal spends nothing.
+            const bool spends = fields[1] != 0;
             PeerTicketReply ticket;
-            ticket.wings = fields[1] != 0 && kDemoWings > 0 ? kDemoWings - 1 : kDemoWings;
+            ticket.result = spends ? mStartResult : 0;
+            ticket.wings = ticket.result == kAccountNoWingsResult           ? 0
+                           : spends && ticket.result == 0 && kDemoWings > 0 ? kDemoWings - 1
+                                                                            : kDemoWings;
             ticket.secondsToNextWing = 240;
             ticket.wingPeriod = 480;
             reply = GameServerPeerCodec::TicketReplyBody(ticket);
@@ -199,6 +291,60 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             reply =
                 GameServerPeerCodec::RankReplyBody(DemoRankType(fields[2]) ? kDemoFriends : 0, 0, version);
             return true;
+        case kAccountPlayerInfoCmd: {
+            bool readable = false;
+            reply = PlayerInfo(body, version, readable);
+            return readable;
+        }
+        case kAccountStatusMarkCmd: {
+            std::vector<std::pair<uint32_t, uint32_t>> marks;
+            if (!GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
+                return false;
+            }
+            reply = GameServerPeerCodec::ResultBody(0);
+            return true;
+        }
+        case kAccountSendHeartCmd: {
+            bool readable = false;
+            reply = SendHeart(body, readable);
+            return readable;
+        }
+        case kAccountSentChallengesCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+                return false;
+            }
+            // Result and a value.
+            reply = GameServerPeerCodec::ResultBody(0);
+            GameServerPeerCodec::PutU32(reply, 0);
+            return true;
+        case kAccountReceivedChallengesCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+                return false;
+            }
+            // Result, a 64-bit value and a value.
+            reply = GameServerPeerCodec::ResultBody(0);
+            GameServerPeerCodec::PutU64(reply, 0);
+            GameServerPeerCodec::PutU32(reply, 0);
+            return true;
+        case kAccountMatchHistoryCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+                return false;
+            }
+            reply = GameServerPeerCodec::MatchHistoryReplyBody(0, DemoMatchHistory());
+            return true;
+        case kAccountMatchStatusCmd: {
+            std::string rival;
+            PeerClientStatus status;
+            if (!GameServerPeerCodec::ReadMatchStatusRequest(body, rival, status)) {
+                return false;
+            }
+            reply = GameServerPeerCodec::MatchStatusReplyBody(mMatchStatusResult, status, rival);
+            return true;
+        }
+        case kAccountPositionCmd:
+            // The position itself is not kept: the demo has no nearby players.
+            reply = GameServerPeerCodec::ResultBody(0);
+            return true;
         case kBackgroundListCmd:
             // Attributes: 0 the background type, 1 its value.
             reply =
@@ -246,6 +392,83 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
         pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
     }
     return pushes;
+}
+
+std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Preludes(uint32_t cmdId, const Bytes& body,
+                                                                        uint16_t version) const {
+    std::vector<std::pair<uint32_t, Bytes>> preludes;
+    std::vector<uint32_t> fields;
+    if (!mDemo || !GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+        return preludes;
+    }
+    if (cmdId == kAccountSentChallengesCmd) {
+        preludes.emplace_back(kAccountSentChallengesNotify,
+                              GameServerPeerCodec::ChallengeListNotifyBody(DemoSentChallenges(), version));
+    } else if (cmdId == kAccountReceivedChallengesCmd) {
+        preludes.emplace_back(kAccountReceivedChallengesNotify, GameServerPeerCodec::ChallengeListNotifyBody(
+                                                                    DemoReceivedChallenges(), version));
+    }
+    return preludes;
+}
+
+Bytes GameServerPeerAccount::MailCount() const {
+    uint32_t total = 0;
+    uint32_t unread = 0;
+    std::vector<std::array<uint32_t, 3>> counts;
+    for (const auto& [mailType, n] : mMails) {
+        if (n == 0) {
+            continue;
+        }
+        // Every other mail is read, the first one not (see Mail).
+        const uint32_t typeUnread = n / 2 + n % 2;
+        counts.push_back({mailType, n, typeUnread});
+        total += n;
+        unread += typeUnread;
+    }
+    return GameServerPeerCodec::MailCountReplyBody(0, total, unread, counts);
+}
+
+Bytes GameServerPeerAccount::PlayerInfo(const Bytes& body, uint16_t version, bool& readable) const {
+    std::vector<std::string> openIds;
+    readable = GameServerPeerCodec::ReadPlayerInfoRequest(body, openIds);
+    if (!readable) {
+        return {};
+    }
+    // Players the account does not know are left out.
+    const std::vector<PeerRankPlayer> friends = DemoFriends();
+    std::vector<PeerRankPlayer> players;
+    for (const std::string& openId : openIds) {
+        if (openId == mOwnOpenId) {
+            players.push_back(OwnEntry());
+            continue;
+        }
+        for (const PeerRankPlayer& player : friends) {
+            if (player.openId == openId) {
+                players.push_back(player);
+                break;
+            }
+        }
+    }
+    return GameServerPeerCodec::PlayerInfoReplyBody(players, version);
+}
+
+Bytes GameServerPeerAccount::SendHeart(const Bytes& body, bool& readable) const {
+    std::string friendOpenId;
+    readable = GameServerPeerCodec::ReadSendTicketRequest(body, friendOpenId);
+    if (!readable) {
+        return {};
+    }
+    std::vector<uint32_t> marks;
+    for (const PeerRankPlayer& player : DemoFriends()) {
+        if (player.openId == friendOpenId) {
+            marks = player.marks;
+        }
+    }
+    const bool refuses = !marks.empty() && marks[0] != 0;
+    const int32_t result = mSendHeartScripted ? mSendHeartResult : refuses ? kAccountHeartRefusedResult : 0;
+    // A heart that went out (0, or 2 without the share offer) makes the friend wait for the next.
+    const uint64_t nextHeart = result == 0 || result == 2 ? mServerTime + kAccountHeartPeriod : 0;
+    return GameServerPeerCodec::SendTicketReplyBody(result, friendOpenId, marks, nextHeart);
 }
 
 Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const {

@@ -689,7 +689,11 @@ void PutRankPage(Bytes& out, const std::vector<PeerRankPlayer>& players, uint16_
         GameServerPeerCodec::PutU64(out, 0); // social status: id1, no achievements, id2
         GameServerPeerCodec::PutU32(out, 0);
         GameServerPeerCodec::PutU64(out, 0);
-        GameServerPeerCodec::PutU32(out, 0); // marks: none
+        const size_t marks = std::min<size_t>(player.marks.size(), 3);
+        GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(marks));
+        for (size_t m = 0; m < marks; ++m) {
+            GameServerPeerCodec::PutU32(out, player.marks[m]);
+        }
         if (cut >= 13) {
             GameServerPeerCodec::PutU32(out, 1); // attributes2: the classic distance
             GameServerPeerCodec::PutU32(out, 1);
@@ -762,6 +766,197 @@ Bytes GameServerPeerCodec::DailyReportNotifyBody(const std::vector<PeerReportIte
         PutU32(out, 0);
     }
     return out;
+}
+
+Bytes GameServerPeerCodec::ResultBody(int32_t result) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    return out;
+}
+
+Bytes GameServerPeerCodec::PlayerInfoReplyBody(const std::vector<PeerRankPlayer>& players, uint16_t version) {
+    // The same count and player records as a rank page, also of current version 13.
+    Bytes out;
+    PutRankPage(out, players, CutVersion(version, 13));
+    return out;
+}
+
+Bytes GameServerPeerCodec::MailCountReplyBody(int32_t result, uint32_t total, uint32_t unread,
+                                              const std::vector<std::array<uint32_t, 3>>& counts) {
+    constexpr size_t kMaxMailTypes = 20;
+    const size_t n = std::min(counts.size(), kMaxMailTypes);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32(out, total);
+    PutU32(out, unread);
+    PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        PutU32s(out, counts[i]);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::ChallengeListNotifyBody(const std::vector<PeerChallenge>& challenges,
+                                                   uint16_t version) {
+    // The notification's current version 15 is the cut of its challenge entries.
+    const uint16_t cut = CutVersion(version, 15);
+    constexpr size_t kMaxChallenges = 50;
+    const size_t n = std::min(challenges.size(), kMaxChallenges);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        PutBoundedText(out, challenges[i].headUrl, 512);
+        PutBoundedText(out, challenges[i].nickName, 128);
+        PutU32(out, challenges[i].detailValue);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const PeerChallenge& c = challenges[i];
+        PutBoundedText(out, c.key, 64);
+        PutBoundedText(out, c.openId, 64);
+        PutU64(out, c.challengeId);
+        PutU32(out, c.gameMode);
+        PutU32(out, c.score);
+        PutU32(out, c.state);
+        PutBoundedText(out, c.text, 64);
+        PutU64(out, c.id2);
+        PutU32(out, c.value4);
+        PutU32s(out, c.score1);
+        PutU32s(out, c.score2);
+        if (cut >= 15) {
+            PutU32s(out, c.reward);
+        }
+    }
+    PutU32(out, 0);
+    return out;
+}
+
+Bytes GameServerPeerCodec::MatchHistoryReplyBody(int32_t result, const std::vector<PeerMatchItem>& items) {
+    constexpr size_t kMaxMatches = 64;
+    const size_t n = std::min(items.size(), kMaxMatches);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const PeerMatchItem& item = items[i];
+        PutU64(out, item.matchId);
+        PutU32(out, item.matchLevel);
+        PutU32(out, item.rewardTaken);
+        PutU32s(out, item.values1);
+        PutBoundedText(out, item.openId, 64);
+        PutU32s(out, item.values2);
+        PutBoundedText(out, item.nickName, 128);
+        PutBoundedText(out, item.headUrl, 512);
+    }
+    return out;
+}
+
+namespace {
+
+constexpr size_t kMatchStatusTexts = 1;
+constexpr uint32_t kMatchStatusTextCapacity = 128;
+
+void PutMatchStatusTexts(Bytes& out, const std::vector<std::string>& texts) {
+    const size_t n = std::min(texts.size(), kMatchStatusTexts);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        GameServerPeerCodec::PutBoundedText(out, texts[i], kMatchStatusTextCapacity);
+    }
+}
+
+} // namespace
+
+Bytes GameServerPeerCodec::MatchStatusReplyBody(int32_t result, const PeerClientStatus& status,
+                                                const std::string& rivalOpenId) {
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutU32s(out, status.values);
+    PutMatchStatusTexts(out, status.texts);
+    PutBoundedText(out, rivalOpenId, 64);
+    for (int i = 0; i < 6; ++i) {
+        PutU32(out, 0); // value1 to value6
+    }
+    PutU64(out, 0); // value7
+    for (int i = 0; i < 4; ++i) {
+        PutU32(out, 0); // value8 to value11
+    }
+    PutMatchStatusTexts(out, {});
+    return out;
+}
+
+Bytes GameServerPeerCodec::SendTicketReplyBody(int32_t result, const std::string& friendOpenId,
+                                               const std::vector<uint32_t>& marks, uint64_t ticketState) {
+    const size_t n = std::min<size_t>(marks.size(), 3);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(result));
+    PutBoundedText(out, friendOpenId, 64);
+    PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        PutU32(out, marks[i]);
+    }
+    PutU64(out, ticketState);
+    return out;
+}
+
+bool GameServerPeerCodec::ReadSendTicketRequest(const Bytes& body, std::string& friendOpenId) {
+    Reader r(body.data(), body.size());
+    uint32_t value = 0, value2 = 0;
+    return r.Text(friendOpenId, 64) && r.U32(value) && r.U32(value2) && r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadPlayerInfoRequest(const Bytes& body, std::vector<std::string>& openIds) {
+    Reader r(body.data(), body.size());
+    uint32_t kind = 0, count = 0;
+    if (!r.U32(kind) || !r.U32(count) || count > 30) {
+        return false;
+    }
+    openIds.assign(count, std::string());
+    for (std::string& openId : openIds) {
+        if (!r.Text(openId, 64)) {
+            return false;
+        }
+    }
+    return r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadStatusMarkRequest(const Bytes& body,
+                                                std::vector<std::pair<uint32_t, uint32_t>>& marks) {
+    Reader r(body.data(), body.size());
+    uint32_t count = 0;
+    if (!r.U32(count) || count > 3) {
+        return false;
+    }
+    marks.assign(count, {0, 0});
+    for (auto& mark : marks) {
+        if (!r.U32(mark.first) || !r.U32(mark.second)) {
+            return false;
+        }
+    }
+    return r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadMatchStatusRequest(const Bytes& body, std::string& rivalOpenId,
+                                                 PeerClientStatus& status) {
+    Reader r(body.data(), body.size());
+    if (!r.Text(rivalOpenId, 64)) {
+        return false;
+    }
+    for (uint32_t& value : status.values) {
+        if (!r.U32(value)) {
+            return false;
+        }
+    }
+    uint32_t count = 0;
+    // A signed count: a negative one reads as a huge unsigned one and fails the bound.
+    if (!r.U32(count) || count > kMatchStatusTexts) {
+        return false;
+    }
+    status.texts.assign(count, std::string());
+    for (std::string& text : status.texts) {
+        if (!r.Text(text, kMatchStatusTextCapacity)) {
+            return false;
+        }
+    }
+    return r.AtEnd();
 }
 
 } // namespace testpeers

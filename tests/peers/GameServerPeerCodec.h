@@ -189,6 +189,9 @@ struct PeerRankPlayer {
     std::string nickName; // at most 127 characters
     std::array<uint32_t, 3> scores{};
     std::array<uint32_t, 3> lastScores{};
+    // The status marks, at most 3; a non-zero value turns a feature off: 0 receiving hearts, 1
+    // accepting challenges. Empty sends no marks.
+    std::vector<uint32_t> marks;
 };
 
 // One item of the daily report notification (711): its kind (1 names a friend), the friend, the
@@ -215,6 +218,44 @@ struct PeerWeekRank {
     uint32_t rewardCount = 0;
     uint32_t announce = 0;
     uint32_t flag = 0;
+};
+
+// One challenge of a challenge list notification (578 sent, 579 received): the challenge entry and
+// the other player's detail, which travel in two parallel arrays.
+struct PeerChallenge {
+    std::string key;    // at most 63 characters
+    std::string openId; // the other player, at most 63 characters
+    uint64_t challengeId = 0;
+    uint32_t gameMode = 0;
+    uint32_t score = 0; // the score to beat
+    uint32_t state = 0; // 0 open, 1 answered, 2 finished
+    std::string text;   // at most 63 characters
+    uint64_t id2 = 0;
+    uint32_t value4 = 0;
+    std::array<uint32_t, 4> score1{}, score2{};
+    std::array<uint32_t, 4> reward{}; // on the wire from version 15 on
+    std::string headUrl;              // the other player's picture, at most 511 characters
+    std::string nickName;             // at most 127 characters
+    uint32_t detailValue = 0;
+};
+
+// One world match of the match history reply (540).
+struct PeerMatchItem {
+    uint64_t matchId = 0;
+    uint32_t matchLevel = 0;
+    uint32_t rewardTaken = 0;          // 0: the reward is still to be taken
+    std::array<uint32_t, 5> values1{}; // value3 to value7
+    std::string openId;                // at most 63 characters
+    std::array<uint32_t, 9> values2{}; // value8 to value16
+    std::string nickName;              // at most 127 characters
+    std::string headUrl;               // at most 511 characters
+};
+
+// A match side's status: six values and at most one text (the client's status in the world match
+// status request and its reply).
+struct PeerClientStatus {
+    std::array<uint32_t, 6> values{}; // status, final score, match id, then three more
+    std::vector<std::string> texts;   // at most 1, of at most 127 characters
 };
 
 struct PeerFrameHead {
@@ -348,6 +389,37 @@ public:
     static Bytes WeekRankNotifyBody(const PeerWeekRank& week, uint16_t version = kVersion);
     // The daily report notification (command 711): the count (at most 10), then each item.
     static Bytes DailyReportNotifyBody(const std::vector<PeerReportItem>& items);
+
+    // A body that is a bare result (the status mark reply 131, the position reply 307).
+    static Bytes ResultBody(int32_t result);
+    // The player info reply (command 311): the count (at most 30), then each player's record.
+    static Bytes PlayerInfoReplyBody(const std::vector<PeerRankPlayer>& players, uint16_t version = kVersion);
+    // The mail count reply (command 211): result, the total and unread mails, then per mail type
+    // {type, mails, unread mails} (at most 20).
+    static Bytes MailCountReplyBody(int32_t result, uint32_t total, uint32_t unread,
+                                    const std::vector<std::array<uint32_t, 3>>& counts);
+    // A challenge list notification (578 or 579): the count (at most 50), the details, the
+    // challenges and a value, as a reader of head version `version` reads them.
+    static Bytes ChallengeListNotifyBody(const std::vector<PeerChallenge>& challenges,
+                                         uint16_t version = kVersion);
+    // The world match history reply (command 540): result, the count (at most 64), the matches.
+    static Bytes MatchHistoryReplyBody(int32_t result, const std::vector<PeerMatchItem>& items);
+    // The world match status reply (command 533): result, the client's status and the rival's
+    // (the rival's open id, ten values around a 64-bit one and no text).
+    static Bytes MatchStatusReplyBody(int32_t result, const PeerClientStatus& status,
+                                      const std::string& rivalOpenId);
+    // The heart reply (command 403): result, the friend, the friend's status marks and the
+    // friend's ticket state.
+    static Bytes SendTicketReplyBody(int32_t result, const std::string& friendOpenId,
+                                     const std::vector<uint32_t>& marks, uint64_t ticketState);
+    // Reads a whole heart request (402): the friend's open id, a value and a second value.
+    static bool ReadSendTicketRequest(const Bytes& body, std::string& friendOpenId);
+    // Reads a whole player info request (310): a kind, the count (at most 30) and the open ids.
+    static bool ReadPlayerInfoRequest(const Bytes& body, std::vector<std::string>& openIds);
+    // Reads a whole status mark request (130): the count (at most 3), then {kind, value} each.
+    static bool ReadStatusMarkRequest(const Bytes& body, std::vector<std::pair<uint32_t, uint32_t>>& marks);
+    // Reads a whole world match status request (532): the rival's open id and the client's status.
+    static bool ReadMatchStatusRequest(const Bytes& body, std::string& rivalOpenId, PeerClientStatus& status);
 
     static std::string Hex(const Bytes& bytes);
     // Hex digits with any spaces between them; an odd or bad digit makes the result empty.

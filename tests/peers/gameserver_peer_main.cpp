@@ -37,6 +37,14 @@ void Usage() {
                  "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
                  "                          of type 1 carries attribute 50 = BONUS\n"
                  "  --role-list-result N    answer 120 by 121 with result N and no roles\n"
+                 "  --start-result N        with --demo-account, answer a start of a run (400 spending\n"
+                 "                          a wing) with result N: 0, 1 (no wings), -2, -3, -4 (an\n"
+                 "                          expired trial role, mount or pet)\n"
+                 "  --heart-result N        with --demo-account, answer every heart (402) with result\n"
+                 "                          N: 0, 2 (no share offer) or 4 (the friend refuses hearts)\n"
+                 "  --match-status-result N with --demo-account, answer 532 with result N (default 1)\n"
+                 "  --hearts-after CMD:N:HEARTS  after the N-th frame of CMD push the attribute\n"
+                 "                          notification (4) setting the hearts to HEARTS\n"
                  "  --kick-after CMD:N:CODE push the kick-off (2) with reason CODE after the N-th frame\n"
                  "                          of CMD\n"
                  "  --push-after CMD:N:PUSH:HEX  push PUSH with body HEX after the N-th frame of CMD\n"
@@ -48,10 +56,17 @@ void Usage() {
                  "                          (three items), 124 (two pets, last page), 110 (1500\n"
                  "                          coins, 30 crystals, 3 wings, 4 login days), 677 (one share\n"
                  "                          status), 138 (one mount), 120 (two roles and the score\n"
-                 "                          parameters), 147 (one background), 204 (no mails), 300\n"
-                 "                          (35 friends in rank types 0 and 1, the page pushed as\n"
-                 "                          312); after 110 it pushes a weekly rank (303) and a daily\n"
-                 "                          report (711); and 126 as --demo-config\n"
+                 "                          parameters), 147 (one background), 204 (no mails), 210\n"
+                 "                          (the mail count), 300 (35 friends in rank types 0 and 1,\n"
+                 "                          friend07 refusing hearts, the page of 30 pushed as 312),\n"
+                 "                          310 (the player's own record and friends by open id),\n"
+                 "                          130 (status marks: the own record follows them), 402\n"
+                 "                          (hearts: 0, 4 for friend07), 566 and 568 (two sent\n"
+                 "                          challenges and one received, pushed as 578 and 579\n"
+                 "                          before the answer), 539 (one world match), 532 (world\n"
+                 "                          match status), 306 (the position); after 110 it pushes\n"
+                 "                          a weekly rank (303) and a daily report (711); and 126 as\n"
+                 "                          --demo-config\n"
                  "  --demo-config           answer 126 (configuration by kind, start and page size) by\n"
                  "                          127 with a small set for each kind 0-11, lastPage on the\n"
                  "                          last page; the cached kinds 1, 2, 3, 4, 8 and 9 carry the\n"
@@ -64,8 +79,9 @@ void Usage() {
                  "                          meets FAULT: 'unanswered', 'failed' (result -1, no\n"
                  "                          records) or 'empty' (result 0, no records, lastPage 0)\n"
                  "                          (repeatable; the config flags imply --demo-config)\n"
-                 "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page\n"
-                 "                          (repeatable; other types get an empty list)\n"
+                 "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page,\n"
+                 "                          and count them in 210 (repeatable; other types get an\n"
+                 "                          empty list)\n"
                  "  --byte-by-byte          write one byte at a time\n"
                  "  --lifetime-ms N         stop after N ms (default 120000)\n");
 }
@@ -101,6 +117,10 @@ int main(int argc, char** argv) {
     int32_t roleListResult = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help") {
+            Usage();
+            return 0;
+        }
         if (option == "--byte-by-byte") {
             peer.SetByteByByte(true);
             continue;
@@ -137,6 +157,19 @@ int main(int argc, char** argv) {
             ok = SplitPair(rest, nth, codeText) && ParseNumber(codeText.c_str(), code) && nth > 0;
             peer.KickOffAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                               static_cast<int32_t>(code));
+        } else if (option == "--start-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetStartResult(static_cast<int32_t>(number));
+        } else if (option == "--heart-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetSendHeartResult(static_cast<int32_t>(number));
+        } else if (option == "--match-status-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetMatchStatusResult(static_cast<int32_t>(number));
+        } else if (option == "--hearts-after" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0, hearts = 0;
+            std::string heartsText;
+            ok = SplitPair(rest, nth, heartsText) && ParseNumber(heartsText.c_str(), hearts) && nth > 0 &&
+                 hearts >= 0 && hearts <= 0xFFFFFFFFLL;
+            peer.PushHeartsAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
+                                 static_cast<uint32_t>(hearts));
         } else if (option == "--super-vip" && (ok = ParseNumber(value.c_str(), number))) {
             login.superVipFlag = static_cast<uint32_t>(number);
         } else if (option == "--sequence-start" && (ok = ParseNumber(value.c_str(), number))) {

@@ -1,12 +1,15 @@
 // The peer's account answers against bodies written out by hand from the record layouts: the demo
 // account's replies to the login flow's requests, the role list's score parameters by head
-// version, mail pages with each kind of user data, and paging through a scenario's mails.
+// version, mail pages with each kind of user data, paging through a scenario's mails, and what the
+// main menu's hall asks for: rank pages, the player's own record, the mail count, the challenge
+// lists, the world matches, hearts and the start of a run.
 
 #include "GameServerPeerAccount.h"
 #include "GameServerPeerCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -307,6 +310,278 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
         "00000000 00000000 000004D2 00000002 " + T("") + T("Your friends ran %b km this week") + "00000000 " +
         T("") + T("") + "00000000";
     EXPECT_EQ(GameServerPeerCodec::Hex(pushes[1].second), GameServerPeerCodec::Hex(H(report)));
+}
+
+// A player record of a rank page or a player info reply: the open id, no attributes, best and last
+// scores of the three rank types each with a zero 64-bit value, three empty history records, the
+// social status, the status marks, the classic distance as attribute 1 of the second list, and one
+// detail extra (type 2: a value, no picture, the nickname).
+std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& scores,
+                      const std::array<uint32_t, 3>& lastScores, const std::vector<uint32_t>& marks,
+                      uint32_t distance, const std::string& nickName) {
+    auto u32 = [](uint32_t value) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%08X ", value);
+        return std::string(text);
+    };
+    std::string hex = T(openId) + u32(0) + u32(3);
+    for (size_t t = 0; t < 3; ++t) {
+        hex += u32(scores[t]) + u32(lastScores[t]) + "0000000000000000 ";
+    }
+    for (size_t t = 0; t < 3; ++t) {
+        hex += u32(0) + "0000000000000000 " + u32(0) + "0000000000000000 ";
+    }
+    hex += "0000000000000000 " + u32(0) + "0000000000000000 ";
+    hex += u32(static_cast<uint32_t>(marks.size()));
+    for (uint32_t mark : marks) {
+        hex += u32(mark);
+    }
+    hex += u32(1) + u32(1) + u32(distance);
+    hex += u32(1) + u32(2) + u32(0) + T("") + T(nickName);
+    return hex;
+}
+
+std::string Hex(const Bytes& bytes) {
+    return GameServerPeerCodec::Hex(bytes);
+}
+
+TEST(GameServerPeerAccountTest, HallRequestsGetTheirHandWrittenReplies) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    GameServerPeerAccount withMails;
+    withMails.SetMails(2, 3); // two unread: the first and the third
+    withMails.SetMails(1, 2); // one unread
+    withMails.SetMails(4, 0);
+    // A day after the default server clock 1700000000 (0x6553F100).
+    const std::string nextHeart = "0000000065554280";
+    const std::string noRivalValues =
+        "00000000 00000000 00000000 00000000 00000000 00000000 0000000000000000 "
+        "00000000 00000000 00000000 00000000 00000000";
+    const struct {
+        const char* what;
+        const GameServerPeerAccount& account;
+        uint32_t cmd;
+        std::string request;
+        uint32_t replyCmd;
+        std::string reply;
+    } cases[] = {
+        {"status marks: receiving hearts off", account, 130, "00000001 00000000 00000001", 131, "00000000"},
+        {"status marks: none", account, 130, "00000000", 131, "00000000"},
+        {"mail count of the demo: no mails", account, 210, "00000000", 211,
+         "00000000 00000000 00000000 00000000"},
+        {"mail count: totals, then per type mails and unread, types without mails left out", withMails, 210,
+         "00000000", 211,
+         "00000000 00000005 00000003 00000002 00000001 00000002 00000001 00000002 00000003 00000002"},
+        {"sent challenges: result and a value", account, 566, "00000001", 567, "00000000 00000000"},
+        {"received challenges: result, a 64-bit value and a value", account, 568, "00000001", 569,
+         "00000000 0000000000000000 00000000"},
+        {"world match history: one match, its reward taken", account, 539, "00000000", 540,
+         "00000000 00000001 00000000000003E9 00000001 00000001 00000001 00003A98 00002EE0 00000000 00000000" +
+             T("rival01") +
+             "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000" +
+             T("Rival 1") + T("")},
+        {"world match status: still running, the client's status echoed", account, 532,
+         T("rival01") + "00000001 00000000 0000004D 00000000 00000000 00000000 00000000", 533,
+         "00000001 00000001 00000000 0000004D 00000000 00000000 00000000 00000000" + T("rival01") +
+             noRivalValues},
+        {"world match status with the client's one text", account, 532,
+         T("rival01") + "00000003 00002EE0 0000004D 00000000 00000000 00000000 00000001" + T("gg"), 533,
+         "00000001 00000003 00002EE0 0000004D 00000000 00000000 00000000 00000001" + T("gg") + T("rival01") +
+             noRivalValues},
+        {"position report", account, 306, "00", 307, "00000000"},
+        {"a heart for a friend: sent, the next one a day later", account, 402,
+         T("friend01") + "FFFFFFFF 00000000", 403,
+         "00000000" + T("friend01") + "00000003 00000000 00000000 00000000" + nextHeart},
+        {"a heart for the friend who refuses them", account, 402, T("friend07") + "FFFFFFFF 00000000", 403,
+         "00000004" + T("friend07") + "00000003 00000001 00000000 00000000 0000000000000000"},
+        {"a heart for someone unknown: sent, no marks", account, 402, T("nobody") + "00000000 00000000", 403,
+         "00000000" + T("nobody") + "00000000" + nextHeart},
+    };
+    for (const auto& c : cases) {
+        const Answered a = Ask(c.account, c.cmd, c.request);
+        ASSERT_TRUE(a.answered) << c.what;
+        EXPECT_EQ(a.replyCmd, c.replyCmd) << c.what;
+        EXPECT_EQ(Hex(a.body), Hex(H(c.reply))) << c.what;
+    }
+}
+
+TEST(GameServerPeerAccountTest, MalformedHallRequestsAreLeftUnanswered) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const struct {
+        const char* what;
+        uint32_t cmd;
+        std::string request;
+    } cases[] = {
+        {"four status marks", 130, "00000004" + std::string(4 * 16, '0')},
+        {"a status mark cut short", 130, "00000001 00000000"},
+        {"mail count with a byte more", 210, "00000000 00"},
+        {"player info for 31 players", 310, "00000007 0000001F"},
+        {"player info whose open id lacks its NUL", 310, "00000007 00000001 00000002 6162"},
+        {"a heart without its values", 402, T("friend01")},
+        {"a heart whose open id is 64 characters", 402, T(std::string(64, 'a')) + "00000000 00000000"},
+        {"sent challenges without the value", 566, ""},
+        {"received challenges with two values", 568, "00000001 00000001"},
+        {"world match status with two texts", 532,
+         T("r") + std::string(48, '0') + "00000002" + T("a") + T("b")},
+        {"world match status cut short", 532, T("r") + "00000001"},
+        {"history with a byte more", 539, "00000000 00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Ask(account, c.cmd, c.request).answered) << c.what;
+    }
+    GameServerPeerAccount empty;
+    EXPECT_FALSE(Ask(empty, 210, "00000000").answered) << "no account, no mail count";
+    EXPECT_FALSE(Ask(empty, 566, "00000001").answered) << "no account, no challenges";
+    EXPECT_TRUE(empty.Preludes(566, H("00000001"), GameServerPeerCodec::kVersion).empty());
+}
+
+TEST(GameServerPeerAccountTest, StartsOfARunMeetTheScriptedResult) {
+    const std::string spend = "00000000 FFFFFFFF 6553F100 00 00000000 00000000";
+    const std::string refresh = "00000000 00000000 6553F100 00 00000000 00000000";
+    const struct {
+        int32_t result;
+        const std::string& request;
+        const char* reply;
+    } cases[] = {
+        {0, spend, "00000000 00000002 000000F0 000001E0 0000000000000000"},
+        {1, spend, "00000001 00000000 000000F0 000001E0 0000000000000000"},
+        {-2, spend, "FFFFFFFE 00000003 000000F0 000001E0 0000000000000000"},
+        {-3, spend, "FFFFFFFD 00000003 000000F0 000001E0 0000000000000000"},
+        {-4, spend, "FFFFFFFC 00000003 000000F0 000001E0 0000000000000000"},
+        {1, refresh, "00000000 00000003 000000F0 000001E0 0000000000000000"},
+    };
+    for (const auto& c : cases) {
+        GameServerPeerAccount account;
+        account.UseDemoAccount();
+        account.SetStartResult(c.result);
+        const Answered a = Ask(account, 400, c.request);
+        ASSERT_TRUE(a.answered) << c.result;
+        EXPECT_EQ(a.replyCmd, 401u);
+        EXPECT_EQ(Hex(a.body), Hex(H(c.reply)))
+            << "result " << c.result << (&c.request == &refresh ? ", refresh" : "");
+    }
+}
+
+TEST(GameServerPeerAccountTest, ScriptedHeartResultsAnswerEveryHeart) {
+    for (int32_t result : {0, 2, 4}) {
+        GameServerPeerAccount account;
+        account.UseDemoAccount();
+        account.SetSendHeartResult(result);
+        account.SetServerTime(0x100);
+        const Answered a = Ask(account, 402, T("friend07") + "FFFFFFFF 00000000");
+        ASSERT_TRUE(a.answered);
+        // 0 and 2 went out: the next heart is due a day (0x15180 s) after the server's clock.
+        char head[16];
+        std::snprintf(head, sizeof(head), "%08X", static_cast<unsigned>(result));
+        const std::string next = result == 4 ? "0000000000000000" : "0000000000015280";
+        EXPECT_EQ(Hex(a.body), Hex(H(head + T("friend07") + "00000003 00000001 00000000 00000000" + next)))
+            << result;
+    }
+}
+
+TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMarks) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    account.Note(100, "me", {});
+    const std::string ask = "00000007 00000003" + T("me") + T("friend02") + T("stranger");
+    const std::string friend02 =
+        PlayerHex("friend02", {38000, 2000, 0}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
+    Answered a = Ask(account, 310, ask);
+    ASSERT_TRUE(a.answered);
+    EXPECT_EQ(a.replyCmd, 311u);
+    // The stranger is left out; the player receives hearts and accepts challenges.
+    EXPECT_EQ(Hex(a.body),
+              Hex(H("00000002" +
+                    PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0}, {0, 0, 0}, 2400, "Demo Runner") +
+                    friend02)));
+
+    // Receiving hearts off, then challenges off: the own record's marks follow, in the kinds' order.
+    const struct {
+        const char* request;
+        std::vector<uint32_t> marks;
+    } steps[] = {
+        {"00000001 00000000 00000001", {1, 0, 0}},
+        {"00000001 00000001 00000001", {1, 1, 0}},
+        {"00000002 00000000 00000000 00000005 00000001", {0, 1, 0}}, // a kind past the marks is ignored
+        {"00000001 00000000", {0, 1, 0}},                            // unreadable: nothing changes
+    };
+    for (const auto& step : steps) {
+        account.Note(130, "me", H(step.request));
+        a = Ask(account, 310, "00000007 00000001" + T("me"));
+        EXPECT_EQ(Hex(a.body), Hex(H("00000001" + PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0},
+                                                            step.marks, 2400, "Demo Runner"))))
+            << step.request;
+    }
+}
+
+TEST(GameServerPeerAccountTest, RankPagesHoldEveryFriendOnceInBothRankTypes) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    for (const char* rankType : {"00000000", "00000001"}) {
+        const Bytes first = account
+                                .Pushes(300, H(std::string("00000007 FFFFFFFF ") + rankType),
+                                        GameServerPeerCodec::kVersion)[0]
+                                .second;
+        const Bytes second = account
+                                 .Pushes(300, H(std::string("00000007 00000001 ") + rankType),
+                                         GameServerPeerCodec::kVersion)[0]
+                                 .second;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(first.data()), 30u) << rankType;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(second.data()), 5u) << rankType;
+        const std::string pages = Hex(first) + "|" + Hex(second);
+        for (int i = 1; i <= 35; ++i) {
+            char openId[16];
+            std::snprintf(openId, sizeof(openId), "friend%02d", i);
+            const std::string id = Hex(H(T(openId)));
+            const size_t at = pages.find(id);
+            ASSERT_NE(at, std::string::npos) << openId << " in rank type " << rankType;
+            // Once as a player; the first player of a page repeats its open id after the page.
+            const size_t again = pages.find(id, at + 1);
+            const bool firstOfAPage = std::string(openId) == (rankType[7] == '0' ? "friend01" : "friend35") ||
+                                      std::string(openId) == (rankType[7] == '0' ? "friend31" : "friend05");
+            EXPECT_EQ(again != std::string::npos, firstOfAPage) << openId << " in rank type " << rankType;
+        }
+        // The friend who refuses hearts carries the receive-hearts mark.
+        EXPECT_NE(pages.find(Hex(H(PlayerHex("friend07", {33000, 7000, 0}, {16500, 3500, 0}, {1, 0, 0}, 700,
+                                             "Runner 7")))),
+                  std::string::npos)
+            << rankType;
+    }
+}
+
+TEST(GameServerPeerAccountTest, ChallengeListsGoOutBeforeTheirAnswers) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    // One received challenge: the count, the other player's detail, the challenge entry (key, the
+    // friend, its id 21, mode 0, score 38000, state 0 open, its text, a 64-bit value, a value, two
+    // score records and, from version 15, the reward), then the list's value.
+    const std::string detail = "00000001" + T("") + T("Runner 2") + "00000000";
+    const std::string entry = T("recv01") + T("friend02") + "0000000000000015 00000000 00009470 00000000" +
+                              T("Catch me") + "0000000000000000 00000000" +
+                              "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
+    const std::string reward = "00000000 00000000 00000000 00000000";
+    const struct {
+        uint16_t version;
+        std::string body;
+    } cases[] = {
+        {16, detail + entry + reward + "00000000"},
+        {15, detail + entry + reward + "00000000"},
+        {14, detail + entry + "00000000"},
+    };
+    for (const auto& c : cases) {
+        const Pushes preludes = account.Preludes(568, H("00000001"), c.version);
+        ASSERT_EQ(preludes.size(), 1u) << c.version;
+        EXPECT_EQ(preludes[0].first, 579u);
+        EXPECT_EQ(Hex(preludes[0].second), Hex(H(c.body))) << "version " << c.version;
+    }
+    const Pushes sent = account.Preludes(566, H("00000001"), GameServerPeerCodec::kVersion);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, 578u);
+    EXPECT_EQ(GameServerPeerCodec::GetU32(sent[0].second.data()), 2u) << "an open and a finished challenge";
+    EXPECT_TRUE(account.Preludes(566, H("00000001 00"), GameServerPeerCodec::kVersion).empty());
+    EXPECT_TRUE(
+        account.Preludes(300, H("00000007 FFFFFFFF 00000000"), GameServerPeerCodec::kVersion).empty());
 }
 
 } // namespace

@@ -589,6 +589,107 @@ TEST_F(PeerFixture, RoleListRefusalAndKickOff) {
                   H("00000021 03E7 0010 00000002 00000001 00 00000000 00000007 0000000000000000")));
 }
 
+// The frames of bytes, cut at their lengths: (command, sequence) of each whole frame.
+std::vector<std::pair<uint32_t, uint32_t>> HallFrameHeads(const Bytes& bytes) {
+    std::vector<std::pair<uint32_t, uint32_t>> heads;
+    size_t at = 0;
+    while (bytes.size() - at >= 4 && bytes.size() - at >= GameServerPeerCodec::GetU32(bytes.data() + at)) {
+        const uint32_t length = GameServerPeerCodec::GetU32(bytes.data() + at);
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        if (length < 4 ||
+            !GameServerPeerCodec::ReadHead(bytes.data() + at, length, head, bodyOffset).empty()) {
+            break;
+        }
+        heads.emplace_back(head.cmdId, head.sequence);
+        at += length;
+    }
+    return heads;
+}
+
+TEST_F(PeerFixture, ChallengeListsPrecedeTheirAnswersEvenWhenTheAnswerIsHeld) {
+    peer.UseDemoAccount();
+    peer.HoldReplies(568);
+    RawClient client(peer.Port());
+    client.Send(Request(566, 3, H("00000001")));
+    const Bytes sentList = GameServerPeerCodec::Frame(
+        578, 0, "",
+        GameServerPeerCodec::ChallengeListNotifyBody(testpeers::GameServerPeerAccount::DemoSentChallenges()));
+    Bytes expected = sentList;
+    const Bytes sentAnswer = GameServerPeerCodec::Frame(567, 3, "", H("00000000 00000000"));
+    expected.insert(expected.end(), sentAnswer.begin(), sentAnswer.end());
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
+              GameServerPeerCodec::Hex(expected));
+
+    client.Send(Request(568, 4, H("00000001")));
+    const Bytes list = client.Receive(peer, 1);
+    EXPECT_EQ(HallFrameHeads(list), (std::vector<std::pair<uint32_t, uint32_t>>{{579, 0}}))
+        << "the answer is held";
+    peer.ReleaseHeld();
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, 37)),
+              GameServerPeerCodec::Hex(H("00000025 03E7 0010 00000239 00000001 00 00000004"
+                                         "00000000 0000000000000000 00000000")));
+}
+
+TEST_F(PeerFixture, RefusedStartThenHeartsPushAndOwnMarks) {
+    peer.UseDemoAccount();
+    peer.SetStartResult(1);
+    peer.PushHeartsAfter(400, 1, 0);
+    RawClient client(peer.Port());
+    client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
+    // The refusal with no wings left, then the basic profile pile setting the hearts to 0.
+    const std::string expected = "0000002D 03E7 0010 00000191 00000001 00 00000003"
+                                 "00000001 00000000 000000F0 000001E0 0000000000000000"
+                                 "00000029 03E7 0010 00000004 00000001 00 00000000"
+                                 "00000001 00000014 00000001 00000002 00000000";
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, H(expected).size())),
+              GameServerPeerCodec::Hex(H(expected)));
+
+    // The heads name the player: the own record asked for by that open id follows a status mark.
+    client.Send(Request(130, 4, H("00000001 00000000 00000001")));
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, 25)),
+              GameServerPeerCodec::Hex(H("00000019 03E7 0010 00000083 00000001 00 00000004 00000000")));
+    client.Send(Request(310, 5, H("00000007 00000001 00000007 74657374657200")));
+    testpeers::PeerRankPlayer me = testpeers::GameServerPeerAccount().OwnEntry();
+    me.openId = "tester";
+    me.marks = {1, 0, 0};
+    const Bytes reply =
+        GameServerPeerCodec::Frame(311, 5, "", GameServerPeerCodec::PlayerInfoReplyBody({me}));
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, reply.size())), GameServerPeerCodec::Hex(reply));
+}
+
+TEST_F(PeerFixture, RankPagesAndHeartsAreLoggedWithWhatTheyAskFor) {
+    RawClient client(peer.Port());
+    const struct {
+        uint32_t cmd;
+        const char* body;
+        const char* logged;
+    } cases[] = {
+        {300, "00000007 FFFFFFFF 00000000",
+         "cmd=300 seq=1 openid=tester body=12 rank kind=7 start=-1 type=0"},
+        {300, "00000003 00000001 00000001", "cmd=300 seq=2 openid=tester body=12 rank kind=3 start=1 type=1"},
+        {300, "00000007 FFFFFFFF", "cmd=300 seq=3 openid=tester body=8"},
+        {402, "00000009 667269656E64303100 FFFFFFFF 00000000",
+         "cmd=402 seq=4 openid=tester body=21 heart for=friend01"},
+        {402, "00000009 667269656E64303100", "cmd=402 seq=5 openid=tester body=13"},
+    };
+    uint32_t sequence = 1;
+    for (const auto& c : cases) {
+        client.Send(Request(c.cmd, sequence++, H(c.body)));
+    }
+    for (int round = 0; round < 50 && peer.FrameCount() < std::size(cases); ++round) {
+        peer.Poll(5);
+    }
+    ASSERT_EQ(peer.FrameCount(), std::size(cases));
+    for (const auto& c : cases) {
+        const std::string text = c.logged;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() >= text.size() &&
+                   line.compare(line.size() - text.size(), text.size(), text) == 0;
+        })) << text;
+    }
+}
+
 // A redirect sends the client from one peer to another: both listen at once, each on a port of its
 // own, and each answers its own logins.
 TEST_F(PeerFixture, TwoPeersServeSideBySide) {

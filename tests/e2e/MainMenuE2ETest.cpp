@@ -1,0 +1,264 @@
+// Whole-program tests of the main menu online, against the game-server peer's demo account: what
+// the hall asks the server for when it opens, paging the classic friend list, the start of a run
+// through the preparation page into the run's world, refused starts, and a kick-off in the menu.
+//
+// Disabled until the hall, its layout and the preparation stand-in are in: the click positions
+// below are where the hall's layout is expected to put its controls and are to be checked against
+// it when the tests are enabled.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace MainMenuE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerFrame;
+
+// The hall's requests when it opens, in the order it sends them.
+const std::vector<uint32_t> kHallOpening = {300, 210, 568, 566, 539};
+
+// The classic list (its tab at (360, 92), the list below the tab's toggles) and the next-page
+// button of its tail item once the list is scrolled to its end; a drag over the list moves it by
+// about three rows, so the thirty rows of a page take a run of drags.
+constexpr int kListX = 650;
+constexpr int kListDragFromY = 480;
+constexpr int kListDragToY = 160;
+constexpr int kListDrags = 15;
+constexpr int kNextPageX = 650;
+constexpr int kNextPageY = 477;
+
+// The centre of a one-button message box's button (the box at (200, 140), its button row at
+// (20, 270) in it, the 128 x 64 button at (196, 4) in the row).
+constexpr int kBoxConfirmX = 480;
+constexpr int kBoxConfirmY = 446;
+
+struct MenuRun {
+    e2e::RunResult run;
+    std::vector<e2e::TraceLine> trace;
+};
+
+// Starts peer on its own thread and runs the game logged in to it for frames on a home that has
+// seen the tutorial, with HALVORN_AUTO_RUN set to autoRun and the script when there is one.
+MenuRun RunMenu(GameServerPeer& peer, int frames, const char* autoRun, const std::string& script = "") {
+    MenuRun menu;
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return menu;
+    }
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    std::vector<std::string> args = {"--headless",
+                                     "--server",
+                                     "127.0.0.1:" + std::to_string(peer.Port()),
+                                     "--server-login",
+                                     "runner",
+                                     "--fixed-step",
+                                     "16",
+                                     "--seed",
+                                     "1",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--trace-events",
+                                     dir.Path() + "/events.txt"};
+    if (!script.empty()) {
+        args.push_back("--script");
+        args.push_back(dir.Write("script.txt", script));
+    }
+    menu.run = e2e::RunHalvorn(dir, e2e::With(args), {std::string("HALVORN_AUTO_RUN=") + autoRun});
+    menu.trace = e2e::ParseTrace(dir.Read("events.txt"));
+    return menu;
+}
+
+bool HasEvent(const std::vector<e2e::TraceLine>& trace, const std::string& event) {
+    return std::any_of(trace.begin(), trace.end(),
+                       [&](const e2e::TraceLine& line) { return line.event == event; });
+}
+
+// The commands of interest the peer received, in order.
+std::vector<uint32_t> CommandsAmong(const GameServerPeer& peer, const std::set<uint32_t>& wanted) {
+    std::vector<uint32_t> commands;
+    for (uint32_t command : peer.Commands()) {
+        if (wanted.count(command) != 0) {
+            commands.push_back(command);
+        }
+    }
+    return commands;
+}
+
+// The bodies of the frames of cmd, in order, as hex.
+std::vector<std::string> BodiesOf(const GameServerPeer& peer, uint32_t cmd) {
+    std::vector<std::string> bodies;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == cmd) {
+            bodies.push_back(GameServerPeerCodec::Hex(frame.body));
+        }
+    }
+    return bodies;
+}
+
+// Starts of a run: 400 spending a wing (ticketChange -1); the refreshes of the login spend none.
+size_t StartsOfARun(const GameServerPeer& peer) {
+    size_t n = 0;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        n += frame.head.cmdId == 400 && frame.body.size() >= 8 &&
+                     GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF"
+                 ? 1
+                 : 0;
+    }
+    return n;
+}
+
+void ExpectSoundFrames(const GameServerPeer& peer) {
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+    }
+}
+
+// The message boxes the run queued, in order (the dialog service's log lines).
+std::vector<std::string> MenuMessages(const std::string& err) {
+    std::vector<std::string> texts;
+    const std::string prefix = "PopupGUI: ";
+    for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
+        if (at != 0 && err[at - 1] != '\n') {
+            continue;
+        }
+        const size_t end = err.find('\n', at);
+        const std::string text = err.substr(at + prefix.size(), end - at - prefix.size());
+        if (text.compare(0, 5, "tip: ") != 0) {
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+// The hall opens on the classic list (kind 7, from the start, rank type 0), then asks for the mail
+// count, the received and the sent challenges and the world match history; the replies reach the
+// menu.
+TEST(MainMenuE2ETest, DISABLED_HallOpensWithItsRequestsInOrder) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    const MenuRun menu = RunMenu(peer, 600, "0");
+    ASSERT_EQ(menu.run.status, 0) << menu.run.err;
+    ExpectSoundFrames(peer);
+    EXPECT_NE(menu.run.err.find("WorldLoader: building world 3"), std::string::npos) << menu.run.err;
+
+    const std::vector<uint32_t> sent = CommandsAmong(peer, {kHallOpening.begin(), kHallOpening.end()});
+    ASSERT_GE(sent.size(), kHallOpening.size()) << menu.run.err;
+    EXPECT_EQ(std::vector<uint32_t>(sent.begin(), sent.begin() + static_cast<long>(kHallOpening.size())),
+              kHallOpening);
+    const std::vector<std::string> ranks = BodiesOf(peer, 300);
+    ASSERT_FALSE(ranks.empty());
+    EXPECT_EQ(ranks[0], "00000007FFFFFFFF00000000");
+    EXPECT_EQ(StartsOfARun(peer), 0u) << "nothing starts by itself";
+    // The rank page leaves the player's own record out; the menu asks for it by its open id.
+    const std::vector<std::string> records = BodiesOf(peer, 310);
+    ASSERT_FALSE(records.empty()) << menu.run.err;
+    EXPECT_NE(records[0].find(GameServerPeerCodec::Hex({'r', 'u', 'n', 'n', 'e', 'r', 0})),
+              std::string::npos);
+    // The rank page and its reply, the mail count, both challenge lists and the history.
+    for (const char* event : {"10/223", "10/224", "10/278", "10/286", "10/285", "10/303"}) {
+        EXPECT_TRUE(HasEvent(menu.trace, event)) << event;
+    }
+}
+
+// Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
+TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
+    // The hall is up well before frame 400; each drag takes 10 frames and the next follows 5
+    // frames later; the list has settled 60 frames after the last.
+    std::string script;
+    int frame = 400;
+    const std::string x = " " + std::to_string(kListX) + " ";
+    for (int drag = 0; drag < kListDrags; ++drag, frame += 15) {
+        script += std::to_string(frame) + " touch-down 1" + x + std::to_string(kListDragFromY) + "\n";
+        for (int step = 1; step < 10; ++step) {
+            const int y = kListDragFromY + (kListDragToY - kListDragFromY) * step / 10;
+            script += std::to_string(frame + step) + " touch-move 1" + x + std::to_string(y) + "\n";
+        }
+        script += std::to_string(frame + 10) + " touch-up 1" + x + std::to_string(kListDragToY) + "\n";
+    }
+    script += std::to_string(frame + 60) + " click " + std::to_string(kNextPageX) + " " +
+              std::to_string(kNextPageY) + "\n";
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    const MenuRun menu = RunMenu(peer, frame + 180, "0", script);
+    ASSERT_EQ(menu.run.status, 0) << menu.run.err;
+    ExpectSoundFrames(peer);
+    const std::vector<std::string> ranks = BodiesOf(peer, 300);
+    ASSERT_GE(ranks.size(), 2u) << menu.run.err;
+    EXPECT_EQ(ranks[0], "00000007FFFFFFFF00000000");
+    EXPECT_EQ(ranks.back(), "000000070000000100000000") << "page 1 of the classic list";
+    // Page 1 arrives as a second rank page.
+    EXPECT_GE(std::count_if(menu.trace.begin(), menu.trace.end(),
+                            [](const e2e::TraceLine& line) { return line.event == "10/223"; }),
+              2);
+}
+
+// The hall presses its start by itself; the preparation page follows and presses its own: the
+// start of the run goes to the server, its answer becomes 9/53, the top bar answers with 10/54,
+// and the run's world is built.
+TEST(MainMenuE2ETest, DISABLED_StartGoesThroughThePreparationPageIntoTheRun) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    const MenuRun menu = RunMenu(peer, 900, "1");
+    ASSERT_EQ(menu.run.status, 0) << menu.run.err;
+    ExpectSoundFrames(peer);
+    EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
+    EXPECT_EQ(e2e::FirstAppearances(menu.trace, "9/51", {"9/51", "10/220", "9/53", "10/54"}),
+              (std::vector<std::string>{"9/51", "10/220", "9/53", "10/54"}));
+    const size_t hall = menu.run.err.find("WorldLoader: building world 3");
+    ASSERT_NE(hall, std::string::npos) << menu.run.err;
+    EXPECT_NE(menu.run.err.find("WorldLoader: building world 8", hall), std::string::npos) << menu.run.err;
+}
+
+// A refused start stays in the menu with a message: no wings (1), an expired trial role, mount or
+// pet (-2, -3, -4).
+TEST(MainMenuE2ETest, DISABLED_RefusedStartsStayInTheMenuWithAMessage) {
+    for (int32_t result : {1, -2, -3, -4}) {
+        SCOPED_TRACE(result);
+        GameServerPeer peer;
+        peer.UseDemoAccount();
+        peer.SetStartResult(result);
+        const MenuRun menu = RunMenu(peer, 900, "1");
+        ASSERT_EQ(menu.run.status, 0) << menu.run.err;
+        EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
+        EXPECT_EQ(menu.run.err.find("WorldLoader: building world 8"), std::string::npos) << menu.run.err;
+        EXPECT_FALSE(MenuMessages(menu.run.err).empty()) << menu.run.err;
+        EXPECT_FALSE(HasEvent(menu.trace, "9/53")) << "a refused start flies no heart";
+    }
+}
+
+// A kick-off once the hall has asked for everything shows its box; confirming it leads back to the
+// login page (world 2).
+TEST(MainMenuE2ETest, DISABLED_KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.KickOffAfter(539, 1, -3);
+    const MenuRun menu =
+        RunMenu(peer, 800, "0",
+                "500 click " + std::to_string(kBoxConfirmX) + " " + std::to_string(kBoxConfirmY) + "\n");
+    ASSERT_EQ(menu.run.status, 0) << menu.run.err;
+    ExpectSoundFrames(peer);
+    const std::vector<std::string> shown = MenuMessages(menu.run.err);
+    ASSERT_EQ(shown.size(), 1u) << menu.run.err;
+    EXPECT_NE(shown[0].find("(-3)"), std::string::npos) << shown[0];
+    EXPECT_TRUE(HasEvent(menu.trace, "10/219"));
+    const size_t hall = menu.run.err.find("WorldLoader: building world 3");
+    ASSERT_NE(hall, std::string::npos) << menu.run.err;
+    EXPECT_NE(menu.run.err.find("WorldLoader: building world 2", hall), std::string::npos) << menu.run.err;
+    EXPECT_EQ(StartsOfARun(peer), 0u);
+}
+
+} // namespace
+
+} // namespace MainMenuE2ETestCases
