@@ -82,6 +82,8 @@ public:
     /// configuration's local activities (the list is kept whole or not at all).
     bool CheckActAdvInfo();
     const Record& GetRecord() const { return m_Record; }
+    /// Whether the hall still owes the player its first guide.
+    void SetHallGuidePending(bool pending) { m_Record.hallGuidePending = pending; }
     /// The seen mark of the role (0), mount (1) or pet (2) page.
     void SetPageSeen(int32_t page, bool seen) {
         if (page >= 0 && page < 3) {

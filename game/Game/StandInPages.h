@@ -37,7 +37,6 @@
     PAGE(LoginRewardGUIDesign, LoginRewardGUIImpl, GameGUIWinInterface, "Layout/WeekPackage_new_3.npLayout") \
     PAGE(WeekRankUIDesign, WeekRankUIImpl, ParticleGUIInterface, "Layout/WeekRanking_new_3.npLayout")        \
     PAGE(LBSRankGUIDesign, LBSRankGUIImpl, GameGUIWinInterface, "Layout/LBSRanking_new_3.npLayout")          \
-    PAGE(BaseFrameGUIDesign, BaseFrameGUIImpl, GameGUIWinInterface, "Layout/BaseMenuFrame_new_3.npLayout")   \
     PAGE(TutorialStartGUIDesign, TutorialStartGUIImpl, GameGUIWinInterface,                                  \
          "Layout/Tutorial_Start_new_3.npLayout")                                                             \
     PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
