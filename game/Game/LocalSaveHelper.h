@@ -21,6 +21,8 @@ public:
 
     /// The file's record, in file order after the version. Fields no code of the game reads yet
     /// are kept as they were read, so that saving never loses them.
+    static constexpr int32_t GUIDE_FLAG_COUNT = 11;
+
     struct Record {
         bool tutorialDone = false;
         bool musicOn = true;
@@ -34,7 +36,7 @@ public:
         // Heart received, mailbox guide, go-to-mail guide, give-heart guide, heart sent, invite
         // guide, upgrade bought, level-up guide, purchase guide blocked, item bought, start-flight
         // button used.
-        bool guides[11] = {};
+        bool guides[GUIDE_FLAG_COUNT] = {};
         uint32_t statisticCalls = 0;
         int32_t statisticHighest = -1;
         uint32_t reserved[2] = {0, 0};
@@ -72,6 +74,32 @@ public:
     /// Whether the tutorial was started, skipped or left: a fresh player is offered it first.
     bool GetTutorialDone() const { return m_Record.tutorialDone; }
     void SetTutorialDone(bool done) { m_Record.tutorialDone = done; }
+    /// The one-time flags of the record's guide block, by their place in it.
+    enum GuideFlag : int32_t {
+        GUIDE_HEART_RECEIVED = 0,
+        GUIDE_MAILBOX_SHOWN = 1,
+        GUIDE_GOTO_MAIL_SHOWN = 2,
+        GUIDE_GIVE_HEART_SHOWN = 3,
+        GUIDE_HEART_SENT = 4,
+        GUIDE_INVITE_SHOWN = 5,
+        GUIDE_UPGRADE_BOUGHT = 6,
+        GUIDE_LEVEL_UP_SHOWN = 7,
+        GUIDE_PURCHASE_BLOCKED = 8,
+        GUIDE_ITEM_BOUGHT = 9,
+        GUIDE_START_FLIGHT_USED = 10,
+    };
+    /// A guide flag; the caller saves when it wants the change kept.
+    bool GetGuideFlag(GuideFlag flag) const {
+        return flag >= 0 && flag < GUIDE_FLAG_COUNT ? m_Record.guides[flag] : false;
+    }
+    void SetGuideFlag(GuideFlag flag, bool on) {
+        if (flag >= 0 && flag < GUIDE_FLAG_COUNT) {
+            m_Record.guides[flag] = on;
+        }
+    }
+    /// Whether the hall guide still waits for the player (the first run after the tutorial).
+    bool IsHallGuidePending() const { return m_Record.hallGuidePending; }
+    void SetHallGuidePending(bool pending) { m_Record.hallGuidePending = pending; }
     /// Whether the player is asked to invite friends when the run ends; saved when it changes.
     void SetReqInviteWhenGameEnd(bool ask);
     bool IsReqInviteWhenGameEnd() const { return m_Record.reqInviteWhenGameEnd; }
@@ -82,14 +110,16 @@ public:
     /// configuration's local activities (the list is kept whole or not at all).
     bool CheckActAdvInfo();
     const Record& GetRecord() const { return m_Record; }
-    /// Whether the hall still owes the player its first guide.
-    void SetHallGuidePending(bool pending) { m_Record.hallGuidePending = pending; }
     /// The seen mark of the role (0), mount (1) or pet (2) page.
     void SetPageSeen(int32_t page, bool seen) {
         if (page >= 0 && page < 3) {
             m_Record.pageSeen[page] = seen;
         }
     }
+    /// Whether the player was told why the nearby ranking needs the position.
+    void SetLocateHintSeen(bool seen) { m_Record.locateHintSeen = seen; }
+    /// How often the match modes were opened from the hall.
+    void AddMatchPageCount() { ++m_Record.matchPageCount; }
     /// The server's mount, role and pet list versions (the file's order): each one that changed is
     /// stored and clears its page's seen mark, and the options are saved once when any changed.
     void UpdateListVersions(const uint32_t (&versions)[3]);
