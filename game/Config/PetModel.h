@@ -19,6 +19,8 @@ public:
     // Adds the record, replacing one of the same pet type.
     void InsertInfo(const PkgCS::PetConfig& record);
     size_t GetCount() const { return mPets.size(); }
+    // Every record, by ascending pet type.
+    const std::map<uint32_t, PkgCS::PetConfig>& GetPets() const { return mPets; }
 
     // u32 count; per pet {u32 type, the record's fields in order: 4-byte fields as they are, texts
     // as a u32 length and the bytes, arrays as their 12 values}. A read replaces the whole map.

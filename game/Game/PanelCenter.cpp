@@ -1,5 +1,6 @@
 #include "PanelCenter.h"
 
+#include "BaseFrameGUIImpl.h"
 #include "ComboGUIComp.h"
 #include "ComicGUIImpl.h"
 #include "DebugGUIImpl.h"

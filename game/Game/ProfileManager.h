@@ -228,7 +228,8 @@ private:
     bool mLoggedOut = false;
     RankModel mRankModel;
     bool m_InRun = false;
-    bool m_StartTicketOk = false;
+    // No start-of-run request waits for its answer until the first is sent.
+    bool m_StartTicketOk = true;
     bool m_ConsumedPropsReported = false;
     uint32_t m_HeartBeatTimer = 0;
     LBSModel mLBSModel;

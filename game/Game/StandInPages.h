@@ -34,7 +34,6 @@
     PAGE(LoginRewardGUIDesign, LoginRewardGUIImpl, GameGUIWinInterface, "Layout/WeekPackage_new_3.npLayout") \
     PAGE(WeekRankUIDesign, WeekRankUIImpl, ParticleGUIInterface, "Layout/WeekRanking_new_3.npLayout")        \
     PAGE(LBSRankGUIDesign, LBSRankGUIImpl, GameGUIWinInterface, "Layout/LBSRanking_new_3.npLayout")          \
-    PAGE(BaseFrameGUIDesign, BaseFrameGUIImpl, GameGUIWinInterface, "Layout/BaseMenuFrame_new_3.npLayout")   \
     PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
     PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \

@@ -26,6 +26,16 @@ public:
         kGuideForceInvite = 9,
     };
 
+    // Events the hints post: to the entity manager a run start, the way back to the hall, the
+    // heart given and the invitation; to the GUI manager the end of a hint.
+    static constexpr int32_t kEventGuideStartRun = 371;
+    static constexpr int32_t kEventGuideReturnToHall = 372;
+    static constexpr int32_t kEventGuideGiveHeart = 373;
+    static constexpr int32_t kEventGuideInvite = 374;
+    static constexpr int32_t kEventGuideClosed = 375;
+    // The resource group released when a hint closes.
+    static constexpr const char* kMenuFilesName = "GuideGuiImpl";
+
     GuideGUIImpl();
     ~GuideGUIImpl() override;
 
@@ -47,7 +57,17 @@ public:
 
     GuideType GetGuideType() const { return m_GuideType; }
 
+    void OnHide(NPGUIEventArgs& args) override;
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnEventButtonClick(NPGUIEventArgs& args) override;
+
 protected:
+    // Stores the type, brings the page up over the dimming picture with every hint hidden.
+    void ShowGuide(GuideType type);
+    void ShowHint(NPGUIPanel* panel);
+    // The invitation's texts and button face follow the platform the player logged in with.
+    static uint32_t InviteFaceIndex();
+
     GuideType m_GuideType = kGuideNone;
 };
 
