@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,9 @@ inline double Percentile(std::vector<double>& values, double fraction) {
 class RunHarness {
 public:
     // deviceClass 2 is 960 x 640.
-    RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2) {
+    // configure, when given, changes the options last (a server to log in to, for instance).
+    RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2,
+               const std::function<void(shell::ShellOptions&)>& configure = {}) {
         // A fresh home would start with the tutorial run; the bench measures a normal one.
         setenv("HALVORN_TUTORIAL", "0", 0);
         // The login page waits for a button after the logo; the bench takes the debug login, on to
@@ -78,6 +81,9 @@ public:
         options.fixedStepMs = 16;
         options.seed = seed;
         options.mute = true;
+        if (configure) {
+            configure(options);
+        }
         std::vector<shell::ScriptEvent> script;
         uint32_t id = 1;
         for (const Tap& tap : taps) {
