@@ -5,7 +5,7 @@
 // - the wall-clock time from the start of the frame that requests the main menu's world (load type 3) to the
 //   first frame drawn with the hall on screen and the loading cover lifting;
 // - the heap allocations of the hall's warm frames: once the hall has settled, only the frame of
-//   each once-a-second refresh (the heart countdowns) may allocate.
+//   each once-a-second refresh (the heart countdowns, by the wall clock) may allocate.
 
 #include "GameServerPeer.h"
 #include "Game.h"
@@ -60,6 +60,7 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
     uint64_t warmFrames = 0;
     uint64_t warmAllocations = 0;
     uint64_t warmAllocatingFrames = 0;
+    double warmSeconds = 0.0;
     for (auto _ : state) {
         testpeers::GameServerPeer peer;
         peer.UseDemoAccount();
@@ -81,6 +82,7 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
         Clock::time_point requested{};
         bool seenRequest = false;
         uint64_t hallFrame = 0;
+        Clock::time_point warmStart{};
         runbench::FrameSample sample;
         while (sample.frame < kMaxFrames) {
             const Clock::time_point stepStart = Clock::now();
@@ -96,7 +98,11 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - requested).count();
             }
             if (hallFrame != 0 && sample.frame >= hallFrame + kSettleFrames) {
+                if (sample.frame == hallFrame + kSettleFrames) {
+                    warmStart = stepStart;
+                }
                 if (sample.frame >= hallFrame + kSettleFrames + kWarmFrames) {
+                    warmSeconds = std::chrono::duration<double>(stepStart - warmStart).count();
                     break;
                 }
                 ++warmFrames;
@@ -117,12 +123,13 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
             return;
         }
     }
-    // One refresh a second of game time: the warm stretch's seconds, rounded up.
-    const uint64_t refreshes = (warmFrames * 16 + 999) / 1000;
+    // The refreshes follow the wall clock, which a headless fixed step outruns or lags: one a
+    // second of the warm stretch's real time, rounded up.
+    const uint64_t refreshes = static_cast<uint64_t>(warmSeconds) + 1;
     fprintf(stderr, "goal hall first frame <= %.0f ms: %.1f ms, %s\n", kGoalFirstFrameMs, firstFrameMs,
             firstFrameMs <= kGoalFirstFrameMs ? "met" : "not met");
-    fprintf(stderr, "goal at most %llu allocating warm frames (one a second): %llu in %llu frames (%llu allocations), %s\n",
-            static_cast<unsigned long long>(refreshes), static_cast<unsigned long long>(warmAllocatingFrames),
+    fprintf(stderr, "goal at most %llu allocating warm frames (one a second of %.1f s): %llu in %llu frames (%llu allocations), %s\n",
+            static_cast<unsigned long long>(refreshes), warmSeconds, static_cast<unsigned long long>(warmAllocatingFrames),
             static_cast<unsigned long long>(warmFrames), static_cast<unsigned long long>(warmAllocations),
             warmAllocatingFrames <= refreshes ? "met" : "not met");
     state.counters["first_frame_ms"] = firstFrameMs;
