@@ -29,7 +29,8 @@ function(halvorn_unity target)
     # of the test code costs a third of its build time.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
     # The sanitizer build optimises the code under test, where the tests spend their time; the
-    # test code itself, mostly the test framework's templates, compiles in half the time without.
+    # test code itself, mostly the test framework's templates, compiles in some 60% of the time
+    # without.
     if(HALVORN_SANITIZE)
         target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
     endif()
