@@ -27,7 +27,9 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 
 if(HALVORN_TESTS)
     find_package(GTest REQUIRED)
-    find_package(benchmark CONFIG REQUIRED)
+    if(HALVORN_BENCHMARKS)
+        find_package(benchmark CONFIG REQUIRED)
+    endif()
     include(GoogleTest)
 endif()
 
@@ -41,6 +43,10 @@ if(HALVORN_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "HALVORN_FUZZ needs clang (use the 'fuzz' preset)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
+    # The coverage the fuzzer steers by goes to the code it can reach: the libraries and the fuzz
+    # targets (halvorn_library, halvorn_checks). Test and benchmark code gains nothing from it and
+    # pays for it in build time.
+    set(HALVORN_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()

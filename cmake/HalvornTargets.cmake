@@ -28,6 +28,12 @@ function(halvorn_unity target)
     # Line tables are enough to place a failure, the sanitizer's included; full debug information
     # of the test code costs a third of its build time.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+    # The sanitizer build optimises the code under test, where the tests spend their time; the
+    # test code itself, mostly the test framework's templates, compiles in some 60% of the time
+    # without.
+    if(HALVORN_SANITIZE)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    endif()
     # A batch includes its files, so the compiler takes them for headers and warns of every
     # fixture in an unnamed namespace that a case derives from: harmless in a source file.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -76,6 +82,9 @@ function(halvorn_library name)
     target_include_directories(${name} PUBLIC ${includes})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     halvorn_warnings(${name})
+    if(HALVORN_FUZZ_COVERAGE AND NOT name MATCHES "^halvorn_test")
+        target_compile_options(${name} PRIVATE ${HALVORN_FUZZ_COVERAGE})
+    endif()
     set_property(GLOBAL APPEND PROPERTY HALVORN_LIBRARY_DIRS "${name}|${CMAKE_CURRENT_SOURCE_DIR}|${ARG_DIRS}")
 endfunction()
 
@@ -91,8 +100,8 @@ function(_halvorn_glob_sub out sub)
 endfunction()
 
 # halvorn_checks(name DIRS dir... LIBS lib...): the test executable <name>_tests (from tests/
-# folders), the benchmark executable <name>_bench (bench/ folders) and one libFuzzer target per
-# fuzz/*_fuzzer.cpp, whose seed corpus is fuzz/corpus/<fuzzer name>/.
+# folders), the benchmark executable <name>_bench (bench/ folders, with HALVORN_BENCHMARKS) and one
+# libFuzzer target per fuzz/*_fuzzer.cpp, whose seed corpus is fuzz/corpus/<fuzzer name>/.
 function(halvorn_checks name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -112,7 +121,7 @@ function(halvorn_checks name)
                 ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;HALVORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVORN_HOME=${CMAKE_BINARY_DIR}/test-home;HALVORN_URL_REGISTRY=${CMAKE_BINARY_DIR}/test-url-registry")
         endif()
         _halvorn_glob_sub(benches bench ${ARG_DIRS})
-        if(benches)
+        if(benches AND HALVORN_BENCHMARKS)
             add_executable(${name}_bench ${benches})
             target_link_libraries(${name}_bench PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
             halvorn_warnings(${name}_bench)
@@ -133,6 +142,7 @@ function(halvorn_checks name)
             endforeach()
             target_link_libraries(${fname} PRIVATE ${fuzz_libs})
             target_include_directories(${fname} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz)
+            target_compile_options(${fname} PRIVATE ${HALVORN_FUZZ_COVERAGE})
             target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
             add_dependencies(halvorn_fuzzers ${fname})
             file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${fname} ${fdir}/corpus/${fname}\n")

@@ -21,7 +21,10 @@ run_one() {
         cp -r "$corpus"/. "$work"/
     fi
     echo "-- $name (${seconds}s)"
-    if "$exe" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work/" "$work" 2>"$work.log"; then
+    # -print_funcs=0: naming each newly covered function runs the symbolizer over the whole binary,
+    # seconds taken from the target's time; a failing input is still reported with its stack.
+    if "$exe" -max_total_time="$seconds" -print_final_stats=0 -print_funcs=0 -artifact_prefix="$work/" "$work" \
+        2>"$work.log"; then
         rm -rf "$work" "$work.log"
         touch "$results/$name.ok"
     else

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test, headless: the unit and whole-program tests
 # (RelWithDebInfo), the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, and a short
 # run of every fuzz target. The sanitizer build is a clang build that also makes the fuzz targets,
-# so one build serves both. Benchmarks are built, not run.
+# so one build serves both. Benchmarks are built (by the first build), not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,14 +15,39 @@ bash tools/install-deps.sh
 echo "== default build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
+
+# The sanitizer build runs beside the default tests at the lowest priority: the tests keep the
+# cores they use, the build takes the time they leave (a test waiting for the game it started or
+# for a peer, the last long test running alone). Its output follows the tests'.
+cmake --preset debug-asan >/dev/null
+asan_log=$(mktemp)
+asan_build=
+stop_asan_build() {
+    if [ -n "$asan_build" ]; then
+        kill -- "-$asan_build" 2>/dev/null || true
+        wait "$asan_build" 2>/dev/null || true
+    fi
+    rm -f "$asan_log"
+}
+trap stop_asan_build EXIT
+# setsid: the build and its compilers form a process group of their own, stopped as one if the
+# tests fail.
+setsid -w nice -n 19 cmake --build --preset debug-asan -j "$jobs" >"$asan_log" 2>&1 &
+asan_build=$!
+
+echo "== default tests"
 ctest --preset default -j "$jobs"
 
 echo "== sanitizer build (with the fuzz targets)"
-cmake --preset debug-asan >/dev/null
-cmake --build --preset debug-asan -j "$jobs"
+asan_status=0
+wait "$asan_build" || asan_status=$?
+asan_build=
+cat "$asan_log"
+[ "$asan_status" -eq 0 ] || exit "$asan_status"
 # The leak checker walks every thread's dynamic TLS; with the GL driver loaded at run time its
 # record of those blocks can be stale at exit and the checker itself crashes. Not intercepting
 # __tls_get_addr keeps it to the static TLS, which is where our own thread state lives.
+echo "== sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" \
     ctest --preset debug-asan -j "$jobs"

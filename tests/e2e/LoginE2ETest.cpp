@@ -111,6 +111,108 @@ constexpr int kRefusalFrames = 240;
 constexpr int kDebugFrames = 400;
 constexpr int kComicFrames = 900;
 
+// Taps at (x, y) on frame `at`, held three frames.
+std::string TapAt(int at, int x, int y) {
+    const std::string place = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(at) + " touch-down 1" + place + std::to_string(at + 3) + " touch-up 1" + place;
+}
+
+std::string ShotAt(int at, const std::string& path) {
+    return std::to_string(at) + " screenshot " + path + "\n";
+}
+
+// The login page on the 960 x 640 screen with no Ostrell app: the Zimo button alone (400..560,
+// 410..470) with its countdown under it (476..506), the guest button (370..590, 530..590); a
+// one-button message box's confirm button, and a two-button box's first (316..444) and second
+// (516..644) buttons on rows 414..478.
+constexpr int kZimoX = 480, kZimoY = 440;
+constexpr int kGuestX = 480, kGuestY = 560;
+constexpr int kConfirmX = 426, kConfirmY = 424;
+constexpr int kFirstButtonX = 380, kButtonsY = 446;
+
+bool CoralAt(const e2e::Png& png, uint32_t x, uint32_t y) {
+    return e2e::Near(e2e::PixelAt(png, x, y), e2e::kCoral, 16);
+}
+
+// An address opener first in the run's PATH that writes what it is asked to open to opened.txt.
+std::string WithFakeOpener(const testsupport::TempDir& dir) {
+    const std::string opener =
+        dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir.Path() + "/opened.txt'\n");
+    EXPECT_EQ(chmod(opener.c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    return "PATH=" + dir.Path() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin");
+}
+
+std::string Opened(const testsupport::TempDir& dir) {
+    struct stat info {};
+    return stat((dir.Path() + "/opened.txt").c_str(), &info) == 0 ? dir.Read("opened.txt") : std::string();
+}
+
+// The road of a server whose connection never completes, with a saved Zimo login and a notice
+// address served by an HTTP peer: what the run left behind, read once the peers are gone.
+struct NoticeRoad {
+    e2e::RunResult run;
+    size_t noticeRequests = 0;
+    bool recordKept = false;
+    std::string opened; // what the address opener was handed
+    e2e::Png box;       // the notice box, when the run answered it
+};
+
+// The logo, the 10 s connect and the 8 s the notice may take.
+constexpr int kNoticeWaitFrames = 140 + 625 + 520;
+// The time-out near frame 770, the box's picture, a tap on its first button and a second tap that
+// only finds the page if the first closed the box.
+constexpr int kNoticeBoxFrames = 880;
+
+// serve sets up the notice address; the run ends after frames. With answerBox it takes a picture of
+// the box and taps its first button, with the fake address opener first in its PATH.
+template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool answerBox) {
+    NoticeRoad road;
+    testpeers::BlackHoleLoopbackPort server;
+    testpeers::HttpTestPeer http;
+    EXPECT_TRUE(http.Start());
+    serve(http);
+    testsupport::TempDir dir;
+    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
+    const std::string box = dir.Path() + "/box.png";
+    if (answerBox) {
+        const std::string script =
+            dir.Write("script.txt", ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
+                                        TapAt(860, kFirstButtonX, kButtonsY));
+        road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, {WithFakeOpener(dir)});
+    } else {
+        road.run = RunRoad(dir, server.Port(), frames);
+    }
+    http.ReleaseHeld(kNoticePath);
+    road.noticeRequests = http.Requests(kNoticePath);
+    road.recordKept = HasRecord(dir);
+    road.opened = Opened(dir);
+    if (answerBox) {
+        road.box = e2e::ReadPng(box);
+    }
+    return road;
+}
+
+// A maintenance notice naming url, after one for another platform; the second, with no
+// attributes, is for everyone.
+std::string NoticeListNaming(const std::string& url) {
+    return testpeers::HttpTestPeer::NoticeListXml({{"", "android", "", "Not us", "For another platform", ""},
+                                                   {"", "", "", "Maintenance", "Back at six", url}});
+}
+
+constexpr const char* kWebNoticeUrl = "http://127.0.0.1/status?token=secret#top";
+
+// A notice naming a web address, its box answered with the first button and the run kept to the
+// end of the notice's wait: the unreachable-server test reads the notice from it, the notice-box
+// test what the button did. One run serves both within a test process.
+const NoticeRoad& WebNoticeRoad() {
+    static const NoticeRoad road = RunNoticeRoad(
+        [](testpeers::HttpTestPeer& http) { http.SetBody(kNoticePath, NoticeListNaming(kWebNoticeUrl)); },
+        kNoticeWaitFrames, true);
+    return road;
+}
+
 struct Refusal {
     int32_t code;
     const char* serverText;
@@ -234,43 +336,37 @@ TEST(LoginE2ETest, UnreachableServerFetchesTheNoticeOrTimesOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.serve));
-        testpeers::BlackHoleLoopbackPort server;
-        testpeers::HttpTestPeer http;
-        ASSERT_TRUE(http.Start());
         const std::string late =
             testpeers::HttpTestPeer::NoticeListXml({{"", "", "", "Late", "Too late", ""}});
-        switch (c.serve) {
-            case Serve::Notice:
-                // The first is for another platform; the second, with no attributes, is for everyone.
-                http.SetBody(kNoticePath,
-                             testpeers::HttpTestPeer::NoticeListXml(
-                                 {{"", "android", "", "Not us", "For another platform", ""},
-                                  {"", "", "", "Maintenance", "Back at six", "https://127.0.0.1/status"}}));
-                break;
-            case Serve::Slow:
-                http.SetHeldBody(kNoticePath, late);
-                break;
-            case Serve::Broken:
-                http.SetBody(kNoticePath, "this is not a notice list");
-                break;
-            case Serve::Cut:
-                http.SetCutBody(kNoticePath, late, late.size() / 2);
-                break;
-        }
-        testsupport::TempDir dir;
-        dir.Write(kRecord, SavedZimoLogin(kOpenId));
-        LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
-        // The logo, the 10 s connect and the 8 s the notice may take.
-        const e2e::RunResult run = RunRoad(dir, server.Port(), 140 + 625 + 520);
-        http.ReleaseHeld(kNoticePath);
+        const auto serve = [&](testpeers::HttpTestPeer& http) {
+            switch (c.serve) {
+                case Serve::Notice:
+                    http.SetBody(kNoticePath, NoticeListNaming(kWebNoticeUrl));
+                    break;
+                case Serve::Slow:
+                    http.SetHeldBody(kNoticePath, late);
+                    break;
+                case Serve::Broken:
+                    http.SetBody(kNoticePath, "this is not a notice list");
+                    break;
+                case Serve::Cut:
+                    http.SetCutBody(kNoticePath, late, late.size() / 2);
+                    break;
+            }
+        };
+        // The served notice's run is the notice-box test's, whose taps on the box come after all
+        // that this test reads.
+        const NoticeRoad road =
+            c.serve == Serve::Notice ? WebNoticeRoad() : RunNoticeRoad(serve, kNoticeWaitFrames, false);
+        const e2e::RunResult& run = road.run;
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10001"), 1u)
             << run.err;
-        EXPECT_EQ(http.Requests(kNoticePath), 1u);
+        EXPECT_EQ(road.noticeRequests, 1u);
         EXPECT_EQ(Messages(run.err), std::vector<std::string>{c.shown}) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 0 s"), 1u)
             << run.err;
-        EXPECT_TRUE(HasRecord(dir)) << "a time-out keeps the saved login";
+        EXPECT_TRUE(road.recordKept) << "a time-out keeps the saved login";
     }
 }
 
@@ -373,43 +469,6 @@ TEST(LoginE2ETest, FirstZimoLoginPlaysTheComicThenEntersTheHall) {
               run.err.find("WorldLoader: building world 3", comic))
         << "the hall only after the comic";
     EXPECT_TRUE(HasRecord(dir));
-}
-
-// Taps at (x, y) on frame `at`, held three frames.
-std::string TapAt(int at, int x, int y) {
-    const std::string place = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return std::to_string(at) + " touch-down 1" + place + std::to_string(at + 3) + " touch-up 1" + place;
-}
-
-std::string ShotAt(int at, const std::string& path) {
-    return std::to_string(at) + " screenshot " + path + "\n";
-}
-
-// The login page on the 960 x 640 screen with no Ostrell app: the Zimo button alone (400..560,
-// 410..470) with its countdown under it (476..506), the guest button (370..590, 530..590); a
-// one-button message box's confirm button, and a two-button box's first (316..444) and second
-// (516..644) buttons on rows 414..478.
-constexpr int kZimoX = 480, kZimoY = 440;
-constexpr int kGuestX = 480, kGuestY = 560;
-constexpr int kConfirmX = 426, kConfirmY = 424;
-constexpr int kFirstButtonX = 380, kButtonsY = 446;
-
-bool CoralAt(const e2e::Png& png, uint32_t x, uint32_t y) {
-    return e2e::Near(e2e::PixelAt(png, x, y), e2e::kCoral, 16);
-}
-
-// An address opener first in the run's PATH that writes what it is asked to open to opened.txt.
-std::string WithFakeOpener(const testsupport::TempDir& dir) {
-    const std::string opener =
-        dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir.Path() + "/opened.txt'\n");
-    EXPECT_EQ(chmod(opener.c_str(), 0755), 0);
-    const char* path = std::getenv("PATH");
-    return "PATH=" + dir.Path() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin");
-}
-
-std::string Opened(const testsupport::TempDir& dir) {
-    struct stat info {};
-    return stat((dir.Path() + "/opened.txt").c_str(), &info) == 0 ? dir.Read("opened.txt") : std::string();
 }
 
 // The guest button plays an offline run (world 8) without a word to the game server; the runner,
@@ -518,36 +577,26 @@ TEST(LoginE2ETest, TheNoticeBoxOpensOnlyAWebAddress) {
         const char* logged; // the run's line about it
         const char* opened; // what the opener was handed
     } cases[] = {
-        {"http://127.0.0.1/status?token=secret#top", "Opening http://127.0.0.1/status\n",
-         "http://127.0.0.1/status?token=secret#top\n"},
+        {kWebNoticeUrl, "Opening http://127.0.0.1/status\n", "http://127.0.0.1/status?token=secret#top\n"},
         {"file:///etc/passwd", "SplashUIComp: the notice's address is not a web page; not opened\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        testpeers::BlackHoleLoopbackPort server;
-        testpeers::HttpTestPeer http;
-        ASSERT_TRUE(http.Start());
-        http.SetBody(kNoticePath, testpeers::HttpTestPeer::NoticeListXml(
-                                      {{"", "", "", "Maintenance", "Back at six", c.url}}));
-        testsupport::TempDir dir;
-        dir.Write(kRecord, SavedZimoLogin(kOpenId));
-        LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
-        const std::string box = dir.Path() + "/box.png";
-        // The time-out near frame 770; a second tap only finds the page if the first closed the box.
-        const std::string script =
-            dir.Write("script.txt", ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
-                                        TapAt(860, kFirstButtonX, kButtonsY));
-        const e2e::RunResult run =
-            RunRoad(dir, server.Port(), 880, {"--script", script}, {WithFakeOpener(dir)});
+        const std::string url = c.url;
+        const auto serve = [&](testpeers::HttpTestPeer& http) {
+            http.SetBody(kNoticePath, NoticeListNaming(url));
+        };
+        const NoticeRoad road =
+            url == kWebNoticeUrl ? WebNoticeRoad() : RunNoticeRoad(serve, kNoticeBoxFrames, true);
+        const e2e::RunResult& run = road.run;
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Back at six"}) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, c.logged), 1u) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "pening "), std::string(c.opened).empty() ? 0u : 1u) << run.err;
         EXPECT_EQ(run.err.find("secret"), std::string::npos) << "the query stays out of the log";
-        EXPECT_EQ(Opened(dir), c.opened);
-        const e2e::Png png = e2e::ReadPng(box);
-        ASSERT_TRUE(png.ok);
-        e2e::ExpectSpots(png,
+        EXPECT_EQ(road.opened, c.opened);
+        ASSERT_TRUE(road.box.ok);
+        e2e::ExpectSpots(road.box,
                          {{"title band", 230, 170, e2e::kNight},
                           {"first button", 330, 420, e2e::kSun},
                           {"between the buttons", 480, 446, e2e::kCream},
