@@ -1,10 +1,6 @@
 // Whole-program tests of the main menu online, against the game-server peer's demo account: what
 // the hall asks the server for when it opens, paging the classic friend list, the start of a run
 // through the preparation page into the run's world, refused starts, and a kick-off in the menu.
-//
-// Disabled until the hall, its layout and the preparation stand-in are in: the click positions
-// below are where the hall's layout is expected to put its controls and are to be checked against
-// it when the tests are enabled.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -145,7 +141,7 @@ std::vector<std::string> MenuMessages(const std::string& err) {
 // The hall opens on the classic list (kind 7, from the start, rank type 0), then asks for the mail
 // count, the received and the sent challenges and the world match history; the replies reach the
 // menu.
-TEST(MainMenuE2ETest, DISABLED_HallOpensWithItsRequestsInOrder) {
+TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrder) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     const MenuRun menu = RunMenu(peer, 600, "0");
@@ -173,7 +169,7 @@ TEST(MainMenuE2ETest, DISABLED_HallOpensWithItsRequestsInOrder) {
 }
 
 // Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
-TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
+TEST(MainMenuE2ETest, NextPageRowAsksForTheClassicListsSecondPage) {
     // The hall is up well before frame 400; each drag takes 10 frames and the next follows 5
     // frames later; the list has settled 60 frames after the last.
     std::string script;
@@ -207,7 +203,7 @@ TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
 // The hall presses its start by itself; the preparation page follows and presses its own: the
 // start of the run goes to the server, its answer becomes 9/53, the top bar answers with 10/54,
 // and the run's world is built.
-TEST(MainMenuE2ETest, DISABLED_StartGoesThroughThePreparationPageIntoTheRun) {
+TEST(MainMenuE2ETest, StartGoesThroughThePreparationPageIntoTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     const MenuRun menu = RunMenu(peer, 900, "1");
@@ -223,7 +219,7 @@ TEST(MainMenuE2ETest, DISABLED_StartGoesThroughThePreparationPageIntoTheRun) {
 
 // A refused start stays in the menu with a message: no wings (1), an expired trial role, mount or
 // pet (-2, -3, -4).
-TEST(MainMenuE2ETest, DISABLED_RefusedStartsStayInTheMenuWithAMessage) {
+TEST(MainMenuE2ETest, RefusedStartsStayInTheMenuWithAMessage) {
     for (int32_t result : {1, -2, -3, -4}) {
         SCOPED_TRACE(result);
         GameServerPeer peer;
@@ -240,7 +236,7 @@ TEST(MainMenuE2ETest, DISABLED_RefusedStartsStayInTheMenuWithAMessage) {
 
 // A kick-off once the hall has asked for everything shows its box; confirming it leads back to the
 // login page (world 2).
-TEST(MainMenuE2ETest, DISABLED_KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
+TEST(MainMenuE2ETest, KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.KickOffAfter(539, 1, -3);
