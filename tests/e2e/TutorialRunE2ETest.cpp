@@ -102,7 +102,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     const std::string script =
         dir.Write("tutorial.txt", Replace(Replace(kScript, "SIGN", sign), "FINISH", finish));
     const std::string trace = dir.Path() + "/events.txt";
-    const e2e::RunResult run = RunTutorialOnline(dir, 2541, trace, script);
+    const e2e::RunResult run = RunTutorialOnline(dir, 2300, trace, script);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string events = dir.Read("events.txt");
     // The tutorial start page came up and its start began the tutorial run, once.
@@ -147,7 +147,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
 
     // The done flag was saved in the home: the next launch goes straight to a normal run.
     const std::string againTrace = dir.Path() + "/again.txt";
-    const e2e::RunResult again = RunTutorialOnline(dir, 700, againTrace, "");
+    const e2e::RunResult again = RunTutorialOnline(dir, 500, againTrace, "");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(e2e::CountLines(again.err, kTutorialCourse), 0u) << again.err;
     const std::string againEvents = dir.Read("again.txt");
