@@ -203,7 +203,7 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
 TEST(MainMenuE2ETest, StartGoesThroughThePreparationPageIntoTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();
-    const MenuRun menu = RunMenu(peer, 900, "1");
+    const MenuRun menu = RunMenu(peer, 600, "1");
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
@@ -222,7 +222,7 @@ TEST(MainMenuE2ETest, RefusedStartsStayInTheMenuWithAMessage) {
         GameServerPeer peer;
         peer.UseDemoAccount();
         peer.SetStartResult(result);
-        const MenuRun menu = RunMenu(peer, 900, "1");
+        const MenuRun menu = RunMenu(peer, 600, "1");
         ASSERT_EQ(menu.run.status, 0) << menu.run.err;
         EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
         EXPECT_EQ(menu.run.err.find("WorldLoader: building world 8"), std::string::npos) << menu.run.err;
@@ -238,7 +238,7 @@ TEST(MainMenuE2ETest, KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
     peer.UseDemoAccount();
     peer.KickOffAfter(539, 1, -3);
     const MenuRun menu =
-        RunMenu(peer, 800, "0",
+        RunMenu(peer, 600, "0",
                 "500 click " + std::to_string(kBoxConfirmX) + " " + std::to_string(kBoxConfirmY) + "\n");
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
@@ -267,17 +267,17 @@ TEST(MainMenuE2ETest, DebugLoginAndTheDebugStartPageLeadIntoARunByClicks) {
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
     const std::string script = dir.Write(
-        "script.txt", "210 touch-down 1 " + std::to_string(kDebugLoginX) + " " + std::to_string(kDebugLoginY) +
-                          "\n213 touch-up 1 " + std::to_string(kDebugLoginX) + " " +
-                          std::to_string(kDebugLoginY) + "\n330 touch-down 1 " + std::to_string(kDebugStartX) +
-                          " " + std::to_string(kDebugStartY) + "\n333 touch-up 1 " +
-                          std::to_string(kDebugStartX) + " " + std::to_string(kDebugStartY) + "\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir,
-        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()), "--debug-login",
-                   "--fixed-step", "16", "--seed", "1", "--frames", "420", "--script", script,
-                   "--trace-events", dir.Path() + "/events.txt"}),
-        {"HALVORN_AUTO_LOGIN=", "HALVORN_AUTO_RUN=0"});
+        "script.txt",
+        "210 touch-down 1 " + std::to_string(kDebugLoginX) + " " + std::to_string(kDebugLoginY) +
+            "\n213 touch-up 1 " + std::to_string(kDebugLoginX) + " " + std::to_string(kDebugLoginY) +
+            "\n330 touch-down 1 " + std::to_string(kDebugStartX) + " " + std::to_string(kDebugStartY) +
+            "\n333 touch-up 1 " + std::to_string(kDebugStartX) + " " + std::to_string(kDebugStartY) + "\n");
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()),
+                                   "--debug-login", "--fixed-step", "16", "--seed", "1", "--frames", "420",
+                                   "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
+                        {"HALVORN_AUTO_LOGIN=", "HALVORN_AUTO_RUN=0"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 

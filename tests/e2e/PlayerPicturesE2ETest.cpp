@@ -35,7 +35,8 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     friendEntry.distance = 300;
     friendEntry.headUrl = pictures.Url("/picture/friend-a");
     friendEntry.nickName = "Ann";
-    peer.PushRankPageAfter(100, 1, {friendEntry});
+    // After the hall's own request for the classic list, so that its answer does not replace the page.
+    peer.PushRankPageAfter(300, 1, {friendEntry});
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);

@@ -87,8 +87,8 @@ TEST(ReadabilityE2ETest, AtNightTheRunnerAndThePauseButtonStandOutAndARingLeaves
     const std::string script =
         dir.Write("script.txt", "423 screenshot " + plain + "\n" + "428 post 10/182\n" + "463 screenshot " +
                                     ringed + "\n" + "464 quit\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--role", "1", "--script", script}));
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed",
+                                                               "1", "--role", "1", "--script", script}));
     ASSERT_EQ(run.status, 0) << run.err;
     const e2e::Png night = e2e::ReadPng(plain);
     const e2e::Png ring = e2e::ReadPng(ringed);

@@ -1,8 +1,8 @@
 // Whole-program test of the tutorial run: a fresh home logged in online is offered it on the tutorial
-// start page, whose start the harness presses; scripted taps end the
-// welcome, press the jump and slide guides, jump a gap and a monster and slide under a pipe; the
-// runner runs off at the finish flag, the finish box leads into a normal run, and the next launch
-// in the same home goes straight to normal runs.
+// start page, whose start the harness presses; scripted taps end the welcome, press the jump and
+// slide guides, jump a gap and a monster and slide under a pipe; the runner runs off at the finish
+// flag, the finish box leads into a normal run, and the next launch in the same home goes straight
+// to normal runs.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -85,9 +85,19 @@ e2e::RunResult RunTutorialOnline(const testsupport::TempDir& dir, int frames, co
         ADD_FAILURE() << "the game-server peer did not start";
         return {};
     }
-    std::vector<std::string> args = {"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                     "--server-login", "runner", "--fixed-step", "16", "--seed", "1",
-                                     "--frames", std::to_string(frames), "--trace-events", trace};
+    std::vector<std::string> args = {"--headless",
+                                     "--server",
+                                     "127.0.0.1:" + std::to_string(peer.Port()),
+                                     "--server-login",
+                                     "runner",
+                                     "--fixed-step",
+                                     "16",
+                                     "--seed",
+                                     "1",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--trace-events",
+                                     trace};
     if (!script.empty()) {
         args.push_back("--script");
         args.push_back(script);
