@@ -133,7 +133,7 @@ TEST(DialogsE2ETest, AnOutdatedBuildShowsAOneButtonBoxWhoseConfirmLetsTheStartUp
 // An online run whose analyser (laid over the shipped one through the update folder) counts
 // anything under 100 frames a second as low, with batches of one sample and a verdict at the first
 // low batch, and whose server samples every second, finds its frame rate low at the second sample
-// after the start of play (frame 489): the frame-rate toast slides in for 4 seconds. The pause page then
+// after the start of play (frame 578): the frame-rate toast slides in for 4 seconds. The pause page then
 // quits the run; the settlement stays unanswered, so the wait overlay stays up: blank for its first second,
 // then its panel (330..630, 240..400) with the spinner centred at (480, 288) and the waiting text below it.
 TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
@@ -154,18 +154,18 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     const std::string toast = dir.Path() + "/toast.png";
     const std::string blank = dir.Path() + "/blank.png";
     const std::string waiting = dir.Path() + "/waiting.png";
-    const std::string script = dir.Write("script.txt", "639 screenshot " + toast +
+    const std::string script = dir.Write("script.txt", "728 screenshot " + toast +
                                                            "\n"
-                                                           "644 post 5/85\n"
-                                                           "664 touch-down 3 480 420\n"
-                                                           "666 touch-up 3 480 420\n"
-                                                           "714 screenshot " +
+                                                           "733 post 5/85\n"
+                                                           "753 touch-down 3 480 420\n"
+                                                           "755 touch-up 3 480 420\n"
+                                                           "803 screenshot " +
                                                            blank +
                                                            "\n"
-                                                           "749 screenshot " +
+                                                           "838 screenshot " +
                                                            waiting +
                                                            "\n"
-                                                           "754 quit\n");
+                                                           "843 quit\n");
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "runner", "--fixed-step", "16", "--seed", "1",

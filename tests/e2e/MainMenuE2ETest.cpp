@@ -1,10 +1,7 @@
 // Whole-program tests of the main menu online, against the game-server peer's demo account: what
 // the hall asks the server for when it opens, paging the classic friend list, the start of a run
-// through the preparation page into the run's world, refused starts, and a kick-off in the menu.
-//
-// Disabled until the hall, its layout and the preparation stand-in are in: the click positions
-// below are where the hall's layout is expected to put its controls and are to be checked against
-// it when the tests are enabled.
+// through the preparation page into the run's world, refused starts, and a kick-off in the menu; and
+// offline, the debug login's road into a run by clicks alone.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -37,6 +34,11 @@ constexpr int kListDragToY = 160;
 constexpr int kListDrags = 15;
 constexpr int kNextPageX = 650;
 constexpr int kNextPageY = 477;
+
+// The mail guide's "Got it" button: a home that has seen the tutorial meets the guide over the hall,
+// and the guide takes the touches until it is dismissed.
+constexpr int kGuideGotItX = 710;
+constexpr int kGuideGotItY = 288;
 
 // The centre of a one-button message box's button (the box at (200, 140), its button row at
 // (20, 270) in it, the 128 x 64 button at (196, 4) in the row).
@@ -144,39 +146,13 @@ std::vector<std::string> MenuMessages(const std::string& err) {
 
 // The hall opens on the classic list (kind 7, from the start, rank type 0), then asks for the mail
 // count, the received and the sent challenges and the world match history; the replies reach the
-// menu.
-TEST(MainMenuE2ETest, DISABLED_HallOpensWithItsRequestsInOrder) {
-    GameServerPeer peer;
-    peer.UseDemoAccount();
-    const MenuRun menu = RunMenu(peer, 600, "0");
-    ASSERT_EQ(menu.run.status, 0) << menu.run.err;
-    ExpectSoundFrames(peer);
-    EXPECT_NE(menu.run.err.find("WorldLoader: building world 3"), std::string::npos) << menu.run.err;
-
-    const std::vector<uint32_t> sent = CommandsAmong(peer, {kHallOpening.begin(), kHallOpening.end()});
-    ASSERT_GE(sent.size(), kHallOpening.size()) << menu.run.err;
-    EXPECT_EQ(std::vector<uint32_t>(sent.begin(), sent.begin() + static_cast<long>(kHallOpening.size())),
-              kHallOpening);
-    const std::vector<std::string> ranks = BodiesOf(peer, 300);
-    ASSERT_FALSE(ranks.empty());
-    EXPECT_EQ(ranks[0], "00000007FFFFFFFF00000000");
-    EXPECT_EQ(StartsOfARun(peer), 0u) << "nothing starts by itself";
-    // The rank page leaves the player's own record out; the menu asks for it by its open id.
-    const std::vector<std::string> records = BodiesOf(peer, 310);
-    ASSERT_FALSE(records.empty()) << menu.run.err;
-    EXPECT_NE(records[0].find(GameServerPeerCodec::Hex({'r', 'u', 'n', 'n', 'e', 'r', 0})),
-              std::string::npos);
-    // The rank page and its reply, the mail count, both challenge lists and the history.
-    for (const char* event : {"10/223", "10/224", "10/278", "10/286", "10/285", "10/303"}) {
-        EXPECT_TRUE(HasEvent(menu.trace, event)) << event;
-    }
-}
-
-// Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
-TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
-    // The hall is up well before frame 400; each drag takes 10 frames and the next follows 5
-    // frames later; the list has settled 60 frames after the last.
-    std::string script;
+// menu. Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
+TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
+    // The hall and its guide are up well before frame 380, when the guide is dismissed; each drag
+    // takes 10 frames and the next follows 5 frames later; the list has settled 60 frames after the
+    // last.
+    std::string script =
+        "380 click " + std::to_string(kGuideGotItX) + " " + std::to_string(kGuideGotItY) + "\n";
     int frame = 400;
     const std::string x = " " + std::to_string(kListX) + " ";
     for (int drag = 0; drag < kListDrags; ++drag, frame += 15) {
@@ -194,11 +170,28 @@ TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
     const MenuRun menu = RunMenu(peer, frame + 180, "0", script);
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
+    EXPECT_NE(menu.run.err.find("WorldLoader: building world 3"), std::string::npos) << menu.run.err;
+
+    const std::vector<uint32_t> sent = CommandsAmong(peer, {kHallOpening.begin(), kHallOpening.end()});
+    ASSERT_GE(sent.size(), kHallOpening.size()) << menu.run.err;
+    EXPECT_EQ(std::vector<uint32_t>(sent.begin(), sent.begin() + static_cast<long>(kHallOpening.size())),
+              kHallOpening);
+    EXPECT_EQ(StartsOfARun(peer), 0u) << "nothing starts by itself";
+    // The rank page leaves the player's own record out; the menu asks for it by its open id.
+    const std::vector<std::string> records = BodiesOf(peer, 310);
+    ASSERT_FALSE(records.empty()) << menu.run.err;
+    EXPECT_NE(records[0].find(GameServerPeerCodec::Hex({'r', 'u', 'n', 'n', 'e', 'r', 0})),
+              std::string::npos);
+    // The rank page and its reply, the mail count, both challenge lists and the history.
+    for (const char* event : {"10/223", "10/224", "10/278", "10/286", "10/285", "10/303"}) {
+        EXPECT_TRUE(HasEvent(menu.trace, event)) << event;
+    }
+
+    // The first page, then page 1 of the classic list, which arrives as a second rank page.
     const std::vector<std::string> ranks = BodiesOf(peer, 300);
     ASSERT_GE(ranks.size(), 2u) << menu.run.err;
     EXPECT_EQ(ranks[0], "00000007FFFFFFFF00000000");
     EXPECT_EQ(ranks.back(), "000000070000000100000000") << "page 1 of the classic list";
-    // Page 1 arrives as a second rank page.
     EXPECT_GE(std::count_if(menu.trace.begin(), menu.trace.end(),
                             [](const e2e::TraceLine& line) { return line.event == "10/223"; }),
               2);
@@ -207,10 +200,10 @@ TEST(MainMenuE2ETest, DISABLED_NextPageRowAsksForTheClassicListsSecondPage) {
 // The hall presses its start by itself; the preparation page follows and presses its own: the
 // start of the run goes to the server, its answer becomes 9/53, the top bar answers with 10/54,
 // and the run's world is built.
-TEST(MainMenuE2ETest, DISABLED_StartGoesThroughThePreparationPageIntoTheRun) {
+TEST(MainMenuE2ETest, StartGoesThroughThePreparationPageIntoTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();
-    const MenuRun menu = RunMenu(peer, 900, "1");
+    const MenuRun menu = RunMenu(peer, 600, "1");
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
@@ -223,13 +216,13 @@ TEST(MainMenuE2ETest, DISABLED_StartGoesThroughThePreparationPageIntoTheRun) {
 
 // A refused start stays in the menu with a message: no wings (1), an expired trial role, mount or
 // pet (-2, -3, -4).
-TEST(MainMenuE2ETest, DISABLED_RefusedStartsStayInTheMenuWithAMessage) {
+TEST(MainMenuE2ETest, RefusedStartsStayInTheMenuWithAMessage) {
     for (int32_t result : {1, -2, -3, -4}) {
         SCOPED_TRACE(result);
         GameServerPeer peer;
         peer.UseDemoAccount();
         peer.SetStartResult(result);
-        const MenuRun menu = RunMenu(peer, 900, "1");
+        const MenuRun menu = RunMenu(peer, 600, "1");
         ASSERT_EQ(menu.run.status, 0) << menu.run.err;
         EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
         EXPECT_EQ(menu.run.err.find("WorldLoader: building world 8"), std::string::npos) << menu.run.err;
@@ -240,12 +233,12 @@ TEST(MainMenuE2ETest, DISABLED_RefusedStartsStayInTheMenuWithAMessage) {
 
 // A kick-off once the hall has asked for everything shows its box; confirming it leads back to the
 // login page (world 2).
-TEST(MainMenuE2ETest, DISABLED_KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
+TEST(MainMenuE2ETest, KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.KickOffAfter(539, 1, -3);
     const MenuRun menu =
-        RunMenu(peer, 800, "0",
+        RunMenu(peer, 600, "0",
                 "500 click " + std::to_string(kBoxConfirmX) + " " + std::to_string(kBoxConfirmY) + "\n");
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
@@ -257,6 +250,43 @@ TEST(MainMenuE2ETest, DISABLED_KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
     ASSERT_NE(hall, std::string::npos) << menu.run.err;
     EXPECT_NE(menu.run.err.find("WorldLoader: building world 2", hall), std::string::npos) << menu.run.err;
     EXPECT_EQ(StartsOfARun(peer), 0u);
+}
+
+// The login page's debug button (150..310, 530..590 with --debug-login) and the debug start page's
+// start (780..940, 488..552).
+constexpr int kDebugLoginX = 230;
+constexpr int kDebugLoginY = 560;
+constexpr int kDebugStartX = 860;
+constexpr int kDebugStartY = 520;
+
+// With nothing pressed by the harness, a click on the debug button enters the menu world on the
+// debug start page; a click on its start sends the start of the run (9/51) and the run's world is
+// built, without a word to the game server.
+TEST(MainMenuE2ETest, DebugLoginAndTheDebugStartPageLeadIntoARunByClicks) {
+    GameServerPeer server;
+    ASSERT_TRUE(server.StartThread());
+    testsupport::TempDir dir;
+    const std::string script = dir.Write(
+        "script.txt",
+        "210 touch-down 1 " + std::to_string(kDebugLoginX) + " " + std::to_string(kDebugLoginY) +
+            "\n213 touch-up 1 " + std::to_string(kDebugLoginX) + " " + std::to_string(kDebugLoginY) +
+            "\n330 touch-down 1 " + std::to_string(kDebugStartX) + " " + std::to_string(kDebugStartY) +
+            "\n333 touch-up 1 " + std::to_string(kDebugStartX) + " " + std::to_string(kDebugStartY) + "\n");
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()),
+                                   "--debug-login", "--fixed-step", "16", "--seed", "1", "--frames", "420",
+                                   "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
+                        {"HALVORN_AUTO_LOGIN=", "HALVORN_AUTO_RUN=0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+
+    const size_t menu = run.err.find("SplashUIComp: entering world 3");
+    ASSERT_NE(menu, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("WorldLoader: building world 8", menu), std::string::npos) << run.err;
+    // The start came from the click on the page, not before it.
+    EXPECT_EQ(e2e::FirstFrame(trace, "9/51", "FuncDebug"), 333);
+    EXPECT_EQ(server.FrameCount(), 0u) << run.err;
 }
 
 } // namespace

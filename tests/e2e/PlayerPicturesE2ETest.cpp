@@ -21,7 +21,8 @@ using testpeers::HttpTestPeer;
 using testpeers::PeerRankPlayer;
 
 // The home has seen the tutorial, so the login goes straight to the main menu's world and on to
-// the run, whose world is built near frame 319; a few frames later the picture is in.
+// the run through the hall and the preparation page, whose world is built near frame 408; a few
+// frames later the picture is in.
 TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     HttpTestPeer pictures;
     ASSERT_TRUE(pictures.Start());
@@ -34,14 +35,15 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     friendEntry.distance = 300;
     friendEntry.headUrl = pictures.Url("/picture/friend-a");
     friendEntry.nickName = "Ann";
-    peer.PushRankPageAfter(100, 1, {friendEntry});
+    // After the hall's own request for the classic list, so that its answer does not replace the page.
+    peer.PushRankPageAfter(300, 1, {friendEntry});
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "runner", "--network", "cellular", "--fixed-step",
-                                        "16", "--seed", "1", "--frames", "409"}));
+                                        "16", "--seed", "1", "--frames", "498"}));
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string png = HttpTestPeer::PictureBytes(HttpTestPeer::Picture::Png);

@@ -76,7 +76,8 @@ bool Beside(const e2e::Png& png, uint32_t x, uint32_t y, uint32_t reach, bool (*
 }
 
 // Seed 1: the runner is in place near frame 403 and runs untouched past frame 463. The shell
-// (10/182, the free one) puts its sun ring around the runner.
+// (10/182, the free one) puts its sun ring around the runner. The night-blue runner is role 1, which
+// the debug start page takes only when told (its own choice is another role).
 TEST(ReadabilityE2ETest, AtNightTheRunnerAndThePauseButtonStandOutAndARingLeavesTheRunnerInSight) {
     testsupport::TempDir dir;
     dir.Write("home/Library/Caches/Upgrade/Config/AlternateBG_Config.xml", kNightAlternation);
@@ -86,8 +87,8 @@ TEST(ReadabilityE2ETest, AtNightTheRunnerAndThePauseButtonStandOutAndARingLeaves
     const std::string script =
         dir.Write("script.txt", "423 screenshot " + plain + "\n" + "428 post 10/182\n" + "463 screenshot " +
                                     ringed + "\n" + "464 quit\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script}));
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed",
+                                                               "1", "--role", "1", "--script", script}));
     ASSERT_EQ(run.status, 0) << run.err;
     const e2e::Png night = e2e::ReadPng(plain);
     const e2e::Png ring = e2e::ReadPng(ringed);

@@ -1,44 +1,48 @@
-// Whole-program test of the tutorial run: a fresh home starts with it; scripted taps end the
-// welcome, press the jump and slide guides, jump a gap and a monster and slide under a pipe; the
-// runner runs off at the finish flag, the finish box leads into a normal run, and the next launch
-// in the same home goes straight to normal runs.
+// Whole-program test of the tutorial run: a fresh home logged in online is offered it on the tutorial
+// start page, whose start the harness presses; scripted taps end the welcome, press the jump and
+// slide guides, jump a gap and a monster and slide under a pipe; the runner runs off at the finish
+// flag, the finish box leads into a normal run, and the next launch in the same home goes straight
+// to normal runs.
 
 #include "E2ESupport.h"
+#include "GameServerPeer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace TutorialRunE2ETestCases {
 
 namespace {
 
-// Seed 1, 16 ms steps: the tutorial's world is built at frame 249. The welcome (lesson 1) shows at
-// 275 and a tap after its first 1.5 s ends it; the jump lesson (2) shows at 459 and its guide
-// (bottom right) at 553; the player jumps the second gap at 688; the slide lesson (3) shows at
-// 772, its guide (bottom left) at 866; the player holds the slide side under the second pipe,
-// jumps the monster at 1217 and ends the last lesson (5) with a tap at 1355. The camera stops at
+// Seed 1, 16 ms steps, online on a fresh home: the opening comic, then the tutorial start page at
+// frame 521, pressed 1.5 s later; the tutorial's world is built at frame 624. The welcome (lesson 1)
+// shows at 650 and a tap after its first 1.5 s ends it; the jump lesson (2) shows at 834 and its
+// guide (bottom right) at 928; the player jumps the second gap at 1063; the slide lesson (3) shows
+// at 1147, its guide (bottom left) at 1241; the player holds the slide side under the second pipe,
+// jumps the monster at 1592 and ends the last lesson (5) with a tap at 1730. The camera stops at
 // the end of the course and the runner runs off past the middle of the screen; the finish box
 // follows the banner, and its "Start running" button leaves the tutorial.
-const char* const kScript = "383 touch-down 3 480 320\n"
-                            "386 touch-up 3 480 320\n"
-                            "413 screenshot SIGN\n"
-                            "563 touch-down 4 832 512\n"
-                            "566 touch-up 4 832 512\n"
-                            "688 touch-down 5 760 300\n"
-                            "691 touch-up 5 760 300\n"
-                            "873 touch-down 6 128 512\n"
-                            "877 touch-up 6 128 512\n"
-                            "948 touch-down 7 200 300\n"
-                            "1003 touch-up 7 200 300\n"
-                            "1217 touch-down 8 760 300\n"
-                            "1220 touch-up 8 760 300\n"
-                            "1355 touch-down 9 480 320\n"
-                            "1358 touch-up 9 480 320\n"
-                            "1658 screenshot FINISH\n"
-                            "1663 touch-down 10 605 450\n"
-                            "1666 touch-up 10 605 450\n";
+const char* const kScript = "758 touch-down 3 480 320\n"
+                            "761 touch-up 3 480 320\n"
+                            "788 screenshot SIGN\n"
+                            "938 touch-down 4 832 512\n"
+                            "941 touch-up 4 832 512\n"
+                            "1063 touch-down 5 760 300\n"
+                            "1066 touch-up 5 760 300\n"
+                            "1248 touch-down 6 128 512\n"
+                            "1252 touch-up 6 128 512\n"
+                            "1323 touch-down 7 200 300\n"
+                            "1378 touch-up 7 200 300\n"
+                            "1592 touch-down 8 760 300\n"
+                            "1595 touch-up 8 760 300\n"
+                            "1730 touch-down 9 480 320\n"
+                            "1733 touch-up 9 480 320\n"
+                            "2033 screenshot FINISH\n"
+                            "2038 touch-down 10 605 450\n"
+                            "2041 touch-up 10 605 450\n";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
@@ -67,6 +71,40 @@ long FirstFrame(const std::string& trace, const std::string& event) {
     return std::stol(trace.substr(start == std::string::npos ? 0 : start + 1));
 }
 
+// The tutorial's own course: only the tutorial run spawns it.
+constexpr const char* kTutorialCourse = "SpawnLevel: Level/T_101.npCourse.bin";
+
+// One online launch of the home in dir against a fresh demo-account peer, with the stock tutorial
+// setting (the tutorial while it is not done).
+e2e::RunResult RunTutorialOnline(const testsupport::TempDir& dir, int frames, const std::string& trace,
+                                 const std::string& script) {
+    testpeers::GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return {};
+    }
+    std::vector<std::string> args = {"--headless",
+                                     "--server",
+                                     "127.0.0.1:" + std::to_string(peer.Port()),
+                                     "--server-login",
+                                     "runner",
+                                     "--fixed-step",
+                                     "16",
+                                     "--seed",
+                                     "1",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--trace-events",
+                                     trace};
+    if (!script.empty()) {
+        args.push_back("--script");
+        args.push_back(script);
+    }
+    return e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_TUTORIAL="});
+}
+
 TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally) {
     testsupport::TempDir dir;
     const std::string sign = dir.Path() + "/sign.png";
@@ -74,15 +112,12 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     const std::string script =
         dir.Write("tutorial.txt", Replace(Replace(kScript, "SIGN", sign), "FINISH", finish));
     const std::string trace = dir.Path() + "/events.txt";
-    // An empty setting: the stock behaviour, the tutorial while it is not done.
-    const e2e::RunResult run =
-        e2e::RunHalvorn(dir,
-                        e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "1803",
-                                   "--script", script, "--trace-events", trace}),
-                        {"HALVORN_TUTORIAL="});
+    const e2e::RunResult run = RunTutorialOnline(dir, 2300, trace, script);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string events = dir.Read("events.txt");
-    EXPECT_EQ(e2e::CountLines(run.err, "TutorialOffer: the tutorial run starts"), 1u) << run.err;
+    // The tutorial start page came up and its start began the tutorial run, once.
+    EXPECT_GT(e2e::CountLines(events, " TutorialStart\n"), 0u);
+    EXPECT_EQ(e2e::CountLines(run.err, kTutorialCourse), 1u) << run.err;
 
     // Five lessons stop the run, each pausing it; the guides make the lessons' jump and slide.
     EXPECT_EQ(e2e::CountLines(events, " 10/347 TutorialUI\n"), 5u);
@@ -105,7 +140,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     ASSERT_GT(coursesEnd, 0);
     EXPECT_GT(finished, coursesEnd);
     EXPECT_EQ(shown, finished);
-    EXPECT_EQ(left, 1666);
+    EXPECT_EQ(left, 2041);
     // A normal run follows: its intro's run-in (10/354), which the tutorial has none of.
     const long normalRunIn = FirstFrame(events, "10/354 Game");
     EXPECT_GT(normalRunIn, left);
@@ -122,12 +157,9 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
 
     // The done flag was saved in the home: the next launch goes straight to a normal run.
     const std::string againTrace = dir.Path() + "/again.txt";
-    const e2e::RunResult again = e2e::RunHalvorn(dir,
-                                                 e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                            "--frames", "303", "--trace-events", againTrace}),
-                                                 {"HALVORN_TUTORIAL="});
+    const e2e::RunResult again = RunTutorialOnline(dir, 500, againTrace, "");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(e2e::CountLines(again.err, "TutorialOffer: the tutorial run starts"), 0u) << again.err;
+    EXPECT_EQ(e2e::CountLines(again.err, kTutorialCourse), 0u) << again.err;
     const std::string againEvents = dir.Read("again.txt");
     EXPECT_GT(FirstFrame(againEvents, "10/354 Game"), 0);
     EXPECT_EQ(e2e::CountLines(againEvents, " TutorialUI\n"), 0u);
