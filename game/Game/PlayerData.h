@@ -249,6 +249,7 @@ public:
     void ForcePetsExpired();
     // The trial messages' buttons: open the selection page of the ended trial, or let the hall
     // check the next trial (9/436).
+    static void OpenSelectionOrGoOn(int32_t page, void (*show)());
     void OnReqOpenRoleSelect(int32_t code, int64_t userData);
     void OnReqOpenMountSelect(int32_t code, int64_t userData);
     void OnReqOpenPetSelect(int32_t code, int64_t userData);

@@ -3,6 +3,8 @@
 
 #include "PlayerData.h"
 
+#include "MainMenuGUIComp.h"
+
 #include <cstring>
 #include <functional>
 
@@ -308,18 +310,19 @@ int32_t PlayerData::CheckUsePetExpired() {
                : 0;
 }
 
+// The server refused a run because the item in use ran out: the player is told even when the
+// configuration has no name for it, or the refused start would look like a button that does nothing.
 void PlayerData::ForceRoleExpired() {
     const std::string name = RoleName(GetCurrentRoleType());
-    if (!name.empty()) {
-        ShowTrialMessage(this, true, "TEXT_Roles", " " + name + " ", &PlayerData::OnReqOpenRoleSelect);
-    }
+    ShowTrialMessage(this, true, "TEXT_Roles", " " + name + " ", &PlayerData::OnReqOpenRoleSelect);
 }
 
 void PlayerData::ForceMountsExpired() {
-    const std::string name = MountName(mCurrentMountsType);
-    if (!name.empty()) {
-        ShowTrialMessage(this, true, "TEXT_Mounts", " " + name + " ", &PlayerData::OnReqOpenMountSelect);
+    if (mCurrentMountsType == 0) {
+        return;
     }
+    const std::string name = MountName(mCurrentMountsType);
+    ShowTrialMessage(this, true, "TEXT_Mounts", " " + name + " ", &PlayerData::OnReqOpenMountSelect);
 }
 
 void PlayerData::ForcePetsExpired() {
@@ -332,31 +335,38 @@ void PlayerData::ForcePetsExpired() {
     const uint32_t type = pet->type;
     const std::string name = PetName(type);
     ClearPetsByType(type);
-    if (!name.empty()) {
-        ShowTrialMessage(this, true, "TEXT_Pets", " " + name + " ", &PlayerData::OnReqOpenPetSelect);
+    ShowTrialMessage(this, true, "TEXT_Pets", " " + name + " ", &PlayerData::OnReqOpenPetSelect);
+}
+
+// Opens the selection page of an ended trial. A menu without that page goes on with the next check
+// at once, as after a dismissed message: the hall's check would otherwise wait for a page that
+// never closes, and no run could start.
+void PlayerData::OpenSelectionOrGoOn(int32_t page, void (*show)()) {
+    if (MainMenuGUIComp::HasDirectPage(static_cast<MenuDirectShowState>(page))) {
+        show();
+    } else {
+        r3aLog("PlayerData: no selection page %d; the trial check goes on", static_cast<int>(page));
+        PostToGUIManager(9, kGuiNextTrialCheck);
     }
 }
 
 void PlayerData::OnReqOpenRoleSelect(int32_t code, int64_t userData) {
     (void)code;
     (void)userData;
-    // TODO(MainMenuGUIComp): ShowCharacterSelection once the main menu exists.
-    r3aLog("PlayerData: the role selection is asked for");
+    OpenSelectionOrGoOn(MENU_DIRECT_CHARACTER_SELECTION, &MainMenuGUIComp::ShowCharacterSelection);
 }
 
 void PlayerData::OnReqOpenMountSelect(int32_t code, int64_t userData) {
     (void)code;
     (void)userData;
-    // TODO(MainMenuGUIComp): ShowMountSelection once the main menu exists.
-    r3aLog("PlayerData: the mount selection is asked for");
+    OpenSelectionOrGoOn(MENU_DIRECT_MOUNT_SELECTION, &MainMenuGUIComp::ShowMountSelection);
 }
 
 void PlayerData::OnReqOpenPetSelect(int32_t code, int64_t userData) {
     (void)code;
     (void)userData;
     mCurrentPetId = 0;
-    // TODO(MainMenuGUIComp): ShowPetSelection once the main menu exists.
-    r3aLog("PlayerData: the pet selection is asked for");
+    OpenSelectionOrGoOn(MENU_DIRECT_PET_SELECTION, &MainMenuGUIComp::ShowPetSelection);
 }
 
 void PlayerData::OnReqNextTrialCheck(int32_t code, int64_t userData) {

@@ -292,9 +292,18 @@ TEST_F(PlayerDataItemsTest, ForcedRoleAndMountExpiryTellWithoutChangingRecords) 
     player.SetRoleData(Role(2, 500));
     player.SetCurrentRoleType(2);
     player.ForceRoleExpired();
-    player.ForceMountsExpired(); // no current mount: no name, no message
+    player.ForceMountsExpired(); // no current mount: no message
     EXPECT_EQ(Messages(), std::vector<std::string>{"[role in use: Glider ]"});
     EXPECT_EQ(player.GetRoleState(2), 1u);
+}
+
+TEST_F(PlayerDataItemsTest, AForcedExpiryOfAnItemWithoutANameStillTellsThePlayer) {
+    // A mount the configuration does not describe: the refused start must not pass in silence.
+    player.SetCurrentMountsType(7);
+    player.ForceMountsExpired();
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("mount in use"), std::string::npos) << shown[0];
 }
 
 TEST_F(PlayerDataItemsTest, TrialTextsAreCheckedAndNeverCut) {

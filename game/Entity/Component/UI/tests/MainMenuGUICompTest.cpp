@@ -434,8 +434,10 @@ TEST_F(MainMenuGUICompTest, TheStartReplyGoesOnOrTellsWhyNot) {
         size_t messages;
         bool petExpired;
     } cases[] = {
-        {0, 1, 0, false},  {1, 0, 1, false},  {-2, 0, 0, false}, {-3, 0, 0, false},
-        {-4, 0, 0, true},  {-1, 0, 0, false}, {10001, 0, 0, false},
+        // -2 and -4: the profile's own expiry message (the role and the pet in use); no mount is
+        // in use here, so -3 tells nothing.
+        {0, 1, 0, false},  {1, 0, 1, false},  {-2, 0, 1, false}, {-3, 0, 0, false},
+        {-4, 0, 1, true},  {-1, 0, 0, false}, {10001, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -454,7 +456,7 @@ TEST_F(MainMenuGUICompTest, TheStartReplyGoesOnOrTellsWhyNot) {
         EXPECT_EQ(std::count(TopBarHeard().begin(), TopBarHeard().end(), HalvornGame::EVENT_MENU_RUN_ACCEPTED),
                   static_cast<long>(c.accepted));
         EXPECT_EQ(Shown().size() - before, c.messages);
-        if (c.messages == 1) {
+        if (c.code == 1) {
             // Not enough wings: confirm opens the currency page on its wings tab.
             EXPECT_EQ(Shown().back().userData, 2);
             EXPECT_EQ(Shown().back().secondButton, HalvornGame::kButtonCancel);
