@@ -237,6 +237,22 @@ void WriteTutorialDone(const testsupport::TempDir& dir) {
     dir.Write("home/Library/Caches/OptionInfo.dat", options);
 }
 
+std::vector<std::string> DialogMessages(const std::string& err) {
+    std::vector<std::string> texts;
+    const std::string prefix = "PopupGUI: ";
+    for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
+        if (at != 0 && err[at - 1] != '\n') {
+            continue;
+        }
+        const size_t end = err.find('\n', at);
+        const std::string text = err.substr(at + prefix.size(), end - at - prefix.size());
+        if (text.compare(0, 5, "tip: ") != 0) {
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
 size_t CountLines(const std::string& text, const std::string& fragment) {
     size_t count = 0;
     for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {

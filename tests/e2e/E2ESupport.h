@@ -59,6 +59,10 @@ bool WaitForOutput(const Started& run, const std::string& fragment, int deadline
 // the main menu's world instead of opening with the comic.
 void WriteTutorialDone(const testsupport::TempDir& dir);
 
+// The texts of the message boxes a run queued, in order (the dialog service's log lines; toasts
+// are left out).
+std::vector<std::string> DialogMessages(const std::string& err);
+
 // Whether a program is found in PATH.
 bool InPath(const std::string& program);
 

@@ -54,23 +54,6 @@ void LayConfig(const testsupport::TempDir& dir, const std::string& inner) {
     dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "Config/GameCore_Config.xml\n");
 }
 
-// The texts of the message boxes the run queued, in order.
-std::vector<std::string> Messages(const std::string& err) {
-    std::vector<std::string> texts;
-    const std::string prefix = "PopupGUI: ";
-    for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
-        if (at != 0 && err[at - 1] != '\n') {
-            continue;
-        }
-        const size_t end = err.find('\n', at);
-        const std::string text = err.substr(at + prefix.size(), end - at - prefix.size());
-        if (text.compare(0, 5, "tip: ") != 0) {
-            texts.push_back(text);
-        }
-    }
-    return texts;
-}
-
 std::string Joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const std::string& text : texts) {
@@ -248,7 +231,7 @@ TEST(LoginE2ETest, EachRefusalShowsItsTextAndLogsOutWhereItMust) {
         const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Logins(server), 1u) << run.err;
-        const std::vector<std::string> shown = Messages(run.err);
+        const std::vector<std::string> shown = e2e::DialogMessages(run.err);
         EXPECT_EQ(shown, std::vector<std::string>{std::string(c.shown) + "(" + std::to_string(c.code) + ")"})
             << run.err;
         EXPECT_EQ(HasRecord(dir), !c.loggedOut) << run.err;
@@ -265,7 +248,7 @@ TEST(LoginE2ETest, BusyServerLocksTheLoginForItsWait) {
     dir.Write(kRecord, SavedZimoLogin(kOpenId));
     const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Busy(-16)"}) << run.err;
+    EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Busy(-16)"}) << run.err;
     EXPECT_TRUE(HasRecord(dir));
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 30 s"), 1u)
         << run.err;
@@ -292,7 +275,7 @@ TEST(LoginE2ETest, RedirectedLoginIsAcceptedThere) {
     EXPECT_EQ(second.Frames()[0].head.openId, kOpenId);
     // A first play: the comic.
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: entering world 9"), 1u) << run.err;
-    EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+    EXPECT_EQ(Joined(e2e::DialogMessages(run.err)), "") << run.err;
     EXPECT_TRUE(HasRecord(dir));
 }
 
@@ -314,7 +297,7 @@ TEST(LoginE2ETest, SilentServerFailsTheLoginWithANetworkError) {
     EXPECT_EQ(Logins(server), 1u);
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10002"), 1u)
         << run.err;
-    EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Network error. Please try again."}) << run.err;
+    EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Network error. Please try again."}) << run.err;
     EXPECT_EQ(http.Requests(kNoticePath), 0u);
     EXPECT_TRUE(HasRecord(dir));
 }
@@ -363,7 +346,7 @@ TEST(LoginE2ETest, UnreachableServerFetchesTheNoticeOrTimesOut) {
         EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10001"), 1u)
             << run.err;
         EXPECT_EQ(road.noticeRequests, 1u);
-        EXPECT_EQ(Messages(run.err), std::vector<std::string>{c.shown}) << run.err;
+        EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{c.shown}) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 0 s"), 1u)
             << run.err;
         EXPECT_TRUE(road.recordKept) << "a time-out keeps the saved login";
@@ -388,7 +371,7 @@ TEST(LoginE2ETest, PlatformFailure2002ShowsNothing) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(app.Received().size(), 1u) << run.err;
     EXPECT_EQ(Logins(server), 0u);
-    EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+    EXPECT_EQ(Joined(e2e::DialogMessages(run.err)), "") << run.err;
 }
 
 // A kick-off right after the accepted login logs the platform out: the page shows its buttons, and
@@ -403,7 +386,7 @@ TEST(LoginE2ETest, KickOffReturnsToTheButtonsAndIsNotReplayed) {
     const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 1u);
-    EXPECT_EQ(Messages(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(e2e::DialogMessages(run.err).size(), 1u) << run.err;
     EXPECT_EQ(run.err.find("SplashUIComp: entering world"), std::string::npos) << run.err;
     EXPECT_FALSE(HasRecord(dir)) << run.err;
 
@@ -440,7 +423,7 @@ TEST(LoginE2ETest, DebugButtonPlaysOffline) {
             ASSERT_NE(at, std::string::npos) << world << "\n" << run.err;
         }
         EXPECT_EQ(server.FrameCount(), 0u) << run.err;
-        EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+        EXPECT_EQ(Joined(e2e::DialogMessages(run.err)), "") << run.err;
     }
 }
 
@@ -490,7 +473,7 @@ TEST(LoginE2ETest, GuestButtonPlaysAnOfflineRunAndReturnsToTheLoginPage) {
     ASSERT_NE(died, std::string::npos) << run.err;
     EXPECT_NE(run.err.find("WorldLoader: building world 2", died), std::string::npos) << run.err;
     EXPECT_EQ(server.FrameCount(), 0u);
-    EXPECT_EQ(Joined(Messages(run.err)), "") << run.err;
+    EXPECT_EQ(Joined(e2e::DialogMessages(run.err)), "") << run.err;
     const e2e::Png png = e2e::ReadPng(page);
     ASSERT_TRUE(png.ok);
     e2e::ExpectSpots(png, {{"Zimo", 410, 420, e2e::kCoral}, {"guest", 380, 540, e2e::kCoral}}, "page again");
@@ -558,7 +541,7 @@ TEST(LoginE2ETest, RepeatedTimeOutsLockTheLoginLongerEachTime) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10001"), 4u)
         << run.err;
-    EXPECT_EQ(Messages(run.err),
+    EXPECT_EQ(e2e::DialogMessages(run.err),
               std::vector<std::string>(4, "The server did not answer in time. Please try again."));
     std::vector<int> locks;
     const std::string lock = "SplashUIComp: the login of platform 2 is locked for ";
@@ -590,7 +573,7 @@ TEST(LoginE2ETest, TheNoticeBoxOpensOnlyAWebAddress) {
             url == kWebNoticeUrl ? WebNoticeRoad() : RunNoticeRoad(serve, kNoticeBoxFrames, true);
         const e2e::RunResult& run = road.run;
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(Messages(run.err), std::vector<std::string>{"Back at six"}) << run.err;
+        EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Back at six"}) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, c.logged), 1u) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "pening "), std::string(c.opened).empty() ? 0u : 1u) << run.err;
         EXPECT_EQ(run.err.find("secret"), std::string::npos) << "the query stays out of the log";

@@ -127,23 +127,6 @@ void ExpectSoundFrames(const GameServerPeer& peer) {
     }
 }
 
-// The message boxes the run queued, in order (the dialog service's log lines).
-std::vector<std::string> MenuMessages(const std::string& err) {
-    std::vector<std::string> texts;
-    const std::string prefix = "PopupGUI: ";
-    for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
-        if (at != 0 && err[at - 1] != '\n') {
-            continue;
-        }
-        const size_t end = err.find('\n', at);
-        const std::string text = err.substr(at + prefix.size(), end - at - prefix.size());
-        if (text.compare(0, 5, "tip: ") != 0) {
-            texts.push_back(text);
-        }
-    }
-    return texts;
-}
-
 // The hall opens on the classic list (kind 7, from the start, rank type 0), then asks for the mail
 // count, the received and the sent challenges and the world match history; the replies reach the
 // menu. Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
@@ -226,7 +209,7 @@ TEST(MainMenuE2ETest, RefusedStartsStayInTheMenuWithAMessage) {
         ASSERT_EQ(menu.run.status, 0) << menu.run.err;
         EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
         EXPECT_EQ(menu.run.err.find("WorldLoader: building world 8"), std::string::npos) << menu.run.err;
-        EXPECT_FALSE(MenuMessages(menu.run.err).empty()) << menu.run.err;
+        EXPECT_FALSE(e2e::DialogMessages(menu.run.err).empty()) << menu.run.err;
         EXPECT_FALSE(HasEvent(menu.trace, "9/53")) << "a refused start flies no heart";
     }
 }
@@ -242,7 +225,7 @@ TEST(MainMenuE2ETest, KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
                 "500 click " + std::to_string(kBoxConfirmX) + " " + std::to_string(kBoxConfirmY) + "\n");
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
-    const std::vector<std::string> shown = MenuMessages(menu.run.err);
+    const std::vector<std::string> shown = e2e::DialogMessages(menu.run.err);
     ASSERT_EQ(shown.size(), 1u) << menu.run.err;
     EXPECT_NE(shown[0].find("(-3)"), std::string::npos) << shown[0];
     EXPECT_TRUE(HasEvent(menu.trace, "10/219"));
