@@ -8,11 +8,18 @@ namespace {
 
 std::atomic<uint64_t> gAllocations{0};
 std::atomic<uint64_t> gAllocatedBytes{0};
+// The calling thread's own, so that a frame's count leaves out what other threads (a loopback
+// peer serving the game, say) allocate meanwhile.
+thread_local uint64_t tThreadAllocations = 0;
 
 } // namespace
 
 uint64_t testsupport::AllocationCount() {
     return gAllocations.load(std::memory_order_relaxed);
+}
+
+uint64_t testsupport::ThreadAllocationCount() {
+    return tThreadAllocations;
 }
 
 uint64_t testsupport::AllocatedBytes() {
@@ -24,6 +31,7 @@ uint64_t testsupport::AllocatedBytes() {
 // does not pair malloc with a library delete.
 __attribute__((noinline)) void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tThreadAllocations;
     gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
@@ -37,6 +45,7 @@ __attribute__((noinline)) void* operator new[](std::size_t size) {
 
 __attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tThreadAllocations;
     gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }

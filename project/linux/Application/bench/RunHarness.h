@@ -3,8 +3,8 @@
 // Drives the whole game in-process, headless, the way the shell's main loop does: a fixed 16 ms
 // step, a seed, scripted touches, real GLES rendering off screen. Each step is measured: the
 // calling thread's CPU time (the game's update and draw, which is what a frame costs the main
-// thread; the software rasteriser's worker threads are not counted) and the heap allocations made
-// through operator new (the executable must link halvorn_alloc_testsupport).
+// thread; the software rasteriser's worker threads are not counted) and the heap allocations the
+// game's thread makes through operator new (the executable must link halvorn_alloc_testsupport).
 
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
@@ -111,11 +111,11 @@ public:
     bool Step(FrameSample& sample) {
         sample.frame = mApp->loopSteps();
         const uint64_t gameSteps = GameFrames();
-        const uint64_t allocations = testsupport::AllocationCount();
+        const uint64_t allocations = testsupport::ThreadAllocationCount();
         const double start = ThreadCpuMs();
         const bool stepped = mApp->Step();
         sample.cpuMs = ThreadCpuMs() - start;
-        sample.allocations = testsupport::AllocationCount() - allocations;
+        sample.allocations = testsupport::ThreadAllocationCount() - allocations;
         sample.gameStep = GameFrames() != gameSteps;
         return stepped;
     }
