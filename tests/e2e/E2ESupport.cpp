@@ -237,6 +237,18 @@ void WriteTutorialDone(const testsupport::TempDir& dir) {
     dir.Write("home/Library/Caches/OptionInfo.dat", options);
 }
 
+std::vector<std::string> OnlineRunArgs(uint16_t port, int frames, const std::string& trace,
+                                       const std::string& scriptPath) {
+    std::vector<std::string> args = {"--headless",  "--server", "127.0.0.1:" + std::to_string(port),
+                                     "--server-login", "runner", "--fixed-step", "16", "--seed", "1",
+                                     "--frames", std::to_string(frames), "--trace-events", trace};
+    if (!scriptPath.empty()) {
+        args.push_back("--script");
+        args.push_back(scriptPath);
+    }
+    return args;
+}
+
 std::vector<std::string> DialogMessages(const std::string& err) {
     std::vector<std::string> texts;
     const std::string prefix = "PopupGUI: ";

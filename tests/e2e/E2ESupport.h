@@ -59,6 +59,12 @@ bool WaitForOutput(const Started& run, const std::string& fragment, int deadline
 // the main menu's world instead of opening with the comic.
 void WriteTutorialDone(const testsupport::TempDir& dir);
 
+// The arguments of a headless online run against the loopback game server on port: the start-up
+// login "runner", a fixed 16 ms step, seed 1, frames loop steps, the event trace into trace and,
+// when scriptPath is not empty, that input script.
+std::vector<std::string> OnlineRunArgs(uint16_t port, int frames, const std::string& trace,
+                                       const std::string& scriptPath = "");
+
 // The texts of the message boxes a run queued, in order (the dialog service's log lines; toasts
 // are left out).
 std::vector<std::string> DialogMessages(const std::string& err);

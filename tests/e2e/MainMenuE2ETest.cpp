@@ -60,23 +60,9 @@ MenuRun RunMenu(GameServerPeer& peer, int frames, const char* autoRun, const std
     }
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    std::vector<std::string> args = {"--headless",
-                                     "--server",
-                                     "127.0.0.1:" + std::to_string(peer.Port()),
-                                     "--server-login",
-                                     "runner",
-                                     "--fixed-step",
-                                     "16",
-                                     "--seed",
-                                     "1",
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--trace-events",
-                                     dir.Path() + "/events.txt"};
-    if (!script.empty()) {
-        args.push_back("--script");
-        args.push_back(dir.Write("script.txt", script));
-    }
+    const std::vector<std::string> args =
+        e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
+                           script.empty() ? std::string() : dir.Write("script.txt", script));
     menu.run = e2e::RunHalvorn(dir, e2e::With(args), {std::string("HALVORN_AUTO_RUN=") + autoRun});
     menu.trace = e2e::ParseTrace(dir.Read("events.txt"));
     return menu;

@@ -85,23 +85,7 @@ e2e::RunResult RunTutorialOnline(const testsupport::TempDir& dir, int frames, co
         ADD_FAILURE() << "the game-server peer did not start";
         return {};
     }
-    std::vector<std::string> args = {"--headless",
-                                     "--server",
-                                     "127.0.0.1:" + std::to_string(peer.Port()),
-                                     "--server-login",
-                                     "runner",
-                                     "--fixed-step",
-                                     "16",
-                                     "--seed",
-                                     "1",
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--trace-events",
-                                     trace};
-    if (!script.empty()) {
-        args.push_back("--script");
-        args.push_back(script);
-    }
+    const std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), frames, trace, script);
     return e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_TUTORIAL="});
 }
 
