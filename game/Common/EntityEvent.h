@@ -73,6 +73,8 @@ enum EntityEvent : int32_t {
     EVENT_MENU_RUN_DISPLAY_UPDATE = 125,
     EVENT_MENU_REVIVE_OFFER = 383,
     EVENT_MENU_PET_SELECTION_UPDATE = 317,
+    // The shop's activities changed: the preparation page redraws its commodities.
+    EVENT_MENU_SHOP_ACTIVITY = 381,
     EVENT_MENU_SHOW_POINT_MALL_ENTRY = 430,
     EVENT_MENU_HIDE_POINT_MALL_ENTRY = 431,
     EVENT_MENU_TOP_BAR_ANIMATION = 435,

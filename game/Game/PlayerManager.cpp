@@ -157,6 +157,14 @@ bool PlayerManager::CanHasRelay() const {
     return lucky == kLuckyRelayA || lucky == kLuckyRelayB;
 }
 
+bool PlayerManager::IsRolePublished(int32_t role) {
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    if (shop == nullptr) {
+        return role >= 1 && role <= kRoleCount;
+    }
+    return role >= 1 && role <= kRoleCount && shop->IsRolePublished(static_cast<uint16_t>(role));
+}
+
 int32_t PlayerManager::DrawRelayRole(int32_t runRole, bool hasMount,
                                      const std::function<bool(int32_t)>& published,
                                      const std::function<int()>& draw) {
@@ -193,8 +201,9 @@ Zudad::Entity* PlayerManager::CreateRelayCharactor() {
         runRole = data->GetGameRoleData();
         hasMount = data->GetGameMountData().type != 0;
     }
-    const int32_t k =
-        DrawRelayRole(runRole.type, hasMount, &ShopModel::IsRolePublished, [] { return std::rand(); });
+    const int32_t k = DrawRelayRole(runRole.type, hasMount,
+                                    mRolePublished ? mRolePublished : &PlayerManager::IsRolePublished,
+                                    [] { return std::rand(); });
     if (k == 0) {
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "Singleton.h"
 #include "Vec2D.h"
@@ -63,6 +64,13 @@ public:
     static int32_t DrawRelayRole(int32_t runRole, bool hasMount,
                                  const std::function<bool(int32_t)>& published,
                                  const std::function<int()>& draw);
+    // Whether the shop sells a role now: the live shop model's answer; without a shop model every
+    // role 1 to 9 counts.
+    static bool IsRolePublished(int32_t role);
+    // What the relay's draw asks instead of the shop (tests); null asks the shop again.
+    void SetRolePublishedCheck(std::function<bool(int32_t)> published) {
+        mRolePublished = std::move(published);
+    }
     // The entity template of a role's character.
     static const char* GetCharactorTemplate(int32_t role, bool tutorial);
     // Where the runner stands in the world: its screen x plus the camera x.
@@ -171,6 +179,7 @@ private:
     Zudad::Entity* mRelayCharactor = nullptr;
     Zudad::Entity* mCurCharactor = nullptr;
     Zudad::Entity* mSceneSpawner = nullptr;
+    std::function<bool(int32_t)> mRolePublished;
     float mMagnetTime = 5.0f;
     float mCloudLadderTime = 5.0f;
     float mInvincibleTime = 5.0f;

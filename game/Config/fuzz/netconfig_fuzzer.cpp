@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,9 +66,34 @@ void FuzzModel(uint8_t kind, std::vector<uint8_t>& bytes) {
             PkgCS::ItemInfo item{};
             item.itemId = 77;
             model.InsertItem(item);
-            if (!model.DoSerialization(&stream, true) &&
-                (model.GetItemCount() != 1 || !model.GetItemInfo(77))) {
+            if (!model.DoSerialization(&stream, true)) {
+                if (model.GetItemCount() != 1 || !model.GetItemInfo(77)) {
+                    abort();
+                }
+                break;
+            }
+            // Whatever display orders the cache holds, the orders are built in bounded steps and
+            // every text the pages print stays terminated.
+            model.RefreshCommodityDefaultOrder();
+            model.RefreshCommodityOrder();
+            model.RefreshRolesDefaultOrder();
+            model.RefreshMountsDefaultOrder();
+            if (model.GetCommodityOrder().size() > 4096) {
                 abort();
+            }
+            std::vector<uint32_t> listed = model.GetCommodityOrder();
+            for (const auto& entry : model.GetRolesOrder()) {
+                listed.push_back(entry.itemId);
+            }
+            for (const auto& entry : model.GetMountsOrder()) {
+                listed.push_back(entry.itemId);
+            }
+            for (uint32_t id : listed) {
+                const PkgCS::ItemInfo* read = model.GetItemInfo(id);
+                if (read != nullptr && (strnlen(read->text1, sizeof(read->text1)) == sizeof(read->text1) ||
+                                        strnlen(read->text2, sizeof(read->text2)) == sizeof(read->text2))) {
+                    abort();
+                }
             }
             break;
         }

@@ -527,7 +527,9 @@ private:
     // A network failure ends the kind as failed.
     template <class Staging>
     void FailCachedKind(uint32_t kind, int code, unsigned int requestId, Staging& staging);
-    // The records of each kind's pages so far.
+    // The records of each kind's pages so far. Shop pages go to the shop model's incoming table;
+    // this one holds them only while there is no shop model, so that the pages are still counted.
+    std::map<uint32_t, PkgCS::ItemInfo>& ShopIncoming();
     std::map<uint32_t, PkgCS::ItemInfo> mShopStaging;
     std::vector<PkgCS::RoleLevelEffect> mRoleLevelStaging;
     std::vector<PkgCS::PetConfig> mPetStaging;

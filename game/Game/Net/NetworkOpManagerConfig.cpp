@@ -254,8 +254,13 @@ void NetworkOpManager::FailCachedKind(uint32_t kind, int code, unsigned int requ
 
 // ---- Shop items ----
 
+std::map<uint32_t, PkgCS::ItemInfo>& NetworkOpManager::ShopIncoming() {
+    ShopModel* shop = ModelOf(&ConfigCenter::GetShopModel);
+    return shop != nullptr ? shop->GetIncomingItems() : mShopStaging;
+}
+
 void NetworkOpManager::UpdateShopItems() {
-    StartCachedKind(kKindShopItems, mShopStaging);
+    StartCachedKind(kKindShopItems, ShopIncoming());
 }
 
 void NetworkOpManager::RequestShopItem(uint32_t start) {
@@ -267,21 +272,24 @@ void NetworkOpManager::HandleUpdateShopItemSuccess(unsigned char* data, unsigned
     (void)length;
     (void)requestId;
     ShopModel* shop = ModelOf(&ConfigCenter::GetShopModel);
+    std::map<uint32_t, PkgCS::ItemInfo>& incoming = ShopIncoming();
     const bool ended = TakeCachedPage(
-        kKindShopItems, data, mShopStaging,
-        [this](const PkgCS::ConfigData& page) {
+        kKindShopItems, data, incoming,
+        [&incoming](const PkgCS::ConfigData& page) {
             const PkgCS::ShopItemList& list = page.mShopItemList;
             const size_t n = Bounded(list.count, list.items);
             for (size_t i = 0; i < n; ++i) {
-                mShopStaging[list.items[i].itemId] = list.items[i];
+                incoming[list.items[i].itemId] = list.items[i];
             }
             return n;
         },
-        [this, shop] {
+        [shop] {
             if (shop != nullptr) {
-                shop->ReplaceItems(std::move(mShopStaging));
+                shop->AdoptIncomingItems();
             }
         },
+        // The commodity display order waits for the preparation page's refresh or the next
+        // activity notification.
         [shop](CachedStep step) {
             if (step != CachedStep::Failed && shop != nullptr) {
                 shop->RefreshCommodityDefaultOrder();
@@ -295,7 +303,7 @@ void NetworkOpManager::HandleUpdateShopItemSuccess(unsigned char* data, unsigned
 }
 
 void NetworkOpManager::HandleShopItemsNetworkError(int code, unsigned int requestId) {
-    FailCachedKind(kKindShopItems, code, requestId, mShopStaging);
+    FailCachedKind(kKindShopItems, code, requestId, ShopIncoming());
     ShopReady();
 }
 

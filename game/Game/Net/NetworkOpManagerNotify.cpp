@@ -7,6 +7,7 @@
 
 #include "ConfigCenter.h"
 #include "DailyTaskModel.h"
+#include "EntityEvent.h"
 #include "LocalSaveHelper.h"
 #include "MountsModel.h"
 #include "NPCSSocketService.h"
@@ -93,7 +94,6 @@ constexpr uint32_t kChallengeFinished = 2;
 
 // Page events (category 9) of this group.
 constexpr int32_t kGuiLoginReward = 310;
-constexpr int32_t kGuiActivity = 381;
 constexpr int32_t kGuiUnlockFlags = 390;
 constexpr int32_t kGuiMatchPoints = 423;
 constexpr int32_t kGuiBGP = 435;
@@ -754,11 +754,14 @@ void NetworkOpManager::HandlerDailyReportNotify(const PkgCS::CSDailyAchievementN
 }
 
 void NetworkOpManager::HandleActivityNotify(const PkgCS::CSActivityNtf& notify) {
-    ShopModel::ClearActivityDataVec();
-    if (notify.count >= 1) {
-        ShopModel::CreateActivity(notify);
+    // Each notification is the whole set: the last one replaces every earlier activity.
+    if (ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr) {
+        shop->ClearActivityDataVec();
+        if (notify.count >= 1) {
+            shop->CreateActivity(&notify);
+        }
     }
-    PostToGUIManager(9, kGuiActivity);
+    PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_SHOP_ACTIVITY);
 }
 
 } // namespace HalvornGame

@@ -12,6 +12,7 @@
 
 #include "../../Utils/tests/TracedEvents.h"
 #include "AIManager.h"
+#include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -252,6 +253,27 @@ TEST(PlayerManagerRelayDraw, Rules) {
     }
 }
 
+TEST(PlayerManagerRelayRoles, PublishedRolesAreTheLiveShopsRoles) {
+    // Without a shop every role counts.
+    for (int32_t role : {0, 1, 9, 10}) {
+        EXPECT_EQ(PlayerManager::IsRolePublished(role), role >= 1 && role <= 9) << role;
+    }
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->Init();
+    HalvornGame::ShopModel& shop = *HalvornGame::ConfigCenter::self->GetShopModel();
+    for (uint32_t id : {6003u, 6005u}) {
+        PkgCS::ItemInfo item{};
+        item.itemId = id;
+        item.value3 = id == 6003 ? 1 : 0; // 6005 is not listed
+        shop.InsertItem(item);
+    }
+    shop.RefreshRolesDefaultOrder();
+    for (int32_t role : {0, 1, 3, 5, 9}) {
+        EXPECT_EQ(PlayerManager::IsRolePublished(role), role == 3) << role;
+    }
+    Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+}
+
 TEST_F(PlayerManagerTest, ARelayTakesOverOnceAndTheBaseComesBackOnARevive) {
     HalvornGame::ProfileManager::self->GetPlayerData().SetItemCount(
         HalvornGame::ShopModel::kFirstPropItemId + 2, 1);
@@ -287,9 +309,7 @@ TEST_F(PlayerManagerTest, ARelayTakesOverOnceAndTheBaseComesBackOnARevive) {
 TEST_F(PlayerManagerTest, NoPublishedRoleMeansNoRelay) {
     HalvornGame::ProfileManager::self->GetPlayerData().SetItemCount(
         HalvornGame::ShopModel::kFirstPropItemId + 2, 1);
-    for (int32_t role = 1; role <= 9; ++role) {
-        HalvornGame::ShopModel::SetRolePublished(role, false);
-    }
+    pm().SetRolePublishedCheck([](int32_t) { return false; });
     const size_t before = entities()->GetEntityCount();
     EXPECT_EQ(pm().CreateRelayCharactor(), nullptr);
     EXPECT_EQ(entities()->GetEntityCount(), before);
@@ -298,9 +318,6 @@ TEST_F(PlayerManagerTest, NoPublishedRoleMeansNoRelay) {
     EXPECT_FALSE(pm().CanUseRelay());
     pm().ReqRelay(); // nothing to switch to
     EXPECT_EQ(pm().GetCurCharactor(), pm().GetBaseCharactor());
-    for (int32_t role = 1; role <= 9; ++role) {
-        HalvornGame::ShopModel::SetRolePublished(role, true);
-    }
 }
 
 // Sprite registries over a bundle holding the characters of roles 2 (with its "Normal" action) and

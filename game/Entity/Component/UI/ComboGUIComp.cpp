@@ -15,6 +15,7 @@
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"
+#include "ShopModel.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
@@ -284,7 +285,10 @@ void ComboGUIImpl::OpenRewardBox() {
         SetRewardFrame(kFrameGold);
         PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventGoldChanged);
     } else if (id >= Reward::kItemFirstShop && id <= Reward::kItemLastShop) {
-        // TODO(ShopModel): the shop item's name.
+        const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+        if (const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(id) : nullptr) {
+            name = item->text1;
+        }
         SetRewardFrame(static_cast<int32_t>(id - Reward::kItemFirstShop));
     }
     // TODO(PetModel): pets (ids 1 to 199) show the pet's picture and "TEXT_Info_Pet".

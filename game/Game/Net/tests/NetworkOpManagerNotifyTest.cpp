@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "ConfigCenter.h"
 #include "Event.h"
+#include "GUIManager.h"
 #include "GameServerPeerCodec.h"
 #include "NPCSSocketService.h"
 #include "NetOpSession.h"
@@ -101,10 +103,6 @@ protected:
             Values().resize(Heards().size());
             Values().push_back(value);
         };
-    }
-    void TearDown() override {
-        NetOpOffline::TearDown();
-        HalvornGame::ShopModel::ClearActivityDataVec();
     }
 
     // What the payload's data of the event heard at index pointed at, for the events that carry one.
@@ -369,15 +367,61 @@ TEST_F(NetworkOpManagerNotify, RewardKinds) {
     }
 }
 
-TEST_F(NetworkOpManagerNotify, ActivitiesAreReplacedByEachNotification) {
+// The server clock the activity windows are judged by.
+int64_t ShopNotifyClock() {
+    return 5000;
+}
+
+TEST_F(NetworkOpManagerNotify, ActivitiesGoToTheShopAndEachNotificationReplacesTheLast) {
+    struct Config {
+        Config() {
+            Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+            HalvornGame::ConfigCenter::self->Init();
+            Zudad::GUIManager::Create();
+        }
+        ~Config() {
+            Zudad::GUIManager::DestroyInstance();
+            Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+        }
+    } config;
+    HalvornGame::ShopModel& shop = *HalvornGame::ConfigCenter::self->GetShopModel();
+    NPCSSocketService::self->SetLocalClock(&ShopNotifyClock);
+    const int64_t now = NPCSSocketService::self->GetServerTime();
+
     auto activities = std::make_unique<PkgCS::CSActivityNtf>();
     activities->construct();
-    activities->count = 2;
+    activities->count = 3;
+    auto window = [&](int i, uint64_t id, int32_t type) -> PkgCS::ActivityData& {
+        activities->activities[i].value1 = id;
+        activities->activities[i].value2 = static_cast<uint64_t>(now - 10);
+        activities->activities[i].value3 = static_cast<uint64_t>(now + 10);
+        activities->activities[i].data.type = type;
+        return activities->activities[i].data;
+    };
+    PkgCS::ShopItemDiscount& sale = window(0, 41, 4).activity.mShopItemDiscount;
+    sale.count = 1;
+    sale.items[0] = {3002, 80};
+    PkgCS::ShopPackInfo& box = window(1, 42, 7).activity.mShopPackInfo;
+    box.value1 = 10001;
+    box.count = 1;
+    box.items[0] = {3001, 2};
+    window(2, 43, 1).activity.mU32 = 9;
+
     Post(730, *activities);
-    EXPECT_EQ(HalvornGame::ShopModel::GetActivityCount(), 2u);
+    EXPECT_EQ(shop.GetActivityTimes().size(), 3u);
+    uint64_t activity = 0;
+    EXPECT_EQ(shop.GetItemDiscount(3002, activity), 80u);
+    EXPECT_EQ(activity, 41u);
+    ASSERT_NE(shop.GetCommodityBoxInfo(10001), nullptr);
+    EXPECT_EQ(shop.GetValidCommodityBoxVec().size(), 1u);
+    EXPECT_EQ(Zudad::GUIManager::self->GetEventCount(), 1u);
+
     activities->count = 0;
     Post(730, *activities);
-    EXPECT_EQ(HalvornGame::ShopModel::GetActivityCount(), 0u);
+    EXPECT_TRUE(shop.GetActivityTimes().empty());
+    EXPECT_TRUE(shop.GetSales().empty());
+    EXPECT_EQ(shop.GetCommodityBoxInfo(10001), nullptr);
+    EXPECT_EQ(Zudad::GUIManager::self->GetEventCount(), 2u); // the pages redraw either way
 }
 
 // The server's template is searched for its markers, never used as a format.

@@ -564,13 +564,8 @@ TEST_F(SceneSpawnTest, AGoldRoleRelayTurnsTheStreamsStarsGold) {
     pm.SetSceneSpawner(world.spawner);
     HalvornGame::ProfileManager::self->GetPlayerData().SetItemCount(
         HalvornGame::ShopModel::kFirstPropItemId + 2, 1);
-    for (int32_t role = 1; role <= 9; ++role) {
-        HalvornGame::ShopModel::SetRolePublished(role, role == HalvornGame::ROLE_GOLD);
-    }
+    pm.SetRolePublishedCheck([](int32_t role) { return role == HalvornGame::ROLE_GOLD; });
     pm.ReqCreateCharactors();
-    for (int32_t role = 1; role <= 9; ++role) {
-        HalvornGame::ShopModel::SetRolePublished(role, true);
-    }
     ASSERT_NE(pm.GetRelayCharactor(), nullptr);
     ASSERT_EQ(pm.GetCharactorInfo(pm.GetRelayCharactor())->role, HalvornGame::ROLE_GOLD);
     EXPECT_EQ(kinds(true).front(), (std::vector<uint32_t>{1, 2, 4, 6}));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "NPStringUtil.h"
 #include "PanelCenter.h"
 #include "PopupGUI.h"
+#include "ShopModel.h"
 
 namespace ComboGUICompTestCases {
 
@@ -206,6 +208,21 @@ TEST_F(ComboGUICompTest, RewardRepliesShowTheirRewardOrTheNetworkError) {
     EXPECT_TRUE(Visible(page, "PropPanel"));
     EXPECT_EQ(Index(page, "RewardPictureCondition"), static_cast<uint32_t>(ComboGUIImpl::kFrameGold));
     EXPECT_EQ(listener->Count(ComboGUIImpl::kEventGoldChanged), 1u);
+
+    // A shop item is named by the shop.
+    PkgCS::ItemInfo shell{};
+    shell.itemId = 3002;
+    std::snprintf(shell.text1, sizeof(shell.text1), "Shell");
+    HalvornGame::ConfigCenter::self->GetShopModel()->InsertItem(shell);
+    Click(page, "EnterButton");
+    Reward item{0, 3002, 2, 0};
+    RewardReply itemGranted{0, 0, &item};
+    Send(owner, HalvornGame::EVENT_REPLY_REQUEST_ACTIVE_REWARD, &itemGranted);
+    ASSERT_TRUE(page->GetVisible());
+    Click(page, "OpenButton");
+    page->OpenRewardBox();
+    EXPECT_EQ(Index(page, "RewardPictureCondition"), 1u);
+    EXPECT_EQ(Text(page, "RewardLabel").rfind("Shell 2", 0), 0u) << Text(page, "RewardLabel");
 
     // The weekly-rank page's reward shows its content at once, under its own title.
     Click(page, "EnterButton");
