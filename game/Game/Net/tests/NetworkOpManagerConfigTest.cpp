@@ -266,6 +266,7 @@ TEST_F(NetworkOpConfigTest, AShopOf45ItemsTakesEffectWithItsThirdPage) {
     for (uint32_t page = 0; page < 3; ++page) {
         ASSERT_TRUE(RunUntil([&] { return CountOf(kCmd) == page + 1; })) << page;
         EXPECT_EQ(Shop().GetItemCount(), 0u) << page;
+        EXPECT_EQ(Shop().GetIncomingItems().size(), 20u * page) << page; // the pages so far
         EXPECT_FALSE(HeardEvent(kShopEvent)) << page;
         EXPECT_FALSE(GameConfig::self->IsShopItemsReceived()) << page;
         peer.ReleaseHeld();
@@ -276,6 +277,7 @@ TEST_F(NetworkOpConfigTest, AShopOf45ItemsTakesEffectWithItsThirdPage) {
     ASSERT_TRUE(RunUntil([&] { return HeardEvent(kShopEvent); }));
     EXPECT_EQ(Starts(1), (std::vector<uint32_t>{0, 20, 40}));
     EXPECT_EQ(Shop().GetItemCount(), 45u);
+    EXPECT_TRUE(Shop().GetIncomingItems().empty());
     ASSERT_FALSE(Shop().GetCommodityDefaultOrder().empty());
     EXPECT_EQ(Shop().GetCommodityDefaultOrder().begin()->second, 3045u);
     EXPECT_EQ(Cache().GetConfigMD5Str(NetConfigManager::SHOP_INFO), set.md5[1]);
@@ -366,7 +368,7 @@ TEST_F(NetworkOpConfigTest, AnEmptyPageThatIsNotTheLastEndsTheKindAsFailed) {
         std::function<bool()> untouched;
     } cases[] = {
         {"shop", [] { Manager().UpdateShopItems(); }, 1, 20, kShopEvent,
-         [] { return Shop().GetItemCount() == 0; }},
+         [] { return Shop().GetItemCount() == 0 && Shop().GetIncomingItems().empty(); }},
         {"role parameters", [] { Manager().RequestRoleParamsList(); }, 8, 256, 0,
          [] { return Roles().GetUpgradeParamInfo(1, 1) == nullptr; }},
     };
