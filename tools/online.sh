@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Plays the online road on one machine: builds what is missing, starts the game-server peer on
 # 127.0.0.1 with a demo account, and starts the game logged in to it. The peer stops with the game.
-# The demo account fills the hall: 35 friends in both rank lists, challenges, a world match, hearts.
+# The demo account fills the hall: 35 friends in both rank lists, challenges, a world match, hearts,
+# and serves the demo catalogue (shop, pets, mounts, login rewards) with a running sale and a gift box.
 # HALVORN_ONLINE_PEER_ARGS adds peer options (see `gameserver_peer --help`), for example
-# "--start-result 1" to have every start refused for want of hearts, or "--kick-after 300:2:-3".
+# "--start-result 1" to have every start refused for want of hearts, "--kick-after 300:2:-3", or
+# "--activity-after 1:3:none" to end the sale and the gift box at the third heartbeat.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -30,6 +30,7 @@ constexpr uint32_t kRankCmd = 300;
 constexpr uint32_t kSendHeartCmd = 402;
 constexpr uint32_t kBasicProfilePile = 20;
 constexpr uint32_t kHeartsAttribute = 2;
+constexpr uint32_t kActivityNotify = 730;
 
 } // namespace
 
@@ -176,6 +177,14 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         return;
     }
     QueueLocked(connection.id, answer, "answer");
+    if (cmd == kLoginCmd && mLoginActivities && mLoginReply.result == 0) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(kActivityNotify, 0, mReplyOpenId,
+                                               GameServerPeerCodec::ActivityNotifyBody(
+                                                   GameServerPeerConfig::DemoActivities(mServerTime)),
+                                               mReplyVersion),
+                    "activities after the login");
+    }
     for (const auto& [pushCmd, pushBody] : mAccount.Pushes(cmd, body, mReplyVersion)) {
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "push");
@@ -268,6 +277,11 @@ void GameServerPeer::SetServerTime(uint64_t seconds) {
     mAccount.SetServerTime(seconds);
 }
 
+uint64_t GameServerPeer::ServerTime() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mServerTime;
+}
+
 void GameServerPeer::SetStartResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetStartResult(result);
@@ -313,6 +327,12 @@ void GameServerPeer::UseDemoConfig() {
     mConfig.UseDemoConfig();
 }
 
+void GameServerPeer::UseDemoCatalogue() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mConfig.UseDemoCatalogue();
+    mLoginActivities = true;
+}
+
 void GameServerPeer::SetConfig(const PeerConfigSet& set) {
     std::lock_guard<std::mutex> lock(mMutex);
     mConfig.SetConfig(set);
@@ -350,6 +370,11 @@ void GameServerPeer::PushAttributesAfter(uint32_t afterCmd, uint32_t nth,
 
 void GameServerPeer::PushHeartsAfter(uint32_t afterCmd, uint32_t nth, uint32_t hearts) {
     PushAttributesAfter(afterCmd, nth, {PeerPile{kBasicProfilePile, {{kHeartsAttribute, hearts}}}});
+}
+
+void GameServerPeer::PushActivitiesAfter(uint32_t afterCmd, uint32_t nth,
+                                         const std::vector<PeerActivity>& activities) {
+    PushAfter(afterCmd, nth, kActivityNotify, GameServerPeerCodec::ActivityNotifyBody(activities));
 }
 
 void GameServerPeer::KickOffAfter(uint32_t afterCmd, uint32_t nth, int32_t reason) {

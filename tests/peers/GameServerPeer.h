@@ -52,6 +52,7 @@ public:
     /// The login reply's head open id; empty (the default) echoes the request's.
     void SetLoginReplyOpenId(const std::string& openId);
     void SetServerTime(uint64_t seconds);
+    uint64_t ServerTime() const;
     /// Every request of cmdId is answered by replyCmd with body, under the request's sequence.
     void SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body);
     /// Answers a run's requests: the start (400) by 401 with ticket, the settlement (114) by 115 with
@@ -75,6 +76,10 @@ public:
     void UseDemoAccount();
     /// Answers configuration requests (126) from the demo set (GameServerPeerConfig::DemoSet).
     void UseDemoConfig();
+    /// Answers configuration requests from the demo catalogue (GameServerPeerConfig::DemoCatalogue)
+    /// and follows every accepted login with the shop activities running at the server time
+    /// (notification 730, GameServerPeerConfig::DemoActivities).
+    void UseDemoCatalogue();
     /// Answers configuration requests from set (faults already set stay).
     void SetConfig(const PeerConfigSet& set);
     /// Configuration requests of kind from record start (GameServerPeerConfig::kAnyStart: every
@@ -118,6 +123,10 @@ public:
     /// Once the nth frame of afterCmd has arrived, the hearts (wings) change to hearts: the basic
     /// profile pile (20) with attribute 2, in an attribute notification (4).
     void PushHeartsAfter(uint32_t afterCmd, uint32_t nth, uint32_t hearts);
+
+    /// Once the nth frame of afterCmd has arrived, the activity notification (730) with activities
+    /// is pushed on that frame's connection.
+    void PushActivitiesAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerActivity>& activities);
 
     /// Once the nth frame of afterCmd has arrived, the kick-off notification (2) with reason is pushed
     /// on that frame's connection, after the frame's own answer.
@@ -186,6 +195,7 @@ private:
     };
     std::vector<Trigger> mTriggers;
     std::map<uint32_t, uint32_t> mReceivedByCommand; // sound frames, over all connections
+    bool mLoginActivities = false; // the demo catalogue's activities follow each accepted login
     uint32_t mCloseAfter = 0;
     bool mByteByByte = false;
 };

@@ -464,10 +464,7 @@ void GameServerPeerCodec::PutBoundedText(Bytes& out, const std::string& text, ui
 namespace {
 
 void PutFloat(Bytes& out, float value) {
-    uint32_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(value), "f32 travels as its 32-bit pattern");
-    std::memcpy(&bits, &value, sizeof(bits));
-    GameServerPeerCodec::PutU32(out, bits);
+    GameServerPeerCodec::PutU32(out, GameServerPeerCodec::FloatBits(value));
 }
 
 void PutRevive(Bytes& out, const PeerReviveConfig& revive) {
@@ -619,6 +616,68 @@ uint16_t GameServerPeerCodec::ConfigMemberSince(uint32_t kind) {
     // Kinds 0-4 are as old as the union; 5-7 came with version 10, 8-9 with 13, 10-11 with 14.
     static const uint16_t since[] = {1, 1, 1, 1, 1, 10, 10, 10, 13, 13, 14, 14};
     return kind < sizeof(since) / sizeof(since[0]) ? since[kind] : 0;
+}
+
+namespace {
+
+// A sale's discounts or a box's contents: the count (at most 10), then (u32, u32) each.
+void PutActivityEntries(Bytes& out, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
+    constexpr size_t kMaxActivityEntries = 10;
+    const size_t n = std::min(entries.size(), kMaxActivityEntries);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        GameServerPeerCodec::PutU32(out, entries[i].first);
+        GameServerPeerCodec::PutU32(out, entries[i].second);
+    }
+}
+
+} // namespace
+
+Bytes GameServerPeerCodec::ActivityNotifyBody(const std::vector<PeerActivity>& activities) {
+    constexpr size_t kMaxActivities = 32;
+    const size_t n = std::min(activities.size(), kMaxActivities);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const PeerActivity& activity = activities[i];
+        PutU64(out, activity.activityId);
+        PutU64(out, activity.startTime);
+        PutU64(out, activity.endTime);
+        PutU32(out, static_cast<uint32_t>(activity.type));
+        switch (activity.type) {
+            case 4:
+                PutActivityEntries(out, activity.discounts);
+                break;
+            case 7: {
+                const PeerGiftBox& box = activity.box;
+                for (uint32_t value : {box.boxId, box.iconFrame, box.coinPrice, box.crystalPrice}) {
+                    PutU32(out, value);
+                }
+                PutBoundedText(out, box.name, 64);
+                PutBoundedText(out, box.description, 256);
+                PutActivityEntries(out, box.contents);
+                break;
+            }
+            case 1:
+            case 2:
+            case 3:
+            case 5:
+            case 6:
+            case 8:
+                PutU32(out, activity.value);
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+uint32_t GameServerPeerCodec::FloatBits(float value) {
+    uint32_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(value), "f32 travels as its 32-bit pattern");
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
 }
 
 std::string GameServerPeerCodec::Hex(const Bytes& bytes) {

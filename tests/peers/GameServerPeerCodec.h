@@ -258,6 +258,30 @@ struct PeerClientStatus {
     std::vector<std::string> texts;   // at most 1, of at most 127 characters
 };
 
+// A shop activity of the activity notification (730): its id and time window (server seconds),
+// then its type and the member the type selects: 4 a sale (discounts), 7 a gift box (box), 1, 2, 3,
+// 5, 6 and 8 one value; any other type carries nothing past itself.
+struct PeerGiftBox {
+    uint32_t boxId = 0; // 10000 and above
+    uint32_t iconFrame = 0;
+    uint32_t coinPrice = 0;
+    uint32_t crystalPrice = 0;
+    std::string name;                                    // at most 63 characters
+    std::string description;                             // at most 255 characters
+    std::vector<std::pair<uint32_t, uint32_t>> contents; // (item id, count), at most 10
+};
+
+struct PeerActivity {
+    uint64_t activityId = 0;
+    uint64_t startTime = 0;
+    uint64_t endTime = 0;
+    int32_t type = 0;
+    // Type 4, at most 10: (item id, percent); the price on sale is price x percent / 100.
+    std::vector<std::pair<uint32_t, uint32_t>> discounts;
+    PeerGiftBox box;    // type 7
+    uint32_t value = 0; // types 1, 2, 3, 5, 6 and 8
+};
+
 struct PeerFrameHead {
     uint32_t totalLength = 0;
     uint16_t magic = 0;
@@ -420,6 +444,12 @@ public:
     static bool ReadStatusMarkRequest(const Bytes& body, std::vector<std::pair<uint32_t, uint32_t>>& marks);
     // Reads a whole world match status request (532): the rival's open id and the client's status.
     static bool ReadMatchStatusRequest(const Bytes& body, std::string& rivalOpenId, PeerClientStatus& status);
+
+    // The activity notification (730): the count (at most 32), then each activity. Lists past
+    // their capacity go out cut to it.
+    static Bytes ActivityNotifyBody(const std::vector<PeerActivity>& activities);
+    // The 32-bit pattern an f32 field travels as.
+    static uint32_t FloatBits(float value);
 
     static std::string Hex(const Bytes& bytes);
     // Hex digits with any spaces between them; an odd or bad digit makes the result empty.

@@ -67,18 +67,225 @@ PeerDailyReward Reward(uint32_t day, const std::string& gift) {
     return reward;
 }
 
+// ---- The demo catalogue ----
+
+PeerShopItem CatalogueItem(uint32_t itemId, const std::string& name, const std::string& description,
+                           uint32_t coins, uint32_t crystals, uint32_t order = 0, uint32_t mark = 0) {
+    PeerShopItem item;
+    item.itemId = itemId;
+    item.text1 = name;
+    item.text2 = description;
+    item.value1 = coins;
+    item.value2 = crystals;
+    item.value3 = order;
+    item.value4 = mark;
+    return item;
+}
+
+std::vector<PeerShopItem> CatalogueShop() {
+    std::vector<PeerShopItem> items;
+    for (uint32_t n = 1; n <= 25; ++n) {
+        items.push_back(CatalogueItem(n, "Role upgrade " + std::to_string(n), "Raises the role by one level",
+                                      500 * n, 0));
+    }
+    for (uint32_t n = 1; n <= 25; ++n) {
+        items.push_back(CatalogueItem(400 + n, "Mount upgrade " + std::to_string(n),
+                                      "Raises the mount by one level", 800 * n, 0));
+    }
+    // The run props in their special prop order: item 3001 + type.
+    const struct {
+        const char* name;
+        const char* description;
+        uint32_t coins;
+    } props[] = {
+        {"Head Start", "Fly through the first stretch", 300},
+        {"Shell", "Survive one crash", 200},
+        {"Relay", "Carry on after the run ends", 400},
+        {"Final Flight", "One last flight at the end", 350},
+        {"Score Boost", "More score for the whole run", 250},
+        {"Lucky Charm", "Better rewards after the run", 500},
+        {"Rush Start", "Start the run in a rush", 450},
+    };
+    for (uint32_t i = 0; i < 7; ++i) {
+        items.push_back(
+            CatalogueItem(3001 + i, props[i].name, props[i].description, props[i].coins, 0, i + 1));
+    }
+    for (uint32_t n = 1; n <= 5; ++n) {
+        items.push_back(
+            CatalogueItem(4000 + n, std::to_string(5000 * n) + " coins", "A pack of coins", 0, 10 * n));
+    }
+    for (uint32_t n = 1; n <= 5; ++n) {
+        items.push_back(
+            CatalogueItem(5000 + n, std::to_string(60 * n) + " crystals", "A pack of crystals", 0, 0));
+    }
+    // A point pack's name lists its numbers: kind, validity in seconds, points granted.
+    items.push_back(CatalogueItem(5301, "1;86400;100", "TEXT_Shop_PointPack_Day", 0, 20));
+    items.push_back(CatalogueItem(5302, "2;604800;800", "TEXT_Shop_PointPack_Week", 0, 120));
+    const char* roles[] = {"Runner",     "Glider",      "Jumper",  "Flames",  "Engineer",
+                           "Goldfinger", "Adjudicator", "Trainer", "Twinform"};
+    for (uint32_t i = 0; i < 9; ++i) {
+        // The first role comes with the account; the others cost crystals, the newest marked.
+        items.push_back(CatalogueItem(6001 + i, roles[i], "A role to run with", 0, i == 0 ? 0 : 50 + 25 * i,
+                                      i + 1, i == 8 ? 1 : 0));
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+        items.push_back(CatalogueItem(7001 + i, "Mount " + std::to_string(i + 1), "A mount to ride",
+                                      i < 3 ? 20000 + 10000 * i : 0, i < 3 ? 0 : 80 + 20 * i, i + 1));
+    }
+    return items;
+}
+
+// A pet of the catalogue: how it moves, its name, its skill (power-up and chance; -1 none) and what
+// it harvests (kind 0 coins, 2 crystals, 3 a shop item, -1 nothing).
+PeerPetConfig CataloguePet(uint32_t petType, const std::string& resName, uint32_t actionType,
+                           const std::string& name, int32_t skillProp, float skillChance, int32_t produceKind,
+                           uint32_t produceItem, uint32_t produceAmount) {
+    PeerPetConfig pet;
+    pet.petId = petType;
+    pet.text1 = resName;
+    pet.value1 = actionType;
+    pet.value2 = petType < 24 ? 1 : 3;                   // rarity
+    pet.value3 = 0.05f;                                  // coins
+    pet.value4 = 0.02f * static_cast<float>(actionType); // score
+    pet.value5 = 0.5f;                                   // sprint seconds
+    pet.value6 = 0.0f;
+    pet.value7 = 1.0f; // magnet seconds
+    pet.value8 = 1;    // fly stars unchanged
+    pet.value9 = 0.0f;
+    pet.value10 = 1.0f;
+    pet.value14 = 0;
+    pet.text2 = name;
+    pet.text3 = skillProp < 0 ? "" : "Grants a power-up for $d$ seconds";
+    pet.value15 = static_cast<uint32_t>(skillProp);
+    pet.value16 = GameServerPeerCodec::FloatBits(skillChance);
+    pet.text4 = skillProp < 0 ? "" : name + " helps!";
+    pet.value17 = skillProp < 0 ? 0 : 8; // the number in the description
+    pet.value18 = GameServerPeerCodec::FloatBits(0.0f);
+    // Intimate with the role and the mount of its own number, and with role 1.
+    const uint32_t partner = (petType - 1) % 8 + 1;
+    pet.text5 = partner == 1 ? "1" : "1;" + std::to_string(partner);
+    pet.values1[0] = 1;
+    pet.values1[1] = partner == 1 ? 0 : partner;
+    pet.text6 = std::to_string(partner);
+    pet.values2[0] = partner;
+    pet.value19 = GameServerPeerCodec::FloatBits(0.1f);  // intimate bonus
+    pet.value20 = GameServerPeerCodec::FloatBits(0.05f); // background bonus
+    pet.value21 = GameServerPeerCodec::FloatBits(0.0f);
+    pet.value22 = static_cast<uint32_t>(produceKind);
+    if (produceKind >= 0) {
+        pet.text7 = std::to_string(produceItem);
+        pet.values3[0] = produceItem;
+        pet.text8 = std::to_string(produceAmount);
+        pet.values4[0] = produceAmount;
+        pet.value23 = 8; // hours between harvests
+    }
+    pet.value26 = skillProp < 0 ? 0 : 8; // seconds the skill lasts
+    pet.value27 = 1;                     // preferred background
+    return pet;
+}
+
+// A mount level: the level, its eight additions (f32 patterns) and the carried value.
+PeerLevelEffect CatalogueMountLevel(uint32_t level) {
+    const float l = static_cast<float>(level);
+    const float additions[8] = {0.2f * l, 0.1f * l,  0.01f * l, 0.2f * l,
+                                0.3f * l, 0.01f * l, 0.01f * l, 0.0f};
+    PeerLevelEffect effect;
+    effect.values[0] = level;
+    for (size_t i = 0; i < 8; ++i) {
+        effect.values[i + 1] = GameServerPeerCodec::FloatBits(additions[i]);
+    }
+    effect.values[9] = level;
+    effect.text = "Level " + std::to_string(level);
+    return effect;
+}
+
+PeerDailyReward CatalogueReward(uint32_t day, const std::string& gift) {
+    PeerDailyReward reward;
+    reward.value1 = day;
+    reward.value2 = day;
+    reward.text1 = "Day " + std::to_string(day);
+    reward.text3 = gift;
+    return reward;
+}
+
 } // namespace
+
+std::string GameServerPeerConfig::CatalogueMd5(uint32_t kind) {
+    char tail[3];
+    std::snprintf(tail, sizeof(tail), "%02x", kind & 0xFFu);
+    std::string md5;
+    for (int i = 0; i < 15; ++i) {
+        md5 += "c4";
+    }
+    return md5 + tail;
+}
+
+PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
+    PeerConfigSet set = DemoSet();
+    set.shopItems = CatalogueShop();
+    set.pets = {
+        CataloguePet(1, "Pup", 1, "Pup", -1, 0.0f, 0, 0, 200),
+        CataloguePet(2, "Kit", 2, "Kit", -1, 0.0f, 2, 0, 2),
+        CataloguePet(24, "Creature", 1, "Ember", 1, 0.2f, 3, 3003, 1),
+        CataloguePet(25, "Creature", 2, "Glimmer", 4, 0.25f, -1, 0, 0),
+    };
+    set.mountLevels.clear();
+    for (uint32_t level = 1; level <= kCatalogueMountLevels; ++level) {
+        set.mountLevels.push_back(CatalogueMountLevel(level));
+    }
+    set.mountInfos = {{{1, kCatalogueMount1MaxLevel}}};
+    for (uint32_t mount = 2; mount <= 8; ++mount) {
+        set.mountInfos.push_back({{mount, kCatalogueMountLevels}});
+    }
+    // Unused, mount type, level, first and second value.
+    set.mountParams.clear();
+    for (uint32_t mount = 4; mount <= 8; ++mount) {
+        for (uint32_t level = 1; level <= kCatalogueMountLevels; ++level) {
+            const uint32_t first = mount == 8 ? 1 + level / 5 : 10 * level;
+            const uint32_t second = mount == 8 ? 2 + level / 5 : (level + 2) / 4;
+            set.mountParams.push_back({{0, mount, level, first, second}});
+        }
+    }
+    set.loginRewards = {
+        CatalogueReward(1, "0,0,500"),         CatalogueReward(2, "2,0,5"),
+        CatalogueReward(3, "3,3001;3002,1;1"), CatalogueReward(4, "1,0,2"),
+        CatalogueReward(5, "0,0,1000"),        CatalogueReward(6, "2,0,10"),
+        CatalogueReward(7, "3,3006,1|2,0,20"),
+    };
+    for (uint32_t kind : {1u, 2u, 3u, 4u, 8u, 9u}) {
+        set.md5[kind] = CatalogueMd5(kind);
+    }
+    return set;
+}
+
+std::vector<PeerActivity> GameServerPeerConfig::DemoActivities(uint64_t now) {
+    constexpr uint64_t kHour = 3600;
+    constexpr uint64_t kDay = 24 * kHour;
+    const uint64_t start = now > kHour ? now - kHour : 0;
+    PeerActivity sale;
+    sale.activityId = kCatalogueSaleId;
+    sale.startTime = start;
+    sale.endTime = now + kDay;
+    sale.type = 4;
+    sale.discounts = {{3001, 80}, {3002, 50}};
+    PeerActivity box;
+    box.activityId = kCatalogueBoxActivityId;
+    box.startTime = start;
+    box.endTime = now + kDay;
+    box.type = 7;
+    box.box.boxId = kCatalogueBoxId;
+    box.box.iconFrame = 1;
+    box.box.coinPrice = 600;
+    box.box.name = "Starter Box";
+    box.box.description = "Two head starts and a bag of gold";
+    box.box.contents = {{3001, 2}, {9999, 1}};
+    return {sale, box};
+}
 
 PeerShopItem GameServerPeerConfig::ShopItem(uint32_t index) {
     const std::string number = std::to_string(index + 1);
-    PeerShopItem item;
-    item.itemId = 3001 + index;
-    item.text1 = "Item " + number;
-    item.text2 = "Shop item " + number;
-    item.value1 = 100 + 10 * index;
-    item.value2 = index % 2;
-    item.value4 = index + 1;
-    return item;
+    return CatalogueItem(3001 + index, "Item " + number, "Shop item " + number, 100 + 10 * index, index % 2,
+                         0, index + 1);
 }
 
 std::string GameServerPeerConfig::DemoMd5(uint32_t kind) {

@@ -56,7 +56,27 @@ public:
     /// The index-th item (from 0) of a scenario's shop: item id 3001 + index.
     static PeerShopItem ShopItem(uint32_t index);
 
+    /// The demo account's catalogue, the one the shipped tables hold: shop items (role upgrades
+    /// 1-25, mount upgrades 401-425, props 3001-3007, coin packs 4001-4005, crystal packs
+    /// 5001-5005, point packs 5301-5302, roles 6001-6009, mounts 7001-7008), pets 1, 2, 24 and 25,
+    /// mount levels 1-10, the parameters of mounts 4-8 at each level, login rewards for days 1-7,
+    /// and maximum levels for mounts 1-8 (mount 1: kCatalogueMount1MaxLevel, above the table's).
+    /// The other kinds are DemoSet's; the cached kinds carry CatalogueMd5.
+    static PeerConfigSet DemoCatalogue();
+    /// The catalogue's md5 of a cached kind: "c4" fifteen times, then the kind as two hex digits.
+    static std::string CatalogueMd5(uint32_t kind);
+    /// The shop activities running at server time `now`: a sale (kCatalogueSaleId: item 3001 at
+    /// 80 %, item 3002 at 50 %) and a gift box (kCatalogueBoxActivityId: box kCatalogueBoxId for
+    /// coins, holding 3001 x2 and 9999 x1), both from an hour before now to a day after it.
+    static std::vector<PeerActivity> DemoActivities(uint64_t now);
+    static constexpr uint32_t kCatalogueMount1MaxLevel = 12;
+    static constexpr uint32_t kCatalogueMountLevels = 10;
+    static constexpr uint64_t kCatalogueSaleId = 1;
+    static constexpr uint64_t kCatalogueBoxActivityId = 2;
+    static constexpr uint32_t kCatalogueBoxId = 10001;
+
     void UseDemoConfig() { SetConfig(DemoSet()); }
+    void UseDemoCatalogue() { SetConfig(DemoCatalogue()); }
     void SetConfig(const PeerConfigSet& set);
     /// Requests of kind from record `start` (kAnyStart: all) meet fault instead of their page.
     void SetFault(uint32_t kind, uint32_t start, PeerConfigFault fault);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -65,8 +67,18 @@ void Usage() {
                  "                          challenges and one received, pushed as 578 and 579\n"
                  "                          before the answer), 539 (one world match), 532 (world\n"
                  "                          match status), 306 (the position); after 110 it pushes\n"
-                 "                          a weekly rank (303) and a daily report (711); and 126 as\n"
-                 "                          --demo-config\n"
+                 "                          a weekly rank (303) and a daily report (711); after each\n"
+                 "                          accepted login it pushes the shop activities (730: a sale\n"
+                 "                          of 3001 at 80 %% and 3002 at 50 %%, gift box 10001 with\n"
+                 "                          3001 x2 and 9999 x1, from an hour before the server time to\n"
+                 "                          a day after it); 126 as --demo-config, but from the demo\n"
+                 "                          catalogue the shipped tables hold (shop items, pets 1, 2,\n"
+                 "                          24 and 25, mount levels 1-10, parameters of mounts 4-8,\n"
+                 "                          mount 1 at most level 12, login rewards of days 1-7; the\n"
+                 "                          cached kinds' md5 \"c4\" x 15 + the kind as two hex digits)\n"
+                 "  --activity-after CMD:N:WHAT  after the N-th frame of CMD push the activity\n"
+                 "                          notification (730): WHAT 'demo' the demo activities at the\n"
+                 "                          server time, 'none' an empty list\n"
                  "  --demo-config           answer 126 (configuration by kind, start and page size) by\n"
                  "                          127 with a small set for each kind 0-11, lastPage on the\n"
                  "                          last page; the cached kinds 1, 2, 3, 4, 8 and 9 carry the\n"
@@ -110,7 +122,15 @@ int main(int argc, char** argv) {
     long long lifetimeMs = 120000;
     // The configuration flags edit the demo set.
     constexpr long long kMaxShopItems = 100000;
-    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    // The demo account's configuration is the catalogue, whatever the flags' order.
+    bool demoAccount = false;
+    for (int i = 1; i < argc; ++i) {
+        demoAccount = demoAccount || std::strcmp(argv[i], "--demo-account") == 0;
+    }
+    testpeers::PeerConfigSet config = demoAccount ? testpeers::GameServerPeerConfig::DemoCatalogue()
+                                                  : testpeers::GameServerPeerConfig::DemoSet();
+    // (afterCmd, nth, demo activities or none), pushed at the server time the flags leave.
+    std::vector<std::tuple<uint32_t, uint32_t, bool>> activityPushes;
     bool configChanged = false;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
     bool refuseRoleList = false;
@@ -127,6 +147,7 @@ int main(int argc, char** argv) {
         }
         if (option == "--demo-account") {
             peer.UseDemoAccount();
+            peer.UseDemoCatalogue();
             continue;
         }
         if (option == "--demo-config") {
@@ -170,6 +191,13 @@ int main(int argc, char** argv) {
                  hearts >= 0 && hearts <= 0xFFFFFFFFLL;
             peer.PushHeartsAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                                  static_cast<uint32_t>(hearts));
+        } else if (option == "--activity-after" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0;
+            std::string what;
+            ok = SplitPair(rest, nth, what) && nth > 0 && number >= 0 && number <= 0xFFFFFFFFLL &&
+                 nth <= 0xFFFFFFFFLL && (what == "demo" || what == "none");
+            activityPushes.emplace_back(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
+                                        what == "demo");
         } else if (option == "--super-vip" && (ok = ParseNumber(value.c_str(), number))) {
             login.superVipFlag = static_cast<uint32_t>(number);
         } else if (option == "--sequence-start" && (ok = ParseNumber(value.c_str(), number))) {
@@ -289,6 +317,11 @@ int main(int argc, char** argv) {
     }
     if (configChanged) {
         peer.SetConfig(config);
+    }
+    for (const auto& [afterCmd, nth, demo] : activityPushes) {
+        peer.PushActivitiesAfter(afterCmd, nth,
+                                 demo ? testpeers::GameServerPeerConfig::DemoActivities(peer.ServerTime())
+                                      : std::vector<testpeers::PeerActivity>{});
     }
     size_t loginsAnswered = 0;
     peer.SetLineSink([](const std::string& line) {

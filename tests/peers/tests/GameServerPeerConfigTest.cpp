@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameServerPeerConfigTestCases {
@@ -310,6 +316,206 @@ TEST(GameServerPeerConfigTest, UnsetConfigurationAndUnreadableRequestsAreLeftUna
         Bytes reply;
         EXPECT_FALSE(c.config.Answer(c.cmd, c.request, GameServerPeerCodec::kVersion, replyCmd, reply))
             << c.what;
+    }
+}
+
+// The shop activities written out from the notification's layout: count, then per activity the
+// id, start and end (u64 each), the type (i32) and the member the type selects.
+TEST(GameServerPeerConfigTest, ActivityNotificationMatchesItsHandWrittenBytes) {
+    testpeers::PeerActivity oneValue;
+    oneValue.activityId = 3;
+    oneValue.startTime = 10;
+    oneValue.endTime = 20;
+    oneValue.type = 1;
+    oneValue.value = 5;
+    testpeers::PeerActivity unknown;
+    unknown.activityId = 4;
+    unknown.type = 9;
+    unknown.value = 5;
+    testpeers::PeerActivity longSale;
+    longSale.activityId = 5;
+    longSale.type = 4;
+    std::string longSaleHex = "0000000000000005 0000000000000000 0000000000000000 00000004 0000000A";
+    for (uint32_t i = 0; i < 11; ++i) {
+        longSale.discounts.push_back({3001 + i, 90});
+        if (i < 10) {
+            char entry[32];
+            std::snprintf(entry, sizeof(entry), "%08X 0000005A ", 3001 + i);
+            longSaleHex += entry;
+        }
+    }
+    const struct {
+        const char* what;
+        std::vector<testpeers::PeerActivity> activities;
+        std::string body;
+    } cases[] = {
+        {"the demo sale and gift box, an hour before to a day after 1700000000",
+         GameServerPeerConfig::DemoActivities(1700000000),
+         "00000002"
+         // Sale 1: 3001 at 80 %, 3002 at 50 %.
+         "0000000000000001 000000006553E2F0 0000000065554280 00000004"
+         "00000002 00000BB9 00000050 00000BBA 00000032"
+         // Activity 2: box 10001, icon 1, 600 coins, no crystals, name, description, 3001 x2, 9999 x1.
+         "0000000000000002 000000006553E2F0 0000000065554280 00000007"
+         "00002711 00000001 00000258 00000000"
+         "0000000C 5374617274657220426F7800"
+         "00000022 54776F20686561642073746172747320616E64206120626167206F6620676F6C6400"
+         "00000002 00000BB9 00000002 0000270F 00000001"},
+        {"a window that would start before 0 starts at 0", GameServerPeerConfig::DemoActivities(100),
+         "00000002"
+         "0000000000000001 0000000000000000 00000000000151E4 00000004"
+         "00000002 00000BB9 00000050 00000BBA 00000032"
+         "0000000000000002 0000000000000000 00000000000151E4 00000007"
+         "00002711 00000001 00000258 00000000"
+         "0000000C 5374617274657220426F7800"
+         "00000022 54776F20686561642073746172747320616E64206120626167206F6620676F6C6400"
+         "00000002 00000BB9 00000002 0000270F 00000001"},
+        {"type 1 carries one value, type 9 nothing past itself",
+         {oneValue, unknown},
+         "00000002"
+         "0000000000000003 000000000000000A 0000000000000014 00000001 00000005"
+         "0000000000000004 0000000000000000 0000000000000000 00000009"},
+        {"a sale of eleven entries goes out with its first ten", {longSale}, "00000001" + longSaleHex},
+        {"no activities", {}, "00000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameServerPeerCodec::Hex(GameServerPeerCodec::ActivityNotifyBody(c.activities)),
+                  GameServerPeerCodec::Hex(H(c.body)))
+            << c.what;
+    }
+}
+
+// A ';' list of decimal numbers as the catalogue's texts hold them.
+std::vector<uint32_t> CatalogueSplitList(const std::string& text) {
+    std::vector<uint32_t> values;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        values.push_back(static_cast<uint32_t>(std::stoul(text.substr(at, end - at))));
+        at = end + 1;
+    }
+    return values;
+}
+
+// The list text names exactly the array's leading values; the rest of the array is 0.
+void ExpectListMatches(const std::string& text, const std::array<uint32_t, 12>& values,
+                       const std::string& what) {
+    const std::vector<uint32_t> listed = CatalogueSplitList(text);
+    ASSERT_LE(listed.size(), values.size()) << what;
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(values[i], i < listed.size() ? listed[i] : 0u) << what << " [" << i << "]";
+    }
+}
+
+TEST(GameServerPeerConfigTest, DemoCatalogueHoldsTheSharedIdsAndConsistentLists) {
+    const testpeers::PeerConfigSet set = GameServerPeerConfig::DemoCatalogue();
+    std::map<uint32_t, testpeers::PeerShopItem> items;
+    for (const testpeers::PeerShopItem& item : set.shopItems) {
+        EXPECT_TRUE(items.emplace(item.itemId, item).second) << "item " << item.itemId << " twice";
+        EXPECT_FALSE(item.text1.empty()) << item.itemId;
+    }
+    const struct {
+        uint32_t first, last;
+    } ranges[] = {{1, 25},      {401, 425},   {3001, 3007}, {4001, 4005},
+                  {5001, 5005}, {5301, 5302}, {6001, 6009}, {7001, 7008}};
+    size_t inRanges = 0;
+    for (const auto& r : ranges) {
+        for (uint32_t id = r.first; id <= r.last; ++id) {
+            EXPECT_EQ(items.count(id), 1u) << "item " << id;
+        }
+        inRanges += r.last - r.first + 1;
+    }
+    EXPECT_EQ(items.size(), inRanges) << "no item outside the shared ranges";
+    for (uint32_t id = 3001; id <= 3007; ++id) {
+        EXPECT_EQ(items[id].value3, id - 3000) << "display order of " << id;
+    }
+    // A point pack's name: kind, validity in seconds, points.
+    EXPECT_EQ(CatalogueSplitList(items[5301].text1).size(), 3u);
+    EXPECT_EQ(items[5302].text2.rfind("TEXT_", 0), 0u);
+
+    const struct {
+        uint32_t type;
+        uint32_t actionType;
+        bool skill;
+        int32_t produceKind;
+        uint32_t produceItem;
+        const char* resName;
+    } pets[] = {{1, 1, false, 0, 0, "Pup"},
+                {2, 2, false, 2, 0, "Kit"},
+                {24, 1, true, 3, 3003, "Creature"},
+                {25, 2, true, -1, 0, "Creature"}};
+    ASSERT_EQ(set.pets.size(), std::size(pets));
+    for (size_t i = 0; i < std::size(pets); ++i) {
+        const testpeers::PeerPetConfig& pet = set.pets[i];
+        const std::string what = "pet " + std::to_string(pets[i].type);
+        EXPECT_EQ(pet.petId, pets[i].type) << what;
+        EXPECT_EQ(pet.text1, pets[i].resName) << what;
+        EXPECT_EQ(pet.value1, pets[i].actionType) << what;
+        EXPECT_EQ(static_cast<int32_t>(pet.value15) >= 0, pets[i].skill) << what;
+        EXPECT_EQ(pet.value16 != 0, pets[i].skill) << what << ": the skill chance";
+        EXPECT_EQ(static_cast<int32_t>(pet.value22), pets[i].produceKind) << what;
+        EXPECT_EQ(pet.values3[0], pets[i].produceItem) << what;
+        EXPECT_FALSE(pet.text2.empty()) << what;
+        ExpectListMatches(pet.text5, pet.values1, what + " intimate roles");
+        ExpectListMatches(pet.text6, pet.values2, what + " intimate mounts");
+        ExpectListMatches(pet.text7, pet.values3, what + " produce items");
+        ExpectListMatches(pet.text8, pet.values4, what + " produce amounts");
+    }
+    EXPECT_EQ(set.pets[2].value16, 0x3E4CCCCDu) << "0.2 as its f32 pattern";
+
+    ASSERT_EQ(set.mountLevels.size(), GameServerPeerConfig::kCatalogueMountLevels);
+    for (uint32_t level = 1; level <= GameServerPeerConfig::kCatalogueMountLevels; ++level) {
+        EXPECT_EQ(set.mountLevels[level - 1].values[0], level);
+    }
+    EXPECT_EQ(set.mountLevels[0].values[1], 0x3E4CCCCDu) << "the level-one magnet addition, 0.2";
+    std::map<uint32_t, uint32_t> maxLevels;
+    for (const auto& info : set.mountInfos) {
+        maxLevels[info[0]] = info[1];
+    }
+    EXPECT_EQ(maxLevels, (std::map<uint32_t, uint32_t>{
+                             {1, 12}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}}));
+    std::set<std::pair<uint32_t, uint32_t>> params;
+    for (const auto& row : set.mountParams) {
+        EXPECT_TRUE(params.insert({row[1], row[2]}).second) << row[1] << "/" << row[2];
+        EXPECT_TRUE(row[1] >= 4 && row[1] <= 8 && row[2] >= 1 && row[2] <= 10) << row[1] << "/" << row[2];
+    }
+    EXPECT_EQ(params.size(), 50u);
+    ASSERT_EQ(set.loginRewards.size(), 7u);
+    for (uint32_t day = 1; day <= 7; ++day) {
+        EXPECT_EQ(set.loginRewards[day - 1].value1, day);
+        EXPECT_GE(
+            std::count(set.loginRewards[day - 1].text3.begin(), set.loginRewards[day - 1].text3.end(), ','),
+            2)
+            << "day " << day << ": kind, ids, counts";
+    }
+}
+
+TEST(GameServerPeerConfigTest, DemoCatalogueAnswersEveryCachedKindUnchangedForItsMd5) {
+    GameServerPeerConfig config;
+    config.UseDemoCatalogue();
+    const struct {
+        uint32_t kind;
+        uint32_t pageSize;
+    } kinds[] = {{1, 20}, {2, 80}, {3, 20}, {4, 80}, {8, 256}, {9, 256}};
+    for (const auto& k : kinds) {
+        const std::string what = "kind " + std::to_string(k.kind);
+        const std::string md5 = GameServerPeerConfig::CatalogueMd5(k.kind);
+        ASSERT_EQ(md5.size(), 32u);
+        EXPECT_NE(md5, GameServerPeerConfig::DemoMd5(k.kind)) << "another set, another digest";
+        Bytes md5Text;
+        GameServerPeerCodec::PutText(md5Text, md5);
+        const Answered unchanged =
+            Ask(config, Request(k.kind, 0, k.pageSize, GameServerPeerCodec::Hex(md5Text)));
+        Bytes expected;
+        for (uint32_t value : {1u, 1u, k.kind, 0u}) {
+            GameServerPeerCodec::PutU32(expected, value);
+        }
+        expected.insert(expected.end(), md5Text.begin(), md5Text.end());
+        EXPECT_EQ(GameServerPeerCodec::Hex(unchanged.body), GameServerPeerCodec::Hex(expected)) << what;
+        const Answered fresh = Ask(config, Request(k.kind, 0, k.pageSize));
+        ASSERT_GE(fresh.body.size(), 16u) << what;
+        EXPECT_EQ(GameServerPeerCodec::GetU32(fresh.body.data()), 0u) << what;
+        EXPECT_GT(GameServerPeerCodec::GetU32(fresh.body.data() + 12), 0u) << what << ": records";
     }
 }
 

@@ -567,6 +567,52 @@ TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
     }
 }
 
+// With the demo catalogue an accepted login is followed by the shop activities at the server time;
+// a refused one is not. A scripted activity push follows the frame it waits for.
+TEST_F(PeerFixture, DemoCatalogueFollowsAcceptedLoginsWithTheShopActivities) {
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    peer.SetServerTime(0x70000000);
+    peer.PushActivitiesAfter(1, 1, {});
+    // Sale 1 and box 10001, from 0x70000000 - 3600 to 0x70000000 + 86400.
+    const std::string activities =
+        "00000002"
+        "0000000000000001 000000006FFFF1F0 0000000070015180 00000004"
+        "00000002 00000BB9 00000050 00000BBA 00000032"
+        "0000000000000002 000000006FFFF1F0 0000000070015180 00000007"
+        "00002711 00000001 00000258 00000000"
+        "0000000C 5374617274657220426F7800"
+        "00000022 54776F20686561642073746172747320616E64206120626167206F6620676F6C6400"
+        "00000002 00000BB9 00000002 0000270F 00000001";
+    RawClient client(peer.Port());
+    client.Send(Request(100, 1, H(kLoginBodyHex)));
+    Bytes expected = GameServerPeerCodec::Frame(101, 1, "tester", GameServerPeerCodec::LoginReplyBody({}));
+    const Bytes pushed = GameServerPeerCodec::Frame(730, 0, "", H(activities));
+    expected.insert(expected.end(), pushed.begin(), pushed.end());
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
+              GameServerPeerCodec::Hex(expected));
+
+    client.Send(Request(1, 2));
+    Bytes heartbeat = GameServerPeerCodec::Frame(1, 2, "", GameServerPeerCodec::U64Body(0x70000000));
+    const Bytes ended = GameServerPeerCodec::Frame(730, 0, "", H("00000000"));
+    heartbeat.insert(heartbeat.end(), ended.begin(), ended.end());
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, heartbeat.size())),
+              GameServerPeerCodec::Hex(heartbeat))
+        << "the heartbeat's answer, then the empty list";
+
+    peer.RefuseLogin(-1, "no");
+    RawClient refused(peer.Port());
+    refused.Send(Request(100, 3, H(kLoginBodyHex)));
+    PeerLoginReply refusal;
+    refusal.result = -1;
+    refusal.message = "no";
+    const Bytes alone =
+        GameServerPeerCodec::Frame(101, 3, "tester", GameServerPeerCodec::LoginReplyBody(refusal));
+    EXPECT_EQ(GameServerPeerCodec::Hex(refused.Receive(peer, alone.size() + 1, 20)),
+              GameServerPeerCodec::Hex(alone))
+        << "a refused login gets no activities";
+}
+
 TEST_F(PeerFixture, RoleListRefusalAndKickOff) {
     peer.UseDemoAccount();
     peer.RefuseRoleList(-2);
