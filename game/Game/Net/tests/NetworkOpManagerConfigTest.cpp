@@ -97,14 +97,18 @@ std::string MountLevelBytes(const HalvornGame::MountsUpgradeInfo* info) {
     if (info == nullptr) {
         return std::string();
     }
-    std::string bytes(1, static_cast<char>(info->level));
+    std::string bytes(HalvornGame::MountsUpgradeInfo::kRecordSize, '\0');
+    bytes[0] = static_cast<char>(info->level);
+    size_t at = 1;
     for (float value : {info->magnetAddition, info->ladderAddition, info->thirdAddition, info->invincibleAddition,
                         info->sprintAddition, info->scoreAddition, info->coinAddition, info->eighthAddition}) {
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof(bits));
-        bytes += U32(bits);
+        gametables::PutU32(bytes, at, bits);
+        at += 4;
     }
-    return bytes + U32(info->lastValue);
+    gametables::PutU32(bytes, at, info->lastValue);
+    return bytes;
 }
 
 // The second value of a level record (the first after the type).
