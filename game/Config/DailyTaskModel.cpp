@@ -45,7 +45,8 @@ DailyTaskDesc DailyTaskModel::DecodeDesc(const uint8_t* bytes) {
     desc.target = DailyTaskU32At(bytes + 5);
     desc.icon = bytes[9];
     desc.value4 = DailyTaskU32At(bytes + 10);
-    desc.desc = SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 14), DailyTaskDesc::kDescWidth);
+    desc.desc =
+        SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 14), DailyTaskDesc::kDescWidth);
     desc.rewardIcon = SormTable::GetLE32(bytes + 142);
     return desc;
 }

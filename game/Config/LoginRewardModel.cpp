@@ -30,7 +30,8 @@ LoginReward LoginRewardModel::DecodeRecord(const uint8_t* bytes) {
     LoginReward reward;
     reward.day = static_cast<uint32_t>(SormTable::GetLE32(bytes));
     reward.value2 = static_cast<uint32_t>(SormTable::GetLE32(bytes + 4));
-    reward.giftText = SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 8), LoginReward::kGiftTextWidth);
+    reward.giftText =
+        SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 8), LoginReward::kGiftTextWidth);
     return reward;
 }
 

@@ -25,8 +25,8 @@ float MountsFloatAt(const uint8_t* bytes) {
 // The eight additions in record order, for readers and writers alike.
 template <class Info> auto MountsAdditions(Info& info) {
     return std::array<decltype(&info.magnetAddition), 8>{
-        &info.magnetAddition,      &info.ladderAddition, &info.thirdAddition, &info.invincibleAddition,
-        &info.sprintAddition,      &info.scoreAddition,  &info.coinAddition,  &info.eighthAddition};
+        &info.magnetAddition, &info.ladderAddition, &info.thirdAddition, &info.invincibleAddition,
+        &info.sprintAddition, &info.scoreAddition,  &info.coinAddition,  &info.eighthAddition};
 }
 
 void StreamMountsUpgradeInfo(RecordStream& io, MountsUpgradeInfo& info) {

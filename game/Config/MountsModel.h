@@ -77,7 +77,8 @@ public:
     void RefreshMountsLVInfo();
 
     // The runner's parts for a mount, owned by the caller; none for mount 0.
-    static std::unique_ptr<MountsAIPart> CreateMountsAIPart(MountsType mount, uint8_t level, PlayerAIComp* owner);
+    static std::unique_ptr<MountsAIPart> CreateMountsAIPart(MountsType mount, uint8_t level,
+                                                            PlayerAIComp* owner);
     static std::unique_ptr<MountsVisualPart> CreateMountsVisualPart(MountsType mount, uint8_t level,
                                                                     PlayerVisualComp* owner);
 

@@ -126,8 +126,12 @@ TEST_F(DailyTaskModelTest, OnlyTheThreeReportCountersCount) {
     struct Case {
         ReportTaskID id;
         uint32_t add;
-    } cases[] = {{REPORT_TASK_PROPS, 2}, {REPORT_TASK_AIR_JUMP, 5}, {REPORT_TASK_PROPS, 1},
-                 {REPORT_TASK_NONE, 9},  {3, 9},                    {-2, 9}};
+    } cases[] = {{REPORT_TASK_PROPS, 2},
+                 {REPORT_TASK_AIR_JUMP, 5},
+                 {REPORT_TASK_PROPS, 1},
+                 {REPORT_TASK_NONE, 9},
+                 {3, 9},
+                 {-2, 9}};
     for (const Case& c : cases) {
         model.UpdateReportTask(c.id, c.add);
     }

@@ -58,7 +58,8 @@ TEST(LoginRewardRecordTest, AGoldenRecordDecodesFieldByField) {
     EXPECT_EQ(reward.giftText, "0,0,500");
     // A text that fills its field unterminated is read within it.
     const std::string full = Record(1, 0, std::string(1024, '7'));
-    EXPECT_EQ(LoginRewardModel::DecodeRecord(reinterpret_cast<const uint8_t*>(full.data())).giftText.size(), 1024u);
+    EXPECT_EQ(LoginRewardModel::DecodeRecord(reinterpret_cast<const uint8_t*>(full.data())).giftText.size(),
+              1024u);
 }
 
 TEST(LoginRewardModelTest, GiftTextsBecomeBagsByTheirRules) {
@@ -102,9 +103,9 @@ TEST(LoginRewardModelTest, GiftTextsBecomeBagsByTheirRules) {
 
 TEST(LoginRewardModelTest, TheTableFillsBothMapsAndALaterDayReplacesTheEarlier) {
     gametables::TableSandbox tables;
-    tables.Write("LoginReward.bin",
-                 gametables::Table({Record(1, 10, "0,0,500"), Record(2, 20, "1,0,5"), Record(1, 11, "2,0,30")},
-                                   1032));
+    tables.Write(
+        "LoginReward.bin",
+        gametables::Table({Record(1, 10, "0,0,500"), Record(2, 20, "1,0,5"), Record(1, 11, "2,0,30")}, 1032));
     LoginRewardModel model;
     ASSERT_EQ(model.GetLoginRewardMap().size(), 2u);
     EXPECT_EQ(model.GetLoginRewardMap().at(1).value2, 11u);

@@ -96,7 +96,8 @@ TEST(MountsRecordTest, GoldenRecordsDecodeFieldByField) {
         bytes.replace(1 + 4 * i, 4, F32(0.5f + static_cast<float>(i)));
     }
     bytes.replace(33, 4, "\xD4\xC3\xB2\xA1");
-    const MountsUpgradeInfo u = MountsModel::DecodeUpgradeInfo(reinterpret_cast<const uint8_t*>(bytes.data()));
+    const MountsUpgradeInfo u =
+        MountsModel::DecodeUpgradeInfo(reinterpret_cast<const uint8_t*>(bytes.data()));
     EXPECT_EQ(u.level, 2u);
     const float values[] = {u.magnetAddition, u.ladderAddition, u.thirdAddition, u.invincibleAddition,
                             u.sprintAddition, u.scoreAddition,  u.coinAddition,  u.eighthAddition};
@@ -183,7 +184,8 @@ TEST_F(MountsModelTest, PartsComeForEveryMountButNone) {
     }
     // Mount 6's behaviour and mount 4's looks are the plain ones.
     EXPECT_EQ(typeid(*MountsModel::CreateMountsAIPart(MOUNTS_STEAK, 1, nullptr)), typeid(MountsAIPart));
-    EXPECT_EQ(typeid(*MountsModel::CreateMountsVisualPart(MOUNTS_LION, 1, nullptr)), typeid(MountsVisualPart));
+    EXPECT_EQ(typeid(*MountsModel::CreateMountsVisualPart(MOUNTS_LION, 1, nullptr)),
+              typeid(MountsVisualPart));
 }
 
 TEST(MountsVisualPartTest, OneLookPerFiveLevels) {
@@ -202,15 +204,16 @@ TEST_F(MountsModelTest, TheLevelCacheIsTheHandBuiltFormAndADamagedOneChangesNoth
     MountsModel written;
     written.FinalizeUpgradeInfo();
     const std::string entry = Upgrade(1, 1.0f, 7);
-    const MountsUpgradeInfo one = MountsModel::DecodeUpgradeInfo(reinterpret_cast<const uint8_t*>(entry.data()));
+    const MountsUpgradeInfo one =
+        MountsModel::DecodeUpgradeInfo(reinterpret_cast<const uint8_t*>(entry.data()));
     written.InsertUpgradeInfo(one);
     NPBinaryStream out(256);
     ASSERT_TRUE(written.DoSerialization(&out, false));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetPosition()),
               U32(1) + LevelEntry(1, 1, 1.0f, 7));
 
-    std::string three = U32(3) + LevelEntry(1, 1, 1.0f, 7) + LevelEntry(2, 2, 2.0f, 8) +
-                              LevelEntry(5, 5, 5.0f, 9);
+    std::string three =
+        U32(3) + LevelEntry(1, 1, 1.0f, 7) + LevelEntry(2, 2, 2.0f, 8) + LevelEntry(5, 5, 5.0f, 9);
     struct Case {
         const char* name;
         std::string bytes;
@@ -265,13 +268,13 @@ TEST_F(MountsModelTest, TheParameterCacheIsTheHandBuiltFormAndADamagedOneChanges
         const char* name;
         std::string bytes;
         bool ok;
-        uint32_t mount6;   // first value of (6, 2), 0 for none
-        uint32_t mount5;   // first value of (5, 3), 0 for none
+        uint32_t mount6; // first value of (6, 2), 0 for none
+        uint32_t mount5; // first value of (5, 3), 0 for none
     } cases[] = {
         {"another set", other, true, 610, 0},
         {"cut in its record", other.substr(0, other.size() - 2), false, 0, 400},
-        {"a level count the bytes cannot hold", U32(1) + U32(6) + U32(9) + U32(2) + Params(6, 2, 610, 1), false, 0,
-         400},
+        {"a level count the bytes cannot hold", U32(1) + U32(6) + U32(9) + U32(2) + Params(6, 2, 610, 1),
+         false, 0, 400},
     };
     for (Case& c : cases) {
         MountsModel read;

@@ -429,7 +429,8 @@ void AddNetParam(MountsUpdateParam& params, const PkgCS::HorseAttribute& a) {
 }
 
 // The parameters become the server's alone.
-template <class Params, class Attribute> void ApplyParams(Params* params, const std::vector<Attribute>& staging) {
+template <class Params, class Attribute>
+void ApplyParams(Params* params, const std::vector<Attribute>& staging) {
     if (params == nullptr) {
         return;
     }

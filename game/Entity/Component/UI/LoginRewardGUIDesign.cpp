@@ -15,7 +15,8 @@ void LoginRewardGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     NPGUIWindow::OnLoadChildren(args);
     mPanelMain = NPDynamicCast<NPGUIPanel>(RecChildByName("Panel_Main"));
     for (int32_t day = 1; day <= kDayCount; ++day) {
-        mDayPanels[day - 1] = NPDynamicCast<NPGUIPanel>(RecChildByName("PackageAdvItem" + std::to_string(day)));
+        mDayPanels[day - 1] =
+            NPDynamicCast<NPGUIPanel>(RecChildByName("PackageAdvItem" + std::to_string(day)));
     }
     mBtnClose = NPDynamicCast<NPGUIButton>(RecChildByName("btn_close"));
 }

@@ -54,9 +54,7 @@ LoginRewardGUIImpl::~LoginRewardGUIImpl() {
 
 std::string LoginRewardGUIImpl::GiftRowText(uint32_t day, const GiftBag* bag) {
     std::string gifts;
-    auto add = [&gifts](const std::string& piece) {
-        gifts += gifts.empty() ? piece : ", " + piece;
-    };
+    auto add = [&gifts](const std::string& piece) { gifts += gifts.empty() ? piece : ", " + piece; };
     if (bag != nullptr) {
         for (const GiftItem& item : bag->items) {
             if (item.type == kLoginGiftPlain) {
@@ -85,7 +83,8 @@ std::string LoginRewardGUIImpl::GiftRowText(uint32_t day, const GiftBag* bag) {
         }
     }
     // The day's heading comes from the language table: it takes the day as its one number.
-    const std::string heading = TextFormat::Format(LoginRewardText("TEXT_LoginReward_Day"), kLoginRewardRowLimit, day);
+    const std::string heading =
+        TextFormat::Format(LoginRewardText("TEXT_LoginReward_Day"), kLoginRewardRowLimit, day);
     return gifts.empty() ? heading : heading + " " + gifts;
 }
 

@@ -159,8 +159,9 @@ protected:
     void SetUp() override {
         tables.Write("PlayerDesc.bin", gametables::Table({Desc(2), Desc(5)}, 204));
         tables.Write("MountsDesc.bin", gametables::Table({Desc(1)}, 204));
-        tables.Write("LoginReward.bin",
-                     gametables::Table({LoginRewardRecord(1, "19,0,0"), LoginRewardRecord(3, "2,0,30")}, 1032));
+        tables.Write("LoginReward.bin", gametables::Table({LoginRewardRecord(1, "19,0,0"),
+                                                           LoginRewardRecord(3, "2,0,30")},
+                                                          1032));
         tables.UseCenterChecker();
         Zudad::Singleton<ConfigCenter>::Create();
         ConfigCenter::self->PreInit();

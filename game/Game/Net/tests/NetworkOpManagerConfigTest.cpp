@@ -100,8 +100,9 @@ std::string MountLevelBytes(const HalvornGame::MountsUpgradeInfo* info) {
     std::string bytes(HalvornGame::MountsUpgradeInfo::kRecordSize, '\0');
     bytes[0] = static_cast<char>(info->level);
     size_t at = 1;
-    for (float value : {info->magnetAddition, info->ladderAddition, info->thirdAddition, info->invincibleAddition,
-                        info->sprintAddition, info->scoreAddition, info->coinAddition, info->eighthAddition}) {
+    for (float value : {info->magnetAddition, info->ladderAddition, info->thirdAddition,
+                        info->invincibleAddition, info->sprintAddition, info->scoreAddition,
+                        info->coinAddition, info->eighthAddition}) {
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof(bits));
         gametables::PutU32(bytes, at, bits);

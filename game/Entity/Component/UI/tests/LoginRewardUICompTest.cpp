@@ -54,8 +54,9 @@ protected:
     }
     std::string Row(int32_t day) const {
         NPGUIControl* panel = page->RecChildByName("PackageAdvItem" + std::to_string(day));
-        auto* label = panel != nullptr ? NPDynamicCast<NPGUILabel>(panel->RecChildByName(LoginRewardGUIImpl::kGiftLabel))
-                                       : nullptr;
+        auto* label = panel != nullptr
+                          ? NPDynamicCast<NPGUILabel>(panel->RecChildByName(LoginRewardGUIImpl::kGiftLabel))
+                          : nullptr;
         return label != nullptr ? label->GetTextA() : "<no row>";
     }
 
@@ -69,10 +70,8 @@ TEST_F(LoginRewardUICompTest, EachShowFillsTheDaysFromTheGiftBags) {
     Send(owner, 10, 40);
     EXPECT_TRUE(page->GetVisible());
     const std::pair<int32_t, const char*> rows[] = {
-        {1, "Day 1: 500 Coins"},
-        {2, "Day 2: 5 wings, 10 crystals"},
-        {3, "Day 3:"},
-        {4, "Day 4: 2 Shell, 1 #3002"},
+        {1, "Day 1: 500 Coins"}, {2, "Day 2: 5 wings, 10 crystals"},
+        {3, "Day 3:"},           {4, "Day 4: 2 Shell, 1 #3002"},
         {7, "Day 7: a gift"}, // kind 7 is not shown; a piece of two fields is no gift
     };
     for (const auto& [day, text] : rows) {
