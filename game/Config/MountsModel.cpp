@@ -1,38 +1,112 @@
 #include "MountsModel.h"
 
+#include <array>
+#include <cstring>
+
 #include "GameStrDef.h"
+#include "MountsAIPart.h"
+#include "MountsVisualPart.h"
+#include "PlayerModel.h"
+#include "RecordStream.h"
+#include "SormBinLoader.h"
+#include "SormTableFormat.h"
 
 namespace HalvornGame {
 
+namespace {
+
+float MountsFloatAt(const uint8_t* bytes) {
+    const uint32_t bits = static_cast<uint32_t>(SormTable::GetLE32(bytes));
+    float value = 0.0f;
+    memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The eight additions in record order, for readers and writers alike.
+template <class Info> auto MountsAdditions(Info& info) {
+    return std::array<decltype(&info.magnetAddition), 8>{
+        &info.magnetAddition, &info.ladderAddition, &info.thirdAddition, &info.invincibleAddition,
+        &info.sprintAddition, &info.scoreAddition,  &info.coinAddition,  &info.eighthAddition};
+}
+
+void StreamMountsUpgradeInfo(RecordStream& io, MountsUpgradeInfo& info) {
+    io.U8(info.level);
+    for (float* value : MountsAdditions(info)) {
+        io.F32(*value);
+    }
+    io.U32(info.lastValue);
+}
+
+} // namespace
+
 MountsModel::MountsModel() {
-    PlayerModel::LoadTable(BINFILENAME_MOUNTS_DESC, MountsDesc::kRecordSize, [this](const uint8_t* bytes) {
-        MountsDesc desc = PlayerModel::DecodeDesc(bytes);
-        mDesc.emplace(desc.roleType, std::move(desc));
-    });
-    PlayerModel::LoadTable(
-        GameStrDef::MOUNT_UPGRADE_INFO, MountsUpgradeInfo::kRecordSize,
-        [this](const uint8_t* bytes) { InsertUpgradeInfo(PlayerModel::DecodeUpgradeInfo(bytes)); });
-    RefreshMountsLVInfo();
+    Init();
+}
+
+MountsModel::~MountsModel() {
+    Finalize();
+}
+
+void MountsModel::Init() {
+    InitDesc();
+    InitUpgradeInfo();
     mUpdateParam = std::make_unique<MountsUpdateParam>();
 }
 
-MountsModel::~MountsModel() = default;
+void MountsModel::Finalize() {
+    FinalizeDesc();
+    FinalizeUpgradeInfo();
+    mUpdateParam.reset();
+}
 
-const MountsDesc* MountsModel::GetMountsDesc(int32_t mountType) const {
-    if (mountType < 0 || mountType > 255) {
+void MountsModel::FinalizeDesc() {
+    mDesc.clear();
+}
+
+void MountsModel::FinalizeUpgradeInfo() {
+    mUpgradeInfo.clear();
+    mMountsLVInfo = nullptr;
+}
+
+MountsDesc MountsModel::DecodeDesc(const uint8_t* bytes) {
+    MountsDesc desc;
+    desc.mountId = bytes[0];
+    desc.name = SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 1), MountsDesc::kNameWidth);
+    desc.maxLevel = bytes[MountsDesc::kRecordSize - 1];
+    return desc;
+}
+
+MountsUpgradeInfo MountsModel::DecodeUpgradeInfo(const uint8_t* bytes) {
+    MountsUpgradeInfo info;
+    info.level = bytes[0];
+    size_t at = 1;
+    for (float* value : MountsAdditions(info)) {
+        *value = MountsFloatAt(bytes + at);
+        at += 4;
+    }
+    info.lastValue = static_cast<uint32_t>(SormTable::GetLE32(bytes + at));
+    return info;
+}
+
+void MountsModel::InitDesc() {
+    PlayerModel::LoadTable(BINFILENAME_MOUNTS_DESC, MountsDesc::kRecordSize, [this](const uint8_t* bytes) {
+        MountsDesc desc = DecodeDesc(bytes);
+        mDesc.emplace(desc.mountId, std::move(desc));
+    });
+}
+
+void MountsModel::InitUpgradeInfo() {
+    PlayerModel::LoadTable(GameStrDef::MOUNT_UPGRADE_INFO, MountsUpgradeInfo::kRecordSize,
+                           [this](const uint8_t* bytes) { InsertUpgradeInfo(DecodeUpgradeInfo(bytes)); });
+    RefreshMountsLVInfo();
+}
+
+const MountsDesc* MountsModel::GetMountsDesc(int32_t mountId) const {
+    if (mountId < 0 || mountId > 255) {
         return nullptr;
     }
-    auto it = mDesc.find(static_cast<uint8_t>(mountType));
+    auto it = mDesc.find(static_cast<uint8_t>(mountId));
     return it != mDesc.end() ? &it->second : nullptr;
-}
-
-bool MountsModel::SetDescFlag(uint8_t mountType, uint8_t flag) {
-    return PlayerModel::SetDescFlagIn(mDesc, mountType, flag);
-}
-
-uint32_t MountsModel::MaxLevel(int32_t mountType) const {
-    const MountsDesc* desc = mountType != 0 ? GetMountsDesc(mountType) : nullptr;
-    return desc != nullptr ? desc->maxLevel : 0;
 }
 
 const MountsUpgradeInfo* MountsModel::GetMountsUpgradeInfo(uint32_t level) const {
@@ -43,17 +117,32 @@ const MountsUpgradeInfo* MountsModel::GetMountsUpgradeInfo(uint32_t level) const
     return it != mUpgradeInfo.end() ? &it->second : nullptr;
 }
 
+uint32_t MountsModel::MaxLevel(int32_t mountType) const {
+    const MountsDesc* desc = mountType != 0 ? GetMountsDesc(mountType) : nullptr;
+    return desc != nullptr ? desc->maxLevel : 0;
+}
+
+bool MountsModel::SetMaxLevel(uint8_t mountId, uint8_t maxLevel) {
+    auto it = mDesc.find(mountId);
+    if (it == mDesc.end()) {
+        return false;
+    }
+    it->second.maxLevel = maxLevel;
+    return true;
+}
+
 const MountsUpgradeInfo* MountsModel::GetLVMaxUpgradeInfo(int32_t mountType) const {
-    return mountType != 0 ? GetMountsUpgradeInfo(MaxLevel(mountType)) : nullptr;
+    if (mountType == 0) {
+        return nullptr;
+    }
+    return GetMountsUpgradeInfo(MaxLevel(mountType));
 }
 
-const UpgradeParams* MountsModel::GetUpgradeParamInfo(uint32_t mountType, uint32_t level) const {
-    return mUpdateParam != nullptr ? mUpdateParam->GetUpgradeParamInfo(mountType, level) : nullptr;
-}
-
-void MountsModel::FinalizeUpgradeInfo() {
-    mUpgradeInfo.clear();
-    mMountsLVInfo = nullptr;
+const UpgradeParams* MountsModel::GetUpgradeParamInfo(int32_t mountType, uint16_t level) const {
+    if (mUpdateParam == nullptr || mountType < 0) {
+        return nullptr;
+    }
+    return mUpdateParam->GetUpgradeParamInfo(static_cast<uint32_t>(mountType), level);
 }
 
 void MountsModel::InsertUpgradeInfo(const MountsUpgradeInfo& info) {
@@ -64,10 +153,53 @@ void MountsModel::RefreshMountsLVInfo() {
     mMountsLVInfo = GetMountsUpgradeInfo(1);
 }
 
+std::unique_ptr<MountsAIPart> MountsModel::CreateMountsAIPart(MountsType mount, uint8_t level,
+                                                              PlayerAIComp* owner) {
+    if (mount == MOUNTS_NONE) {
+        return nullptr;
+    }
+    return std::make_unique<MountsAIPart>(mount, level, owner);
+}
+
+std::unique_ptr<MountsVisualPart> MountsModel::CreateMountsVisualPart(MountsType mount, uint8_t level,
+                                                                      PlayerVisualComp* owner) {
+    if (mount == MOUNTS_NONE) {
+        return nullptr;
+    }
+    return std::make_unique<MountsVisualPart>(mount, level, owner);
+}
+
 bool MountsModel::DoSerialization(NPBinaryStream* stream, bool read) {
-    const bool ok = PlayerModel::SerializeUpgradeInfo(stream, read, mUpgradeInfo);
+    constexpr uint32_t kEntryBytes = 1 + MountsUpgradeInfo::kRecordSize;
+    RecordStream io(stream, read);
+    uint32_t count = static_cast<uint32_t>(mUpgradeInfo.size());
+    io.Count(count, kEntryBytes);
+    if (!read) {
+        for (auto& [level, info] : mUpgradeInfo) {
+            uint8_t key = level;
+            MountsUpgradeInfo copy = info;
+            io.U8(key);
+            StreamMountsUpgradeInfo(io, copy);
+        }
+        RefreshMountsLVInfo();
+        return io.Ok();
+    }
+    // A cached file is outside input: it replaces the records only when every entry was there.
+    std::map<uint8_t, MountsUpgradeInfo> parsed;
+    for (uint32_t i = 0; i < count && io.Ok(); ++i) {
+        uint8_t key = 0;
+        MountsUpgradeInfo info;
+        io.U8(key);
+        StreamMountsUpgradeInfo(io, info);
+        parsed.emplace(key, info);
+    }
+    if (!io.Ok()) {
+        return false;
+    }
+    FinalizeUpgradeInfo();
+    mUpgradeInfo = std::move(parsed);
     RefreshMountsLVInfo();
-    return ok;
+    return true;
 }
 
 } // namespace HalvornGame

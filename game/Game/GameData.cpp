@@ -23,6 +23,14 @@ namespace HalvornGame {
 
 namespace {
 
+// A number of a gift text (outside input): decimal, held to the 32-bit range rather than
+// overflowing; anything unparsable is 0, as it was before.
+int32_t GiftNumber(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
+}
+
 // The spawner inserts the bonus level on it.
 constexpr int32_t kEventFeverStart = 126;
 
@@ -588,17 +596,17 @@ void GameData::ParseGiftBag(const std::string& text, GiftBag& bag) {
             continue;
         }
         GiftItem item;
-        item.type = atoi(fields[0].c_str());
+        item.type = GiftNumber(fields[0]);
         if (item.type == 3) {
             const std::vector<std::string> ids = NPStringUtil::Split(fields[1], ';');
             const std::vector<std::string> counts = NPStringUtil::Split(fields[2], ';');
             if (ids.size() == counts.size()) {
                 for (size_t i = 0; i < ids.size(); ++i) {
-                    item.subItems.push_back(GiftSubItem{atoi(ids[i].c_str()), atoi(counts[i].c_str())});
+                    item.subItems.push_back(GiftSubItem{GiftNumber(ids[i]), GiftNumber(counts[i])});
                 }
             }
         } else {
-            item.subItems.push_back(GiftSubItem{atoi(fields[1].c_str()), atoi(fields[2].c_str())});
+            item.subItems.push_back(GiftSubItem{GiftNumber(fields[1]), GiftNumber(fields[2])});
         }
         bag.items.push_back(std::move(item));
     }

@@ -8,6 +8,7 @@
 #include "GameControllerGUIImpl.h"
 #include "GuideGUIImpl.h"
 #include "HallGUIImpl.h"
+#include "LoginRewardGUIImpl.h"
 #include "LogoGUIImpl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"

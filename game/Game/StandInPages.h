@@ -31,7 +31,6 @@
     BARE(MarqueeGUIImpl, GameGUIWinInterface, "Layout/Marquee.npLayout")                                     \
     PAGE(FeedBackGUIDesign, FeedBackGUIImpl, GameGUIWinInterface, "Layout/FeedBack_new_3.npLayout")          \
     PAGE(StatisticGUIDesign, StatisticGUIImpl, GameGUIWinInterface, "Layout/UI_Static_new_3.npLayout")       \
-    PAGE(LoginRewardGUIDesign, LoginRewardGUIImpl, GameGUIWinInterface, "Layout/WeekPackage_new_3.npLayout") \
     PAGE(WeekRankUIDesign, WeekRankUIImpl, ParticleGUIInterface, "Layout/WeekRanking_new_3.npLayout")        \
     PAGE(LBSRankGUIDesign, LBSRankGUIImpl, GameGUIWinInterface, "Layout/LBSRanking_new_3.npLayout")          \
     PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \

@@ -96,7 +96,7 @@ void NPCSSocketService::OnSocketDidConnectToHost(NPBaseSocket* socket, const cha
 
 void NPCSSocketService::OnPylonSuccess() {
     if (ConfigCenter::self != nullptr && ConfigCenter::self->GetDailyTaskModel() != nullptr) {
-        ConfigCenter::self->GetDailyTaskModel()->SetResetMark(true);
+        ConfigCenter::self->GetDailyTaskModel()->SetClearFlag(true);
     }
     SendLoginArea();
     SendHeartBeat();

@@ -1,7 +1,7 @@
 // Whole-program tests of the main menu online, against the game-server peer's demo account: what
 // the hall asks the server for when it opens, paging the classic friend list, the start of a run
 // through the preparation page into the run's world, refused starts, and a kick-off in the menu; and
-// offline, the debug login's road into a run by clicks alone.
+// offline, the debug login's road into a run by clicks alone and the debug page's mount levels.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -256,6 +257,70 @@ TEST(MainMenuE2ETest, DebugLoginAndTheDebugStartPageLeadIntoARunByClicks) {
     // The start came from the click on the page, not before it.
     EXPECT_EQ(e2e::FirstFrame(trace, "9/51", "FuncDebug"), 333);
     EXPECT_EQ(server.FrameCount(), 0u) << run.err;
+}
+
+// The debug start page's mount box (218, 280), mount 1's radio box (32, 324) and the mount level's
+// rise button (876, 374) and label (812, 374, 60 x 48), each a 960 x 640 screen point.
+constexpr int kUseMountX = 238;
+constexpr int kUseMountY = 300;
+constexpr int kMountOneX = 49;
+constexpr int kMountOneY = 341;
+constexpr int kMountRiseX = 902;
+constexpr int kMountRiseY = 398;
+constexpr uint32_t kMountLevelLeft = 812;
+constexpr uint32_t kMountLevelTop = 374;
+constexpr uint32_t kMountLevelWidth = 60;
+constexpr uint32_t kMountLevelHeight = 48;
+
+std::string Tap(int frame, int x, int y) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " touch-down 1" + at + std::to_string(frame + 3) + " touch-up 1" + at;
+}
+
+// The mount level label's pixels after the debug login, mount 1 chosen and presses of the rise
+// button; empty when the run or its screenshot failed.
+std::vector<uint8_t> DebugMountLevelAfter(int presses) {
+    GameServerPeer server;
+    if (!server.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return {};
+    }
+    testsupport::TempDir dir;
+    std::string script = Tap(210, kDebugLoginX, kDebugLoginY) + Tap(340, kUseMountX, kUseMountY) +
+                         Tap(350, kMountOneX, kMountOneY);
+    for (int i = 0; i < presses; ++i) {
+        script += Tap(360 + 8 * i, kMountRiseX, kMountRiseY);
+    }
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir,
+        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()), "--debug-login",
+                   "--fixed-step", "16", "--seed", "1", "--frames", "460", "--script",
+                   dir.Write("script.txt", script), "--screenshot", dir.Path() + "/shot.png"}),
+        {"HALVORN_AUTO_LOGIN=", "HALVORN_AUTO_RUN=0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const e2e::Png shot = e2e::ReadPng(dir.Path() + "/shot.png");
+    if (!shot.ok || shot.width != 960 || shot.height != 640) {
+        ADD_FAILURE() << "no 960 x 640 screenshot after " << presses << " presses";
+        return {};
+    }
+    std::vector<uint8_t> label;
+    for (uint32_t y = kMountLevelTop; y < kMountLevelTop + kMountLevelHeight; ++y) {
+        const size_t row = (static_cast<size_t>(y) * shot.width + kMountLevelLeft) * 3;
+        label.insert(label.end(), shot.rgb.begin() + static_cast<std::ptrdiff_t>(row),
+                     shot.rgb.begin() + static_cast<std::ptrdiff_t>(row + kMountLevelWidth * 3));
+    }
+    return label;
+}
+
+// The shipped mount table gives mount 1 levels 1 to 10: nine presses show another level than the
+// first, the tenth wraps back to it.
+TEST(MainMenuE2ETest, TheDebugPagesMountLevelWrapsAtTheShippedMaximum) {
+    const std::vector<uint8_t> first = DebugMountLevelAfter(0);
+    const std::vector<uint8_t> tenth = DebugMountLevelAfter(9);
+    const std::vector<uint8_t> wrapped = DebugMountLevelAfter(10);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(tenth, first);
+    EXPECT_EQ(wrapped, first);
 }
 
 } // namespace

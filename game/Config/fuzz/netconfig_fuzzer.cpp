@@ -47,7 +47,12 @@ void FuzzModel(uint8_t kind, std::vector<uint8_t>& bytes) {
         }
         case 1: {
             HalvornGame::MountsModel model;
-            model.DoSerialization(&stream, true);
+            HalvornGame::MountsUpgradeInfo info;
+            info.level = 77;
+            model.InsertUpgradeInfo(info);
+            if (!model.DoSerialization(&stream, true) && model.GetMountsUpgradeInfo(77) == nullptr) {
+                abort();
+            }
             break;
         }
         case 2: {
@@ -104,7 +109,13 @@ void FuzzModel(uint8_t kind, std::vector<uint8_t>& bytes) {
         }
         default: {
             HalvornGame::MountsUpdateParam model;
-            model.DoSerialization(&stream, true);
+            HalvornGame::UpgradeParams record;
+            record.roleType = 77;
+            record.level = 3;
+            model.SetUpgradeParamInfo(record);
+            if (!model.DoSerialization(&stream, true) && model.GetUpgradeParamInfo(77, 3) == nullptr) {
+                abort();
+            }
             break;
         }
     }

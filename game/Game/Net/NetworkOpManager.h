@@ -211,7 +211,7 @@ public:
     // The login days' gifts (10/274).
     void RequestLoginRewardList();
     void HandleUpdateLoginRewardInfoSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
-    // The flags of the described roles (10/275) and mounts (10/276).
+    // The flags of the described roles (10/275) and the maximum levels of the described mounts (10/276).
     void UpdateRoleInfoConfig();
     void HandleGetRoleInfoConfigSuccess(unsigned char* data, unsigned int length, unsigned int requestId);
     void UpdateMountsInfoConfig();

@@ -1,6 +1,6 @@
 // Server configuration asked for whole, without a cached copy: the global values, the login days'
-// gifts, the flags of the described roles and mounts, and the world-match opening hours and
-// rewards.
+// gifts, the flags of the described roles, the maximum levels of the described mounts, and the
+// world-match opening hours and rewards.
 
 #include <cstddef>
 #include <cstdint>
@@ -198,8 +198,9 @@ void NetworkOpManager::HandleUpdateLoginRewardInfoSuccess(unsigned char* data, u
         }
         const PkgCS::DailyRewardList& list = config.mDailyRewardList;
         const size_t n = Bounded(list.count, list.rewards);
+        // The server's days replace the shipped table's; the days it does not send stay.
         for (size_t i = 0; i < n; ++i) {
-            model->AddReward(list.rewards[i]);
+            model->AddReward(LoginRewardModel::FromServer(list.rewards[i]));
         }
     });
 }
@@ -231,8 +232,18 @@ void NetworkOpManager::HandleGetMountsInfoConfigSuccess(unsigned char* data, uns
     (void)length;
     (void)requestId;
     AnswerWhole(data, kKindMountInfo, kEventMountInfo, [](const PkgCS::ConfigData& config) {
+        // (mount id, maximum level) pairs; an id is compared as a byte, and one without a
+        // description is passed over.
+        MountsModel* mounts = Config() != nullptr ? Config()->GetMountsModel() : nullptr;
+        if (mounts == nullptr) {
+            return;
+        }
         const PkgCS::HorseConfigList& list = config.mHorseConfigList;
-        SetDescFlags(Config() != nullptr ? Config()->GetMountsModel() : nullptr, list.count, list.horses);
+        const size_t n = Bounded(list.count, list.horses);
+        for (size_t i = 0; i < n; ++i) {
+            mounts->SetMaxLevel(static_cast<uint8_t>(list.horses[i].value1),
+                                static_cast<uint8_t>(list.horses[i].value2));
+        }
     });
 }
 

@@ -54,17 +54,18 @@ void Log(const char* line) {
     }
 }
 
-// A level record of the reply as the models keep it: the type in one byte, then values 2 to 10,
-// read by the same decoder as the shipped table's records.
-template <class Effect> PlayerUpgradeInfo LevelRecord(const Effect& effect) {
+// A level record of the reply as the model keeps it: the level in one byte, then values 2 to 10,
+// read by the same decoder as the shipped table's records (roles and mounts share the layout).
+template <class Model, class Effect> auto LevelRecord(const Effect& effect) {
     uint8_t bytes[PlayerUpgradeInfo::kRecordSize];
+    static_assert(PlayerUpgradeInfo::kRecordSize == MountsUpgradeInfo::kRecordSize);
     bytes[0] = static_cast<uint8_t>(effect.value1);
     const uint32_t values[] = {effect.value2, effect.value3, effect.value4, effect.value5, effect.value6,
                                effect.value7, effect.value8, effect.value9, effect.value10};
     for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i) {
         SormTable::PutLE32(bytes + 1 + 4 * i, values[i]);
     }
-    return PlayerModel::DecodeUpgradeInfo(bytes);
+    return Model::DecodeUpgradeInfo(bytes);
 }
 
 // Appends the first count records of a reply list (bounded by its array); returns how many.
@@ -83,7 +84,7 @@ void ApplyLevels(Model* model, const std::vector<Effect>& staging, void (Model::
     }
     model->FinalizeUpgradeInfo();
     for (const Effect& effect : staging) {
-        model->InsertUpgradeInfo(LevelRecord(effect));
+        model->InsertUpgradeInfo(LevelRecord<Model>(effect));
     }
     (model->*refresh)();
 }
@@ -427,14 +428,23 @@ void NetworkOpManager::RefrestMountsMaxLevel() {
 
 namespace {
 
+void AddNetParam(RoleUpdateParam& params, const PkgCS::RoleAttribute& a) {
+    params.InitUpgradeParamsByNetAttribute(a.value2, a.value3, a.value4, a.value5);
+}
+
+void AddNetParam(MountsUpdateParam& params, const PkgCS::HorseAttribute& a) {
+    params.InitUpgradeParamsByNetAttribute(a);
+}
+
 // The parameters become the server's alone.
-template <class Attribute> void ApplyParams(RoleUpdateParam* params, const std::vector<Attribute>& staging) {
+template <class Params, class Attribute>
+void ApplyParams(Params* params, const std::vector<Attribute>& staging) {
     if (params == nullptr) {
         return;
     }
     params->FinalizeUpgradeParams();
     for (const Attribute& a : staging) {
-        params->InitUpgradeParamsByNetAttribute(a.value2, a.value3, a.value4, a.value5);
+        AddNetParam(*params, a);
     }
 }
 

@@ -479,11 +479,13 @@ void NetworkOpManager::UpdateDailyTask(const PkgCS::AttributeWarehouse& warehous
     if (model == nullptr) {
         return;
     }
-    std::map<uint32_t, DailyTaskItem>& tasks = model->GetTasks();
-    if (model->GetResetMark()) {
+    std::map<uint32_t, DailyTaskItem>& tasks = model->GetTodayTasks();
+    // After a new login the server sends the whole list again: tasks it leaves out are gone.
+    if (model->GetClearFlag()) {
         tasks.clear();
-        model->SetResetMark(false);
+        model->SetClearFlag(false);
     }
+    // The reward of the n-th new task is the value of attribute n + 1 of the reward pile.
     std::vector<uint32_t> rewards;
     if (const PkgCS::AttributePile* list = FindPile(warehouse, kPileTaskRewards)) {
         const size_t n = Bounded(list->count, list->attributes);
@@ -506,11 +508,12 @@ void NetworkOpManager::UpdateDailyTask(const PkgCS::AttributeWarehouse& warehous
                 task.reward = rewards[std::min(tasks.size(), rewards.size() - 1)];
             }
             task.progress = AttributeOr(*pile, 3, 0);
-            task.target = AttributeOr(*pile, 1, 0);
+            task.status = AttributeOr(*pile, 1, 0);
             tasks[taskId] = task;
         } else {
-            it->second.progress = AttributeOr(*pile, 3, 0);
-            it->second.target = AttributeOr(*pile, 1, 0);
+            // A known task keeps its progress unless the server sends a new one.
+            it->second.progress = AttributeOr(*pile, 3, it->second.progress);
+            it->second.status = AttributeOr(*pile, 1, 0);
             SendSuccessEvent(kEventDailyTask);
         }
     }

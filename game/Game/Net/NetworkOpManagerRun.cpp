@@ -68,7 +68,7 @@ void AddConsumedProps(PkgCS::AttributePile& pile, const std::map<uint32_t, uint3
 uint32_t ReportTask(int32_t task) {
     const DailyTaskModel* tasks =
         ConfigCenter::self != nullptr ? ConfigCenter::self->GetDailyTaskModel() : nullptr;
-    return tasks != nullptr ? tasks->GetReportTask(task) : 0;
+    return tasks != nullptr ? tasks->GetReportTaskValue(task) : 0;
 }
 
 PlayerData* Player() {

@@ -45,7 +45,7 @@ protected:
         ConfigCenter::DestroyInstance();
         CourseObjectFixture::TearDown();
     }
-    static uint32_t Dodged() { return ConfigCenter::self->GetDailyTaskModel()->GetReportTask(1); }
+    static uint32_t Dodged() { return ConfigCenter::self->GetDailyTaskModel()->GetReportTaskValue(1); }
 
     struct Aerolite {
         Zudad::Entity* entity;

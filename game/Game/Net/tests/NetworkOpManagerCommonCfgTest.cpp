@@ -134,6 +134,15 @@ std::string Desc(uint8_t type) {
     return r;
 }
 
+// A record of the shipped login reward table: day, second value, gift text.
+std::string LoginRewardRecord(uint32_t day, const std::string& gifts) {
+    std::string r(1032, '\0');
+    gametables::PutU32(r, 0, day);
+    gametables::PutU32(r, 4, day * 7);
+    gametables::PutText(r, 8, gifts, 1024);
+    return r;
+}
+
 PkgCS::PvpMatchRewardData RewardRecord(uint32_t id) {
     PkgCS::PvpMatchRewardData record{};
     record.value1 = id;
@@ -150,6 +159,9 @@ protected:
     void SetUp() override {
         tables.Write("PlayerDesc.bin", gametables::Table({Desc(2), Desc(5)}, 204));
         tables.Write("MountsDesc.bin", gametables::Table({Desc(1)}, 204));
+        tables.Write("LoginReward.bin", gametables::Table({LoginRewardRecord(1, "19,0,0"),
+                                                           LoginRewardRecord(3, "2,0,30")},
+                                                          1032));
         tables.UseCenterChecker();
         Zudad::Singleton<ConfigCenter>::Create();
         ConfigCenter::self->PreInit();
@@ -364,43 +376,42 @@ TEST_F(NetworkOpManagerCommonCfg, ChangedListVersionsClearTheirSeenMarksAndSaveO
     EXPECT_FALSE(Options().pageSeen[2]);
 }
 
-TEST_F(NetworkOpManagerCommonCfg, LoginRewardsAreKeptWholeByDayWithTheirGiftBags) {
+TEST_F(NetworkOpManagerCommonCfg, TheServersLoginRewardsReplaceTheShippedDaysTheyName) {
+    HalvornGame::LoginRewardModel* model = ConfigCenter::self->GetLoginRewardModel();
+    ASSERT_NE(model, nullptr);
+    // The shipped table of the fixture: days 1 and 3.
+    ASSERT_EQ(model->GetLoginRewardMap().size(), 2u);
+    ASSERT_EQ(model->GetGiftMap().at(1).items.at(0).type, 19);
+
     const std::string days = U32(2) + DailyReward(1, "0,0,100|3,3001;3002,1;2") + DailyReward(2, "1,0,5");
     Answer(
         "login rewards", [] { Manager().RequestLoginRewardList(); }, 5, 20, Reply(0, 5, days), 274);
-
-    const HalvornGame::LoginRewardModel* model = ConfigCenter::self->GetLoginRewardModel();
-    ASSERT_NE(model, nullptr);
     const auto& rewards = model->GetLoginRewardMap();
-    ASSERT_EQ(rewards.size(), 2u);
-    const PkgCS::DailyLoginReward& first = rewards.at(1);
-    EXPECT_EQ(first.value2, 10u);
-    EXPECT_EQ(first.value3, 100u);
-    EXPECT_STREQ(first.text1, "title");
-    EXPECT_EQ(first.values1[11], 11u);
-    EXPECT_EQ(first.values2[0], 100u);
-    EXPECT_STREQ(first.text3, "0,0,100|3,3001;3002,1;2");
+    ASSERT_EQ(rewards.size(), 3u);
+    EXPECT_EQ(rewards.at(1).day, 1u);
+    EXPECT_EQ(rewards.at(1).value2, 10u);
+    EXPECT_EQ(rewards.at(1).giftText, "0,0,100|3,3001;3002,1;2");
+    EXPECT_EQ(rewards.at(3).giftText, "2,0,30");
     const auto& gifts = model->GetGiftMap();
-    ASSERT_EQ(gifts.count(1), 1u);
     ASSERT_EQ(gifts.at(1).items.size(), 2u);
     EXPECT_EQ(gifts.at(1).items[0].type, 0);
     EXPECT_EQ(gifts.at(1).items[0].subItems[0].count, 100);
     ASSERT_EQ(gifts.at(1).items[1].subItems.size(), 2u);
     EXPECT_EQ(gifts.at(1).items[1].subItems[1].id, 3002);
     EXPECT_EQ(gifts.at(1).items[1].subItems[1].count, 2);
-    ASSERT_EQ(gifts.count(2), 1u);
     EXPECT_EQ(gifts.at(2).items[0].subItems[0].count, 5);
+    EXPECT_EQ(gifts.at(3).items[0].type, 2);
 
     // A day given again replaces its record and its bag.
     Answer(
         "login rewards again", [] { Manager().RequestLoginRewardList(); }, 5, 20,
         Reply(0, 5, U32(1) + DailyReward(2, "2,0,7")), 274);
-    EXPECT_EQ(model->GetLoginRewardMap().size(), 2u);
+    EXPECT_EQ(model->GetLoginRewardMap().size(), 3u);
     ASSERT_EQ(model->GetGiftMap().at(2).items.size(), 1u);
     EXPECT_EQ(model->GetGiftMap().at(2).items[0].type, 2);
 }
 
-TEST_F(NetworkOpManagerCommonCfg, InformationFlagsReachOnlyDescribedTypes) {
+TEST_F(NetworkOpManagerCommonCfg, InformationReachesOnlyDescribedTypes) {
     HalvornGame::PlayerModel* roles = ConfigCenter::self->GetPlayerModel();
     HalvornGame::MountsModel* mounts = ConfigCenter::self->GetMountsModel();
     ASSERT_NE(roles, nullptr);
@@ -415,8 +426,10 @@ TEST_F(NetworkOpManagerCommonCfg, InformationFlagsReachOnlyDescribedTypes) {
     EXPECT_EQ(roles->GetPlayerDesc(9), nullptr);
     Answer(
         "mount information", [] { Manager().UpdateMountsInfoConfig(); }, 7, 20,
-        Reply(0, 7, Pairs({{1, 3}, {2, 1}})), 276);
-    EXPECT_EQ(mounts->GetMountsDesc(1)->flag, 3u);
+        Reply(0, 7, Pairs({{1, 3}, {2, 1}, {0x101, 4}})), 276);
+    // The mounts' entries are maximum levels; a mount id is compared as a byte too.
+    EXPECT_EQ(mounts->GetMountsDesc(1)->maxLevel, 4u);
+    EXPECT_EQ(mounts->MaxLevel(1), 4u);
     EXPECT_EQ(mounts->GetMountsDesc(2), nullptr);
     // The roles' flags are not the mounts'.
     EXPECT_EQ(roles->GetPlayerDesc(2)->flag, 1u);

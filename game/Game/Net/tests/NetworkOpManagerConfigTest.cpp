@@ -82,14 +82,41 @@ testpeers::PeerLevelEffect Level(uint32_t type, uint32_t value) {
     return level;
 }
 
-// The second value of a level record (the first after the type) as the model stores it.
-uint32_t SecondValue(const PlayerUpgradeInfo* info) {
+// A role's level record as the model stores it, in its 37 bytes; empty for none.
+std::string RoleLevelBytes(const PlayerUpgradeInfo* info) {
     if (info == nullptr) {
-        return 0;
+        return std::string();
     }
     uint8_t bytes[PlayerUpgradeInfo::kRecordSize];
     HalvornGame::PlayerModel::EncodeUpgradeInfo(*info, bytes);
-    return static_cast<uint32_t>(HalvornGame::SormTable::GetLE32(bytes + 1));
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
+
+// A mount's level record in the same 37 bytes, field by field; empty for none.
+std::string MountLevelBytes(const HalvornGame::MountsUpgradeInfo* info) {
+    if (info == nullptr) {
+        return std::string();
+    }
+    std::string bytes(HalvornGame::MountsUpgradeInfo::kRecordSize, '\0');
+    bytes[0] = static_cast<char>(info->level);
+    size_t at = 1;
+    for (float value : {info->magnetAddition, info->ladderAddition, info->thirdAddition,
+                        info->invincibleAddition, info->sprintAddition, info->scoreAddition,
+                        info->coinAddition, info->eighthAddition}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        gametables::PutU32(bytes, at, bits);
+        at += 4;
+    }
+    gametables::PutU32(bytes, at, info->lastValue);
+    return bytes;
+}
+
+// The second value of a level record (the first after the type).
+uint32_t SecondValue(const std::string& bytes) {
+    return bytes.size() < 5 ? 0
+                            : static_cast<uint32_t>(HalvornGame::SormTable::GetLE32(
+                                  reinterpret_cast<const uint8_t*>(bytes.data()) + 1));
 }
 
 // One generation of the server's sets: shop items and role levels over three pages each, their
@@ -229,25 +256,23 @@ TEST_F(NetworkOpConfigTest, LevelRecordsBecomeTheModelsPackedRecords) {
         std::function<void()> call;
         uint32_t kind;
         int32_t eventId;
-        std::function<const PlayerUpgradeInfo*(uint32_t)> record;
-        std::function<const PlayerUpgradeInfo*()> defaultRecord;
+        std::function<std::string(uint32_t)> record;
+        std::function<bool()> defaultIsLevelOne;
     } cases[] = {
         {"roles", [] { Manager().RequestRoleLevelList(); }, 2, kRoleLevelEvent,
-         [](uint32_t type) { return Roles().GetPlayerUpgradeInfo(type); },
-         [] { return Roles().GetRoleLVInfo(); }},
+         [](uint32_t type) { return RoleLevelBytes(Roles().GetPlayerUpgradeInfo(type)); },
+         [] { return Roles().GetRoleLVInfo() == Roles().GetPlayerUpgradeInfo(1); }},
         {"mounts", [] { Manager().RequestMountLevelList(); }, 4, kMountLevelEvent,
-         [](uint32_t type) { return Mounts().GetMountsUpgradeInfo(type); },
-         [] { return Mounts().GetMountsLVInfo(); }},
+         [](uint32_t type) { return MountLevelBytes(Mounts().GetMountsUpgradeInfo(type)); },
+         [] { return Mounts().GetMountsLVInfo() == Mounts().GetMountsUpgradeInfo(1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Exchange({c.name, c.call, kCmd, U32(c.kind) + U32(0) + U32(80) + Str(""), kReply,
                   I32(0) + U32(1) + U32(c.kind) + U32(3) + records + Str("md5"), c.eventId, 0, ""});
-        ASSERT_NE(c.record(1), nullptr);
-        uint8_t bytes[PlayerUpgradeInfo::kRecordSize];
-        HalvornGame::PlayerModel::EncodeUpgradeInfo(*c.record(1), bytes);
-        EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof(bytes)));
-        EXPECT_EQ(c.defaultRecord(), c.record(1));
+        ASSERT_EQ(c.record(1).size(), sizeof(expected));
+        EXPECT_EQ(0, std::memcmp(c.record(1).data(), expected, sizeof(expected)));
+        EXPECT_TRUE(c.defaultIsLevelOne());
         EXPECT_EQ(SecondValue(c.record(4)), 0x21u);
         EXPECT_EQ(Cache().GetConfigMD5Str(c.kind == 2 ? NetConfigManager::ROLE_UPGRADE_INFO
                                                       : NetConfigManager::MOUNT_UPGRADE_INFO),
@@ -316,7 +341,7 @@ TEST_F(NetworkOpConfigTest, AFailureOnPageTwoKeepsThePreviousSetAndMD5) {
             const PkgCS::ItemInfo* item = Shop().GetItemInfo(3001 + 44);
             return Shop().GetItemCount() == 45 && item != nullptr ? item->value2 : 0u;
         }
-        return SecondValue(Roles().GetPlayerUpgradeInfo(170));
+        return SecondValue(RoleLevelBytes(Roles().GetPlayerUpgradeInfo(170)));
     };
     const auto md5 = [](uint32_t kind) {
         return Cache().GetConfigMD5Str(kind == 1 ? NetConfigManager::SHOP_INFO

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConfigCenter.h"
+#include "DailyTaskModel.h"
 #include "Event.h"
 #include "GUIManager.h"
 #include "GameServerPeerCodec.h"
@@ -478,6 +479,70 @@ TEST_F(NetworkOpManagerNotify, DailyReportNotificationBuildsItsLines) {
     Post(711, *report);
     EXPECT_TRUE(Player().GetReportInfo().elements.empty());
     EXPECT_FALSE(Player().GetReportInfo().shown);
+}
+
+// Today's daily tasks from piles 51-60 (id 0 the task, 1 the status, 3 the progress) and the reward
+// list of pile 61 (ids 1..n).
+TEST_F(NetworkOpManagerNotify, DailyTaskPilesFillTodaysTasks) {
+    struct Center {
+        Center() {
+            Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+            HalvornGame::ConfigCenter::self->Init();
+        }
+        ~Center() { Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance(); }
+    } center;
+    HalvornGame::DailyTaskModel& model = *HalvornGame::ConfigCenter::self->GetDailyTaskModel();
+    const auto& tasks = model.GetTodayTasks();
+
+    // Pile 54 repeats pile type 51: the first of a type counts. Pile 53 has no task id, pile 55 task 0.
+    Notify({{61, {{2, 20}, {1, 10}}},
+            {51, {{0, 101}, {1, 1}, {3, 2}}},
+            {52, {{0, 102}, {3, 4}}},
+            {51, {{0, 109}, {1, 1}}},
+            {53, {{1, 2}, {3, 3}}},
+            {55, {{0, 0}, {1, 2}}},
+            {56, {{0, 103}, {1, 2}, {3, 5}, {0, 108}}}});
+    EXPECT_TRUE(Heards().empty());
+    ASSERT_EQ(tasks.size(), 3u);
+    struct Case {
+        uint32_t id;
+        uint32_t reward;
+        uint32_t progress;
+        uint32_t status;
+    } first[] = {{101, 10, 2, 1}, {102, 20, 4, 0}, {103, 20, 5, 2}};
+    for (const Case& c : first) {
+        ASSERT_EQ(tasks.count(c.id), 1u) << c.id;
+        EXPECT_EQ(tasks.at(c.id).taskId, c.id);
+        EXPECT_EQ(tasks.at(c.id).reward, c.reward) << c.id;
+        EXPECT_EQ(tasks.at(c.id).progress, c.progress) << c.id;
+        EXPECT_EQ(tasks.at(c.id).status, c.status) << c.id;
+    }
+
+    // Known tasks take the new status (0 when absent) and keep their progress unless a new one
+    // comes; each posts 10/312. A new task without a reward list gets 0.
+    Notify({{51, {{0, 101}, {1, 3}}}, {52, {{0, 102}, {3, 7}}}, {57, {{0, 104}, {3, 1}}}});
+    EXPECT_EQ(HeardIds(), (std::vector<int32_t>{312, 312}));
+    EXPECT_EQ(tasks.at(101).progress, 2u);
+    EXPECT_EQ(tasks.at(101).status, 3u);
+    EXPECT_EQ(tasks.at(101).reward, 10u);
+    EXPECT_EQ(tasks.at(102).progress, 7u);
+    EXPECT_EQ(tasks.at(102).status, 0u);
+    EXPECT_EQ(tasks.at(104).reward, 0u);
+
+    // After a new login the list starts again: tasks left out are gone, and the reward of the
+    // second new task is the list's last when the list is shorter.
+    Heards().clear();
+    model.SetClearFlag(true);
+    Notify({{61, {{1, 30}}}, {58, {{0, 105}}}, {59, {{0, 106}}}});
+    EXPECT_TRUE(Heards().empty());
+    EXPECT_FALSE(model.GetClearFlag());
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks.at(105).reward, 30u);
+    EXPECT_EQ(tasks.at(106).reward, 30u);
+
+    // A pile past 60 is no task.
+    Notify({{62, {{0, 107}}}});
+    EXPECT_EQ(tasks.count(107), 0u);
 }
 
 } // namespace
