@@ -119,8 +119,8 @@ std::vector<PeerShopItem> CatalogueShop() {
             CatalogueItem(5000 + n, std::to_string(60 * n) + " crystals", "A pack of crystals", 0, 0));
     }
     // A point pack's name lists its numbers: kind, validity in seconds, points granted.
-    items.push_back(CatalogueItem(5301, "1;86400;100", "TEXT_Shop_PointPack_Day", 0, 20));
-    items.push_back(CatalogueItem(5302, "2;604800;800", "TEXT_Shop_PointPack_Week", 0, 120));
+    items.push_back(CatalogueItem(5301, "1;86400;100", "TEXT_PointPack_1", 0, 20));
+    items.push_back(CatalogueItem(5302, "2;604800;800", "TEXT_PointPack_2", 0, 120));
     const char* roles[] = {"Runner",     "Glider",      "Jumper",  "Flames",  "Engineer",
                            "Goldfinger", "Adjudicator", "Trainer", "Twinform"};
     for (uint32_t i = 0; i < 9; ++i) {
