@@ -16,7 +16,8 @@
 
 namespace HalvornGame {
 
-static_assert(PkgCS::PetConfig::kPackedSize == PetModel::kRecordSize, "the table holds the record's byte image");
+static_assert(PkgCS::PetConfig::kPackedSize == PetModel::kRecordSize,
+              "the table holds the record's byte image");
 
 namespace {
 
@@ -86,8 +87,8 @@ template <class Io> void PetFields(Io& io, PkgCS::PetConfig& c) {
     PetText(io, c.resName);
     io.U32(c.actionType);
     io.U32(c.rarity);
-    for (float* value : {&c.coinAddition, &c.scoreAddition, &c.sprintAddition, &c.invincibleAddition,
-                         &c.magnetAddition}) {
+    for (float* value :
+         {&c.coinAddition, &c.scoreAddition, &c.sprintAddition, &c.invincibleAddition, &c.magnetAddition}) {
         io.F32(*value);
     }
     io.U32(c.flyStarBonus);
@@ -150,8 +151,8 @@ template <size_t T, size_t N> void PetParseList(const char (&text)[T], uint32_t 
 
 // Unused entries of a list are 0, so type 0 (no role, no mount) is never listed.
 template <size_t N> bool PetListHas(const uint32_t (&values)[N], int32_t wanted) {
-    return wanted > 0 && std::find(std::begin(values), std::end(values), static_cast<uint32_t>(wanted)) !=
-                              std::end(values);
+    return wanted > 0 &&
+           std::find(std::begin(values), std::end(values), static_cast<uint32_t>(wanted)) != std::end(values);
 }
 
 // A number as the pages show it: six significant digits, plain decimal (never an exponent),
@@ -266,14 +267,14 @@ float PetModel::GetHorseIntimateBonus(uint32_t petType, MountsType mount) const 
 
 int32_t PetModel::GetProduceIndex(uint32_t kind, uint32_t item) {
     switch (kind) {
-    case 0:
-        return 0;
-    case 2:
-        return 1;
-    case 3:
-        return item >= 3001 && item <= 3004 ? static_cast<int32_t>(item - 3001) + 2 : -1;
-    default:
-        return -1;
+        case 0:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return item >= 3001 && item <= 3004 ? static_cast<int32_t>(item - 3001) + 2 : -1;
+        default:
+            return -1;
     }
 }
 
@@ -302,34 +303,35 @@ std::string PetModel::GetAttributeDesc(uint32_t petType, PetAttributeType attrib
         return value > 0.0f ? PetSecondsText(key, value) : std::string();
     };
     switch (attribute) {
-    case PET_ATTR_COIN_ADDITION:
-        return percent("TEXT_Coin_Addition", pet->coinAddition, 0.0f);
-    case PET_ATTR_SCORE_ADDITION:
-        return percent("TEXT_Score_Addition", pet->scoreAddition, 0.0f);
-    case PET_ATTR_SPRINT_ADDITION:
-        return seconds("TEXT_Sprint_Addition", pet->sprintAddition);
-    case PET_ATTR_INVINCIBLE_ADDITION:
-        return seconds("TEXT_Invincible_Addition", pet->invincibleAddition);
-    case PET_ATTR_MAGNET_ADDITION:
-        return seconds("TEXT_Magnet_Addition", pet->magnetAddition);
-    case PET_ATTR_FLY_STAR_BONUS:
-        // A whole multiplier: 1 leaves fly stars as they are. Widened, so a huge one cannot wrap.
-        return pet->flyStarBonus > 1 ? StrUtils::GetLocalizetionString("TEXT_Fly_Coin_Addition") +
-                                           std::to_string(static_cast<uint64_t>(pet->flyStarBonus) * 100) + "%"
-                                     : std::string();
-    case PET_ATTR_LADDER_ADDITION:
-        return percent("TEXT_Ladder_Addition", pet->ladderAddition, 0.0f);
-    case PET_ATTR_BONUS_SCORE_ADDITION:
-        // A factor: 1 leaves bonus levels as they are.
-        return percent("TEXT_Addition_Score_Bonus", pet->bonusScoreAddition, 1.0f);
-    case PET_ATTR_MONSTER_SCORE_ADDITION:
-        return percent("TEXT_Addition_Score_Monster", pet->monsterScoreAddition, 0.0f);
-    case PET_ATTR_SPRINT_SCORE_ADDITION:
-        return percent("TEXT_Addition_Score_Sprint", pet->sprintScoreAddition, 0.0f);
-    case PET_ATTR_FEVER_SCORE_ADDITION:
-        return percent("TEXT_Addttion_Score_Fever", pet->feverScoreAddition, 0.0f);
-    default:
-        return {};
+        case PET_ATTR_COIN_ADDITION:
+            return percent("TEXT_Coin_Addition", pet->coinAddition, 0.0f);
+        case PET_ATTR_SCORE_ADDITION:
+            return percent("TEXT_Score_Addition", pet->scoreAddition, 0.0f);
+        case PET_ATTR_SPRINT_ADDITION:
+            return seconds("TEXT_Sprint_Addition", pet->sprintAddition);
+        case PET_ATTR_INVINCIBLE_ADDITION:
+            return seconds("TEXT_Invincible_Addition", pet->invincibleAddition);
+        case PET_ATTR_MAGNET_ADDITION:
+            return seconds("TEXT_Magnet_Addition", pet->magnetAddition);
+        case PET_ATTR_FLY_STAR_BONUS:
+            // A whole multiplier: 1 leaves fly stars as they are. Widened, so a huge one cannot wrap.
+            return pet->flyStarBonus > 1
+                       ? StrUtils::GetLocalizetionString("TEXT_Fly_Coin_Addition") +
+                             std::to_string(static_cast<uint64_t>(pet->flyStarBonus) * 100) + "%"
+                       : std::string();
+        case PET_ATTR_LADDER_ADDITION:
+            return percent("TEXT_Ladder_Addition", pet->ladderAddition, 0.0f);
+        case PET_ATTR_BONUS_SCORE_ADDITION:
+            // A factor: 1 leaves bonus levels as they are.
+            return percent("TEXT_Addition_Score_Bonus", pet->bonusScoreAddition, 1.0f);
+        case PET_ATTR_MONSTER_SCORE_ADDITION:
+            return percent("TEXT_Addition_Score_Monster", pet->monsterScoreAddition, 0.0f);
+        case PET_ATTR_SPRINT_SCORE_ADDITION:
+            return percent("TEXT_Addition_Score_Sprint", pet->sprintScoreAddition, 0.0f);
+        case PET_ATTR_FEVER_SCORE_ADDITION:
+            return percent("TEXT_Addttion_Score_Fever", pet->feverScoreAddition, 0.0f);
+        default:
+            return {};
     }
 }
 
@@ -353,20 +355,20 @@ std::string PetModel::GetHarvestPropName(uint32_t petType) const {
     if (pet == nullptr) {
         return {};
     }
-    std::string text = TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Harvest_Prop"), kPetHarvestBytes,
-                                          pet->produceAmounts[0]);
+    std::string text = TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Harvest_Prop"),
+                                          kPetHarvestBytes, pet->produceAmounts[0]);
     switch (pet->produceKind) {
-    case 0:
-        text += StrUtils::GetLocalizetionString("TEXT_Coin");
-        break;
-    case 2:
-        text += StrUtils::GetLocalizetionString("TEXT_Crystal");
-        break;
-    case 3:
-        text += PetShopItemName(pet->produceItems[0]);
-        break;
-    default:
-        break;
+        case 0:
+            text += StrUtils::GetLocalizetionString("TEXT_Coin");
+            break;
+        case 2:
+            text += StrUtils::GetLocalizetionString("TEXT_Crystal");
+            break;
+        case 3:
+            text += PetShopItemName(pet->produceItems[0]);
+            break;
+        default:
+            break;
     }
     return text;
 }
@@ -377,19 +379,20 @@ std::string PetModel::GetPropEffectStr(uint32_t petType, int periodHours, int am
         return {};
     }
     const auto tip = [&](const char* productKey) {
-        return TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Harvest_Prop_Tips2"), kPetHarvestBytes,
-                                  periodHours, amount, StrUtils::GetLocalizetionString(productKey));
+        return TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Harvest_Prop_Tips2"),
+                                  kPetHarvestBytes, periodHours, amount,
+                                  StrUtils::GetLocalizetionString(productKey));
     };
     switch (pet->produceKind) {
-    case 0:
-        return tip("TEXT_Coin");
-    case 2:
-        return tip("TEXT_Crystal");
-    case 3:
-        return TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Harvest_Prop_Tips1"), kPetHarvestBytes,
-                                  periodHours, PetShopItemName(pet->produceItems[0]));
-    default:
-        return {};
+        case 0:
+            return tip("TEXT_Coin");
+        case 2:
+            return tip("TEXT_Crystal");
+        case 3:
+            return TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Harvest_Prop_Tips1"),
+                                      kPetHarvestBytes, periodHours, PetShopItemName(pet->produceItems[0]));
+        default:
+            return {};
     }
 }
 

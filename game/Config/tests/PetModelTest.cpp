@@ -185,7 +185,7 @@ TEST_F(PetModelTest, IntimacyBonusesLookThroughAllTwelveEntries) {
     } cases[] = {
         // No mount is not a mount the pet likes, although the list's unused entries are 0.
         {5, 9, 4, 0.125f, 0.125f}, {5, 1, 0, 0.125f, 0.0f}, {5, 13, 5, 0.0f, 0.0f},
-        {5, 0, 0, 0.0f, 0.0f},     {5, -1, -1, 0.0f, 0.0f},   {6, 9, 4, 0.0f, 0.0f},
+        {5, 0, 0, 0.0f, 0.0f},     {5, -1, -1, 0.0f, 0.0f}, {6, 9, 4, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.role) + "/" + std::to_string(c.mount));
@@ -199,8 +199,8 @@ TEST_F(PetModelTest, ProduceDataAndItsIconIndex) {
         uint32_t kind;
         uint32_t item;
         int32_t index;
-    } indexes[] = {{0, 0, 0},     {0, 3001, 0},  {2, 9999, 1},  {3, 3001, 2},      {3, 3003, 4},
-                   {3, 3004, 5},  {3, 3000, -1}, {3, 3005, -1}, {1, 3003, -1},     {0xFFFFFFFFu, 0, -1}};
+    } indexes[] = {{0, 0, 0},    {0, 3001, 0},  {2, 9999, 1},  {3, 3001, 2},  {3, 3003, 4},
+                   {3, 3004, 5}, {3, 3000, -1}, {3, 3005, -1}, {1, 3003, -1}, {0xFFFFFFFFu, 0, -1}};
     for (const auto& c : indexes) {
         EXPECT_EQ(PetModel::GetProduceIndex(c.kind, c.item), c.index) << c.kind << "/" << c.item;
     }
@@ -231,15 +231,16 @@ class PetTextsTest : public PetModelTest {
 protected:
     void SetUp() override {
         using gametables::Text;
-        tables.Write("TextInfo.bin",
-                     Table({Text("TEXT_Coin_Addition", "Coin+"), Text("TEXT_Sprint_Addition", "Sprint+"),
-                            Text("TEXT_Magnet_Addition", "Magnet+"), Text("TEXT_Fly_Coin_Addition", "Fly+"),
-                            Text("TEXT_Addition_Score_Bonus", "Bonus x"), Text("TEXT_Addttion_Score_Fever", "Fever+"),
-                            Text("TEXT_Info_Second", "s"), Text("TEXT_Coin", "coins"), Text("TEXT_Crystal", "gems"),
-                            Text("TEXT_Harvest_Prop", "Harvest %d "),
-                            Text("TEXT_Harvest_Prop_Tips1", "Every %dh: %s %n"),
-                            Text("TEXT_Harvest_Prop_Tips2", "Every %dh: %d %s")},
-                           640));
+        tables.Write(
+            "TextInfo.bin",
+            Table({Text("TEXT_Coin_Addition", "Coin+"), Text("TEXT_Sprint_Addition", "Sprint+"),
+                   Text("TEXT_Magnet_Addition", "Magnet+"), Text("TEXT_Fly_Coin_Addition", "Fly+"),
+                   Text("TEXT_Addition_Score_Bonus", "Bonus x"), Text("TEXT_Addttion_Score_Fever", "Fever+"),
+                   Text("TEXT_Info_Second", "s"), Text("TEXT_Coin", "coins"), Text("TEXT_Crystal", "gems"),
+                   Text("TEXT_Harvest_Prop", "Harvest %d "),
+                   Text("TEXT_Harvest_Prop_Tips1", "Every %dh: %s %n"),
+                   Text("TEXT_Harvest_Prop_Tips2", "Every %dh: %d %s")},
+                  640));
         Zudad::Singleton<ConfigCenter>::Create();
         ConfigCenter::self->Init();
         PkgCS::ItemInfo item{};
@@ -374,18 +375,18 @@ private:
 // Pet 9 with every field set to a value of its own; resName is given by the caller.
 CacheBytes PetEntry(const std::string& resName) {
     CacheBytes b;
-    b.U32(1).U32(9);                                 // count, key
-    b.U32(9).Text(resName).U32(2).U32(4);             // type, resName, actionType, rarity
-    b.F32(0.5f).F32(0.25f).F32(1).F32(2).F32(3);      // coin .. magnet
+    b.U32(1).U32(9);                                             // count, key
+    b.U32(9).Text(resName).U32(2).U32(4);                        // type, resName, actionType, rarity
+    b.F32(0.5f).F32(0.25f).F32(1).F32(2).F32(3);                 // coin .. magnet
     b.U32(3).F32(0.75f).F32(1.5f).F32(0.1f).F32(0.2f).F32(0.3f); // flyStar, ladder .. fever
-    b.U32(11).Text("Glimmer").Text("shield $d$");    // reservedValue1, displayName, skillDesc
-    b.U32(0xFFFFFFFFu).F32(0.15f).Text("shielded!"); // skillPropType, skillChance, skillHint
-    b.U32(6).F32(0.4f);                              // skillDescValue, pvpPointBonus
-    b.Text("8;9").List(8).Text("6").List(6);          // intimate roles and mounts
-    b.F32(0.08f).F32(0.03f).F32(0.02f).U32(3);        // intimate, background, pvp, produceKind
-    b.Text("3003").List(3003).Text("1").List(1);      // produce items and amounts
-    b.U32(24).U32(21).U32(22).U32(6).U32(4).U32(23); // period .. reservedValue4
-    b.Text("r").U32(25);                              // reservedText, reservedValue5
+    b.U32(11).Text("Glimmer").Text("shield $d$");                // reservedValue1, displayName, skillDesc
+    b.U32(0xFFFFFFFFu).F32(0.15f).Text("shielded!");             // skillPropType, skillChance, skillHint
+    b.U32(6).F32(0.4f);                                          // skillDescValue, pvpPointBonus
+    b.Text("8;9").List(8).Text("6").List(6);                     // intimate roles and mounts
+    b.F32(0.08f).F32(0.03f).F32(0.02f).U32(3);                   // intimate, background, pvp, produceKind
+    b.Text("3003").List(3003).Text("1").List(1);                 // produce items and amounts
+    b.U32(24).U32(21).U32(22).U32(6).U32(4).U32(23);             // period .. reservedValue4
+    b.Text("r").U32(25);                                         // reservedText, reservedValue5
     return b;
 }
 

@@ -1177,7 +1177,8 @@ void HallGUIImpl::RefreshPetInfo() {
     const PlayerData* player = HallProfile() != nullptr ? &HallProfile()->GetPlayerData() : nullptr;
     const PetData* pet = player != nullptr ? player->GetPetByID(player->GetCurrentPetId()) : nullptr;
     const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
-    const PkgCS::PetConfig* config = pet != nullptr && pets != nullptr ? pets->GetPetDataByType(pet->petType) : nullptr;
+    const PkgCS::PetConfig* config =
+        pet != nullptr && pets != nullptr ? pets->GetPetDataByType(pet->petType) : nullptr;
     if (config == nullptr) {
         SetVisibleNow(mPetPictureCondition, false);
         return;
