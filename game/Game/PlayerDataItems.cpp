@@ -53,7 +53,7 @@ std::string PetName(uint32_t type) {
         return std::string();
     }
     // The server's text: never read past its field.
-    return std::string(config->text2, strnlen(config->text2, sizeof(config->text2)));
+    return std::string(config->displayName, strnlen(config->displayName, sizeof(config->displayName)));
 }
 
 using TrialSlot = void (PlayerData::*)(int32_t, int64_t);
@@ -116,7 +116,7 @@ void PlayerData::SetMountsDataInactive(int32_t type) {
 
 PetData* PlayerData::GetPetByID(uint64_t id) {
     for (PetData& pet : mPets) {
-        if (pet.id == id) {
+        if (pet.petId == id) {
             return &pet;
         }
     }
@@ -125,7 +125,7 @@ PetData* PlayerData::GetPetByID(uint64_t id) {
 
 PetData* PlayerData::GetPetByType(uint32_t type) {
     for (PetData& pet : mPets) {
-        if (pet.type == type) {
+        if (pet.petType == type) {
             return &pet;
         }
     }
@@ -134,7 +134,7 @@ PetData* PlayerData::GetPetByType(uint32_t type) {
 
 size_t PlayerData::ClearPetsByType(uint32_t type) {
     for (size_t i = 0; i < mPets.size(); ++i) {
-        if (mPets[i].type == type) {
+        if (mPets[i].petType == type) {
             mPets.erase(mPets.begin() + static_cast<std::ptrdiff_t>(i));
             return i;
         }
@@ -144,7 +144,7 @@ size_t PlayerData::ClearPetsByType(uint32_t type) {
 
 int32_t PlayerData::GetSelectedPetType() const {
     const PetData* pet = mCurrentPetId != 0 ? GetPetByID(mCurrentPetId) : nullptr;
-    return pet != nullptr ? static_cast<int32_t>(pet->type) : 0;
+    return pet != nullptr ? static_cast<int32_t>(pet->petType) : 0;
 }
 
 PointItemData* PlayerData::GetPointItemByType(uint32_t type) {
@@ -269,15 +269,15 @@ int32_t PlayerData::RefreshPetExpiredTime() {
     bool currentEnded = false;
     const uint32_t now = TimeWraper::GetServerTime();
     for (PetData& pet : mPets) {
-        if (!TrialEnded(pet.state, pet.expiry, now)) {
+        if (!TrialEnded(pet.state, pet.expireTime, now)) {
             continue;
         }
         pet.state = 0;
-        pet.expiry = 0;
-        ended.push_back(pet.type);
-        const bool current = pet.id == mCurrentPetId;
+        pet.expireTime = 0;
+        ended.push_back(pet.petType);
+        const bool current = pet.petId == mCurrentPetId;
         currentEnded = currentEnded || current;
-        AddEndedName(names, result, PetName(pet.type), current);
+        AddEndedName(names, result, PetName(pet.petType), current);
     }
     if (currentEnded) {
         mCurrentPetId = 0;
@@ -305,7 +305,7 @@ int32_t PlayerData::CheckUseMountExpired() {
 
 int32_t PlayerData::CheckUsePetExpired() {
     const PetData* pet = GetPetByID(mCurrentPetId);
-    return pet != nullptr && TrialEnded(pet->state, pet->expiry, TimeWraper::GetServerTime())
+    return pet != nullptr && TrialEnded(pet->state, pet->expireTime, TimeWraper::GetServerTime())
                ? RefreshPetExpiredTime()
                : 0;
 }
@@ -331,8 +331,8 @@ void PlayerData::ForcePetsExpired() {
         return;
     }
     pet->state = 0;
-    pet->expiry = 0;
-    const uint32_t type = pet->type;
+    pet->expireTime = 0;
+    const uint32_t type = pet->petType;
     const std::string name = PetName(type);
     ClearPetsByType(type);
     ShowTrialMessage(this, true, "TEXT_Pets", " " + name + " ", &PlayerData::OnReqOpenPetSelect);

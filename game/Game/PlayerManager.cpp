@@ -492,9 +492,10 @@ void PlayerManager::RefreshCurPlayerParam() {
         AddUpgradeValues(*record, true);
     }
     // TODO(PetModel, PetManager): with a pet (GameData::GetCurrentPetType), its configuration
-    // record adds value7 to the magnet time, value9 to the cloud ladder, value6 to invincibility,
-    // value5 to the fly time, value4 plus the pet manager's intimacy, background and match
-    // bonuses to the score addition and value3 to the gold addition.
+    // record adds magnetAddition to the magnet time, ladderAddition to the cloud ladder,
+    // invincibleAddition to invincibility, sprintAddition to the fly time, scoreAddition plus the
+    // pet manager's intimacy, background and match bonuses to the score addition and
+    // coinAddition to the gold addition.
     // TODO(MountsModel): the mount level's upgrade record (GetMountsUpgradeInfo) adds its values
     // the same way, its first also to the gold-change time and its third to the fly-star rate.
     if (const GameData* data = RunData()) {
@@ -579,7 +580,8 @@ void PlayerManager::RefreshPetEffect() {
         return;
     }
     // TODO(PetModel): with the run's pet type and its configuration record, bonusScoreFactor +=
-    // value10, monsterScoreFactor += value11, sprintFactor += value12, feverFactor += value13.
+    // bonusScoreAddition, monsterScoreFactor += monsterScoreAddition, sprintFactor +=
+    // sprintScoreAddition, feverFactor += feverScoreAddition.
 }
 
 void PlayerManager::SwitchBaseBounsScoreAddition(float value) {

@@ -58,7 +58,7 @@ void FuzzModel(uint8_t kind, std::vector<uint8_t>& bytes) {
         case 2: {
             HalvornGame::PetModel model;
             PkgCS::PetConfig pet{};
-            pet.petId = 77;
+            pet.petType = 77;
             model.InsertInfo(pet);
             if (!model.DoSerialization(&stream, true) &&
                 (model.GetCount() != 1 || !model.GetPetDataByType(77))) {

@@ -307,35 +307,35 @@ void NetworkOpManager::UpdatePetInfo(const PkgCS::AttributePile& pile) {
     PetData* owned = Profile()->GetPlayerData().GetPetByID(*id);
     if (owned == nullptr) {
         auto awaited = std::find_if(mPetsAwaitingCatalogue.begin(), mPetsAwaitingCatalogue.end(),
-                                    [&](const PetData& pet) { return pet.id == *id; });
+                                    [&](const PetData& pet) { return pet.petId == *id; });
         owned = awaited != mPetsAwaitingCatalogue.end() ? &*awaited : nullptr;
     }
     if (owned != nullptr) {
-        owned->expiry = AttributeOr(pile, 3, owned->expiry);
-        owned->extra = AttributeOr(pile, 4, owned->extra);
+        owned->expireTime = AttributeOr(pile, 3, owned->expireTime);
+        owned->extraAttribute = AttributeOr(pile, 4, owned->extraAttribute);
         return;
     }
     PetData pet;
-    pet.id = *id;
-    pet.type = AttributeOr(pile, 2, 0);
+    pet.petId = *id;
+    pet.petType = AttributeOr(pile, 2, 0);
     pet.state = AttributeOr(pile, 1, 0);
-    pet.expiry = AttributeOr(pile, 3, 0);
-    pet.extra = AttributeOr(pile, 4, 0);
+    pet.expireTime = AttributeOr(pile, 3, 0);
+    pet.extraAttribute = AttributeOr(pile, 4, 0);
     if (!AddOwnedPet(pet) && mPetCatalogueDue) {
         mPetsAwaitingCatalogue.push_back(pet);
     }
-    uint64_t petId = pet.id;
+    uint64_t petId = pet.petId;
     SendSuccessEvent(kEventNewPet, &petId);
 }
 
 bool NetworkOpManager::AddOwnedPet(PetData pet) {
     // A pet of a type the catalogue lacks could be neither shown nor taken into a run.
     const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
-    const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(pet.type) : nullptr;
+    const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(pet.petType) : nullptr;
     if (config == nullptr || Profile() == nullptr) {
         return false;
     }
-    pet.rarity = config->value2;
+    pet.rarity = config->rarity;
     Profile()->GetPlayerData().GetPets().push_back(pet);
     return true;
 }

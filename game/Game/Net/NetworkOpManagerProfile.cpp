@@ -281,11 +281,11 @@ void NetworkOpManager::AddAwaitedPets() {
     awaited.swap(mPetsAwaitingCatalogue);
     size_t added = 0;
     for (const PetData& pet : awaited) {
-        if (Player() != nullptr && Player()->GetPetByID(pet.id) == nullptr && AddOwnedPet(pet)) {
+        if (Player() != nullptr && Player()->GetPetByID(pet.petId) == nullptr && AddOwnedPet(pet)) {
             ++added;
         } else {
             r3aLog("NetworkOpManager: pet %llu of type %u is not in the catalogue; it is left out",
-                   static_cast<unsigned long long>(pet.id), pet.type);
+                   static_cast<unsigned long long>(pet.petId), pet.petType);
         }
     }
     if (added > 0) {

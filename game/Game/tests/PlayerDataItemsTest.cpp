@@ -80,12 +80,12 @@ protected:
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->Init();
         PkgCS::PetConfig cat{};
-        cat.petId = 7;
-        cat.value2 = 3;
+        cat.petType = 7;
+        cat.rarity = 3;
         PutName(cat, "Cat");
         HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(cat);
         PkgCS::PetConfig owl{};
-        owl.petId = 8;
+        owl.petType = 8;
         PutName(owl, "Owl");
         HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(owl);
 
@@ -110,7 +110,7 @@ protected:
     }
 
     static void PutName(PkgCS::PetConfig& config, const std::string& name) {
-        name.copy(config.text2, sizeof(config.text2) - 1);
+        name.copy(config.displayName, sizeof(config.displayName) - 1);
     }
     // The texts of the boxes waiting, answered one by one with their first button.
     std::vector<std::string> Messages() {
@@ -256,10 +256,10 @@ TEST_F(PlayerDataItemsTest, MountTrialsWithoutExpiryNeverEnd) {
 TEST_F(PlayerDataItemsTest, EndedPetTrialsAreRemovedAndTheCurrentPetCleared) {
     auto pet = [this](uint64_t id, uint32_t type, int64_t expiresIn) {
         PetData p;
-        p.id = id;
-        p.type = type;
+        p.petId = id;
+        p.petType = type;
         p.state = expiresIn != 0 ? 1 : 0;
-        p.expiry = expiresIn == 0 ? 0 : static_cast<uint32_t>(now + expiresIn);
+        p.expireTime = expiresIn == 0 ? 0 : static_cast<uint32_t>(now + expiresIn);
         return p;
     };
     player.GetPets() = {pet(11, 7, -1), pet(12, 8, 0), pet(13, 9, 50)};
@@ -271,7 +271,7 @@ TEST_F(PlayerDataItemsTest, EndedPetTrialsAreRemovedAndTheCurrentPetCleared) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"[pet in use: Cat ]"});
     EXPECT_EQ(player.GetCurrentPetId(), 0u);
     ASSERT_EQ(player.GetPets().size(), 2u);
-    EXPECT_EQ(player.GetPets()[0].id, 12u);
+    EXPECT_EQ(player.GetPets()[0].petId, 12u);
     // The first pet of a type goes at index 0, a later one keeps the others' order.
     EXPECT_EQ(player.ClearPetsByType(9), 1u);
     EXPECT_EQ(player.ClearPetsByType(8), 0u);
@@ -285,7 +285,7 @@ TEST_F(PlayerDataItemsTest, EndedPetTrialsAreRemovedAndTheCurrentPetCleared) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"[pet in use: Cat ]"});
     EXPECT_EQ(player.GetCurrentPetId(), 0u);
     ASSERT_EQ(player.GetPets().size(), 1u);
-    EXPECT_EQ(player.GetPets()[0].id, 21u);
+    EXPECT_EQ(player.GetPets()[0].petId, 21u);
 }
 
 TEST_F(PlayerDataItemsTest, ForcedRoleAndMountExpiryTellWithoutChangingRecords) {

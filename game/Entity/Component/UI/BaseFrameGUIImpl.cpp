@@ -306,7 +306,7 @@ void BaseFrameGUIImpl::ShowPointMall(bool show) {
         }
         const PkgCS::PetConfig* pet = pets->GetPetDataByType(types[std::rand() % types.size()]);
         if (pet != nullptr) {
-            const std::string name(pet->text1, strnlen(pet->text1, sizeof(pet->text1)));
+            const std::string name(pet->resName, strnlen(pet->resName, sizeof(pet->resName)));
             std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef(
                 GameStrDef::STATIC_PET_SKIN_FILEPATH, GameStrDef::STATIC_PET_SKIN_FILENAME, name));
             if (frame != nullptr) {

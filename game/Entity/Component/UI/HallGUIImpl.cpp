@@ -1177,12 +1177,13 @@ void HallGUIImpl::RefreshPetInfo() {
     const PlayerData* player = HallProfile() != nullptr ? &HallProfile()->GetPlayerData() : nullptr;
     const PetData* pet = player != nullptr ? player->GetPetByID(player->GetCurrentPetId()) : nullptr;
     const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
-    const PkgCS::PetConfig* config = pet != nullptr && pets != nullptr ? pets->GetPetDataByType(pet->type) : nullptr;
+    const PkgCS::PetConfig* config =
+        pet != nullptr && pets != nullptr ? pets->GetPetDataByType(pet->petType) : nullptr;
     if (config == nullptr) {
         SetVisibleNow(mPetPictureCondition, false);
         return;
     }
-    const std::string name(config->text1, strnlen(config->text1, sizeof(config->text1)));
+    const std::string name(config->resName, strnlen(config->resName, sizeof(config->resName)));
     HallSetPreview(mPetPictureCondition, GameStrDef::UI_ACTION_PATH, GameStrDef::UI_PET_ACTION, name, 1.0f);
 }
 

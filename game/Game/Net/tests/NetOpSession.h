@@ -103,7 +103,7 @@ public:
         HalvornGame::ConfigCenter::self->Init();
         for (uint32_t type : types) {
             PkgCS::PetConfig config{};
-            config.petId = type;
+            config.petType = type;
             HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(config);
         }
     }

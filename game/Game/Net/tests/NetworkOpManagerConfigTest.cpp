@@ -574,7 +574,7 @@ TEST_F(NetworkOpConfigTest, PetsThatComeBeforeTheirCatalogueJoinTheListWhenItEnd
         ASSERT_TRUE(RunUntil([&] { return HeardEvent(kPetEvent); }));
         std::vector<uint64_t> ids;
         for (const HalvornGame::PetData& pet : Player().GetPets()) {
-            ids.push_back(pet.id);
+            ids.push_back(pet.petId);
         }
         EXPECT_EQ(ids, c.pets);
         // The pet pages hear when the list changed.
@@ -592,7 +592,7 @@ TEST_F(NetworkOpConfigTest, PetsThatComeBeforeTheirCatalogueJoinTheListWhenItEnd
 TEST_F(NetworkOpConfigTest, AFirstPassOfTheSixKindsWritesTheListAfterTheSixth) {
     peer.UseDemoConfig();
     PkgCS::PetConfig known{};
-    known.petId = 999;
+    known.petType = 999;
     ConfigCenter::self->GetPetModel()->InsertInfo(known);
     Cache().ResetData();
     const std::function<void()> calls[] = {

@@ -200,16 +200,16 @@ TEST_F(NetworkOpManagerNotify, PetsAndBackgroundsAnnounceOnlyNewOnes) {
     EXPECT_EQ(ValueOf(0), 77u);
     EXPECT_EQ(ValueOf(1), 6u);
     ASSERT_NE(Player().GetPetByID(77), nullptr);
-    EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
+    EXPECT_EQ(Player().GetPetByID(77)->petType, 3u);
     EXPECT_EQ(Player().GetPetByID(77)->state, 5u);
 
     // An owned pet takes only values 3 and 4; an owned background its value.
     Heards().clear();
     Notify({{21, {{0, 77}, {2, 9}, {4, 11}}}, {220, {{0, 6}, {1, 8}}}});
     EXPECT_TRUE(Heards().empty());
-    EXPECT_EQ(Player().GetPetByID(77)->type, 3u);
-    EXPECT_EQ(Player().GetPetByID(77)->expiry, 10u);
-    EXPECT_EQ(Player().GetPetByID(77)->extra, 11u);
+    EXPECT_EQ(Player().GetPetByID(77)->petType, 3u);
+    EXPECT_EQ(Player().GetPetByID(77)->expireTime, 10u);
+    EXPECT_EQ(Player().GetPetByID(77)->extraAttribute, 11u);
     EXPECT_EQ(Player().GetBGPByType(6)->expiry, 8u);
     EXPECT_EQ(Player().GetPets().size(), 1u);
 

@@ -746,10 +746,10 @@ TEST_F(HallTest, TrialChecksRunRoleThenMountThenPetAsTheirPagesClose) {
         mount.expiry = past;
         Player().GetMounts()[2] = mount;
         HalvornGame::PetData pet;
-        pet.id = 5;
-        pet.type = 7;
+        pet.petId = 5;
+        pet.petType = 7;
         pet.state = 1;
-        pet.expiry = past;
+        pet.expireTime = past;
         Player().GetPets() = {pet};
     };
     using HalvornGame::MENU_DIRECT_CHARACTER_SELECTION;

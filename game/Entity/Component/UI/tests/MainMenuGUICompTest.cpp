@@ -442,7 +442,7 @@ TEST_F(MainMenuGUICompTest, TheStartReplyGoesOnOrTellsWhyNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         HalvornGame::PetData pet;
-        pet.id = kTrialPet;
+        pet.petId = kTrialPet;
         pet.state = 1;
         ProfileManager::self->GetPlayerData().GetPets() = {pet};
         ProfileManager::self->GetPlayerData().SetCurrentPetId(kTrialPet);
