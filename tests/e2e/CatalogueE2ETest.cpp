@@ -77,7 +77,7 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
         const char* what;
         std::string bytes;
     } held[] = {
-        {"PetInfo.bin", "the skill pets' names", "Ember"},
+        {"PetInfo.bin", "the skill pets' names", "Burrower"},
         {"PetInfo.bin", "the skill pets' names", "Glimmer"},
         {"PetInfo.bin", "a produce list", "3003"},
         {"ShopLocalInfo.bin", "a run prop's name", "Rush Start"},

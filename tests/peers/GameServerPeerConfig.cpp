@@ -226,7 +226,7 @@ PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
     set.pets = {
         CataloguePet(1, "Pup", 1, "Pup", -1, 0.0f, 0, 0, 200),
         CataloguePet(2, "Kit", 2, "Kit", -1, 0.0f, 2, 0, 2),
-        CataloguePet(24, "Creature", 1, "Ember", 1, 0.2f, 3, 3003, 1),
+        CataloguePet(24, "Creature", 1, "Burrower", 1, 0.2f, 3, 3003, 1),
         CataloguePet(25, "Creature", 2, "Glimmer", 4, 0.25f, -1, 0, 0),
     };
     set.mountLevels.clear();
