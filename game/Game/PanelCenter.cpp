@@ -9,6 +9,7 @@
 #include "GuideGUIImpl.h"
 #include "HallGUIImpl.h"
 #include "LogoGUIImpl.h"
+#include "MilestoneGUIImpl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"

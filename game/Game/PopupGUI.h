@@ -37,6 +37,11 @@ struct MessageElement {
 
     std::string text; // UTF-8
     NPFontDraw font;
+    // A run with an icon shows only the icon: the frame iconFrame of the sprite file iconPath +
+    // iconFile. Empty for a text run.
+    std::string iconPath;
+    std::string iconFile;
+    std::string iconFrame;
 };
 
 // One queued message, held by value in the queue.
