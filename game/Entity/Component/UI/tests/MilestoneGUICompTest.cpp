@@ -237,7 +237,6 @@ TEST_F(MilestoneTest, RepliesOfTheCardsRequests) {
         {"a lost connection", 257, 10002, PopupGUI::GetErrorDesc(10002)},
         {"the hidden flag refused", 279, -1, PopupGUI::GetErrorDesc(-1)},
         {"the hidden flag set", 279, 0, ""},
-        {"pets refused: nothing here", 307, -3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,8 +258,11 @@ TEST_F(MilestoneTest, ASentMessageReachesTheCardAndPetsRefreshIt) {
     EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
 
     ProfileManager::self->GetAchievementModel().GetPlayerPetVec("friend01") = {1, 25};
+    Reply(307, -3);
+    EXPECT_TRUE(owner->GetCard()->GetPetLines().empty()) << "a refusal leaves the list";
     Reply(307, 0);
     EXPECT_EQ(owner->GetCard()->GetPetLines(), (std::vector<std::string>{"1", "25"}));
+    EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
 }
 
 TEST_F(MilestoneTest, MaskRepliesShowTheirBoxes) {
