@@ -34,6 +34,8 @@ enum MessageBoxType : int32_t {
 struct MessageElement {
     MessageElement();
     explicit MessageElement(std::string runText);
+    // A box's title run: white with a shadow.
+    static MessageElement Title(std::string runText);
 
     std::string text; // UTF-8
     NPFontDraw font;

@@ -206,11 +206,7 @@ MessageInfo MilestoneGUIComp::BuildMaskBox(const char* key, const char* titleKey
         MilestoneRun(std::to_string(crystals ? crystalPrice : goldPrice), kMilestoneOrange));
     info.message.push_back(MilestoneRun(MilestoneText(prefix + "4"), kMilestoneBlue));
     // The title run looks like every other box's title.
-    MessageElement title(MilestoneText(titleKey));
-    title.font.mDrawFlag = NPFontDraw::kFlagShadow;
-    title.font.mNormalColor = NPColor(1.0f, 1.0f, 1.0f, 1.0f);
-    title.font.mShadowColor = NPColor(0.027f, 0.3f, 0.4f, 0.8f);
-    info.title.push_back(std::move(title));
+    info.title.push_back(MessageElement::Title(MilestoneText(titleKey)));
     return info;
 }
 
