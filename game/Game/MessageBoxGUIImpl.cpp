@@ -1,7 +1,9 @@
 #include "MessageBoxGUIImpl.h"
 
+#include <memory>
 #include <string>
 
+#include "ActorAssistant.h"
 #include "GameConfig.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -152,8 +154,14 @@ void MessageBoxGUIImpl::SetRichTextElements(NPGUIRichText* richText,
     }
     for (const MessageElement& element : elements) {
         NPGUIRichText::RichElem elem;
-        NPStringUtil::UTF8ToUnicode(element.text, elem.mText);
         elem.mTextDraw = element.font;
+        if (!element.iconFrame.empty()) {
+            const std::unique_ptr<NPGUIFrameRef> icon(
+                ActorAssistant::CreateGUIFrameRef(element.iconPath, element.iconFile, element.iconFrame));
+            elem.mIcon = *icon;
+        } else {
+            NPStringUtil::UTF8ToUnicode(element.text, elem.mText);
+        }
         richText->AddRichElem(elem);
     }
     richText->Redraw();

@@ -10,6 +10,7 @@
 #include "HallGUIImpl.h"
 #include "LoginRewardGUIImpl.h"
 #include "LogoGUIImpl.h"
+#include "MilestoneGUIImpl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"

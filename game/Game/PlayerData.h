@@ -288,8 +288,6 @@ public:
     // Every owned role and mount record (the role list and mount list replies replace them).
     std::map<int32_t, RoleData>& GetRoles() { return mRoles; }
     std::map<int32_t, MountsData>& GetMounts() { return mMounts; }
-    // Other players' pets by open id, as the server last listed them.
-    std::map<std::string, std::vector<uint32_t>>& GetOtherPlayersPets() { return mOtherPlayersPets; }
     // Stores the wing count without telling the pages (the wing refresh of the ticket reply).
     void SetSwing(uint32_t wings) { mSwing = wings; }
     // Wings sent to friends through the messaging apps, and the share status by friend open id.
@@ -432,7 +430,6 @@ private:
     ReportInfo mReportInfo;
     uint32_t mShareCounters[2] = {};
     WorldMatchRival mWorldMatchRival;
-    std::map<std::string, std::vector<uint32_t>> mOtherPlayersPets;
     uint32_t mSharedSendCount = 0;
     std::map<std::string, uint32_t> mShareStatus;
     uint32_t mInviteTotal = 0;

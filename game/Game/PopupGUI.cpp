@@ -32,6 +32,14 @@ MessageElement::MessageElement() {
     font.mNormalColor = NPColor(24.0f / 255.0f, 132.0f / 255.0f, 197.0f / 255.0f, 1.0f);
 }
 
+MessageElement MessageElement::Title(std::string runText) {
+    MessageElement run(std::move(runText));
+    run.font.mDrawFlag = NPFontDraw::kFlagShadow;
+    run.font.mNormalColor = NPColor(1.0f, 1.0f, 1.0f, 1.0f);
+    run.font.mShadowColor = NPColor(0.027f, 0.3f, 0.4f, 0.8f);
+    return run;
+}
+
 MessageElement::MessageElement(std::string runText) : MessageElement() {
     text = std::move(runText);
 }
@@ -62,11 +70,7 @@ PopupGUI::~PopupGUI() {
 void PopupGUI::ShowMessage(const std::string& title, const std::string& text, MessageButtonType first,
                            MessageButtonType second, Slot slot, int64_t userData) {
     MessageInfo info;
-    MessageElement titleRun(title);
-    titleRun.font.mDrawFlag = NPFontDraw::kFlagShadow;
-    titleRun.font.mNormalColor = NPColor(1.0f, 1.0f, 1.0f, 1.0f);
-    titleRun.font.mShadowColor = NPColor(0.027f, 0.3f, 0.4f, 0.8f);
-    info.title.push_back(std::move(titleRun));
+    info.title.push_back(MessageElement::Title(title));
     info.message.emplace_back(text);
     info.firstButton = first;
     info.secondButton = second;

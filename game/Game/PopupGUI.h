@@ -34,9 +34,16 @@ enum MessageBoxType : int32_t {
 struct MessageElement {
     MessageElement();
     explicit MessageElement(std::string runText);
+    // A box's title run: white with a shadow.
+    static MessageElement Title(std::string runText);
 
     std::string text; // UTF-8
     NPFontDraw font;
+    // A run with an icon shows only the icon: the frame iconFrame of the sprite file iconPath +
+    // iconFile. Empty for a text run.
+    std::string iconPath;
+    std::string iconFile;
+    std::string iconFrame;
 };
 
 // One queued message, held by value in the queue.

@@ -21,8 +21,6 @@
     PAGE(RankChangeGUIDesign, RankChangeGUIImpl, ParticleGUIInterface,                                       \
          "Layout/RankingChanges_new_3.npLayout")                                                             \
     PAGE(PetSelectGUIDesign, PetSelectGUIImpl, GameGUIWinInterface, "Layout/PetSelect_new_3.npLayout")       \
-    PAGE(MilestoneGUIDesign, MilestoneGUIImpl, GameGUIWinInterface,                                          \
-         "Layout/PlayersAchievements_new_3.npLayout")                                                        \
     PAGE(PetInfoGUIDesign, PetInfoGUIImpl, GameGUIWinInterface, "Layout/PetInformation_new_2.npLayout")      \
     PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")    \
     PAGE(MailBoxGUIDesign, MailBoxGUIImpl, GameGUIWinInterface, "Layout/MailBox_new_3.npLayout")             \

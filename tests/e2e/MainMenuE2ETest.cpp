@@ -41,6 +41,12 @@ constexpr int kNextPageY = 477;
 constexpr int kGuideGotItX = 710;
 constexpr int kGuideGotItY = 288;
 
+// The player card's close button (the card at (120, 40), the 200 x 56 button at (496, 480) in it).
+// The tap that dismisses the guide also reaches the friend row under it, which opens that friend's
+// card over the hall.
+constexpr int kCardCloseX = 716;
+constexpr int kCardCloseY = 548;
+
 // The centre of a one-button message box's button (the box at (200, 140), its button row at
 // (20, 270) in it, the 128 x 64 button at (196, 4) in the row).
 constexpr int kBoxConfirmX = 480;
@@ -122,7 +128,8 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
     // takes 10 frames and the next follows 5 frames later; the list has settled 60 frames after the
     // last.
     std::string script =
-        "380 click " + std::to_string(kGuideGotItX) + " " + std::to_string(kGuideGotItY) + "\n";
+        "380 click " + std::to_string(kGuideGotItX) + " " + std::to_string(kGuideGotItY) + "\n" +
+        "390 click " + std::to_string(kCardCloseX) + " " + std::to_string(kCardCloseY) + "\n";
     int frame = 400;
     const std::string x = " " + std::to_string(kListX) + " ";
     for (int drag = 0; drag < kListDrags; ++drag, frame += 15) {
@@ -156,6 +163,9 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
     for (const char* event : {"10/223", "10/224", "10/278", "10/286", "10/285", "10/303"}) {
         EXPECT_TRUE(HasEvent(menu.trace, event)) << event;
     }
+
+    // The friend's card, opened by the tap, asked for that friend's pets.
+    EXPECT_FALSE(BodiesOf(peer, 145).empty()) << menu.run.err;
 
     // The first page, then page 1 of the classic list, which arrives as a second rank page.
     const std::vector<std::string> ranks = BodiesOf(peer, 300);

@@ -680,28 +680,23 @@ void NetworkOpManager::HandleVistraShareCountNotify(const PkgCS::CSShareRecordNt
 
 void NetworkOpManager::HandleAchievementNotify(const PkgCS::Achievement& notify) {
     AchievementModel& model = Profile()->GetAchievementModel();
-    AchievementModel::AchievementTable* table = model.GetAchievementData(Profile()->GetAccountId());
-    if (table == nullptr) {
+    // Only the own achievements that already arrived are kept up to date here.
+    AchievementData* own = model.GetAchievementData(Profile()->GetAccountId());
+    if (own == nullptr) {
         return;
     }
     const size_t n = Bounded(notify.count, notify.items);
     for (size_t i = 0; i < n; ++i) {
-        const PkgCS::AchievementData& entry = notify.items[i];
-        AchievementItem item;
-        item.id = entry.value1;
-        item.state = entry.value2;
-        item.value = entry.value3;
-        item.level = entry.value4;
-        item.flag = entry.value5;
-        auto it = table->find(item.id);
-        if (it == table->end()) {
-            (*table)[item.id] = item;
+        const AchievementItem item = ToAchievementItem(notify.items[i]);
+        auto it = own->find(item.id);
+        if (it == own->end()) {
+            own->emplace(item.id, item);
             continue;
         }
-        const bool reached = it->second.level < item.level && it->second.state == 1;
+        const bool risen = it->second.level < item.level && it->second.kind == AchievementModel::kKindAnnounced;
         it->second = item;
-        if (reached) {
-            model.GetNewlyReached().push_back(item);
+        if (risen) {
+            model.GetNewAchieveVec().push_back(item);
         }
     }
 }

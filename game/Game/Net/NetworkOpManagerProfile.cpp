@@ -526,12 +526,12 @@ void NetworkOpManager::HandleGetPetsInfoSuccess(unsigned char* data, unsigned in
         return;
     }
     const auto* reply = Accepted<PkgCS::CSGetPlayerInfoRes>(data, kEventPetsInfo);
-    if (reply == nullptr || Player() == nullptr) {
+    if (reply == nullptr || Profile() == nullptr) {
         return;
     }
     const PkgCS::CSPlayerPetHandBook& book = reply->handBook;
-    Player()->GetOtherPlayersPets()[record->text].assign(book.pets,
-                                                         book.pets + Bounded(book.count, book.pets));
+    Profile()->GetAchievementModel().GetPlayerPetVec(record->text).assign(
+        book.pets, book.pets + Bounded(book.count, book.pets));
     SendSuccessEvent(kEventPetsInfo);
 }
 

@@ -153,17 +153,11 @@ void NetworkOpManager::Convert(const PkgCS::PlayerBaseInfo& info, RankData& data
             data.nickname = Text(extra.data.mDetailinfo.nickName);
         } else if (kind == kExtraAchievements && Profile() != nullptr) {
             const PkgCS::Achievement& achievements = extra.data.mAchievement;
-            AchievementModel::AchievementTable& table =
-                Profile()->GetAchievementModel().AddAchievementData(data.openId);
+            AchievementData& own = Profile()->GetAchievementModel().AddAchievementData(data.openId);
             const size_t n = Bounded(achievements.count, achievements.items);
             for (size_t j = 0; j < n; ++j) {
-                const PkgCS::AchievementData& entry = achievements.items[j];
-                AchievementItem& item = table[entry.value1];
-                item.id = entry.value1;
-                item.state = entry.value2;
-                item.value = entry.value3;
-                item.level = entry.value4;
-                item.flag = entry.value5;
+                const AchievementItem item = ToAchievementItem(achievements.items[j]);
+                own[item.id] = item;
             }
         }
     }

@@ -39,6 +39,17 @@ template <class List> uint32_t AttributeOr(const List& pile, uint32_t id, uint32
     return value != nullptr ? *value : fallback;
 }
 
+// A player's achievement as the server sends it: id, kind, value, level, hidden flag.
+inline AchievementItem ToAchievementItem(const PkgCS::AchievementData& entry) {
+    AchievementItem item;
+    item.id = static_cast<AchievementID>(entry.value1);
+    item.kind = entry.value2;
+    item.value = entry.value3;
+    item.level = static_cast<int32_t>(entry.value4);
+    item.hidden = entry.value5 != 0;
+    return item;
+}
+
 // The first pile of that type, or null.
 inline const PkgCS::AttributePile* FindPile(const PkgCS::AttributeWarehouse& warehouse, uint32_t type) {
     const size_t n = Bounded(warehouse.count, warehouse.piles);

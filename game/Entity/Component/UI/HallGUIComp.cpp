@@ -688,14 +688,14 @@ bool HallGUIComp::CheckForGuide() {
     if (classic.entries.size() > limit || classic.GetNumRealFriends() >= static_cast<int64_t>(limit)) {
         return false;
     }
-    const AchievementModel::AchievementTable* own =
+    const AchievementData* own =
         profile.GetAchievementModel().GetAchievementData(profile.GetAccountId());
     if (own == nullptr) {
         return false;
     }
     for (const auto& [id, item] : *own) {
         (void)id;
-        if (item.state == 3 && item.value > player.GetConfigLimit(2)) {
+        if (item.kind == 3 && item.value > player.GetConfigLimit(2)) {
             CallPage(PageCall::GuideForceInvite);
             return true;
         }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "AchievementModel.h"
 #include "ConfigCenter.h"
 #include "DailyTaskModel.h"
 #include "Event.h"
@@ -543,6 +544,50 @@ TEST_F(NetworkOpManagerNotify, DailyTaskPilesFillTodaysTasks) {
     // A pile past 60 is no task.
     Notify({{62, {{0, 107}}}});
     EXPECT_EQ(tasks.count(107), 0u);
+}
+
+void SetAchieveEntry(PkgCS::AchievementData& entry, uint32_t id, uint32_t kind, uint32_t value, uint32_t level,
+                     uint32_t hidden) {
+    entry.value1 = id;
+    entry.value2 = kind;
+    entry.value3 = value;
+    entry.value4 = level;
+    entry.value5 = hidden;
+}
+
+TEST_F(NetworkOpManagerNotify, AchievementNotificationUpdatesTheOwnAchievementsAndAnnouncesRises) {
+    HalvornGame::AchievementModel& model = ProfileManager::self->GetAchievementModel();
+    const std::string me = ProfileManager::self->GetAccountId();
+    auto notify = std::make_unique<PkgCS::Achievement>();
+    notify->construct();
+    notify->count = 1;
+    SetAchieveEntry(notify->items[0], 5, 1, 10, 2, 0);
+    // Before the own achievements arrived there is nothing to update.
+    Post(700, *notify);
+    EXPECT_EQ(model.GetAchievementData(me), nullptr);
+
+    HalvornGame::AchievementData& own = model.AddAchievementData(me);
+    own[1] = {1, 1, 10, 1, false}; // announced kind
+    own[2] = {2, 2, 10, 1, false}; // another kind
+    own[3] = {3, 1, 10, 2, false};
+    notify->count = 4;
+    // id, kind, value, level, hidden flag
+    SetAchieveEntry(notify->items[0], 1, 1, 50, 2, 0); // a rise of kind 1: announced
+    SetAchieveEntry(notify->items[1], 2, 2, 50, 2, 7); // a rise of another kind: not announced
+    SetAchieveEntry(notify->items[2], 3, 1, 60, 2, 0); // no rise
+    SetAchieveEntry(notify->items[3], 9, 1, 1, 1, 0);  // new: inserted, not announced
+    Post(700, *notify);
+
+    ASSERT_EQ(own.size(), 4u);
+    EXPECT_EQ(own.at(1).value, 50u);
+    EXPECT_EQ(own.at(1).level, 2);
+    EXPECT_TRUE(own.at(2).hidden);
+    EXPECT_EQ(own.at(2).kind, 2u);
+    EXPECT_EQ(own.at(3).value, 60u);
+    EXPECT_EQ(own.at(9).value, 1u);
+    ASSERT_EQ(model.GetNewAchieveVec().size(), 1u);
+    EXPECT_EQ(model.GetNewAchieveVec()[0].id, 1);
+    EXPECT_EQ(model.GetNewAchieveVec()[0].value, 50u);
 }
 
 } // namespace

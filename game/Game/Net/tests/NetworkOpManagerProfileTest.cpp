@@ -186,7 +186,7 @@ TEST_F(ProfileRequests, RepliesWriteTheProfile) {
          H("00000001 00000009 667269656E643031 00"), 146, H("00000000 00000000 00000002 00000005 00000009"),
          307, 0, ""},
     };
-    Player().GetOtherPlayersPets()["friend01"] = {1, 2, 3};
+    Profile().GetAchievementModel().GetPlayerPetVec("friend01") = {1, 2, 3};
     for (const OpCase& c : cases) {
         Exchange(c);
     }
@@ -204,7 +204,7 @@ TEST_F(ProfileRequests, RepliesWriteTheProfile) {
     EXPECT_EQ(Player().GetMounts().at(3).level, 2u);
     // The bag takes the props pile only, not the first pile.
     EXPECT_EQ(Player().GetItemCount(3001), 4u);
-    EXPECT_EQ(Player().GetOtherPlayersPets().at("friend01"), (std::vector<uint32_t>{5, 9}));
+    EXPECT_EQ(Profile().GetAchievementModel().GetPlayerPetVec("friend01"), (std::vector<uint32_t>{5, 9}));
 }
 
 TEST_F(ProfileRequests, PetsArriveInPagesOfTwenty) {

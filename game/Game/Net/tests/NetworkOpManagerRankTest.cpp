@@ -309,13 +309,12 @@ TEST_F(RankOps, PlayerRecordsConvertIntoRankEntries) {
     EXPECT_EQ(one.detail3a, 5u);
     EXPECT_EQ(one.detail3b, 6u);
     EXPECT_TRUE(one.detail3Flag);
-    HalvornGame::AchievementModel::AchievementTable* table =
-        Profile().GetAchievementModel().GetAchievementData("p-one");
+    const HalvornGame::AchievementData* table = Profile().GetAchievementModel().GetAchievementData("p-one");
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->count(12), 1u);
-    EXPECT_EQ(table->at(12).state, 1u);
+    EXPECT_EQ(table->at(12).kind, 1u);
     EXPECT_EQ(table->at(12).value, 30u);
-    EXPECT_EQ(table->at(12).level, 2u);
+    EXPECT_EQ(table->at(12).level, 2);
 
     const RankData& two = strangers[1];
     EXPECT_EQ(two.attributes[2], 4u);

@@ -502,7 +502,7 @@ TEST_F(HallTest, AutoRunPressesStartOnceAFullShowHasSettled) {
 TEST_F(HallTest, GuidesComeOneAtATimeAndOnlyOnce) {
     HalvornGame::AchievementItem runs;
     runs.id = 12;
-    runs.state = 3;
+    runs.kind = 3;
     runs.value = 7; // above the achievement limit of 6
     const struct {
         const char* name;
