@@ -10,9 +10,11 @@
 //             jpg-grey, gif, bmp24, bmp32, xzd-l8, xzd-rgba5551, xzd-rgb888, xzd-rgba8888, pzd,
 //             pvr-rgba8888 (with a full mipmap chain), pvr-pvrtc4
 // shape       disc, ring, stripes, checker or gradient (foreground at the top to background),
-//             frame, bezel (a thin frame), check or cross (a thick mark on a plate), runner, runner-rim (the runner with a cream rim), one of the
-//             backdrop shapes (see DrawBackdropShape), or glyphs:<characters>, an art-font sheet of equal
-//             cells side by side, one per character (digits and "+", "*", ".", "M"; see GlyphStrip)
+//             frame, bezel (a thin frame), check or cross (a thick mark on a plate), runner, runner-rim (the
+//             runner with a cream rim), coin (a disc with a darker rim) or gem (a cut stone with darker lower
+//             facets), one of the backdrop shapes (see DrawBackdropShape), or glyphs:<characters>, an
+//             art-font sheet of equal cells side by side, one per character (digits and "+", "*", ".", "M";
+//             see GlyphStrip)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -574,6 +576,37 @@ Image Draw(const Entry& e) {
                     continue;
                 }
                 fore = RunnerFigure(x, y, e.width, e.height);
+            } else if (e.shape == "coin" || e.shape == "gem") {
+                // Small icons beside prices and on medals: a darker rim (and a gem's lower facets)
+                // keeps the outline readable on a light panel at 32 pixels.
+                const Rgba night{0x2E, 0x29, 0x4E, 255};
+                const Rgba dark = Mix(e.foreground, night, 1, 3);
+                if (e.shape == "coin") {
+                    const int64_t inner = radius * 3 / 4;
+                    if (d2 > radius * radius) {
+                        image.At(x, y) = e.background;
+                    } else if (d2 >= inner * inner ||
+                               (d2 >= (inner - 2) * (inner - 2) && d2 < (inner - 1) * (inner - 1))) {
+                        image.At(x, y) = dark;
+                    } else {
+                        image.At(x, y) = e.foreground;
+                    }
+                    continue;
+                }
+                // A cut gem: a flat top widening to the girdle, then a point below.
+                const int64_t half = radius;
+                const int64_t adx = dx < 0 ? -dx : dx;
+                const int64_t top = -half * 2 / 3;
+                const bool inside = dy >= top && dy <= half &&
+                                    (dy >= 0 ? adx + dy <= half : adx <= half / 2 + (dy - top) * 3 / 4);
+                if (!inside) {
+                    image.At(x, y) = e.background;
+                } else if (dy >= 0) {
+                    image.At(x, y) = (adx + dy >= half - 1) ? Mix(dark, night, 1, 2) : dark;
+                } else {
+                    image.At(x, y) = e.foreground;
+                }
+                continue;
             } else if (e.shape == "checker") {
                 fore = ((x / 8) + (y / 8)) % 2 == 0;
             } else if (e.shape == "gradient") {
