@@ -41,11 +41,11 @@ constexpr int kNextPageY = 477;
 constexpr int kGuideGotItX = 710;
 constexpr int kGuideGotItY = 288;
 
-// The player card's close button (the card at (120, 40), the 200 x 56 button at (496, 480) in it).
+// The player card's close button (the card at (120, 84), the 200 x 56 button at (496, 464) in it).
 // The tap that dismisses the guide also reaches the friend row under it, which opens that friend's
 // card over the hall.
 constexpr int kCardCloseX = 716;
-constexpr int kCardCloseY = 548;
+constexpr int kCardCloseY = 576;
 
 // The centre of a one-button message box's button (the box at (200, 140), its button row at
 // (20, 270) in it, the 128 x 64 button at (196, 4) in the row).

@@ -1,6 +1,9 @@
 #include "MilestoneGUIImpl.h"
 
+#include <cstring>
+
 #include "AchievementModel.h"
+#include "ConfigCenter.h"
 #include "HallGUIComp.h"
 #include "MainMenuGUIComp.h"
 #include "NPGUIButton.h"
@@ -9,6 +12,8 @@
 #include "NPGUIPanel.h"
 #include "NPStringUtil.h"
 #include "NetworkOpManager.h"
+#include "PetModel.h"
+#include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "RankData.h"
@@ -105,8 +110,13 @@ void MilestoneGUIImpl::RefreshAchieveList() {
 void MilestoneGUIImpl::RefreshPetInfoList() {
     m_PetLines.clear();
     if (ProfileManager::self != nullptr && !m_OpenId.empty()) {
+        const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
         for (uint32_t pet : ProfileManager::self->GetAchievementModel().GetPlayerPetVec(m_OpenId)) {
-            m_PetLines.push_back(std::to_string(pet));
+            // A pet the catalogue does not know yet (a newer server) is still listed, by its type.
+            const PkgCS::PetConfig* config = pets != nullptr ? pets->GetPetDataByType(pet) : nullptr;
+            const size_t length =
+                config != nullptr ? strnlen(config->displayName, sizeof(config->displayName)) : 0;
+            m_PetLines.push_back(length > 0 ? std::string(config->displayName, length) : std::to_string(pet));
         }
     }
     if (m_PetList != nullptr) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,11 +258,23 @@ TEST_F(MilestoneTest, ASentMessageReachesTheCardAndPetsRefreshIt) {
     EXPECT_EQ(owner->GetCard()->GetLastSentMessageId(), id);
     EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
 
-    ProfileManager::self->GetAchievementModel().GetPlayerPetVec("friend01") = {1, 25};
+    // A pet the catalogue names is listed by its name; one it does not know, by its type.
+    PkgCS::PetConfig pup{};
+    pup.petType = 1;
+    std::strcpy(pup.displayName, "Pup");
+    HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(pup);
+    // A name filling its whole field has no terminator: it is read to the field's end, no further.
+    PkgCS::PetConfig kit{};
+    kit.petType = 2;
+    std::memset(kit.displayName, 'K', sizeof(kit.displayName));
+    std::strcpy(kit.skillDesc, "after");
+    HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(kit);
+    ProfileManager::self->GetAchievementModel().GetPlayerPetVec("friend01") = {1, 2, 25};
     Reply(307, -3);
     EXPECT_TRUE(owner->GetCard()->GetPetLines().empty()) << "a refusal leaves the list";
     Reply(307, 0);
-    EXPECT_EQ(owner->GetCard()->GetPetLines(), (std::vector<std::string>{"1", "25"}));
+    EXPECT_EQ(owner->GetCard()->GetPetLines(),
+              (std::vector<std::string>{"Pup", std::string(sizeof(kit.displayName), 'K'), "25"}));
     EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
 }
 
