@@ -28,6 +28,13 @@ constexpr uint32_t kRankPageSize = 30;
 constexpr uint32_t kAccountStatusMarkCmd = 130;
 constexpr uint32_t kAccountMailCountCmd = 210;
 constexpr uint32_t kAccountPositionCmd = 306;
+constexpr uint32_t kAccountOtherPlayerCmd = 145;
+constexpr uint32_t kAccountMaskQueryCmd = 323;
+// Another player's pets: the only kind of information the demo tells.
+constexpr uint32_t kAccountOtherPlayerPets = 1;
+// The demo's price of masking a friend, in coins and in crystals.
+constexpr uint32_t kAccountMaskGold = 200;
+constexpr uint32_t kAccountMaskCrystals = 5;
 constexpr uint32_t kAccountPlayerInfoCmd = 310;
 constexpr uint32_t kAccountSendHeartCmd = 402;
 constexpr uint32_t kAccountMatchStatusCmd = 532;
@@ -345,6 +352,33 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             // The position itself is not kept: the demo has no nearby players.
             reply = GameServerPeerCodec::ResultBody(0);
             return true;
+        case kAccountOtherPlayerCmd: {
+            uint32_t infoType = 0;
+            std::string playerId;
+            if (!GameServerPeerCodec::ReadOtherPlayerRequest(body, infoType, playerId) ||
+                infoType != kAccountOtherPlayerPets) {
+                return false;
+            }
+            // Result, a value, then the pet types counted: every demo player keeps the crawling
+            // pup and the flying pet with a skill.
+            reply = GameServerPeerCodec::ResultBody(0);
+            for (uint32_t word : {0u, 2u, 1u, 25u}) {
+                GameServerPeerCodec::PutU32(reply, word);
+            }
+            return true;
+        }
+        case kAccountMaskQueryCmd: {
+            std::string friendOpenId;
+            if (!GameServerPeerCodec::ReadMaskQueryRequest(body, friendOpenId)) {
+                return false;
+            }
+            // Result 0, then the six mask values: nobody masked yet, no limits, the two prices.
+            reply = GameServerPeerCodec::ResultBody(0);
+            for (uint32_t word : {0u, 0u, 0u, 0u, kAccountMaskGold, kAccountMaskCrystals}) {
+                GameServerPeerCodec::PutU32(reply, word);
+            }
+            return true;
+        }
         case kBackgroundListCmd:
             // Attributes: 0 the background type, 1 its value.
             reply =

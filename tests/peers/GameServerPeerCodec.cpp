@@ -962,6 +962,17 @@ bool GameServerPeerCodec::ReadSendTicketRequest(const Bytes& body, std::string& 
     return r.Text(friendOpenId, 64) && r.U32(value) && r.U32(value2) && r.AtEnd();
 }
 
+bool GameServerPeerCodec::ReadOtherPlayerRequest(const Bytes& body, uint32_t& infoType,
+                                                 std::string& playerId) {
+    Reader r(body.data(), body.size());
+    return r.U32(infoType) && r.Text(playerId, 64) && r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadMaskQueryRequest(const Bytes& body, std::string& friendOpenId) {
+    Reader r(body.data(), body.size());
+    return r.Text(friendOpenId, 64) && r.AtEnd();
+}
+
 bool GameServerPeerCodec::ReadPlayerInfoRequest(const Bytes& body, std::vector<std::string>& openIds) {
     Reader r(body.data(), body.size());
     uint32_t kind = 0, count = 0;

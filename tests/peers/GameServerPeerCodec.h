@@ -438,6 +438,10 @@ public:
                                      const std::vector<uint32_t>& marks, uint64_t ticketState);
     // Reads a whole heart request (402): the friend's open id, a value and a second value.
     static bool ReadSendTicketRequest(const Bytes& body, std::string& friendOpenId);
+    // Reads a whole request about another player (145): the kind of information and the player's id.
+    static bool ReadOtherPlayerRequest(const Bytes& body, uint32_t& infoType, std::string& playerId);
+    // Reads a whole mask query (323): the friend's open id.
+    static bool ReadMaskQueryRequest(const Bytes& body, std::string& friendOpenId);
     // Reads a whole player info request (310): a kind, the count (at most 30) and the open ids.
     static bool ReadPlayerInfoRequest(const Bytes& body, std::vector<std::string>& openIds);
     // Reads a whole status mark request (130): the count (at most 3), then {kind, value} each.

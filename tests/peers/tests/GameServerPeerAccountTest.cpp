@@ -396,6 +396,10 @@ TEST(GameServerPeerAccountTest, HallRequestsGetTheirHandWrittenReplies) {
          "00000004" + T("friend07") + "00000003 00000001 00000000 00000000 0000000000000000"},
         {"a heart for someone unknown: sent, no marks", account, 402, T("nobody") + "00000000 00000000", 403,
          "00000000" + T("nobody") + "00000000" + nextHeart},
+        {"a friend's pets: result, a value, two pet types", account, 145, "00000001" + T("friend02"), 146,
+         "00000000 00000000 00000002 00000001 00000019"},
+        {"a mask query: result, nobody masked, no limits, 200 coins or 5 crystals", account, 323,
+         T("friend02"), 324, "00000000 00000000 00000000 00000000 00000000 000000C8 00000005"},
     };
     for (const auto& c : cases) {
         const Answered a = Ask(c.account, c.cmd, c.request);
@@ -426,6 +430,10 @@ TEST(GameServerPeerAccountTest, MalformedHallRequestsAreLeftUnanswered) {
          T("r") + std::string(48, '0') + "00000002" + T("a") + T("b")},
         {"world match status cut short", 532, T("r") + "00000001"},
         {"history with a byte more", 539, "00000000 00"},
+        {"another player's information of another kind", 145, "00000002" + T("friend02")},
+        {"a pets request without the player", 145, "00000001"},
+        {"a mask query with a byte more", 323, T("friend02") + "00"},
+        {"a mask query whose open id is 64 characters", 323, T(std::string(64, 'a'))},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Ask(account, c.cmd, c.request).answered) << c.what;
