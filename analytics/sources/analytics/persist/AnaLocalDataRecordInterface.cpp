@@ -145,6 +145,7 @@ void AnaLocalDataRecordInterface::doPersist() {
     if (count < 0) {
         r3aLog("ERROR: get current db size failed %s", error.description.c_str());
         // Nothing was written: the records wait for the next batch rather than being lost.
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
         for (const Record& record : records) {
             mShared->queue.addObject(record);
         }
@@ -154,9 +155,13 @@ void AnaLocalDataRecordInterface::doPersist() {
         r3aLog("ERROR: the store holds %d records (at most %d), a batch of %zu is discarded", count, limit,
                records.size());
     }
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mShared->persistRunning = false;
+    }
+    // Told only once the batch is over: a listener that saves again at once must find the writer
+    // free, or its timer would only re-arm behind the batch that already ended.
     if (listener != nullptr) {
         AnalyticsOperationCenter::sharedInstance().addOperation([listener] { listener->onPersist(); });
     }
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mShared->persistRunning = false;
 }
