@@ -2,553 +2,976 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
 
+#include "ActorAssistant.h"
+#include "CircleProgressBar.h"
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
+#include "GUIUtils.h"
+#include "Game.h"
+#include "GameConfig.h"
 #include "GameData.h"
+#include "LocalSaveHelper.h"
+#include "NPConfig.h"
+#include "NPGUIActorRef.h"
+#include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
-#include "PlayerData.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIToggle.h"
+#include "NPStringUtil.h"
+#include "PanelCenter.h"
+#include "PetModel.h"
+#include "PlayerManager.h"
 #include "ProfileManager.h"
+#include "RankData.h"
 #include "RunEventPost.h"
-#include "RunPageBuilder.h"
 #include "SceneMenuGUIComp.h"
+#include "StrUtils.h"
+#include "TextModel.h"
+#include "ThiefManager.h"
+#include "UserAnimLoopHandle.h"
+#include "UserImageMgr.h"
+
+NPGUIWindow* SceneMenuGUIDesign::CreateInstance() {
+    return HalvornGame::GameGUIWinInterface::LoadOrBarePage(kLayoutFile, &Create);
+}
+
+NPGUIWindow* SceneMenuGUIDesign::Create() {
+    return new HalvornGame::SceneMenuGUIImpl();
+}
 
 namespace HalvornGame {
 
+NP_IMPLEMENT_RTTI(SceneMenuGUIImpl, SceneMenuGUIDesign)
+
 namespace {
 
-// A queued chain or bonus effect stays on screen this long before the next one.
-constexpr float kEffectSeconds = 0.8f;
-constexpr int32_t kEventSkillIconPressed = 397;
-constexpr int32_t kEventSkillReady = 396;
+constexpr int32_t kSceneMenuItemAnimEnded = 180;
+constexpr int32_t kSceneMenuUseSkill = 397;
+constexpr int32_t kSceneMenuSkillReady = 396;
+// The offline game has no server configuration, so no revive wait: the offer then counts down
+// this long rather than vanishing before it can be seen.
+constexpr float kSceneMenuDefaultRebornWait = 5.0f;
+// Lucky icons that the opening does not announce.
+constexpr int32_t kSceneMenuQuietLuckyIcons[] = {-1, 4, 5, 8, 10};
 
-std::string Format(const char* format, uint32_t value) {
+GameData* SceneMenuRunData() {
+    return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
+}
+
+const TextModel* SceneMenuTexts() {
+    return ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
+}
+
+void SceneMenuSetText(NPGUILabel* label, const std::string& text) {
+    if (label != nullptr && label->GetTextA() != text) {
+        label->SetTextA(text);
+    }
+}
+
+// A percentage as the page writes it: a general number of at most six significant digits.
+std::string SceneMenuPercent(float fraction) {
     char text[32];
-    std::snprintf(text, sizeof(text), format, static_cast<unsigned>(value));
+    std::snprintf(text, sizeof(text), "+%g", static_cast<double>(fraction * 100.0f));
     return text;
 }
 
-} // namespace
-
-NP_IMPLEMENT_RTTI(SceneMenuGUIImpl, GameGUIWinInterface)
-
-NPGUIWindow* SceneMenuGUIImpl::CreateInstance() {
-    return BuildRunPage<SceneMenuGUIImpl>(kLayoutFile);
+bool SceneMenuPlainVisible(const NPGUIControl* control) {
+    return control != nullptr && control->GetVisible();
 }
 
-SceneMenuGUIImpl::SceneMenuGUIImpl() = default;
-
-SceneMenuGUIImpl::~SceneMenuGUIImpl() = default;
-
-void SceneMenuGUIImpl::BindControls() {
-    auto label = [this](const char* name) { return NPDynamicCast<NPGUILabel>(RecChildByName(name)); };
-    mDistanceLabel = label("DistanceLabel");
-    mScoreLabel = label("ScoreLabel");
-    mStarLabel = label("StarLabel");
-    mPauseButton = RecChildByName("PauseButton");
-    for (int32_t k = 0; k < kItemIconCount; ++k) {
-        mItemIcons[k] = label(("PropIcon" + std::to_string(k)).c_str());
+void SceneMenuShowNow(NPGUIControl* control, bool visible) {
+    if (control == nullptr) {
+        return;
     }
-    mHintLabel = label("HintLabel");
-    mFeverBar = NPDynamicCast<NPGUIProgressBar>(RecChildByName("FeverBar"));
-    mSpeedLabel = label("SpeedIcon");
-    mFeverMark = RecChildByName("FeverMark");
-    mSpeedUpMark = RecChildByName("SpeedUpMark");
-    mBlackHoleMark = RecChildByName("BlackHoleMark");
-    mThiefWarning = RecChildByName("ThiefWarning");
-    mTapHint = RecChildByName("TapHint");
-    mJumpHint = RecChildByName("JumpHint");
-    mSlideHint = RecChildByName("SlideHint");
-    mJumpButton = RecChildByName("JumpButton");
-    mSlideButton = RecChildByName("SlideButton");
-    mLevelBonusHint = RecChildByName("LevelBonusHint");
-    mEffectLabel = label("EffectLabel");
-    mItemPanel = RecChildByName("IngameItemPanel");
-    mRebornPanel = RecChildByName("RebornPanel");
-    mRebornCostLabel = label("RebornCostLabel");
-    mRebornHeldLabel = label("RebornHeldLabel");
-    mRebornTimeLabel = label("RebornTimeLabel");
-    mCDPanel = RecChildByName("CDPanel");
-    mCDIconLabel = label("CDIcon");
-    mCDTimeLabel = label("CDTimeLabel");
-    mCDMarksControl = RecChildByName("CDMarks");
-    // Icons stay hidden until the owner shows the ones the bag holds.
-    for (int32_t k = 0; k < kItemIconCount; ++k) {
-        RefreshItemIcon(k);
+    if (visible) {
+        control->Show(false);
+    } else {
+        control->Hide(false);
     }
-    ResetData();
-    HideIngameButton();
-    HideReborn();
-    ShowCDPanel(false, 0, false);
-    HideThiefWarning();
-    HideTapHint();
-    ShowJumpHint(false);
-    ShowSlideHint(false);
-    SetShown(mLevelBonusHint, false);
+}
+
+// The release of the thief and the pet's skill icon come with their own subsystems; until they
+// are there the thief is never held back and no pet shows a skill hint.
+template <class M> auto SceneMenuReleaseThief(M* manager, int) -> decltype(manager->EmancipateThief(), void()) {
+    manager->EmancipateThief();
+}
+template <class M> void SceneMenuReleaseThief(M*, long) {}
+
+} // namespace
+
+SceneMenuGUIImpl::SceneMenuGUIImpl() {
+    const bool used = LocalSaveHelper::self != nullptr &&
+                      LocalSaveHelper::self->GetGuideFlag(LocalSaveHelper::GUIDE_START_FLIGHT_USED);
+    mItemAnimNames = {used ? "StartFlight" : "StartFlight_Sign", "", "Relay", "FinalFlight"};
+    CreateItemButtons();
+}
+
+SceneMenuGUIImpl::~SceneMenuGUIImpl() {
+    if (UserImageMgr::self != nullptr) {
+        UserImageMgr::self->RemoveTasksOf(this);
+    }
+    ClearOwner();
+}
+
+void SceneMenuGUIImpl::CreateItemButtons() {
+    NPGUIControl* source = NPGUIListBoxAdvItem::sGetTemplate(kItemTemplate);
+    const float ratio = GameConfig::self != nullptr ? GameConfig::self->GetAdaptedVisualHeightScaleRatio() : 1.0f;
+    for (int i = 0; i < kItemButtonCount; ++i) {
+        NPGUIControl* clone = source != nullptr ? source->Clone(this) : nullptr;
+        auto* button = NPDynamicCast<NPGUIListBoxAdvItem>(clone);
+        if (button == nullptr) {
+            delete clone;
+            continue;
+        }
+        if (!mItemAnimNames[i].empty()) {
+            NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef(kItemActionPath, kItemActionFile, mItemAnimNames[i],
+                                                                    NPGUIEventType::Show, true);
+            anim->SetLocalScale(NPVector3(ratio, ratio, 1.0f));
+            ActorAssistant::SetGUICtrlShowAnim(button, anim);
+        }
+        AddChild(button);
+        button->SetRenderUnitY(NPGUIUnit(kItemButtonY, 0.0f));
+        button->Hide(false);
+        mItemButtons[i] = button;
+    }
 }
 
 SceneMenuGUIComp* SceneMenuGUIImpl::Owner() const {
     return dynamic_cast<SceneMenuGUIComp*>(mOwner);
 }
 
-void SceneMenuGUIImpl::SetShown(NPGUIControl* control, bool shown) {
-    if (control != nullptr) {
-        control->SetVisible(shown);
+NPGUIListBoxAdvItem* SceneMenuGUIImpl::GetItemButton(int index) const {
+    return index >= 0 && index < kItemButtonCount ? mItemButtons[index] : nullptr;
+}
+
+int SceneMenuGUIImpl::ItemButtonIndex(const NPGUIControl* control) const {
+    for (int i = 0; i < kItemButtonCount; ++i) {
+        NPGUIControl* button = mItemButtons[i];
+        if (button != nullptr && control != nullptr && (control == button || button->WasDescendant(control))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// ---- Window operations ------------------------------------------------------------------------
+
+void SceneMenuGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
+    SceneMenuGUIDesign::OnLoadChildren(args);
+    SceneMenuShowNow(mFeverTimePanel, false);
+    SceneMenuShowNow(mSpeedupPanel, false);
+    SceneMenuShowNow(mBlackHolePanel, false);
+    const bool guides = GameConfig::self != nullptr && GameConfig::self->IsOperationAreaShown();
+    if (guides) {
+        SceneMenuShowNow(mTGJump, true);
+        SceneMenuShowNow(mTGSlide, true);
+        if (GameConfig::self->IsJumpAreaLeft() && mTGJump != nullptr && mTGSlide != nullptr) {
+            const NPGUIUnitVec2 jump = mTGJump->GetRenderPT();
+            mTGJump->SetRenderPT(mTGSlide->GetRenderPT());
+            mTGSlide->SetRenderPT(jump);
+        }
+    } else {
+        SceneMenuShowNow(mTGJump, false);
+        SceneMenuShowNow(mTGSlide, false);
+    }
+    if (mCDProgressPicture != nullptr) {
+        auto dial = std::make_unique<CircleProgressBar>();
+        dial->AttachToControl(mCDProgressPicture);
+        mCDDial = dial.get();
+        if (mCDDial->GetParent() != nullptr) {
+            dial.release();
+        } else if (NPGUIControl* host = mCDProgressPicture->GetParent()) {
+            // A bar that did not take its place in the tree still needs an owner.
+            host->AddChild(dial.release());
+        } else {
+            mCDDial = nullptr;
+        }
+    }
+    if (mLightPicture != nullptr) {
+        mLightPicturePos = mLightPicture->GetRenderRealPT();
     }
 }
 
-void SceneMenuGUIImpl::SetLabel(NPGUILabel* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetTextA(text);
-    }
-}
-
-uint32_t SceneMenuGUIImpl::CurrentSpeedLevel() {
-    const uint32_t stage =
-        ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().stageIndex : 0;
-    return std::min<uint32_t>(stage, kSpeedLevelCount - 1);
-}
-
-void SceneMenuGUIImpl::ResetData() {
-    UpdateDistance(0);
-    UpdatePlayScore(0);
-    UpdateStarCount(0);
-    mQueuedEffects.clear();
-    mEffectTimeLeft = 0.0f;
-    SetShown(mEffectLabel, false);
-    mFeverShown = false;
-    mSpeedUpShown = false;
-    mBlackHoleShown = false;
-    SetShown(mFeverMark, false);
-    SetShown(mSpeedUpMark, false);
-    SetShown(mBlackHoleMark, false);
-    mSpeedFrame = 0;
-    RefreshSpeedIcon();
+void SceneMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
+    SceneMenuGUIDesign::OnShow(args);
     UpdateCollectStarsProgressBar(0.0f);
-    mJumpPressed = false;
-    mSlidePressed = false;
+    const GameData* data = SceneMenuRunData();
+    if (data == nullptr || !data->tutorialRun) {
+        ShowLVAdditionHint();
+        ShowLuckyPropsHint();
+        ShowThiefHint();
+    }
+    IsOnPressJump(false);
+    IsOnPressSlide(false);
     SetPauseBtnEnable(true);
-    ReqHidePropsHint(mHintType);
+    SetupMatch();
+    PreloadTextFont();
 }
 
-void SceneMenuGUIImpl::UpdateDistance(uint32_t distance) {
-    mDistance = distance;
-    SetLabel(mDistanceLabel, Format("%u m", distance));
-}
-
-void SceneMenuGUIImpl::UpdatePlayScore(uint32_t score) {
-    mScore = score;
-    SetLabel(mScoreLabel, Format("%u", score));
-}
-
-void SceneMenuGUIImpl::UpdateStarCount(uint32_t stars) {
-    mStars = stars;
-    SetLabel(mStarLabel, Format("%u", stars));
-}
-
-void SceneMenuGUIImpl::AddComboEffectPool(uint32_t chain) {
-    // A chain of none is nothing to celebrate.
-    if (chain != 0) {
-        mQueuedEffects.push_back({chain, 0, 0.0f});
-    }
-}
-
-void SceneMenuGUIImpl::AddBonusEffectPool(uint32_t score, float multiplier) {
-    // A star group that paid nothing would only pop up "+0".
-    if (score != 0) {
-        mQueuedEffects.push_back({0, score, multiplier});
-    }
-}
-
-void SceneMenuGUIImpl::ShowNextEffect() {
-    if (mQueuedEffects.empty()) {
-        SetShown(mEffectLabel, false);
+void SceneMenuGUIImpl::SetupMatch() {
+    SceneMenuShowNow(mPauseBtn, false);
+    SceneMenuShowNow(mRemPicAvatar, false);
+    SceneMenuShowNow(mPicCover, false);
+    const GameData* data = SceneMenuRunData();
+    if (data == nullptr || data->match.matchKind == 0) {
+        SceneMenuShowNow(mPauseBtn, true);
         return;
     }
-    const QueuedEffect effect = mQueuedEffects.front();
-    mQueuedEffects.erase(mQueuedEffects.begin());
-    char text[64];
-    if (effect.chain != 0) {
-        std::snprintf(text, sizeof(text), "Combo x%u", static_cast<unsigned>(effect.chain));
-    } else if (effect.multiplier >= 2.0f && effect.multiplier < 1000.0f) {
-        // Only a real multiplier is shown, by its whole part.
-        std::snprintf(text, sizeof(text), "+%u *%u", static_cast<unsigned>(effect.score),
-                      static_cast<unsigned>(effect.multiplier));
-    } else {
-        std::snprintf(text, sizeof(text), "+%u", static_cast<unsigned>(effect.score));
-    }
-    SetLabel(mEffectLabel, text);
-    SetShown(mEffectLabel, true);
-    mEffectTimeLeft = kEffectSeconds;
-}
-
-void SceneMenuGUIImpl::ShowFeverTime() {
-    mFeverShown = true;
-    SetShown(mFeverMark, true);
-    mSpeedFrame = kSpeedLevelCount - 1;
-    RefreshSpeedIcon();
-}
-
-void SceneMenuGUIImpl::EndFeverTime() {
-    mFeverShown = false;
-    SetShown(mFeverMark, false);
-    UpdateCollectStarsProgressBar(0.0f);
-}
-
-void SceneMenuGUIImpl::ShowSpeedUp() {
-    mSpeedFrame = static_cast<int32_t>(CurrentSpeedLevel());
-    RefreshSpeedIcon();
-    mSpeedUpShown = true;
-    mSpeedUpTimeLeft = kSpeedUpMarkSeconds;
-    SetShown(mSpeedUpMark, true);
-}
-
-void SceneMenuGUIImpl::ShowBonusSpeed() {
-    mSpeedFrame = kSpeedIconBonusFrame;
-    RefreshSpeedIcon();
-}
-
-void SceneMenuGUIImpl::RefreshSpeedIcon() {
-    if (mSpeedFrame == kSpeedIconBonusFrame) {
-        SetLabel(mSpeedLabel, "Speed max");
-    } else {
-        SetLabel(mSpeedLabel, Format("Speed %u", static_cast<uint32_t>(mSpeedFrame + 1)));
-    }
-}
-
-void SceneMenuGUIImpl::ShowEnterBlackHole() {
-    mBlackHoleShown = true;
-    SetShown(mBlackHoleMark, true);
-}
-
-void SceneMenuGUIImpl::HideEnterBlackHole() {
-    mBlackHoleShown = false;
-    SetShown(mBlackHoleMark, false);
-}
-
-void SceneMenuGUIImpl::ShowThiefWarning() {
-    mThiefShown = true;
-    SetShown(mThiefWarning, true);
-}
-
-void SceneMenuGUIImpl::HideThiefWarning() {
-    mThiefShown = false;
-    SetShown(mThiefWarning, false);
-}
-
-bool SceneMenuGUIImpl::IsItemIconShown(int32_t k) const {
-    return k >= 0 && k < kItemIconCount && mIconShown[k];
-}
-
-bool SceneMenuGUIImpl::IsItemIconBlinking(int32_t k) const {
-    return k >= 0 && k < kItemIconCount && mIconBlinking[k];
-}
-
-void SceneMenuGUIImpl::RefreshItemIcon(int32_t k) {
-    NPGUILabel* icon = mItemIcons[k];
-    if (icon == nullptr) {
+    SceneMenuShowNow(mRemPicAvatar, true);
+    SceneMenuShowNow(mPicCover, true);
+    // The opponent: the challenged friend when the player started the challenge, the challenger
+    // when the player received it, the matched player in a world match.
+    const std::string& userId = data->match.rivalOpenId;
+    if (mRemPicAvatar == nullptr || userId.empty()) {
         return;
     }
-    icon->SetVisible(mIconShown[k]);
-    const uint32_t count =
-        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetLeftNumProp(k) : 0;
-    icon->SetTextA(Format("%u", count));
-    icon->SetAlpha(1.0f);
-}
-
-void SceneMenuGUIImpl::ShowSpecialProp(int32_t k) {
-    if (k < 0 || k >= kItemIconCount) {
-        return;
-    }
-    mIconShown[k] = true;
-    mIconBlinking[k] = false;
-    RefreshItemIcon(k);
-}
-
-void SceneMenuGUIImpl::BlinkSpecialProp(int32_t k) {
-    if (k < 0 || k >= kItemIconCount) {
-        return;
-    }
-    mIconShown[k] = true;
-    mIconBlinking[k] = true;
-    RefreshItemIcon(k);
-}
-
-void SceneMenuGUIImpl::RemoveSpecialProp(int32_t k) {
-    if (k < 0 || k >= kItemIconCount) {
-        return;
-    }
-    mIconShown[k] = false;
-    mIconBlinking[k] = false;
-    RefreshItemIcon(k);
-}
-
-void SceneMenuGUIImpl::ShowTapHint() {
-    mTapHintShown = true;
-    SetShown(mTapHint, true);
-}
-
-void SceneMenuGUIImpl::HideTapHint() {
-    mTapHintShown = false;
-    SetShown(mTapHint, false);
-}
-
-void SceneMenuGUIImpl::ShowJumpHint(bool show) {
-    mJumpHintShown = show;
-    SetShown(mJumpHint, show);
-}
-
-void SceneMenuGUIImpl::ShowSlideHint(bool show) {
-    mSlideHintShown = show;
-    SetShown(mSlideHint, show);
-}
-
-void SceneMenuGUIImpl::IsOnPressJump(bool pressed) {
-    mJumpPressed = pressed;
-    if (mJumpButton != nullptr) {
-        mJumpButton->SetAlpha(pressed ? 1.0f : 0.5f);
-    }
-}
-
-void SceneMenuGUIImpl::IsOnPressSlide(bool pressed) {
-    mSlidePressed = pressed;
-    if (mSlideButton != nullptr) {
-        mSlideButton->SetAlpha(pressed ? 1.0f : 0.5f);
-    }
-}
-
-void SceneMenuGUIImpl::SetPauseBtnEnable(bool enable) {
-    mPauseEnabled = enable;
-    if (mPauseButton != nullptr) {
-        mPauseButton->SetEnable(enable);
-    }
-}
-
-void SceneMenuGUIImpl::ReqShowPropsHint(int32_t type, const std::string& text, float seconds, int32_t extra) {
-    (void)extra;
-    mHintType = type;
-    mHintText = text;
-    mHintTimeLeft = seconds;
-    SetLabel(mHintLabel, text);
-    SetShown(mHintLabel, true);
-}
-
-int32_t SceneMenuGUIImpl::IsPropsHintShow() const {
-    return mHintType;
-}
-
-void SceneMenuGUIImpl::ReqHidePropsHint(int32_t type) {
-    if (type != mHintType) {
-        return;
-    }
-    mHintType = 0;
-    mHintText.clear();
-    mHintTimeLeft = -1.0f;
-    SetShown(mHintLabel, false);
-}
-
-void SceneMenuGUIImpl::UpdateCollectStarsProgressBar(float fraction) {
-    mFeverFraction = std::clamp(fraction, 0.0f, 1.0f);
-    if (mFeverBar != nullptr) {
-        mFeverBar->SetProgress(mFeverFraction);
-    }
-}
-
-void SceneMenuGUIImpl::RefreshFeverBarEffect(float value) {
-    mFeverEffect = value;
-}
-
-void SceneMenuGUIImpl::ShowIngameButton(const std::vector<int32_t>& items) {
-    mIngameButtons = items;
-    SetShown(mItemPanel, !items.empty());
-    static const char* const kButtons[] = {"UseHF400", "UseShell", "UseRelay", "UseFinalFlight"};
-    for (int32_t i = 0; i < 4; ++i) {
-        const bool listed = std::find(items.begin(), items.end(), i) != items.end();
-        SetShown(RecChildByName(kButtons[i]), listed);
-    }
-}
-
-void SceneMenuGUIImpl::HideIngameButton() {
-    mIngameButtons.clear();
-    SetShown(mItemPanel, false);
-}
-
-void SceneMenuGUIImpl::ShowLVAdditionHint() {
-    mLevelBonusShown = true;
-    SetShown(mLevelBonusHint, true);
-}
-
-void SceneMenuGUIImpl::ReqShowReborn() {
-    uint32_t cost = 0;
+    mRemPicAvatar->SetUserText(userId);
+    mRemPicAvatar->DeleteTexture();
+    std::string url;
     if (ProfileManager::self != nullptr) {
-        const std::vector<uint32_t> info = ProfileManager::self->GetPlayerData().GetRebornReqInfo(
-            ProfileManager::self->GetGameData().reviveCount);
-        cost = info.empty() ? 0 : info.front();
+        if (const RankData* rank = ProfileManager::self->GetRankData(userId, 0)) {
+            url = rank->GetLogoUrl(false);
+        }
     }
-    mRebornCost = cost;
-    mRebornShown = true;
-    mRebornTimeLeft = kRebornTimeout;
-    SetLabel(mRebornCostLabel, Format("%u", cost));
-    SetLabel(mRebornHeldLabel, Format("%u", RebornCrystalsHeld()));
-    RefreshRebornTime();
-    SetShown(mRebornPanel, true);
-    SetPauseBtnEnable(false);
-}
-
-uint32_t SceneMenuGUIImpl::RebornCrystalsHeld() {
-    ProfileManager* profile = ProfileManager::self;
-    if (profile == nullptr) {
-        return 0;
+    if (UserImageMgr::self != nullptr) {
+        UserImageMgr::self->SetContent(
+            [](const std::string& uin, int32_t result) {
+                (void)result;
+                auto* page = PanelCenter::self != nullptr
+                                 ? NPDynamicCast<SceneMenuGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
+                                 : nullptr;
+                if (page != nullptr) {
+                    page->SetImageContent(uin);
+                }
+            },
+            userId, url, this);
     }
-    // Crystals owed for this run's earlier revives are not the player's to spend any more.
-    const int64_t held = static_cast<int64_t>(profile->GetPlayerData().GetCrystal()) -
-                         static_cast<int64_t>(profile->GetGameData().reviveCrystals);
-    return static_cast<uint32_t>(std::clamp<int64_t>(held, 0, UINT32_MAX));
 }
 
-void SceneMenuGUIImpl::RefreshRebornTime() {
-    SetLabel(mRebornTimeLabel,
-             Format("%u", static_cast<uint32_t>(std::ceil(std::max(mRebornTimeLeft, 0.0f)))));
-}
-
-void SceneMenuGUIImpl::HideReborn() {
-    mRebornShown = false;
-    mRebornTimeLeft = 0.0f;
-    SetShown(mRebornPanel, false);
-    SetPauseBtnEnable(true);
-}
-
-void SceneMenuGUIImpl::AcceptReborn() {
-    if (!mRebornShown) {
+void SceneMenuGUIImpl::SetImageContent(const std::string& userId) {
+    if (mRemPicAvatar == nullptr || mRemPicAvatar->GetUserText() != userId || UserImageMgr::self == nullptr) {
         return;
     }
-    HideReborn();
-    ProfileManager* profile = ProfileManager::self;
-    if (profile == nullptr) {
-        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_DECLINED);
+    UserImageMgr::self->SetPictureContent(mRemPicAvatar, userId);
+}
+
+void SceneMenuGUIImpl::PreloadTextFont() {
+    if (mItemeffectiveLabel == nullptr) {
         return;
     }
-    GameData& data = profile->GetGameData();
-    // Crystals already paid for earlier revives of this run are still owed from the balance.
-    if (static_cast<uint64_t>(profile->GetPlayerData().GetCrystal()) >=
-        static_cast<uint64_t>(mRebornCost) + data.reviveCrystals) {
-        data.StRebornInfo(mRebornCost);
-        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_ACCEPTED);
-    } else {
-        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_CRYSTALS_SHORT);
+    const NPFontInfo font = mItemeffectiveLabel->GetRealFontInfo();
+    const NPFontDraw draw = mItemeffectiveLabel->GetRealFontDraw();
+    auto measure = [&](const std::string& text) {
+        if (!text.empty()) {
+            GUIUtils::MeasureText(NPStringUtil::UTF8ToUnicode(text), font, draw);
+        }
+    };
+    const GameData* data = SceneMenuRunData();
+    const TextModel* texts = SceneMenuTexts();
+    measure(StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"));
+    if (texts != nullptr) {
+        measure(texts->GetLuckyCharmString(data != nullptr ? data->luckyPropWord : 0));
+        measure(texts->GetStartRushStr(0));
+    }
+    if (data != nullptr && data->thiefRun) {
+        measure(StrUtils::GetLocalizetionString("TEXT_Thief_Appeaer"));
+        measure(StrUtils::GetLocalizetionString("TEXT_Thief_DisAppeaer"));
+    }
+    const int32_t lucky = data != nullptr ? data->GetLuckyProp() : -1;
+    if (lucky == 2 || lucky == 4) {
+        measure(StrUtils::GetLocalizetionString("TEXT_Holy_Relay"));
+    }
+    measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Holy_ScoreAddition", 20));
+    measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Addition_Monster", 200));
+    measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Addition_FlyScore", 400));
+    measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Addition_Bonus", 15));
+    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+    const PkgCS::PetConfig* pet =
+        pets != nullptr && data != nullptr ? pets->GetPetDataByType(static_cast<uint32_t>(data->GetCurrentPetType()))
+                                           : nullptr;
+    if (pet != nullptr && pet->skillPropType != -1 && pet->skillChance > 0.0f) {
+        measure(std::string(pet->skillHint, strnlen(pet->skillHint, sizeof(pet->skillHint))));
     }
 }
 
-void SceneMenuGUIImpl::DeclineReborn() {
-    if (!mRebornShown) {
+void SceneMenuGUIImpl::Update(float seconds) {
+    if (GetVisible()) {
+        UpdateTimers(seconds);
+    }
+    const bool paused = Game::self != nullptr && Game::self->IsPaused();
+    if (mItemButtonsShown && paused) {
         return;
     }
-    HideReborn();
-    PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_DECLINED);
-}
-
-void SceneMenuGUIImpl::ShowCDPanel(bool visible, int32_t icon, bool marks) {
-    mCDShown = visible;
-    mCDIcon = icon;
-    mCDMarks = marks;
-    SetShown(mCDPanel, visible);
-    SetShown(mCDMarksControl, marks);
-    SetLabel(mCDIconLabel, Format("Skill %u", static_cast<uint32_t>(icon)));
-}
-
-void SceneMenuGUIImpl::PlayCDPanelSwitch() {
-    SetShown(mCDPanel, mCDShown);
-}
-
-void SceneMenuGUIImpl::RefreshCDTime(float remaining, float fraction) {
-    (void)fraction;
-    if (remaining > 0.0f) {
-        mCDCounting = true;
-        SetLabel(mCDTimeLabel, Format("%u", static_cast<uint32_t>(remaining) + 1));
-        SetShown(mCDTimeLabel, true);
+    SceneMenuGUIDesign::Update(seconds);
+    if (paused) {
         return;
     }
-    if (mCDCounting) {
-        mCDCounting = false;
-        SetShown(mCDTimeLabel, false);
-        PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventSkillReady, mCDIconLabel);
+    UpdatePools(seconds);
+}
+
+void SceneMenuGUIImpl::UpdateTimers(float seconds) {
+    if (mRebornCounting) {
+        mRebornSecondsLeft -= seconds;
+        if (mRebornSecondsLeft <= 0.0f) {
+            mRebornCounting = false;
+            SceneMenuShowNow(mPanReborn, false);
+            PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_DECLINED);
+        } else if (mPBTimeTick != nullptr && mRebornWaitSeconds > 0.0f) {
+            mPBTimeTick->SetProgress(mRebornSecondsLeft / mRebornWaitSeconds);
+        }
+    }
+    if (mLevelInfoTimer > 0.0f) {
+        mLevelInfoTimer -= seconds;
+        if (mLevelInfoTimer <= 0.0f) {
+            PlayHideAnim(mLevelInformationPanel);
+        }
+    }
+    if (mHintTimer > 0.0f) {
+        mHintTimer -= seconds;
+        if (mHintTimer <= 0.0f) {
+            PlayHideAnim(mItemeffectivePanel);
+        }
     }
 }
 
-void SceneMenuGUIImpl::PressSkillIcon() {
-    if (!mCDMarks) {
-        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kEventSkillIconPressed);
+void SceneMenuGUIImpl::UpdatePools(float seconds) {
+    if (mBonusShowing) {
+        mBonusShownTime += seconds;
+        if (mBonusPool.size() > 1 || (mBonusPool.size() == 1 && mBonusShownTime >= kBonusShowSeconds)) {
+            HideBonus();
+        }
+    }
+    if (mFeverDraining) {
+        mFeverSecondsLeft = std::max(0.0f, mFeverSecondsLeft - seconds);
+        UpdateCollectStarsProgressBar(mFeverSecondsLeft * 0.5f);
     }
 }
 
-void SceneMenuGUIImpl::UpdateSelf(float seconds) {
-    GameGUIWinInterface::UpdateSelf(seconds);
-    if (mHintType != 0 && mHintTimeLeft >= 0.0f) {
-        mHintTimeLeft -= seconds;
-        if (mHintTimeLeft <= 0.0f) {
-            ReqHidePropsHint(mHintType);
-        }
+void SceneMenuGUIImpl::OnEventMouseDown(NPGUIEventArgs& args) {
+    GameGUIWinInterface::OnEventMouseDown(args);
+    NPGUIControl* sender = args.sender;
+    if (mCDPanel != nullptr && sender != nullptr && (sender == mCDPanel || mCDPanel->WasDescendant(sender)) &&
+        !SceneMenuPlainVisible(mTimeLabel)) {
+        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kSceneMenuUseSkill);
     }
-    if (mSpeedUpShown) {
-        mSpeedUpTimeLeft -= seconds;
-        if (mSpeedUpTimeLeft <= 0.0f) {
-            mSpeedUpShown = false;
-            SetShown(mSpeedUpMark, false);
-        }
+}
+
+void SceneMenuGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
+    NPGUIControl* sender = args.sender;
+    if (sender == nullptr) {
+        return;
     }
-    if (mRebornShown) {
-        mRebornTimeLeft -= seconds;
-        RefreshRebornTime();
-        if (mRebornTimeLeft <= 0.0f) {
-            DeclineReborn();
+    SceneMenuGUIComp* owner = Owner();
+    if (sender == mPauseBtn) {
+        if (owner != nullptr) {
+            owner->PauseGame();
         }
+        return;
     }
-    if (mEffectTimeLeft > 0.0f) {
-        mEffectTimeLeft -= seconds;
-        if (mEffectTimeLeft <= 0.0f) {
-            ShowNextEffect();
-        }
-    } else if (!mQueuedEffects.empty()) {
-        ShowNextEffect();
+    if (sender == mSplashBG) {
+        BuyReborn();
+        return;
     }
-    mBlinkClock += seconds;
-    const bool dim = std::fmod(mBlinkClock, 2.0f * kBlinkHalfPeriod) >= kBlinkHalfPeriod;
-    for (int32_t k = 0; k < kItemIconCount; ++k) {
-        if (mIconBlinking[k] && mItemIcons[k] != nullptr) {
-            mItemIcons[k]->SetAlpha(dim ? 0.3f : 1.0f);
+    const int item = ItemButtonIndex(sender);
+    if (item == kItemStartFlight) {
+        if (LocalSaveHelper::self != nullptr) {
+            LocalSaveHelper::self->SetGuideFlag(LocalSaveHelper::GUIDE_START_FLIGHT_USED, true);
         }
+        if (owner != nullptr) {
+            owner->OnUseHF400();
+        }
+        return;
+    }
+    if (item < 0 || mItemsLocked || owner == nullptr) {
+        return;
+    }
+    if (item == kItemShell) {
+        owner->OnUseShell();
+    } else if (item == kItemRelay) {
+        owner->OnUseRelay();
+    } else if (item == kItemFinalFlight) {
+        owner->OnUseFinalFlight();
     }
 }
 
 void SceneMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
-    if (args.sender == nullptr) {
+    NPGUIControl* sender = args.sender;
+    if (sender == nullptr) {
         return;
     }
-    const std::string& name = args.sender->GetName();
-    SceneMenuGUIComp* owner = Owner();
-    if (name == "RebornAccept") {
-        AcceptReborn();
-    } else if (name == "RebornDecline") {
-        DeclineReborn();
-    } else if (name == "CDIcon") {
-        PressSkillIcon();
-    } else if (owner == nullptr) {
+    if (sender == mBtnSkip) {
+        SceneMenuShowNow(mPanReborn, false);
+        mRebornCounting = false;
+        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_DECLINED);
+    } else if (sender == mBtnRBOK) {
+        BuyReborn();
+    }
+}
+
+void SceneMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
+    NPGUIControl* sender = args.sender;
+    if (sender == nullptr) {
         return;
-    } else if (name == "PauseButton") {
-        if (mPauseEnabled) {
-            owner->PauseGame();
+    }
+    const auto* anim = dynamic_cast<const NPGUIAnimationEventArgs*>(&args);
+    const uint32_t id = anim != nullptr ? anim->eventType : 0;
+    if (sender == mBonusPanel) {
+        if (!mBonusShowing && !mBonusPool.empty()) {
+            mBonusPool.pop_front();
+            if (!mBonusPool.empty()) {
+                ShowBonusRecord(mBonusPool.front());
+            }
         }
-    } else if (name == "UseHF400") {
-        owner->OnUseHF400();
-    } else if (name == "UseShell") {
-        owner->OnUseShell();
-    } else if (name == "UseRelay") {
-        owner->OnUseRelay();
-    } else if (name == "UseFinalFlight") {
-        owner->OnUseFinalFlight();
+        return;
+    }
+    if (sender == mFeverTimePanel || sender == mSpeedupPanel || sender == mBlackHolePanel || sender == mCDAnim ||
+        sender == mSwitchAnim) {
+        sender->Hide(false);
+        return;
+    }
+    if (sender == mLevelInformationPanel) {
+        if (id == NPGUIEventType::Hide) {
+            sender->Hide(false);
+        }
+        return;
+    }
+    if (sender == mPicBonusbox) {
+        ReqShowPropsHint(kThiefHintIcon, StrUtils::GetLocalizetionString("TEXT_Thief_Appeaer"), kThiefHintSeconds, 0);
+        SceneMenuReleaseThief(ThiefManager::self, 0);
+        return;
+    }
+    if (sender == mItemeffectivePanel) {
+        if (id == NPGUIEventType::Hide) {
+            OnPanelHideEnded(sender);
+        }
+        return;
+    }
+    const int item = ItemButtonIndex(sender);
+    if (item >= 0 && sender == mItemButtons[item] && id == NPGUIEventType::Show && item != kItemShell) {
+        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kSceneMenuItemAnimEnded);
+        if (item == kItemRelay || item == kItemFinalFlight) {
+            mItemsLocked = true;
+        }
+    }
+}
+
+// ---- Panels' animations -----------------------------------------------------------------------
+
+void SceneMenuGUIImpl::PlayShowAnim(NPGUIControl* panel) {
+    if (panel != nullptr) {
+        panel->SetShowAnimPlay();
+    }
+}
+
+void SceneMenuGUIImpl::PlayHideAnim(NPGUIControl* panel) {
+    if (panel == nullptr) {
+        return;
+    }
+    const bool animated = panel->GetAnimData(NPGUIControl::kHideAnim).HasKeys();
+    panel->SetHideAnimPlay();
+    if (!animated) {
+        OnPanelHideEnded(panel);
+    }
+}
+
+void SceneMenuGUIImpl::OnPanelHideEnded(NPGUIControl* panel) {
+    if (panel == mItemeffectivePanel && !mHintQueue.empty() && !SceneMenuPlainVisible(mItemeffectivePanel)) {
+        const HintData next = std::move(mHintQueue.front());
+        mHintQueue.pop_front();
+        ShowHint(next);
+    }
+}
+
+// ---- Distance, score, bonus and combo ---------------------------------------------------------
+
+void SceneMenuGUIImpl::ResetData() {
+    UpdateDistance(0);
+    UpdatePlayScore(0);
+    if (!mBonusPool.empty()) {
+        SceneMenuShowNow(mBonusPanel, false);
+        mBonusShowing = false;
+        mBonusShownTime = 0.0f;
+    }
+    mBonusPool.clear();
+    mComboPool.clear();
+    SceneMenuShowNow(mComboPanel, false);
+    SceneMenuShowNow(mFeverTimePanel, false);
+    SceneMenuShowNow(mBlackHolePanel, false);
+    SceneMenuShowNow(mSpeedupPanel, false);
+    if (mGradePictureCondition != nullptr) {
+        mGradePictureCondition->SetIndex(0);
+    }
+}
+
+void SceneMenuGUIImpl::UpdateDistance(unsigned long distance) {
+    SceneMenuSetText(mMileScoreLabel, std::to_string(distance));
+}
+
+void SceneMenuGUIImpl::UpdatePlayScore(unsigned score) {
+    SceneMenuSetText(mScoreNumLabel, std::to_string(score));
+}
+
+void SceneMenuGUIImpl::AddBonusEffectPool(unsigned long amount, float multiplier) {
+    ScoreData record;
+    record.score = static_cast<uint32_t>(amount);
+    record.factor = multiplier;
+    const bool first = mBonusPool.empty();
+    mBonusPool.push_back(record);
+    if (first) {
+        ShowBonusRecord(mBonusPool.back());
+    }
+}
+
+void SceneMenuGUIImpl::AddComboEffectPool(unsigned long count) {
+    mComboPool.push_back(static_cast<uint32_t>(count));
+}
+
+void SceneMenuGUIImpl::ShowBonusRecord(const ScoreData& record) {
+    const std::string amount = std::to_string(record.score);
+    SceneMenuSetText(mBonusNumLabel, "+" + amount);
+    if (record.factor >= 2.0f && std::isfinite(record.factor)) {
+        if (mBonusMultipleLabel != nullptr && mBonusNumLabel != nullptr) {
+            const float scale = GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
+            const float width = static_cast<float>(GUIUtils::MeasureText(NPStringUtil::UTF8ToUnicode(amount),
+                                                                         mBonusNumLabel->GetRealFontInfo(),
+                                                                         mBonusNumLabel->GetRealFontDraw()));
+            mBonusMultipleLabel->SetRenderRealX(mBonusNumLabel->GetRenderRealPT().x + width * scale);
+        }
+        // The whole part of a multiplier too large for a count shows as the largest count.
+        const double whole = std::min(std::floor(static_cast<double>(record.factor)), 4294967295.0);
+        SceneMenuSetText(mBonusMultipleLabel, "*" + std::to_string(static_cast<uint32_t>(whole)));
+    } else {
+        SceneMenuSetText(mBonusMultipleLabel, "");
+    }
+    if (mBonusPanel != nullptr) {
+        mBonusPanel->Hide(false);
+    }
+    PlayShowAnim(mBonusPanel);
+    mBonusShowing = true;
+    mBonusShownTime = 0.0f;
+    ShowCombo();
+}
+
+void SceneMenuGUIImpl::HideBonus() {
+    while (mBonusPool.size() > kPoolKeep) {
+        mBonusPool.pop_front();
+    }
+    while (mComboPool.size() > kPoolKeep) {
+        mComboPool.pop_front();
+    }
+    mBonusShowing = false;
+    mBonusShownTime = 0.0f;
+    if (mBonusPanel != nullptr && mBonusPanel->GetAnimData(NPGUIControl::kHideAnim).HasKeys()) {
+        mBonusPanel->SetHideAnimPlay();
+    } else {
+        // Without a hide animation the panel goes at once and its end comes at once.
+        SceneMenuShowNow(mBonusPanel, false);
+        HideCombo();
+        NPGUIAnimationEventArgs ended(mBonusPanel, nullptr, NPGUIEventType::Hide);
+        if (mBonusPanel != nullptr) {
+            OnEventAnimStop(ended);
+        }
+        return;
+    }
+    HideCombo();
+}
+
+void SceneMenuGUIImpl::ShowCombo() {
+    if (!mComboPool.empty() && mComboPool.front() >= 1) {
+        SceneMenuSetText(mComboNumLabel, std::to_string(mComboPool.front()));
+    }
+}
+
+void SceneMenuGUIImpl::HideCombo() {
+    if (mComboPool.empty()) {
+        return;
+    }
+    const uint32_t count = mComboPool.front();
+    mComboPool.pop_front();
+    if (count >= 1) {
+        PlayHideAnim(mComboPanel);
+    }
+}
+
+// ---- Star bar, banners, speed grade -------------------------------------------------------------
+
+void SceneMenuGUIImpl::UpdateCollectStarsProgressBar(float fraction) {
+    // A fraction that is not a number shows as none.
+    const float v = std::isnan(fraction) ? 0.0f : std::min(fraction, 1.0f);
+    const long percent = static_cast<long>(std::max(v, 0.0f) * 100.0f);
+    SceneMenuSetText(mCollectedStarLabel, std::to_string(percent) + "%");
+    if (mProgressBar != nullptr) {
+        mProgressBar->SetProgress(v);
+    }
+}
+
+void SceneMenuGUIImpl::ShowFeverTime() {
+    SceneMenuShowNow(mFeverTimePanel, false);
+    PlayShowAnim(mFeverTimePanel);
+    mFeverDraining = true;
+    mFeverSecondsLeft = kFeverDrainSeconds;
+}
+
+void SceneMenuGUIImpl::EndFeverTime() {
+    UpdateCollectStarsProgressBar(0.0f);
+    mFeverDraining = false;
+}
+
+void SceneMenuGUIImpl::ShowSpeedUp() {
+    const GameData* data = SceneMenuRunData();
+    if (mGradePictureCondition != nullptr && data != nullptr &&
+        data->stageIndex < mGradePictureCondition->GetRenderDataList().size()) {
+        mGradePictureCondition->SetIndex(data->stageIndex);
+    }
+    SceneMenuShowNow(mSpeedupPanel, false);
+    PlayShowAnim(mSpeedupPanel);
+}
+
+void SceneMenuGUIImpl::ShowBonusSpeed() {
+    if (mGradePictureCondition != nullptr && !mGradePictureCondition->GetRenderDataList().empty()) {
+        mGradePictureCondition->SetIndex(static_cast<uint32_t>(mGradePictureCondition->GetRenderDataList().size() - 1));
+    }
+}
+
+void SceneMenuGUIImpl::ShowEnterBlackHole() {
+    SceneMenuShowNow(mBlackHolePanel, false);
+    PlayShowAnim(mBlackHolePanel);
+}
+
+// ---- Power-up icons, touch guides, pause --------------------------------------------------------
+
+void SceneMenuGUIImpl::ShowSpecialProp(long slot) {
+    if (slot < 0 || slot >= kSpecialPropSlots || mSpecialProps[slot] == nullptr) {
+        return;
+    }
+    NPGUILabel* icon = mSpecialProps[slot];
+    icon->SetVisible(true);
+    icon->SetShowAnimPlay();
+}
+
+void SceneMenuGUIImpl::BlinkSpecialProp(long slot) {
+    if (slot < 0 || slot >= kSpecialPropSlots || mSpecialProps[slot] == nullptr) {
+        return;
+    }
+    UserAnimLoopHandle::Start(mSpecialProps[slot]);
+}
+
+void SceneMenuGUIImpl::RemoveSpecialProp(long slot) {
+    if (slot < 0 || slot >= kSpecialPropSlots || mSpecialProps[slot] == nullptr) {
+        return;
+    }
+    if (mSpecialProps[slot]->GetVisible()) {
+        // A blinking icon stops blinking as it goes.
+        mSpecialProps[slot]->GetMoveCtrl()->Clear();
+        mSpecialProps[slot]->SetHideAnimPlay();
+    }
+}
+
+void SceneMenuGUIImpl::ShowTapHint() {
+    SceneMenuShowNow(mTapHint, true);
+}
+
+void SceneMenuGUIImpl::HideTapHint() {
+    SceneMenuShowNow(mTapHint, false);
+}
+
+void SceneMenuGUIImpl::ShowJumpHint(bool show) {
+    SceneMenuShowNow(mTGJump, show);
+}
+
+void SceneMenuGUIImpl::ShowSlideHint(bool show) {
+    SceneMenuShowNow(mTGSlide, show);
+}
+
+void SceneMenuGUIImpl::IsOnPressJump(bool pressed) {
+    if (mTGJump != nullptr) {
+        mTGJump->SetPushed(pressed, false);
+    }
+}
+
+void SceneMenuGUIImpl::IsOnPressSlide(bool pressed) {
+    if (mTGSlide != nullptr) {
+        mTGSlide->SetPushed(pressed, false);
+    }
+}
+
+void SceneMenuGUIImpl::SetPauseBtnEnable(bool enable) {
+    if (mPauseBtn != nullptr) {
+        mPauseBtn->SetEnable(enable);
+    }
+}
+
+bool SceneMenuGUIImpl::IsPauseEnabled() const {
+    return mPauseBtn != nullptr && mPauseBtn->GetVisible() && mPauseBtn->GetEnable();
+}
+
+// ---- Opening hints ------------------------------------------------------------------------------
+
+void SceneMenuGUIImpl::ShowLVAdditionHint() {
+    const PlayerManager* players = PlayerManager::self;
+    const GameData* data = SceneMenuRunData();
+    const float score = (players != nullptr ? players->GetScoreAddition() : 0.0f) +
+                        (data != nullptr ? data->GetLuckyScoreAddition() : 0.0f);
+    SceneMenuSetText(mRatingScoreLabel, SceneMenuPercent(score));
+    SceneMenuSetText(mLevelCoinLabel, SceneMenuPercent(players != nullptr ? players->GetGoldAddition() : 0.0f));
+    SceneMenuSetText(mPlayerLevelLabel, "Lv." + std::to_string(data != nullptr ? data->GetGameRoleData().level : 1));
+    mLevelInfoTimer = kLevelInfoSeconds;
+    if (mLevelInformationPanel != nullptr && !mLevelInformationPanel->GetVisible()) {
+        PlayShowAnim(mLevelInformationPanel);
+    }
+}
+
+void SceneMenuGUIImpl::ShowLuckyPropsHint() {
+    const GameData* data = SceneMenuRunData();
+    const int32_t icon = data != nullptr ? data->GetLuckPropsIconIndex() : -1;
+    if (std::find(std::begin(kSceneMenuQuietLuckyIcons), std::end(kSceneMenuQuietLuckyIcons), icon) !=
+        std::end(kSceneMenuQuietLuckyIcons)) {
+        return;
+    }
+    const TextModel* texts = SceneMenuTexts();
+    ReqShowPropsHint(icon, texts != nullptr ? texts->GetLuckyCharmString(data->luckyPropWord) : std::string(),
+                     kLuckyHintSeconds, 0);
+}
+
+void SceneMenuGUIImpl::ShowThiefHint() {
+    SceneMenuShowNow(mPicBonusbox, false);
+    const GameData* data = SceneMenuRunData();
+    if (data != nullptr && data->thiefRun) {
+        SceneMenuShowNow(mPicBonusbox, true);
+    }
+}
+
+// ---- Hint queue ---------------------------------------------------------------------------------
+
+void SceneMenuGUIImpl::ReqShowPropsHint(int icon, const std::string& text, float seconds, int portrait) {
+    HintData hint{icon, text, seconds, portrait};
+    if (SceneMenuPlainVisible(mItemeffectivePanel) || !mHintQueue.empty()) {
+        mHintQueue.push_back(std::move(hint));
+        return;
+    }
+    ShowHint(hint);
+}
+
+void SceneMenuGUIImpl::ShowHint(const HintData& hint) {
+    if (mIteneffectivePictureCondition != nullptr) {
+        mIteneffectivePictureCondition->SetIndex(static_cast<uint32_t>(hint.icon));
+    }
+    SceneMenuSetText(mItemeffectiveLabel, hint.text);
+    SceneMenuShowNow(mLoliPicture, hint.portrait == 1);
+    mHintTimer = hint.duration;
+    if (mItemeffectivePanel != nullptr && !mItemeffectivePanel->GetVisible()) {
+        PlayShowAnim(mItemeffectivePanel);
+    }
+}
+
+uint16_t SceneMenuGUIImpl::IsPropsHintShow() const {
+    if (!SceneMenuPlainVisible(mItemeffectivePanel) || mIteneffectivePictureCondition == nullptr) {
+        return 0;
+    }
+    return static_cast<uint16_t>(mIteneffectivePictureCondition->GetIndex());
+}
+
+void SceneMenuGUIImpl::ReqHidePropsHint(int icon) {
+    const bool onScreen = SceneMenuPlainVisible(mItemeffectivePanel) && mIteneffectivePictureCondition != nullptr &&
+                          static_cast<uint32_t>(icon) == mIteneffectivePictureCondition->GetIndex();
+    if (icon == -2 || onScreen) {
+        if (SceneMenuPlainVisible(mItemeffectivePanel)) {
+            mHintTimer = 0.0f;
+            PlayHideAnim(mItemeffectivePanel);
+        }
+        return;
+    }
+    auto queued = std::find_if(mHintQueue.begin(), mHintQueue.end(),
+                               [icon](const HintData& hint) { return hint.icon == icon; });
+    if (queued != mHintQueue.end()) {
+        mHintQueue.erase(queued);
+    }
+}
+
+// ---- Thief box ----------------------------------------------------------------------------------
+
+void SceneMenuGUIImpl::ShowThiefWarning() {
+    if (mPicBonusbox == nullptr) {
+        return;
+    }
+    mPicBonusbox->Hide(false);
+    NPGUIActorRef* anim =
+        ActorAssistant::CreateGUIActorRef("Action/Effect/", "Game_Effect.npAction", "boxeffect", NPGUIEventType::Show, true);
+    if (anim->GetActor() == nullptr) {
+        // Without its animation the box has nothing to wait for: the thief comes at once.
+        delete anim;
+        mPicBonusbox->DelFireAnimList();
+        mPicBonusbox->Show(true);
+        NPGUIAnimationEventArgs ended(mPicBonusbox, nullptr, NPGUIEventType::Show);
+        OnEventAnimStop(ended);
+        return;
+    }
+    ActorAssistant::SetGUICtrlShowAnim(mPicBonusbox, anim);
+    mPicBonusbox->Show(true);
+}
+
+void SceneMenuGUIImpl::HideThiefWarning() {
+    SceneMenuShowNow(mPicBonusbox, false);
+}
+
+// ---- Item buttons -------------------------------------------------------------------------------
+
+void SceneMenuGUIImpl::ShowIngameButton(const std::vector<int>& buttons) {
+    std::vector<int> listed;
+    for (int index : buttons) {
+        if (GetItemButton(index) != nullptr) {
+            listed.push_back(index);
+        }
+    }
+    const float width = NPConfig::mGUIDesktop.x;
+    const float b = mItemButtons[0] != nullptr ? mItemButtons[0]->GetRenderRealSZ().x : 0.0f;
+    const float step = b + 0.05f * width;
+    const float n = static_cast<float>(listed.size());
+    const float first = 0.5f * width - (n * step - 0.05f * width) / 2.0f;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        NPGUIListBoxAdvItem* button = mItemButtons[listed[i]];
+        button->SetRenderRealX(first + step * static_cast<float>(i));
+        button->Show(true);
+    }
+    mItemsLocked = false;
+    if (!buttons.empty()) {
+        mItemButtonsShown = true;
+    }
+}
+
+void SceneMenuGUIImpl::HideIngameButton() {
+    for (NPGUIListBoxAdvItem* button : mItemButtons) {
+        SceneMenuShowNow(button, false);
+    }
+    mItemButtonsShown = false;
+}
+
+// ---- Revive -------------------------------------------------------------------------------------
+
+void SceneMenuGUIImpl::ReqShowReborn() {
+    ProfileManager* profile = ProfileManager::self;
+    uint32_t cost = 0;
+    if (profile != nullptr) {
+        const std::vector<uint32_t> info =
+            profile->GetPlayerData().GetRebornReqInfo(profile->GetGameData().reviveCount);
+        cost = info.empty() ? 0 : info.front();
+    }
+    mRebornCost = cost;
+    SceneMenuSetText(mLBRebornCost, std::to_string(cost));
+    if (!mRebornCostIconsSet) {
+        mRebornCostIconsSet = true;
+        if (mPicConCost != nullptr) {
+            mPicConCost->SetIndex(0);
+        }
+        if (mPicConBtnCost != nullptr) {
+            mPicConBtnCost->SetIndex(0);
+        }
+    }
+    const bool noCountdown = profile != nullptr && profile->GetPlayerData().GetReviveNoCountdown() != 0;
+    if (noCountdown) {
+        mRebornCounting = false;
+        SceneMenuShowNow(mPBTimeTick, false);
+        SceneMenuShowNow(mPicTTBG, false);
+    } else {
+        const uint32_t wait = profile != nullptr ? profile->GetPlayerData().GetReviveWaitSeconds() : 0;
+        mRebornWaitSeconds = wait > 0 ? static_cast<float>(wait) : kSceneMenuDefaultRebornWait;
+        mRebornSecondsLeft = mRebornWaitSeconds;
+        mRebornCounting = true;
+        if (mPBTimeTick != nullptr) {
+            mPBTimeTick->SetProgress(1.0f);
+        }
+        SceneMenuShowNow(mPBTimeTick, true);
+        SceneMenuShowNow(mPicTTBG, true);
+    }
+    const PlayerManager* players = PlayerManager::self;
+    const PlayerManager::CharactorInfo* current =
+        players != nullptr ? players->GetCharactorInfo(players->GetCurCharactor()) : nullptr;
+    SceneMenuShowNow(mShenpanPanel, current != nullptr && current->role == kRoleWithVerdict);
+    SceneMenuShowNow(mPanReborn, true);
+}
+
+void SceneMenuGUIImpl::BuyReborn() {
+    SceneMenuShowNow(mPanReborn, false);
+    mRebornCounting = false;
+    ProfileManager* profile = ProfileManager::self;
+    const uint64_t crystals = profile != nullptr ? profile->GetPlayerData().GetCrystal() : 0;
+    const uint64_t spent = profile != nullptr ? profile->GetGameData().reviveCrystals : 0;
+    if (profile == nullptr || crystals < static_cast<uint64_t>(mRebornCost) + spent) {
+        PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_CRYSTALS_SHORT);
+        return;
+    }
+    profile->GetGameData().StRebornInfo(mRebornCost);
+    PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_ACCEPTED);
+}
+
+// ---- Cool-down dial and skill bar ---------------------------------------------------------------
+
+void SceneMenuGUIImpl::ShowCDPanel(bool show, int icon, bool counting) {
+    SceneMenuShowNow(mCDPanel, show);
+    if (mIconPictureCondition != nullptr) {
+        mIconPictureCondition->SetIndex(static_cast<uint32_t>(icon));
+    }
+    SceneMenuShowNow(mTimeLabel, counting);
+    SceneMenuShowNow(mCDProgressPicture, counting);
+    SceneMenuShowNow(mCDDial, counting);
+}
+
+void SceneMenuGUIImpl::PlayCDPanelSwitch() {
+    if (mSwitchAnim != nullptr) {
+        mSwitchAnim->Hide(false);
+    }
+    PlayShowAnim(mSwitchAnim);
+}
+
+void SceneMenuGUIImpl::RefreshCDTime(float& secondsLeft, float& fraction) {
+    if (secondsLeft > 0.0f) {
+        // Whole seconds shown, rounded up; a time beyond any count shows the largest.
+        const double whole = std::min(std::floor(static_cast<double>(secondsLeft)) + 1.0, 2147483647.0);
+        SceneMenuSetText(mTimeLabel, std::to_string(static_cast<long>(whole)));
+        SceneMenuShowNow(mTimeLabel, true);
+        SceneMenuShowNow(mCDDial, true);
+        if (mCDDial != nullptr) {
+            mCDDial->SetProgress(fraction);
+        }
+        return;
+    }
+    SceneMenuShowNow(mCDDial, false);
+    if (SceneMenuPlainVisible(mTimeLabel)) {
+        if (mCDAnim != nullptr) {
+            mCDAnim->Hide(false);
+        }
+        PlayShowAnim(mCDAnim);
+        mTimeLabel->Hide(false);
+        PostToEntityManager(EVENT_CATEGORY_ENTITY, kSceneMenuSkillReady, mCDPanel);
+    }
+}
+
+void SceneMenuGUIImpl::RefreshFeverBarEffect(float value) {
+    const float v = 1.0f - value;
+    if (v > 0.0f) {
+        SceneMenuShowNow(mSkillProgressBar, true);
+        if (mSkillProgressBar != nullptr) {
+            mSkillProgressBar->SetProgress(v);
+        }
+        if (mLightPicture != nullptr) {
+            const float barWidth = mSkillProgressBar != nullptr ? mSkillProgressBar->GetRenderRealSZ().x : 0.0f;
+            mLightPicture->SetRenderRealX(mLightPicturePos.x - v * barWidth);
+            mLightPicture->SetRenderRealY(mLightPicturePos.y);
+        }
+        SceneMenuShowNow(mLightPicture, true);
+    } else {
+        SceneMenuShowNow(mSkillProgressBar, false);
+        SceneMenuShowNow(mLightPicture, false);
     }
 }
 

@@ -2,66 +2,84 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <string>
 #include <vector>
 
-#include "GameGUIWinInterface.h"
+#include "HintData.h"
+#include "NPVector2.h"
+#include "SceneMenuGUIDesign.h"
+#include "ScoreData.h"
 
-class NPGUIControl;
-class NPGUILabel;
-class NPGUIProgressBar;
+class CircleProgressBar;
+class NPGUIListBoxAdvItem;
 
 namespace HalvornGame {
 
 class SceneMenuGUIComp;
 
-// The running display: distance, score and stars of the run, the pause button, the item icons,
-// the hints, the fever bar, the speed icon, the revive offer and the skill cool-down panel. Every
-// value is kept here as well as drawn, so the page works (and can be read) when its layout lacks
-// a control.
-class SceneMenuGUIImpl : public GameGUIWinInterface {
+// The running display laid over the game view: distance and score, the floating bonus and combo
+// boxes, the star bar and its fever drain, the banners, the power-up icons, the hint queue, the
+// role skill's cool-down dial and skill bar, the touch guides, the opening level box, the revive
+// offer, the thief box, the opponent's picture in a match, the pause button and the four in-run
+// item buttons. Labels are written on change only; per frame run only the timers and the pools.
+class SceneMenuGUIImpl : public SceneMenuGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/InGame_new_3.npLayout";
-    static constexpr int32_t kItemIconCount = 7;
-    // The speed icon's frames: the levels 0..3, then the bonus level's.
-    static constexpr int32_t kSpeedLevelCount = 4;
-    static constexpr int32_t kSpeedIconBonusFrame = kSpeedLevelCount;
-    // The revive offer declines by itself after this long.
-    static constexpr float kRebornTimeout = 5.0f;
-    // Half a period of an item icon's blinking.
-    static constexpr float kBlinkHalfPeriod = 0.25f;
-    // How long the speed-up mark stays after a change of speed.
-    static constexpr float kSpeedUpMarkSeconds = 2.5f;
-
-    // Builds the page from its layout (a bare page when the layout cannot be read).
-    static NPGUIWindow* CreateInstance();
+    // The item buttons, in this order.
+    static constexpr int kItemButtonCount = 4;
+    static constexpr int kItemStartFlight = 0;
+    static constexpr int kItemShell = 1;
+    static constexpr int kItemRelay = 2;
+    static constexpr int kItemFinalFlight = 3;
+    static constexpr const char* kItemTemplate = "IngameItemUse";
+    static constexpr const char* kItemActionPath = "Action/UI/";
+    static constexpr const char* kItemActionFile = "Action_UI_Ingame.npAction";
+    // The item buttons' row, as a fraction of the screen height.
+    static constexpr float kItemButtonY = 0.26875f;
+    // A lone bonus stays this long; the pools keep at most this many records at a hide.
+    static constexpr float kBonusShowSeconds = 0.7f;
+    static constexpr size_t kPoolKeep = 5;
+    static constexpr float kFeverDrainSeconds = 2.0f;
+    static constexpr float kLevelInfoSeconds = 7.0f;
+    static constexpr float kLuckyHintSeconds = 7.0f;
+    static constexpr float kThiefHintSeconds = 2.5f;
+    static constexpr int32_t kThiefHintIcon = 31;
+    static constexpr int32_t kRoleWithVerdict = 7;
+    // The page's id in the page registry, for the avatar download callback.
+    static constexpr int32_t kPanelType = 4;
 
     SceneMenuGUIImpl();
     ~SceneMenuGUIImpl() override;
 
-    // Finds the controls by name after the layout has been read.
-    void BindControls();
+    // ---- Window operations ----------------------------------------------------------------
+    void Update(float seconds) override;
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    void OnShow(NPGUIEventArgs& args) override;
+    void OnEventMouseDown(NPGUIEventArgs& args) override;
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnEventAnimStop(NPGUIEventArgs& args) override;
+    void OnEventButtonClick(NPGUIEventArgs& args) override;
 
+    // ---- The owner's operations -------------------------------------------------------------
     void ResetData();
-    void UpdateDistance(uint32_t distance);
-    void UpdatePlayScore(uint32_t score);
-    void UpdateStarCount(uint32_t stars);
-    void AddComboEffectPool(uint32_t chain);
-    void AddBonusEffectPool(uint32_t score, float multiplier);
+    void UpdateDistance(unsigned long distance);
+    void UpdatePlayScore(unsigned score);
+    void AddBonusEffectPool(unsigned long amount, float multiplier);
+    void AddComboEffectPool(unsigned long count);
+    void UpdateCollectStarsProgressBar(float fraction);
     void ShowFeverTime();
     void EndFeverTime();
     void ShowSpeedUp();
     void ShowBonusSpeed();
     void ShowEnterBlackHole();
-    /// Hides the black-hole mark: the level is left.
-    void HideEnterBlackHole();
-    void ShowThiefWarning();
-    void HideThiefWarning();
-    void ShowSpecialProp(int32_t k);
-    void BlinkSpecialProp(int32_t k);
-    void RemoveSpecialProp(int32_t k);
+    void ShowSpecialProp(long slot);
+    void BlinkSpecialProp(long slot);
+    void RemoveSpecialProp(long slot);
+    void ShowIngameButton(const std::vector<int>& buttons);
+    void HideIngameButton();
     void ShowTapHint();
     void HideTapHint();
     void ShowJumpHint(bool show);
@@ -69,143 +87,88 @@ public:
     void IsOnPressJump(bool pressed);
     void IsOnPressSlide(bool pressed);
     void SetPauseBtnEnable(bool enable);
-    // seconds -1: until hidden.
-    void ReqShowPropsHint(int32_t type, const std::string& text, float seconds, int32_t extra);
-    // The type of the hint on screen, 0 when none.
-    int32_t IsPropsHintShow() const;
-    void ReqHidePropsHint(int32_t type);
-    void UpdateCollectStarsProgressBar(float fraction);
-    void ShowIngameButton(const std::vector<int32_t>& items);
-    void HideIngameButton();
     void ShowLVAdditionHint();
-    // The revive offer, with the cost of the run's next revive.
+    void ShowLuckyPropsHint();
+    void ShowThiefHint();
+    void ReqShowPropsHint(int icon, const std::string& text, float seconds, int portrait);
+    // The icon of the hint on screen, or 0 while the hint box is hidden.
+    uint16_t IsPropsHintShow() const;
+    void ReqHidePropsHint(int icon);
+    void ShowThiefWarning();
+    void HideThiefWarning();
     void ReqShowReborn();
-    /// The crystals the revive offer shows as held: the balance less what this run's earlier
-    /// revives still owe.
-    static uint32_t RebornCrystalsHeld();
-    void ShowCDPanel(bool visible, int32_t icon, bool marks);
+    void ShowCDPanel(bool show, int icon, bool counting);
     void PlayCDPanelSwitch();
-    void RefreshCDTime(float remaining, float fraction);
+    void RefreshCDTime(float& secondsLeft, float& fraction);
     void RefreshFeverBarEffect(float value);
+    void SetImageContent(const std::string& userId);
+    // Measures every text the hint box can show in this run, so that no glyph is rasterised
+    // during play.
+    void PreloadTextFont();
 
-    // The revive offer's buttons (also the test seam): accept pays when the crystals suffice.
-    void AcceptReborn();
-    void DeclineReborn();
-    // The skill icon pressed.
-    void PressSkillIcon();
-
-    // Readings of what the page shows.
-    uint32_t GetDistance() const { return mDistance; }
-    uint32_t GetScore() const { return mScore; }
-    uint32_t GetStarCount() const { return mStars; }
-    bool IsItemIconShown(int32_t k) const;
-    bool IsItemIconBlinking(int32_t k) const;
-    bool IsJumpPressed() const { return mJumpPressed; }
-    bool IsSlidePressed() const { return mSlidePressed; }
-    bool IsPauseEnabled() const { return mPauseEnabled; }
-    bool IsRebornShown() const { return mRebornShown; }
+    // ---- Readings (tests and the keyboard) --------------------------------------------------
+    bool IsPauseEnabled() const;
+    NPGUIListBoxAdvItem* GetItemButton(int index) const;
+    const std::string& GetItemAnimName(int index) const { return mItemAnimNames[index]; }
+    bool AreItemsLocked() const { return mItemsLocked; }
+    bool AreItemButtonsShown() const { return mItemButtonsShown; }
+    size_t GetBonusPoolSize() const { return mBonusPool.size(); }
+    size_t GetComboPoolSize() const { return mComboPool.size(); }
+    bool IsBonusShowing() const { return mBonusShowing; }
+    const std::deque<HintData>& GetHintQueue() const { return mHintQueue; }
+    float GetHintTimer() const { return mHintTimer; }
+    bool IsRebornCounting() const { return mRebornCounting; }
     uint32_t GetRebornCost() const { return mRebornCost; }
-    float GetRebornTimeLeft() const { return mRebornTimeLeft; }
-    int32_t GetSpeedIconFrame() const { return mSpeedFrame; }
-    float GetFeverFraction() const { return mFeverFraction; }
-    bool IsFeverShown() const { return mFeverShown; }
-    bool IsSpeedUpShown() const { return mSpeedUpShown; }
-    bool IsBlackHoleShown() const { return mBlackHoleShown; }
-    bool IsThiefWarningShown() const { return mThiefShown; }
-    bool IsTapHintShown() const { return mTapHintShown; }
-    bool IsJumpHintShown() const { return mJumpHintShown; }
-    bool IsSlideHintShown() const { return mSlideHintShown; }
-    const std::string& GetHintText() const { return mHintText; }
-    bool IsCDPanelShown() const { return mCDShown; }
-    int32_t GetCDIcon() const { return mCDIcon; }
-    bool AreCDMarksShown() const { return mCDMarks; }
-    const std::vector<int32_t>& GetIngameButtons() const { return mIngameButtons; }
-    size_t GetQueuedEffectCount() const { return mQueuedEffects.size(); }
-
-    void UpdateSelf(float seconds) override;
-    void OnEventButtonClick(NPGUIEventArgs& args) override;
+    bool IsFeverDraining() const { return mFeverDraining; }
+    CircleProgressBar* GetCDDial() const { return mCDDial; }
 
 private:
-    struct QueuedEffect {
-        uint32_t chain = 0;
-        uint32_t score = 0;
-        float multiplier = 0.0f;
-    };
-
     SceneMenuGUIComp* Owner() const;
-    void SetShown(NPGUIControl* control, bool shown);
-    void SetLabel(NPGUILabel* label, const std::string& text);
-    void RefreshItemIcon(int32_t k);
-    void RefreshSpeedIcon();
-    void RefreshRebornTime();
-    void HideReborn();
-    void ShowNextEffect();
-    static uint32_t CurrentSpeedLevel();
+    void CreateItemButtons();
+    int ItemButtonIndex(const NPGUIControl* control) const;
+    void SetupMatch();
+    void ShowBonusRecord(const ScoreData& record);
+    void HideBonus();
+    void ShowCombo();
+    void HideCombo();
+    void ShowHint(const HintData& hint);
+    // Plays a panel's show or hide animation; a panel whose layout gives it none shows or hides
+    // at once and, for a hide, the hide's end is handled at once, so no queue waits for an
+    // animation that never comes.
+    void PlayShowAnim(NPGUIControl* panel);
+    void PlayHideAnim(NPGUIControl* panel);
+    void OnPanelHideEnded(NPGUIControl* panel);
+    void BuyReborn();
+    void EndReborn();
+    void UpdateTimers(float seconds);
+    void UpdatePools(float seconds);
 
-    uint32_t mDistance = 0;
-    uint32_t mScore = 0;
-    uint32_t mStars = 0;
-    std::array<bool, kItemIconCount> mIconShown{};
-    std::array<bool, kItemIconCount> mIconBlinking{};
-    float mBlinkClock = 0.0f;
-    bool mJumpPressed = false;
-    bool mSlidePressed = false;
-    bool mPauseEnabled = true;
-    bool mFeverShown = false;
-    bool mSpeedUpShown = false;
-    float mSpeedUpTimeLeft = 0.0f;
-    bool mBlackHoleShown = false;
-    bool mThiefShown = false;
-    bool mTapHintShown = false;
-    bool mJumpHintShown = false;
-    bool mSlideHintShown = false;
-    bool mLevelBonusShown = false;
-    int32_t mSpeedFrame = 0;
-    float mFeverFraction = 0.0f;
-    float mFeverEffect = 0.0f;
-    int32_t mHintType = 0;
-    std::string mHintText;
-    float mHintTimeLeft = -1.0f;
-    bool mRebornShown = false;
+    std::array<NPGUIListBoxAdvItem*, kItemButtonCount> mItemButtons{};
+    std::array<std::string, kItemButtonCount> mItemAnimNames;
+    bool mItemsLocked = false;
+    bool mItemButtonsShown = false;
+
+    std::list<ScoreData> mBonusPool;
+    bool mBonusShowing = false;
+    float mBonusShownTime = 0.0f;
+    std::list<uint32_t> mComboPool;
+
+    std::deque<HintData> mHintQueue;
+    float mHintTimer = 0.0f;
+    float mLevelInfoTimer = 0.0f;
+
+    bool mRebornCounting = false;
+    float mRebornSecondsLeft = 0.0f;
+    float mRebornWaitSeconds = 0.0f;
+    bool mRebornCostIconsSet = false;
+    // The offer's cost, kept as a number: the label only shows it.
     uint32_t mRebornCost = 0;
-    float mRebornTimeLeft = 0.0f;
-    bool mCDShown = false;
-    int32_t mCDIcon = 0;
-    bool mCDMarks = false;
-    bool mCDCounting = false;
-    std::vector<int32_t> mIngameButtons;
-    std::vector<QueuedEffect> mQueuedEffects;
-    float mEffectTimeLeft = 0.0f;
 
-    // Controls of the layout (owned by the page, null when the layout has none of that name).
-    NPGUILabel* mDistanceLabel = nullptr;
-    NPGUILabel* mScoreLabel = nullptr;
-    NPGUILabel* mStarLabel = nullptr;
-    NPGUIControl* mPauseButton = nullptr;
-    std::array<NPGUILabel*, kItemIconCount> mItemIcons{};
-    NPGUILabel* mHintLabel = nullptr;
-    NPGUIProgressBar* mFeverBar = nullptr;
-    NPGUILabel* mSpeedLabel = nullptr;
-    NPGUIControl* mFeverMark = nullptr;
-    NPGUIControl* mSpeedUpMark = nullptr;
-    NPGUIControl* mBlackHoleMark = nullptr;
-    NPGUIControl* mThiefWarning = nullptr;
-    NPGUIControl* mTapHint = nullptr;
-    NPGUIControl* mJumpHint = nullptr;
-    NPGUIControl* mSlideHint = nullptr;
-    NPGUIControl* mJumpButton = nullptr;
-    NPGUIControl* mSlideButton = nullptr;
-    NPGUIControl* mLevelBonusHint = nullptr;
-    NPGUILabel* mEffectLabel = nullptr;
-    NPGUIControl* mItemPanel = nullptr;
-    NPGUIControl* mRebornPanel = nullptr;
-    NPGUILabel* mRebornCostLabel = nullptr;
-    NPGUILabel* mRebornHeldLabel = nullptr;
-    NPGUILabel* mRebornTimeLabel = nullptr;
-    NPGUIControl* mCDPanel = nullptr;
-    NPGUILabel* mCDIconLabel = nullptr;
-    NPGUILabel* mCDTimeLabel = nullptr;
-    NPGUIControl* mCDMarksControl = nullptr;
+    bool mFeverDraining = false;
+    float mFeverSecondsLeft = kFeverDrainSeconds;
+
+    NPVector2 mLightPicturePos;
+    CircleProgressBar* mCDDial = nullptr; // owned by its parent control
 };
 
 } // namespace HalvornGame

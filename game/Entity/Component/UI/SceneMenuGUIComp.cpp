@@ -6,10 +6,12 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameData.h"
+#include "PetManager.h"
 #include "ProfileManager.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
 #include "SceneMenuGUIImpl.h"
+#include "ScoreData.h"
 #include "StrUtils.h"
 #include "TextModel.h"
 
@@ -36,10 +38,9 @@ constexpr int32_t kEventJumpPressed = 336;
 constexpr int32_t kEventSlidePressed = 337;
 constexpr int32_t kEventJumpReleased = 338;
 constexpr int32_t kEventSlideReleased = 339;
-constexpr int32_t kEventRunnerHurt = 340;
-constexpr int32_t kEventRoleParams = 392;
+constexpr int32_t kEventBothReleased = 340;
+constexpr int32_t kEventRoleSkill = 392;
 constexpr int32_t kEventBlackHoleEntered = 413;
-constexpr int32_t kEventBlackHoleLeft = 414;
 
 // Menu events the display follows.
 constexpr int32_t kMenuShowProp = 57;
@@ -50,7 +51,6 @@ constexpr int32_t kMenuHideTapHint = 61;
 constexpr int32_t kMenuPropsHint = 73;
 constexpr int32_t kMenuJumpHint = 78;
 constexpr int32_t kMenuSlideHint = 79;
-constexpr int32_t kMenuFeverProgress = 125;
 constexpr int32_t kMenuShowItemButtons = 178;
 constexpr int32_t kMenuHideItemButtons = 179;
 constexpr int32_t kMenuLevelBonus = 352;
@@ -58,21 +58,31 @@ constexpr int32_t kMenuSprintRequest = 353;
 constexpr int32_t kMenuCDPanel = 393;
 constexpr int32_t kMenuCDPanelSwitch = 394;
 constexpr int32_t kMenuCDTime = 395;
-constexpr int32_t kMenuFeverEffect = 438;
+constexpr int32_t kMenuSkillBar = 438;
 
-// Hint types of the running display.
+// Hint icons of the running display.
 constexpr int32_t kHintRushShort = 4;
 constexpr int32_t kHintRushLong = 5;
 constexpr int32_t kHintDeadRush = 8;
 constexpr int32_t kHintRelay = 10;
 constexpr int32_t kHintThiefGone = 31;
 constexpr int32_t kHintStartRush = 32;
+constexpr float kHintRelaySeconds = 3.0f;
+constexpr float kHintPetSkillSeconds = 2.0f;
+constexpr float kHintThiefGoneSeconds = 2.5f;
+// A start rush at least this long shows the long rush's icon.
+constexpr float kRushLongFrom = 2000.0f;
 
 constexpr int32_t kIconHF400 = 0;
-constexpr int32_t kIconShell = 1;
-constexpr int32_t kIconRelay = 2;
 constexpr int32_t kIconFinalFlight = 3;
 constexpr int32_t kIconStartRush = 6;
+
+// The payload of the pet's skill (10/145).
+struct PetSkillPayload {
+    int32_t kind = 0;
+    float seconds = 0.0f;
+    std::string hint;
+};
 
 GameData* RunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
@@ -85,6 +95,19 @@ bool IsTutorialRun() {
 
 template <class T> const T* PayloadOf(const Zudad::Event* event) {
     return static_cast<const T*>(event->mData);
+}
+
+std::string StartRushText(int32_t value) {
+    const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
+    return texts != nullptr ? texts->GetStartRushStr(value) : std::string();
+}
+
+// The icon of the current pet's skill hint; -1 (no hint) until the pets tell it.
+template <class M> auto SceneMenuPetSkillIcon(M* pets, int) -> decltype(static_cast<int>(pets->GetPetSkillIconIndex())) {
+    return pets != nullptr ? static_cast<int>(pets->GetPetSkillIconIndex()) : -1;
+}
+template <class M> int SceneMenuPetSkillIcon(M*, long) {
+    return -1;
 }
 
 } // namespace
@@ -131,22 +154,18 @@ void SceneMenuGUIComp::PauseGame() {
 
 void SceneMenuGUIComp::OnUseHF400() {
     PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kEventUseHF400);
-    OnBlinkProp(kIconHF400);
 }
 
 void SceneMenuGUIComp::OnUseShell() {
     PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kEventUseShell);
-    OnBlinkProp(kIconShell);
 }
 
 void SceneMenuGUIComp::OnUseRelay() {
     PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kEventUseRelay);
-    OnHideProp(kIconRelay);
 }
 
 void SceneMenuGUIComp::OnUseFinalFlight() {
     PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kEventUseFinalFlight);
-    OnBlinkProp(kIconFinalFlight);
 }
 
 void SceneMenuGUIComp::OnShowProp(int32_t index) {
@@ -172,7 +191,7 @@ void SceneMenuGUIComp::SetupItemIconState() {
         return;
     }
     const PlayerData& player = ProfileManager::self->GetPlayerData();
-    // The start-rush item (icon 6) stands in for the HF400 one: both are never offered together.
+    // The start-rush item (icon 6) stands in for the start-flight one: both are never offered together.
     const bool startRushOwned = player.GetLeftNumProp(kIconStartRush) != 0;
     for (int32_t k : {0, 1, 2, 3, 6}) {
         const bool hidden = player.GetLeftNumProp(k) == 0 || (k == kIconHF400 && startRushOwned);
@@ -194,12 +213,27 @@ void SceneMenuGUIComp::OnUpdateDistance(uint32_t distance) {
 }
 
 void SceneMenuGUIComp::OnReset() {
-    mStars = 0;
     if (SceneMenuGUIImpl* page = GetMenuPage()) {
         page->ResetData();
         page->HideTapHint();
     }
     SetupItemIconState();
+}
+
+SceneMenuGUIComp::CDPanelRequest SceneMenuGUIComp::CDPanelOfSkill(int16_t kind) {
+    switch (kind) {
+        case 4:
+            return {true, true, 1, true};
+        case 5:
+            return {true, true, 0, true};
+        case 8:
+            return {true, true, 6, true};
+        case 7:
+        case 9:
+            return {};
+        default:
+            return {true, false, 0, true};
+    }
 }
 
 void SceneMenuGUIComp::OnEvent(Zudad::Event* event) {
@@ -235,6 +269,7 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             break;
         case kEventFeverBegins:
             page->ShowFeverTime();
+            page->ShowBonusSpeed();
             break;
         case kEventFeverEnds:
             page->ShowSpeedUp();
@@ -245,43 +280,41 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             break;
         case kEventRelayTookOver:
             if (data != nullptr && (data->GetLuckyProp() == 2 || data->GetLuckyProp() == 4)) {
-                page->ReqShowPropsHint(kHintRelay, StrUtils::GetLocalizetionString("TEXT_Holy_Relay"), 3.0f,
-                                       0);
+                page->ReqShowPropsHint(kHintRelay, StrUtils::GetLocalizetionString("TEXT_Holy_Relay"),
+                                       kHintRelaySeconds, 0);
             }
             break;
         case kEventPetSkill:
-            // No pet has a skill icon yet, so the pet's skill hint has nothing to show.
+            if (const auto* skill = PayloadOf<PetSkillPayload>(event)) {
+                const int icon = SceneMenuPetSkillIcon(PetManager::self, 0);
+                if (icon != -1) {
+                    page->ReqShowPropsHint(icon, skill->hint, kHintPetSkillSeconds, 0);
+                }
+            }
             break;
         case kEventThiefComes:
             page->ShowThiefWarning();
             break;
         case kEventThiefGone:
             page->ReqShowPropsHint(kHintThiefGone, StrUtils::GetLocalizetionString("TEXT_Thief_DisAppeaer"),
-                                   2.5f, 0);
+                                   kHintThiefGoneSeconds, 0);
             page->HideThiefWarning();
             break;
         case kEventStarCollected:
-            ++mStars;
-            page->UpdateStarCount(mStars);
-            [[fallthrough]];
         case EVENT_SCORE_AWARDED:
             if (data != nullptr) {
                 page->UpdatePlayScore(data->curScore);
             }
             break;
         case kEventJumpPressed:
-            page->IsOnPressJump(true);
+        case kEventJumpReleased:
+            page->IsOnPressJump(event->mId == kEventJumpPressed);
             break;
         case kEventSlidePressed:
-            page->IsOnPressSlide(true);
-            break;
-        case kEventJumpReleased:
-            page->IsOnPressJump(false);
-            break;
         case kEventSlideReleased:
-            page->IsOnPressSlide(false);
+            page->IsOnPressSlide(event->mId == kEventSlidePressed);
             break;
-        case kEventRunnerHurt:
+        case kEventBothReleased:
             page->IsOnPressJump(false);
             page->IsOnPressSlide(false);
             break;
@@ -291,40 +324,18 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
         case EVENT_RUN_IN_BEGINS:
             page->Hide(false);
             break;
-        case kEventRoleParams:
-            if (const int32_t* role = PayloadOf<int32_t>(event)) {
-                OnRoleParamsChanged(*role);
+        case kEventRoleSkill:
+            if (const auto* kind = PayloadOf<int16_t>(event)) {
+                const CDPanelRequest request = CDPanelOfSkill(*kind);
+                if (request.change) {
+                    page->ShowCDPanel(request.show, request.icon, request.counting);
+                }
             }
             break;
         case kEventBlackHoleEntered:
             page->ShowEnterBlackHole();
             break;
-        case kEventBlackHoleLeft:
-            page->HideEnterBlackHole();
-            break;
         default:
-            break;
-    }
-}
-
-void SceneMenuGUIComp::OnRoleParamsChanged(int32_t role) {
-    SceneMenuGUIImpl* page = GetMenuPage();
-    switch (role) {
-        case ROLE_FLAMES:
-            page->ShowCDPanel(true, 1, true);
-            break;
-        case ROLE_ENGINEER:
-            page->ShowCDPanel(true, 0, true);
-            break;
-        case ROLE_TRAINER:
-            page->ShowCDPanel(true, 6, true);
-            break;
-        case ROLE_ADJUDICATOR:
-        case ROLE_BOTHACTER:
-            // Their own components set the panel (9/394).
-            break;
-        default:
-            page->ShowCDPanel(false, 0, true);
             break;
     }
 }
@@ -334,27 +345,31 @@ void SceneMenuGUIComp::OnSprintRequest(const void* payload) {
     SceneMenuGUIImpl* page = GetMenuPage();
     const int32_t value = static_cast<int32_t>(request->amount);
     switch (request->type) {
-        case SPRINT_BLACKHOLE_RUSH: {
-            const TextModel* texts =
-                ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
-            page->ReqShowPropsHint(
-                kHintStartRush, texts != nullptr ? texts->GetStartRushStr(value) : std::string(), -1.0f, 0);
+        case SPRINT_BLACKHOLE_RUSH:
+            page->ReqShowPropsHint(kHintStartRush, StartRushText(value), -1.0f, 0);
             break;
-        }
-        case SPRINT_RUSH: {
-            const TextModel* texts =
-                ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
-            page->ReqShowPropsHint(request->amount < 2000.0f ? kHintRushShort : kHintRushLong,
-                                   texts != nullptr ? texts->GetStartRushStr(value) : std::string(), -1.0f,
-                                   0);
+        case SPRINT_RUSH:
+            page->ReqShowPropsHint(request->amount < kRushLongFrom ? kHintRushShort : kHintRushLong,
+                                   StartRushText(value), -1.0f, 0);
             break;
-        }
         case SPRINT_FINALFLIGHT:
-            page->ReqShowPropsHint(kHintDeadRush, StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"),
-                                   -1.0f, 0);
+            page->ReqShowPropsHint(kHintDeadRush, StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"), -1.0f, 0);
             break;
         default:
             break;
+    }
+}
+
+void SceneMenuGUIComp::OnPropEnded(int32_t slot) {
+    SceneMenuGUIImpl* page = GetMenuPage();
+    OnHideProp(slot);
+    // The lasting hint of the item goes with it.
+    if (slot == kIconStartRush) {
+        page->ReqHidePropsHint(kHintStartRush);
+    } else if (slot == kIconFinalFlight) {
+        page->ReqHidePropsHint(kHintDeadRush);
+    } else if (slot == kIconHF400) {
+        page->ReqHidePropsHint(page->IsPropsHintShow() == kHintRushLong ? kHintRushLong : kHintRushShort);
     }
 }
 
@@ -381,15 +396,7 @@ void SceneMenuGUIComp::OnMenuEvent(Zudad::Event* event) {
             break;
         case kMenuHideProp:
             if (index != nullptr) {
-                OnHideProp(*index);
-                const int32_t hint = page->IsPropsHintShow();
-                const bool ownHint =
-                    (*index == kIconStartRush && hint == kHintStartRush) ||
-                    (*index == kIconFinalFlight && hint == kHintDeadRush) ||
-                    (*index == kIconHF400 && (hint == kHintRushShort || hint == kHintRushLong));
-                if (ownHint) {
-                    page->ReqHidePropsHint(hint);
-                }
+                OnPropEnded(*index);
             }
             break;
         case kMenuShowTapHint:
@@ -399,18 +406,18 @@ void SceneMenuGUIComp::OnMenuEvent(Zudad::Event* event) {
             page->HideTapHint();
             break;
         case kMenuPropsHint:
-            if (const auto* hint = PayloadOf<PropsHintInfo>(event)) {
-                page->ReqShowPropsHint(hint->type, hint->text, hint->seconds, hint->extra);
+            if (const auto* hint = PayloadOf<HintData>(event)) {
+                page->ReqShowPropsHint(hint->icon, hint->text, hint->duration, hint->portrait);
             }
             break;
         case kMenuJumpHint:
             if (event->mData != nullptr) {
-                page->ShowJumpHint(*PayloadOf<bool>(event));
+                page->ShowJumpHint(*PayloadOf<uint8_t>(event) != 0);
             }
             break;
         case kMenuSlideHint:
             if (event->mData != nullptr) {
-                page->ShowSlideHint(*PayloadOf<bool>(event));
+                page->ShowSlideHint(*PayloadOf<uint8_t>(event) != 0);
             }
             break;
         case EVENT_MENU_DISTANCE:
@@ -418,13 +425,13 @@ void SceneMenuGUIComp::OnMenuEvent(Zudad::Event* event) {
                 OnUpdateDistance(*PayloadOf<uint32_t>(event));
             }
             break;
-        case kMenuFeverProgress:
+        case EVENT_MENU_RUN_DISPLAY_UPDATE:
             if (event->mData != nullptr) {
                 page->UpdateCollectStarsProgressBar(*PayloadOf<float>(event));
             }
             break;
         case kMenuShowItemButtons:
-            if (const auto* items = PayloadOf<std::vector<int32_t>>(event)) {
+            if (const auto* items = PayloadOf<std::vector<int>>(event)) {
                 page->ShowIngameButton(*items);
             }
             break;
@@ -452,11 +459,14 @@ void SceneMenuGUIComp::OnMenuEvent(Zudad::Event* event) {
             }
             break;
         case kMenuCDTime:
-            if (const auto* values = PayloadOf<float>(event)) {
-                page->RefreshCDTime(values[0], values[1]);
+            if (event->mData != nullptr) {
+                const auto* values = PayloadOf<float>(event);
+                float left = values[0];
+                float fraction = values[1];
+                page->RefreshCDTime(left, fraction);
             }
             break;
-        case kMenuFeverEffect:
+        case kMenuSkillBar:
             if (event->mData != nullptr) {
                 page->RefreshFeverBarEffect(*PayloadOf<float>(event));
             }

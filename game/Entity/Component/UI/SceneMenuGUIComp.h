@@ -4,21 +4,14 @@
 #include <string>
 
 #include "GameGUIComponent.h"
+#include "HintData.h"
 
 namespace HalvornGame {
 
 class SceneMenuGUIImpl;
 
-// The payload of 9/73: a hint of the running display (seconds -1: until hidden).
-struct PropsHintInfo {
-    int32_t type = 0;
-    std::string text;
-    float seconds = -1.0f;
-    int32_t extra = 0;
-};
-
-// Owner of the running display (page type 4): turns run events into changes of the page, and the
-// page's buttons into run-control events.
+// Owner of the running display (page type 4): turns run events into the page's operations, and
+// the page's requests (pause, item use) into run-control events.
 class SceneMenuGUIComp : public GameGUIComponent {
 public:
     static const Zudad::RTTI TYPE;
@@ -42,7 +35,7 @@ public:
     void OnShowProp(int32_t index);
     void OnBlinkProp(int32_t index);
     void OnHideProp(int32_t index);
-    // Shows the item icons the player owns (nothing in a tutorial run).
+    // Shows the power-up icons of the items the player owns (nothing in a tutorial run).
     void SetupItemIconState();
     // Stores the run's distance in the run data and shows it.
     void OnUpdateDistance(uint32_t distance);
@@ -55,15 +48,24 @@ public:
     // display is on screen; false when there was nothing to pause.
     static bool OnPauseKey();
 
+    // The cool-down panel a role skill kind asks for (10/392): 4, 5 and 8 count down with their
+    // icon; 7 and 9 leave the panel to their own components; any other hides it.
+    struct CDPanelRequest {
+        bool change = false;
+        bool show = false;
+        int icon = 0;
+        bool counting = true;
+    };
+    static CDPanelRequest CDPanelOfSkill(int16_t kind);
+
 private:
     void OnEntityEvent(Zudad::Event* event);
     void OnMenuEvent(Zudad::Event* event);
-    void OnRoleParamsChanged(int32_t role);
     void OnSprintRequest(const void* request);
+    void OnPropEnded(int32_t slot);
 
     // The live running display, for the keyboard; there is one per run.
     static inline SceneMenuGUIComp* sLive = nullptr;
-    uint32_t mStars = 0;
 };
 
 } // namespace HalvornGame

@@ -130,11 +130,11 @@ void TrainRetinueVisualComp::SwitchState(RetinueState state) {
     }
     StopAnim(mShine, false);
     PlayAnim(mShine, false);
-    PropsHintInfo hint;
-    hint.type = kHintType;
+    HintData hint;
+    hint.icon = kHintType;
     hint.text = data->hint;
-    hint.seconds = kHintSeconds;
-    hint.extra = 1;
+    hint.duration = kHintSeconds;
+    hint.portrait = 1;
     PostToGUIManager(EVENT_CATEGORY_MENU, kEventHint, &hint);
 }
 

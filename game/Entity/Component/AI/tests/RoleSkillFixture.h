@@ -31,7 +31,7 @@ struct Kept {
     int32_t category = 0;
     int32_t id = 0;
     float values[2] = {0.0f, 0.0f};
-    HalvornGame::PropsHintInfo hint;
+    HalvornGame::HintData hint;
 };
 
 // The display: keeps the cool-down reports (9/395) and the hints (9/73).
@@ -44,7 +44,7 @@ public:
         if (event->mId == 395 && event->mData != nullptr) {
             std::memcpy(kept.values, event->mData, sizeof(kept.values));
         } else if (event->mId == 73 && event->mData != nullptr) {
-            kept.hint = *static_cast<const HalvornGame::PropsHintInfo*>(event->mData);
+            kept.hint = *static_cast<const HalvornGame::HintData*>(event->mData);
         }
         heard.push_back(kept);
     }

@@ -240,9 +240,9 @@ TEST_F(TrainerAICompTest, MoodsSetTheirBonusAndNeverRepeat) {
         // The follower shines and the display shows the mood's hint for 2 s.
         const auto hints = mPage->Of(73);
         ASSERT_EQ(hints.size(), 1u);
-        EXPECT_EQ(hints[0].hint.type, 33);
-        EXPECT_FLOAT_EQ(hints[0].hint.seconds, 2.0f);
-        EXPECT_EQ(hints[0].hint.extra, 1);
+        EXPECT_EQ(hints[0].hint.icon, 33);
+        EXPECT_FLOAT_EQ(hints[0].hint.duration, 2.0f);
+        EXPECT_EQ(hints[0].hint.portrait, 1);
         EXPECT_EQ(hints[0].hint.text, FollowerLook()->GetStateData(mood)->hint);
     }
     // Leaving the run takes the bonuses back.

@@ -1,5 +1,5 @@
-// The run's pages: the page manager's table, the running display's reactions to run events, the
-// pause page's retry and the revive offer, on the shipped templates and layouts.
+// The run's pages: the page manager's table, the pause key, the pause page's retry and its count
+// down, on the shipped templates and layouts (the running display has its own tests).
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,11 @@
 #include "GameControllerGUIImpl.h"
 #include "MainSceneGUIMgrAIComp.h"
 #include "NPGUIDesktop.h"
-#include "NPGUILabel.h"
 #include "NPGUILib.h"
 #include "PanelCenter.h"
-#include "PkgCS.h"
 #include "ProfileManager.h"
 #include "SceneMenuGUIComp.h"
 #include "SceneMenuGUIImpl.h"
-#include "ScoreData.h"
 
 namespace RunPagesTestCases {
 
@@ -180,95 +177,6 @@ TEST_F(RunPagesTest, ResettingOutsideATutorialShowsOnlyTheRunningDisplay) {
     EXPECT_FALSE(Shown(mgr, 1));
 }
 
-TEST_F(RunPagesTest, ItemIconsFollowTheBag) {
-    struct Case {
-        std::vector<std::pair<uint32_t, uint32_t>> bag;
-        std::vector<int32_t> shown;
-    };
-    const std::vector<Case> cases = {
-        {{}, {}},
-        {{{3001, 2}}, {0}},
-        // The start-rush item (3007) hides icon 0 even with 3001 owned.
-        {{{3001, 1}, {3007, 1}}, {6}},
-        {{{3002, 1}, {3003, 1}, {3004, 1}}, {1, 2, 3}},
-    };
-    MainSceneGUIMgrAIComp* mgr = StartManager();
-    ASSERT_NE(mgr, nullptr);
-    SceneMenuGUIComp* display = Display(mgr);
-    SceneMenuGUIImpl* page = display->GetMenuPage();
-    ASSERT_NE(page, nullptr);
-    // Icons 4 and 5 are left as they are.
-    page->ShowSpecialProp(4);
-    for (const Case& c : cases) {
-        for (uint32_t id = 3001; id <= 3007; ++id) {
-            Player().SetItemCount(id, 0);
-        }
-        for (const auto& [id, count] : c.bag) {
-            Player().SetItemCount(id, count);
-        }
-        display->SetupItemIconState();
-        for (int32_t k : {0, 1, 2, 3, 6}) {
-            const bool expected = std::find(c.shown.begin(), c.shown.end(), k) != c.shown.end();
-            EXPECT_EQ(page->IsItemIconShown(k), expected) << "icon " << k << ", case " << (&c - cases.data());
-        }
-        EXPECT_TRUE(page->IsItemIconShown(4));
-    }
-}
-
-TEST_F(RunPagesTest, HurtReleasesBothButtonsSlideReleaseOnlyTheSlide) {
-    MainSceneGUIMgrAIComp* mgr = StartManager();
-    ASSERT_NE(mgr, nullptr);
-    Zudad::Entity* entity = mgr->GetSceneGUI(1);
-    SceneMenuGUIImpl* page = Display(mgr)->GetMenuPage();
-    SendTo(entity, 10, 336);
-    SendTo(entity, 10, 337);
-    ASSERT_TRUE(page->IsJumpPressed() && page->IsSlidePressed());
-    SendTo(entity, 10, 339);
-    EXPECT_TRUE(page->IsJumpPressed());
-    EXPECT_FALSE(page->IsSlidePressed());
-    SendTo(entity, 10, 337);
-    SendTo(entity, 10, 340);
-    EXPECT_FALSE(page->IsJumpPressed());
-    EXPECT_FALSE(page->IsSlidePressed());
-}
-
-TEST_F(RunPagesTest, TheDisplayShowsTheRunAndStoresItsDistance) {
-    MainSceneGUIMgrAIComp* mgr = StartManager();
-    ASSERT_NE(mgr, nullptr);
-    SceneMenuGUIComp* display = Display(mgr);
-    SceneMenuGUIImpl* page = display->GetMenuPage();
-    // The shipped layout holds the controls the page binds.
-    for (const char* name :
-         {"DistanceLabel", "ScoreLabel", "StarLabel", "PauseButton", "RebornAccept", "FeverBar"}) {
-        EXPECT_NE(page->RecChildByName(name), nullptr) << name;
-    }
-    uint32_t metres = 42;
-    SendToComponent(display, 9, HalvornGame::EVENT_MENU_DISTANCE, &metres);
-    SendToComponent(display, 9, HalvornGame::EVENT_MENU_DISTANCE); // no payload: nothing
-    EXPECT_EQ(Data().distance, 42u);
-    EXPECT_EQ(page->GetDistance(), 42u);
-    Data().curScore = 1234;
-    SendTo(mgr->GetSceneGUI(1), 10, 155);
-    SendTo(mgr->GetSceneGUI(1), 10, 155);
-    EXPECT_EQ(page->GetScore(), 1234u);
-    EXPECT_EQ(page->GetStarCount(), 2u);
-    // A change of stage shows the speed-up mark for a moment.
-    SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_STAGE_CHANGED);
-    EXPECT_TRUE(page->IsSpeedUpShown());
-    page->UpdateSelf(2.0f);
-    EXPECT_TRUE(page->IsSpeedUpShown());
-    page->UpdateSelf(0.6f);
-    EXPECT_FALSE(page->IsSpeedUpShown());
-    // Game over coming: the pause button is off; a retried run starts from zero.
-    SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_GAME_OVER_SOUND);
-    EXPECT_FALSE(page->IsPauseEnabled());
-    SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_RUN_RETRIED);
-    EXPECT_EQ(page->GetDistance(), 0u);
-    EXPECT_EQ(page->GetScore(), 0u);
-    EXPECT_EQ(page->GetStarCount(), 0u);
-    EXPECT_TRUE(page->IsPauseEnabled());
-}
-
 TEST_F(RunPagesTest, ThePauseKeyPausesOnlyWhileTheDisplayIsUp) {
     MainSceneGUIMgrAIComp* mgr = StartManager();
     ASSERT_NE(mgr, nullptr);
@@ -328,117 +236,6 @@ TEST_F(RunPagesTest, ThePauseCountDownResumesTheRun) {
     page->UpdateSelf(0.6f);
     EXPECT_EQ(PostedIds(), std::vector<std::string>{"5/86"});
     EXPECT_FALSE(page->GetVisible());
-}
-
-TEST_F(RunPagesTest, TheReviveOfferPaysDeclinesOrTimesOut) {
-    MainSceneGUIMgrAIComp* mgr = StartManager();
-    ASSERT_NE(mgr, nullptr);
-    SceneMenuGUIComp* display = Display(mgr);
-    SceneMenuGUIImpl* page = display->GetMenuPage();
-    PkgCS::ReviveConfig revive{};
-    revive.count = 2;
-    revive.consumes[0].value1 = 1;
-    revive.consumes[1].value1 = 2;
-    Player().SetReviveConfig(revive);
-    struct Case {
-        const char* what;
-        uint32_t crystals;
-        uint32_t reviveCount;
-        uint32_t spent;
-        int outcome; // 0 accept, 1 decline, 2 wait
-        const char* posted;
-        uint32_t reviveCountAfter;
-        uint32_t spentAfter;
-        const char* held; // what the offer shows as the crystals held
-    };
-    const Case cases[] = {
-        {"first revive, enough", 1, 0, 0, 0, "5/384", 1, 1, "1"},
-        // The second costs 2, and the first one's crystal is still owed: 3 needed.
-        {"second revive, short", 2, 1, 1, 0, "5/386", 1, 1, "1"},
-        {"second revive, enough", 3, 1, 1, 0, "5/384", 2, 3, "2"},
-        {"declined", 9, 0, 0, 1, "5/385", 0, 0, "9"},
-        {"timed out", 9, 0, 0, 2, "5/385", 0, 0, "9"},
-        // A balance already below what is owed shows none, not a wrapped count.
-        {"owing more than held", 1, 1, 2, 0, "5/386", 1, 2, "0"},
-    };
-    auto label = [&](const char* name) { return static_cast<NPGUILabel*>(page->RecChildByName(name)); };
-    ASSERT_NE(label("RebornHeldLabel"), nullptr);
-    for (const Case& c : cases) {
-        Player().SetCrystal(c.crystals);
-        Data().reviveCount = c.reviveCount;
-        Data().reviveCrystals = c.spent;
-        SendToComponent(display, 9, HalvornGame::EVENT_MENU_REVIVE_OFFER);
-        ASSERT_TRUE(page->IsRebornShown()) << c.what;
-        EXPECT_EQ(page->GetRebornCost(), c.reviveCount == 0 ? 1u : 2u) << c.what;
-        EXPECT_EQ(label("RebornCostLabel")->GetTextA(), std::to_string(page->GetRebornCost())) << c.what;
-        EXPECT_EQ(label("RebornHeldLabel")->GetTextA(), c.held) << c.what;
-        gPosted.clear();
-        if (c.outcome == 0) {
-            page->AcceptReborn();
-        } else if (c.outcome == 1) {
-            page->DeclineReborn();
-        } else {
-            page->UpdateSelf(SceneMenuGUIImpl::kRebornTimeout - 0.5f);
-            EXPECT_TRUE(gPosted.empty()) << c.what;
-            page->UpdateSelf(0.5f);
-        }
-        EXPECT_EQ(PostedIds(), std::vector<std::string>{c.posted}) << c.what;
-        EXPECT_FALSE(page->IsRebornShown()) << c.what;
-        EXPECT_EQ(Data().reviveCount, c.reviveCountAfter) << c.what;
-        EXPECT_EQ(Data().reviveCrystals, c.spentAfter) << c.what;
-        // An answered offer takes no second answer.
-        gPosted.clear();
-        page->DeclineReborn();
-        EXPECT_TRUE(gPosted.empty()) << c.what;
-    }
-}
-
-// A star group's pop-up shows what it paid: nothing for nothing, and a multiplier only when one
-// applied.
-TEST_F(RunPagesTest, StarGroupPopUpsShowOnlyWhatWasWon) {
-    MainSceneGUIMgrAIComp* mgr = StartManager();
-    ASSERT_NE(mgr, nullptr);
-    SceneMenuGUIImpl* page = Display(mgr)->GetMenuPage();
-    auto* effect = static_cast<NPGUILabel*>(page->RecChildByName("EffectLabel"));
-    ASSERT_NE(effect, nullptr);
-    struct Case {
-        uint32_t chain;
-        uint32_t score;
-        float factor;
-        const char* shown; // nullptr: no pop-up
-    };
-    const Case cases[] = {
-        {0, 0, 0.0f, nullptr}, {0, 0, 3.0f, nullptr},   {0, 20, 1.0f, "+20"},
-        {0, 20, 1.5f, "+20"},  {0, 20, 2.5f, "+20 *2"}, {3, 0, 0.0f, "Combo x3"},
-    };
-    for (const Case& c : cases) {
-        SendTo(mgr->GetSceneGUI(1), 10, HalvornGame::EVENT_RUN_RETRIED);
-        page->UpdateSelf(0.01f);
-        Data().starGroupChain = c.chain;
-        HalvornGame::ScoreData paid;
-        paid.score = c.score;
-        paid.factor = c.factor;
-        SendTo(mgr->GetSceneGUI(1), 10, 119, &paid);
-        page->UpdateSelf(0.01f);
-        if (c.shown == nullptr) {
-            EXPECT_FALSE(effect->GetVisible()) << c.score << " " << effect->GetTextA();
-        } else {
-            EXPECT_TRUE(effect->GetVisible()) << c.shown;
-            EXPECT_EQ(effect->GetTextA(), c.shown);
-        }
-    }
-}
-
-TEST_F(RunPagesTest, TheBlackHoleMarkLeavesWithItsLevel) {
-    MainSceneGUIMgrAIComp* mgr = StartManager();
-    ASSERT_NE(mgr, nullptr);
-    SceneMenuGUIImpl* page = Display(mgr)->GetMenuPage();
-    SendTo(mgr->GetSceneGUI(1), 10, 413);
-    EXPECT_TRUE(page->IsBlackHoleShown());
-    EXPECT_TRUE(page->RecChildByName("BlackHoleMark")->GetVisible());
-    SendTo(mgr->GetSceneGUI(1), 10, 414);
-    EXPECT_FALSE(page->IsBlackHoleShown());
-    EXPECT_FALSE(page->RecChildByName("BlackHoleMark")->GetVisible());
 }
 
 } // namespace
