@@ -49,9 +49,11 @@ Summary ReadSummary(const std::string& log) {
 TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     testsupport::TempDir dir;
     const std::string comic = dir.Path() + "/comic.png";
+    const std::string opening = dir.Path() + "/opening.png";
     const std::string offer = dir.Path() + "/offer.png";
     const std::string shot = dir.Path() + "/settlement.png";
     const std::string script = dir.Write("script.txt", "273 screenshot " + comic + "\n"
+                                                       "433 screenshot " + opening + "\n"
                                                        "1043 screenshot " + offer + "\n"
                                                        "1463 screenshot " + shot + "\n"
                                                        "1468 touch-down 3 585 452\n"
@@ -114,11 +116,28 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     ASSERT_TRUE(comicPng.ok);
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(comicPng, 248, 168), e2e::kSun, 24));
 
+    // The running display opens with the level box, left under the score: a night-filled panel
+    // (24..266, 116..224) with the role's level and bonuses; at the revive offer it is long gone.
+    const e2e::Png openingPng = e2e::ReadPng(opening);
+    ASSERT_TRUE(openingPng.ok);
+    const auto nightShare = [](const e2e::Png& picture) {
+        size_t night = 0, all = 0;
+        for (uint32_t y = 116; y < 224; y += 4) {
+            for (uint32_t x = 24; x < 266; x += 4) {
+                night += e2e::Near(e2e::PixelAt(picture, x, y), e2e::kNight, 12) ? 1 : 0;
+                ++all;
+            }
+        }
+        return static_cast<double>(night) / static_cast<double>(all);
+    };
+    EXPECT_GT(nightShare(openingPng), 0.6);
+
     // While the revive offer waits, the game is not updated and its last picture stays: the death's
     // scene shake is over, so the backdrop's sky reaches both edges of the screen, with no strip of
     // the clear colour beside it.
     const e2e::Png offerPng = e2e::ReadPng(offer);
     ASSERT_TRUE(offerPng.ok);
+    EXPECT_LT(nightShare(offerPng), 0.3);
     for (uint32_t y : {20u, 150u, 300u}) {
         for (uint32_t x : {0u, 4u, offerPng.width - 5, offerPng.width - 1}) {
             EXPECT_FALSE(e2e::Near(e2e::PixelAt(offerPng, x, y), e2e::Rgb{0, 0, 0}, 4)) << "at " << x << ", " << y;

@@ -841,6 +841,8 @@ void SceneMenuGUIImpl::ShowIngameButton(const std::vector<int>& buttons) {
     for (size_t i = 0; i < listed.size(); ++i) {
         NPGUIListBoxAdvItem* button = mItemButtons[listed[i]];
         button->SetRenderRealX(first + step * static_cast<float>(i));
+        // Over the page's other controls, so that a tap reaches the offer.
+        button->BringToFront();
         button->Show(true);
     }
     mItemsLocked = false;
