@@ -19,12 +19,6 @@ template <class T> T* SceneMenuFind(const NPGUIControl* under, const char* name)
     return under != nullptr ? NPDynamicCast<T>(under->RecChildByName(name)) : nullptr;
 }
 
-void SceneMenuHideNow(NPGUIControl* control) {
-    if (control != nullptr) {
-        control->Hide(false);
-    }
-}
-
 } // namespace
 
 void SceneMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
@@ -81,10 +75,10 @@ void SceneMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mPicCover = SceneMenuFind<NPGUIPicture>(this, "pic_Cover");
 
     for (int slot : {0, 1, 2, 3, 6}) {
-        SceneMenuHideNow(mSpecialProps[slot]);
+        SetVisibleNow(mSpecialProps[slot], false);
     }
-    SceneMenuHideNow(mTapHint);
-    SceneMenuHideNow(mLevelInformationPanel);
-    SceneMenuHideNow(mCDProgressPicture);
-    SceneMenuHideNow(mItemeffectivePanel);
+    SetVisibleNow(mTapHint, false);
+    SetVisibleNow(mLevelInformationPanel, false);
+    SetVisibleNow(mCDProgressPicture, false);
+    SetVisibleNow(mItemeffectivePanel, false);
 }

@@ -89,17 +89,6 @@ bool SceneMenuPlainVisible(const NPGUIControl* control) {
     return control != nullptr && control->GetVisible();
 }
 
-void SceneMenuShowNow(NPGUIControl* control, bool visible) {
-    if (control == nullptr) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
-}
-
 // The release of the thief and the pet's skill icon come with their own subsystems; until they
 // are there the thief is never held back and no pet shows a skill hint.
 template <class M> auto SceneMenuReleaseThief(M* manager, int) -> decltype(manager->EmancipateThief(), void()) {
@@ -168,21 +157,21 @@ int SceneMenuGUIImpl::ItemButtonIndex(const NPGUIControl* control) const {
 
 void SceneMenuGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     SceneMenuGUIDesign::OnLoadChildren(args);
-    SceneMenuShowNow(mFeverTimePanel, false);
-    SceneMenuShowNow(mSpeedupPanel, false);
-    SceneMenuShowNow(mBlackHolePanel, false);
+    SetVisibleNow(mFeverTimePanel, false);
+    SetVisibleNow(mSpeedupPanel, false);
+    SetVisibleNow(mBlackHolePanel, false);
     const bool guides = GameConfig::self != nullptr && GameConfig::self->IsOperationAreaShown();
     if (guides) {
-        SceneMenuShowNow(mTGJump, true);
-        SceneMenuShowNow(mTGSlide, true);
+        SetVisibleNow(mTGJump, true);
+        SetVisibleNow(mTGSlide, true);
         if (GameConfig::self->IsJumpAreaLeft() && mTGJump != nullptr && mTGSlide != nullptr) {
             const NPGUIUnitVec2 jump = mTGJump->GetRenderPT();
             mTGJump->SetRenderPT(mTGSlide->GetRenderPT());
             mTGSlide->SetRenderPT(jump);
         }
     } else {
-        SceneMenuShowNow(mTGJump, false);
-        SceneMenuShowNow(mTGSlide, false);
+        SetVisibleNow(mTGJump, false);
+        SetVisibleNow(mTGSlide, false);
     }
     if (mCDProgressPicture != nullptr) {
         auto dial = std::make_unique<CircleProgressBar>();
@@ -219,16 +208,16 @@ void SceneMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
 }
 
 void SceneMenuGUIImpl::SetupMatch() {
-    SceneMenuShowNow(mPauseBtn, false);
-    SceneMenuShowNow(mRemPicAvatar, false);
-    SceneMenuShowNow(mPicCover, false);
+    SetVisibleNow(mPauseBtn, false);
+    SetVisibleNow(mRemPicAvatar, false);
+    SetVisibleNow(mPicCover, false);
     const GameData* data = SceneMenuRunData();
     if (data == nullptr || data->match.matchKind == 0) {
-        SceneMenuShowNow(mPauseBtn, true);
+        SetVisibleNow(mPauseBtn, true);
         return;
     }
-    SceneMenuShowNow(mRemPicAvatar, true);
-    SceneMenuShowNow(mPicCover, true);
+    SetVisibleNow(mRemPicAvatar, true);
+    SetVisibleNow(mPicCover, true);
     // The opponent: the challenged friend when the player started the challenge, the challenger
     // when the player received it, the matched player in a world match.
     const std::string& userId = data->match.rivalOpenId;
@@ -324,7 +313,7 @@ void SceneMenuGUIImpl::UpdateTimers(float seconds) {
         mRebornSecondsLeft -= seconds;
         if (mRebornSecondsLeft <= 0.0f) {
             mRebornCounting = false;
-            SceneMenuShowNow(mPanReborn, false);
+            SetVisibleNow(mPanReborn, false);
             PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_DECLINED);
         } else if (mPBTimeTick != nullptr && mRebornWaitSeconds > 0.0f) {
             mPBTimeTick->SetProgress(mRebornSecondsLeft / mRebornWaitSeconds);
@@ -410,7 +399,7 @@ void SceneMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         return;
     }
     if (sender == mBtnSkip) {
-        SceneMenuShowNow(mPanReborn, false);
+        SetVisibleNow(mPanReborn, false);
         mRebornCounting = false;
         PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, EVENT_RUN_REVIVE_DECLINED);
     } else if (sender == mBtnRBOK) {
@@ -498,16 +487,16 @@ void SceneMenuGUIImpl::ResetData() {
     UpdateDistance(0);
     UpdatePlayScore(0);
     if (!mBonusPool.empty()) {
-        SceneMenuShowNow(mBonusPanel, false);
+        SetVisibleNow(mBonusPanel, false);
         mBonusShowing = false;
         mBonusShownTime = 0.0f;
     }
     mBonusPool.clear();
     mComboPool.clear();
-    SceneMenuShowNow(mComboPanel, false);
-    SceneMenuShowNow(mFeverTimePanel, false);
-    SceneMenuShowNow(mBlackHolePanel, false);
-    SceneMenuShowNow(mSpeedupPanel, false);
+    SetVisibleNow(mComboPanel, false);
+    SetVisibleNow(mFeverTimePanel, false);
+    SetVisibleNow(mBlackHolePanel, false);
+    SetVisibleNow(mSpeedupPanel, false);
     if (mGradePictureCondition != nullptr) {
         mGradePictureCondition->SetIndex(0);
     }
@@ -575,7 +564,7 @@ void SceneMenuGUIImpl::HideBonus() {
         mBonusPanel->SetHideAnimPlay();
     } else {
         // Without a hide animation the panel goes at once and its end comes at once.
-        SceneMenuShowNow(mBonusPanel, false);
+        SetVisibleNow(mBonusPanel, false);
         HideCombo();
         NPGUIAnimationEventArgs ended(mBonusPanel, nullptr, NPGUIEventType::Hide);
         if (mBonusPanel != nullptr) {
@@ -616,7 +605,7 @@ void SceneMenuGUIImpl::UpdateCollectStarsProgressBar(float fraction) {
 }
 
 void SceneMenuGUIImpl::ShowFeverTime() {
-    SceneMenuShowNow(mFeverTimePanel, false);
+    SetVisibleNow(mFeverTimePanel, false);
     PlayShowAnim(mFeverTimePanel);
     mFeverDraining = true;
     mFeverSecondsLeft = kFeverDrainSeconds;
@@ -633,7 +622,7 @@ void SceneMenuGUIImpl::ShowSpeedUp() {
         data->stageIndex < mGradePictureCondition->GetRenderDataList().size()) {
         mGradePictureCondition->SetIndex(data->stageIndex);
     }
-    SceneMenuShowNow(mSpeedupPanel, false);
+    SetVisibleNow(mSpeedupPanel, false);
     PlayShowAnim(mSpeedupPanel);
 }
 
@@ -644,7 +633,7 @@ void SceneMenuGUIImpl::ShowBonusSpeed() {
 }
 
 void SceneMenuGUIImpl::ShowEnterBlackHole() {
-    SceneMenuShowNow(mBlackHolePanel, false);
+    SetVisibleNow(mBlackHolePanel, false);
     PlayShowAnim(mBlackHolePanel);
 }
 
@@ -678,19 +667,19 @@ void SceneMenuGUIImpl::RemoveSpecialProp(long slot) {
 }
 
 void SceneMenuGUIImpl::ShowTapHint() {
-    SceneMenuShowNow(mTapHint, true);
+    SetVisibleNow(mTapHint, true);
 }
 
 void SceneMenuGUIImpl::HideTapHint() {
-    SceneMenuShowNow(mTapHint, false);
+    SetVisibleNow(mTapHint, false);
 }
 
 void SceneMenuGUIImpl::ShowJumpHint(bool show) {
-    SceneMenuShowNow(mTGJump, show);
+    SetVisibleNow(mTGJump, show);
 }
 
 void SceneMenuGUIImpl::ShowSlideHint(bool show) {
-    SceneMenuShowNow(mTGSlide, show);
+    SetVisibleNow(mTGSlide, show);
 }
 
 void SceneMenuGUIImpl::IsOnPressJump(bool pressed) {
@@ -744,10 +733,10 @@ void SceneMenuGUIImpl::ShowLuckyPropsHint() {
 }
 
 void SceneMenuGUIImpl::ShowThiefHint() {
-    SceneMenuShowNow(mPicBonusbox, false);
+    SetVisibleNow(mPicBonusbox, false);
     const GameData* data = SceneMenuRunData();
     if (data != nullptr && data->thiefRun) {
-        SceneMenuShowNow(mPicBonusbox, true);
+        SetVisibleNow(mPicBonusbox, true);
     }
 }
 
@@ -767,7 +756,7 @@ void SceneMenuGUIImpl::ShowHint(const HintData& hint) {
         mIteneffectivePictureCondition->SetIndex(static_cast<uint32_t>(hint.icon));
     }
     SceneMenuSetText(mItemeffectiveLabel, hint.text);
-    SceneMenuShowNow(mLoliPicture, hint.portrait == 1);
+    SetVisibleNow(mLoliPicture, hint.portrait == 1);
     mHintTimer = hint.duration;
     if (mItemeffectivePanel != nullptr && !mItemeffectivePanel->GetVisible()) {
         PlayShowAnim(mItemeffectivePanel);
@@ -821,7 +810,7 @@ void SceneMenuGUIImpl::ShowThiefWarning() {
 }
 
 void SceneMenuGUIImpl::HideThiefWarning() {
-    SceneMenuShowNow(mPicBonusbox, false);
+    SetVisibleNow(mPicBonusbox, false);
 }
 
 // ---- Item buttons -------------------------------------------------------------------------------
@@ -853,7 +842,7 @@ void SceneMenuGUIImpl::ShowIngameButton(const std::vector<int>& buttons) {
 
 void SceneMenuGUIImpl::HideIngameButton() {
     for (NPGUIListBoxAdvItem* button : mItemButtons) {
-        SceneMenuShowNow(button, false);
+        SetVisibleNow(button, false);
     }
     mItemButtonsShown = false;
 }
@@ -882,8 +871,8 @@ void SceneMenuGUIImpl::ReqShowReborn() {
     const bool noCountdown = profile != nullptr && profile->GetPlayerData().GetReviveNoCountdown() != 0;
     if (noCountdown) {
         mRebornCounting = false;
-        SceneMenuShowNow(mPBTimeTick, false);
-        SceneMenuShowNow(mPicTTBG, false);
+        SetVisibleNow(mPBTimeTick, false);
+        SetVisibleNow(mPicTTBG, false);
     } else {
         const uint32_t wait = profile != nullptr ? profile->GetPlayerData().GetReviveWaitSeconds() : 0;
         mRebornWaitSeconds = wait > 0 ? static_cast<float>(wait) : kSceneMenuDefaultRebornWait;
@@ -892,18 +881,18 @@ void SceneMenuGUIImpl::ReqShowReborn() {
         if (mPBTimeTick != nullptr) {
             mPBTimeTick->SetProgress(1.0f);
         }
-        SceneMenuShowNow(mPBTimeTick, true);
-        SceneMenuShowNow(mPicTTBG, true);
+        SetVisibleNow(mPBTimeTick, true);
+        SetVisibleNow(mPicTTBG, true);
     }
     const PlayerManager* players = PlayerManager::self;
     const PlayerManager::CharactorInfo* current =
         players != nullptr ? players->GetCharactorInfo(players->GetCurCharactor()) : nullptr;
-    SceneMenuShowNow(mShenpanPanel, current != nullptr && current->role == kRoleWithVerdict);
-    SceneMenuShowNow(mPanReborn, true);
+    SetVisibleNow(mShenpanPanel, current != nullptr && current->role == kRoleWithVerdict);
+    SetVisibleNow(mPanReborn, true);
 }
 
 void SceneMenuGUIImpl::BuyReborn() {
-    SceneMenuShowNow(mPanReborn, false);
+    SetVisibleNow(mPanReborn, false);
     mRebornCounting = false;
     ProfileManager* profile = ProfileManager::self;
     const uint64_t crystals = profile != nullptr ? profile->GetPlayerData().GetCrystal() : 0;
@@ -919,13 +908,13 @@ void SceneMenuGUIImpl::BuyReborn() {
 // ---- Cool-down dial and skill bar ---------------------------------------------------------------
 
 void SceneMenuGUIImpl::ShowCDPanel(bool show, int icon, bool counting) {
-    SceneMenuShowNow(mCDPanel, show);
+    SetVisibleNow(mCDPanel, show);
     if (mIconPictureCondition != nullptr) {
         mIconPictureCondition->SetIndex(static_cast<uint32_t>(icon));
     }
-    SceneMenuShowNow(mTimeLabel, counting);
-    SceneMenuShowNow(mCDProgressPicture, counting);
-    SceneMenuShowNow(mCDDial, counting);
+    SetVisibleNow(mTimeLabel, counting);
+    SetVisibleNow(mCDProgressPicture, counting);
+    SetVisibleNow(mCDDial, counting);
 }
 
 void SceneMenuGUIImpl::PlayCDPanelSwitch() {
@@ -940,14 +929,14 @@ void SceneMenuGUIImpl::RefreshCDTime(float& secondsLeft, float& fraction) {
         // Whole seconds shown, rounded up; a time beyond any count shows the largest.
         const double whole = std::min(std::floor(static_cast<double>(secondsLeft)) + 1.0, 2147483647.0);
         SceneMenuSetText(mTimeLabel, std::to_string(static_cast<long>(whole)));
-        SceneMenuShowNow(mTimeLabel, true);
-        SceneMenuShowNow(mCDDial, true);
+        SetVisibleNow(mTimeLabel, true);
+        SetVisibleNow(mCDDial, true);
         if (mCDDial != nullptr) {
             mCDDial->SetProgress(fraction);
         }
         return;
     }
-    SceneMenuShowNow(mCDDial, false);
+    SetVisibleNow(mCDDial, false);
     if (SceneMenuPlainVisible(mTimeLabel)) {
         if (mCDAnim != nullptr) {
             mCDAnim->Hide(false);
@@ -961,7 +950,7 @@ void SceneMenuGUIImpl::RefreshCDTime(float& secondsLeft, float& fraction) {
 void SceneMenuGUIImpl::RefreshFeverBarEffect(float value) {
     const float v = 1.0f - value;
     if (v > 0.0f) {
-        SceneMenuShowNow(mSkillProgressBar, true);
+        SetVisibleNow(mSkillProgressBar, true);
         if (mSkillProgressBar != nullptr) {
             mSkillProgressBar->SetProgress(v);
         }
@@ -970,10 +959,10 @@ void SceneMenuGUIImpl::RefreshFeverBarEffect(float value) {
             mLightPicture->SetRenderRealX(mLightPicturePos.x - v * barWidth);
             mLightPicture->SetRenderRealY(mLightPicturePos.y);
         }
-        SceneMenuShowNow(mLightPicture, true);
+        SetVisibleNow(mLightPicture, true);
     } else {
-        SceneMenuShowNow(mSkillProgressBar, false);
-        SceneMenuShowNow(mLightPicture, false);
+        SetVisibleNow(mSkillProgressBar, false);
+        SetVisibleNow(mLightPicture, false);
     }
 }
 
