@@ -490,12 +490,20 @@ void PlayerManager::RefreshCurPlayerParam() {
         mChangeGoldTime = 0.0f;
         mFlyStarRate = 0.0f;
         AddUpgradeValues(*record, true);
+        // The run's pet adds its bonuses to the values just rebuilt; added to the stock values
+        // they would pile up with every change of character.
+        if (const PkgCS::PetConfig* pet = PetManager::CurrentPetRecord()) {
+            mMagnetTime += pet->magnetAddition;
+            mCloudLadderTime += pet->ladderAddition;
+            mInvincibleTime += pet->invincibleAddition;
+            mFlyTime += pet->sprintAddition;
+            mScoreAddition += pet->scoreAddition +
+                              PetManager::GetIntimateBonus(static_cast<RoleType>(info.role),
+                                                           static_cast<MountsType>(info.mount)) +
+                              PetManager::GetBackGroundBonus() + PetManager::GetPVPScoreBonus();
+            mGoldAddition += pet->coinAddition;
+        }
     }
-    // TODO(PetModel, PetManager): with a pet (GameData::GetCurrentPetType), its configuration
-    // record adds magnetAddition to the magnet time, ladderAddition to the cloud ladder,
-    // invincibleAddition to invincibility, sprintAddition to the fly time, scoreAddition plus the
-    // pet manager's intimacy, background and match bonuses to the score addition and
-    // coinAddition to the gold addition.
     // TODO(MountsModel): the mount level's upgrade record (GetMountsUpgradeInfo) adds its values
     // the same way, its first also to the gold-change time and its third to the fly-star rate.
     if (const GameData* data = RunData()) {
@@ -579,9 +587,18 @@ void PlayerManager::RefreshPetEffect() {
     if (PetManager::self == nullptr || mCurCharactor == nullptr) {
         return;
     }
-    // TODO(PetModel): with the run's pet type and its configuration record, bonusScoreFactor +=
-    // bonusScoreAddition, monsterScoreFactor += monsterScoreAddition, sprintFactor +=
-    // sprintScoreAddition, feverFactor += feverScoreAddition.
+    const PkgCS::PetConfig* pet = PetManager::CurrentPetRecord();
+    if (pet == nullptr) {
+        return;
+    }
+    // The bonus-level value is a factor: 1 leaves the score as it is, so only what lies above 1
+    // is added.
+    if (pet->bonusScoreAddition > 1.0f) {
+        mBonusScoreFactor += pet->bonusScoreAddition - 1.0f;
+    }
+    mMonsterScoreFactor += pet->monsterScoreAddition;
+    mSprintFactor += pet->sprintScoreAddition;
+    mFeverFactor += pet->feverScoreAddition;
 }
 
 void PlayerManager::SwitchBaseBounsScoreAddition(float value) {

@@ -68,9 +68,11 @@ constexpr uint32_t kNoticeEnd = 1900000000;
 constexpr uint32_t kMailTime = 1700000000;
 
 const std::vector<PeerPile>& DemoPets() {
-    // Pile attributes: 0 the pet id, 1 its level, 2 its pet type.
-    static const std::vector<PeerPile> pets = {{kPetPile, {{0, 101}, {1, 1}, {2, 1}}},
-                                               {kPetPile, {{0, 102}, {1, 1}, {2, 2}}}};
+    // Pile attributes: 0 the pet id, 1 its level, 2 its pet type. The crawling pup and the
+    // flying pet with a skill, which the account takes into runs (kDemoRunPetId).
+    static const std::vector<PeerPile> pets = {
+        {kPetPile, {{0, 101}, {1, 1}, {2, 1}}},
+        {kPetPile, {{0, GameServerPeerAccount::kDemoRunPetId}, {1, 1}, {2, 25}}}};
     return pets;
 }
 
@@ -269,7 +271,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
                                                                          {31, 12000},
                                                                          {7, 1},
                                                                          {27, 1},
-                                                                         {26, 101},
+                                                                         {26, kDemoRunPetId},
                                                                          {65, 1},
                                                                          {12, kDemoLoginDays}}});
             return true;

@@ -22,6 +22,8 @@ public:
     static constexpr uint32_t kDemoLoginDays = 4;
     static constexpr uint32_t kDemoCoins = 1500;
     static constexpr uint32_t kDemoCrystals = 30;
+    /// The pet the demo account takes into runs: pet type 25, which flies and has a skill.
+    static constexpr uint32_t kDemoRunPetId = 102;
 
     /// Answers the wings (a start of a run spends one), the settlement, the notices (kinds 0 and 1),
     /// the bag, the pet pages (two pets), the attributes, the share status, the mount list, the role

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../Utils/tests/TracedEvents.h"
+#include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "EventTrace.h"
@@ -71,12 +72,25 @@ TEST_F(GameDataTest, CoinScoresCountGoldChangeFactorsAndTheFlyingStarBonus) {
     PlayerManager::self->SetPlayScoreAddition(15000);
     PlayerManager::self->SetFeverFactor(2.0f);
     PlayerManager::self->SetFlyCoinAddition(5000);
+    // The pet is the run's lent pet (lucky prop kind 6) of the catalogue.
+    Zudad::Singleton<ConfigCenter>::Create();
+    ConfigCenter::self->Init();
+    PkgCS::PetConfig pet{};
+    pet.petType = 7;
+    pet.actionType = PET_ACTION_FLY;
+    pet.flyStarBonus = 2;
+    ConfigCenter::self->GetPetModel()->InsertInfo(pet);
+    ProfileManager::Create();
+    ProfileManager::self->GetGameData().luckyPropWord = (6u << 16) | 7u;
     PetManager::Create();
-    PetManager::self->SetFlyStarBron(2);
+    EXPECT_EQ(PetManager::self->GetFlyStarBron(), 2u);
     EXPECT_EQ(data.AddScoreByCoin(15, true), 0.0f);
     EXPECT_EQ(data.scoreParts[SCORE_TYPE_FLYSTAR_COIN], 150u);
     EXPECT_EQ(data.scoreParts[SCORE_TYPE_FLYSTAR_COUNT], 1u);
     EXPECT_EQ(data.curScore, 10u + 375u);
+    PetManager::DestroyInstance();
+    ProfileManager::DestroyInstance();
+    Zudad::Singleton<ConfigCenter>::DestroyInstance();
 }
 
 // A collected star's coins take the sprint factor only while the runner sprints, and a life's

@@ -24,6 +24,8 @@
 #include "NP2DSImageFileMgr.h"
 #include "NPBinaryStream.h"
 #include "NPConfig.h"
+#include "PetManager.h"
+#include "PetModel.h"
 #include "PlayerModel.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
@@ -75,6 +77,23 @@ protected:
     }
     static Zudad::EntityManager* entities() { return Zudad::EntityManager::self; }
     static PlayerManager& pm() { return *PlayerManager::self; }
+    // A role model whose one upgrade record is of the given level: magnet 6 s, ladder 7 s,
+    // invincibility 8 s, flight 1.5 s, score addition 0.1, coin addition 0.2, fly-star rate 0.05.
+    static bool LoadLevelRecord(HalvornGame::PlayerModel& model, uint8_t level) {
+        HalvornGame::PlayerUpgradeInfo info;
+        info.level = level;
+        info.magnetTime = 6.0f;
+        info.cloudLadderTime = 7.0f;
+        info.thirdValue = 0.05f;
+        info.invincibleTime = 8.0f;
+        info.flyTime = 1.5f;
+        info.scoreAddition = 0.1f;
+        info.goldAddition = 0.2f;
+        uint8_t bytes[4 + 1 + HalvornGame::PlayerUpgradeInfo::kRecordSize] = {1, 0, 0, 0, level};
+        HalvornGame::PlayerModel::EncodeUpgradeInfo(info, bytes + 5);
+        NPBinaryStream stream(sizeof(bytes), bytes);
+        return model.DoSerialization(&stream, true);
+    }
     // Posts seen by the watcher (each live character sees them too).
     static size_t Posted(const std::string& event) { return tracetest::TracedCount(event, "Watcher"); }
 };
@@ -173,20 +192,8 @@ TEST_F(PlayerManagerTest, TheBothActersFeverShareScalesTheThreshold) {
 // The role level's record sets the durations and additions; its third value is the chance of a
 // fly star from a broken monster.
 TEST_F(PlayerManagerTest, TheCharactersLevelRecordSetsDurationsAndTheFlyStarRate) {
-    HalvornGame::PlayerUpgradeInfo info;
-    info.level = 2;
-    info.magnetTime = 6.0f;
-    info.cloudLadderTime = 7.0f;
-    info.thirdValue = 0.05f;
-    info.invincibleTime = 8.0f;
-    info.flyTime = 1.5f;
-    info.scoreAddition = 0.1f;
-    info.goldAddition = 0.2f;
-    uint8_t bytes[4 + 1 + HalvornGame::PlayerUpgradeInfo::kRecordSize] = {1, 0, 0, 0, 2};
-    HalvornGame::PlayerModel::EncodeUpgradeInfo(info, bytes + 5);
-    NPBinaryStream stream(sizeof(bytes), bytes);
     HalvornGame::PlayerModel model;
-    ASSERT_TRUE(model.DoSerialization(&stream, true));
+    ASSERT_TRUE(LoadLevelRecord(model, 2));
     pm().SetPlayerModel(&model);
 
     // Level 1 has no record: the stock values stay.
@@ -205,6 +212,77 @@ TEST_F(PlayerManagerTest, TheCharactersLevelRecordSetsDurationsAndTheFlyStarRate
     EXPECT_EQ(Posted("10/392"), 2u);
     pm().SwitchUseCharactor(nullptr);
     pm().SetPlayerModel(nullptr);
+}
+
+// The run's pet adds its bonuses to the level record's values and its score additions to the
+// factors; a bonus-level value of 1 leaves the bonus-level factor as it is.
+TEST_F(PlayerManagerTest, ThePetsBonusesAddToTheRunnersValues) {
+    HalvornGame::PlayerModel model;
+    ASSERT_TRUE(LoadLevelRecord(model, 1));
+    pm().SetPlayerModel(&model);
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->Init();
+    HalvornGame::PetManager::Create();
+
+    PkgCS::PetConfig pet{};
+    pet.petType = 24;
+    pet.actionType = 1;
+    pet.coinAddition = 0.05f;
+    pet.scoreAddition = 0.02f;
+    pet.sprintAddition = 1.0f;
+    pet.invincibleAddition = 2.0f;
+    pet.magnetAddition = 3.0f;
+    pet.ladderAddition = 0.5f;
+    pet.monsterScoreAddition = 0.1f;
+    pet.sprintScoreAddition = 0.2f;
+    pet.feverScoreAddition = 0.3f;
+    pet.intimateRoles[0] = 1;
+    pet.intimateBonus = 0.04f;
+    pet.pvpScoreBonus = 0.08f;
+    struct Case {
+        const char* what;
+        float bonusScoreAddition;
+        uint32_t matchKind;
+        float bonusFactor;
+        float scoreAddition;
+    };
+    const Case cases[] = {
+        {"bonus-level value 1: no bonus-level gain", 1.0f, 0, 1.0f, 0.1f + 0.02f + 0.04f},
+        {"bonus-level value 1.5", 1.5f, 0, 1.5f, 0.1f + 0.02f + 0.04f},
+        {"in a match", 1.0f, 2, 1.0f, 0.1f + 0.02f + 0.04f + 0.08f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pet.bonusScoreAddition = c.bonusScoreAddition;
+        HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(pet);
+        HalvornGame::GameData& run = HalvornGame::ProfileManager::self->GetGameData();
+        run.luckyPropWord = (6u << 16) | 24u;
+        run.match.matchKind = c.matchKind;
+        pm().SwitchUseCharactor(nullptr);
+        pm().SwitchUseCharactor(pm().CreateCharactor(1, 0, 1, 1));
+        EXPECT_FLOAT_EQ(pm().GetMagnetTime(), 9.0f);
+        EXPECT_FLOAT_EQ(pm().GetCloudLadderTime(), 7.5f);
+        EXPECT_FLOAT_EQ(pm().GetInvincibleTime(), 10.0f);
+        EXPECT_FLOAT_EQ(pm().GetFlyTime(), 2.5f);
+        EXPECT_FLOAT_EQ(pm().GetScoreAddition(), c.scoreAddition);
+        EXPECT_FLOAT_EQ(pm().GetGoldAddition(), 0.25f);
+        EXPECT_FLOAT_EQ(pm().GetBonusScoreFactor(), c.bonusFactor);
+        EXPECT_FLOAT_EQ(pm().GetMonsterScoreFactor(), 1.1f);
+        EXPECT_FLOAT_EQ(pm().GetSprintFactor(), 1.2f);
+        EXPECT_FLOAT_EQ(pm().GetFeverFactor(), 1.3f);
+        run.match.matchKind = 0;
+    }
+    // Without a pet the level record's values stand alone.
+    HalvornGame::ProfileManager::self->GetGameData().luckyPropWord = 0;
+    pm().SwitchUseCharactor(nullptr);
+    pm().SwitchUseCharactor(pm().CreateCharactor(1, 0, 1, 1));
+    EXPECT_FLOAT_EQ(pm().GetMagnetTime(), 6.0f);
+    EXPECT_FLOAT_EQ(pm().GetScoreAddition(), 0.1f);
+    EXPECT_FLOAT_EQ(pm().GetMonsterScoreFactor(), 1.0f);
+    pm().SwitchUseCharactor(nullptr);
+    pm().SetPlayerModel(nullptr);
+    HalvornGame::PetManager::DestroyInstance();
+    Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
 }
 
 TEST_F(PlayerManagerTest, RoleSkillAdditionsComeOutOfTheirFactorsAgain) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CrawlPetAIComp.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "Event.h"
@@ -12,6 +13,7 @@
 #include "MonsterAIComp.h"
 #include "MonsterPhyComp.h"
 #include "NPRender.h"
+#include "PetManager.h"
 #include "PhysicsComponent.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
@@ -34,7 +36,6 @@ CollideArea ComputeCollideArea(const Zudad::ORect<float>& a, const Zudad::ORect<
 namespace {
 
 constexpr float kMoveEpsilon = 0.001f;
-constexpr int32_t kGroundPetType = 1;
 constexpr float kCrawlerFloorY = 500.0f;
 constexpr float kCrawlerLeapX = 360.0f;
 constexpr float kDesignHeight = 640.0f;
@@ -488,19 +489,18 @@ void SceneSpawnAIComp::ApplyCrawlerWalk(Zudad::Entity* crawler, bool jumpDown, C
 }
 
 void SceneSpawnAIComp::UpdatePetSceneCollision() {
-    // TODO(PetManager): the run's current pet (PetManager::GetCurrentPet), its type and
-    // CrawlPetAIComp::IsJumpDown; until pets run there is nothing to test.
-    Zudad::Entity* pet = nullptr;
-    if (pet == nullptr) {
+    Zudad::Entity* pet = PetManager::self != nullptr ? PetManager::self->GetCurrentPet() : nullptr;
+    auto* petAI = pet != nullptr ? dynamic_cast<PetAIComp*>(pet->GetComponent(Zudad::kFamilyAI)) : nullptr;
+    if (petAI == nullptr) {
         mPet = CrawlerGround();
         return;
     }
     UpdateFlyStarCollision(GetEntityBody(pet), kEventPetContact);
-    const int32_t petType = 0;
-    if (petType != kGroundPetType) {
+    if (petAI->GetPetType() != PET_ACTION_CRAWL) {
         return;
     }
-    ApplyCrawlerWalk(pet, false, mPet, kEventPetJump, kEventPetLanded);
+    ApplyCrawlerWalk(pet, static_cast<CrawlPetAIComp*>(petAI)->IsJumpDown(), mPet, kEventPetJump,
+                     kEventPetLanded);
 }
 
 void SceneSpawnAIComp::UpdateThiefSceneCollision() {

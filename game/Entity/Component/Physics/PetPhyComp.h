@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(PetPhyComp, PhysicsComponent);
+// The pet's body, listed apart so that the course service can test the pet alone.
+HALVORN_KEYED_PHYSICS(PetPhyComp, 11);
 
 } // namespace HalvornGame
