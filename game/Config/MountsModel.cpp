@@ -3,17 +3,45 @@
 #include <array>
 #include <cstring>
 
+#include "GameConfig.h"
 #include "GameStrDef.h"
+#include "LeopardAIPart.h"
+#include "LionAIPart.h"
+#include "MTV308AIPart.h"
+#include "MTV308VisualPart.h"
 #include "MountsAIPart.h"
 #include "MountsVisualPart.h"
+#include "NP2DSTextureCache.h"
+#include "NPConfig.h"
+#include "NPFileNameHelper.h"
 #include "PlayerModel.h"
 #include "RecordStream.h"
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
+#include "SteakMountsVisualPart.h"
 
 namespace HalvornGame {
 
 namespace {
+
+// Mount 6's trail: its shape and its texture.
+constexpr float kMountsSteakFade = 5.0f;
+constexpr uint32_t kMountsSteakPoints = 30;
+constexpr float kMountsSteakHalfWidth = 15.0f;
+constexpr float kMountsSteakSegment = 10.0f;
+constexpr const char* kMountsSteakPath = "Texture/Mounts/";
+constexpr const char* kMountsSteakName = "Steak2";
+
+// The trail's texture id from the cache; -1 (drawn in plain colour) without a cache or a file.
+uint32_t MountsSteakTexture() {
+    if (NP2DSTextureCache::sInstance == nullptr) {
+        return static_cast<uint32_t>(-1);
+    }
+    const std::string name =
+        NPConfig::mBinaryLoad ? NPFileNameHelper::SafeName(kMountsSteakName) + GameStrDef::TEXTURE_FILE_SUFFIX
+                              : std::string(kMountsSteakName) + ".png";
+    return NP2DSTextureCache::sInstance->GetTextureID(kMountsSteakPath, name, true, false);
+}
 
 float MountsFloatAt(const uint8_t* bytes) {
     const uint32_t bits = static_cast<uint32_t>(SormTable::GetLE32(bytes));
@@ -155,18 +183,40 @@ void MountsModel::RefreshMountsLVInfo() {
 
 std::unique_ptr<MountsAIPart> MountsModel::CreateMountsAIPart(MountsType mount, uint8_t level,
                                                               PlayerAIComp* owner) {
-    if (mount == MOUNTS_NONE) {
-        return nullptr;
+    switch (mount) {
+        case MOUNTS_NONE:
+            return nullptr;
+        case MOUNTS_LION:
+            return std::make_unique<LionAIPart>(mount, level, owner);
+        case MOUNTS_LEOPARD:
+            return std::make_unique<LeopardAIPart>(mount, level, owner);
+        case MOUNTS_MTV308:
+            return std::make_unique<MTV308AIPart>(mount, level, owner);
+        default:
+            return std::make_unique<MountsAIPart>(mount, level, owner);
     }
-    return std::make_unique<MountsAIPart>(mount, level, owner);
 }
 
 std::unique_ptr<MountsVisualPart> MountsModel::CreateMountsVisualPart(MountsType mount, uint8_t level,
                                                                       PlayerVisualComp* owner) {
-    if (mount == MOUNTS_NONE) {
-        return nullptr;
+    switch (mount) {
+        case MOUNTS_NONE:
+            return nullptr;
+        case MOUNTS_STEAK: {
+            auto part = std::make_unique<SteakMountsVisualPart>(mount, level, owner);
+            // Without the visual effects the mount has no trail at all, not a hidden one.
+            if (GameConfig::self != nullptr && GameConfig::self->IsVisualEffect()) {
+                part->InitSteakParams(kMountsSteakFade, kMountsSteakPoints, kMountsSteakHalfWidth,
+                                      kMountsSteakSegment, MountsSteakTexture());
+                part->InitSteakPosVal(NPVector3(-67.0f, -72.0f, 0.0f), NPVector3(0.0f, -36.0f, 0.0f));
+            }
+            return part;
+        }
+        case MOUNTS_MTV308:
+            return std::make_unique<MTV308VisualPart>(mount, level, owner);
+        default:
+            return std::make_unique<MountsVisualPart>(mount, level, owner);
     }
-    return std::make_unique<MountsVisualPart>(mount, level, owner);
 }
 
 bool MountsModel::DoSerialization(NPBinaryStream* stream, bool read) {

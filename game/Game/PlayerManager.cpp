@@ -688,9 +688,14 @@ bool PlayerManager::HasCharactorRes(int32_t role, int32_t mount) {
     if (NP2DSActorFileMgr::sInstance == nullptr) {
         return true;
     }
-    return ActorAssistant::HasActor(GameStrDef::RES_ACTION_PLAYER_PATH,
-                                    GetRoleMountResName(role, mount) + GameStrDef::RES_ACTION_SUFFIX,
-                                    kPlayActionActorNames[PLAY_ACTION_NORMAL]);
+    const auto has = [](const std::string& name) {
+        return ActorAssistant::HasActor(GameStrDef::RES_ACTION_PLAYER_PATH,
+                                        name + GameStrDef::RES_ACTION_SUFFIX,
+                                        kPlayActionActorNames[PLAY_ACTION_NORMAL]);
+    };
+    // Without a rider drawn for that mount the role's own character rides it (the runner's visual
+    // makes the same choice).
+    return has(GetRoleMountResName(role, mount)) || (mount != 0 && has(GetRoleTypeResName(role)));
 }
 
 std::string PlayerManager::GetRoleMountResName(int32_t role, int32_t mount) {

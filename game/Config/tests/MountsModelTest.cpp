@@ -10,11 +10,18 @@
 #include <string>
 #include <typeinfo>
 
+#include "GameConfig.h"
 #include "GameTables.h"
+#include "LeopardAIPart.h"
+#include "LionAIPart.h"
+#include "MTV308AIPart.h"
+#include "MTV308VisualPart.h"
+#include "MotionStreak.h"
 #include "MountsAIPart.h"
 #include "MountsVisualPart.h"
 #include "NPBinaryStream.h"
 #include "PkgCS.h"
+#include "SteakMountsVisualPart.h"
 
 namespace MountsModelTestCases {
 
@@ -186,6 +193,49 @@ TEST_F(MountsModelTest, PartsComeForEveryMountButNone) {
     EXPECT_EQ(typeid(*MountsModel::CreateMountsAIPart(MOUNTS_STEAK, 1, nullptr)), typeid(MountsAIPart));
     EXPECT_EQ(typeid(*MountsModel::CreateMountsVisualPart(MOUNTS_LION, 1, nullptr)),
               typeid(MountsVisualPart));
+}
+
+TEST_F(MountsModelTest, TheSpecialMountsGetTheirOwnParts) {
+    const struct {
+        MountsType mount;
+        const std::type_info& ai;
+        const std::type_info& visual;
+    } cases[] = {
+        {MOUNTS_1, typeid(MountsAIPart), typeid(MountsVisualPart)},
+        {MOUNTS_LION, typeid(LionAIPart), typeid(MountsVisualPart)},
+        {MOUNTS_LEOPARD, typeid(LeopardAIPart), typeid(MountsVisualPart)},
+        {MOUNTS_STEAK, typeid(MountsAIPart), typeid(SteakMountsVisualPart)},
+        {MOUNTS_7, typeid(MountsAIPart), typeid(MountsVisualPart)},
+        {MOUNTS_MTV308, typeid(MTV308AIPart), typeid(MTV308VisualPart)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(typeid(*MountsModel::CreateMountsAIPart(c.mount, 2, nullptr)), c.ai) << c.mount;
+        EXPECT_EQ(typeid(*MountsModel::CreateMountsVisualPart(c.mount, 2, nullptr)), c.visual) << c.mount;
+    }
+}
+
+// The trail comes with the part only while the visual effects are on; the offsets follow the
+// screen's adaptation ratio.
+TEST_F(MountsModelTest, MountSixGetsItsTrailOnlyWithTheVisualEffects) {
+    Zudad::Singleton<GameConfig>::Create();
+    GameConfig::self->InitAdaptation(1920, 1280);
+    const float ratio = GameConfig::self->GetSpeedScale();
+    for (bool effects : {false, true}) {
+        GameConfig::self->UseVisualEffect(effects);
+        std::unique_ptr<MountsVisualPart> part =
+            MountsModel::CreateMountsVisualPart(MOUNTS_STEAK, 1, nullptr);
+        auto* steak = dynamic_cast<SteakMountsVisualPart*>(part.get());
+        ASSERT_NE(steak, nullptr);
+        EXPECT_EQ(steak->GetSteak() != nullptr, effects);
+        EXPECT_FALSE(steak->IsSteakEnabled()); // until the runner's visual takes it in
+        if (effects) {
+            EXPECT_FLOAT_EQ(steak->GetNormalOffset().x, -67.0f * ratio);
+            EXPECT_FLOAT_EQ(steak->GetNormalOffset().y, -72.0f * ratio);
+            EXPECT_FLOAT_EQ(steak->GetSlideOffset().x, 0.0f);
+            EXPECT_FLOAT_EQ(steak->GetSlideOffset().y, -36.0f * ratio);
+        }
+    }
+    Zudad::Singleton<GameConfig>::DestroyInstance();
 }
 
 TEST(MountsVisualPartTest, OneLookPerFiveLevels) {

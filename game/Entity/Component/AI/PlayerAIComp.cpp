@@ -17,6 +17,8 @@
 #include "GameData.h"
 #include "InputData.h"
 #include "MonsterAIComp.h"
+#include "MountsAIPart.h"
+#include "MountsModel.h"
 #include "NPRender.h"
 #include "PlayerInterActionComp.h"
 #include "PlayerManager.h"
@@ -230,7 +232,9 @@ void PlayerAIComp::OnFinalize() {
 
 void PlayerAIComp::OnRemove(bool destroy) {
     GameObjAIComponent::OnRemove(destroy);
-    // TODO(MountsAIPart): the mount part's OnRemove (destroy).
+    if (mMountPart != nullptr) {
+        mMountPart->OnRemove(destroy);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,7 +393,10 @@ void PlayerAIComp::OnEvent(Zudad::Event* event) {
     default:
         break;
     }
-    // TODO(MountsAIPart): hand the event to the mount part's OnEvent.
+    // The mount sees an event after the runner has acted on it (a fever rush's sprint has begun).
+    if (mMountPart != nullptr) {
+        mMountPart->OnEvent(event);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,7 +414,9 @@ void PlayerAIComp::OnUpdate(float dt) {
         ReqHurted();
         return;
     }
-    // TODO(MountsAIPart): the mount part's update (dt).
+    if (mMountPart != nullptr) {
+        mMountPart->OnUpdate(dt);
+    }
     UpdatePropsEffect(dt);
     UpdateLeap(dt);
     if (mClearCountdown > 0.0f) {
@@ -1048,7 +1057,9 @@ void PlayerAIComp::ProcessGetProps(PropsType type) {
         break;
     }
     CountReportTask(0);
-    // TODO(MountsAIPart): the mount part's ProcessGetProps (type).
+    if (mMountPart != nullptr) {
+        mMountPart->ProcessGetProps(type);
+    }
 }
 
 void PlayerAIComp::AddPropsEffect(PropsType type, float seconds) {
@@ -1135,7 +1146,10 @@ void PlayerAIComp::UpdatePropsEffect(float dt) {
 void PlayerAIComp::StopPropsEffect(PropsType type) {
     switch (type) {
     case PROPS_INVINCIBLE:
-        // TODO(MountsAIPart): nothing while the mount part is invincible.
+        // The mount's own invincibility outlasts the power-up's: its look stays.
+        if (mMountPart != nullptr && mMountPart->IsInvincible()) {
+            break;
+        }
         ReqScreenClear(false);
         Look::EndInvincibleEffect(Visual());
         break;
@@ -1311,8 +1325,7 @@ bool PlayerAIComp::IsCollidable() {
 }
 
 bool PlayerAIComp::IsInvincibleBody() const {
-    // TODO(MountsAIPart): or the mount part is invincible.
-    return IsPropsAffecting(PROPS_INVINCIBLE);
+    return IsPropsAffecting(PROPS_INVINCIBLE) || (mMountPart != nullptr && mMountPart->IsInvincible());
 }
 
 bool PlayerAIComp::IsInvincible() {
@@ -1337,17 +1350,15 @@ float PlayerAIComp::ReqCurSpeed() const {
 void PlayerAIComp::SetPlayerInfo(RoleType role, unsigned char roleLevel, MountsType mount, unsigned char mountLevel) {
     mRoleType = role;
     mRoleLevel = roleLevel;
-    // TODO(MountsAIPart): mMountPart := MountsModel::CreateMountsAIPart (mount, mountLevel, this).
-    mMountType = mount;
-    mMountLevel = mountLevel;
+    mMountPart = MountsModel::CreateMountsAIPart(mount, mountLevel, this);
 }
 
 MountsType PlayerAIComp::GetMountType() const {
-    return mMountType;
+    return mMountPart != nullptr ? mMountPart->GetMountsType() : MOUNTS_NONE;
 }
 
 unsigned char PlayerAIComp::GetMountLevel() const {
-    return mMountType == MOUNTS_NONE ? 1 : mMountLevel;
+    return mMountPart != nullptr ? mMountPart->GetLevel() : 1;
 }
 
 Zudad::Vec2D<float> PlayerAIComp::GetStartCamPosToWorld() const {

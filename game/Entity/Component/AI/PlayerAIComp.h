@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "GameObjAIComponent.h"
 #include "RunDefines.h"
@@ -230,8 +231,12 @@ public:
     float GetClearCountdown() const { return mClearCountdown; }
     bool IsLeaping() const { return mLeaping; }
     Zudad::Vec2D<float> GetStartCamPosToWorld() const;
+    // From the mount part: mount 0 and level 1 without one.
     MountsType GetMountType() const;
     unsigned char GetMountLevel() const;
+    MountsAIPart* GetMountPart() const { return mMountPart.get(); }
+    // Whether this runner is the run's current character (without a run's characters, it is).
+    bool IsCurrentCharactor() const;
     RoleType GetRoleType() const { return mRoleType; }
     unsigned char GetRoleLevel() const { return mRoleLevel; }
     // The tutorial runner stops the catch-up towards the screen x.
@@ -259,7 +264,6 @@ protected:
     void ResetNormalBody();
     void RunSprint(uint32_t mode, SprintType type, float amount, float coeff);
     void Revive();
-    bool IsCurrentCharactor() const;
     // The run distance in metres.
     static uint32_t RunDistance();
     static float CameraX();
@@ -296,11 +300,8 @@ protected:
     int32_t mJumpTouchId = INVALID_TOUCH_ID;
     RoleType mRoleType = ROLE_DEFAULT;
     unsigned char mRoleLevel = 1;
-    // TODO(MountsAIPart): created by the mounts' model once mounts arrive; until then the mount
-    // type and level are kept here and no mount part runs.
-    MountsAIPart* mMountPart = nullptr; // owned
-    MountsType mMountType = MOUNTS_NONE;
-    unsigned char mMountLevel = 1;
+    // What the mount adds to the runner; none without a mount. Made again with every SetPlayerInfo.
+    std::unique_ptr<MountsAIPart> mMountPart;
     float mSprintTopY = 240.0f;
     float mSprintWave = 50.0f;
     PlayerGameState mGameState = PLAYER_GAME_PLAYING;

@@ -12,7 +12,10 @@
 #include "GameConfig.h"
 #include "GameStrDef.h"
 #include "MotionStreak.h"
+#include "MountsModel.h"
+#include "MountsVisualPart.h"
 #include "NP2DSActor.h"
+#include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
 #include "NP2DSLayer.h"
 #include "NP2DSTextureCache.h"
@@ -62,6 +65,9 @@ constexpr float kDeathShakeAmplitude = 5.0f;
 constexpr uint32_t kColourModeNone = 0;
 constexpr uint32_t kColourModeTint = 1;
 constexpr uint32_t kRebornColourMode = 2;
+// How far the tall mounts lift the shell and the streak, in design pixels.
+constexpr float kMountLiftLion = 30.0f;
+constexpr float kMountLiftLeopard = 20.0f;
 
 float GlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
@@ -123,13 +129,22 @@ NP2DSActorRef* PlayerVisualComp::CreateChildActor(const std::string& path, const
 
 void PlayerVisualComp::PlaceStreak(float x, float y) {
     if (mStreak != nullptr) {
-        mStreak->GetLocalTransform().SetTranslation(NPVector3(x, y, 0.0f));
+        mStreak->GetLocalTransform().SetTranslation(NPVector3(x, y - mMountLift, 0.0f));
     }
+}
+
+std::string PlayerVisualComp::RiderResName(RoleType role, MountsType mount) {
+    std::string name = PlayerManager::GetRoleMountResName(role, mount);
+    if (mount != MOUNTS_NONE && NP2DSActorFileMgr::sInstance != nullptr &&
+        !ActorAssistant::HasActor(GameStrDef::RES_ACTION_PLAYER_PATH, name + GameStrDef::RES_ACTION_SUFFIX,
+                                  kPlayActionActorNames[PLAY_ACTION_NORMAL])) {
+        name = PlayerManager::GetRoleTypeResName(role);
+    }
+    return name;
 }
 
 void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mount, unsigned short roleLevel,
                                      unsigned short mountLevel) {
-    (void)mountLevel;
     if (mNode == nullptr) {
         mNode = new NP2DSActorRef(nullptr);
     }
@@ -149,8 +164,16 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
     mNode->AddChild(mStreak);
     PlaceStreak(kStreakX * s, kStreakY * s);
 
-    // 2. TODO(MountsVisualPart): a mount's visual part; the demo roles ride none.
-    std::string name = PlayerManager::GetRoleMountResName(role, mount);
+    // 2. The mount first, so that its actors are drawn beneath the rider's.
+    std::string name = RiderResName(role, mount);
+    mMountVisual.reset();
+    if (*PlayerManager::GetMountTypeResName(mount) != '\0') {
+        mMountVisual = MountsModel::CreateMountsVisualPart(
+            mount, static_cast<uint8_t>(std::min<unsigned short>(mountLevel, 255)), this);
+        if (mMountVisual != nullptr) {
+            mMountVisual->InitVisualRes();
+        }
+    }
 
     // 3. The level shape of the role's level group.
     std::vector<int> shape;
@@ -207,8 +230,15 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
         mInvincibleActor->SetLocalScale(NPVector3(kInvincibleActorScale, kInvincibleActorScale, 1.0f));
     }
 
-    // 7. The rectangles in the actor's own pixels: the physics scales them with the entity.
+    // 7. The rectangles in the actor's own pixels: the physics scales them with the entity. On a
+    // mount the body is the mount's, rider included.
     NP2DSActorRef* source = mActionActors[PLAY_ACTION_NORMAL];
+    if (mMountVisual != nullptr) {
+        NP2DSActorRef* mountActor = mMountVisual->GetMountActionRef(PLAY_ACTION_NORMAL, true);
+        if (mountActor != nullptr && mountActor->GetActor() != nullptr) {
+            source = mountActor;
+        }
+    }
     const Zudad::ORect<float> rects[3] = {
         ActorAssistant::GetActorCollisionRect(source, PhysicsComponent::kBodyLayer, 0),
         ActorAssistant::GetActorCollisionRect(source, PhysicsComponent::kBodyLayer, 1),
@@ -230,7 +260,22 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
     const float shellScale = std::max(1.0f, widest / 100.0f);
     InitShellScale(shellScale);
 
-    // 9. The mounts that lift the shell have no visual part yet (see step 2).
+    // 9. The tall mounts lift the shell and the streak.
+    const std::string mountRes = PlayerManager::GetMountTypeResName(mount);
+    mMountLift = 0.0f;
+    if (mountRes == GameStrDef::MOUNT_RESNAME4) {
+        mMountLift = kMountLiftLion * s;
+    } else if (mountRes == GameStrDef::MOUNT_RESNAME5) {
+        mMountLift = kMountLiftLeopard * s;
+    }
+    if (mMountLift != 0.0f) {
+        for (NP2DSActorRef* shell : {mShellBreakActor, mShellActor, mShellAppearActor, mShellLowActor}) {
+            if (shell != nullptr) {
+                shell->SetLocalTrans(NPVector3(0.0f, -mMountLift, 0.0f));
+            }
+        }
+        PlaceStreak(kStreakX * s, kStreakY * s);
+    }
 
     // 10.
     PlayActionAnim(PLAY_ACTION_NORMAL, true, true);
@@ -282,12 +327,18 @@ bool PlayerVisualComp::PlayActionAnim(PlayAction action, bool loop, bool forced)
     StopAnim(actor, false);
     PlayAnim(actor, loop);
     mCurrentAction = action;
+    if (mMountVisual != nullptr) {
+        mMountVisual->PlayActionAnim(action, loop, forced);
+    }
     return true;
 }
 
 void PlayerVisualComp::PlayHurtEffect() {
     if (mCurrentAction != PLAY_ACTION_NONE) {
         StopAnim(mActionActors[mCurrentAction], true);
+        if (mMountVisual != nullptr) {
+            mMountVisual->StopAction(mCurrentAction);
+        }
     }
     OnHurtEffect();
 }
@@ -361,6 +412,9 @@ void PlayerVisualComp::PlaySprintEffect(SprintType type) {
         StopAnim(actor, false);
         PlayAnim(actor, true);
     }
+    if (mMountVisual != nullptr) {
+        mMountVisual->PlaySprintEffect(type);
+    }
 }
 
 void PlayerVisualComp::StopSprintEffect(SprintType type) {
@@ -373,6 +427,9 @@ void PlayerVisualComp::StopSprintEffect(SprintType type) {
     } else {
         StopAnim(mRushActor, false);
         StopAnim(mRushLowActor, false);
+    }
+    if (mMountVisual != nullptr) {
+        mMountVisual->StopSprintEffect(type);
     }
 }
 
@@ -447,6 +504,9 @@ void PlayerVisualComp::EnableOutLine(bool on) {
             actor->SetOLInfo(outline);
         }
     }
+    if (mMountVisual != nullptr) {
+        mMountVisual->EnableOutLine(on);
+    }
 }
 
 void PlayerVisualComp::InitForNOL() {
@@ -458,12 +518,17 @@ void PlayerVisualComp::InitForNOL() {
             ActorAssistant::InitActorLayerWithNOL(actor);
         }
     }
+    if (mMountVisual != nullptr) {
+        mMountVisual->InitForNOL();
+    }
 }
 
 void PlayerVisualComp::SetPlayerBodyColor(const NPColor& colour, uint32_t mode, bool riderOnly) {
-    (void)riderOnly; // only the mount part tells the two apart
     for (NP2DSActorRef* actor : mActionActors) {
         SetActorColour(actor, colour, mode);
+    }
+    if (!riderOnly && mMountVisual != nullptr) {
+        mMountVisual->SetBodyColor(colour, mode, false);
     }
 }
 
@@ -599,6 +664,13 @@ NP2DSActorRef* PlayerVisualComp::GetEffectActor(const std::string& name) const {
 
 void PlayerVisualComp::OnEvent(Zudad::Event* event) {
     NuboVisualComponent::OnEvent(event);
+    HandleRunnerEvent(event);
+    if (event != nullptr && mMountVisual != nullptr) {
+        mMountVisual->OnEvent(event);
+    }
+}
+
+void PlayerVisualComp::HandleRunnerEvent(Zudad::Event* event) {
     if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY) {
         return;
     }

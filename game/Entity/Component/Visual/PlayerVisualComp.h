@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class MotionStreak;
 
 namespace HalvornGame {
 
+class MountsVisualPart;
 class PlayerAIComp;
 
 // Payload of 10/157: one speed line on or off; index 3 switches every line off.
@@ -24,7 +26,8 @@ struct SpeedLineEffectReqData {
 // magnet, invincibility, sprints, shell, speed lines), the motion streak, the invincible growth and
 // its flashing, the blinking of a pass-through protection, the outline and the scene shake of a
 // death. Every actor hangs under the component's own empty root node and stays hidden until played.
-// TODO(MountsVisualPart): the mount's visual part; the runner rides without one until it exists.
+// A runner on a mount also owns the mount's visual part, whose actors hang under the same node,
+// beneath the rider's.
 class PlayerVisualComp : public NuboVisualComponent {
 public:
     static const Zudad::RTTI TYPE;
@@ -100,6 +103,10 @@ public:
     NP2DSActorRef* GetActionActor(PlayAction action) const;
     NP2DSActorRef* GetEffectActor(const std::string& name) const;
     MotionStreak* GetStreak() const { return mStreak; }
+    MountsVisualPart* GetMountVisualPart() const { return mMountVisual.get(); }
+    // The file the rider's actions come from: the role's on that mount when the content has it,
+    // else the role's own (the mount's actors then lift the rider).
+    static std::string RiderResName(RoleType role, MountsType mount);
     float GetGrowTime() const { return mGrowTime; }
     float GetInvincibleTime() const { return mInvincibleTime; }
     bool IsInvincibleEndless() const { return mInvincibleEndless; }
@@ -122,6 +129,8 @@ protected:
     // The entity's runner AI; null for a visual built without one.
     PlayerAIComp* Runner() const;
     void PlaceStreak(float x, float y);
+    // The runner's own answers to an event, before the mount part sees it.
+    void HandleRunnerEvent(Zudad::Event* event);
     // Stops the death's scene shake and puts the scene back in place.
     void EndShake();
 
@@ -159,6 +168,9 @@ protected:
     float mShakeTime = -1.0f;
     float mShakeAmplitude = 2.0f;
     float mShellScale = 1.0f;
+    // How far a tall mount lifts the shell and the streak, in screen pixels.
+    float mMountLift = 0.0f;
+    std::unique_ptr<MountsVisualPart> mMountVisual;
 };
 
 } // namespace HalvornGame
