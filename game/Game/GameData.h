@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -224,9 +225,13 @@ public:
     uint32_t reviveCrystals = 0;
     uint32_t gameMode = 0;
     int32_t loginWait = 0;
-    bool thiefRun = true;
+    // Only the server's thief notification sets it: a run has no thief unless the server asked.
+    bool thiefRun = false;
     bool thiefCaught = false;
     uint32_t thiefCatchValue = 0;
+    // The server's thief settings: reward kind (2 diamonds), appearance distance (m), slowdown,
+    // sprint bonus (px/s), sprint attempts, sprint chance (%), reward amount, spit rule.
+    static constexpr size_t kThiefParamDistance = 1;
     uint32_t thiefParams[8] = {20, 100, 30, 30, 1, 50, 1000, 0};
     float coinBonusCoef = 0.01f;
     bool blackHoleLevel = false;

@@ -132,11 +132,12 @@ public:
     // settings replace the stock value (at least 1).
     uint32_t GetPixelsPerMeter() const { return mPixelsPerMeter; }
     void SetPixelsPerMeter(uint32_t pixels) { mPixelsPerMeter = pixels; }
-    // Whether a thief runs in this run, and the distance (metres) at which it is announced.
-    bool IsThiefSet() const { return mThiefSet; }
-    void SetThiefSet(bool set) { mThiefSet = set; }
-    uint32_t GetThiefDistance() const { return mThiefDistance; }
-    void SetThiefDistance(uint32_t metres) { mThiefDistance = metres; }
+    // Whether a thief runs in this run, and the distance (metres) at which it is announced: the
+    // run data's thief settings, which the server's thief notification writes.
+    bool IsThiefSet() const { return mGameData.thiefRun; }
+    void SetThiefSet(bool set) { mGameData.thiefRun = set; }
+    uint32_t GetThiefDistance() const { return mGameData.thiefParams[GameData::kThiefParamDistance]; }
+    void SetThiefDistance(uint32_t metres) { mGameData.thiefParams[GameData::kThiefParamDistance] = metres; }
     // The server's seasonal switch; 1 gives church-style grounds their snow look.
     uint32_t GetSeasonalSwitch() const { return mSeasonalSwitch; }
     void SetSeasonalSwitch(uint32_t value) { mSeasonalSwitch = value; }
@@ -212,8 +213,6 @@ private:
     bool mAccidentOccur = false;
     int32_t mAccident = 0;
     uint32_t mPixelsPerMeter = kDefaultPixelsPerMeter;
-    bool mThiefSet = false;
-    uint32_t mThiefDistance = 0;
     uint32_t mSeasonalSwitch = 0;
     bool mInvincible = false;
     uint16_t mDebugStartLevel = 0;

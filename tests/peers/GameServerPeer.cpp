@@ -31,6 +31,7 @@ constexpr uint32_t kSendHeartCmd = 402;
 constexpr uint32_t kBasicProfilePile = 20;
 constexpr uint32_t kHeartsAttribute = 2;
 constexpr uint32_t kActivityNotify = 730;
+constexpr uint32_t kThiefPile = 70;
 
 } // namespace
 
@@ -161,6 +162,9 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else {
         return;
     }
+    if (cmd == kStartRunCmd && mThiefEnabled) {
+        preludes.emplace_back(kAttributesNotify, ThiefNotifyBody(mThief));
+    }
     // A list the answer closes goes out first, whatever happens to the answer.
     for (const auto& [preludeCmd, preludeBody] : preludes) {
         QueueLocked(connection.id,
@@ -290,6 +294,24 @@ void GameServerPeer::SetStartResult(int32_t result) {
 void GameServerPeer::SetSendHeartResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetSendHeartResult(result);
+}
+
+void GameServerPeer::EnableThief(const PeerThief& thief) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mThief = thief;
+    mThiefEnabled = true;
+}
+
+Bytes GameServerPeer::ThiefNotifyBody(const PeerThief& thief) {
+    return GameServerPeerCodec::WarehouseBody({PeerPile{kThiefPile,
+                                                        {{0, thief.distance},
+                                                         {1, thief.slowdown},
+                                                         {2, thief.sprintBonus},
+                                                         {3, thief.attempts},
+                                                         {4, thief.chance},
+                                                         {5, thief.amount},
+                                                         {6, thief.spitRule},
+                                                         {7, thief.rewardKind}}}});
 }
 
 void GameServerPeer::SetMatchStatusResult(int32_t result) {

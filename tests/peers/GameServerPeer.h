@@ -19,6 +19,19 @@
 
 namespace testpeers {
 
+// The thief a run meets when the server switches it on (the attribute pile of type 70; its
+// attribute ids are the member order below, reward kind last).
+struct PeerThief {
+    uint32_t distance = 60;     // 0: metres run before the thief shows up
+    uint32_t slowdown = 150;    // 1: pixels per second slower than the player
+    uint32_t sprintBonus = 150; // 2: pixels per second faster than the player while sprinting away
+    uint32_t attempts = 1;      // 3: sprint attempts at most
+    uint32_t chance = 100;      // 4: percent per attempt
+    uint32_t amount = 1000;     // 5: score points, or 2, 4 or 6 diamonds
+    uint32_t spitRule = 1;      // 6: compared with a uniform draw in [0, 1)
+    uint32_t rewardKind = 0;    // 7: 2 diamonds, any other value score
+};
+
 // One frame the peer received, as it logged it.
 struct GameServerPeerFrame {
     int connection = 0; // 1 for the first connection accepted, 2 for the next, ...
@@ -124,6 +137,12 @@ public:
     /// profile pile (20) with attribute 2, in an attribute notification (4).
     void PushHeartsAfter(uint32_t afterCmd, uint32_t nth, uint32_t hearts);
 
+    /// Every start of a run (400) is preceded by the attribute notification (4) with the thief's
+    /// pile (70): the client clears its thief when it starts a run, so each run needs its own.
+    void EnableThief(const PeerThief& thief);
+    /// The attribute notification of the thief: one warehouse holding its pile.
+    static Bytes ThiefNotifyBody(const PeerThief& thief);
+
     /// Once the nth frame of afterCmd has arrived, the activity notification (730) with activities
     /// is pushed on that frame's connection.
     void PushActivitiesAfter(uint32_t afterCmd, uint32_t nth, const std::vector<PeerActivity>& activities);
@@ -196,6 +215,8 @@ private:
     std::vector<Trigger> mTriggers;
     std::map<uint32_t, uint32_t> mReceivedByCommand; // sound frames, over all connections
     bool mLoginActivities = false; // the demo catalogue's activities follow each accepted login
+    bool mThiefEnabled = false;
+    PeerThief mThief;
     uint32_t mCloseAfter = 0;
     bool mByteByByte = false;
 };

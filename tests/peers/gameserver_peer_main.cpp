@@ -94,6 +94,12 @@ void Usage() {
                  "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page,\n"
                  "                          and count them in 210 (repeatable; other types get an\n"
                  "                          empty list)\n"
+                 "  --thief DIST            precede every start of a run (400) with the attribute\n"
+                 "                          notification (4) of a thief pile (70): the thief shows up\n"
+                 "                          after DIST metres, runs 150 px/s slower than the player,\n"
+                 "                          sprints away once (always) and is worth 1000 points\n"
+                 "  --thief-reward KIND:N   the thief's reward: kind 2 gives N (2, 4 or 6) diamonds, any\n"
+                 "                          other kind N points (implies a thief at 60 m without --thief)\n"
                  "  --byte-by-byte          write one byte at a time\n"
                  "  --lifetime-ms N         stop after N ms (default 120000)\n");
 }
@@ -133,6 +139,8 @@ int main(int argc, char** argv) {
     std::vector<std::tuple<uint32_t, uint32_t, bool>> activityPushes;
     bool configChanged = false;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
+    bool thief = false;
+    testpeers::PeerThief thiefSettings;
     bool refuseRoleList = false;
     int32_t roleListResult = 0;
     for (int i = 1; i < argc; ++i) {
@@ -299,6 +307,17 @@ int main(int argc, char** argv) {
                                                    : static_cast<uint32_t>(start),
                                 fault);
             configChanged = true;
+        } else if (option == "--thief" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            thief = true;
+            thiefSettings.distance = static_cast<uint32_t>(number);
+        } else if (option == "--thief-reward" && (ok = SplitPair(value, number, rest))) {
+            long long amount = 0;
+            ok = ParseNumber(rest.c_str(), amount) && number >= 0 && number <= 0xFFFFFFFFLL && amount >= 0 &&
+                 amount <= 0xFFFFFFFFLL;
+            thief = true;
+            thiefSettings.rewardKind = static_cast<uint32_t>(number);
+            thiefSettings.amount = static_cast<uint32_t>(amount);
         } else if (option == "--lifetime-ms" && (ok = ParseNumber(value.c_str(), number))) {
             lifetimeMs = number;
         } else {
@@ -311,6 +330,9 @@ int main(int argc, char** argv) {
         }
     }
     peer.SetLoginReply(login);
+    if (thief) {
+        peer.EnableThief(thiefSettings);
+    }
     // After the flags, so that the refusal is written for the reply version they set.
     if (refuseRoleList) {
         peer.RefuseRoleList(roleListResult);

@@ -467,10 +467,11 @@ void NetworkOpManager::UpdateThiefInfo(const PkgCS::AttributeWarehouse& warehous
     run.thiefRun = false;
     run.thiefCaught = false;
     run.thiefCatchValue = 0;
+    // Every setting comes from this pile: one it leaves out is 0, not a value of an earlier thief.
     for (uint32_t i = 1; i <= 7; ++i) {
         run.thiefParams[i] = AttributeOr(*pile, i - 1, 0);
     }
-    run.thiefParams[0] = AttributeOr(*pile, 7, run.thiefParams[0]);
+    run.thiefParams[0] = AttributeOr(*pile, 7, 0);
     run.thiefRun = true;
 }
 

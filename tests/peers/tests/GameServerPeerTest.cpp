@@ -404,6 +404,36 @@ TEST_F(PeerFixture, RunRepliesAndPushesAfterCountedFrames) {
               GameServerPeerCodec::Hex(settled));
 }
 
+// Each start of a run meets the thief first: the attribute notification (4) whose one pile (type
+// 70) holds attributes 0 to 7, written by hand; then the start's own answer. A second start gets
+// its own thief.
+TEST_F(PeerFixture, EveryStartOfARunIsPrecededByTheThiefPile) {
+    peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+    testpeers::PeerThief thief;
+    thief.distance = 20;
+    thief.rewardKind = 2;
+    thief.amount = 6;
+    peer.EnableThief(thief);
+    RawClient client(peer.Port());
+    const std::string thiefFrame = "00000061 03E7 0010 00000004 00000001 00 00000000"
+                                   "00000001 00000046 00000008"
+                                   "00000000 00000014 00000001 00000096 00000002 00000096"
+                                   "00000003 00000001 00000004 00000064 00000005 00000006"
+                                   "00000006 00000001 00000007 00000002";
+    for (uint32_t sequence : {3u, 4u}) {
+        client.Send(Request(400, sequence, H("00000000 FFFFFFFF")));
+        const Bytes answer = GameServerPeerCodec::Frame(
+            401, sequence, "", H("00000000 00000005 00000000 00000000 0000000000000000"));
+        Bytes expected = H(thiefFrame);
+        expected.insert(expected.end(), answer.begin(), answer.end());
+        EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
+                  GameServerPeerCodec::Hex(expected));
+    }
+    const Bytes frame = H(thiefFrame);
+    EXPECT_EQ(GameServerPeerCodec::Hex(testpeers::GameServerPeer::ThiefNotifyBody(thief)),
+              GameServerPeerCodec::Hex(Bytes(frame.begin() + 21, frame.end())));
+}
+
 TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
     peer.UseDemoAccount();
     peer.SetMails(4, 3);

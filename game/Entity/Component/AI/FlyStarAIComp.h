@@ -16,10 +16,10 @@ enum FlyStarType : int32_t {
     FST_SHELL = 27,
 };
 
-/// The payload of 10/144: fly stars drawn from these kinds and weights at a point.
-struct FlyStarSpawnRequest {
-    float x = 0.0f;
-    float y = 0.0f;
+/// The payload of 10/144: a fly star drawn from these kinds and weights (';'-separated) at a
+/// point of the world.
+struct TFlyStarData {
+    Zudad::Vec2D<float> position;
     std::string kinds;
     std::string weights;
 };

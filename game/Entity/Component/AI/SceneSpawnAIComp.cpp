@@ -320,9 +320,8 @@ void SceneSpawnAIComp::OnEvent(Zudad::Event* event) {
             mFeverRequest = true;
             break;
         case kEventCreateFlyStars:
-            if (const auto* request = static_cast<const FlyStarSpawnRequest*>(event->mData)) {
-                CreateFlyStar(Zudad::Vec2D<float>(request->x, request->y), request->kinds, request->weights,
-                              true);
+            if (const auto* request = static_cast<const TFlyStarData*>(event->mData)) {
+                CreateFlyStar(request->position, request->kinds, request->weights, true);
             }
             break;
         case kEventSkipToFeverStart:

@@ -21,6 +21,8 @@
 #include "RunDefines.h"
 #include "SceneObjectParts.h"
 #include "SceneSpawnAIComp.h"
+#include "ThiefAIComp.h"
+#include "ThiefManager.h"
 
 namespace HalvornGame {
 
@@ -504,9 +506,10 @@ void SceneSpawnAIComp::UpdatePetSceneCollision() {
 }
 
 void SceneSpawnAIComp::UpdateThiefSceneCollision() {
-    // TODO(ThiefManager): the run's current, active thief and ThiefAIComp::IsJumpDown; until
-    // thieves run there is nothing to test.
-    Zudad::Entity* thief = nullptr;
+    // A thief kept outside the world (before its warning, after its catch) is not tested.
+    Zudad::Entity* thief = ThiefManager::self != nullptr && ThiefManager::self->IsReleased()
+                               ? ThiefManager::self->GetCurThief()
+                               : nullptr;
     if (thief == nullptr) {
         mThief = CrawlerGround();
         return;
@@ -520,7 +523,9 @@ void SceneSpawnAIComp::UpdateThiefSceneCollision() {
             thiefAI->OnEvent(&touched);
         }
     }
-    ApplyCrawlerWalk(thief, false, mThief, kEventThiefJump, kEventThiefLanded);
+    const auto* runner = thief->GetComponent<ThiefAIComp>(Zudad::kFamilyAI);
+    ApplyCrawlerWalk(thief, runner != nullptr && runner->IsJumpDown(), mThief, kEventThiefJump,
+                     kEventThiefLanded);
 }
 
 } // namespace HalvornGame

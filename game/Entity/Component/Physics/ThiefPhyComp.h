@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ComponentStandIn.h"
-#include "PhysicsComponent.h"
+#include "KeyedPhysics.h"
 
 namespace HalvornGame {
 
-HALVORN_COMPONENT_STANDIN(ThiefPhyComp, PhysicsComponent);
+// The thief's body, taken from its "Normal" actor.
+HALVORN_KEYED_PHYSICS(ThiefPhyComp, 14);
 
 } // namespace HalvornGame

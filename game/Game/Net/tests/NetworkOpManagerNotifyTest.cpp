@@ -590,6 +590,40 @@ TEST_F(NetworkOpManagerNotify, AchievementNotificationUpdatesTheOwnAchievementsA
     EXPECT_EQ(model.GetNewAchieveVec()[0].value, 50u);
 }
 
+// One warehouse holding one pile of type 70, written by hand: attribute id, then value, for ids 0
+// to 7 in turn. The run data keeps the reward kind (id 7) first, then ids 0 to 6.
+TEST_F(NetworkOpManagerNotify, ThiefPileFromTheWireEnablesTheThiefWithItsSettings) {
+    HalvornGame::GameData& run = ProfileManager::self->GetGameData();
+    ASSERT_FALSE(run.thiefRun) << "no thief until the server asks for one";
+    run.thiefCaught = true;
+    run.thiefCatchValue = 77;
+    Receive(4, Words({0x00000001, 0x00000046, 0x00000008, // one pile: type 70, 8 attributes
+                      0x00000000, 0x0000003C,             // 0: appearance distance 60 m
+                      0x00000001, 0x00000064,             // 1: slowdown 100 px/s
+                      0x00000002, 0x000000C8,             // 2: sprint bonus 200 px/s
+                      0x00000003, 0x00000001,             // 3: one sprint attempt
+                      0x00000004, 0x00000064,             // 4: chance 100 %
+                      0x00000005, 0x00000004,             // 5: amount 4
+                      0x00000006, 0x00000001,             // 6: spit rule 1
+                      0x00000007, 0x00000002}));          // 7: reward kind 2 (diamonds)
+    EXPECT_TRUE(run.thiefRun);
+    EXPECT_FALSE(run.thiefCaught);
+    EXPECT_EQ(run.thiefCatchValue, 0u);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(run.thiefParams), std::end(run.thiefParams)),
+              (std::vector<uint32_t>{2, 60, 100, 200, 1, 100, 4, 1}));
+
+    // The next thief pile replaces every setting: the ones it leaves out are 0.
+    Notify({{70, {{0, 30}}}});
+    EXPECT_TRUE(run.thiefRun);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(run.thiefParams), std::end(run.thiefParams)),
+              (std::vector<uint32_t>{0, 30, 0, 0, 0, 0, 0, 0}));
+
+    // A notification without a thief pile leaves the thief alone.
+    Notify({{20, {{0, 5}}}});
+    EXPECT_TRUE(run.thiefRun);
+    EXPECT_EQ(run.thiefParams[1], 30u);
+}
+
 } // namespace
 
 } // namespace NetworkOpManagerNotifyTestCases
