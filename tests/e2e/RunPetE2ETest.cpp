@@ -27,9 +27,7 @@ TEST(RunPetE2ETest, TheAccountsPetRunsAlong) {
     e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                        "--server-login", "runner", "--fixed-step", "16", "--seed", "1",
-                                        "--frames", "900", "--trace-events", tracePath}));
+        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 900, tracePath, "")));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "PetManager: pet 25 runs along (FlyPet)"), 1u) << run.err;
 

@@ -499,6 +499,8 @@ void SceneSpawnAIComp::UpdatePetSceneCollision() {
     }
     UpdateFlyStarCollision(GetEntityBody(pet), kEventPetContact);
     if (petAI->GetPetType() != PET_ACTION_CRAWL) {
+        // A flying pet stands on nothing; no ground of an earlier pet may stay behind.
+        mPet = CrawlerGround();
         return;
     }
     ApplyCrawlerWalk(pet, static_cast<CrawlPetAIComp*>(petAI)->IsJumpDown(), mPet, kEventPetJump,

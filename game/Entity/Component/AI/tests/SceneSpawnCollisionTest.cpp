@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CrawlPetAIComp.h"
 #include "Entity.h"
+#include "EntityManager.h"
 #include "Event.h"
 #include "GameConfig.h"
 #include "GameTransComponent.h"
 #include "InputData.h"
 #include "MonsterPhyComp.h"
+#include "PetManager.h"
 #include "PhysicsComponent.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "PlayerPhyComp.h"
 #include "SceneCollision.h"
+#include "SceneObjectParts.h"
 #include "SceneSpawnAIComp.h"
 #include "SpawnTestWorld.h"
 
@@ -500,6 +505,61 @@ TEST_F(SceneCollisionTest, AWalkerNearTheEndOfItsGroundRestsOnItAndAimsAtTheNext
     // Further back on its ground it walks on without a target.
     SceneSpawnAIComp::SetEntityPosition(&walker, Vec(100, 372));
     EXPECT_FALSE(spawner->WalkCrawlerGround(&walker, false).hasTarget);
+}
+
+// The run's crawling pet walks the grounds like any walker: it hears its support (10/115) and, near
+// the end of its ground, where to jump (10/158); a flying pet is only tested against fly stars.
+TEST_F(SceneCollisionTest, TheCrawlingPetHearsItsSupportAndWhereToJump) {
+    Start({One("Ground", 2)});
+    Place(HalvornGame::ET_GROUND, Rect{0, 400, 300, 1500}, 0);
+    Place(HalvornGame::ET_GROUND, Rect{400, 350, 700, 1500}, 1);
+    const char* pets = R"({"EntitySystem":{"EntityTemplate":{"Template":[)"
+                       R"({"TemplateName":"CrawlPet","Component":[{"ClassName":"GameTransComponent"},)"
+                       R"({"ClassName":"CrawlPetAIComp"},{"ClassName":"PetPhyComp"}]},)"
+                       R"({"TemplateName":"FlyPet","Component":[{"ClassName":"GameTransComponent"},)"
+                       R"({"ClassName":"FlyPetAIComp"},{"ClassName":"PetPhyComp"}]}]}}})";
+    ASSERT_TRUE(Zudad::EntityManager::self->ReadTemplates(pets, std::strlen(pets), "pets"));
+    HalvornGame::PetManager::Create();
+    struct PetGone {
+        ~PetGone() { HalvornGame::PetManager::DestroyInstance(); }
+    } gone;
+
+    ASSERT_TRUE(HalvornGame::PetManager::self->CreatePet(1, HalvornGame::PET_ACTION_CRAWL));
+    Zudad::Entity* pet = HalvornGame::PetManager::self->GetCurrentPet();
+    ASSERT_NE(pet, nullptr);
+    pet->AddComponent(new Listener(&log));
+    HalvornGame::SceneObjectParts::Physics(pet)->InitBodyCollision(Rect{0, 0, 30, 30});
+    auto* ai = dynamic_cast<HalvornGame::CrawlPetAIComp*>(pet->GetComponent(Zudad::kFamilyAI));
+    ASSERT_NE(ai, nullptr);
+    // Sunk 5 into the first ground, its centre 35 before that ground's end.
+    SceneSpawnAIComp::SetEntityPosition(pet, Vec(250, 375));
+    log.clear();
+    spawner->UpdatePetSceneCollision();
+    size_t supports = 0;
+    for (const Heard& h : log) {
+        if (h.who == pet && h.id == 115) {
+            ++supports;
+            EXPECT_TRUE(h.flag);
+        }
+    }
+    EXPECT_EQ(supports, 1u);
+    EXPECT_FLOAT_EQ(SceneSpawnAIComp::GetEntityBody(pet).bottom, 400.0f);
+    EXPECT_EQ(ai->GetJumpState(), HalvornGame::CrawlPetAIComp::JUMP_RISING) << "the jump to the next ground";
+    float ground = 0.0f;
+    EXPECT_TRUE(spawner->GetPetBottomGroundPos(ground));
+    EXPECT_FLOAT_EQ(ground, 400.0f);
+
+    ASSERT_TRUE(HalvornGame::PetManager::self->CreatePet(2, HalvornGame::PET_ACTION_FLY));
+    Zudad::Entity* flyer = HalvornGame::PetManager::self->GetCurrentPet();
+    ASSERT_NE(flyer, nullptr);
+    flyer->AddComponent(new Listener(&log));
+    log.clear();
+    spawner->UpdatePetSceneCollision();
+    for (const Heard& h : log) {
+        EXPECT_NE(h.id, 115) << "a flying pet has no support";
+    }
+    EXPECT_FALSE(spawner->GetPetBottomGroundPos(ground));
+    HalvornGame::PetManager::self->DestroyPet();
 }
 
 } // namespace

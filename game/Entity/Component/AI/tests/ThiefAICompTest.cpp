@@ -175,13 +175,13 @@ TEST_F(ThiefAICompTest, JumpTargetsNearAndLowerAreIgnoredAndRisesStopAtTheTopLin
         {50.0f, -280.0f, true, std::sqrt(2.0f * (y - 200.0f) / g)},
     };
     for (const auto& c : cases) {
-        // Well ahead of the runner, whom the ticks below bring along.
+        // On the ground (moving down by one tick of gravity), well ahead of the runner, whom the
+        // ticks bring along.
+        Tick(0.016f);
+        ASSERT_EQ(ai->GetJumpState(), ThiefAIComp::JUMP_ON_GROUND);
         const float x = CameraX() + 600.0f;
         HalvornGame::SceneObjectParts::MoveTo(Thief(), Zudad::Vec2D<float>(x, y));
-        Send(ThiefAIComp::kEventSupport, nullptr);
         bool standing = true;
-        Send(ThiefAIComp::kEventSupport, &standing);
-        Tick(0.0f); // on the ground again
         float target[2] = {x + c.dx, y + c.dy};
         Send(ThiefAIComp::kEventJumpTarget, target);
         if (c.jumps) {

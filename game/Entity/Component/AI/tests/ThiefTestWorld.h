@@ -177,8 +177,9 @@ protected:
         AI()->OnUpdate(dt);
     }
 
-    // Lets the thief's animations run for dt (the visual reports their ends to its entity).
-    static void Animate(float dt) { Visual()->OnUpdate(dt); }
+    // Lets the animations run for dt: the visual manager's whole update (the visual reports their
+    // ends to its entity).
+    static void Animate(float dt) { Manager().Update(dt); }
 
     // The runner's body moved to screen x (its centre) and height y (its feet).
     void PlaceRunner(float screenX, float y) {
