@@ -186,10 +186,11 @@ TEST(RoleSkillsE2ETest, TheBothActerSwitchesOnTheGroundAtOnceAndInTheAirAtLandin
     // The form's icon when the run's characters are set up, then one per switch.
     ASSERT_EQ(icons.size(), 3u);
     EXPECT_LT(icons[0], 402);
+    // The skill box takes the touch as it goes down.
     const std::vector<int> presses = Frames(run, "5/397", "BothActerPlayer");
-    ASSERT_EQ(presses, (std::vector<int>{466, 492}));
-    EXPECT_EQ(icons[1], 466) << "on the ground the form changes at once";
-    EXPECT_GT(icons[2], 492) << "in the air it waits for the landing";
+    ASSERT_EQ(presses, (std::vector<int>{463, 489}));
+    EXPECT_EQ(icons[1], 463) << "on the ground the form changes at once";
+    EXPECT_GT(icons[2], 489) << "in the air it waits for the landing";
     EXPECT_LT(icons[2], 583);
 }
 

@@ -34,8 +34,10 @@ void SceneMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mProgressBar = SceneMenuFind<NPGUIProgressBar>(this, "ProgressBar");
     mFeverTimePanel = SceneMenuFind<NPGUIPanel>(this, "FeverTimePanel");
     mSpeedupPanel = SceneMenuFind<NPGUIPanel>(this, "SpeedupPanel");
+    // Slots 0..3 are the icons 1..4; slot 6 is icon 6.
     for (int slot : {0, 1, 2, 3, 6}) {
-        mSpecialProps[slot] = SceneMenuFind<NPGUILabel>(this, ("SpecialProp" + std::to_string(slot + 1)).c_str());
+        const int number = slot == 6 ? 6 : slot + 1;
+        mSpecialProps[slot] = SceneMenuFind<NPGUILabel>(this, ("SpecialProp" + std::to_string(number)).c_str());
     }
     mComboPanel = SceneMenuFind<NPGUIPanel>(this, "ComboPanel");
     mComboNumLabel = SceneMenuFind<NPGUILabel>(this, "ComboNumLabel");

@@ -18,6 +18,7 @@
 #include "Event.h"
 #include "EventTrace.h"
 #include "GUIManager.h"
+#include "Game.h"
 #include "MainSceneGUIMgrAIComp.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
@@ -462,11 +463,14 @@ TEST_F(SceneMenuGUITest, ThePausedGameHoldsTheItemOffer) {
     ShowPage();
     std::vector<int> offered = {3};
     Menu(178, &offered);
+    // The page asks the game's instance whether it is paused.
+    HalvornGame::Game::self = mGame.get();
     mGame->Pause();
     Run(5.0f);
     EXPECT_TRUE(gPosted.empty());
     mGame->Resume();
     Run(3.5f);
+    HalvornGame::Game::self = nullptr;
     EXPECT_EQ(gPosted, std::vector<std::string>{"5/180"});
 }
 
@@ -663,7 +667,7 @@ TEST_F(SceneMenuGUITest, PowerUpIconsFollowTheBagAndSlotsFourAndFiveDoNothing) {
         Run(0.5f);
         for (int32_t k : {0, 1, 2, 3, 6}) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), k) != c.shown.end();
-            const std::string name = "SpecialProp" + std::to_string(k + 1);
+            const std::string name = "SpecialProp" + std::to_string(k == 6 ? 6 : k + 1);
             EXPECT_EQ(Visible(name.c_str()), expected) << "icon " << k << ", case " << (&c - cases.data());
         }
     }
