@@ -75,10 +75,14 @@ void MotionStreak::Update(float seconds) {
         return;
     }
     if (mParent != nullptr) {
+        // The run's nodes hang under the camera layer, whose translation is minus the camera
+        // offset: adding the offset back gives the parent's place in the world, where the points
+        // must stay while the camera moves on.
         const NPMatrix4x4& parent = mParent->GetFinalMatrix();
         const NPVector3& own = mLocal.GetTranslation();
-        mHeadX = parent.m[12] + own.x;
-        mHeadY = parent.m[13] + own.y;
+        const NPVector2 camera = CameraOffset();
+        mHeadX = parent.m[12] + own.x + camera.x;
+        mHeadY = parent.m[13] + own.y + camera.y;
         mHasHead = true;
     } else if (!mHasHead) {
         return;

@@ -3,6 +3,7 @@
 #include "Event.h"
 #include "GameConfig.h"
 #include "MotionStreak.h"
+#include "NP2DSTransRef.h"
 #include "PlayerVisualComp.h"
 
 namespace HalvornGame {

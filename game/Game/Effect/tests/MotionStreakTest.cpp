@@ -100,14 +100,32 @@ TEST_F(MotionStreakTest, ScreenPointsAreThePointsMinusTheCameraOffset) {
     Zudad::Singleton<NuboVisualManager>::Create();
     NuboVisualManager::self->SetCameraOffset(Zudad::Vec2D<float>(300.0f, -20.0f));
     MotionStreak* streak = Attach(2.0f, 30, 40.0f, 20.0f);
-    MoveTo(400.0f, 100.0f, 0.0f);
-    MoveTo(440.0f, 100.0f, 0.0f);
+    // The parent's matrix is on the screen (under the camera layer); the points are in the world.
+    MoveTo(100.0f, 120.0f, 0.0f);
+    MoveTo(140.0f, 120.0f, 0.0f);
     Zudad::Singleton<NuboVisualManager>::DestroyInstance();
     ASSERT_EQ(streak->GetPointCount(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(streak->GetPoint(i).x, 400.0f + 20.0f * i);
+        EXPECT_FLOAT_EQ(streak->GetPoint(i).y, 100.0f);
         EXPECT_FLOAT_EQ(streak->GetScreenPoint(i).x, 100.0f + 20.0f * i);
         EXPECT_FLOAT_EQ(streak->GetScreenPoint(i).y, 120.0f);
     }
+}
+
+// A runner standing still on the screen while the camera follows it lays a trail behind it.
+TEST_F(MotionStreakTest, ARunnerStillOnTheScreenLeavesATrailAsTheCameraMoves) {
+    using HalvornGame::NuboVisualManager;
+    Zudad::Singleton<NuboVisualManager>::Create();
+    MotionStreak* streak = Attach(2.0f, 30, 40.0f, 20.0f);
+    for (int i = 0; i <= 5; ++i) {
+        NuboVisualManager::self->SetCameraOffset(Zudad::Vec2D<float>(20.0f * i, 0.0f));
+        MoveTo(200.0f, 300.0f, 0.0f);
+    }
+    Zudad::Singleton<NuboVisualManager>::DestroyInstance();
+    ASSERT_EQ(streak->GetPointCount(), 6u);
+    EXPECT_FLOAT_EQ(streak->GetScreenPoint(0).x, 100.0f);
+    EXPECT_FLOAT_EQ(streak->GetScreenPoint(5).x, 200.0f);
 }
 
 TEST(MotionStreakAloneTest, WithoutParentOrHeadNothingHappens) {
