@@ -89,12 +89,6 @@ bool SceneMenuPlainVisible(const NPGUIControl* control) {
     return control != nullptr && control->GetVisible();
 }
 
-// The release of the thief and the pet's skill icon come with their own subsystems; until they
-// are there the thief is never held back and no pet shows a skill hint.
-template <class M> auto SceneMenuReleaseThief(M* manager, int) -> decltype(manager->EmancipateThief(), void()) {
-    manager->EmancipateThief();
-}
-template <class M> void SceneMenuReleaseThief(M*, long) {}
 
 } // namespace
 
@@ -436,7 +430,9 @@ void SceneMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
     }
     if (sender == mPicBonusbox) {
         ReqShowPropsHint(kThiefHintIcon, StrUtils::GetLocalizetionString("TEXT_Thief_Appeaer"), kThiefHintSeconds, 0);
-        SceneMenuReleaseThief(ThiefManager::self, 0);
+        if (ThiefManager::self != nullptr) {
+            ThiefManager::self->EmancipateThief();
+        }
         return;
     }
     if (sender == mItemeffectivePanel) {

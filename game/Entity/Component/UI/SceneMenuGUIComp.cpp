@@ -6,7 +6,9 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameData.h"
+#include "PetAIComp.h"
 #include "PetManager.h"
+#include "PlayerAIComp.h"
 #include "ProfileManager.h"
 #include "RunDefines.h"
 #include "RunEventPost.h"
@@ -77,13 +79,6 @@ constexpr int32_t kIconHF400 = 0;
 constexpr int32_t kIconFinalFlight = 3;
 constexpr int32_t kIconStartRush = 6;
 
-// The payload of the pet's skill (10/145).
-struct PetSkillPayload {
-    int32_t kind = 0;
-    float seconds = 0.0f;
-    std::string hint;
-};
-
 GameData* RunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
@@ -102,13 +97,6 @@ std::string StartRushText(int32_t value) {
     return texts != nullptr ? texts->GetStartRushStr(value) : std::string();
 }
 
-// The icon of the current pet's skill hint; -1 (no hint) until the pets tell it.
-template <class M> auto SceneMenuPetSkillIcon(M* pets, int) -> decltype(static_cast<int>(pets->GetPetSkillIconIndex())) {
-    return pets != nullptr ? static_cast<int>(pets->GetPetSkillIconIndex()) : -1;
-}
-template <class M> int SceneMenuPetSkillIcon(M*, long) {
-    return -1;
-}
 
 } // namespace
 
@@ -285,8 +273,10 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             }
             break;
         case kEventPetSkill:
-            if (const auto* skill = PayloadOf<PetSkillPayload>(event)) {
-                const int icon = SceneMenuPetSkillIcon(PetManager::self, 0);
+            // The pet posts its request as the runner's power-up request, with the hint behind it.
+            if (const auto* effect = PayloadOf<PlayerAIComp::PropsEffectReq>(event)) {
+                const auto* skill = static_cast<const PetSkillReq*>(effect);
+                const int icon = PetManager::self != nullptr ? PetManager::self->GetPetSkillIconIndex() : -1;
                 if (icon != -1) {
                     page->ReqShowPropsHint(icon, skill->hint, kHintPetSkillSeconds, 0);
                 }

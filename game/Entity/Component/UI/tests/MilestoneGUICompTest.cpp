@@ -27,6 +27,7 @@
 #include "NPGUITouchProc.h"
 #include "NetworkOpManager.h"
 #include "PanelCenter.h"
+#include "PetModel.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
