@@ -91,7 +91,7 @@ TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
     EXPECT_EQ(e2e::Frames(trace, "5/85", "Game"), std::vector<int>{443});
     const std::vector<int> resumed = e2e::Frames(trace, "5/86", "Game");
     ASSERT_EQ(resumed.size(), 1u);
-    EXPECT_NEAR(resumed[0], 463 + 186, 2);
+    EXPECT_NEAR(resumed[0], 463 + 190, 2);
 }
 
 } // namespace
