@@ -18,7 +18,8 @@ public:
     ~CircleProgressBar() override;
 
     /// Takes the control's place: its properties, its slot among its parent's children; the
-    /// control itself is hidden at once (no animation, no event). Not owned.
+    /// control itself is hidden at once, without its hide animation (its hide handler runs; none
+    /// runs for a control already hidden). Not owned.
     void AttachToControl(NPGUIControl* control);
     /// Kept within 0..1 (a value that is not a number counts as 0); redraws.
     void SetProgress(float value);
