@@ -3,6 +3,7 @@
 #include "BaseFrameGUIImpl.h"
 #include "ComboGUIComp.h"
 #include "ComicGUIImpl.h"
+#include "CommonUIImpl.h"
 #include "DebugGUIImpl.h"
 #include "FuncDebugGUIImpl.h"
 #include "GameControllerGUIImpl.h"

@@ -1,7 +1,5 @@
 #include "StandInPages.h"
 
-#include "NPGUIDesktop.h"
-
 #define HALVORN_DEFINE_STAND_IN_DESIGN(Design, Impl, Base, Layout)                                           \
     NP_IMPLEMENT_RTTI(Design, HalvornGame::Base)                                                             \
     NPGUIWindow* Design::CreateInstance() {                                                                  \
@@ -32,27 +30,3 @@
     }
 
 HALVORN_STAND_IN_PAGES(HALVORN_DEFINE_STAND_IN_DESIGN, HALVORN_DEFINE_STAND_IN_BARE)
-
-NP_IMPLEMENT_RTTI(CommonUIDesign, NPGUIWindow)
-
-NPGUIWindow* CommonUIDesign::CreateInstance() {
-    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    if (desktop == nullptr) {
-        return nullptr;
-    }
-    NPGUIWindow* page = Create();
-    // Without its layout the page stays an empty window; the failed read is logged where it happens.
-    page->LoadXmlFile(kLayoutFile);
-    desktop->AddChild(page, true);
-    return page;
-}
-
-NPGUIWindow* CommonUIDesign::Create() {
-    return new HalvornGame::CommonUIImpl();
-}
-
-namespace HalvornGame {
-
-NP_IMPLEMENT_RTTI(CommonUIImpl, ::CommonUIDesign)
-
-} // namespace HalvornGame

@@ -80,27 +80,3 @@
     }
 
 HALVORN_STAND_IN_PAGES(HALVORN_DECLARE_STAND_IN_DESIGN, HALVORN_DECLARE_STAND_IN_BARE)
-
-// The common page builds itself differently from every other page: its window is made first,
-// then reads its layout and joins the desktop; nothing opens it.
-class CommonUIDesign : public NPGUIWindow {
-public:
-    NP_DECLARE_RTTI
-
-    static constexpr const char* kLayoutFile = "UI/Layout/Game/Common/CommonUI.npLayout";
-
-    static NPGUIWindow* CreateInstance();
-    static NPGUIWindow* Create();
-
-protected:
-    CommonUIDesign() = default;
-};
-
-namespace HalvornGame {
-
-class CommonUIImpl : public ::CommonUIDesign {
-public:
-    NP_DECLARE_RTTI
-};
-
-} // namespace HalvornGame

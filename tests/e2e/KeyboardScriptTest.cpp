@@ -58,7 +58,8 @@ TEST(KeyboardScriptTest, RunKeysAreDroppedWhileAFieldEdits) {
 
 // The run keys in a run (seed 1, 16 ms steps: the runner is in place near frame 403). Space taps the
 // jump half of the screen and the runner jumps; Down holds the slide half for one step; Escape
-// pauses, and Escape on the pause page resumes after its count-down of a second and a half.
+// pauses, and Escape on the pause page resumes after its count-down of about three seconds (90
+// animation frames of 33 ms).
 TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
     testsupport::TempDir dir;
     const std::string script = dir.Write("script.txt", "423 key Space\n"
@@ -66,7 +67,7 @@ TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
                                                        "443 key Escape\n"
                                                        "463 key Escape\n"
                                                        "464 key P\n"
-                                                       "573 quit\n");
+                                                       "683 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
@@ -90,7 +91,7 @@ TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {
     EXPECT_EQ(e2e::Frames(trace, "5/85", "Game"), std::vector<int>{443});
     const std::vector<int> resumed = e2e::Frames(trace, "5/86", "Game");
     ASSERT_EQ(resumed.size(), 1u);
-    EXPECT_NEAR(resumed[0], 463 + 94, 2);
+    EXPECT_NEAR(resumed[0], 463 + 190, 2);
 }
 
 } // namespace

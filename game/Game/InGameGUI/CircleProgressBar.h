@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "NPGUIControl.h"
 #include "NPGUITemplate.h"
 
@@ -16,14 +18,17 @@ public:
     ~CircleProgressBar() override;
 
     /// Takes the control's place: its properties, its slot among its parent's children; the
-    /// control itself is hidden at once (no animation, no event). Not owned.
+    /// control itself is hidden at once, without its hide animation (its hide handler runs; none
+    /// runs for a control already hidden). Not owned.
     void AttachToControl(NPGUIControl* control);
-    /// Kept within 0..1; redraws.
+    /// Kept within 0..1 (a value that is not a number counts as 0); redraws.
     void SetProgress(float value);
     float GetProgress() const { return mProgress; }
     NPGUIControl* GetAttachedControl() const { return mAttached; }
 
 protected:
+    /// Every back frame but the last drawn as usual, then the last one's picture as the wipe.
+    /// Nothing without "DrawFrame" or without a back frame.
     void RenderBack() override;
 
 private:

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "EntityEvent.h"
+#include "GameConfig.h"
 #include "GameControllerGUIComp.h"
+#include "NPGUIActorKeyCtrlBase.h"
 #include "NPGUILabel.h"
 #include "RunEventPost.h"
 #include "RunPageBuilder.h"
@@ -13,108 +15,131 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr int32_t kEventResumeSound = 93;
+constexpr int32_t kPauseCountSound = 93;
+
+bool PauseInGuestRun() {
+    return GameConfig::self != nullptr && GameConfig::self->GetGameVersion() == GameVersionGuest;
+}
 
 } // namespace
 
-NP_IMPLEMENT_RTTI(GameControllerGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(GameControllerGUIImpl, ::GameControllerGUIDesign)
 
-NPGUIWindow* GameControllerGUIImpl::CreateInstance() {
-    return BuildRunPage<GameControllerGUIImpl>(kLayoutFile);
+GameControllerGUIImpl::~GameControllerGUIImpl() {
+    ClearOwner();
 }
 
 void GameControllerGUIImpl::BindControls() {
-    mCountLabel = NPDynamicCast<NPGUILabel>(RecChildByName("CountDown"));
-    mButtons = RecChildByName("PauseButtons");
-    if (mCountLabel != nullptr) {
-        mCountLabel->SetVisible(false);
-    }
+    mCountDown = NPDynamicCast<NPGUILabel>(RecChildByName("CountDownLab"));
+    mSettingPlane = RecChildByName("SettingPlane");
+    mResume = RecChildByName("ResumeBtn");
+    mRetry = RecChildByName("RetryBtn");
+    mQuit = RecChildByName("QuitBtn");
+    mRetryCaption = RecChildByName("lab_Picture2");
+    mQuitCaption = RecChildByName("lab_Picture3");
+    SetVisibleNow(mCountDown, false);
 }
 
 GameControllerGUIComp* GameControllerGUIImpl::Owner() const {
     return dynamic_cast<GameControllerGUIComp*>(mOwner);
 }
 
-void GameControllerGUIImpl::ShowButtons(bool shown) {
-    if (mButtons != nullptr) {
-        mButtons->SetVisible(shown);
-    }
-}
-
-void GameControllerGUIImpl::OnEventShow(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventShow(args);
-    if (args.sender == this) {
-        mCountLeft = 0.0f;
-        ShowButtons(true);
-        if (mCountLabel != nullptr) {
-            mCountLabel->SetVisible(false);
+void GameControllerGUIImpl::OnShow(NPGUIEventArgs& args) {
+    GameControllerGUIDesign::OnShow(args);
+    // Set both ways: the page stays from pause to pause, and the version is read at each.
+    const bool leaveable = !PauseInGuestRun();
+    for (NPGUIControl* control : {mQuit, mQuitCaption, mRetry, mRetryCaption}) {
+        if (control != nullptr) {
+            control->SetEnable(leaveable);
         }
     }
+    mCountingDown = false;
+    SetVisibleNow(mSettingPlane, true);
+    SetVisibleNow(mCountDown, false);
 }
 
 void GameControllerGUIImpl::ReqResume() {
-    if (IsCountingDown()) {
+    if (mCountingDown) {
         return;
     }
-    PostToAudioManager(EVENT_CATEGORY_ENTITY, kEventResumeSound);
-    mCountLeft = kCountStepSeconds * static_cast<float>(kCountSteps);
-    ShowButtons(false);
-    if (mCountLabel != nullptr) {
-        mCountLabel->SetTextA(std::to_string(kCountSteps));
-        mCountLabel->SetVisible(true);
+    SetVisibleDirectly(true);
+    SetVisibleNow(mSettingPlane, false);
+    PostToAudioManager(EVENT_CATEGORY_ENTITY, kPauseCountSound);
+    const bool animated = mCountDown != nullptr && mCountDown->GetAnimData(NPGUIControl::kShowAnim).HasKeys();
+    if (!animated) {
+        // Nothing would ever end the count-down: the run goes on at once.
+        mCountingDown = true;
+        EndCountDown();
+        return;
     }
-}
-
-void GameControllerGUIImpl::ReqRetry() {
-    Hide(false);
-    if (GameControllerGUIComp* owner = Owner()) {
-        owner->RetryGame();
-    }
-}
-
-void GameControllerGUIImpl::ReqQuit() {
-    Hide(false);
-    if (GameControllerGUIComp* owner = Owner()) {
-        owner->QuitGame();
-    }
+    mCountingDown = true;
+    mCountElapsed = 0.0f;
+    const NPGUIActorKeyData& anim = mCountDown->GetAnimData(NPGUIControl::kShowAnim);
+    mCountSeconds = static_cast<float>(anim.mFrames.back()) * NPGUIActorKeyCtrlBase::kFrameMs / 1000.0f;
+    mCountDown->SetTextA(std::to_string(kCountSteps));
+    mCountDown->Hide(false);
+    mCountDown->SetShowAnimPlay();
 }
 
 void GameControllerGUIImpl::UpdateSelf(float seconds) {
-    GameGUIWinInterface::UpdateSelf(seconds);
-    if (!IsCountingDown()) {
+    GameControllerGUIDesign::UpdateSelf(seconds);
+    if (!mCountingDown || mCountDown == nullptr || mCountSeconds <= 0.0f) {
         return;
     }
-    mCountLeft -= seconds;
-    if (mCountLeft > 0.0f) {
-        if (mCountLabel != nullptr) {
-            mCountLabel->SetTextA(
-                std::to_string(static_cast<int>(std::ceil(mCountLeft / kCountStepSeconds))));
-        }
+    mCountElapsed += seconds;
+    const float step = mCountSeconds / static_cast<float>(kCountSteps);
+    const int32_t left = kCountSteps - static_cast<int32_t>(std::floor(mCountElapsed / step));
+    mCountDown->SetTextA(std::to_string(left > 1 ? left : 1));
+}
+
+void GameControllerGUIImpl::EndCountDown() {
+    if (!mCountingDown) {
         return;
     }
-    mCountLeft = 0.0f;
-    if (mCountLabel != nullptr) {
-        mCountLabel->SetVisible(false);
-    }
-    Hide(false);
+    mCountingDown = false;
+    SetVisibleNow(mCountDown, false);
     if (GameControllerGUIComp* owner = Owner()) {
         owner->ResumeGame();
     }
+    Hide(false);
 }
 
-void GameControllerGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
-    if (args.sender == nullptr || IsCountingDown()) {
+void GameControllerGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
+    GameControllerGUIDesign::OnEventAnimStop(args);
+    if (args.sender != nullptr && args.sender == mCountDown) {
+        EndCountDown();
+    }
+}
+
+void GameControllerGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
+    GameControllerGUIDesign::OnEventMouseClick(args);
+    NPGUIControl* sender = args.sender;
+    // A disabled button takes no touch; checked again so that no other path can leave a guest run.
+    if (sender == nullptr || !sender->GetEnable() || mCountingDown) {
         return;
     }
-    const std::string& name = args.sender->GetName();
-    if (name == "ResumeButton") {
+    GameControllerGUIComp* owner = Owner();
+    if (sender == mResume) {
         ReqResume();
-    } else if (name == "RetryButton") {
-        ReqRetry();
-    } else if (name == "QuitButton") {
-        ReqQuit();
+    } else if (sender == mRetry) {
+        Hide(false);
+        if (owner != nullptr) {
+            owner->RetryGame();
+        }
+    } else if (sender == mQuit) {
+        Hide(false);
+        if (owner != nullptr) {
+            owner->QuitGame();
+        }
     }
 }
 
 } // namespace HalvornGame
+
+NPGUIWindow* GameControllerGUIDesign::CreateInstance() {
+    return HalvornGame::BuildRunPage<HalvornGame::GameControllerGUIImpl>(kLayoutFile);
+}
+
+NPGUIWindow* GameControllerGUIDesign::Create() {
+    return new HalvornGame::GameControllerGUIImpl();
+}

@@ -93,7 +93,9 @@ private:
     void OnOverSecondShown();
     void OnFinishAnimShown();
 
-    int32_t mLessonState = LESSON_OVER;
+    // A new page stands at the jump lesson with nothing shown: its guide is out of sight, so nothing
+    // answers before the first lesson.
+    int32_t mLessonState = LESSON_JUMP;
     uint32_t mCurStep = 0;
     unsigned int mTimerId = 0;
     TimerUse mTimerUse = TimerUse::None;

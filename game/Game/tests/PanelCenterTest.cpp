@@ -5,6 +5,7 @@
 
 #include "ComboGUIComp.h"
 #include "DirectlyPopupGUIInterface.h"
+#include "GameControllerGUIImpl.h"
 #include "GameGUIWinInterface.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIWindow.h"
@@ -73,15 +74,15 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
                 {48, "PvpResultGUIImpl", "PvpResultGUIDesign", kParticle},
                 {52, "PointMallGUIImpl", "PointMallGUIDesign", kAttachable},
                 {6, "ProfileGUIImpl", "ProfileGUIDesign", kParticle},
+                {5, "GameControllerGUIImpl", "GameControllerGUIDesign", kAttachable},
                 {22, "ComboGUIImpl", "ComboGUIDesign", kPopping},
                 {32, "TutorialGUIImpl", "TutorialGUIDesign", kParticle},
                 {37, "UpdateGUIImpl", "UpdateGUIDesign", kPopping},
                 {40, "StartPlayComicGUIImpl", "StartPlayComicGUIDesgin", kAttachable}};
-    const std::map<int32_t, NPGUIWindow* (*)()> written = {{6, &ProfileGUIDesign::Create},
-                                                           {22, &ComboGUIDesign::Create},
-                                                           {32, &TutorialGUIDesign::Create},
-                                                           {37, &UpdateGUIDesign::Create},
-                                                           {40, &StartPlayComicGUIDesgin::Create}};
+    const std::map<int32_t, NPGUIWindow* (*)()> written = {
+        {5, &GameControllerGUIDesign::Create}, {6, &ProfileGUIDesign::Create},
+        {22, &ComboGUIDesign::Create},         {32, &TutorialGUIDesign::Create},
+        {37, &UpdateGUIDesign::Create},        {40, &StartPlayComicGUIDesgin::Create}};
     for (const auto& row : rows) {
         const auto factory = written.find(row.type);
         std::unique_ptr<NPGUIWindow> own;

@@ -24,7 +24,8 @@ Zudad::Component* StartPlayComicGUIComp::Clone() const {
 
 void StartPlayComicGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
-    if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_INTRO_COMIC_SHOW) {
+    if (event != nullptr && event->mCategory == EVENT_CATEGORY_ENTITY &&
+        event->mId == EVENT_INTRO_COMIC_SHOW) {
         if (GetPage() == nullptr) {
             // The run waits for the comic's end before its runner comes: without a page it would
             // never come.
@@ -51,30 +52,35 @@ NPGUIControl* StartPlayComicGUIImpl::GetComic() {
     return RecChildByName(kComicName);
 }
 
-void StartPlayComicGUIImpl::HandleEvent(uint32_t type, NPGUIEventArgs& args) {
-    StartPlayComicGUIDesgin::HandleEvent(type, args);
-    switch (type) {
-        case NPGUIEventType::Show:
-            if (args.sender == this) {
-                OnShown();
-            }
-            break;
-        case NPGUIEventType::AnimStop: {
-            // Only the end of the comic's own show animation ends the comic.
-            const auto& anim = static_cast<const NPGUIAnimationEventArgs&>(args);
-            if (mPlaying && args.sender != nullptr && args.sender == GetComic() && anim.anim == nullptr &&
-                anim.eventType == NPGUIEventType::Show) {
-                PlayEnd();
-            }
-            break;
-        }
-        case NPGUIEventType::MouseDown:
-            if (mPlaying && mVisibleTime >= kSkipAfter) {
-                PlayEnd();
-            }
-            break;
-        default:
-            break;
+void StartPlayComicGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
+    StartPlayComicGUIDesgin::OnLoadChildren(args);
+    if (NPGUIControl* comic = GetComic()) {
+        comic->Hide(false);
+    }
+}
+
+void StartPlayComicGUIImpl::OnShow(NPGUIEventArgs& args) {
+    StartPlayComicGUIDesgin::OnShow(args);
+    mVisibleTime = 0.0f;
+    mPlaying = true;
+    if (NPGUIControl* comic = GetComic()) {
+        // From its first key again, also when the last showing was cut short.
+        comic->Hide(false);
+        comic->SetShowAnimPlay();
+    }
+}
+
+void StartPlayComicGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
+    StartPlayComicGUIDesgin::OnEventMouseClick(args);
+    if (mPlaying && mVisibleTime >= kSkipAfter) {
+        PlayEnd();
+    }
+}
+
+void StartPlayComicGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
+    StartPlayComicGUIDesgin::OnEventAnimStop(args);
+    if (mPlaying && args.sender != nullptr && args.sender == GetComic()) {
+        PlayEnd();
     }
 }
 
@@ -83,15 +89,6 @@ void StartPlayComicGUIImpl::UpdateSelf(float seconds) {
     NPGUIControl* comic = GetComic();
     if (mPlaying && comic != nullptr && comic->GetVisible()) {
         mVisibleTime += seconds;
-    }
-}
-
-void StartPlayComicGUIImpl::OnShown() {
-    mVisibleTime = 0.0f;
-    mPlaying = true;
-    if (NPGUIControl* comic = GetComic()) {
-        comic->Hide(false);
-        comic->SetShowAnimPlay();
     }
 }
 

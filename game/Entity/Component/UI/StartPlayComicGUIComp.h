@@ -23,19 +23,23 @@ public:
 };
 
 // The intro's comic page ("Layout/GameStartComic.npLayout"): on show it plays the show animation
-// of its control "Comic"; when that animation stops, or on a tap once the comic has been visible
-// for kSkipAfter seconds, it hides and tells its owner.
+// of its panel "Pan_Comic"; when an animation of that panel stops, or on a click once the comic has
+// been visible for kSkipAfter seconds, it hides and tells its owner.
 class StartPlayComicGUIImpl : public ::StartPlayComicGUIDesgin {
 public:
     NP_DECLARE_RTTI
 
     ~StartPlayComicGUIImpl() override;
 
-    static constexpr const char* kComicName = "Comic";
+    static constexpr const char* kComicName = "Pan_Comic";
     static constexpr float kSkipAfter = 0.5f;
 
-    void HandleEvent(uint32_t type, NPGUIEventArgs& args) override;
     void UpdateSelf(float seconds) override;
+    // Binds the comic and puts it out of sight until the page shows.
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    void OnShow(NPGUIEventArgs& args) override;
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnEventAnimStop(NPGUIEventArgs& args) override;
 
     NPGUIControl* GetComic();
     float GetVisibleTime() const { return mVisibleTime; }
@@ -43,8 +47,6 @@ public:
     void PlayEnd();
 
 private:
-    void OnShown();
-
     float mVisibleTime = 0.0f;
     bool mPlaying = false;
 };

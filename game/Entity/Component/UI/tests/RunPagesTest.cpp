@@ -230,10 +230,15 @@ TEST_F(RunPagesTest, ThePauseCountDownResumesTheRun) {
     ASSERT_NE(page, nullptr);
     gPosted.clear();
     page->ReqResume();
-    page->UpdateSelf(1.0f);
+    // The count-down is its label's show animation, of about three seconds.
+    for (int i = 0; i < 50; ++i) {
+        page->Update(0.05f);
+    }
     EXPECT_TRUE(gPosted.empty()) << "still counting";
     EXPECT_TRUE(page->GetVisible());
-    page->UpdateSelf(0.6f);
+    for (int i = 0; i < 12; ++i) {
+        page->Update(0.05f);
+    }
     EXPECT_EQ(PostedIds(), std::vector<std::string>{"5/86"});
     EXPECT_FALSE(page->GetVisible());
 }

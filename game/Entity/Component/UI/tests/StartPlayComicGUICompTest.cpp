@@ -1,5 +1,6 @@
 // The intro's comic page: it plays the comic's show animation when shown and ends the comic (page
-// hidden, 10/358) when that animation stops, or on a tap after half a second, once per showing.
+// hidden, 10/358) when an animation of the comic stops, or on a click after half a second, once per
+// showing.
 
 #include "StartPlayComicGUIComp.h"
 
@@ -57,7 +58,7 @@ protected:
     static size_t Ended() { return tracetest::TracedCount("10/358"); }
     void Tap() {
         NPGUIEventArgs args(comic);
-        comic->HandleEvent(NPGUIEventType::MouseDown, args);
+        comic->HandleEvent(NPGUIEventType::MouseClick, args);
     }
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 0.05f) {
@@ -101,6 +102,34 @@ TEST_F(StartPlayComicGUICompTest, ATapEndsTheComicOnlyAfterHalfASecondAndOnlyOnc
     Tap();
     page->PlayEnd();
     EXPECT_EQ(Ended(), 1u);
+}
+
+// A touch ends the comic when it is released as a click, not as it goes down; and the end of any
+// of the comic's animations ends it, not only its show animation.
+TEST_F(StartPlayComicGUICompTest, OnlyAClickSkipsAndAnyAnimationOfTheComicEndsIt) {
+    page->Show(false);
+    Run(0.6f);
+    NPGUIEventArgs down(comic);
+    comic->HandleEvent(NPGUIEventType::MouseDown, down);
+    EXPECT_EQ(Ended(), 0u);
+    EXPECT_TRUE(page->GetVisible());
+    NPGUIAnimationEventArgs other(page, nullptr, NPGUIEventType::Hide);
+    page->HandleEvent(NPGUIEventType::AnimStop, other);
+    EXPECT_EQ(Ended(), 0u) << "an animation of another control";
+    NPGUIAnimationEventArgs hideStop(comic, nullptr, NPGUIEventType::Hide);
+    comic->HandleEvent(NPGUIEventType::AnimStop, hideStop);
+    EXPECT_EQ(Ended(), 1u);
+    EXPECT_FALSE(page->GetVisible());
+}
+
+// Read from its layout the comic waits out of sight until the page shows.
+TEST_F(StartPlayComicGUICompTest, LoadingTheLayoutPutsTheComicAway) {
+    comic->Show(false);
+    NPGUIEventArgs args(page);
+    page->OnLoadChildren(args);
+    EXPECT_FALSE(comic->GetVisible());
+    page->Show(false);
+    EXPECT_TRUE(comic->GetVisible());
 }
 
 TEST_F(StartPlayComicGUICompTest, WithoutItsPageTheIntroEndsAtOnce) {

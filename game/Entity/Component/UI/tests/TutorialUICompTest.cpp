@@ -150,6 +150,9 @@ TEST_F(TutorialUICompTest, ThePageOpensEmptyAndTheRunningDisplaysHintsGo) {
                             "CountDownLab", "TG_Jump", "TG_Slide", "pic_ArrowL", "pic_ArrowR"}) {
         EXPECT_FALSE(Shown(box)) << box;
     }
+    EXPECT_EQ(page->GetLessonState(), TutorialGUIImpl::LESSON_JUMP);
+    EXPECT_EQ(page->GetCurrentStep(), 0u);
+    EXPECT_EQ(page->GetTimerId(), 0u);
     tutorialtest::Log().clear();
     Send(10, TutorialUIComp::kEventReset);
     ASSERT_EQ(Names(9), (std::vector<std::string>{"9/79", "9/78"}));

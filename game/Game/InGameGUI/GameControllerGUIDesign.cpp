@@ -1,0 +1,3 @@
+#include "GameControllerGUIDesign.h"
+
+NP_IMPLEMENT_RTTI(GameControllerGUIDesign, HalvornGame::GameGUIWinInterface)
