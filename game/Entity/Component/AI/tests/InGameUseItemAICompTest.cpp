@@ -32,14 +32,10 @@ namespace {
 using HalvornGame::InGameUseItemAIComp;
 using Heard = std::vector<std::string>;
 
+// The base runner (role 1) and the only relay role the draw may pick (role 2).
 constexpr const char* kTemplates = R"({"EntitySystem": {"EntityTemplate": {"Template": [
     {"TemplateName": "DefaultPlayer", "Component": {"ClassName": "GameTransComponent"}},
-    {"TemplateName": "GliderPlayer", "Component": {"ClassName": "GameTransComponent"}},
-    {"TemplateName": "FlamesPlayer", "Component": {"ClassName": "GameTransComponent"}},
-    {"TemplateName": "EngineerPlayer", "Component": {"ClassName": "GameTransComponent"}},
-    {"TemplateName": "AdjudicatorPlayer", "Component": {"ClassName": "GameTransComponent"}},
-    {"TemplateName": "TrainerPlayer", "Component": {"ClassName": "GameTransComponent"}},
-    {"TemplateName": "BothActerPlayer", "Component": {"ClassName": "GameTransComponent"}}
+    {"TemplateName": "GliderPlayer", "Component": {"ClassName": "GameTransComponent"}}
 ]}}})";
 
 // Special prop kinds and the lucky words that grant them.
@@ -164,7 +160,7 @@ protected:
     // The run's characters, with a relay runner when the props or the lucky word allow one.
     static void CreateCharactors() {
         HalvornGame::PlayerManager::Create();
-        HalvornGame::PlayerManager::self->SetRolePublishedCheck([](int32_t) { return true; });
+        HalvornGame::PlayerManager::self->SetRolePublishedCheck([](int32_t role) { return role == 2; });
         HalvornGame::PlayerManager::self->ReqCreateCharactors();
     }
 
