@@ -142,6 +142,8 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
     config.common.fpsControl = {1, 1000, 1, 1};
+    // The account's start flight is offered rather than used: its sprint would hold back the samples.
+    config.common.value13 = 0;
     peer.SetConfig(config);
     peer.HoldReplies(114);
     ASSERT_TRUE(peer.StartThread());

@@ -37,10 +37,11 @@ uint32_t AttributeOf(const PeerPile& pile, uint32_t id) {
     return ~0u;
 }
 
-// Seed 1 with 16 ms steps, never tapped: the runner dies near frame 1039 and the settlement page
-// follows near frame 1479 (as offline, later: the saved login is replayed after the logo, and the
-// main menu's world follows a second after the logo ended; the home has seen the tutorial, so no
-// opening comic comes first).
+// Seed 1 with 16 ms steps, never tapped: the account's shell and start flight are used as the main
+// run begins (its configuration uses items at once), so the runner dies near frame 1254 and the
+// settlement page follows near frame 1696 (as offline, later: the saved login is replayed after the
+// logo, and the main menu's world follows a second after the logo ended; the home has seen the
+// tutorial, so no opening comic comes first).
 TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     GameServerPeer peer;
     peer.UseDemoAccount();
@@ -49,7 +50,7 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(dir, OnlineArgs(peer, tracePath, "1609"));
+    const e2e::RunResult run = e2e::RunHalvorn(dir, OnlineArgs(peer, tracePath, "1829"));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 
@@ -97,7 +98,7 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
 
 // Pushed once the run's world is loaded (near frame 319): the account's coins, whose change reaches
 // the run's entities; then a kick-off, which reaches the run too: it pauses and shows the account
-// text with its code, and the runner, who would die near frame 1039, never does.
+// text with its code, and the runner, who would die near frame 1254, never does.
 TEST(OnlineRunE2ETest, PushedCoinsAndKickOffReachTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();
