@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
 #include "../../tests/SceneObjectFixture.h"
 #include "ConfigCenter.h"
 #include "CrawlPetAIComp.h"
