@@ -221,8 +221,11 @@ TEST_F(SceneMenuGUITest, TheLayoutHoldsEveryControlOfThePageWithItsClass) {
         {"RemPic_Avatar", NPGUIRemotePicture::sRTTI},
         {"pic_Cover", NPGUIPicture::sRTTI},
     };
+    ASSERT_NE(page->GetCDDial(), nullptr);
     for (const Bound& b : bound) {
-        NPGUIControl* control = Control(b.name);
+        // The dial takes its host's name and place, so a lookup by name finds the dial.
+        NPGUIControl* control = std::string(b.name) == "CDProgress_Picture" ? page->GetCDDial()->GetAttachedControl()
+                                                                            : Control(b.name);
         ASSERT_NE(control, nullptr) << b.name;
         EXPECT_TRUE(SceneMenuIsOfClass(*control, b.type)) << b.name;
     }
@@ -242,9 +245,10 @@ TEST_F(SceneMenuGUITest, TheLayoutHoldsEveryControlOfThePageWithItsClass) {
         EXPECT_EQ(page->GetItemAnimName(i), anims[i]) << i;
         EXPECT_EQ(button->GetFireAnimList().size(), i == 1 ? 0u : 1u) << i;
     }
-    // The dial sits where its host was.
-    ASSERT_NE(page->GetCDDial(), nullptr);
-    EXPECT_EQ(page->GetCDDial()->GetAttachedControl(), Control("CDProgress_Picture"));
+    // The dial sits where its host was, in its host's name; the host itself is hidden.
+    EXPECT_EQ(Control("CDProgress_Picture"), page->GetCDDial());
+    EXPECT_EQ(page->GetCDDial()->GetAttachedControl()->GetName(), "CDProgress_Picture");
+    EXPECT_FALSE(page->GetCDDial()->GetAttachedControl()->GetVisible());
 }
 
 TEST_F(SceneMenuGUITest, TheOpeningShowsTheLevelBoxForSevenSeconds) {
