@@ -38,13 +38,17 @@ uint32_t AttributeOf(const PeerPile& pile, uint32_t id) {
 }
 
 // Seed 1 with 16 ms steps, never tapped: the account's shell and start flight are used as the main
-// run begins (its configuration uses items at once), so the runner dies near frame 1254 and the
-// settlement page follows near frame 1696 (as offline, later: the saved login is replayed after the
-// logo, and the main menu's world follows a second after the logo ended; the home has seen the
-// tutorial, so no opening comic comes first).
+// run begins (its configuration uses items at once), so the runner dies near frame 1199 and, once the
+// revive offer has counted down, the settlement page follows near frame 1388 (as offline, later: the
+// saved login is replayed after the logo, and the main menu's world follows a second after the logo
+// ended; the home has seen the tutorial, so no opening comic comes first).
 TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     GameServerPeer peer;
     peer.UseDemoAccount();
+    // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    config.common.value14 = 0;
+    peer.SetConfig(config);
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
@@ -98,7 +102,7 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
 
 // Pushed once the run's world is loaded (near frame 319): the account's coins, whose change reaches
 // the run's entities; then a kick-off, which reaches the run too: it pauses and shows the account
-// text with its code, and the runner, who would die near frame 1254, never does.
+// text with its code, and the runner, who would die near frame 1199, never does.
 TEST(OnlineRunE2ETest, PushedCoinsAndKickOffReachTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();

@@ -35,6 +35,10 @@ uint32_t ThiefAttribute(const PeerPile& pile, uint32_t id) {
 // event trace parsed into trace.
 e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::TraceLine>& trace) {
     peer.UseDemoAccount();
+    // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    config.common.value14 = 0;
+    peer.SetConfig(config);
     peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
     if (!peer.StartThread()) {
         return {};
@@ -47,9 +51,10 @@ e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::Trac
     return run;
 }
 
-// Seed 1 with 16 ms steps, never tapped: the run's world is loaded near frame 319 and the runner
-// dies near frame 1039 (see OnlineRunE2ETest). A thief at 5 m, 300 px/s slower than the runner and
-// never sprinting away, is caught well before.
+// Seed 1 with 16 ms steps, never tapped: the start is accepted near frame 367, the thief is announced
+// near 566, let in near 667 and gone near 877; the runner dies near frame 1425 and the settlement
+// goes out near 1614 (the revive offer counts down first). A thief at 5 m, 300 px/s slower than the
+// runner and never sprinting away, is caught well before.
 TEST(RunThiefE2ETest, TheServersThiefIsAnnouncedLetInAndCaught) {
     GameServerPeer peer;
     testpeers::PeerThief thief;
@@ -59,7 +64,7 @@ TEST(RunThiefE2ETest, TheServersThiefIsAnnouncedLetInAndCaught) {
     thief.amount = 1000;
     peer.EnableThief(thief);
     std::vector<e2e::TraceLine> trace;
-    const e2e::RunResult run = RunOnline(peer, 1609, trace);
+    const e2e::RunResult run = RunOnline(peer, 1709, trace);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const int accepted = e2e::FirstFrame(trace, "10/220", "MainMenu");
