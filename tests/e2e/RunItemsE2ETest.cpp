@@ -1,6 +1,6 @@
 // Whole-program test of the items a player brings into a run: the debug start page's mount and props
 // reach the run, the shell is used as the main run begins and the first death offers the final
-// flight as a button.
+// flight as a button; the screenshots show the level box, the shell's icon and that button.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -34,6 +34,12 @@ constexpr int kItemsStartY = 520;
 
 // The frame of the end of a hurt the script posts: well after the main run has begun.
 constexpr int kItemsDeathFrame = 900;
+// Screenshots: after the main run began (near frame 540), just before the hurt and just after it.
+constexpr int kItemsStartShotFrame = 600;
+constexpr int kItemsBeforeDeathShotFrame = 890;
+constexpr int kItemsDeathShotFrame = 905;
+// The sky blue of the item icons (the final flight's, the start rush's).
+constexpr e2e::Rgb kItemsIconBlue{0x5B, 0xC0, 0xEB};
 
 std::string ItemsTap(int frame, int x, int y) {
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
@@ -44,12 +50,17 @@ TEST(RunItemsE2ETest, TheDebugPagesShellIsUsedAtTheStartAndTheFinalFlightIsOffer
     GameServerPeer server;
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
+    const std::string startShot = dir.Path() + "/start.png";
+    const std::string beforeShot = dir.Path() + "/before-death.png";
+    const std::string deathShot = dir.Path() + "/death.png";
     const std::string script =
         ItemsTap(210, kItemsDebugLoginX, kItemsDebugLoginY) +
         ItemsTap(340, kItemsUseMountX, kItemsUseMountY) + ItemsTap(350, kItemsMountSixX, kItemsMountSixY) +
         ItemsTap(360, kItemsShellX, kItemsShellY) + ItemsTap(370, kItemsFinalFlightX, kItemsFinalFlightY) +
-        ItemsTap(380, kItemsStartX, kItemsStartY) + std::to_string(kItemsDeathFrame) + " post 5/173\n" +
-        std::to_string(kItemsDeathFrame + 20) + " quit\n";
+        ItemsTap(380, kItemsStartX, kItemsStartY) + std::to_string(kItemsStartShotFrame) + " screenshot " +
+        startShot + "\n" + std::to_string(kItemsBeforeDeathShotFrame) + " screenshot " + beforeShot + "\n" +
+        std::to_string(kItemsDeathFrame) + " post 5/173\n" + std::to_string(kItemsDeathShotFrame) +
+        " screenshot " + deathShot + "\n" + std::to_string(kItemsDeathFrame + 20) + " quit\n";
     const e2e::RunResult run = e2e::RunHalvorn(
         dir,
         e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()), "--debug-login",
@@ -82,6 +93,34 @@ TEST(RunItemsE2ETest, TheDebugPagesShellIsUsedAtTheStartAndTheFinalFlightIsOffer
     EXPECT_NE(run.err.find("InGameUseItemAIComp: offers buttons 3\n"), std::string::npos) << run.err;
     // The offer waits for the player: no revive offer yet.
     EXPECT_EQ(e2e::Count(trace, "9/383", "SceneMenu"), 0u);
+
+    // On screen: at the start the level box (night with a cream edge, at 20..270 x 112..228) and the
+    // shell's icon in power-up slot 1 ("SpecialProp2", 84..140 x 572..628, night with a cream edge);
+    // the start rush's icon sits in slot 3 (212..268).
+    const e2e::Png start = e2e::ReadPng(startShot);
+    ASSERT_TRUE(start.ok) << run.err;
+    e2e::ExpectSpots(start,
+                     {{"level box", 200, 140, e2e::kNight},
+                      {"level box's left edge", 22, 170, e2e::kCream},
+                      {"level box's right edge", 267, 170, e2e::kCream},
+                      {"shell icon", 112, 600, e2e::kNight},
+                      {"shell icon's edge", 87, 600, e2e::kCream},
+                      {"start rush icon", 240, 600, kItemsIconBlue}},
+                     "start");
+    // At the first death the final-flight button (424..536 x 172..284: a cream square around the
+    // blue icon) shows over the course, where there was none just before.
+    const e2e::Png before = e2e::ReadPng(beforeShot);
+    const e2e::Png death = e2e::ReadPng(deathShot);
+    ASSERT_TRUE(before.ok) << run.err;
+    ASSERT_TRUE(death.ok) << run.err;
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(before, 426, 228), e2e::kCream, 16)) << "no button before the death";
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(before, 480, 228), kItemsIconBlue, 16)) << "no button before the death";
+    e2e::ExpectSpots(death,
+                     {{"final-flight button's icon", 480, 228, kItemsIconBlue},
+                      {"final-flight button's frame", 426, 228, e2e::kCream},
+                      {"final-flight button's top", 440, 190, e2e::kCream},
+                      {"shell icon", 112, 600, e2e::kNight}},
+                     "death");
 }
 
 } // namespace
