@@ -12,6 +12,8 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameStrDef.h"
+#include "MountsModel.h"
+#include "MountsUpdateParam.h"
 #include "NP2DSActorFileMgr.h"
 #include "NPRender.h"
 #include "NuboVisualManager.h"
@@ -467,6 +469,14 @@ void PlayerManager::AddUpgradeValues(const PlayerUpgradeInfo& info, bool changeG
     }
 }
 
+const MountsUpgradeInfo* PlayerManager::MountLevelRecord(int32_t mount, uint32_t level) {
+    if (mount == 0 || ConfigCenter::self == nullptr) {
+        return nullptr;
+    }
+    const MountsModel* mounts = ConfigCenter::self->GetMountsModel();
+    return mounts != nullptr ? mounts->GetMountsUpgradeInfo(level) : nullptr;
+}
+
 void PlayerManager::RefreshCurPlayerParam() {
     if (mCurCharactor == nullptr) {
         return;
@@ -503,9 +513,20 @@ void PlayerManager::RefreshCurPlayerParam() {
                               PetManager::GetBackGroundBonus() + PetManager::GetPVPScoreBonus();
             mGoldAddition += pet->coinAddition;
         }
+        // The mount's level record adds its values the same way, its first also to the
+        // gold-change time.
+        if (const MountsUpgradeInfo* mount = MountLevelRecord(info.mount, info.mountLevel)) {
+            PlayerUpgradeInfo asRole;
+            asRole.magnetTime = mount->magnetAddition;
+            asRole.cloudLadderTime = mount->ladderAddition;
+            asRole.thirdValue = mount->thirdAddition;
+            asRole.invincibleTime = mount->invincibleAddition;
+            asRole.flyTime = mount->sprintAddition;
+            asRole.scoreAddition = mount->scoreAddition;
+            asRole.goldAddition = mount->coinAddition;
+            AddUpgradeValues(asRole, true);
+        }
     }
-    // TODO(MountsModel): the mount level's upgrade record (GetMountsUpgradeInfo) adds its values
-    // the same way, its first also to the gold-change time and its third to the fly-star rate.
     if (const GameData* data = RunData()) {
         data->RefreshEnterFeverPercent();
     }
@@ -535,7 +556,6 @@ void PlayerManager::SetEnterFeverPercent(float percent) {
 }
 
 void PlayerManager::RefreshMountEffect(int32_t mount, uint32_t level) {
-    (void)level;
     const float bonus = static_cast<float>(mBonusAddition) / 10000.0f;
     mBonusScoreFactor = 1.0f + bonus;
     mMonsterScoreFactor = 1.0f;
@@ -545,10 +565,12 @@ void PlayerManager::RefreshMountEffect(int32_t mount, uint32_t level) {
     if (mount == 0) {
         return;
     }
-    // TODO(MountsModel): q = GetUpgradeParamInfo(mount, level); absent until the model exists.
-    const bool haveQ = false;
-    const float value1 = 0.0f;
-    const float value2 = 0.0f;
+    const MountsModel* mounts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetMountsModel() : nullptr;
+    const UpgradeParams* q = mounts != nullptr ? mounts->GetUpgradeParamInfo(mount, static_cast<uint16_t>(level)) : nullptr;
+    // A mount's special values are whole numbers kept in the parameter record's bits.
+    const bool haveQ = q != nullptr;
+    const float value1 = haveQ ? static_cast<float>(MountsUpdateParam::FirstValue(*q)) : 0.0f;
+    const float value2 = haveQ ? static_cast<float>(MountsUpdateParam::SecondValue(*q)) : 0.0f;
     switch (mount) {
         case 1:
             mMonsterScoreFactor = 2.0f;

@@ -17,6 +17,7 @@ namespace HalvornGame {
 
 class PlayerModel;
 struct PlayerUpgradeInfo;
+struct MountsUpgradeInfo;
 
 // The run's characters (the base runner, a relay runner that takes over once, and the base runner
 // again after a revive) and the numbers every run component multiplies by: the run speed with its
@@ -171,6 +172,8 @@ private:
     void RecomputeSpeed();
     // Adds one level record's durations and additions (and the pet's terms) to the factors.
     void AddUpgradeValues(const PlayerUpgradeInfo& info, bool changeGold);
+    // The level record of a ridden mount, or null (no mount, no record).
+    static const MountsUpgradeInfo* MountLevelRecord(int32_t mount, uint32_t level);
     // Places a character at x, y.
     static void PlaceCharactor(Zudad::Entity* entity, float x, float y);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameTransComponent.h"
+#include "MountsModel.h"
+#include "MountsUpdateParam.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
@@ -161,6 +164,53 @@ TEST_F(PlayerManagerTest, MountFactorsWithoutUpgradeRecords) {
         EXPECT_FLOAT_EQ(pm().GetSprintFactor(), c.sprint) << c.mount;
         EXPECT_EQ(pm().GetMountSkillValue(), c.skill) << c.mount;
     }
+}
+
+// A ridden mount's level record adds to the role record's values, and its special values (whole
+// numbers) replace the stock factors.
+TEST_F(PlayerManagerTest, TheMountsLevelRecordAndSpecialValuesReachTheRunner) {
+    HalvornGame::PlayerModel model;
+    ASSERT_TRUE(LoadLevelRecord(model, 1));
+    pm().SetPlayerModel(&model);
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->Init();
+    HalvornGame::MountsModel* mounts = HalvornGame::ConfigCenter::self->GetMountsModel();
+    ASSERT_NE(mounts, nullptr);
+    // Level 7's record as the game has it (the shipped table's, or this one).
+    HalvornGame::MountsUpgradeInfo seven;
+    seven.level = 7;
+    seven.magnetAddition = 0.5f;
+    seven.scoreAddition = 0.03f;
+    mounts->InsertUpgradeInfo(seven);
+    const HalvornGame::MountsUpgradeInfo* record = mounts->GetMountsUpgradeInfo(7);
+    ASSERT_NE(record, nullptr);
+    // Mount 5 at level 7: 470 metres of start rush, the fever score factor 3 + 1.
+    HalvornGame::UpgradeParams params;
+    params.roleType = 5;
+    params.level = 7;
+    const uint32_t rush = 470, fever = 3;
+    memcpy(&params.value1, &rush, sizeof(rush));
+    memcpy(&params.value2, &fever, sizeof(fever));
+    mounts->GetMountsUpdateParam()->SetUpgradeParamInfo(params);
+    const HalvornGame::UpgradeParams* q = mounts->GetUpgradeParamInfo(5, 7);
+    ASSERT_NE(q, nullptr);
+
+    pm().SwitchUseCharactor(pm().CreateCharactor(1, 5, 1, 7));
+    EXPECT_FLOAT_EQ(pm().GetMagnetTime(), 6.0f + record->magnetAddition);
+    EXPECT_FLOAT_EQ(pm().GetChangeGoldTime(), 6.0f + record->magnetAddition);
+    EXPECT_FLOAT_EQ(pm().GetScoreAddition(), 0.1f + record->scoreAddition);
+    EXPECT_FLOAT_EQ(pm().GetFlyStarRate(), 0.05f + record->thirdAddition);
+    EXPECT_EQ(pm().GetMountSkillValue(), HalvornGame::MountsUpdateParam::FirstValue(*q));
+    EXPECT_FLOAT_EQ(pm().GetFeverFactor(),
+                    static_cast<float>(HalvornGame::MountsUpdateParam::SecondValue(*q)) + 1.0f);
+    // On foot the role record stands alone again.
+    pm().SwitchUseCharactor(nullptr);
+    pm().SwitchUseCharactor(pm().CreateCharactor(1, 0, 1, 1));
+    EXPECT_FLOAT_EQ(pm().GetMagnetTime(), 6.0f);
+    EXPECT_FLOAT_EQ(pm().GetScoreAddition(), 0.1f);
+    pm().SwitchUseCharactor(nullptr);
+    pm().SetPlayerModel(nullptr);
+    Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
 }
 
 TEST_F(PlayerManagerTest, TheBothActersFeverShareScalesTheThreshold) {
