@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Component.h"
 #include "ComponentStandIn.h"
@@ -23,6 +25,62 @@ struct VisualTouchRecord {
     Zudad::Vec2D<int32_t> previous;
     // The node that was hit: the component's own node or one of its child actors. Not owned.
     NP2DSTransRef* node = nullptr;
+};
+
+// The actors whose animation ends a visual watches, each with the frame it stops at (or play to
+// the end). A flat list rather than a tree: a visual watches a handful at a time, and an effect
+// played again and again (a run's dust) must not allocate a node at every play; erasing keeps the
+// capacity. The order is of no meaning.
+class NuboTrackedAnims {
+public:
+    using Entry = std::pair<NP2DSActorRef*, int32_t>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    // The actor's stop frame, added (as 0) when it is not watched yet.
+    int32_t& operator[](NP2DSActorRef* actor) {
+        const iterator found = find(actor);
+        if (found != mEntries.end()) {
+            return found->second;
+        }
+        mEntries.emplace_back(actor, 0);
+        return mEntries.back().second;
+    }
+    iterator find(NP2DSActorRef* actor) {
+        for (iterator it = mEntries.begin(); it != mEntries.end(); ++it) {
+            if (it->first == actor) {
+                return it;
+            }
+        }
+        return mEntries.end();
+    }
+    const_iterator find(NP2DSActorRef* actor) const {
+        for (const_iterator it = mEntries.begin(); it != mEntries.end(); ++it) {
+            if (it->first == actor) {
+                return it;
+            }
+        }
+        return mEntries.end();
+    }
+    iterator end() { return mEntries.end(); }
+    const_iterator end() const { return mEntries.end(); }
+    size_t count(NP2DSActorRef* actor) const { return find(actor) != mEntries.end() ? 1 : 0; }
+    size_t size() const { return mEntries.size(); }
+    // The last entry takes the erased one's place.
+    void erase(iterator it) {
+        *it = mEntries.back();
+        mEntries.pop_back();
+    }
+    void erase(NP2DSActorRef* actor) {
+        const iterator found = find(actor);
+        if (found != mEntries.end()) {
+            erase(found);
+        }
+    }
+    void clear() { mEntries.clear(); }
+
+private:
+    std::vector<Entry> mEntries;
 };
 
 // Base of every game visual (family 11): owns one 2D sprite node (an actor player or a single
@@ -127,7 +185,7 @@ protected:
     int32_t mTransDepth = 0;
     Zudad::ORect<float> mBounding;
     uint8_t mDetached = 1;
-    std::map<NP2DSActorRef*, int32_t> mTrackedAnims;
+    NuboTrackedAnims mTrackedAnims;
 
 private:
     void CheckChildAnimEvents(NP2DSTransRef* node);

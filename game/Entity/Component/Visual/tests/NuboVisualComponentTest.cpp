@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "IAComponent.h"
 #include "NP2DSActor.h"
 #include "NP2DSActorRef.h"
@@ -269,6 +270,45 @@ TEST_F(NuboVisualComponentTest, SetVisibleAndGetFrameID) {
     EXPECT_EQ(NuboVisualComponent::GetFrameID(file, "Nothing"), -1);
     NP2DSFrameFileMgr::sInstance->DelFile(file);
     EXPECT_EQ(NuboVisualComponent::GetFrameID(file, "Big"), -1);
+}
+
+// The watched actors: found, changed and erased by actor whatever their order, and an animation
+// played again and again once the list has room costs no allocation.
+TEST(NuboTrackedAnimsTest, WatchesActorsByIdentityAndReusesItsRoom) {
+    // Never dereferenced: only their identities are kept.
+    char slots[4] = {};
+    NP2DSActorRef* actors[4];
+    for (int i = 0; i < 4; ++i) {
+        actors[i] = reinterpret_cast<NP2DSActorRef*>(&slots[i]);
+    }
+    HalvornGame::NuboTrackedAnims tracked;
+    tracked[actors[0]] = -1;
+    tracked[actors[1]] = 12;
+    tracked[actors[2]] = 30;
+    tracked[actors[1]] = 14;
+    EXPECT_EQ(tracked.size(), 3u);
+    tracked.erase(actors[0]);
+    tracked.erase(actors[3]);
+    const struct {
+        int actor;
+        size_t count;
+        int32_t stop;
+    } cases[] = {{0, 0, 0}, {1, 1, 14}, {2, 1, 30}, {3, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tracked.count(actors[c.actor]), c.count) << c.actor;
+        if (c.count != 0) {
+            EXPECT_EQ(tracked.find(actors[c.actor])->second, c.stop) << c.actor;
+        }
+    }
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (int play = 0; play < 100; ++play) {
+        tracked[actors[3]] = -1;
+        tracked.erase(tracked.find(actors[3]));
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    tracked.clear();
+    EXPECT_EQ(tracked.size(), 0u);
+    EXPECT_EQ(tracked.count(actors[1]), 0u);
 }
 
 } // namespace
