@@ -291,6 +291,11 @@ void GameServerPeer::SetStartResult(int32_t result) {
     mAccount.SetStartResult(result);
 }
 
+void GameServerPeer::SetDemoMount(uint32_t type) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetMount(type);
+}
+
 void GameServerPeer::SetSendHeartResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetSendHeartResult(result);

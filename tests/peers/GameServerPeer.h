@@ -74,6 +74,8 @@ public:
     /// Starts of a run that spend a wing (400) are answered with result: 0 (the default), 1 not
     /// enough wings, -2, -3, -4 an expired trial role, mount or pet (with the demo account).
     void SetStartResult(int32_t result);
+    /// The demo account's current mount type (by default 1).
+    void SetDemoMount(uint32_t type);
     /// Hearts sent to a friend (402) are answered with result: 0 sent, 2 sent without the share
     /// offer, 4 the friend refuses hearts (with the demo account; unset, only the demo friend who
     /// refuses hearts gets 4).

@@ -270,7 +270,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
                                                                          {2, kDemoWings},
                                                                          {31, 12000},
                                                                          {7, 1},
-                                                                         {27, 1},
+                                                                         {27, mMount},
                                                                          {26, kDemoRunPetId},
                                                                          {65, 1},
                                                                          {12, kDemoLoginDays}}});
@@ -280,7 +280,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             return true;
         case kMountListCmd:
             // Attributes: 0 the mount type, 1 its level.
-            reply = GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, 1}, {1, 1}}}});
+            reply = GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, mMount}, {1, 1}}}});
             return true;
         case kRoleListCmd: {
             // Attributes: 1 the role type, 2 its level.

@@ -47,6 +47,8 @@ public:
     }
     /// The result of a world match status request (532); by default 1, the match still running.
     void SetMatchStatusResult(int32_t result) { mMatchStatusResult = result; }
+    /// The account's current mount type (by default 1), owned at level 1.
+    void SetMount(uint32_t type) { mMount = type; }
     /// The server's clock, from which a friend's next heart is due a day after one was sent.
     void SetServerTime(uint64_t seconds) { mServerTime = seconds; }
     /// n mails of mailType, answered to mail list requests page by page and counted in the mail
@@ -94,6 +96,7 @@ private:
     int32_t mSendHeartResult = 0;
     bool mSendHeartScripted = false;
     int32_t mMatchStatusResult = 1;
+    uint32_t mMount = 1;
     uint64_t mServerTime = 1700000000;
     bool mMailsAnswered = false;
     std::map<uint32_t, uint32_t> mMails; // mail type -> number of mails

@@ -4,8 +4,10 @@
 // page. Reported: the main thread's CPU time per frame of the run (p50, p99, worst) of the steps
 // in which the game updated and drew, and the heap allocations per warm frame (the run proper once
 // its first second has passed, up to the runner's death), each against its goal (met or not met;
-// it never fails on them).
+// it never fails on them). A second run goes online to the loopback game server's demo account
+// with its companions: the flying pet (type 25), mount 6 and the server's thief.
 
+#include "GameServerPeer.h"
 #include "RunHarness.h"
 #include "TestSupport.h"
 
@@ -31,23 +33,18 @@ constexpr uint64_t kFrames = 1543;
 constexpr double kGoalP99Ms = 1.0;
 constexpr uint64_t kGoalWarmAllocations = 0;
 
-void BM_SeededRun960x640(benchmark::State& state) {
-    std::vector<runbench::FrameSample> samples;
-    samples.reserve(kFrames);
-    for (auto _ : state) {
-        testsupport::TempDir home;
-        runbench::RunHarness run(home.Path(), {{kTapFrame, 760.0f, 300.0f, 3}}, kSeed);
-        if (!run.Start()) {
-            state.SkipWithError("the game did not start");
-            return;
-        }
-        samples.clear();
-        run.RunUntil(kFrames, kRunStart, samples);
-        if (run.Finish() != 0) {
-            state.SkipWithError("the game ended with a failure");
-            return;
-        }
-    }
+// Seed 1 online, never tapped: the start is accepted near frame 367 and the run proper begins
+// near frame 540 with the account's shell and start flight; the thief is announced near 566 and
+// caught near 877, and the runner dies near frame 1425.
+constexpr uint64_t kOnlineRunStart = 367;
+constexpr uint64_t kOnlineWarmFrom = 540 + 60;
+constexpr uint64_t kOnlineWarmTo = 1400;
+constexpr uint64_t kOnlineFrames = 1700;
+constexpr uint32_t kCompanionMount = 6;
+
+// The figures of a run's samples against the goals, as counters and on stderr.
+void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameSample>& samples,
+                     uint64_t warmFrom, uint64_t warmTo) {
     std::vector<double> cpu;
     uint64_t runAllocations = 0;
     uint64_t warmAllocations = 0;
@@ -59,7 +56,7 @@ void BM_SeededRun960x640(benchmark::State& state) {
             cpu.push_back(sample.cpuMs);
         }
         runAllocations += sample.allocations;
-        const bool warm = sample.frame >= kWarmFrom && sample.frame < kWarmTo;
+        const bool warm = sample.frame >= warmFrom && sample.frame < warmTo;
         if (warm) {
             ++warmFrames;
             warmAllocations += sample.allocations;
@@ -91,6 +88,70 @@ void BM_SeededRun960x640(benchmark::State& state) {
         warmFrames == 0 ? 0.0 : static_cast<double>(warmAllocations) / static_cast<double>(warmFrames);
     state.counters["warm_allocating_frames"] = static_cast<double>(warmAllocatingFrames);
 }
+
+void BM_SeededRun960x640(benchmark::State& state) {
+    std::vector<runbench::FrameSample> samples;
+    samples.reserve(kFrames);
+    for (auto _ : state) {
+        testsupport::TempDir home;
+        runbench::RunHarness run(home.Path(), {{kTapFrame, 760.0f, 300.0f, 3}}, kSeed);
+        if (!run.Start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        samples.clear();
+        run.RunUntil(kFrames, kRunStart, samples);
+        if (run.Finish() != 0) {
+            state.SkipWithError("the game ended with a failure");
+            return;
+        }
+    }
+    ReportRunFrames(state, samples, kWarmFrom, kWarmTo);
+}
 BENCHMARK(BM_SeededRun960x640)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SeededRunWithCompanions960x640(benchmark::State& state) {
+    std::vector<runbench::FrameSample> samples;
+    samples.reserve(kOnlineFrames);
+    for (auto _ : state) {
+        testpeers::GameServerPeer peer;
+        peer.UseDemoAccount();
+        peer.SetDemoMount(kCompanionMount);
+        // The revive offer counts down, so that the run reaches its settlement untapped.
+        testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+        config.common.value14 = 0;
+        peer.SetConfig(config);
+        peer.SetRunReplies({0, 5, 0, 0, 0}, 20);
+        testpeers::PeerThief thief;
+        thief.distance = 5;
+        thief.slowdown = 300;
+        thief.attempts = 0;
+        peer.EnableThief(thief);
+        if (!peer.StartThread()) {
+            state.SkipWithError("the game server did not start");
+            return;
+        }
+        testsupport::TempDir home;
+        // The start-up login replays the server login; the menu starts the run by itself.
+        setenv("HALVORN_AUTO_LOGIN", "", 1);
+        runbench::RunHarness run(home.Path(), {}, kSeed, 2, [&peer](shell::ShellOptions& options) {
+            options.serverHost = "127.0.0.1";
+            options.serverPort = peer.Port();
+            options.serverLogin = "runner";
+        });
+        if (!run.Start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        samples.clear();
+        run.RunUntil(kOnlineFrames, kOnlineRunStart, samples);
+        if (run.Finish() != 0) {
+            state.SkipWithError("the game ended with a failure");
+            return;
+        }
+    }
+    ReportRunFrames(state, samples, kOnlineWarmFrom, kOnlineWarmTo);
+}
+BENCHMARK(BM_SeededRunWithCompanions960x640)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
