@@ -55,20 +55,7 @@ void CrawlPetAIComp::OnUpdate(float dt) {
     if (IsPauseUpdate()) {
         return;
     }
-    switch (mJumpState) {
-        case JUMP_RISING:
-            mVerticalSpeed += mGravity * dt;
-            if (mVerticalSpeed > 0.0f) {
-                mJumpState = JUMP_FALLING;
-            }
-            break;
-        case JUMP_FALLING:
-            mVerticalSpeed += mGravity * dt;
-            break;
-        default:
-            mVerticalSpeed = mGravity * dt;
-            break;
-    }
+    GroundJumpStep(mJumpState, mVerticalSpeed, mGravity, dt);
     Zudad::Vec2D<float> p = Position();
     p.y += mVerticalSpeed * dt;
     SetPosition(p);
@@ -88,14 +75,7 @@ void CrawlPetAIComp::OnEvent(Zudad::Event* event) {
 }
 
 void CrawlPetAIComp::OnSupport(bool standing) {
-    if (standing && mVerticalSpeed > 0.0f) {
-        if (mJumpState != JUMP_ON_GROUND) {
-            mJumpState = JUMP_ON_GROUND;
-            mVerticalSpeed = mGravity * mJumpFactor;
-        }
-    } else if (mJumpState == JUMP_ON_GROUND) {
-        mJumpState = JUMP_RISING;
-    }
+    GroundJumpSupport(mJumpState, mVerticalSpeed, mGravity, mJumpFactor, standing);
 }
 
 void CrawlPetAIComp::StartJump(const Zudad::Vec2D<float>& target) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "GroundJump.h"
 #include "PetAIComp.h"
 
 namespace HalvornGame {
@@ -22,9 +23,9 @@ public:
     static constexpr float kLandingMargin = 20.0f;
 
     enum JumpState : uint32_t {
-        JUMP_RISING = 1,
-        JUMP_FALLING = 2,
-        JUMP_ON_GROUND = 3,
+        JUMP_RISING = kGroundJumpRising,
+        JUMP_FALLING = kGroundJumpFalling,
+        JUMP_ON_GROUND = kGroundJumpOnGround,
     };
 
     CrawlPetAIComp();

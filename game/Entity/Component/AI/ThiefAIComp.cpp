@@ -157,20 +157,7 @@ void ThiefAIComp::OnUpdate(float dt) {
     if (IsPauseUpdate() || mCaught) {
         return;
     }
-    switch (mJumpState) {
-        case JUMP_RISING:
-            mVerticalSpeed += mGravity * dt;
-            if (mVerticalSpeed > 0.0f) {
-                mJumpState = JUMP_FALLING;
-            }
-            break;
-        case JUMP_FALLING:
-            mVerticalSpeed += mGravity * dt;
-            break;
-        default:
-            mVerticalSpeed = mGravity * dt;
-            break;
-    }
+    GroundJumpStep(mJumpState, mVerticalSpeed, mGravity, dt);
     Zudad::Vec2D<float> position = SceneObjectParts::Position(mEntity);
     position.x += dt * mCurSpeed;
     position.y += dt * mVerticalSpeed;
@@ -269,14 +256,7 @@ void ThiefAIComp::StartJump(const Zudad::Vec2D<float>& target) {
 }
 
 void ThiefAIComp::SetSupport(bool standing) {
-    if (standing && mVerticalSpeed > 0.0f) {
-        if (mJumpState != JUMP_ON_GROUND) {
-            mJumpState = JUMP_ON_GROUND;
-            mVerticalSpeed = mGravity * mJumpFactor;
-        }
-    } else if (mJumpState == JUMP_ON_GROUND) {
-        mJumpState = JUMP_RISING;
-    }
+    GroundJumpSupport(mJumpState, mVerticalSpeed, mGravity, mJumpFactor, standing);
 }
 
 void ThiefAIComp::SpitStar() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "GameObjAIComponent.h"
+#include "GroundJump.h"
 #include "Vec2D.h"
 
 namespace Json {
@@ -20,9 +21,9 @@ public:
     static const Zudad::RTTI TYPE;
 
     enum JumpState : uint32_t {
-        JUMP_RISING = 1,
-        JUMP_FALLING = 2,
-        JUMP_ON_GROUND = 3,
+        JUMP_RISING = kGroundJumpRising,
+        JUMP_FALLING = kGroundJumpFalling,
+        JUMP_ON_GROUND = kGroundJumpOnGround,
     };
 
     // The server's thief settings, in the order the run data keeps them.
