@@ -33,19 +33,8 @@ bool MountsVisualPart::HasVisualEffect() {
 
 NP2DSActorRef* MountsVisualPart::CreateMountActor(const char* path, const std::string& file,
                                                   const std::string& name) {
-    NP2DSTransRef* node = mOwner != nullptr ? mOwner->GetNode() : nullptr;
-    if (node == nullptr) {
-        return nullptr;
-    }
-    NP2DSActorRef* actor = ActorAssistant::CreateActorRef(path, file, name);
-    if (actor->GetActor() == nullptr) {
-        // A mount the content lacks rides invisible rather than keeping empty players around.
-        delete actor;
-        return nullptr;
-    }
-    actor->SetVisible(false);
-    node->AddChild(actor);
-    return actor;
+    // A mount the content lacks rides invisible rather than keeping empty players around.
+    return mOwner != nullptr ? mOwner->CreateChildActor(path, file, name) : nullptr;
 }
 
 void MountsVisualPart::InitVisualRes() {

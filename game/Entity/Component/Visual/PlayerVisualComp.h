@@ -119,12 +119,13 @@ public:
     float GetShakeTime() const { return mShakeTime; }
     float GetShakeAmplitude() const { return mShakeAmplitude; }
     float GetShellScale() const { return mShellScale; }
+    // A hidden child of the root (the mount's actors are made here too); null when the file has
+    // no such actor.
+    NP2DSActorRef* CreateChildActor(const std::string& path, const std::string& file, const std::string& name);
 
 protected:
     // Shows an effect actor at a place, played from its start (loop flag as given).
     void PlayEffectAt(NP2DSActorRef* actor, const Zudad::Vec2D<float>& place, bool loop);
-    // A hidden child of the root; null when the file has no such actor.
-    NP2DSActorRef* CreateChildActor(const std::string& path, const std::string& file, const std::string& name);
     bool HasVisualEffect() const;
     // The entity's runner AI; null for a visual built without one.
     PlayerAIComp* Runner() const;
