@@ -28,12 +28,10 @@ function(halvorn_unity target)
     # Line tables are enough to place a failure, the sanitizer's included; full debug information
     # of the test code costs a third of its build time.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
-    # The sanitizer build optimises the code under test, where the tests spend their time; the
-    # test code itself, mostly the test framework's templates, compiles in some 60% of the time
-    # without.
-    if(HALVORN_SANITIZE)
-        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
-    endif()
+    # Both builds optimise the code under test, where the tests spend their time; the test code
+    # itself, mostly the test framework's templates, compiles in some 55-60% of the time without
+    # (with gcc at -O2 and with clang under the sanitizers alike). Benchmarks keep their optimiser.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
     # A batch includes its files, so the compiler takes them for headers and warns of every
     # fixture in an unnamed namespace that a case derives from: harmless in a source file.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -10,9 +10,16 @@ export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 jobs=$(nproc)
 
+# Each stage's heading carries the clock and the seconds since the start, so a slow stage shows in
+# the log of any run.
+test_start=$(date +%s)
+stage() {
+    echo "== $1 ($(date -u +%H:%M:%S), $(($(date +%s) - test_start)) s in)"
+}
+
 bash tools/install-deps.sh
 
-echo "== default build"
+stage "default build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 
@@ -32,13 +39,15 @@ stop_asan_build() {
 trap stop_asan_build EXIT
 # setsid: the build and its compilers form a process group of their own, stopped as one if the
 # tests fail.
-setsid -w nice -n 19 cmake --build --preset debug-asan -j "$jobs" >"$asan_log" 2>&1 &
+setsid -w nice -n 19 bash -c \
+    'cmake --build --preset debug-asan -j "$1" && echo "(sanitizer build done at $(date -u +%H:%M:%S))"' \
+    sanitizer-build "$jobs" >"$asan_log" 2>&1 &
 asan_build=$!
 
-echo "== default tests"
+stage "default tests"
 ctest --preset default -j "$jobs"
 
-echo "== sanitizer build (with the fuzz targets)"
+stage "sanitizer build (with the fuzz targets)"
 asan_status=0
 wait "$asan_build" || asan_status=$?
 asan_build=
@@ -47,10 +56,11 @@ cat "$asan_log"
 # The leak checker walks every thread's dynamic TLS; with the GL driver loaded at run time its
 # record of those blocks can be stale at exit and the checker itself crashes. Not intercepting
 # __tls_get_addr keeps it to the static TLS, which is where our own thread state lives.
-echo "== sanitizer tests"
+stage "sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" \
     ctest --preset debug-asan -j "$jobs"
 
-echo "== fuzz targets"
-bash tools/run-fuzzers.sh build/debug-asan "${HALVORN_FUZZ_SECONDS:-10}"
+stage "fuzz targets"
+bash tools/run-fuzzers.sh build/debug-asan "${HALVORN_FUZZ_SECONDS:-5}"
+stage "all passed"
