@@ -1,5 +1,8 @@
 #include "NPCSSocketService.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <lz4.h>
 
 #include <cstring>
@@ -205,8 +208,17 @@ void NPCSSocketService::HandleLoginAreaFailure(int code, unsigned int id) {
 }
 
 void NPCSSocketService::SetServerTime(uint64_t serverSeconds) {
-    mServerTimeDiff = mLocalSeconds() - static_cast<int64_t>(serverSeconds);
-    TimeWraper::SetLocalServerDiff(static_cast<int>(mServerTimeDiff));
+    // The server's time comes off the wire: a value past any real clock is held to the widest
+    // difference rather than overflowing the subtraction.
+    const int64_t server = serverSeconds > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                                                            : static_cast<int64_t>(serverSeconds);
+    const int64_t local = mLocalSeconds();
+    int64_t diff = 0;
+    if (__builtin_sub_overflow(local, server, &diff)) {
+        diff = local < 0 ? INT64_MIN : INT64_MAX;
+    }
+    mServerTimeDiff = diff;
+    TimeWraper::SetLocalServerDiff(static_cast<int>(std::clamp<int64_t>(diff, INT32_MIN, INT32_MAX)));
 }
 
 void NPCSSocketService::HandleHeartBeatSuccess(unsigned char* body, unsigned int length, unsigned int id) {
