@@ -1,10 +1,69 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "ServiceStandIn.h"
+
+struct WakeupRet;
+
+// What a page that shares is told by the share panel and the share services.
+class ShareCallBack {
+public:
+    virtual ~ShareCallBack() = default;
+    // Just before and just after the panel's screenshot; nothing unless the page cares.
+    virtual void OnBeforeScreenShot() {}
+    virtual void OnAfterScreenShot() {}
+    // A share has ended (success, or the panel was closed).
+    virtual void OnShareDone() = 0;
+    // The share panel is about to show its content.
+    virtual void OnShowSharePanel() = 0;
+};
 
 namespace HalvornGame {
 
-// Shares pictures and links through the platform.
-HALVORN_SERVICE_STANDIN(ShareUtils);
+class DataContainer;
+
+// The share request carried by 10/428, copied by the share panel.
+struct StartShareData {
+    int32_t rankType = 0; // 0 classic, any other advance
+    int32_t shareKind = 0; // id of a share record
+    ShareCallBack* caller = nullptr; // not owned; may be null
+    int32_t score = 0;
+    std::string playerName;
+    std::string targetAccount;
+};
+
+// Builds the share texts and hands shares to the platform bridge or to the game server.
+class ShareUtils : public Zudad::Singleton<ShareUtils>, private TracedService {
+public:
+    ShareUtils() : TracedService("ShareUtils") {}
+
+    void InviteFriends();
+    void ShareToFriends(int32_t shareKind, const DataContainer& photo, int32_t rankType, int32_t score,
+                        const std::string& name);
+    void ShareToZone(int32_t shareKind, const DataContainer& photo);
+    // Asks the player in a share box; its first button has the server post the share.
+    void ShareToServer(int32_t shareKind, int32_t rankType, int32_t score, const std::string& name,
+                       const std::string& targetAccount);
+    void OnConfirmShare(int32_t button, void* userData);
+    void DoShareToServer();
+    // Warns when the game was woken from another messaging account or app.
+    static void OnAppWakeUp(void* wakeupRet);
+
+    // The record's content text with "$score$", "$name$" and "$RankType$" filled in.
+    static std::string BuildShareText(int32_t shareKind, int32_t rankType, int32_t score, const std::string& name);
+    // A score above 99999 as its ten-thousands followed by "TEXT_Wan"; otherwise in decimal.
+    static std::string ScoreText(int32_t score);
+
+    const std::string& GetShareContent() const { return mShareContent; }
+    const std::string& GetTargetAccount() const { return mTargetAccount; }
+    int32_t GetShareKind() const { return mShareKind; }
+
+private:
+    std::string mTargetAccount;
+    std::string mShareContent;
+    int32_t mShareKind = 0;
+};
 
 } // namespace HalvornGame
