@@ -15,7 +15,9 @@ struct Entry {
 };
 
 std::mutex gMutex;
-std::vector<Entry> gEntries;
+// Made once and never destroyed: the SDKs' worker threads may still read it while the process
+// runs its exit handlers.
+std::vector<Entry>& gEntries = *new std::vector<Entry>();
 AppObserverId gNextId = 1;
 
 } // namespace

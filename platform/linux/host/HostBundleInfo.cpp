@@ -15,12 +15,14 @@ namespace host {
 namespace {
 
 std::mutex gMutex;
-std::string gBundleDirectory;
-std::string gPathForTesting;
+// Made once and never destroyed: the SDKs' worker threads may still read it while the process
+// runs its exit handlers.
+std::string& gBundleDirectory = *new std::string();
+std::string& gPathForTesting = *new std::string();
 bool gLoaded = false;
 // Every dictionary read stays for the life of the process: callers hold pointers into it, and a new
 // folder (tests, a relaunch) must not pull one from under them.
-std::vector<std::unique_ptr<const PlistValue>> gEveryInfo;
+std::vector<std::unique_ptr<const PlistValue>>& gEveryInfo = *new std::vector<std::unique_ptr<const PlistValue>>();
 const PlistValue* gInfo = nullptr;
 
 std::string InfoPathLocked() {

@@ -11,8 +11,10 @@ namespace {
 
 std::mutex gMutex;
 bool gHaveFacts = false;
-DeviceFacts gFacts;
-std::string gModel;
+// Made once and never destroyed: the SDKs' worker threads may still read it while the process
+// runs its exit handlers.
+DeviceFacts& gFacts = *new DeviceFacts();
+std::string& gModel = *new std::string();
 
 DeviceFacts ReadSystemFacts() {
     DeviceFacts facts;

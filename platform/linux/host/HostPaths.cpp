@@ -15,7 +15,9 @@ namespace host {
 namespace {
 
 std::mutex gMutex;
-std::string gOverride;
+// Made once and never destroyed: the SDKs' worker threads may still read it while the process
+// runs its exit handlers.
+std::string& gOverride = *new std::string();
 
 std::string Resolve() {
     if (!gOverride.empty()) {

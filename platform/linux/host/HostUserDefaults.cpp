@@ -20,7 +20,9 @@ std::mutex gMutex;
 // Held across a whole write, so that an older snapshot never lands after a newer one.
 std::mutex gWriteMutex;
 bool gLoaded = false;
-PlistValue gDefaults = PlistValue::MakeDict();
+// Made once and never destroyed: the SDKs' worker threads may still read it while the process
+// runs its exit handlers.
+PlistValue& gDefaults = *new PlistValue(PlistValue::MakeDict());
 
 // Called with gMutex held. Whatever cannot be read costs the stored defaults, never the game.
 void LoadLocked() {
