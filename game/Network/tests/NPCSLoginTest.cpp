@@ -279,6 +279,13 @@ TEST_F(CSLogin, TheServerTimeComesFromTheHeartBeatAndTheTimeNotification) {
     body.insert(body.end(), block.begin(), block.end());
     connection->Socket()->Receive(ServerFrame(630, 0, body));
     EXPECT_EQ(connection->GetServerTimeDiff(), -3);
+
+    // A time past any real clock is held at the widest difference; the shared 32-bit copy is held
+    // at its own limit instead of wrapping to a positive difference.
+    connection->Socket()->Receive(ServerFrame(750, 0, GameServerPeerCodec::U64Body(UINT64_MAX)));
+    EXPECT_EQ(connection->GetServerTimeDiff(), 1000007 - INT64_MAX);
+    EXPECT_EQ(connection->GetServerTime(), INT64_MAX);
+    EXPECT_EQ(HalvornGame::TimeWraper::GetLocalServerDiff(), INT32_MIN);
 }
 
 TEST_F(CSLogin, ADuplicateSequenceFailsThatRequestAndRaisesTheIds) {
