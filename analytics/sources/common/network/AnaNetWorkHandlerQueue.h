@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "AnaOperationQueue.h"
+
 class AnaNetworkHandlerBase;
 class AnaRequestDataPackage;
 
@@ -57,7 +59,7 @@ private:
         int32_t priority = 0;
         uint64_t order = 0;
     };
-    // Starts waiting handlers while slots are free; never under mMutex.
+    // Starts waiting handlers while slots are free.
     void pump();
     void onHandlerFinished(AnaNetworkHandlerBase* handler);
 
@@ -67,5 +69,6 @@ private:
     std::list<Waiting> mWaiting;
     std::vector<std::shared_ptr<AnaNetworkHandlerBase>> mRunning;
     uint64_t mNextOrder = 0;
-    bool mPumping = false;
+    // Starts handlers and lets finished ones go, off the threads that report their outcomes.
+    AnaOperationQueue mStarter;
 };

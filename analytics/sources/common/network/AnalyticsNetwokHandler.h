@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<AnaUploadConformer> uploadConfirmer();
     static void setUploadConfirmer(std::shared_ptr<AnaUploadConformer> confirmer);
 
+    /// The log line of an answer whose result byte is not 0, the result written as a number.
+    static void logFailedResult(const char* handlerName, int32_t result);
+
 private:
     // False (after onRequestCancel and the handler's end) when the host declines.
     bool confirmed();

@@ -14,7 +14,8 @@ class NSRequestPackage;
 class NSResponsePackage;
 
 /// Hears the one outcome of a request. Both are called on the thread that saw the outcome (the
-/// network thread or the timer thread), never both for one request, never twice.
+/// network thread, the timer thread or the caller's), under the transport's lock, never both for
+/// one request, never twice.
 class AnaCommunicationRequestDelegate {
 public:
     virtual ~AnaCommunicationRequestDelegate() = default;
@@ -44,6 +45,8 @@ public:
     /// else 30 s). Never blocks: the outcome comes later through the delegate.
     virtual void communicateWithSeverAsync(std::shared_ptr<NSRequestPackage> request,
                                            AnaCommunicationRequestDelegate* delegate, int32_t timeout) = 0;
+    /// The delegate goes away: it hears nothing more. Waits for a callback under way.
+    virtual void detachDelegate() {}
 };
 
 class AnaHttpConnection;
@@ -59,7 +62,13 @@ public:
     static constexpr const char* kNetworkDomain = "AnalyticsNetworkDomainError";
     static constexpr const char* kTimeOutDomain = "AnalyticsNetworkTimeOutError";
     static constexpr int32_t kTimeOutCode = -1005;
-    static constexpr int32_t kLateCallbackCode = -1006;
+    /// A redirect this client does not follow: to another host, to a scheme other than http or
+    /// https, or one too many.
+    static constexpr int32_t kRedirectRefusedCode = -1007;
+    /// The domain of the HTTP client's own failures; their codes are the client's.
+    static constexpr const char* kHttpClientDomain = "AnalyticsHttpClientDomain";
+    /// The most redirects one request follows.
+    static constexpr int kMaxRedirects = 5;
     /// The estimates the traffic report rests on: request overhead and response head.
     static constexpr int64_t kRequestOverheadBytes = 430;
     static constexpr int64_t kResponseHeadBytes = 66;
@@ -72,7 +81,7 @@ public:
     void communicateWithSeverAsync(std::shared_ptr<NSRequestPackage> request,
                                    AnaCommunicationRequestDelegate* delegate, int32_t timeout) override;
     /// Forgets the delegate (its owner goes away); a running request ends without an outcome.
-    void detachDelegate();
+    void detachDelegate() override;
 
     std::optional<std::string> servUrl() const;
     void setServUrl(std::optional<std::string> url);
@@ -109,9 +118,8 @@ private:
     CommunicateInterface();
 
     // The network thread's reports about the connection of generation gen; stale ones are dropped.
-    void onResponseHead(uint64_t gen, long status);
+    void onResponseHead(uint64_t gen);
     void onBodyChunk(uint64_t gen, const uint8_t* bytes, size_t length);
-    // Refused redirects come as a failure with the refusal's text.
     void onRedirect(uint64_t gen, const std::string& target);
     void onFailed(uint64_t gen, const AnaError& error);
     void onFinished(uint64_t gen);
@@ -120,8 +128,13 @@ private:
     void clearState();
     void clearTimer();
     void dropConnection();
-    // Ends the request with one outcome: the delegate hears it after the lock's state is settled.
-    void endWithError(const AnaError& error);
+    // Opens a connection posting mRetryPostData to mServUrl; false when none could be made.
+    bool openConnection();
+    // The request ends with this failure: the connection and the tick stop and the transport
+    // is idle again. Gives the delegate to tell, which the caller tells once the lock is left.
+    AnaCommunicationRequestDelegate* endRequestLocked();
+    // Tells delegate a failure (under the transport's lock).
+    static void tell(AnaCommunicationRequestDelegate* delegate, const AnaError& error);
 
     mutable std::recursive_mutex mMutex;
     std::optional<std::string> mServUrl;
@@ -138,6 +151,7 @@ private:
     std::optional<std::vector<uint8_t>> mRespData;
     std::shared_ptr<AnaHttpConnection> mConnection;
     uint64_t mGeneration = 0;
+    int mRedirects = 0;
     AnaTimerService::TimerId mTimer = 0;
     int32_t mNTimeOut = 0;
     int32_t mNDoTimeOut = 0;
