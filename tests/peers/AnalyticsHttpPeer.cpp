@@ -92,12 +92,15 @@ bool AnalyticsHttpPeer::WaitForRequests(size_t n, std::chrono::milliseconds time
     return mChanged.wait_for(lock, timeout, [this, n] { return mLog.size() >= n; });
 }
 
-void AnalyticsHttpPeer::ReleaseSilent() {
+void AnalyticsHttpPeer::AnswerSilent(const Script& script) {
     std::lock_guard<std::mutex> lock(mMutex);
     for (auto& connection : mConnections) {
-        for (int id : mSilent) {
-            if (connection->id == id && !connection->closed) {
-                CloseLocked(*connection);
+        for (const auto& silent : mSilent) {
+            if (connection->id == silent.first && !connection->closed && !connection->closing) {
+                const std::string reply = ResponseLocked(script, silent.second);
+                connection->out.assign(reply.begin(), reply.end());
+                connection->closing = true;
+                LineLocked("analytics: connection " + std::to_string(silent.first) + " answered at last");
             }
         }
     }
@@ -216,7 +219,7 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
                                : logged.problem));
     mLog.push_back(logged);
     if (script.mode == Mode::kSilence) {
-        mSilent.push_back(connection.id);
+        mSilent.emplace_back(connection.id, logged);
         return;
     }
     std::string reply;

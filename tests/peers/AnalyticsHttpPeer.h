@@ -59,8 +59,8 @@ public:
     std::vector<Logged> Requests() const;
     /// Waits until at least n requests have been read.
     bool WaitForRequests(size_t n, std::chrono::milliseconds timeout) const;
-    /// Closes every connection held silent.
-    void ReleaseSilent();
+    /// Every connection held silent gets script's response at last.
+    void AnswerSilent(const Script& script);
 
 protected:
     void HandleInputLocked(Connection& connection) override;
@@ -75,7 +75,7 @@ private:
     std::deque<Script> mQueued;
     std::map<std::string, Script> mPathScripts;
     std::vector<Logged> mLog;
-    std::vector<int> mSilent;
+    std::vector<std::pair<int, Logged>> mSilent; // connection id, its request
 };
 
 } // namespace testpeers
