@@ -9,6 +9,8 @@
 
 namespace AnaNetWorkHandlerQueueTestCases {
 
+using ananettest::kOtherAnswer;
+using ananettest::kPlainAnswer;
 using ananettest::Peer;
 using ananettest::WaitUntil;
 
@@ -160,7 +162,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, NoNetworkFailsThreeTimesThenOnce) {
 // failure the rules do not retry, or a request without retries, ends at once.
 TEST_F(AnaNetWorkHandlerQueueTest, RetriesFollowTheCodeAndTheRequest) {
     mPeer.QueueScript(Mode(Peer::Mode::kEmptyBody));
-    mPeer.QueueScript(Answer(300));
+    mPeer.QueueScript(Answer(kPlainAnswer));
     auto retried = Add(Request(200));
     ASSERT_TRUE(WaitUntil([&] { return retried->currentRetryCount() == 1; }));
     EXPECT_TRUE(mMonitor->statuses().empty());
@@ -257,7 +259,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, HandlersEndingWithoutOutcomeFreeTheirSlots) {
     auto request = Request(200);
     request->handlerKey = "NoSuchHandler";
     EXPECT_EQ(mQueue.addRequest(request), nullptr);
-    mPeer.SetDefaultScript(Answer(300));
+    mPeer.SetDefaultScript(Answer(kPlainAnswer));
     request->handlerKey = "NotingHandler";
     auto made = std::dynamic_pointer_cast<NotingHandler>(mQueue.addRequest(request));
     ASSERT_NE(made, nullptr);
@@ -273,7 +275,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, ACancelledHandlerDropsItsSuccess) {
     mQueue.cancelRequest(handler);
     EXPECT_TRUE(handler->isCancelled());
     EXPECT_TRUE(handler->isFinished());
-    mPeer.AnswerSilent(Answer(300));
+    mPeer.AnswerSilent(Answer(kPlainAnswer));
     ASSERT_TRUE(WaitUntil([&] { return !handler->transport()->isRunning(); }));
     EXPECT_EQ(handler->finishedCount(), 0u);
     EXPECT_TRUE(mMonitor->statuses().empty());
