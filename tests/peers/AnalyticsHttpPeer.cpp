@@ -121,6 +121,7 @@ std::string AnalyticsHttpPeer::ResponseLocked(const Script& script, const Logged
     case Mode::kRawBytes:
         return AnalyticsHttpHead(script.status != 0 ? script.status : 200, script.raw.size()) + script.raw;
     case Mode::kCloseAfterHead:
+    case Mode::kHeadThenSilence:
         return AnalyticsHttpHead(script.status != 0 ? script.status : 200, 1000);
     case Mode::kRedirect: {
         const std::string location = script.location.rfind("/", 0) == 0 ? Url(script.location) : script.location;
@@ -230,7 +231,7 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
         reply = AnalyticsHttpHead(500, 0);
     }
     connection.out.assign(reply.begin(), reply.end());
-    connection.closing = true;
+    connection.closing = script.mode != Mode::kHeadThenSilence;
 }
 
 } // namespace testpeers

@@ -9,7 +9,6 @@
 
 namespace AnaNetWorkHandlerQueueTestCases {
 
-using ananettest::kOtherAnswer;
 using ananettest::kPlainAnswer;
 using ananettest::Peer;
 using ananettest::WaitUntil;
@@ -298,6 +297,10 @@ TEST_F(AnaNetWorkHandlerQueueTest, TheReportNamesTheRedirectTarget) {
     EXPECT_EQ(reports[0].status, "FINISH");
     EXPECT_EQ(reports[0].url, mPeer.Url("/analytics/moved"));
     EXPECT_EQ(reports[0].up, static_cast<int64_t>(logged[0].body.size()) + 430);
+    testpeers::AnalyticsPeerAnswer answer = Answer(kPlainAnswer).answer;
+    answer.requestId = logged[1].request.requestId;
+    const std::string answered = testpeers::AnalyticsPeerEnvelope::BuildAnswer(answer, AnaCipherKeys::StoreKey());
+    EXPECT_EQ(reports[0].down, static_cast<int64_t>(answered.size()) + 66);
     EXPECT_EQ(handler->finishedCount(), 1u);
 }
 

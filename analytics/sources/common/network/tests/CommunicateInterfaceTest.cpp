@@ -2,6 +2,7 @@
 
 #include "AnaErrorPopulator.h"
 #include "AnaNetworkTestSupport.h"
+#include "../../tests/AnaPovaTestSupport.h"
 
 namespace CommunicateInterfaceTestCases {
 
@@ -216,6 +217,42 @@ TEST_F(CommunicateInterfaceTest, RequestsThatCannotGoFailAtOnce) {
         }
     }
     EXPECT_EQ(mPeer.Requests().size(), 0u);
+}
+
+// Once the response head is in, the limit is the base: silence between chunks ends the request
+// after base + 1 ticks, however long the start took.
+TEST_F(CommunicateInterfaceTest, AfterTheHeadTheLimitIsTheBase) {
+    mPeer.SetDefaultScript(Mode(Peer::Mode::kHeadThenSilence));
+    RecordingDelegate delegate;
+    auto transport = Transport(mPeer.Url());
+    transport->communicateWithSeverAsync(Model(200), &delegate, 15);
+    ASSERT_TRUE(WaitUntil([&] { return transport->doTimeOut() == 15; }));
+    EXPECT_EQ(transport->downFlow(), CommunicateInterface::kResponseHeadBytes);
+    Step(15);
+    EXPECT_EQ(delegate.outcomes(), 0u);
+    Step(1);
+    ASSERT_EQ(delegate.errors().size(), 1u);
+    EXPECT_EQ(delegate.errors()[0].code, -1005);
+}
+
+// An envelope that cannot be built ends the request with the builder's error: nothing is sent
+// and the transport takes the next request.
+TEST_F(CommunicateInterfaceTest, AnEnvelopeThatCannotBeBuiltEndsTheRequest) {
+    RecordingDelegate delegate;
+    auto transport = Transport(mPeer.Url());
+    transport->setZipAlg(0); // no such compression
+    auto model = Model(200);
+    model->sBuffer = std::make_shared<povatest::RequestBody>();
+    transport->communicateWithSeverAsync(model, &delegate, 15);
+    ASSERT_EQ(delegate.errors().size(), 1u);
+    EXPECT_EQ(delegate.errors()[0].code, AnaErrorCode::kInvalidArgument);
+    EXPECT_FALSE(transport->isRunning());
+    mPeer.SetDefaultScript(Answer(kPlainAnswer));
+    transport->setZipAlg(-1);
+    transport->communicateWithSeverAsync(model, nullptr, 15);
+    ASSERT_TRUE(WaitUntil([&] { return delegate.outcomes() == 2; }));
+    EXPECT_EQ(delegate.responses().size(), 1u);
+    EXPECT_EQ(mPeer.Requests().size(), 1u);
 }
 
 // A second call while a request runs is refused; the first still gets its one outcome.
