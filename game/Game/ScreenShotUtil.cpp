@@ -40,7 +40,8 @@ NPRect ScreenShotUtil::ComputeFinalRT(int w0, int h0, int maxWidth, int maxHeigh
         height = std::min(maxHeight, h0);
     } else {
         width = maxWidth >= 1 ? std::min(maxWidth, w0) : 0;
-        height = static_cast<int>(static_cast<float>(width) / (static_cast<float>(w0) / static_cast<float>(h0)));
+        height =
+            static_cast<int>(static_cast<float>(width) / (static_cast<float>(w0) / static_cast<float>(h0)));
     }
     return NPRect(0, 0, width, height);
 }
@@ -63,7 +64,8 @@ void ScreenShotUtil::FilterPixels(const uint8_t* src, int w, int h, uint8_t* dst
             const int x0 = static_cast<int>((j * sx) >> 16);
             const int x1 = x0 + 1 < w ? x0 + 1 : x0;
             for (int c = 0; c < 4; ++c) {
-                const int sum = 4 * row0[x0 * 4 + c] + 2 * row0[x1 * 4 + c] + row1[x0 * 4 + c] + row1[x1 * 4 + c];
+                const int sum =
+                    4 * row0[x0 * 4 + c] + 2 * row0[x1 * 4 + c] + row1[x0 * 4 + c] + row1[x1 * 4 + c];
                 out[j * 4 + c] = static_cast<uint8_t>(sum >> 3);
             }
         }
@@ -131,8 +133,8 @@ void ScreenShotUtil::ShotScreenPixels(const NPRect& rect, uint8_t* pixels) {
 void ScreenShotUtil::StructJpg(const uint8_t* pixels, int width, int height) {
     mJpg.Reset(kJpegBufferSize);
     // GL gives the bottom row first; the picture starts with the top one.
-    if (JpegEncoder::EncodeRGBA(pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height), kJpegQuality,
-                                true, mJpg)) {
+    if (JpegEncoder::EncodeRGBA(pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                kJpegQuality, true, mJpg)) {
         mJpgWidth = width;
         mJpgHeight = height;
     }

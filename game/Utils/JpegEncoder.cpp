@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// The library's message codes, after the header they belong to.
 #include <jerror.h>
 
 #include "DataContainer.h"

@@ -9,17 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "GLTestContext.h"
+#include "../tests/PhotoGLScene.h"
 #include "NP2DSRenderStep.h"
-#include "NPConfig.h"
-#include "NPRender.h"
 #include "PhotoCreator.h"
 #include "ScreenShotUtil.h"
-#include "r3aAppPath.h"
 
 namespace {
 
@@ -29,31 +24,14 @@ using HalvornGame::ScreenShotUtil;
 constexpr uint32_t kPhotoBenchW = 960;
 constexpr uint32_t kPhotoBenchH = 640;
 
-std::string PhotoBenchAssets() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/game/Game/bench/"));
-    }
-    return root + "/assets";
-}
-
 struct PhotoBenchScene {
     bool ready = false;
+    phototest::Renderer renderer;
     PhotoBenchScene() {
-        if (testsupport::GLTestContext::Get(static_cast<int>(kPhotoBenchW), static_cast<int>(kPhotoBenchH)) ==
-                nullptr ||
-            !r3a::SetAppPath(PhotoBenchAssets().c_str())) {
-            return;
+        if (renderer.Start(kPhotoBenchW, kPhotoBenchH)) {
+            PhotoCreator::Init();
+            ready = true;
         }
-        NPConfig::mGUIDesktop = NPVector2(static_cast<float>(kPhotoBenchW), static_cast<float>(kPhotoBenchH));
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kPhotoBenchW);
-        NPRender::sInstance->SetResolutionH(kPhotoBenchH);
-        NPRender::SetViewport(0, 0, static_cast<int32_t>(kPhotoBenchW), static_cast<int32_t>(kPhotoBenchH));
-        NP2DSRenderStep::Init();
-        PhotoCreator::Init();
-        ready = NP2DSRenderStep::sInstance->IsReady();
     }
 };
 
@@ -106,7 +84,8 @@ void BM_PhotoCapture960x640(benchmark::State& state) {
         photo->Begin();
         DrawPhotoBenchScene();
         photo->End(NPRect(0, 0, kPhotoBenchW, kPhotoBenchH));
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     ReportPercentiles(state, ms);
     state.counters["jpeg_bytes"] = photo->GetPhoto().GetLength();
@@ -129,7 +108,8 @@ void BM_ScreenShot960x640(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         shot->RequestShot(NPRect(0, 0, kPhotoBenchW, kPhotoBenchH), maxW, 0);
         shot->TryShotScreen2Jpg();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     ReportPercentiles(state, ms);
     state.counters["jpeg_bytes"] = shot->GetJpg().GetLength();

@@ -2,18 +2,15 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../../Utils/tests/JpegTestDecode.h"
-#include "GLTestContext.h"
 #include "NP2DSRenderStep.h"
 #include "NPConfig.h"
-#include "NPRender.h"
 #include "PhotoCreator.h"
+#include "PhotoGLScene.h"
 #include "ScreenShotUtil.h"
-#include "r3aAppPath.h"
 
 namespace PhotoCreatorTestCases {
 
@@ -21,16 +18,6 @@ namespace {
 
 using HalvornGame::PhotoCreator;
 using HalvornGame::ScreenShotUtil;
-
-// ctest names the source tree; run by hand, the tree is found from this file's own path.
-std::string PhotoAssetsFolder() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/game/Game/tests/"));
-    }
-    return root + "/assets";
-}
 
 struct ScaleCase {
     uint32_t w, h;
@@ -68,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{1136, 640, 1024.0f / 1136.0f, 1024, 576},
                       ScaleCase{2048, 1536, 0.5f, 1024, 768},
                       // Taller than wide: the width's scale would enlarge it, the height's rules.
-                      ScaleCase{640, 2048, 0.5f, 320, 1024}, ScaleCase{1025, 100, 1024.0f / 1025.0f, 1024, 99},
-                      ScaleCase{0, 0, 1.0f, 0, 0}),
+                      ScaleCase{640, 2048, 0.5f, 320, 1024},
+                      ScaleCase{1025, 100, 1024.0f / 1025.0f, 1024, 99}, ScaleCase{0, 0, 1.0f, 0, 0}),
     [](const ::testing::TestParamInfo<ScaleCase>& info) {
         return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
     });
@@ -104,24 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RealRTCase{"ScaledAndClamped", {-4, 70, 300, 300}, 0.5f, {0, 35, 50, 40}}),
     [](const ::testing::TestParamInfo<RealRTCase>& info) { return std::string(info.param.name); });
 
-using Vertex = NP2DSRenderStep::Vertex;
-
-// The renderer and the batcher on the test context with a GUI desktop and render resolution of
-// w x h, and the photo service made for that desktop.
+// The renderer and the batcher on a GUI desktop and render resolution of w x h, and the photo
+// service made for that desktop.
 class PhotoCapture : public ::testing::Test {
 protected:
     void Start(uint32_t w, uint32_t h) {
-        ASSERT_NE(testsupport::GLTestContext::Get(), nullptr);
-        mSavedDesktop = NPConfig::mGUIDesktop;
-        mSavedAppPath = g_AppPath;
-        ASSERT_TRUE(r3a::SetAppPath(PhotoAssetsFolder().c_str()));
-        NPConfig::mGUIDesktop = NPVector2(static_cast<float>(w), static_cast<float>(h));
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(w);
-        NPRender::sInstance->SetResolutionH(h);
-        NPRender::SetViewport(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h));
-        NP2DSRenderStep::Init();
-        ASSERT_TRUE(NP2DSRenderStep::sInstance->IsReady());
+        ASSERT_TRUE(mRenderer.Start(w, h));
         PhotoCreator::Init();
         mW = static_cast<float>(w);
         mH = static_cast<float>(h);
@@ -129,37 +104,18 @@ protected:
 
     void TearDown() override {
         PhotoCreator::ShutDown();
-        NP2DSRenderStep::ShutDown();
-        NPRender::ShutDown();
-        NPConfig::mGUIDesktop = mSavedDesktop;
-        // No path at all is a state of its own: later tests must not find the content here.
-        if (mSavedAppPath.empty()) {
-            g_AppPath[0] = '\0';
-        } else {
-            r3a::SetAppPath(mSavedAppPath.c_str());
-        }
+        mRenderer.Stop();
     }
 
-    static void Rect(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b) {
-        const Vertex v[4] = {{x0, y0, 0, 0, 0, r, g, b, 255},
-                             {x1, y1, 0, 0, 0, r, g, b, 255},
-                             {x0, y1, 0, 0, 0, r, g, b, 255},
-                             {x1, y0, 0, 0, 0, r, g, b, 255}};
-        NP2DSRenderStep::sInstance->AddNARect(v, NP2DSRenderStep::kNoTexture, 4, 0);
-    }
-
-    // Blue everywhere but the top-left quarter, which is red: a picture upside down shows it.
-    void Scene() const {
-        Rect(0, 0, mW, mH, 0, 0, 255);
-        Rect(0, 0, mW / 2, mH / 2, 255, 0, 0);
-    }
+    void Scene() const { phototest::QuarterScene(mW, mH); }
 
     jpegtest::Decoded Capture(const NPRect& rect) {
         PhotoCreator* photo = PhotoCreator::self;
         photo->Begin();
         Scene();
         photo->End(rect);
-        return jpegtest::Decode(photo->GetPhoto().GetData(), static_cast<size_t>(photo->GetPhoto().GetLength()));
+        return jpegtest::Decode(photo->GetPhoto().GetData(),
+                                static_cast<size_t>(photo->GetPhoto().GetLength()));
     }
 
     static void ExpectColour(const jpegtest::Decoded& picture, uint32_t x, uint32_t y, bool red) {
@@ -176,10 +132,9 @@ protected:
         return static_cast<uint32_t>(bound);
     }
 
+    phototest::Renderer mRenderer;
     float mW = 0.0f;
     float mH = 0.0f;
-    NPVector2 mSavedDesktop;
-    std::string mSavedAppPath;
 };
 
 // The scene drawn between Begin and End comes back upright, its colours within JPEG's error; the
@@ -247,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Parts, PhotoCaptureParts,
                                            PartCase{"LowerRight", {40, 30, 64, 48}, 24, 18, false},
                                            PartCase{"ClampedAtTheTopLeft", {-10, -10, 8, 8}, 8, 8, true},
                                            PartCase{"LeftOfTheScreen", {-20, 0, -1, 10}, 0, 0, false}),
-                         [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PartCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A desktop wider than 1024 is drawn into a smaller target: the whole desktop, scaled.
 TEST_F(PhotoCapture, AWideDesktopIsCapturedScaled) {

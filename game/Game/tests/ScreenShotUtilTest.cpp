@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../../Utils/tests/JpegTestDecode.h"
-#include "GLTestContext.h"
 #include "NP2DSRenderStep.h"
-#include "NPRender.h"
+#include "PhotoGLScene.h"
 #include "ScreenShotUtil.h"
-#include "r3aAppPath.h"
 
 namespace ScreenShotUtilTestCases {
 
@@ -52,9 +49,9 @@ TEST(ScreenShotFilter, TwoByTwoToThreeByThreeByHand) {
     }
     std::vector<uint8_t> dst(3 * 3 * 4, 0xEE);
     ScreenShotUtil::FilterPixels(src.data(), 2, 2, dst.data(), 3, 3);
-    const int top = (4 * a + 2 * b + c + d) >> 3;   // (320 + 320 + 8 + 248) / 8 = 112
-    const int topRight = (6 * b + 2 * d) >> 3;      // (960 + 496) / 8 = 182
-    const int bottom = (5 * c + 3 * d) >> 3;        // (40 + 744) / 8 = 98
+    const int top = (4 * a + 2 * b + c + d) >> 3; // (320 + 320 + 8 + 248) / 8 = 112
+    const int topRight = (6 * b + 2 * d) >> 3;    // (960 + 496) / 8 = 182
+    const int bottom = (5 * c + 3 * d) >> 3;      // (40 + 744) / 8 = 98
     const std::vector<int> want = {top, top, topRight, top, top, topRight, bottom, bottom, d};
     ASSERT_EQ(top, 112);
     ASSERT_EQ(topRight, 182);
@@ -136,64 +133,28 @@ TEST(ScreenShotHook, IdleHookReadsNoPixels) {
     EXPECT_FALSE(shot->IsRequested());
 }
 
-std::string ScreenShotAssetsFolder() {
-    const char* source = std::getenv("HALVORN_SOURCE_DIR");
-    std::string root = source != nullptr ? source : __FILE__;
-    if (source == nullptr) {
-        root.erase(root.rfind("/game/Game/tests/"));
-    }
-    return root + "/assets";
-}
-
 // The screen (the window's framebuffer) shows a 64 x 48 scene: blue, the top-left quarter red.
 class ScreenShotScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(testsupport::GLTestContext::Get(), nullptr);
-        mSavedAppPath = g_AppPath;
-        ASSERT_TRUE(r3a::SetAppPath(ScreenShotAssetsFolder().c_str()));
-        NPRender::Init();
-        NPRender::sInstance->SetResolutionW(kW);
-        NPRender::sInstance->SetResolutionH(kH);
-        NPRender::SetViewport(0, 0, kW, kH);
-        NP2DSRenderStep::Init();
-        ASSERT_TRUE(NP2DSRenderStep::sInstance->IsReady());
-        Rect(0, 0, kW, kH, 0, 0, 255);
-        Rect(0, 0, kW / 2, kH / 2, 255, 0, 0);
+        ASSERT_TRUE(mRenderer.Start(kW, kH));
+        phototest::QuarterScene(kW, kH);
         NP2DSRenderStep::sInstance->RenderImmediate();
     }
+    void TearDown() override { mRenderer.Stop(); }
 
-    void TearDown() override {
-        NP2DSRenderStep::ShutDown();
-        NPRender::ShutDown();
-        // No path at all is a state of its own: later tests must not find the content here.
-        if (mSavedAppPath.empty()) {
-            g_AppPath[0] = '\0';
-        } else {
-            r3a::SetAppPath(mSavedAppPath.c_str());
-        }
-    }
-
-    static void Rect(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b) {
-        const NP2DSRenderStep::Vertex v[4] = {{x0, y0, 0, 0, 0, r, g, b, 255},
-                                              {x1, y1, 0, 0, 0, r, g, b, 255},
-                                              {x0, y1, 0, 0, 0, r, g, b, 255},
-                                              {x1, y0, 0, 0, 0, r, g, b, 255}};
-        NP2DSRenderStep::sInstance->AddNARect(v, NP2DSRenderStep::kNoTexture, 4, 0);
-    }
-
-    static constexpr int kW = 64;
-    static constexpr int kH = 48;
-    std::string mSavedAppPath;
+    static constexpr uint32_t kW = 64;
+    static constexpr uint32_t kH = 48;
+    phototest::Renderer mRenderer;
 };
 
 struct ShotCase {
     const char* name;
     NPRect rect;
     int maxW, maxH;
-    int w, h;     // the picture
+    int w, h; // the picture
     bool topLeftRed;
-    int reads;    // read-backs
+    int reads; // read-backs
 };
 
 class ScreenShotScreenCases : public ScreenShotScreen, public ::testing::WithParamInterface<ShotCase> {};

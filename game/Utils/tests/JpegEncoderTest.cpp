@@ -48,8 +48,8 @@ TEST_P(JpegEncoderSizes, ASolidColourDecodesAtItsSizeAndColour) {
     EXPECT_EQ(picture.width, c.w);
     EXPECT_EQ(picture.height, c.h);
     EXPECT_EQ(picture.components, 3);
-    for (uint32_t y = 0; y < c.h; y += c.h > 1 ? c.h - 1 : 1) {
-        for (uint32_t x = 0; x < c.w; x += c.w > 1 ? c.w - 1 : 1) {
+    for (uint32_t y = 0; y<c.h; y += c.h> 1 ? c.h - 1 : 1) {
+        for (uint32_t x = 0; x<c.w; x += c.w> 1 ? c.w - 1 : 1) {
             EXPECT_NEAR(picture.At(x, y, 0), 200, 6) << x << "," << y;
             EXPECT_NEAR(picture.At(x, y, 1), 40, 6) << x << "," << y;
             EXPECT_NEAR(picture.At(x, y, 2), 90, 6) << x << "," << y;
@@ -112,7 +112,8 @@ TEST(JpegEncoder, BottomUpRowsAreWrittenTopRowFirst) {
         }
         DataContainer out(0, 10240);
         ASSERT_TRUE(JpegEncoder::EncodeRGBA(rgba.data(), w, h, 60, bottomUp, out));
-        const jpegtest::Decoded picture = jpegtest::Decode(out.GetData(), static_cast<size_t>(out.GetLength()));
+        const jpegtest::Decoded picture =
+            jpegtest::Decode(out.GetData(), static_cast<size_t>(out.GetLength()));
         ASSERT_TRUE(picture.ok);
         EXPECT_GT(picture.At(8, 2, 0), 230) << bottomUp;
         EXPECT_LT(picture.At(8, 2, 2), 25) << bottomUp;
