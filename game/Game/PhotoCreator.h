@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "DataContainer.h"
 #include "NPObjectRef.h"
+#include "NPRect.h"
+#include "NPVector3.h"
 
-class NPRect;
 class NPRenderPostProcessing;
+class NPShaderProgram;
 
 namespace HalvornGame {
 
@@ -29,12 +32,51 @@ public:
     DataContainer& GetPhoto() { return mPhoto; }
     float GetScale() const { return mScale; }
 
+    // JPEG quality of the photos, 1..100.
+    void SetQuality(int quality) { mQuality = quality; }
+    int GetQuality() const { return mQuality; }
+    // The off-screen target's size: the GUI desktop times the scale.
+    uint32_t GetTargetWidth() const { return mTargetWidth; }
+    uint32_t GetTargetHeight() const { return mTargetHeight; }
+    // The size of the last photo, 0 x 0 when it came to none.
+    uint32_t GetPhotoWidth() const { return mPhotoWidth; }
+    uint32_t GetPhotoHeight() const { return mPhotoHeight; }
+
+    // The target's scale for a desktop of w x h: 1 while both sides fit in their power of two up
+    // to 1024, else the largest that keeps the target within 1024 in both directions.
+    static float ComputeScale(uint32_t w, uint32_t h);
+    // rect (desktop pixels, top-down) clamped to a w x h desktop and scaled into the target; the
+    // empty rectangle when nothing of it is on the desktop.
+    static NPRect GetRealRT(const NPRect& rect, uint32_t w, uint32_t h, float scale);
+
+    static constexpr uint32_t kMaxTargetSide = 1024;
+    static constexpr int kDefaultQuality = 60;
+    static constexpr int kPhotoBufferSize = 102400;
+    static constexpr int kPhotoGrowStep = 10240;
+
 private:
     PhotoCreator();
     ~PhotoCreator() override;
-    // (further members as the implementation needs)
-    DataContainer mPhoto{0, 10240};
+
+    void CreateProcessor();
+    void ExtractData(const NPRect& rect);
+
+    std::unique_ptr<NPRenderPostProcessing> mProcessor;
+    std::unique_ptr<NPShaderProgram> mProgram;
     float mScale = 1.0f;
+    DataContainer mPhoto{0, kPhotoGrowStep};
+    int mQuality = kDefaultQuality;
+    NPVector3 mSavedEntryT;
+    NPVector3 mSavedEntryS;
+    NPVector3 mPosition;
+    uint32_t mDesktopWidth = 0;
+    uint32_t mDesktopHeight = 0;
+    uint32_t mTargetWidth = 0;
+    uint32_t mTargetHeight = 0;
+    uint32_t mPhotoWidth = 0;
+    uint32_t mPhotoHeight = 0;
+    // Begin has redirected the drawing and saved the entry transform that End gives back.
+    bool mDrawing = false;
 };
 
 } // namespace HalvornGame

@@ -21,8 +21,10 @@
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "NPSystemInfo.h"
+#include "PhotoCreator.h"
 #include "PlayAudioMgr.h"
 #include "ResourceUpdateManager.h"
+#include "ScreenShotUtil.h"
 #include "SystemUtil.h"
 #include "TPlatformUtil.h"
 #include "r3aDeviceCap.h"
@@ -126,7 +128,7 @@ void r3aFrameWorkInit(int width, int height) {
     NPInput::Init();
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
     NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(height));
-    // TODO(PhotoCreator): PhotoCreator::Init().
+    HalvornGame::PhotoCreator::Init();
     Zudad::Singleton<Game>::Create();
     Zudad::Singleton<Zudad::App>::Create();
     Zudad::AppListener* listener = Game::self;
@@ -184,7 +186,8 @@ void r3aFrameWorkRender(void) {
         post->End();
         post->Render();
     }
-    // TODO(ScreenShotUtil): ScreenShotUtil::GetIns()->TryShotScreen2Jpg().
+    // Returns at once unless a capture was asked for.
+    HalvornGame::ScreenShotUtil::GetIns()->TryShotScreen2Jpg();
 }
 
 void r3aFrameWorkPause(void) {
@@ -252,7 +255,8 @@ void r3aFrameWorkResume(void) {
 
 void r3aFrameWorkDone(void) {
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
-    // TODO(PhotoCreator): PhotoCreator::ShutDown().
+    // Its target is a GL object: it goes while the renderer is still there.
+    HalvornGame::PhotoCreator::ShutDown();
     Zudad::Singleton<Zudad::App>::DestroyInstance();
     Zudad::Singleton<Game>::DestroyInstance();
     NPGUILib::ShutDown();

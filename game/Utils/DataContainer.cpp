@@ -54,6 +54,12 @@ int DataContainer::Append(const unsigned char* bytes, int n) {
     return mLength;
 }
 
+void DataContainer::Truncate(int length) {
+    if (length >= 0 && length < mLength) {
+        mLength = length;
+    }
+}
+
 void DataContainer::FreeAll() {
     mData.reset();
     mLength = 0;

@@ -24,6 +24,9 @@ public:
     /// Appends n bytes after the used part, growing when needed; returns the new length. A
     /// negative count, a null source or a length beyond kMaxCapacity appends nothing.
     int Append(const unsigned char* bytes, int n);
+    /// Drops the bytes after the first length (nothing when length is not below the used length,
+    /// or negative); the buffer stays.
+    void Truncate(int length);
     /// Frees the buffer: length and capacity 0.
     void FreeAll();
 

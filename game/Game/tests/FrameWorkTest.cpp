@@ -11,6 +11,7 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "PhotoCreator.h"
 #include "TPlatformObserver.h"
 #include "TPlatformUtil.h"
 #include "TestSupport.h"
@@ -203,6 +204,9 @@ TEST(FrameWorkLifeTest, InitAndDoneRepeatAndDoneForgetsEverything) {
         r3aFrameWorkInit(1136, 640);
         const std::vector<int> drawn{rand(), rand(), rand()};
         EXPECT_EQ(drawn, RandomRun(42));
+        // The photo service is made for the screen's desktop.
+        ASSERT_NE(HalvornGame::PhotoCreator::self, nullptr);
+        EXPECT_EQ(HalvornGame::PhotoCreator::self->GetTargetWidth(), 1024u);
         clock.Advance(100);
         r3aFrameWorkUpdate();
         r3aFrameWorkPause();
@@ -212,6 +216,7 @@ TEST(FrameWorkLifeTest, InitAndDoneRepeatAndDoneForgetsEverything) {
         EXPECT_FALSE(r3aFrameWorkIsInterrupted());
         EXPECT_TRUE(CanRedrawFramework());
         EXPECT_EQ(Game::self, nullptr);
+        EXPECT_EQ(HalvornGame::PhotoCreator::self, nullptr);
         EXPECT_EQ(Zudad::App::self, nullptr);
         EXPECT_EQ(Zudad::EntityManager::self, nullptr);
         EXPECT_EQ(GameConfig::self, nullptr);

@@ -41,6 +41,22 @@ TEST(DataContainer, GrowsByTheStepOrExactlyAsFarAsNeeded) {
     EXPECT_EQ(data.GetData()[13], 100);
 }
 
+// Truncate only shortens: a longer or negative length leaves the bytes, the buffer stays.
+TEST(DataContainer, TruncateDropsTheTailOnly) {
+    DataContainer data(8, 4);
+    const std::vector<unsigned char> five = Bytes(5, 7);
+    data.Append(five.data(), 5);
+    const unsigned char* buffer = data.GetData();
+    for (int length : {9, 5, -1}) {
+        data.Truncate(length);
+        EXPECT_EQ(data.GetLength(), 5) << length;
+    }
+    data.Truncate(2);
+    EXPECT_EQ(data.GetLength(), 2);
+    EXPECT_EQ(data.GetData(), buffer);
+    EXPECT_EQ(data.GetData()[1], 8);
+}
+
 TEST(DataContainer, ResetKeepsABufferOfTheSameSizeAndEmptiesIt) {
     DataContainer data(16, 8);
     EXPECT_EQ(data.GetCapacity(), 16);

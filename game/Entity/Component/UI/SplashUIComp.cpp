@@ -25,6 +25,7 @@
 #include "NetConfigManager.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
+#include "PhotoCreator.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "ResourceUpdateManager.h"
@@ -472,7 +473,9 @@ void SplashUIComp::OnAuthSuccess() {
     if (ProfileManager::self != nullptr) {
         ProfileManager::self->SetAccountId(service->GetOpenId());
     }
-    // TODO(PhotoCreator): the share photo's JPEG quality is 60.
+    if (PhotoCreator::self != nullptr) {
+        PhotoCreator::self->SetQuality(PhotoCreator::kDefaultQuality);
+    }
     UpdateNetConfig();
     if (ProfileManager::self != nullptr) {
         const int32_t privilege = service->IsSuperVip() ? 2 : (service->IsVip() ? 1 : 0);
