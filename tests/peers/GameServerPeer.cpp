@@ -182,10 +182,12 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         runPushes.emplace_back(kExceedingNotify,
                                GameServerPeerCodec::ExceedingNotifyBody(mOvertaken, 0, {}, mReplyVersion));
     }
-    if (runStarts && mAchievementLevel != 0) {
+    if (runStarts && (mAchievementLevel != 0 || mOwnAtRunStart)) {
         PeerRankPlayer own = mAccount.OwnEntry();
-        own.achievements = {
-            {mAchievementId, kAnnouncedAchievementKind, mAchievementValue, mAchievementLevel - 1, 0}};
+        if (mAchievementLevel != 0) {
+            own.achievements = {
+                {mAchievementId, kAnnouncedAchievementKind, mAchievementValue, mAchievementLevel - 1, 0}};
+        }
         runPushes.emplace_back(kRankPageNotifyCmd,
                                GameServerPeerCodec::RankPageNotifyBody({own}, 0, mReplyVersion));
     }
@@ -435,6 +437,12 @@ void GameServerPeer::SetSettleAchievement(uint32_t id, uint32_t level, uint32_t 
     mAchievementId = id;
     mAchievementLevel = level;
     mAchievementValue = value;
+}
+
+void GameServerPeer::SetOwnBestScore(uint32_t score) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetOwnBestScore(score);
+    mOwnAtRunStart = true;
 }
 
 std::vector<PeerShareReport> GameServerPeer::Shares() const {

@@ -152,6 +152,9 @@ public:
     /// and every settlement (114, not a report) is preceded by the achievement notification (700)
     /// with the new level. level 0: none.
     void SetSettleAchievement(uint32_t id, uint32_t level, uint32_t value);
+    /// The player's own best score in both game modes: the own record, pushed in a rank page (312)
+    /// after every start of a run, carries it, so that a run scoring as much makes its mark.
+    void SetOwnBestScore(uint32_t score);
     /// The share reports (671, 675) received, in order; unreadable ones are left out.
     std::vector<PeerShareReport> Shares() const;
     /// Whether a settlement body is a report of an unsettled run's items (attribute 31 = 1 in its
@@ -242,6 +245,7 @@ private:
     uint32_t mAchievementId = 0;
     uint32_t mAchievementLevel = 0;
     uint32_t mAchievementValue = 0;
+    bool mOwnAtRunStart = false; // the own record follows every start of a run
     uint32_t mCloseAfter = 0;
     bool mByteByByte = false;
 };

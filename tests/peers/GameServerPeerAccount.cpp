@@ -157,8 +157,8 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
     own.openId = mOwnOpenId;
     own.nickName = "Demo Runner";
     own.distance = 2400;
-    own.scores = {12000, 6000, 0};
-    own.lastScores = {9000, 3000, 0};
+    own.scores = mOwnScores;
+    own.lastScores = mOwnLastScores;
     own.marks.assign(mMarks.begin(), mMarks.end());
     own.achievements = mOwnAchievements;
     return own;

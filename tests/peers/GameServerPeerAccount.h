@@ -52,6 +52,12 @@ public:
     void SetCoinBonus(uint32_t percent) { mCoinBonus = percent; }
     /// The result answered to the share reports 671 and 675 (by default 0).
     void SetShareResult(int32_t result) { mShareResult = result; }
+    /// The player's own best and last score in both game modes (by default 12000 and 9000 classic,
+    /// 6000 and 3000 advanced).
+    void SetOwnBestScore(uint32_t score) {
+        mOwnScores = {score, score, 0};
+        mOwnLastScores = {score, score, 0};
+    }
     /// Achievements the player's own record carries (each {id, kind, value, level, flag}).
     void SetOwnAchievements(const std::vector<std::array<uint32_t, 5>>& items) { mOwnAchievements = items; }
     /// The account's current mount type (by default 1), owned at level 1.
@@ -105,6 +111,8 @@ private:
     int32_t mMatchStatusResult = 1;
     uint32_t mMount = 1;
     uint32_t mCoinBonus = 0;
+    std::array<uint32_t, 3> mOwnScores{12000, 6000, 0};
+    std::array<uint32_t, 3> mOwnLastScores{9000, 3000, 0};
     int32_t mShareResult = 0;
     std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;

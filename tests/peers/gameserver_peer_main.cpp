@@ -90,6 +90,9 @@ void Usage() {
                  "                          page (312) after each start of a run, holds it at LEVEL-1;\n"
                  "                          each settlement (114) is preceded by the achievement\n"
                  "                          notification (700) with LEVEL\n"
+                 "  --own-best N            with --demo-account, the player's own best score in both\n"
+                 "                          game modes; the own record follows each start of a run\n"
+                 "                          (400 spending a wing) as a rank page (312)\n"
                  "  --activity-after CMD:N:WHAT  after the N-th frame of CMD push the activity\n"
                  "                          notification (730): WHAT 'demo' the demo activities at the\n"
                  "                          server time, 'none' an empty list\n"
@@ -336,6 +339,9 @@ int main(int argc, char** argv) {
         } else if (option == "--coin-bonus" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetCoinBonus(static_cast<uint32_t>(number));
+        } else if (option == "--own-best" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.SetOwnBestScore(static_cast<uint32_t>(number));
         } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetShareResult(static_cast<int32_t>(number));
         } else if (option == "--overtake") {

@@ -944,6 +944,34 @@ TEST_F(PeerFixture, RunPushesOvertakenFriendsAndTheAchievementAroundTheirRequest
     EXPECT_TRUE(logged("share-passed target=f1 name=Ann content=hi"));
 }
 
+// The own best score alone: a start of a run is followed by the own record as a one-player rank
+// page, whose scores (best and last per game mode) are the chosen score; a settlement meets no push.
+TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
+    peer.UseDemoAccount();
+    peer.SetOwnBestScore(7);
+    RawClient client(peer.Port());
+    client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
+    Bytes got;
+    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
+        const Bytes more = client.Receive(peer, 1, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {312, 0}}));
+    const size_t page = GameServerPeerCodec::GetU32(got.data());
+    // The page's head (21 bytes), one player, open id "tester", no attributes, then three scores.
+    const std::string expected = "00000001 00000007 74657374657200 00000000 00000003"
+                                 "00000007 00000007 0000000000000000"
+                                 "00000007 00000007 0000000000000000"
+                                 "00000000 00000000 0000000000000000";
+    const Bytes lead = H(expected);
+    ASSERT_GE(got.size(), page + 21 + lead.size());
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(page + 21),
+                                             got.begin() + static_cast<std::ptrdiff_t>(page + 21 + lead.size()))),
+              GameServerPeerCodec::Hex(lead));
+    client.Send(Request(114, 4, H("00000001 00000001 00000001 00000001 00000DAC")));
+    EXPECT_EQ(HallFrameHeads(client.Receive(peer, 1000, 20)), (std::vector<std::pair<uint32_t, uint32_t>>{{115, 4}}));
+}
+
 TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {
     testpeers::BlackHoleLoopbackPort hole;
     ASSERT_NE(hole.Port(), 0);
