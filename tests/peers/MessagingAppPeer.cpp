@@ -99,6 +99,20 @@ bool ReadAll(int fd, char* data, size_t size) {
     return true;
 }
 
+// dir, made 0700 when missing; nullopt when it is no folder, another user owns it or others may
+// enter it.
+std::optional<std::string> PrivateFolder(const std::string& dir) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return dir;
+}
+
 // The pasteboards an app reads a shared picture from, in order: its own, then the general one.
 std::vector<std::string> SharePasteboards(MessagingApp app) {
     if (app == MessagingApp::Ostrell) {
@@ -157,15 +171,7 @@ std::optional<std::string> MessagingAppPeer::PasteboardDirectory() {
         }
         dir = *registry + "/pasteboards";
     }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        return std::nullopt;
-    }
-    return dir;
+    return PrivateFolder(dir);
 }
 
 bool MessagingAppPeer::IsShareRequest(const std::string& url) const {
@@ -260,15 +266,7 @@ std::optional<std::string> MessagingAppPeer::RegistryDirectory() {
     } else {
         dir = "/tmp/halvorn-url-handlers-" + std::to_string(getuid());
     }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        return std::nullopt;
-    }
-    return dir;
+    return PrivateFolder(dir);
 }
 
 std::string MessagingAppPeer::QueryValue(const std::string& url, const std::string& key) {
