@@ -28,6 +28,16 @@ constexpr uint32_t kServerBonusAttribute = 50;
 constexpr uint32_t kAttributesNotify = 4;
 constexpr uint32_t kRankCmd = 300;
 constexpr uint32_t kSendHeartCmd = 402;
+constexpr uint32_t kShowoffCmd = 671;
+constexpr uint32_t kFriendExceedCmd = 675;
+constexpr uint32_t kExceededNotify = 318;
+constexpr uint32_t kExceedingNotify = 319;
+constexpr uint32_t kRankPageNotifyCmd = 312;
+constexpr uint32_t kAchievementNotify = 700;
+// Attribute 31 = 1 in the run result pile marks a report of an unsettled run's items.
+constexpr uint32_t kConsumedReportAttribute = 31;
+// The kind of achievement whose level rises the results page announces.
+constexpr uint32_t kAnnouncedAchievementKind = 1;
 constexpr uint32_t kBasicProfilePile = 20;
 constexpr uint32_t kHeartsAttribute = 2;
 constexpr uint32_t kActivityNotify = 730;
@@ -165,6 +175,46 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     if (cmd == kStartRunCmd && mThiefEnabled) {
         preludes.emplace_back(kAttributesNotify, ThiefNotifyBody(mThief));
     }
+    std::vector<std::pair<uint32_t, Bytes>> runPushes;
+    // A start spends a wing (its second field); a mere refresh of the wings starts nothing.
+    const bool runStarts = cmd == kStartRunCmd && body.size() >= 8 && GameServerPeerCodec::GetU32(body.data() + 4) != 0;
+    if (runStarts && !mOvertaken.empty()) {
+        runPushes.emplace_back(kExceedingNotify,
+                               GameServerPeerCodec::ExceedingNotifyBody(mOvertaken, 0, {}, mReplyVersion));
+    }
+    if (runStarts && (mAchievementLevel != 0 || mOwnAtRunStart)) {
+        PeerRankPlayer own = mAccount.OwnEntry();
+        if (mAchievementLevel != 0) {
+            own.achievements = {
+                {mAchievementId, kAnnouncedAchievementKind, mAchievementValue, mAchievementLevel - 1, 0}};
+        }
+        runPushes.emplace_back(kRankPageNotifyCmd,
+                               GameServerPeerCodec::RankPageNotifyBody({own}, 0, mReplyVersion));
+    }
+    std::vector<PeerPile> settled;
+    if (cmd == kSettleCmd && GameServerPeerCodec::ReadWarehouse(body.data(), body.size(), settled) &&
+        !IsConsumedItemsReport(settled)) {
+        if (!mOvertaken.empty()) {
+            std::vector<PeerRankPlayer> passed;
+            for (const PeerOvertaken& player : mOvertaken) {
+                PeerRankPlayer entry;
+                entry.openId = player.openId;
+                entry.nickName = player.nickName;
+                entry.headUrl = player.headUrl;
+                entry.scores = {player.score, player.score2, 0};
+                passed.push_back(entry);
+            }
+            preludes.emplace_back(kExceededNotify, GameServerPeerCodec::ExceededNotifyBody(
+                                                       mAccount.OwnEntry(), 0, passed, mReplyVersion));
+        }
+        if (mAchievementLevel != 0) {
+            preludes.emplace_back(kAchievementNotify,
+                                  GameServerPeerCodec::AchievementNotifyBody({{mAchievementId,
+                                                                               kAnnouncedAchievementKind,
+                                                                               mAchievementValue,
+                                                                               mAchievementLevel, 0}}));
+        }
+    }
     // A list the answer closes goes out first, whatever happens to the answer.
     for (const auto& [preludeCmd, preludeBody] : preludes) {
         QueueLocked(connection.id,
@@ -181,6 +231,11 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         return;
     }
     QueueLocked(connection.id, answer, "answer");
+    for (const auto& [pushCmd, pushBody] : runPushes) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion),
+                    "run push");
+    }
     if (cmd == kLoginCmd && mLoginActivities && mLoginReply.result == 0) {
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(kActivityNotify, 0, mReplyOpenId,
@@ -250,6 +305,39 @@ std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
     if (frame.problem.empty() && frame.head.cmdId == kSendHeartCmd &&
         GameServerPeerCodec::ReadSendTicketRequest(frame.body, friendOpenId)) {
         line += " heart for=" + friendOpenId;
+    }
+    PeerShareReport share;
+    if (frame.problem.empty() && frame.head.cmdId == kShowoffCmd) {
+        line += GameServerPeerCodec::ReadShowoffRequest(frame.body, share)
+                    ? " share kind=" + std::to_string(share.kind) + " content=" + share.text
+                    : std::string(" share unreadable");
+    }
+    if (frame.problem.empty() && frame.head.cmdId == kFriendExceedCmd) {
+        line += GameServerPeerCodec::ReadFriendExceedRequest(frame.body, share)
+                    ? " share-passed target=" + share.friendOpenId + " name=" + share.text1 +
+                          " content=" + share.text
+                    : std::string(" share-passed unreadable");
+    }
+    std::vector<PeerPile> piles;
+    if (frame.problem.empty() && frame.head.cmdId == kSettleCmd) {
+        if (!GameServerPeerCodec::ReadWarehouse(frame.body.data(), frame.body.size(), piles)) {
+            line += " settle unreadable";
+        } else {
+            line += IsConsumedItemsReport(piles) ? " settle report" : " settle";
+            // The run result pile's distance (1), points (2) and final score (3).
+            for (const PeerPile& pile : piles) {
+                if (pile.type != kRunResultPile) {
+                    continue;
+                }
+                for (const auto& [id, value] : pile.attributes) {
+                    if (id == 1 || id == 2 || id == 3) {
+                        line += (id == 1 ? " distance=" : id == 2 ? " points=" : " final=") +
+                                std::to_string(value);
+                    }
+                }
+                break;
+            }
+        }
     }
     if (!frame.problem.empty()) {
         line += " problem: " + frame.problem;
@@ -327,6 +415,66 @@ void GameServerPeer::SetMatchStatusResult(int32_t result) {
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {
     std::lock_guard<std::mutex> lock(mMutex);
     mScripts[cmdId] = Script{replyCmd, body};
+}
+
+void GameServerPeer::SetCoinBonus(uint32_t percent) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetCoinBonus(percent);
+}
+
+void GameServerPeer::SetShareResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetShareResult(result);
+}
+
+void GameServerPeer::SetOvertakenFriends(const std::vector<PeerOvertaken>& friends) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOvertaken = friends;
+}
+
+void GameServerPeer::SetSettleAchievement(uint32_t id, uint32_t level, uint32_t value) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAchievementId = id;
+    mAchievementLevel = level;
+    mAchievementValue = value;
+}
+
+void GameServerPeer::SetOwnBestScore(uint32_t score) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetOwnBestScore(score);
+    mOwnAtRunStart = true;
+}
+
+std::vector<PeerShareReport> GameServerPeer::Shares() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::vector<PeerShareReport> shares;
+    for (const GameServerPeerFrame& frame : mFrames) {
+        PeerShareReport share;
+        if (!frame.problem.empty()) {
+            continue;
+        }
+        if ((frame.head.cmdId == kShowoffCmd && GameServerPeerCodec::ReadShowoffRequest(frame.body, share)) ||
+            (frame.head.cmdId == kFriendExceedCmd &&
+             GameServerPeerCodec::ReadFriendExceedRequest(frame.body, share))) {
+            shares.push_back(share);
+        }
+    }
+    return shares;
+}
+
+bool GameServerPeer::IsConsumedItemsReport(const std::vector<PeerPile>& piles) {
+    for (const PeerPile& pile : piles) {
+        if (pile.type != kRunResultPile) {
+            continue;
+        }
+        for (const auto& [id, value] : pile.attributes) {
+            if (id == kConsumedReportAttribute && value == 1) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
 }
 
 void GameServerPeer::SetRunReplies(const PeerTicketReply& ticket, uint32_t bonus) {

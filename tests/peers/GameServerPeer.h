@@ -139,6 +139,28 @@ public:
     /// profile pile (20) with attribute 2, in an attribute notification (4).
     void PushHeartsAfter(uint32_t afterCmd, uint32_t nth, uint32_t hearts);
 
+    /// With the demo account, settlements (114) are answered with bonus as the coin bonus percent.
+    void SetCoinBonus(uint32_t percent);
+    /// With the demo account, the share reports 671 and 675 are answered with result.
+    void SetShareResult(int32_t result);
+    /// Friends a run overtakes: every start of a run (400) is followed by the players the run can
+    /// overtake (notification 319, rank type 0), and every settlement (114, not a report of an
+    /// unsettled run's items) is preceded by the friends passed (318, at most 3). Empty: neither.
+    void SetOvertakenFriends(const std::vector<PeerOvertaken>& friends);
+    /// An achievement of kind 1 that a settlement raises to level with value: the player's own
+    /// record, pushed in a rank page (312) after every start of a run, holds it one level lower,
+    /// and every settlement (114, not a report) is preceded by the achievement notification (700)
+    /// with the new level. level 0: none.
+    void SetSettleAchievement(uint32_t id, uint32_t level, uint32_t value);
+    /// The player's own best score in both game modes: the own record, pushed in a rank page (312)
+    /// after every start of a run, carries it, so that a run scoring as much makes its mark.
+    void SetOwnBestScore(uint32_t score);
+    /// The share reports (671, 675) received, in order; unreadable ones are left out.
+    std::vector<PeerShareReport> Shares() const;
+    /// Whether a settlement body is a report of an unsettled run's items (attribute 31 = 1 in its
+    /// run result pile) rather than a run's settlement.
+    static bool IsConsumedItemsReport(const std::vector<PeerPile>& piles);
+
     /// Every start of a run (400) is preceded by the attribute notification (4) with the thief's
     /// pile (70): the client clears its thief when it starts a run, so each run needs its own.
     void EnableThief(const PeerThief& thief);
@@ -219,6 +241,11 @@ private:
     bool mLoginActivities = false; // the demo catalogue's activities follow each accepted login
     bool mThiefEnabled = false;
     PeerThief mThief;
+    std::vector<PeerOvertaken> mOvertaken;
+    uint32_t mAchievementId = 0;
+    uint32_t mAchievementLevel = 0;
+    uint32_t mAchievementValue = 0;
+    bool mOwnAtRunStart = false; // the own record follows every start of a run
     uint32_t mCloseAfter = 0;
     bool mByteByByte = false;
 };

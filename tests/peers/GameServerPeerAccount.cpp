@@ -38,6 +38,8 @@ constexpr uint32_t kAccountMaskCrystals = 5;
 constexpr uint32_t kAccountPlayerInfoCmd = 310;
 constexpr uint32_t kAccountSendHeartCmd = 402;
 constexpr uint32_t kAccountMatchStatusCmd = 532;
+constexpr uint32_t kAccountShowoffCmd = 671;
+constexpr uint32_t kAccountFriendExceedCmd = 675;
 constexpr uint32_t kAccountMatchHistoryCmd = 539;
 constexpr uint32_t kAccountSentChallengesCmd = 566;
 constexpr uint32_t kAccountReceivedChallengesCmd = 568;
@@ -155,9 +157,10 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
     own.openId = mOwnOpenId;
     own.nickName = "Demo Runner";
     own.distance = 2400;
-    own.scores = {12000, 6000, 0};
-    own.lastScores = {9000, 3000, 0};
+    own.scores = mOwnScores;
+    own.lastScores = mOwnLastScores;
     own.marks.assign(mMarks.begin(), mMarks.end());
+    own.achievements = mOwnAchievements;
     return own;
 }
 
@@ -244,8 +247,20 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
         }
         case kSettleCmd:
             reply = GameServerPeerCodec::SettlementReplyBody(
-                0, 0, {PeerPile{kRunResultPile, {{kServerBonusAttribute, 0}}}});
+                0, 0, {PeerPile{kRunResultPile, {{kServerBonusAttribute, mCoinBonus}}}});
             return true;
+        case kAccountShowoffCmd:
+        case kAccountFriendExceedCmd: {
+            PeerShareReport report;
+            const bool readable = cmdId == kAccountShowoffCmd
+                                      ? GameServerPeerCodec::ReadShowoffRequest(body, report)
+                                      : GameServerPeerCodec::ReadFriendExceedRequest(body, report);
+            if (!readable) {
+                return false;
+            }
+            reply = GameServerPeerCodec::ResultBody(mShareResult);
+            return true;
+        }
         case kNoticeCmd:
             if (!GameServerPeerCodec::ReadU32s(body, 2, fields)) {
                 return false;

@@ -31,7 +31,7 @@ public:
     /// rank types 0 and 1), the player records asked for by open id (the player's own included),
     /// the status marks, the mail count, mail pages (empty unless SetMails), the challenge lists
     /// (two sent, one received), the world match history (one match), the world match status, the
-    /// position report and hearts sent to friends.
+    /// position report, hearts sent to friends and the share reports (671 and 675).
     void UseDemoAccount();
     /// What a request changes in the account, before it is answered: every request names the
     /// player's open id in its head; status mark requests (130) set the player's marks.
@@ -47,6 +47,19 @@ public:
     }
     /// The result of a world match status request (532); by default 1, the match still running.
     void SetMatchStatusResult(int32_t result) { mMatchStatusResult = result; }
+    /// The server's bonus percent on a run's coins, answered to every settlement (114) as attribute
+    /// 50 of the run result pile (by default 0).
+    void SetCoinBonus(uint32_t percent) { mCoinBonus = percent; }
+    /// The result answered to the share reports 671 and 675 (by default 0).
+    void SetShareResult(int32_t result) { mShareResult = result; }
+    /// The player's own best and last score in both game modes (by default 12000 and 9000 classic,
+    /// 6000 and 3000 advanced).
+    void SetOwnBestScore(uint32_t score) {
+        mOwnScores = {score, score, 0};
+        mOwnLastScores = {score, score, 0};
+    }
+    /// Achievements the player's own record carries (each {id, kind, value, level, flag}).
+    void SetOwnAchievements(const std::vector<std::array<uint32_t, 5>>& items) { mOwnAchievements = items; }
     /// The account's current mount type (by default 1), owned at level 1.
     void SetMount(uint32_t type) { mMount = type; }
     /// The server's clock, from which a friend's next heart is due a day after one was sent.
@@ -97,6 +110,11 @@ private:
     bool mSendHeartScripted = false;
     int32_t mMatchStatusResult = 1;
     uint32_t mMount = 1;
+    uint32_t mCoinBonus = 0;
+    std::array<uint32_t, 3> mOwnScores{12000, 6000, 0};
+    std::array<uint32_t, 3> mOwnLastScores{9000, 3000, 0};
+    int32_t mShareResult = 0;
+    std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;
     bool mMailsAnswered = false;
     std::map<uint32_t, uint32_t> mMails; // mail type -> number of mails

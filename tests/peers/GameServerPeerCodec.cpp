@@ -718,51 +718,77 @@ Bytes GameServerPeerCodec::FromHex(const std::string& text) {
 
 namespace {
 
-// The rank page record (version 13; its score array of version 9): the count and the players.
+// One player's record (version 13; its score array of version 9): base, then the extras.
+void PutPlayerBase(Bytes& out, const PeerRankPlayer& player, uint16_t cut) {
+    GameServerPeerCodec::PutBoundedText(out, player.openId, 64);
+    GameServerPeerCodec::PutU32(out, 0); // attributes: none
+    const bool scored = cut >= 13 && (player.scores != std::array<uint32_t, 3>{} ||
+                                      player.lastScores != std::array<uint32_t, 3>{});
+    if (scored) {
+        // Per rank type: best score, last score, a 64-bit value; then as many history records.
+        GameServerPeerCodec::PutU32(out, 3);
+        for (size_t t = 0; t < 3; ++t) {
+            GameServerPeerCodec::PutU32(out, player.scores[t]);
+            GameServerPeerCodec::PutU32(out, player.lastScores[t]);
+            GameServerPeerCodec::PutU64(out, 0);
+        }
+        for (size_t t = 0; t < 3; ++t) {
+            GameServerPeerCodec::PutU32(out, 0);
+            GameServerPeerCodec::PutU64(out, 0);
+            GameServerPeerCodec::PutU32(out, 0);
+            GameServerPeerCodec::PutU64(out, 0);
+        }
+    } else {
+        GameServerPeerCodec::PutU32(out, 0); // scores: none
+    }
+    GameServerPeerCodec::PutU64(out, 0); // social status: id1, no achievements, id2
+    GameServerPeerCodec::PutU32(out, 0);
+    GameServerPeerCodec::PutU64(out, 0);
+    const size_t marks = std::min<size_t>(player.marks.size(), 3);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(marks));
+    for (size_t m = 0; m < marks; ++m) {
+        GameServerPeerCodec::PutU32(out, player.marks[m]);
+    }
+    if (cut >= 13) {
+        GameServerPeerCodec::PutU32(out, 1); // attributes2: the classic distance
+        GameServerPeerCodec::PutU32(out, 1);
+        GameServerPeerCodec::PutU32(out, player.distance);
+    }
+    const bool achieved = !player.achievements.empty();
+    GameServerPeerCodec::PutU32(out, achieved ? 2 : 1);
+    if (achieved) {
+        GameServerPeerCodec::PutU32(out, 1); // extra type 1: the achievements
+        const Bytes achievements = GameServerPeerCodec::AchievementNotifyBody(player.achievements);
+        out.insert(out.end(), achievements.begin(), achievements.end());
+    }
+    GameServerPeerCodec::PutU32(out, 2); // extra type 2: the detail
+    GameServerPeerCodec::PutU32(out, 0);
+    GameServerPeerCodec::PutBoundedText(out, player.headUrl, 512);
+    GameServerPeerCodec::PutBoundedText(out, player.nickName, 128);
+}
+
+// The rank page record: the count and the players.
 void PutRankPage(Bytes& out, const std::vector<PeerRankPlayer>& players, uint16_t cut) {
     const size_t count = std::min<size_t>(players.size(), 30);
     GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(count));
     for (size_t i = 0; i < count; ++i) {
-        const PeerRankPlayer& player = players[i];
-        GameServerPeerCodec::PutBoundedText(out, player.openId, 64);
-        GameServerPeerCodec::PutU32(out, 0); // attributes: none
-        const bool scored = cut >= 13 && (player.scores != std::array<uint32_t, 3>{} ||
-                                          player.lastScores != std::array<uint32_t, 3>{});
-        if (scored) {
-            // Per rank type: best score, last score, a 64-bit value; then as many history records.
-            GameServerPeerCodec::PutU32(out, 3);
-            for (size_t t = 0; t < 3; ++t) {
-                GameServerPeerCodec::PutU32(out, player.scores[t]);
-                GameServerPeerCodec::PutU32(out, player.lastScores[t]);
-                GameServerPeerCodec::PutU64(out, 0);
-            }
-            for (size_t t = 0; t < 3; ++t) {
-                GameServerPeerCodec::PutU32(out, 0);
-                GameServerPeerCodec::PutU64(out, 0);
-                GameServerPeerCodec::PutU32(out, 0);
-                GameServerPeerCodec::PutU64(out, 0);
-            }
-        } else {
-            GameServerPeerCodec::PutU32(out, 0); // scores: none
-        }
-        GameServerPeerCodec::PutU64(out, 0); // social status: id1, no achievements, id2
-        GameServerPeerCodec::PutU32(out, 0);
-        GameServerPeerCodec::PutU64(out, 0);
-        const size_t marks = std::min<size_t>(player.marks.size(), 3);
-        GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(marks));
-        for (size_t m = 0; m < marks; ++m) {
-            GameServerPeerCodec::PutU32(out, player.marks[m]);
-        }
-        if (cut >= 13) {
-            GameServerPeerCodec::PutU32(out, 1); // attributes2: the classic distance
-            GameServerPeerCodec::PutU32(out, 1);
-            GameServerPeerCodec::PutU32(out, player.distance);
-        }
-        GameServerPeerCodec::PutU32(out, 1); // one extra: the detail (type 2)
-        GameServerPeerCodec::PutU32(out, 2);
-        GameServerPeerCodec::PutU32(out, 0);
-        GameServerPeerCodec::PutBoundedText(out, player.headUrl, 512);
-        GameServerPeerCodec::PutBoundedText(out, player.nickName, 128);
+        PutPlayerBase(out, players[i], cut);
+    }
+}
+
+void PutOvertaken(Bytes& out, const PeerOvertaken& player) {
+    GameServerPeerCodec::PutBoundedText(out, player.openId, 64);
+    GameServerPeerCodec::PutU32(out, player.score);
+    GameServerPeerCodec::PutU32(out, player.score2);
+    GameServerPeerCodec::PutBoundedText(out, player.headUrl, 512);
+    GameServerPeerCodec::PutBoundedText(out, player.nickName, 128);
+}
+
+void PutOvertakenList(Bytes& out, const std::vector<PeerOvertaken>& players) {
+    const size_t count = std::min<size_t>(players.size(), 30);
+    GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        PutOvertaken(out, players[i]);
     }
 }
 
@@ -1027,6 +1053,61 @@ bool GameServerPeerCodec::ReadMatchStatusRequest(const Bytes& body, std::string&
         }
     }
     return r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadShowoffRequest(const Bytes& body, PeerShareReport& out) {
+    Reader r(body.data(), body.size());
+    out = PeerShareReport{};
+    out.cmdId = 671;
+    return r.U32(out.kind) && r.Text(out.text, 256) && r.U32(out.length) && r.AtEnd() &&
+           out.length == out.text.size();
+}
+
+bool GameServerPeerCodec::ReadFriendExceedRequest(const Bytes& body, PeerShareReport& out) {
+    Reader r(body.data(), body.size());
+    out = PeerShareReport{};
+    out.cmdId = 675;
+    return r.Text(out.friendOpenId, 64) && r.Text(out.text1, 128) && r.Text(out.text, 256) &&
+           r.U32(out.length) && r.AtEnd() && out.length == out.text.size();
+}
+
+Bytes GameServerPeerCodec::ExceededNotifyBody(const PeerRankPlayer& own, uint32_t rankType,
+                                              const std::vector<PeerRankPlayer>& friends, uint16_t version) {
+    constexpr size_t kExceededMax = 3;
+    const uint16_t cut = CutVersion(version, 13);
+    Bytes out;
+    PutPlayerBase(out, own, cut);
+    if (cut >= 13) {
+        PutU32(out, rankType);
+        const size_t count = std::min(friends.size(), kExceededMax);
+        PutU32(out, static_cast<uint32_t>(count));
+        for (size_t i = 0; i < count; ++i) {
+            PutPlayerBase(out, friends[i], cut);
+        }
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::ExceedingNotifyBody(const std::vector<PeerOvertaken>& players, uint32_t rankType,
+                                               const std::vector<PeerOvertaken>& players2, uint16_t version) {
+    Bytes out;
+    PutOvertakenList(out, players);
+    if (CutVersion(version, 13) >= 13) {
+        PutU32(out, rankType);
+        PutOvertakenList(out, players2);
+    }
+    return out;
+}
+
+Bytes GameServerPeerCodec::AchievementNotifyBody(const std::vector<std::array<uint32_t, 5>>& items) {
+    constexpr size_t kAchievementsMax = 50;
+    const size_t count = std::min(items.size(), kAchievementsMax);
+    Bytes out;
+    PutU32(out, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        PutU32s(out, items[i]);
+    }
+    return out;
 }
 
 } // namespace testpeers

@@ -192,6 +192,30 @@ struct PeerRankPlayer {
     // The status marks, at most 3; a non-zero value turns a feature off: 0 receiving hearts, 1
     // accepting challenges. Empty sends no marks.
     std::vector<uint32_t> marks;
+    // The player's achievements, at most 50, each {id, kind, value, level, flag}; non-empty sends
+    // them as an extra of type 1 ahead of the detail.
+    std::vector<std::array<uint32_t, 5>> achievements;
+};
+
+// A player the run can overtake (notification 319): the open id, the best score in each game mode,
+// the picture address and the name.
+struct PeerOvertaken {
+    std::string openId;   // at most 63 characters
+    uint32_t score = 0;   // classic
+    uint32_t score2 = 0;  // advanced
+    std::string headUrl;  // at most 511 characters
+    std::string nickName; // at most 127 characters
+};
+
+// A share report the client sent: the show-off (671: kind, text) or the passing of a friend (675:
+// friend, text1, text2). length is the length field as received.
+struct PeerShareReport {
+    uint32_t cmdId = 0;
+    uint32_t kind = 0;
+    std::string friendOpenId;
+    std::string text1;
+    std::string text;
+    uint32_t length = 0;
 };
 
 // One item of the daily report notification (711): its kind (1 names a friend), the friend, the
@@ -448,6 +472,24 @@ public:
     static bool ReadStatusMarkRequest(const Bytes& body, std::vector<std::pair<uint32_t, uint32_t>>& marks);
     // Reads a whole world match status request (532): the rival's open id and the client's status.
     static bool ReadMatchStatusRequest(const Bytes& body, std::string& rivalOpenId, PeerClientStatus& status);
+
+    // Reads a whole show-off report (671): the kind, the text (at most 255 characters) and its
+    // length, which must be the text's.
+    static bool ReadShowoffRequest(const Bytes& body, PeerShareReport& out);
+    // Reads a whole report of a friend passed (675): the friend (at most 63 characters), a text of
+    // at most 127, a text of at most 255 and that text's length, which must match it.
+    static bool ReadFriendExceedRequest(const Bytes& body, PeerShareReport& out);
+    // The friends passed in a run (notification 318): the player's own record, then from version 13
+    // the rank type, the count (at most 3, more go out cut) and the friends' records.
+    static Bytes ExceededNotifyBody(const PeerRankPlayer& own, uint32_t rankType,
+                                    const std::vector<PeerRankPlayer>& friends, uint16_t version = kVersion);
+    // The players a run can overtake (notification 319): the count (at most 30) and the players,
+    // then from version 13 the rank type and a second list (at most 30).
+    static Bytes ExceedingNotifyBody(const std::vector<PeerOvertaken>& players, uint32_t rankType,
+                                     const std::vector<PeerOvertaken>& players2, uint16_t version = kVersion);
+    // The achievement notification (700): the count (at most 50), then {id, kind, value, level,
+    // flag} each.
+    static Bytes AchievementNotifyBody(const std::vector<std::array<uint32_t, 5>>& items);
 
     // The activity notification (730): the count (at most 32), then each activity. Lists past
     // their capacity go out cut to it.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,7 +99,117 @@ bool ReadAll(int fd, char* data, size_t size) {
     return true;
 }
 
+// dir, made 0700 when missing; nullopt when it is no folder, another user owns it or others may
+// enter it.
+std::optional<std::string> PrivateFolder(const std::string& dir) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return dir;
+}
+
+// The pasteboards an app reads a shared picture from, in order: its own, then the general one.
+std::vector<std::string> SharePasteboards(MessagingApp app) {
+    if (app == MessagingApp::Ostrell) {
+        return {"ostrell_file", "general"};
+    }
+    return {"com.corvane.mzimo.api.apiLargeData", "general"};
+}
+
+bool StartsJpeg(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes.size() - at >= 3 && bytes[at] == 0xFF && bytes[at + 1] == 0xD8 && bytes[at + 2] == 0xFF;
+}
+
 } // namespace
+
+std::vector<uint8_t> MessagingAppPeer::FindJpeg(const std::vector<uint8_t>& bytes) {
+    if (StartsJpeg(bytes, 0)) {
+        return bytes;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if ((bytes[i] & 0xF0) != 0x40) {
+            continue;
+        }
+        uint64_t length = bytes[i] & 0x0F;
+        size_t start = i + 1;
+        if (length == 0x0F) {
+            // The length follows as an integer object: 0x1K, then 2^K big-endian bytes.
+            if (start >= bytes.size() || (bytes[start] & 0xF0) != 0x10 || (bytes[start] & 0x0F) > 3) {
+                continue;
+            }
+            const size_t width = size_t(1) << (bytes[start] & 0x0F);
+            if (bytes.size() - start - 1 < width) {
+                continue;
+            }
+            length = 0;
+            for (size_t k = 0; k < width; ++k) {
+                length = (length << 8) | bytes[start + 1 + k];
+            }
+            start += 1 + width;
+        }
+        if (start < bytes.size() && length <= bytes.size() - start && StartsJpeg(bytes, start)) {
+            return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(start + length));
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> MessagingAppPeer::PasteboardDirectory() {
+    std::string dir;
+    if (const char* set = std::getenv("HALVORN_PASTEBOARDS"); set != nullptr && *set != '\0') {
+        dir = set;
+    } else {
+        const std::optional<std::string> registry = RegistryDirectory();
+        if (!registry) {
+            return std::nullopt;
+        }
+        dir = *registry + "/pasteboards";
+    }
+    return PrivateFolder(dir);
+}
+
+bool MessagingAppPeer::IsShareRequest(const std::string& url) const {
+    const std::string scheme = SchemeOf(url);
+    const std::string path = PathOf(url);
+    if (mApp == MessagingApp::Zimo) {
+        return scheme == "mzimoapi" && path.compare(0, 6, "share/") == 0;
+    }
+    const size_t idEnd = path.find('/', 4);
+    return scheme == "ostrell" && path.compare(0, 4, "app/") == 0 && idEnd != std::string::npos &&
+           path.compare(idEnd + 1, 7, "sendreq") == 0;
+}
+
+SharedPicture MessagingAppPeer::TakePicture(const std::string& url) {
+    SharedPicture picture;
+    picture.app = mApp;
+    picture.scene = QueryValue(url, "scene");
+    picture.mediaTag = QueryValue(url, "mediaTag");
+    const std::optional<std::string> dir = PasteboardDirectory();
+    for (const std::string& name : SharePasteboards(mApp)) {
+        if (!dir || !picture.jpeg.empty()) {
+            break;
+        }
+        const std::string path = *dir + "/" + name;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            continue;
+        }
+        const std::vector<uint8_t> content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        in.close();
+        picture.jpeg = FindJpeg(content);
+        if (!picture.jpeg.empty()) {
+            // The reader consumes the exchange.
+            std::ofstream(path, std::ios::binary | std::ios::trunc);
+        }
+    }
+    return picture;
+}
 
 bool MessagingAnswer::Parse(const std::string& text, MessagingAnswer& answer) {
     if (text == "accept") {
@@ -154,15 +266,7 @@ std::optional<std::string> MessagingAppPeer::RegistryDirectory() {
     } else {
         dir = "/tmp/halvorn-url-handlers-" + std::to_string(getuid());
     }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        return std::nullopt;
-    }
-    return dir;
+    return PrivateFolder(dir);
 }
 
 std::string MessagingAppPeer::QueryValue(const std::string& url, const std::string& key) {
@@ -288,13 +392,43 @@ void MessagingAppPeer::Take(int fd) {
         return;
     }
     std::optional<std::string> answer;
+    std::optional<SharedPicture> picture;
+    std::string recordFolder;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (IsShareRequest(url)) {
+            picture = TakePicture(url);
+            recordFolder = mRecordFolder;
+        }
+    }
+    if (picture && !picture->jpeg.empty() && !recordFolder.empty()) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        picture->file = recordFolder + "/picture-" + std::to_string(mPictures.size() + 1) + "-" +
+                        (mApp == MessagingApp::Zimo ? "zimo" : "ostrell") + "-scene" + picture->scene + ".jpg";
+        std::ofstream out(picture->file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(picture->jpeg.data()),
+                  static_cast<std::streamsize>(picture->jpeg.size()));
+        if (!out) {
+            picture->file.clear();
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mReceived.push_back(url);
+        if (picture) {
+            mPictures.push_back(*picture);
+        }
         answer = AnswerFor(url);
     }
     mChanged.notify_all();
     Line("received " + url);
+    if (picture) {
+        Line("picture app=" + std::string(mApp == MessagingApp::Zimo ? "zimo" : "ostrell") +
+             " scene=" + picture->scene + " tag=" + picture->mediaTag +
+             (picture->jpeg.empty() ? std::string(" none")
+                                    : " bytes=" + std::to_string(picture->jpeg.size()) +
+                                          (picture->file.empty() ? "" : " file=" + picture->file)));
+    }
     if (!answer) {
         return;
     }
@@ -371,6 +505,16 @@ void MessagingAppPeer::SetAnswer(const MessagingAnswer& answer) {
 std::vector<std::string> MessagingAppPeer::Received() {
     std::lock_guard<std::mutex> lock(mMutex);
     return mReceived;
+}
+
+std::vector<SharedPicture> MessagingAppPeer::Pictures() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPictures;
+}
+
+void MessagingAppPeer::SetRecordFolder(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRecordFolder = dir;
 }
 
 std::vector<std::string> MessagingAppPeer::Answered() {

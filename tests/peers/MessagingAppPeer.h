@@ -32,6 +32,16 @@ struct MessagingAnswer {
     static bool Parse(const std::string& text, MessagingAnswer& answer);
 };
 
+/// A picture the game shared through the app: the share request's scene and media tag (its query
+/// values "scene" and "mediaTag", empty when absent) and the JPEG the app found on its pasteboards.
+struct SharedPicture {
+    MessagingApp app = MessagingApp::Zimo;
+    std::string scene;
+    std::string mediaTag;
+    std::vector<uint8_t> jpeg; // empty: the request came without a picture
+    std::string file;          // where the JPEG was recorded; empty without a record folder
+};
+
 /// A stand-in for a messaging app on the same machine, speaking the game's app-to-app URLs: it
 /// registers the app's schemes as UNIX sockets in the per-user URL-handler folder, records every
 /// URL it is opened with, answers login and share requests by opening the game's scheme, and can
@@ -68,6 +78,10 @@ public:
     bool WaitReceived(size_t count, std::chrono::milliseconds timeout);
     /// Waits until count answers were sent (delivered or not) or timeout passed.
     bool WaitAnswered(size_t count, std::chrono::milliseconds timeout);
+    /// Every share request's picture, in order of arrival.
+    std::vector<SharedPicture> Pictures();
+    /// Pictures found from now on are also written to dir as "picture-N-APP-sceneS.jpg" (N from 1).
+    void SetRecordFolder(const std::string& dir);
     /// Called with one line for every URL received, answered or sent (the program prints them).
     void SetLineSink(std::function<void(const std::string&)> sink);
 
@@ -77,6 +91,13 @@ public:
     /// else /tmp/halvorn-url-handlers-UID; made 0700 when missing; nullopt when it is no folder,
     /// another user owns it or others may enter it.
     static std::optional<std::string> RegistryDirectory();
+    /// The folder of the named pasteboards, one file per pasteboard holding its content:
+    /// HALVORN_PASTEBOARDS, else "pasteboards" in the URL-handler folder; made 0700 when missing.
+    static std::optional<std::string> PasteboardDirectory();
+    /// The JPEG in a pasteboard's bytes: all of them when they are a JPEG, else the first data
+    /// object of a binary property list (marker 0x4N, or 0x4F with a 1-, 2-, 4- or 8-byte length)
+    /// whose bytes, within what there is, begin a JPEG; empty when there is none.
+    static std::vector<uint8_t> FindJpeg(const std::vector<uint8_t>& bytes);
     /// The value of key in url's query ("" when absent), without decoding.
     static std::string QueryValue(const std::string& url, const std::string& key);
 
@@ -84,6 +105,10 @@ private:
     void Serve();
     void Take(int fd);
     std::optional<std::string> AnswerFor(const std::string& url);
+    // Whether url asks the app to share a message (Zimo "share/...", Ostrell "app/ID/sendreq").
+    bool IsShareRequest(const std::string& url) const;
+    // Takes the picture of a share request off the app's pasteboards (reading empties them).
+    SharedPicture TakePicture(const std::string& url);
     void Line(const std::string& line);
 
     MessagingApp mApp;
@@ -98,6 +123,8 @@ private:
     MessagingAnswer mAnswer;
     std::vector<std::string> mReceived;
     std::vector<std::string> mAnswered;
+    std::vector<SharedPicture> mPictures;
+    std::string mRecordFolder;
     std::function<void(const std::string&)> mSink;
 };
 

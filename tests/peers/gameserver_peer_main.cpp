@@ -76,6 +76,23 @@ void Usage() {
                  "                          24 and 25, mount levels 1-10, parameters of mounts 4-8,\n"
                  "                          mount 1 at most level 12, login rewards of days 1-7; the\n"
                  "                          cached kinds' md5 \"c4\" x 15 + the kind as two hex digits)\n"
+                 "  --coin-bonus N          with --demo-account, answer settlements (114) with the\n"
+                 "                          coin bonus percent N (attribute 50 of the run result pile)\n"
+                 "  --share-result N        with --demo-account, answer the share reports 671 (a\n"
+                 "                          show-off) and 675 (a friend passed) with result N; the log\n"
+                 "                          shows each report's kind, content and target account\n"
+                 "  --overtake OPENID:NAME:SCORE:URL  a friend the run passes (repeatable): each start of\n"
+                 "                          a run (400 spending a wing) is followed by the players the\n"
+                 "                          run can overtake (319), each settlement (114) preceded by\n"
+                 "                          the friends passed (318, the first three)\n"
+                 "  --achievement ID:LEVEL:VALUE  an achievement of kind 1 that each settlement raises\n"
+                 "                          to LEVEL (1-4) with VALUE: the own record, pushed as a rank\n"
+                 "                          page (312) after each start of a run, holds it at LEVEL-1;\n"
+                 "                          each settlement (114) is preceded by the achievement\n"
+                 "                          notification (700) with LEVEL\n"
+                 "  --own-best N            with --demo-account, the player's own best score in both\n"
+                 "                          game modes; the own record follows each start of a run\n"
+                 "                          (400 spending a wing) as a rank page (312)\n"
                  "  --activity-after CMD:N:WHAT  after the N-th frame of CMD push the activity\n"
                  "                          notification (730): WHAT 'demo' the demo activities at the\n"
                  "                          server time, 'none' an empty list\n"
@@ -143,6 +160,7 @@ int main(int argc, char** argv) {
     testpeers::PeerThief thiefSettings;
     bool refuseRoleList = false;
     int32_t roleListResult = 0;
+    std::vector<testpeers::PeerOvertaken> overtaken;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help") {
@@ -318,6 +336,37 @@ int main(int argc, char** argv) {
             thief = true;
             thiefSettings.rewardKind = static_cast<uint32_t>(number);
             thiefSettings.amount = static_cast<uint32_t>(amount);
+        } else if (option == "--coin-bonus" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.SetCoinBonus(static_cast<uint32_t>(number));
+        } else if (option == "--own-best" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.SetOwnBestScore(static_cast<uint32_t>(number));
+        } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetShareResult(static_cast<int32_t>(number));
+        } else if (option == "--overtake") {
+            // OPENID:NAME:SCORE:URL; the address may hold colons of its own.
+            const size_t first = value.find(':');
+            const size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+            long long score = 0;
+            std::string url;
+            ok = first != std::string::npos && first > 0 && second != std::string::npos &&
+                 SplitPair(value.substr(second + 1), score, url) && score >= 0 && score <= 0xFFFFFFFFLL;
+            if (ok) {
+                testpeers::PeerOvertaken player;
+                player.openId = value.substr(0, first);
+                player.nickName = value.substr(first + 1, second - first - 1);
+                player.score = static_cast<uint32_t>(score);
+                player.headUrl = url;
+                overtaken.push_back(player);
+            }
+        } else if (option == "--achievement" && (ok = SplitPair(value, number, rest))) {
+            long long level = 0, achieved = 0;
+            std::string valueText;
+            ok = SplitPair(rest, level, valueText) && ParseNumber(valueText.c_str(), achieved) && number >= 0 &&
+                 number <= 0x7FFFFFFFLL && level >= 1 && level <= 4 && achieved >= 0 && achieved <= 0xFFFFFFFFLL;
+            peer.SetSettleAchievement(static_cast<uint32_t>(number), static_cast<uint32_t>(level),
+                                      static_cast<uint32_t>(achieved));
         } else if (option == "--lifetime-ms" && (ok = ParseNumber(value.c_str(), number))) {
             lifetimeMs = number;
         } else {
@@ -330,6 +379,7 @@ int main(int argc, char** argv) {
         }
     }
     peer.SetLoginReply(login);
+    peer.SetOvertakenFriends(overtaken);
     if (thief) {
         peer.EnableThief(thiefSettings);
     }

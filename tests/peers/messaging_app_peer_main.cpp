@@ -26,6 +26,9 @@ void Usage() {
                          "                        refuse:N (the code N) or silence\n"
                          "  --openid O            the open id a Zimo login is accepted with\n"
                          "  --wakeup URL          open the game with URL once its scheme is registered\n"
+                         "  --record DIR          write the picture of every share request, taken off the\n"
+                         "                        app's pasteboards, to DIR as picture-N-APP-sceneS.jpg; the\n"
+                         "                        log names each share's scene, media tag and picture\n"
                          "  --lifetime-ms N       stop after N ms (default 120000)\n");
 }
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
     bool old = false;
     testpeers::MessagingAnswer answer;
     std::string wakeup;
+    std::string record;
     long long lifetimeMs = 120000;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -56,6 +60,8 @@ int main(int argc, char** argv) {
             ok = testpeers::MessagingAnswer::Parse(value, answer);
         } else if (option == "--openid") {
             answer.openId = value;
+        } else if (option == "--record") {
+            record = value;
         } else if (option == "--wakeup") {
             wakeup = value;
         } else if (option == "--lifetime-ms") {
@@ -78,6 +84,9 @@ int main(int argc, char** argv) {
     testpeers::MessagingAppPeer peer(
         app == "zimo" ? testpeers::MessagingApp::Zimo : testpeers::MessagingApp::Ostrell, old);
     peer.SetAnswer(answer);
+    if (!record.empty()) {
+        peer.SetRecordFolder(record);
+    }
     peer.SetLineSink([](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

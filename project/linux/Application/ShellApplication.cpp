@@ -14,6 +14,7 @@
 #include "HostRunLoop.h"
 #include "HostURLRegistry.h"
 #include "NP2DSTextureCache.h"
+#include "NPGUIDesktop.h"
 #include "RunEventPost.h"
 #include "SceneMenuGUIComp.h"
 #include "ShellSignals.h"
@@ -306,6 +307,53 @@ int ShellApplication::Finish() {
     return mStatus;
 }
 
+namespace {
+
+// The first control named name that is shown with all its parents, depth first, children from the
+// front: the one a player sees (and reaches) first.
+NPGUIControl* ShellShownControl(NPGUIControl* control, const std::string& name) {
+    if (control == nullptr || !control->GetVisible()) {
+        return nullptr;
+    }
+    if (control->GetName() == name) {
+        return control;
+    }
+    for (NPGUIControl* child : control->GetChildren()) {
+        if (NPGUIControl* found = ShellShownControl(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ShellApplication::ClickControl(const ScriptEvent& event) {
+    NPGUIControl* control = ShellShownControl(NPGUIDesktop::sInstance, event.text);
+    if (control == nullptr) {
+        r3aLog("Script line %d: no shown control named %s to click", event.line,
+               PrintableText(event.text).c_str());
+        return;
+    }
+    if (!mActive) {
+        r3aLog("Script line %d: click dropped, the application is not active", event.line);
+        return;
+    }
+    const NPRect rect = control->GetRenderRealRTAbs();
+    const DevicePoint point{0.5f * static_cast<float>(rect.left + rect.right),
+                            0.5f * static_cast<float>(rect.top + rect.bottom)};
+    r3aLog("Script line %d: click %s at (%.1f, %.1f)", event.line, PrintableText(event.text).c_str(),
+           static_cast<double>(point.x), static_cast<double>(point.y));
+    // A touch of its own, pressed and lifted in one step, as a quick tap arrives.
+    constexpr uint32_t kClickTouchId = 0xFFFFFFFFu;
+    ViewController* controller = mDelegate->viewController();
+    if (mScriptTouches.IsDown(kClickTouchId) || !AdmitTouch()) {
+        return;
+    }
+    controller->touchesBegan({mScriptTouches.Down(kClickTouchId, point)});
+    controller->touchesEnded({mScriptTouches.Up(kClickTouchId, point)});
+}
+
 void ShellApplication::DeliverScript(uint64_t frame) {
     ViewController* controller = mDelegate->viewController();
     while (const ScriptEvent* event = mScript.Next(frame)) {
@@ -365,6 +413,10 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                 }
                 break;
             case ScriptVerb::Click: {
+                if (!event->text.empty()) {
+                    ClickControl(*event);
+                    break;
+                }
                 SDL_Event press{};
                 press.type = SDL_MOUSEBUTTONDOWN;
                 press.button.windowID = mDelegate->window()->Id();

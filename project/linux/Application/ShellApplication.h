@@ -90,6 +90,8 @@ private:
     void MarkTexturesChanged(const ScriptEvent& event);
     void ScriptText(const ScriptEvent& event);
     void ScriptKey(const ScriptEvent& event);
+    // The script's click on a control by name (event.text).
+    void ClickControl(const ScriptEvent& event);
     // A key pressed or released on the keyboard (an SDL key code); repeat marks the window
     // system's auto-repeat of a held key.
     void KeyDown(int32_t keyCode, bool repeat);

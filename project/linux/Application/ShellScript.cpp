@@ -56,6 +56,20 @@ std::string NextWord(std::string& rest) {
     return word;
 }
 
+// A GUI control's name as layouts spell them: a letter or '_' first, then letters, digits and '_'.
+bool IsControlName(const std::string& word) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (word.empty() || !letter(word[0])) {
+        return false;
+    }
+    for (char c : word) {
+        if (!letter(c) && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string TrimRight(std::string text) {
     while (!text.empty() && (IsSpace(text.back()) || text.back() == '\r')) {
         text.pop_back();
@@ -144,6 +158,11 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
             const bool click = event.verb == ScriptVerb::Click;
             std::string idWord = click ? std::string() : NextWord(rest);
             std::string xWord = NextWord(rest);
+            if (click && !xWord.empty() && rest.empty() && IsControlName(xWord)) {
+                // A control's name instead of a point: the control is found when the line is due.
+                event.text = xWord;
+                break;
+            }
             std::string yWord = NextWord(rest);
             if (yWord.empty()) {
                 return verbWord + (click ? " needs X Y" : " needs ID X Y");

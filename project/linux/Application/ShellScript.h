@@ -24,7 +24,9 @@ enum class ScriptVerb {
     // to the AI manager (for tests and content debugging: a forced fever, a black-hole entry).
     Post,
     // A left mouse click at window point (x, y), through the window system's event queue as a
-    // real one arrives: what a player does to come back to the game.
+    // real one arrives: what a player does to come back to the game. With a control's name
+    // instead (text), a tap on the centre of the first shown GUI control of that name, front
+    // to back, as the line is due: scripts then follow layouts that move.
     Click,
     Quit,
 };
@@ -43,7 +45,7 @@ struct ScriptEvent {
     uint32_t category = 0; // post: 5 or 10
     float x = 0.0f;        // touches: render pixels; click: window points
     float y = 0.0f;
-    std::string text; // text, key, open-url, screenshot
+    std::string text; // text, key, open-url, screenshot, click by name
     int line = 0;     // where it came from, for messages
 };
 

@@ -471,6 +471,52 @@ TEST(GameServerPeerAccountTest, StartsOfARunMeetTheScriptedResult) {
     }
 }
 
+// The settlement's coin bonus and the share reports: a show-off (671: kind 4, "hi", length 2) and a
+// friend passed (675: "f1", "Ann", "hi", length 2), both answered by a bare result; bodies whose
+// length disagrees with their text, whose text lacks its NUL or that run on stay unanswered.
+TEST(GameServerPeerAccountTest, SettlementBonusAndShareReportsMatchTheirHandWrittenBytes) {
+    const std::string showoff = "00000004 00000003 686900 00000002";
+    const std::string passed = "00000003 663100 00000004 416E6E00 00000003 686900 00000002";
+    const struct {
+        const char* what;
+        uint32_t bonus;
+        int32_t shareResult;
+        uint32_t cmd;
+        std::string request;
+        bool answered;
+        uint32_t replyCmd;
+        const char* reply;
+    } cases[] = {
+        {"settlement with a 25 % bonus", 25, 0, 114, "00000000", true, 115,
+         "00000000 00000000 00000001 00000001 00000001 00000032 00000019"},
+        {"show-off accepted", 0, 0, 671, showoff, true, 672, "00000000"},
+        {"show-off refused", 0, -5, 671, showoff, true, 672, "FFFFFFFB"},
+        {"friend passed accepted", 0, 0, 675, passed, true, 676, "00000000"},
+        {"friend passed refused", 0, 3, 675, passed, true, 676, "00000003"},
+        {"show-off length disagrees", 0, 0, 671, "00000004 00000003 686900 00000003", false, 0, ""},
+        {"show-off text without its NUL", 0, 0, 671, "00000004 00000002 6869 00000002", false, 0, ""},
+        {"show-off runs on", 0, 0, 671, showoff + "00", false, 0, ""},
+        {"show-off text above 255 characters", 0, 0, 671, "00000004 00000101", false, 0, ""},
+        {"friend passed cut short", 0, 0, 675, "00000003 663100 00000004 416E6E00", false, 0, ""},
+        {"friend passed length disagrees", 0, 0, 675,
+         "00000003 663100 00000004 416E6E00 00000003 686900 00000001", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        GameServerPeerAccount account;
+        account.UseDemoAccount();
+        account.SetCoinBonus(c.bonus);
+        account.SetShareResult(c.shareResult);
+        const Answered a = Ask(account, c.cmd, c.request);
+        ASSERT_EQ(a.answered, c.answered) << c.what;
+        if (c.answered) {
+            EXPECT_EQ(a.replyCmd, c.replyCmd) << c.what;
+            EXPECT_EQ(Hex(a.body), Hex(H(c.reply))) << c.what;
+        }
+    }
+    GameServerPeerAccount empty;
+    EXPECT_FALSE(Ask(empty, 671, showoff).answered) << "no account, no share answer";
+}
+
 TEST(GameServerPeerAccountTest, ScriptedHeartResultsAnswerEveryHeart) {
     for (int32_t result : {0, 2, 4}) {
         GameServerPeerAccount account;

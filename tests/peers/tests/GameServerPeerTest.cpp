@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -797,6 +798,178 @@ TEST_F(PeerFixture, ThreadedPeerAnswersOnItsOwn) {
     EXPECT_EQ(client.ReceiveWaiting(29),
               GameServerPeerCodec::Frame(1, 9, "", GameServerPeerCodec::U64Body(1700000000)));
     threaded.Stop();
+}
+
+// A player's record as notifications 312 and 318 carry it, version 13: open id, no attributes, the
+// scores (count 3: best, last, a 64-bit value per rank type, then three empty history records) or
+// none, the social status, the marks, attributes2 with the classic distance, then the extras.
+const std::string kOwnRecordHex = "00000003 6D6500 00000000 00000000"
+                                  "0000000000000000 00000000 0000000000000000 00000000"
+                                  "00000001 00000001 00000960"
+                                  "00000002"
+                                  "00000001 00000001 00000007 00000001 0000012C 00000001 00000000"
+                                  "00000002 00000000 00000001 00 00000003 4D6500";
+const std::string kPassedRecordHex = "00000003 663100 00000000"
+                                     "00000003"
+                                     "000001F4 00000000 0000000000000000"
+                                     "00000000 00000000 0000000000000000"
+                                     "00000000 00000000 0000000000000000"
+                                     "00000000 0000000000000000 00000000 0000000000000000"
+                                     "00000000 0000000000000000 00000000 0000000000000000"
+                                     "00000000 0000000000000000 00000000 0000000000000000"
+                                     "0000000000000000 00000000 0000000000000000 00000000"
+                                     "00000001 00000001 00000000"
+                                     "00000001 00000002 00000000 00000002 7500 00000004 416E6E00";
+
+testpeers::PeerRankPlayer OwnRecord() {
+    testpeers::PeerRankPlayer own;
+    own.openId = "me";
+    own.nickName = "Me";
+    own.distance = 2400;
+    own.achievements = {{7, 1, 300, 1, 0}};
+    return own;
+}
+
+testpeers::PeerRankPlayer PassedRecord() {
+    testpeers::PeerRankPlayer passed;
+    passed.openId = "f1";
+    passed.nickName = "Ann";
+    passed.headUrl = "u";
+    passed.scores = {500, 0, 0};
+    return passed;
+}
+
+TEST(GameServerPeerCodecTest, OvertakingAndAchievementNotificationsMatchTheirHandWrittenBytes) {
+    testpeers::PeerOvertaken ann{"f1", 500, 20, "u", "Ann"};
+    testpeers::PeerOvertaken bob{"f2", 900, 0, "", "Bob"};
+    const std::string annHex = "00000003 663100 000001F4 00000014 00000002 7500 00000004 416E6E00";
+    const std::string bobHex = "00000003 663200 00000384 00000000 00000001 00 00000004 426F6200";
+    const testpeers::PeerRankPlayer own = OwnRecord();
+    const testpeers::PeerRankPlayer passed = PassedRecord();
+    const struct {
+        const char* what;
+        Bytes built;
+        std::string hex;
+    } cases[] = {
+        {"319: two players, rank type 1, no second list",
+         GameServerPeerCodec::ExceedingNotifyBody({ann, bob}, 1, {}),
+         "00000002" + annHex + bobHex + "00000001 00000000"},
+        {"319: the second list", GameServerPeerCodec::ExceedingNotifyBody({}, 0, {bob}),
+         "00000000 00000000 00000001" + bobHex},
+        {"319 for head version 12: the first list alone",
+         GameServerPeerCodec::ExceedingNotifyBody({ann}, 1, {bob}, 12), "00000001" + annHex},
+        {"318: the own record, rank type 0, one friend passed",
+         GameServerPeerCodec::ExceededNotifyBody(own, 0, {passed}),
+         kOwnRecordHex + "00000000 00000001" + kPassedRecordHex},
+        {"318: at most three friends",
+         GameServerPeerCodec::ExceededNotifyBody(own, 1, {passed, passed, passed, passed}),
+         kOwnRecordHex + "00000001 00000003" + kPassedRecordHex + kPassedRecordHex + kPassedRecordHex},
+        {"700: one achievement", GameServerPeerCodec::AchievementNotifyBody({{7, 1, 300, 2, 0}}),
+         "00000001 00000007 00000001 0000012C 00000002 00000000"},
+        {"700: none", GameServerPeerCodec::AchievementNotifyBody({}), "00000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameServerPeerCodec::Hex(c.built), GameServerPeerCodec::Hex(H(c.hex))) << c.what;
+    }
+    const std::vector<std::array<uint32_t, 5>> many(51, std::array<uint32_t, 5>{1, 1, 1, 1, 0});
+    const Bytes capped = GameServerPeerCodec::AchievementNotifyBody(many);
+    EXPECT_EQ(GameServerPeerCodec::GetU32(capped.data()), 50u);
+    EXPECT_EQ(capped.size(), 4u + 50u * 20u);
+}
+
+TEST(GameServerPeerCodecTest, ShareReportsAreReadFieldByField) {
+    testpeers::PeerShareReport report;
+    ASSERT_TRUE(GameServerPeerCodec::ReadShowoffRequest(H("00000005 00000003 686900 00000002"), report));
+    EXPECT_EQ(report.cmdId, 671u);
+    EXPECT_EQ(report.kind, 5u);
+    EXPECT_EQ(report.text, "hi");
+    ASSERT_TRUE(GameServerPeerCodec::ReadFriendExceedRequest(
+        H("00000003 663100 00000004 416E6E00 00000003 686900 00000002"), report));
+    EXPECT_EQ(report.cmdId, 675u);
+    EXPECT_EQ(report.friendOpenId, "f1");
+    EXPECT_EQ(report.text1, "Ann");
+    EXPECT_EQ(report.text, "hi");
+    EXPECT_FALSE(GameServerPeerCodec::ReadFriendExceedRequest(
+        H("00000041" + std::string(128, '6') + "00 00000001 00 00000001 00 00000000"), report))
+        << "an open id above 63 characters";
+    EXPECT_TRUE(GameServerPeerCodec::ReadFriendExceedRequest(
+        H("00000040" + std::string(126, '6') + "00 00000001 00 00000001 00 00000000"), report))
+        << "63 characters";
+}
+
+// Overtaken friends and an achievement over a connection: a start of a run is followed by the
+// players it can overtake (319) and the own record (312); a settlement is preceded by the friends
+// passed (318) and the achievement (700); a refresh of the wings and a report of an unsettled
+// run's items (attribute 31 = 1) meet neither. The log names what each report carried.
+TEST_F(PeerFixture, RunPushesOvertakenFriendsAndTheAchievementAroundTheirRequests) {
+    peer.UseDemoAccount();
+    peer.SetCoinBonus(30);
+    peer.SetOvertakenFriends({{"f1", 500, 0, "u", "Ann"}});
+    peer.SetSettleAchievement(7, 2, 300);
+    RawClient client(peer.Port());
+    const auto exchange = [&](uint32_t cmd, uint32_t sequence, const std::string& hex, size_t frames) {
+        client.Send(Request(cmd, sequence, H(hex)));
+        Bytes got;
+        for (int i = 0; i < 50 && HallFrameHeads(got).size() < frames; ++i) {
+            const Bytes more = client.Receive(peer, 1, 10);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        const Bytes extra = client.Receive(peer, 1, 5);
+        got.insert(got.end(), extra.begin(), extra.end());
+        return HallFrameHeads(got);
+    };
+    using Heads = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(exchange(400, 3, "00000000 00000000 6553F100 00 00000000 00000000", 1), (Heads{{401, 3}}))
+        << "a refresh of the wings starts no run";
+    EXPECT_EQ(exchange(400, 4, "00000000 FFFFFFFF 6553F100 00 00000000 00000000", 3),
+              (Heads{{401, 4}, {319, 0}, {312, 0}}));
+    EXPECT_EQ(exchange(114, 5, "00000001 00000001 00000001 0000001F 00000001", 1), (Heads{{115, 5}}))
+        << "a report of an unsettled run's items";
+    EXPECT_EQ(exchange(114, 6, "00000001 00000001 00000002 00000001 00000DAC 00000003 00001388", 3),
+              (Heads{{318, 0}, {700, 0}, {115, 6}}));
+    EXPECT_EQ(exchange(671, 7, "00000004 00000003 686900 00000002", 1), (Heads{{672, 7}}));
+    EXPECT_EQ(exchange(675, 8, "00000003 663100 00000004 416E6E00 00000003 686900 00000002", 1),
+              (Heads{{676, 8}}));
+    const std::vector<testpeers::PeerShareReport> shares = peer.Shares();
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].kind, 4u);
+    EXPECT_EQ(shares[1].friendOpenId, "f1");
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("cmd=114 seq=5 openid=tester body=20 settle report"));
+    EXPECT_TRUE(logged("cmd=114 seq=6 openid=tester body=28 settle distance=3500 final=5000"));
+    EXPECT_TRUE(logged("share kind=4 content=hi"));
+    EXPECT_TRUE(logged("share-passed target=f1 name=Ann content=hi"));
+}
+
+// The own best score alone: a start of a run is followed by the own record as a one-player rank
+// page, whose scores (best and last per game mode) are the chosen score; a settlement meets no push.
+TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
+    peer.UseDemoAccount();
+    peer.SetOwnBestScore(7);
+    RawClient client(peer.Port());
+    client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
+    Bytes got;
+    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
+        const Bytes more = client.Receive(peer, 1, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {312, 0}}));
+    const size_t page = GameServerPeerCodec::GetU32(got.data());
+    // The page's head (21 bytes), one player, open id "tester", no attributes, then three scores.
+    const std::string expected = "00000001 00000007 74657374657200 00000000 00000003"
+                                 "00000007 00000007 0000000000000000"
+                                 "00000007 00000007 0000000000000000"
+                                 "00000000 00000000 0000000000000000";
+    const Bytes lead = H(expected);
+    ASSERT_GE(got.size(), page + 21 + lead.size());
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(page + 21),
+                                             got.begin() + static_cast<std::ptrdiff_t>(page + 21 + lead.size()))),
+              GameServerPeerCodec::Hex(lead));
+    client.Send(Request(114, 4, H("00000001 00000001 00000001 00000001 00000DAC")));
+    EXPECT_EQ(HallFrameHeads(client.Receive(peer, 1000, 20)), (std::vector<std::pair<uint32_t, uint32_t>>{{115, 4}}));
 }
 
 TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {

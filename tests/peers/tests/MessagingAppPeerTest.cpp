@@ -12,7 +12,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +225,108 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
         EXPECT_EQ(game.Next(), Frame(c.expected)) << c.request;
         ASSERT_TRUE(peer.WaitAnswered(1, kWait));
         EXPECT_EQ(peer.Received(), std::vector<std::string>{c.request});
+    }
+}
+
+// A pasteboard's picture: the bytes as they stand when they are a JPEG, else the first data object of
+// a binary property list whose bytes begin a JPEG, its length in the marker's low nibble or in the
+// integer object after 0x4F; a length past the bytes there are finds nothing.
+TEST(MessagingAppPeerTest, FindsTheJpegOfAPasteboardByItsDataObject) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9};
+    const struct {
+        const char* what;
+        Bytes content;
+        Bytes found;
+    } cases[] = {
+        {"a bare JPEG", jpeg, jpeg},
+        {"short data object", {0x62, 0x70, 0x44, 0xFF, 0xD8, 0xFF, 0xD9, 0x08}, {0xFF, 0xD8, 0xFF, 0xD9}},
+        {"data object with a 1-byte length", {0x0A, 0x4F, 0x10, 0x06, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9, 0x55},
+         jpeg},
+        {"data object with a 2-byte length", {0x4F, 0x11, 0x00, 0x06, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9}, jpeg},
+        {"a data object of other bytes first", {0x42, 0x01, 0x02, 0x43, 0xFF, 0xD8, 0xFF}, {0xFF, 0xD8, 0xFF}},
+        {"length past the bytes", {0x4F, 0x10, 0x09, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9}, {}},
+        {"integer object cut short", {0x4F, 0x12, 0x00, 0x00}, {}},
+        {"no JPEG at all", {0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessagingAppPeer::FindJpeg(c.content), c.found) << c.what;
+    }
+}
+
+// A share request takes its picture off the app's pasteboard (Zimo's large data, Ostrell's file
+// pasteboard), empties it, records it with the request's scene and media tag, and writes it to the
+// record folder; a share without a picture is listed without one.
+TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x01, 0x02, 0xFF, 0xD9};
+    struct Case {
+        MessagingApp app;
+        std::string pasteboard;
+        std::vector<uint8_t> content;
+        std::string request;
+        std::string game;
+        std::string scene;
+        std::string tag;
+        std::string recorded;
+    };
+    std::vector<uint8_t> archived = {0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30, 0x48};
+    archived.insert(archived.end(), jpeg.begin(), jpeg.end());
+    const Case cases[] = {
+        {MessagingApp::Zimo, "com.corvane.mzimo.api.apiLargeData", archived,
+         "mzimoapi://share/to_fri/corvane1000001?state=S2&scene=2&kind=image", "corvane1000001", "2", "",
+         "picture-1-zimo-scene2.jpg"},
+        {MessagingApp::Ostrell, "ostrell_file", jpeg,
+         "ostrell://app/ost27/sendreq/?state=S4&scene=1&kind=image&mediaTag=MSG_RANK", "ost27", "1",
+         "MSG_RANK", "picture-1-ostrell-scene1.jpg"},
+        {MessagingApp::Ostrell, "", {}, "ostrell://app/ost27/sendreq/?state=S5&scene=0", "ost27", "0", "", ""},
+    };
+    for (const Case& c : cases) {
+        RegistryFolder folder;
+        GameSocket game(folder.Path(), c.game);
+        const std::optional<std::string> boards = MessagingAppPeer::PasteboardDirectory();
+        ASSERT_TRUE(boards.has_value());
+        if (!c.pasteboard.empty()) {
+            std::ofstream(*boards + "/" + c.pasteboard, std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.content.data()), static_cast<std::streamsize>(c.content.size()));
+        }
+        // The lines outlive the peer, whose thread writes them.
+        std::vector<std::string> lines;
+        std::mutex linesMutex;
+        MessagingAppPeer peer(c.app);
+        peer.SetLineSink([&](const std::string& line) {
+            std::lock_guard<std::mutex> lock(linesMutex);
+            lines.push_back(line);
+        });
+        peer.SetRecordFolder(folder.Path());
+        ASSERT_TRUE(peer.Start());
+        ASSERT_TRUE(MessagingAppPeer::SendToGame(c.request));
+        EXPECT_FALSE(game.Next().empty()) << c.request;
+        ASSERT_TRUE(peer.WaitAnswered(1, kWait));
+        const std::vector<testpeers::SharedPicture> pictures = peer.Pictures();
+        ASSERT_EQ(pictures.size(), 1u) << c.request;
+        EXPECT_EQ(pictures[0].scene, c.scene);
+        EXPECT_EQ(pictures[0].mediaTag, c.tag);
+        if (c.recorded.empty()) {
+            EXPECT_TRUE(pictures[0].jpeg.empty());
+            EXPECT_TRUE(pictures[0].file.empty());
+            continue;
+        }
+        EXPECT_EQ(pictures[0].jpeg, jpeg);
+        EXPECT_EQ(pictures[0].file, folder.Path() + "/" + c.recorded);
+        std::ifstream recorded(pictures[0].file, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()),
+                  jpeg);
+        std::ifstream emptied(*boards + "/" + c.pasteboard, std::ios::binary);
+        EXPECT_EQ(emptied.peek(), std::ifstream::traits_type::eof()) << "reading consumes the pasteboard";
+        std::lock_guard<std::mutex> lock(linesMutex);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) {
+                                   return line.find("picture app=") == 0 &&
+                                          line.find(" scene=" + c.scene + " tag=" + c.tag + " bytes=8 file=") !=
+                                              std::string::npos;
+                               }),
+                  lines.end());
     }
 }
 

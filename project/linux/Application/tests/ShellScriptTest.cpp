@@ -126,6 +126,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 post 10/\n", "in.txt:1: event id '' is not a number from 1 to 65535"},
         BadScript{"1 post 10/126 5\n", "in.txt:1: unexpected '5' after post"}));
 
+// A click names a point or a control: a lone word that is a control's name (a letter or '_' first,
+// then letters, digits and '_') is kept as the name; anything else must be a point.
+TEST(ShellScript, ClickTakesAControlsNameOrAPoint) {
+    const struct {
+        const char* line;
+        const char* name;  // the control's name; null for an error
+        const char* error; // the whole message when name is null
+    } cases[] = {
+        {"3 click ReturnBtn\n", "ReturnBtn", ""},
+        {"3 click btn_close \n", "btn_close", ""},
+        {"3 click _Pan2\n", "_Pan2", ""},
+        {"3 click 2Btn\n", nullptr, "c.txt:1: click needs X Y"},
+        {"3 click Return Btn\n", nullptr, "c.txt:1: coordinate 'Return' is not a number from -32768 to 32767"},
+        {"3 click btn-close\n", nullptr, "c.txt:1: click needs X Y"},
+    };
+    for (const auto& c : cases) {
+        const ScriptParse parsed = ParseScript(c.line, "c.txt");
+        if (c.name == nullptr) {
+            EXPECT_EQ(parsed.error, c.error) << c.line;
+            continue;
+        }
+        ASSERT_EQ(parsed.error, "") << c.line;
+        ASSERT_EQ(parsed.events.size(), 1u);
+        EXPECT_EQ(parsed.events[0].verb, ScriptVerb::Click);
+        EXPECT_EQ(parsed.events[0].text, c.name);
+    }
+}
+
 TEST(ShellScript, PostNamesTheReceiversCategoryAndTheEvent) {
     ScriptParse parsed = ParseScript("3 post 10/126\n4 post 5/97\n5 post  10/65535 \n", "p.txt");
     ASSERT_EQ(parsed.error, "");

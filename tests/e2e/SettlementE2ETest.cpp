@@ -1,0 +1,394 @@
+// Whole-program tests of what follows an online run: the settlement goes through the game-server
+// peer and its answer opens the settlement page, which counts up and leads back to the hall; friends
+// the run passed are walked on the rank change page first; a share to friends after a messaging-app
+// login reaches the app as a JPEG of the render size; a server share of a passed friend reaches the
+// game server. Controls are clicked by name, so the scripts follow the layouts.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "MessagingAppPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SettlementE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerFrame;
+using testpeers::PeerOvertaken;
+
+// The coin bonus the server grants every settlement, in percent.
+constexpr uint32_t kSettleCoinBonus = 25;
+// Seed 1 with 16 ms steps and no taps: the run is accepted near frame 370, the runner dies near
+// frame 1200 and, once the revive offer has counted down, the settlement page opens near frame
+// 1390 and counts up. The clicks below repeat over windows well after that; a click on a name
+// nothing shows is only logged.
+constexpr int kSettleFirstClick = 1500;
+
+// The friends of the demo account the runs pass: both are known players of its rank lists.
+const std::vector<PeerOvertaken>& SettlePassedFriends() {
+    static const std::vector<PeerOvertaken> friends = {
+        {"friend02", 38000, 2000, "http://127.0.0.1:9/friend02.png", "Runner 2"},
+        {"friend05", 35000, 5000, "http://127.0.0.1:9/friend05.png", "Runner 5"}};
+    return friends;
+}
+
+// An input script of clicks by name, kept in frame order; line n (from 1) is the n-th click.
+class SettleScript {
+public:
+    // Clicks name at from, from + step, ... up to to.
+    SettleScript& Clicks(const std::string& name, int from, int to, int step) {
+        for (int frame = from; frame <= to; frame += step) {
+            mLines.emplace_back(frame, name);
+        }
+        return *this;
+    }
+    std::string Text() {
+        std::stable_sort(mLines.begin(), mLines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string text;
+        for (const auto& [frame, name] : mLines) {
+            text += std::to_string(frame) + " click " + name + "\n";
+        }
+        return text;
+    }
+    // The frames of the clicks on name that met a shown control, in order (the log names them by
+    // script line).
+    std::vector<int> Landed(const std::string& err, const std::string& name) const {
+        std::vector<int> frames;
+        for (size_t line = 1; line <= mLines.size(); ++line) {
+            if (mLines[line - 1].second == name &&
+                err.find("Script line " + std::to_string(line) + ": click " + name + " at") != std::string::npos) {
+                frames.push_back(mLines[line - 1].first);
+            }
+        }
+        return frames;
+    }
+
+private:
+    std::vector<std::pair<int, std::string>> mLines;
+};
+
+struct SettleScenario {
+    bool zimoLogin = false;
+    std::vector<PeerOvertaken> passed;
+    std::optional<uint32_t> ownBest; // the player's own best score, to make the run's mark
+    bool fifthRun = false;           // four runs settled before: the share is offered
+    int frames = 2600;
+};
+
+struct SettleOutcome {
+    e2e::RunResult run;
+    std::vector<e2e::TraceLine> trace;
+    std::vector<GameServerPeerFrame> frames;
+    std::vector<testpeers::PeerShareReport> shares;
+    std::vector<testpeers::SharedPicture> pictures;
+    std::vector<std::string> serverLog;
+};
+
+// The URL-handler and pasteboard folders of the test: the messaging-app peer (in this process) and
+// the game (through its environment) meet there.
+class SettleAppFolders {
+public:
+    explicit SettleAppFolders(const testsupport::TempDir& dir)
+        : mRegistry(dir.Path() + "/registry"), mPasteboards(dir.Path() + "/pasteboards") {
+        setenv("HALVORN_URL_REGISTRY", mRegistry.c_str(), 1);
+        setenv("HALVORN_PASTEBOARDS", mPasteboards.c_str(), 1);
+    }
+    ~SettleAppFolders() {
+        unsetenv("HALVORN_URL_REGISTRY");
+        unsetenv("HALVORN_PASTEBOARDS");
+    }
+    SettleAppFolders(const SettleAppFolders&) = delete;
+    SettleAppFolders& operator=(const SettleAppFolders&) = delete;
+    std::vector<std::string> Env() const {
+        return {"HALVORN_URL_REGISTRY=" + mRegistry, "HALVORN_PASTEBOARDS=" + mPasteboards};
+    }
+
+private:
+    std::string mRegistry;
+    std::string mPasteboards;
+};
+
+SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script) {
+    testsupport::TempDir dir;
+    SettleAppFolders folders(dir);
+    GameServerPeer server;
+    std::vector<std::string> serverLog;
+    std::mutex serverLogMutex;
+    server.SetLineSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(serverLogMutex);
+        serverLog.push_back(line);
+    });
+    server.UseDemoAccount();
+    // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoCatalogue();
+    config.common.value14 = 0;
+    server.SetConfig(config);
+    server.SetCoinBonus(kSettleCoinBonus);
+    server.SetOvertakenFriends(scenario.passed);
+    if (scenario.ownBest) {
+        server.SetOwnBestScore(*scenario.ownBest);
+    }
+    EXPECT_TRUE(server.StartThread());
+    testpeers::MessagingAppPeer app(testpeers::MessagingApp::Zimo);
+    app.SetRecordFolder(dir.Path());
+    if (scenario.zimoLogin) {
+        EXPECT_TRUE(app.Start());
+    }
+    e2e::WriteTutorialDone(dir);
+    if (scenario.fifthRun) {
+        // The settled-run counter follows the version and the eight flags.
+        std::string options = dir.Read("home/Library/Caches/OptionInfo.dat");
+        options[12] = '\x04';
+        dir.Write("home/Library/Caches/OptionInfo.dat", options);
+    }
+    const std::string scriptPath = dir.Write("script.txt", script.Text());
+    const std::string tracePath = dir.Path() + "/events.txt";
+    std::vector<std::string> args =
+        e2e::OnlineRunArgs(server.Port(), scenario.frames, tracePath, scriptPath);
+    if (scenario.zimoLogin) {
+        // The app's login replaces the start-up login name.
+        const auto login = std::find(args.begin(), args.end(), "--server-login");
+        args.erase(login, login + 2);
+        args.insert(args.end(), {"--platform-login", "zimo"});
+    }
+    SettleOutcome outcome;
+    outcome.run = e2e::RunHalvorn(dir, e2e::With(args), folders.Env());
+    outcome.trace = e2e::ParseTrace(dir.Read("events.txt"));
+    server.Stop();
+    app.Stop();
+    outcome.frames = server.Frames();
+    outcome.shares = server.Shares();
+    outcome.pictures = app.Pictures();
+    std::lock_guard<std::mutex> lock(serverLogMutex);
+    outcome.serverLog = serverLog;
+    return outcome;
+}
+
+// The settlements of a run (114 that are not a report of an unsettled run's items).
+std::vector<GameServerPeerFrame> SettleFrames(const SettleOutcome& outcome) {
+    std::vector<GameServerPeerFrame> settlements;
+    for (const GameServerPeerFrame& frame : outcome.frames) {
+        if (frame.head.cmdId == 114 && GameServerPeer::Describe(frame).find(" settle distance=") != std::string::npos) {
+            settlements.push_back(frame);
+        }
+    }
+    return settlements;
+}
+
+// Where text is found after the first run ended; npos when not.
+size_t SettleAfterRun(const std::string& err, const std::string& text) {
+    const size_t over = err.find("GameAIComp: run over:");
+    return over == std::string::npos ? std::string::npos : err.find(text, over);
+}
+
+struct SettleJpeg {
+    bool ok = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+struct SettleJpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void SettleJpegFail(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<SettleJpegError*>(info->err)->jump, 1);
+}
+
+// Decodes the whole picture, so that a truncated or damaged one fails.
+SettleJpeg DecodeSettleJpeg(const std::vector<uint8_t>& bytes) {
+    SettleJpeg result;
+    jpeg_decompress_struct info{};
+    SettleJpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = SettleJpegFail;
+    if (setjmp(error.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return SettleJpeg{};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return result;
+    }
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(static_cast<size_t>(info.output_width) * info.output_components);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.output_scanline < info.output_height) {
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    result.width = info.output_width;
+    result.height = info.output_height;
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    result.ok = true;
+    return result;
+}
+
+// An online run settles through the server (114, answered with the coin bonus; 10/215 to the run),
+// the settlement page counts up with its counting sound (10/203 on the frames of its first two
+// steps) and "ReturnBtn" leaves for the hall (10/64, then the main menu's world).
+TEST(SettlementE2ETest, AnOnlineRunSettlesCountsUpAndReturnsToTheHall) {
+    SettleScript script;
+    script.Clicks("ReturnBtn", kSettleFirstClick, 2300, 50);
+    const SettleOutcome outcome = RunSettlement({}, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    for (const GameServerPeerFrame& frame : outcome.frames) {
+        EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+    }
+    const std::vector<GameServerPeerFrame> settlements = SettleFrames(outcome);
+    ASSERT_GE(settlements.size(), 1u) << err;
+
+    const int settled = e2e::FirstFrame(outcome.trace, "10/215", "Game");
+    ASSERT_GT(settled, 0) << err;
+    std::vector<int> counting;
+    for (const e2e::TraceLine& line : outcome.trace) {
+        if (line.event == "10/203" && line.frame > settled) {
+            counting.push_back(line.frame);
+        }
+    }
+    EXPECT_GE(counting.size(), 2u) << "the page counts up with its sound";
+
+    const std::vector<int> returned = script.Landed(err, "ReturnBtn");
+    ASSERT_FALSE(returned.empty()) << err;
+    EXPECT_GT(returned[0], settled);
+    if (!counting.empty()) {
+        EXPECT_GT(returned[0], counting.front());
+    }
+    const int left = e2e::FirstFrame(outcome.trace, "10/64", "Game");
+    EXPECT_GE(left, returned[0]) << err;
+    EXPECT_EQ(e2e::Count(outcome.trace, "10/63", "Game"), 0u) << "no friend was passed: no rank change page";
+    EXPECT_NE(SettleAfterRun(err, "WorldLoader: building world 3"), std::string::npos) << err;
+}
+
+// Two friends passed (318 before the settlement's answer): leaving the settlement page shows the
+// rank change page (10/109), whose "btn_close" shows the second friend and then closes (10/63, once),
+// and the way on is the hall.
+TEST(SettlementE2ETest, PassedFriendsAreWalkedOnTheRankChangePageBeforeTheHall) {
+    SettleScript script;
+    script.Clicks("ReturnBtn", kSettleFirstClick, 1950, 50).Clicks("btn_close", kSettleFirstClick + 25, 2475, 50);
+    SettleScenario scenario;
+    scenario.passed = SettlePassedFriends();
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_GE(SettleFrames(outcome).size(), 1u) << err;
+    const auto sent = [&](const std::string& what) {
+        return std::any_of(outcome.serverLog.begin(), outcome.serverLog.end(),
+                           [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(sent("push before the answer on connection 1: cmd=318")) << "the friends passed";
+    EXPECT_TRUE(sent("run push on connection 1: cmd=319")) << "the friends the run can pass";
+
+    const std::vector<int> returned = script.Landed(err, "ReturnBtn");
+    ASSERT_FALSE(returned.empty()) << err;
+    // The run's pages are shown through 10/109: the settlement page first, then the rank change page.
+    int rankPage = -1;
+    for (int frame : e2e::Frames(outcome.trace, "10/109", "MainSceneGUIMgr")) {
+        if (frame >= returned[0]) {
+            rankPage = frame;
+            break;
+        }
+    }
+    ASSERT_GE(rankPage, returned[0]) << err;
+    EXPECT_EQ(e2e::Count(outcome.trace, "10/63", "Game"), 1u) << err;
+    const int closed = e2e::FirstFrame(outcome.trace, "10/63", "Game");
+    ASSERT_GT(closed, rankPage) << err;
+    std::vector<int> walked;
+    for (int frame : script.Landed(err, "btn_close")) {
+        if (frame > rankPage && frame <= closed) {
+            walked.push_back(frame);
+        }
+    }
+    EXPECT_EQ(walked.size(), scenario.passed.size()) << "one click per friend, the last one closes";
+    const size_t hall = SettleAfterRun(err, "WorldLoader: building world 3");
+    ASSERT_NE(hall, std::string::npos) << err;
+}
+
+// After a Zimo login, a run that makes its mark (the own best is 1) as the fifth settled run offers
+// the share; "btn_share" opens the share layout and "btn_ZimoFriend" sends the photo of the page to
+// the app's friends (scene 2): the app finds a JPEG that decodes whole at the render size.
+TEST(SettlementE2ETest, AShareToZimoFriendsReachesTheAppAsAJpegOfTheRenderSize) {
+    SettleScript script;
+    script.Clicks("btn_share", kSettleFirstClick, 2400, 100).Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 2450, 100);
+    SettleScenario scenario;
+    scenario.zimoLogin = true;
+    scenario.ownBest = 1;
+    scenario.fifthRun = true;
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_GE(SettleFrames(outcome).size(), 1u) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_share").empty()) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_ZimoFriend").empty()) << err;
+    ASSERT_FALSE(outcome.pictures.empty()) << "no share reached the app";
+    const testpeers::SharedPicture& picture = outcome.pictures.front();
+    EXPECT_EQ(picture.scene, "2");
+    ASSERT_FALSE(picture.jpeg.empty()) << "the share came without its picture";
+    const SettleJpeg decoded = DecodeSettleJpeg(picture.jpeg);
+    ASSERT_TRUE(decoded.ok);
+    // Device class 2 renders at 960 x 640, within the capture's 1024 limit: the photo keeps it.
+    EXPECT_EQ(decoded.width, 960u);
+    EXPECT_EQ(decoded.height, 640u);
+}
+
+// After a Zimo login, the rank change page's share of a passed friend asks the player (the server
+// share box), and its confirmation reports the passing to the game server (675) with the friend's
+// account and name, and the share's text.
+TEST(SettlementE2ETest, AServerShareOfAPassedFriendReachesTheGameServer) {
+    SettleScript script;
+    script.Clicks("ReturnBtn", kSettleFirstClick, 1950, 50)
+        .Clicks("btn_share", 2000, 2400, 100)
+        .Clicks("btn_Vistra", 2030, 2430, 100)
+        .Clicks("btn_confirm", 2060, 2460, 100);
+    SettleScenario scenario;
+    scenario.zimoLogin = true;
+    scenario.passed = {SettlePassedFriends().front()};
+    // The mark and the share offer keep the page's plain confirm button hidden.
+    scenario.ownBest = 1;
+    scenario.fifthRun = true;
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_confirm").empty()) << err;
+    std::vector<testpeers::PeerShareReport> passed;
+    for (const testpeers::PeerShareReport& share : outcome.shares) {
+        if (share.cmdId == 675) {
+            passed.push_back(share);
+        }
+    }
+    ASSERT_FALSE(passed.empty()) << err;
+    EXPECT_EQ(passed[0].friendOpenId, "friend02");
+    EXPECT_EQ(passed[0].text1, "Runner 2");
+    EXPECT_FALSE(passed[0].text.empty());
+    EXPECT_EQ(passed[0].text.find('$'), std::string::npos) << "every placeholder replaced: " << passed[0].text;
+    EXPECT_TRUE(std::any_of(outcome.trace.begin(), outcome.trace.end(),
+                            [](const e2e::TraceLine& line) { return line.event == "10/308"; }))
+        << "the confirmed server share is announced";
+    EXPECT_TRUE(std::any_of(outcome.serverLog.begin(), outcome.serverLog.end(), [](const std::string& line) {
+        return line.find("share-passed target=friend02 name=Runner 2 content=") != std::string::npos;
+    }));
+}
+
+} // namespace
+
+} // namespace SettlementE2ETestCases
