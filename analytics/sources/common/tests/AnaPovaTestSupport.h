@@ -59,15 +59,13 @@ public:
 /// A class that can neither write nor read itself.
 class Plain : public AnaObject {};
 
+/// Puts the test classes in place every time: the engine's own start, run by other tests of the
+/// process, registers its real answer classes under the same numbers.
 inline void RegisterTestTypes() {
-    static const bool registered = [] {
-        AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
-        registry.registResponseObjectType<TestAnswer>(kStrategyAnswer);
-        registry.registResponseObjectType<NSMixPackage>(kMixAnswer);
-        registry.registRequestObjectType<RequestBody>(kTestRecords);
-        return true;
-    }();
-    (void)registered;
+    AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
+    registry.replaceResponseObjectTypeForTesting<TestAnswer>(kStrategyAnswer);
+    registry.replaceResponseObjectTypeForTesting<NSMixPackage>(kMixAnswer);
+    registry.registRequestObjectType<RequestBody>(kTestRecords);
 }
 
 inline std::string AsString(const std::vector<uint8_t>& bytes) {
