@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AnalyticsPeerEnvelope.h"
+#include "LoopbackServer.h"
+
+namespace testpeers {
+
+/// The analytics server over HTTP/1.1 on 127.0.0.1, in-process: every POST body is checked as a
+/// request envelope (framing, packet version 2, servant "upload", function "access", type name
+/// "common.RequestPackage") and decoded down to its buffer; the answer follows a script. Every
+/// request is logged, the envelope's bytes kept as they came.
+class AnalyticsHttpPeer : public LoopbackServer {
+public:
+    /// What one request gets.
+    enum class Mode {
+        kAnswer,         // status (200 unless set) with the answer envelope
+        kSilence,        // nothing at all; the connection stays open
+        kCloseAfterHead, // a head announcing a body, then the connection closes
+        kEmptyBody,      // status with an empty body
+        kRawBytes,       // status with raw as the body
+        kRedirect,       // status (307 unless set) to location
+    };
+    struct Script {
+        Mode mode = Mode::kAnswer;
+        int status = 0; // 0: the mode's usual status
+        AnalyticsPeerAnswer answer; // its requestId follows the request's
+        std::string raw;
+        std::string location; // a path of this peer, or a whole address
+    };
+    struct Logged {
+        int connection = 0;
+        std::string method;
+        std::string path;
+        std::map<std::string, std::string> headers; // names in lower case
+        std::string body;
+        bool decoded = false;
+        std::string problem; // why the envelope was refused; empty when decoded
+        AnalyticsPeerRequest request;
+    };
+
+    AnalyticsHttpPeer(std::string uploadKey, std::string storeKey);
+    ~AnalyticsHttpPeer() override;
+
+    /// "http://127.0.0.1:PORT" followed by path.
+    std::string Url(const std::string& path = "/analytics/upload") const;
+    /// The script for requests with no queued one.
+    void SetDefaultScript(const Script& script);
+    /// The next request (to any path) gets script.
+    void QueueScript(const Script& script);
+    /// Requests to path always get script, ahead of the queue.
+    void SetPathScript(const std::string& path, const Script& script);
+    std::vector<Logged> Requests() const;
+    /// Waits until at least n requests have been read.
+    bool WaitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+    /// Every connection held silent gets script's response at last.
+    void AnswerSilent(const Script& script);
+
+protected:
+    void HandleInputLocked(Connection& connection) override;
+
+private:
+    // The head and the body of a response.
+    std::string ResponseLocked(const Script& script, const Logged& logged) const;
+
+    const std::string mUploadKey;
+    const std::string mStoreKey;
+    Script mDefault;
+    std::deque<Script> mQueued;
+    std::map<std::string, Script> mPathScripts;
+    std::vector<Logged> mLog;
+    std::vector<std::pair<int, Logged>> mSilent; // connection id, its request
+};
+
+} // namespace testpeers

@@ -1,0 +1,156 @@
+// The analytics server as a program: prints its port on the first line of stdout, then one line
+// per request read, until SIGTERM, SIGINT or the end of its lifetime. Every request gets the same
+// scripted answer.
+
+#include "AnalyticsHttpPeer.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) {
+    gStop = 1;
+}
+
+void Usage() {
+    std::fprintf(stderr, "usage: analytics_peer --upload-key K --store-key K [options]\n"
+                         "  --upload-key K, --store-key K   the 8-character keys the client was built with\n"
+                         "  --mode M           answer (default), silence, close-after-head, empty,\n"
+                         "                     raw:HEX (the body as given) or redirect:PATH\n"
+                         "  --status N         the answer's HTTP status (default 200; 307 for redirects)\n"
+                         "  --cmd N            the answer's command (default 300)\n"
+                         "  --result N         the answer's result byte (default 0)\n"
+                         "  --body-hex HEX     the answer object's bytes, before gzip and DES (default none)\n"
+                         "  --server-time N    the answer's server time (default 0)\n"
+                         "  --gateway G        the answer's gateway address (default none)\n"
+                         "  --lifetime-ms N    stop after N ms (default 120000)\n");
+}
+
+bool ParseNumber(const std::string& text, long long* value) {
+    char* end = nullptr;
+    *value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0';
+}
+
+bool ParseHex(const std::string& text, std::string* bytes) {
+    bytes->clear();
+    std::string digits;
+    for (char c : text) {
+        if (c != ' ') {
+            digits += c;
+        }
+    }
+    if (digits.size() % 2 != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        char* end = nullptr;
+        const std::string pair = digits.substr(i, 2);
+        const long value = std::strtol(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2) {
+            return false;
+        }
+        bytes->push_back(static_cast<char>(value));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using Peer = testpeers::AnalyticsHttpPeer;
+    std::string uploadKey;
+    std::string storeKey;
+    Peer::Script script;
+    script.answer.cmd = 300;
+    long long lifetimeMs = 120000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            Usage();
+            return 2;
+        }
+        const std::string value = argv[++i];
+        long long number = 0;
+        bool ok = true;
+        if (option == "--upload-key") {
+            uploadKey = value;
+        } else if (option == "--store-key") {
+            storeKey = value;
+        } else if (option == "--mode") {
+            if (value == "answer") {
+                script.mode = Peer::Mode::kAnswer;
+            } else if (value == "silence") {
+                script.mode = Peer::Mode::kSilence;
+            } else if (value == "close-after-head") {
+                script.mode = Peer::Mode::kCloseAfterHead;
+            } else if (value == "empty") {
+                script.mode = Peer::Mode::kEmptyBody;
+            } else if (value.rfind("raw:", 0) == 0) {
+                script.mode = Peer::Mode::kRawBytes;
+                ok = ParseHex(value.substr(4), &script.raw);
+            } else if (value.rfind("redirect:", 0) == 0) {
+                script.mode = Peer::Mode::kRedirect;
+                script.location = value.substr(9);
+            } else {
+                ok = false;
+            }
+        } else if (option == "--status") {
+            ok = ParseNumber(value, &number) && number >= 100 && number <= 599;
+            script.status = static_cast<int>(number);
+        } else if (option == "--cmd") {
+            ok = ParseNumber(value, &number);
+            script.answer.cmd = number;
+        } else if (option == "--result") {
+            ok = ParseNumber(value, &number) && number >= -128 && number <= 127;
+            script.answer.result = number;
+        } else if (option == "--body-hex") {
+            ok = ParseHex(value, &script.answer.buffer);
+        } else if (option == "--server-time") {
+            ok = ParseNumber(value, &number);
+            script.answer.serverTime = number;
+        } else if (option == "--gateway") {
+            script.answer.gateway = value;
+        } else if (option == "--lifetime-ms") {
+            ok = ParseNumber(value, &lifetimeMs) && lifetimeMs > 0;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "analytics_peer: bad option %s %s\n", option.c_str(), value.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (uploadKey.size() != 8 || storeKey.size() != 8) {
+        Usage();
+        return 2;
+    }
+    Peer peer(uploadKey, storeKey);
+    peer.SetDefaultScript(script);
+    peer.SetLineSink([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    if (!peer.StartThread()) {
+        std::fprintf(stderr, "analytics_peer: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("%u\n", static_cast<unsigned>(peer.Port()));
+    std::fflush(stdout);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
+    while (gStop == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    peer.Stop();
+    return 0;
+}
