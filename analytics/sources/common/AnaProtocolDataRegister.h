@@ -47,6 +47,11 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         mResponseTypes[key] = [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); };
     }
+    /// Forgets the answer class under key (a test's own, once it is done).
+    void removeResponseObjectTypeForTesting(int32_t key) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mResponseTypes.erase(key);
+    }
 
     /// The factory registered under key; empty when none.
     Factory getResponseObjectType(int32_t key) const;

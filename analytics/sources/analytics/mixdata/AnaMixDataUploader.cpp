@@ -1,5 +1,7 @@
 #include "AnaMixDataUploader.h"
 
+#include <typeinfo>
+
 #include "AnaCipherKeys.h"
 #include "AnaErrorPopulator.h"
 #include "AnaLocalStrategy.h"
@@ -109,7 +111,8 @@ bool AnaMixDataUploader::registMixUploadModule(int32_t key, AnalyticsModule* mod
     std::lock_guard<std::recursive_mutex> lock(mUploaderMutex);
     const auto found = mModules.find(key);
     if (found != mModules.end()) {
-        r3aLog("ERROR: already regist type %s with key %d", typeid(*found->second).name(), key);
+        const char* holder = found->second != nullptr ? typeid(*found->second).name() : "none";
+        r3aLog("ERROR: already regist type %s with key %d", holder, key);
         return false;
     }
     mModules[key] = module;
@@ -168,9 +171,13 @@ bool AnaMixDataUploader::checkMaxSizeWithStrategy() {
 }
 
 bool AnaMixDataUploader::checkHaveDataForUpload() {
+    const std::vector<int32_t> types = getAllSupportedPersistTypes();
+    if (types.empty()) {
+        // No module has records of its own to send.
+        return false;
+    }
     AnaError error;
-    const int32_t count =
-        AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfTypes(getAllSupportedPersistTypes(), &error);
+    const int32_t count = AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfTypes(types, &error);
     if (count < 0 || error.code != 0) {
         r3aLog("ERROR: error when get data count in checkMixSizeForUpload %s ", error.description.c_str());
         return false;
@@ -183,9 +190,12 @@ bool AnaMixDataUploader::checkMixSizeForUpload() {
     if (AnaNetworkUtil::activeWLAN()) {
         limit /= 2;
     }
+    const std::vector<int32_t> types = getAllSupportedPersistTypes();
+    if (types.empty()) {
+        return false;
+    }
     AnaError error;
-    const int32_t count =
-        AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfTypes(getAllSupportedPersistTypes(), &error);
+    const int32_t count = AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfTypes(types, &error);
     if (count < 0 || error.code != 0) {
         r3aLog("ERROR: error when get data count in checkMixSizeForUpload %s ", error.description.c_str());
         return false;

@@ -59,14 +59,25 @@ public:
 /// A class that can neither write nor read itself.
 class Plain : public AnaObject {};
 
-/// Puts the test classes in place every time: the engine's own start, run by other tests of the
-/// process, registers its real answer classes under the same numbers.
-inline void RegisterTestTypes() {
-    AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
-    registry.replaceResponseObjectTypeForTesting<TestAnswer>(kStrategyAnswer);
-    registry.replaceResponseObjectTypeForTesting<NSMixPackage>(kMixAnswer);
-    registry.registRequestObjectType<RequestBody>(kTestRecords);
-}
+/// Puts the test answer classes in place of whatever the process registered under their numbers
+/// (the engine's start registers its real ones) for as long as it lives, and forgets them after:
+/// the next test finds the numbers free again.
+class TestTypesScope {
+public:
+    TestTypesScope() {
+        AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
+        registry.replaceResponseObjectTypeForTesting<TestAnswer>(kStrategyAnswer);
+        registry.replaceResponseObjectTypeForTesting<NSMixPackage>(kMixAnswer);
+        registry.registRequestObjectType<RequestBody>(kTestRecords);
+    }
+    ~TestTypesScope() {
+        AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
+        registry.removeResponseObjectTypeForTesting(kStrategyAnswer);
+        registry.removeResponseObjectTypeForTesting(kMixAnswer);
+    }
+    TestTypesScope(const TestTypesScope&) = delete;
+    TestTypesScope& operator=(const TestTypesScope&) = delete;
+};
 
 inline std::string AsString(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
