@@ -170,19 +170,23 @@ bool AnaMixDataUploader::checkMaxSizeWithStrategy() {
     return false;
 }
 
-bool AnaMixDataUploader::checkHaveDataForUpload() {
+int32_t AnaMixDataUploader::storedRecordCount() {
     const std::vector<int32_t> types = getAllSupportedPersistTypes();
     if (types.empty()) {
         // No module has records of its own to send.
-        return false;
+        return 0;
     }
     AnaError error;
     const int32_t count = AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfTypes(types, &error);
     if (count < 0 || error.code != 0) {
         r3aLog("ERROR: error when get data count in checkMixSizeForUpload %s ", error.description.c_str());
-        return false;
+        return 0;
     }
-    return count > 0;
+    return count;
+}
+
+bool AnaMixDataUploader::checkHaveDataForUpload() {
+    return storedRecordCount() > 0;
 }
 
 bool AnaMixDataUploader::checkMixSizeForUpload() {
@@ -190,16 +194,7 @@ bool AnaMixDataUploader::checkMixSizeForUpload() {
     if (AnaNetworkUtil::activeWLAN()) {
         limit /= 2;
     }
-    const std::vector<int32_t> types = getAllSupportedPersistTypes();
-    if (types.empty()) {
-        return false;
-    }
-    AnaError error;
-    const int32_t count = AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfTypes(types, &error);
-    if (count < 0 || error.code != 0) {
-        r3aLog("ERROR: error when get data count in checkMixSizeForUpload %s ", error.description.c_str());
-        return false;
-    }
+    const int32_t count = storedRecordCount();
     return count > 0 && count >= limit;
 }
 
@@ -388,11 +383,7 @@ bool AnaMixDataUploader::processStrategy(const std::shared_ptr<NSResponsePackage
     if (!response) {
         return false;
     }
-    if (response->cmd == kMixAnswerCmd) {
-        if (auto package = std::dynamic_pointer_cast<NSMixPackage>(response->sBuffer)) {
-            processMixStrategy(package);
-        }
-    }
+    processMixStrategy(AnaStrategyMixOf(response, kMixAnswerCmd));
     return true;
 }
 
@@ -401,28 +392,18 @@ bool AnaMixDataUploader::processMixStrategy(const std::shared_ptr<NSMixPackage>&
 }
 
 void AnaMixDataUploader::finishWithResponse(std::shared_ptr<NSResponsePackage> response) {
-    if (!response) {
-        endUpload(false);
-        r3aLog("ERROR: AnaMixDataUploader failed with nil rsponse");
+    const bool taken = AnaStrategyAnswerUsable(response, kHandlerKey);
+    endUpload(taken);
+    if (!taken) {
         return;
     }
-    if (response->result != 0) {
-        endUpload(false);
-        r3aLog("ERROR: AnaMixDataUploader failed with  error result code %d ", static_cast<int>(response->result));
-        return;
-    }
-    endUpload(true);
     processStrategy(response);
     AnaMixRunSpeedModule();
 }
 
 void AnaMixDataUploader::failWithResponse(const AnaError& error) {
     endUpload(false);
-    if (!error.description.empty()) {
-        r3aLog("ERROR: AnaMixDataUploader failed with eror %s", error.description.c_str());
-    } else {
-        r3aLog("ERROR: AnaMixDataUploader failed with unkown eror");
-    }
+    AnaStrategyLogFailure(error, kHandlerKey);
 }
 
 void AnaMixDataUploader::onRequestCancel() {

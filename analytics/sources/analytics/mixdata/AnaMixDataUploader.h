@@ -95,6 +95,8 @@ public:
     void resetForTesting();
 
 private:
+    // The stored records of the registered modules' types; 0 (logged) when the store fails.
+    int32_t storedRecordCount();
     // Ends the upload this request instance carries: with delivered, its records leave the store.
     // Only the first call of an instance counts.
     void endUpload(bool delivered);

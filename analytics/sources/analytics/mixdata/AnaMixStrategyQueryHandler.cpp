@@ -135,11 +135,7 @@ bool AnaMixStrategyQueryHandler::processStrategy(const std::shared_ptr<NSRespons
     if (!response) {
         return false;
     }
-    if (response->cmd == kMixAnswerCmd) {
-        if (auto package = std::dynamic_pointer_cast<NSMixPackage>(response->sBuffer)) {
-            processMixStrategy(package);
-        }
-    }
+    processMixStrategy(AnaStrategyMixOf(response, kMixAnswerCmd));
     return true;
 }
 
@@ -148,13 +144,7 @@ bool AnaMixStrategyQueryHandler::processMixStrategy(const std::shared_ptr<NSMixP
 }
 
 void AnaMixStrategyQueryHandler::finishWithResponse(std::shared_ptr<NSResponsePackage> response) {
-    if (!response) {
-        r3aLog("ERROR: AnaMixStrategyQueryHandler failed with nil rsponse");
-        return;
-    }
-    if (response->result != 0) {
-        r3aLog("ERROR: AnaMixStrategyQueryHandler failed with  error result code %d ",
-               static_cast<int>(response->result));
+    if (!AnaStrategyAnswerUsable(response, kHandlerKey)) {
         return;
     }
     processStrategy(response);
@@ -162,9 +152,5 @@ void AnaMixStrategyQueryHandler::finishWithResponse(std::shared_ptr<NSResponsePa
 }
 
 void AnaMixStrategyQueryHandler::failWithResponse(const AnaError& error) {
-    if (!error.description.empty()) {
-        r3aLog("ERROR: AnaMixStrategyQueryHandler failed with eror %s", error.description.c_str());
-    } else {
-        r3aLog("ERROR: AnaMixStrategyQueryHandler failed with unkown eror");
-    }
+    AnaStrategyLogFailure(error, kHandlerKey);
 }

@@ -41,6 +41,30 @@ std::shared_ptr<NSRequestPackage> AnaStrategyRequestModel(int32_t cmd, std::shar
     return request;
 }
 
+bool AnaStrategyAnswerUsable(const std::shared_ptr<NSResponsePackage>& response, const char* handlerName) {
+    if (!response) {
+        r3aLog("ERROR: %s failed with nil rsponse", handlerName);
+        return false;
+    }
+    if (response->result != 0) {
+        r3aLog("ERROR: %s failed with  error result code %d ", handlerName, static_cast<int>(response->result));
+        return false;
+    }
+    return true;
+}
+
+void AnaStrategyLogFailure(const AnaError& error, const char* handlerName) {
+    if (!error.description.empty()) {
+        r3aLog("ERROR: %s failed with eror %s", handlerName, error.description.c_str());
+    } else {
+        r3aLog("ERROR: %s failed with unkown eror", handlerName);
+    }
+}
+
+std::shared_ptr<NSMixPackage> AnaStrategyMixOf(const std::shared_ptr<NSResponsePackage>& response, int32_t cmd) {
+    return response && response->cmd == cmd ? std::dynamic_pointer_cast<NSMixPackage>(response->sBuffer) : nullptr;
+}
+
 AnalyticsStrategyQueryHandler& AnalyticsStrategyQueryHandler::sharedInstance() {
     static AnalyticsStrategyQueryHandler* const instance = [] {
         AnaNetWorkHandlerQueue::sharedInstance().registHandlerClass<AnalyticsStrategyQueryHandler>(kHandlerKey);
@@ -116,10 +140,8 @@ bool AnalyticsStrategyQueryHandler::processStrategy(const std::shared_ptr<NSResp
     if (!response) {
         return false;
     }
-    if (response->cmd == kMixAnswerCmd) {
-        if (auto package = std::dynamic_pointer_cast<NSMixPackage>(response->sBuffer)) {
-            processMixStrategy(package);
-        }
+    if (const std::shared_ptr<NSMixPackage> package = AnaStrategyMixOf(response, kMixAnswerCmd)) {
+        processMixStrategy(package);
         return true;
     }
     if (response->cmd != kCommonAnswerCmd) {
@@ -148,14 +170,11 @@ bool AnalyticsStrategyQueryHandler::processMixStrategy(const std::shared_ptr<NSM
 
 void AnalyticsStrategyQueryHandler::finishWithResponse(std::shared_ptr<NSResponsePackage> response) {
     Analytics& engine = Analytics::getDefualtAnalytics();
-    if (!response) {
-        r3aLog("ERROR: AnalyticsStrategyQueryHandler failed with nil rsponse");
-        engine.setStatus(Analytics::kStatusFailed);
-        return;
-    }
-    if (response->result != 0) {
-        r3aLog("ERROR: AnalyticsStrategyQueryHandler failed with  error result code %d ",
-               static_cast<int>(response->result));
+    if (!AnaStrategyAnswerUsable(response, kHandlerKey)) {
+        // A refusal by the server leaves the status as it was; no answer at all is a failure.
+        if (!response) {
+            engine.setStatus(Analytics::kStatusFailed);
+        }
         return;
     }
     engine.setStatus(Analytics::kStatusServerStrategy);
@@ -178,10 +197,6 @@ void AnalyticsStrategyQueryHandler::finishWithResponse(std::shared_ptr<NSRespons
 }
 
 void AnalyticsStrategyQueryHandler::failWithResponse(const AnaError& error) {
-    if (!error.description.empty()) {
-        r3aLog("ERROR: AnalyticsStrategyQueryHandler failed with eror %s", error.description.c_str());
-    } else {
-        r3aLog("ERROR: AnalyticsStrategyQueryHandler failed with unkown eror");
-    }
+    AnaStrategyLogFailure(error, kHandlerKey);
     Analytics::getDefualtAnalytics().setStatus(Analytics::kStatusFailed);
 }

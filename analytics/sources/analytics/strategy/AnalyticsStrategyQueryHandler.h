@@ -61,3 +61,11 @@ private:
 /// The request model of a query or an upload: the facts of this application and client, the
 /// command and the buffer.
 std::shared_ptr<NSRequestPackage> AnaStrategyRequestModel(int32_t cmd, std::shared_ptr<AnaObject> buffer);
+
+/// Whether an answer can be applied: there is one and its result is 0. Otherwise logs why under
+/// the handler's name (the result as a number) and answers false.
+bool AnaStrategyAnswerUsable(const std::shared_ptr<NSResponsePackage>& response, const char* handlerName);
+/// Logs a handler's final failure under its name.
+void AnaStrategyLogFailure(const AnaError& error, const char* handlerName);
+/// The mix package an answer of that command carries; null for any other answer.
+std::shared_ptr<NSMixPackage> AnaStrategyMixOf(const std::shared_ptr<NSResponsePackage>& response, int32_t cmd);
