@@ -100,7 +100,7 @@ void AnalyticsHttpPeer::AnswerSilent(const Script& script) {
                 const std::string reply = ResponseLocked(script, silent.second);
                 connection->out.assign(reply.begin(), reply.end());
                 connection->closing = true;
-                LineLocked("analytics: connection " + std::to_string(silent.first) + " answered at last");
+                LineLocked("connection " + std::to_string(silent.first) + " answered at last");
             }
         }
     }
@@ -121,6 +121,7 @@ std::string AnalyticsHttpPeer::ResponseLocked(const Script& script, const Logged
     case Mode::kRawBytes:
         return AnalyticsHttpHead(script.status != 0 ? script.status : 200, script.raw.size()) + script.raw;
     case Mode::kCloseAfterHead:
+    case Mode::kHeadThenSilence:
         return AnalyticsHttpHead(script.status != 0 ? script.status : 200, 1000);
     case Mode::kRedirect: {
         const std::string location = script.location.rfind("/", 0) == 0 ? Url(script.location) : script.location;
@@ -145,7 +146,7 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
     const size_t firstSpace = requestLine.find(' ');
     const size_t secondSpace = requestLine.find(' ', firstSpace == std::string::npos ? 0 : firstSpace + 1);
     if (firstSpace == std::string::npos || secondSpace == std::string::npos) {
-        LineLocked("analytics: a request line that is not HTTP");
+        LineLocked("a request line that is not HTTP");
         connection.out.clear();
         const std::string reply = AnalyticsHttpHead(400, 0);
         connection.out.assign(reply.begin(), reply.end());
@@ -171,7 +172,7 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
         char* end = nullptr;
         const unsigned long long value = std::strtoull(contentLength->second.c_str(), &end, 10);
         if (end == contentLength->second.c_str() || *end != '\0' || value > kAnalyticsHttpPeerMaxBody) {
-            LineLocked("analytics: a Content-Length it will not read: " + contentLength->second);
+            LineLocked("a Content-Length it will not read: " + contentLength->second);
             const std::string reply = AnalyticsHttpHead(400, 0);
             connection.out.assign(reply.begin(), reply.end());
             connection.closing = true;
@@ -212,7 +213,7 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
         script = mQueued.front();
         mQueued.pop_front();
     }
-    LineLocked("analytics: " + logged.method + " " + logged.path + " " + std::to_string(logged.body.size()) +
+    LineLocked(logged.method + " " + logged.path + " " + std::to_string(logged.body.size()) +
                " bytes, " +
                (logged.decoded ? "request id " + std::to_string(logged.request.requestId) + " cmd " +
                                      std::to_string(logged.request.cmd)
@@ -226,11 +227,11 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
     try {
         reply = ResponseLocked(script, logged);
     } catch (const std::exception& e) {
-        LineLocked(std::string("analytics: the scripted answer cannot be built: ") + e.what());
+        LineLocked(std::string("the scripted answer cannot be built: ") + e.what());
         reply = AnalyticsHttpHead(500, 0);
     }
     connection.out.assign(reply.begin(), reply.end());
-    connection.closing = true;
+    connection.closing = script.mode != Mode::kHeadThenSilence;
 }
 
 } // namespace testpeers

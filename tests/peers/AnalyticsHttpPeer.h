@@ -23,6 +23,7 @@ public:
         kAnswer,         // status (200 unless set) with the answer envelope
         kSilence,        // nothing at all; the connection stays open
         kCloseAfterHead, // a head announcing a body, then the connection closes
+        kHeadThenSilence, // a head announcing a body, then nothing; the connection stays open
         kEmptyBody,      // status with an empty body
         kRawBytes,       // status with raw as the body
         kRedirect,       // status (307 unless set) to location

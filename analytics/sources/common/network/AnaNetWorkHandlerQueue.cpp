@@ -94,11 +94,10 @@ void AnaNetWorkHandlerQueue::pump() {
             auto best = std::min_element(mWaiting.begin(), mWaiting.end(), [](const Waiting& a, const Waiting& b) {
                 return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
             });
+            // A handler cancelled while it waited has left the list already (onHandlerFinished);
+            // no handler's own lock is taken here, as handlers call in while holding theirs.
             std::shared_ptr<AnaNetworkHandlerBase> handler = std::move(best->handler);
             mWaiting.erase(best);
-            if (handler->isFinished()) {
-                continue; // cancelled while it waited
-            }
             mRunning.push_back(handler);
             toStart.push_back(std::move(handler));
         }

@@ -228,70 +228,28 @@ void AnaNetworkHandlerBase::reportNetFlow(const std::string& status) {
                                transport->upFlow(), transport->downFlow(), reqTime);
 }
 
-bool AnaNetworkHandlerBase::isExecuting() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mExecuting;
-}
+#define HANDLER_GETTER(Type, getter, member)                                                                            \
+    Type AnaNetworkHandlerBase::getter() const {                                                                       \
+        std::lock_guard<std::recursive_mutex> lock(mMutex);                                                            \
+        return member;                                                                                                 \
+    }
 
-bool AnaNetworkHandlerBase::isFinished() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mFinished;
-}
+#define HANDLER_PROPERTY(Type, getter, setter, member)                                                                 \
+    HANDLER_GETTER(Type, getter, member)                                                                               \
+    void AnaNetworkHandlerBase::setter(Type value) {                                                                   \
+        std::lock_guard<std::recursive_mutex> lock(mMutex);                                                            \
+        member = std::move(value);                                                                                     \
+    }
 
-bool AnaNetworkHandlerBase::isCancelled() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mCancelled;
-}
-
-std::shared_ptr<AnaRequestDataPackage> AnaNetworkHandlerBase::request() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mRequest;
-}
-
-void AnaNetworkHandlerBase::setRequest(std::shared_ptr<AnaRequestDataPackage> request) {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mRequest = std::move(request);
-}
-
-std::shared_ptr<CommunicateMethod> AnaNetworkHandlerBase::engine() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mEngine;
-}
-
-void AnaNetworkHandlerBase::setEngine(std::shared_ptr<CommunicateMethod> engine) {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mEngine = std::move(engine);
-}
-
-int32_t AnaNetworkHandlerBase::currentRetryCount() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mCurrentRetryCount;
-}
-
-int32_t AnaNetworkHandlerBase::timeout() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mTimeout;
-}
-
-int32_t AnaNetworkHandlerBase::queuePriority() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mQueuePriority;
-}
-
-void AnaNetworkHandlerBase::setQueuePriority(int32_t priority) {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mQueuePriority = priority;
-}
-
-double AnaNetworkHandlerBase::threadPriority() const {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mThreadPriority;
-}
-
-void AnaNetworkHandlerBase::setThreadPriority(double priority) {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mThreadPriority = priority;
-}
+HANDLER_GETTER(bool, isExecuting, mExecuting)
+HANDLER_GETTER(bool, isFinished, mFinished)
+HANDLER_GETTER(bool, isCancelled, mCancelled)
+HANDLER_GETTER(int32_t, currentRetryCount, mCurrentRetryCount)
+HANDLER_GETTER(int32_t, timeout, mTimeout)
+HANDLER_PROPERTY(std::shared_ptr<AnaRequestDataPackage>, request, setRequest, mRequest)
+HANDLER_PROPERTY(std::shared_ptr<CommunicateMethod>, engine, setEngine, mEngine)
+HANDLER_PROPERTY(int32_t, queuePriority, setQueuePriority, mQueuePriority)
+HANDLER_PROPERTY(double, threadPriority, setThreadPriority, mThreadPriority)
 
 void AnaNetworkHandlerBase::setFinishObserver(std::function<void()> observer) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);

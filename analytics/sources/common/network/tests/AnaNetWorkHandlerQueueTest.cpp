@@ -9,6 +9,7 @@
 
 namespace AnaNetWorkHandlerQueueTestCases {
 
+using ananettest::kPlainAnswer;
 using ananettest::Peer;
 using ananettest::WaitUntil;
 
@@ -160,7 +161,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, NoNetworkFailsThreeTimesThenOnce) {
 // failure the rules do not retry, or a request without retries, ends at once.
 TEST_F(AnaNetWorkHandlerQueueTest, RetriesFollowTheCodeAndTheRequest) {
     mPeer.QueueScript(Mode(Peer::Mode::kEmptyBody));
-    mPeer.QueueScript(Answer(300));
+    mPeer.QueueScript(Answer(kPlainAnswer));
     auto retried = Add(Request(200));
     ASSERT_TRUE(WaitUntil([&] { return retried->currentRetryCount() == 1; }));
     EXPECT_TRUE(mMonitor->statuses().empty());
@@ -257,7 +258,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, HandlersEndingWithoutOutcomeFreeTheirSlots) {
     auto request = Request(200);
     request->handlerKey = "NoSuchHandler";
     EXPECT_EQ(mQueue.addRequest(request), nullptr);
-    mPeer.SetDefaultScript(Answer(300));
+    mPeer.SetDefaultScript(Answer(kPlainAnswer));
     request->handlerKey = "NotingHandler";
     auto made = std::dynamic_pointer_cast<NotingHandler>(mQueue.addRequest(request));
     ASSERT_NE(made, nullptr);
@@ -273,10 +274,51 @@ TEST_F(AnaNetWorkHandlerQueueTest, ACancelledHandlerDropsItsSuccess) {
     mQueue.cancelRequest(handler);
     EXPECT_TRUE(handler->isCancelled());
     EXPECT_TRUE(handler->isFinished());
-    mPeer.AnswerSilent(Answer(300));
+    mPeer.AnswerSilent(Answer(kPlainAnswer));
     ASSERT_TRUE(WaitUntil([&] { return !handler->transport()->isRunning(); }));
     EXPECT_EQ(handler->finishedCount(), 0u);
     EXPECT_TRUE(mMonitor->statuses().empty());
+}
+
+// A redirect on the same host: the handler's traffic report names the target, where the peer
+// logged the very bytes of the first post.
+TEST_F(AnaNetWorkHandlerQueueTest, TheReportNamesTheRedirectTarget) {
+    Peer::Script redirect = Mode(Peer::Mode::kRedirect);
+    redirect.location = "/analytics/moved";
+    mPeer.QueueScript(redirect);
+    mPeer.SetPathScript("/analytics/moved", Answer(kPlainAnswer));
+    auto handler = Add(Request(200));
+    ASSERT_TRUE(WaitUntil([&] { return handler->isFinished(); }));
+    const std::vector<Peer::Logged> logged = mPeer.Requests();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].body, logged[0].body);
+    const std::vector<ananettest::FlowReport> reports = mMonitor->reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].status, "FINISH");
+    EXPECT_EQ(reports[0].url, mPeer.Url("/analytics/moved"));
+    EXPECT_EQ(reports[0].up, static_cast<int64_t>(logged[0].body.size()) + 430);
+    testpeers::AnalyticsPeerAnswer answer = Answer(kPlainAnswer).answer;
+    answer.requestId = logged[1].request.requestId;
+    const std::string answered = testpeers::AnalyticsPeerEnvelope::BuildAnswer(answer, AnaCipherKeys::StoreKey());
+    EXPECT_EQ(reports[0].down, static_cast<int64_t>(answered.size()) + 66);
+    EXPECT_EQ(handler->finishedCount(), 1u);
+}
+
+// A failed answer's result byte is written as a number: as a character it is a control byte.
+TEST(AnalyticsNetwokHandlerTest, FailedResultsAreLoggedAsNumbers) {
+    const struct {
+        int32_t result;
+        const char* line;
+    } cases[] = {
+        {3, "ERROR: AnaMixDataUploader failed with  error result code 3 "},
+        {-1, "ERROR: AnaMixDataUploader failed with  error result code -1 "},
+        {65, "ERROR: AnaMixDataUploader failed with  error result code 65 "},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        AnalyticsNetwokHandler::logFailedResult("AnaMixDataUploader", c.result);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
+    }
 }
 
 } // namespace AnaNetWorkHandlerQueueTestCases

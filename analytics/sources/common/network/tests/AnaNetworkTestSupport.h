@@ -26,6 +26,11 @@ namespace ananettest {
 
 using Peer = testpeers::AnalyticsHttpPeer;
 
+// Answers whose command no class reads: the transport's tests do not depend on which answer
+// classes the process has registered.
+constexpr int64_t kPlainAnswer = 0;
+constexpr int64_t kOtherAnswer = 399;
+
 // Waits (real time, only as a guard against a hang) until done() holds.
 inline bool WaitUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -2,9 +2,12 @@
 
 #include "AnaErrorPopulator.h"
 #include "AnaNetworkTestSupport.h"
+#include "../../tests/AnaPovaTestSupport.h"
 
 namespace CommunicateInterfaceTestCases {
 
+using ananettest::kOtherAnswer;
+using ananettest::kPlainAnswer;
 using ananettest::Peer;
 using ananettest::RecordingDelegate;
 using ananettest::WaitUntil;
@@ -65,13 +68,13 @@ TEST_F(CommunicateInterfaceTest, AnAnswerAfterTheTimeOutGivesNoSecondOutcome) {
     ASSERT_TRUE(mPeer.WaitForRequests(1, std::chrono::seconds(10)));
     Step(23);
     ASSERT_EQ(delegate.outcomes(), 1u);
-    mPeer.AnswerSilent(Answer(300));
+    mPeer.AnswerSilent(Answer(kPlainAnswer));
     // A fresh request on the same transport hears only its own answer.
-    mPeer.SetDefaultScript(Answer(301));
+    mPeer.SetDefaultScript(Answer(kOtherAnswer));
     transport->communicateWithSeverAsync(Model(200), nullptr, 15);
     ASSERT_TRUE(WaitUntil([&] { return delegate.outcomes() == 2; }));
     ASSERT_EQ(delegate.responses().size(), 1u);
-    EXPECT_EQ(delegate.responses()[0]->cmd, 301);
+    EXPECT_EQ(delegate.responses()[0]->cmd, kOtherAnswer);
     EXPECT_EQ(delegate.errors().size(), 1u);
 }
 
@@ -84,8 +87,8 @@ TEST_F(CommunicateInterfaceTest, EachAnswerGivesOneOutcome) {
         const char* domain; // null: success
         int32_t code;
     } cases[] = {
-        {"200 with an envelope", Answer(300), nullptr, 0},
-        {"500 with an envelope", Answer(302, 500), nullptr, 0},
+        {"200 with an envelope", Answer(kPlainAnswer), nullptr, 0},
+        {"500 with an envelope", Answer(kPlainAnswer, 500), nullptr, 0},
         {"empty 200", Mode(Peer::Mode::kEmptyBody), AnaErrorPopulator::kDomain, 13},
         {"bytes that are no envelope", [] {
              Peer::Script s;
@@ -124,7 +127,7 @@ TEST_F(CommunicateInterfaceTest, EachAnswerGivesOneOutcome) {
 
 // What goes on the wire: one POST of the envelope bytes, no Expect header, the estimates.
 TEST_F(CommunicateInterfaceTest, OnePostCarriesTheEnvelopeAndNoHeaderOfItsOwn) {
-    mPeer.SetDefaultScript(Answer(300));
+    mPeer.SetDefaultScript(Answer(kPlainAnswer));
     RecordingDelegate delegate;
     auto transport = Transport(mPeer.Url());
     auto model = Model(200);
@@ -158,7 +161,7 @@ TEST_F(CommunicateInterfaceTest, RedirectsStayOnTheSameHostAndTheWeb) {
         {"ftp://127.0.0.1:" + port + "/analytics/moved", false},
         {"file:///etc/passwd", false},
     };
-    mPeer.SetPathScript("/analytics/moved", Answer(300));
+    mPeer.SetPathScript("/analytics/moved", Answer(kPlainAnswer));
     size_t seen = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
@@ -214,6 +217,42 @@ TEST_F(CommunicateInterfaceTest, RequestsThatCannotGoFailAtOnce) {
         }
     }
     EXPECT_EQ(mPeer.Requests().size(), 0u);
+}
+
+// Once the response head is in, the limit is the base: silence between chunks ends the request
+// after base + 1 ticks, however long the start took.
+TEST_F(CommunicateInterfaceTest, AfterTheHeadTheLimitIsTheBase) {
+    mPeer.SetDefaultScript(Mode(Peer::Mode::kHeadThenSilence));
+    RecordingDelegate delegate;
+    auto transport = Transport(mPeer.Url());
+    transport->communicateWithSeverAsync(Model(200), &delegate, 15);
+    ASSERT_TRUE(WaitUntil([&] { return transport->doTimeOut() == 15; }));
+    EXPECT_EQ(transport->downFlow(), CommunicateInterface::kResponseHeadBytes);
+    Step(15);
+    EXPECT_EQ(delegate.outcomes(), 0u);
+    Step(1);
+    ASSERT_EQ(delegate.errors().size(), 1u);
+    EXPECT_EQ(delegate.errors()[0].code, -1005);
+}
+
+// An envelope that cannot be built ends the request with the builder's error: nothing is sent
+// and the transport takes the next request.
+TEST_F(CommunicateInterfaceTest, AnEnvelopeThatCannotBeBuiltEndsTheRequest) {
+    RecordingDelegate delegate;
+    auto transport = Transport(mPeer.Url());
+    transport->setZipAlg(0); // no such compression
+    auto model = Model(200);
+    model->sBuffer = std::make_shared<povatest::RequestBody>();
+    transport->communicateWithSeverAsync(model, &delegate, 15);
+    ASSERT_EQ(delegate.errors().size(), 1u);
+    EXPECT_EQ(delegate.errors()[0].code, AnaErrorCode::kInvalidArgument);
+    EXPECT_FALSE(transport->isRunning());
+    mPeer.SetDefaultScript(Answer(kPlainAnswer));
+    transport->setZipAlg(-1);
+    transport->communicateWithSeverAsync(model, nullptr, 15);
+    ASSERT_TRUE(WaitUntil([&] { return delegate.outcomes() == 2; }));
+    EXPECT_EQ(delegate.responses().size(), 1u);
+    EXPECT_EQ(mPeer.Requests().size(), 1u);
 }
 
 // A second call while a request runs is refused; the first still gets its one outcome.
