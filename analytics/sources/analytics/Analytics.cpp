@@ -1,16 +1,23 @@
 #include "Analytics.h"
 
 #include "AnaBundleUtil.h"
+#include "AnaCommonStrategyProcesser.h"
 #include "AnaError.h"
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
+#include "AnaMixDataUploader.h"
 #include "AnaModel.h"
+#include "AnaProtocolDataRegister.h"
+#include "AnaRequestDataPackage.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnaWallClock.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsPersistObjectRegister.h"
+#include "AnalyticsStrategyQueryHandler.h"
+#include "AnaStrategyProcessFactory.h"
 #include "HostAppNotifications.h"
+#include "NSMixPackage.h"
 #include "r3aLog.h"
 
 namespace {
@@ -66,6 +73,8 @@ void Analytics::reset() {
 }
 
 void Analytics::resetForTesting() {
+    AnalyticsStrategyQueryHandler::sharedInstance().cleanStrategyQuery();
+    AnaMixDataUploader::sharedInstance().resetForTesting();
     getDefualtAnalytics().reset();
 }
 
@@ -81,6 +90,9 @@ bool Analytics::enableAnlytics(int32_t workType, const std::string& uin, const s
         AnaModel& model = AnaModel::getDefualtAnaModel();
         model.setQua(uin.empty() ? std::string("10000") : uin);
         model.setGatewayIP(gatewayIP.empty() ? std::string("unknown") : gatewayIP);
+        // Requests without an address of their own go to the bundle's server; without one,
+        // nothing is ever sent.
+        AnaRequestDataPackage::setDefaultServerUrl(AnaLocalStrategy::defaultUploadUrl());
         // The strategy is registered in either work type: without it the facade's store limits of
         // work type 1 could never be written back.
         AnalyticsPersistObjectRegister::sharedInstance()->registPersisteObjectType(
@@ -102,7 +114,17 @@ bool Analytics::initLocalService() {
         }
         setStatus(kStatusLocal);
     } else if (type == kWorkTypeNetworked) {
+        AnaProtocolDataRegister& answers = AnaProtocolDataRegister::sharedInstance();
+        answers.registResponseObjectType<AnaLocalStrategy>(AnaLocalStrategy::kAnswerCmd);
+        answers.registResponseObjectType<NSMixPackage>(AnalyticsStrategyQueryHandler::kMixAnswerCmd);
+        answers.registResponseObjectType<NSMixPackage>(AnaMixDataUploader::kMixAnswerCmd);
+        AnaStrategyProcessFactory::sharedInstance().registProcesser(&AnaCommonStrategyProcesser::sharedInstance());
+        AnaLocalDataRecordInterface::sharedInstance()->setPersistListener(&AnaMixDataUploader::sharedInstance());
         fetchCommonStrategyFormDB();
+        AnalyticsStrategyQueryHandler& query = AnalyticsStrategyQueryHandler::sharedInstance();
+        query.startStrategyQuery();
+        // The timer service stands in for the main run loop: the refresh never runs on a frame.
+        query.startRefreshStrategyTask();
     } else {
         setStatus(kStatusFailed);
     }
@@ -207,6 +229,7 @@ void Analytics::appExit() {
 
 void Analytics::cleanAnalytics() {
     setStatus(kStatusNotStarted);
+    AnalyticsStrategyQueryHandler::sharedInstance().cleanStrategyQuery();
 }
 
 #define ANALYTICS_FIELD(Type, getter, member)                                                                \

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+class AnaObject;
 
 /// One module of the analytics client (events, speed tests, crash reports), a singleton of its
 /// own class. The engine, the strategy code and the uploaders switch it and ask it for its data
@@ -29,6 +33,20 @@ public:
     void setUserEnabled(bool userEnabled);
     std::optional<std::string> uploadUrl() const;
     void setUploadUrl(std::optional<std::string> uploadUrl);
+
+    /// When the module is on: uploads what it holds or asks for its own strategy; false when it
+    /// is off or has nothing of the kind.
+    virtual bool uploadModuleHistoryData() { return false; }
+    /// Runs the module's active work now (a speed test); false for modules without one.
+    virtual bool executeFunction() { return false; }
+    /// The persist types of the records the mix uploader sends for it; none when it has no records
+    /// of its own in the store.
+    virtual std::vector<int32_t> getModuleUploadPersistTypes() const { return {}; }
+    /// The module's own upload package of records; null when it has none (then nothing is sent).
+    virtual std::shared_ptr<AnaObject> getModuleUploadPackage(const std::vector<std::shared_ptr<AnaObject>>& records) {
+        (void)records;
+        return nullptr;
+    }
 
     /// Off, unwanted and without an address, as at the start of a process (tests).
     void resetForTesting();

@@ -40,6 +40,19 @@ public:
         }
     }
 
+    /// Puts T under key in place of whatever is there, so that tests sharing a process do not
+    /// depend on which of them registered first.
+    template <class T> void replaceResponseObjectTypeForTesting(int32_t key) {
+        static_assert(std::is_base_of<AnaLocalObjInitWithPovaProtocol, T>::value, "an answer class");
+        std::lock_guard<std::mutex> lock(mMutex);
+        mResponseTypes[key] = [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); };
+    }
+    /// Forgets the answer class under key (a test's own, once it is done).
+    void removeResponseObjectTypeForTesting(int32_t key) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mResponseTypes.erase(key);
+    }
+
     /// The factory registered under key; empty when none.
     Factory getResponseObjectType(int32_t key) const;
     Factory getRequestObjectType(int32_t key) const;

@@ -4,6 +4,7 @@
 
 #include "AnaError.h"
 #include "AnaLocalStrategy.h"
+#include "AnaMixDataUploader.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
 #include "AnaSqlitePersistHandler.h"
@@ -287,8 +288,8 @@ bool AnalyticsInterface::setStrategyForMaxPkgSize(int32_t maxPkgSize, int32_t db
     if (dbMaxSize >= AnaLocalStrategy::kMinDbMaxSize && dbMaxSize <= AnaLocalStrategy::kMaxDbMaxSize) {
         strategy->setDbMaxSize(dbMaxSize);
     }
-    // The package size is the uploader's, and no uploader takes it.
-    (void)maxPkgSize;
+    // The uploader keeps only what it can take (20 to 100).
+    AnaMixDataUploader::sharedInstance().setMaxPkgSize(maxPkgSize);
     AnaError error;
     if (!AnaSqlitePersistHandler::getDefaultHandler()->updateObject(strategy, &error)) {
         r3aLog("ERROR: update local strategy meet error %s", error.description.c_str());

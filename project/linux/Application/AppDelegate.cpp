@@ -2,6 +2,7 @@
 
 #include "NPAudio.h"
 
+#include "AnaBundleUtil.h"
 #include "ConfigCenter.h"
 #include "CrashHandler.h"
 #include "DeviceAdaptor.h"
@@ -102,6 +103,10 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     }
     if (mLaunchOptions.networkStatus) {
         host::SetNetworkStatus(*mLaunchOptions.networkStatus);
+    }
+    if (!mLaunchOptions.analyticsServerUrl.empty()) {
+        // Before the platform layer enables the analytics client, which reads it once.
+        AnaBundleUtil::setAnalyticsUploadURL(mLaunchOptions.analyticsServerUrl);
     }
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);

@@ -24,7 +24,7 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
-    {"--network", true},
+    {"--network", true},      {"--analytics-server", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
     {"--update-server", true}, {"--platform-login", true}, {"--debug-login", false},
 };
@@ -130,6 +130,23 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             const bool update = flag == "--update-server";
             (update ? o.updateServerHost : o.serverHost) = value.substr(0, colon);
             (update ? o.updateServerPort : o.serverPort) = static_cast<uint16_t>(*port);
+        } else if (flag == "--analytics-server") {
+            // The host becomes part of an address: only a name or an IPv4 address, so that
+            // nothing in it can change the address's path or its user part.
+            const size_t colon = value.rfind(':');
+            const std::optional<uint64_t> port =
+                colon == std::string::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 65535);
+            bool hostOk = colon != std::string::npos && colon > 0 && colon <= kMaxServerHost;
+            for (size_t i = 0; hostOk && i < colon; ++i) {
+                const char c = value[i];
+                hostOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                         c == '-';
+            }
+            if (!port || *port == 0 || !hostOk) {
+                return BadValue(flag, value, "HOST:PORT with a host name or IPv4 address and a port from 1 to 65535");
+            }
+            o.analyticsServerUrl =
+                "http://" + value.substr(0, colon) + ":" + std::to_string(*port) + "/analytics/upload";
         } else if (flag == "--server-login") {
             bool printable = value.size() <= kMaxOpenId;
             for (char c : value) {
@@ -184,6 +201,9 @@ std::string UsageText() {
            "                         first time it shows its buttons\n"
            "  --update-server HOST:PORT\n"
            "                         the update server (instead of the configuration's)\n"
+           "  --analytics-server HOST:PORT\n"
+           "                         send analytics to http://HOST:PORT/analytics/upload (instead of\n"
+           "                         the bundle's address; without either, nothing is sent)\n"
            "  --debug-login          the login page shows its debug button, which plays offline\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
            "                         the game at other servers and updates (always on in debug builds)\n";

@@ -32,6 +32,9 @@ struct ShellOptions {
     std::string serverLogin; // --server-login: the open id of the start-up login; empty: none
     std::optional<int32_t> platformLogin; // --platform-login: 1 Ostrell, 2 Zimo; unset: none
     std::optional<int32_t> networkStatus; // the host's network status (--network); unset: Wi-Fi
+    // --analytics-server HOST:PORT as the analytics client's upload address
+    // (http://HOST:PORT/analytics/upload); empty: the bundle's, and without one nothing is sent
+    std::string analyticsServerUrl;
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "AnaBundleUtil.h"
 #include "AnaCipherKeys.h"
 #include "AnaModel.h"
+#include "CommonStrategy.h"
 #include "HostPlist.h"
+#include "QuellInputStream.h"
+#include "r3aLog.h"
 
 namespace {
 
@@ -93,11 +97,58 @@ std::shared_ptr<AnaModuleStrategy> DecodeModuleStrategy(const PlistValue& entry)
     return strategy;
 }
 
+// An empty text on the wire names nothing: an empty address or key could only make requests fail.
+std::optional<std::string> StrategyWireText(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
 } // namespace
 
 AnaLocalStrategy::AnaLocalStrategy()
-    : mEncKey(AnaCipherKeys::UploadKey()), mEncPubKey(AnaCipherKeys::StoreKey()), mUrl(kDefaultUploadUrl) {
+    : mEncKey(AnaCipherKeys::UploadKey()), mEncPubKey(AnaCipherKeys::StoreKey()), mUrl(defaultUploadUrl()) {
     setType(kPersistType);
+}
+
+std::optional<std::string> AnaLocalStrategy::defaultUploadUrl() {
+    return AnaBundleUtil::getAnalyticsUploadURL();
+}
+
+void AnaLocalStrategy::initLocalObjWithPovaBuffer(analyticsvmr::QuellInputStream* in) {
+    // Read whole before anything is taken: half a strategy (keys without their cipher, say)
+    // could stop every later request.
+    strategy::CommonStrategy wire;
+    try {
+        if (in == nullptr) {
+            throw analyticsvmr::QuellDecodeException("no strategy buffer");
+        }
+        wire.readFrom(*in);
+    } catch (const std::exception& e) {
+        r3aLog("ERROR: got AnaCommonStrategyProcesser processResponse exception %s", e.what());
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mDecodeFailed = true;
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mQueryInterval = wire.queryInterval;
+    mUploadStrategy = wire.uploadStrategy;
+    mEnforceQuery = wire.enforceQuery;
+    mUseServer = wire.useServer;
+    mUrl = StrategyWireText(wire.url);
+    mEncAlg = wire.security.encAlg;
+    mZipAlg = wire.security.zipAlg;
+    mEncKey = StrategyWireText(wire.security.encKey);
+    mEncPubKey = StrategyWireText(wire.security.encPubKey);
+    for (const strategy::ModuleStrategy& element : wire.moduleStrategys) {
+        auto module = std::make_shared<AnaModuleStrategy>(element.moduleKey);
+        module->setNeedDetail(element.needDetail);
+        module->setUploadUrl(StrategyWireText(element.uploadUrl));
+        addModuleStrategy(module);
+    }
+}
+
+bool AnaLocalStrategy::decodeFailed() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mDecodeFailed;
 }
 
 std::shared_ptr<AnaLocalStrategy> AnaLocalStrategy::getObjWithDefaultSet() {

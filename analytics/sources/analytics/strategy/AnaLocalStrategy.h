@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnaLocalObjInitWithPovaProtocol.h"
 #include "AnaModuleStrategy.h"
 #include "AnalyticsPersistObject.h"
 
@@ -15,12 +16,13 @@
 /// requests are packed and where they go, and how many records the store may hold. The engine
 /// holds the one in force; one copy is kept in the record store (persist type 200). Its stored
 /// form is a keyed archive: a property list dictionary under the field names (dbMaxSize is not
-/// kept, so a store size set at run time lasts until the process ends).
-class AnaLocalStrategy : public AnalyticsPersistObject {
+/// kept, so a store size set at run time lasts until the process ends). The server sends it as
+/// answer 300 in its tagged-binary wire form.
+class AnaLocalStrategy : public AnalyticsPersistObject, public AnaLocalObjInitWithPovaProtocol {
 public:
     static constexpr int32_t kPersistType = 200;
-    /// The strategy query's address, and where other requests go without one of their own.
-    static constexpr const char* kDefaultUploadUrl = "http://analytics.halvorn.invalid/analytics/upload";
+    /// The answer command that carries it.
+    static constexpr int32_t kAnswerCmd = 300;
     static constexpr int32_t kZipGzip = 2;
     static constexpr int32_t kEncDes = 1;
     /// Stands for the only compression or cipher there is (the cipher with the upload key).
@@ -35,6 +37,15 @@ public:
 
     /// A new strategy with the initial values whose md5 is this run's version fingerprint.
     static std::shared_ptr<AnaLocalStrategy> getObjWithDefaultSet();
+    /// The strategy query's address, and where other requests go without one of their own: the
+    /// bundle's "AnalyticsUploadURL" or the launch's override. nullopt when neither names one:
+    /// then nothing is sent at all.
+    static std::optional<std::string> defaultUploadUrl();
+
+    /// Reads the wire form. A body that does not decode is logged and leaves every field as it
+    /// was, with decodeFailed set: such a strategy is never applied.
+    void initLocalObjWithPovaBuffer(analyticsvmr::QuellInputStream* in) override;
+    bool decodeFailed() const;
 
     std::optional<std::vector<uint8_t>> encodeData() override;
     /// False for empty bytes and bytes that are no archive; otherwise takes each field the
@@ -88,4 +99,5 @@ private:
     bool mUseServer = false;
     std::map<int32_t, std::shared_ptr<AnaModuleStrategy>> mModuleStrategys;
     int32_t mDbMaxSize = kMaxDbMaxSize;
+    bool mDecodeFailed = false;
 };

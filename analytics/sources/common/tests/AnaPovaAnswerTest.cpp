@@ -31,7 +31,7 @@ const std::string kMixBody = AsString(Hex("08 00 01 01 01 2C 1D 00 00 06")) + kA
 
 class AnaPovaAnswerTest : public ::testing::Test {
 protected:
-    void SetUp() override { povatest::RegisterTestTypes(); }
+    povatest::TestTypesScope mTypes;
 
     static AnalyticsPeerAnswer Answer(int64_t cmd, Coding coding = Coding::kGzipDes) {
         AnalyticsPeerAnswer answer;

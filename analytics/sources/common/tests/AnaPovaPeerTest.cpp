@@ -87,7 +87,7 @@ TEST(AnaPovaPeerTest, ThePeersReaderRefusesMalformedBytes) {
 // Every command the client sends reaches the server whole: the packet's names, the command, and
 // the buffer deciphered with the upload key and gunzipped back to what the body object wrote.
 TEST(AnaPovaPeerTest, ThePeerDecodesTheEnvelopeOfEveryCommand) {
-    povatest::RegisterTestTypes();
+    povatest::TestTypesScope types;
     auto mix = std::make_shared<NSMixPackage>();
     mix->mixMap[povatest::kTestRecords] = std::make_shared<povatest::RequestBody>();
     const struct {

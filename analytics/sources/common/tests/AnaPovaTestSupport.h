@@ -59,16 +59,25 @@ public:
 /// A class that can neither write nor read itself.
 class Plain : public AnaObject {};
 
-inline void RegisterTestTypes() {
-    static const bool registered = [] {
+/// Puts the test answer classes in place of whatever the process registered under their numbers
+/// (the engine's start registers its real ones) for as long as it lives, and forgets them after:
+/// the next test finds the numbers free again.
+class TestTypesScope {
+public:
+    TestTypesScope() {
         AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
-        registry.registResponseObjectType<TestAnswer>(kStrategyAnswer);
-        registry.registResponseObjectType<NSMixPackage>(kMixAnswer);
+        registry.replaceResponseObjectTypeForTesting<TestAnswer>(kStrategyAnswer);
+        registry.replaceResponseObjectTypeForTesting<NSMixPackage>(kMixAnswer);
         registry.registRequestObjectType<RequestBody>(kTestRecords);
-        return true;
-    }();
-    (void)registered;
-}
+    }
+    ~TestTypesScope() {
+        AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
+        registry.removeResponseObjectTypeForTesting(kStrategyAnswer);
+        registry.removeResponseObjectTypeForTesting(kMixAnswer);
+    }
+    TestTypesScope(const TestTypesScope&) = delete;
+    TestTypesScope& operator=(const TestTypesScope&) = delete;
+};
 
 inline std::string AsString(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());

@@ -18,7 +18,7 @@ using povatest::ToHex;
 
 class NSMixPackageTest : public ::testing::Test {
 protected:
-    void SetUp() override { povatest::RegisterTestTypes(); }
+    povatest::TestTypesScope mTypes;
 
     static void Read(NSMixPackage& package, const std::vector<uint8_t>& bytes) {
         analyticsvmr::QuellInputStream in(bytes.data(), bytes.size());

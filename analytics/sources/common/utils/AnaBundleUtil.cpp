@@ -1,9 +1,14 @@
 #include "AnaBundleUtil.h"
 
+#include <mutex>
+
 #include "HostBundleInfo.h"
 #include "HostPaths.h"
 
 namespace {
+
+std::mutex gUploadUrlMutex;
+std::optional<std::string> gUploadUrlOverride;
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -41,6 +46,22 @@ std::optional<std::string> AnaBundleUtil::getChannelId() {
 
 std::optional<std::string> AnaBundleUtil::getUserDefineId() {
     return host::BundleInfoString("USERDEFINEDID_SKERRIT");
+}
+
+std::optional<std::string> AnaBundleUtil::getAnalyticsUploadURL() {
+    {
+        std::lock_guard<std::mutex> lock(gUploadUrlMutex);
+        if (gUploadUrlOverride) {
+            return gUploadUrlOverride;
+        }
+    }
+    std::optional<std::string> url = host::BundleInfoString("AnalyticsUploadURL");
+    return url && !url->empty() ? url : std::nullopt;
+}
+
+void AnaBundleUtil::setAnalyticsUploadURL(std::optional<std::string> url) {
+    std::lock_guard<std::mutex> lock(gUploadUrlMutex);
+    gUploadUrlOverride = std::move(url);
 }
 
 std::string AnaBundleUtil::getBundleUserDoucmentPath() {

@@ -15,6 +15,12 @@ public:
     static std::optional<std::string> getVESKAppKey();
     static std::optional<std::string> getChannelId();
     static std::optional<std::string> getUserDefineId();
+    /// The analytics server's upload address: the launch's override when one is set, otherwise
+    /// the bundle's "AnalyticsUploadURL"; nullopt (nothing is ever sent) when neither names one.
+    static std::optional<std::string> getAnalyticsUploadURL();
+    /// Replaces the bundle's address for this process (the shell's --analytics-server); nullopt
+    /// goes back to the bundle's.
+    static void setAnalyticsUploadURL(std::optional<std::string> url);
     /// The home's Documents folder, made (0700) when missing, as the phone always has one.
     static std::string getBundleUserDoucmentPath();
     /// Whether path lies outside the application containers of old systems, where the store is

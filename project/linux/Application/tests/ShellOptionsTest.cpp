@@ -61,7 +61,9 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "--server-login",
                                          "tester",
                                          "--update-server",
-                                         "updates.example:8081"});
+                                         "updates.example:8081",
+                                         "--analytics-server",
+                                         "127.0.0.1:08080"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -85,6 +87,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.serverLogin, "tester");
     EXPECT_EQ(o.updateServerHost, "updates.example");
     EXPECT_EQ(o.updateServerPort, 8081);
+    EXPECT_EQ(o.analyticsServerUrl, "http://127.0.0.1:8080/analytics/upload");
+    EXPECT_TRUE(ParseCommandLine({}).options.analyticsServerUrl.empty());
     EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
     EXPECT_FALSE(ParseCommandLine({}).options.debugLogin);
@@ -95,6 +99,7 @@ TEST(ShellOptions, HelpAndVersionStopParsing) {
     EXPECT_EQ(ParseCommandLine({"--help", "--bogus"}).action, CommandLineAction::ShowHelp);
     EXPECT_EQ(ParseCommandLine({"--headless", "--version"}).action, CommandLineAction::ShowVersion);
     EXPECT_NE(shell::UsageText().find("--open-url URL"), std::string::npos);
+    EXPECT_NE(shell::UsageText().find("--analytics-server HOST:PORT"), std::string::npos);
 }
 
 TEST(ShellOptions, PlatformLoginNamesTheLoginRecordsPlatform) {
@@ -163,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--server", "h:65536"}, "--server: 'h:65536'"},
                                            ErrorCase{{"--update-server", "h"}, "--update-server: 'h' is not"},
                                            ErrorCase{{"--update-server", "h:0"}, "--update-server: 'h:0'"},
+                                           ErrorCase{{"--analytics-server", "h"}, "--analytics-server: 'h' is not"},
+                                           ErrorCase{{"--analytics-server", ":80"}, "--analytics-server: ':80'"},
+                                           ErrorCase{{"--analytics-server", "h:65536"}, "--analytics-server"},
+                                           ErrorCase{{"--analytics-server", "a@b/c:80"}, "--analytics-server"},
+                                           ErrorCase{{"--analytics-server", "::1:80"}, "--analytics-server"},
                                            ErrorCase{{"--server-login", "a/b"}, "--server-login: 'a/b'"},
                                            ErrorCase{{"--server-login", "a\tb"}, "--server-login"},
                                            ErrorCase{{"--server-login", std::string(64, 'a')}, "--server"},

@@ -32,7 +32,7 @@ TEST(AnaLocalStrategyTest, TheDefaultSetHasTheInitialValuesAndThisRunsFingerprin
     EXPECT_EQ(strategy->encPubKey(), AnaCipherKeys::StoreKey());
     EXPECT_EQ(strategy->uploadStrategy(), 3);
     EXPECT_EQ(strategy->queryInterval(), 6);
-    EXPECT_EQ(strategy->url(), std::optional<std::string>(AnaLocalStrategy::kDefaultUploadUrl));
+    EXPECT_EQ(strategy->url(), AnaLocalStrategy::defaultUploadUrl());
     EXPECT_FALSE(strategy->enforceQuery());
     EXPECT_FALSE(strategy->useServer());
     EXPECT_TRUE(strategy->moduleStrategys().empty());
@@ -124,7 +124,7 @@ TEST(AnaLocalStrategyTest, AnArchiveGivesOnlyUsableValuesAndIsRepairedBeforeUse)
     ASSERT_TRUE(strategy.setEncodeData(Bytes(archive)));
     EXPECT_EQ(strategy.zipAlg(), 0);
     EXPECT_EQ(strategy.queryInterval(), 6);
-    EXPECT_EQ(strategy.url(), std::optional<std::string>(AnaLocalStrategy::kDefaultUploadUrl));
+    EXPECT_EQ(strategy.url(), AnaLocalStrategy::defaultUploadUrl());
     EXPECT_TRUE(strategy.enforceQuery());
     EXPECT_EQ(strategy.moduleStrategys().size(), 1u);
     // Filed under the dictionary's own key, whatever the entry says.
