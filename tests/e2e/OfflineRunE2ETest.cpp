@@ -143,10 +143,11 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
         }
     }
 
-    // The settlement page is on screen: its night panel in the middle of the screen.
+    // The settlement page is on screen: its night panel in the middle of the screen, clear of its
+    // labels.
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);
-    EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, png.width / 2, png.height * 2 / 5), e2e::kNight, 16));
+    EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, 700, 300), e2e::kNight, 16));
 }
 
 // Two runs of one launch, seed 1: the first runner is in place at frame 402. Two deaths are posted
