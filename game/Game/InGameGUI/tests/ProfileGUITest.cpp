@@ -13,6 +13,7 @@
 #include "../../../Config/tests/GameTables.h"
 #include "../../../Entity/Component/tests/ShippedContentFixture.h"
 #include "AIManager.h"
+#include "AchievementModel.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
@@ -374,6 +375,25 @@ TEST_F(ProfileGUITest, TheWayOnFollowsTheLoginKind) {
     EXPECT_FALSE(page->GetVisible());
     Zudad::EntityManager::self->RemoveEntity(probeEntity, true);
     Zudad::EntityManager::self->RemoveDeadEntities();
+}
+
+TEST_F(ProfileGUITest, NewAchievementsWithoutADescriptionArePassedOverAndTheListIsEmptied) {
+    std::vector<HalvornGame::AchievementItem>& fresh =
+        HalvornGame::ProfileManager::self->GetAchievementModel().GetNewAchieveVec();
+    HalvornGame::AchievementItem medal;
+    medal.id = 60001; // no description holds it
+    medal.kind = HalvornGame::AchievementModel::kKindAnnounced;
+    medal.level = 2;
+    HalvornGame::AchievementItem cumulative = medal;
+    cumulative.kind = 0;
+    fresh = {cumulative, medal};
+    Show();
+    Click("MainPanel");
+    EXPECT_FALSE(Visible("pan_Achigotit"));
+    EXPECT_TRUE(fresh.empty());
+    // The share layout leaves a box that never showed hidden.
+    page->ShowSharePanel();
+    EXPECT_FALSE(Visible("pan_Achigotit"));
 }
 
 TEST_F(ProfileGUITest, NoFriendsPassed) {
