@@ -142,6 +142,9 @@ enum EntityEvent : int32_t {
     EVENT_REQUEST_REVIVE = 388,
     EVENT_MATCH_RESULT_QUIT = 425,
     EVENT_MATCH_RESULT_QUIT_FOLLOW_UP = 426,
+    EVENT_SOUND_SETTLE_COUNT = 203,
+    EVENT_SHARE_TO_SERVER_CONFIRMED = 308,
+    EVENT_SOUND_CAMERA_FLASH = 335,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,

@@ -1,8 +1,7 @@
 // Whole-program test of one offline run from its world to the next: the run world is built, the
 // intro plays (comic, crossing character, the runner's run-in), the runner runs untouched until it
 // dies, the revive offer times out, the run slows to a stop over two seconds and the settlement page
-// shows the result; its "Continue" button leads back to the main menu's world (and so into the next
-// run). The run's summary line agrees with what the event trace shows.
+// shows the result; its way back leads to the main menu's world (and so into the next run). The run's summary line agrees with what the event trace shows.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -44,8 +43,8 @@ Summary ReadSummary(const std::string& log) {
 
 // Seed 1 with 16 ms steps: the run world is built at frame 249, the runner is in place near frame
 // 403 and, never tapped, is pushed off the screen by a box near frame 973; the revive offer's five
-// seconds and the two-second slow-down bring the settlement page near frame 1413. The "Continue"
-// button lies at (490..680, 420..484) on the 960 x 640 screen.
+// seconds and the two-second slow-down bring the settlement page near frame 1413. Its way back
+// ("ReturnBtn") lies at (230..410, 560..624) on the 960 x 640 screen.
 TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     testsupport::TempDir dir;
     const std::string comic = dir.Path() + "/comic.png";
@@ -56,8 +55,8 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
                                                        "433 screenshot " + opening + "\n"
                                                        "1043 screenshot " + offer + "\n"
                                                        "1463 screenshot " + shot + "\n"
-                                                       "1468 touch-down 3 585 452\n"
-                                                       "1471 touch-up 3 585 452\n"
+                                                       "1468 touch-down 3 320 592\n"
+                                                       "1471 touch-up 3 320 592\n"
                                                        "1523 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
@@ -144,10 +143,11 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
         }
     }
 
-    // The settlement page is on screen: its night panel in the middle of the screen.
+    // The settlement page is on screen: its night panel in the middle of the screen, clear of its
+    // labels.
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);
-    EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, png.width / 2, png.height * 2 / 5), e2e::kNight, 16));
+    EXPECT_TRUE(e2e::Near(e2e::PixelAt(png, 700, 300), e2e::kNight, 16));
 }
 
 // Two runs of one launch, seed 1: the first runner is in place at frame 402. Two deaths are posted

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "GameGUIComponent.h"
+#include "RunDefines.h"
 
 namespace HalvornGame {
 
-// Owner of the run settlement page (page type 6). Its page reads the settled run data when shown
-// and leaves the run (10/64) or starts the next one in place (5/89).
+// Owner of the run settlement page (page type 6). It turns the page's two ways out into events
+// for the run controller and passes share results to the page.
 class ProfileGUIComp : public GameGUIComponent {
 public:
     static const Zudad::RTTI TYPE;
@@ -13,13 +14,17 @@ public:
 
     ProfileGUIComp() : GameGUIComponent(kPanelType) {}
 
+    void OnEvent(Zudad::Event* event) override;
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
-    void OnReqShow(Zudad::Event* event) override;
 
-    // Called by the page.
-    void PlayAgain();
-    void Continue();
+    // Leaves the run world for the menu state (10/64).
+    void QuitGame(QuitMenuState state);
+    // Starts a new run from the results (5/89).
+    void QuickStart();
+
+    // Whether the run has been settled, so that the results may cover the run.
+    static bool IsRunSettled();
 };
 
 } // namespace HalvornGame
