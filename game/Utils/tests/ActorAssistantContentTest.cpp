@@ -9,6 +9,7 @@
 
 #include "AchievementModel.h"
 #include "ActorAssistant.h"
+#include "ConfigCenter.h"
 #include "ConfigTable.h"
 #include "GameStrDef.h"
 #include "MountsModel.h"
@@ -48,6 +49,9 @@ protected:
         ASSERT_TRUE(r3a::SetAppPath(HALVORN_CONTENT));
         HalvornGame::SormBinLoader::Init();
         HalvornGame::SormBinLoader::self->SetResPath("Config/");
+        // Its start-up brings the tables' integrity check.
+        Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+        HalvornGame::ConfigCenter::self->PreInit();
         NP2DSImageFileMgr::Init();
         NP2DSFrameFileMgr::Init();
         NP2DSActorFileMgr::Init();
@@ -61,6 +65,7 @@ protected:
         NP2DSActorFileMgr::ShutDown();
         NP2DSFrameFileMgr::ShutDown();
         NP2DSImageFileMgr::ShutDown();
+        Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
         HalvornGame::SormBinLoader::Release();
         NPConfig::mBinaryLoad = mSavedBinary;
     }

@@ -680,7 +680,7 @@ BadgeOutline MakeBadgeOutline(const std::string& kind, float w, float h) {
         o.captionW = o.captionH = o.radius * 1.05f;
     } else if (kind == "plate") {
         o.radius = std::min(w, h) * 0.2f;
-        o.captionW = w - o.radius * 0.5f;
+        o.captionW = w * 0.88f;
         o.captionH = h * 0.7f;
     } else if (kind == "ribbon") {
         const float top = h * 0.1f;
