@@ -26,6 +26,7 @@
 #include "PetModel.h"
 #include "PlayerManager.h"
 #include "SormBinLoader.h"
+#include "TestSupport.h"
 #include "r3aAppPath.h"
 
 namespace ActorAssistantContentTestCases {
@@ -75,6 +76,8 @@ protected:
         return frame->GetFrame() != nullptr;
     }
 
+    // Keeps the files the content folder's readers open, and the app path, from the later tests.
+    testsupport::FileSandbox mSandbox;
     bool mSavedBinary = false;
 };
 

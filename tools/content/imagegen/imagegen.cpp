@@ -731,25 +731,17 @@ public:
     int64_t Scale() const { return mScale; }
 
     bool Lit(int64_t x, int64_t y) const {
-        if (mLines.empty() || y < mTop) {
-            return false;
-        }
-        const int64_t row = (y - mTop) / mScale;
-        const size_t line = static_cast<size_t>(row / 9);
-        const int64_t glyphRow = row % 9;
-        if (line >= mLines.size() || glyphRow >= 7) {
+        size_t line = 0;
+        int64_t glyphRow = 0;
+        if (!InCell(y, mTop, 9, 7, mLines.size(), line, glyphRow)) {
             return false;
         }
         const std::string& text = mLines[line];
         const int64_t lineCols = static_cast<int64_t>(text.size()) * 6 - 1;
         const int64_t left = (static_cast<int64_t>(mWidth) - lineCols * mScale) / 2;
-        if (x < left) {
-            return false;
-        }
-        const int64_t col = (x - left) / mScale;
-        const size_t index = static_cast<size_t>(col / 6);
-        const int64_t glyphCol = col % 6;
-        if (index >= text.size() || glyphCol >= 5) {
+        size_t index = 0;
+        int64_t glyphCol = 0;
+        if (!InCell(x, left, 6, 5, text.size(), index, glyphCol)) {
             return false;
         }
         const BadgeGlyph* g = FindBadgeGlyph(text[index]);
@@ -757,6 +749,20 @@ public:
     }
 
 private:
+    // Along one axis from start, cells of pitch font units of which the first drawn ones are the
+    // glyph's: which of count cells pos falls in and where in its glyph, false between glyphs or
+    // outside them.
+    bool InCell(int64_t pos, int64_t start, int64_t pitch, int64_t drawn, size_t count, size_t& cell,
+                int64_t& within) const {
+        if (pos < start) {
+            return false;
+        }
+        const int64_t unit = (pos - start) / mScale;
+        cell = static_cast<size_t>(unit / pitch);
+        within = unit % pitch;
+        return cell < count && within < drawn;
+    }
+
     std::vector<std::string> mLines;
     int64_t mScale = 1;
     int64_t mTop = 0;
