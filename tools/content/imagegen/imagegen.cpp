@@ -14,7 +14,8 @@
 //             runner with a cream rim), coin (a disc with a darker rim) or gem (a cut stone with darker lower
 //             facets), one of the backdrop shapes (see DrawBackdropShape), or glyphs:<characters>, an
 //             art-font sheet of equal cells side by side, one per character (digits and "+", "*", ".", "M";
-//             see GlyphStrip)
+//             see GlyphStrip), or an interface badge: seal:<caption>, plate:<caption>,
+//             ribbon:<caption>, star5 or arrow (see DrawBadgeShape)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -78,6 +79,11 @@ struct Entry {
 constexpr const char* kGlyphPrefix = "glyphs:";
 constexpr const char* kGlyphCharacters = "0123456789+*.M";
 
+// Interface badges with captions (DrawBadgeShape): the caption's prefix, and whether the font
+// draws every character of a caption.
+const char* BadgeCaptionPrefix(const std::string& shape);
+bool BadgeCaptionDrawable(const std::string& caption);
+
 Rgba ParseColour(const std::string& text) {
     if (text.size() != 7 && text.size() != 9) {
         Fail("bad colour " + text);
@@ -118,6 +124,11 @@ std::vector<Entry> ReadDescription(const std::string& path) {
         if (e.shape.rfind(kGlyphPrefix, 0) == 0) {
             const std::string characters = e.shape.substr(std::strlen(kGlyphPrefix));
             if (characters.empty() || characters.find_first_not_of(kGlyphCharacters) != std::string::npos) {
+                Fail("no glyphs for " + e.shape);
+            }
+        }
+        if (const char* prefix = BadgeCaptionPrefix(e.shape)) {
+            if (!BadgeCaptionDrawable(e.shape.substr(std::strlen(prefix)))) {
                 Fail("no glyphs for " + e.shape);
             }
         }
@@ -529,11 +540,296 @@ bool DrawBackdropShape(const Entry& e, uint32_t x, uint32_t y, Rgba& out) {
     return true;
 }
 
+// ---- Interface badges: stamps, plates, ribbons, stars and arrows ----
+//
+// seal:<caption>    a round stamp: a disc with a darker rim, an inner ring and the caption
+// plate:<caption>   a plate with rounded corners and a darker rim, the caption (may be empty) centred
+// ribbon:<caption>  a banner with swallow-tailed ends and a darker rim, the caption between them
+// star5             a five-pointed star with a darker rim
+// arrow             an upward arrow with a darker rim
+// Captions are block capitals, digits, spaces and "!", "%", "+" from a 5 x 7 cell font, drawn at the
+// largest whole scale that fits; "/" starts a new line. Ring and caption are cream on a dark body
+// and night on a light one, with a rim-coloured shadow so that they read on either. Outside the
+// shape: the background colour.
+
+constexpr const char* kSealPrefix = "seal:";
+constexpr const char* kPlatePrefix = "plate:";
+constexpr const char* kRibbonPrefix = "ribbon:";
+constexpr Rgba kBadgeNight{0x2E, 0x29, 0x4E, 255};
+
+uint8_t Grey(const Rgba& c);
+
+struct BadgeGlyph {
+    char c;
+    uint8_t rows[7]; // bit 4 is the leftmost column
+};
+
+constexpr BadgeGlyph kBadgeFont[] = {
+    {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+    {'%', {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03}}, {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+};
+
+const BadgeGlyph* FindBadgeGlyph(char c) {
+    for (const BadgeGlyph& g : kBadgeFont) {
+        if (g.c == c) {
+            return &g;
+        }
+    }
+    return nullptr;
+}
+
+// The caption of a badge shape, or nullptr when the shape is no captioned badge.
+const char* BadgeCaptionPrefix(const std::string& shape) {
+    for (const char* prefix : {kSealPrefix, kPlatePrefix, kRibbonPrefix}) {
+        if (shape.rfind(prefix, 0) == 0) {
+            return prefix;
+        }
+    }
+    return nullptr;
+}
+
+bool IsBadgeShape(const std::string& shape) {
+    return BadgeCaptionPrefix(shape) != nullptr || shape == "star5" || shape == "arrow";
+}
+
+// Whether every character of a caption has a glyph ("/" breaks the line).
+bool BadgeCaptionDrawable(const std::string& caption) {
+    for (char c : caption) {
+        if (c != '/' && FindBadgeGlyph(c) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct BadgePoint {
+    float x, y;
+};
+
+// Whether (px, py) lies in the polygon and at least `inset` from each of its edges.
+bool InBadgePolygon(const std::vector<BadgePoint>& poly, float px, float py, float inset) {
+    bool inside = false;
+    float nearest = 1e30f;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const BadgePoint& a = poly[i];
+        const BadgePoint& b = poly[j];
+        if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+        const float vx = b.x - a.x;
+        const float vy = b.y - a.y;
+        const float len2 = vx * vx + vy * vy;
+        const float t = len2 > 0.0f ? std::clamp(((px - a.x) * vx + (py - a.y) * vy) / len2, 0.0f, 1.0f) : 0.0f;
+        const float dx = px - (a.x + t * vx);
+        const float dy = py - (a.y + t * vy);
+        nearest = std::min(nearest, dx * dx + dy * dy);
+    }
+    return inside && nearest >= inset * inset;
+}
+
+// A badge's outline and the box its caption may fill.
+struct BadgeOutline {
+    std::string kind;
+    float w = 0, h = 0;
+    float radius = 0;              // seal: the disc; plate: the corners
+    std::vector<BadgePoint> poly;  // ribbon, star5, arrow
+    float captionW = 0, captionH = 0;
+
+    bool Inside(float px, float py, float inset) const {
+        if (kind == "seal") {
+            return InDisc(px, py, w * 0.5f, h * 0.5f, radius - inset);
+        }
+        if (kind == "plate") {
+            // A rounded box: the distance to the box shrunk by the corner radius, less that radius.
+            const float qx = std::fabs(px - w * 0.5f) - (w * 0.5f - radius);
+            const float qy = std::fabs(py - h * 0.5f) - (h * 0.5f - radius);
+            const float ox = std::max(qx, 0.0f);
+            const float oy = std::max(qy, 0.0f);
+            const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+            return d <= -inset;
+        }
+        return InBadgePolygon(poly, px, py, inset);
+    }
+};
+
+BadgeOutline MakeBadgeOutline(const std::string& kind, float w, float h) {
+    BadgeOutline o;
+    o.kind = kind;
+    o.w = w;
+    o.h = h;
+    if (kind == "seal") {
+        o.radius = std::min(w, h) * 0.5f - 1.0f;
+        o.captionW = o.captionH = o.radius * 1.05f;
+    } else if (kind == "plate") {
+        o.radius = std::min(w, h) * 0.2f;
+        o.captionW = w * 0.88f;
+        o.captionH = h * 0.7f;
+    } else if (kind == "ribbon") {
+        const float top = h * 0.1f;
+        const float bottom = h * 0.9f;
+        const float notch = (bottom - top) * 0.35f;
+        o.poly = {{0, top}, {w, top}, {w - notch, h * 0.5f}, {w, bottom}, {0, bottom}, {notch, h * 0.5f}};
+        o.captionW = w - notch * 2.6f;
+        o.captionH = (bottom - top) * 0.72f;
+    } else if (kind == "star5") {
+        const float outer = std::min(w, h) * 0.48f;
+        const float inner = outer * 0.46f;
+        for (int i = 0; i < 10; ++i) {
+            const float r = i % 2 == 0 ? outer : inner;
+            const float a = -kTwoPi / 4.0f + kTwoPi * static_cast<float>(i) / 10.0f;
+            o.poly.push_back({w * 0.5f + r * std::cos(a), h * 0.53f + r * std::sin(a)});
+        }
+    } else {
+        o.poly = {{w * 0.5f, h * 0.06f}, {w * 0.92f, h * 0.5f}, {w * 0.68f, h * 0.5f}, {w * 0.68f, h * 0.94f},
+                  {w * 0.32f, h * 0.94f}, {w * 0.32f, h * 0.5f}, {w * 0.08f, h * 0.5f}};
+    }
+    return o;
+}
+
+// Whether the caption lights (x, y): its lines centred in the image at the largest whole scale
+// that fits the box, or scale 1 when nothing larger does.
+class BadgeCaption {
+public:
+    BadgeCaption(const std::string& caption, float boxW, float boxH, uint32_t width, uint32_t height) {
+        std::stringstream in(caption);
+        std::string line;
+        while (std::getline(in, line, '/')) {
+            mLines.push_back(line);
+        }
+        size_t longest = 0;
+        for (const std::string& l : mLines) {
+            longest = std::max(longest, l.size());
+        }
+        if (longest == 0) {
+            return;
+        }
+        const int64_t cols = static_cast<int64_t>(longest) * 6 - 1;
+        const int64_t rows = static_cast<int64_t>(mLines.size()) * 9 - 2;
+        mScale = std::max<int64_t>(1, std::min(static_cast<int64_t>(boxW) / cols, static_cast<int64_t>(boxH) / rows));
+        mTop = (static_cast<int64_t>(height) - rows * mScale) / 2;
+        mWidth = width;
+    }
+
+    int64_t Scale() const { return mScale; }
+
+    bool Lit(int64_t x, int64_t y) const {
+        size_t line = 0;
+        int64_t glyphRow = 0;
+        if (!InCell(y, mTop, 9, 7, mLines.size(), line, glyphRow)) {
+            return false;
+        }
+        const std::string& text = mLines[line];
+        const int64_t lineCols = static_cast<int64_t>(text.size()) * 6 - 1;
+        const int64_t left = (static_cast<int64_t>(mWidth) - lineCols * mScale) / 2;
+        size_t index = 0;
+        int64_t glyphCol = 0;
+        if (!InCell(x, left, 6, 5, text.size(), index, glyphCol)) {
+            return false;
+        }
+        const BadgeGlyph* g = FindBadgeGlyph(text[index]);
+        return g != nullptr && (g->rows[glyphRow] & (0x10 >> glyphCol)) != 0;
+    }
+
+private:
+    // Along one axis from start, cells of pitch font units of which the first drawn ones are the
+    // glyph's: which of count cells pos falls in and where in its glyph, false between glyphs or
+    // outside them.
+    bool InCell(int64_t pos, int64_t start, int64_t pitch, int64_t drawn, size_t count, size_t& cell,
+                int64_t& within) const {
+        if (pos < start) {
+            return false;
+        }
+        const int64_t unit = (pos - start) / mScale;
+        cell = static_cast<size_t>(unit / pitch);
+        within = unit % pitch;
+        return cell < count && within < drawn;
+    }
+
+    std::vector<std::string> mLines;
+    int64_t mScale = 1;
+    int64_t mTop = 0;
+    uint32_t mWidth = 0;
+};
+
+// Draws a badge shape into the image; false when the shape is none of them.
+bool DrawBadgeShape(const Entry& e, Image& image) {
+    if (!IsBadgeShape(e.shape)) {
+        return false;
+    }
+    const char* prefix = BadgeCaptionPrefix(e.shape);
+    std::string kind = e.shape;
+    std::string caption;
+    if (prefix != nullptr) {
+        kind = std::string(prefix, std::strlen(prefix) - 1);
+        caption = e.shape.substr(std::strlen(prefix));
+    }
+    const float w = static_cast<float>(e.width);
+    const float h = static_cast<float>(e.height);
+    const BadgeOutline outline = MakeBadgeOutline(kind, w, h);
+    const BadgeCaption text(caption, outline.captionW, outline.captionH, e.width, e.height);
+    const float rim = std::max(2.0f, std::min(w, h) / 24.0f);
+    const Rgba dark = Mix(e.foreground, kBadgeNight, 1, 3);
+    const bool light = Grey(e.foreground) > 160;
+    const Rgba ink = light ? kBadgeNight : kRimCream;
+    const int64_t shadow = std::max<int64_t>(1, text.Scale() / 2);
+    for (uint32_t y = 0; y < e.height; ++y) {
+        for (uint32_t x = 0; x < e.width; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            Rgba& out = image.At(x, y);
+            if (!outline.Inside(px, py, 0.0f)) {
+                out = e.background;
+                continue;
+            }
+            if (!outline.Inside(px, py, rim)) {
+                out = dark;
+                continue;
+            }
+            out = e.foreground;
+            if (kind == "seal") {
+                // The stamp's inner ring, a rim's width just inside the caption's reach.
+                const float ring = outline.radius * 0.8f;
+                if (outline.Inside(px, py, outline.radius - ring) &&
+                    !outline.Inside(px, py, outline.radius - ring + rim * 0.75f)) {
+                    out = ink;
+                }
+            }
+            if (text.Lit(x, y)) {
+                out = ink;
+            } else if (text.Lit(static_cast<int64_t>(x) - shadow, static_cast<int64_t>(y) - shadow)) {
+                out = dark;
+            }
+        }
+    }
+    return true;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
     image.height = e.height;
     image.pixels.resize(static_cast<size_t>(e.width) * e.height);
+    if (DrawBadgeShape(e, image)) {
+        return image;
+    }
     const int64_t cx = e.width / 2;
     const int64_t cy = e.height / 2;
     const int64_t radius = std::min(e.width, e.height) * 3 / 8;

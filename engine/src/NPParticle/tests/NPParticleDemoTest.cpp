@@ -103,4 +103,31 @@ TEST_F(ParticleDemoTest, TrailRunsUntilFinishedWithASparkleOnEveryPuff) {
     EXPECT_LT(frames, 60);
 }
 
+// The glow over a score mark: a handful of stars at once, then a steady rise for as long as the
+// page keeps it, never more than its pool; finishing it lets the last stars fade out.
+TEST_F(ParticleDemoTest, MarkGlowBurstsThenShinesUntilFinished) {
+    NPParticleSFX proto;
+    ASSERT_TRUE(proto.LoadFromXML("Particle/lightshine.particle"));
+    ASSERT_EQ(proto.GetSourceCount(), 1u);
+    EXPECT_EQ(proto.GetSource(0)->GetModuleCount(), 5u) << "every module class of the file is known";
+    std::unique_ptr<NPParticleSFX> glow(proto.CreateInstance());
+    glow->Active();
+    glow->Update(1.0f / 30.0f);
+    EXPECT_GE(LiveParticles(*glow), 6u);
+    for (int i = 0; i < 150; ++i) {
+        glow->Update(1.0f / 30.0f);
+        ASSERT_LE(LiveParticles(*glow), 20u);
+    }
+    EXPECT_TRUE(glow->IsActive());
+    EXPECT_GT(LiveParticles(*glow), 0u);
+
+    glow->Finish(false);
+    int frames = 0;
+    while (glow->IsActive() && frames < 300) {
+        glow->Update(1.0f / 30.0f);
+        ++frames;
+    }
+    EXPECT_LT(frames, 60);
+}
+
 } // namespace NPParticleDemoTestCases

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AchievementModel.h"
+#include "ActorAssistant.h"
+#include "ConfigCenter.h"
+#include "ConfigTable.h"
+#include "GameStrDef.h"
+#include "MountsModel.h"
+#include "NP2DSActor.h"
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSActorRef.h"
+#include "NP2DSFrameFileMgr.h"
+#include "NP2DSFrameRef.h"
+#include "NP2DSImageFileMgr.h"
+#include "NP2DSLayer.h"
+#include "NPConfig.h"
+#include "NPGUIFrameRef.h"
+#include "NPXmlHelper.h"
+#include "PetModel.h"
+#include "PlayerManager.h"
+#include "SormBinLoader.h"
+#include "TestSupport.h"
+#include "r3aAppPath.h"
+
+namespace ActorAssistantContentTestCases {
+
+// The shipped content folder against the names the pages build from the demo tables: every
+// picture and actor a table row or a grade can lead to exists, looked up the way the pages look
+// them up.
+
+namespace {
+
+using HalvornGame::ActorAssistant;
+using HalvornGame::GameStrDef;
+
+const char* const kContentGrades[] = {"Level_B", "Level_A", "Level_S", "Level_SS"};
+
+class ActorAssistantContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSavedBinary = NPConfig::mBinaryLoad;
+        NPConfig::mBinaryLoad = false;
+        ASSERT_TRUE(r3a::SetAppPath(HALVORN_CONTENT));
+        HalvornGame::SormBinLoader::Init();
+        HalvornGame::SormBinLoader::self->SetResPath("Config/");
+        // Its start-up brings the tables' integrity check.
+        Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+        HalvornGame::ConfigCenter::self->PreInit();
+        NP2DSImageFileMgr::Init();
+        NP2DSFrameFileMgr::Init();
+        NP2DSActorFileMgr::Init();
+        auto meta = NPXmlHelper::LoadDocument("Sprite/2DSResource.meta", nullptr);
+        ASSERT_TRUE(meta);
+        NP2DSImageFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSImageFileMgr::kMetaSection));
+        NP2DSFrameFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSFrameFileMgr::kMetaSection));
+        NP2DSActorFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSActorFileMgr::kMetaSection));
+    }
+    void TearDown() override {
+        NP2DSActorFileMgr::ShutDown();
+        NP2DSFrameFileMgr::ShutDown();
+        NP2DSImageFileMgr::ShutDown();
+        Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+        HalvornGame::SormBinLoader::Release();
+        NPConfig::mBinaryLoad = mSavedBinary;
+    }
+
+    static bool HasFrame(const std::string& path, const std::string& file, const std::string& name) {
+        std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef(path, file, name));
+        return frame->GetFrame() != nullptr;
+    }
+
+    // Keeps the files the content folder's readers open, and the app path, from the later tests.
+    testsupport::FileSandbox mSandbox;
+    bool mSavedBinary = false;
+};
+
+TEST_F(ActorAssistantContentTest, EveryAchievementIconOfTheTableHasAMedalFrame) {
+    std::vector<HalvornGame::AchieveItemDesc> descs;
+    HalvornGame::ConfigTable::ForEachRecord(HalvornGame::AchievementModel::BINFILENAME_ACHIEVE_DESC,
+                                            HalvornGame::AchieveItemDesc::kRecordSize, [&](const uint8_t* row) {
+                                                descs.push_back(HalvornGame::AchieveItemDesc::Decode(row));
+                                            });
+    ASSERT_FALSE(descs.empty());
+    for (const HalvornGame::AchieveItemDesc& desc : descs) {
+        for (int32_t level = 1; level <= HalvornGame::AchieveItemDesc::kMaxLevel; ++level) {
+            const std::string icon = HalvornGame::AchievementModel::GetIconName(desc, level);
+            EXPECT_TRUE(HasFrame(GameStrDef::ACHIEVE_FRAME_FILEPATH, GameStrDef::ACHIEVE_FRAME_FILENAME, icon))
+                << "achievement " << desc.id << ": " << icon;
+        }
+    }
+}
+
+TEST_F(ActorAssistantContentTest, EveryDemoMountAndPetHasALoopingMenuActor) {
+    HalvornGame::MountsModel mounts;
+    int described = 0;
+    for (int32_t id = 1; id <= 0xFF; ++id) {
+        if (mounts.GetMountsDesc(id) == nullptr) {
+            continue;
+        }
+        ++described;
+        const std::string res = HalvornGame::PlayerManager::GetMountTypeResName(id);
+        ASSERT_FALSE(res.empty()) << "mount " << id << " has no resource name";
+        std::unique_ptr<NP2DSActorRef> actor(ActorAssistant::CreateActorRef(
+            GameStrDef::RES_ACTION_MOUNTS_UI_PATH, "UI_" + res + GameStrDef::RES_ACTION_SUFFIX, "UI_" + res));
+        ASSERT_NE(actor->GetActor(), nullptr) << "mount " << id << " (" << res << ")";
+        EXPECT_TRUE(actor->GetActor()->GetLoop()) << res;
+    }
+    EXPECT_GT(described, 0);
+
+    HalvornGame::PetModel pets;
+    ASSERT_GT(pets.GetCount(), 0u);
+    for (const auto& [type, pet] : pets.GetPets()) {
+        const std::string res(pet.resName, strnlen(pet.resName, sizeof(pet.resName)));
+        std::unique_ptr<NP2DSActorRef> actor(
+            ActorAssistant::CreateActorRef(GameStrDef::UI_ACTION_PATH, GameStrDef::UI_PET_ACTION, res));
+        ASSERT_NE(actor->GetActor(), nullptr) << "pet " << type << " (" << res << ")";
+        EXPECT_TRUE(actor->GetActor()->GetLoop()) << res;
+    }
+}
+
+// The grade seal is a picture whose frames by index are the grades; its stamp plays once and
+// the page then shows the same frame still, so the stamp must come to rest on exactly that frame.
+TEST_F(ActorAssistantContentTest, EachGradeStampPlaysOnceAndRestsOnItsGradesFrame) {
+    for (uint32_t grade = 0; grade < std::size(kContentGrades); ++grade) {
+        const std::string name = kContentGrades[grade];
+        std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef("Sprite/UI/", "ui_settle.npSprite", name));
+        ASSERT_NE(frame->GetFrame(), nullptr) << name;
+        EXPECT_EQ(frame->GetFrameID(), grade) << name;
+
+        std::unique_ptr<NP2DSActorRef> stamp(
+            ActorAssistant::CreateActorRef(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::LEVEL_ACTOR_FILENAME, name));
+        NP2DSActor* actor = stamp->GetActor();
+        ASSERT_NE(actor, nullptr) << name;
+        EXPECT_FALSE(actor->GetLoop()) << name;
+        ASSERT_EQ(actor->GetLayerCount(), 1u) << name;
+        const NP2DSLayer* layer = actor->GetLayerAt(0);
+        ASSERT_GT(layer->GetKeyCount(), 1u) << name;
+        const NP2DSFrameRef* rest = layer->GetKey(layer->GetKeyCount() - 1);
+        EXPECT_EQ(rest->GetFrameFileID(), frame->GetFileID()) << name;
+        EXPECT_EQ(rest->GetFrameID(), grade) << name;
+        EXPECT_EQ(rest->GetLocalScale().x, 1.0f) << name;
+        EXPECT_EQ(rest->GetLocalScale().y, 1.0f) << name;
+        EXPECT_EQ(rest->GetLocalTrans().x, 0.0f) << name;
+        EXPECT_EQ(rest->GetLocalTrans().y, 0.0f) << name;
+    }
+}
+
+// The settlement page opens its share layout when the flash fires, so the flash must carry an
+// event and end by itself.
+TEST_F(ActorAssistantContentTest, TheCameraFlashFiresOnceAndEnds) {
+    std::unique_ptr<NP2DSActorRef> flash(ActorAssistant::CreateActorRef("Action/UI/", "Ui_Camera.npAction", "CameraFlash"));
+    NP2DSActor* actor = flash->GetActor();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_FALSE(actor->GetLoop());
+    int events = 0;
+    for (uint32_t l = 0; l < actor->GetLayerCount(); ++l) {
+        const NP2DSLayer* layer = actor->GetLayerAt(l);
+        for (uint32_t k = 0; k < layer->GetKeyCount(); ++k) {
+            events += layer->GetKey(k)->GetEvent().empty() ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(events, 1);
+}
+
+} // namespace
+
+} // namespace ActorAssistantContentTestCases
