@@ -22,7 +22,8 @@ ShareBridge* gShareBridge = nullptr;
 
 // The picture length a bridge call takes; a container that holds nothing gives 0.
 uint32_t SharePhotoLength(const DataContainer& photo) {
-    return photo.GetData() != nullptr && photo.GetLength() > 0 ? static_cast<uint32_t>(photo.GetLength()) : 0u;
+    return photo.GetData() != nullptr && photo.GetLength() > 0 ? static_cast<uint32_t>(photo.GetLength())
+                                                               : 0u;
 }
 
 uint32_t ShareImageLength(const ShareImgSrcData& image) {
@@ -77,7 +78,8 @@ ShareBridge& ShareUtils::Bridge() {
 
 const ShareInfo* ShareUtils::GetShareRecord(int32_t shareKind) {
     const ShareModel* shares = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShareModel() : nullptr;
-    const ShareInfo* record = shares != nullptr ? shares->GetShareInfo(static_cast<uint32_t>(shareKind)) : nullptr;
+    const ShareInfo* record =
+        shares != nullptr ? shares->GetShareInfo(static_cast<uint32_t>(shareKind)) : nullptr;
     if (record == nullptr) {
         r3aLog("Share: no share record of kind %d\n", shareKind);
     }
@@ -91,7 +93,8 @@ std::string ShareUtils::ScoreText(int32_t score) {
     return std::to_string(score);
 }
 
-std::string ShareUtils::BuildShareText(int32_t shareKind, int32_t rankType, int32_t score, const std::string& name) {
+std::string ShareUtils::BuildShareText(int32_t shareKind, int32_t rankType, int32_t score,
+                                       const std::string& name) {
     const ShareInfo* record = GetShareRecord(shareKind);
     if (record == nullptr) {
         return std::string();
@@ -99,8 +102,9 @@ std::string ShareUtils::BuildShareText(int32_t shareKind, int32_t rankType, int3
     std::string text = StrUtils::GetLocalizetionString(record->GetContentKey());
     ShareReplaceAll(text, "$score$", ScoreText(score));
     ShareReplaceAll(text, "$name$", name);
-    ShareReplaceAll(text, "$RankType$", StrUtils::GetLocalizetionString(rankType != 0 ? "TEXT_RankType_Advance"
-                                                                                       : "TEXT_RankType_Classic"));
+    ShareReplaceAll(
+        text, "$RankType$",
+        StrUtils::GetLocalizetionString(rankType != 0 ? "TEXT_RankType_Advance" : "TEXT_RankType_Classic"));
     return text;
 }
 
@@ -114,23 +118,25 @@ void ShareUtils::InviteFriends() {
     ShareModel::LoadImgSrcData(record->GetImagePath(), image);
     Bridge().InviteFriendWith(StrUtils::GetLocalizetionString(record->GetTitleKey()),
                               StrUtils::GetLocalizetionString(record->GetContentKey()),
-                              ostrell ? record->GetOstrellLink() : record->GetZimoLink(), record->GetMediaTag(),
-                              image.data.get(), ShareImageLength(image));
+                              ostrell ? record->GetOstrellLink() : record->GetZimoLink(),
+                              record->GetMediaTag(), image.data.get(), ShareImageLength(image));
 }
 
-void ShareUtils::ShareToFriends(int32_t shareKind, const DataContainer& photo, int32_t rankType, int32_t score,
-                                const std::string& name) {
+void ShareUtils::ShareToFriends(int32_t shareKind, const DataContainer& photo, int32_t rankType,
+                                int32_t score, const std::string& name) {
     const ShareInfo* record = GetShareRecord(shareKind);
     if (record == nullptr) {
         return;
     }
     TPlatformUtil* platform = TPlatformUtil::GetIns();
     if (platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell) {
-        Bridge().SendPhoto2Ostrell(kSceneFriends, record->GetMediaTag(), photo.GetData(), SharePhotoLength(photo));
+        Bridge().SendPhoto2Ostrell(kSceneFriends, record->GetMediaTag(), photo.GetData(),
+                                   SharePhotoLength(photo));
         return;
     }
     if (platform->SupportPhotoMsg()) {
-        Bridge().SendPhoto2Zimo(kSceneZimoFriends, record->GetMediaTag(), photo.GetData(), SharePhotoLength(photo));
+        Bridge().SendPhoto2Zimo(kSceneZimoFriends, record->GetMediaTag(), photo.GetData(),
+                                SharePhotoLength(photo));
         return;
     }
     // Without a messaging login there is no photo message: the record's own news goes out.
@@ -148,7 +154,8 @@ void ShareUtils::ShareToZone(int32_t shareKind, const DataContainer& photo) {
     }
     TPlatformUtil* platform = TPlatformUtil::GetIns();
     if (platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell) {
-        Bridge().SendPhoto2Ostrell(kSceneZone, record->GetMediaTag(), photo.GetData(), SharePhotoLength(photo));
+        Bridge().SendPhoto2Ostrell(kSceneZone, record->GetMediaTag(), photo.GetData(),
+                                   SharePhotoLength(photo));
     } else if (platform->SupportPhotoMsg()) {
         Bridge().SendPhoto2Zimo(kSceneZone, record->GetMediaTag(), photo.GetData(), SharePhotoLength(photo));
     }
@@ -235,7 +242,8 @@ void ShareUtils::OnAppWakeUp(void* wakeupRet) {
         key = wakeup->platform == TPlatformUtil::kPlatformOstrell ? "TEXT_WakeUp_Zimo_FromOstrell"
                                                                   : "TEXT_WakeUp_Ostrell_FromZimo";
     } else if (wakeup->open_id != stored.open_id) {
-        key = storedPlatform == TPlatformUtil::kPlatformOstrell ? "TEXT_WakeUp_DiffOstrell" : "TEXT_WakeUp_DiffZimo";
+        key = storedPlatform == TPlatformUtil::kPlatformOstrell ? "TEXT_WakeUp_DiffOstrell"
+                                                                : "TEXT_WakeUp_DiffZimo";
     }
     if (key != nullptr) {
         PopupGUI::ShowMessage(StrUtils::GetLocalizetionString(key));

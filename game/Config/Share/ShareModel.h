@@ -12,7 +12,7 @@ namespace HalvornGame {
 /// fixed-width fields that need not be terminated: read them with the Get* helpers.
 struct ShareInfo {
     uint32_t id;
-    char titleKey[128]; // a "TEXT_" key
+    char titleKey[128];   // a "TEXT_" key
     char contentKey[128]; // a "TEXT_" key; the content may hold "$score$", "$name$", "$RankType$"
     char mediaTag[128];
     char zimoLink[256];

@@ -52,7 +52,9 @@ RankChangeGUIImpl::~RankChangeGUIImpl() {
 }
 
 int32_t RankChangeGUIImpl::RunRankType() {
-    return ProfileManager::self != nullptr ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode) : 0;
+    return ProfileManager::self != nullptr
+               ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode)
+               : 0;
 }
 
 int32_t RankChangeGUIImpl::ExceededCount() {
@@ -89,9 +91,10 @@ void RankChangeGUIImpl::RequestPicture(NPGUIRemotePicture* picture, const RankDa
     UserImageMgr::self->SetContent(
         [](const std::string& uin, int32_t result) {
             (void)result;
-            auto* page = PanelCenter::self != nullptr
-                             ? NPDynamicCast<RankChangeGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
-                             : nullptr;
+            auto* page =
+                PanelCenter::self != nullptr
+                    ? NPDynamicCast<RankChangeGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
+                    : nullptr;
             if (page != nullptr) {
                 page->SetImageContent(uin);
             }
@@ -106,7 +109,8 @@ void RankChangeGUIImpl::UpdateUI() {
     SpawnParticle(GameStrDef::BESTRECTORD_PARTICLE_PATH);
 
     const int32_t rankType = RunRankType();
-    const RankData* own = ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(rankType) : nullptr;
+    const RankData* own =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(rankType) : nullptr;
     const RankData* passed = ExceededFriend(mFriendIndex);
     if (own != nullptr && own->rank >= 0 && passed != nullptr) {
         GUIUtils::SetTrimLabelWithDot(mUpName, own->nickname);
@@ -134,7 +138,8 @@ void RankChangeGUIImpl::UpdateUI() {
 
 void RankChangeGUIImpl::Share() {
     const int32_t rankType = RunRankType();
-    const RankData* own = ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(rankType) : nullptr;
+    const RankData* own =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(rankType) : nullptr;
     const RankData* passed = ExceededFriend(mFriendIndex);
     mShareData = StartShareData();
     mShareData.rankType = rankType;

@@ -49,20 +49,24 @@ class RecordingShareBridge : public HalvornGame::ShareBridge {
 public:
     void InviteFriendWith(const std::string& title, const std::string& desc, const std::string& url,
                           const std::string& mediaTag, const uint8_t* imgData, uint32_t imgDataLen) override {
-        calls.push_back("invite " + title + "|" + desc + "|" + url + "|" + mediaTag + "|" + Len(imgData, imgDataLen));
+        calls.push_back("invite " + title + "|" + desc + "|" + url + "|" + mediaTag + "|" +
+                        Len(imgData, imgDataLen));
     }
-    void SendMsg2Zimo(int32_t scene, const std::string& title, const std::string& desc, const std::string& url,
-                      const std::string& mediaTag, const uint8_t* imgData, uint32_t imgDataLen) override {
-        calls.push_back("zimo-news " + std::to_string(scene) + "|" + title + "|" + desc + "|" + url + "|" + mediaTag +
-                        "|" + Len(imgData, imgDataLen));
+    void SendMsg2Zimo(int32_t scene, const std::string& title, const std::string& desc,
+                      const std::string& url, const std::string& mediaTag, const uint8_t* imgData,
+                      uint32_t imgDataLen) override {
+        calls.push_back("zimo-news " + std::to_string(scene) + "|" + title + "|" + desc + "|" + url + "|" +
+                        mediaTag + "|" + Len(imgData, imgDataLen));
     }
     void SendPhoto2Ostrell(int32_t scene, const std::string& mediaTag, const uint8_t* imgData,
                            uint32_t imgDataLen) override {
-        calls.push_back("ostrell-photo " + std::to_string(scene) + "|" + mediaTag + "|" + Len(imgData, imgDataLen));
+        calls.push_back("ostrell-photo " + std::to_string(scene) + "|" + mediaTag + "|" +
+                        Len(imgData, imgDataLen));
     }
     void SendPhoto2Zimo(int32_t scene, const std::string& mediaTag, const uint8_t* imgData,
                         uint32_t imgDataLen) override {
-        calls.push_back("zimo-photo " + std::to_string(scene) + "|" + mediaTag + "|" + Len(imgData, imgDataLen));
+        calls.push_back("zimo-photo " + std::to_string(scene) + "|" + mediaTag + "|" +
+                        Len(imgData, imgDataLen));
     }
     int32_t GetPlatformRecord(LoginRet& loginRet) override {
         loginRet = stored;
@@ -83,27 +87,29 @@ class ShareWorld {
 public:
     ShareWorld() {
         const std::string picture = tables.Files().Bundle().Write("Texture/Share/own.jpg", "JPEG-BYTES");
-        tables.Write("ShareInfo.bin",
-                     gametables::Table({ShareRecord(1, "TEXT_C1", picture), ShareRecord(2, "TEXT_Twice", picture),
-                                        ShareRecord(4, "TEXT_Pass", picture), ShareRecord(5, "TEXT_Mode", picture)},
-                                       1412));
-        tables.Write("TextInfo.bin",
-                     gametables::Table({gametables::Text("TEXT_T1", "Come"), gametables::Text("TEXT_C1", "Run with me"),
-                                        gametables::Text("TEXT_T2", "Score"),
-                                        gametables::Text("TEXT_Twice", "$score$ and $score$"),
-                                        gametables::Text("TEXT_T4", "Passed"),
-                                        gametables::Text("TEXT_Pass", "I passed $name$ with $score$"),
-                                        gametables::Text("TEXT_T5", "Mode"),
-                                        gametables::Text("TEXT_Mode", "$RankType$!"), gametables::Text("TEXT_Wan", "w"),
-                                        gametables::Text("TEXT_RankType_Classic", "classic"),
-                                        gametables::Text("TEXT_RankType_Advance", "advanced"),
-                                        gametables::Text("TEXT_Share_To_Ostrell_Title", "to Ostrell"),
-                                        gametables::Text("TEXT_Share_To_Zimo_Title", "to Zimo"),
-                                        gametables::Text("TEXT_Share_To_Vistra_Title", "to Vistra"),
-                                        gametables::Text("TEXT_WakeUp_DiffOstrell", "other Ostrell account"),
-                                        gametables::Text("TEXT_WakeUp_DiffZimo", "other Zimo account"),
-                                        gametables::Text("TEXT_WakeUp_Zimo_FromOstrell", "Ostrell woke a Zimo game"),
-                                        gametables::Text("TEXT_WakeUp_Ostrell_FromZimo", "Zimo woke an Ostrell game")}));
+        tables.Write(
+            "ShareInfo.bin",
+            gametables::Table({ShareRecord(1, "TEXT_C1", picture), ShareRecord(2, "TEXT_Twice", picture),
+                               ShareRecord(4, "TEXT_Pass", picture), ShareRecord(5, "TEXT_Mode", picture)},
+                              1412));
+        tables.Write(
+            "TextInfo.bin",
+            gametables::Table(
+                {gametables::Text("TEXT_T1", "Come"), gametables::Text("TEXT_C1", "Run with me"),
+                 gametables::Text("TEXT_T2", "Score"), gametables::Text("TEXT_Twice", "$score$ and $score$"),
+                 gametables::Text("TEXT_T4", "Passed"),
+                 gametables::Text("TEXT_Pass", "I passed $name$ with $score$"),
+                 gametables::Text("TEXT_T5", "Mode"), gametables::Text("TEXT_Mode", "$RankType$!"),
+                 gametables::Text("TEXT_Wan", "w"), gametables::Text("TEXT_RankType_Classic", "classic"),
+                 gametables::Text("TEXT_RankType_Advance", "advanced"),
+                 gametables::Text("TEXT_Share_To_Ostrell_Title", "to Ostrell"),
+                 gametables::Text("TEXT_Share_To_Zimo_Title", "to Zimo"),
+                 gametables::Text("TEXT_Share_To_Vistra_Title", "to Vistra"),
+                 gametables::Text("TEXT_WakeUp_DiffOstrell", "other Ostrell account"),
+                 gametables::Text("TEXT_WakeUp_DiffZimo", "other Zimo account"),
+                 gametables::Text("TEXT_WakeUp_Zimo_FromOstrell", "Ostrell woke a Zimo game"),
+                 gametables::Text("TEXT_WakeUp_Ostrell_FromZimo", "Zimo woke an Ostrell game")},
+                640));
         tables.UseCenterChecker();
         Zudad::Singleton<HalvornGame::GameConfig>::Create();
         Zudad::Singleton<ConfigCenter>::Create();
@@ -181,9 +187,11 @@ TEST_F(ShareUtilsTest, SharesFollowTheLoginPlatform) {
         std::vector<std::string> calls;
     } cases[] = {
         {TPlatformUtil::kPlatformOstrell,
-         {"invite Come|Run with me|https://o.example/1|TAG1|10", "ostrell-photo 0|TAG4|3", "ostrell-photo 1|TAG4|3"}},
+         {"invite Come|Run with me|https://o.example/1|TAG1|10", "ostrell-photo 0|TAG4|3",
+          "ostrell-photo 1|TAG4|3"}},
         {TPlatformUtil::kPlatformZimo,
-         {"invite Come|Run with me|https://z.example/1|TAG1|10", "zimo-photo 2|TAG4|3", "zimo-photo 1|TAG4|3"}},
+         {"invite Come|Run with me|https://z.example/1|TAG1|10", "zimo-photo 2|TAG4|3",
+          "zimo-photo 1|TAG4|3"}},
         // Without a messaging login the record's own picture goes out as news; the social space
         // takes nothing.
         {TPlatformUtil::kPlatformNone,

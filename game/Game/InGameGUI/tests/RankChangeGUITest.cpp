@@ -176,8 +176,9 @@ TEST_F(RankChangeGUITest, StarsLightUpOneByOneAndStay) {
 TEST_F(RankChangeGUITest, TheShareFaceFollowsTheLoginPlatformEachFilling) {
     auto* face = NPDynamicCast<NPGUIPictureCondition>(page->RecChildByName("picc_share"));
     ASSERT_NE(face, nullptr);
-    const std::pair<int32_t, uint32_t> cases[] = {
-        {TPlatformUtil::kPlatformZimo, 1}, {TPlatformUtil::kPlatformOstrell, 0}, {TPlatformUtil::kPlatformNone, 0}};
+    const std::pair<int32_t, uint32_t> cases[] = {{TPlatformUtil::kPlatformZimo, 1},
+                                                  {TPlatformUtil::kPlatformOstrell, 0},
+                                                  {TPlatformUtil::kPlatformNone, 0}};
     for (const auto& [platform, frame] : cases) {
         TPlatformUtil::GetIns()->mLoginPlatform = platform;
         Send(owner, 10, 40);

@@ -11,6 +11,7 @@
 #include "../../../Utils/tests/TracedEvents.h"
 #include "Entity.h"
 #include "EntityManager.h"
+#include "Event.h"
 #include "EventTrace.h"
 #include "GameConfig.h"
 #include "HostNetwork.h"
