@@ -143,8 +143,13 @@ enum EntityEvent : int32_t {
     EVENT_MATCH_RESULT_QUIT = 425,
     EVENT_MATCH_RESULT_QUIT_FOLLOW_UP = 426,
     EVENT_SOUND_SETTLE_COUNT = 203,
-    EVENT_SHARE_TO_SERVER_CONFIRMED = 308,
     EVENT_SOUND_CAMERA_FLASH = 335,
+    // The player confirmed a share the game server posts (payload: the share kind).
+    EVENT_SERVER_SHARE_CONFIRMED = 308,
+    // A page asks for the share panel (payload: StartShareData).
+    EVENT_SHARE_REQUEST = 428,
+    // A sharing page was filled: the share panel gets its social-space share ready.
+    EVENT_SHARE_PANEL_PREPARE = 445,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,

@@ -18,6 +18,7 @@
 #include "NetworkLoadGUIImpl.h"
 #include "ProfileGUIImpl.h"
 #include "PurchaseMenuGUIImpl.h"
+#include "RankChangeGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
 #include "SplashGUIImpl.h"
 #include "StandInPages.h"

@@ -5,6 +5,7 @@
 
 #include "ServiceStandIn.h"
 
+struct LoginRet;
 struct WakeupRet;
 
 // What a page that shares is told by the share panel and the share services.
@@ -23,6 +24,24 @@ public:
 namespace HalvornGame {
 
 class DataContainer;
+struct ShareInfo;
+
+// The platform bridge's operations the share services use; by default the bridge itself
+// (TPlatformUtil). Replaced only where the calls must be watched.
+class ShareBridge {
+public:
+    virtual ~ShareBridge() = default;
+    virtual void InviteFriendWith(const std::string& title, const std::string& desc, const std::string& url,
+                                  const std::string& mediaTag, const uint8_t* imgData, uint32_t imgDataLen);
+    virtual void SendMsg2Zimo(int32_t scene, const std::string& title, const std::string& desc,
+                              const std::string& url, const std::string& mediaTag, const uint8_t* imgData,
+                              uint32_t imgDataLen);
+    virtual void SendPhoto2Ostrell(int32_t scene, const std::string& mediaTag, const uint8_t* imgData,
+                                   uint32_t imgDataLen);
+    virtual void SendPhoto2Zimo(int32_t scene, const std::string& mediaTag, const uint8_t* imgData,
+                                uint32_t imgDataLen);
+    virtual int32_t GetPlatformRecord(LoginRet& loginRet);
+};
 
 // The share request carried by 10/428, copied by the share panel.
 struct StartShareData {
@@ -55,6 +74,20 @@ public:
     static std::string BuildShareText(int32_t shareKind, int32_t rankType, int32_t score, const std::string& name);
     // A score above 99999 as its ten-thousands followed by "TEXT_Wan"; otherwise in decimal.
     static std::string ScoreText(int32_t score);
+
+    // Scenes of the messaging apps' share calls.
+    static constexpr int32_t kSceneFriends = 0;
+    static constexpr int32_t kSceneZone = 1;
+    static constexpr int32_t kSceneZimoFriends = 2;
+    // Share kinds the services treat apart.
+    static constexpr int32_t kShareInvite = 1;
+    static constexpr int32_t kShareSurpass = 4;
+
+    // Where the share calls go; null restores the platform bridge. Not owned.
+    static void SetBridge(ShareBridge* bridge);
+    static ShareBridge& Bridge();
+    // The share record of a kind, or null.
+    static const ShareInfo* GetShareRecord(int32_t shareKind);
 
     const std::string& GetShareContent() const { return mShareContent; }
     const std::string& GetTargetAccount() const { return mTargetAccount; }

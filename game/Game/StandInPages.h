@@ -18,8 +18,6 @@
          "Layout/CharacterSelect_new_3.npLayout")                                                            \
     PAGE(MountSelectionGUIDesign, MountSelectionGUIImpl, GameGUIWinInterface,                                \
          "Layout/MountSelect_new_3.npLayout")                                                                \
-    PAGE(RankChangeGUIDesign, RankChangeGUIImpl, ParticleGUIInterface,                                       \
-         "Layout/RankingChanges_new_3.npLayout")                                                             \
     PAGE(PetSelectGUIDesign, PetSelectGUIImpl, GameGUIWinInterface, "Layout/PetSelect_new_3.npLayout")       \
     PAGE(PetInfoGUIDesign, PetInfoGUIImpl, GameGUIWinInterface, "Layout/PetInformation_new_2.npLayout")      \
     PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")    \

@@ -1,5 +1,6 @@
 #include "ShareModel.h"
 
+#include "SormBinLoader.h"
 #include "StrUtils.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
@@ -7,6 +8,30 @@
 namespace HalvornGame {
 
 const char* const ShareModel::BINFILENAME_SHAREINFO = "ShareInfo.bin";
+
+std::string ShareInfo::GetTitleKey() const {
+    return SormBinLoader::FieldText(titleKey, sizeof(titleKey));
+}
+
+std::string ShareInfo::GetContentKey() const {
+    return SormBinLoader::FieldText(contentKey, sizeof(contentKey));
+}
+
+std::string ShareInfo::GetMediaTag() const {
+    return SormBinLoader::FieldText(mediaTag, sizeof(mediaTag));
+}
+
+std::string ShareInfo::GetZimoLink() const {
+    return SormBinLoader::FieldText(zimoLink, sizeof(zimoLink));
+}
+
+std::string ShareInfo::GetOstrellLink() const {
+    return SormBinLoader::FieldText(ostrellLink, sizeof(ostrellLink));
+}
+
+std::string ShareInfo::GetImagePath() const {
+    return SormBinLoader::FieldText(imagePath, sizeof(imagePath));
+}
 
 bool ShareModel::LoadImgSrcData(const std::string& path, ShareImgSrcData& record) {
     record.data.reset();

@@ -8,10 +8,25 @@
 
 namespace HalvornGame {
 
-/// One share record, kept as the table's 1412 bytes; its id is the first 32-bit value.
+/// One share record as the table stores it (1412 bytes, little-endian id). The texts are
+/// fixed-width fields that need not be terminated: read them with the Get* helpers.
 struct ShareInfo {
-    uint8_t bytes[1412];
+    uint32_t id;
+    char titleKey[128];   // a "TEXT_" key
+    char contentKey[128]; // a "TEXT_" key; the content may hold "$score$", "$name$", "$RankType$"
+    char mediaTag[128];
+    char zimoLink[256];
+    char ostrellLink[256];
+    char imagePath[512]; // the record's own picture, a content path
+
+    std::string GetTitleKey() const;
+    std::string GetContentKey() const;
+    std::string GetMediaTag() const;
+    std::string GetZimoLink() const;
+    std::string GetOstrellLink() const;
+    std::string GetImagePath() const;
 };
+static_assert(sizeof(ShareInfo) == 1412, "a share record is stored as its memory layout");
 
 /// The bytes of a picture file to share.
 struct ShareImgSrcData {

@@ -71,7 +71,7 @@ TEST_F(SmallModels, RecordsByIdKeepTheLaterOfTwo) {
     EXPECT_EQ(tutorial.GetTutorialInfo(6)->bytes[327], 'b');
     EXPECT_EQ(tutorial.GetTutorialInfo(7), nullptr);
     ShareModel share;
-    EXPECT_EQ(share.GetShareInfo(9)->bytes[1411], 's');
+    EXPECT_EQ(share.GetShareInfo(9)->imagePath[511], 's');
     EXPECT_EQ(share.GetShareInfo(5), nullptr);
 }
 
@@ -117,6 +117,33 @@ TEST_F(SmallModels, ShareFailureTexts) {
         EXPECT_EQ(ShareModel::GetShareFailedDesc(c.code), c.text) << c.code;
     }
     Zudad::Singleton<ConfigCenter>::DestroyInstance();
+}
+
+// A fixed-width text field: the text, then NULs up to width bytes.
+std::string ShareField(const std::string& text, size_t width) {
+    return text + std::string(width - text.size(), '\0');
+}
+
+TEST_F(SmallModels, ShareRecordFieldsFollowTheTableLayout) {
+    // Written out field by field: id 0x00000104 little-endian, title, content, media tag, the two
+    // links and the picture path. The Ostrell link fills its 256 bytes without a terminator.
+    const std::string ostrell(256, 'o');
+    const std::string record = std::string("\x04\x01\x00\x00", 4) + ShareField("TEXT_T", 128) +
+                               ShareField("TEXT_C", 128) + ShareField("MSG_TAG", 128) +
+                               ShareField("https://z.example/p", 256) + ostrell +
+                               ShareField("Texture/Share/p.jpg", 512);
+    ASSERT_EQ(record.size(), 1412u);
+    tables.Write("ShareInfo.bin", Table({record}, 1412));
+    ShareModel share;
+    const ShareInfo* info = share.GetShareInfo(0x104);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->id, 0x104u);
+    EXPECT_EQ(info->GetTitleKey(), "TEXT_T");
+    EXPECT_EQ(info->GetContentKey(), "TEXT_C");
+    EXPECT_EQ(info->GetMediaTag(), "MSG_TAG");
+    EXPECT_EQ(info->GetZimoLink(), "https://z.example/p");
+    EXPECT_EQ(info->GetOstrellLink(), ostrell) << "an unterminated field stops at its width";
+    EXPECT_EQ(info->GetImagePath(), "Texture/Share/p.jpg");
 }
 
 TEST_F(SmallModels, SharePictureBytes) {

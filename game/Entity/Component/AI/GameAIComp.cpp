@@ -26,6 +26,9 @@
 #include "RunDefines.h"
 #include "SceneMaskVisualComp.h"
 #include "ShadowVisualComp.h"
+#include "ShareModel.h"
+#include "ShareUtils.h"
+#include "NuboPlatformDef.h"
 #include "StartReply.h"
 #include "StrUtils.h"
 #include "ThiefManager.h"
@@ -346,7 +349,7 @@ void GameAIComp::OnEvent(Zudad::Event* event) {
         OnFinishChallenge(ReadI32(event));
         break;
     case EVENT_MESSAGING_WAKE_UP:
-        // TODO(ShareUtils): OnAppWakeUp compares the waking platform account with the logged-in one.
+        ShareUtils::OnAppWakeUp(event->mData);
         break;
     case EVENT_RUN_MAIN_PART_STARTS:
         OnStartMainGame();
@@ -974,10 +977,15 @@ void GameAIComp::BeKickOffByServer(int32_t code, const char* text) {
 }
 
 void GameAIComp::OnShareFailed(const void* shareRet) {
-    // TODO(ShareModel): GetShareFailedDesc (flag), or the record's own description for 9999, in a
-    // one-button box when not empty. No share record reaches the run before the share service.
-    (void)shareRet;
-    (void)kShareOwnDescription;
+    const auto* share = static_cast<const ShareRet*>(shareRet);
+    if (share == nullptr) {
+        return;
+    }
+    const std::string text =
+        share->flag == kShareOwnDescription ? share->desc : ShareModel::GetShareFailedDesc(share->flag);
+    if (!text.empty()) {
+        PopupGUI::ShowMessage(text, kButtonConfirm);
+    }
 }
 
 // ---- Frame-rate relief ----

@@ -25,7 +25,7 @@
 #include "RankData.h"
 #include "RankModel.h"
 #include "RunEventPost.h"
-#include "ShareModel.h"
+#include "ShareUtils.h"
 #include "StrUtils.h"
 #include "SystemUtil.h"
 #include "TPlatformUtil.h"
@@ -70,7 +70,6 @@ constexpr uint32_t kHallLuckyCharmItem = 3006;
 // The world load that opens the hall as the player's way in, with the login notices.
 constexpr int32_t kHallNoticeLoadType = LOAD_MAIN_MENU;
 // The share record of the invitation.
-constexpr uint32_t kHallInviteShareId = 1;
 // The send-heart share box: its button frames and the share value of the server report.
 constexpr MessageButtonType kHallShareConfirmFrame = 6;
 constexpr MessageButtonType kHallShareCancelFrame = 7;
@@ -132,34 +131,6 @@ void HallSetGuideFlagsAndSave(std::initializer_list<LocalSaveHelper::GuideFlag> 
         LocalSaveHelper::self->SetGuideFlag(flag, true);
     }
     LocalSaveHelper::self->SaveLocalInfo();
-}
-
-// A text field of a share record: at most size bytes from offset, up to the first NUL.
-std::string HallShareText(const ShareInfo& record, size_t offset, size_t size) {
-    const char* start = reinterpret_cast<const char*>(record.bytes) + offset;
-    return std::string(start, strnlen(start, size));
-}
-
-// Hands the invitation of share record 1 to the messaging platform; false when there is no
-// record to send. The platform answers with 10/213 or 10/214.
-bool HallSendInvitation() {
-    const ShareModel* shares = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShareModel() : nullptr;
-    const ShareInfo* record = shares != nullptr ? shares->GetShareInfo(kHallInviteShareId) : nullptr;
-    if (record == nullptr) {
-        r3aLog("Hall: no invitation share record\n");
-        return false;
-    }
-    TPlatformUtil* platform = TPlatformUtil::GetIns();
-    const bool ostrell = platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell;
-    const std::string title = StrUtils::GetLocalizetionString(HallShareText(*record, 4, 128));
-    const std::string content = StrUtils::GetLocalizetionString(HallShareText(*record, 132, 128));
-    const std::string mediaTag = HallShareText(*record, 260, 128);
-    const std::string link = ostrell ? HallShareText(*record, 644, 256) : HallShareText(*record, 388, 256);
-    ShareImgSrcData image;
-    ShareModel::LoadImgSrcData(HallShareText(*record, 900, 512), image);
-    platform->InviteFriendWith(title, content, link, mediaTag, image.data.get(),
-                               static_cast<uint32_t>(image.size > 0 ? image.size : 0));
-    return true;
 }
 
 } // namespace
@@ -888,8 +859,13 @@ void HallGUIComp::InviteFriend(bool fromGuide) {
         return;
     }
     if (ProfileManager::self != nullptr && ProfileManager::self->CanInvite()) {
-        // Only an invitation that went out waits for the platform's share result.
-        m_InvitePending = HallSendInvitation();
+        // Only an invitation that goes out waits for the platform's share result (213 or 214): with
+        // no invitation record nothing is sent, and a later share must not count as one.
+        m_InvitePending =
+            ShareUtils::self != nullptr && ShareUtils::GetShareRecord(ShareUtils::kShareInvite) != nullptr;
+        if (m_InvitePending) {
+            ShareUtils::self->InviteFriends();
+        }
         return;
     }
     PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Reach_Invite_Limit"));

@@ -16,6 +16,7 @@
 #include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "ShareModel.h"
+#include "ShareUtils.h"
 #include "StartReply.h"
 #include "TutorialOffer.h"
 #include "WorldLoader.h"
@@ -367,8 +368,7 @@ void MainMenuGUIComp::OnEvent(Zudad::Event* event) {
             break;
         }
         case EVENT_MESSAGING_WAKE_UP:
-            // TODO(ShareUtils): pass the wake-up record on to ShareUtils::OnAppWakeUp once the
-            // sharing service answers it.
+            ShareUtils::OnAppWakeUp(data);
             break;
         default:
             break;

@@ -31,7 +31,7 @@ void ProfileGUIComp::OnEvent(Zudad::Event* event) {
     }
     switch (event->mId) {
         case EVENT_SHARE_SUCCEEDED:
-        case EVENT_SHARE_TO_SERVER_CONFIRMED:
+        case EVENT_SERVER_SHARE_CONFIRMED:
             if (auto* page = NPDynamicCast<ProfileGUIImpl>(mPage); page != nullptr && page->GetVisible()) {
                 page->OnShareSuccess();
             }

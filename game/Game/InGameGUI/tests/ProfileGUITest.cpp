@@ -500,7 +500,7 @@ TEST_F(ProfileGUITest, TheShareLayoutSwapsTheScoreBoxesAndBack) {
 }
 
 TEST_F(ProfileGUITest, ShareResultsReachOnlyAVisiblePage) {
-    for (int32_t id : {HalvornGame::EVENT_SHARE_SUCCEEDED, HalvornGame::EVENT_SHARE_TO_SERVER_CONFIRMED}) {
+    for (int32_t id : {HalvornGame::EVENT_SHARE_SUCCEEDED, HalvornGame::EVENT_SERVER_SHARE_CONFIRMED}) {
         Show();
         Click("MainPanel");
         page->ShowSharePanel();

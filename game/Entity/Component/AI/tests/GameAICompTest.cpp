@@ -24,6 +24,7 @@
 #include "NetworkOpManager.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
+#include "NuboPlatformDef.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "ServiceTrace.h"
@@ -549,6 +550,31 @@ TEST_F(GameAICompTest, ShortCrystalsShowTheFormattedBoxWhoseSecondButtonDeclines
     ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1));
     EXPECT_LT(IndexOf(Trace(), "5/385"), Trace().size());
     EXPECT_FLOAT_EQ(mAI->GetGameOverTimeLeft(), GameAIComp::kGameOverDuration);
+}
+
+TEST_F(GameAICompTest, AFailedShareShowsItsOwnTextOrNone) {
+    struct Case {
+        int32_t flag;
+        const char* desc;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {9999, "the app said no", {"the app said no"}},
+        {9999, "", {}},
+        {1001, "ignored", {}}, // a share the player cancelled shows nothing
+    };
+    for (const Case& c : cases) {
+        HalvornGame::PopupGUI::DestroyInstance();
+        HalvornGame::PopupGUI::Create();
+        ShareRet share;
+        share.flag = c.flag;
+        share.desc = c.desc;
+        Entity(HalvornGame::EVENT_SHARE_FAILED, &share);
+        std::vector<std::string> boxes;
+        for (const HalvornGame::MessageInfo& info : HalvornGame::PopupGUI::self->GetShownMessages()) {
+            boxes.push_back(info.GetText());
+        }
+        EXPECT_EQ(boxes, c.boxes) << c.flag;
+    }
 }
 
 // The tutorial holds the jump area on the right while it runs; an options save in that time (the

@@ -32,6 +32,7 @@
 #include "PanelCenter.h"
 #include "PlayerData.h"
 #include "PopupGUI.h"
+#include "ShareUtils.h"
 #include "ProfileManager.h"
 #include "RankData.h"
 #include "RankModel.h"
@@ -164,6 +165,7 @@ public:
         LocalSaveHelper::Create();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->Init();
+        Zudad::Singleton<HalvornGame::ShareUtils>::Create();
         NPGUIDesktop::Init();
         NPGUITouchProc::Init();
         Zudad::GUIManager::Create();
@@ -180,6 +182,7 @@ public:
         Zudad::GUIManager::DestroyInstance();
         NPGUITouchProc::ShutDown();
         NPGUIDesktop::ShutDown();
+        Zudad::Singleton<HalvornGame::ShareUtils>::DestroyInstance();
         Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
         LocalSaveHelper::DestroyInstance();
         Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
