@@ -9,7 +9,6 @@
 // HALVORN_PASTEBOARDS, else "pasteboards" in the URL-handler folder (HostURLRegistry.h); it is
 // made 0700 and refused when it is a link, another user owns it or others may enter it. Contents
 // are written 0600 through a hidden file renamed into place, so a reader never sees half of one.
-// Main thread only.
 namespace host {
 
 // The name of the general pasteboard's file.

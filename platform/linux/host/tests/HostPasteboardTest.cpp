@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,17 +27,14 @@ unsigned ModeOf(const std::string& path) {
     return static_cast<unsigned>(info.st_mode & 0777);
 }
 
+// The names in dir, sorted; none when it cannot be read.
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* entry = readdir(d)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        closedir(d);
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, error)) {
+        names.push_back(entry.path().filename().string());
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -101,9 +98,7 @@ TEST_F(Pasteboards, ContentIsStoredAsItStandsInAPrivateFileAndReplacedWhole) {
     EXPECT_EQ(host::PasteboardData("ostrell_file"), "ab");
     ASSERT_TRUE(host::SetPasteboardData(host::kGeneralPasteboard, ""));
     EXPECT_EQ(host::PasteboardData("general"), "");
-    std::vector<std::string> names = Entries(mBoards);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"general", "ostrell_file"}));
+    EXPECT_EQ(Entries(mBoards), (std::vector<std::string>{"general", "ostrell_file"}));
 }
 
 TEST_F(Pasteboards, WithoutAChosenFolderThePasteboardsLieInTheURLRegistry) {
