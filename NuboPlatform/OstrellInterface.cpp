@@ -1,6 +1,7 @@
 #include "OstrellInterface.h"
 
 #include "HostBundleInfo.h"
+#include "HostPasteboard.h"
 #include "HostURLRegistry.h"
 #include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
@@ -131,7 +132,10 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
     return false;
 }
 
-void OstrellInterface::SendShare(int32_t scene, const std::string& parts) {
+void OstrellInterface::SendShare(int32_t scene, const std::string& parts, const std::string& fileData) {
+    if (!host::SetPasteboardData(kFilePasteboard, fileData)) {
+        r3aLog("OstrellInterface: the share goes without its file data");
+    }
     std::string openId;
     LoginRet record;
     if (NuboAuthRecord::LoadLoginRecord(record) == ePlatform_Ostrell) {
@@ -169,5 +173,6 @@ void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, con
     if (imgData == nullptr || imgDataLen < 1 || imgDataLen > kMaxPictureBytes) {
         return;
     }
-    SendShare(scene, "&kind=image" + NuboAppExchange::QueryPart("mediaTag", mediaTag));
+    SendShare(scene, "&kind=image" + NuboAppExchange::QueryPart("mediaTag", mediaTag),
+              std::string(reinterpret_cast<const char*>(imgData), imgDataLen));
 }

@@ -15,6 +15,8 @@ public:
     // Largest thumbnail and picture a share carries.
     static constexpr uint32_t kMaxThumbBytes = 32767;
     static constexpr uint32_t kMaxPictureBytes = 0x9FFFFF;
+    // A share's file data (the picture's bytes as they stand) travel beside the URL here.
+    static constexpr const char* kFilePasteboard = "ostrell_file";
 
     // App id from the bundle's "OstrellAppID".
     OstrellInterface();
@@ -27,16 +29,19 @@ public:
     // Code and error answers of a login, share answers, and the launches from a message or the
     // app; whether the URL was taken.
     bool doHandleOpenURL(const std::string& url) override;
-    // An app message (scene 0 friends, 1 the social space); the URL argument is not used.
+    // An app message (scene 0 friends, 1 the social space); the URL argument is not used. It has
+    // no file data: the file pasteboard is emptied.
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
                         const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen) override;
-    // A picture of 1 to kMaxPictureBytes bytes; any other sends and reports nothing.
+    // A picture of 1 to kMaxPictureBytes bytes, put on the file pasteboard before the app is
+    // opened; any other sends and reports nothing.
     void sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                           uint32_t imgDataLen) override;
 
 private:
-    // Opens the app with a share request carrying the given query parts.
-    void SendShare(int32_t scene, const std::string& parts);
+    // Puts fileData (empty: none) on the file pasteboard, then opens the app with a share request
+    // carrying the given query parts.
+    void SendShare(int32_t scene, const std::string& parts, const std::string& fileData = "");
 
     std::string mLoginState; // the pending login's state; empty when none is pending
     std::string mShareState; // the last share's state; empty when none awaits an answer

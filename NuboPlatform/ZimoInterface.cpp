@@ -2,6 +2,7 @@
 
 #include "AnalyticsInterface.h"
 #include "HostBundleInfo.h"
+#include "HostPasteboard.h"
 #include "HostURLRegistry.h"
 #include "HostUserDefaults.h"
 #include "NuboAppExchange.h"
@@ -45,6 +46,22 @@ void ReportLogin(int32_t flag) {
 
 void ReportShare(int32_t flag) {
     NuboAppExchange::ReportShare(ePlatform_Zimo, flag);
+}
+
+// Puts a share's picture where the app reads it. One that is missing or too big still replaces
+// the last share's, so that the app never shows an earlier picture with this message.
+void PutZimoLargeData(const uint8_t* data, uint32_t size, uint32_t limit) {
+    std::string bytes;
+    if (data != nullptr && size >= 1 && size <= limit) {
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+    } else if (data != nullptr && size > limit) {
+        r3aLog("ZimoInterface: a picture of %u bytes is more than the %u a share carries", size, limit);
+    }
+    const char* board = host::CanOpenURL("mzimoopensdkapiV2://") ? host::kGeneralPasteboard
+                                                                 : ZimoInterface::kLargeDataPasteboard;
+    if (!host::SetPasteboardData(board, bytes)) {
+        r3aLog("ZimoInterface: the share goes without its picture");
+    }
 }
 
 bool IsInstalled() {
@@ -214,9 +231,7 @@ void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char*
         ReportShare(installed ? eNuboResult_ZimoNotSupported : eNuboResult_ZimoNotInstalled);
         return;
     }
-    // The picture does not travel in the URL; the app shows the message without it.
-    (void)imgData;
-    (void)imgDataLen;
+    PutZimoLargeData(imgData, imgDataLen, kMaxPreviewBytes);
     const std::string state = NuboAppExchange::NewState();
     mShareState = state;
     host::OpenAppURL("mzimoapi://share/" + GameScheme() + "?state=" + state +
@@ -228,8 +243,7 @@ void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char*
 void ZimoInterface::sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                                      uint32_t imgDataLen) {
     (void)mediaTag;
-    (void)imgData;
-    (void)imgDataLen;
+    PutZimoLargeData(imgData, imgDataLen, kMaxPictureBytes);
     const std::string state = NuboAppExchange::NewState();
     mShareState = state;
     host::OpenAppURL("mzimoapi://share/" + GameScheme() + "?state=" + state +

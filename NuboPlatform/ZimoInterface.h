@@ -12,6 +12,13 @@
 // scheme "corvane" + app id. Main thread only.
 class ZimoInterface : public NuboInterfaceImpl {
 public:
+    // Pictures travel beside the share URL, on this pasteboard, or on the general one when the app
+    // takes "mzimoopensdkapiV2://" (it then reads them there).
+    static constexpr const char* kLargeDataPasteboard = "com.corvane.mzimo.api.apiLargeData";
+    // Largest picture and largest news preview a share carries.
+    static constexpr uint32_t kMaxPictureBytes = 5242880;
+    static constexpr uint32_t kMaxPreviewBytes = 1048576;
+
     // App id from the bundle's "ZimoAppID".
     ZimoInterface();
     ~ZimoInterface() override;
@@ -26,10 +33,13 @@ public:
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
                         const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen) override;
     // A news message to the app (scene 2 friends, 1 the social space); no app 1004, an app
-    // without the message interface 1005, both at once; else the answer comes by URL.
+    // without the message interface 1005, both at once; else the answer comes by URL. A preview of
+    // 1 to kMaxPreviewBytes bytes goes on the large-data pasteboard, which is emptied otherwise.
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
                         const uint8_t* imgData, uint32_t imgDataLen);
-    // A picture to the app; no check and nothing reported at once.
+    // A picture to the app; no check and nothing reported at once. A picture of 1 to
+    // kMaxPictureBytes bytes goes on the large-data pasteboard first; any other empties it, and
+    // the message goes without one.
     void sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                           uint32_t imgDataLen) override;
 

@@ -4,12 +4,16 @@
 // observer) with a fresh URL-handler folder on which the game listens for its two schemes, as the
 // shell does.
 
+#include "HostPasteboard.h"
 #include "HostURLRegistry.h"
 #include "MessagingAppPeer.h"
 #include "NuboTestSupport.h"
 #include "URLRegistryFolder.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,9 @@ class AdapterFixture : public nubotest::NuboFixture {
 protected:
     void SetUp() override {
         NuboFixture::SetUp();
+        // The game and the peer find the pasteboards beside the sockets, whatever the caller's
+        // environment names.
+        unsetenv("HALVORN_PASTEBOARDS");
         ASSERT_EQ(mListener.Listen({"corvane1000001", "ost2718281828"}).size(), 2u);
     }
     void TearDown() override {
@@ -33,6 +40,15 @@ protected:
         mPeer = std::make_unique<testpeers::MessagingAppPeer>(app, old);
         mPeer->SetAnswer(answer);
         ASSERT_TRUE(mPeer->Start());
+    }
+    // Empties the pasteboard folder: a case starts with no pasteboard at all.
+    static void ForgetPasteboards() {
+        const std::optional<std::string> dir = host::PasteboardDirectory();
+        ASSERT_TRUE(dir.has_value());
+        for (const char* name :
+             {host::kGeneralPasteboard, "com.corvane.mzimo.api.apiLargeData", "ostrell_file"}) {
+            std::remove((*dir + "/" + name).c_str());
+        }
     }
     // The index-th URL the peer was opened with (waiting for it); "" when none came.
     std::string Request(size_t index) {

@@ -155,6 +155,32 @@ TEST_F(OstrellInterfaceTest, ShareAnswersAndUnusablePictures) {
     EXPECT_TRUE(mObserver.logins.empty());
 }
 
+// A picture's bytes lie on the file pasteboard, as they stand, when the app is opened; a message
+// without file data empties it, so that an earlier share's picture is not taken for its own.
+TEST_F(OstrellInterfaceTest, APictureTravelsOnTheFilePasteboard) {
+    const std::vector<uint8_t> picture = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0xFF, 0xD9};
+    const std::string stale("\xFF\xD8\xFF\xE1old", 7);
+    for (const bool photo : {true, false}) {
+        SCOPED_TRACE(photo ? "photo" : "message");
+        ForgetPasteboards();
+        ASSERT_TRUE(host::SetPasteboardData(OstrellInterface::kFilePasteboard, stale));
+        StartPeer(MessagingApp::Ostrell, kSilence);
+        OstrellInterface ostrell;
+        if (photo) {
+            ostrell.sendPhotoContent(1, "tag", picture.data(), static_cast<uint32_t>(picture.size()));
+        } else {
+            ostrell.sendAppContent(0, "t", "d", nullptr, "tag", picture.data(),
+                                   static_cast<uint32_t>(picture.size()));
+        }
+        ASSERT_FALSE(Request(0).empty());
+        const std::vector<testpeers::SharedPicture> pictures = mPeer->Pictures();
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].jpeg, photo ? picture : std::vector<uint8_t>());
+        EXPECT_EQ(host::PasteboardData("ostrell_file"), "");
+        EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard), std::nullopt);
+    }
+}
+
 TEST_F(OstrellInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgnored) {
     StartPeer(MessagingApp::Ostrell, kSilence);
     OstrellInterface ostrell;

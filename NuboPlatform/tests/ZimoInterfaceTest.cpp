@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,6 +168,66 @@ TEST_F(ZimoInterfaceTest, ShareAnswersBecomeResults) {
         ASSERT_EQ(mObserver.shares.size(), 1u);
         EXPECT_EQ(mObserver.shares[0].flag, c.flag);
         EXPECT_EQ(mObserver.shares[0].platform, 2);
+    }
+}
+
+// A share's picture lies on the large-data pasteboard, or on the general one for an app that takes
+// "mzimoopensdkapiV2://", when the app is opened; the app finds the bytes as they were given. One
+// missing or over its limit empties the pasteboard, so an earlier share's picture is not taken.
+TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
+    const std::vector<uint8_t> picture = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0xFF, 0xD9};
+    std::vector<uint8_t> oversize(ZimoInterface::kMaxPictureBytes + 1, 0x00);
+    std::vector<uint8_t> fullPreview(ZimoInterface::kMaxPreviewBytes, 0x00);
+    for (std::vector<uint8_t>* big : {&oversize, &fullPreview}) {
+        std::copy(picture.begin(), picture.begin() + 3, big->begin());
+    }
+    const std::string stale("\xFF\xD8\xFF\xE1old", 7);
+    const std::string large = ZimoInterface::kLargeDataPasteboard;
+    struct Case {
+        const char* what;
+        bool news;
+        const std::vector<uint8_t>* data;
+        uint32_t size;
+        bool generalApp;
+        std::string board; // where the app finds the picture, or that is emptied
+        const std::vector<uint8_t>* found;
+    };
+    const Case cases[] = {
+        {"photo", false, &picture, 9, false, large, &picture},
+        {"photo, general app", false, &picture, 9, true, host::kGeneralPasteboard, &picture},
+        {"photo, none", false, nullptr, 0, false, large, nullptr},
+        {"photo, empty", false, &picture, 0, false, large, nullptr},
+        {"photo, too big", false, &oversize, ZimoInterface::kMaxPictureBytes + 1, false, large, nullptr},
+        {"news preview", true, &picture, 9, false, large, &picture},
+        {"news preview at its limit", true, &fullPreview, ZimoInterface::kMaxPreviewBytes, false, large,
+         &fullPreview},
+        {"news preview too big", true, &oversize, ZimoInterface::kMaxPreviewBytes + 1, false, large, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetPasteboards();
+        ASSERT_TRUE(host::SetPasteboardData(c.board, stale));
+        host::URLListener generalApp;
+        if (c.generalApp) {
+            ASSERT_EQ(generalApp.Listen({"mzimoopensdkapiV2"}).size(), 1u);
+        }
+        StartPeer(MessagingApp::Zimo, kSilence);
+        ZimoInterface zimo;
+        const uint8_t* data = c.data != nullptr ? c.data->data() : nullptr;
+        if (c.news) {
+            zimo.sendAppContent(2, "t", "d", "http://x/", data, c.size);
+        } else {
+            zimo.sendPhotoContent(1, "tag", data, c.size);
+        }
+        ASSERT_FALSE(Request(0).empty());
+        const std::vector<testpeers::SharedPicture> pictures = mPeer->Pictures();
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].jpeg, c.found != nullptr ? *c.found : std::vector<uint8_t>());
+        // Read or not, the board is empty now; the other board was never written.
+        EXPECT_EQ(host::PasteboardData(c.board), "");
+        const std::string other = c.board == large ? host::kGeneralPasteboard : large;
+        EXPECT_EQ(host::PasteboardData(other), std::nullopt);
+        generalApp.Stop();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostLog.h"
+
 namespace host {
 
 namespace {
@@ -120,6 +122,35 @@ bool CreateDirectories(const std::string& dir) {
     }
     struct stat st {};
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> OwnPrivateFolder(std::string dir, const char* subject, const char* what) {
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    if (mkdir(dir.c_str(), 0700) != 0 && errno == ENOENT) {
+        CreateDirectories(dir);
+    }
+    // lstat, so that a link planted in a shared folder like /tmp is refused, not followed.
+    struct stat info {};
+    if (lstat(dir.c_str(), &info) != 0) {
+        Log("%s: cannot make the folder %s (%s)", subject, dir.c_str(), strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        Log("%s: %s is not a folder; no %s", subject, dir.c_str(), what);
+        return std::nullopt;
+    }
+    if (info.st_uid != geteuid()) {
+        Log("%s: %s belongs to another user; no %s", subject, dir.c_str(), what);
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0) {
+        Log("%s: others may enter %s (mode %03o); no %s", subject, dir.c_str(),
+            static_cast<unsigned>(info.st_mode & 0777), what);
+        return std::nullopt;
+    }
+    return dir;
 }
 
 int OpenRegularFile(const std::string& path, int flags, bool followLinks, std::string* why) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The phone's two roots on Linux: the bundle (content folder, read-only) and the home folder
@@ -15,6 +16,11 @@ std::string HomeDirectory();
 
 // Creates dir and its missing parents with mode 0700. True when it exists afterwards.
 bool CreateDirectories(const std::string& dir);
+
+// dir as a folder only its owner may use, made (with its parents) 0700 when missing: nullopt, with
+// a log line naming subject and ending "; no " + what, when it is a link, not a folder, another
+// user's or open to others. A trailing '/' is dropped.
+std::optional<std::string> OwnPrivateFolder(std::string dir, const char* subject, const char* what);
 
 // Opening files whose place outside input may have filled with something else: a link out of
 // the home, a FIFO that blocks every read, a device that never ends. Each returns a file

@@ -181,32 +181,7 @@ std::optional<std::string> URLRegistryDirectory() {
     } else {
         dir = "/tmp/halvorn-url-handlers-" + std::to_string(geteuid());
     }
-    while (dir.size() > 1 && dir.back() == '/') {
-        dir.pop_back();
-    }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno == ENOENT) {
-        CreateDirectories(dir);
-    }
-    // lstat, so that a link planted in a shared folder like /tmp is refused, not followed.
-    struct stat info {};
-    if (lstat(dir.c_str(), &info) != 0) {
-        Log("URL registry: cannot make the folder %s (%s)", dir.c_str(), strerror(errno));
-        return std::nullopt;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        Log("URL registry: %s is not a folder; no URL handlers", dir.c_str());
-        return std::nullopt;
-    }
-    if (info.st_uid != geteuid()) {
-        Log("URL registry: %s belongs to another user; no URL handlers", dir.c_str());
-        return std::nullopt;
-    }
-    if ((info.st_mode & 077) != 0) {
-        Log("URL registry: others may enter %s (mode %03o); no URL handlers", dir.c_str(),
-            static_cast<unsigned>(info.st_mode & 0777));
-        return std::nullopt;
-    }
-    return dir;
+    return OwnPrivateFolder(dir, "URL registry", "URL handlers");
 }
 
 std::optional<std::string> URLScheme(const std::string& url) {
