@@ -163,6 +163,8 @@ public:
     static constexpr const char* STATIC_PET_SKIN_FILENAME = "Ui_Pet.npSprite";
     static constexpr const char* LEVEL_ACTOR_FILEPATH = "Action/UI/";
     static constexpr const char* LEVEL_ACTOR_FILENAME = "Ui_Seal.npAction";
+    static constexpr const char* CAMERA_FLASH_ACTOR_FILENAME = "Ui_Camera.npAction";
+    static constexpr const char* CAMERA_FLASH_ACTOR = "CameraFlash";
     static constexpr const char* UI_PET_ACTION = "Ui_Pet.npAction";
     static constexpr const char* ACHIEVE_FRAME_FILEPATH = "Sprite/UI/";
     static constexpr const char* ACHIEVE_FRAME_FILENAME = "chengjiu.npSprite";

@@ -62,8 +62,6 @@ constexpr float kSettleMountScale = 1.2f;
 constexpr float kSettleScrollPixelsPerSecond = 60.0f;
 constexpr size_t kSettleAchieveTextBytes = 100;
 constexpr const char* kSettleGradeNames[] = {"Level_B", "Level_A", "Level_S", "Level_SS"};
-constexpr const char* kSettleFlashFile = "Ui_Camera.npAction";
-constexpr const char* kSettleFlashActor = "CameraFlash";
 
 void SettleSetNumber(NPGUILabel* label, uint64_t value, const char* suffix = "") {
     if (label != nullptr) {
@@ -198,9 +196,9 @@ void ProfileGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     ProfileGUIDesign::OnLoadChildren(args);
     // The flash is the camera's own animation when the layout gives it none.
     if (mCameraTakeLabel != nullptr && mCameraTakeLabel->GetFireAnimList().empty() &&
-        ActorAssistant::HasActor(GameStrDef::LEVEL_ACTOR_FILEPATH, kSettleFlashFile, kSettleFlashActor)) {
-        NPGUIActorRef* flash = ActorAssistant::CreateGUIActorRef(GameStrDef::LEVEL_ACTOR_FILEPATH, kSettleFlashFile,
-                                                                 kSettleFlashActor, NPGUIEventType::Show, true);
+        ActorAssistant::HasActor(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR)) {
+        NPGUIActorRef* flash = ActorAssistant::CreateGUIActorRef(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
+                                                                 GameStrDef::CAMERA_FLASH_ACTOR, NPGUIEventType::Show, true);
         if (flash != nullptr) {
             if (NP2DSActor* anim = flash->GetActor()) {
                 anim->SetLoop(false);
@@ -841,6 +839,8 @@ void ProfileGUIImpl::ShowSharePanel() {
         mPanLogo->SetRenderRealY(renderHeight - logoHeight);
     }
     SettleSetVisible(mPanShare, false);
+    // The share box carries its own mode plate: one plate in the photo.
+    SettleSetVisible(mModePictureCondition, false);
     if (mLabUsername != nullptr) {
         const RankData* own = SettleOwnRank(RANK_TYPE_CLASSIC);
         GUIUtils::SetTrimLabelWithDot(mLabUsername, own != nullptr ? own->nickname : std::string());
@@ -849,11 +849,13 @@ void ProfileGUIImpl::ShowSharePanel() {
         const NPVector2 saved = mPanBeyondFriends->GetRenderRealPT();
         mSavedBeyondX = saved.x;
         mSavedBeyondY = saved.y;
-        if (mDummyFriendHeadsPosition != nullptr && mMainPanel != nullptr) {
+        NPGUIControl* holder = mPanBeyondFriends->GetParent();
+        if (mDummyFriendHeadsPosition != nullptr && holder != nullptr) {
+            // Positions are relative to the parent: the heads' own parent, not the main panel.
             const NPVector2 target = mDummyFriendHeadsPosition->GetRenderRealPTAbs();
-            const NPVector2 main = mMainPanel->GetRenderRealPTAbs();
-            mPanBeyondFriends->SetRenderRealX(target.x - main.x);
-            mPanBeyondFriends->SetRenderRealY(target.y - main.y);
+            const NPVector2 origin = holder->GetRenderRealPTAbs();
+            mPanBeyondFriends->SetRenderRealX(target.x - origin.x);
+            mPanBeyondFriends->SetRenderRealY(target.y - origin.y);
         }
     }
     if (mChooseToggle != nullptr) {
@@ -894,6 +896,7 @@ void ProfileGUIImpl::HideSharePanel() {
     }
     MoveActorsDown(-beyondHeight / 2.0f);
     SettleSetVisible(mPanShare, true);
+    SettleSetVisible(mModePictureCondition, true);
     SettleSetVisible(mPanShareto, false);
     SettleSetVisible(mPanLogo, false);
     SettleSetVisible(mPanAchigotit, false);

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AchievementModel.h"
@@ -16,6 +20,7 @@
 #include "NP2DSActor.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSActorRef.h"
+#include "NP2DSFrameFile.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSFrameRef.h"
 #include "NP2DSImageFileMgr.h"
@@ -155,7 +160,8 @@ TEST_F(ActorAssistantContentTest, EachGradeStampPlaysOnceAndRestsOnItsGradesFram
 // The settlement page opens its share layout when the flash fires, so the flash must carry an
 // event and end by itself.
 TEST_F(ActorAssistantContentTest, TheCameraFlashFiresOnceAndEnds) {
-    std::unique_ptr<NP2DSActorRef> flash(ActorAssistant::CreateActorRef("Action/UI/", "Ui_Camera.npAction", "CameraFlash"));
+    std::unique_ptr<NP2DSActorRef> flash(ActorAssistant::CreateActorRef(
+        GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR));
     NP2DSActor* actor = flash->GetActor();
     ASSERT_NE(actor, nullptr);
     EXPECT_FALSE(actor->GetLoop());
@@ -167,6 +173,47 @@ TEST_F(ActorAssistantContentTest, TheCameraFlashFiresOnceAndEnds) {
         }
     }
     EXPECT_EQ(events, 1);
+}
+
+
+// The settlement and rank change pages draw their pictures straight from frame files by Guid and
+// frame id: a frame missing from the content would leave a hole in the page (and in its photo).
+TEST_F(ActorAssistantContentTest, EveryFrameOfTheSettlementAndRankChangeLayoutsExists) {
+    const std::regex framePattern(R"re(<Frame\s+Resfile="(\d+)"\s+Frameid="(\d+)")re");
+    for (const char* layout : {"GameSettle_new_3.npLayout", "RankingChanges_new_3.npLayout"}) {
+        std::ifstream in(std::string(HALVORN_CONTENT) + "/Layout/" + layout);
+        ASSERT_TRUE(in) << layout;
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string xml = text.str();
+        int frames = 0;
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), framePattern); it != std::sregex_iterator();
+             ++it) {
+            ++frames;
+            const uint32_t guid = static_cast<uint32_t>(std::stoul((*it)[1].str()));
+            const uint32_t frameID = static_cast<uint32_t>(std::stoul((*it)[2].str()));
+            NP2DSFrameFile* file = NP2DSFrameFileMgr::sInstance->GetFile(NP2DSFrameFileMgr::sInstance->FindGuid(guid));
+            ASSERT_NE(file, nullptr) << layout << ": frame file " << guid;
+            EXPECT_NE(file->GetFrame(frameID), nullptr) << layout << ": frame " << guid << "/" << frameID;
+            for (uint32_t image : file->CollectSubfile()) {
+                EXPECT_NE(NP2DSImageFileMgr::sInstance->GetFile(image), nullptr)
+                    << layout << ": image " << image << " of frame file " << guid;
+            }
+        }
+        EXPECT_GT(frames, 10) << layout;
+    }
+}
+
+// The actors the two pages play over their controls: the grade stamps, the camera flash.
+TEST_F(ActorAssistantContentTest, EveryActorTheSettlementPagePlaysExists) {
+    std::vector<std::pair<std::string, std::string>> actors = {
+        {GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR}};
+    for (const char* grade : kContentGrades) {
+        actors.emplace_back(GameStrDef::LEVEL_ACTOR_FILENAME, grade);
+    }
+    for (const auto& [file, name] : actors) {
+        EXPECT_TRUE(ActorAssistant::HasActor(GameStrDef::LEVEL_ACTOR_FILEPATH, file, name)) << file << ": " << name;
+    }
 }
 
 } // namespace

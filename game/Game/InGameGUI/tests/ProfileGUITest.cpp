@@ -480,9 +480,14 @@ TEST_F(ProfileGUITest, TheShareLayoutSwapsTheScoreBoxesAndBack) {
     NPGUIControl* beyond = page->RecChildByName("pan_BeyondFriends");
     const NPVector2 before = beyond->GetRenderRealPT();
     Click("btn_share");
+    // The share layout opens when the camera flash fires, early in the flash.
+    EXPECT_FALSE(Visible("Pan_Shareto"));
+    Frames(30);
     EXPECT_TRUE(Visible("Pan_Shareto"));
     EXPECT_TRUE(Visible("Share_box"));
     EXPECT_FALSE(Visible("Entire_box"));
+    // One mode plate in the photo: the share box's own.
+    EXPECT_FALSE(Visible("Mode_PictureCondition"));
     EXPECT_TRUE(Visible("pan_BeyondFriends"));
     EXPECT_TRUE(NPDynamicCast<NPGUIToggle>(page->RecChildByName("Choose_Toggle"))->GetPushed());
     // The toggle switches between the friends block and the friend count.
@@ -493,6 +498,7 @@ TEST_F(ProfileGUITest, TheShareLayoutSwapsTheScoreBoxesAndBack) {
     EXPECT_FALSE(Visible("pan_BeyondFriends"));
     Click("ReturnButton");
     EXPECT_FALSE(Visible("Pan_Shareto"));
+    EXPECT_TRUE(Visible("Mode_PictureCondition"));
     EXPECT_TRUE(Visible("Entire_box"));
     EXPECT_TRUE(Visible("pan_BeyondFriends"));
     EXPECT_EQ(beyond->GetRenderRealPT().x, before.x);
