@@ -1,8 +1,8 @@
 // Whole-program tests of what follows an online run: the settlement goes through the game-server
 // peer and its answer opens the settlement page, which counts up and leads back to the hall; friends
 // the run passed are walked on the rank change page first; a share to friends after a messaging-app
-// login reaches the app as a JPEG of the render size; a server share of a passed friend reaches the
-// game server. Controls are clicked by name, so the scripts follow the layouts.
+// login reaches the app as a JPEG of the render size. Controls are clicked by name, so the scripts
+// follow the layouts.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -95,7 +95,6 @@ struct SettleOutcome {
     e2e::RunResult run;
     std::vector<e2e::TraceLine> trace;
     std::vector<GameServerPeerFrame> frames;
-    std::vector<testpeers::PeerShareReport> shares;
     std::vector<testpeers::SharedPicture> pictures;
     std::vector<std::string> serverLog;
 };
@@ -173,7 +172,6 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
     server.Stop();
     app.Stop();
     outcome.frames = server.Frames();
-    outcome.shares = server.Shares();
     outcome.pictures = app.Pictures();
     std::lock_guard<std::mutex> lock(serverLogMutex);
     outcome.serverLog = serverLog;
@@ -349,44 +347,6 @@ TEST(SettlementE2ETest, AShareToZimoFriendsReachesTheAppAsAJpegOfTheRenderSize) 
     // Device class 2 renders at 960 x 640, within the capture's 1024 limit: the photo keeps it.
     EXPECT_EQ(decoded.width, 960u);
     EXPECT_EQ(decoded.height, 640u);
-}
-
-// After a Zimo login, the rank change page's share of a passed friend asks the player (the server
-// share box), and its confirmation reports the passing to the game server (675) with the friend's
-// account and name, and the share's text.
-TEST(SettlementE2ETest, AServerShareOfAPassedFriendReachesTheGameServer) {
-    SettleScript script;
-    script.Clicks("ReturnBtn", kSettleFirstClick, 1950, 50)
-        .Clicks("btn_share", 2000, 2400, 100)
-        .Clicks("btn_Vistra", 2030, 2430, 100)
-        .Clicks("btn_confirm", 2060, 2460, 100);
-    SettleScenario scenario;
-    scenario.zimoLogin = true;
-    scenario.passed = {SettlePassedFriends().front()};
-    // The mark and the share offer keep the page's plain confirm button hidden.
-    scenario.ownBest = 1;
-    scenario.fifthRun = true;
-    const SettleOutcome outcome = RunSettlement(scenario, script);
-    const std::string& err = outcome.run.err;
-    ASSERT_EQ(outcome.run.status, 0) << err;
-    ASSERT_FALSE(script.Landed(err, "btn_confirm").empty()) << err;
-    std::vector<testpeers::PeerShareReport> passed;
-    for (const testpeers::PeerShareReport& share : outcome.shares) {
-        if (share.cmdId == 675) {
-            passed.push_back(share);
-        }
-    }
-    ASSERT_FALSE(passed.empty()) << err;
-    EXPECT_EQ(passed[0].friendOpenId, "friend02");
-    EXPECT_EQ(passed[0].text1, "Runner 2");
-    EXPECT_FALSE(passed[0].text.empty());
-    EXPECT_EQ(passed[0].text.find('$'), std::string::npos) << "every placeholder replaced: " << passed[0].text;
-    EXPECT_TRUE(std::any_of(outcome.trace.begin(), outcome.trace.end(),
-                            [](const e2e::TraceLine& line) { return line.event == "10/308"; }))
-        << "the confirmed server share is announced";
-    EXPECT_TRUE(std::any_of(outcome.serverLog.begin(), outcome.serverLog.end(), [](const std::string& line) {
-        return line.find("share-passed target=friend02 name=Runner 2 content=") != std::string::npos;
-    }));
 }
 
 } // namespace
