@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "HostCrashSignals.h"
 #include "r3aLog.h"
@@ -128,4 +130,17 @@ void AnaTimerService::run(uint64_t generation) {
         task();
         lock.lock();
     }
+}
+
+void AnaTimerService::waitForDueTimers() {
+    std::mutex mutex;
+    std::condition_variable fired;
+    bool done = false;
+    scheduleTimer(0, false, [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        fired.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    fired.wait(lock, [&] { return done; });
 }

@@ -41,6 +41,9 @@ public:
     bool isValid(TimerId id) const;
     /// The timers still scheduled.
     size_t timerCount() const;
+    /// Returns once every timer due by now has fired: a marker due now runs after them. Not from
+    /// a timer's own task, which would wait for itself.
+    void waitForDueTimers();
     /// Stops the thread (waiting for a running task) and drops every timer; the next
     /// scheduleTimer starts it again. Refused with a log line from a timer's own task.
     void shutdown();

@@ -83,18 +83,7 @@ protected:
     }
 
     // Returns once the timer thread has handled every timer due now.
-    static void SyncTimers() {
-        std::mutex mutex;
-        std::condition_variable fired;
-        bool done = false;
-        AnaTimerService::sharedInstance().scheduleTimer(0, false, [&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-            fired.notify_all();
-        });
-        std::unique_lock<std::mutex> lock(mutex);
-        fired.wait(lock, [&] { return done; });
-    }
+    static void SyncTimers() { AnaTimerService::sharedInstance().waitForDueTimers(); }
 
     void Save(int n, int32_t priority = 2, const std::string& prefix = "r") {
         for (int i = 1; i <= n; ++i) {

@@ -43,18 +43,9 @@ inline bool WaitUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// Every timer of the SDK due by now has fired: a marker due now fires after them.
+// Every timer of the SDK due by now has fired.
 inline void SyncTimers() {
-    std::mutex mutex;
-    std::condition_variable fired;
-    bool done = false;
-    AnaTimerService::sharedInstance().scheduleTimer(0, false, [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        fired.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(mutex);
-    fired.wait(lock, [&] { return done; });
+    AnaTimerService::sharedInstance().waitForDueTimers();
 }
 
 // What a transport's delegate heard.
