@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -180,9 +182,29 @@ TEST_F(AnaMixDataUploaderTest, AFailedUploadKeepsItsRecordsForTheNext) {
     Uploader().setUploadUrl(peer.Url());
     StoreRecords(kTestType, 3);
 
-    class Decliner : public AnaUploadConformer {
+    // Holds the upload at the host's confirmation until the test has seen that a second upload
+    // is refused meanwhile; then gives its answer.
+    class GatedConfirmer : public AnaUploadConformer {
     public:
-        bool confirmUpload() override { return false; }
+        explicit GatedConfirmer(bool answer) : mAnswer(answer) {}
+        bool confirmUpload() override {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mOpened.wait(lock, [this] { return mOpen; });
+            return mAnswer;
+        }
+        void Open() {
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mOpen = true;
+            }
+            mOpened.notify_all();
+        }
+
+    private:
+        const bool mAnswer;
+        std::mutex mMutex;
+        std::condition_variable mOpened;
+        bool mOpen = false;
     };
     struct Case {
         const char* name;
@@ -198,12 +220,14 @@ TEST_F(AnaMixDataUploaderTest, AFailedUploadKeepsItsRecordsForTheNext) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnalyticsNetwokHandler::setUploadConfirmer(c.decline ? std::make_shared<Decliner>() : nullptr);
+        auto gate = std::make_shared<GatedConfirmer>(!c.decline);
+        AnalyticsNetwokHandler::setUploadConfirmer(gate);
         testpeers::AnalyticsHttpPeer::Script script;
         script.answer.result = c.result;
         peer.SetDefaultScript(script);
         ASSERT_TRUE(Uploader().doUpload());
         EXPECT_FALSE(Uploader().doUpload()) << "one at a time";
+        gate->Open();
         ASSERT_TRUE(ananettest::WaitUntil([&] { return !Uploader().isUploading(); }));
         EXPECT_EQ(Stored(), c.storedAfter);
         EXPECT_EQ(peer.Requests().size(), c.requestsAfter);
