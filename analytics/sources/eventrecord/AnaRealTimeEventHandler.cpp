@@ -1,5 +1,7 @@
 #include "AnaRealTimeEventHandler.h"
 
+#include <deque>
+
 #include "AnaError.h"
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaSqlitePersistHandler.h"
@@ -16,9 +18,14 @@ namespace {
 // The batch of both handlers: one batch, one timer, one listener for the process.
 struct RealTimeBatchState {
     std::vector<std::shared_ptr<NSEventRecord>> batch;
+    // Batches that filled up and wait for their sending, oldest first: each goes out on its own,
+    // so records that arrive meanwhile do not join a batch already full.
+    std::deque<std::vector<std::shared_ptr<NSEventRecord>>> full;
     AnaUplaodNotifier* listener = nullptr;
     AnaTimerService::TimerId timer = 0;
     bool scheduled = false;
+    // Listener calls queued for full batches and not yet made.
+    size_t queuedSends = 0;
 };
 
 RealTimeBatchState& RealTimeBatch() {
@@ -76,15 +83,33 @@ void AnaRealTimeEventHandler::addToBatch(const std::shared_ptr<NSEventRecord>& r
     state.batch.push_back(record);
     // Compared as unsigned: a negative count never fills the batch, only the timer sends it.
     if (state.batch.size() >= static_cast<uint32_t>(realEventMaxCount())) {
-        // The sending packs and may write kept-back records to the store: never on the
-        // reporting thread.
+        state.full.push_back(std::move(state.batch));
+        state.batch.clear();
         clearTimer();
-        AnalyticsOperationCenter::sharedInstance().addOperation([this] { fireSchedule(); });
-        return;
-    }
-    if (!state.scheduled) {
+    } else if (!state.scheduled) {
         state.scheduled = true;
         initTimer();
+    }
+    // The sending packs and may write kept-back records to the store: never on the reporting
+    // thread. A full batch that found no listener gets its call with the next record.
+    if (state.full.size() > state.queuedSends) {
+        ++state.queuedSends;
+        AnalyticsOperationCenter::sharedInstance().addOperation([this] { sendFullBatch(); });
+    }
+}
+
+void AnaRealTimeEventHandler::sendFullBatch() {
+    AnaUplaodNotifier* listener = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(batchMutex());
+        RealTimeBatchState& state = RealTimeBatch();
+        if (state.queuedSends > 0) {
+            --state.queuedSends;
+        }
+        listener = state.listener;
+    }
+    if (listener != nullptr) {
+        listener->reachMaxsize();
     }
 }
 
@@ -131,8 +156,14 @@ std::shared_ptr<NSRequestPackage> AnaRealTimeEventHandler::getUploadPkg(int32_t 
     std::vector<std::shared_ptr<NSEventRecord>> taken;
     {
         std::lock_guard<std::recursive_mutex> lock(batchMutex());
-        taken.swap(RealTimeBatch().batch);
-        clearTimer();
+        RealTimeBatchState& state = RealTimeBatch();
+        if (!state.full.empty()) {
+            taken = std::move(state.full.front());
+            state.full.pop_front();
+        } else {
+            taken.swap(state.batch);
+            clearTimer();
+        }
     }
     if (taken.empty()) {
         return nullptr;
@@ -180,12 +211,7 @@ void AnaRealTimeEventHandler::saveObjectsToLocalDB(const std::shared_ptr<NSReque
 }
 
 void AnaRealTimeEventHandler::flushObjectsToDB() {
-    std::vector<std::shared_ptr<NSEventRecord>> taken;
-    {
-        std::lock_guard<std::recursive_mutex> lock(batchMutex());
-        taken.swap(RealTimeBatch().batch);
-        clearTimer();
-    }
+    std::vector<std::shared_ptr<NSEventRecord>> taken = takeAllRecords();
     if (taken.empty()) {
         return;
     }
@@ -228,7 +254,23 @@ void AnaRealTimeEventHandler::setRealEventMaxCount(int32_t count) {
 
 std::vector<std::shared_ptr<NSEventRecord>> AnaRealTimeEventHandler::pendingRecords() const {
     std::lock_guard<std::recursive_mutex> lock(batchMutex());
-    return RealTimeBatch().batch;
+    const RealTimeBatchState& state = RealTimeBatch();
+    std::vector<std::shared_ptr<NSEventRecord>> records;
+    for (const auto& full : state.full) {
+        records.insert(records.end(), full.begin(), full.end());
+    }
+    records.insert(records.end(), state.batch.begin(), state.batch.end());
+    return records;
+}
+
+std::vector<std::shared_ptr<NSEventRecord>> AnaRealTimeEventHandler::takeAllRecords() {
+    std::lock_guard<std::recursive_mutex> lock(batchMutex());
+    std::vector<std::shared_ptr<NSEventRecord>> records = pendingRecords();
+    RealTimeBatch().full.clear();
+    RealTimeBatch().queuedSends = 0;
+    RealTimeBatch().batch.clear();
+    clearTimer();
+    return records;
 }
 
 bool AnaRealTimeEventHandler::timerArmed() const {
@@ -239,8 +281,7 @@ bool AnaRealTimeEventHandler::timerArmed() const {
 void AnaRealTimeEventHandler::resetForTesting() {
     std::lock_guard<std::recursive_mutex> lock(batchMutex());
     AnaRealTimeEventHandler& handler = sharedInstance();
-    handler.clearTimer();
-    RealTimeBatch().batch.clear();
+    handler.takeAllRecords();
     RealTimeBatch().listener = nullptr;
     for (AnaRealTimeEventHandler* each :
          {&handler, static_cast<AnaRealTimeEventHandler*>(&AnaRealTimeMergeEventHandler::sharedInstance())}) {

@@ -35,7 +35,7 @@ public:
     void clearTimer();
     /// Without network: the whole batch goes into the buffered writer.
     void reachMaxsize() override;
-    /// Takes the batch and packs the records whose encoded sizes stay below byteLimit (every
+    /// Takes the oldest full batch, or else the one collecting, and packs the records whose encoded sizes stay below byteLimit (every
     /// record when byteLimit < 1) into a command-11 request; the rest go straight into the
     /// store. Null when nothing is sent.
     std::shared_ptr<NSRequestPackage> getUploadPkg(int32_t byteLimit);
@@ -43,7 +43,7 @@ public:
     static void saveObjectsToLocalDB(const std::shared_ptr<NSRequestPackage>& request);
     /// Writes the batch straight into the store (going to the background).
     void flushObjectsToDB();
-    /// The first event record of the batch with that name, merged or not.
+    /// The first event record of the collecting batch with that name, merged or not.
     std::shared_ptr<NSEventRecord> findObjectByName(const std::string& name) const;
 
     int32_t realEventDuration() const;
@@ -51,7 +51,7 @@ public:
     int32_t realEventMaxCount() const;
     void setRealEventMaxCount(int32_t count);
 
-    /// The records waiting, in order.
+    /// The records waiting, in order: full batches not yet sent, then the one collecting.
     std::vector<std::shared_ptr<NSEventRecord>> pendingRecords() const;
     /// Whether a batch timer is armed.
     bool timerArmed() const;
@@ -66,6 +66,10 @@ protected:
     static std::recursive_mutex& batchMutex();
     // Appends under the lock, then sends a batch full for this instance's count or arms the timer.
     void addToBatch(const std::shared_ptr<NSEventRecord>& record);
+    // The listener's call for a batch that filled up (on the general operation queue).
+    void sendFullBatch();
+    // Empties every batch and clears the timer; gives the records in order.
+    std::vector<std::shared_ptr<NSEventRecord>> takeAllRecords();
 
 private:
     int32_t mRealEventDuration = kDefaultDurationMinutes;
