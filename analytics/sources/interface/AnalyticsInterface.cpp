@@ -11,6 +11,8 @@
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
+#include "AnaRealTimeEventHandler.h"
+#include "EventRecordHandler.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
@@ -92,11 +94,19 @@ bool AddModulesUnlessEnabled(Analytics& analytics, bool withSpeed) {
     return true;
 }
 
-// The event module has no recorder: no event is kept, whether the module is on or off.
-bool GateEvent(const char* operation, const std::string& name, bool isSucceed,
-               const AnalyticsInterface::Params& params) {
+using EventPath = bool (EventRecordHandler::*)(const std::string&, bool, int32_t, int32_t, const EventParams*);
+
+// Every event report: refused while the event module is off, otherwise recorded on this thread
+// in memory only.
+bool GateEvent(const char* operation, EventPath path, const std::string& name, bool isSucceed, int32_t elapse,
+               int32_t size, const AnalyticsInterface::Params& params) {
     Record(operation, name, isSucceed, params);
-    return false;
+    if (!AnalyticsEventModule::sharedInstance().isEnabled()) {
+        return false;
+    }
+    const EventParams converted = EventRecordHandler::paramsFromTexts(params);
+    return (EventRecordHandler::getDefaultHandler().*path)(name, isSucceed, elapse, size,
+                                                           params.empty() ? nullptr : &converted);
 }
 
 } // namespace
@@ -157,30 +167,22 @@ bool AnalyticsInterface::setAnalyticsServer(const char* url) {
 
 bool AnalyticsInterface::onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                       const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onUserAction", name, isSucceed, params);
+    return GateEvent("onUserAction", &EventRecordHandler::recordUserEvent, name, isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onDirectUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                             int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onDirectUserAction", name, isSucceed, params);
+    return GateEvent("onDirectUserAction", &EventRecordHandler::recordUserEventAndUpload, name, isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                            int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onMergeUserAction", name, isSucceed, params);
+    return GateEvent("onMergeUserAction", &EventRecordHandler::recordAndMergeUserEvent, name, isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeRealTimeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                                    int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onMergeRealTimeUserAction", name, isSucceed, params);
+    return GateEvent("onMergeRealTimeUserAction", &EventRecordHandler::recordAndMergeUserEventAndUpload, name, isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onLogin(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
@@ -314,6 +316,7 @@ void AnalyticsInterface::ResetForTesting() {
              &AnalyticsSpeedModule::sharedInstance()}) {
         module->resetForTesting();
     }
+    AnaRealTimeEventHandler::resetForTesting();
     AnaModel::getDefualtAnaModel().setQua(std::string(kAnonymousUser));
     Recorder& recorder = TheRecorder();
     std::lock_guard<std::mutex> lock(recorder.mutex);
