@@ -186,8 +186,7 @@ void PrintField(QuellInputStream& in, int depth, const std::string& label) {
 std::string PercentDecoded(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -204,7 +203,8 @@ void PrintEvent(const NSEventRecord& event, int depth) {
                 Quoted(event.eventName()).c_str(), event.isSuccess() ? 1 : 0,
                 static_cast<long long>(event.elapse()), static_cast<long long>(event.packageSize()),
                 static_cast<long long>(event.eventTime()), event.eventType());
-    std::printf("%s  apn %s  srcIp %s\n", pad.c_str(), Quoted(event.apn()).c_str(), Quoted(event.srcIp()).c_str());
+    std::printf("%s  apn %s  srcIp %s\n", pad.c_str(), Quoted(event.apn()).c_str(),
+                Quoted(event.srcIp()).c_str());
     std::printf("%s  value %s\n", pad.c_str(), Quoted(event.eventValue()).c_str());
     const std::string& value = event.eventValue();
     size_t start = 0;
@@ -216,9 +216,10 @@ void PrintEvent(const NSEventRecord& event, int depth) {
         const std::string piece = value.substr(start, end - start);
         const size_t equals = piece.find('=');
         if (!piece.empty()) {
-            std::printf("%s    %s = %s\n", pad.c_str(), Quoted(PercentDecoded(piece.substr(0, equals))).c_str(),
-                        equals == std::string::npos ? "(none)"
-                                                    : Quoted(PercentDecoded(piece.substr(equals + 1))).c_str());
+            std::printf(
+                "%s    %s = %s\n", pad.c_str(), Quoted(PercentDecoded(piece.substr(0, equals))).c_str(),
+                equals == std::string::npos ? "(none)"
+                                            : Quoted(PercentDecoded(piece.substr(equals + 1))).c_str());
         }
         start = end + 1;
     }

@@ -321,7 +321,8 @@ void AnaRealTimeMergeEventHandler::saveObject(const std::shared_ptr<NSEventRecor
     addToBatch(record);
 }
 
-std::shared_ptr<NSEventRecord> AnaRealTimeMergeEventHandler::findMergedObjectByName(const std::string& name) const {
+std::shared_ptr<NSEventRecord>
+AnaRealTimeMergeEventHandler::findMergedObjectByName(const std::string& name) const {
     std::lock_guard<std::recursive_mutex> lock(batchMutex());
     for (const auto& record : RealTimeBatch().batch) {
         if (record->eventType() == NSEventRecord::kEventTypeMerged && record->eventName() == name) {

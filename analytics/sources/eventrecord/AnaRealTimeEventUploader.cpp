@@ -71,7 +71,8 @@ void AnaRealTimeEventUploader::endPush(bool delivered) {
 
 void AnaRealTimeEventUploader::finishWithResponse(std::shared_ptr<NSResponsePackage> response) {
     if (response && response->result != 0) {
-        AnalyticsNetwokHandler::logFailedResult("AnaRealTimeNetWokHandler", static_cast<int32_t>(response->result));
+        AnalyticsNetwokHandler::logFailedResult("AnaRealTimeNetWokHandler",
+                                                static_cast<int32_t>(response->result));
     }
     endPush(response && response->result == 0);
 }
@@ -94,8 +95,9 @@ std::optional<std::vector<uint8_t>> AnaRealTimeEventUploader::getUploadData(bool
     (void)cleanAutomatically;
     std::lock_guard<std::recursive_mutex> lock(mUploaderMutex);
     if (mPending) {
-        r3aLog("ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
-               "first");
+        r3aLog(
+            "ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
+            "first");
         AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
                                          "invalid callable, set cleanDataAtomatic to NO must call "
                                          "uploadFinishWithResult before another call of  getUploadData");

@@ -40,16 +40,16 @@ void AnalyticsEventModule::onEnabledChanged(bool enabled) {
     }
     AnaRealTimeEventHandler& batch = AnaRealTimeEventHandler::sharedInstance();
     switch (Analytics::getDefualtAnalytics().workType()) {
-    case Analytics::kWorkTypeNetworked:
-        batch.setMaxSizeDataListener(&AnaRealTimeEventUploader::sharedInstance());
-        break;
-    case Analytics::kWorkTypeWithoutNetwork:
-        batch.setMaxSizeDataListener(&batch);
-        break;
-    default:
-        r3aLog("ERROR: ANA_WORK_TYPE unkown\xEF\xBC\x8CsetMaxSizeDataListener failed");
-        batch.setMaxSizeDataListener(nullptr);
-        break;
+        case Analytics::kWorkTypeNetworked:
+            batch.setMaxSizeDataListener(&AnaRealTimeEventUploader::sharedInstance());
+            break;
+        case Analytics::kWorkTypeWithoutNetwork:
+            batch.setMaxSizeDataListener(&batch);
+            break;
+        default:
+            r3aLog("ERROR: ANA_WORK_TYPE unkown\xEF\xBC\x8CsetMaxSizeDataListener failed");
+            batch.setMaxSizeDataListener(nullptr);
+            break;
     }
     AnaMixDataUploader::sharedInstance().registMixUploadModule(kKey, this);
 }

@@ -12,7 +12,8 @@ public:
     int32_t moduleKey() const override { return kKey; }
     std::vector<int32_t> getModuleUploadPersistTypes() const override;
     /// Null for no records; else an event package of the event records among them.
-    std::shared_ptr<AnaObject> getModuleUploadPackage(const std::vector<std::shared_ptr<AnaObject>>& records) override;
+    std::shared_ptr<AnaObject>
+    getModuleUploadPackage(const std::vector<std::shared_ptr<AnaObject>>& records) override;
 
     static constexpr int32_t kKey = kEventModuleKey;
 

@@ -99,8 +99,8 @@ std::shared_ptr<NSEventRecord> EventRecordHandler::makeRecord(const std::string&
     return record;
 }
 
-bool EventRecordHandler::recordUserEvent(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
-                                         const EventParams* params) {
+bool EventRecordHandler::recordUserEvent(const std::string& name, bool isSucceed, int32_t elapse,
+                                         int32_t size, const EventParams* params) {
     if (dayFlowRetained()) {
         r3aLog("ERROR: got max day flow set ,will not enable event recortd");
         return false;
@@ -138,7 +138,8 @@ bool EventRecordHandler::recordAndMergeUserEvent(const std::string& name, bool i
         r3aLog("ERROR: got max day flow set ,will not enable event recortd");
         return false;
     }
-    AnaLocalDataRecordInterfaceWithEventMerge* writer = AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance();
+    AnaLocalDataRecordInterfaceWithEventMerge* writer =
+        AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance();
     if (writer->isFull()) {
         return false;
     }
@@ -151,8 +152,9 @@ bool EventRecordHandler::recordAndMergeUserEvent(const std::string& name, bool i
     return true;
 }
 
-bool EventRecordHandler::recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
-                                                          int32_t size, const EventParams* params) {
+bool EventRecordHandler::recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed,
+                                                          int32_t elapse, int32_t size,
+                                                          const EventParams* params) {
     if (dayFlowRetained()) {
         r3aLog("ERROR: got max day flow set ,will not enable event recortd");
         return false;
@@ -237,7 +239,8 @@ EventParams EventRecordHandler::paramsFromTexts(const std::map<std::string, std:
         int64_t integer = 0;
         const char* end = text.data() + text.size();
         auto parsed = std::from_chars(text.data(), end, integer);
-        if (!text.empty() && parsed.ec == std::errc() && parsed.ptr == end && std::to_string(integer) == text) {
+        if (!text.empty() && parsed.ec == std::errc() && parsed.ptr == end &&
+            std::to_string(integer) == text) {
             params.emplace(key, integer);
             continue;
         }
@@ -253,7 +256,8 @@ EventParams EventRecordHandler::paramsFromTexts(const std::map<std::string, std:
     return params;
 }
 
-void EventRecordHandler::appendStringWithUrlEncoding(std::string& text, const std::optional<std::string>& value,
+void EventRecordHandler::appendStringWithUrlEncoding(std::string& text,
+                                                     const std::optional<std::string>& value,
                                                      const std::optional<std::string>& key, bool escape) {
     if (!value || !key) {
         return;

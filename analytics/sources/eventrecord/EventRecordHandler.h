@@ -40,8 +40,8 @@ public:
     bool recordAndMergeUserEvent(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                  const EventParams* params);
     /// Into the real-time batch as a merged record, priority 1.
-    bool recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
-                                          const EventParams* params);
+    bool recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
+                                          int32_t size, const EventParams* params);
 
     /// Fills record from the arguments and the device facts; an empty name is logged and changes
     /// nothing (false).

@@ -7,15 +7,15 @@
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
+#include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
-#include "AnaRealTimeEventHandler.h"
-#include "EventRecordHandler.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
+#include "EventRecordHandler.h"
 #include "r3aLog.h"
 
 namespace {
@@ -94,7 +94,8 @@ bool AddModulesUnlessEnabled(Analytics& analytics, bool withSpeed) {
     return true;
 }
 
-using EventPath = bool (EventRecordHandler::*)(const std::string&, bool, int32_t, int32_t, const EventParams*);
+using EventPath = bool (EventRecordHandler::*)(const std::string&, bool, int32_t, int32_t,
+                                               const EventParams*);
 
 // Every event report: refused while the event module is off, otherwise recorded on this thread
 // in memory only.
@@ -167,22 +168,26 @@ bool AnalyticsInterface::setAnalyticsServer(const char* url) {
 
 bool AnalyticsInterface::onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                       const Params& params) {
-    return GateEvent("onUserAction", &EventRecordHandler::recordUserEvent, name, isSucceed, elapse, size, params);
+    return GateEvent("onUserAction", &EventRecordHandler::recordUserEvent, name, isSucceed, elapse, size,
+                     params);
 }
 
 bool AnalyticsInterface::onDirectUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                             int32_t size, const Params& params) {
-    return GateEvent("onDirectUserAction", &EventRecordHandler::recordUserEventAndUpload, name, isSucceed, elapse, size, params);
+    return GateEvent("onDirectUserAction", &EventRecordHandler::recordUserEventAndUpload, name, isSucceed,
+                     elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                            int32_t size, const Params& params) {
-    return GateEvent("onMergeUserAction", &EventRecordHandler::recordAndMergeUserEvent, name, isSucceed, elapse, size, params);
+    return GateEvent("onMergeUserAction", &EventRecordHandler::recordAndMergeUserEvent, name, isSucceed,
+                     elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeRealTimeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                                    int32_t size, const Params& params) {
-    return GateEvent("onMergeRealTimeUserAction", &EventRecordHandler::recordAndMergeUserEventAndUpload, name, isSucceed, elapse, size, params);
+    return GateEvent("onMergeRealTimeUserAction", &EventRecordHandler::recordAndMergeUserEventAndUpload, name,
+                     isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onLogin(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {

@@ -19,8 +19,9 @@ void EventFuzzQuietLog(const char*, void*) {}
 
 bool SameEvent(const NSEventRecord& a, const NSEventRecord& b) {
     return a.apn() == b.apn() && a.srcIp() == b.srcIp() && a.eventName() == b.eventName() &&
-           a.eventValue() == b.eventValue() && a.eventTime() == b.eventTime() && a.isSuccess() == b.isSuccess() &&
-           a.elapse() == b.elapse() && a.packageSize() == b.packageSize() && a.eventType() == b.eventType();
+           a.eventValue() == b.eventValue() && a.eventTime() == b.eventTime() &&
+           a.isSuccess() == b.isSuccess() && a.elapse() == b.elapse() && a.packageSize() == b.packageSize() &&
+           a.eventType() == b.eventType();
 }
 
 void CheckStoredRoundTrip(NSEventRecord& record) {

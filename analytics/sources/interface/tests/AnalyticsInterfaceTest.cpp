@@ -254,7 +254,8 @@ TEST_F(AnalyticsInterfaceTest, EventReportsReachTheirPathsWhileTheEventModuleIsO
     auto stored = Store().getObjectsWithCountOfType(NSEventRecord::kPersistType, 10, nullptr);
     ASSERT_TRUE(stored.has_value());
     ASSERT_EQ(stored->size(), 1u);
-    EXPECT_EQ(std::dynamic_pointer_cast<NSEventRecord>(stored->front())->eventValue(), "A1=7&A19=WiFi&n=2&t=a%20b&");
+    EXPECT_EQ(std::dynamic_pointer_cast<NSEventRecord>(stored->front())->eventValue(),
+              "A1=7&A19=WiFi&n=2&t=a%20b&");
 
     EXPECT_TRUE(AnalyticsInterface::enableEventRecord(false));
     EXPECT_FALSE(AnalyticsInterface::onUserAction("late", true, 0, 0, params));
