@@ -1,6 +1,5 @@
 #include "AnaRealTimeEventUploader.h"
 
-#include "AnaCipherKeys.h"
 #include "AnaErrorPopulator.h"
 #include "AnaLocalStrategy.h"
 #include "AnaNetWorkHandlerQueue.h"
@@ -110,16 +109,9 @@ std::optional<std::vector<uint8_t>> AnaRealTimeEventUploader::getUploadData(bool
     }
     mPending = request;
     mLastBytes.reset();
-    AnaPovaWrapHelper helper;
-    AnaError wrapError;
-    const std::string key = AnaCipherKeys::UploadKey();
     std::optional<std::vector<uint8_t>> bytes =
-        helper.createReqData(request.get(), "detail", "upload", "access", AnaPovaWrapHelper::kZipGzip,
-                             AnaPovaWrapHelper::kEncDes, key.c_str(), &wrapError);
+        AnaPovaWrapHelper::createHostUploadData(request.get(), kUploadDataErrorCode, error);
     if (!bytes) {
-        r3aLog("ERROR: create pova request protocol meet crash %s", wrapError.description.c_str());
-        AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
-                                         "getUploadData meet crash " + wrapError.description);
         mPending.reset();
         return std::nullopt;
     }

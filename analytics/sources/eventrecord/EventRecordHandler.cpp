@@ -101,70 +101,60 @@ std::shared_ptr<NSEventRecord> EventRecordHandler::makeRecord(const std::string&
 
 bool EventRecordHandler::recordUserEvent(const std::string& name, bool isSucceed, int32_t elapse,
                                          int32_t size, const EventParams* params) {
-    if (dayFlowRetained()) {
-        r3aLog("ERROR: got max day flow set ,will not enable event recortd");
-        return false;
-    }
-    AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
-    if (writer->isFull()) {
-        return false;
-    }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, false);
-    if (!record) {
-        return false;
-    }
-    writer->saveObject(record);
-    return true;
+    return recordTo(EventTarget::kWriter, name, isSucceed, elapse, size, params);
 }
 
 bool EventRecordHandler::recordUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
                                                   int32_t size, const EventParams* params) {
-    if (dayFlowRetained()) {
-        r3aLog("ERROR: got max day flow set ,will not enable event recortd");
-        return false;
-    }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, false);
-    if (!record) {
-        return false;
-    }
-    record->setPriority(NSEventRecord::kPriorityUpload);
-    AnaRealTimeEventHandler::sharedInstance().saveObject(record);
-    return true;
+    return recordTo(EventTarget::kBatch, name, isSucceed, elapse, size, params);
 }
 
 bool EventRecordHandler::recordAndMergeUserEvent(const std::string& name, bool isSucceed, int32_t elapse,
                                                  int32_t size, const EventParams* params) {
-    if (dayFlowRetained()) {
-        r3aLog("ERROR: got max day flow set ,will not enable event recortd");
-        return false;
-    }
-    AnaLocalDataRecordInterfaceWithEventMerge* writer =
-        AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance();
-    if (writer->isFull()) {
-        return false;
-    }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, true);
-    if (!record) {
-        return false;
-    }
-    record->setPriority(NSEventRecord::kPriorityUpload);
-    writer->saveObject(record);
-    return true;
+    return recordTo(EventTarget::kMergingWriter, name, isSucceed, elapse, size, params);
 }
 
 bool EventRecordHandler::recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed,
                                                           int32_t elapse, int32_t size,
                                                           const EventParams* params) {
+    return recordTo(EventTarget::kMergingBatch, name, isSucceed, elapse, size, params);
+}
+
+bool EventRecordHandler::recordTo(EventTarget target, const std::string& name, bool isSucceed, int32_t elapse,
+                                  int32_t size, const EventParams* params) {
     if (dayFlowRetained()) {
         r3aLog("ERROR: got max day flow set ,will not enable event recortd");
         return false;
     }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, true);
+    AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
+    AnaLocalDataRecordInterfaceWithEventMerge* mergingWriter =
+        AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance();
+    if ((target == EventTarget::kWriter && writer->isFull()) ||
+        (target == EventTarget::kMergingWriter && mergingWriter->isFull())) {
+        return false;
+    }
+    const bool merged = target == EventTarget::kMergingWriter || target == EventTarget::kMergingBatch;
+    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, merged);
     if (!record) {
         return false;
     }
-    record->setPriority(NSEventRecord::kPriorityUpload);
-    AnaRealTimeMergeEventHandler::sharedInstance().saveObject(record);
+    switch (target) {
+        case EventTarget::kWriter:
+            writer->saveObject(record);
+            break;
+        case EventTarget::kBatch:
+            record->setPriority(NSEventRecord::kPriorityUpload);
+            AnaRealTimeEventHandler::sharedInstance().saveObject(record);
+            break;
+        case EventTarget::kMergingWriter:
+            record->setPriority(NSEventRecord::kPriorityUpload);
+            mergingWriter->saveObject(record);
+            break;
+        case EventTarget::kMergingBatch:
+            record->setPriority(NSEventRecord::kPriorityUpload);
+            AnaRealTimeMergeEventHandler::sharedInstance().saveObject(record);
+            break;
+    }
     return true;
 }
 
