@@ -1,5 +1,7 @@
 #include "AnalyticsInterface.h"
 
+#include <atomic>
+
 #include <mutex>
 
 #include "AnaError.h"
@@ -9,6 +11,7 @@
 #include "AnaModuleStrategy.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
+#include "AnaTimerService.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
@@ -19,6 +22,11 @@
 #include "r3aLog.h"
 
 namespace {
+
+// The launch event follows a networked enable after this long.
+constexpr int64_t kAppLaunchDelayMs = 5000;
+// The launch event's timer, so that a reset can stop it.
+std::atomic<AnaTimerService::TimerId> gAppLaunchTimer{0};
 
 constexpr const char* kAnonymousUser = "10000";
 constexpr const char* kUnknown = "unknown";
@@ -122,6 +130,10 @@ bool AnalyticsInterface::enableAnalytics(const char* userId, const char* gateway
         return false;
     }
     analytics.enableAnlytics(Analytics::kWorkTypeNetworked, Text(userId), Text(gatewayIP));
+    // Late enough for the local service to have switched the event module on from a stored
+    // strategy; on the SDK timer thread, which may collect the device facts.
+    gAppLaunchTimer = AnaTimerService::sharedInstance().scheduleTimer(
+        kAppLaunchDelayMs, false, [] { EventRecordHandler::getDefaultHandler().recordAppLaunchEvent(); });
     return true;
 }
 
@@ -321,6 +333,7 @@ void AnalyticsInterface::ResetForTesting() {
              &AnalyticsSpeedModule::sharedInstance()}) {
         module->resetForTesting();
     }
+    AnaTimerService::sharedInstance().invalidate(gAppLaunchTimer.exchange(0));
     AnaRealTimeEventHandler::resetForTesting();
     AnaModel::getDefualtAnaModel().setQua(std::string(kAnonymousUser));
     Recorder& recorder = TheRecorder();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../analytics/persist/tests/AnaPersistTestSupport.h"
+#include "../../common/network/tests/AnaNetworkTestSupport.h"
 #include "AnaError.h"
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalDataRecordInterfaceWithEventMerge.h"
@@ -264,6 +265,38 @@ TEST_F(AnalyticsInterfaceTest, EventReportsReachTheirPathsWhileTheEventModuleIsO
 
     AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->flushObjectsToDB();
     EXPECT_EQ(Store().getObjectCountOfType(NSEventRecord::kPersistType, nullptr), 2);
+}
+
+TEST_F(AnalyticsInterfaceTest, ANetworkedEnableReportsTheLaunchAndResigningTheExit) {
+    StoreStrategy({AnalyticsModule::kEventModuleKey});
+    AnalyticsInterface::enableAnalytics("7", "gw");
+    Settle();
+    ASSERT_TRUE(AnalyticsEventModule::sharedInstance().isEnabled());
+    AnaRealTimeEventHandler& batch = AnaRealTimeEventHandler::sharedInstance();
+    mClock.Advance(4999);
+    ananettest::SyncTimers();
+    EXPECT_TRUE(batch.pendingRecords().empty());
+    mClock.Advance(1);
+    ananettest::SyncTimers();
+    const auto pending = batch.pendingRecords();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]->eventName(), "vesk_applaunched");
+    EXPECT_NE(pending[0]->eventValue().find("A21="), std::string::npos);
+    EXPECT_NE(pending[0]->eventValue().find("A45="), std::string::npos);
+
+    // Resigning reports the exit and writes every holder's memory to the store.
+    EXPECT_TRUE(AnalyticsInterface::onMergeUserAction("merged", true, 0, 0, {}));
+    host::PostAppNotification(AppNotification::kWillResignActive);
+    Settle();
+    EXPECT_TRUE(batch.pendingRecords().empty());
+    auto stored = Store().getObjectsWithCountOfType(NSEventRecord::kPersistType, 10, nullptr);
+    ASSERT_TRUE(stored.has_value());
+    std::vector<std::string> names;
+    for (const auto& record : *stored) {
+        names.push_back(std::dynamic_pointer_cast<NSEventRecord>(record)->eventName());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"merged", "vesk_appexited", "vesk_applaunched"}));
 }
 
 TEST_F(AnalyticsInterfaceTest, AStoredStrategySwitchesModulesBeforeTheServerAnswers) {
