@@ -4,18 +4,22 @@
 #include "AnaCommonStrategyProcesser.h"
 #include "AnaError.h"
 #include "AnaLocalDataRecordInterface.h"
+#include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
 #include "AnaProtocolDataRegister.h"
+#include "AnaRealTimeEventHandler.h"
 #include "AnaRequestDataPackage.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnaWallClock.h"
+#include "AnalyticsEventModule.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "AnalyticsStrategyQueryHandler.h"
 #include "AnaStrategyProcessFactory.h"
+#include "EventRecordHandler.h"
 #include "HostAppNotifications.h"
 #include "NSMixPackage.h"
 #include "r3aLog.h"
@@ -212,9 +216,10 @@ void Analytics::appEnterBackground() {
             model.setAppAvaTime(model.appAvaTime() + (now - mResumeTime));
         }
     }
+    recordAppExit();
     // Nothing suspends the process here, so the flush needs no background task to finish in.
     AnalyticsOperationCenter::sharedInstance().addOperation([] {
-        AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
+        flushEventHolders();
         // Closed only once the buffer is written.
         AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB();
         if (AnaBundleUtil::isDocPathInSys(store->getDBPath())) {
@@ -224,7 +229,21 @@ void Analytics::appEnterBackground() {
 }
 
 void Analytics::appExit() {
+    recordAppExit();
+    flushEventHolders();
+}
+
+void Analytics::recordAppExit() {
+    if (AnalyticsEventModule::sharedInstance().isEnabled()) {
+        EventRecordHandler::getDefaultHandler().recordUserEventAndUpload(kAppExitEvent, true, 0, 0, nullptr);
+    }
+}
+
+void Analytics::flushEventHolders() {
     AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
+    // Merged reports wait in memory too; left there, a process that ends loses them.
+    AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->flushObjectsToDB();
+    AnaRealTimeEventHandler::sharedInstance().flushObjectsToDB();
 }
 
 void Analytics::cleanAnalytics() {

@@ -50,6 +50,8 @@ public:
     void appResumed();
     void appEnterBackground();
     void appExit();
+    /// The event reported when the application goes to the background or ends.
+    static constexpr const char* kAppExitEvent = "vesk_appexited";
     /// Status 0.
     void cleanAnalytics();
 
@@ -81,6 +83,11 @@ public:
     static void resetForTesting();
 
 private:
+    // The real-time "vesk_appexited" report when the event module is on.
+    static void recordAppExit();
+    // Every event holder's memory (buffered, merging, real-time) written to the store.
+    static void flushEventHolders();
+
     Analytics();
     // Every field at its initial value.
     void reset();

@@ -1,5 +1,7 @@
 #include "AnalyticsInterface.h"
 
+#include <atomic>
+
 #include <mutex>
 
 #include "AnaError.h"
@@ -7,16 +9,24 @@
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
+#include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
+#include "AnaTimerService.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
+#include "EventRecordHandler.h"
 #include "r3aLog.h"
 
 namespace {
+
+// The launch event follows a networked enable after this long.
+constexpr int64_t kAppLaunchDelayMs = 5000;
+// The launch event's timer, so that a reset can stop it.
+std::atomic<AnaTimerService::TimerId> gAppLaunchTimer{0};
 
 constexpr const char* kAnonymousUser = "10000";
 constexpr const char* kUnknown = "unknown";
@@ -92,11 +102,20 @@ bool AddModulesUnlessEnabled(Analytics& analytics, bool withSpeed) {
     return true;
 }
 
-// The event module has no recorder: no event is kept, whether the module is on or off.
-bool GateEvent(const char* operation, const std::string& name, bool isSucceed,
-               const AnalyticsInterface::Params& params) {
+using EventPath = bool (EventRecordHandler::*)(const std::string&, bool, int32_t, int32_t,
+                                               const EventParams*);
+
+// Every event report: refused while the event module is off, otherwise recorded on this thread
+// in memory only.
+bool GateEvent(const char* operation, EventPath path, const std::string& name, bool isSucceed, int32_t elapse,
+               int32_t size, const AnalyticsInterface::Params& params) {
     Record(operation, name, isSucceed, params);
-    return false;
+    if (!AnalyticsEventModule::sharedInstance().isEnabled()) {
+        return false;
+    }
+    const EventParams converted = EventRecordHandler::paramsFromTexts(params);
+    return (EventRecordHandler::getDefaultHandler().*path)(name, isSucceed, elapse, size,
+                                                           params.empty() ? nullptr : &converted);
 }
 
 } // namespace
@@ -111,6 +130,10 @@ bool AnalyticsInterface::enableAnalytics(const char* userId, const char* gateway
         return false;
     }
     analytics.enableAnlytics(Analytics::kWorkTypeNetworked, Text(userId), Text(gatewayIP));
+    // Late enough for the local service to have switched the event module on from a stored
+    // strategy; on the SDK timer thread, which may collect the device facts.
+    gAppLaunchTimer = AnaTimerService::sharedInstance().scheduleTimer(
+        kAppLaunchDelayMs, false, [] { EventRecordHandler::getDefaultHandler().recordAppLaunchEvent(); });
     return true;
 }
 
@@ -157,30 +180,26 @@ bool AnalyticsInterface::setAnalyticsServer(const char* url) {
 
 bool AnalyticsInterface::onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                       const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onUserAction", name, isSucceed, params);
+    return GateEvent("onUserAction", &EventRecordHandler::recordUserEvent, name, isSucceed, elapse, size,
+                     params);
 }
 
 bool AnalyticsInterface::onDirectUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                             int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onDirectUserAction", name, isSucceed, params);
+    return GateEvent("onDirectUserAction", &EventRecordHandler::recordUserEventAndUpload, name, isSucceed,
+                     elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                            int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onMergeUserAction", name, isSucceed, params);
+    return GateEvent("onMergeUserAction", &EventRecordHandler::recordAndMergeUserEvent, name, isSucceed,
+                     elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeRealTimeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                                    int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onMergeRealTimeUserAction", name, isSucceed, params);
+    return GateEvent("onMergeRealTimeUserAction", &EventRecordHandler::recordAndMergeUserEventAndUpload, name,
+                     isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onLogin(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
@@ -314,6 +333,8 @@ void AnalyticsInterface::ResetForTesting() {
              &AnalyticsSpeedModule::sharedInstance()}) {
         module->resetForTesting();
     }
+    AnaTimerService::sharedInstance().invalidate(gAppLaunchTimer.exchange(0));
+    AnaRealTimeEventHandler::resetForTesting();
     AnaModel::getDefualtAnaModel().setQua(std::string(kAnonymousUser));
     Recorder& recorder = TheRecorder();
     std::lock_guard<std::mutex> lock(recorder.mutex);

@@ -44,7 +44,7 @@ public:
     void saveObjects(const std::vector<Record>& records);
     /// True while the buffer holds only high-priority records and a batch is being written.
     bool isFull();
-    /// Writes everything buffered now, on the caller's thread.
+    /// Writes everything buffered now, on the caller's thread, and stops the flush timer.
     void flushObjectsToDB();
     /// Not owned: the listener must outlive the writer's batches.
     void setPersistListener(AnaPersistListener* listener);
@@ -53,6 +53,9 @@ public:
     Record findObjBySelector(const AnaDataPersistQueue::Selector& selector, const std::string& text);
 
 protected:
+    // Held by a subclass that changes a record still waiting in memory, so that no batch takes
+    // the record away half changed.
+    std::recursive_mutex& writerMutex() { return mMutex; }
     void initTimer();
     void timerFire();
     void notifyToPersist();
