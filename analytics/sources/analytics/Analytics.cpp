@@ -6,6 +6,7 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaModel.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRequestDataPackage.h"
@@ -75,6 +76,7 @@ void Analytics::reset() {
 void Analytics::resetForTesting() {
     AnalyticsStrategyQueryHandler::sharedInstance().cleanStrategyQuery();
     AnaMixDataUploader::sharedInstance().resetForTesting();
+    AnaNetFlowRecorder::sharedInstance().resetForTesting(AnaNetFlowRecorder::Calendar::local());
     getDefualtAnalytics().reset();
 }
 
@@ -125,6 +127,11 @@ bool Analytics::initLocalService() {
         query.startStrategyQuery();
         // The timer service stands in for the main run loop: the refresh never runs on a frame.
         query.startRefreshStrategyTask();
+        if (sdkMonitorEnabled()) {
+            AnaNetFlowRecorder& netFlow = AnaNetFlowRecorder::sharedInstance();
+            netFlow.enable(true);
+            netFlow.loadData();
+        }
     } else {
         setStatus(kStatusFailed);
     }
