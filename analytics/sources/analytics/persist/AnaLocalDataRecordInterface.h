@@ -53,6 +53,9 @@ public:
     Record findObjBySelector(const AnaDataPersistQueue::Selector& selector, const std::string& text);
 
 protected:
+    // Held by a subclass that changes a record still waiting in memory, so that no batch takes
+    // the record away half changed.
+    std::recursive_mutex& writerMutex() { return mMutex; }
     void initTimer();
     void timerFire();
     void notifyToPersist();
