@@ -6,6 +6,7 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
+#include "AnaNetFlowEventRecorder.h"
 #include "AnaNetFlowRecorder.h"
 #include "AnaModel.h"
 #include "AnaProtocolDataRegister.h"
@@ -76,6 +77,7 @@ void Analytics::reset() {
 void Analytics::resetForTesting() {
     AnalyticsStrategyQueryHandler::sharedInstance().cleanStrategyQuery();
     AnaMixDataUploader::sharedInstance().resetForTesting();
+    AnaNetFlowEventRecorder::sharedInstance().resetForTesting();
     AnaNetFlowRecorder::sharedInstance().resetForTesting(AnaNetFlowRecorder::Calendar::local());
     getDefualtAnalytics().reset();
 }

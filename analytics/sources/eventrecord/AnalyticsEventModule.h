@@ -10,4 +10,8 @@ public:
     int32_t moduleKey() const override { return kKey; }
 
     static constexpr int32_t kKey = kEventModuleKey;
+
+protected:
+    /// Switched on, it starts hearing the client's traffic as events.
+    void onEnabledChanged(bool enabled) override;
 };

@@ -1,6 +1,7 @@
 #include "AnaNetFlowEventRecorder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "AnaError.h"
 #include "AnaModel.h"
@@ -8,27 +9,30 @@
 #include "AnaSqlitePersistHandler.h"
 #include "AnaWallClock.h"
 #include "AnalyticsEventModule.h"
+#include "EventRecordHandler.h"
 #include "r3aLog.h"
+
+namespace {
+
+// The event handler takes 32-bit sizes; a larger sum stops at the top rather than wrapping.
+int32_t NetFlowEventSize(int64_t bytes) {
+    return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
 
 AnaNetFlowEventRecorder::EventHooks AnaNetFlowEventRecorder::EventHooks::standard() {
     EventHooks hooks;
     hooks.moduleEnabled = [] { return AnalyticsEventModule::sharedInstance().isEnabled(); };
     hooks.fillRecord = [](NSEventRecord& record, const std::string& name, bool isSucceed, int64_t elapse,
                           int64_t size, const EventParams& params) {
-        AnaModel& model = AnaModel::getDefualtAnaModel();
-        record.setEventName(name);
-        record.setIsSuccess(isSucceed);
-        record.setElapse(elapse);
-        record.setPackageSize(size);
-        record.setSrcIp(model.gatewayIP().value_or(std::string()));
-        record.setApn(model.getAPN().value_or(std::string()));
-        double seconds = AnaWallClock::nowSeconds();
-        if (model.gotServerTime()) {
-            seconds += static_cast<double>(model.serverTimeDelta());
-        }
-        record.setEventTime(static_cast<int64_t>(seconds * 1000));
-        record.setTime(record.eventTime());
-        record.setParams(params);
+        EventRecordHandler::getDefaultHandler().createRecordObject(
+            record, name, isSucceed, NetFlowEventSize(elapse), NetFlowEventSize(size), &params);
+    };
+    hooks.recordAndUpload = [](const std::string& name, bool isSucceed, int64_t elapse, int64_t size,
+                               const EventParams& params) {
+        return EventRecordHandler::getDefaultHandler().recordUserEventAndUpload(
+            name, isSucceed, NetFlowEventSize(elapse), NetFlowEventSize(size), &params);
     };
     return hooks;
 }

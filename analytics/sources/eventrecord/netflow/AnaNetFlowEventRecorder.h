@@ -34,8 +34,7 @@ public:
         std::function<bool(const std::string& name, bool isSucceed, int64_t elapse, int64_t size,
                            const EventParams& params)>
             recordAndUpload;
-        /// The event module's switch and, until the event handler is in, a record filled with its
-        /// fields and parameters and no value text; nothing recorded at once.
+        /// The event module's switch and the event handler's filling and real-time recording.
         static EventHooks standard();
     };
 

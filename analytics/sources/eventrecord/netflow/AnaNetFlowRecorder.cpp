@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "AnaWallClock.h"
+#include "EventRecordHandler.h"
 #include "HostUserDefaults.h"
 #include "anaNetFlowMonitor.h"
 
@@ -289,7 +290,7 @@ void AnaNetFlowRecorder::retainUntilMidnight() {
         const int64_t nowMs = AnaWallClock::nowMs();
         delayMs = std::max<int64_t>(mCalendar.nextMidnightMs(nowMs) - nowMs, 0);
     }
-    mDayFlowRetained.store(true);
+    setDayFlowRetained(true);
     initResetDayFlowTimer(delayMs);
 }
 
@@ -303,7 +304,7 @@ void AnaNetFlowRecorder::initResetDayFlowTimer(int64_t delayMs) {
 }
 
 void AnaNetFlowRecorder::resetDayFlowSwitch() {
-    mDayFlowRetained.store(false);
+    setDayFlowRetained(false);
 }
 
 bool AnaNetFlowRecorder::clean() {
@@ -332,6 +333,8 @@ void AnaNetFlowRecorder::setMaxDayFlow(int64_t maxDayFlow) {
 
 void AnaNetFlowRecorder::setDayFlowRetained(bool retained) {
     mDayFlowRetained.store(retained);
+    // Recording reads its own copy, so that a report costs one atomic read and no call here.
+    EventRecordHandler::getDefaultHandler().setDayFlowRetained(retained);
 }
 
 int64_t AnaNetFlowRecorder::totalFlow() const {
@@ -365,4 +368,5 @@ void AnaNetFlowRecorder::resetForTesting(Calendar calendar) {
     mOverloadReporting = false;
     mOtherNotifier.reset();
     mDayFlowRetained.store(false);
+    EventRecordHandler::getDefaultHandler().setDayFlowRetained(false);
 }

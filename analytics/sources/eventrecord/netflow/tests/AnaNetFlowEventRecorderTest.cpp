@@ -9,7 +9,13 @@
 #include "../../../analytics/persist/tests/AnaPersistTestSupport.h"
 #include "AnaError.h"
 #include "AnaNetFlowTestSupport.h"
+#include "AnaModuleStrategy.h"
+#include "AnaLocalStrategy.h"
 #include "AnaSqlitePersistHandler.h"
+#include "Analytics.h"
+#include "AnalyticsEventModule.h"
+#include "AnalyticsOperationCenter.h"
+#include "EventRecordHandler.h"
 
 namespace AnaNetFlowEventRecorderTestCases {
 
@@ -98,6 +104,10 @@ TEST_F(AnaNetFlowEventRecorderTest, ExchangesOfOneKindGrowOneStoredEventUntilItI
                                   {"timescounted", int64_t{3}},
                                   {"starttime", int64_t{1797242400000}}};
     EXPECT_EQ(third.params, expected);
+    // The parameters travel in the value text.
+    for (const char* piece : {"upconsumed=600&", "timescounted=3&", "starttime=1797242400000&"}) {
+        EXPECT_NE(mobile->eventValue().find(piece), std::string::npos) << piece << " in " << mobile->eventValue();
+    }
 
     // The mixed upload takes it away: the next exchange starts a new one.
     ASSERT_TRUE(AnaSqlitePersistHandler::getDefaultHandler()->deleteObjectById(
@@ -125,6 +135,28 @@ TEST_F(AnaNetFlowEventRecorderTest, PassingTheDailyLimitRecordsOneEventThatGoesO
         {"day", std::string(kToday)}, {"counts", int64_t{2}}, {"downConsumed", int64_t{1500}}};
     EXPECT_EQ(event.params, expected);
     EXPECT_TRUE(recorder().dayFlowRetained());
+    EXPECT_FALSE(EventRecordHandler::getDefaultHandler().recordUserEvent("after", true, 0, 0, nullptr));
+    mClock.Advance(kToMidnightMs);
+    SyncTimers();
+    EXPECT_FALSE(EventRecordHandler::getDefaultHandler().dayFlowRetained());
+}
+
+TEST_F(AnaNetFlowEventRecorderTest, TheEventModuleSwitchedOnMakesItTheTrafficRecordersListener) {
+    events().resetForTesting();
+    Exchange(false, 1, 2);
+    EXPECT_FALSE(Stored(AnaNetFlowEventRecorder::kMobileEventId));
+    AnalyticsEventModule& module = AnalyticsEventModule::sharedInstance();
+    Analytics::getDefualtAnalytics().localStrategy()->addModuleStrategy(
+        std::make_shared<AnaModuleStrategy>(AnalyticsEventModule::kKey));
+    Analytics::getDefualtAnalytics().enableAnlytics(Analytics::kWorkTypeWithoutNetwork, "7", "gw");
+    module.setUserEnabled(true);
+    module.checkAndEnable();
+    EXPECT_TRUE(events().isEnabled());
+    Exchange(false, 1, 2);
+    EXPECT_TRUE(Stored(AnaNetFlowEventRecorder::kMobileEventId));
+    AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
+    module.resetForTesting();
+    Analytics::resetForTesting();
 }
 
 TEST_F(AnaNetFlowEventRecorderTest, WithTheEventModuleOffOnlyTheCountersCount) {
