@@ -1,10 +1,10 @@
 #include "AnaNetFlowRecorder.h"
 
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <optional>
 
+#include "AnaStoredNumber.h"
 #include "AnaWallClock.h"
 #include "EventRecordHandler.h"
 #include "HostUserDefaults.h"
@@ -32,17 +32,8 @@ constexpr NetFlowKeyedFlow kNetFlowMonthWiFiKeys = {AnaNetFlowRecorder::kMonthWi
 // Counters are stored as doubles (exact far beyond any real traffic). The file is outside input:
 // a negative, non-numeric or absurd value reads as 0 or saturates.
 int64_t NetFlowStoredCount(const char* key) {
-    const std::optional<host::PlistValue> value = host::UserDefaultValue(key);
-    if (!value) {
-        return 0;
-    }
-    double number = 0.0;
-    if (const std::optional<double> real = value->AsReal()) {
-        number = *real;
-    } else if (const std::optional<int64_t> integer = value->AsInteger()) {
-        number = static_cast<double>(*integer);
-    }
-    if (std::isnan(number) || number <= 0.0) {
+    const double number = AnaStoredNumber(key).value_or(0.0);
+    if (number <= 0.0) {
         return 0;
     }
     // 2^63 as a double; anything at or above it would overflow the conversion.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnaNetFlowTestSupport.h"
@@ -40,13 +42,17 @@ class NetFlowListener : public AnaCommunicationNetFlowDelegate {
 public:
     void onNetFlowHappened(const std::string&, const std::string&, int64_t elapse, bool isWiFi, int64_t up,
                            int64_t down, double) override {
+        std::lock_guard<std::mutex> lock(mutex);
         forwarded.push_back({elapse, isWiFi, up, down});
     }
     void onDayNetFlowOverload(const std::string& day, int64_t counts, int64_t up, int64_t down) override {
+        std::lock_guard<std::mutex> lock(mutex);
         // The limit's own event must not be refused by the block it causes.
         retainedWhileReported = AnaNetFlowRecorder::sharedInstance().dayFlowRetained();
         overloads.push_back({day, counts, up, down});
     }
+    // Handlers report from their own threads.
+    std::mutex mutex;
     std::vector<Forwarded> forwarded;
     std::vector<Overload> overloads;
     bool retainedWhileReported = false;
@@ -279,6 +285,25 @@ TEST_F(AnaNetFlowRecorderTest, DisabledItNeitherCountsNorForwardsAndCleaningForg
     for (const char* key : kMonthKeys) {
         EXPECT_FALSE(host::UserDefaultValue(key).has_value()) << key;
     }
+}
+
+TEST_F(AnaNetFlowRecorderTest, ExchangesEndingTogetherPastTheLimitReportItOnce) {
+    Start();
+    std::vector<std::thread> handlers;
+    for (int i = 0; i < 8; ++i) {
+        handlers.emplace_back([] {
+            for (int j = 0; j < 4; ++j) {
+                Exchange(false, 100000, 10);
+            }
+        });
+    }
+    for (std::thread& handler : handlers) {
+        handler.join();
+    }
+    EXPECT_EQ(recorder().counters().day, (Flow{3200000, 320, 32}));
+    EXPECT_EQ(mListener->forwarded.size(), 32u);
+    EXPECT_EQ(mListener->overloads.size(), 1u);
+    EXPECT_TRUE(recorder().dayFlowRetained());
 }
 
 TEST_F(AnaNetFlowRecorderTest, TheHostsLimitAppliesToTheNextExchange) {
