@@ -5,7 +5,9 @@
 // With --hex the file holds the bytes as hex pairs (blanks and lines starting with '#' ignored),
 // as a log or a test shows them. A record store (".analytics.db") is printed row by row instead:
 // the plain columns, then the blob deciphered with the store key as a tree of tagged fields. The
-// store is opened read-only: unlike the client, the tool deletes no unreadable row.
+// store is opened read-only: unlike the client, the tool deletes no unreadable row. Event records
+// (stored rows of type 2, the lists of commands 1 and 11) are printed field by field as well, with
+// their value text split into its percent-decoded pieces.
 
 #include <sqlite3.h>
 
@@ -28,6 +30,7 @@
 #include "AnaZipUtil.h"
 #include "BufferReader.h"
 #include "DataHead.h"
+#include "NSEventRecord.h"
 #include "PovaPacket.h"
 #include "QuellInputStream.h"
 #include "RequestPackage.h"
@@ -40,6 +43,10 @@ using analyticsvmr::QuellInputStream;
 
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxShownBytes = 48;
+// Requests whose buffer is an event list, and the persist type of event records.
+constexpr int32_t kEventUploadCmd = 1;
+constexpr int32_t kRealTimeEventCmd = 11;
+constexpr int kEventPersistType = 2;
 
 std::string Indent(int depth) {
     return std::string(static_cast<size_t>(depth) * 2, ' ');
@@ -174,6 +181,76 @@ void PrintField(QuellInputStream& in, int depth, const std::string& label) {
     }
 }
 
+// An event value's text, one "key = value" line per piece, both percent-decoded (a malformed
+// escape stays as it is).
+std::string PercentDecoded(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void PrintEvent(const NSEventRecord& event, int depth) {
+    const std::string pad = Indent(depth);
+    std::printf("%sevent %s  success %d  elapse %lld  size %lld  time %lld  type %d\n", pad.c_str(),
+                Quoted(event.eventName()).c_str(), event.isSuccess() ? 1 : 0,
+                static_cast<long long>(event.elapse()), static_cast<long long>(event.packageSize()),
+                static_cast<long long>(event.eventTime()), event.eventType());
+    std::printf("%s  apn %s  srcIp %s\n", pad.c_str(), Quoted(event.apn()).c_str(),
+                Quoted(event.srcIp()).c_str());
+    std::printf("%s  value %s\n", pad.c_str(), Quoted(event.eventValue()).c_str());
+    const std::string& value = event.eventValue();
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t end = value.find('&', start);
+        if (end == std::string::npos) {
+            end = value.size();
+        }
+        const std::string piece = value.substr(start, end - start);
+        const size_t equals = piece.find('=');
+        if (!piece.empty()) {
+            std::printf(
+                "%s    %s = %s\n", pad.c_str(), Quoted(PercentDecoded(piece.substr(0, equals))).c_str(),
+                equals == std::string::npos ? "(none)"
+                                            : Quoted(PercentDecoded(piece.substr(equals + 1))).c_str());
+        }
+        start = end + 1;
+    }
+}
+
+// A stored event record (persist type 2).
+void PrintStoredEvent(const std::vector<uint8_t>& plain, int depth) {
+    try {
+        NSEventRecord event;
+        event.setEncodeData(plain);
+        PrintEvent(event, depth);
+    } catch (const std::exception& e) {
+        std::printf("%snot an event record: %s\n", Indent(depth).c_str(), e.what());
+    }
+}
+
+// The event list of an event upload (commands 1 and 11).
+void PrintEventList(const std::vector<uint8_t>& body, int depth) {
+    try {
+        QuellInputStream in(body.data(), body.size());
+        NSEventRecordPackage package;
+        package.readFromBuffer(in);
+        std::printf("%sevents (%zu):\n", Indent(depth).c_str(), package.list.size());
+        for (const auto& event : package.list) {
+            PrintEvent(*event, depth + 1);
+        }
+    } catch (const std::exception& e) {
+        std::printf("%snot an event list: %s\n", Indent(depth).c_str(), e.what());
+    }
+}
+
 // The buffer as a bare struct, or its bytes when it is not one.
 void PrintBody(const std::vector<uint8_t>& body, int depth) {
     std::printf("%sbody (%zu bytes):\n", Indent(depth).c_str(), body.size());
@@ -219,6 +296,9 @@ void PrintRequest(const common::RequestPackage& p) {
         }
     }
     PrintBody(body, 2);
+    if (p.cmd == kEventUploadCmd || p.cmd == kRealTimeEventCmd) {
+        PrintEventList(body, 2);
+    }
 }
 
 void PrintAnswer(const std::vector<uint8_t>& bytes, const std::string& attribute) {
@@ -280,6 +360,9 @@ int PrintStore(const char* path) {
             continue;
         }
         PrintBody(*plain, 1);
+        if (sqlite3_column_int(rows, 1) == kEventPersistType) {
+            PrintStoredEvent(*plain, 1);
+        }
     }
     std::printf("%d rows\n", count);
     sqlite3_finalize(rows);

@@ -6,14 +6,16 @@
 
 AnaLocalDataRecordInterfaceWithEventMerge* AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance() {
     // Never destroyed: reports may arrive from any thread until the process ends.
-    static AnaLocalDataRecordInterfaceWithEventMerge* const instance = new AnaLocalDataRecordInterfaceWithEventMerge();
+    static AnaLocalDataRecordInterfaceWithEventMerge* const instance =
+        new AnaLocalDataRecordInterfaceWithEventMerge();
     return instance;
 }
 
 void AnaLocalDataRecordInterfaceWithEventMerge::saveObject(const Record& record) {
     auto event = std::dynamic_pointer_cast<NSEventRecord>(record);
     if (!event) {
-        r3aLog("ERROR: obj is not a eventrecord ,will not save using AnaLocalDataRecordInterfaceWithEventMerge");
+        r3aLog(
+            "ERROR: obj is not a eventrecord ,will not save using AnaLocalDataRecordInterfaceWithEventMerge");
         return;
     }
     // The writer's own lock: a batch cannot take the kept record while it changes.
@@ -27,7 +29,8 @@ void AnaLocalDataRecordInterfaceWithEventMerge::saveObject(const Record& record)
     AnaLocalDataRecordInterface::saveObject(event);
 }
 
-std::shared_ptr<NSEventRecord> AnaLocalDataRecordInterfaceWithEventMerge::findMergedObjectByName(const std::string& name) {
+std::shared_ptr<NSEventRecord>
+AnaLocalDataRecordInterfaceWithEventMerge::findMergedObjectByName(const std::string& name) {
     auto mergedName = [](const AnalyticsPersistObject& object) -> std::optional<std::string> {
         const auto* event = dynamic_cast<const NSEventRecord*>(&object);
         if (event == nullptr || event->eventType() != NSEventRecord::kEventTypeMerged) {

@@ -28,6 +28,9 @@ struct RealTimeBatchState {
     size_t queuedSends = 0;
 };
 
+// The full batch a listener is being called for, on the thread that calls it.
+thread_local std::vector<std::shared_ptr<NSEventRecord>>* tRealTimeHandedBatch = nullptr;
+
 RealTimeBatchState& RealTimeBatch() {
     // Never destroyed: timers and operations may reach it until the process ends.
     static RealTimeBatchState* const state = new RealTimeBatchState();
@@ -99,6 +102,7 @@ void AnaRealTimeEventHandler::addToBatch(const std::shared_ptr<NSEventRecord>& r
 }
 
 void AnaRealTimeEventHandler::sendFullBatch() {
+    std::vector<std::shared_ptr<NSEventRecord>> unit;
     AnaUplaodNotifier* listener = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(batchMutex());
@@ -107,9 +111,20 @@ void AnaRealTimeEventHandler::sendFullBatch() {
             --state.queuedSends;
         }
         listener = state.listener;
+        if (listener == nullptr || state.full.empty()) {
+            return;
+        }
+        unit = std::move(state.full.front());
+        state.full.pop_front();
     }
-    if (listener != nullptr) {
-        listener->reachMaxsize();
+    // The listener packs this very batch when it asks for one on this thread.
+    tRealTimeHandedBatch = &unit;
+    listener->reachMaxsize();
+    tRealTimeHandedBatch = nullptr;
+    if (!unit.empty()) {
+        // A listener that did not take it (a host that pulls later) finds it first next time.
+        std::lock_guard<std::recursive_mutex> lock(batchMutex());
+        RealTimeBatch().full.push_front(std::move(unit));
     }
 }
 
@@ -154,7 +169,9 @@ void AnaRealTimeEventHandler::reachMaxsize() {
 
 std::shared_ptr<NSRequestPackage> AnaRealTimeEventHandler::getUploadPkg(int32_t byteLimit) {
     std::vector<std::shared_ptr<NSEventRecord>> taken;
-    {
+    if (tRealTimeHandedBatch != nullptr && !tRealTimeHandedBatch->empty()) {
+        taken.swap(*tRealTimeHandedBatch);
+    } else {
         std::lock_guard<std::recursive_mutex> lock(batchMutex());
         RealTimeBatchState& state = RealTimeBatch();
         if (!state.full.empty()) {
@@ -304,7 +321,8 @@ void AnaRealTimeMergeEventHandler::saveObject(const std::shared_ptr<NSEventRecor
     addToBatch(record);
 }
 
-std::shared_ptr<NSEventRecord> AnaRealTimeMergeEventHandler::findMergedObjectByName(const std::string& name) const {
+std::shared_ptr<NSEventRecord>
+AnaRealTimeMergeEventHandler::findMergedObjectByName(const std::string& name) const {
     std::lock_guard<std::recursive_mutex> lock(batchMutex());
     for (const auto& record : RealTimeBatch().batch) {
         if (record->eventType() == NSEventRecord::kEventTypeMerged && record->eventName() == name) {

@@ -35,9 +35,9 @@ public:
     void clearTimer();
     /// Without network: the whole batch goes into the buffered writer.
     void reachMaxsize() override;
-    /// Takes the oldest full batch, or else the one collecting, and packs the records whose encoded sizes stay below byteLimit (every
-    /// record when byteLimit < 1) into a command-11 request; the rest go straight into the
-    /// store. Null when nothing is sent.
+    /// Takes the oldest full batch, or else the one collecting, and packs the records whose encoded sizes
+    /// stay below byteLimit (every record when byteLimit < 1) into a command-11 request; the rest go straight
+    /// into the store. Null when nothing is sent.
     std::shared_ptr<NSRequestPackage> getUploadPkg(int32_t byteLimit);
     /// Hands the records of request's package to the buffered writer.
     static void saveObjectsToLocalDB(const std::shared_ptr<NSRequestPackage>& request);

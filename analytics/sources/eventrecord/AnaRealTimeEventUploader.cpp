@@ -1,6 +1,5 @@
 #include "AnaRealTimeEventUploader.h"
 
-#include "AnaCipherKeys.h"
 #include "AnaErrorPopulator.h"
 #include "AnaLocalStrategy.h"
 #include "AnaNetWorkHandlerQueue.h"
@@ -71,7 +70,8 @@ void AnaRealTimeEventUploader::endPush(bool delivered) {
 
 void AnaRealTimeEventUploader::finishWithResponse(std::shared_ptr<NSResponsePackage> response) {
     if (response && response->result != 0) {
-        AnalyticsNetwokHandler::logFailedResult("AnaRealTimeNetWokHandler", static_cast<int32_t>(response->result));
+        AnalyticsNetwokHandler::logFailedResult("AnaRealTimeNetWokHandler",
+                                                static_cast<int32_t>(response->result));
     }
     endPush(response && response->result == 0);
 }
@@ -94,8 +94,9 @@ std::optional<std::vector<uint8_t>> AnaRealTimeEventUploader::getUploadData(bool
     (void)cleanAutomatically;
     std::lock_guard<std::recursive_mutex> lock(mUploaderMutex);
     if (mPending) {
-        r3aLog("ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
-               "first");
+        r3aLog(
+            "ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
+            "first");
         AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
                                          "invalid callable, set cleanDataAtomatic to NO must call "
                                          "uploadFinishWithResult before another call of  getUploadData");
@@ -108,16 +109,9 @@ std::optional<std::vector<uint8_t>> AnaRealTimeEventUploader::getUploadData(bool
     }
     mPending = request;
     mLastBytes.reset();
-    AnaPovaWrapHelper helper;
-    AnaError wrapError;
-    const std::string key = AnaCipherKeys::UploadKey();
     std::optional<std::vector<uint8_t>> bytes =
-        helper.createReqData(request.get(), "detail", "upload", "access", AnaPovaWrapHelper::kZipGzip,
-                             AnaPovaWrapHelper::kEncDes, key.c_str(), &wrapError);
+        AnaPovaWrapHelper::createHostUploadData(request.get(), kUploadDataErrorCode, error);
     if (!bytes) {
-        r3aLog("ERROR: create pova request protocol meet crash %s", wrapError.description.c_str());
-        AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
-                                         "getUploadData meet crash " + wrapError.description);
         mPending.reset();
         return std::nullopt;
     }

@@ -99,70 +99,62 @@ std::shared_ptr<NSEventRecord> EventRecordHandler::makeRecord(const std::string&
     return record;
 }
 
-bool EventRecordHandler::recordUserEvent(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
-                                         const EventParams* params) {
+bool EventRecordHandler::recordUserEvent(const std::string& name, bool isSucceed, int32_t elapse,
+                                         int32_t size, const EventParams* params) {
+    return recordTo(EventTarget::kWriter, name, isSucceed, elapse, size, params);
+}
+
+bool EventRecordHandler::recordUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
+                                                  int32_t size, const EventParams* params) {
+    return recordTo(EventTarget::kBatch, name, isSucceed, elapse, size, params);
+}
+
+bool EventRecordHandler::recordAndMergeUserEvent(const std::string& name, bool isSucceed, int32_t elapse,
+                                                 int32_t size, const EventParams* params) {
+    return recordTo(EventTarget::kMergingWriter, name, isSucceed, elapse, size, params);
+}
+
+bool EventRecordHandler::recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed,
+                                                          int32_t elapse, int32_t size,
+                                                          const EventParams* params) {
+    return recordTo(EventTarget::kMergingBatch, name, isSucceed, elapse, size, params);
+}
+
+bool EventRecordHandler::recordTo(EventTarget target, const std::string& name, bool isSucceed, int32_t elapse,
+                                  int32_t size, const EventParams* params) {
     if (dayFlowRetained()) {
         r3aLog("ERROR: got max day flow set ,will not enable event recortd");
         return false;
     }
     AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
-    if (writer->isFull()) {
+    AnaLocalDataRecordInterfaceWithEventMerge* mergingWriter =
+        AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance();
+    if ((target == EventTarget::kWriter && writer->isFull()) ||
+        (target == EventTarget::kMergingWriter && mergingWriter->isFull())) {
         return false;
     }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, false);
+    const bool merged = target == EventTarget::kMergingWriter || target == EventTarget::kMergingBatch;
+    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, merged);
     if (!record) {
         return false;
     }
-    writer->saveObject(record);
-    return true;
-}
-
-bool EventRecordHandler::recordUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
-                                                  int32_t size, const EventParams* params) {
-    if (dayFlowRetained()) {
-        r3aLog("ERROR: got max day flow set ,will not enable event recortd");
-        return false;
+    switch (target) {
+        case EventTarget::kWriter:
+            writer->saveObject(record);
+            break;
+        case EventTarget::kBatch:
+            record->setPriority(NSEventRecord::kPriorityUpload);
+            AnaRealTimeEventHandler::sharedInstance().saveObject(record);
+            break;
+        case EventTarget::kMergingWriter:
+            record->setPriority(NSEventRecord::kPriorityUpload);
+            mergingWriter->saveObject(record);
+            break;
+        case EventTarget::kMergingBatch:
+            record->setPriority(NSEventRecord::kPriorityUpload);
+            AnaRealTimeMergeEventHandler::sharedInstance().saveObject(record);
+            break;
     }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, false);
-    if (!record) {
-        return false;
-    }
-    record->setPriority(NSEventRecord::kPriorityUpload);
-    AnaRealTimeEventHandler::sharedInstance().saveObject(record);
-    return true;
-}
-
-bool EventRecordHandler::recordAndMergeUserEvent(const std::string& name, bool isSucceed, int32_t elapse,
-                                                 int32_t size, const EventParams* params) {
-    if (dayFlowRetained()) {
-        r3aLog("ERROR: got max day flow set ,will not enable event recortd");
-        return false;
-    }
-    AnaLocalDataRecordInterfaceWithEventMerge* writer = AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance();
-    if (writer->isFull()) {
-        return false;
-    }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, true);
-    if (!record) {
-        return false;
-    }
-    record->setPriority(NSEventRecord::kPriorityUpload);
-    writer->saveObject(record);
-    return true;
-}
-
-bool EventRecordHandler::recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
-                                                          int32_t size, const EventParams* params) {
-    if (dayFlowRetained()) {
-        r3aLog("ERROR: got max day flow set ,will not enable event recortd");
-        return false;
-    }
-    std::shared_ptr<NSEventRecord> record = makeRecord(name, isSucceed, elapse, size, params, true);
-    if (!record) {
-        return false;
-    }
-    record->setPriority(NSEventRecord::kPriorityUpload);
-    AnaRealTimeMergeEventHandler::sharedInstance().saveObject(record);
     return true;
 }
 
@@ -237,7 +229,8 @@ EventParams EventRecordHandler::paramsFromTexts(const std::map<std::string, std:
         int64_t integer = 0;
         const char* end = text.data() + text.size();
         auto parsed = std::from_chars(text.data(), end, integer);
-        if (!text.empty() && parsed.ec == std::errc() && parsed.ptr == end && std::to_string(integer) == text) {
+        if (!text.empty() && parsed.ec == std::errc() && parsed.ptr == end &&
+            std::to_string(integer) == text) {
             params.emplace(key, integer);
             continue;
         }
@@ -253,7 +246,8 @@ EventParams EventRecordHandler::paramsFromTexts(const std::map<std::string, std:
     return params;
 }
 
-void EventRecordHandler::appendStringWithUrlEncoding(std::string& text, const std::optional<std::string>& value,
+void EventRecordHandler::appendStringWithUrlEncoding(std::string& text,
+                                                     const std::optional<std::string>& value,
                                                      const std::optional<std::string>& key, bool escape) {
     if (!value || !key) {
         return;

@@ -40,8 +40,8 @@ public:
     bool recordAndMergeUserEvent(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                  const EventParams* params);
     /// Into the real-time batch as a merged record, priority 1.
-    bool recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
-                                          const EventParams* params);
+    bool recordAndMergeUserEventAndUpload(const std::string& name, bool isSucceed, int32_t elapse,
+                                          int32_t size, const EventParams* params);
 
     /// Fills record from the arguments and the device facts; an empty name is logged and changes
     /// nothing (false).
@@ -81,7 +81,14 @@ public:
     static EventParams paramsFromTexts(const std::map<std::string, std::string>& texts);
 
 private:
+    // Where a report goes: the four recording paths.
+    enum class EventTarget { kWriter, kBatch, kMergingWriter, kMergingBatch };
+
     EventRecordHandler();
+
+    // The steps every path takes: the day limit, a full writer, the record, its holder.
+    bool recordTo(EventTarget target, const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
+                  const EventParams* params);
 
     // Steps shared by the four paths; null when the report is refused.
     std::shared_ptr<NSEventRecord> makeRecord(const std::string& name, bool isSucceed, int32_t elapse,

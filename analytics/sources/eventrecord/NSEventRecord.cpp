@@ -43,10 +43,10 @@ NSEventRecord::NSEventRecord() {
     setPriority(kPriorityBuffered);
 }
 
-std::shared_ptr<NSEventRecord> NSEventRecord::initWithEName(const std::string& eName, const std::string& eValue,
-                                                            const std::string& apn, const std::string& srcIp,
-                                                            int64_t eTime, int64_t elapse, int64_t pkgSize,
-                                                            bool isSuccess) {
+std::shared_ptr<NSEventRecord> NSEventRecord::initWithEName(const std::string& eName,
+                                                            const std::string& eValue, const std::string& apn,
+                                                            const std::string& srcIp, int64_t eTime,
+                                                            int64_t elapse, int64_t pkgSize, bool isSuccess) {
     auto record = std::make_shared<NSEventRecord>();
     record->mEventName = eName;
     record->mEventValue = eValue;
@@ -66,7 +66,7 @@ std::shared_ptr<AnalyticsPersistObject> NSEventRecord::makeForStore() {
 
 void NSEventRecord::registerPersistType() {
     AnalyticsPersistObjectRegister::sharedInstance()->registPersisteObjectType(&NSEventRecord::makeForStore,
-                                                                                kPersistType);
+                                                                               kPersistType);
 }
 
 void NSEventRecord::createPOVAModel(eventrecord::EventRecord* model) const {

@@ -10,6 +10,7 @@
 #include "AnaModel.h"
 #include "AnaNetFlowRecorder.h"
 #include "AnaModuleStrategy.h"
+#include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
@@ -17,6 +18,7 @@
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
+#include "EventRecordHandler.h"
 #include "r3aLog.h"
 
 namespace {
@@ -95,11 +97,20 @@ bool AddModulesUnlessEnabled(Analytics& analytics, bool withSpeed) {
     return true;
 }
 
-// The event module has no recorder: no event is kept, whether the module is on or off.
-bool GateEvent(const char* operation, const std::string& name, bool isSucceed,
-               const AnalyticsInterface::Params& params) {
+using EventPath = bool (EventRecordHandler::*)(const std::string&, bool, int32_t, int32_t,
+                                               const EventParams*);
+
+// Every event report: refused while the event module is off, otherwise recorded on this thread
+// in memory only.
+bool GateEvent(const char* operation, EventPath path, const std::string& name, bool isSucceed, int32_t elapse,
+               int32_t size, const AnalyticsInterface::Params& params) {
     Record(operation, name, isSucceed, params);
-    return false;
+    if (!AnalyticsEventModule::sharedInstance().isEnabled()) {
+        return false;
+    }
+    const EventParams converted = EventRecordHandler::paramsFromTexts(params);
+    return (EventRecordHandler::getDefaultHandler().*path)(name, isSucceed, elapse, size,
+                                                           params.empty() ? nullptr : &converted);
 }
 
 } // namespace
@@ -189,30 +200,26 @@ bool AnalyticsInterface::setAnalyticsServer(const char* url) {
 
 bool AnalyticsInterface::onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,
                                       const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onUserAction", name, isSucceed, params);
+    return GateEvent("onUserAction", &EventRecordHandler::recordUserEvent, name, isSucceed, elapse, size,
+                     params);
 }
 
 bool AnalyticsInterface::onDirectUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                             int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onDirectUserAction", name, isSucceed, params);
+    return GateEvent("onDirectUserAction", &EventRecordHandler::recordUserEventAndUpload, name, isSucceed,
+                     elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                            int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onMergeUserAction", name, isSucceed, params);
+    return GateEvent("onMergeUserAction", &EventRecordHandler::recordAndMergeUserEvent, name, isSucceed,
+                     elapse, size, params);
 }
 
 bool AnalyticsInterface::onMergeRealTimeUserAction(const std::string& name, bool isSucceed, int32_t elapse,
                                                    int32_t size, const Params& params) {
-    (void)elapse;
-    (void)size;
-    return GateEvent("onMergeRealTimeUserAction", name, isSucceed, params);
+    return GateEvent("onMergeRealTimeUserAction", &EventRecordHandler::recordAndMergeUserEventAndUpload, name,
+                     isSucceed, elapse, size, params);
 }
 
 bool AnalyticsInterface::onLogin(bool isSucceed, int32_t elapse, int32_t size, const Params& params) {
@@ -346,6 +353,7 @@ void AnalyticsInterface::ResetForTesting() {
              &AnalyticsSpeedModule::sharedInstance()}) {
         module->resetForTesting();
     }
+    AnaRealTimeEventHandler::resetForTesting();
     AnaModel::getDefualtAnaModel().setQua(std::string(kAnonymousUser));
     Recorder& recorder = TheRecorder();
     std::lock_guard<std::mutex> lock(recorder.mutex);

@@ -2,7 +2,6 @@
 
 #include <typeinfo>
 
-#include "AnaCipherKeys.h"
 #include "AnaErrorPopulator.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixStrategyQueryHandler.h"
@@ -340,16 +339,9 @@ std::optional<std::vector<uint8_t>> AnaMixDataUploader::getUploadData(bool clean
     mHasPending = true;
     mPendingIds = std::move(ids);
     mLastUploadBytes.reset();
-    AnaPovaWrapHelper helper;
-    AnaError wrapError;
-    const std::string key = AnaCipherKeys::UploadKey();
     std::optional<std::vector<uint8_t>> bytes =
-        helper.createReqData(request.get(), "detail", "upload", "access", AnaPovaWrapHelper::kZipGzip,
-                             AnaPovaWrapHelper::kEncDes, key.c_str(), &wrapError);
+        AnaPovaWrapHelper::createHostUploadData(request.get(), kUploadDataErrorCode, error);
     if (!bytes) {
-        r3aLog("ERROR: create pova request protocol meet crash %s", wrapError.description.c_str());
-        AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
-                                         "getUploadData meet crash " + wrapError.description);
         mHasPending = false;
         mPendingIds.clear();
         return std::nullopt;

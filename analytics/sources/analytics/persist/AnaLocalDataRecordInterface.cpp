@@ -75,6 +75,12 @@ void AnaLocalDataRecordInterface::flushObjectsToDB() {
     AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     store->saveObjects(mShared->queue.fetchAllObjectsAndClean(), nullptr);
+    // Nothing is left to wait for: a timer still armed would only open the store again later,
+    // wherever it has moved by then.
+    if (mShared->timer != 0) {
+        AnaTimerService::sharedInstance().invalidate(mShared->timer);
+        mShared->timer = 0;
+    }
 }
 
 void AnaLocalDataRecordInterface::setPersistListener(AnaPersistListener* listener) {

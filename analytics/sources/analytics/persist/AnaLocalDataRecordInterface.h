@@ -44,7 +44,7 @@ public:
     void saveObjects(const std::vector<Record>& records);
     /// True while the buffer holds only high-priority records and a batch is being written.
     bool isFull();
-    /// Writes everything buffered now, on the caller's thread.
+    /// Writes everything buffered now, on the caller's thread, and stops the flush timer.
     void flushObjectsToDB();
     /// Not owned: the listener must outlive the writer's batches.
     void setPersistListener(AnaPersistListener* listener);

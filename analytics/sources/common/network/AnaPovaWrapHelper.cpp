@@ -7,6 +7,7 @@
 #include "AnaCipherKeys.h"
 #include "AnaEncrypt.h"
 #include "AnaEncryptUtil.h"
+#include "AnaErrorPopulator.h"
 #include "AnaZip.h"
 #include "AnaZipUtil.h"
 #include "NSRequestPackage.h"
@@ -159,4 +160,19 @@ std::shared_ptr<NSResponsePackage> AnaPovaWrapHelper::createRspData(const std::v
         Fail(error, 7, std::string("error create rsp local model ") + e.what());
         return nullptr;
     }
+}
+
+std::optional<std::vector<uint8_t>>
+AnaPovaWrapHelper::createHostUploadData(const NSRequestPackage* request, int32_t errorCode, AnaError* error) {
+    AnaPovaWrapHelper helper;
+    AnaError wrapError;
+    const std::string key = AnaCipherKeys::UploadKey();
+    std::optional<std::vector<uint8_t>> bytes = helper.createReqData(
+        request, "detail", "upload", "access", kZipGzip, kEncDes, key.c_str(), &wrapError);
+    if (!bytes) {
+        r3aLog("ERROR: create pova request protocol meet crash %s", wrapError.description.c_str());
+        AnaErrorPopulator::populateError(error, errorCode,
+                                         "getUploadData meet crash " + wrapError.description);
+    }
+    return bytes;
 }

@@ -30,6 +30,12 @@ public:
                                                       int32_t zipAlg, int32_t encAlg, const char* encKey,
                                                       AnaError* error);
 
+    /// The envelope of an upload a host takes and sends itself ("detail", "upload", "access";
+    /// gzip, then DES with the upload key). On failure it is logged and error gets errorCode with
+    /// "getUploadData meet crash " and the reason; nullopt.
+    static std::optional<std::vector<uint8_t>> createHostUploadData(const NSRequestPackage* request,
+                                                                    int32_t errorCode, AnaError* error);
+
     /// Fills package from answer bytes, deciphering its buffer with encPubKey (null: the store
     /// key) and inflating it. 0, or -1 with the error; a 0 may still come with an error (code 5).
     int32_t createRespPkg(common::ResponsePackage* package, const std::vector<uint8_t>& data,

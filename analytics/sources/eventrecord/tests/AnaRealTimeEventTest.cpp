@@ -26,7 +26,8 @@ class PackingListener : public AnaUplaodNotifier {
 public:
     void reachMaxsize() override {
         ++calls;
-        std::shared_ptr<NSRequestPackage> request = AnaRealTimeEventHandler::sharedInstance().getUploadPkg(-1);
+        std::shared_ptr<NSRequestPackage> request =
+            AnaRealTimeEventHandler::sharedInstance().getUploadPkg(-1);
         if (!request) {
             return;
         }
@@ -145,17 +146,20 @@ TEST_F(AnaRealTimeEventTest, WithoutAListenerAFullBatchWaitsAndWithoutNetworkItG
 // The limit counts each record's encoded size, so records never stored are split too.
 TEST_F(AnaRealTimeEventTest, TheByteLimitKeepsBackRecordsIntoTheStore) {
     Report(3);
-    const auto records = std::dynamic_pointer_cast<NSEventRecordPackage>(Batch().getUploadPkg(-1)->sBuffer)->list;
+    const auto records =
+        std::dynamic_pointer_cast<NSEventRecordPackage>(Batch().getUploadPkg(-1)->sBuffer)->list;
     const int64_t each = static_cast<int64_t>(records[0]->encodeData()->size());
     ASSERT_EQ(records[0]->encLength(), 0);
     struct Case {
         int32_t limit;
         size_t sent;
     };
-    for (const Case& c : {Case{static_cast<int32_t>(2 * each + 1), 2}, Case{static_cast<int32_t>(2 * each), 1},
-                          Case{static_cast<int32_t>(each), 0}, Case{0, 3}, Case{-1, 3}}) {
+    for (const Case& c :
+         {Case{static_cast<int32_t>(2 * each + 1), 2}, Case{static_cast<int32_t>(2 * each), 1},
+          Case{static_cast<int32_t>(each), 0}, Case{0, 3}, Case{-1, 3}}) {
         SCOPED_TRACE(c.limit);
-        AnaSqlitePersistHandler::getDefaultHandler()->deleteObjectsByType(NSEventRecord::kPersistType, nullptr);
+        AnaSqlitePersistHandler::getDefaultHandler()->deleteObjectsByType(NSEventRecord::kPersistType,
+                                                                          nullptr);
         for (const auto& record : records) {
             record->setId(0);
             Batch().saveObject(record);
@@ -198,7 +202,8 @@ TEST_F(AnaRealTimeEventTest, APushSendsCommandElevenAndAFailureKeepsItsRecords) 
     size_t requests = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnaSqlitePersistHandler::getDefaultHandler()->deleteObjectsByType(NSEventRecord::kPersistType, nullptr);
+        AnaSqlitePersistHandler::getDefaultHandler()->deleteObjectsByType(NSEventRecord::kPersistType,
+                                                                          nullptr);
         testpeers::AnalyticsHttpPeer::Script script;
         script.mode = c.mode;
         script.answer.result = c.result;
@@ -207,7 +212,8 @@ TEST_F(AnaRealTimeEventTest, APushSendsCommandElevenAndAFailureKeepsItsRecords) 
         const EventParams params = {{"k", std::string("a&b")}};
         const int64_t reportedAt = AnaWallClock::nowMs();
         for (int i = 1; i <= 5; ++i) {
-            ASSERT_TRUE(Handler().recordUserEventAndUpload("p" + std::to_string(i), i != 2, i, 10 * i, &params));
+            ASSERT_TRUE(
+                Handler().recordUserEventAndUpload("p" + std::to_string(i), i != 2, i, 10 * i, &params));
         }
         Settle();
         ASSERT_TRUE(peer.WaitForRequests(++requests, std::chrono::seconds(10)));
@@ -262,8 +268,9 @@ TEST_F(AnaRealTimeEventTest, ASecondPullWithoutAnAnswerGivesTheSameBytesAndCodeE
     const auto second = uploader.getUploadData(false, &error);
     EXPECT_EQ(second, first);
     EXPECT_EQ(error.code, AnaRealTimeEventUploader::kUploadDataErrorCode);
-    EXPECT_EQ(error.description, "invalid callable, set cleanDataAtomatic to NO must call uploadFinishWithResult "
-                                 "before another call of  getUploadData");
+    EXPECT_EQ(error.description,
+              "invalid callable, set cleanDataAtomatic to NO must call uploadFinishWithResult "
+              "before another call of  getUploadData");
     EXPECT_TRUE(log.Contains("call uploadFinishWithResult first"));
 
     // A failed send puts the pulled records into the writer; the next pull takes the rest.

@@ -26,21 +26,45 @@ TEST_F(EventRecordHandlerTest, TheValueTextEscapesEveryKeyAndValueAsAQueryCompon
     const std::vector<Case> cases = {
         {"no parameters", nullptr, {}, true, "A1=10000&A2=G&A19=WiFi&prod_ver=1.2&"},
         {"empty parameters", nullptr, {}, false, "A1=10000&A2=G&A19=WiFi&prod_ver=1.2&"},
-        {"the caller's A1 replaces the user", nullptr, {{"A1", std::string("7")}}, false,
+        {"the caller's A1 replaces the user",
+         nullptr,
+         {{"A1", std::string("7")}},
+         false,
          "A2=G&A19=WiFi&A1=7&prod_ver=1.2&"},
-        {"the caller's A2, A19 and prod_ver replace theirs", nullptr,
-         {{"A2", std::string("g")}, {"A19", std::string("x")}, {"prod_ver", std::string("9")}}, false,
+        {"the caller's A2, A19 and prod_ver replace theirs",
+         nullptr,
+         {{"A2", std::string("g")}, {"A19", std::string("x")}, {"prod_ver", std::string("9")}},
+         false,
          "A1=10000&A19=x&A2=g&prod_ver=9&"},
-        {"a space", nullptr, {{"k", std::string("a b")}}, false, "A1=10000&A2=G&A19=WiFi&k=a%20b&prod_ver=1.2&"},
-        {"structure characters in a value", nullptr, {{"k", std::string("a&b=c")}}, false,
+        {"a space",
+         nullptr,
+         {{"k", std::string("a b")}},
+         false,
+         "A1=10000&A2=G&A19=WiFi&k=a%20b&prod_ver=1.2&"},
+        {"structure characters in a value",
+         nullptr,
+         {{"k", std::string("a&b=c")}},
+         false,
          "A1=10000&A2=G&A19=WiFi&k=a%26b%3Dc&prod_ver=1.2&"},
-        {"plus, percent and hash", nullptr, {{"k", std::string("+%#")}}, false,
+        {"plus, percent and hash",
+         nullptr,
+         {{"k", std::string("+%#")}},
+         false,
          "A1=10000&A2=G&A19=WiFi&k=%2B%25%23&prod_ver=1.2&"},
-        {"structure characters in a key", nullptr, {{"x&y=", std::string("1")}}, false,
+        {"structure characters in a key",
+         nullptr,
+         {{"x&y=", std::string("1")}},
+         false,
          "A1=10000&A2=G&A19=WiFi&x%26y%3D=1&prod_ver=1.2&"},
-        {"non-ASCII as UTF-8", nullptr, {{"\xC3\xA9", std::string("\xE6\x97\xA5")}}, false,
+        {"non-ASCII as UTF-8",
+         nullptr,
+         {{"\xC3\xA9", std::string("\xE6\x97\xA5")}},
+         false,
          "A1=10000&A2=G&A19=WiFi&%C3%A9=%E6%97%A5&prod_ver=1.2&"},
-        {"numbers in decimal", nullptr, {{"i", int64_t(-5)}, {"r", 2.5}, {"w", 5.0}}, false,
+        {"numbers in decimal",
+         nullptr,
+         {{"i", int64_t(-5)}, {"r", 2.5}, {"w", 5.0}},
+         false,
          "A1=10000&A2=G&A19=WiFi&i=-5&r=2.5&w=5&prod_ver=1.2&"},
         {"user, device and access point escaped too",
          [&] {
@@ -48,14 +72,18 @@ TEST_F(EventRecordHandlerTest, TheValueTextEscapesEveryKeyAndValueAsAQueryCompon
              model.setGuid(std::string("g=1"));
              model.setApn(std::string("unkown;3G"));
          },
-         {}, true, "A1=a%26b&A2=g%3D1&A19=unkown%3B3G&prod_ver=1.2&"},
+         {},
+         true,
+         "A1=a%26b&A2=g%3D1&A19=unkown%3B3G&prod_ver=1.2&"},
         {"facts not known are left out",
          [&] {
              model.setQua(std::nullopt);
              model.setGuid(std::nullopt);
              model.setAppVersion(std::nullopt);
          },
-         {}, true, "A19=WiFi&"},
+         {},
+         true,
+         "A19=WiFi&"},
     };
     for (const Case& c : cases) {
         model.setQua(std::string("10000"));
@@ -65,16 +93,23 @@ TEST_F(EventRecordHandlerTest, TheValueTextEscapesEveryKeyAndValueAsAQueryCompon
         if (c.facts) {
             c.facts();
         }
-        EXPECT_EQ(Handler().createEventResultFromParam(c.nullParams ? nullptr : &c.params), c.expected) << c.name;
+        EXPECT_EQ(Handler().createEventResultFromParam(c.nullParams ? nullptr : &c.params), c.expected)
+            << c.name;
     }
 }
 
 TEST_F(EventRecordHandlerTest, HostTextsThatSpellANumberBecomeNumbers) {
-    const EventParams params = EventRecordHandler::paramsFromTexts(
-        {{"a", "2"}, {"b", "-3"}, {"c", "2.5"}, {"d", "007"}, {"e", "1e3"}, {"f", ""}, {"g", "x1"}, {"h", " 1"}});
-    const EventParams expected = {{"a", int64_t(2)},          {"b", int64_t(-3)},        {"c", 2.5},
-                                  {"d", std::string("007")},  {"e", std::string("1e3")}, {"f", std::string()},
-                                  {"g", std::string("x1")},   {"h", std::string(" 1")}};
+    const EventParams params = EventRecordHandler::paramsFromTexts({{"a", "2"},
+                                                                    {"b", "-3"},
+                                                                    {"c", "2.5"},
+                                                                    {"d", "007"},
+                                                                    {"e", "1e3"},
+                                                                    {"f", ""},
+                                                                    {"g", "x1"},
+                                                                    {"h", " 1"}});
+    const EventParams expected = {{"a", int64_t(2)},         {"b", int64_t(-3)},        {"c", 2.5},
+                                  {"d", std::string("007")}, {"e", std::string("1e3")}, {"f", std::string()},
+                                  {"g", std::string("x1")},  {"h", std::string(" 1")}};
     EXPECT_EQ(params, expected);
 }
 
@@ -143,7 +178,8 @@ TEST_F(EventRecordHandlerTest, EachPathHandsItsRecordToItsHolder) {
     EXPECT_EQ(batch[1]->eventType(), NSEventRecord::kEventTypeMerged);
     EXPECT_EQ(batch[1]->priority(), NSEventRecord::kPriorityUpload);
 
-    auto merged = AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->findMergedObjectByName("merged");
+    auto merged =
+        AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->findMergedObjectByName("merged");
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(merged->priority(), NSEventRecord::kPriorityUpload);
     EXPECT_EQ(merged->params().at("k"), EventParamValue(std::string("v")));
@@ -176,22 +212,31 @@ TEST_F(EventRecordHandlerTest, MergedReportsAddUpTheirCounters) {
         {"in the batch", &EventRecordHandler::recordAndMergeUserEventAndUpload,
          [] { return AnaRealTimeMergeEventHandler::sharedInstance().findMergedObjectByName("m"); }},
         {"before the writer", &EventRecordHandler::recordAndMergeUserEvent,
-         [] { return AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->findMergedObjectByName("m"); }},
+         [] {
+             return AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->findMergedObjectByName("m");
+         }},
     };
     for (const Holder& holder : holders) {
         SCOPED_TRACE(holder.name);
         const int64_t first = AnaWallClock::nowMs();
         for (const Report& report : reports) {
-            ASSERT_TRUE((Handler().*holder.path)("m", report.success, report.elapse, report.size, &report.params));
+            ASSERT_TRUE(
+                (Handler().*holder.path)("m", report.success, report.elapse, report.size, &report.params));
             mClock.Advance(1000);
         }
         const int64_t third = AnaWallClock::nowMs() - 1000;
         auto kept = holder.kept();
         ASSERT_NE(kept, nullptr);
         const EventParams expected = {
-            {"m", 1.5},          {"n", int64_t(5)},        {"t", std::string("first")},
-            {"veskEC", int64_t(3)}, {"veskFC", int64_t(1)}, {"veskFE", int64_t(20)},
-            {"veskFS", int64_t(200)}, {"veskTE", int64_t(50)}, {"veskTS", int64_t(500)},
+            {"m", 1.5},
+            {"n", int64_t(5)},
+            {"t", std::string("first")},
+            {"veskEC", int64_t(3)},
+            {"veskFC", int64_t(1)},
+            {"veskFE", int64_t(20)},
+            {"veskFS", int64_t(200)},
+            {"veskTE", int64_t(50)},
+            {"veskTS", int64_t(500)},
             {"veskUT", third},
         };
         EXPECT_EQ(kept->params(), expected);
@@ -210,9 +255,9 @@ TEST_F(EventRecordHandlerTest, AFailedFirstReportStartsTheFailureCounters) {
     NSEventRecord record;
     ASSERT_TRUE(Handler().createRecordObject(record, "f", false, 5, 6, nullptr));
     ASSERT_TRUE(Handler().initMergeEvent(&record));
-    const EventParams expected = {{"veskEC", int64_t(1)}, {"veskFC", int64_t(1)}, {"veskFE", int64_t(5)},
-                                  {"veskFS", int64_t(6)}, {"veskTE", int64_t(0)}, {"veskTS", int64_t(0)},
-                                  {"veskUT", record.eventTime()}};
+    const EventParams expected = {
+        {"veskEC", int64_t(1)}, {"veskFC", int64_t(1)}, {"veskFE", int64_t(5)},        {"veskFS", int64_t(6)},
+        {"veskTE", int64_t(0)}, {"veskTS", int64_t(0)}, {"veskUT", record.eventTime()}};
     EXPECT_EQ(record.params(), expected);
 
     testsupport::LogCapture log;
@@ -230,7 +275,8 @@ TEST_F(EventRecordHandlerTest, AFailedFirstReportStartsTheFailureCounters) {
 // Merging holders merge only into merged records: a plain record of the name is left alone.
 TEST_F(EventRecordHandlerTest, APlainRecordOfTheNameStaysAsItWas) {
     ASSERT_TRUE(Handler().recordUserEventAndUpload("p", true, 1, 1, nullptr));
-    const std::string plainValue = AnaRealTimeEventHandler::sharedInstance().pendingRecords()[0]->eventValue();
+    const std::string plainValue =
+        AnaRealTimeEventHandler::sharedInstance().pendingRecords()[0]->eventValue();
     ASSERT_TRUE(Handler().recordAndMergeUserEventAndUpload("p", true, 2, 2, nullptr));
     ASSERT_TRUE(Handler().recordAndMergeUserEventAndUpload("p", true, 3, 3, nullptr));
     auto batch = AnaRealTimeEventHandler::sharedInstance().pendingRecords();
@@ -280,10 +326,10 @@ TEST_F(EventRecordHandlerTest, LaunchParametersLeaveOutWhatThisDeviceDoesNotHave
     ASSERT_EQ(params.count("A5"), 1u);
     params.erase("A5"); // the device id, made on first use
     const EventParams expected = {
-        {"A3", std::string("nv")},     {"A8", std::string("10000")},          {"A9", std::string("Linux")},
-        {"A10", std::string()},        {"A11", std::string("CN")},            {"A14", int64_t(1) << 33},
-        {"A15", int64_t(4096)},        {"A16", std::string("x86_64")},        {"A17", std::string("1280*720")},
-        {"A21", std::string("Y")},     {"A23", std::string("ch")},            {"A45", std::string("N")},
+        {"A3", std::string("nv")}, {"A8", std::string("10000")},   {"A9", std::string("Linux")},
+        {"A10", std::string()},    {"A11", std::string("CN")},     {"A14", int64_t(1) << 33},
+        {"A15", int64_t(4096)},    {"A16", std::string("x86_64")}, {"A17", std::string("1280*720")},
+        {"A21", std::string("Y")}, {"A23", std::string("ch")},     {"A45", std::string("N")},
     };
     EXPECT_EQ(params, expected);
 }

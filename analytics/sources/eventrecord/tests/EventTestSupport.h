@@ -58,8 +58,8 @@ protected:
     // The event records in the store, oldest first.
     static std::vector<std::shared_ptr<NSEventRecord>> StoredEvents() {
         std::vector<std::shared_ptr<NSEventRecord>> events;
-        auto rows = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(NSEventRecord::kPersistType,
-                                                                                            1000, nullptr);
+        auto rows = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(
+            NSEventRecord::kPersistType, 1000, nullptr);
         if (rows) {
             for (const auto& row : *rows) {
                 events.push_back(std::dynamic_pointer_cast<NSEventRecord>(row));

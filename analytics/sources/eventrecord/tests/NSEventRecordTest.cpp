@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "../../common/utils/tests/QuellTestSupport.h"
 #include "AnaCipherKeys.h"
 #include "AnaSqlitePersistHandler.h"
 #include "NSEventRecord.h"
 #include "QuellDecodeException.h"
 #include "QuellInputStream.h"
 #include "QuellOutputStream.h"
-#include "../../common/utils/tests/QuellTestSupport.h"
 #include "TestSupport.h"
 
 namespace NSEventRecordTestCases {
@@ -111,8 +111,8 @@ TEST(NSEventRecordTest, TheStoreRebuildsRecordsOfPersistTypeTwo) {
     testsupport::TempDir dir;
     AnaSqlitePersistHandler store(dir.Path());
     ASSERT_TRUE(store.initDB(nullptr));
-    auto record = NSEventRecord::initWithEName("name", "k=v&", "WiFi", "10.0.0.1", 1700000000123LL, -5, 70000,
-                                               false);
+    auto record =
+        NSEventRecord::initWithEName("name", "k=v&", "WiFi", "10.0.0.1", 1700000000123LL, -5, 70000, false);
     record->setEventType(NSEventRecord::kEventTypeMerged);
     record->params()["k"] = int64_t(1);
     ASSERT_TRUE(store.saveObjects({record}, nullptr));

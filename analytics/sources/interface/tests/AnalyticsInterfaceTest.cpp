@@ -10,9 +10,11 @@
 #include "../../analytics/persist/tests/AnaPersistTestSupport.h"
 #include "AnaError.h"
 #include "AnaLocalDataRecordInterface.h"
+#include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
+#include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnaWallClock.h"
 #include "Analytics.h"
@@ -24,6 +26,7 @@
 #include "HostAppNotifications.h"
 #include "HostPaths.h"
 #include "HostUserDefaults.h"
+#include "NSEventRecord.h"
 #include "TestSupport.h"
 
 namespace AnalyticsInterfaceTestCases {
@@ -223,6 +226,44 @@ TEST_F(AnalyticsInterfaceTest, ModuleSwitchesAnswerWhetherTheWishChanged) {
     // The speed module takes no part, and its strategy has no entry: the wish alone changes.
     EXPECT_TRUE(AnalyticsInterface::enableSpeedTrack(true));
     EXPECT_FALSE(AnalyticsSpeedModule::sharedInstance().isEnabled());
+}
+
+TEST_F(AnalyticsInterfaceTest, EventReportsReachTheirPathsWhileTheEventModuleIsOn) {
+    const AnalyticsInterface::Params params = {{"n", "2"}, {"t", "a b"}};
+    EXPECT_FALSE(AnalyticsInterface::onDirectUserAction("early", true, 0, 0, params)) << "not enabled";
+    AnalyticsInterface::enableAnalyticsWithoutNetwork("7", "gw");
+    Settle();
+    AnaRealTimeEventHandler& batch = AnaRealTimeEventHandler::sharedInstance();
+    EXPECT_EQ(batch.maxSizeDataListener(), &batch) << "kept locally without network";
+
+    EXPECT_TRUE(AnalyticsInterface::onUserAction("buffered", true, 1, 2, params));
+    EXPECT_TRUE(AnalyticsInterface::onDirectUserAction("direct", false, 3, 4, {}));
+    EXPECT_TRUE(AnalyticsInterface::onMergeRealTimeUserAction("merged", true, 5, 6, params));
+    EXPECT_TRUE(AnalyticsInterface::onMergeRealTimeUserAction("merged", true, 5, 6, {{"n", "3"}}));
+    EXPECT_TRUE(AnalyticsInterface::onMergeUserAction("merged before the writer", true, 0, 0, params));
+    const auto pending = batch.pendingRecords();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0]->eventName(), "direct");
+    EXPECT_EQ(pending[0]->eventValue(), "A1=7&A19=WiFi&");
+    EXPECT_EQ(pending[1]->params().at("n"), EventParamValue(int64_t(5))) << "numbers given as text add up";
+    EXPECT_EQ(pending[1]->params().at("t"), EventParamValue(std::string("a b")));
+    EXPECT_NE(AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->findMergedObjectByName(
+                  "merged before the writer"),
+              nullptr);
+    AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
+    auto stored = Store().getObjectsWithCountOfType(NSEventRecord::kPersistType, 10, nullptr);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<NSEventRecord>(stored->front())->eventValue(),
+              "A1=7&A19=WiFi&n=2&t=a%20b&");
+
+    EXPECT_TRUE(AnalyticsInterface::enableEventRecord(false));
+    EXPECT_FALSE(AnalyticsInterface::onUserAction("late", true, 0, 0, params));
+    EXPECT_FALSE(AnalyticsInterface::onMergeUserAction("late", true, 0, 0, params));
+    EXPECT_EQ(batch.pendingRecords().size(), 2u);
+
+    AnaLocalDataRecordInterfaceWithEventMerge::sharedInstance()->flushObjectsToDB();
+    EXPECT_EQ(Store().getObjectCountOfType(NSEventRecord::kPersistType, nullptr), 2);
 }
 
 TEST_F(AnalyticsInterfaceTest, AStoredStrategySwitchesModulesBeforeTheServerAnswers) {

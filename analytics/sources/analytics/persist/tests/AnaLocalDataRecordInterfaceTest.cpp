@@ -219,6 +219,10 @@ TEST_F(AnaLocalDataRecordInterfaceTest, AFlushWritesEverythingBufferedAtOnce) {
     EXPECT_EQ(Rows(), 5);
     EXPECT_EQ(listener.calls, 0);
     EXPECT_FALSE(writer->isFull());
+    // The flush timer stopped with it: no empty batch follows.
+    clock.Advance(30000);
+    Settle();
+    EXPECT_EQ(listener.calls, 0);
 }
 
 } // namespace AnaLocalDataRecordInterfaceTestCases
