@@ -7,6 +7,8 @@
 #include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
+#include "AnaNetFlowEventRecorder.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaModel.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRealTimeEventHandler.h"
@@ -79,6 +81,8 @@ void Analytics::reset() {
 void Analytics::resetForTesting() {
     AnalyticsStrategyQueryHandler::sharedInstance().cleanStrategyQuery();
     AnaMixDataUploader::sharedInstance().resetForTesting();
+    AnaNetFlowEventRecorder::sharedInstance().resetForTesting();
+    AnaNetFlowRecorder::sharedInstance().resetForTesting(AnaNetFlowRecorder::Calendar::local());
     getDefualtAnalytics().reset();
 }
 
@@ -129,6 +133,11 @@ bool Analytics::initLocalService() {
         query.startStrategyQuery();
         // The timer service stands in for the main run loop: the refresh never runs on a frame.
         query.startRefreshStrategyTask();
+        if (sdkMonitorEnabled()) {
+            AnaNetFlowRecorder& netFlow = AnaNetFlowRecorder::sharedInstance();
+            netFlow.enable(true);
+            netFlow.loadData();
+        }
     } else {
         setStatus(kStatusFailed);
     }

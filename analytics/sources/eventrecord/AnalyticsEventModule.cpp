@@ -1,6 +1,7 @@
 #include "AnalyticsEventModule.h"
 
 #include "AnaMixDataUploader.h"
+#include "AnaNetFlowEventRecorder.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaRealTimeEventUploader.h"
@@ -51,5 +52,7 @@ void AnalyticsEventModule::onEnabledChanged(bool enabled) {
             batch.setMaxSizeDataListener(nullptr);
             break;
     }
+    // Left on when the module goes off: the traffic events ask the module before each write.
+    AnaNetFlowEventRecorder::sharedInstance().enable(true);
     AnaMixDataUploader::sharedInstance().registMixUploadModule(kKey, this);
 }

@@ -1,13 +1,15 @@
 #include "AnalyticsInterface.h"
 
+#include <algorithm>
 #include <atomic>
-
+#include <limits>
 #include <mutex>
 
 #include "AnaError.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaModuleStrategy.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
@@ -169,6 +171,35 @@ bool AnalyticsInterface::enableModuleFunctionBeforeSeverStrategy(bool enable) {
 
 bool AnalyticsInterface::enableNetFlowRecord(bool enable) {
     Analytics::getDefualtAnalytics().setSdkMonitorEnabled(enable);
+    return true;
+}
+
+namespace {
+
+// The host's getters are 32-bit; a larger count stops at the top rather than wrapping negative.
+int32_t NetFlowSaturated(int64_t bytes) {
+    return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+int32_t AnalyticsInterface::getCurrentMonthTotalNetFlow() {
+    return NetFlowSaturated(AnaNetFlowRecorder::sharedInstance().totalFlow());
+}
+
+int32_t AnalyticsInterface::getToDayUsedNetFlow() {
+    return NetFlowSaturated(AnaNetFlowRecorder::sharedInstance().toDayFlow());
+}
+
+bool AnalyticsInterface::cleanNetFlowData() {
+    AnaNetFlowRecorder& recorder = AnaNetFlowRecorder::sharedInstance();
+    recorder.clean();
+    recorder.cleanPersistData();
+    return true;
+}
+
+bool AnalyticsInterface::setDayMaxUpFlow(int32_t maxUpFlow) {
+    AnaNetFlowRecorder::sharedInstance().setMaxDayFlow(maxUpFlow);
     return true;
 }
 

@@ -33,6 +33,13 @@ public:
     static bool enableModuleFunctionBeforeSeverStrategy(bool enable);
     /// Whether traffic is recorded; read only when analytics is enabled. True.
     static bool enableNetFlowRecord(bool enable);
+    /// This month's and today's mobile bytes up; a count past 32 bits reads as INT32_MAX.
+    static int32_t getCurrentMonthTotalNetFlow();
+    static int32_t getToDayUsedNetFlow();
+    /// Forgets every traffic counter, in memory and stored. True.
+    static bool cleanNetFlowData();
+    /// The daily limit of mobile bytes up, past which events are not recorded until midnight. True.
+    static bool setDayMaxUpFlow(int32_t maxUpFlow);
     /// The address the strategy query goes to instead of the strategy's own. True.
     static bool setAnalyticsServer(const char* url);
 

@@ -17,6 +17,7 @@
 #include "HostDevice.h"
 #include "HostPaths.h"
 #include "HostUUID.h"
+#include "AnaStoredNumber.h"
 #include "HostUserDefaults.h"
 #include "r3aLog.h"
 
@@ -32,19 +33,11 @@ std::string OrEmpty(const AnaModel::Text& text) {
 // The numeric launch facts are stored as doubles and read back truncated to 32 bits. The file is
 // outside input: a value out of range or not a number saturates, or reads as 0.
 int32_t StoredInt32(const std::string& key) {
-    const std::optional<host::PlistValue> value = host::UserDefaultValue(key);
-    if (!value) {
+    const std::optional<double> stored = AnaStoredNumber(key);
+    if (!stored) {
         return 0;
     }
-    double number = 0.0;
-    if (const std::optional<double> real = value->AsReal()) {
-        number = *real;
-    } else if (const std::optional<int64_t> integer = value->AsInteger()) {
-        number = static_cast<double>(*integer);
-    }
-    if (std::isnan(number)) {
-        return 0;
-    }
+    const double number = *stored;
     if (number >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
         return std::numeric_limits<int32_t>::max();
     }

@@ -30,7 +30,10 @@ public:
     /// status: "FINISH", "FAIL" or "TIMEOUT"; elapse in whole seconds; reqTime in seconds since 1970.
     virtual void onNetFlowHappened(const std::string& url, const std::string& status, int64_t elapse, bool isWiFi,
                                    int64_t upFlowBytes, int64_t downFlowBytes, double reqTime) = 0;
-    virtual void onDayNetFlowOverload(int64_t counts, int64_t upFlow, int64_t downFlow) {
+    /// The day's mobile bytes up went past the daily limit: day "yyyy-MM-dd", its mobile
+    /// exchanges, bytes up and bytes down.
+    virtual void onDayNetFlowOverload(const std::string& day, int64_t counts, int64_t upFlow, int64_t downFlow) {
+        (void)day;
         (void)counts;
         (void)upFlow;
         (void)downFlow;
