@@ -49,7 +49,7 @@ public:
     }
 
     /// Off, unwanted and without an address, as at the start of a process (tests).
-    void resetForTesting();
+    virtual void resetForTesting();
 
 protected:
     /// What the module does as it is switched; its lock is held.

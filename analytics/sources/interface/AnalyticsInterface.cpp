@@ -348,6 +348,21 @@ bool AnalyticsInterface::setStrategyForMaxPkgSize(int32_t maxPkgSize, int32_t db
     return true;
 }
 
+bool AnalyticsInterface::setRealTimeEventUploaMaxCount(int32_t maxCount) {
+    // A negative count would read as a batch that never fills.
+    if (maxCount >= 0 && maxCount <= kRealTimeMaxCountLimit) {
+        AnaRealTimeEventHandler::sharedInstance().setRealEventMaxCount(maxCount);
+    }
+    return true;
+}
+
+bool AnalyticsInterface::setRealTimeEventUploadDuration(int32_t minutes) {
+    if (minutes > 0) {
+        AnaRealTimeEventHandler::sharedInstance().setRealEventDuration(minutes);
+    }
+    return true;
+}
+
 const std::vector<AnalyticsInterface::Call>& AnalyticsInterface::CallsForTesting() {
     return TheRecorder().calls;
 }

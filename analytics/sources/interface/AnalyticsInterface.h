@@ -14,6 +14,8 @@ struct AnaError;
 class AnalyticsInterface {
 public:
     using Params = std::map<std::string, std::string>;
+    /// The largest real-time batch count the host may set.
+    static constexpr int32_t kRealTimeMaxCountLimit = 50;
 
     /// The engine status: 0 not started, 1 enabling, 2 on local knowledge, 3 on the server's
     /// strategy, 4 failed.
@@ -88,6 +90,12 @@ public:
     /// the strategy is written back to the store. False in the other work types and when the
     /// store refuses the strategy.
     static bool setStrategyForMaxPkgSize(int32_t maxPkgSize, int32_t dbMaxSize);
+
+    /// Records that fill a real-time batch: 0 (each record goes at once) to 50 are taken, other
+    /// counts ignored. True.
+    static bool setRealTimeEventUploaMaxCount(int32_t maxCount);
+    /// Minutes a real-time batch waits: counts above 0 are taken. True.
+    static bool setRealTimeEventUploadDuration(int32_t minutes);
 
     /// One event call a test recorded: the method's name, the event name, success and parameters.
     struct Call {

@@ -119,6 +119,26 @@ TEST_F(AnalyticsInterfaceTest, TheStoreLimitIsSetWithoutNetworkOnlyAndWrittenBac
     EXPECT_FALSE(AnalyticsInterface::setStrategyForMaxPkgSize(50, 150)) << "networked";
 }
 
+TEST_F(AnalyticsInterfaceTest, TheRealTimeBatchTakesCountsUpToFiftyAndPositiveDurations) {
+    AnaRealTimeEventHandler& batch = AnaRealTimeEventHandler::sharedInstance();
+    struct Case {
+        int32_t value;
+        int32_t count;
+        int32_t minutes;
+    };
+    // Each row starts from a count of 20 and a duration of 5; a negative count would read as a
+    // batch that never fills, so it is refused like a count over 50.
+    const Case cases[] = {{50, 50, 50}, {51, 20, 51}, {0, 0, 5}, {1, 1, 1}, {-1, 20, 5}};
+    for (const Case& c : cases) {
+        batch.setRealEventMaxCount(20);
+        batch.setRealEventDuration(5);
+        EXPECT_TRUE(AnalyticsInterface::setRealTimeEventUploaMaxCount(c.value));
+        EXPECT_TRUE(AnalyticsInterface::setRealTimeEventUploadDuration(c.value));
+        EXPECT_EQ(batch.realEventMaxCount(), c.count) << c.value;
+        EXPECT_EQ(batch.realEventDuration(), c.minutes) << c.value;
+    }
+}
+
 TEST_F(AnalyticsInterfaceTest, EnablingTwiceAnswersYesThenNoAndKeepsTheFirstCall) {
     struct Case {
         const char* userId;
