@@ -2,7 +2,6 @@
 
 #include "AnaBundleUtil.h"
 #include "AnaCommonStrategyProcesser.h"
-#include "AnaError.h"
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaLocalStrategy.h"
@@ -21,6 +20,7 @@
 #include "AnalyticsPersistObjectRegister.h"
 #include "AnalyticsStrategyQueryHandler.h"
 #include "AnaStrategyProcessFactory.h"
+#include "AnaStrategyRows.h"
 #include "EventRecordHandler.h"
 #include "HostAppNotifications.h"
 #include "NSMixPackage.h"
@@ -145,22 +145,8 @@ bool Analytics::initLocalService() {
 }
 
 std::shared_ptr<AnaLocalStrategy> Analytics::getCurrDBStrategy() {
-    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
-    AnaError error;
-    const std::optional<AnaSqlitePersistHandler::Records> records =
-        store->getObjectsWithCountOfType(AnaLocalStrategy::kPersistType, kStoredStrategyLookup, &error);
-    if (!records || records->empty()) {
-        return nullptr;
-    }
-    if (records->size() > 1) {
-        r3aLog("ERROR: got more than one CommonStrategy record, now clean all");
-        AnaError deleteError;
-        if (!store->deleteObjects(*records, &deleteError)) {
-            r3aLog("ERROR: delete CommonStrategy failed %s", deleteError.description.c_str());
-        }
-        return nullptr;
-    }
-    return std::dynamic_pointer_cast<AnaLocalStrategy>(records->front());
+    return std::dynamic_pointer_cast<AnaLocalStrategy>(
+        AnaTheOneStoredStrategy(AnaLocalStrategy::kPersistType, kStoredStrategyLookup, "CommonStrategy"));
 }
 
 bool Analytics::fetchCommonStrategyFormDB() {

@@ -1,7 +1,6 @@
 #include "AnaEventStrategy.h"
 
-#include <limits>
-
+#include "AnaArchiveEntry.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "HostPlist.h"
 #include "QuellDecodeException.h"
@@ -16,20 +15,6 @@ using host::PlistValue;
 constexpr const char* kEventStrategyMaxSizeKey = "maxSize";
 constexpr const char* kEventStrategyRealDelayKey = "realDelay";
 constexpr const char* kEventStrategyRealMaxKey = "realMax";
-
-// An integer entry that fits 32 bits; anything else counts as absent.
-std::optional<int32_t> EventStrategyInt32Entry(const PlistValue& dict, const char* key) {
-    const PlistValue* value = dict.Find(key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    const std::optional<int64_t> number = value->AsInteger();
-    if (!number || *number < std::numeric_limits<int32_t>::min() ||
-        *number > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(*number);
-}
 
 std::shared_ptr<AnalyticsPersistObject> MakeStoredEventStrategy() {
     return std::make_shared<AnaEventStrategy>();
@@ -102,13 +87,13 @@ bool AnaEventStrategy::setEncodeData(const std::vector<uint8_t>& data) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mMutex);
-    if (const std::optional<int32_t> value = EventStrategyInt32Entry(*archive, kEventStrategyMaxSizeKey)) {
+    if (const std::optional<int32_t> value = AnaArchiveInt32(*archive, kEventStrategyMaxSizeKey)) {
         mMaxSize = *value;
     }
-    if (const std::optional<int32_t> value = EventStrategyInt32Entry(*archive, kEventStrategyRealDelayKey)) {
+    if (const std::optional<int32_t> value = AnaArchiveInt32(*archive, kEventStrategyRealDelayKey)) {
         mRealDelay = *value;
     }
-    if (const std::optional<int32_t> value = EventStrategyInt32Entry(*archive, kEventStrategyRealMaxKey)) {
+    if (const std::optional<int32_t> value = AnaArchiveInt32(*archive, kEventStrategyRealMaxKey)) {
         mRealMax = *value;
     }
     return true;

@@ -27,11 +27,7 @@ std::shared_ptr<AnaRequestDataPackage> AnaEventStrategyHandler::buildStrategyQue
     if (!address) {
         return nullptr;
     }
-    auto request = AnaRequestDataPackage::initWithRequestPackage(AnaStrategyRequestModel(kQueryCmd, nullptr),
-                                                                 AnaRequestDataPackage::kPriorityHigh,
-                                                                 std::string(kHandlerKey), address);
-    request->needRetry = true;
-    return request;
+    return AnaStrategyQueryRequest(kQueryCmd, kHandlerKey, std::move(address));
 }
 
 bool AnaEventStrategyHandler::startStrategyQuery() {

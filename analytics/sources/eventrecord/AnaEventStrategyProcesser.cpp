@@ -1,8 +1,7 @@
 #include "AnaEventStrategyProcesser.h"
 
-#include "AnaError.h"
 #include "AnaEventStrategy.h"
-#include "AnaSqlitePersistHandler.h"
+#include "AnaStrategyRows.h"
 #include "AnalyticsEventModule.h"
 #include "r3aLog.h"
 
@@ -30,23 +29,6 @@ bool AnaEventStrategyProcesser::processStrategy(const std::shared_ptr<AnaObject>
     }
     module.setStrategy(strategy);
     AnalyticsEventModule::applyStrategy(*strategy);
-    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
-    AnaError error;
-    bool stored = false;
-    if (strategy->id() != 0) {
-        stored = store->updateObject(strategy, &error);
-    } else {
-        stored = store->saveObject(strategy, &error);
-        if (stored) {
-            const std::shared_ptr<AnaEventStrategy> row = module.getCurrDBStrategy();
-            if (row && row->id() != 0) {
-                strategy->setId(row->id());
-            }
-        }
-    }
-    if (!stored) {
-        r3aLog("ERROR: error when persist event strategy %s", error.description.c_str());
-        return false;
-    }
-    return true;
+    return AnaStoreStrategyRow(
+        strategy, [&module] { return module.getCurrDBStrategy(); }, "event strategy");
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "AnaError.h"
 #include "AnaEventStrategy.h"
 #include "AnaEventStrategyHandler.h"
 #include "AnaEventStrategyProcesser.h"
@@ -15,8 +14,8 @@
 #include "AnaProtocolDataRegister.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaRealTimeEventUploader.h"
-#include "AnaSqlitePersistHandler.h"
 #include "AnaStrategyProcessFactory.h"
+#include "AnaStrategyRows.h"
 #include "AnaWallClock.h"
 #include "Analytics.h"
 #include "AnalyticsOperationCenter.h"
@@ -123,22 +122,8 @@ bool AnalyticsEventModule::needStrategy() const {
 }
 
 std::shared_ptr<AnaEventStrategy> AnalyticsEventModule::getCurrDBStrategy() {
-    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
-    AnaError error;
-    const std::optional<AnaSqlitePersistHandler::Records> records =
-        store->getObjectsWithCountOfType(AnaEventStrategy::kPersistType, kStoredStrategyLookup, &error);
-    if (!records || records->empty()) {
-        return nullptr;
-    }
-    if (records->size() > 1) {
-        r3aLog("ERROR: got more than one EventStrategy record, now clean all");
-        AnaError deleteError;
-        if (!store->deleteObjects(*records, &deleteError)) {
-            r3aLog("ERROR: delete EventStrategy failed %s", deleteError.description.c_str());
-        }
-        return nullptr;
-    }
-    return std::dynamic_pointer_cast<AnaEventStrategy>(records->front());
+    return std::dynamic_pointer_cast<AnaEventStrategy>(
+        AnaTheOneStoredStrategy(AnaEventStrategy::kPersistType, kStoredStrategyLookup, "EventStrategy"));
 }
 
 bool AnalyticsEventModule::fetchEventStrategyFormDB() {

@@ -125,10 +125,8 @@ bool AnaMixStrategyQueryHandler::executeQuery(int32_t moduleKey) {
     if (!address) {
         return false;
     }
-    auto request = AnaRequestDataPackage::initWithRequestPackage(
-        AnaStrategyRequestModel(cmd, nullptr), AnaRequestDataPackage::kPriorityHigh, std::string(kHandlerKey), address);
-    request->needRetry = true;
-    return AnaNetWorkHandlerQueue::sharedInstance().addRequest(std::move(request)) != nullptr;
+    return AnaNetWorkHandlerQueue::sharedInstance().addRequest(
+               AnaStrategyQueryRequest(cmd, kHandlerKey, std::move(address))) != nullptr;
 }
 
 bool AnaMixStrategyQueryHandler::processStrategy(const std::shared_ptr<NSResponsePackage>& response) {

@@ -1,9 +1,8 @@
 #include "AnaCommonStrategyProcesser.h"
 
-#include "AnaError.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
-#include "AnaSqlitePersistHandler.h"
+#include "AnaStrategyRows.h"
 #include "Analytics.h"
 #include "AnalyticsModule.h"
 #include "r3aLog.h"
@@ -50,23 +49,6 @@ bool AnaCommonStrategyProcesser::processStrategy(const std::shared_ptr<AnaObject
             module->setUploadUrl(entry->uploadUrl());
         }
     }
-    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
-    AnaError error;
-    bool stored = false;
-    if (strategy->id() != 0) {
-        stored = store->updateObject(strategy, &error);
-    } else {
-        stored = store->saveObject(strategy, &error);
-        if (stored) {
-            const std::shared_ptr<AnaLocalStrategy> row = engine.getCurrDBStrategy();
-            if (row && row->id() != 0) {
-                strategy->setId(row->id());
-            }
-        }
-    }
-    if (!stored) {
-        r3aLog("ERROR: error when persist common strategy %s", error.description.c_str());
-        return false;
-    }
-    return true;
+    return AnaStoreStrategyRow(
+        strategy, [&engine] { return engine.getCurrDBStrategy(); }, "common strategy");
 }

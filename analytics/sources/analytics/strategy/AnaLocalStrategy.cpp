@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "AnaArchiveEntry.h"
 #include "AnaBundleUtil.h"
 #include "AnaCipherKeys.h"
 #include "AnaModel.h"
@@ -32,20 +33,6 @@ constexpr const char* kModuleKeyKey = "moduleKey";
 constexpr const char* kNeedDetailKey = "needDetail";
 
 std::mutex gDefaultSetMutex;
-
-// An integer entry that fits 32 bits; anything else counts as absent.
-std::optional<int32_t> Int32Entry(const PlistValue& dict, const char* key) {
-    const PlistValue* value = dict.Find(key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    const std::optional<int64_t> number = value->AsInteger();
-    if (!number || *number < std::numeric_limits<int32_t>::min() ||
-        *number > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(*number);
-}
 
 std::optional<bool> BoolEntry(const PlistValue& dict, const char* key) {
     const PlistValue* value = dict.Find(key);
@@ -88,7 +75,7 @@ std::shared_ptr<AnaModuleStrategy> DecodeModuleStrategy(const PlistValue& entry)
     if (std::optional<std::string> url = TextEntry(entry, kModuleUploadUrlKey)) {
         strategy->setUploadUrl(std::move(url));
     }
-    if (std::optional<int32_t> key = Int32Entry(entry, kModuleKeyKey)) {
+    if (std::optional<int32_t> key = AnaArchiveInt32(entry, kModuleKeyKey)) {
         strategy->setModuleKey(*key);
     }
     if (std::optional<bool> needDetail = BoolEntry(entry, kNeedDetailKey)) {
@@ -194,10 +181,10 @@ bool AnaLocalStrategy::setEncodeData(const std::vector<uint8_t>& data) {
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (std::optional<int32_t> value = Int32Entry(*archive, kZipAlgKey)) {
+    if (std::optional<int32_t> value = AnaArchiveInt32(*archive, kZipAlgKey)) {
         mZipAlg = *value;
     }
-    if (std::optional<int32_t> value = Int32Entry(*archive, kEncAlgKey)) {
+    if (std::optional<int32_t> value = AnaArchiveInt32(*archive, kEncAlgKey)) {
         mEncAlg = *value;
     }
     if (std::optional<std::string> value = TextEntry(*archive, kEncKeyKey)) {
@@ -206,7 +193,7 @@ bool AnaLocalStrategy::setEncodeData(const std::vector<uint8_t>& data) {
     if (std::optional<std::string> value = TextEntry(*archive, kEncPubKeyKey)) {
         mEncPubKey = std::move(value);
     }
-    if (std::optional<int32_t> value = Int32Entry(*archive, kUploadStrategyKey)) {
+    if (std::optional<int32_t> value = AnaArchiveInt32(*archive, kUploadStrategyKey)) {
         mUploadStrategy = *value;
     }
     if (std::optional<std::string> value = TextEntry(*archive, kUrlKey)) {
@@ -218,7 +205,7 @@ bool AnaLocalStrategy::setEncodeData(const std::vector<uint8_t>& data) {
     if (std::optional<bool> value = BoolEntry(*archive, kEnforceQueryKey)) {
         mEnforceQuery = *value;
     }
-    if (std::optional<int32_t> value = Int32Entry(*archive, kQueryIntervalKey)) {
+    if (std::optional<int32_t> value = AnaArchiveInt32(*archive, kQueryIntervalKey)) {
         mQueryInterval = *value;
     }
     const PlistValue* modules = archive->Find(kModuleStrategysKey);

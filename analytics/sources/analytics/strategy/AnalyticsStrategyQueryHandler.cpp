@@ -41,6 +41,15 @@ std::shared_ptr<NSRequestPackage> AnaStrategyRequestModel(int32_t cmd, std::shar
     return request;
 }
 
+std::shared_ptr<AnaRequestDataPackage> AnaStrategyQueryRequest(int32_t cmd, const char* handlerKey,
+                                                               std::optional<std::string> address) {
+    auto request = AnaRequestDataPackage::initWithRequestPackage(
+        AnaStrategyRequestModel(cmd, nullptr), AnaRequestDataPackage::kPriorityHigh, std::string(handlerKey),
+        std::move(address));
+    request->needRetry = true;
+    return request;
+}
+
 bool AnaStrategyAnswerUsable(const std::shared_ptr<NSResponsePackage>& response, const char* handlerName) {
     if (!response) {
         r3aLog("ERROR: %s failed with nil rsponse", handlerName);
@@ -87,11 +96,7 @@ std::shared_ptr<AnaRequestDataPackage> AnalyticsStrategyQueryHandler::buildStrat
     if (!address) {
         return nullptr;
     }
-    auto request = AnaRequestDataPackage::initWithRequestPackage(
-        AnaStrategyRequestModel(kQueryCmd, nullptr), AnaRequestDataPackage::kPriorityHigh, std::string(kHandlerKey),
-        address);
-    request->needRetry = true;
-    return request;
+    return AnaStrategyQueryRequest(kQueryCmd, kHandlerKey, std::move(address));
 }
 
 bool AnalyticsStrategyQueryHandler::startStrategyQuery() {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "AnaObject.h"
 #include "AnaTimerService.h"
@@ -61,6 +63,10 @@ private:
 /// The request model of a query or an upload: the facts of this application and client, the
 /// command and the buffer.
 std::shared_ptr<NSRequestPackage> AnaStrategyRequestModel(int32_t cmd, std::shared_ptr<AnaObject> buffer);
+/// A strategy query as the handler queue takes it: the request model of the command without a
+/// buffer, high priority, retried, answered to the handler class of handlerKey at address.
+std::shared_ptr<AnaRequestDataPackage> AnaStrategyQueryRequest(int32_t cmd, const char* handlerKey,
+                                                               std::optional<std::string> address);
 
 /// Whether an answer can be applied: there is one and its result is 0. Otherwise logs why under
 /// the handler's name (the result as a number) and answers false.
