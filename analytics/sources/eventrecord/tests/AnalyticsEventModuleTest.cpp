@@ -15,6 +15,7 @@
 #include "AnaProtocolDataRegister.h"
 #include "AnaRequestDataPackage.h"
 #include "EventTestSupport.h"
+#include "NSMixPackage.h"
 #include "NSRequestPackage.h"
 #include "NSResponsePackage.h"
 #include "QuellInputStream.h"
@@ -161,15 +162,25 @@ TEST_F(AnalyticsEventModuleTest, EachValueAppliesOnlyWithinItsRangeStoredOrRecei
         {19, 0, 4, kBaseline},
         {101, 11, 51, kBaseline},
     };
-    for (const bool stored : {true, false}) {
+    // Stored and loaded at switch-on, the event query's answer, an entry of a combined answer.
+    for (const std::string source : {"stored", "answer", "mix"}) {
         for (const StrategyRangeCase& c : cases) {
-            SCOPED_TRACE(std::string(stored ? "stored " : "received ") + std::to_string(c.maxSize));
+            SCOPED_TRACE(source + " " + std::to_string(c.maxSize));
             SetBaseline();
+            const std::vector<uint8_t> wire = WireStrategy(c.maxSize, c.realDelay, c.realMax);
+            const bool stored = source == "stored";
             if (stored) {
                 StoreStrategy(Strategy(c.maxSize, c.realDelay, c.realMax));
                 SwitchOn();
+            } else if (source == "answer") {
+                Receive(Answer(AnaEventStrategy::kAnswerCmd, wire));
             } else {
-                Receive(Answer(AnaEventStrategy::kAnswerCmd, WireStrategy(c.maxSize, c.realDelay, c.realMax)));
+                auto entry = std::make_shared<AnaEventStrategy>();
+                analyticsvmr::QuellInputStream in(wire.data(), wire.size());
+                entry->initLocalObjWithPovaBuffer(&in);
+                auto mix = std::make_shared<NSMixPackage>();
+                mix->mixMap[AnaEventStrategy::kAnswerCmd] = entry;
+                ASSERT_TRUE(AnaMixStrategyQueryHandler::sharedInstance().processMixStrategy(mix));
             }
             EXPECT_TRUE(Current() == c.expected);
             // In force as it came, whatever was applied of it.
