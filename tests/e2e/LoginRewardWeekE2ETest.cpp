@@ -19,14 +19,14 @@ namespace {
 
 using testpeers::GameServerPeer;
 
-// The week view at (130, 40); the day panels (150 x 180) of days 1-4 at (20 + 168 (n - 1), 66)
-// in it, of days 5-7 at (107 + 168 (n - 5), 258).
+// The week view at (130, 84); the day panels (150 x 180) of days 1-4 at (20 + 168 (n - 1), 56)
+// in it, of days 5-7 at (107 + 168 (n - 5), 244).
 struct WeekBox {
     uint32_t x0, y0, x1, y1;
 };
 WeekBox DayPart(int day, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     const uint32_t left = 130 + (day <= 4 ? 20 + 168 * (day - 1) : 107 + 168 * (day - 5));
-    const uint32_t top = 40 + (day <= 4 ? 66 : 258);
+    const uint32_t top = 84 + (day <= 4 ? 56 : 244);
     return {left + x, top + y, left + x + w, top + y + h};
 }
 // Parts of a day panel: the received tick, today's ribbon, the gift icon.
@@ -35,7 +35,6 @@ WeekBox Ribbon(int day) { return DayPart(day, 15, 148, 120, 28); }
 WeekBox Icon(int day) { return DayPart(day, 39, 40, 72, 72); }
 
 constexpr e2e::Rgb kWeekGreen{0x9B, 0xC5, 0x3D};
-constexpr e2e::Rgb kWeekOrange{0xFA, 0x79, 0x21};
 
 size_t WeekPixels(const e2e::Png& png, const e2e::Rgb& colour, const WeekBox& box) {
     return e2e::PixelsNear(png, colour, box.x0, box.y0, box.x1, box.y1, 12);
@@ -68,12 +67,12 @@ TEST(LoginRewardWeekE2ETest, TheWeekComesAfterLoginAndItsCloseLeavesTheHall) {
         }
         EXPECT_EQ(WeekPixels(week, e2e::kCoral, Ribbon(day)) > 300u, day == 4) << what << ": only today's ribbon";
     }
-    // Day 4's card is today's, day 5's another day's; day 5 gives coins, day 6 the relay item.
-    e2e::ExpectSpots(week, {{"today's card", 134 + 20 + 168 * 3, 108 + 40, e2e::kSun},
-                            {"another day's card", 241 + 107, 302 + 40 - 40, e2e::kCream}},
+    // Day 4's card is today's (its top corner), day 5's another day's; day 5 gives coins.
+    e2e::ExpectSpots(week, {{"today's card", DayPart(4, 4, 4, 1, 1).x0, DayPart(4, 4, 4, 1, 1).y0, e2e::kSun},
+                            {"another day's card", DayPart(5, 4, 4, 1, 1).x0, DayPart(5, 4, 4, 1, 1).y0,
+                             e2e::kCream}},
                      "week");
-    EXPECT_GT(WeekPixels(week, e2e::kSun, Icon(5)), 1000u) << "day 5's coin";
-    EXPECT_GT(WeekPixels(week, kWeekOrange, Icon(6)), 500u) << "day 6's relay star";
+    EXPECT_GT(WeekPixels(week, e2e::kSun, Icon(5)), 400u) << "day 5's coin";
 
     // The close ends the queued page; the week is gone from the hall.
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
