@@ -101,6 +101,25 @@ void LoginRewardGUIImpl::ShowShopItemIcon(NPGUIPictureCondition* icon, uint32_t 
     }
 }
 
+bool LoginRewardGUIImpl::ShowGiftIcon(NPGUIPictureCondition* icon, int32_t kind, uint32_t itemId) {
+    switch (kind) {
+        case kLoginGiftGold:
+            LoginRewardSetIcon(icon, kIconGold);
+            return true;
+        case kLoginGiftWings:
+            LoginRewardSetIcon(icon, kIconWings);
+            return true;
+        case kLoginGiftCrystals:
+            LoginRewardSetIcon(icon, kIconCrystals);
+            return true;
+        case kLoginGiftShopItem:
+            ShowShopItemIcon(icon, itemId);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void LoginRewardGUIImpl::ShowWeek(bool week) {
     LoginRewardSetVisible(mPanelMain, week);
     LoginRewardSetVisible(mGiftCard, !week);
@@ -117,23 +136,21 @@ void LoginRewardGUIImpl::UpdateGiftCard() {
     const uint32_t kind = player->GetLoginRewardKind();
     const uint32_t itemId = player->GetLoginRewardItemId();
     const uint32_t count = player->GetLoginRewardValue();
+    const int32_t giftKind = static_cast<int32_t>(kind);
+    ShowGiftIcon(mGiftIcon, giftKind, itemId);
     std::string name;
-    switch (static_cast<int32_t>(kind)) {
+    switch (giftKind) {
         case kLoginGiftGold:
             name = LoginRewardText("TEXT_Gold");
-            LoginRewardSetIcon(mGiftIcon, kIconGold);
             break;
         case kLoginGiftWings:
             name = LoginRewardText("TEXT_Wing");
-            LoginRewardSetIcon(mGiftIcon, kIconWings);
             break;
         case kLoginGiftCrystals:
             name = LoginRewardText("TEXT_Crystal");
-            LoginRewardSetIcon(mGiftIcon, kIconCrystals);
             break;
         case kLoginGiftShopItem:
             name = LoginRewardItemName(itemId);
-            ShowShopItemIcon(mGiftIcon, itemId);
             break;
         default:
             break;
@@ -190,27 +207,15 @@ void LoginRewardGUIImpl::UpdateDay(int32_t index, int64_t today, bool privileged
     }
     auto* icon = LoginRewardChild<NPGUIPictureCondition>(panel, "bagGoldcoinPictureCondition");
     auto* label = LoginRewardChild<NPGUILabel>(panel, "DigitalLabel_unsele");
-    switch (item.type) {
-        case kLoginGiftGold:
-            LoginRewardSetIcon(icon, kIconGold);
-            break;
-        case kLoginGiftWings:
-            LoginRewardSetIcon(icon, kIconWings);
-            break;
-        case kLoginGiftCrystals:
-            LoginRewardSetIcon(icon, kIconCrystals);
-            break;
-        case kLoginGiftShopItem:
-            ShowShopItemIcon(icon, itemId);
-            break;
-        case kLoginGiftPlain:
-            LoginRewardSetIcon(icon, kIconPlainGift);
-            if (label != nullptr) {
-                label->SetTextA("");
-            }
-            return;
-        default:
-            return;
+    if (item.type == kLoginGiftPlain) {
+        LoginRewardSetIcon(icon, kIconPlainGift);
+        if (label != nullptr) {
+            label->SetTextA("");
+        }
+        return;
+    }
+    if (!ShowGiftIcon(icon, item.type, itemId)) {
+        return;
     }
     if (label != nullptr) {
         label->SetTextA(std::to_string(count));

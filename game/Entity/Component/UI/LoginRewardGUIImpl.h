@@ -36,6 +36,9 @@ public:
     static uint32_t PrivilegedCount(uint32_t count);
     // Shows a shop item's icon; an item with no picture in the list leaves the icon as it was.
     static void ShowShopItemIcon(NPGUIPictureCondition* icon, uint32_t itemId);
+    // Shows the icon of a counted gift kind (coins, wings, crystals, a shop item); false for any
+    // other kind, whose icon is left as it was.
+    static bool ShowGiftIcon(NPGUIPictureCondition* icon, int32_t kind, uint32_t itemId);
 
 private:
     void UpdateGiftCard();
