@@ -128,7 +128,7 @@ TEST(AnalyticsServerE2ETest, TheFlagsServerGetsTheQueryAndItsStrategyIsStoredOnc
                                 const std::vector<ServerE2ERow> rows = ServerE2ERows(dbPath);
                                 return rows.size() == 1 && (run == 0 || rows[0].data != first.data);
                             });
-        kill(started.pid, SIGTERM);
+        e2e::SignalHalvorn(started, SIGTERM);
         const e2e::RunResult result = e2e::WaitHalvorn(started);
         ASSERT_TRUE(asked) << result.err;
         ASSERT_TRUE(stored) << result.err;

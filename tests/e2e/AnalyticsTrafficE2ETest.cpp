@@ -66,7 +66,7 @@ TEST(AnalyticsTrafficE2ETest, TheServerExchangeIsCountedUnderTheNetworkKindOfThe
         while (asked && !TrafficE2EStored(home, c.countedExchanges) && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        kill(started.pid, SIGTERM);
+        e2e::SignalHalvorn(started, SIGTERM);
         const e2e::RunResult result = e2e::WaitHalvorn(started);
         peer.Stop();
         ASSERT_TRUE(asked) << result.err;

@@ -56,7 +56,7 @@ TEST(AppURLs, AnotherApplicationsURLIsHeardBeforeTheGameBecomesActive) {
     const bool sent =
         away && SendURL(registry + "/ost2718281828.sock", "OST2718281828://nothing/here?token=S3CRET");
     const bool heard = sent && e2e::WaitForOutput(started, "Shell: URL from another application");
-    kill(started.pid, SIGTERM);
+    e2e::SignalHalvorn(started, SIGTERM);
     e2e::RunResult run = e2e::WaitHalvorn(started, 60);
     ASSERT_TRUE(heard) << run.err;
     const size_t url = run.err.find("Shell: URL from another application: OST2718281828://nothing/here");

@@ -172,6 +172,12 @@ Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
     return started;
 }
 
+void SignalHalvorn(const Started& run, int signalNumber) {
+    if (run.pid > 0) {
+        kill(run.pid, signalNumber);
+    }
+}
+
 RunResult WaitHalvorn(Started& run, int deadlineSeconds) {
     RunResult result;
     if (run.pid <= 0) {

@@ -51,6 +51,10 @@ Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
                      Output output = Output::Files);
 // Waits until the run ends, at most deadlineSeconds (then it is killed and the test fails).
 RunResult WaitHalvorn(Started& run, int deadlineSeconds = 300);
+
+// Sends signalNumber to the started run, and to nothing else: a run that never started (or was
+// already waited for) has no pid, and kill() with -1 would reach every process we may signal.
+void SignalHalvorn(const Started& run, int signalNumber);
 // Waits until the run's stderr holds fragment; false when the run ended or the deadline passed first.
 bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds = 120);
 

@@ -49,7 +49,7 @@ TEST(HeadlessMemory, PeakStaysFlatOverTwelveThousandFrames) {
     const uint64_t early = StatusKb(started.pid, "VmHWM");
     const bool reachedEnd = reachedMark && e2e::WaitForOutput(started, "memory-mark-b", 600);
     const uint64_t late = StatusKb(started.pid, "VmHWM");
-    kill(started.pid, SIGTERM);
+    e2e::SignalHalvorn(started, SIGTERM);
     e2e::RunResult run = e2e::WaitHalvorn(started, 60);
     ASSERT_TRUE(reachedEnd) << run.err;
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;

@@ -81,7 +81,7 @@ TEST(PlatformLoginE2ETest, AnAcceptedZimoLoginIsSavedAndAnnounced) {
                                      "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
                           registry.Env());
     const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
-    kill(started.pid, SIGTERM);
+    e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult run = e2e::WaitHalvorn(started);
     ASSERT_TRUE(loggedIn) << run.err;
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;

@@ -75,7 +75,7 @@ TEST(ResourceUpdateE2ETest, ASilentPackageIsInstalledAndReadInTheSameRun) {
                         "--fixed-step", "16", "--seed", "1", "--frames", "100000", "--trace-events",
                         dir.Path() + "/events.txt"}));
     const bool movedOn = e2e::WaitForOutput(started, "WorldLoader: building world 3");
-    kill(started.pid, SIGTERM);
+    e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult run = e2e::WaitHalvorn(started);
     updates.Stop();
     http.Stop();

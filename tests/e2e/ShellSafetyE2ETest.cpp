@@ -78,7 +78,7 @@ TEST_P(TerminationSignalTest, EndsPromptlyWithTheSignalsStatus) {
     e2e::Started started = e2e::StartHalvorn(
         dir, With({"--headless", "--fixed-step", "16", "--frames", "200000", "--script", script}));
     ASSERT_TRUE(e2e::WaitForOutput(started, GetParam().sendAfter));
-    kill(started.pid, GetParam().signalNumber);
+    e2e::SignalHalvorn(started, GetParam().signalNumber);
     RunResult run = e2e::WaitHalvorn(started, 30);
     EXPECT_EQ(run.status, 128 + GetParam().signalNumber) << run.err;
     if (GetParam().inLoop) {
