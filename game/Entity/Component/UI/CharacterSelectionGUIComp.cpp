@@ -4,7 +4,6 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "LoadingNet.h"
-#include "PopupGUI.h"
 #include "SelectionReplies.h"
 
 namespace HalvornGame {
@@ -67,22 +66,12 @@ void CharacterSelectionGUIComp::OnEvent(Zudad::Event* event) {
 
 void CharacterSelectionGUIComp::OnPurchaseReply(const Zudad::Event& event) {
     auto* page = NPDynamicCast<CharacterSelectionGUIImpl>(mPage);
-    const int32_t result = SelectionReplies::ResultOf(event);
-    if (page == nullptr || !page->GetVisible()) {
-        uint32_t role = 0;
-        if (SelectionReplies::TakePendingPointItem(SelectionReplies::kPointItemRole, result, role) &&
-            page != nullptr) {
-            page->ReqPurchaseSuccess(static_cast<uint16_t>(role));
-        }
-        return;
-    }
-    PopupGUI::HideNetworkLoad();
-    const uint32_t itemId = SelectionReplies::PurchasedItemOf(event);
-    if (itemId < kFirstRoleItem || itemId > kLastRoleItem) {
-        return;
-    }
-    if (SelectionReplies::AnswerPurchase(result, itemId)) {
-        page->ReqPurchaseSuccess(static_cast<uint16_t>(itemId - kFirstRoleItem));
+    uint32_t granted = 0;
+    if (SelectionReplies::PurchaseGrant(event, page != nullptr && page->GetVisible(),
+                                        SelectionReplies::kPointItemRole, kFirstRoleItem, kLastRoleItem,
+                                        granted) &&
+        page != nullptr) {
+        page->ReqPurchaseSuccess(static_cast<uint16_t>(granted));
     }
 }
 

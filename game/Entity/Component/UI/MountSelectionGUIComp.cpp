@@ -1,10 +1,11 @@
 #include "MountSelectionGUIComp.h"
 
+#include <cstdint>
+
 #include "EntityEvent.h"
 #include "Event.h"
 #include "LoadingNet.h"
 #include "MountSelectionGUIImpl.h"
-#include "PopupGUI.h"
 #include "SelectionReplies.h"
 
 namespace HalvornGame {
@@ -62,22 +63,12 @@ void MountSelectionGUIComp::OnEvent(Zudad::Event* event) {
 
 void MountSelectionGUIComp::OnPurchaseReply(const Zudad::Event& event) {
     auto* page = NPDynamicCast<MountSelectionGUIImpl>(mPage);
-    const int32_t result = SelectionReplies::ResultOf(event);
-    if (page == nullptr || !page->GetVisible()) {
-        uint32_t mount = 0;
-        if (SelectionReplies::TakePendingPointItem(SelectionReplies::kPointItemMount, result, mount) &&
-            page != nullptr) {
-            page->ReqPurchaseSuccess(mount);
-        }
-        return;
-    }
-    PopupGUI::HideNetworkLoad();
-    const uint32_t itemId = SelectionReplies::PurchasedItemOf(event);
-    if (itemId < kFirstMountItem) {
-        return;
-    }
-    if (SelectionReplies::AnswerPurchase(result, itemId)) {
-        page->ReqPurchaseSuccess(itemId - kFirstMountItem);
+    uint32_t granted = 0;
+    if (SelectionReplies::PurchaseGrant(event, page != nullptr && page->GetVisible(),
+                                        SelectionReplies::kPointItemMount, kFirstMountItem, UINT32_MAX,
+                                        granted) &&
+        page != nullptr) {
+        page->ReqPurchaseSuccess(granted);
     }
 }
 

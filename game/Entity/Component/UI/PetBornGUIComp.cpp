@@ -46,6 +46,16 @@ bool PetBornGUIComp::ShowInFront() {
     return true;
 }
 
+void PetBornGUIComp::ShowNewPet(uint64_t petId) {
+    auto* page = NPDynamicCast<PetBornGUIImpl>(mPage);
+    if (petId == 0 || page == nullptr) {
+        return;
+    }
+    page->SetCurrentPetID(petId);
+    ShowInFront();
+    PostToAudioManager(EVENT_CATEGORY_ENTITY, EVENT_SOUND_PET_ARRIVED);
+}
+
 void PetBornGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
     if (event == nullptr) {
@@ -58,15 +68,16 @@ void PetBornGUIComp::OnEvent(Zudad::Event* event) {
             if (!visible || event->mData == nullptr || PanelCenter::self == nullptr) {
                 break;
             }
-            auto* selection =
-                NPDynamicCast<PetSelectGUIImpl>(PanelCenter::self->GetPanel(PetSelectGUIComp::kPanelType, false));
+            auto* selection = NPDynamicCast<PetSelectGUIImpl>(
+                PanelCenter::self->GetPanel(PetSelectGUIComp::kPanelType, false));
             if (selection != nullptr) {
                 selection->UpdatePetsList(SelectionReplies::U64Of(*event));
             }
             break;
         }
         case EVENT_REPLY_PURCHASE_PROPS:
-            if (SelectionReplies::PurchasedItemOf(*event) == ShopModel::GetItemIDFromSPropsType(kPetBornEggPropType)) {
+            if (SelectionReplies::PurchasedItemOf(*event) ==
+                ShopModel::GetItemIDFromSPropsType(kPetBornEggPropType)) {
                 OnHatchReply(*event);
             }
             break;
@@ -93,15 +104,9 @@ void PetBornGUIComp::OnEvent(Zudad::Event* event) {
             }
             break;
         }
-        case EVENT_PET_FROM_MAIL: {
-            const uint32_t petId = SelectionReplies::U32Of(*event);
-            if (petId != 0 && page != nullptr) {
-                page->SetCurrentPetID(petId);
-                ShowInFront();
-                PostToAudioManager(EVENT_CATEGORY_ENTITY, EVENT_SOUND_PET_ARRIVED);
-            }
+        case EVENT_PET_FROM_MAIL:
+            ShowNewPet(SelectionReplies::U32Of(*event));
             break;
-        }
         default:
             break;
     }
@@ -128,16 +133,9 @@ void PetBornGUIComp::OnHatchReply(const Zudad::Event& event) {
         case SelectionReplies::kResultNotEnough:
             PopupGUI::ShowNotEnoughMsg(SelectionReplies::kPayCoins, nullptr);
             break;
-        case 0: {
-            const uint64_t petId = SelectionReplies::HatchedPetOf(event);
-            auto* page = NPDynamicCast<PetBornGUIImpl>(mPage);
-            if (petId != 0 && page != nullptr) {
-                page->SetCurrentPetID(petId);
-                ShowInFront();
-                PostToAudioManager(EVENT_CATEGORY_ENTITY, EVENT_SOUND_PET_ARRIVED);
-            }
+        case 0:
+            ShowNewPet(SelectionReplies::HatchedPetOf(event));
             break;
-        }
         default:
             PopupGUI::ShowNetworkError(result);
             break;

@@ -23,6 +23,9 @@ private:
     void OnHatchReply(const Zudad::Event& event);
     // Shows the page in front of the others; false without a page.
     bool ShowInFront();
+    // A new pet (hatched or arrived) on the page, shown with its sound; nothing for pet 0 or
+    // without a page.
+    void ShowNewPet(uint64_t petId);
 };
 
 } // namespace HalvornGame

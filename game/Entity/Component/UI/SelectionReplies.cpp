@@ -59,7 +59,8 @@ bool SelectionReplies::AnswerPurchase(int32_t result, uint32_t itemId) {
             PopupGUI::ShowLocalizedMessage("TEXT_PayToken_Expire");
             return false;
         case kResultNotEnough: {
-            const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+            const ShopModel* shop =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
             const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(itemId) : nullptr;
             if (item != nullptr) {
                 PopupGUI::ShowNotEnoughMsg(item->value2 != 0 ? kPayCrystals : kPayCoins, nullptr);
@@ -87,6 +88,21 @@ bool SelectionReplies::TakePendingPointItem(int32_t type, int32_t result, uint32
     }
     // The first value after the type is the role or mount the item grants.
     granted = item->values[0];
+    return true;
+}
+
+bool SelectionReplies::PurchaseGrant(const Zudad::Event& event, bool pageShown, int32_t pointItemType,
+                                     uint32_t firstItem, uint32_t lastItem, uint32_t& granted) {
+    const int32_t result = ResultOf(event);
+    if (!pageShown) {
+        return TakePendingPointItem(pointItemType, result, granted);
+    }
+    PopupGUI::HideNetworkLoad();
+    const uint32_t itemId = PurchasedItemOf(event);
+    if (itemId < firstItem || itemId > lastItem || !AnswerPurchase(result, itemId)) {
+        return false;
+    }
+    granted = itemId - firstItem;
     return true;
 }
 

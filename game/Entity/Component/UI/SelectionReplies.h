@@ -43,6 +43,12 @@ public:
     // taken (the pending type goes back to none), and when the player owns a point item of that
     // type and the purchase went through, granted receives what the item grants and true returns.
     static bool TakePendingPointItem(int32_t type, int32_t result, uint32_t& granted);
+    // A purchase reply to the role or mount owner. Page shown: the network wait goes, and for an
+    // item of firstItem..lastItem AnswerPurchase answers; the bought one is item - firstItem. Page
+    // closed: TakePendingPointItem with pointItemType. True when granted names what the page
+    // gets.
+    static bool PurchaseGrant(const Zudad::Event& event, bool pageShown, int32_t pointItemType,
+                              uint32_t firstItem, uint32_t lastItem, uint32_t& granted);
     // The network wait is taken down, and a refused selection shows the result's text. Returns
     // whether the selection went through.
     static bool AnswerSelection(int32_t result);

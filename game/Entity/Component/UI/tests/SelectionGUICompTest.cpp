@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AudioComponent.h"
@@ -73,9 +76,13 @@ public:
         waiting = send;
         Record("SetNetResponeSend", send);
     }
-    void SelectPetSuccess(int32_t result) override { Record("SelectPetSuccess", static_cast<uint32_t>(result)); }
+    void SelectPetSuccess(int32_t result) override {
+        Record("SelectPetSuccess", static_cast<uint32_t>(result));
+    }
     void HadHarvestProps() override { Record("HadHarvestProps", 0); }
-    void RefreshPetsListAfterCountDown(int32_t value) override { Record("RefreshPetsListAfterCountDown", value); }
+    void RefreshPetsListAfterCountDown(int32_t value) override {
+        Record("RefreshPetsListAfterCountDown", value);
+    }
     bool waiting = false;
 };
 
@@ -148,7 +155,7 @@ protected:
 
         ShopModel* shop = ConfigCenter::self->GetShopModel();
         for (const auto& [id, coins, crystals] : {std::tuple{6003u, 0u, 30u}, std::tuple{7001u, 500u, 0u},
-                                                 std::tuple{12000u, 0u, 80u}, std::tuple{kEgg, 200u, 0u}}) {
+                                                  std::tuple{12000u, 0u, 80u}, std::tuple{kEgg, 200u, 0u}}) {
             PkgCS::ItemInfo item{};
             item.itemId = id;
             std::strcpy(item.text1, "Thing");
@@ -227,15 +234,59 @@ TEST_F(SelectionGUICompTest, PurchaseRepliesOfTheRoleAndMountPages) {
         {"closed, pending without the item", Role, false, 4, 0, 6500, 0, {}, {}, -1, false, 0},
         {"closed, pending but refused", Role, false, 4, 4, 6500, -9, {}, {}, -1, false, 0},
         {"closed, the mount's pending item", Role, false, 5, 5, 6500, 0, {}, {}, 5, false, 0},
-        {"closed, a mount point item", Mount, false, 5, 5, 7001, 0, {"ReqPurchaseSuccess 7"}, {}, -1, false, 0},
+        {"closed, a mount point item",
+         Mount,
+         false,
+         5,
+         5,
+         7001,
+         0,
+         {"ReqPurchaseSuccess 7"},
+         {},
+         -1,
+         false,
+         0},
         {"closed, mount pending without the item", Mount, false, 5, 0, 7001, 0, {}, {}, -1, false, 0},
         {"shown, a role bought", Role, true, 4, 4, 6003, 0, {"ReqPurchaseSuccess 3"}, {}, 4, true, 1},
         {"shown, not a role", Role, true, -1, 0, 7001, 0, {}, {}, -1, true, 0},
-        {"shown, pay token expired", Role, true, -1, 0, 6003, -10, {}, {Text("TEXT_PayToken_Expire")}, -1, true, 0},
+        {"shown, pay token expired",
+         Role,
+         true,
+         -1,
+         0,
+         6003,
+         -10,
+         {},
+         {Text("TEXT_PayToken_Expire")},
+         -1,
+         true,
+         0},
         {"shown, other failure", Role, true, -1, 0, 6003, -7, {}, {PopupGUI::GetErrorDesc(-7)}, -1, true, 0},
-        {"shown, a mount without upper bound", Mount, true, -1, 0, 12000, 0, {"ReqPurchaseSuccess 5000"}, {}, -1, true, 1},
+        {"shown, a mount without upper bound",
+         Mount,
+         true,
+         -1,
+         0,
+         12000,
+         0,
+         {"ReqPurchaseSuccess 5000"},
+         {},
+         -1,
+         true,
+         1},
         {"shown, not a mount", Mount, true, -1, 0, 6003, 0, {}, {}, -1, true, 0},
-        {"shown, mount refused", Mount, true, -1, 0, 7001, 10001, {}, {PopupGUI::GetErrorDesc(10001)}, -1, true, 0},
+        {"shown, mount refused",
+         Mount,
+         true,
+         -1,
+         0,
+         7001,
+         10001,
+         {},
+         {PopupGUI::GetErrorDesc(10001)},
+         -1,
+         true,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +322,8 @@ TEST_F(SelectionGUICompTest, PurchaseRepliesOfTheRoleAndMountPages) {
 }
 
 TEST_F(SelectionGUICompTest, ShortCurrencyAsksForTheItemsCurrency) {
-    const std::pair<uint32_t, int64_t> cases[] = {{12000, 0}, {7001, 1}, {7999, -1}}; // crystals, coins, unknown
+    const std::pair<uint32_t, int64_t> cases[] = {
+        {12000, 0}, {7001, 1}, {7999, -1}}; // crystals, coins, unknown
     Post(mount, 40, nullptr);
     for (const auto& [itemId, currency] : cases) {
         SCOPED_TRACE(itemId);
@@ -431,7 +483,8 @@ TEST_F(SelectionGUICompTest, PageEventsReachTheShownPages) {
         const size_t boxes = Messages().size();
         Send(pets, 10, 253, reply);
         const bool ok = reply == &granted;
-        EXPECT_EQ(MessagesSince(boxes), ok ? std::vector<std::string>{} : std::vector<std::string>{logicError});
+        EXPECT_EQ(MessagesSince(boxes),
+                  ok ? std::vector<std::string>{} : std::vector<std::string>{logicError});
         EXPECT_EQ(gCalls, ok ? std::vector<std::string>{"HadHarvestProps 0"} : std::vector<std::string>{});
         EXPECT_EQ(gSounds, ok ? std::vector<int32_t>{66} : std::vector<int32_t>{});
         while (PopupGUI::self->PressButton(0)) {
@@ -440,8 +493,9 @@ TEST_F(SelectionGUICompTest, PageEventsReachTheShownPages) {
 }
 
 TEST_F(SelectionGUICompTest, ClosedPagesIgnoreTheirRefreshes) {
-    for (GameGUIComponent* owner : {static_cast<GameGUIComponent*>(role), static_cast<GameGUIComponent*>(mount),
-                                    static_cast<GameGUIComponent*>(pets)}) {
+    for (GameGUIComponent* owner :
+         {static_cast<GameGUIComponent*>(role), static_cast<GameGUIComponent*>(mount),
+          static_cast<GameGUIComponent*>(pets)}) {
         uint64_t payload = 5;
         for (int32_t id : {172, 409, 433, 432, 153, 434, 317, 253}) {
             Send(owner, 10, id, &payload);
@@ -458,9 +512,10 @@ protected:
 };
 
 TEST_F(SelectionWithoutPagesTest, EveryEventDoesNoHarm) {
-    for (GameGUIComponent* owner : {static_cast<GameGUIComponent*>(role), static_cast<GameGUIComponent*>(mount),
-                                    static_cast<GameGUIComponent*>(pets), static_cast<GameGUIComponent*>(petInfo),
-                                    static_cast<GameGUIComponent*>(petBorn)}) {
+    for (GameGUIComponent* owner :
+         {static_cast<GameGUIComponent*>(role), static_cast<GameGUIComponent*>(mount),
+          static_cast<GameGUIComponent*>(pets), static_cast<GameGUIComponent*>(petInfo),
+          static_cast<GameGUIComponent*>(petBorn)}) {
         ASSERT_EQ(owner->GetPage(), nullptr);
     }
     Player().SetPendingPointItemType(4);
