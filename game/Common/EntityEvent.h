@@ -78,6 +78,8 @@ enum EntityEvent : int32_t {
     EVENT_MENU_SHOW_POINT_MALL_ENTRY = 430,
     EVENT_MENU_HIDE_POINT_MALL_ENTRY = 431,
     EVENT_MENU_TOP_BAR_ANIMATION = 435,
+    // The role page's skill button (payload: u16 role).
+    EVENT_MENU_ROLE_SKILL_PANEL = 409,
 
     // Category 10: everything else.
     EVENT_TRANSFORM_CHANGED = 1,
@@ -150,6 +152,23 @@ enum EntityEvent : int32_t {
     EVENT_SHARE_REQUEST = 428,
     // A sharing page was filled: the share panel gets its social-space share ready.
     EVENT_SHARE_PANEL_PREPARE = 445,
+    // The pet page asks for its information page (payload: u64 pet id); reserved until that page
+    // sends it.
+    EVENT_SHOW_PET_INFO = 65,
+    // A pet arrived: hatched, harvested from or sent by mail.
+    EVENT_SOUND_PET_ARRIVED = 66,
+    // The pet page's seen mark changed: its red points are drawn again.
+    EVENT_PET_PAGE_SEEN = 153,
+    // A role or a mount was upgraded (payload: u16 role or mount).
+    EVENT_ITEM_UPGRADED = 172,
+    // A pet arrived by mail (payload: u32 pet id).
+    EVENT_PET_FROM_MAIL = 412,
+    // Describe a pet type the player need not own (payload: int pet type).
+    EVENT_DESCRIBE_PET_TYPE = 429,
+    // A list item's count-down ended on the mount, role or pet page (the pet's payload: int).
+    EVENT_MOUNT_COUNTDOWN_ENDED = 432,
+    EVENT_ROLE_COUNTDOWN_ENDED = 433,
+    EVENT_PET_COUNTDOWN_ENDED = 434,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,

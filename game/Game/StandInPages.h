@@ -14,15 +14,8 @@
 // BARE(behaviour, base, layout): an attachable page without a design class.
 #define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
     PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \
-    PAGE(CharacterSelectionGUIDesign, CharacterSelectionGUIImpl, GameGUIWinInterface,                        \
-         "Layout/CharacterSelect_new_3.npLayout")                                                            \
-    PAGE(MountSelectionGUIDesign, MountSelectionGUIImpl, GameGUIWinInterface,                                \
-         "Layout/MountSelect_new_3.npLayout")                                                                \
-    PAGE(PetSelectGUIDesign, PetSelectGUIImpl, GameGUIWinInterface, "Layout/PetSelect_new_3.npLayout")       \
-    PAGE(PetInfoGUIDesign, PetInfoGUIImpl, GameGUIWinInterface, "Layout/PetInformation_new_2.npLayout")      \
     PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")    \
     PAGE(MailBoxGUIDesign, MailBoxGUIImpl, GameGUIWinInterface, "Layout/MailBox_new_3.npLayout")             \
-    PAGE(PetBornGUIDesign, PetBornGUIImpl, DirectlyPopupGUIInterface, "Layout/PetBorn_new_3.npLayout")       \
     PAGE(BroadCastGUIDesign, BroadCastGUIImpl, GameGUIWinInterface, "Layout/BroadCast_new_3.npLayout")       \
     BARE(MarqueeGUIImpl, GameGUIWinInterface, "Layout/Marquee.npLayout")                                     \
     PAGE(FeedBackGUIDesign, FeedBackGUIImpl, GameGUIWinInterface, "Layout/FeedBack_new_3.npLayout")          \

@@ -73,6 +73,7 @@ const MenuPageTemplate kMenuFullPages[] = {
     {GameStrDef::MAIN_MENU_CHARACTER_SELECTION, MenuBinding::Page, MENU_DIRECT_CHARACTER_SELECTION},
     {GameStrDef::MAIN_MENU_MOUNT_SELECTION, MenuBinding::Page, MENU_DIRECT_MOUNT_SELECTION},
     {GameStrDef::MAIN_MENU_PET_SELECTION, MenuBinding::Page, MENU_DIRECT_PET_SELECTION},
+    {GameStrDef::PET_INFORMATION, MenuBinding::Page, MENU_DIRECT_PET_INFO},
     {GameStrDef::PURCHASE, MenuBinding::Page, MENU_DIRECT_PURCHASE},
     {GameStrDef::PET_PURCHASE, MenuBinding::Page, MENU_DIRECT_PET_PURCHASE},
     {GameStrDef::BROADCAST, MenuBinding::Page, MENU_DIRECT_BROADCAST},
@@ -170,6 +171,10 @@ void MainMenuGUIComp::HidePetSelection() {
 
 void MainMenuGUIComp::ShowPetInfo() {
     PostMenuDirect(EVENT_MENU_PUSH_PAGE, MENU_DIRECT_PET_INFO, nullptr);
+}
+
+void MainMenuGUIComp::HidePetInfo() {
+    PostMenuDirect(EVENT_MENU_POP_PAGE, MENU_DIRECT_PET_INFO, nullptr);
 }
 
 void MainMenuGUIComp::ShowPurchase(int32_t purchaseType) {

@@ -92,6 +92,7 @@ public:
     static void ShowPetSelection();
     static void HidePetSelection();
     static void ShowPetInfo();
+    static void HidePetInfo();
     static void ShowPurchase(int32_t purchaseType);
     static void ShowMailBox();
     static void ShowOption();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "GameGUIComponent.h"
 
 namespace HalvornGame {
@@ -23,6 +26,12 @@ public:
     void OnUpdate(float dt) override;
     // The base show, then the lucky-charm count without animation.
     void OnReqShow(Zudad::Event* event) override;
+
+    // The success toast of a bought item: its price after the running sale, and its name. Static:
+    // the selection pages toast their purchases the same way.
+    static void ShowTipMsg(uint32_t itemId);
+    // The success toast of a bought gift box (boxes are never on sale).
+    static void ShowGiftBoxTipMsg(uint64_t boxId);
 };
 
 } // namespace HalvornGame

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GUIUtils.h"
 #include "MenuPagesFixture.h"
+#include "NPCSSocketService.h"
 #include "NPGUILabel.h"
 #include "NPVector2.h"
+#include "PkgCS.h"
+#include "PopupGUI.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
+#include "ShopModel.h"
 
 namespace PurchaseMenuGUICompTestCases {
 
@@ -161,6 +167,125 @@ TEST_F(PurchaseMenuGUICompTest, UnderAutoRunTheShownPagePressesStartOnce) {
         Frames(2.0f);
         EXPECT_EQ(runs(), c.runs) << c.setting << " " << c.hideFirst;
     }
+}
+
+int64_t PurchaseClock() {
+    return 1000;
+}
+
+// The shop's items, sales and gift boxes as a test sets them, the toasts and boxes the player
+// sees, at a server time of 1000 s.
+class PurchaseShopTest : public menupagestest::MenuPagesFixture {
+protected:
+    void SetUp() override {
+        MenuPagesFixture::SetUp();
+        Zudad::Singleton<HalvornGame::PopupGUI>::Create();
+        HalvornGame::NPCSSocketService::Create();
+        HalvornGame::NPCSSocketService::self->SetLocalClock(&PurchaseClock);
+        shop = HalvornGame::ConfigCenter::self->GetShopModel();
+        ASSERT_NE(shop, nullptr);
+        notify = std::make_unique<PkgCS::CSActivityNtf>();
+        notify->construct();
+        notify->count = 0;
+    }
+    void TearDown() override {
+        HalvornGame::NPCSSocketService::DestroyInstance();
+        Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
+        MenuPagesFixture::TearDown();
+    }
+    void Item(uint32_t id, const char* name, uint32_t coins, uint32_t crystals) {
+        PkgCS::ItemInfo item{};
+        item.itemId = id;
+        std::snprintf(item.text1, sizeof(item.text1), "%s", name);
+        item.value1 = coins;
+        item.value2 = crystals;
+        shop->InsertItem(item);
+    }
+    PkgCS::ActivityData& Activity(int32_t type) {
+        PkgCS::CSActivityData& data = notify->activities[notify->count++];
+        data.value1 = 700 + static_cast<uint64_t>(notify->count);
+        data.value2 = 0;
+        data.value3 = 5000;
+        data.data.type = type;
+        return data.data;
+    }
+    void Sale(uint32_t id, uint32_t percent) {
+        PkgCS::ShopItemDiscount& sale = Activity(HalvornGame::ShopModel::kActivitySale).activity.mShopItemDiscount;
+        sale.count = 1;
+        sale.items[0] = {id, percent};
+    }
+    // A gift box with its contents {item id, count}.
+    void Box(uint32_t id, const char* name, uint32_t coins, uint32_t crystals,
+             const std::vector<uint32_t>& contents = {}) {
+        PkgCS::ShopPackInfo& box = Activity(HalvornGame::ShopModel::kActivityGiftBox).activity.mShopPackInfo;
+        box.value1 = id;
+        box.value3 = coins;
+        box.value4 = crystals;
+        std::snprintf(box.text1, sizeof(box.text1), "%s", name);
+        box.count = static_cast<int32_t>(contents.size());
+        for (size_t i = 0; i < contents.size(); ++i) {
+            box.items[i] = {contents[i], 1};
+        }
+    }
+    // The activities added so far reach the shop.
+    void Publish() {
+        shop->CreateActivity(notify.get());
+        notify->count = 0;
+    }
+    static std::vector<std::string> Tips() { return HalvornGame::PopupGUI::self->GetShownTips(); }
+
+    HalvornGame::ShopModel* shop = nullptr;
+    std::unique_ptr<PkgCS::CSActivityNtf> notify;
+};
+
+TEST_F(PurchaseShopTest, TheToastNamesThePricePaidAndTheThing) {
+    Item(3002, "Shell", 15, 0);
+    Item(3003, "Magnet", 0, 20);
+    Item(3004, "Free gift", 0, 0);
+    Item(3005, "Rush", 40, 2); // coins win
+    Sale(3002, 90);
+    Box(10001, "Big box", 30, 0);
+    Box(10002, "Gem box", 0, 5);
+    Publish();
+    const struct {
+        uint64_t id;
+        bool box;
+        const char* toast; // null: none
+    } cases[] = {
+        {3002, false, "Bought for 13.5coins: Shell"},
+        {3003, false, "Bought for 20crystals: Magnet"},
+        {3004, false, "Bought for : Free gift"},
+        {3005, false, "Bought for 40coins: Rush"},
+        {3999, false, nullptr},
+        {10001, true, "Bought for 30coins: Big box"},
+        {10002, true, "Bought for 5crystals: Gem box"},
+        {10003, true, nullptr},
+        {0x100000000ull + 10001, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const size_t before = Tips().size();
+        if (c.box) {
+            PurchaseMenuGUIComp::ShowGiftBoxTipMsg(c.id);
+        } else {
+            PurchaseMenuGUIComp::ShowTipMsg(static_cast<uint32_t>(c.id));
+        }
+        if (c.toast == nullptr) {
+            EXPECT_EQ(Tips().size(), before) << c.id;
+        } else {
+            ASSERT_EQ(Tips().size(), before + 1) << c.id;
+            EXPECT_EQ(Tips().back(), c.toast) << c.id;
+        }
+    }
+}
+
+TEST_F(PurchaseShopTest, ANameFillingItsFieldIsShownAsItStands) {
+    Item(3002, std::string(63, 'n').c_str(), 0, 0);
+    Item(3003, (std::string(61, 'n') + "%n").c_str(), 0, 0);
+    PurchaseMenuGUIComp::ShowTipMsg(3002);
+    PurchaseMenuGUIComp::ShowTipMsg(3003);
+    ASSERT_EQ(Tips().size(), 2u);
+    EXPECT_EQ(Tips()[0], "Bought for : " + std::string(63, 'n'));
+    EXPECT_EQ(Tips()[1], "Bought for : " + std::string(61, 'n') + "%n") << "a name is never a format";
 }
 
 } // namespace
