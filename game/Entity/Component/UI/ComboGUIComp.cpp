@@ -292,7 +292,9 @@ void ComboGUIImpl::InitRewardBox() {
     }
     if (invite || week) {
         FillRewardLine();
-        // These rewards come with their reason on show, so their content shows at once.
+        // These rewards come with their reason on show, so their content shows at once; the box
+        // counts as opened, so the open button neither plays the opening nor grants gold again.
+        mBoxOpened = true;
         OpenRewardBox();
     }
 }
@@ -303,9 +305,18 @@ void ComboGUIImpl::FillRewardLine() {
         return;
     }
     ProfileManager* profile = ProfileManager::self;
+    NPGUIRichText::RichElem lead = line->GetRichElemList()[0];
+    if (!mInviteLeadKept) {
+        mInviteLeadKept = true;
+        mInviteLeadKey = lead.mTextKey;
+        mInviteLeadText = lead.mText;
+    }
     NPGUIRichText::RichElem count = line->GetRichElemList()[1];
     count.mTextKey.clear();
     if (mReward.kind == Reward::kKindInvite) {
+        lead.mTextKey = mInviteLeadKey;
+        lead.mText = mInviteLeadText;
+        line->SetRichElem(0, lead);
         const uint32_t invited = profile != nullptr ? profile->GetPlayerData().GetInviteTotal() : 0;
         count.mText = NPStringUtil::UTF8ToUnicode(std::to_string(invited));
         line->SetRichElem(1, count);
@@ -324,12 +335,11 @@ void ComboGUIImpl::FillRewardLine() {
     }
     count.mText = NPStringUtil::UTF8ToUnicode(place);
     line->SetRichElem(1, count);
-    // The mode's title keeps the style the layout gave it.
-    NPGUIRichText::RichElem title = line->GetRichElemList()[0];
-    title.mTextKey.clear();
-    title.mText = NPStringUtil::UTF8ToUnicode(
+    // The mode's title keeps the style the layout gave the lead-in.
+    lead.mTextKey.clear();
+    lead.mText = NPStringUtil::UTF8ToUnicode(
         ComboText(mReward.rankType != 0 ? "TEXT_WeekRank_Advance" : "TEXT_WeekRank_Classic"));
-    line->SetRichElem(0, title);
+    line->SetRichElem(0, lead);
 }
 
 void ComboGUIImpl::OnOpenClicked() {

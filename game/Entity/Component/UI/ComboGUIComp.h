@@ -99,6 +99,10 @@ private:
     bool mActive = false;
     bool mBoxOpened = false;
     int32_t mLayoutFrames = -1;
+    // The invitation line's lead-in as the layout gave it; a weekly-rank reward writes over it.
+    bool mInviteLeadKept = false;
+    std::string mInviteLeadKey;
+    std::wstring mInviteLeadText;
 };
 
 } // namespace HalvornGame

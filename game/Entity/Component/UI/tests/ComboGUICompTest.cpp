@@ -308,6 +308,10 @@ TEST_F(ComboGUICompTest, RewardRepliesShowTheirRewardOrTheNetworkError) {
     auto* title = NPDynamicCast<NPGUILabelCondition>(page->RecChildByName("labc_title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetIndex(), 1u);
+    // Its box is open already: the open button plays nothing.
+    Click(page, "OpenButton");
+    EXPECT_EQ(SoundCount(ComboGUIImpl::kEventOpenSound), 0u);
+    EXPECT_TRUE(Visible(page, "PropPanel"));
 
     // The weekly-rank page's reward: its mode's title and the player's place in that week.
     auto& week = HalvornGame::ProfileManager::self->GetPlayerData().GetWeekRank(1).list;
@@ -326,6 +330,12 @@ TEST_F(ComboGUICompTest, RewardRepliesShowTheirRewardOrTheNetworkError) {
     std::string third = Words("TEXT_Rank");
     third.replace(third.find("%d"), 2, "3");
     EXPECT_EQ(NPStringUtil::UnicodeToUTF8(line->GetRichElemList()[1].mText), third);
+
+    // An invitation afterwards reads its own lead-in again.
+    Reply(owner, HalvornGame::EVENT_REPLY_REPORT_INVITE, 0, Reward{Reward::kKindInvite, Reward::kItemGold, 9, 0});
+    EXPECT_EQ(line->GetRichElemList()[0].mTextKey, "Combo_Invite_Line");
+    EXPECT_NE(line->GetRichElemList()[0].mText, NPStringUtil::UTF8ToUnicode(Words("TEXT_WeekRank_Advance")));
+    EXPECT_EQ(NPStringUtil::UnicodeToUTF8(line->GetRichElemList()[1].mText), "4");
 }
 
 TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
