@@ -169,6 +169,12 @@ enum EntityEvent : int32_t {
     EVENT_MOUNT_COUNTDOWN_ENDED = 432,
     EVENT_ROLE_COUNTDOWN_ENDED = 433,
     EVENT_PET_COUNTDOWN_ENDED = 434,
+    // The treasure box: the opening sound, gold it granted, the weekly-rank page's reward for it
+    // (payload: Reward) and the box closed after its hide animation.
+    EVENT_SOUND_TREASURE_BOX_OPEN = 330,
+    EVENT_COINS_GRANTED = 313,
+    EVENT_WEEK_RANK_REWARD = 406,
+    EVENT_TREASURE_BOX_CLOSED = 407,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,
