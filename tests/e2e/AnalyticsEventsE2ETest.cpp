@@ -5,13 +5,13 @@
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsPeerCipher.h"
 #include "AnalyticsPeerReader.h"
+#include "AnalyticsPeerTestBytes.h"
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,18 +31,9 @@ using testpeers::AnalyticsPeerReader;
 // The keys the client is built with (the demo bundle names none of its own).
 constexpr const char* kEventsE2EUploadKey = "Hq7vRk2m";
 constexpr const char* kEventsE2EStoreKey = "Zt4pWc9s";
-// 16 ms steps in 65 s.
-constexpr int kEventsE2EFramesIn65s = 65000 / 16;
-
-std::string EventsE2EBytes(const std::string& hex) {
-    std::string bytes;
-    std::istringstream in(hex);
-    std::string pair;
-    while (in >> pair) {
-        bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
-    }
-    return bytes;
-}
+// The frame 65 s after the client is enabled, which the program does within its first half second
+// (16 ms steps).
+constexpr int kEventsE2EFrameAt65s = (65000 + 500) / 16;
 
 // The upload rules of the common strategy: when stored records are sent.
 enum class EventsE2EUploadRule {
@@ -59,8 +50,9 @@ AnalyticsHttpPeer::Script EventsE2EAnswer(EventsE2EUploadRule rule) {
                                       : "20 0" + std::to_string(static_cast<int>(rule));
     AnalyticsHttpPeer::Script script;
     script.answer.cmd = 300;
-    script.answer.buffer = EventsE2EBytes("09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B " +
-                                          ruleField + " 30 18 46 00");
+    script.answer.buffer = testpeers::AnalyticsPeerTestBytes(
+        "09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B " + ruleField +
+        " 30 18 46 00");
     return script;
 }
 
@@ -78,36 +70,24 @@ struct EventsE2EStoredRow {
 // The event records (type 2) in the record store, deciphered with the store key, oldest first.
 std::vector<EventsE2EStoredRow> EventsE2EStored(const std::string& dbPath) {
     std::vector<EventsE2EStoredRow> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* query = nullptr;
-        if (sqlite3_prepare_v2(db, "select id, encodeData from ana_persist where type = 2 order by id", -1, &query,
-                               nullptr) == SQLITE_OK) {
-            while (sqlite3_step(query) == SQLITE_ROW) {
-                EventsE2EStoredRow row;
-                row.id = sqlite3_column_int64(query, 0);
-                const auto* data = static_cast<const char*>(sqlite3_column_blob(query, 1));
-                const std::string sealed(data, data + sqlite3_column_bytes(query, 1));
-                try {
-                    const auto fields = AnalyticsPeerReader::ParseAll(
-                        testpeers::AnalyticsPeerCipher::DesDecrypt(sealed, kEventsE2EStoreKey));
-                    row.name = AnalyticsPeerReader::BytesAt(fields, 2);
-                    row.value = AnalyticsPeerReader::BytesAt(fields, 6);
-                } catch (const std::exception&) {
-                }
-                rows.push_back(row);
-            }
+    for (const e2e::AnalyticsRow& stored : e2e::AnalyticsRows(dbPath, 2)) {
+        EventsE2EStoredRow row;
+        row.id = stored.id;
+        try {
+            const auto fields = AnalyticsPeerReader::ParseAll(
+                testpeers::AnalyticsPeerCipher::DesDecrypt(stored.data, kEventsE2EStoreKey));
+            row.name = AnalyticsPeerReader::BytesAt(fields, 2);
+            row.value = AnalyticsPeerReader::BytesAt(fields, 6);
+        } catch (const std::exception&) {
         }
-        sqlite3_finalize(query);
+        rows.push_back(row);
     }
-    sqlite3_close(db);
     return rows;
 }
 
 // The requests of a command that carried an event of the name, in order.
-std::vector<AnalyticsPeerEvent> EventsE2ESent(const std::vector<AnalyticsHttpPeer::Logged>& requests, int64_t cmd,
-                                             const std::string& name) {
+std::vector<AnalyticsPeerEvent> EventsE2ESent(const std::vector<AnalyticsHttpPeer::Logged>& requests,
+                                              int64_t cmd, const std::string& name) {
     std::vector<AnalyticsPeerEvent> events;
     for (const AnalyticsHttpPeer::Logged& logged : requests) {
         if (!logged.decoded || logged.request.cmd != cmd) {
@@ -138,28 +118,38 @@ std::string EventsE2EJoin(const std::vector<std::string>& texts) {
     return out;
 }
 
-TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeGoesOutInARealTimeBatchWithin65Seconds) {
+TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeLeavesInARealTimeBatchWithin65Seconds) {
     testsupport::TempDir dir;
     AnalyticsHttpPeer peer(kEventsE2EUploadKey, kEventsE2EStoreKey);
     ASSERT_TRUE(peer.StartThread());
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartAndEnough));
-    const std::string script = dir.Write("launch.txt", std::to_string(kEventsE2EFramesIn65s) + " quit\n");
-    const e2e::RunResult result = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script, "--analytics-server",
-                        "127.0.0.1:" + std::to_string(peer.Port())}));
+    // A trip to the background at 65 s: a batch still waiting then would take the exit event along
+    // (or be written to the store), so the batch that carries the launch event without it left
+    // before, whenever its exchange ends on the real clock.
+    const std::string script =
+        dir.Write("launch.txt", std::to_string(kEventsE2EFrameAt65s) + " resign-active\n" +
+                                    std::to_string(kEventsE2EFrameAt65s + 300) + " quit\n");
+    const e2e::RunResult result =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
+                                        "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     peer.Stop();
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<AnalyticsHttpPeer::Logged> requests = peer.Requests();
-    const std::vector<AnalyticsPeerEvent> launches = EventsE2ESent(requests, 11, "vesk_applaunched");
+    std::vector<AnalyticsPeerEvent> launches;
+    for (const AnalyticsHttpPeer::Logged& logged : requests) {
+        EXPECT_TRUE(logged.eventsProblem.empty()) << logged.eventsProblem;
+        const std::vector<AnalyticsPeerEvent> sent = EventsE2ESent({logged}, 11, "vesk_applaunched");
+        if (!sent.empty()) {
+            EXPECT_TRUE(EventsE2ESent({logged}, 11, "vesk_appexited").empty()) << "the batch left after 65 s";
+            launches.insert(launches.end(), sent.begin(), sent.end());
+        }
+    }
     ASSERT_FALSE(launches.empty()) << EventsE2EJoin(EventsE2ECommands(requests)) << "\n" << result.err;
     for (const AnalyticsPeerEvent& launch : launches) {
         SCOPED_TRACE(launch.eventValue);
         EXPECT_EQ(launch.isSuccess, 1);
         EXPECT_TRUE(EventsE2EHasPiece(launch.eventValue, "A21=Y")) << "a fresh home is a new user";
         EXPECT_TRUE(EventsE2EHasPiece(launch.eventValue, "A45=Y")) << "and new with this version";
-    }
-    for (const AnalyticsHttpPeer::Logged& logged : requests) {
-        EXPECT_TRUE(logged.eventsProblem.empty()) << logged.eventsProblem;
     }
 }
 
@@ -177,8 +167,9 @@ EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPee
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartOnly));
     const std::string away = dir.Write("away.txt", "600 resign-active\n640 quit\n");
     EventsE2EAway run;
-    run.result = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,
-                                                 "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    run.result =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,
+                                        "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     for (const EventsE2EStoredRow& row : EventsE2EStored(dir.Path() + "/home/Documents/.analytics.db")) {
         run.storedNames.push_back(row.name);
         if (row.name == "vesk_appexited") {
@@ -217,9 +208,9 @@ TEST(AnalyticsEventsE2ETest, TheNextRunUploadsTheStoredExitEventAtStartUnderComm
     // The next run's strategy lets stored records go at start.
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartAndEnough));
     const size_t before = peer.Requests().size();
-    e2e::Started second = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
-                                                            "--analytics-server",
-                                                            "127.0.0.1:" + std::to_string(peer.Port())}));
+    e2e::Started second =
+        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                          "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     auto later = [&] {
         const auto requests = peer.Requests();
         return std::vector<AnalyticsHttpPeer::Logged>(requests.begin() + static_cast<std::ptrdiff_t>(before),

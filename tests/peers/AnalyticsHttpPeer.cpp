@@ -235,8 +235,7 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
         script = mQueued.front();
         mQueued.pop_front();
     }
-    LineLocked(logged.method + " " + logged.path + " " + std::to_string(logged.body.size()) +
-               " bytes, " +
+    LineLocked(logged.method + " " + logged.path + " " + std::to_string(logged.body.size()) + " bytes, " +
                (logged.decoded ? "request id " + std::to_string(logged.request.requestId) + " cmd " +
                                      std::to_string(logged.request.cmd) + eventNames
                                : logged.problem));

@@ -22,24 +22,25 @@ void OnSignal(int) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: analytics_peer --upload-key K --store-key K [options]\n"
-                         "  --upload-key K, --store-key K   the 8-character keys the client was built with\n"
-                         "  --mode M           answer (default), silence, close-after-head, empty,\n"
-                         "                     raw:HEX (the body as given) or redirect:PATH\n"
-                         "  --status N         the answer's HTTP status (default 200; 307 for redirects)\n"
-                         "  --cmd N            the answer's command (default 300)\n"
-                         "  --result N         the answer's result byte (default 0)\n"
-                         "  --body-hex HEX     the answer object's bytes, before gzip and DES (default none)\n"
-                         "  --server-time N    the answer's server time (default 0)\n"
-                         "  --gateway G        the answer's gateway address (default none)\n"
-                         "  --event-strategy MAX,DELAY,COUNT\n"
-                         "                     event strategy queries (201) get answer 301 with maxSize,\n"
-                         "                     realDelay and realMax\n"
-                         "  --mix-strategy MAX,DELAY,COUNT\n"
-                         "                     uploads (1, 2, 207) and mixed queries (204) get answer 304\n"
-                         "                     holding that event strategy under 301\n"
-                         "  --mix-entry N:HEX  another entry of those 304 answers (repeatable)\n"
-                         "  --lifetime-ms N    stop after N ms (default 120000)\n");
+    std::fprintf(stderr,
+                 "usage: analytics_peer --upload-key K --store-key K [options]\n"
+                 "  --upload-key K, --store-key K   the 8-character keys the client was built with\n"
+                 "  --mode M           answer (default), silence, close-after-head, empty,\n"
+                 "                     raw:HEX (the body as given) or redirect:PATH\n"
+                 "  --status N         the answer's HTTP status (default 200; 307 for redirects)\n"
+                 "  --cmd N            the answer's command (default 300)\n"
+                 "  --result N         the answer's result byte (default 0)\n"
+                 "  --body-hex HEX     the answer object's bytes, before gzip and DES (default none)\n"
+                 "  --server-time N    the answer's server time (default 0)\n"
+                 "  --gateway G        the answer's gateway address (default none)\n"
+                 "  --event-strategy MAX,DELAY,COUNT\n"
+                 "                     event strategy queries (201) get answer 301 with maxSize,\n"
+                 "                     realDelay and realMax\n"
+                 "  --mix-strategy MAX,DELAY,COUNT\n"
+                 "                     uploads (1, 2, 207) and mixed queries (204) get answer 304\n"
+                 "                     holding that event strategy under 301\n"
+                 "  --mix-entry N:HEX  another entry of those 304 answers (repeatable)\n"
+                 "  --lifetime-ms N    stop after N ms (default 120000)\n");
 }
 
 bool ParseNumber(const std::string& text, long long* value) {

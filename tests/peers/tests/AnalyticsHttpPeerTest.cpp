@@ -12,25 +12,14 @@
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsPeerCipher.h"
 #include "AnalyticsPeerReader.h"
+#include "AnalyticsPeerTestBytes.h"
 
 namespace AnalyticsHttpPeerTestCases {
 
 using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerReader;
 
-std::string AnalyticsPeerTestBytes(const std::string& hex) {
-    std::string out;
-    std::string digits;
-    for (char c : hex) {
-        if (c != ' ') {
-            digits += c;
-        }
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
+using testpeers::AnalyticsPeerTestBytes;
 
 std::string AnalyticsPeerTestText(const std::string& text) {
     std::string hex;
@@ -206,8 +195,9 @@ std::pair<int64_t, std::string> AnsweredObject(const std::string& reply, const s
     const auto package = AnalyticsPeerReader::ParseAll(attributes.at(0).children.at(1).children.at(1).bytes);
     const auto& fields = package.at(0).children;
     const std::string sent = AnalyticsPeerReader::BytesAt(fields, 2);
-    return {AnalyticsPeerReader::IntegerAt(fields, 1),
-            testpeers::AnalyticsPeerCipher::Gunzip(testpeers::AnalyticsPeerCipher::DesDecrypt(sent, storeKey))};
+    return {
+        AnalyticsPeerReader::IntegerAt(fields, 1),
+        testpeers::AnalyticsPeerCipher::Gunzip(testpeers::AnalyticsPeerCipher::DesDecrypt(sent, storeKey))};
 }
 
 // A command's own script answers that command only, ahead of the queue; the rest get the queue

@@ -6,26 +6,14 @@
 
 #include "AnalyticsPeerEnvelope.h"
 #include "AnalyticsPeerEvents.h"
+#include "AnalyticsPeerTestBytes.h"
 
 namespace AnalyticsPeerEventsTestCases {
 
 using testpeers::AnalyticsPeerEvent;
 using testpeers::AnalyticsPeerEventStrategy;
 using testpeers::AnalyticsPeerRequest;
-
-std::string PeerEventsBytes(const std::string& hex) {
-    std::string out;
-    std::string digits;
-    for (char c : hex) {
-        if (c != ' ') {
-            digits += c;
-        }
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
+using testpeers::AnalyticsPeerTestBytes;
 
 // One record struct at tag 0: "WiFi", "", "e", success 1, size and elapse 0 (zero heads),
 // "A1=10000&", time 1700000000000 (8 bytes), type 0; 38 bytes.
@@ -47,8 +35,11 @@ TEST(AnalyticsPeerEventsTest, UploadsGiveTheirEventRecords) {
         {"real-time list", 11, kPeerEventsList, {"e"}, nullptr},
         {"stored-record list", 1, kPeerEventsList, {"e"}, nullptr},
         // map of 2: key 1 -> the list as a byte array of 0x29 bytes, key 2 -> AB CD
-        {"mix with the event package", 207,
-         "08 00 02 00 01 1D 00 00 29 " + kPeerEventsList + "00 02 1D 00 00 02 AB CD", {"e"}, nullptr},
+        {"mix with the event package",
+         207,
+         "08 00 02 00 01 1D 00 00 29 " + kPeerEventsList + "00 02 1D 00 00 02 AB CD",
+         {"e"},
+         nullptr},
         {"mix without one", 207, "08 00 01 00 02 1D 00 00 02 AB CD", {}, nullptr},
         // key 1's value as a list of three int8 fields holding an empty list (09 0C)
         {"mix value as int8 list", 207, "08 00 01 00 01 19 00 02 00 09 00 0C", {}, nullptr},
@@ -62,7 +53,7 @@ TEST(AnalyticsPeerEventsTest, UploadsGiveTheirEventRecords) {
         SCOPED_TRACE(c.name);
         AnalyticsPeerRequest request;
         request.cmd = c.cmd;
-        request.buffer = PeerEventsBytes(c.buffer);
+        request.buffer = AnalyticsPeerTestBytes(c.buffer);
         if (c.problem != nullptr) {
             try {
                 testpeers::AnalyticsPeerUploadEvents(request);
@@ -105,21 +96,22 @@ TEST(AnalyticsPeerEventsTest, StrategyAnswersAreWrittenFieldByField) {
     };
     for (const auto& s : strategies) {
         SCOPED_TRACE(s.expected);
-        EXPECT_EQ(testpeers::BuildAnalyticsPeerEventStrategy(s.strategy), PeerEventsBytes(s.expected));
+        EXPECT_EQ(testpeers::BuildAnalyticsPeerEventStrategy(s.strategy), AnalyticsPeerTestBytes(s.expected));
     }
 
     const std::map<int64_t, std::string> entries = {
-        {303, PeerEventsBytes("AB")},
+        {303, AnalyticsPeerTestBytes("AB")},
         {301, testpeers::BuildAnalyticsPeerEventStrategy({20, 1, 5})},
     };
     // map of 2 in ascending key order: 301 (int16) -> 6 bytes, 303 -> 1 byte
-    const std::string mix = PeerEventsBytes("08 00 02 01 01 2D 1D 00 00 06 00 14 10 01 20 05 "
-                                            "01 01 2F 1D 00 00 01 AB");
+    const std::string mix = AnalyticsPeerTestBytes("08 00 02 01 01 2D 1D 00 00 06 00 14 10 01 20 05 "
+                                                   "01 01 2F 1D 00 00 01 AB");
     EXPECT_EQ(testpeers::BuildAnalyticsPeerMix(entries), mix);
     EXPECT_EQ(testpeers::DecodeAnalyticsPeerMix(mix), entries);
     // A repeated key keeps its first value.
-    EXPECT_EQ(testpeers::DecodeAnalyticsPeerMix(PeerEventsBytes("08 00 02 00 05 1D 00 00 01 01 00 05 1D 00 00 01 02")),
-              (std::map<int64_t, std::string>{{5, PeerEventsBytes("01")}}));
+    EXPECT_EQ(testpeers::DecodeAnalyticsPeerMix(
+                  AnalyticsPeerTestBytes("08 00 02 00 05 1D 00 00 01 01 00 05 1D 00 00 01 02")),
+              (std::map<int64_t, std::string>{{5, AnalyticsPeerTestBytes("01")}}));
 }
 
 } // namespace AnalyticsPeerEventsTestCases

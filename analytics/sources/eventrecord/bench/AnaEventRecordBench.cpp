@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "AnaCipherKeys.h"
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaMixDataUploader.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsInterface.h"
 #include "AnalyticsOperationCenter.h"
-#include "AnaCipherKeys.h"
 #include "HostNetwork.h"
 #include "HostPaths.h"
 
@@ -89,8 +89,9 @@ void OnUserActionWhileUploading(benchmark::State& state) {
     // an upload (module 1 without an address of its own; keys empty, DES and gzip, upload rule 0).
     testpeers::AnalyticsHttpPeer::Script script;
     script.answer.cmd = 300;
-    script.answer.buffer = EventBenchBytes({0x09, 0x00, 0x01, 0x0A, 0x00, 0x01, 0x16, 0x00, 0x0B, 0x1A, 0x06, 0x00, 0x16,
-                                            0x00, 0x20, 0x01, 0x30, 0x02, 0x0B, 0x2C, 0x30, 0x18, 0x46, 0x00});
+    script.answer.buffer =
+        EventBenchBytes({0x09, 0x00, 0x01, 0x0A, 0x00, 0x01, 0x16, 0x00, 0x0B, 0x1A, 0x06, 0x00,
+                         0x16, 0x00, 0x20, 0x01, 0x30, 0x02, 0x0B, 0x2C, 0x30, 0x18, 0x46, 0x00});
     peer.SetDefaultScript(script);
     AnalyticsInterface::setDBPathAndReBuild(home.Path() + "/Documents", nullptr);
     AnalyticsInterface::setAnalyticsServer(peer.Url().c_str());

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "AnalyticsEventModule.h"
-#include "AnalyticsHttpPeer.h"
 #include "AnaCipherKeys.h"
 #include "AnaNetWorkHandlerQueue.h"
+#include "AnalyticsEventModule.h"
+#include "AnalyticsHttpPeer.h"
 #include "EventTestSupport.h"
 
 namespace EventRecordHandlerHotPathTestCases {
@@ -43,9 +43,10 @@ TEST_F(EventRecordHandlerHotPathTest, RecordingMakesNoReadOrWriteCallOnTheCaller
     testpeers::AnalyticsHttpPeer peer(AnaCipherKeys::UploadKey(), AnaCipherKeys::StoreKey());
     ASSERT_TRUE(peer.StartThread());
     AnalyticsEventModule::sharedInstance().setUploadUrl(peer.Url());
-    AnaRealTimeEventHandler::sharedInstance().setMaxSizeDataListener(&AnaRealTimeEventUploader::sharedInstance());
-    const EventParams params = {{"level", std::string("12")}, {"role", std::string("runner")},
-                                {"score", std::string("48213")}};
+    AnaRealTimeEventHandler::sharedInstance().setMaxSizeDataListener(
+        &AnaRealTimeEventUploader::sharedInstance());
+    const EventParams params = {
+        {"level", std::string("12")}, {"role", std::string("runner")}, {"score", std::string("48213")}};
 
     const HotPathThreadIo first = ReadHotPathThreadIo();
     if (first.reads < 0 || first.writes < 0) {
