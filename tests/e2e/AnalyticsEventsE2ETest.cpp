@@ -110,6 +110,20 @@ std::vector<std::string> EventsE2ECommands(const std::vector<AnalyticsHttpPeer::
     return commands;
 }
 
+// The client's lines of a run's log: its problems and the store's.
+std::string EventsE2EAnalyticsLines(const std::string& err) {
+    std::istringstream in(err);
+    std::string line;
+    std::string lines;
+    while (std::getline(in, line)) {
+        if (line.find("ERROR: ") != std::string::npos || line.find("nalytics") != std::string::npos ||
+            line.find("resign") != std::string::npos) {
+            lines += line + "\n";
+        }
+    }
+    return lines;
+}
+
 std::string EventsE2EJoin(const std::vector<std::string>& texts) {
     std::string out;
     for (const std::string& text : texts) {
@@ -165,7 +179,7 @@ struct EventsE2EAway {
 EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPeer& peer) {
     // No store write sends anything in this run.
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartOnly));
-    const std::string away = dir.Write("away.txt", "600 resign-active\n640 quit\n");
+    const std::string away = dir.Write("away.txt", "1200 resign-active\n1500 quit\n");
     EventsE2EAway run;
     run.result =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,
@@ -188,7 +202,8 @@ TEST(AnalyticsEventsE2ETest, ATripToTheBackgroundLeavesTheExitEventStoredAndUnse
     peer.Stop();
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_FALSE(run.exitRows.empty()) << EventsE2EJoin(run.storedNames) << "\n"
-                                       << EventsE2EJoin(EventsE2ECommands(run.requests));
+                                       << EventsE2EJoin(EventsE2ECommands(run.requests)) << "\n"
+                                       << EventsE2EAnalyticsLines(run.result.err);
     for (const EventsE2EStoredRow& row : EventsE2EStored(dir.Path() + "/home/Documents/.analytics.db")) {
         EXPECT_FALSE(row.name.empty()) << "row " << row.id << " reads as an event record";
     }
