@@ -3,6 +3,7 @@
 // strategy, replaced in place by the next run's answer.
 
 #include "AnalyticsHttpPeer.h"
+#include "AnalyticsPeerTestBytes.h"
 #include "E2ESupport.h"
 #include "HostPlist.h"
 #include "TestSupport.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,16 +32,8 @@ using testpeers::AnalyticsPeerReader;
 // The keys the client is built with (the demo bundle names none of its own).
 constexpr const char* kServerE2EUploadKey = "Hq7vRk2m";
 constexpr const char* kServerE2EStoreKey = "Zt4pWc9s";
-
-std::string ServerE2EBytes(const std::string& hex) {
-    std::string bytes;
-    std::istringstream in(hex);
-    std::string pair;
-    while (in >> pair) {
-        bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
-    }
-    return bytes;
-}
+// The record type of the stored common strategy.
+constexpr int kServerE2EStrategyType = 200;
 
 // A common strategy enabling modules 1 and 3 without addresses of their own; keys empty, DES and
 // gzip, upload rule 3, queryInterval hours, no query address.
@@ -49,7 +41,8 @@ std::string ServerE2EStrategy(int queryInterval, bool withCrash) {
     std::string modules = withCrash ? "09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B" : "09 00 01 0A 00 01 16 00 0B";
     char interval[8];
     std::snprintf(interval, sizeof(interval), "%02X", queryInterval);
-    return ServerE2EBytes(modules + " 1A 06 00 16 00 20 01 30 02 0B 20 03 30 " + interval + " 46 00");
+    return testpeers::AnalyticsPeerTestBytes(modules + " 1A 06 00 16 00 20 01 30 02 0B 20 03 30 " + interval +
+                                             " 46 00");
 }
 
 std::string ServerE2EAppKey() {
@@ -59,34 +52,6 @@ std::string ServerE2EAppKey() {
     const std::optional<host::PlistValue> info = host::ParsePlist(text.str());
     const host::PlistValue* key = info ? info->Find("APPKEY_SKERRIT") : nullptr;
     return key != nullptr && key->AsString() != nullptr ? *key->AsString() : std::string();
-}
-
-struct ServerE2ERow {
-    int64_t id = 0;
-    std::string data;
-};
-
-// The rows of type 200 in the record store.
-std::vector<ServerE2ERow> ServerE2ERows(const std::string& dbPath) {
-    std::vector<ServerE2ERow> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* query = nullptr;
-        if (sqlite3_prepare_v2(db, "select id, encodeData from ana_persist where type = 200", -1, &query,
-                               nullptr) == SQLITE_OK) {
-            while (sqlite3_step(query) == SQLITE_ROW) {
-                ServerE2ERow row;
-                row.id = sqlite3_column_int64(query, 0);
-                const auto* data = static_cast<const char*>(sqlite3_column_blob(query, 1));
-                row.data.assign(data, data + sqlite3_column_bytes(query, 1));
-                rows.push_back(row);
-            }
-        }
-        sqlite3_finalize(query);
-    }
-    sqlite3_close(db);
-    return rows;
 }
 
 // Waits (real time, only as a guard against a hang) until done() holds.
@@ -112,7 +77,7 @@ TEST(AnalyticsServerE2ETest, TheFlagsServerGetsTheQueryAndItsStrategyIsStoredOnc
         bool withCrash;
     };
     const Run runs[] = {{24, true}, {12, false}};
-    ServerE2ERow first;
+    e2e::AnalyticsRow first;
     for (size_t run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         AnalyticsHttpPeer::Script script;
@@ -125,7 +90,8 @@ TEST(AnalyticsServerE2ETest, TheFlagsServerGetsTheQueryAndItsStrategyIsStoredOnc
             dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--analytics-server", server}));
         const bool asked = peer.WaitForRequests(before + 1, std::chrono::seconds(120));
         const bool stored = asked && ServerE2EWait([&] {
-                                const std::vector<ServerE2ERow> rows = ServerE2ERows(dbPath);
+                                const std::vector<e2e::AnalyticsRow> rows =
+                                    e2e::AnalyticsRows(dbPath, kServerE2EStrategyType);
                                 return rows.size() == 1 && (run == 0 || rows[0].data != first.data);
                             });
         e2e::SignalHalvorn(started, SIGTERM);
@@ -145,7 +111,7 @@ TEST(AnalyticsServerE2ETest, TheFlagsServerGetsTheQueryAndItsStrategyIsStoredOnc
         EXPECT_EQ(AnalyticsPeerReader::BytesAt(query.request.package, 1), ServerE2EAppKey());
         EXPECT_FALSE(ServerE2EAppKey().empty());
 
-        const std::vector<ServerE2ERow> rows = ServerE2ERows(dbPath);
+        const std::vector<e2e::AnalyticsRow> rows = e2e::AnalyticsRows(dbPath, kServerE2EStrategyType);
         ASSERT_EQ(rows.size(), 1u);
         if (run == 0) {
             first = rows[0];

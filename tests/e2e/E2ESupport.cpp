@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -470,6 +471,30 @@ size_t Count(const std::vector<TraceLine>& lines, const std::string& event, cons
         n += line.event == event && line.receiver == receiver ? 1 : 0;
     }
     return n;
+}
+
+std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type) {
+    std::vector<AnalyticsRow> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The program may be writing the store meanwhile.
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "select id, encodeData from ana_persist where type = ? order by id", -1,
+                               &query, nullptr) == SQLITE_OK &&
+            sqlite3_bind_int(query, 1, type) == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                AnalyticsRow row;
+                row.id = sqlite3_column_int64(query, 0);
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(query, 1));
+                row.data.assign(data, data + sqlite3_column_bytes(query, 1));
+                rows.push_back(row);
+            }
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 } // namespace e2e

@@ -187,4 +187,14 @@ std::vector<int> Frames(const std::vector<TraceLine>& lines, const std::string& 
 // How often receiver was handed event.
 size_t Count(const std::vector<TraceLine>& lines, const std::string& event, const std::string& receiver);
 
+// One row of the analytics record store (a home's Documents/.analytics.db): its id and its record
+// as stored (enciphered with the store key).
+struct AnalyticsRow {
+    int64_t id = 0;
+    std::string data;
+};
+
+// The store's rows of a record type, in id order; none when the store cannot be read.
+std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type);
+
 } // namespace e2e

@@ -82,6 +82,11 @@ void AnalyticsHttpPeer::SetPathScript(const std::string& path, const Script& scr
     mPathScripts[path] = script;
 }
 
+void AnalyticsHttpPeer::SetCommandScript(int64_t cmd, const Script& script) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCommandScripts[cmd] = script;
+}
+
 std::vector<AnalyticsHttpPeer::Logged> AnalyticsHttpPeer::Requests() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mLog;
@@ -205,18 +210,34 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
     } catch (const std::exception& e) {
         logged.problem = e.what();
     }
+    std::string eventNames;
+    if (logged.decoded) {
+        try {
+            logged.events = AnalyticsPeerUploadEvents(logged.request);
+        } catch (const std::exception& e) {
+            logged.eventsProblem = e.what();
+        }
+        for (const AnalyticsPeerEvent& event : logged.events) {
+            eventNames += (eventNames.empty() ? ", events " : " ") + event.eventName;
+        }
+        if (!logged.eventsProblem.empty()) {
+            eventNames = ", events unreadable: " + logged.eventsProblem;
+        }
+    }
     Script script = mDefault;
     auto pathScript = mPathScripts.find(logged.path);
+    auto commandScript = logged.decoded ? mCommandScripts.find(logged.request.cmd) : mCommandScripts.end();
     if (pathScript != mPathScripts.end()) {
         script = pathScript->second;
+    } else if (commandScript != mCommandScripts.end()) {
+        script = commandScript->second;
     } else if (!mQueued.empty()) {
         script = mQueued.front();
         mQueued.pop_front();
     }
-    LineLocked(logged.method + " " + logged.path + " " + std::to_string(logged.body.size()) +
-               " bytes, " +
+    LineLocked(logged.method + " " + logged.path + " " + std::to_string(logged.body.size()) + " bytes, " +
                (logged.decoded ? "request id " + std::to_string(logged.request.requestId) + " cmd " +
-                                     std::to_string(logged.request.cmd)
+                                     std::to_string(logged.request.cmd) + eventNames
                                : logged.problem));
     mLog.push_back(logged);
     if (script.mode == Mode::kSilence) {

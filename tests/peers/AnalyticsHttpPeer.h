@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnalyticsPeerEnvelope.h"
+#include "AnalyticsPeerEvents.h"
 #include "LoopbackServer.h"
 
 namespace testpeers {
@@ -44,6 +45,8 @@ public:
         bool decoded = false;
         std::string problem; // why the envelope was refused; empty when decoded
         AnalyticsPeerRequest request;
+        std::vector<AnalyticsPeerEvent> events; // the event records the request carries
+        std::string eventsProblem;              // why they could not be read; empty when they could
     };
 
     AnalyticsHttpPeer(std::string uploadKey, std::string storeKey);
@@ -57,6 +60,9 @@ public:
     void QueueScript(const Script& script);
     /// Requests to path always get script, ahead of the queue.
     void SetPathScript(const std::string& path, const Script& script);
+    /// Decoded requests of this command always get script, ahead of the queue (a path script
+    /// still comes first).
+    void SetCommandScript(int64_t cmd, const Script& script);
     std::vector<Logged> Requests() const;
     /// Waits until at least n requests have been read.
     bool WaitForRequests(size_t n, std::chrono::milliseconds timeout) const;
@@ -75,6 +81,7 @@ private:
     Script mDefault;
     std::deque<Script> mQueued;
     std::map<std::string, Script> mPathScripts;
+    std::map<int64_t, Script> mCommandScripts;
     std::vector<Logged> mLog;
     std::vector<std::pair<int, Logged>> mSilent; // connection id, its request
 };

@@ -1,6 +1,7 @@
 // The analytics server as a program: prints its port on the first line of stdout, then one line
-// per request read, until SIGTERM, SIGINT or the end of its lifetime. Every request gets the same
-// scripted answer.
+// per request read (with the names of the event records it carries), until SIGTERM, SIGINT or the
+// end of its lifetime. Every request gets the same scripted answer, except that the event strategy
+// query and the uploads and mixed query can be given the strategy answers of their own.
 
 #include "AnalyticsHttpPeer.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -20,17 +22,25 @@ void OnSignal(int) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: analytics_peer --upload-key K --store-key K [options]\n"
-                         "  --upload-key K, --store-key K   the 8-character keys the client was built with\n"
-                         "  --mode M           answer (default), silence, close-after-head, empty,\n"
-                         "                     raw:HEX (the body as given) or redirect:PATH\n"
-                         "  --status N         the answer's HTTP status (default 200; 307 for redirects)\n"
-                         "  --cmd N            the answer's command (default 300)\n"
-                         "  --result N         the answer's result byte (default 0)\n"
-                         "  --body-hex HEX     the answer object's bytes, before gzip and DES (default none)\n"
-                         "  --server-time N    the answer's server time (default 0)\n"
-                         "  --gateway G        the answer's gateway address (default none)\n"
-                         "  --lifetime-ms N    stop after N ms (default 120000)\n");
+    std::fprintf(stderr,
+                 "usage: analytics_peer --upload-key K --store-key K [options]\n"
+                 "  --upload-key K, --store-key K   the 8-character keys the client was built with\n"
+                 "  --mode M           answer (default), silence, close-after-head, empty,\n"
+                 "                     raw:HEX (the body as given) or redirect:PATH\n"
+                 "  --status N         the answer's HTTP status (default 200; 307 for redirects)\n"
+                 "  --cmd N            the answer's command (default 300)\n"
+                 "  --result N         the answer's result byte (default 0)\n"
+                 "  --body-hex HEX     the answer object's bytes, before gzip and DES (default none)\n"
+                 "  --server-time N    the answer's server time (default 0)\n"
+                 "  --gateway G        the answer's gateway address (default none)\n"
+                 "  --event-strategy MAX,DELAY,COUNT\n"
+                 "                     event strategy queries (201) get answer 301 with maxSize,\n"
+                 "                     realDelay and realMax\n"
+                 "  --mix-strategy MAX,DELAY,COUNT\n"
+                 "                     uploads (1, 2, 207) and mixed queries (204) get answer 304\n"
+                 "                     holding that event strategy under 301\n"
+                 "  --mix-entry N:HEX  another entry of those 304 answers (repeatable)\n"
+                 "  --lifetime-ms N    stop after N ms (default 120000)\n");
 }
 
 bool ParseNumber(const std::string& text, long long* value) {
@@ -62,6 +72,27 @@ bool ParseHex(const std::string& text, std::string* bytes) {
     return true;
 }
 
+// "MAX,DELAY,COUNT" as three decimal numbers.
+bool ParseEventStrategy(const std::string& text, testpeers::AnalyticsPeerEventStrategy* strategy) {
+    int32_t* const fields[] = {&strategy->maxSize, &strategy->realDelay, &strategy->realMax};
+    size_t start = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (i == 2)) {
+            return false;
+        }
+        long long number = 0;
+        if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                         &number) ||
+            number < INT32_MIN || number > INT32_MAX) {
+            return false;
+        }
+        *fields[i] = static_cast<int32_t>(number);
+        start = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +102,9 @@ int main(int argc, char** argv) {
     Peer::Script script;
     script.answer.cmd = 300;
     long long lifetimeMs = 120000;
+    bool eventStrategy = false;
+    testpeers::AnalyticsPeerEventStrategy strategy;
+    std::map<int64_t, std::string> mix;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -118,6 +152,21 @@ int main(int argc, char** argv) {
             script.answer.serverTime = number;
         } else if (option == "--gateway") {
             script.answer.gateway = value;
+        } else if (option == "--event-strategy") {
+            ok = ParseEventStrategy(value, &strategy);
+            eventStrategy = true;
+        } else if (option == "--mix-strategy") {
+            testpeers::AnalyticsPeerEventStrategy mixed;
+            ok = ParseEventStrategy(value, &mixed);
+            mix[301] = testpeers::BuildAnalyticsPeerEventStrategy(mixed);
+        } else if (option == "--mix-entry") {
+            const size_t colon = value.find(':');
+            std::string bytes;
+            ok = colon != std::string::npos && ParseNumber(value.substr(0, colon), &number) &&
+                 number >= INT32_MIN && number <= INT32_MAX && ParseHex(value.substr(colon + 1), &bytes);
+            if (ok) {
+                mix[number] = bytes;
+            }
         } else if (option == "--lifetime-ms") {
             ok = ParseNumber(value, &lifetimeMs) && lifetimeMs > 0;
         } else {
@@ -135,6 +184,20 @@ int main(int argc, char** argv) {
     }
     Peer peer(uploadKey, storeKey);
     peer.SetDefaultScript(script);
+    if (eventStrategy) {
+        Peer::Script answer;
+        answer.answer.cmd = 301;
+        answer.answer.buffer = testpeers::BuildAnalyticsPeerEventStrategy(strategy);
+        peer.SetCommandScript(201, answer);
+    }
+    if (!mix.empty()) {
+        Peer::Script answer;
+        answer.answer.cmd = 304;
+        answer.answer.buffer = testpeers::BuildAnalyticsPeerMix(mix);
+        for (int64_t cmd : {1, 2, 204, 207}) {
+            peer.SetCommandScript(cmd, answer);
+        }
+    }
     peer.SetLineSink([](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -10,26 +10,16 @@
 #include <vector>
 
 #include "AnalyticsHttpPeer.h"
+#include "AnalyticsPeerCipher.h"
 #include "AnalyticsPeerReader.h"
+#include "AnalyticsPeerTestBytes.h"
 
 namespace AnalyticsHttpPeerTestCases {
 
 using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerReader;
 
-std::string AnalyticsPeerTestBytes(const std::string& hex) {
-    std::string out;
-    std::string digits;
-    for (char c : hex) {
-        if (c != ' ') {
-            digits += c;
-        }
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
+using testpeers::AnalyticsPeerTestBytes;
 
 std::string AnalyticsPeerTestText(const std::string& text) {
     std::string hex;
@@ -41,11 +31,12 @@ std::string AnalyticsPeerTestText(const std::string& text) {
     return hex;
 }
 
-// A request envelope written field by field: cmd 200, an empty buffer, request id 7.
-std::string HandBuiltEnvelope(const std::string& servant, int version) {
+// A request envelope written field by field: cmd 200 (or the 16-bit cmd given in hex), an empty
+// buffer, request id 7.
+std::string HandBuiltEnvelope(const std::string& servant, int version, const std::string& cmd = "00 C8") {
     // The request package as one struct at tag 0: cmd (tag 5, 16-bit), empty bytes (tag 6),
     // cipher and compression 0 (tags 9, 10).
-    const std::string package = "0A 51 00 C8 6D 00 0C 9C AC 0B ";
+    const std::string package = "0A 51 " + cmd + " 6D 00 0C 9C AC 0B ";
     // attribute map: { "detail": { "common.RequestPackage": package bytes } }
     const std::string map = "08 00 01 06 06 " + AnalyticsPeerTestText("detail") + "18 00 01 06 15 " +
                             AnalyticsPeerTestText("common.RequestPackage") + "1D 00 00 0A " + package;
@@ -192,6 +183,61 @@ TEST(AnalyticsHttpPeerTest, KnobsShapeTheResponse) {
                                                 "close\r\nLocation: " +
                                                     peer.Url("/elsewhere") + "\r\n\r\n");
     EXPECT_EQ(peer.Requests().size(), 5u);
+}
+
+// The answer's command and its object's bytes (deciphered with the store key and inflated), read
+// down from an HTTP reply.
+std::pair<int64_t, std::string> AnsweredObject(const std::string& reply, const std::string& storeKey) {
+    const std::string body = reply.substr(reply.find("\r\n\r\n") + 4);
+    const auto packet = AnalyticsPeerReader::ParseAll(body.substr(4));
+    const auto attributes = AnalyticsPeerReader::ParseAll(AnalyticsPeerReader::BytesAt(packet, 7));
+    // attribute name -> (type name -> the response package struct)
+    const auto package = AnalyticsPeerReader::ParseAll(attributes.at(0).children.at(1).children.at(1).bytes);
+    const auto& fields = package.at(0).children;
+    const std::string sent = AnalyticsPeerReader::BytesAt(fields, 2);
+    return {
+        AnalyticsPeerReader::IntegerAt(fields, 1),
+        testpeers::AnalyticsPeerCipher::Gunzip(testpeers::AnalyticsPeerCipher::DesDecrypt(sent, storeKey))};
+}
+
+// A command's own script answers that command only, ahead of the queue; the rest get the queue
+// or the default.
+TEST(AnalyticsHttpPeerTest, CommandScriptsAnswerTheirCommandAheadOfTheQueue) {
+    AnalyticsHttpPeer peer("12345678", "87654321");
+    ASSERT_TRUE(peer.StartThread());
+    AnalyticsHttpPeer::Script common;
+    common.answer.cmd = 300;
+    peer.SetDefaultScript(common);
+    AnalyticsHttpPeer::Script strategy;
+    strategy.answer.cmd = 301;
+    strategy.answer.buffer = AnalyticsPeerTestBytes("00 14 10 01 20 05");
+    peer.SetCommandScript(201, strategy);
+    AnalyticsHttpPeer::Script queued;
+    queued.answer.cmd = 304;
+    peer.QueueScript(queued);
+    const struct {
+        const char* cmd;
+        int64_t answered;
+        const char* object;
+    } cases[] = {
+        {"00 C9", 301, "00 14 10 01 20 05"}, // 201: its own script, the queue untouched
+        {"00 C8", 304, ""},                  // the queued answer
+        {"00 C8", 300, ""},                  // the default
+        {"00 C9", 301, "00 14 10 01 20 05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        const std::string reply = Exchange(peer.Port(), Post(HandBuiltEnvelope("upload", 2, c.cmd)));
+        ASSERT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << reply;
+        const auto answer = AnsweredObject(reply, "87654321");
+        EXPECT_EQ(answer.first, c.answered);
+        EXPECT_EQ(answer.second, AnalyticsPeerTestBytes(c.object));
+    }
+    const auto logged = peer.Requests();
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_TRUE(logged[0].decoded) << logged[0].problem;
+    EXPECT_TRUE(logged[0].events.empty());
+    EXPECT_TRUE(logged[0].eventsProblem.empty());
 }
 
 } // namespace AnalyticsHttpPeerTestCases
