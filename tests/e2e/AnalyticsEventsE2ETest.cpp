@@ -236,7 +236,7 @@ TEST(AnalyticsEventsE2ETest, TheNextRunUploadsTheStoredExitEventAtStartUnderComm
     while (EventsE2ESent(later(), 1, "vesk_appexited").empty() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    kill(second.pid, SIGTERM);
+    e2e::SignalHalvorn(second, SIGTERM);
     const e2e::RunResult result = e2e::WaitHalvorn(second);
     peer.Stop();
     const std::vector<AnalyticsPeerEvent> exits = EventsE2ESent(later(), 1, "vesk_appexited");
