@@ -78,6 +78,13 @@ enum EntityEvent : int32_t {
     EVENT_MENU_SHOW_POINT_MALL_ENTRY = 430,
     EVENT_MENU_HIDE_POINT_MALL_ENTRY = 431,
     EVENT_MENU_TOP_BAR_ANIMATION = 435,
+    EVENT_MENU_ROLE_SELECTION_UPDATE = 315,
+    EVENT_MENU_MOUNT_SELECTION_UPDATE = 316,
+    // A gift box of the preparation page's list shows its content (payload: the u64 box id).
+    EVENT_MENU_SHOW_GIFT_BOX_CONTENT = 380,
+    // The point mall shows a role's skills (payload: the u16 role).
+    EVENT_MENU_POINT_MALL_SKILLS = 409,
+    EVENT_MENU_POINTS_CHANGED = 423,
 
     // Category 10: everything else.
     EVENT_TRANSFORM_CHANGED = 1,
@@ -150,6 +157,15 @@ enum EntityEvent : int32_t {
     EVENT_SHARE_REQUEST = 428,
     // A sharing page was filled: the share panel gets its social-space share ready.
     EVENT_SHARE_PANEL_PREPARE = 445,
+    // The pet page has been seen: the preparation page redraws its commodities.
+    EVENT_PET_PAGE_SEEN = 153,
+    EVENT_TASK_STATUS_CHANGED = 312,
+    // Sounds of the shop: a purchase, a level-up (payload, when an owner sends it to the
+    // entities: the u16 role or mount), a lucky charm, a point draw (payload: PointItemData).
+    EVENT_SOUND_PURCHASE = 34,
+    EVENT_LEVEL_UP = 172,
+    EVENT_SOUND_LUCKY_CHARM = 331,
+    EVENT_POINT_DRAW_RESULT = 424,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,
