@@ -51,7 +51,8 @@ void MainUpgradeGUIComp::OnReqShow(Zudad::Event* event) {
 
 void MainUpgradeGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
-    if (event != nullptr && event->mId == EVENT_REPLY_PURCHASE_PROPS && mPage != nullptr && mPage->GetVisible()) {
+    if (event != nullptr && event->mId == EVENT_REPLY_PURCHASE_PROPS && mPage != nullptr &&
+        mPage->GetVisible()) {
         OnPurchaseReply(*event);
     }
 }
@@ -75,10 +76,11 @@ void MainUpgradeGUIComp::OnPurchaseReply(const Zudad::Event& event) {
             PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_PayToken_Expire"));
             return;
         case kResultNotEnough: {
-            const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+            const ShopModel* shop =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
             const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(id) : nullptr;
-            PopupGUI::ShowNotEnoughMsg(item != nullptr && item->value2 != 0 ? kPurchaseCrystals : kPurchaseGold,
-                                       nullptr);
+            PopupGUI::ShowNotEnoughMsg(
+                item != nullptr && item->value2 != 0 ? kPurchaseCrystals : kPurchaseGold, nullptr);
             return;
         }
         default:

@@ -92,7 +92,8 @@ void PointBuyUITemplate::Init() {
     const ShopModel* shop = PointBuyShop();
     for (int32_t i = 0; i < 2; ++i) {
         const PkgCS::ItemInfo* item =
-            shop != nullptr ? shop->GetItemInfo(kPackItemBase + static_cast<uint32_t>(kPointGetSmall + i)) : nullptr;
+            shop != nullptr ? shop->GetItemInfo(kPackItemBase + static_cast<uint32_t>(kPointGetSmall + i))
+                            : nullptr;
         SetPointBuyUI(mOptions[i], item);
         SetPlayerInfo(mOptions[i]);
         if (mLabPrice[i] != nullptr) {
@@ -126,8 +127,9 @@ void PointBuyUITemplate::SetPointBuyUI(NPGUIPanel* option, const PkgCS::ItemInfo
     }
     // The name comes from the server: an option it does not describe whole is not offered.
     const std::vector<int64_t> numbers =
-        item != nullptr ? ParsePackNumbers(std::string(item->text1, strnlen(item->text1, sizeof(item->text1))))
-                        : std::vector<int64_t>();
+        item != nullptr
+            ? ParsePackNumbers(std::string(item->text1, strnlen(item->text1, sizeof(item->text1))))
+            : std::vector<int64_t>();
     const bool described = numbers.size() > kPointPackPoints;
     option->SetVisible(described);
     if (!described) {
@@ -222,7 +224,8 @@ void PointBuyUITemplate::OnConfirmPurchase(int32_t button, uint32_t itemId) {
     if (button != 0 || ProfileManager::self == nullptr) {
         return;
     }
-    ProfileManager::self->PurchaseProps(itemId, 1, ProfileManager::self->GetPlayerData().GetCurrentRoleType(), 0);
+    ProfileManager::self->PurchaseProps(itemId, 1, ProfileManager::self->GetPlayerData().GetCurrentRoleType(),
+                                        0);
     PopupGUI::ShowNetworkWaiting(true);
 }
 

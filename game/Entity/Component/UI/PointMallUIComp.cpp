@@ -113,8 +113,8 @@ void PointMallUIComp::OnPurchaseReply(const Zudad::Event& event) {
                 const ShopModel* shop =
                     ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
                 const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(id) : nullptr;
-                PopupGUI::ShowNotEnoughMsg(item != nullptr && item->value2 != 0 ? kPurchaseCrystals : kPurchaseCoins,
-                                           nullptr);
+                PopupGUI::ShowNotEnoughMsg(
+                    item != nullptr && item->value2 != 0 ? kPurchaseCrystals : kPurchaseCoins, nullptr);
             }
             break;
         case kResultTokenExpired:

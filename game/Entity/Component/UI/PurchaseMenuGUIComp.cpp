@@ -1,18 +1,18 @@
 #include "PurchaseMenuGUIComp.h"
 
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "Event.h"
-#include "NetworkOpManager.h"
 #include "NPVector2.h"
-#include "ProfileManager.h"
-#include "RunEventPost.h"
+#include "NetworkOpManager.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "PurchaseMenuGUIImpl.h"
+#include "RunEventPost.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
 #include "TextFormat.h"
@@ -254,8 +254,9 @@ void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
             const PkgCS::ShopPackInfo& pack = box->content.mShopPackInfo;
             // The count came from the server: never past the entries the record holds.
             const int32_t count = pack.count < 0 ? 0
-                                  : pack.count > ShopModel::kMaxActivityEntries ? ShopModel::kMaxActivityEntries
-                                                                                : pack.count;
+                                  : pack.count > ShopModel::kMaxActivityEntries
+                                      ? ShopModel::kMaxActivityEntries
+                                      : pack.count;
             for (int32_t i = 0; i < count; ++i) {
                 if (pack.items[i].value1 != ShopModel::kBoxNonShopItem) {
                     page->RefreshItemsNum(pack.items[i].value1);
@@ -278,8 +279,8 @@ void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
         ShowTipMsg(id);
         if (id == kLuckyCharmItem) {
             if (ProfileManager::self != nullptr) {
-                page->SetLuckyCharm(static_cast<int32_t>(ProfileManager::self->GetPlayerData().GetLuckyCharm()),
-                                    true);
+                page->SetLuckyCharm(
+                    static_cast<int32_t>(ProfileManager::self->GetPlayerData().GetLuckyCharm()), true);
             }
             PurchaseSound(EVENT_SOUND_LUCKY_CHARM);
         } else {

@@ -14,6 +14,7 @@
 #include "MainUpgradeGUIImpl.h"
 #include "MenuPagesFixture.h"
 #include "NetworkOpManager.h"
+#include "PageReplyProbe.h"
 #include "PopupGUI.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
@@ -33,9 +34,6 @@ std::vector<std::string>& UpgradeSeen() {
 
 class UpgradeProbePage : public MainUpgradeGUIImpl {
 public:
-    static NPGUIWindow* Build() {
-        return LoadOrBarePage(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new UpgradeProbePage()); });
-    }
     void RefreshCurInfo() override { UpgradeSeen().push_back("refresh"); }
     void PlayUpgradeEffect() override { UpgradeSeen().push_back("effect"); }
 };
@@ -59,7 +57,8 @@ protected:
     void SetUp() override {
         MenuPagesFixture::SetUp();
         Zudad::Singleton<HalvornGame::PopupGUI>::Create();
-        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(MainUpgradeGUIComp::kPanelType, &UpgradeProbePage::Build));
+        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(
+            MainUpgradeGUIComp::kPanelType, &pagereplytest::BuildProbePage<UpgradeProbePage>));
         auto* probe = new Zudad::Entity(9002, "upgrade probe", nullptr);
         probe->AddComponent(new UpgradeEventProbe());
         Zudad::EntityManager::self->AddEntity(probe);
@@ -79,17 +78,10 @@ protected:
     void Show(uint16_t value) { Send(owner, 10, 40, &value); }
     std::vector<std::string> Reply(int32_t result, uint32_t id) {
         UpgradeSeen().clear();
-        const auto& shown = HalvornGame::PopupGUI::self->GetShownMessages();
-        const size_t before = shown.size();
-        HalvornGame::NetEventData reply;
-        reply.result = result;
-        reply.data = &id;
+        const size_t before = HalvornGame::PopupGUI::self->GetShownMessages().size();
+        HalvornGame::NetEventData reply = pagereplytest::ItemReply(result, id);
         Send(owner, 10, 221, &reply);
-        std::vector<std::string> seen = UpgradeSeen();
-        for (size_t i = before; i < shown.size(); ++i) {
-            seen.push_back("box " + shown[i].GetText() + " #" + std::to_string(shown[i].userData));
-        }
-        return seen;
+        return pagereplytest::WithBoxes(UpgradeSeen(), before);
     }
 
     MainUpgradeGUIComp* owner = nullptr;
@@ -117,7 +109,8 @@ TEST_F(MainUpgradeGUICompTest, ALevelBoughtRefreshesThePageAndTellsTheCollection
     Show(0x102);
     const std::string coins = "box Not enough coins. #1";
     const std::string crystals = "box Not enough crystals. #0";
-    const std::string token = "box " + HalvornGame::StrUtils::GetLocalizetionString("TEXT_PayToken_Expire") + " #0";
+    const std::string token =
+        "box " + HalvornGame::StrUtils::GetLocalizetionString("TEXT_PayToken_Expire") + " #0";
     const std::string network = "box " + HalvornGame::PopupGUI::GetErrorDesc(7) + " #0";
     const struct {
         int32_t result;

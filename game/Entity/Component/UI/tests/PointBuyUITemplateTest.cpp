@@ -68,7 +68,8 @@ protected:
         PkgCS::ItemInfo item{};
         item.itemId = id;
         std::snprintf(item.text1, sizeof(item.text1), "%s", name.c_str());
-        std::snprintf(item.text2, sizeof(item.text2), "%s", id == 5301 ? "TEXT_PointPack_Small" : "TEXT_PointPack_Large");
+        std::snprintf(item.text2, sizeof(item.text2), "%s",
+                      id == 5301 ? "TEXT_PointPack_Small" : "TEXT_PointPack_Large");
         item.value2 = crystals;
         HalvornGame::ConfigCenter::self->GetShopModel()->InsertItem(item);
     }
@@ -82,7 +83,8 @@ protected:
     }
     bool Checked(int option) const { return options[option]->RecChildByName("pic_check")->GetVisible(); }
     uint32_t Frame(int option) const {
-        return NPDynamicCast<NPGUIPictureCondition>(options[option]->RecChildByName("piccon_frame"))->GetIndex();
+        return NPDynamicCast<NPGUIPictureCondition>(options[option]->RecChildByName("piccon_frame"))
+            ->GetIndex();
     }
     void Click(PointBuyUITemplate& panel, const char* name) {
         NPGUIEventArgs args(root.RecChildByName(name));

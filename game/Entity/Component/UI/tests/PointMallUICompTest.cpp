@@ -12,6 +12,7 @@
 #include "Entity.h"
 #include "MenuPagesFixture.h"
 #include "NetworkOpManager.h"
+#include "PageReplyProbe.h"
 #include "PointItemData.h"
 #include "PointMallGUIImpl.h"
 #include "PointMallUIComp.h"
@@ -34,9 +35,6 @@ std::vector<std::string>& MallSeen() {
 
 class MallProbePage : public PointMallGUIImpl {
 public:
-    static NPGUIWindow* Build() {
-        return LoadOrBarePage(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new MallProbePage()); });
-    }
     void ReqPurchasePointSuccess(uint32_t id) override { Log("pack " + std::to_string(id)); }
     void ReqPointExchangeSuccess(uint32_t id) override { Log("exchange " + std::to_string(id)); }
     void ShowPointLackMsg() override { Log("points lacking"); }
@@ -63,7 +61,8 @@ protected:
         MenuPagesFixture::SetUp();
         Zudad::Singleton<HalvornGame::PopupGUI>::Create();
         HalvornGame::AudioManager::Create();
-        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(PointMallUIComp::kPanelType, &MallProbePage::Build));
+        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(PointMallUIComp::kPanelType,
+                                                            &pagereplytest::BuildProbePage<MallProbePage>));
         mSounds = std::make_unique<Zudad::Entity>(9003, "sounds", nullptr);
         mSounds->AddComponent(new MallSoundProbe());
         mSounds->Load();
@@ -83,19 +82,12 @@ protected:
     }
     std::vector<std::string> Deliver(int32_t id, void* payload) {
         MallSeen().clear();
-        const auto& shown = HalvornGame::PopupGUI::self->GetShownMessages();
-        const size_t before = shown.size();
+        const size_t before = HalvornGame::PopupGUI::self->GetShownMessages().size();
         Send(owner, 10, id, payload);
-        std::vector<std::string> seen = MallSeen();
-        for (size_t i = before; i < shown.size(); ++i) {
-            seen.push_back("box " + shown[i].GetText() + " #" + std::to_string(shown[i].userData));
-        }
-        return seen;
+        return pagereplytest::WithBoxes(MallSeen(), before);
     }
     std::vector<std::string> Purchase(int32_t result, uint32_t id) {
-        HalvornGame::NetEventData reply;
-        reply.result = result;
-        reply.data = &id;
+        HalvornGame::NetEventData reply = pagereplytest::ItemReply(result, id);
         return Deliver(221, &reply);
     }
 
@@ -105,7 +97,8 @@ protected:
 
 TEST_F(PointMallUICompTest, PackPurchasesAndExchangesAnswerOnTheShownPage) {
     Send(owner, 10, 40);
-    const std::string token = "box " + HalvornGame::StrUtils::GetLocalizetionString("TEXT_PayToken_Expire") + " #0";
+    const std::string token =
+        "box " + HalvornGame::StrUtils::GetLocalizetionString("TEXT_PayToken_Expire") + " #0";
     const std::string network = "box " + HalvornGame::PopupGUI::GetErrorDesc(7) + " #0";
     const struct {
         int32_t result;
@@ -158,7 +151,8 @@ TEST_F(PointMallUICompTest, SomeEventsWaitForAShownPage) {
     for (bool visible : {true, false}) {
         owner->GetPage()->SetVisibleDirectly(visible);
         for (const auto& c : cases) {
-            EXPECT_EQ(Deliver(c.id, c.payload), visible ? c.shown : c.hidden) << c.id << " visible " << visible;
+            EXPECT_EQ(Deliver(c.id, c.payload), visible ? c.shown : c.hidden)
+                << c.id << " visible " << visible;
         }
     }
 }

@@ -7,21 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "GUIUtils.h"
-#include "MenuPagesFixture.h"
-#include "NPCSSocketService.h"
 #include "AudioComponent.h"
 #include "AudioManager.h"
 #include "Entity.h"
+#include "GUIUtils.h"
+#include "MenuPagesFixture.h"
+#include "NPCSSocketService.h"
 #include "NPGUILabel.h"
 #include "NPVector2.h"
 #include "NetworkOpManager.h"
+#include "PageReplyProbe.h"
 #include "PanelCenter.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
@@ -185,9 +186,6 @@ std::vector<std::string>& PurchaseCalls() {
 
 class PurchaseProbePage : public PurchaseMenuGUIImpl {
 public:
-    static NPGUIWindow* Build() {
-        return LoadOrBarePage(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new PurchaseProbePage()); });
-    }
     void SetLuckyCharm(int32_t count, bool animate) override {
         PurchaseMenuGUIImpl::SetLuckyCharm(count, animate);
         Log("charms " + std::to_string(count) + (animate ? " animated" : ""));
@@ -212,7 +210,8 @@ private:
 class PurchaseSoundProbe : public HalvornGame::AudioComponent {
 public:
     void OnEvent(Zudad::Event* event) override {
-        PurchaseCalls().push_back("sound " + std::to_string(event->mCategory) + "/" + std::to_string(event->mId));
+        PurchaseCalls().push_back("sound " + std::to_string(event->mCategory) + "/" +
+                                  std::to_string(event->mId));
     }
 };
 
@@ -257,7 +256,8 @@ protected:
         return data.data;
     }
     void Sale(uint32_t id, uint32_t percent) {
-        PkgCS::ShopItemDiscount& sale = Activity(HalvornGame::ShopModel::kActivitySale).activity.mShopItemDiscount;
+        PkgCS::ShopItemDiscount& sale =
+            Activity(HalvornGame::ShopModel::kActivitySale).activity.mShopItemDiscount;
         sale.count = 1;
         sale.items[0] = {id, percent};
     }
@@ -342,7 +342,8 @@ protected:
     void SetUp() override {
         PurchaseShopTest::SetUp();
         HalvornGame::AudioManager::Create();
-        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(PurchaseMenuGUIComp::kPanelType, &PurchaseProbePage::Build));
+        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(
+            PurchaseMenuGUIComp::kPanelType, &pagereplytest::BuildProbePage<PurchaseProbePage>));
         mSounds = std::make_unique<Zudad::Entity>(9001, "sounds", nullptr);
         mSounds->AddComponent(new PurchaseSoundProbe());
         mSounds->Load();
@@ -373,18 +374,13 @@ protected:
         PurchaseCalls().clear();
         const size_t tips = Tips().size();
         const size_t boxes = Messages().size();
-        HalvornGame::NetEventData reply;
-        reply.result = result;
-        reply.data = &id;
+        HalvornGame::NetEventData reply = pagereplytest::ItemReply(result, id);
         Send(owner, 10, 221, &reply);
         std::vector<std::string> seen = PurchaseCalls();
         for (size_t i = tips; i < Tips().size(); ++i) {
             seen.push_back("tip " + Tips()[i]);
         }
-        for (size_t i = boxes; i < Messages().size(); ++i) {
-            seen.push_back("box " + Messages()[i].GetText() + " #" + std::to_string(Messages()[i].userData));
-        }
-        return seen;
+        return pagereplytest::WithBoxes(seen, boxes);
     }
     static const std::vector<HalvornGame::MessageInfo>& Messages() {
         return HalvornGame::PopupGUI::self->GetShownMessages();
@@ -410,7 +406,9 @@ TEST_F(PurchaseReplyTest, ASuccessfulPurchaseRefreshesWhatWasBoughtAndPlaysItsSo
         {3006, {"items 3006", "charms 6 animated", "sound 10/331", "tip Bought for 3crystals: Lucky charm"}},
         {5301, {"points 5301"}},
         {9001, {"items 9001", "sound 10/34", "tip Bought for : Exchange"}},
-        {10001, {"box content hidden", "items 3001", "items 3003", "sound 10/34", "tip Bought for 30coins: Coin box"}},
+        {10001,
+         {"box content hidden", "items 3001", "items 3003", "sound 10/34",
+          "tip Bought for 30coins: Coin box"}},
         {10002, {"box content hidden", "items 3002", "sound 10/34", "tip Bought for 5crystals: Gem box"}},
         {10003, {}}, // a box the shop does not know
     };
