@@ -149,6 +149,21 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
     }
 }
 
+TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShutsThem) {
+    ShowPage();
+    ASSERT_NE(page->GetPointBuyPanel(), nullptr);
+    NPGUIControl* packs = page->GetPointBuyPanel()->GetPanel();
+    ASSERT_NE(packs, nullptr) << "the page makes the panel from its template";
+    EXPECT_EQ(packs->GetName(), "Pan_JifenBuy");
+    EXPECT_FALSE(packs->GetVisible());
+    page->ShowPointPacks();
+    EXPECT_TRUE(packs->GetVisible());
+    Tap(packs->RecChildByName("Btn_Hide"));
+    EXPECT_FALSE(packs->GetVisible());
+    EXPECT_TRUE(page->GetVisible());
+    EXPECT_TRUE(MenuPosts().empty()) << "the page stays";
+}
+
 TEST_F(PurchaseMenuGUICompTest, UnderAutoRunTheShownPagePressesStartOnce) {
     const struct {
         const char* setting;
