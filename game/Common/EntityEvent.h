@@ -80,6 +80,11 @@ enum EntityEvent : int32_t {
     EVENT_MENU_TOP_BAR_ANIMATION = 435,
     // The role page's skill button (payload: u16 role).
     EVENT_MENU_ROLE_SKILL_PANEL = 409,
+    EVENT_MENU_ROLE_SELECTION_UPDATE = 315,
+    EVENT_MENU_MOUNT_SELECTION_UPDATE = 316,
+    // A gift box of the preparation page's list shows its content (payload: the u64 box id).
+    EVENT_MENU_SHOW_GIFT_BOX_CONTENT = 380,
+    EVENT_MENU_POINTS_CHANGED = 423,
 
     // Category 10: everything else.
     EVENT_TRANSFORM_CHANGED = 1,
@@ -175,6 +180,11 @@ enum EntityEvent : int32_t {
     EVENT_COINS_GRANTED = 313,
     EVENT_WEEK_RANK_REWARD = 406,
     EVENT_TREASURE_BOX_CLOSED = 407,
+    EVENT_TASK_STATUS_CHANGED = 312,
+    // Sounds of the shop: a purchase, a lucky charm, a point draw (payload: PointItemData).
+    EVENT_SOUND_PURCHASE = 34,
+    EVENT_SOUND_LUCKY_CHARM = 331,
+    EVENT_POINT_DRAW_RESULT = 424,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,

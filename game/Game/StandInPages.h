@@ -26,7 +26,6 @@
     PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
          "Layout/ActiveInfo_new_3.npLayout")                                                                 \
-    PAGE(MainUpgradeGUIDesign, MainUpgradeGUIImpl, DirectlyPopupGUIInterface, "Layout/LevelUP.npLayout")     \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
     PAGE(PvpModeGUIDesign, PvpModeGUIImpl, GameGUIWinInterface, "Layout/PVPmode.npLayout")                   \
     PAGE(PvpStartGUIDesign, PvpStartGUIImpl, GameGUIWinInterface, "Layout/PVPstart.npLayout")                \
@@ -35,8 +34,7 @@
     PAGE(PVPRankGUIDesign, PVPRankGUIImpl, GameGUIWinInterface, "Layout/PVPFriend.npLayout")                 \
     PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")                         \
     PAGE(WorldBattleEntranGUIDesign, WorldBattleEntranGUIImpl, GameGUIWinInterface,                          \
-         "Layout/PVPWorld.npLayout")                                                                         \
-    PAGE(PointMallGUIDesign, PointMallGUIImpl, GameGUIWinInterface, "Layout/LotteryShop.npLayout")
+         "Layout/PVPWorld.npLayout")
 
 // A design class is only ever built as its behaviour class.
 #define HALVORN_DECLARE_STAND_IN_DESIGN(Design, Impl, Base, Layout)                                          \

@@ -57,7 +57,7 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
     const struct {
         int32_t type;
         const char* impl;
-        const char* design; // null: the page has no design class
+        const char* design; // the parent class; null: the page's base
         Base base;
     } rows[] = {{1, "CommonUIImpl", "CommonUIDesign", kPlain},
                 {9, "HallGUIImpl", "HallGUIDesign", kAttachable},
@@ -70,9 +70,9 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
                 {29, "WeekRankUIImpl", "WeekRankUIDesign", kParticle},
                 {38, "ActiveDescibeGUIImpl", "ActiveDescibeGUIDesign", kAttachable},
                 {39, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
-                {42, "MainUpgradeGUIImpl", "MainUpgradeGUIDesign", kPopping},
+                {42, "MainUpgradeGUIImpl", "DirectlyPopupGUIInterface", kPopping},
                 {48, "PvpResultGUIImpl", "PvpResultGUIDesign", kParticle},
-                {52, "PointMallGUIImpl", "PointMallGUIDesign", kAttachable},
+                {52, "PointMallGUIImpl", "GameGUIWinInterface", kAttachable},
                 {6, "ProfileGUIImpl", "ProfileGUIDesign", kParticle},
                 {5, "GameControllerGUIImpl", "GameControllerGUIDesign", kAttachable},
                 {22, "ComboGUIImpl", "ComboGUIDesign", kPopping},

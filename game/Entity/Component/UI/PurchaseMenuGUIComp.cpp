@@ -1,16 +1,18 @@
 #include "PurchaseMenuGUIComp.h"
 
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "Event.h"
 #include "NPVector2.h"
-#include "ProfileManager.h"
+#include "NetworkOpManager.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "PurchaseMenuGUIImpl.h"
+#include "RunEventPost.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
 #include "TextFormat.h"
@@ -48,6 +50,31 @@ void PurchaseShowTip(const std::string& price, const std::string& name) {
     PopupGUI::ShowTipsMsg(TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Buy_Sth_Success"),
                                              kPurchaseTipMaxBytes, price, name),
                           0.0f);
+}
+
+void PurchaseSound(int32_t id) {
+    PostToAudioManager(EVENT_CATEGORY_ENTITY, id);
+}
+
+bool PurchaseIsPointItem(uint32_t id) {
+    return id >= PurchaseMenuGUIComp::kPointItemFirst && id <= PurchaseMenuGUIComp::kPointItemLast;
+}
+
+// Refusals the page keeps quiet about: the rush item, and the shop's own ids outside the point
+// items (the server refuses those only when the offer has gone).
+bool PurchaseFailsSilently(uint32_t id) {
+    constexpr uint32_t kRushItem = 3005;
+    constexpr uint32_t kSilentFirst = 4000;
+    constexpr uint32_t kSilentLast = 9999;
+    return id == kRushItem || (id >= kSilentFirst && id <= kSilentLast && !PurchaseIsPointItem(id));
+}
+
+// A gift box, by its purchase id.
+const LocalActivityContent* PurchaseBox(const ShopModel* shop, uint64_t boxId) {
+    // Box ids are the int keys of the shop's activity boxes; a larger id names none of them.
+    return shop != nullptr && boxId <= static_cast<uint64_t>(INT32_MAX)
+               ? shop->GetCommodityBoxInfo(static_cast<int32_t>(boxId))
+               : nullptr;
 }
 
 } // namespace
@@ -88,12 +115,7 @@ void PurchaseMenuGUIComp::ShowTipMsg(uint32_t itemId) {
 }
 
 void PurchaseMenuGUIComp::ShowGiftBoxTipMsg(uint64_t boxId) {
-    const ShopModel* shop = PurchaseShop();
-    // Box ids are the int keys of the shop's activity boxes; a larger id names none of them.
-    const LocalActivityContent* box =
-        shop != nullptr && boxId <= static_cast<uint64_t>(INT32_MAX)
-            ? shop->GetCommodityBoxInfo(static_cast<int32_t>(boxId))
-            : nullptr;
+    const LocalActivityContent* box = PurchaseBox(PurchaseShop(), boxId);
     if (box == nullptr) {
         return;
     }
@@ -129,19 +151,141 @@ void PurchaseMenuGUIComp::OnEvent(Zudad::Event* event) {
     if (event == nullptr || page == nullptr) {
         return;
     }
-    // TODO(shop): the purchase, task and commodity replies (153, 221, 311, 312, 315-317, 380,
-    // 381) arrive with the shop's preparation page.
     switch (event->mId) {
         case EVENT_HEART_ICON_POSITION:
             if (page->GetVisible() && event->mData != nullptr) {
                 page->StartHeartAct(*static_cast<const NPVector2*>(event->mData));
             }
             break;
+        case EVENT_PET_PAGE_SEEN:
+        case EVENT_MENU_SHOP_ACTIVITY:
+            page->RefreshCommodityList();
+            break;
+        case EVENT_REPLY_PURCHASE_PROPS:
+            if (page->GetVisible()) {
+                OnPurchaseReply(*event);
+            }
+            break;
+        case EVENT_REPLY_REQUEST_TASK_REWARD: {
+            PopupGUI::HideNetworkLoad();
+            const auto* reply = static_cast<const NetEventData*>(event->mData);
+            if (reply != nullptr && reply->result == 0) {
+                page->ReceiveTaskSuccess();
+            } else {
+                page->ReceiveTaskFail();
+            }
+            break;
+        }
+        case EVENT_TASK_STATUS_CHANGED:
+            page->RefreshTaskStatus();
+            break;
+        case EVENT_MENU_ROLE_SELECTION_UPDATE:
+        case EVENT_MENU_MOUNT_SELECTION_UPDATE:
+        case EVENT_MENU_PET_SELECTION_UPDATE:
+            if (page->GetVisible()) {
+                page->RefreshAdditionInfo();
+            }
+            break;
         case EVENT_GUIDE_BACK_TO_HALL:
             page->ReqPanelQuit();
             break;
+        case EVENT_MENU_SHOW_GIFT_BOX_CONTENT:
+            if (event->mData != nullptr) {
+                page->ShowGiftBoxContent(*static_cast<const uint64_t*>(event->mData));
+            }
+            break;
         default:
             break;
+    }
+}
+
+void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
+    PurchaseMenuGUIImpl* page = PreparationPage(mPage);
+    PopupGUI::HideNetworkLoad();
+    const auto* reply = static_cast<const NetEventData*>(event.mData);
+    // A reply that names no item cannot be told from one for another page.
+    if (page == nullptr || reply == nullptr || reply->data == nullptr) {
+        return;
+    }
+    const uint32_t id = *static_cast<const uint32_t*>(reply->data);
+    const ShopModel* shop = PurchaseShop();
+    constexpr uint32_t kOtherPagesLast = 3000;
+    constexpr int32_t kResultExpired = -11;
+    constexpr int32_t kResultTokenExpired = -10;
+    constexpr int32_t kResultStockLimit = -9;
+    constexpr int32_t kResultNotEnough = -5;
+    constexpr int32_t kPurchaseCrystals = 0;
+    constexpr int32_t kPurchaseCoins = 1;
+    if (reply->result == kResultExpired) {
+        PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Activity_Buy_Expired"));
+        if (id >= kGiftBoxFirst) {
+            page->HideGiftBoxContent();
+        }
+        return;
+    }
+    if (reply->result != 0) {
+        if (PurchaseFailsSilently(id)) {
+            return;
+        }
+        switch (reply->result) {
+            case kResultTokenExpired:
+                PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_PayToken_Expire"));
+                break;
+            case kResultStockLimit:
+                PopupGUI::ShowLocalizedMessage("TEXT_Reach_Stock_Limit");
+                break;
+            case kResultNotEnough: {
+                const LocalActivityContent* box = id >= kGiftBoxFirst ? PurchaseBox(shop, id) : nullptr;
+                const bool crystals =
+                    PurchaseIsPointItem(id) || (box != nullptr && box->content.mShopPackInfo.value4 != 0);
+                PopupGUI::ShowNotEnoughMsg(crystals ? kPurchaseCrystals : kPurchaseCoins, nullptr);
+                break;
+            }
+            default:
+                PopupGUI::ShowNetworkError(reply->result);
+                break;
+        }
+        return;
+    }
+    if (id >= kGiftBoxFirst) {
+        if (const LocalActivityContent* box = PurchaseBox(shop, id)) {
+            ShowGiftBoxTipMsg(id);
+            page->HideGiftBoxContent();
+            const PkgCS::ShopPackInfo& pack = box->content.mShopPackInfo;
+            // The count came from the server: never past the entries the record holds.
+            const int32_t count = pack.count < 0 ? 0
+                                  : pack.count > ShopModel::kMaxActivityEntries
+                                      ? ShopModel::kMaxActivityEntries
+                                      : pack.count;
+            for (int32_t i = 0; i < count; ++i) {
+                if (pack.items[i].value1 != ShopModel::kBoxNonShopItem) {
+                    page->RefreshItemsNum(pack.items[i].value1);
+                }
+            }
+            PurchaseSound(EVENT_SOUND_PURCHASE);
+        }
+    } else if (id < kRoleUpgradeEnd) {
+        page->RefreshPlayerInfo(true);
+        PurchaseSound(EVENT_ITEM_UPGRADED);
+    } else if (id > kRoleUpgradeEnd && id < kMountUpgradeEnd) {
+        page->RefreshMountInfo();
+        PurchaseSound(EVENT_ITEM_UPGRADED);
+    } else if (id == kRoleUpgradeEnd || id <= kOtherPagesLast) {
+        // Bought on other pages, which answer for themselves.
+    } else if (PurchaseIsPointItem(id)) {
+        page->ReqPurchasePointSuccess(id);
+    } else {
+        page->RefreshItemsNum(id);
+        ShowTipMsg(id);
+        if (id == kLuckyCharmItem) {
+            if (ProfileManager::self != nullptr) {
+                page->SetLuckyCharm(
+                    static_cast<int32_t>(ProfileManager::self->GetPlayerData().GetLuckyCharm()), true);
+            }
+            PurchaseSound(EVENT_SOUND_LUCKY_CHARM);
+        } else {
+            PurchaseSound(EVENT_SOUND_PURCHASE);
+        }
     }
 }
 

@@ -20,8 +20,11 @@ public:
 
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
-    // The base's requests, then: 54 (the heart counter's screen point, while the page is visible)
-    // starts the heart, 372 (back to the hall) turns the page away.
+    // The base's requests, then by id: 54 (the heart counter's screen point) starts the heart and
+    // 315-317 (the role, mount and pet selections) redraw the run's bonuses while the page is
+    // visible; 153 and 381 redraw the commodities; 221 (a purchase, while visible) and 311 (a task
+    // reward) answer the replies; 312 redraws the tasks; 372 turns the page away; 380 opens a gift
+    // box's content.
     void OnEvent(Zudad::Event* event) override;
     void OnUpdate(float dt) override;
     // The base show, then the lucky-charm count without animation.
@@ -32,6 +35,18 @@ public:
     static void ShowTipMsg(uint32_t itemId);
     // The success toast of a bought gift box (boxes are never on sale).
     static void ShowGiftBoxTipMsg(uint64_t boxId);
+
+    // Where purchase ids lead: role upgrades below 400, mount upgrades 401-999, point items
+    // 5300-5999, gift boxes from 10000.
+    static constexpr uint32_t kRoleUpgradeEnd = 400;
+    static constexpr uint32_t kMountUpgradeEnd = 1000;
+    static constexpr uint32_t kPointItemFirst = 5300;
+    static constexpr uint32_t kPointItemLast = 5999;
+    static constexpr uint32_t kGiftBoxFirst = 10000;
+    static constexpr uint32_t kLuckyCharmItem = 3006;
+
+private:
+    void OnPurchaseReply(const Zudad::Event& event);
 };
 
 } // namespace HalvornGame

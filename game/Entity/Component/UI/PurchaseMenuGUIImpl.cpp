@@ -9,6 +9,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "PopupGUI.h"
 #include "RunEventPost.h"
 #include "StrUtils.h"
 #include "WorldLoader.h"
@@ -24,6 +25,7 @@ PurchaseMenuGUIImpl::~PurchaseMenuGUIImpl() {
 void PurchaseMenuGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnLoadChildren(args);
     SetVisibleNow(mPicHeart, false);
+    mPointBuy = std::make_unique<PointBuyUITemplate>(this, false);
 }
 
 void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
@@ -40,7 +42,7 @@ void PurchaseMenuGUIImpl::OnHide(NPGUIEventArgs& args) {
 
 void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnEventButtonClick(args);
-    if (args.sender == nullptr) {
+    if (args.sender == nullptr || (mPointBuy != nullptr && mPointBuy->OnEventButtonClick(args))) {
         return;
     }
     if (args.sender == mBtnStart) {
@@ -117,6 +119,16 @@ void PurchaseMenuGUIImpl::SetLuckyCharm(int32_t count, bool animate) {
     if (animate) {
         mLabLuckyCharm->SetShowAnimPlay();
     }
+}
+
+void PurchaseMenuGUIImpl::ShowPointPacks() {
+    if (mPointBuy != nullptr) {
+        mPointBuy->Init();
+    }
+}
+
+void PurchaseMenuGUIImpl::ReceiveTaskFail() {
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Server_Logic_Error"));
 }
 
 } // namespace HalvornGame

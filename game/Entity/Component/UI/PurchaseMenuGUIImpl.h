@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "AutoRunPress.h"
 #include "NPVector2.h"
+#include "PointBuyUITemplate.h"
 #include "PurchaseMenuGUIDesign.h"
 
 namespace HalvornGame {
@@ -34,7 +36,29 @@ public:
     void UpdateHeartAct(float dt);
     bool IsHeartFlying() const { return mHeartFlying; }
     // The player's lucky charms in the label; animate plays the label's show animation.
-    void SetLuckyCharm(int32_t count, bool animate);
+    virtual void SetLuckyCharm(int32_t count, bool animate);
+
+    // What the owner asks of the page when the shop, the tasks or the selections change. The
+    // preparation page does not list the shop's commodities yet: these keep their place for it
+    // and do nothing more than the page can show.
+    virtual void RefreshCommodityList() {}
+    virtual void RefreshItemsNum(uint32_t /*itemId*/) {}
+    // The current role's figures; animate plays their level-up effect.
+    virtual void RefreshPlayerInfo(bool /*animate*/) {}
+    virtual void RefreshMountInfo() {}
+    // The role, mount and pet bonuses of the run.
+    virtual void RefreshAdditionInfo() {}
+    virtual void RefreshTaskStatus() {}
+    virtual void ReceiveTaskSuccess() {}
+    // The task's reward was refused: the server's logic error text.
+    virtual void ReceiveTaskFail();
+    virtual void ShowGiftBoxContent(uint64_t /*boxId*/) {}
+    virtual void HideGiftBoxContent() {}
+    // A point pack was bought.
+    virtual void ReqPurchasePointSuccess(uint32_t /*itemId*/) {}
+    // A point item of the page was tapped: the point packs open over the page.
+    void ShowPointPacks();
+    PointBuyUITemplate* GetPointBuyPanel() const { return mPointBuy.get(); }
 
     // The start button's request: the main menu starts the run.
     static void RequestRun();
@@ -44,6 +68,7 @@ private:
     NPVector2 HeartTarget() const;
 
     AutoRunPress mAutoPress;
+    std::unique_ptr<PointBuyUITemplate> mPointBuy;
     bool mHeartFlying = false;
     float mHeartSeconds = 0.0f;
     NPVector2 mHeartFrom;

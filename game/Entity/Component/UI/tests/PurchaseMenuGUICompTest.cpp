@@ -5,22 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "AudioComponent.h"
+#include "AudioManager.h"
+#include "Entity.h"
 #include "GUIUtils.h"
 #include "MenuPagesFixture.h"
 #include "NPCSSocketService.h"
 #include "NPGUILabel.h"
 #include "NPVector2.h"
+#include "NetworkOpManager.h"
+#include "PageReplyProbe.h"
+#include "PanelCenter.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "ShopModel.h"
+#include "StrUtils.h"
 
 namespace PurchaseMenuGUICompTestCases {
 
@@ -140,6 +149,21 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
     }
 }
 
+TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShutsThem) {
+    ShowPage();
+    ASSERT_NE(page->GetPointBuyPanel(), nullptr);
+    NPGUIControl* packs = page->GetPointBuyPanel()->GetPanel();
+    ASSERT_NE(packs, nullptr) << "the page makes the panel from its template";
+    EXPECT_EQ(packs->GetName(), "Pan_JifenBuy");
+    EXPECT_FALSE(packs->GetVisible());
+    page->ShowPointPacks();
+    EXPECT_TRUE(packs->GetVisible());
+    Tap(packs->RecChildByName("Btn_Hide"));
+    EXPECT_FALSE(packs->GetVisible());
+    EXPECT_TRUE(page->GetVisible());
+    EXPECT_TRUE(MenuPosts().empty()) << "the page stays";
+}
+
 TEST_F(PurchaseMenuGUICompTest, UnderAutoRunTheShownPagePressesStartOnce) {
     const struct {
         const char* setting;
@@ -168,6 +192,43 @@ TEST_F(PurchaseMenuGUICompTest, UnderAutoRunTheShownPagePressesStartOnce) {
         EXPECT_EQ(runs(), c.runs) << c.setting << " " << c.hideFirst;
     }
 }
+
+// What the preparation page is asked and which sounds play, in order.
+std::vector<std::string>& PurchaseCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class PurchaseProbePage : public PurchaseMenuGUIImpl {
+public:
+    void SetLuckyCharm(int32_t count, bool animate) override {
+        PurchaseMenuGUIImpl::SetLuckyCharm(count, animate);
+        Log("charms " + std::to_string(count) + (animate ? " animated" : ""));
+    }
+    void RefreshCommodityList() override { Log("commodities"); }
+    void RefreshItemsNum(uint32_t id) override { Log("items " + std::to_string(id)); }
+    void RefreshPlayerInfo(bool animate) override { Log(animate ? "role animated" : "role"); }
+    void RefreshMountInfo() override { Log("mount"); }
+    void RefreshAdditionInfo() override { Log("bonuses"); }
+    void RefreshTaskStatus() override { Log("tasks"); }
+    void ReceiveTaskSuccess() override { Log("task taken"); }
+    void ReceiveTaskFail() override { Log("task refused"); }
+    void ShowGiftBoxContent(uint64_t id) override { Log("box content " + std::to_string(id)); }
+    void HideGiftBoxContent() override { Log("box content hidden"); }
+    void ReqPurchasePointSuccess(uint32_t id) override { Log("points " + std::to_string(id)); }
+    void ReqPanelQuit() override { Log("quit"); }
+
+private:
+    static void Log(const std::string& call) { PurchaseCalls().push_back(call); }
+};
+
+class PurchaseSoundProbe : public HalvornGame::AudioComponent {
+public:
+    void OnEvent(Zudad::Event* event) override {
+        PurchaseCalls().push_back("sound " + std::to_string(event->mCategory) + "/" +
+                                  std::to_string(event->mId));
+    }
+};
 
 int64_t PurchaseClock() {
     return 1000;
@@ -210,7 +271,8 @@ protected:
         return data.data;
     }
     void Sale(uint32_t id, uint32_t percent) {
-        PkgCS::ShopItemDiscount& sale = Activity(HalvornGame::ShopModel::kActivitySale).activity.mShopItemDiscount;
+        PkgCS::ShopItemDiscount& sale =
+            Activity(HalvornGame::ShopModel::kActivitySale).activity.mShopItemDiscount;
         sale.count = 1;
         sale.items[0] = {id, percent};
     }
@@ -286,6 +348,163 @@ TEST_F(PurchaseShopTest, ANameFillingItsFieldIsShownAsItStands) {
     ASSERT_EQ(Tips().size(), 2u);
     EXPECT_EQ(Tips()[0], "Bought for : " + std::string(63, 'n'));
     EXPECT_EQ(Tips()[1], "Bought for : " + std::string(61, 'n') + "%n") << "a name is never a format";
+}
+
+// The owner on a page that reports what it is asked, with the shop's boxes and items, the sounds
+// and the message boxes the player sees.
+class PurchaseReplyTest : public PurchaseShopTest {
+protected:
+    void SetUp() override {
+        PurchaseShopTest::SetUp();
+        HalvornGame::AudioManager::Create();
+        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(
+            PurchaseMenuGUIComp::kPanelType, &pagereplytest::BuildProbePage<PurchaseProbePage>));
+        mSounds = std::make_unique<Zudad::Entity>(9001, "sounds", nullptr);
+        mSounds->AddComponent(new PurchaseSoundProbe());
+        mSounds->Load();
+        HalvornGame::ProfileManager::self->GetPlayerData().SetLuckyCharm(6);
+        Item(150, "Role level", 100, 0);
+        Item(405, "Mount level", 100, 0);
+        Item(3001, "Shield", 10, 0);
+        Item(3005, "Rush", 10, 0);
+        Item(3006, "Lucky charm", 0, 3);
+        Item(5301, "1;86400;100", 0, 6);
+        Item(9001, "Exchange", 0, 0);
+        Box(10001, "Coin box", 30, 0, {3001, 9999, 3003});
+        Box(10002, "Gem box", 0, 5, {3002});
+        Publish();
+        owner = Adopt(new PurchaseMenuGUIComp());
+        ASSERT_NE(dynamic_cast<PurchaseProbePage*>(owner->GetPage()), nullptr);
+        Send(owner, 10, 40);
+        PurchaseCalls().clear();
+    }
+    void TearDown() override {
+        mSounds.reset();
+        HalvornGame::PanelCenter::UnregisterPanel(PurchaseMenuGUIComp::kPanelType);
+        HalvornGame::AudioManager::DestroyInstance();
+        PurchaseShopTest::TearDown();
+    }
+    // The reply to a purchase; what the page, the speakers, the toasts and the boxes did.
+    std::vector<std::string> Reply(int32_t result, uint32_t id) {
+        PurchaseCalls().clear();
+        const size_t tips = Tips().size();
+        const size_t boxes = Messages().size();
+        HalvornGame::NetEventData reply = pagereplytest::ItemReply(result, id);
+        Send(owner, 10, 221, &reply);
+        std::vector<std::string> seen = PurchaseCalls();
+        for (size_t i = tips; i < Tips().size(); ++i) {
+            seen.push_back("tip " + Tips()[i]);
+        }
+        return pagereplytest::WithBoxes(seen, boxes);
+    }
+    static const std::vector<HalvornGame::MessageInfo>& Messages() {
+        return HalvornGame::PopupGUI::self->GetShownMessages();
+    }
+    static std::string Text(const char* key) { return HalvornGame::StrUtils::GetLocalizetionString(key); }
+
+    PurchaseMenuGUIComp* owner = nullptr;
+    std::unique_ptr<Zudad::Entity> mSounds;
+};
+
+TEST_F(PurchaseReplyTest, ASuccessfulPurchaseRefreshesWhatWasBoughtAndPlaysItsSound) {
+    using V = std::vector<std::string>;
+    const struct {
+        uint32_t id;
+        V seen;
+    } cases[] = {
+        {150, {"role animated", "sound 10/172"}},
+        {405, {"mount", "sound 10/172"}},
+        {400, {}},
+        {2000, {}},
+        {3001, {"items 3001", "sound 10/34", "tip Bought for 10coins: Shield"}},
+        {3005, {"items 3005", "sound 10/34", "tip Bought for 10coins: Rush"}},
+        {3006, {"items 3006", "charms 6 animated", "sound 10/331", "tip Bought for 3crystals: Lucky charm"}},
+        {5301, {"points 5301"}},
+        {9001, {"items 9001", "sound 10/34", "tip Bought for : Exchange"}},
+        {10001,
+         {"box content hidden", "items 3001", "items 3003", "sound 10/34",
+          "tip Bought for 30coins: Coin box"}},
+        {10002, {"box content hidden", "items 3002", "sound 10/34", "tip Bought for 5crystals: Gem box"}},
+        {10003, {}}, // a box the shop does not know
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Reply(0, c.id), c.seen) << c.id;
+    }
+}
+
+TEST_F(PurchaseReplyTest, ARefusalShowsItsReasonUnlessTheItemKeepsQuiet) {
+    const std::string expired = "box " + Text("TEXT_Activity_Buy_Expired") + " #0";
+    const std::string token = "box " + Text("TEXT_PayToken_Expire") + " #0";
+    const std::string stock = "box " + Text("TEXT_Reach_Stock_Limit") + " #0";
+    const std::string crystals = "box Not enough " + Text("TEXT_Crystal") + ". #0";
+    const std::string coins = "box Not enough " + Text("TEXT_Coin") + ". #1";
+    const std::string network = "box " + HalvornGame::PopupGUI::GetErrorDesc(7) + " #0";
+    ASSERT_FALSE(Text("TEXT_Activity_Buy_Expired").empty());
+    ASSERT_FALSE(Text("TEXT_Reach_Stock_Limit").empty());
+    using V = std::vector<std::string>;
+    const V quiet;
+    const struct {
+        uint32_t id;
+        V expired, token, stock, notEnough, other; // results -11, -10, -9, -5, 7
+    } cases[] = {
+        {150, {expired}, {token}, {stock}, {coins}, {network}},
+        {405, {expired}, {token}, {stock}, {coins}, {network}},
+        {3001, {expired}, {token}, {stock}, {coins}, {network}},
+        {3005, {expired}, quiet, quiet, quiet, quiet},
+        {3006, {expired}, {token}, {stock}, {coins}, {network}},
+        {4000, {expired}, quiet, quiet, quiet, quiet},
+        {5301, {expired}, {token}, {stock}, {crystals}, {network}},
+        {9001, {expired}, quiet, quiet, quiet, quiet},
+        {10001, {expired, "box content hidden"}, {token}, {stock}, {coins}, {network}},
+        {10002, {expired, "box content hidden"}, {token}, {stock}, {crystals}, {network}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [result, seen] :
+             {std::pair{-11, c.expired}, {-10, c.token}, {-9, c.stock}, {-5, c.notEnough}, {7, c.other}}) {
+            V got = Reply(result, c.id);
+            std::sort(got.begin(), got.end());
+            V want = seen;
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(got, want) << c.id << " " << result;
+        }
+    }
+}
+
+TEST_F(PurchaseReplyTest, ThePageAnswersItsEventsSomeOnlyWhileShown) {
+    NPVector2 counter(10.0f, 10.0f);
+    uint64_t box = 10001;
+    HalvornGame::NetEventData taken;
+    HalvornGame::NetEventData refused;
+    refused.result = 3;
+    uint32_t item = 3001;
+    HalvornGame::NetEventData bought;
+    bought.data = &item;
+    const struct {
+        int32_t id;
+        void* payload;
+        std::vector<std::string> shown, hidden;
+    } cases[] = {
+        {153, nullptr, {"commodities"}, {"commodities"}},
+        {381, nullptr, {"commodities"}, {"commodities"}},
+        {221, &bought, {"items 3001", "sound 10/34"}, {}},
+        {311, &taken, {"task taken"}, {"task taken"}},
+        {311, &refused, {"task refused"}, {"task refused"}},
+        {312, nullptr, {"tasks"}, {"tasks"}},
+        {315, nullptr, {"bonuses"}, {}},
+        {316, nullptr, {"bonuses"}, {}},
+        {317, nullptr, {"bonuses"}, {}},
+        {372, nullptr, {"quit"}, {"quit"}},
+        {380, &box, {"box content 10001"}, {"box content 10001"}},
+        {54, &counter, {}, {}},
+    };
+    for (bool visible : {true, false}) {
+        owner->GetPage()->SetVisibleDirectly(visible);
+        for (const auto& c : cases) {
+            PurchaseCalls().clear();
+            Send(owner, 9, c.id, c.payload);
+            EXPECT_EQ(PurchaseCalls(), visible ? c.shown : c.hidden) << c.id << " visible " << visible;
+        }
+    }
 }
 
 } // namespace
