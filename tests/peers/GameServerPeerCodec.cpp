@@ -392,7 +392,8 @@ Bytes GameServerPeerCodec::ActionReplyBody(int32_t result, uint32_t value) {
     return out;
 }
 
-Bytes GameServerPeerCodec::InviteReplyBody(int32_t result, const PeerInviteReward& reward, uint32_t inviteTotal) {
+Bytes GameServerPeerCodec::InviteReplyBody(int32_t result, const PeerInviteReward& reward,
+                                           uint32_t inviteTotal) {
     Bytes out = ResultBody(result);
     PutU32(out, reward.kind);
     PutU32(out, reward.item);

@@ -399,7 +399,8 @@ int main(int argc, char** argv) {
             long long item = 0, count = 0;
             std::string countText;
             ok = SplitPair(rest, item, countText) && ParseNumber(countText.c_str(), count) && number >= 0 &&
-                 number <= 0xFFFFFFFFLL && item >= 0 && item <= 0xFFFFFFFFLL && count >= 0 && count <= 0xFFFFFFFFLL;
+                 number <= 0xFFFFFFFFLL && item >= 0 && item <= 0xFFFFFFFFLL && count >= 0 &&
+                 count <= 0xFFFFFFFFLL;
             invite.kind = static_cast<uint32_t>(number);
             invite.item = static_cast<uint32_t>(item);
             invite.count = static_cast<uint32_t>(count);
@@ -409,8 +410,9 @@ int main(int argc, char** argv) {
             long long nth = 0, id = 0, attribute = 0;
             std::string afterNth, valueText;
             ok = SplitPair(rest, nth, afterNth) && SplitPair(afterNth, id, valueText) &&
-                 ParseNumber(valueText.c_str(), attribute) && number >= 0 && number <= 0xFFFFFFFFLL && nth > 0 &&
-                 nth <= 0xFFFFFFFFLL && id >= 0 && id <= 0xFFFFFFFFLL && attribute >= 0 && attribute <= 0xFFFFFFFFLL;
+                 ParseNumber(valueText.c_str(), attribute) && number >= 0 && number <= 0xFFFFFFFFLL &&
+                 nth > 0 && nth <= 0xFFFFFFFFLL && id >= 0 && id <= 0xFFFFFFFFLL && attribute >= 0 &&
+                 attribute <= 0xFFFFFFFFLL;
             peer.PushBasicAttributeAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                                          static_cast<uint32_t>(id), static_cast<uint32_t>(attribute));
         } else if (option == "--coin-bonus" && (ok = ParseNumber(value.c_str(), number))) {

@@ -681,9 +681,8 @@ TEST(GameServerPeerAccountTest, RewardPageRequestsMatchTheirHandWrittenBytes) {
         uint32_t replyCmd;
         const char* reply;
     } cases[] = {
-        {"purchase of item 150 x2: its item pile", 118,
-         "0000000000000096 00000002 00000001 0000000000000000", 119,
-         "00000000 00000001 00000016 00000001 00000096 00000002"},
+        {"purchase of item 150 x2: its item pile", 118, "0000000000000096 00000002 00000001 0000000000000000",
+         119, "00000000 00000001 00000016 00000001 00000096 00000002"},
         {"purchase written before the 64-bit value existed", 118, "0000000000000096 00000001 00000001", 119,
          "00000000 00000001 00000016 00000001 00000096 00000001"},
         {"purchase of item 405 refused with -9: no piles", 118,
@@ -695,7 +694,8 @@ TEST(GameServerPeerAccountTest, RewardPageRequestsMatchTheirHandWrittenBytes) {
         {"choice of role 2", 112, "00000000 00000001 00000007 00000002", 113, "00000000"},
         {"choice of background 3", 112, "00000000 00000001 00000041 00000003", 113, "00000000"},
         {"activity reward: 500 of item 9999", 140, "00000000 0000000000000000", 141, "00000000 270F01F4"},
-        {"activity reward written before the 64-bit value existed", 140, "00000000", 141, "00000000 270F01F4"},
+        {"activity reward written before the 64-bit value existed", 140, "00000000", 141,
+         "00000000 270F01F4"},
         {"match draw: success, nothing given", 140, "00000003 0000000000000000", 141, "00000000 00000000"},
         {"task reward of task 7", 142, "00000007", 143, "00000000"},
         {"first invitation: 2 wings, one invitation", 680, "00000000", 681,
@@ -762,7 +762,8 @@ TEST(GameServerPeerAccountTest, ScriptedRewardResultsAndTheChoicesTheAttributesT
         account.SetActiveReward(c.selectResult, 9999, 500);
         NoteAndAsk(account, 112, "00000000 00000001 00000007 00000002");
         const std::string background = "00000000 00000001 00000041 00000003";
-        EXPECT_EQ(NoteAndAsk(account, 112, background).hex, HexOf(c.selectResult == 0 ? "00000000" : "FFFFFFFF"))
+        EXPECT_EQ(NoteAndAsk(account, 112, background).hex,
+                  HexOf(c.selectResult == 0 ? "00000000" : "FFFFFFFF"))
             << c.what;
         const auto pushes =
             account.Pushes(112, GameServerPeerCodec::FromHex(background), GameServerPeerCodec::kVersion);
