@@ -63,6 +63,21 @@ private:
     size_t mPos = 0;
 };
 
+// One pile at the reader: its type, the attribute count (at most 32) and the attributes.
+bool PeerCodecReadPile(Reader& r, PeerPile& pile) {
+    uint32_t attributes = 0;
+    if (!r.U32(pile.type) || !r.U32(attributes) || attributes > GameServerPeerCodec::kMaxAttributes) {
+        return false;
+    }
+    pile.attributes.assign(attributes, {0, 0});
+    for (auto& attribute : pile.attributes) {
+        if (!r.U32(attribute.first) || !r.U32(attribute.second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PutToken(Bytes& out, const PeerToken& token) {
     GameServerPeerCodec::PutU64(out, token.expiry);
     GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(token.value.size()));
@@ -339,15 +354,8 @@ bool GameServerPeerCodec::ReadWarehouse(const uint8_t* body, size_t n, std::vect
     }
     piles.assign(count, PeerPile{});
     for (PeerPile& pile : piles) {
-        uint32_t attributes = 0;
-        if (!r.U32(pile.type) || !r.U32(attributes) || attributes > kMaxAttributes) {
+        if (!PeerCodecReadPile(r, pile)) {
             return false;
-        }
-        pile.attributes.resize(attributes);
-        for (auto& attribute : pile.attributes) {
-            if (!r.U32(attribute.first) || !r.U32(attribute.second)) {
-                return false;
-            }
         }
     }
     return r.AtEnd();
@@ -355,17 +363,7 @@ bool GameServerPeerCodec::ReadWarehouse(const uint8_t* body, size_t n, std::vect
 
 bool GameServerPeerCodec::ReadPile(const Bytes& body, PeerPile& pile) {
     Reader r(body.data(), body.size());
-    uint32_t attributes = 0;
-    if (!r.U32(pile.type) || !r.U32(attributes) || attributes > kMaxAttributes) {
-        return false;
-    }
-    pile.attributes.assign(attributes, {0, 0});
-    for (auto& attribute : pile.attributes) {
-        if (!r.U32(attribute.first) || !r.U32(attribute.second)) {
-            return false;
-        }
-    }
-    return r.AtEnd();
+    return PeerCodecReadPile(r, pile) && r.AtEnd();
 }
 
 bool GameServerPeerCodec::ReadPurchaseRequest(const Bytes& body, PeerPurchaseRequest& out) {
