@@ -150,6 +150,12 @@ enum EntityEvent : int32_t {
     EVENT_SHARE_REQUEST = 428,
     // A sharing page was filled: the share panel gets its social-space share ready.
     EVENT_SHARE_PANEL_PREPARE = 445,
+    // The treasure box: the opening sound, gold it granted, the weekly-rank page's reward for it
+    // (payload: Reward) and the box closed after its hide animation.
+    EVENT_SOUND_TREASURE_BOX_OPEN = 330,
+    EVENT_COINS_GRANTED = 313,
+    EVENT_WEEK_RANK_REWARD = 406,
+    EVENT_TREASURE_BOX_CLOSED = 407,
 
     // Category 10 replies to server requests, named after the request that records them.
     EVENT_REPLY_SETTLE_GAME = 215,

@@ -16,19 +16,26 @@ struct Reward {
     static constexpr uint32_t kItemFirstMount = 10001;
     static constexpr uint32_t kItemFirstShop = 3001;
     static constexpr uint32_t kItemLastShop = 9998;
+    static constexpr uint32_t kItemFirstPet = 1;
     static constexpr uint32_t kItemLastPet = 199;
 
     int32_t kind = 0;
     uint32_t itemId = 0;
     uint32_t amount = 0;
     int32_t rankType = 0;
-};
 
-// The payload of a reward reply (10/259, 10/260): the result code first, the reward behind it.
-struct RewardReply {
-    int32_t result = 0;
-    int32_t reserved = 0;
-    const Reward* reward = nullptr; // the reply's; valid during the delivery
+    // The reply handlers hand a reward on as four words in field order: kind, item id, amount,
+    // rank type.
+    static Reward FromWords(const uint32_t* words) {
+        Reward reward;
+        if (words != nullptr) {
+            reward.kind = static_cast<int32_t>(words[0]);
+            reward.itemId = words[1];
+            reward.amount = words[2];
+            reward.rankType = static_cast<int32_t>(words[3]);
+        }
+        return reward;
+    }
 };
 
 } // namespace HalvornGame

@@ -15,7 +15,8 @@
 //             facets), one of the backdrop shapes (see DrawBackdropShape), or glyphs:<characters>, an
 //             art-font sheet of equal cells side by side, one per character (digits and "+", "*", ".", "M";
 //             see GlyphStrip), or an interface badge: seal:<caption>, plate:<caption>,
-//             ribbon:<caption>, star5 or arrow (see DrawBadgeShape)
+//             ribbon:<caption>, star5 or arrow (see DrawBadgeShape), or a treasure chest: chest,
+//             chest-open or glow (see DrawChestShape)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -822,12 +823,127 @@ bool DrawBadgeShape(const Entry& e, Image& image) {
     return true;
 }
 
+// Whether (px, py) lies in the box with rounded corners, at least `inset` inside its outline.
+bool InChestBox(float px, float py, float x0, float y0, float x1, float y1, float radius, float inset) {
+    const float qx = std::fabs(px - (x0 + x1) * 0.5f) - ((x1 - x0) * 0.5f - radius);
+    const float qy = std::fabs(py - (y0 + y1) * 0.5f) - ((y1 - y0) * 0.5f - radius);
+    const float d = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) +
+                    std::min(std::max(qx, qy), 0.0f) - radius;
+    return d <= -inset;
+}
+
+// The treasure box of the reward pages: "chest" closed (the foreground is the wood, sun-gold
+// bands and lock), "chest-open" with its lid thrown back over a heap of coins and rays of light,
+// and "glow", a burst of rays in the foreground colour behind an opened prize. Outlines in the
+// night colour keep the box readable on the light panel; false when the shape is none of them.
+bool DrawChestShape(const Entry& e, Image& image) {
+    const bool closed = e.shape == "chest";
+    const bool open = e.shape == "chest-open";
+    if (!closed && !open && e.shape != "glow") {
+        return false;
+    }
+    const float w = static_cast<float>(e.width);
+    const float h = static_cast<float>(e.height);
+    const Rgba sun{0xFD, 0xE7, 0x4C, 255};
+    const Rgba dark = Mix(e.foreground, kBadgeNight, 1, 2);
+    const Rgba lidWood = Mix(e.foreground, kRimCream, 1, 4);
+    const Rgba ray{0xF7, 0xF4, 0xEA, 170};
+    const float rim = std::max(2.0f, w / 32.0f);
+    const float corner = std::min(w, h) * 0.06f;
+    const float cx = w * 0.5f;
+    for (uint32_t y = 0; y < e.height; ++y) {
+        for (uint32_t x = 0; x < e.width; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            Rgba& out = image.At(x, y);
+            out = e.background;
+            if (!closed && !open) {
+                // Sixteen wedges around a pale core, alternate ones lit.
+                const float dx = px - cx;
+                const float dy = py - h * 0.5f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float reach = std::min(w, h) * 0.48f;
+                const float turn = (std::atan2(dy, dx) + kTwoPi * 0.5f) / kTwoPi;
+                if (d <= reach * 0.3f) {
+                    out = Mix(e.foreground, kRimCream, 1, 2);
+                } else if (d <= reach && static_cast<int>(turn * 16.0f) % 2 == 0) {
+                    out = e.foreground;
+                }
+                continue;
+            }
+            const float bodyTop = h * (closed ? 0.44f : 0.50f);
+            const float bodyBottom = h * 0.90f;
+            const float left = w * 0.08f;
+            const float right = w * 0.92f;
+            const bool inBody = InChestBox(px, py, left, bodyTop, right, bodyBottom, corner, 0.0f);
+            const bool inBodyCore = InChestBox(px, py, left, bodyTop, right, bodyBottom, corner, rim);
+            const bool band = (px >= w * 0.20f && px < w * 0.28f) || (px >= w * 0.72f && px < w * 0.80f);
+            if (closed) {
+                const bool inLid = InChestBox(px, py, left, h * 0.16f, right, bodyTop + rim, corner * 2.5f, 0.0f);
+                const bool inLidCore = InChestBox(px, py, left, h * 0.16f, right, bodyTop, corner * 2.5f, rim);
+                const bool inLock = InChestBox(px, py, w * 0.42f, h * 0.36f, w * 0.58f, h * 0.56f, corner, 0.0f);
+                const bool inLockCore = InChestBox(px, py, w * 0.42f, h * 0.36f, w * 0.58f, h * 0.56f, corner, rim);
+                const float kx = px - cx;
+                const float ky = py - h * 0.445f;
+                const bool keyhole = kx * kx + ky * ky <= (w * 0.025f) * (w * 0.025f) ||
+                                     (std::fabs(kx) <= w * 0.012f && ky >= 0.0f && ky <= h * 0.06f);
+                if (inLock) {
+                    out = inLockCore && !keyhole ? sun : dark;
+                } else if (inLidCore) {
+                    out = band ? sun : lidWood;
+                } else if (inBodyCore) {
+                    out = band ? sun : e.foreground;
+                } else if (inLid || inBody) {
+                    out = dark;
+                }
+                continue;
+            }
+            // Open: the lid's underside stands behind the body, coins heap up in the mouth and
+            // light rises from them.
+            const bool inLid = InChestBox(px, py, w * 0.10f, h * 0.16f, w * 0.90f, bodyTop + rim, corner * 2.0f, 0.0f);
+            const bool inLidCore = InChestBox(px, py, w * 0.10f, h * 0.16f, w * 0.90f, bodyTop, corner * 2.0f, rim);
+            bool coin = false;
+            bool coinRim = false;
+            const float coins[][2] = {{0.30f, 0.47f}, {0.44f, 0.44f}, {0.58f, 0.45f}, {0.70f, 0.48f}, {0.37f, 0.51f},
+                                      {0.51f, 0.50f}, {0.64f, 0.52f}};
+            const float coinRadius = w * 0.075f;
+            for (const auto& c : coins) {
+                const float dx = px - w * c[0];
+                const float dy = py - h * c[1];
+                const float d2 = dx * dx + dy * dy;
+                if (d2 <= coinRadius * coinRadius) {
+                    coin = true;
+                    coinRim = d2 >= (coinRadius - rim) * (coinRadius - rim);
+                }
+            }
+            const float rx = px - cx;
+            const float ry = h * 0.50f - py;
+            const bool inRay = ry > 0.0f && std::fabs(rx) < ry * 1.4f &&
+                               static_cast<int>((std::atan2(rx, ry) + kTwoPi * 0.25f) / (kTwoPi / 28.0f)) % 2 == 0;
+            if (coin && py < bodyTop + rim) {
+                out = coinRim ? dark : sun;
+            } else if (inBodyCore) {
+                out = band ? sun : e.foreground;
+            } else if (inBody) {
+                out = dark;
+            } else if (inLidCore) {
+                out = inRay ? sun : Mix(e.foreground, kBadgeNight, 1, 1);
+            } else if (inLid) {
+                out = dark;
+            } else if (inRay) {
+                out = ray;
+            }
+        }
+    }
+    return true;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
     image.height = e.height;
     image.pixels.resize(static_cast<size_t>(e.width) * e.height);
-    if (DrawBadgeShape(e, image)) {
+    if (DrawBadgeShape(e, image) || DrawChestShape(e, image)) {
         return image;
     }
     const int64_t cx = e.width / 2;

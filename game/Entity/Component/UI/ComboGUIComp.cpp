@@ -1,21 +1,31 @@
 #include "ComboGUIComp.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "ActorAssistant.h"
 #include "ComboSettleModel.h"
 #include "ComponentSettings.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "GameStrDef.h"
+#include "NPGUIControl.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIRichText.h"
+#include "NPStringUtil.h"
+#include "NetworkOpManager.h"
+#include "PetModel.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "ShopModel.h"
+#include "TextFormat.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
@@ -25,32 +35,35 @@ const Zudad::RTTI ComboGUIComp::TYPE{"ComboGUIComp", &GameGUIComponent::TYPE};
 namespace {
 
 // The page's controls.
-constexpr const char* kBoxPanel = "boxPanel";
-constexpr const char* kComboLabel = "ComboLabel";
-constexpr const char* kBoxLabel = "BoxLabel";
-constexpr const char* kOpenButton = "OpenButton";
-constexpr const char* kPropPanel = "PropPanel";
-constexpr const char* kRewardPicture = "RewardPictureCondition";
-constexpr const char* kRewardLabel = "RewardLabel";
-constexpr const char* kEnterButton = "EnterButton";
-constexpr const char* kTreasureBox = "pic_treasurebox";
-constexpr const char* kDeterminePicture = "DeterminePicture";
-constexpr const char* kTitle = "labc_title";
-constexpr const char* kInviteText = "rt_invite_friends";
-constexpr const char* kInviteBonus = "Pan_InviteBonus";
-constexpr const char* kWeekBonus = "Pan_weekBonus";
+constexpr const char* kComboBoxPanel = "boxPanel";
+constexpr const char* kComboComboLabel = "ComboLabel";
+constexpr const char* kComboBoxLabel = "BoxLabel";
+constexpr const char* kComboOpenButton = "OpenButton";
+constexpr const char* kComboPropPanel = "PropPanel";
+constexpr const char* kComboRewardPicture = "RewardPictureCondition";
+constexpr const char* kComboRewardLabel = "RewardLabel";
+constexpr const char* kComboEnterButton = "EnterButton";
+constexpr const char* kComboTreasureBox = "pic_treasurebox";
+constexpr const char* kComboDeterminePicture = "DeterminePicture";
+constexpr const char* kComboTitle = "labc_title";
+constexpr const char* kComboInviteText = "rt_invite_friends";
+constexpr const char* kComboInviteBonus = "Pan_InviteBonus";
+constexpr const char* kComboWeekBonus = "Pan_weekBonus";
+constexpr const char* kComboRootPanel = "SettingPlane";
+// A rank line of the weekly-rank reward is a few words.
+constexpr size_t kComboRankTextLimit = 128;
 
-std::string Text(const char* key) {
+std::string ComboText(const char* key) {
     const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
     return texts != nullptr ? texts->GetTextContent(key) : std::string();
 }
 
-const ComboSettleModel* Settlement() {
+const ComboSettleModel* ComboSettlement() {
     return ConfigCenter::self != nullptr ? ConfigCenter::self->GetComboSettleModel() : nullptr;
 }
 
 // Only a platform login settles runs with the server, so only then is there a combo reward.
-bool IsOnlineLogin() {
+bool ComboIsOnlineLogin() {
     return GameConfig::self != nullptr && GameConfig::self->GetGameVersion() >= 2;
 }
 
@@ -84,8 +97,11 @@ void ComboGUIComp::OnFinalize() {
 }
 
 void ComboGUIComp::OnReqShow(Zudad::Event* event) {
-    const ComboSettleModel* settlement = Settlement();
-    if (!IsOnlineLogin() || settlement == nullptr || !settlement->HasReward()) {
+    if (mActive) {
+        return;
+    }
+    const ComboSettleModel* settlement = ComboSettlement();
+    if (!ComboIsOnlineLogin() || settlement == nullptr || !settlement->HasReward()) {
         return;
     }
     GameGUIComponent::OnReqShow(event);
@@ -93,14 +109,14 @@ void ComboGUIComp::OnReqShow(Zudad::Event* event) {
 
 void ComboGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
-    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY) {
+    if (event == nullptr || !mActive) {
         return;
     }
     switch (event->mId) {
         case EVENT_REPLY_REQUEST_ACTIVE_REWARD:
         case EVENT_REPLY_REPORT_INVITE: {
             PopupGUI::HideNetworkLoad();
-            const auto* reply = static_cast<const RewardReply*>(event->mData);
+            const auto* reply = static_cast<const NetEventData*>(event->mData);
             if (reply == nullptr) {
                 break;
             }
@@ -108,24 +124,32 @@ void ComboGUIComp::OnEvent(Zudad::Event* event) {
                 PopupGUI::ShowNetworkError(reply->result);
                 break;
             }
-            ShowReward(reply->reward);
+            if (reply->data != nullptr) {
+                ShowReward(Reward::FromWords(static_cast<const uint32_t*>(reply->data)));
+            }
             break;
         }
-        case kEventWeekRankReward:
-            ShowReward(static_cast<const Reward*>(event->mData));
+        case EVENT_WEEK_RANK_REWARD:
+            if (event->mData != nullptr) {
+                ShowReward(*static_cast<const Reward*>(event->mData));
+            }
             break;
         default:
             break;
     }
 }
 
-void ComboGUIComp::ShowReward(const Reward* reward) {
+void ComboGUIComp::ShowReward(const Reward& reward) {
     auto* page = NPDynamicCast<ComboGUIImpl>(mPage);
-    if (reward == nullptr || page == nullptr) {
+    if (page == nullptr) {
         return;
     }
-    page->SetActiveReward(*reward);
+    page->SetActiveReward(reward);
     page->BringToFront();
+    if (page->GetVisible()) {
+        // A second reward while the box is up starts it over closed on the new one.
+        page->Hide(false);
+    }
     page->Show(true);
 }
 
@@ -155,42 +179,47 @@ void ComboGUIImpl::SetChildText(const char* name, const std::string& text) {
     }
 }
 
+uint32_t ComboGUIImpl::LayoutFrameCount() {
+    if (mLayoutFrames < 0) {
+        auto* picture = NPDynamicCast<NPGUIPictureCondition>(Child(kComboRewardPicture));
+        mLayoutFrames = picture != nullptr ? static_cast<int32_t>(picture->GetRenderDataList().size()) : 0;
+    }
+    return static_cast<uint32_t>(mLayoutFrames);
+}
+
 void ComboGUIImpl::SetRewardFrame(int32_t frame) {
-    if (auto* picture = NPDynamicCast<NPGUIPictureCondition>(Child(kRewardPicture))) {
-        picture->SetIndex(static_cast<uint32_t>(frame));
+    auto* picture = NPDynamicCast<NPGUIPictureCondition>(Child(kComboRewardPicture));
+    if (picture == nullptr) {
+        return;
     }
+    // Frames past the layout's are pet pictures added at run time, never a kind's or an item's.
+    const bool known = frame >= 0 && static_cast<uint32_t>(frame) < LayoutFrameCount();
+    picture->SetIndex(known ? static_cast<uint32_t>(frame) : NPGUIPictureCondition::kNoIndex);
 }
 
-void ComboGUIImpl::HandleEvent(uint32_t type, NPGUIEventArgs& args) {
-    ComboGUIDesign::HandleEvent(type, args);
-    switch (type) {
-        case NPGUIEventType::Show:
-            if (args.sender == this) {
-                OnShown();
-            }
-            break;
-        case NPGUIEventType::ButtonClick:
-            if (args.sender == Child(kOpenButton)) {
-                OnOpenClicked();
-            } else if (args.sender == Child(kEnterButton)) {
-                Close();
-            }
-            break;
-        case NPGUIEventType::AnimStop: {
-            const auto& anim = static_cast<const NPGUIAnimationEventArgs&>(args);
-            if (mActive && args.sender != nullptr && args.sender == Child(kDeterminePicture) &&
-                anim.eventType == NPGUIEventType::Show) {
-                OpenRewardBox();
-            }
-            break;
-        }
-        default:
-            break;
+void ComboGUIImpl::SetPetFrame(uint32_t petType) {
+    auto* picture = NPDynamicCast<NPGUIPictureCondition>(Child(kComboRewardPicture));
+    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+    const PkgCS::PetConfig* pet = pets != nullptr ? pets->GetPetDataByType(petType) : nullptr;
+    if (picture == nullptr || pet == nullptr) {
+        return;
     }
+    const uint32_t layoutFrames = LayoutFrameCount();
+    // One pet frame at most: a later pet replaces the earlier one.
+    while (picture->GetRenderDataList().size() > layoutFrames) {
+        picture->DelRenderData(static_cast<uint32_t>(picture->GetRenderDataList().size() - 1));
+    }
+    const std::string name(pet->resName, strnlen(pet->resName, sizeof(pet->resName)));
+    std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef(
+        GameStrDef::STATIC_PET_SKIN_FILEPATH, GameStrDef::STATIC_PET_SKIN_FILENAME, name));
+    picture->AddRenderData(NPGUIPictureCondition::RenderData(
+        frame != nullptr ? *frame : NPGUIFrameRef::Invalid, NPColor(1.0f, 1.0f, 1.0f, 1.0f)));
+    picture->SetIndex(static_cast<uint32_t>(picture->GetRenderDataList().size() - 1));
 }
 
-void ComboGUIImpl::OnShown() {
-    if (NPGUIControl* open = Child(kOpenButton)) {
+void ComboGUIImpl::OnShow(NPGUIEventArgs& args) {
+    ComboGUIDesign::OnShow(args);
+    if (NPGUIControl* open = Child(kComboOpenButton)) {
         open->SetEnable(true);
     }
     if (mActive) {
@@ -200,42 +229,117 @@ void ComboGUIImpl::OnShown() {
     }
 }
 
+void ComboGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
+    ComboGUIDesign::OnEventButtonClick(args);
+    if (args.sender == nullptr) {
+        return;
+    }
+    if (args.sender == Child(kComboOpenButton)) {
+        OnOpenClicked();
+    } else if (args.sender == Child(kComboEnterButton)) {
+        Close();
+    }
+}
+
+void ComboGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
+    ComboGUIDesign::OnEventAnimStop(args);
+    if (args.sender == nullptr) {
+        return;
+    }
+    const uint32_t animation = static_cast<NPGUIAnimationEventArgs&>(args).eventType;
+    if (mActive && animation == NPGUIEventType::Show && args.sender == Child(kComboDeterminePicture)) {
+        OpenRewardBox();
+    } else if (animation == NPGUIEventType::Hide && args.sender == GetAnimRootPanel() &&
+               args.sender == Child(kComboRootPanel)) {
+        PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventBoxClosed);
+    }
+}
+
 void ComboGUIImpl::InitSettleBox() {
-    SetChildVisible(kInviteBonus, false);
-    SetChildVisible(kWeekBonus, false);
-    SetChildVisible(kInviteText, false);
-    SetChildVisible(kBoxPanel, true);
-    SetChildVisible(kBoxLabel, true);
-    SetChildVisible(kComboLabel, true);
-    SetChildVisible(kPropPanel, false);
+    SetChildVisible(kComboInviteBonus, false);
+    SetChildVisible(kComboWeekBonus, false);
+    SetChildVisible(kComboInviteText, false);
+    // The closed chest carries the combo count; it never opens in this mode.
+    SetChildVisible(kComboTreasureBox, true);
+    SetChildVisible(kComboDeterminePicture, false);
+    SetChildVisible(kComboBoxPanel, true);
+    SetChildVisible(kComboBoxLabel, true);
+    SetChildVisible(kComboComboLabel, true);
+    SetChildVisible(kComboPropPanel, false);
+    if (auto* title = NPDynamicCast<NPGUILabelCondition>(Child(kComboTitle))) {
+        title->SetIndex(0);
+    }
     const uint32_t combos =
         ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().maxStarGroupChain : 0;
-    SetChildText(kComboLabel, std::to_string(combos));
+    SetChildText(kComboComboLabel, std::to_string(combos));
 }
 
 void ComboGUIImpl::InitRewardBox() {
-    SetChildVisible(kBoxPanel, true);
-    SetChildVisible(kPropPanel, false);
-    SetChildVisible(kBoxLabel, false);
-    SetChildVisible(kComboLabel, false);
-    SetChildVisible(kTreasureBox, true);
-    SetChildVisible(kDeterminePicture, false);
+    SetChildVisible(kComboBoxPanel, true);
+    SetChildVisible(kComboPropPanel, false);
+    SetChildVisible(kComboBoxLabel, false);
+    SetChildVisible(kComboComboLabel, false);
+    SetChildVisible(kComboTreasureBox, true);
+    SetChildVisible(kComboDeterminePicture, false);
     mBoxOpened = false;
-    auto* title = NPDynamicCast<NPGUILabelCondition>(Child(kTitle));
     const bool invite = mReward.kind == Reward::kKindInvite;
     const bool week = mReward.kind == Reward::kKindWeekRank;
-    SetChildVisible(kInviteBonus, invite);
-    SetChildVisible(kWeekBonus, week);
-    // TODO(WeekRankData): the weekly-rank line (the rank and the mode's title) once the weekly
-    // ranks arrive; until then only the invitation line is shown.
-    SetChildVisible(kInviteText, invite);
-    if (title != nullptr) {
+    SetChildVisible(kComboInviteBonus, invite);
+    SetChildVisible(kComboWeekBonus, week);
+    SetChildVisible(kComboInviteText, invite || week);
+    if (auto* title = NPDynamicCast<NPGUILabelCondition>(Child(kComboTitle))) {
         title->SetIndex(invite ? 1u : week ? 2u : 0u);
     }
-    // The invitation and weekly-rank rewards show their content at once.
     if (invite || week) {
+        FillRewardLine();
+        // These rewards come with their reason on show, so their content shows at once; the box
+        // counts as opened, so the open button neither plays the opening nor grants gold again.
+        mBoxOpened = true;
         OpenRewardBox();
     }
+}
+
+void ComboGUIImpl::FillRewardLine() {
+    auto* line = NPDynamicCast<NPGUIRichText>(Child(kComboInviteText));
+    if (line == nullptr || line->GetRichElemList().size() < 2) {
+        return;
+    }
+    ProfileManager* profile = ProfileManager::self;
+    NPGUIRichText::RichElem lead = line->GetRichElemList()[0];
+    if (!mInviteLeadKept) {
+        mInviteLeadKept = true;
+        mInviteLeadKey = lead.mTextKey;
+        mInviteLeadText = lead.mText;
+    }
+    NPGUIRichText::RichElem count = line->GetRichElemList()[1];
+    count.mTextKey.clear();
+    if (mReward.kind == Reward::kKindInvite) {
+        lead.mTextKey = mInviteLeadKey;
+        lead.mText = mInviteLeadText;
+        line->SetRichElem(0, lead);
+        const uint32_t invited = profile != nullptr ? profile->GetPlayerData().GetInviteTotal() : 0;
+        count.mText = NPStringUtil::UTF8ToUnicode(std::to_string(invited));
+        line->SetRichElem(1, count);
+        return;
+    }
+    // The player's place in the week's list of the reward's rank type.
+    std::string place;
+    if (profile != nullptr) {
+        const auto& week = profile->GetPlayerData().GetWeekRank(mReward.rankType).list;
+        for (size_t i = 0; i < week.size(); ++i) {
+            if (week[i].isMe) {
+                place = TextFormat::Format(ComboText("TEXT_Rank"), kComboRankTextLimit, static_cast<int>(i + 1));
+                break;
+            }
+        }
+    }
+    count.mText = NPStringUtil::UTF8ToUnicode(place);
+    line->SetRichElem(1, count);
+    // The mode's title keeps the style the layout gave the lead-in.
+    lead.mTextKey.clear();
+    lead.mText = NPStringUtil::UTF8ToUnicode(
+        ComboText(mReward.rankType != 0 ? "TEXT_WeekRank_Advance" : "TEXT_WeekRank_Classic"));
+    line->SetRichElem(0, lead);
 }
 
 void ComboGUIImpl::OnOpenClicked() {
@@ -247,55 +351,68 @@ void ComboGUIImpl::OnOpenClicked() {
         return;
     }
     mBoxOpened = true;
-    SetChildVisible(kTreasureBox, false);
-    if (NPGUIControl* opening = Child(kDeterminePicture)) {
+    SetChildVisible(kComboTreasureBox, false);
+    NPGUIControl* opening = Child(kComboDeterminePicture);
+    PostToAudioManager(EVENT_CATEGORY_ENTITY, kEventOpenSound);
+    if (opening != nullptr && opening->GetAnimData(NPGUIControl::kShowAnim).HasKeys()) {
         opening->Hide(false);
         opening->SetShowAnimPlay();
     } else {
+        // Without an opening animation no end would ever be reported: open at once.
         OpenRewardBox();
     }
-    PostToAudioManager(EVENT_CATEGORY_ENTITY, kEventOpenSound);
 }
 
 void ComboGUIImpl::OpenComboBox() {
-    const ComboSettleModel* settlement = Settlement();
+    const ComboSettleModel* settlement = ComboSettlement();
     const int32_t kind = settlement != nullptr ? settlement->GetSettleType() : COMBO_SETTLE_NONE;
     const uint32_t amount = settlement != nullptr ? settlement->GetSettleValue() : 0;
-    SetChildVisible(kBoxPanel, false);
-    SetChildVisible(kPropPanel, true);
-    SetRewardFrame(kind);
-    SetChildText(kRewardLabel, ComboSettleModel::GetSettleName(kind) + " X " + std::to_string(amount));
+    SetChildVisible(kComboBoxPanel, false);
+    SetChildVisible(kComboPropPanel, true);
+    // Kinds past the four props read as gold, so they show the gold picture too.
+    SetRewardFrame(kind >= 0 && kind < kFrameGold ? kind : kFrameGold);
+    SetChildText(kComboRewardLabel, ComboSettleModel::GetSettleName(kind) + " X " + std::to_string(amount));
 }
 
 void ComboGUIImpl::OpenRewardBox() {
-    SetChildVisible(kBoxPanel, false);
-    SetChildVisible(kPropPanel, true);
+    SetChildVisible(kComboBoxPanel, false);
+    SetChildVisible(kComboPropPanel, true);
     const uint32_t id = mReward.itemId;
     std::string name;
-    std::string unit = Text("TEXT_Info_Individual");
+    std::string unit = ComboText("TEXT_Info_Individual");
     if (id == Reward::kItemWings) {
-        name = Text("TEXT_Wing");
-        unit = Text("TEXT_Info_Ke");
+        name = ComboText("TEXT_Wing");
+        unit = ComboText("TEXT_Info_Ke");
         SetRewardFrame(kFrameWings);
     } else if (id >= Reward::kItemFirstMount) {
-        name = Text("TEXT_Invite_Reward_Mount");
+        name = ComboText("TEXT_Invite_Reward_Mount");
         SetRewardFrame(kFrameMount);
     } else if (id == Reward::kItemGold) {
-        name = Text("TEXT_Gold");
+        name = ComboText("TEXT_Gold");
         SetRewardFrame(kFrameGold);
         PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventGoldChanged);
     } else if (id >= Reward::kItemFirstShop && id <= Reward::kItemLastShop) {
         const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
         if (const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(id) : nullptr) {
-            name = item->text1;
+            name.assign(item->text1, strnlen(item->text1, sizeof(item->text1)));
         }
         SetRewardFrame(static_cast<int32_t>(id - Reward::kItemFirstShop));
+    } else if (id >= Reward::kItemFirstPet && id <= Reward::kItemLastPet) {
+        const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+        if (pets != nullptr && pets->GetPetDataByType(id) != nullptr) {
+            SetPetFrame(id);
+            name = ComboText("TEXT_Info_Pet");
+        }
     }
-    // TODO(PetModel): pets (ids 1 to 199) show the pet's picture and "TEXT_Info_Pet".
-    SetChildText(kRewardLabel, name + " " + std::to_string(mReward.amount) + unit);
+    SetChildText(kComboRewardLabel, name + " " + std::to_string(mReward.amount) + unit);
 }
 
 void ComboGUIImpl::Close() {
+    if (GetAnimRootPanel() != nullptr) {
+        ReqHide();
+        return;
+    }
+    // A root panel without its animations never reports a hide: close at once.
     Hide(false);
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventBoxClosed);
 }

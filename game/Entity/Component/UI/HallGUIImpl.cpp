@@ -240,7 +240,10 @@ void HallGUIImpl::RefreshEntries() {
     HallEnable(mNewsButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MAILBOX));
     HallEnable(mSetupButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_OPTION));
     HallEnable(mFeedbackButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_FEEDBACK));
-    HallEnable(mPanActive, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_ACTIVE_DESCRIBE));
+    // The panel explains the activity and claims its rewards into the treasure box: either page
+    // makes it worth pressing.
+    HallEnable(mPanActive, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_ACTIVE_DESCRIBE) ||
+                               MainMenuGUIComp::HasDirectPage(MENU_DIRECT_ACTIVE_REWARD));
     ResetLBSBtn();
 }
 
