@@ -176,6 +176,18 @@ public:
     }
     uint32_t GetLoginRewardValue() const { return mLoginReward; }
     bool IsLoginRewardPending() const { return mLoginRewardPending; }
+    // The two companions of the login-reward value: the gift's item id and its kind (the login
+    // reward page's card reads them with the value as the count).
+    uint32_t GetLoginRewardItemId() const { return mLoginRewardCompanions[0]; }
+    uint32_t GetLoginRewardKind() const { return mLoginRewardCompanions[1]; }
+    // A whole login gift, pending until the page that shows it takes it.
+    void SetLoginRewardGift(uint32_t itemId, uint32_t kind, uint32_t count) {
+        SetLoginRewardValue(count);
+        mLoginRewardCompanions[0] = itemId;
+        mLoginRewardCompanions[1] = kind;
+    }
+    // The gift has been shown; it stays stored but is not shown again.
+    void TakeLoginReward() { mLoginRewardPending = false; }
     // The new-flag mark of the first unlock flag, set when that flag turns on during the session.
     bool IsUnlockFlagNew() const { return mUnlockFlagNew; }
     void SetUnlockFlagNew(bool isNew) { mUnlockFlagNew = isNew; }

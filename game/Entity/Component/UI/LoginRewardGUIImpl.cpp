@@ -1,6 +1,7 @@
 #include "LoginRewardGUIImpl.h"
 
 #include <map>
+#include <string>
 
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
@@ -10,11 +11,17 @@
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIRichText.h"
+#include "NPStringUtil.h"
 #include "NetworkOpUtils.h"
 #include "PkgCS.h"
+#include "PlayerData.h"
+#include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "ShopModel.h"
-#include "TextFormat.h"
+#include "TPlatformUtil.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
@@ -26,7 +33,11 @@ constexpr int32_t kLoginGiftWings = 1;
 constexpr int32_t kLoginGiftCrystals = 2;
 constexpr int32_t kLoginGiftShopItem = 3;
 constexpr int32_t kLoginGiftPlain = 19;
-constexpr size_t kLoginRewardRowLimit = 255;
+// The card counts this kind in the word for small round things.
+constexpr uint32_t kLoginGiftRoundThings = 10000;
+constexpr float kLoginPrivilegeFactor = 1.2f;
+// 1.2 is not exact in a float: a product a hair above a whole number stays that number.
+constexpr float kLoginPrivilegeNoise = 0.01f;
 
 std::string LoginRewardText(const char* key) {
     const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
@@ -36,12 +47,23 @@ std::string LoginRewardText(const char* key) {
 std::string LoginRewardItemName(uint32_t itemId) {
     const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
     const PkgCS::ItemInfo* info = shop != nullptr ? shop->GetItemInfo(itemId) : nullptr;
-    const std::string name = info != nullptr ? netops::Text(info->text1) : std::string();
-    return name.empty() ? "#" + std::to_string(itemId) : name;
+    return info != nullptr ? netops::Text(info->text1) : std::string();
 }
 
-std::string LoginRewardCounted(uint32_t count, const std::string& name) {
-    return std::to_string(count) + " " + name;
+template <class Control> Control* LoginRewardChild(NPGUIControl* panel, const char* name) {
+    return panel != nullptr ? NPDynamicCast<Control>(panel->RecChildByName(name)) : nullptr;
+}
+
+void LoginRewardSetVisible(NPGUIControl* control, bool visible) {
+    if (control != nullptr) {
+        control->SetVisible(visible);
+    }
+}
+
+void LoginRewardSetIcon(NPGUIPictureCondition* icon, uint32_t index) {
+    if (icon != nullptr) {
+        icon->SetIndex(index);
+    }
 }
 
 } // namespace
@@ -52,70 +74,176 @@ LoginRewardGUIImpl::~LoginRewardGUIImpl() {
     ClearOwner();
 }
 
-std::string LoginRewardGUIImpl::GiftRowText(uint32_t day, const GiftBag* bag) {
-    std::string gifts;
-    auto add = [&gifts](const std::string& piece) { gifts += gifts.empty() ? piece : ", " + piece; };
-    if (bag != nullptr) {
-        for (const GiftItem& item : bag->items) {
-            if (item.type == kLoginGiftPlain) {
-                add(LoginRewardText("TEXT_LoginReward_Gift"));
-                continue;
-            }
-            for (const GiftSubItem& sub : item.subItems) {
-                const uint32_t count = static_cast<uint32_t>(sub.count);
-                switch (item.type) {
-                    case kLoginGiftGold:
-                        add(LoginRewardCounted(count, LoginRewardText("TEXT_Gold")));
-                        break;
-                    case kLoginGiftWings:
-                        add(LoginRewardCounted(count, LoginRewardText("TEXT_Wing")));
-                        break;
-                    case kLoginGiftCrystals:
-                        add(LoginRewardCounted(count, LoginRewardText("TEXT_Crystal")));
-                        break;
-                    case kLoginGiftShopItem:
-                        add(LoginRewardCounted(count, LoginRewardItemName(static_cast<uint32_t>(sub.id))));
-                        break;
-                    default:
-                        break;
-                }
-            }
+bool LoginRewardGUIImpl::IsPrivileged() {
+    const int32_t privilege =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetLoginPrivilege() : 0;
+    return privilege != 0 && TPlatformUtil::GetIns()->GetLoginPlatform() == TPlatformUtil::kPlatformZimo;
+}
+
+uint32_t LoginRewardGUIImpl::PrivilegedCount(uint32_t count) {
+    const float scaled = static_cast<float>(count) * kLoginPrivilegeFactor;
+    uint32_t whole = static_cast<uint32_t>(scaled);
+    if (scaled - static_cast<float>(whole) > kLoginPrivilegeNoise) {
+        ++whole;
+    }
+    return whole;
+}
+
+void LoginRewardGUIImpl::ShowShopItemIcon(NPGUIPictureCondition* icon, uint32_t itemId) {
+    // The icon follows from the item id; an id the list has no picture for must not blank the
+    // icon or pick another kind's picture by wrapping round.
+    if (icon == nullptr || itemId < kShopItemFirstIcon) {
+        return;
+    }
+    const uint32_t index = itemId - kShopItemFirstIcon;
+    if (index < icon->GetRenderDataList().size()) {
+        icon->SetIndex(index);
+    }
+}
+
+bool LoginRewardGUIImpl::ShowGiftIcon(NPGUIPictureCondition* icon, int32_t kind, uint32_t itemId) {
+    switch (kind) {
+        case kLoginGiftGold:
+            LoginRewardSetIcon(icon, kIconGold);
+            return true;
+        case kLoginGiftWings:
+            LoginRewardSetIcon(icon, kIconWings);
+            return true;
+        case kLoginGiftCrystals:
+            LoginRewardSetIcon(icon, kIconCrystals);
+            return true;
+        case kLoginGiftShopItem:
+            ShowShopItemIcon(icon, itemId);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void LoginRewardGUIImpl::ShowWeek(bool week) {
+    LoginRewardSetVisible(mPanelMain, week);
+    LoginRewardSetVisible(mGiftCard, !week);
+}
+
+void LoginRewardGUIImpl::UpdateGiftCard() {
+    PlayerData* player = ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
+    if (player == nullptr || !player->IsLoginRewardPending()) {
+        ShowWeek(true);
+        return;
+    }
+    ShowWeek(false);
+    player->TakeLoginReward();
+    const uint32_t kind = player->GetLoginRewardKind();
+    const uint32_t itemId = player->GetLoginRewardItemId();
+    const uint32_t count = player->GetLoginRewardValue();
+    const int32_t giftKind = static_cast<int32_t>(kind);
+    ShowGiftIcon(mGiftIcon, giftKind, itemId);
+    std::string name;
+    switch (giftKind) {
+        case kLoginGiftGold:
+            name = LoginRewardText("TEXT_Gold");
+            break;
+        case kLoginGiftWings:
+            name = LoginRewardText("TEXT_Wing");
+            break;
+        case kLoginGiftCrystals:
+            name = LoginRewardText("TEXT_Crystal");
+            break;
+        case kLoginGiftShopItem:
+            name = LoginRewardItemName(itemId);
+            break;
+        default:
+            break;
+    }
+    const std::string word =
+        LoginRewardText(kind == kLoginGiftRoundThings ? "TEXT_Info_Ke" : "TEXT_Info_Individual");
+    if (mGiftCount != nullptr) {
+        mGiftCount->SetTextA("+" + std::to_string(count));
+    }
+    if (mGiftSentence != nullptr) {
+        // The sentence is the second run of the rich text: the layout's second element gives its
+        // looks, the first leads in. A layout with fewer elements still gets the sentence.
+        const std::vector<NPGUIRichText::RichElem>& elems = mGiftSentence->GetRichElemList();
+        NPGUIRichText::RichElem sentence = elems.size() > 1    ? elems[1]
+                                           : !elems.empty() ? elems.back()
+                                                            : NPGUIRichText::RichElem();
+        sentence.mTextKey.clear();
+        NPStringUtil::UTF8ToUnicode(std::to_string(count) + word + name, sentence.mText);
+        if (elems.size() > 1) {
+            mGiftSentence->SetRichElem(1, sentence);
+        } else {
+            mGiftSentence->AddRichElem(sentence);
         }
     }
-    // The day's heading comes from the language table: it takes the day as its one number.
-    const std::string heading =
-        TextFormat::Format(LoginRewardText("TEXT_LoginReward_Day"), kLoginRewardRowLimit, day);
-    return gifts.empty() ? heading : heading + " " + gifts;
+}
+
+void LoginRewardGUIImpl::UpdateDay(int32_t index, int64_t today, bool privileged) {
+    NPGUIPanel* panel = mDayPanels[index];
+    if (panel == nullptr) {
+        return;
+    }
+    const bool isToday = index == today;
+    LoginRewardSetVisible(LoginRewardChild<NPGUIPanel>(panel, "ReceivePanel"), index < today);
+    LoginRewardSetVisible(LoginRewardChild<NPGUIPicture>(panel, "pic_unsele"), !isToday);
+    LoginRewardSetVisible(LoginRewardChild<NPGUIPicture>(panel, "pic_sele"), isToday);
+    LoginRewardSetVisible(LoginRewardChild<NPGUIPicture>(panel, "yesPicture"), isToday);
+    LoginRewardSetVisible(LoginRewardChild<NPGUIPicture>(panel, "pic_ZimoVip"), isToday && privileged);
+
+    const LoginRewardModel* model =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetLoginRewardModel() : nullptr;
+    if (model == nullptr) {
+        return;
+    }
+    const auto bag = model->GetGiftMap().find(static_cast<uint32_t>(index + 1));
+    if (bag == model->GetGiftMap().end() || bag->second.items.empty() ||
+        bag->second.items.front().subItems.empty()) {
+        return;
+    }
+    const GiftItem& item = bag->second.items.front();
+    const uint32_t itemId = static_cast<uint32_t>(item.subItems.front().id);
+    uint32_t count = static_cast<uint32_t>(item.subItems.front().count);
+    if (privileged) {
+        count = PrivilegedCount(count);
+    }
+    auto* icon = LoginRewardChild<NPGUIPictureCondition>(panel, "bagGoldcoinPictureCondition");
+    auto* label = LoginRewardChild<NPGUILabel>(panel, "DigitalLabel_unsele");
+    if (item.type == kLoginGiftPlain) {
+        LoginRewardSetIcon(icon, kIconPlainGift);
+        if (label != nullptr) {
+            label->SetTextA("");
+        }
+        return;
+    }
+    if (!ShowGiftIcon(icon, item.type, itemId)) {
+        return;
+    }
+    if (label != nullptr) {
+        label->SetTextA(std::to_string(count));
+    }
 }
 
 void LoginRewardGUIImpl::UpdateUI() {
-    const LoginRewardModel* model =
-        ConfigCenter::self != nullptr ? ConfigCenter::self->GetLoginRewardModel() : nullptr;
+    UpdateGiftCard();
+    const bool privileged = IsPrivileged();
+    LoginRewardSetVisible(RecChildByName("pan_Add"), privileged);
+    // Day counts start at 1 for the first login: no login days means no day is today.
+    const uint32_t loginDays =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetLoginDays() : 0;
+    const int64_t today = static_cast<int64_t>(loginDays) - 1;
     for (int32_t i = 0; i < kDayCount; ++i) {
-        if (mDayPanels[i] == nullptr) {
-            continue;
-        }
-        auto* label = NPDynamicCast<NPGUILabel>(mDayPanels[i]->RecChildByName(kGiftLabel));
-        if (label == nullptr) {
-            continue;
-        }
-        const uint32_t day = static_cast<uint32_t>(i + 1);
-        const GiftBag* bag = nullptr;
-        if (model != nullptr) {
-            auto it = model->GetGiftMap().find(day);
-            bag = it != model->GetGiftMap().end() ? &it->second : nullptr;
-        }
-        label->SetTextA(GiftRowText(day, bag));
-    }
-    if (mPanelMain != nullptr) {
-        mPanelMain->SetVisible(true);
+        UpdateDay(i, today, privileged);
     }
 }
 
 void LoginRewardGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     LoginRewardGUIDesign::OnEventButtonClick(args);
-    if (args.sender != nullptr && args.sender == mBtnClose) {
+    if (args.sender == nullptr) {
+        return;
+    }
+    if (args.sender == mBtnClose) {
         PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_QUEUED_PAGE_ENDED);
+    } else if (args.sender == mReceiveButton) {
+        ShowWeek(true);
     }
 }
 
