@@ -124,10 +124,12 @@ void ExpectSoundFrames(const GameServerPeer& peer) {
 // count, the received and the sent challenges and the world match history; the replies reach the
 // menu. Scrolled to its end, the classic list offers the next page, whose row asks for page 1.
 TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
-    // The hall and its guide are up well before frame 380, when the guide is dismissed; each drag
-    // takes 10 frames and the next follows 5 frames later; the list has settled 60 frames after the
-    // last.
+    // The hall and its guide are up well before frame 380, when the guide is dismissed; the login
+    // reward week the demo account's login days bring over the hall is closed just before. Each
+    // drag takes 10 frames and the next follows 5 frames later; the list has settled 60 frames
+    // after the last.
     std::string script =
+        "370 click btn_close\n"
         "380 click " + std::to_string(kGuideGotItX) + " " + std::to_string(kGuideGotItY) + "\n" +
         "390 click " + std::to_string(kCardCloseX) + " " + std::to_string(kCardCloseY) + "\n";
     int frame = 400;
