@@ -40,7 +40,7 @@ TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute)
 
     EXPECT_NE(
         run.err.find("SplashUIComp: the account's data is in: best score 12000, coins 1500, crystals 30, "
-                     "wings 3 of 5 regenerating, login days 0, role 1, mount 1, pet 102, 2 pets owned"),
+                     "wings 3 of 5 regenerating, login days 4, role 1, mount 1, pet 102, 2 pets owned"),
         std::string::npos)
         << run.err;
 

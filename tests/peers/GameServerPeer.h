@@ -142,7 +142,8 @@ public:
     /// With the demo account, settlements (114) are answered with bonus as the coin bonus percent.
     void SetCoinBonus(uint32_t percent);
     // The reward pages' requests, with the demo account (see GameServerPeerAccount).
-    /// Consecutive login days (attribute 12 of the attributes, 110; by default 0, no login reward).
+    /// Consecutive login days (attribute 12 of the attributes, 110; by default 4); 0 shows no login
+    /// reward.
     void SetLoginDays(uint32_t days);
     /// Activity points (attribute 16 of the attributes, 110).
     void SetActivityPoints(uint32_t points);

@@ -19,9 +19,7 @@ public:
     // Demo account values that tests and the usage text name.
     // Three wings of five, the next one regenerating.
     static constexpr uint32_t kDemoWings = 3;
-    // No login days: the day's login reward is behind the player, so that the hall opens without
-    // the login reward week in front of it (SetLoginDays brings the week).
-    static constexpr uint32_t kDemoLoginDays = 0;
+    static constexpr uint32_t kDemoLoginDays = 4;
     static constexpr uint32_t kDemoCoins = 1500;
     static constexpr uint32_t kDemoCrystals = 30;
     /// The pet the demo account takes into runs: pet type 25, which flies and has a skill.
@@ -64,8 +62,8 @@ public:
     void SetOwnAchievements(const std::vector<std::array<uint32_t, 5>>& items) { mOwnAchievements = items; }
     /// The account's current mount type (by default 1), owned at level 1.
     void SetMount(uint32_t type) { mMount = type; }
-    /// The consecutive login days the attributes (110) report as attribute 12 (by default 0, which
-    /// leaves the login reward out).
+    /// The consecutive login days the attributes (110) report as attribute 12 (by default 4); 0
+    /// leaves the login reward out.
     void SetLoginDays(uint32_t days) { mLoginDays = days; }
     /// The activity points the attributes (110) report as attribute 16 (by default 0).
     void SetActivityPoints(uint32_t points) { mActivityPoints = points; }
