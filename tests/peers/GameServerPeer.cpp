@@ -422,6 +422,50 @@ void GameServerPeer::SetCoinBonus(uint32_t percent) {
     mAccount.SetCoinBonus(percent);
 }
 
+void GameServerPeer::SetLoginDays(uint32_t days) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetLoginDays(days);
+}
+
+void GameServerPeer::SetActivityPoints(uint32_t points) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetActivityPoints(points);
+}
+
+void GameServerPeer::SetPurchaseResult(uint32_t itemId, int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetPurchaseResult(itemId, result);
+}
+
+void GameServerPeer::SetPurchasePet(uint32_t itemId, uint32_t petType) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetPurchasePet(itemId, petType);
+}
+
+void GameServerPeer::SetSelectResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetSelectResult(result);
+}
+
+void GameServerPeer::SetActiveReward(int32_t result, uint32_t itemId, uint32_t amount) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetActiveReward(result, itemId, amount);
+}
+
+void GameServerPeer::SetTaskResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetTaskResult(result);
+}
+
+void GameServerPeer::SetInviteReward(const PeerInviteReward& reward) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetInviteReward(reward);
+}
+
+void GameServerPeer::PushBasicAttributeAfter(uint32_t afterCmd, uint32_t nth, uint32_t id, uint32_t value) {
+    PushAttributesAfter(afterCmd, nth, {PeerPile{kBasicProfilePile, {{id, value}}}});
+}
+
 void GameServerPeer::SetShareResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetShareResult(result);

@@ -141,6 +141,27 @@ public:
 
     /// With the demo account, settlements (114) are answered with bonus as the coin bonus percent.
     void SetCoinBonus(uint32_t percent);
+    // The reward pages' requests, with the demo account (see GameServerPeerAccount).
+    /// Consecutive login days (attribute 12 of the attributes, 110; by default 4); 0 shows no login
+    /// reward.
+    void SetLoginDays(uint32_t days);
+    /// Activity points (attribute 16 of the attributes, 110).
+    void SetActivityPoints(uint32_t points);
+    /// Purchases (118) of itemId (0: any item without a result of its own) meet result.
+    void SetPurchaseResult(uint32_t itemId, int32_t result);
+    /// A bought itemId hatches a pet of petType, the reply's last pile.
+    void SetPurchasePet(uint32_t itemId, uint32_t petType);
+    /// Choices of role, mount, pet and background (112) meet result.
+    void SetSelectResult(int32_t result);
+    /// The activity reward (140, action 0): result, and on 0 the item (at most 65535) and amount.
+    void SetActiveReward(int32_t result, uint32_t itemId, uint32_t amount);
+    /// Task reward requests (142) meet result.
+    void SetTaskResult(int32_t result);
+    /// What a reported invitation (680) earns.
+    void SetInviteReward(const PeerInviteReward& reward);
+    /// Once the nth frame of afterCmd has arrived, the attribute notification (4) with one basic
+    /// profile pile (20) holding attribute id = value: 56 the match points, 65 the background, ...
+    void PushBasicAttributeAfter(uint32_t afterCmd, uint32_t nth, uint32_t id, uint32_t value);
     /// With the demo account, the share reports 671 and 675 are answered with result.
     void SetShareResult(int32_t result);
     /// Friends a run overtakes: every start of a run (400) is followed by the players the run can

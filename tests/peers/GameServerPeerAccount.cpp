@@ -52,6 +52,24 @@ constexpr int32_t kAccountHeartRefusedResult = 4;
 // A friend can be sent the next heart a day after the last one.
 constexpr uint64_t kAccountHeartPeriod = 86400;
 constexpr size_t kAccountMarks = 3;
+constexpr uint32_t kAccountPurchaseCmd = 118;
+constexpr uint32_t kAccountSetAttributeCmd = 112;
+constexpr uint32_t kAccountActionCmd = 140;
+constexpr uint32_t kAccountTaskRewardCmd = 142;
+constexpr uint32_t kAccountInviteCmd = 680;
+constexpr uint32_t kAccountAttributesNotify = 4;
+// The generic action that asks for the activity reward.
+constexpr uint32_t kAccountActiveRewardAction = 0;
+// The activity reward's value: the item id above, the amount below.
+constexpr uint32_t kAccountRewardShift = 16;
+constexpr uint32_t kAccountRewardAmountMask = 0xFFFF;
+// Basic-profile attributes a choice or the hall reads.
+constexpr uint32_t kAccountRoleAttribute = 7;
+constexpr uint32_t kAccountMountAttribute = 27;
+constexpr uint32_t kAccountPetAttribute = 26;
+constexpr uint32_t kAccountBackgroundAttribute = 65;
+constexpr uint32_t kAccountLoginDaysAttribute = 12;
+constexpr uint32_t kAccountActivityAttribute = 16;
 
 // Pile kinds and basic-profile attribute ids the client routes by.
 constexpr uint32_t kBasicPile = 20;
@@ -190,6 +208,34 @@ void GameServerPeerAccount::Note(uint32_t cmdId, const std::string& openId, cons
     if (!openId.empty()) {
         mOwnOpenId = openId;
     }
+    if (mDemo && cmdId == kAccountSetAttributeCmd && mSelectResult == 0) {
+        PeerPile pile;
+        if (GameServerPeerCodec::ReadPile(body, pile)) {
+            for (const auto& [id, value] : pile.attributes) {
+                uint32_t* chosen = id == kAccountRoleAttribute         ? &mRole
+                                   : id == kAccountMountAttribute      ? &mMount
+                                   : id == kAccountPetAttribute        ? &mPet
+                                   : id == kAccountBackgroundAttribute ? &mBackground
+                                                                       : nullptr;
+                if (chosen != nullptr) {
+                    *chosen = value;
+                }
+            }
+        }
+    }
+    PeerPurchaseRequest purchase;
+    if (mDemo && cmdId == kAccountPurchaseCmd && GameServerPeerCodec::ReadPurchaseRequest(body, purchase) &&
+        purchase.itemId <= 0xFFFFFFFFu) {
+        const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
+        if (PurchaseResult(itemId) == 0 && mPurchasePets.count(itemId) != 0) {
+            ++mPetsBought;
+        }
+    }
+    std::vector<uint32_t> invite;
+    if (mDemo && cmdId == kAccountInviteCmd && mInviteReward.result == 0 &&
+        GameServerPeerCodec::ReadU32s(body, 1, invite)) {
+        ++mInvites;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> marks;
     if (mDemo && cmdId == kAccountStatusMarkCmd && GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
         for (const auto& [kind, value] : marks) {
@@ -277,18 +323,61 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             }
             reply = PetPage(fields[0], fields[1]);
             return true;
-        case kAttributeCmd:
-            // Coins, crystals, wings, best score, current role, mount, pet, background and login days.
-            reply = GameServerPeerCodec::AttributeReplyBody(0, PeerPile{kBasicPile,
-                                                                        {{0, kDemoCoins},
-                                                                         {1, kDemoCrystals},
-                                                                         {2, kDemoWings},
-                                                                         {31, 12000},
-                                                                         {7, 1},
-                                                                         {27, mMount},
-                                                                         {26, kDemoRunPetId},
-                                                                         {65, 1},
-                                                                         {12, kDemoLoginDays}}});
+        case kAttributeCmd: {
+            // Coins, crystals, wings, best score, current role, mount, pet, background, login days
+            // and, when there are any, activity points.
+            PeerPile basic{kBasicPile,
+                           {{0, kDemoCoins},
+                            {1, kDemoCrystals},
+                            {2, kDemoWings},
+                            {31, 12000},
+                            {kAccountRoleAttribute, mRole},
+                            {kAccountMountAttribute, mMount},
+                            {kAccountPetAttribute, mPet},
+                            {kAccountBackgroundAttribute, mBackground},
+                            {kAccountLoginDaysAttribute, mLoginDays}}};
+            if (mActivityPoints != 0) {
+                basic.attributes.emplace_back(kAccountActivityAttribute, mActivityPoints);
+            }
+            reply = GameServerPeerCodec::AttributeReplyBody(0, basic);
+            return true;
+        }
+        case kAccountPurchaseCmd:
+            return Purchase(body, reply);
+        case kAccountSetAttributeCmd: {
+            PeerPile pile;
+            if (!GameServerPeerCodec::ReadPile(body, pile)) {
+                return false;
+            }
+            reply = GameServerPeerCodec::ResultBody(mSelectResult);
+            return true;
+        }
+        case kAccountActionCmd: {
+            uint32_t action = 0;
+            uint64_t value = 0;
+            if (!GameServerPeerCodec::ReadActionRequest(body, action, value)) {
+                return false;
+            }
+            // Only the activity reward gives anything; the other actions merely succeed.
+            const bool reward = action == kAccountActiveRewardAction;
+            const int32_t result = reward ? mActiveResult : 0;
+            const uint32_t given = reward && result == 0 ? (mActiveItem << kAccountRewardShift) |
+                                                               (mActiveAmount & kAccountRewardAmountMask)
+                                                         : 0;
+            reply = GameServerPeerCodec::ActionReplyBody(result, given);
+            return true;
+        }
+        case kAccountTaskRewardCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+                return false;
+            }
+            reply = GameServerPeerCodec::ResultBody(mTaskResult);
+            return true;
+        case kAccountInviteCmd:
+            if (!GameServerPeerCodec::ReadU32s(body, 1, fields)) {
+                return false;
+            }
+            reply = GameServerPeerCodec::InviteReplyBody(mInviteReward.result, mInviteReward, mInvites);
             return true;
         case kShareStatusCmd:
             reply = GameServerPeerCodec::ShareStatusReplyBody(0, 1, {{"friend1", 1}});
@@ -428,6 +517,19 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
                                                  friends.begin() + static_cast<ptrdiff_t>(end));
         pushes.emplace_back(kRankPageNotify,
                             GameServerPeerCodec::RankPageNotifyBody(onPage, type, version, page));
+    } else if (cmdId == kAccountSetAttributeCmd && mSelectResult == 0) {
+        // The chosen background reaches the client as an attribute of its own.
+        PeerPile pile;
+        if (GameServerPeerCodec::ReadPile(body, pile)) {
+            for (const auto& [id, value] : pile.attributes) {
+                if (id == kAccountBackgroundAttribute) {
+                    pushes.emplace_back(kAccountAttributesNotify,
+                                        GameServerPeerCodec::WarehouseBody(
+                                            {PeerPile{kBasicPile, {{kAccountBackgroundAttribute, value}}}}));
+                    break;
+                }
+            }
+        }
     } else if (cmdId == kAttributeCmd) {
         // Last week's classic list placed the player second, with 500 gold to take.
         PeerWeekRank week;
@@ -520,6 +622,36 @@ Bytes GameServerPeerAccount::SendHeart(const Bytes& body, bool& readable) const 
     // A heart that went out (0, or 2 without the share offer) makes the friend wait for the next.
     const uint64_t nextHeart = result == 0 || result == 2 ? mServerTime + kAccountHeartPeriod : 0;
     return GameServerPeerCodec::SendTicketReplyBody(result, friendOpenId, marks, nextHeart);
+}
+
+int32_t GameServerPeerAccount::PurchaseResult(uint32_t itemId) const {
+    auto found = mPurchaseResults.find(itemId);
+    if (found == mPurchaseResults.end()) {
+        found = mPurchaseResults.find(0);
+    }
+    return found == mPurchaseResults.end() ? 0 : found->second;
+}
+
+bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
+    PeerPurchaseRequest request;
+    // Shop item ids are 32-bit; a wider one is no item the shop sells.
+    if (!GameServerPeerCodec::ReadPurchaseRequest(body, request) || request.itemId > 0xFFFFFFFFu) {
+        return false;
+    }
+    const uint32_t itemId = static_cast<uint32_t>(request.itemId);
+    const int32_t result = PurchaseResult(itemId);
+    std::vector<PeerPile> piles;
+    if (result == 0) {
+        piles.push_back(PeerPile{kItemPile, {{itemId, request.count}}});
+        const auto pet = mPurchasePets.find(itemId);
+        if (pet != mPurchasePets.end()) {
+            // Pile attributes: 0 the pet id, 1 its level, 2 its pet type. Note counted this one.
+            const uint32_t petId = kFirstBoughtPetId + std::max(mPetsBought, 1u) - 1;
+            piles.push_back(PeerPile{kPetPile, {{0, petId}, {1, 1}, {2, pet->second}}});
+        }
+    }
+    reply = GameServerPeerCodec::ResultWarehouseBody(result, piles);
+    return true;
 }
 
 Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const {

@@ -62,6 +62,34 @@ public:
     void SetOwnAchievements(const std::vector<std::array<uint32_t, 5>>& items) { mOwnAchievements = items; }
     /// The account's current mount type (by default 1), owned at level 1.
     void SetMount(uint32_t type) { mMount = type; }
+    /// The consecutive login days the attributes (110) report as attribute 12 (by default 4); 0
+    /// leaves the login reward out.
+    void SetLoginDays(uint32_t days) { mLoginDays = days; }
+    /// The activity points the attributes (110) report as attribute 16 (by default 0).
+    void SetActivityPoints(uint32_t points) { mActivityPoints = points; }
+    /// The result of purchases (118) of itemId; itemId 0 stands for every item without a result of
+    /// its own (by default 0). A bought item comes back in the reply as an item pile (22) holding
+    /// the item id with the count bought; a refused one with no piles.
+    void SetPurchaseResult(uint32_t itemId, int32_t result) { mPurchaseResults[itemId] = result; }
+    /// A bought itemId hatches a pet of petType: the reply's last pile is the new pet's (21), ids
+    /// counting up from kFirstBoughtPetId.
+    void SetPurchasePet(uint32_t itemId, uint32_t petType) { mPurchasePets[itemId] = petType; }
+    static constexpr uint32_t kFirstBoughtPetId = 201;
+    /// The result of attribute set requests (112): the choice of role (7), mount (27), pet (26) or
+    /// background (65). Accepted choices show in later attributes (110); a background choice is
+    /// followed by the attribute notification (4) carrying attribute 65.
+    void SetSelectResult(int32_t result) { mSelectResult = result; }
+    /// What the activity reward (140, action 0) gives: the reply's value is the item id in its upper
+    /// 16 bits and the amount in its lower 16 (by default 500 coins, 9999).
+    void SetActiveReward(int32_t result, uint32_t itemId, uint32_t amount) {
+        mActiveResult = result;
+        mActiveItem = itemId;
+        mActiveAmount = amount;
+    }
+    /// The result of task reward requests (142; by default 0).
+    void SetTaskResult(int32_t result) { mTaskResult = result; }
+    /// What a reported invitation (680) earns (by default 2 wings); the reply counts the invites.
+    void SetInviteReward(const PeerInviteReward& reward) { mInviteReward = reward; }
     /// The server's clock, from which a friend's next heart is due a day after one was sent.
     void SetServerTime(uint64_t seconds) { mServerTime = seconds; }
     /// n mails of mailType, answered to mail list requests page by page and counted in the mail
@@ -101,6 +129,8 @@ private:
     Bytes MailCount() const;
     Bytes PlayerInfo(const Bytes& body, uint16_t version, bool& readable) const;
     Bytes SendHeart(const Bytes& body, bool& readable) const;
+    int32_t PurchaseResult(uint32_t itemId) const;
+    bool Purchase(const Bytes& body, Bytes& reply) const;
 
     bool mDemo = false;
     std::string mOwnOpenId = "demo";
@@ -116,6 +146,21 @@ private:
     int32_t mShareResult = 0;
     std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;
+    uint32_t mLoginDays = kDemoLoginDays;
+    uint32_t mActivityPoints = 0;
+    uint32_t mRole = 1;
+    uint32_t mPet = kDemoRunPetId;
+    uint32_t mBackground = 1;
+    std::map<uint32_t, int32_t> mPurchaseResults;
+    std::map<uint32_t, uint32_t> mPurchasePets;
+    uint32_t mPetsBought = 0; // counting the purchase being answered
+    int32_t mSelectResult = 0;
+    int32_t mActiveResult = 0;
+    uint32_t mActiveItem = 9999;
+    uint32_t mActiveAmount = 500;
+    int32_t mTaskResult = 0;
+    PeerInviteReward mInviteReward{0, 0, 0, 2};
+    uint32_t mInvites = 0; // counting the invitation being answered
     bool mMailsAnswered = false;
     std::map<uint32_t, uint32_t> mMails; // mail type -> number of mails
 };

@@ -63,6 +63,21 @@ private:
     size_t mPos = 0;
 };
 
+// One pile at the reader: its type, the attribute count (at most 32) and the attributes.
+bool PeerCodecReadPile(Reader& r, PeerPile& pile) {
+    uint32_t attributes = 0;
+    if (!r.U32(pile.type) || !r.U32(attributes) || attributes > GameServerPeerCodec::kMaxAttributes) {
+        return false;
+    }
+    pile.attributes.assign(attributes, {0, 0});
+    for (auto& attribute : pile.attributes) {
+        if (!r.U32(attribute.first) || !r.U32(attribute.second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PutToken(Bytes& out, const PeerToken& token) {
     GameServerPeerCodec::PutU64(out, token.expiry);
     GameServerPeerCodec::PutU32(out, static_cast<uint32_t>(token.value.size()));
@@ -339,18 +354,50 @@ bool GameServerPeerCodec::ReadWarehouse(const uint8_t* body, size_t n, std::vect
     }
     piles.assign(count, PeerPile{});
     for (PeerPile& pile : piles) {
-        uint32_t attributes = 0;
-        if (!r.U32(pile.type) || !r.U32(attributes) || attributes > kMaxAttributes) {
+        if (!PeerCodecReadPile(r, pile)) {
             return false;
-        }
-        pile.attributes.resize(attributes);
-        for (auto& attribute : pile.attributes) {
-            if (!r.U32(attribute.first) || !r.U32(attribute.second)) {
-                return false;
-            }
         }
     }
     return r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadPile(const Bytes& body, PeerPile& pile) {
+    Reader r(body.data(), body.size());
+    return PeerCodecReadPile(r, pile) && r.AtEnd();
+}
+
+bool GameServerPeerCodec::ReadPurchaseRequest(const Bytes& body, PeerPurchaseRequest& out) {
+    Reader r(body.data(), body.size());
+    out = PeerPurchaseRequest{};
+    if (!r.U64(out.itemId) || !r.U32(out.count) || !r.U32(out.value)) {
+        return false;
+    }
+    return r.AtEnd() || (r.U64(out.value64) && r.AtEnd());
+}
+
+bool GameServerPeerCodec::ReadActionRequest(const Bytes& body, uint32_t& action, uint64_t& value) {
+    Reader r(body.data(), body.size());
+    value = 0;
+    if (!r.U32(action)) {
+        return false;
+    }
+    return r.AtEnd() || (r.U64(value) && r.AtEnd());
+}
+
+Bytes GameServerPeerCodec::ActionReplyBody(int32_t result, uint32_t value) {
+    Bytes out = ResultBody(result);
+    PutU32(out, value);
+    return out;
+}
+
+Bytes GameServerPeerCodec::InviteReplyBody(int32_t result, const PeerInviteReward& reward,
+                                           uint32_t inviteTotal) {
+    Bytes out = ResultBody(result);
+    PutU32(out, reward.kind);
+    PutU32(out, reward.item);
+    PutU32(out, reward.count);
+    PutU32(out, inviteTotal);
+    return out;
 }
 
 Bytes GameServerPeerCodec::LoginReplyBody(const PeerLoginReply& reply, uint16_t version) {

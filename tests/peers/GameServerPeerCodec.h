@@ -306,6 +306,22 @@ struct PeerActivity {
     uint32_t value = 0; // types 1, 2, 3, 5, 6 and 8
 };
 
+// A purchase with game currency (command 118) as the peer reads it.
+struct PeerPurchaseRequest {
+    uint64_t itemId = 0;
+    uint32_t count = 0;
+    uint32_t value = 0;
+    uint64_t value64 = 0; // from version 7
+};
+
+// What an invitation (command 680) earns: kind 0 wings, 1 coins, 2 an item, 3 a pet, 4 a mount.
+struct PeerInviteReward {
+    int32_t result = 0;
+    uint32_t kind = 0;
+    uint32_t item = 0;
+    uint32_t count = 0;
+};
+
 struct PeerFrameHead {
     uint32_t totalLength = 0;
     uint16_t magic = 0;
@@ -390,6 +406,19 @@ public:
     // Reads a whole warehouse body; false unless it fills the body exactly within 20 piles of at
     // most 32 attributes.
     static bool ReadWarehouse(const uint8_t* body, size_t n, std::vector<PeerPile>& piles);
+    // Reads a whole attribute pile (the attribute set request 112): its type, the attribute count
+    // (at most 32) and the attributes.
+    static bool ReadPile(const Bytes& body, PeerPile& pile);
+    // Reads a whole purchase request (118): the item id (u64), the count, a value and, from version
+    // 7, a 64-bit value; a body of an older version simply ends before it.
+    static bool ReadPurchaseRequest(const Bytes& body, PeerPurchaseRequest& out);
+    // Reads a whole generic action request (140): the action and, from version 14, a 64-bit value.
+    static bool ReadActionRequest(const Bytes& body, uint32_t& action, uint64_t& value);
+    // The generic action reply (command 141): result, then a value.
+    static Bytes ActionReplyBody(int32_t result, uint32_t value);
+    // The invitation reply (command 681): result, the reward kind, item and count, then the
+    // player's invite total.
+    static Bytes InviteReplyBody(int32_t result, const PeerInviteReward& reward, uint32_t inviteTotal);
     // The login reply's fields that a reader of the given head version reads.
     static Bytes LoginReplyBody(const PeerLoginReply& reply, uint16_t version = kVersion);
     // The body of notification 630: the compressed length, then innerFrame as one LZ4 block.

@@ -56,7 +56,8 @@ void Usage() {
                  "                          400 (3 of 5 wings regenerating, one spent by a start),\n"
                  "                          114, 601 (one notice of kind 0, one of kind 1), 116\n"
                  "                          (three items), 124 (two pets, last page), 110 (1500\n"
-                 "                          coins, 30 crystals, 3 wings, 4 login days), 677 (one share\n"
+                 "                          coins, 30 crystals, 3 wings, 4 login days), 118, 112, 140,\n"
+                 "                          142 and 680 (see below), 677 (one share\n"
                  "                          status), 138 (one mount), 120 (two roles and the score\n"
                  "                          parameters), 147 (one background), 204 (no mails), 210\n"
                  "                          (the mail count), 300 (35 friends in rank types 0 and 1,\n"
@@ -76,6 +77,32 @@ void Usage() {
                  "                          24 and 25, mount levels 1-10, parameters of mounts 4-8,\n"
                  "                          mount 1 at most level 12, login rewards of days 1-7; the\n"
                  "                          cached kinds' md5 \"c4\" x 15 + the kind as two hex digits)\n"
+                 "  --login-days N          with --demo-account, the consecutive login days of the\n"
+                 "                          attributes (110, attribute 12; default 4, 0 no login reward)\n"
+                 "  --activity-points N     with --demo-account, the activity points of the attributes\n"
+                 "                          (110, attribute 16; default 0)\n"
+                 "  --purchase-result ITEM:RESULT  with --demo-account, answer purchases (118) of ITEM\n"
+                 "                          (0: any other item) by 119 with RESULT (repeatable; default\n"
+                 "                          0); a bought item comes back as an item pile (22) holding\n"
+                 "                          the item id with the count bought\n"
+                 "  --purchase-pet ITEM:TYPE  with --demo-account, a bought ITEM hatches a pet of TYPE:\n"
+                 "                          the reply's last pile (21), pet ids from 201\n"
+                 "  --select-result N       with --demo-account, answer choices of role, mount, pet and\n"
+                 "                          background (112) by 113 with N (default 0); an accepted\n"
+                 "                          background choice is followed by the attribute notification\n"
+                 "                          (4) carrying attribute 65\n"
+                 "  --active-reward ITEM:AMOUNT  with --demo-account, the activity reward (140, action\n"
+                 "                          0) answered by 141 with the value ITEM << 16 | AMOUNT (both\n"
+                 "                          at most 65535; default 9999:500, 500 coins)\n"
+                 "  --active-reward-result N  with --demo-account, the activity reward's result\n"
+                 "  --task-result N         with --demo-account, answer task rewards (142) by 143 with N\n"
+                 "  --invite-reward KIND:ITEM:COUNT  with --demo-account, answer invitations (680) by 681\n"
+                 "                          with that reward (kind 0 wings, 1 coins, 2 an item, 3 a pet,\n"
+                 "                          4 a mount; default 0:0:2) and the invitations counted so far\n"
+                 "  --invite-result N       with --demo-account, the invitations' result\n"
+                 "  --attribute-after CMD:N:ID:VALUE  after the N-th frame of CMD push the attribute\n"
+                 "                          notification (4) of one basic pile (20) holding attribute ID\n"
+                 "                          = VALUE (56 the match points, 65 the background, ...)\n"
                  "  --coin-bonus N          with --demo-account, answer settlements (114) with the\n"
                  "                          coin bonus percent N (attribute 50 of the run result pile)\n"
                  "  --share-result N        with --demo-account, answer the share reports 671 (a\n"
@@ -161,6 +188,11 @@ int main(int argc, char** argv) {
     bool refuseRoleList = false;
     int32_t roleListResult = 0;
     std::vector<testpeers::PeerOvertaken> overtaken;
+    // The activity reward and the invitation reward are set whole once the flags are read.
+    int32_t activeResult = 0;
+    uint32_t activeItem = 9999;
+    uint32_t activeAmount = 500;
+    testpeers::PeerInviteReward invite{0, 0, 0, 2};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help") {
@@ -336,6 +368,53 @@ int main(int argc, char** argv) {
             thief = true;
             thiefSettings.rewardKind = static_cast<uint32_t>(number);
             thiefSettings.amount = static_cast<uint32_t>(amount);
+        } else if (option == "--login-days" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.SetLoginDays(static_cast<uint32_t>(number));
+        } else if (option == "--activity-points" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.SetActivityPoints(static_cast<uint32_t>(number));
+        } else if (option == "--purchase-result" && (ok = SplitPair(value, number, rest))) {
+            long long result = 0;
+            ok = ParseNumber(rest.c_str(), result) && number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.SetPurchaseResult(static_cast<uint32_t>(number), static_cast<int32_t>(result));
+        } else if (option == "--purchase-pet" && (ok = SplitPair(value, number, rest))) {
+            long long petType = 0;
+            ok = ParseNumber(rest.c_str(), petType) && number > 0 && number <= 0xFFFFFFFFLL && petType >= 0 &&
+                 petType <= 0xFFFFFFFFLL;
+            peer.SetPurchasePet(static_cast<uint32_t>(number), static_cast<uint32_t>(petType));
+        } else if (option == "--select-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetSelectResult(static_cast<int32_t>(number));
+        } else if (option == "--active-reward" && (ok = SplitPair(value, number, rest))) {
+            long long amount = 0;
+            ok = ParseNumber(rest.c_str(), amount) && number >= 0 && number <= 0xFFFF && amount >= 0 &&
+                 amount <= 0xFFFF;
+            activeItem = static_cast<uint32_t>(number);
+            activeAmount = static_cast<uint32_t>(amount);
+        } else if (option == "--active-reward-result" && (ok = ParseNumber(value.c_str(), number))) {
+            activeResult = static_cast<int32_t>(number);
+        } else if (option == "--task-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetTaskResult(static_cast<int32_t>(number));
+        } else if (option == "--invite-reward" && (ok = SplitPair(value, number, rest))) {
+            long long item = 0, count = 0;
+            std::string countText;
+            ok = SplitPair(rest, item, countText) && ParseNumber(countText.c_str(), count) && number >= 0 &&
+                 number <= 0xFFFFFFFFLL && item >= 0 && item <= 0xFFFFFFFFLL && count >= 0 &&
+                 count <= 0xFFFFFFFFLL;
+            invite.kind = static_cast<uint32_t>(number);
+            invite.item = static_cast<uint32_t>(item);
+            invite.count = static_cast<uint32_t>(count);
+        } else if (option == "--invite-result" && (ok = ParseNumber(value.c_str(), number))) {
+            invite.result = static_cast<int32_t>(number);
+        } else if (option == "--attribute-after" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0, id = 0, attribute = 0;
+            std::string afterNth, valueText;
+            ok = SplitPair(rest, nth, afterNth) && SplitPair(afterNth, id, valueText) &&
+                 ParseNumber(valueText.c_str(), attribute) && number >= 0 && number <= 0xFFFFFFFFLL &&
+                 nth > 0 && nth <= 0xFFFFFFFFLL && id >= 0 && id <= 0xFFFFFFFFLL && attribute >= 0 &&
+                 attribute <= 0xFFFFFFFFLL;
+            peer.PushBasicAttributeAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
+                                         static_cast<uint32_t>(id), static_cast<uint32_t>(attribute));
         } else if (option == "--coin-bonus" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetCoinBonus(static_cast<uint32_t>(number));
@@ -380,6 +459,8 @@ int main(int argc, char** argv) {
     }
     peer.SetLoginReply(login);
     peer.SetOvertakenFriends(overtaken);
+    peer.SetActiveReward(activeResult, activeItem, activeAmount);
+    peer.SetInviteReward(invite);
     if (thief) {
         peer.EnableThief(thiefSettings);
     }

@@ -641,3 +641,142 @@ TEST(GameServerPeerAccountTest, ChallengeListsGoOutBeforeTheirAnswers) {
 } // namespace
 
 } // namespace GameServerPeerAccountTestCases
+
+namespace GameServerPeerAccountRewardCases {
+
+using testpeers::Bytes;
+using testpeers::GameServerPeerAccount;
+using testpeers::GameServerPeerCodec;
+
+struct RewardAnswer {
+    bool answered = false;
+    uint32_t replyCmd = 0;
+    std::string hex;
+};
+
+// As the peer does it: the request is noted before it is answered.
+RewardAnswer NoteAndAsk(GameServerPeerAccount& account, uint32_t cmd, const std::string& requestHex) {
+    const Bytes request = GameServerPeerCodec::FromHex(requestHex);
+    account.Note(cmd, "demo", request);
+    RewardAnswer a;
+    Bytes body;
+    a.answered = account.Answer(cmd, request, GameServerPeerCodec::kVersion, a.replyCmd, body);
+    a.hex = GameServerPeerCodec::Hex(body);
+    return a;
+}
+
+std::string HexOf(const std::string& spaced) {
+    return GameServerPeerCodec::Hex(GameServerPeerCodec::FromHex(spaced));
+}
+
+TEST(GameServerPeerAccountTest, RewardPageRequestsMatchTheirHandWrittenBytes) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    account.SetPurchaseResult(405, -9);
+    account.SetPurchasePet(3005, 3);
+    const struct {
+        const char* what;
+        uint32_t cmd;
+        const char* request;
+        uint32_t replyCmd;
+        const char* reply;
+    } cases[] = {
+        {"purchase of item 150 x2: its item pile", 118, "0000000000000096 00000002 00000001 0000000000000000",
+         119, "00000000 00000001 00000016 00000001 00000096 00000002"},
+        {"purchase written before the 64-bit value existed", 118, "0000000000000096 00000001 00000001", 119,
+         "00000000 00000001 00000016 00000001 00000096 00000001"},
+        {"purchase of item 405 refused with -9: no piles", 118,
+         "0000000000000195 00000001 00000001 0000000000000000", 119, "FFFFFFF7 00000000"},
+        {"purchase of the egg 3005: item pile, then the new pet 201 of type 3", 118,
+         "0000000000000BBD 00000001 00000001 0000000000000000", 119,
+         "00000000 00000002 00000016 00000001 00000BBD 00000001"
+         "00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000003"},
+        {"choice of role 2", 112, "00000000 00000001 00000007 00000002", 113, "00000000"},
+        {"choice of background 3", 112, "00000000 00000001 00000041 00000003", 113, "00000000"},
+        {"activity reward: 500 of item 9999", 140, "00000000 0000000000000000", 141, "00000000 270F01F4"},
+        {"activity reward written before the 64-bit value existed", 140, "00000000", 141,
+         "00000000 270F01F4"},
+        {"match draw: success, nothing given", 140, "00000003 0000000000000000", 141, "00000000 00000000"},
+        {"task reward of task 7", 142, "00000007", 143, "00000000"},
+        {"first invitation: 2 wings, one invitation", 680, "00000000", 681,
+         "00000000 00000000 00000000 00000002 00000001"},
+        {"second invitation", 680, "00000000", 681, "00000000 00000000 00000000 00000002 00000002"},
+    };
+    for (const auto& c : cases) {
+        const RewardAnswer a = NoteAndAsk(account, c.cmd, c.request);
+        ASSERT_TRUE(a.answered) << c.what;
+        EXPECT_EQ(a.replyCmd, c.replyCmd) << c.what;
+        EXPECT_EQ(a.hex, HexOf(c.reply)) << c.what;
+    }
+}
+
+TEST(GameServerPeerAccountTest, RewardPageRequestsThatDoNotReadStayUnanswered) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const struct {
+        const char* what;
+        uint32_t cmd;
+        const char* request;
+    } cases[] = {
+        {"choice pile with a byte too many", 112, "00000000 00000001 00000007 00000002 00"},
+        {"choice pile counting 33 attributes", 112, "00000000 00000021 00000007 00000002"},
+        {"choice pile one attribute short", 112, "00000000 00000002 00000007 00000002"},
+        {"purchase cut inside its 64-bit value", 118, "0000000000000096 00000001 00000001 00000000"},
+        {"purchase of an item id past 32 bits", 118, "0000000100000096 00000001 00000001 0000000000000000"},
+        {"action cut inside its value", 140, "00000000 00000000"},
+        {"empty task reward", 142, ""},
+        {"invitation with a byte too many", 680, "00000000 00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(NoteAndAsk(account, c.cmd, c.request).answered) << c.what;
+    }
+}
+
+TEST(GameServerPeerAccountTest, ScriptedRewardResultsAndTheChoicesTheAttributesTell) {
+    struct Case {
+        const char* what;
+        int32_t selectResult;
+        uint32_t loginDays, points;
+        const char* attributes; // the reply to 110 after the choice of role 2 and background 3
+        size_t pushes;          // after the choice
+        const char* reward;     // the reply to the activity reward
+    };
+    const Case cases[] = {
+        {"accepted choices, 3 login days, 6 activity points", 0, 3, 6,
+         "00000000 00000014 0000000A 00000000 000005DC 00000001 0000001E 00000002 00000003"
+         "0000001F 00002EE0 00000007 00000002 0000001B 00000001 0000001A 00000066 00000041 00000003"
+         "0000000C 00000003 00000010 00000006",
+         1, "00000000 270F01F4"},
+        {"refused choices, no login reward, reward refused", -1, 0, 0,
+         "00000000 00000014 00000009 00000000 000005DC 00000001 0000001E 00000002 00000003"
+         "0000001F 00002EE0 00000007 00000001 0000001B 00000001 0000001A 00000066 00000041 00000001"
+         "0000000C 00000000",
+         0, "FFFFFFFF 00000000"},
+    };
+    for (const Case& c : cases) {
+        GameServerPeerAccount account;
+        account.UseDemoAccount();
+        account.SetSelectResult(c.selectResult);
+        account.SetLoginDays(c.loginDays);
+        account.SetActivityPoints(c.points);
+        account.SetActiveReward(c.selectResult, 9999, 500);
+        NoteAndAsk(account, 112, "00000000 00000001 00000007 00000002");
+        const std::string background = "00000000 00000001 00000041 00000003";
+        EXPECT_EQ(NoteAndAsk(account, 112, background).hex,
+                  HexOf(c.selectResult == 0 ? "00000000" : "FFFFFFFF"))
+            << c.what;
+        const auto pushes =
+            account.Pushes(112, GameServerPeerCodec::FromHex(background), GameServerPeerCodec::kVersion);
+        ASSERT_EQ(pushes.size(), c.pushes) << c.what;
+        if (c.pushes == 1) {
+            // Notification 4: one basic pile holding attribute 65 = 3.
+            EXPECT_EQ(pushes[0].first, 4u);
+            EXPECT_EQ(GameServerPeerCodec::Hex(pushes[0].second),
+                      HexOf("00000001 00000014 00000001 00000041 00000003"));
+        }
+        EXPECT_EQ(NoteAndAsk(account, 110, "00000001 00000041").hex, HexOf(c.attributes)) << c.what;
+        EXPECT_EQ(NoteAndAsk(account, 140, "00000000 0000000000000000").hex, HexOf(c.reward)) << c.what;
+    }
+}
+
+} // namespace GameServerPeerAccountRewardCases

@@ -735,6 +735,21 @@ TEST_F(PeerFixture, RefusedStartThenHeartsPushAndOwnMarks) {
     EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, reply.size())), GameServerPeerCodec::Hex(reply));
 }
 
+TEST_F(PeerFixture, BackgroundChoiceIsFollowedByItsAttributeAndTheScriptedMatchPoints) {
+    peer.UseDemoAccount();
+    peer.PushBasicAttributeAfter(112, 1, 56, 40);
+    RawClient client(peer.Port());
+    client.Send(Request(112, 6, H("00000000 00000001 00000041 00000003")));
+    // The bare result, the basic pile carrying background 3, then the one carrying 40 match points.
+    const std::string expected = "00000019 03E7 0010 00000071 00000001 00 00000006 00000000"
+                                 "00000029 03E7 0010 00000004 00000001 00 00000000"
+                                 "00000001 00000014 00000001 00000041 00000003"
+                                 "00000029 03E7 0010 00000004 00000001 00 00000000"
+                                 "00000001 00000014 00000001 00000038 00000028";
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, H(expected).size())),
+              GameServerPeerCodec::Hex(H(expected)));
+}
+
 TEST_F(PeerFixture, RankPagesAndHeartsAreLoggedWithWhatTheyAskFor) {
     RawClient client(peer.Port());
     const struct {
