@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace Zudad {
-struct Event;
+class Event;
 }
 
 namespace HalvornGame {
