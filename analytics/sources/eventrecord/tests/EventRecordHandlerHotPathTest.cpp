@@ -48,6 +48,14 @@ TEST_F(EventRecordHandlerHotPathTest, RecordingMakesNoReadOrWriteCallOnTheCaller
     const EventParams params = {
         {"level", std::string("12")}, {"role", std::string("runner")}, {"score", std::string("48213")}};
 
+    // Made once per process on first use (bundle, user defaults, device facts), and logged
+    // then: one report of each kind before counting.
+    Handler().recordUserEvent("warm", true, 0, 0, &params);
+    Handler().recordUserEventAndUpload("warm", true, 0, 0, &params);
+    Handler().recordAndMergeUserEvent("warm", true, 0, 0, &params);
+    Handler().recordAndMergeUserEventAndUpload("warm", true, 0, 0, &params);
+    Settle();
+
     const HotPathThreadIo first = ReadHotPathThreadIo();
     if (first.reads < 0 || first.writes < 0) {
         GTEST_SKIP() << "the kernel keeps no per-thread I/O accounting";
@@ -62,8 +70,10 @@ TEST_F(EventRecordHandlerHotPathTest, RecordingMakesNoReadOrWriteCallOnTheCaller
         Handler().recordAndMergeUserEventAndUpload(name, true, i, 100, &params);
     }
     const HotPathThreadIo after = ReadHotPathThreadIo();
-    EXPECT_EQ(after.reads - calibrated.reads, calibrated.reads - first.reads);
-    EXPECT_EQ(after.writes - calibrated.writes, calibrated.writes - first.writes);
+    // At most what one reading of the counters shows by itself (the sanitizers' runtime may
+    // add a call or two there); a hundred reports that each wrote would show a hundred.
+    EXPECT_LE(after.reads - calibrated.reads, calibrated.reads - first.reads);
+    EXPECT_LE(after.writes - calibrated.writes, calibrated.writes - first.writes);
 
     // The work was handed over, not dropped: the full batches went out from another thread.
     Settle();

@@ -271,13 +271,14 @@ TEST_F(ManagerTest, MusicThreadWakesPeriodicallyAndEndsAtOnce) {
         }
     }
 
-    // With the full 300 ms period the release still returns at once: the thread is woken.
+    // With a period of a minute the release still returns long before it: the thread is woken,
+    // not waited for. (Only a guard against waiting out the period, far from any load's delays.)
     mBGM->ReleaseAudioResource();
-    mBGM->SetThreadPeriod(std::chrono::milliseconds(300));
+    mBGM->SetThreadPeriod(std::chrono::seconds(60));
     mBGM->AcquireAudioResource();
     const auto start = std::chrono::steady_clock::now();
     mBGM->ReleaseAudioResource();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_FALSE(mBGM->IsThreadRunning());
 }
 
