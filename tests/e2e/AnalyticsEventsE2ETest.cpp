@@ -177,9 +177,12 @@ struct EventsE2EAway {
 };
 
 EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPeer& peer) {
-    // No store write sends anything in this run.
+    // No store write sends anything in this run. The trip comes late (54 virtual seconds): the run's
+    // frames go faster than real time while the exchange with the server takes real time, and a
+    // loaded machine may need a retry before the strategy is in; the quit still comes before the
+    // real-time batch's minute.
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartOnly));
-    const std::string away = dir.Write("away.txt", "1200 resign-active\n1500 quit\n");
+    const std::string away = dir.Write("away.txt", "3400 resign-active\n3700 quit\n");
     EventsE2EAway run;
     run.result =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,

@@ -302,7 +302,9 @@ int ShellApplication::Finish() {
     SDL_Quit();
     HalvornGame::EventTrace::Stop();
     if (mOptions.fixedStepMs) {
-        r3a::TimerUseSystemClock();
+        // The shut-down that follows (analytics and network threads ending) still waits on
+        // timers: the clock runs on from the run's time rather than jumping to the time of day.
+        r3a::TimerLetVirtualRun();
     }
     return mStatus;
 }

@@ -15,6 +15,10 @@ void TimerAdvanceVirtual(int64_t deltaMs);
 void TimerSetVirtual(int64_t nowMs);
 // Back to the system time of day.
 void TimerUseSystemClock();
+// Lets the virtual clock run on at the rate of real time from where it stands, without the jump
+// back to the time of day: for the end of a run, whose shut-down still waits on timers and must
+// not see every timer set on the virtual clock fall due at once. Still a virtual clock.
+void TimerLetVirtualRun();
 bool TimerIsVirtual();
 
 } // namespace r3a

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the classes the client registers for strategy answers, as the answer
 // decoder hands them a deciphered buffer: the first byte chooses the answer command (300 common
-// strategy, 304 or 305 mix of strategies), the rest is its buffer. A common strategy either reads
+// strategy, 301 event strategy, 304 or 305 mix of strategies), the rest is its buffer. An event
+// strategy either reads whole or keeps its defaults and is marked as not decoded. A common strategy either reads
 // whole or is marked as not decoded with every field untouched; once repaired it is in range;
 // a mix is routed to stand-in processers without ever touching anything but what it holds.
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "AnaEventStrategy.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixStrategyQueryHandler.h"
 #include "AnaProtocolDataRegister.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-const int32_t kStrategyFuzzCommands[] = {300, 304, 305};
+const int32_t kStrategyFuzzCommands[] = {300, 301, 304, 305};
 
 // Checks every common strategy it is handed instead of applying it.
 class StrategyFuzzProcesser : public AnaStrategyProcesser {
@@ -68,6 +70,7 @@ void StrategyFuzzSetUp() {
         r3a::LogSetSink(&StrategyFuzzQuiet, nullptr);
         AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
         registry.registResponseObjectType<AnaLocalStrategy>(300);
+        registry.registResponseObjectType<AnaEventStrategy>(301);
         registry.registResponseObjectType<NSMixPackage>(304);
         registry.registResponseObjectType<NSMixPackage>(305);
         for (int32_t key : {300, 301, 302, 303}) {
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    const int32_t cmd = kStrategyFuzzCommands[data[0] % 3];
+    const int32_t cmd = kStrategyFuzzCommands[data[0] % 4];
     AnaProtocolDataRegister::Factory factory = AnaProtocolDataRegister::sharedInstance().getResponseObjectType(cmd);
     std::shared_ptr<AnaObject> object = factory();
     auto* reader = dynamic_cast<AnaLocalObjInitWithPovaProtocol*>(object.get());
@@ -98,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (auto strategy = std::dynamic_pointer_cast<AnaLocalStrategy>(object)) {
         StrategyFuzzProcesser::CheckStrategy(*strategy);
+    } else if (auto event = std::dynamic_pointer_cast<AnaEventStrategy>(object)) {
+        if (event->decodeFailed() && (event->maxSize() != 50 || event->realDelay() != 1 || event->realMax() != 10)) {
+            abort();
+        }
     } else if (auto mix = std::dynamic_pointer_cast<NSMixPackage>(object)) {
         // Both routes: every entry by its processer, and the 301/303 entries of a module answer.
         AnalyticsStrategyQueryHandler handler;
