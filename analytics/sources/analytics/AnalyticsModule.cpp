@@ -9,12 +9,17 @@ bool AnalyticsModule::isEnabled() const {
 }
 
 bool AnalyticsModule::checkAndEnable() {
-    Analytics& analytics = Analytics::getDefualtAnalytics();
-    const std::shared_ptr<AnaLocalStrategy> strategy = analytics.localStrategy();
-    const bool analyticsEnabled = analytics.analyticsEnabled();
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    const bool wanted =
-        analyticsEnabled && mUserEnabled && strategy && strategy->isModuleEnabled(moduleKey());
+    // The engine's state is read only once this evaluation holds the module: read before, it could
+    // be older than that of an evaluation that finished meanwhile (the facade's switch, the engine's
+    // start and a strategy answer each evaluate on their own thread), and the stale one, applied
+    // last, would switch the module back. Module before engine is the order onEnabledChanged takes
+    // the two locks in as well.
+    const int32_t key = moduleKey();
+    Analytics& analytics = Analytics::getDefualtAnalytics();
+    const bool analyticsEnabled = analytics.analyticsEnabled();
+    const std::shared_ptr<AnaLocalStrategy> strategy = analytics.localStrategy();
+    const bool wanted = analyticsEnabled && mUserEnabled && strategy && strategy->isModuleEnabled(key);
     if (wanted == mEnabled) {
         return false;
     }
