@@ -11,7 +11,7 @@
 namespace HalvornGame {
 
 // The pre-run preparation page, shown over the hall before a run. Until the shop arrives it only
-// starts the run and leads back: its start button asks the main menu for the run (9/51), its back
+// starts the run, leads back and opens the point packs: its start button asks the main menu for the run (9/51), its back
 // button turns the page away (9/69), whose end takes the player back to the hall. Once the server
 // has accepted the run, a heart flies from the top bar's heart counter to the start button, and the
 // run world loads when it lands.
