@@ -131,6 +131,12 @@ void PurchaseMenuGUIImpl::ShowPointPacks() {
     }
 }
 
+void PurchaseMenuGUIImpl::ReqPurchasePointSuccess(uint32_t /*itemId*/) {
+    if (mPointBuy != nullptr && mPointBuy->IsVisible()) {
+        mPointBuy->Init();
+    }
+}
+
 void PurchaseMenuGUIImpl::ReceiveTaskFail() {
     PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_Server_Logic_Error"));
 }
