@@ -4,6 +4,10 @@
 // activity points make the hall's reward button ask for the activity reward, whose reply brings up
 // the treasure box, and the box announces its close once its hide animation is over.
 //
+// The preparation page's points button opens the point packs: buying the small pack (after the
+// confirmation) asks for item 5301 and the panel stays, refreshed, on its reply; choosing the
+// owned background and closing the panel sends the choice (112).
+//
 // The pages are found by their controls' names: a script click on a name logs where it pressed the
 // first shown control of that name, or that none is shown, which tells which day panel holds
 // today's mark without depending on the pictures' colours.
@@ -269,6 +273,82 @@ TEST(RewardPagesE2ETest, ActivityRewardOpensTheTreasureBoxAndItsCloseIsAnnounced
     const std::vector<int> boxClosed = PostedAt(reward.trace, "10/407");
     ASSERT_EQ(boxClosed.size(), 1u) << err;
     EXPECT_GT(boxClosed[0], script.FrameOf(enterLine));
+}
+
+// The point packs' requests the peer received: purchases (118) and choices (112), in order.
+std::vector<uint32_t> PointPackRequests(const GameServerPeer& peer) {
+    std::vector<uint32_t> cmds;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == 118 || frame.head.cmdId == 112) {
+            cmds.push_back(frame.head.cmdId);
+        }
+    }
+    return cmds;
+}
+
+// After the background list's reply the account's current background is cleared, so the bought
+// one is a new choice.
+constexpr uint32_t kPackBackgroundListCmd = 147;
+constexpr uint32_t kPackBackgroundPile = 220;
+constexpr uint32_t kPackBackgroundExpiry = 1900000000;
+constexpr uint32_t kPackBackgroundAttribute = 65;
+constexpr uint32_t kPackSmallItem = 5301;
+constexpr int kPackPrepareFrame = 420;
+constexpr int kPackPointsFrame = 470;
+constexpr int kPackBuyFrame = 490;
+constexpr int kPackReplyFrame = 530;
+constexpr int kPackCloseFrame = 560;
+constexpr int kPackFrames = 600;
+
+TEST(RewardPagesE2ETest, PreparationPointsButtonBuysAPackAndSendsTheBackgroundOnClose) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    peer.SetLoginDays(0);
+    peer.SetPurchaseResult(kPackSmallItem, 0);
+    peer.SetSelectResult(0);
+    peer.PushBasicAttributeAfter(kPackBackgroundListCmd, 1, kPackBackgroundAttribute, 0);
+    // The pack brings its background (type 1, until kPackBackgroundExpiry) with the purchase.
+    peer.PushAttributesAfter(118, 1, {testpeers::PeerPile{kPackBackgroundPile, {{0, 1}, {1, kPackBackgroundExpiry}}}});
+    RewardScript script;
+    script.Click(kPackPrepareFrame, "ClassicButton");
+    const int pointsLine = script.Click(kPackPointsFrame, "btn_Points");
+    const int panelLine = script.Click(kPackBuyFrame - 2, "lab_PointPackTitle");
+    const int buyLine = script.Click(kPackBuyFrame, "Btn_Buy1");
+    const int confirmLine = script.Click(kPackBuyFrame + 10, "btn_ok");
+    const int refreshedLine = script.Click(kPackReplyFrame, "lab_PointPackTitle");
+    const int selectLine = script.Click(kPackReplyFrame + 2, "Select1_Button");
+    const int closeLine = script.Click(kPackCloseFrame, "Btn_Hide");
+    const int goneLine = script.Click(kPackFrames - 4, "Btn_Buy1");
+
+    const RewardRun reward = RunRewards(peer, kPackFrames, script);
+    ASSERT_EQ(reward.run.status, 0) << reward.run.err;
+    const std::string& err = reward.run.err;
+
+    ASSERT_TRUE(ClickedAt(err, pointsLine).shown) << "the points button on the preparation page\n" << err;
+    ASSERT_TRUE(ClickedAt(err, panelLine).shown) << "the point packs\n" << err;
+    ASSERT_TRUE(ClickedAt(err, buyLine).shown) << err;
+    ASSERT_TRUE(ClickedAt(err, confirmLine).shown) << "the confirmation\n" << err;
+    const std::vector<int> replies = PostedAt(reward.trace, "10/221");
+    ASSERT_EQ(replies.size(), 1u) << err;
+    EXPECT_GT(replies[0], script.FrameOf(confirmLine));
+    EXPECT_TRUE(ClickedAt(err, refreshedLine).shown) << "the panel stays after the reply\n" << err;
+    ASSERT_TRUE(ClickedAt(err, selectLine).shown) << err;
+    ASSERT_TRUE(ClickedAt(err, closeLine).shown) << err;
+    EXPECT_FALSE(ClickedAt(err, goneLine).shown) << "the panel closed\n" << err;
+
+    // One purchase of the small pack, then the background chosen on close.
+    EXPECT_EQ(PointPackRequests(peer), (std::vector<uint32_t>{118, 112})) << err;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == 118) {
+            testpeers::PeerPurchaseRequest purchase;
+            ASSERT_TRUE(GameServerPeerCodec::ReadPurchaseRequest(frame.body, purchase));
+            EXPECT_EQ(purchase.itemId, kPackSmallItem);
+        }
+    }
+    const std::vector<int> chosen = PostedAt(reward.trace, "10/239");
+    ASSERT_EQ(chosen.size(), 1u) << err;
+    EXPECT_GT(chosen[0], script.FrameOf(closeLine));
 }
 
 } // namespace

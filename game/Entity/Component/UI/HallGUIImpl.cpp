@@ -12,6 +12,7 @@
 #include "NP2DSActor.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
+#include "FigureActors.h"
 #include "FriendListItem.h"
 #include "GUIUtils.h"
 #include "GameConfig.h"
@@ -149,31 +150,6 @@ NPGUIListBoxAdvItem* HallItemOf(NPGUIListBoxCol* list, NPGUIControl* control) {
 
 bool HallIsAt(const NPGUIControl* control, const char* name) {
     return control != nullptr && control->GetName() == name;
-}
-
-// The preview actor of a control: the file's actor, scaled and looping, as the control's show
-// animation; a missing actor leaves the control hidden.
-void HallSetPreview(NPGUIControl* control, const std::string& path, const std::string& file,
-                    const std::string& actorName, float scale) {
-    if (control == nullptr) {
-        return;
-    }
-    control->Hide(false);
-    control->DelFireAnimList();
-    if (actorName.empty() || !ActorAssistant::HasActor(path, file, actorName)) {
-        return;
-    }
-    NPGUIActorRef* actor =
-        ActorAssistant::CreateGUIActorRef(path, file, actorName, NPGUIEventType::Show, true);
-    if (actor == nullptr) {
-        return;
-    }
-    actor->SetLocalScale(NPVector3(scale, scale, 1.0f));
-    if (NP2DSActor* anim = actor->GetActor()) {
-        anim->SetLoop(true);
-    }
-    control->AddFireAnim(actor);
-    control->Show(true);
 }
 
 } // namespace
@@ -1158,36 +1134,20 @@ void HallGUIImpl::RefreshCharacterInfo() {
     if (HallProfile() == nullptr) {
         return;
     }
-    const char* res = PlayerManager::GetRoleTypeResName(HallProfile()->GetPlayerData().GetCurrentRoleType());
-    const std::string name = res != nullptr ? std::string(GameStrDef::RES_UI_PREFIX) + res : std::string();
-    HallSetPreview(mRolePic, GameStrDef::RES_ACTION_PLAYER_UI_PATH, name + GameStrDef::RES_ACTION_SUFFIX,
-                   res != nullptr ? name : std::string(), kHallRoleScale);
+    FigureActors::ShowOn(mRolePic, FigureActors::Role(HallProfile()->GetPlayerData().GetCurrentRoleType()),
+                         NPVector3(kHallRoleScale, kHallRoleScale, 1.0f));
 }
 
 void HallGUIImpl::RefreshMountInfo() {
     const int32_t mount = HallProfile() != nullptr ? HallProfile()->GetPlayerData().GetCurrentMountsType() : 0;
-    const char* res = mount != 0 ? PlayerManager::GetMountTypeResName(mount) : nullptr;
-    if (res == nullptr) {
-        SetVisibleNow(mMountPic, false);
-        return;
-    }
-    const std::string name = std::string(GameStrDef::RES_UI_PREFIX) + res;
-    HallSetPreview(mMountPic, GameStrDef::RES_ACTION_MOUNTS_UI_PATH, name + GameStrDef::RES_ACTION_SUFFIX, name,
-                   kHallMountScale);
+    FigureActors::ShowOn(mMountPic, FigureActors::Mount(mount), NPVector3(kHallMountScale, kHallMountScale, 1.0f));
 }
 
 void HallGUIImpl::RefreshPetInfo() {
     const PlayerData* player = HallProfile() != nullptr ? &HallProfile()->GetPlayerData() : nullptr;
     const PetData* pet = player != nullptr ? player->GetPetByID(player->GetCurrentPetId()) : nullptr;
-    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
-    const PkgCS::PetConfig* config =
-        pet != nullptr && pets != nullptr ? pets->GetPetDataByType(pet->petType) : nullptr;
-    if (config == nullptr) {
-        SetVisibleNow(mPetPictureCondition, false);
-        return;
-    }
-    const std::string name(config->resName, strnlen(config->resName, sizeof(config->resName)));
-    HallSetPreview(mPetPictureCondition, GameStrDef::UI_ACTION_PATH, GameStrDef::UI_PET_ACTION, name, 1.0f);
+    FigureActors::ShowOn(mPetPictureCondition, FigureActors::Pet(pet != nullptr ? pet->petType : 0),
+                         NPVector3(1.0f, 1.0f, 1.0f));
 }
 
 // ---- Location ----------------------------------------------------------------------------------------

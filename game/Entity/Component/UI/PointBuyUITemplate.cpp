@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ConfigCenter.h"
+#include "FigureActors.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
@@ -43,6 +44,11 @@ void PointBuyShowControl(NPGUIControl* control, bool visible) {
 // A pack's name: "kind;validity seconds;points".
 constexpr size_t kPointPackValidity = 1;
 constexpr size_t kPointPackPoints = 2;
+
+// The figures are drawn smaller than in the hall to fit an option's frame.
+constexpr float kPointBuyRoleScale = 0.43f;
+constexpr float kPointBuyMountScale = 0.7f;
+constexpr float kPointBuyPetScale = 0.5f;
 
 } // namespace
 
@@ -152,11 +158,15 @@ void PointBuyUITemplate::SetPlayerInfo(NPGUIPanel* option) {
     if (option == nullptr || player == nullptr) {
         return;
     }
-    const uint64_t pet = player->GetCurrentPetId();
-    PointBuyShowControl(PointBuyChild<NPGUIControl>(option, "PetPictureCondition"),
-                        pet != 0 && player->GetPetByID(pet) != nullptr);
-    PointBuyShowControl(PointBuyChild<NPGUIControl>(option, "RolePic"), true);
-    PointBuyShowControl(PointBuyChild<NPGUIControl>(option, "MountPic"), player->GetCurrentMountsType() != 0);
+    const PetData* pet = player->GetPetByID(player->GetCurrentPetId());
+    FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "PetPictureCondition"),
+                         FigureActors::Pet(pet != nullptr ? pet->petType : 0),
+                         NPVector3(kPointBuyPetScale, kPointBuyPetScale, 1.0f));
+    FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "RolePic"), FigureActors::Role(player->GetCurrentRoleType()),
+                         NPVector3(kPointBuyRoleScale, kPointBuyRoleScale, 1.0f));
+    FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "MountPic"),
+                         FigureActors::Mount(player->GetCurrentMountsType()),
+                         NPVector3(kPointBuyMountScale, kPointBuyMountScale, 1.0f));
 }
 
 void PointBuyUITemplate::RefreshSelect() {

@@ -16,6 +16,7 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mPanPrepare = NPDynamicCast<NPGUIPanel>(RecChildByName(kAnimPanelName));
     mBtnStart = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Start"));
     mBtnBack = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Back"));
+    mBtnPoints = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Points"));
     mLabLuckyCharm = NPDynamicCast<NPGUILabel>(RecChildByName("lab_LuckyCharm"));
     mPicHeart = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_Heart"));
     SetAnimPanel(mPanPrepare);

@@ -30,6 +30,7 @@ protected:
     NPGUIPanel* mPanPrepare = nullptr;
     NPGUIButton* mBtnStart = nullptr;
     NPGUIButton* mBtnBack = nullptr;
+    NPGUIButton* mBtnPoints = nullptr;
     NPGUILabel* mLabLuckyCharm = nullptr;
     // Flies over the whole page, so it is not inside the turning panel.
     NPGUIPicture* mPicHeart = nullptr;

@@ -51,6 +51,10 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     } else if (args.sender == mBtnBack) {
         mAutoPress.Disarm();
         PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_ROTATE_QUIT);
+    } else if (args.sender == mBtnPoints) {
+        // A player choosing packs is not about to start: the unattended start waits for the next show.
+        mAutoPress.Disarm();
+        ShowPointPacks();
     }
 }
 
@@ -123,6 +127,12 @@ void PurchaseMenuGUIImpl::SetLuckyCharm(int32_t count, bool animate) {
 
 void PurchaseMenuGUIImpl::ShowPointPacks() {
     if (mPointBuy != nullptr) {
+        mPointBuy->Init();
+    }
+}
+
+void PurchaseMenuGUIImpl::ReqPurchasePointSuccess(uint32_t /*itemId*/) {
+    if (mPointBuy != nullptr && mPointBuy->IsVisible()) {
         mPointBuy->Init();
     }
 }

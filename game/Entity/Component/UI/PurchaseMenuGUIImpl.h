@@ -11,10 +11,11 @@
 namespace HalvornGame {
 
 // The pre-run preparation page, shown over the hall before a run. Until the shop arrives it only
-// starts the run and leads back: its start button asks the main menu for the run (9/51), its back
-// button turns the page away (9/69), whose end takes the player back to the hall. Once the server
-// has accepted the run, a heart flies from the top bar's heart counter to the start button, and the
-// run world loads when it lands.
+// starts the run, leads back and opens the point packs: its start button asks the main menu for the
+// run (9/51), its back button turns the page away (9/69), whose end takes the player back to the
+// hall, and its points button opens the point-pack panel over it. Once the server has accepted the
+// run, a heart flies from the top bar's heart counter to the start button, and the run world loads
+// when it lands.
 class PurchaseMenuGUIImpl : public ::PurchaseMenuGUIDesign {
 public:
     NP_DECLARE_RTTI
@@ -54,8 +55,8 @@ public:
     virtual void ReceiveTaskFail();
     virtual void ShowGiftBoxContent(uint64_t /*boxId*/) {}
     virtual void HideGiftBoxContent() {}
-    // A point pack was bought.
-    virtual void ReqPurchasePointSuccess(uint32_t /*itemId*/) {}
+    // A point pack was bought: an open point-pack panel shows what the player now holds.
+    virtual void ReqPurchasePointSuccess(uint32_t itemId);
     // A point item of the page was tapped: the point packs open over the page.
     void ShowPointPacks();
     PointBuyUITemplate* GetPointBuyPanel() const { return mPointBuy.get(); }
