@@ -108,9 +108,9 @@ TEST_F(PointBuyUITemplateTest, APackShowsItsWholeDaysAndPointsOrIsNotOffered) {
         const char* days;
         const char* points;
     } cases[] = {
-        {"1;129600;100", true, "Valid for 1 days", "100"}, // a day and a half
-        {"1;604800;250", true, "Valid for 7 days", "250"},
-        {"1;86399;5;9", true, "Valid for 0 days", "5"},
+        {"1;129600;100", true, "Days left: 1", "100"}, // a day and a half
+        {"1;604800;250", true, "Days left: 7", "250"},
+        {"1;86399;5;9", true, "Days left: 0", "5"},
         {"1;-86400;5", true, "Valid for 0 days", "5"},
         {"1;86400", false, nullptr, nullptr}, // two numbers: no points to show
         {"", false, nullptr, nullptr},
