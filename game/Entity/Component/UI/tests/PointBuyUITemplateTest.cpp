@@ -111,7 +111,7 @@ TEST_F(PointBuyUITemplateTest, APackShowsItsWholeDaysAndPointsOrIsNotOffered) {
         {"1;129600;100", true, "Days left: 1", "100"}, // a day and a half
         {"1;604800;250", true, "Days left: 7", "250"},
         {"1;86399;5;9", true, "Days left: 0", "5"},
-        {"1;-86400;5", true, "Valid for 0 days", "5"},
+        {"1;-86400;5", true, "Days left: 0", "5"},
         {"1;86400", false, nullptr, nullptr}, // two numbers: no points to show
         {"", false, nullptr, nullptr},
         {"1;one day;5", false, nullptr, nullptr},
@@ -127,7 +127,7 @@ TEST_F(PointBuyUITemplateTest, APackShowsItsWholeDaysAndPointsOrIsNotOffered) {
             EXPECT_EQ(Label(0, "Lab_Jifen1"), c.points) << c.name;
         }
         EXPECT_EQ(Text("Lab_Price1"), "6");
-        EXPECT_EQ(Label(1, "Lab_Day1"), "Valid for 7 days");
+        EXPECT_EQ(Label(1, "Lab_Day1"), "Days left: 7");
         EXPECT_EQ(Text("Lab_Price2"), "30");
     }
 }
