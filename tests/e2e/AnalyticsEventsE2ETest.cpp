@@ -197,31 +197,23 @@ EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPee
     return run;
 }
 
-TEST(AnalyticsEventsE2ETest, ATripToTheBackgroundLeavesTheExitEventStoredAndUnsent) {
-    testsupport::TempDir dir;
-    AnalyticsHttpPeer peer(kEventsE2EUploadKey, kEventsE2EStoreKey);
-    ASSERT_TRUE(peer.StartThread());
-    const EventsE2EAway run = EventsE2ERunAway(dir, peer);
-    peer.Stop();
-    ASSERT_EQ(run.result.status, 0) << run.result.err;
-    EXPECT_FALSE(run.exitRows.empty()) << EventsE2EJoin(run.storedNames) << "\n"
-                                       << EventsE2EJoin(EventsE2ECommands(run.requests)) << "\n"
-                                       << EventsE2EAnalyticsLines(run.result.err);
-    for (const EventsE2EStoredRow& row : EventsE2EStored(dir.Path() + "/home/Documents/.analytics.db")) {
-        EXPECT_FALSE(row.name.empty()) << "row " << row.id << " reads as an event record";
-    }
-    for (const int64_t cmd : {1, 11, 207}) {
-        EXPECT_TRUE(EventsE2ESent(run.requests, cmd, "vesk_appexited").empty()) << cmd;
-    }
-}
-
-TEST(AnalyticsEventsE2ETest, TheNextRunUploadsTheStoredExitEventAtStartUnderCommandOne) {
+// A trip to the background leaves the exit event stored and unsent; the next run uploads it at
+// start.
+TEST(AnalyticsEventsE2ETest, TheExitEventStaysStoredAndTheNextRunUploadsItAtStartUnderCommandOne) {
     testsupport::TempDir dir;
     AnalyticsHttpPeer peer(kEventsE2EUploadKey, kEventsE2EStoreKey);
     ASSERT_TRUE(peer.StartThread());
     const EventsE2EAway away = EventsE2ERunAway(dir, peer);
     ASSERT_EQ(away.result.status, 0) << away.result.err;
-    ASSERT_FALSE(away.exitRows.empty()) << EventsE2EJoin(away.storedNames);
+    ASSERT_FALSE(away.exitRows.empty()) << EventsE2EJoin(away.storedNames) << "\n"
+                                        << EventsE2EJoin(EventsE2ECommands(away.requests)) << "\n"
+                                        << EventsE2EAnalyticsLines(away.result.err);
+    for (const EventsE2EStoredRow& row : EventsE2EStored(dir.Path() + "/home/Documents/.analytics.db")) {
+        EXPECT_FALSE(row.name.empty()) << "row " << row.id << " reads as an event record";
+    }
+    for (const int64_t cmd : {1, 11, 207}) {
+        EXPECT_TRUE(EventsE2ESent(away.requests, cmd, "vesk_appexited").empty()) << cmd;
+    }
 
     // The next run's strategy lets stored records go at start.
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartAndEnough));
