@@ -264,7 +264,10 @@ TEST_F(SceneMenuGUITest, TheOpeningShowsTheLevelBoxForSevenSeconds) {
     // A match run has no pause button; a plain run has one.
     EXPECT_TRUE(Visible("PauseBtn"));
     page->Hide(false);
+    // The challenged friend of a challenge the player issued is side B.
     Data().match.matchKind = 1;
+    Data().match.originator = true;
+    Data().match.sideA.accountId = "me";
     Data().match.sideB.accountId = "rival";
     page->Show(false);
     EXPECT_FALSE(Visible("PauseBtn"));
@@ -273,6 +276,22 @@ TEST_F(SceneMenuGUITest, TheOpeningShowsTheLevelBoxForSevenSeconds) {
     EXPECT_TRUE(Visible("pic_Cover"));
     EXPECT_EQ(Control("RemPic_Avatar")->GetUserText(), "rival");
     EXPECT_FALSE(SceneMenuGUIComp::OnPauseKey());
+    // The challenger of a challenge the player answers is side A; in a world match the player is
+    // side A.
+    const struct {
+        uint32_t kind;
+        bool originator;
+        const char* shown;
+    } sides[] = {{1, false, "issuer"}, {2, false, "stranger"}};
+    for (const auto& c : sides) {
+        page->Hide(false);
+        Data().match.matchKind = c.kind;
+        Data().match.originator = c.originator;
+        Data().match.sideA.accountId = c.kind == 1 ? "issuer" : "me";
+        Data().match.sideB.accountId = c.kind == 1 ? "me" : "stranger";
+        page->Show(false);
+        EXPECT_EQ(Control("RemPic_Avatar")->GetUserText(), c.shown) << c.kind;
+    }
     Data().match.Reset();
 }
 
