@@ -216,6 +216,17 @@ TEST_F(HallGUIImplTest, BadgesShowTheirCountsAndHideAtZero) {
     matches.GetWorldResults().emplace_back();
     page->UpdatePvpNewFlag();
     EXPECT_TRUE(Visible("Pic_RedPoint"));
+    // A received challenge counts while it is unseen.
+    matches.GetWorldResults().clear();
+    HalvornGame::PVPItemData challenge;
+    challenge.key = "challenger";
+    matches.GetReceivedChallenges() = {challenge};
+    page->UpdatePvpNewFlag();
+    EXPECT_TRUE(Visible("Pic_RedPoint"));
+    matches.SaveLastSeenAcceptVec();
+    page->UpdatePvpNewFlag();
+    EXPECT_FALSE(Visible("Pic_RedPoint"));
+    matches.GetReceivedChallenges().clear();
 }
 
 TEST_F(HallGUIImplTest, TheActivityMeterCountsRewardsAndShowsTheRest) {
