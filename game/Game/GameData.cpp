@@ -12,6 +12,7 @@
 #include "Event.h"
 #include "GUIManager.h"
 #include "GameConfig.h"
+#include "GameUtils.h"
 #include "NPBinaryStream.h"
 #include "NPStringUtil.h"
 #include "PetManager.h"
@@ -66,10 +67,6 @@ uint32_t ReadU32(NPBinaryStream* stream) {
     return value;
 }
 
-bool IsAccountChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
 } // namespace
 
 GameData::GameData() {
@@ -88,7 +85,7 @@ const PlayerData& GameData::Player() const {
 
 std::string GameData::GetSavedPathName() const {
     // The account id comes from the server: only plain characters may become part of a path.
-    if (!std::all_of(mAccountId.begin(), mAccountId.end(), IsAccountChar)) {
+    if (!std::all_of(mAccountId.begin(), mAccountId.end(), IsFileIdChar)) {
         return {};
     }
     return "GameData" + mAccountId + ".dat";

@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+
 #include "RUFileUtility.h"
 #include "r3aHash.h"
 #include "r3aTimer.h"
@@ -22,15 +24,17 @@ int replace_string(std::string& text, const std::string& from, const std::string
     return count;
 }
 
-std::string IdFileStem(const std::string& id) {
+bool IsFileIdChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool IsPlainFileId(const std::string& id) {
     constexpr size_t kMaxPlainBytes = 63;
-    bool plain = !id.empty() && id.size() <= kMaxPlainBytes;
-    for (size_t i = 0; plain && i < id.size(); ++i) {
-        const char c = id[i];
-        plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                c == '-';
-    }
-    return plain ? id : IdDigestStem(id);
+    return !id.empty() && id.size() <= kMaxPlainBytes && std::all_of(id.begin(), id.end(), IsFileIdChar);
+}
+
+std::string IdFileStem(const std::string& id) {
+    return IsPlainFileId(id) ? id : IdDigestStem(id);
 }
 
 std::string IdDigestStem(const std::string& id) {

@@ -16,6 +16,10 @@ std::string GetTimeDesc(unsigned int time);
 /// GetTimeDesc against the given present instead of the clock.
 std::string GetTimeDesc(unsigned int time, std::time_t now);
 
+/// Whether id may stand as it is in a file name: 1 to 63 characters of [A-Za-z0-9_-].
+bool IsPlainFileId(const std::string& id);
+/// Whether c is one of [A-Za-z0-9_-].
+bool IsFileIdChar(char c);
 /// The name an id (an open id, a uin) gives its files: the id itself when it is 1 to 63 characters
 /// of [A-Za-z0-9_-]; any other id, which could leave its folder or collide, is named by '~' and
 /// the hex MD5 of the id.

@@ -214,7 +214,7 @@ void SceneMenuGUIImpl::SetupMatch() {
     SetVisibleNow(mPicCover, true);
     // The opponent: the challenged friend when the player started the challenge, the challenger
     // when the player received it, the matched player in a world match.
-    const std::string& userId = data->match.rivalOpenId;
+    const std::string& userId = data->match.Rival().accountId;
     if (mRemPicAvatar == nullptr || userId.empty()) {
         return;
     }

@@ -247,7 +247,8 @@ void NetworkOpManager::HandleFinishAcceptChallengeSuccess(unsigned char* data, u
     }
     if (Profile() != nullptr) {
         ChanllengeData& match = Profile()->GetGameData().match;
-        Profile()->GetPVPModel().SetPvpCompleted(match.key);
+        // The challenge is named by its issuer, side A of an answered challenge.
+        Profile()->GetPVPModel().SetPvpCompleted(match.sideA.accountId);
         StoreChallengeResult(match, reply->challenge);
         match.resultText = Text(reply->challenge.text3);
     }
@@ -392,7 +393,7 @@ void NetworkOpManager::HandleWorldPVPMatchStatusSuccess(unsigned char* data, uns
             if (match.opponentKind == 0) {
                 match.resultName = Profile()->GetPlayerData().GetWorldMatchRival().openId;
             } else if (match.opponentKind == 1 || match.opponentKind == 3) {
-                match.resultName = match.rivalName;
+                match.resultName = match.Rival().name;
             }
             SendSuccessEvent(kEventMatchOver);
             break;
@@ -433,16 +434,24 @@ void NetworkOpManager::HandleWorldPVPHistorySuccess(unsigned char* data, unsigne
             item.matchId = entry.matchId;
             item.matchLevel = entry.matchLevel;
             item.rewardTaken = entry.rewardTaken;
-            const uint32_t values[] = {entry.value3,  entry.value4,  entry.value5,  entry.value6,
-                                       entry.value7,  entry.value8,  entry.value9,  entry.value10,
-                                       entry.value11, entry.value12, entry.value13, entry.value14,
-                                       entry.value15, entry.value16};
-            static_assert(std::size(values) == std::size(item.values), "every value of the entry is kept");
-            std::copy(std::begin(values), std::end(values), item.values);
-            item.openId = Text(entry.openId);
-            item.nickname = Text(entry.nickName);
-            item.logoUrl = RankData::sGetLogoUrl(Text(entry.headUrl), item.openId);
-            item.rewardId = model.GetMatchRewardData(entry.matchLevel).value1;
+            // The entry's values in order: the result, the player's run, the rival's run, the
+            // rival's score, role, mount and pet, and the rival's level.
+            item.result = entry.value3;
+            const uint32_t first[] = {entry.value4, entry.value5, entry.value6, entry.value7};
+            const uint32_t second[] = {entry.value8, entry.value9, entry.value10, entry.value11};
+            std::copy(std::begin(first), std::end(first), item.firstRun);
+            std::copy(std::begin(second), std::end(second), item.secondRun);
+            item.rival.accountId = Text(entry.openId);
+            item.rival.name = Text(entry.nickName);
+            item.rival.logoUrl = RankData::sGetLogoUrl(Text(entry.headUrl), item.rival.accountId);
+            item.rival.score = entry.value12;
+            item.rival.role = entry.value13;
+            item.rival.mount = entry.value14;
+            item.rival.petType = entry.value15;
+            item.rivalLevel = entry.value16;
+            const PkgCS::PvpMatchRewardData reward = model.GetMatchRewardData(entry.matchLevel);
+            item.rewardId = reward.value1;
+            item.arenaType = reward.value9;
             (entry.rewardTaken == 0 ? model.GetWorldResults() : model.GetWorldHistory()).push_back(item);
         }
     }
@@ -453,7 +462,7 @@ void NetworkOpManager::RequestWorldPVPGetReward(const WorldPVPItem& item) {
     PkgCS::CSPvpMatchGetRewardReq body;
     body.construct();
     body.matchId = item.matchId;
-    SetText(body.openId, item.openId);
+    SetText(body.openId, item.rival.accountId);
     const uint32_t id = Send<541>(body, &NetworkOpManager::HandleWorldPVPGetRewardSuccess);
     FileRequest(id, kEventMatchReward).param64 = item.matchId;
 }

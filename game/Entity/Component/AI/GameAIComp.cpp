@@ -936,10 +936,10 @@ void GameAIComp::FinishChanllenge() {
         return;
     }
     if (data->match.originator) {
-        NetworkOpManager::self->FinishOriChallenge(data->match.rivalOpenId, data->match.challengeId,
+        NetworkOpManager::self->FinishOriChallenge(data->match.sideB.accountId, data->match.challengeId,
                                                    data->gameMode);
     } else {
-        NetworkOpManager::self->FinishAcceptChallenge(data->match.rivalOpenId, data->match.challengeId,
+        NetworkOpManager::self->FinishAcceptChallenge(data->match.sideA.accountId, data->match.challengeId,
                                                       data->gameMode);
     }
 }

@@ -464,7 +464,7 @@ void HallGUIImpl::ReqShowPVPTips(bool show) {
         SetVisibleNow(mPVPTipsPanel, true);
         SetVisibleNow(mPVPWorldTipsPanel, false);
         HallCondition(mLabConMode, mode);
-        GUIUtils::SetTrimLabelWithDot(mLabPVPName, HallProfile()->GetGameData().match.rivalName);
+        GUIUtils::SetTrimLabelWithDot(mLabPVPName, HallProfile()->GetGameData().match.Rival().name);
     } else {
         SetVisibleNow(mPVPWorldTipsPanel, true);
         SetVisibleNow(mPVPTipsPanel, false);
@@ -1119,8 +1119,7 @@ void HallGUIImpl::UpdatePvpNewFlag() {
         return;
     }
     PVPModel& model = profile->GetPVPModel();
-    // Every received challenge counts as unseen until the model keeps a seen list.
-    const size_t unseen = model.GetReceivedChallenges().empty() ? 0 : 1;
+    const size_t unseen = model.HasUnSeenAcceptPvp() ? 1 : 0;
     const size_t due = unseen + model.GetChallengeResults().size() + model.GetWorldResults().size();
     SetVisibleNow(mPicRedPoint, due > 0);
 }

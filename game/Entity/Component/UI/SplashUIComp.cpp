@@ -537,10 +537,11 @@ void SplashUIComp::OnUpdateCharacterList(int32_t result) {
                 player.GetLoginDays(), player.GetCurrentRoleType(), player.GetCurrentMountsType(),
                 static_cast<unsigned long long>(player.GetCurrentPetId()), player.GetPets().size());
             ProfileManager::self->TryReportLastConsumedProps();
+            // The seen challenges are the logged-in account's.
+            ProfileManager::self->GetPVPModel().LoadLastSeenAcceptVec();
         }
     }
     ProcessWaitState();
-    // TODO(PVPModel): the match model loads its local save here.
 }
 
 void SplashUIComp::EnterGame() {

@@ -113,7 +113,7 @@ protected:
     static WorldPVPItem World(uint64_t matchId, const std::string& openId) {
         WorldPVPItem item;
         item.matchId = matchId;
-        item.openId = openId;
+        item.rival.accountId = openId;
         return item;
     }
     // A failure that must open the retry box, not end in an event; giving up then reports it.
@@ -309,7 +309,7 @@ TEST_F(NetworkOpManagerMatch, ChallengeRepliesWriteTheModelAndTheCurrentChalleng
     EXPECT_EQ(std::vector<uint32_t>(match.resultValues, match.resultValues + 4),
               (std::vector<uint32_t>{131, 132, 133, 134}));
 
-    match.key = "boss";
+    match.sideA.accountId = "boss";
     Model().GetReceivedChallenges() = {Item("boss"), Item("other"), Item("boss")};
     Exchange({"answer", [&] { Manager().FinishAcceptChallenge("boss", 88, 0); }, 560,
               Str("boss") + Words({88, 0}), 561, I32(0) + Challenge("boss", 2, "tester", 200), 290, 0, ""});
@@ -398,7 +398,8 @@ TEST_F(NetworkOpManagerMatch, TheFinishedRunsStatusCarriesTheScoreUnlessFlaggedA
 
 TEST_F(NetworkOpManagerMatch, StatusRepliesByResultAndState) {
     HalvornGame::ChanllengeData& match = Profile().GetGameData().match;
-    match.rivalName = "Rivalry";
+    match.matchKind = 2;
+    match.sideB.name = "Rivalry";
     const std::vector<uint32_t> rival = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
     int32_t reportedState = -1;
     Inspector() = [&](const Zudad::Event& event, const NetEventData& payload) {
@@ -452,13 +453,21 @@ TEST_F(NetworkOpManagerMatch, TheHistorySplitsTakenRewardsFromThoseDue) {
     const std::vector<WorldPVPItem>& taken = Model().GetWorldHistory();
     ASSERT_EQ(due.size(), 2u);
     ASSERT_EQ(taken.size(), 1u);
-    EXPECT_EQ(due[0].openId, "alice");
+    EXPECT_EQ(due[0].rival.accountId, "alice");
     EXPECT_EQ(due[1].matchId, 0x1122334455667788ull);
-    EXPECT_EQ(taken[0].openId, "bob");
-    EXPECT_EQ(taken[0].nickname, "nick-bob");
-    EXPECT_EQ(taken[0].logoUrl, HalvornGame::RankData::sGetLogoUrl("http://pics/bob", "bob"));
-    EXPECT_EQ(taken[0].values[0], 3u);
-    EXPECT_EQ(taken[0].values[13], 16u);
+    const WorldPVPItem& bob = taken[0];
+    EXPECT_EQ(bob.rival.accountId, "bob");
+    EXPECT_EQ(bob.rival.name, "nick-bob");
+    EXPECT_EQ(bob.rival.logoUrl, HalvornGame::RankData::sGetLogoUrl("http://pics/bob", "bob"));
+    EXPECT_EQ(bob.matchLevel, 4u);
+    EXPECT_EQ(bob.rewardTaken, 1u);
+    // The entry's fourteen values land in order.
+    EXPECT_EQ(bob.result, 3u);
+    EXPECT_EQ(std::vector<uint32_t>(bob.firstRun, bob.firstRun + 4), (std::vector<uint32_t>{4, 5, 6, 7}));
+    EXPECT_EQ(std::vector<uint32_t>(bob.secondRun, bob.secondRun + 4), (std::vector<uint32_t>{8, 9, 10, 11}));
+    EXPECT_EQ((std::vector<uint32_t>{bob.rival.score, bob.rival.role, bob.rival.mount, bob.rival.petType,
+                                     bob.rivalLevel}),
+              (std::vector<uint32_t>{12, 13, 14, 15, 16}));
     // Level 1 is not in the table: the record with the smallest id stands in.
     EXPECT_EQ(due[0].rewardId, 4u);
 }

@@ -265,7 +265,7 @@ TEST_F(SceneMenuGUITest, TheOpeningShowsTheLevelBoxForSevenSeconds) {
     EXPECT_TRUE(Visible("PauseBtn"));
     page->Hide(false);
     Data().match.matchKind = 1;
-    Data().match.rivalOpenId = "rival";
+    Data().match.sideB.accountId = "rival";
     page->Show(false);
     EXPECT_FALSE(Visible("PauseBtn"));
     EXPECT_FALSE(page->IsPauseEnabled());
