@@ -19,16 +19,6 @@ constexpr int32_t kEventChallengeAgain = 427;
 // The int of 10/426: the run ends and the new challenge starts.
 constexpr int32_t kFollowUpNewChallenge = 5;
 
-void CopyPlayer(const PlayerDetailData& from, PlayerDetailData& to) {
-    to.accountId = from.accountId;
-    to.name = from.name;
-    to.logoUrl = from.logoUrl;
-    to.score = from.score;
-    to.role = from.role;
-    to.mount = from.mount;
-    to.petType = from.petType;
-}
-
 } // namespace
 
 const Zudad::RTTI PvpResultGUIComp::TYPE("PvpResultGUIComp", &GameGUIComponent::TYPE);
@@ -80,8 +70,9 @@ void PvpResultGUIComp::Challenge() {
     FriendChallengeFlow::ResetForStart(*record);
     record->originator = true;
     record->mode = mode;
-    CopyPlayer(player, record->sideA);
-    CopyPlayer(rival, record->sideB);
+    // Each side whole: account, name, picture and the four numbers.
+    record->sideA = player;
+    record->sideB = rival;
     if (!mInRun) {
         PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventChallengeAgain);
         return;
