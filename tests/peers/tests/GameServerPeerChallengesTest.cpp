@@ -17,7 +17,9 @@ using testpeers::GameServerPeerChallenges;
 using testpeers::GameServerPeerCodec;
 
 // "friend03" as a text field: 9 bytes with the NUL.
-const std::string kFriendText = "00000009" "667269656E643033" "00";
+const std::string kFriendText = "00000009"
+                                "667269656E643033"
+                                "00";
 
 struct Answered {
     bool answered = false;
@@ -51,18 +53,37 @@ TEST(GameServerPeerChallengesTest, EachRequestIsAnsweredWithItsScriptedResult) {
         std::string reply;
     } cases[] = {
         // Friend and value; result and the new challenge id (501, then 502).
-        {572, 0, kFriendText + "00000001", 573, "00000000" "000001F5"},
-        {572, 0, kFriendText + "00000000", 573, "00000000" "000001F6"},
+        {572, 0, kFriendText + "00000001", 573,
+         "00000000"
+         "000001F5"},
+        {572, 0, kFriendText + "00000000", 573,
+         "00000000"
+         "000001F6"},
         // A refused start carries no id.
-        {572, -1006, kFriendText + "00000000", 573, "FFFFFC12" "00000000"},
+        {572, -1006, kFriendText + "00000000", 573,
+         "FFFFFC12"
+         "00000000"},
         // The challenge key; result and a value.
-        {562, -1002, kFriendText, 563, "FFFFFC16" "00000000"},
+        {562, -1002, kFriendText, 563,
+         "FFFFFC16"
+         "00000000"},
         // Value, friend, text "hi"; result, a 64-bit value and the friend.
-        {576, 0, "00000000" + kFriendText + "00000003" "686900", 577, "00000000" "0000000000000000" + kFriendText},
+        {576, 0,
+         "00000000" + kFriendText +
+             "00000003"
+             "686900",
+         577,
+         "00000000"
+         "0000000000000000" +
+             kFriendText},
         // The key; result and the key.
         {574, 7, kFriendText, 575, "00000007" + kFriendText},
         // The switch: one mark {1, 0}.
-        {130, 3, "00000001" "00000001" "00000000", 131, "00000003"},
+        {130, 3,
+         "00000001"
+         "00000001"
+         "00000000",
+         131, "00000003"},
     };
     for (const auto& c : cases) {
         if (c.result != 0) {
@@ -82,12 +103,15 @@ TEST(GameServerPeerChallengesTest, BadBodiesAndUnscriptedSwitchesAreLeftToOthers
         uint32_t cmd;
         std::string request;
     } cases[] = {
-        {572, kFriendText},                           // the value is missing
-        {574, kFriendText + "00"},                    // a byte too many
-        {562, "00000041" + std::string(130, '6')},    // 65 bytes: above the field's 64
-        {574, "00000003" "61626300"},                 // "abc" without its NUL inside the count
+        {572, kFriendText},                        // the value is missing
+        {574, kFriendText + "00"},                 // a byte too many
+        {562, "00000041" + std::string(130, '6')}, // 65 bytes: above the field's 64
+        {574, "00000003"
+              "61626300"},                            // "abc" without its NUL inside the count
         {576, "00000000" + kFriendText + "00000000"}, // an empty text has no NUL either
-        {130, "00000001" "00000001" "00000000"},      // the switch unscripted: the account's
+        {130, "00000001"
+              "00000001"
+              "00000000"}, // the switch unscripted: the account's
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Ask(peer, c.cmd, c.request).answered) << c.cmd << " " << c.request;

@@ -314,7 +314,8 @@ void PVPRankUIComp::OnReqGetRewardFinished(int32_t result) {
     if (result == 0 && page != nullptr) {
         page->UpdateDisplay(mRewardAccount);
     }
-    if (FriendChallengeFlow::FinishReward(result, mChallengeAgain) == FriendChallengeFlow::RewardOutcome::Taken) {
+    if (FriendChallengeFlow::FinishReward(result, mChallengeAgain) ==
+        FriendChallengeFlow::RewardOutcome::Taken) {
         ShowNextPvpResult();
     }
 }

@@ -147,7 +147,8 @@ void PvpModeGUIComp::GetWorldReward() {
 }
 
 void PvpModeGUIComp::OnReqGetRewardFinished(int32_t result) {
-    const FriendChallengeFlow::RewardOutcome outcome = FriendChallengeFlow::FinishReward(result, mChallengeAgain);
+    const FriendChallengeFlow::RewardOutcome outcome =
+        FriendChallengeFlow::FinishReward(result, mChallengeAgain);
     if (outcome == FriendChallengeFlow::RewardOutcome::Refused) {
         return; // the result stays on show and its reward due
     }

@@ -41,8 +41,8 @@ using HalvornGame::NetEventData;
 using HalvornGame::PopupGUI;
 using HalvornGame::ProfileManager;
 using HalvornGame::PVPItemData;
-using HalvornGame::PVPRankUIComp;
 using HalvornGame::PvpModeGUIComp;
+using HalvornGame::PVPRankUIComp;
 using HalvornGame::PvpResultGUIComp;
 using HalvornGame::RankData;
 using HalvornGame::WorldPVPItem;
@@ -98,7 +98,8 @@ public:
                 Note("state " + std::to_string(static_cast<const MainMenuStateData*>(event->mData)->state));
             } else if (event->mId == 45 || event->mId == 46) {
                 const auto* request = static_cast<const MenuDirectShowData*>(event->mData);
-                std::string line = (event->mId == 45 ? "show page " : "hide page ") + std::to_string(request->page);
+                std::string line =
+                    (event->mId == 45 ? "show page " : "hide page ") + std::to_string(request->page);
                 if (request->data != nullptr) {
                     const auto* shown = static_cast<const ChanllengeData*>(request->data);
                     line += " kind " + std::to_string(shown->matchKind) + " " + shown->Rival().accountId;
@@ -155,7 +156,8 @@ protected:
         entry.curScore = 1000;
         entry.mountType = 3;
         entry.SetRole(2, 1);
-        auto& entries = ProfileManager::self->GetRankModel().GetPageRank(HalvornGame::RANK_TYPE_MATCH).entries;
+        auto& entries =
+            ProfileManager::self->GetRankModel().GetPageRank(HalvornGame::RANK_TYPE_MATCH).entries;
         entries.push_back(entry);
         return entries.back();
     }
@@ -484,7 +486,8 @@ TEST_F(FriendMatchOwnersTest, TheModePageWalksFriendResultsFirstThenWorldResults
     EXPECT_EQ(Deliver(owner, 425, &closed), Seen{});
     EXPECT_EQ(Requests(), Seen{std::string("574 ") + kFriend});
     Model().SetGetReward(kFriend);
-    EXPECT_EQ(Reply(owner, 292, 0), (Seen{"hide page 26", "show page 26 kind 2 stranger9", "UpdateNewFlags"}));
+    EXPECT_EQ(Reply(owner, 292, 0),
+              (Seen{"hide page 26", "show page 26 kind 2 stranger9", "UpdateNewFlags"}));
 
     closed = 7;
     EXPECT_EQ(Deliver(owner, 425, &closed), Seen{});

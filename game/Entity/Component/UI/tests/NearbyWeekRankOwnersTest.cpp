@@ -79,8 +79,8 @@ protected:
     void SetUp() override {
         MenuPagesFixture::SetUp();
         Zudad::Singleton<PopupGUI>::Create();
-        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(
-            LBSRankGUIComp::kPanelType, &pagereplytest::BuildProbePage<NearbyProbePage>));
+        ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(LBSRankGUIComp::kPanelType,
+                                                            &pagereplytest::BuildProbePage<NearbyProbePage>));
         ASSERT_TRUE(HalvornGame::PanelCenter::RegisterPanel(WeekRankUIComp::kPanelType,
                                                             &pagereplytest::BuildProbePage<WeekProbePage>));
         auto* listener = new Zudad::Entity(9100, "rewards", nullptr);
