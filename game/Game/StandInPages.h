@@ -20,18 +20,13 @@
     BARE(MarqueeGUIImpl, GameGUIWinInterface, "Layout/Marquee.npLayout")                                     \
     PAGE(FeedBackGUIDesign, FeedBackGUIImpl, GameGUIWinInterface, "Layout/FeedBack_new_3.npLayout")          \
     PAGE(StatisticGUIDesign, StatisticGUIImpl, GameGUIWinInterface, "Layout/UI_Static_new_3.npLayout")       \
-    PAGE(WeekRankUIDesign, WeekRankUIImpl, ParticleGUIInterface, "Layout/WeekRanking_new_3.npLayout")        \
-    PAGE(LBSRankGUIDesign, LBSRankGUIImpl, GameGUIWinInterface, "Layout/LBSRanking_new_3.npLayout")          \
     PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
     PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
          "Layout/ActiveInfo_new_3.npLayout")                                                                 \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
-    PAGE(PvpModeGUIDesign, PvpModeGUIImpl, GameGUIWinInterface, "Layout/PVPmode.npLayout")                   \
     PAGE(PvpStartGUIDesign, PvpStartGUIImpl, GameGUIWinInterface, "Layout/PVPstart.npLayout")                \
     PAGE(PvpWaitingGUIDesign, PvpWaitingGUIImpl, ParticleGUIInterface, "Layout/PVPWaiting.npLayout")         \
-    PAGE(PvpResultGUIDesign, PvpResultGUIImpl, ParticleGUIInterface, "Layout/PVPResult.npLayout")            \
-    PAGE(PVPRankGUIDesign, PVPRankGUIImpl, GameGUIWinInterface, "Layout/PVPFriend.npLayout")                 \
     PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")                         \
     PAGE(WorldBattleEntranGUIDesign, WorldBattleEntranGUIImpl, GameGUIWinInterface,                          \
          "Layout/PVPWorld.npLayout")

@@ -156,7 +156,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (script != mScripts.end()) {
         answer = GameServerPeerCodec::Frame(script->second.replyCmd, head.sequence, mReplyOpenId,
                                             script->second.body, mReplyVersion);
-    } else if (mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
+    } else if (mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
+               mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
@@ -539,6 +540,12 @@ void GameServerPeer::UseDemoAccount() {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.UseDemoAccount();
     mConfig.UseDemoConfig();
+    mChallenges.Enable();
+}
+
+bool GameServerPeer::SetChallengeResult(uint32_t cmdId, int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mChallenges.SetResult(cmdId, result);
 }
 
 void GameServerPeer::UseDemoConfig() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameServerPeerAccount.h"
+#include "GameServerPeerChallenges.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
 #include "LoopbackServer.h"
@@ -83,6 +84,9 @@ public:
     /// World match status requests (532) are answered with result (default 1, still running; -105
     /// the match is gone; 0 with the request's own status echoed).
     void SetMatchStatusResult(int32_t result);
+    /// The result of a friend challenge request (572, 562, 576, 574) or of the challenge switch
+    /// (130); false for any other command. See GameServerPeerChallenges.
+    bool SetChallengeResult(uint32_t cmdId, int32_t result);
     /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
     /// their own; the demo account's list no longer goes out).
     void RefuseRoleList(int32_t result);
@@ -244,6 +248,7 @@ private:
     };
     std::map<uint32_t, Script> mScripts;
     GameServerPeerAccount mAccount;
+    GameServerPeerChallenges mChallenges;
     GameServerPeerConfig mConfig;
     std::set<uint32_t> mNoReply;
     std::set<uint32_t> mHeldCommands;

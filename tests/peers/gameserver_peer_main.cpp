@@ -45,6 +45,12 @@ void Usage() {
                  "  --heart-result N        with --demo-account, answer every heart (402) with result\n"
                  "                          N: 0, 2 (no share offer) or 4 (the friend refuses hearts)\n"
                  "  --match-status-result N with --demo-account, answer 532 with result N (default 1)\n"
+                 "  --challenge-result CMD:RESULT  answer the friend challenge request CMD with RESULT\n"
+                 "                          (repeatable): 572 a start (573, then the challenge id from\n"
+                 "                          501), 562 an answer (563), 576 a reminder (577 naming the\n"
+                 "                          friend), 574 a reward (575 naming the challenge), or 130\n"
+                 "                          the challenge switch (131); the first four answer 0 with\n"
+                 "                          --demo-account or once any result is set\n"
                  "  --hearts-after CMD:N:HEARTS  after the N-th frame of CMD push the attribute\n"
                  "                          notification (4) setting the hearts to HEARTS\n"
                  "  --kick-after CMD:N:CODE push the kick-off (2) with reason CODE after the N-th frame\n"
@@ -242,6 +248,11 @@ int main(int argc, char** argv) {
             peer.SetSendHeartResult(static_cast<int32_t>(number));
         } else if (option == "--match-status-result" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetMatchStatusResult(static_cast<int32_t>(number));
+        } else if (option == "--challenge-result" && (ok = SplitPair(value, number, rest))) {
+            long long result = 0;
+            ok = ParseNumber(rest.c_str(), result) && number >= 0 && number <= 0xFFFFFFFFLL &&
+                 result >= -0x80000000LL && result <= 0x7FFFFFFFLL &&
+                 peer.SetChallengeResult(static_cast<uint32_t>(number), static_cast<int32_t>(result));
         } else if (option == "--hearts-after" && (ok = SplitPair(value, number, rest))) {
             long long nth = 0, hearts = 0;
             std::string heartsText;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "GameServerPeerCodec.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace testpeers {
+
+/// The friend challenge requests as the game-server peer answers them: a start (572), an answer
+/// (562), a reminder (576) and a reward claim (574) with their scripted results (0 unless
+/// scripted), and the challenge switch (130, a status mark request) only when its result is
+/// scripted. Each request is read whole; one that does not read is not answered.
+class GameServerPeerChallenges {
+public:
+    static constexpr uint32_t kStartCmd = 572;
+    static constexpr uint32_t kAcceptCmd = 562;
+    static constexpr uint32_t kPokeCmd = 576;
+    static constexpr uint32_t kRewardCmd = 574;
+    static constexpr uint32_t kSwitchCmd = 130;
+    /// The challenge id a started challenge gets: the first, counting up.
+    static constexpr uint32_t kFirstChallengeId = 501;
+
+    /// Answers the four challenge requests with their results from now on.
+    void Enable() { mEnabled = true; }
+    /// The result of cmdId (one of the five above; any other is refused with false). A scripted
+    /// result also enables the answers.
+    bool SetResult(uint32_t cmdId, int32_t result);
+    /// The answer to a request of cmdId with body; false when this part of the peer has none.
+    bool Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply);
+
+private:
+    int32_t ResultOf(uint32_t cmdId) const;
+
+    bool mEnabled = false;
+    std::map<uint32_t, int32_t> mResults;
+    uint32_t mStarted = 0;
+};
+
+} // namespace testpeers
