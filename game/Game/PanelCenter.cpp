@@ -25,6 +25,8 @@
 #include "PointMallGUIImpl.h"
 #include "ProfileGUIImpl.h"
 #include "PurchaseMenuGUIImpl.h"
+#include "PvpStartGUIImpl.h"
+#include "PvpWaitingGUIImpl.h"
 #include "RankChangeGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
 #include "SplashGUIImpl.h"
@@ -34,6 +36,7 @@
 #include "TutorialGUIImpl.h"
 #include "TutorialStartGUIImpl.h"
 #include "UpdateGUIComp.h"
+#include "WorldBattleEntranGUIImpl.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {

@@ -28,13 +28,9 @@
          "Layout/ActiveInfo_new_3.npLayout")                                                                 \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
     PAGE(PvpModeGUIDesign, PvpModeGUIImpl, GameGUIWinInterface, "Layout/PVPmode.npLayout")                   \
-    PAGE(PvpStartGUIDesign, PvpStartGUIImpl, GameGUIWinInterface, "Layout/PVPstart.npLayout")                \
-    PAGE(PvpWaitingGUIDesign, PvpWaitingGUIImpl, ParticleGUIInterface, "Layout/PVPWaiting.npLayout")         \
     PAGE(PvpResultGUIDesign, PvpResultGUIImpl, ParticleGUIInterface, "Layout/PVPResult.npLayout")            \
     PAGE(PVPRankGUIDesign, PVPRankGUIImpl, GameGUIWinInterface, "Layout/PVPFriend.npLayout")                 \
-    PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")                         \
-    PAGE(WorldBattleEntranGUIDesign, WorldBattleEntranGUIImpl, GameGUIWinInterface,                          \
-         "Layout/PVPWorld.npLayout")
+    PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")
 
 // A design class is only ever built as its behaviour class.
 #define HALVORN_DECLARE_STAND_IN_DESIGN(Design, Impl, Base, Layout)                                          \
