@@ -127,6 +127,15 @@ TEST_F(PvpStartGUICompTest, RefusalsAndNotificationFailuresOfferToMatchAgain) {
     }
 }
 
+TEST_F(PvpStartGUICompTest, AFailureWhileWaitingEndsTheWaitSoThatItFailsOnlyOnce) {
+    const float limit = 10.0f;
+    Applied(&limit);
+    Send(owner, 10, 302);
+    EXPECT_FALSE(owner->IsWaitTimerOn());
+    Run(owner, 30.0f, 0.5f);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Text("TEXT_PVP_Match_Fail", 2, 3)});
+}
+
 TEST_F(PvpStartGUICompTest, TwentyPollsWithoutTheRivalReadyEndMatchingAboutAMinuteAfterTheRivalWasFound) {
     const size_t polls = Requests(532);
     RivalFound();
