@@ -29,6 +29,8 @@
 #include "PurchaseMenuGUIImpl.h"
 #include "PvpModeGUIImpl.h"
 #include "PvpResultGUIImpl.h"
+#include "PvpStartGUIImpl.h"
+#include "PvpWaitingGUIImpl.h"
 #include "RankChangeGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
 #include "SplashGUIImpl.h"
@@ -39,6 +41,7 @@
 #include "TutorialStartGUIImpl.h"
 #include "UpdateGUIComp.h"
 #include "WeekRankUIImpl.h"
+#include "WorldBattleEntranGUIImpl.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {

@@ -25,11 +25,7 @@
     PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
          "Layout/ActiveInfo_new_3.npLayout")                                                                 \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
-    PAGE(PvpStartGUIDesign, PvpStartGUIImpl, GameGUIWinInterface, "Layout/PVPstart.npLayout")                \
-    PAGE(PvpWaitingGUIDesign, PvpWaitingGUIImpl, ParticleGUIInterface, "Layout/PVPWaiting.npLayout")         \
-    PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")                         \
-    PAGE(WorldBattleEntranGUIDesign, WorldBattleEntranGUIImpl, GameGUIWinInterface,                          \
-         "Layout/PVPWorld.npLayout")
+    PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")
 
 // A design class is only ever built as its behaviour class.
 #define HALVORN_DECLARE_STAND_IN_DESIGN(Design, Impl, Base, Layout)                                          \

@@ -156,6 +156,9 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (script != mScripts.end()) {
         answer = GameServerPeerCodec::Frame(script->second.replyCmd, head.sequence, mReplyOpenId,
                                             script->second.body, mReplyVersion);
+    } else if (mWorldMatch.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
+        answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
+                                            mReplyVersion);
     } else if (mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
@@ -244,6 +247,10 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                                                    GameServerPeerConfig::DemoActivities(mServerTime)),
                                                mReplyVersion),
                     "activities after the login");
+    }
+    for (const auto& [pushCmd, pushBody] : mWorldMatch.Pushes(cmd, mReplyVersion)) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "match push");
     }
     for (const auto& [pushCmd, pushBody] : mAccount.Pushes(cmd, body, mReplyVersion)) {
         QueueLocked(connection.id,
@@ -411,6 +418,26 @@ Bytes GameServerPeer::ThiefNotifyBody(const PeerThief& thief) {
 void GameServerPeer::SetMatchStatusResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetMatchStatusResult(result);
+}
+
+void GameServerPeer::SetMatchApply(int32_t result, int32_t waitSeconds) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWorldMatch.SetApply(result, waitSeconds);
+}
+
+void GameServerPeer::SetMatchRival(bool found, const PeerMatchRival& rival) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWorldMatch.SetRival(found, rival);
+}
+
+void GameServerPeer::SetMatchStatusWalk(const std::vector<PeerMatchStep>& steps) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWorldMatch.SetStatusWalk(steps);
+}
+
+void GameServerPeer::SetMatchHistory(const std::vector<PeerMatchItem>& matches) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWorldMatch.SetHistory(matches);
 }
 
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {

@@ -4,6 +4,7 @@
 #include "GameServerPeerChallenges.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
+#include "GameServerPeerWorldMatch.h"
 #include "LoopbackServer.h"
 
 #include <chrono>
@@ -87,6 +88,13 @@ public:
     /// The result of a friend challenge request (572, 562, 576, 574) or of the challenge switch
     /// (130); false for any other command. See GameServerPeerChallenges.
     bool SetChallengeResult(uint32_t cmdId, int32_t result);
+    /// The world match by script (GameServerPeerWorldMatch): applications (530), the rival found
+    /// or not (536 after a granted application), a walk through the status (532; wins over
+    /// SetMatchStatusResult) and the history (539) with the rewards still due.
+    void SetMatchApply(int32_t result, int32_t waitSeconds);
+    void SetMatchRival(bool found, const PeerMatchRival& rival = PeerMatchRival());
+    void SetMatchStatusWalk(const std::vector<PeerMatchStep>& steps);
+    void SetMatchHistory(const std::vector<PeerMatchItem>& matches);
     /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
     /// their own; the demo account's list no longer goes out).
     void RefuseRoleList(int32_t result);
@@ -249,6 +257,7 @@ private:
     std::map<uint32_t, Script> mScripts;
     GameServerPeerAccount mAccount;
     GameServerPeerChallenges mChallenges;
+    GameServerPeerWorldMatch mWorldMatch;
     GameServerPeerConfig mConfig;
     std::set<uint32_t> mNoReply;
     std::set<uint32_t> mHeldCommands;

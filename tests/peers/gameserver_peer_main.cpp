@@ -126,6 +126,16 @@ void Usage() {
                  "  --own-best N            with --demo-account, the player's own best score in both\n"
                  "                          game modes; the own record follows each start of a run\n"
                  "                          (400 spending a wing) as a rank page (312)\n"
+                 "  --match-apply RESULT[,LIMIT]  answer world match applications (530) by 531 with\n"
+                 "                          RESULT and the wait LIMIT in seconds (default 0)\n"
+                 "  --match-rival found|fail  after each granted application push the match\n"
+                 "                          notification (536): rival stranger01 in match 4242, or -1\n"
+                 "  --match-status-walk STEP,...  answer the world match status (532) step by step, the\n"
+                 "                          last step repeating: 'wait' (result 1), 'ready' (state 2\n"
+                 "                          with the match information), 'settled:V' (state 4, first\n"
+                 "                          outcome value V), 'refuse:N' (result N)\n"
+                 "  --match-results-due N   answer the world match history (539) with N matches whose\n"
+                 "                          rewards are still due (match ids 2001 up, rivals due01 up)\n"
                  "  --activity-after CMD:N:WHAT  after the N-th frame of CMD push the activity\n"
                  "                          notification (730): WHAT 'demo' the demo activities at the\n"
                  "                          server time, 'none' an empty list\n"
@@ -169,6 +179,75 @@ bool SplitPair(const std::string& text, long long& first, std::string& rest) {
     rest = text.substr(colon + 1);
     return ParseNumber(text.substr(0, colon).c_str(), first);
 }
+
+// The world match knobs (--match-apply, --match-rival, --match-status-walk, --match-results-due).
+bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& option, const std::string& value) {
+    long long number = 0;
+    if (option == "--match-apply") {
+        const size_t comma = value.find(',');
+        long long limit = 0;
+        if (!ParseNumber(value.substr(0, comma).c_str(), number) ||
+            (comma != std::string::npos && !ParseNumber(value.substr(comma + 1).c_str(), limit))) {
+            return false;
+        }
+        peer.SetMatchApply(static_cast<int32_t>(number), static_cast<int32_t>(limit));
+        return true;
+    }
+    if (option == "--match-rival") {
+        if (value != "found" && value != "fail") {
+            return false;
+        }
+        peer.SetMatchRival(value == "found");
+        return true;
+    }
+    if (option == "--match-results-due") {
+        if (!ParseNumber(value.c_str(), number) || number < 0 || number > 64) {
+            return false;
+        }
+        std::vector<testpeers::PeerMatchItem> due;
+        for (long long i = 1; i <= number; ++i) {
+            testpeers::PeerMatchItem match;
+            match.matchId = static_cast<uint64_t>(2000 + i);
+            match.matchLevel = 1;
+            match.values1 = {static_cast<uint32_t>(i % 2), 15000, 12000, 0, 0};
+            match.openId = (i < 10 ? "due0" : "due") + std::to_string(i);
+            match.nickName = "Due " + std::to_string(i);
+            due.push_back(match);
+        }
+        peer.SetMatchHistory(due);
+        return true;
+    }
+    std::vector<testpeers::PeerMatchStep> steps;
+    size_t start = 0;
+    while (start <= value.size()) {
+        const size_t comma = value.find(',', start);
+        const std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        testpeers::PeerMatchStep step;
+        if (item == "wait") {
+            step.result = 1;
+        } else if (item == "ready") {
+            step.result = 0;
+            step.state = 2;
+            step.rewards = 1;
+        } else if (item.rfind("settled:", 0) == 0 && ParseNumber(item.c_str() + 8, number) && number >= 0) {
+            step.result = 0;
+            step.state = 4;
+            step.outcome[0] = static_cast<uint32_t>(number);
+        } else if (item.rfind("refuse:", 0) == 0 && ParseNumber(item.c_str() + 7, number)) {
+            step.result = static_cast<int32_t>(number);
+        } else {
+            return false;
+        }
+        steps.push_back(step);
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    peer.SetMatchStatusWalk(steps);
+    return true;
+}
+
 
 } // namespace
 
@@ -253,6 +332,9 @@ int main(int argc, char** argv) {
             ok = ParseNumber(rest.c_str(), result) && number >= 0 && number <= 0xFFFFFFFFLL &&
                  result >= -0x80000000LL && result <= 0x7FFFFFFFLL &&
                  peer.SetChallengeResult(static_cast<uint32_t>(number), static_cast<int32_t>(result));
+        } else if (option == "--match-apply" || option == "--match-rival" || option == "--match-status-walk" ||
+                   option == "--match-results-due") {
+            ok = ParseWorldMatchOption(peer, option, value);
         } else if (option == "--hearts-after" && (ok = SplitPair(value, number, rest))) {
             long long nth = 0, hearts = 0;
             std::string heartsText;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "GameServerPeerCodec.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testpeers {
+
+// The rival a world match finds (notification 536).
+struct PeerMatchRival {
+    uint32_t matchId = 4242;
+    std::string openId = "stranger01"; // at most 63 characters
+    std::string nickName = "Stranger"; // at most 127 characters
+    std::string headUrl;               // at most 511 characters
+    uint32_t value = 0;
+};
+
+// One answer of a scripted walk through the world match status (532): the result (1 the match
+// is still running), and with result 0 the match state (2 the rival is ready, 3 the run has ended,
+// 4 settled), the rival's reward count (above 0: the match information is there) and, once
+// settled, the outcome: the rival's value10 and value11, the client's value4 and value5, and the
+// opponent's kind (the client's value6).
+struct PeerMatchStep {
+    int32_t result = 1;
+    uint32_t state = 0;
+    uint32_t rewards = 0;
+    std::array<uint32_t, 4> outcome{};
+    uint32_t opponentKind = 0;
+};
+
+/// The world match as the game-server peer plays it by script: the application (530, answered by
+/// 531) and the rival found or not (536 pushed after a granted application), the status requests
+/// (532) walking through scripted steps, and the match history (539) with results whose rewards
+/// are still due. Commands left unscripted are not answered here.
+class GameServerPeerWorldMatch {
+public:
+    /// Applications are answered with result and the wait in seconds (negative: the reply's own 0).
+    void SetApply(int32_t result, int32_t waitSeconds);
+    /// After every granted application, the match notification: the rival found, or a failure.
+    void SetRival(bool found, const PeerMatchRival& rival = PeerMatchRival());
+    /// Status requests get the steps in order; the last one answers every later request.
+    void SetStatusWalk(const std::vector<PeerMatchStep>& steps);
+    /// History requests get these matches (rewardTaken 0: the reward is still due).
+    void SetHistory(const std::vector<PeerMatchItem>& matches);
+    /// Whether the match script answers cmdId; the answer when it does.
+    bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply);
+    /// The notifications that follow the answer to cmdId.
+    std::vector<std::pair<uint32_t, Bytes>> Pushes(uint32_t cmdId, uint16_t version) const;
+    /// How many status requests have been answered by the walk.
+    size_t StatusAnswered() const { return mStep; }
+
+    // The application reply (531): result, the wait, then the request's match condition (six u32).
+    static Bytes ApplyReplyBody(int32_t result, int32_t waitSeconds, const std::vector<uint32_t>& condition);
+    // The match notification (536): result, the match id and the rival (three texts, a value and,
+    // from version 2, a data length of 0).
+    static Bytes MatchNotifyBody(int32_t result, const PeerMatchRival& rival, uint16_t version);
+    // The status reply (533) of a step, for a request with the client's status and the rival's id.
+    static Bytes StatusReplyBody(const PeerMatchStep& step, const PeerClientStatus& request,
+                                 const std::string& rivalOpenId);
+
+private:
+    std::optional<std::pair<int32_t, int32_t>> mApply;
+    std::optional<bool> mRivalFound;
+    PeerMatchRival mRival;
+    std::vector<PeerMatchStep> mSteps;
+    size_t mStep = 0;
+    std::optional<std::vector<PeerMatchItem>> mHistory;
+};
+
+} // namespace testpeers

@@ -1,0 +1,146 @@
+// The world match script of the game-server peer against bodies written out by hand from the record
+// layouts: the application's answer and the match notification after it, a status walk from
+// waiting through the rival's readiness to the settlement, and the history with rewards due.
+
+#include "GameServerPeerCodec.h"
+#include "GameServerPeerWorldMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GameServerPeerWorldMatchTestCases {
+
+namespace {
+
+using testpeers::Bytes;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerWorldMatch;
+using testpeers::PeerMatchStep;
+
+Bytes H(const std::string& hex) {
+    return GameServerPeerCodec::FromHex(hex);
+}
+
+// A text on the wire: its byte count with the NUL, the bytes, the NUL.
+std::string Str(const std::string& text) {
+    char count[16];
+    std::snprintf(count, sizeof count, "%08zX", text.size() + 1);
+    std::string out = count;
+    for (unsigned char c : text) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X", c);
+        out += byte;
+    }
+    return out + "00";
+}
+
+struct Answered {
+    bool answered = false;
+    uint32_t replyCmd = 0;
+    Bytes body;
+};
+
+Answered Ask(GameServerPeerWorldMatch& match, uint32_t cmd, const std::string& requestHex) {
+    Answered a;
+    a.answered = match.Answer(cmd, H(requestHex), GameServerPeerCodec::kVersion, a.replyCmd, a.body);
+    return a;
+}
+
+// An application: 0, then match level 2 and its five reward values.
+const std::string kApply = "00000000 00000002 00000064 000000C8 0000000A 00000014 00000001";
+
+TEST(GameServerPeerWorldMatchTest, AnApplicationIsAnsweredAndFollowedByTheRivalOrAFailure) {
+    GameServerPeerWorldMatch match;
+    EXPECT_FALSE(Ask(match, 530, kApply).answered) << "unscripted";
+    match.SetApply(0, 45);
+    match.SetRival(true);
+    const Answered granted = Ask(match, 530, kApply);
+    ASSERT_TRUE(granted.answered);
+    EXPECT_EQ(granted.replyCmd, 531u);
+    EXPECT_EQ(granted.body, H("00000000 0000002D 00000002 00000064 000000C8 0000000A 00000014 00000001"));
+    const auto pushes = match.Pushes(530, GameServerPeerCodec::kVersion);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].first, 536u);
+    EXPECT_EQ(pushes[0].second, H("00000000 00001092" + Str("stranger01") + Str("Stranger") + Str("") +
+                                  "00000000 00000000"));
+    EXPECT_EQ(match.Pushes(530, 1)[0].second,
+              H("00000000 00001092" + Str("stranger01") + Str("Stranger") + Str("") + "00000000"))
+        << "a version-1 rival has no data length";
+
+    match.SetRival(false);
+    EXPECT_EQ(match.Pushes(530, GameServerPeerCodec::kVersion)[0].second.size(), pushes[0].second.size());
+    EXPECT_EQ(GameServerPeerCodec::GetU32(match.Pushes(530, GameServerPeerCodec::kVersion)[0].second.data()),
+              0xFFFFFFFFu);
+
+    match.SetApply(-116, 0);
+    EXPECT_EQ(Ask(match, 530, kApply).body, H("FFFFFF8C 00000000 00000002 00000064 000000C8 0000000A 00000014 00000001"));
+    EXPECT_TRUE(match.Pushes(530, GameServerPeerCodec::kVersion).empty()) << "no notification after a refusal";
+    EXPECT_FALSE(Ask(match, 530, "00000000").answered) << "a short application";
+}
+
+TEST(GameServerPeerWorldMatchTest, TheStatusWalksThroughItsStepsAndStaysOnTheLast) {
+    GameServerPeerWorldMatch match;
+    // Rival stranger01; status 1 of match 4242, no texts.
+    const std::string request = Str("stranger01") + "00000001 00000000 00001092 00000000 00000000 00000000 00000000";
+    EXPECT_FALSE(Ask(match, 532, request).answered);
+    PeerMatchStep wait;
+    PeerMatchStep ready;
+    ready.result = 0;
+    ready.state = 2;
+    ready.rewards = 1;
+    PeerMatchStep settled;
+    settled.result = 0;
+    settled.state = 4;
+    settled.outcome = {1, 2, 3, 4};
+    settled.opponentKind = 1;
+    match.SetStatusWalk({wait, ready, settled});
+    const std::string rivalHead = Str("stranger01") + "00000000 00000000 00000000 00000000 00000000 00000000" +
+                                  "00000000 00000000 00000000";
+    const struct {
+        const char* what;
+        std::string reply;
+    } steps[] = {
+        {"waiting", "00000001 00000000 00000000 00001092 00000000 00000000 00000000 00000000" + rivalHead +
+                        "00000000 00000000 00000000 00000000"},
+        {"ready", "00000000 00000002 00000000 00001092 00000000 00000000 00000000 00000000" + rivalHead +
+                      "00000001 00000000 00000000 00000000"},
+        {"settled", "00000000 00000004 00000000 00001092 00000003 00000004 00000001 00000000" + rivalHead +
+                        "00000000 00000001 00000002 00000000"},
+        {"settled again", "00000000 00000004 00000000 00001092 00000003 00000004 00000001 00000000" + rivalHead +
+                              "00000000 00000001 00000002 00000000"},
+    };
+    for (const auto& step : steps) {
+        const Answered a = Ask(match, 532, request);
+        ASSERT_TRUE(a.answered) << step.what;
+        EXPECT_EQ(a.replyCmd, 533u) << step.what;
+        EXPECT_EQ(a.body, H(step.reply)) << step.what;
+    }
+    EXPECT_EQ(match.StatusAnswered(), 4u);
+}
+
+TEST(GameServerPeerWorldMatchTest, TheHistoryCarriesTheResultsStillDue) {
+    GameServerPeerWorldMatch match;
+    EXPECT_FALSE(Ask(match, 539, "00000000").answered);
+    testpeers::PeerMatchItem due;
+    due.matchId = 2001;
+    due.matchLevel = 1;
+    due.values1 = {1, 15000, 12000, 0, 0};
+    due.openId = "due01";
+    due.nickName = "Due 1";
+    match.SetHistory({due});
+    const Answered a = Ask(match, 539, "00000000");
+    ASSERT_TRUE(a.answered);
+    EXPECT_EQ(a.replyCmd, 540u);
+    EXPECT_EQ(a.body, H("00000000 00000001 00000000000007D1 00000001 00000000"
+                        "00000001 00003A98 00002EE0 00000000 00000000" +
+                        Str("due01") + "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000" +
+                        Str("Due 1") + Str("")));
+}
+
+} // namespace
+
+} // namespace GameServerPeerWorldMatchTestCases
