@@ -11,6 +11,7 @@
 #include "NPRect.h"
 #include "QAndAConfig.h"
 #include "RunEventPost.h"
+#include "r3aLog.h"
 
 NPGUIWindow* QAndAGUIDesign::Create() {
     return new HalvornGame::QAndAGUIImpl();
@@ -94,6 +95,7 @@ void QAndAGUIImpl::BuildRows(const std::vector<std::string>& texts) {
     }
     delete modelCopy;
     mScrPanBG->UpdateInvalid();
+    r3aLog("QAndA: %zu rows from %zu texts", mRows.size(), texts.size());
 }
 
 void QAndAGUIImpl::SetTextScrollValue(int32_t n) {
@@ -106,6 +108,8 @@ void QAndAGUIImpl::SetTextScrollValue(int32_t n) {
     }
     mScrPanBG->UpdateInvalid();
     mScrPanBG->SetVScrollValue(static_cast<int32_t>(offset));
+    r3aLog("QAndA: scrolled to row %d, %d of %d pixels", static_cast<int>(n),
+           static_cast<int>(mScrPanBG->GetVScrollValue()), static_cast<int>(mScrPanBG->GetVScrollRange()));
 }
 
 void QAndAGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
