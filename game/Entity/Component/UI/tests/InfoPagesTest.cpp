@@ -297,6 +297,18 @@ TEST_F(FeedBackPageTest, ThePlatformsContactAndTheWebButtons) {
     EXPECT_FALSE(page->RecChildByName("btn_bbsSite")->GetVisible());
 }
 
+TEST_F(InfoPagesTest, TheWebPagesAreBundleSettings) {
+    testsupport::TempDir bundle;
+    host::SetBundleInfoPathForTesting(bundle.Write(
+        "Info.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>HalvornForumURL</key><string>https://board.example/</string></dict></plist>\n"));
+    const HalvornGame::PlayerData configured;
+    EXPECT_EQ(configured.GetURlConfig(HalvornGame::URLTypeForum).url, "https://board.example/");
+    // A page the settings leave out keeps the built-in address.
+    EXPECT_EQ(configured.GetURlConfig(HalvornGame::URLTypeOfficialSite).url, "https://www.halvorn.example/");
+    EXPECT_FALSE(configured.GetURlConfig(HalvornGame::URLTypeWeb).flag);
+}
+
 TEST_F(InfoPagesTest, AnOstrellPlayerSeesTheOstrellContact) {
     TPlatformUtil::GetIns()->mLoginPlatform = TPlatformUtil::kPlatformOstrell;
     auto* owner = Adopt(new FeedBackGUIComp());
