@@ -38,17 +38,6 @@ void ClosePage() {
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_POP_PAGE, &data);
 }
 
-void ShowOrHide(NPGUIControl* control, bool visible) {
-    if (control == nullptr || control->GetVisible() == visible) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
-}
-
 std::string DeviceFact(void (*read)(char*, int32_t)) {
     char buffer[FeedBackGUIImpl::kDeviceFactBytes] = {};
     read(buffer, sizeof(buffer));
@@ -80,8 +69,12 @@ void FeedBackGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
 
 void FeedBackGUIImpl::ShowPlatformContact() {
     const bool zimo = TPlatformUtil::GetIns()->GetLoginPlatform() == TPlatformUtil::kPlatformZimo;
-    ShowOrHide(mLabOstrellService, !zimo);
-    ShowOrHide(mLabZimoService, zimo);
+    if (mLabOstrellService != nullptr && mLabOstrellService->GetVisible() == zimo) {
+        SetVisibleNow(mLabOstrellService, !zimo);
+    }
+    if (mLabZimoService != nullptr && mLabZimoService->GetVisible() != zimo) {
+        SetVisibleNow(mLabZimoService, zimo);
+    }
 }
 
 void FeedBackGUIImpl::ScaleBoxText() {

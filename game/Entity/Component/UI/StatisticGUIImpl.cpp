@@ -143,11 +143,7 @@ void StatisticGUIImpl::ShowTraffic(const std::vector<NetDataInfo>& days, uint32_
     if (auto* noUse = NPDynamicCast<NPGUILabel>(RecChildByName("lab_nouse"))) {
         const bool none = maxBytes < 1;
         if (noUse->GetVisible() != none) {
-            if (none) {
-                noUse->Show(false);
-            } else {
-                noUse->Hide(false);
-            }
+            SetVisibleNow(noUse, none);
         }
     }
 }
