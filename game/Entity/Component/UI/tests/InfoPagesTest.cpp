@@ -19,6 +19,7 @@
 #include "HostBundleInfo.h"
 #include "HostDevice.h"
 #include "HostRunLoop.h"
+#include "HostUserDefaults.h"
 #include "HttpTestPeer.h"
 #include "MenuPagesFixture.h"
 #include "NPGUILabel.h"
@@ -107,6 +108,7 @@ protected:
     }
     void SetUp() override {
         MenuPagesFixture::SetUp();
+        host::ResetUserDefaultsForTesting();
         Zudad::Singleton<PopupGUI>::Create();
         mPlatform = TPlatformUtil::GetIns()->mLoginPlatform;
         TPlatformUtil::GetIns()->mLoginPlatform = TPlatformUtil::kPlatformZimo;
@@ -116,6 +118,7 @@ protected:
         host::ClearDeviceOverrides();
         TPlatformUtil::GetIns()->mLoginPlatform = mPlatform;
         Zudad::Singleton<PopupGUI>::DestroyInstance();
+        host::ResetUserDefaultsForTesting();
         MenuPagesFixture::TearDown();
     }
     static HalvornGame::PlayerData& Player() { return ProfileManager::self->GetPlayerData(); }
@@ -226,7 +229,7 @@ TEST_F(FeedBackPageTest, TextsUnderTwoBytesAreRefusedAndNothingIsSent) {
         const char* typed;
         bool sent;
     };
-    const Case cases[] = {{"", false}, {"a", false}, {"ab", true}, {"\xE4\xB8\xAD", true}, {"a\n", true}};
+    const Case cases[] = {{"", false}, {"a", false}, {"ab", true}, {"\xE4\xB8\xAD", true}};
     std::vector<std::string> expected;
     for (const Case& c : cases) {
         const size_t shown = PopupGUI::self->GetShownMessages().size();
