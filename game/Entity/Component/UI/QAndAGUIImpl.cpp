@@ -1,5 +1,7 @@
 #include "QAndAGUIImpl.h"
 
+#include <algorithm>
+
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "MainMenuGUIComp.h"
@@ -52,16 +54,17 @@ void QAndAGUIImpl::BuildRows(const std::vector<std::string>& texts) {
     if (mScrPanBG == nullptr || texts.empty()) {
         return;
     }
-    // The model row may sit in the list that is emptied: a copy of it stands in for a missing
-    // template.
-    NPGUIControl* source = NPGUIPanel::sGetTemplate(kRowTemplate);
-    NPGUIControl* modelCopy = nullptr;
-    if (source == nullptr && mModelRow != nullptr) {
-        modelCopy = mModelRow->Clone(this);
-        source = modelCopy;
+    // The model row may sit in the list that is emptied: a copy of it, kept for later builds,
+    // stands in for a missing template.
+    if (mRowModel == nullptr && mModelRow != nullptr) {
+        mRowModel.reset(mModelRow->Clone(this));
     }
     if (mModelRow != nullptr && mScrPanBG->WasDescendant(mModelRow)) {
         mModelRow = nullptr;
+    }
+    NPGUIControl* source = NPGUIPanel::sGetTemplate(kRowTemplate);
+    if (source == nullptr) {
+        source = mRowModel.get();
     }
     mScrPanBG->DelChildren();
     mRows.clear();
@@ -93,7 +96,6 @@ void QAndAGUIImpl::BuildRows(const std::vector<std::string>& texts) {
         nextY += row->GetRenderRealSZ().y + kRowGap;
         mRows.push_back(row);
     }
-    delete modelCopy;
     mScrPanBG->UpdateInvalid();
     r3aLog("QAndA: %zu rows from %zu texts", mRows.size(), texts.size());
 }
@@ -106,8 +108,10 @@ void QAndAGUIImpl::SetTextScrollValue(int32_t n) {
     for (int32_t i = 0; i < n && i < static_cast<int32_t>(mRows.size()); ++i) {
         offset += mRows[static_cast<size_t>(i)]->GetRenderRealSZ().y + kRowGap;
     }
+    // The list scrolls softly past its ends under a finger; set from here it stops at its end.
     mScrPanBG->UpdateInvalid();
-    mScrPanBG->SetVScrollValue(static_cast<int32_t>(offset));
+    const int32_t range = std::max(mScrPanBG->GetVScrollRange(), 0);
+    mScrPanBG->SetVScrollValue(std::min(static_cast<int32_t>(offset), range));
     r3aLog("QAndA: scrolled to row %d, %d of %d pixels", static_cast<int>(n),
            static_cast<int>(mScrPanBG->GetVScrollValue()), static_cast<int>(mScrPanBG->GetVScrollRange()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
     // Replaces the list's rows by one per pair of texts (question, then answer); a last text
     // without its answer is left out. An empty list keeps the page as laid out.
     void BuildRows(const std::vector<std::string>& texts);
-    // Scrolls the list so that row n starts the view (as far as the list scrolls).
+    // Scrolls the list so that row n starts the view, or to the list's end when that comes first.
     void SetTextScrollValue(int32_t n);
 
     // The rows built, in list order (owned by the list).
@@ -41,6 +42,9 @@ private:
     static float AnswerHeight(NPGUILabel* answer);
 
     std::vector<NPGUIControl*> mRows;
+    // A detached copy of the laid-out model row: the rows are built from it when the panel
+    // template is missing.
+    std::unique_ptr<NPGUIControl> mRowModel;
 };
 
 } // namespace HalvornGame

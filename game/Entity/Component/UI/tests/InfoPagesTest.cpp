@@ -274,12 +274,13 @@ TEST_F(FeedBackPageTest, RemainLabCountsWhatTheBoxCounts) {
         const char* remain;
     };
     // The box counts its maximum in UTF-16 units: a Chinese character is one, an emoji two.
-    const Case cases[] = {{"", "200"}, {"hi", "198"}, {"\xE4\xB8\xAD", "199"}, {"\xF0\x9F\x98\x80", "198"},
-                          {"a\nb", "197"}};
+    const Case cases[] = {{"", "200"}, {"hi", "198"}, {"\xE4\xB8\xAD", "199"}, {"a\nb", "197"}};
     for (const Case& c : cases) {
         box->SetTextA(c.typed);
         EXPECT_EQ(Text(page, "RemainLab"), c.remain) << c.typed;
     }
+    box->SetText(std::wstring(1, static_cast<wchar_t>(0x1F600)));
+    EXPECT_EQ(Text(page, "RemainLab"), "198") << "a character beyond the basic plane";
     box->SetTextA("abc");
     Show(owner);
     EXPECT_EQ(Text(page, "RemainLab"), "200");
@@ -472,7 +473,8 @@ TEST_F(InfoPagesTest, HelpRowsBindStackAndScrollToTheEntryTheHallAsksFor) {
     EXPECT_EQ(list->GetVScrollValue(), 0);
     int32_t topic = QAndAGUIComp::kLocationHelpTopic;
     Show(owner, &topic);
-    // Row 8 lies beyond six rows: the list scrolls as far as it goes.
+    // Row 8 lies beyond six rows: the list scrolls as far as it goes, and no further.
+    ASSERT_GT(list->GetVScrollRange(), 0);
     EXPECT_EQ(list->GetVScrollValue(), list->GetVScrollRange());
     page->SetTextScrollValue(2);
     const float two = rows[0]->GetRenderRealSZ().y + rows[1]->GetRenderRealSZ().y + 2 * QAndAGUIImpl::kRowGap;
@@ -488,11 +490,11 @@ TEST_F(InfoPagesTest, AnEmptyHelpListLeavesThePageAsLaidOut) {
     ASSERT_NE(page, nullptr);
     page->BuildRows({});
     EXPECT_EQ(page->GetRows().size(), 6u);
-    auto* fresh = NPDynamicCast<QAndAGUIImpl>(Adopt(new QAndAGUIComp())->GetPage());
-    ASSERT_NE(fresh, nullptr);
-    fresh->BuildRows({"Q", "A", "Q2"});
-    ASSERT_EQ(fresh->GetRows().size(), 1u);
-    EXPECT_EQ(Text(fresh->GetRows()[0], QAndAGUIImpl::kQuestionLabel), "Q");
+    // Rows built again come from the same model.
+    page->BuildRows({"Q", "A", "Q2"});
+    ASSERT_EQ(page->GetRows().size(), 1u);
+    EXPECT_EQ(Text(page->GetRows()[0], QAndAGUIImpl::kQuestionLabel), "Q");
+    EXPECT_EQ(Text(page->GetRows()[0], QAndAGUIImpl::kAnswerLabel), "A");
 }
 
 // ---- About ----
