@@ -6,6 +6,7 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GUIManager.h"
+#include "HostBundleInfo.h"
 #include "NPCSSocketService.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
@@ -144,10 +145,14 @@ URLConfig PlayerData::GetURlConfig(URLType type) const {
 }
 
 std::map<URLType, URLConfig> PlayerData::DefaultURLs() {
-    return {{URLTypeAgreement, {"https://www.halvorn.example/agreement.html", true}},
-            {URLTypeWeb, {"https://www.halvorn.example/", false}},
-            {URLTypeOfficialSite, {"https://www.halvorn.example/", true}},
-            {URLTypeForum, {"https://forum.halvorn.example/", true}}};
+    // The bundle's settings name the pages an operator runs; a key it lacks keeps the built-in page.
+    const auto page = [](const char* key, const char* builtIn, bool shown) {
+        return URLConfig{host::BundleInfoString(key).value_or(builtIn), shown};
+    };
+    return {{URLTypeAgreement, page("HalvornAgreementURL", "https://www.halvorn.example/agreement.html", true)},
+            {URLTypeWeb, page("HalvornWebURL", "https://www.halvorn.example/", false)},
+            {URLTypeOfficialSite, page("HalvornOfficialSiteURL", "https://www.halvorn.example/", true)},
+            {URLTypeForum, page("HalvornForumURL", "https://forum.halvorn.example/", true)}};
 }
 
 void PlayerData::UpdateSwing(uint32_t wings) {

@@ -18,12 +18,6 @@
     PAGE(MailBoxGUIDesign, MailBoxGUIImpl, GameGUIWinInterface, "Layout/MailBox_new_3.npLayout")             \
     PAGE(BroadCastGUIDesign, BroadCastGUIImpl, GameGUIWinInterface, "Layout/BroadCast_new_3.npLayout")       \
     BARE(MarqueeGUIImpl, GameGUIWinInterface, "Layout/Marquee.npLayout")                                     \
-    PAGE(FeedBackGUIDesign, FeedBackGUIImpl, GameGUIWinInterface, "Layout/FeedBack_new_3.npLayout")          \
-    PAGE(StatisticGUIDesign, StatisticGUIImpl, GameGUIWinInterface, "Layout/UI_Static_new_3.npLayout")       \
-    PAGE(QAndAGUIDesign, QAndAGUIImpl, GameGUIWinInterface, "Layout/QAndA_new_3.npLayout")                   \
-    PAGE(AboutGUIDesign, AboutGUIImpl, GameGUIWinInterface, "Layout/About.npLayout")                         \
-    PAGE(ActiveDescibeGUIDesign, ActiveDescibeGUIImpl, GameGUIWinInterface,                                  \
-         "Layout/ActiveInfo_new_3.npLayout")                                                                 \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
     PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")
 

@@ -1,0 +1,56 @@
+#include "WebPageButtons.h"
+
+#include <cctype>
+
+#include "NPGUIControl.h"
+#include "ProfileManager.h"
+#include "SystemUtil.h"
+
+namespace HalvornGame {
+
+namespace {
+
+bool HasPrefixNoCase(const std::string& text, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i] != '\0'; ++i) {
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i])) {
+            return false;
+        }
+    }
+    // A scheme with nothing after it names no page.
+    return text.size() > i;
+}
+
+} // namespace
+
+bool WebPageButtons::IsWebAddress(const std::string& address) {
+    return HasPrefixNoCase(address, "http://") || HasPrefixNoCase(address, "https://");
+}
+
+void WebPageButtons::Setup(NPGUIControl* button, URLType type) {
+    if (button == nullptr) {
+        return;
+    }
+    URLConfig page;
+    if (ProfileManager::self != nullptr) {
+        page = ProfileManager::self->GetPlayerData().GetURlConfig(type);
+    }
+    if (button->GetVisible() != page.flag) {
+        if (page.flag) {
+            button->Show(false);
+        } else {
+            button->Hide(false);
+        }
+    }
+    button->SetUserText(IsWebAddress(page.url) ? page.url : std::string());
+}
+
+void WebPageButtons::Open(const NPGUIControl* button) {
+    if (button == nullptr || button->GetUserText().empty()) {
+        return;
+    }
+    SystemUtil::OpenWebView(button->GetUserText());
+}
+
+} // namespace HalvornGame
