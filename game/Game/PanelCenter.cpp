@@ -1,6 +1,7 @@
 #include "PanelCenter.h"
 
 #include "BaseFrameGUIImpl.h"
+#include "BroadCastGUIImpl.h"
 #include "CharacterSelectionGUIImpl.h"
 #include "ComboGUIComp.h"
 #include "ComicGUIImpl.h"
@@ -13,6 +14,7 @@
 #include "LoginRewardGUIImpl.h"
 #include "LogoGUIImpl.h"
 #include "MainUpgradeGUIImpl.h"
+#include "MarqueeGUIImpl.h"
 #include "MilestoneGUIImpl.h"
 #include "MountSelectionGUIImpl.h"
 #include "NPGUIDesktop.h"
