@@ -5,6 +5,7 @@
 #include "BroadCastUIComp.h"
 #include "GUIUtils.h"
 #include "MailBoxUIComp.h"
+#include "MaintenanceNotice.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
@@ -73,17 +74,7 @@ std::string BroadCastGUIImpl::PictureKey(const NoticeData& notice) {
 }
 
 bool BroadCastGUIImpl::IsWebLink(const std::string& link) {
-    std::string scheme;
-    const size_t colon = link.find("://");
-    if (colon == std::string::npos) {
-        return false;
-    }
-    for (size_t i = 0; i < colon; ++i) {
-        const char c = link[i];
-        scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    // An address with nothing after the scheme names no page.
-    return (scheme == "http" || scheme == "https") && link.size() > colon + 3;
+    return MaintenanceNotice::IsOpenableUrl(link);
 }
 
 void BroadCastGUIImpl::HideContent() {
