@@ -97,6 +97,9 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
                       {"the picture's frame", kCardX + 40 + 106, kCardY + 76 + 140, e2e::kNight},
                       {"the picture", kCardX + 40 + 112 + 128, kCardY + 76 + 12 + 128, {0x80, 0x80, 0x80}}},
                      "picture notice");
+    // The notice's title in cream on its bar.
+    EXPECT_GT(e2e::PixelsNear(picture, e2e::kCream, kCardX + 40, kCardY + 16, kCardX + 520, kCardY + 64, 16), 100u)
+        << "the title";
     // The close and detail buttons with their marks, not the ok button between them.
     const uint32_t row = kCardY + 368;
     EXPECT_GT(e2e::PixelsNear(picture, e2e::kNight, kCardX + 80, row, kCardX + 260, row + 56, 12), 200u)
@@ -105,6 +108,19 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
         << "the detail mark";
     EXPECT_EQ(e2e::PixelsNear(picture, {0x9B, 0xC5, 0x3D}, kCardX, row, kCardX + 560, row + 56, 12), 0u)
         << "no ok mark";
+
+    // The web notice: the web view lies exactly over the page's place (480 x 272 at (40, 80) in the
+    // card), one colour that is not the place's own white, with the ok button below.
+    const e2e::Png web = e2e::ReadPng(shots + "web.png");
+    ASSERT_TRUE(web.ok) << run.err;
+    const e2e::Rgb view = e2e::PixelAt(web, kCardX + 42, kCardY + 82);
+    EXPECT_FALSE(e2e::Near(view, {0xF8, 0xF8, 0xF8}, 10)) << "the web view covers its place";
+    EXPECT_GT(e2e::PixelsNear(web, view, kCardX + 40, kCardY + 80, kCardX + 520, kCardY + 352, 4), 120000u)
+        << "the web view's rectangle";
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(web, kCardX + 36, kCardY + 82), view, 4)) << "left of the view";
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(web, kCardX + 42, kCardY + 356), view, 4)) << "below the view";
+    EXPECT_GT(e2e::PixelsNear(web, {0x9B, 0xC5, 0x3D}, kCardX + 190, row, kCardX + 370, row + 56, 12), 200u)
+        << "the ok mark";
 
     // The text notice: its text on the card, the ok button's green mark, no picture.
     const e2e::Png text = e2e::ReadPng(shots + "text.png");

@@ -41,7 +41,6 @@ public:
 private:
     // Not owned.
     NoticeModel* mNoticeModel = nullptr;
-    uint32_t mSpare = 0;
 };
 
 } // namespace HalvornGame

@@ -45,7 +45,8 @@ void MarqueeGUIImpl::ShowNotice(const NoticeData* notice) {
     if (mContext != nullptr) {
         const std::wstring text = NPStringUtil::UTF8ToUnicode(notice->content);
         mContext->SetText(text);
-        mContext->SetRenderRealX(ParentWidth());
+        mTextX = ParentWidth();
+        mContext->SetRenderRealX(mTextX);
         const int32_t width = GUIUtils::MeasureText(text, mContext->GetRealFontInfo(), mContext->GetTextBackDraw());
         mContext->SetRenderRealW(static_cast<float>(width));
     }
@@ -73,8 +74,9 @@ void MarqueeGUIImpl::Update(float seconds) {
     if (!mRunning || mPausing || mContext == nullptr) {
         return;
     }
-    const float x = mContext->GetRenderRealPT().x - kScrollSpeed * seconds;
+    const float x = mTextX - kScrollSpeed * seconds;
     if (x + mContext->GetRenderRealSZ().x >= 0.0f) {
+        mTextX = x;
         mContext->SetRenderRealX(x);
         return;
     }
@@ -96,7 +98,8 @@ void MarqueeGUIImpl::EndPass() {
         }
         return;
     }
-    mContext->SetRenderRealX(ParentWidth());
+    mTextX = ParentWidth();
+    mContext->SetRenderRealX(mTextX);
     if (mPauseSeconds >= 1) {
         mPausing = true;
         mPauseElapsed = 0.0f;

@@ -48,6 +48,9 @@ private:
     void EndPass();
 
     NPGUILabel* mContext = nullptr;
+    // The text's x in pixels, kept apart from the label's: the label gives its place back in whole
+    // pixels, and stepping from that would lose or gain up to half a pixel every frame.
+    float mTextX = 0.0f;
     int32_t mRemainingPasses = 0;
     int32_t mPauseSeconds = 0;
     float mPauseElapsed = 0.0f;
