@@ -98,13 +98,15 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
                       {"the picture", kCardX + 40 + 112 + 128, kCardY + 76 + 12 + 128, {0x80, 0x80, 0x80}}},
                      "picture notice");
     // The notice's title in cream on its bar.
-    EXPECT_GT(e2e::PixelsNear(picture, e2e::kCream, kCardX + 40, kCardY + 16, kCardX + 520, kCardY + 64, 16), 100u)
+    EXPECT_GT(e2e::PixelsNear(picture, e2e::kCream, kCardX + 40, kCardY + 16, kCardX + 520, kCardY + 64, 16),
+              100u)
         << "the title";
     // The close and detail buttons with their marks, not the ok button between them.
     const uint32_t row = kCardY + 368;
     EXPECT_GT(e2e::PixelsNear(picture, e2e::kNight, kCardX + 80, row, kCardX + 260, row + 56, 12), 200u)
         << "the close mark";
-    EXPECT_GT(e2e::PixelsNear(picture, {0x5B, 0xC0, 0xEB}, kCardX + 300, row, kCardX + 480, row + 56, 12), 100u)
+    EXPECT_GT(e2e::PixelsNear(picture, {0x5B, 0xC0, 0xEB}, kCardX + 300, row, kCardX + 480, row + 56, 12),
+              100u)
         << "the detail mark";
     EXPECT_EQ(e2e::PixelsNear(picture, {0x9B, 0xC5, 0x3D}, kCardX, row, kCardX + 560, row + 56, 12), 0u)
         << "no ok mark";
@@ -125,13 +127,16 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     // The text notice: its text on the card, the ok button's green mark, no picture.
     const e2e::Png text = e2e::ReadPng(shots + "text.png");
     ASSERT_TRUE(text.ok) << run.err;
-    EXPECT_GT(e2e::PixelsNear(text, e2e::kNight, kCardX + 40, kCardY + 80, kCardX + 520, kCardY + 120, 12), 30u)
+    EXPECT_GT(e2e::PixelsNear(text, e2e::kNight, kCardX + 40, kCardY + 80, kCardX + 520, kCardY + 120, 12),
+              30u)
         << "the notice's text";
-    EXPECT_GT(e2e::PixelsNear(text, {0x9B, 0xC5, 0x3D}, kCardX + 190, kCardY + 368, kCardX + 370, kCardY + 424, 12),
-              200u)
+    EXPECT_GT(
+        e2e::PixelsNear(text, {0x9B, 0xC5, 0x3D}, kCardX + 190, kCardY + 368, kCardX + 370, kCardY + 424, 12),
+        200u)
         << "the ok mark";
-    EXPECT_EQ(e2e::PixelsNear(text, {0x80, 0x80, 0x80}, kCardX + 152, kCardY + 88, kCardX + 408, kCardY + 344, 2),
-              0u)
+    EXPECT_EQ(
+        e2e::PixelsNear(text, {0x80, 0x80, 0x80}, kCardX + 152, kCardY + 88, kCardX + 408, kCardY + 344, 2),
+        0u)
         << "no picture";
 
     // The marquee: the text moved about 100 px to the left between the shots.

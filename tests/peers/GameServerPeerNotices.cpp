@@ -12,7 +12,8 @@ constexpr uint64_t kNoticeEnd = 1900000000;
 constexpr size_t kTagBytes = 12;
 
 uint64_t GetU64(const uint8_t* at) {
-    return (static_cast<uint64_t>(GameServerPeerCodec::GetU32(at)) << 32) | GameServerPeerCodec::GetU32(at + 4);
+    return (static_cast<uint64_t>(GameServerPeerCodec::GetU32(at)) << 32) |
+           GameServerPeerCodec::GetU32(at + 4);
 }
 
 PeerNotice Notice(uint32_t kind, uint64_t id, const std::string& title, const std::string& content) {
@@ -48,7 +49,8 @@ std::vector<PeerNotice> GameServerPeerNotices::DemoNotices(const std::string& pi
     web.value6 = 1;
     web.value7 = kShowWeb;
 
-    PeerNotice rules = Notice(kMailbox, 6, "Fair play", "Runs with forged scores are removed from the ranks.");
+    PeerNotice rules =
+        Notice(kMailbox, 6, "Fair play", "Runs with forged scores are removed from the ranks.");
     PeerNotice thanks = Notice(kMailbox, 7, "Thank you", "Thanks for running with us this season.");
     return {news, event, sale, picture, web, rules, thanks};
 }

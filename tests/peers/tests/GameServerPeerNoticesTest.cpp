@@ -1,9 +1,9 @@
 // The peer's reading of the client's shown-notice reports (603) against bodies written out by hand
 // from the record layout: an i32 count, then per notice its u32 kind and u64 id, big-endian.
 
+#include "GameServerPeerNotices.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
-#include "GameServerPeerNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,14 @@ TEST(GameServerPeerNoticesTest, ReadsShownReportsWrittenByHand) {
         std::vector<PeerNoticeShown> shown;
     } cases[] = {
         {"one login notice", "00000001 00000001 0000000000000004", true, {{1, 4}}},
-        {"one marquee notice with a wide id", "00000001 00000000 0102030405060708", true,
+        {"one marquee notice with a wide id",
+         "00000001 00000000 0102030405060708",
+         true,
          {{0, 0x0102030405060708ull}}},
-        {"two notices", "00000002 00000001 0000000000000002 00000000 0000000000000003", true, {{1, 2}, {0, 3}}},
+        {"two notices",
+         "00000002 00000001 0000000000000002 00000000 0000000000000003",
+         true,
+         {{1, 2}, {0, 3}}},
         {"no notice", "00000000", false, {}},
         {"a negative count", "FFFFFFFF 00000001 0000000000000004", false, {}},
         {"thirteen notices", "0000000D", false, {}},

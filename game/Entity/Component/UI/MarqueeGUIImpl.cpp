@@ -47,7 +47,8 @@ void MarqueeGUIImpl::ShowNotice(const NoticeData* notice) {
         mContext->SetText(text);
         mTextX = ParentWidth();
         mContext->SetRenderRealX(mTextX);
-        const int32_t width = GUIUtils::MeasureText(text, mContext->GetRealFontInfo(), mContext->GetTextBackDraw());
+        const int32_t width =
+            GUIUtils::MeasureText(text, mContext->GetRealFontInfo(), mContext->GetTextBackDraw());
         mContext->SetRenderRealW(static_cast<float>(width));
     }
     mRunning = true;

@@ -276,7 +276,9 @@ TEST_F(NoticeOwnersTest, EachClosedNoticeIsReportedOnceInTheOrderShown) {
     EXPECT_EQ(NoticeModel::self->GetLoginNoticeCount(), 0u);
     EXPECT_EQ(Reports(3), (std::vector<PeerNoticeShown>{{1, 32}, {1, 33}, {1, 31}}));
     // Count 1, the kind, the id: 16 bytes, big-endian.
-    EXPECT_EQ(LastBodyHex(603), "00000001" "00000001" "000000000000001F");
+    EXPECT_EQ(LastBodyHex(603), "00000001"
+                                "00000001"
+                                "000000000000001F");
 }
 
 TEST_F(NoticeOwnersTest, DestroyingTheNoticeOwnerRemovesTheMarqueeStrip) {
@@ -322,7 +324,9 @@ TEST_F(NoticeOwnersTest, APictureOfAnEarlierNoticeIsIgnored) {
         uint64_t id;
         int32_t type;
         const char* key;
-    } keys[] = {{21, 1, "Notice_211"}, {0, 0, "Notice_00"}, {18446744073709551615ull, 2, "Notice_184467440737095516152"}};
+    } keys[] = {{21, 1, "Notice_211"},
+                {0, 0, "Notice_00"},
+                {18446744073709551615ull, 2, "Notice_184467440737095516152"}};
     for (const auto& k : keys) {
         EXPECT_EQ(BroadCastGUIImpl::PictureKey(Notice(k.type, k.id, 0, 1, "")), k.key);
     }
