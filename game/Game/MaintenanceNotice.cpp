@@ -88,6 +88,10 @@ bool MaintenanceNotice::Choose(const char* data, size_t length, const std::strin
 }
 
 bool MaintenanceNotice::HasOpenableUrl() const {
+    return IsOpenableUrl(url);
+}
+
+bool MaintenanceNotice::IsOpenableUrl(const std::string& url) {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 

@@ -31,6 +31,9 @@ struct MaintenanceNotice {
                        MaintenanceNotice& out);
     // Whether the notice's address may be opened: http or https only.
     bool HasOpenableUrl() const;
+    // Whether an address from outside may be handed to the browser: http or https only, the
+    // scheme in any case.
+    static bool IsOpenableUrl(const std::string& url);
 };
 
 } // namespace HalvornGame

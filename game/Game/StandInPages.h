@@ -16,8 +16,6 @@
     PAGE(OptionGUIDesign, OptionGUIImpl, GameGUIWinInterface, "Layout/Option_new_3.npLayout")                \
     PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")    \
     PAGE(MailBoxGUIDesign, MailBoxGUIImpl, GameGUIWinInterface, "Layout/MailBox_new_3.npLayout")             \
-    PAGE(BroadCastGUIDesign, BroadCastGUIImpl, GameGUIWinInterface, "Layout/BroadCast_new_3.npLayout")       \
-    BARE(MarqueeGUIImpl, GameGUIWinInterface, "Layout/Marquee.npLayout")                                     \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
     PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")
 

@@ -146,6 +146,8 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
               std::to_string(kNextPageY) + "\n";
     GameServerPeer peer;
     peer.UseDemoAccount();
+    // No login notices come over the hall after the week.
+    peer.SetNotices({});
     const MenuRun menu = RunMenu(peer, frame + 180, "0", script);
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);

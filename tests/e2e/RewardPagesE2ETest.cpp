@@ -230,6 +230,8 @@ TEST(RewardPagesE2ETest, ActivityRewardOpensTheTreasureBoxAndItsCloseIsAnnounced
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
+    // Nor login notices.
+    peer.SetNotices({});
     peer.SetActivityPoints(kRewardThreshold);
     peer.SetActiveReward(0, kRewardGold, kRewardAmount);
     RewardScript script;

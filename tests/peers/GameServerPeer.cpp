@@ -326,6 +326,9 @@ std::string GameServerPeer::Describe(const GameServerPeerFrame& frame) {
                           " content=" + share.text
                     : std::string(" share-passed unreadable");
     }
+    if (frame.problem.empty() && frame.head.cmdId == GameServerPeerNotices::kNoticeShownCmd) {
+        line += GameServerPeerNotices::Describe(frame.body);
+    }
     std::vector<PeerPile> piles;
     if (frame.problem.empty() && frame.head.cmdId == kSettleCmd) {
         if (!GameServerPeerCodec::ReadWarehouse(frame.body.data(), frame.body.size(), piles)) {
@@ -497,6 +500,20 @@ void GameServerPeer::PushBasicAttributeAfter(uint32_t afterCmd, uint32_t nth, ui
 void GameServerPeer::SetShareResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetShareResult(result);
+}
+
+void GameServerPeer::SetNotices(const std::vector<PeerNotice>& notices) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetNotices(notices);
+}
+
+void GameServerPeer::SetNoticePictureUrl(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetNoticePictureUrl(url);
+}
+
+std::vector<PeerNoticeShown> GameServerPeer::ShownNotices() const {
+    return GameServerPeerNotices::Shown(Frames());
 }
 
 void GameServerPeer::SetOvertakenFriends(const std::vector<PeerOvertaken>& friends) {

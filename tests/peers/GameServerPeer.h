@@ -5,6 +5,7 @@
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
 #include "GameServerPeerWorldMatch.h"
+#include "GameServerPeerNotices.h"
 #include "LoopbackServer.h"
 
 #include <chrono>
@@ -176,6 +177,12 @@ public:
     void PushBasicAttributeAfter(uint32_t afterCmd, uint32_t nth, uint32_t id, uint32_t value);
     /// With the demo account, the share reports 671 and 675 are answered with result.
     void SetShareResult(int32_t result);
+    /// The notices answered to 601 in place of the demo account's, and the address of the demo
+    /// account's picture notice (see GameServerPeerNotices).
+    void SetNotices(const std::vector<PeerNotice>& notices);
+    void SetNoticePictureUrl(const std::string& url);
+    /// The notices the client reported shown (603), in the order the reports arrived.
+    std::vector<PeerNoticeShown> ShownNotices() const;
     /// Friends a run overtakes: every start of a run (400) is followed by the players the run can
     /// overtake (notification 319, rank type 0), and every settlement (114, not a report of an
     /// unsettled run's items) is preceded by the friends passed (318, at most 3). Empty: neither.

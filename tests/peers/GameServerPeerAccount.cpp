@@ -1,5 +1,7 @@
 #include "GameServerPeerAccount.h"
 
+#include "GameServerPeerNotices.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -83,8 +85,6 @@ constexpr uint32_t kServerBonusAttribute = 50;
 
 // A mail page holds at most 10 entries, a pet page at most 20 piles.
 constexpr uint32_t kMailPageCapacity = 10;
-constexpr uint32_t kNoticeTime = 1700000000;
-constexpr uint32_t kNoticeEnd = 1900000000;
 constexpr uint32_t kMailTime = 1700000000;
 
 const std::vector<PeerPile>& DemoPets() {
@@ -96,22 +96,6 @@ const std::vector<PeerPile>& DemoPets() {
     return pets;
 }
 
-std::vector<PeerNotice> DemoNotices() {
-    PeerNotice news;
-    news.noticeType = 0;
-    news.noticeId = 1;
-    news.value1 = 1;
-    news.value2 = kNoticeTime;
-    news.value3 = kNoticeEnd;
-    news.text1 = "News";
-    news.text2 = "Welcome!";
-    PeerNotice event = news;
-    event.noticeType = 1;
-    event.noticeId = 2;
-    event.text1 = "Event";
-    event.text2 = "Double coins";
-    return {news, event};
-}
 
 // Rank pages exist for the two game modes; the match list (type 2) is empty.
 bool DemoRankType(uint32_t rankType) {
@@ -656,7 +640,9 @@ bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
 
 Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const {
     std::vector<PeerNotice> notices;
-    for (const PeerNotice& notice : DemoNotices()) {
+    const std::vector<PeerNotice> held =
+        mNoticesSet ? mNotices : GameServerPeerNotices::DemoNotices(mNoticePictureUrl);
+    for (const PeerNotice& notice : held) {
         if (all != 0 || notice.noticeType == noticeType) {
             notices.push_back(notice);
         }

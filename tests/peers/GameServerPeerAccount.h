@@ -52,6 +52,13 @@ public:
     void SetCoinBonus(uint32_t percent) { mCoinBonus = percent; }
     /// The result answered to the share reports 671 and 675 (by default 0).
     void SetShareResult(int32_t result) { mShareResult = result; }
+    /// The notices answered to 601 in place of the demo account's (GameServerPeerNotices).
+    void SetNotices(const std::vector<PeerNotice>& notices) {
+        mNotices = notices;
+        mNoticesSet = true;
+    }
+    /// The address of the demo account's picture notice (by default none).
+    void SetNoticePictureUrl(const std::string& url) { mNoticePictureUrl = url; }
     /// The player's own best and last score in both game modes (by default 12000 and 9000 classic,
     /// 6000 and 3000 advanced).
     void SetOwnBestScore(uint32_t score) {
@@ -144,6 +151,9 @@ private:
     std::array<uint32_t, 3> mOwnScores{12000, 6000, 0};
     std::array<uint32_t, 3> mOwnLastScores{9000, 3000, 0};
     int32_t mShareResult = 0;
+    std::vector<PeerNotice> mNotices;
+    bool mNoticesSet = false;
+    std::string mNoticePictureUrl;
     std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;
     uint32_t mLoginDays = kDemoLoginDays;

@@ -60,7 +60,8 @@ void Usage() {
                  "                          (312) of one friend with that classic distance and picture\n"
                  "  --demo-account          answer a logged-in client's requests for a demo account:\n"
                  "                          400 (3 of 5 wings regenerating, one spent by a start),\n"
-                 "                          114, 601 (one notice of kind 0, one of kind 1), 116\n"
+                 "                          114, 601 (two marquee notices, three login notices: a text,\n"
+                 "                          a picture and a web page; two mailbox notices), 116\n"
                  "                          (three items), 124 (two pets, last page), 110 (1500\n"
                  "                          coins, 30 crystals, 3 wings, 4 login days), 118, 112, 140,\n"
                  "                          142 and 680 (see below), 677 (one share\n"
@@ -160,6 +161,10 @@ void Usage() {
                  "                          sprints away once (always) and is worth 1000 points\n"
                  "  --thief-reward KIND:N   the thief's reward: kind 2 gives N (2, 4 or 6) diamonds, any\n"
                  "                          other kind N points (implies a thief at 60 m without --thief)\n"
+                 "  --notice-picture URL    with --demo-account, the picture notice's picture address\n"
+                 "                          (default none); the log shows each shown-notice report\n"
+                 "                          (603) with its kind and id\n"
+                 "  --no-notices            answer 601 with no notices\n"
                  "  --byte-by-byte          write one byte at a time\n"
                  "  --lifetime-ms N         stop after N ms (default 120000)\n");
 }
@@ -291,6 +296,10 @@ int main(int argc, char** argv) {
         if (option == "--demo-account") {
             peer.UseDemoAccount();
             peer.UseDemoCatalogue();
+            continue;
+        }
+        if (option == "--no-notices") {
+            peer.SetNotices({});
             continue;
         }
         if (option == "--demo-config") {
@@ -514,6 +523,8 @@ int main(int argc, char** argv) {
         } else if (option == "--own-best" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetOwnBestScore(static_cast<uint32_t>(number));
+        } else if (option == "--notice-picture") {
+            peer.SetNoticePictureUrl(value);
         } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetShareResult(static_cast<int32_t>(number));
         } else if (option == "--overtake") {

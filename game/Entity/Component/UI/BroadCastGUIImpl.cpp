@@ -1,0 +1,246 @@
+#include "BroadCastGUIImpl.h"
+
+#include <cstdint>
+
+#include "BroadCastUIComp.h"
+#include "GUIUtils.h"
+#include "MailBoxUIComp.h"
+#include "MaintenanceNotice.h"
+#include "NPGUIButton.h"
+#include "NPGUIEvent.h"
+#include "NPGUILabel.h"
+#include "NPGUIPanel.h"
+#include "NPGUIPicture.h"
+#include "NPGUIRemotePicture.h"
+#include "NPGUIScrollPanel.h"
+#include "PanelCenter.h"
+#include "SystemUtil.h"
+#include "UserImageMgr.h"
+#include "r3aLog.h"
+
+NPGUIWindow* BroadCastGUIDesign::Create() {
+    return new HalvornGame::BroadCastGUIImpl();
+}
+
+namespace HalvornGame {
+
+namespace {
+
+void NoticeSetVisible(NPGUIControl* control, bool visible) {
+    if (control != nullptr) {
+        control->SetVisible(visible);
+    }
+}
+
+// The page of a picture's callback, looked up without building it.
+BroadCastGUIImpl* NoticePage(PanelType type) {
+    if (PanelCenter::self == nullptr) {
+        return nullptr;
+    }
+    return NPDynamicCast<BroadCastGUIImpl>(PanelCenter::self->GetPanel(type, false));
+}
+
+} // namespace
+
+NP_IMPLEMENT_RTTI(BroadCastGUIImpl, ::BroadCastGUIDesign)
+
+BroadCastGUIImpl::BroadCastGUIImpl() {
+    if (WebViewManager* web = WebViewManager::GetInstance()) {
+        web->SetCallBack(this);
+    }
+}
+
+BroadCastGUIImpl::~BroadCastGUIImpl() {
+    ClearOwner();
+    if (WebViewManager* web = WebViewManager::GetInstance()) {
+        web->HideView();
+        // The other notice window may have taken the callback since; only this page's own goes.
+        if (web->GetCallBack() == this) {
+            web->SetCallBack(nullptr);
+        }
+    }
+    if (UserImageMgr::self != nullptr) {
+        UserImageMgr::self->RemoveTasksOf(this);
+    }
+}
+
+const std::string& BroadCastGUIImpl::GetPendingPictureKey() const {
+    static const std::string kNone;
+    return mExpectedPicture != nullptr ? mExpectedPicture->key : kNone;
+}
+
+std::string BroadCastGUIImpl::PictureKey(const NoticeData& notice) {
+    return "Notice_" + std::to_string(notice.id) + std::to_string(notice.type);
+}
+
+bool BroadCastGUIImpl::IsWebLink(const std::string& link) {
+    return MaintenanceNotice::IsOpenableUrl(link);
+}
+
+void BroadCastGUIImpl::HideContent() {
+    mPendingPicture = PendingPicture();
+    mExpectedPicture = nullptr;
+    NoticeSetVisible(mTitleScrollPanel, false);
+    NoticeSetVisible(mPicturePanel, false);
+    NoticeSetVisible(mWebPanel, false);
+    NoticeSetVisible(mBtnClose, false);
+    NoticeSetVisible(mLabelClose, false);
+    NoticeSetVisible(mLabelDetail, false);
+    NoticeSetVisible(mBtnDetail, false);
+    NoticeSetVisible(mBtnOk, false);
+    NoticeSetVisible(mLabelOk, false);
+}
+
+void BroadCastGUIImpl::ShowNotice(const NoticeData* notice) {
+    if (notice == nullptr) {
+        return;
+    }
+    if (mLabTitle != nullptr) {
+        GUIUtils::SetTrimLabelWithDot(mLabTitle, notice->title);
+    }
+    HideContent();
+    switch (notice->displayKind) {
+        case kDisplayWeb:
+            ShowWebNotice(*notice);
+            break;
+        case kDisplayPicture:
+            ShowPictureNotice(*notice);
+            break;
+        case kDisplayText:
+            ShowTextNotice(*notice);
+            break;
+        default:
+            break;
+    }
+}
+
+void BroadCastGUIImpl::ShowWebNotice(const NoticeData& notice) {
+    WebViewManager* web = WebViewManager::GetInstance();
+    if (!notice.content.empty() && web != nullptr) {
+        ViewRect rect;
+        if (mWebPanel != nullptr) {
+            const NPVector2& position = mWebPanel->GetRenderRealPTAbs();
+            const NPVector2 size = mWebPanel->GetRenderRealSZ();
+            const NPVector2& scale = mWebPanel->GetRenderRealScale();
+            rect.x = static_cast<float>(static_cast<int32_t>(position.x));
+            rect.y = static_cast<float>(static_cast<int32_t>(position.y));
+            rect.width = static_cast<float>(static_cast<int32_t>(static_cast<int32_t>(size.x) * scale.x));
+            rect.height = static_cast<float>(static_cast<int32_t>(static_cast<int32_t>(size.y) * scale.y));
+        }
+        // A page still open from the notice before would keep the new one from showing.
+        if (mWebViewOpen) {
+            web->HideView();
+        }
+        web->SetCallBack(this);
+        web->ShowView(notice.content.c_str(), rect);
+        mWebViewOpen = true;
+    }
+    NoticeSetVisible(mWebPanel, true);
+    NoticeSetVisible(mBtnOk, true);
+    NoticeSetVisible(mLabelOk, true);
+}
+
+void BroadCastGUIImpl::ShowPictureNotice(const NoticeData& notice) {
+    NoticeSetVisible(mLoadingLab, true);
+    mPendingPicture.loaded = false;
+    mPendingPicture.key = PictureKey(notice);
+    mExpectedPicture = &mPendingPicture;
+    if (mPicContent != nullptr) {
+        // The picture of the notice before stays off this one.
+        mPicContent->DeleteTexture();
+    }
+    if (UserImageMgr::self != nullptr) {
+        auto callBack = mMode == kModeLogin ? &BroadCastGUIImpl::UserImage_CallBack
+                                            : &BroadCastGUIImpl::UserImage_CallBack_Mail;
+        UserImageMgr::self->SetContent(callBack, mPendingPicture.key, notice.content, this);
+    }
+    NoticeSetVisible(mPicturePanel, true);
+    NoticeSetVisible(mBtnClose, true);
+    NoticeSetVisible(mBtnDetail, true);
+    if (mBtnDetail != nullptr) {
+        mBtnDetail->SetUserText(notice.extraText);
+    }
+    NoticeSetVisible(mLabelClose, true);
+    NoticeSetVisible(mLabelDetail, true);
+}
+
+void BroadCastGUIImpl::ShowTextNotice(const NoticeData& notice) {
+    if (mLabContent != nullptr) {
+        mLabContent->SetTextA(notice.content);
+    }
+    NoticeSetVisible(mTitleScrollPanel, true);
+    NoticeSetVisible(mBtnOk, true);
+    NoticeSetVisible(mLabelOk, true);
+}
+
+void BroadCastGUIImpl::SetImageContent(const std::string& key) {
+    if (mExpectedPicture == nullptr || mExpectedPicture->key != key) {
+        return;
+    }
+    mExpectedPicture->loaded = true;
+    if (UserImageMgr::self != nullptr && mPicContent != nullptr) {
+        UserImageMgr::self->SetPictureContent(mPicContent, key);
+    }
+    NoticeSetVisible(mLoadingLab, false);
+}
+
+void BroadCastGUIImpl::UserImage_CallBack(const std::string& key, int32_t result) {
+    if (result != 0) {
+        return;
+    }
+    if (BroadCastGUIImpl* page = NoticePage(kLoginPanelType)) {
+        page->SetImageContent(key);
+    }
+}
+
+void BroadCastGUIImpl::UserImage_CallBack_Mail(const std::string& key, int32_t result) {
+    if (result != 0) {
+        return;
+    }
+    if (BroadCastGUIImpl* page = NoticePage(kMailPanelType)) {
+        page->SetImageContent(key);
+    }
+}
+
+void BroadCastGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
+    BroadCastGUIDesign::OnEventMouseClick(args);
+    NPGUIControl* sender = args.sender;
+    if (sender == nullptr) {
+        return;
+    }
+    if (sender == mBtnClose || sender == mBtnOk) {
+        Close();
+    } else if (sender == mBtnDetail) {
+        OpenDetail();
+    }
+}
+
+void BroadCastGUIImpl::Close() {
+    if (mWebViewOpen) {
+        if (WebViewManager* web = WebViewManager::GetInstance()) {
+            web->HideView();
+        }
+        mWebViewOpen = false;
+    }
+    if (mMode == kModeLogin) {
+        if (auto* owner = dynamic_cast<BroadCastUIComp*>(mOwner)) {
+            owner->OnCloseNotice();
+        }
+    } else if (auto* owner = dynamic_cast<MailBoxUIComp*>(mOwner)) {
+        owner->OnFinishShowNotice();
+    }
+}
+
+void BroadCastGUIImpl::OpenDetail() {
+    if (mBtnDetail == nullptr) {
+        return;
+    }
+    const std::string& link = mBtnDetail->GetUserText();
+    if (!IsWebLink(link)) {
+        r3aLog("Notice detail link ignored: not an http or https address\n");
+        return;
+    }
+    SystemUtil::OpenWebView(link);
+}
+
+} // namespace HalvornGame

@@ -1,0 +1,78 @@
+#include "MarqueeGUIComp.h"
+
+#include "EntityEvent.h"
+#include "Event.h"
+#include "MarqueeGUIImpl.h"
+#include "NetworkOpManager.h"
+#include "NoticeModel.h"
+#include "RunEventPost.h"
+
+namespace HalvornGame {
+
+const Zudad::RTTI MarqueeGUIComp::TYPE("MarqueeGUIComp", &GameGUIComponent::TYPE);
+
+MarqueeGUIComp::MarqueeGUIComp() : GameGUIComponent(kPanelType), mNoticeModel(NoticeModel::self) {}
+
+MarqueeGUIComp::~MarqueeGUIComp() = default;
+
+const Zudad::RTTI* MarqueeGUIComp::GetRTTI() const {
+    return &TYPE;
+}
+
+Zudad::Component* MarqueeGUIComp::Clone() const {
+    return new MarqueeGUIComp();
+}
+
+void MarqueeGUIComp::OnFinalize() {
+    GameGUIComponent::OnFinalize();
+    PanelType type = mPanelType;
+    PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventRegisterExclude, &type);
+}
+
+void MarqueeGUIComp::OnEvent(Zudad::Event* event) {
+    GameGUIComponent::OnEvent(event);
+    if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY || event->mId != kEventShowMarquee) {
+        return;
+    }
+    if (!mShowing) {
+        // Raised first: with no notice to show, ShowNextMarquee clears it again, so that
+        // notices received later are shown at the next request.
+        mShowing = true;
+        ShowNextMarquee();
+    }
+}
+
+void MarqueeGUIComp::ShowNextMarquee() {
+    auto* strip = NPDynamicCast<MarqueeGUIImpl>(mPage);
+    if (mNoticeModel != nullptr && mNoticeModel->GetMaqueeNoticeCount() > 0) {
+        if (strip != nullptr) {
+            strip->BringToFront();
+            strip->ShowNotice(&mNoticeModel->GetLastMaqueeNotice());
+        }
+        return;
+    }
+    if (strip != nullptr) {
+        strip->Stop();
+    }
+    mShowing = false;
+}
+
+void MarqueeGUIComp::OnCloseMarquee() {
+    if (mNoticeModel != nullptr && mNoticeModel->GetMaqueeNoticeCount() > 0) {
+        const NoticeData& shown = mNoticeModel->GetLastMaqueeNotice();
+        if (NetworkOpManager::self != nullptr) {
+            NetworkOpManager::self->SetNoticeDisplayed(shown.id, static_cast<uint32_t>(shown.type));
+        }
+        mNoticeModel->RemoveOverdueMaqueeNotice();
+    }
+    ShowNextMarquee();
+}
+
+void MarqueeGUIComp::ReleasePage() {
+    if (mPage != nullptr) {
+        mPage->Detach();
+        mPage = nullptr;
+    }
+}
+
+} // namespace HalvornGame
