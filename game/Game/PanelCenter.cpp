@@ -19,6 +19,7 @@
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
 #include "NetworkLoadGUIImpl.h"
+#include "OptionGUIImpl.h"
 #include "PetBornGUIImpl.h"
 #include "PetInfoGUIImpl.h"
 #include "PetSelectGUIImpl.h"
