@@ -45,27 +45,10 @@ size_t SunIn(const e2e::Png& png, const Box& box) {
     return e2e::PixelsNear(png, e2e::kSun, box.x0, box.y0, box.x1, box.y1, 12);
 }
 
-// A home that has seen the tutorial, the hall's guides and the mail hint: nothing comes over the
-// hall before the script presses its setup button. Little-endian, flags one byte each, in the
-// file's order; music on or off as asked.
+// A home that has seen the tutorial, the hall's guide and the mail hint: nothing comes over the
+// hall before the script presses its setup button.
 void WriteOptions(const testsupport::TempDir& dir) {
-    const std::string options(
-        "\x08\x00\x00\x00"                                 // version 8
-        "\x01\x01\x01\x00\x01\x01\x00\x00"                 // tutorial done, music, sound, jump side right,
-                                                           // effects, touch areas, hint unseen, no hall guide
-        "\x00\x00\x00\x00"                                 // settled runs
-        "\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00"     // eleven guides: the mail hint was shown
-        "\x00\x00\x00\x00\xff\xff\xff\xff"                 // statistic calls, highest -1
-        "\x00\x00\x00\x00\x00\x00\x00\x00"                 // two reserved words
-        "\x00\x00"                                         // invite flags
-        "\x00\x00\x00\x00"                                 // tips index
-        "\x00\x00\x00\x00"                                 // no seen activities
-        "\x00"                                             // reserved byte
-        "\x00\x00\x00"                                     // role, mount and pet pages unseen
-        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00" // mount, role and pet list versions
-        "\x00\x00\x00\x00",                                // match page count
-        73);
-    dir.Write("home/Library/Caches/OptionInfo.dat", options);
+    e2e::WriteTutorialDone(dir, {false, true});
 }
 
 std::string Le32(uint32_t v) {

@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../../../Config/tests/GameTables.h"
 #include "../../../../Game/Net/tests/NetOpSession.h"
-#include "../../tests/ShippedContentFixture.h"
 #include "ConfigCenter.h"
 #include "Entity.h"
 #include "EntityManager.h"
@@ -26,7 +23,7 @@
 #include "GameConfig.h"
 #include "LocalSaveHelper.h"
 #include "MainMenuGUIComp.h"
-#include "NPConfig.h"
+#include "MenuPagesFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
@@ -62,13 +59,6 @@ using HalvornGame::RankData;
 using HalvornGame::TPlatformUtil;
 using netoptest::U32;
 
-std::string ReadShipped(const std::string& name) {
-    std::ifstream in(contenttest::SourceAssets() + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The category-9 requests the GUI manager hands out, with the page a push or pop names.
 std::vector<std::string>& MenuRequests() {
     static std::vector<std::string> requests;
@@ -95,26 +85,10 @@ public:
 // templates and texts, the page table and the local options.
 class OptionWorld {
 public:
-    OptionWorld() {
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::recursive_directory_iterator(contenttest::SourceAssets() + "GUI")) {
-            if (entry.is_regular_file()) {
-                const std::string name = fs::relative(entry.path(), contenttest::SourceAssets()).string();
-                tables.Files().Bundle().Write(name, ReadShipped(name));
-            }
-        }
-        tables.Files().Bundle().Write(OptionGUIImpl::kLayoutFile, ReadShipped(OptionGUIImpl::kLayoutFile));
+    OptionWorld() : gui(tables.Files()) {
+        tables.Files().Bundle().Write(OptionGUIImpl::kLayoutFile,
+                                      menupagestest::ReadShipped(OptionGUIImpl::kLayoutFile));
         tables.UseCenterChecker();
-        mTemplates = NPConfig::mGUITemplatePath;
-        mLanguagePath = NPConfig::mGUILanguagePath;
-        mLanguage = NPConfig::mGlobalLang;
-        NPConfig::mGUITemplatePath = "GUI/";
-        NPConfig::mGUILanguagePath = "GUI/";
-        NPConfig::mGlobalLang = 0; // English
-        mDesktop = NPConfig::mGUIDesktop;
-        mDesign = NPConfig::mOriDesktop;
-        NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
-        NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
         Zudad::Singleton<HalvornGame::GameConfig>::Create();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->PreInit();
@@ -135,11 +109,6 @@ public:
         NPGUILib::ShutDown();
         Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
         Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
-        NPConfig::mGUITemplatePath = mTemplates;
-        NPConfig::mGUILanguagePath = mLanguagePath;
-        NPConfig::mGlobalLang = mLanguage;
-        NPConfig::mGUIDesktop = mDesktop;
-        NPConfig::mOriDesktop = mDesign;
     }
     OptionWorld(const OptionWorld&) = delete;
     OptionWorld& operator=(const OptionWorld&) = delete;
@@ -147,11 +116,7 @@ public:
     gametables::TableSandbox tables;
 
 private:
-    std::string mTemplates;
-    std::string mLanguagePath;
-    uint16_t mLanguage = 0;
-    NPVector2 mDesktop;
-    NPVector2 mDesign;
+    menupagestest::ShippedGUISettings gui;
     int32_t mPlatform = 0;
 };
 
