@@ -24,8 +24,6 @@
 #include "TPlatformUtil.h"
 #include "WorldLoader.h"
 
-NP_IMPLEMENT_RTTI(OptionGUIDesign, HalvornGame::GameGUIWinInterface)
-
 NPGUIWindow* OptionGUIDesign::Create() {
     return new HalvornGame::OptionGUIImpl();
 }
