@@ -32,14 +32,15 @@ constexpr e2e::Rgb kWhite{0xFF, 0xFF, 0xFF};
 
 // The plate at (130, 84); the settings' switches (100 x 40) at (240, 72 + 58 n) in it: music
 // (n = 0), sound effects (1), fewer effects (2), touch areas (3), friends (5). The on fill of a
-// switch is sun from the track's left to the knob's centre.
+// switch is sun from the track's left to the knob's centre, so only a switch that is on has sun in
+// the right half of its track.
 struct Box {
     uint32_t x0, y0, x1, y1;
 };
 Box SwitchBox(int n) {
     const uint32_t left = 130 + 240;
     const uint32_t top = 84 + 72 + 58 * static_cast<uint32_t>(n);
-    return {left, top, left + 100, top + 40};
+    return {left + 50, top, left + 100, top + 40};
 }
 size_t SunIn(const e2e::Png& png, const Box& box) {
     return e2e::PixelsNear(png, e2e::kSun, box.x0, box.y0, box.x1, box.y1, 12);
@@ -115,7 +116,7 @@ TEST(OptionsE2ETest, MusicSwitchedOffAndClosedStaysOffAfterARestart) {
         EXPECT_GE(shown, kSetupFrame) << run.run.err;
         EXPECT_GE(e2e::FirstFrame(run.trace, "10/41", "OptionUI"), kCloseFrame) << run.run.err;
         ASSERT_TRUE(run.shot.ok) << run.run.err;
-        EXPECT_GT(SunIn(run.shot, SwitchBox(0)), 1000u) << "music shows on before the click";
+        EXPECT_GT(SunIn(run.shot, SwitchBox(0)), 300u) << "music shows on before the click";
         ASSERT_EQ(run.options.size(), 73u);
         EXPECT_EQ(run.options[5], '\x00') << "music off in the file";
         EXPECT_EQ(run.options[6], '\x01') << "sound effects on in the file";
@@ -126,8 +127,8 @@ TEST(OptionsE2ETest, MusicSwitchedOffAndClosedStaysOffAfterARestart) {
         const OptionsRun run = RunOptions(DemoPeer(peer), dir, "");
         ASSERT_EQ(run.run.status, 0) << run.run.err;
         ASSERT_TRUE(run.shot.ok) << run.run.err;
-        EXPECT_LT(SunIn(run.shot, SwitchBox(0)), 50u) << "music shows off after the restart";
-        EXPECT_GT(SunIn(run.shot, SwitchBox(1)), 1000u) << "sound effects still on";
+        EXPECT_LT(SunIn(run.shot, SwitchBox(0)), 30u) << "music shows off after the restart";
+        EXPECT_GT(SunIn(run.shot, SwitchBox(1)), 300u) << "sound effects still on";
         ASSERT_EQ(run.options.size(), 73u);
         EXPECT_EQ(run.options[5], '\x00');
     }
@@ -138,13 +139,15 @@ TEST(OptionsE2ETest, LogoutLeadsToTheLoginButtonsWithoutLoggingInAgain) {
     WriteOptions(dir);
     dir.Write("home/Documents/NuboSDKAuth.dat", SavedZimoLogin());
     GameServerPeer peer;
-    // The login page is back and its logo over well before the Zimo button is looked for.
+    // The login page is back well before its Zimo button (the one shown without the other app) is
+    // looked for, on the run's last frame: the press has no time to lead anywhere.
     const int logoutLine = 3;
     const int buttonLine = 4;
+    const int last = kSwitchFrame + 200;
     const OptionsRun run = RunOptions(DemoPeer(peer), dir,
-                                      std::to_string(kSwitchFrame) + " click Btn_Logout\n" +
-                                          std::to_string(kSwitchFrame + 260) + " click ZimoLogin_Btn\n",
-                                      kSwitchFrame + 280);
+                                      std::to_string(kSwitchFrame) + " click Btn_Logout\n" + std::to_string(last) +
+                                          " click ZimoLogin_Btn2\n",
+                                      last + 1);
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     const std::string& err = run.run.err;
     const size_t hall = err.find("WorldLoader: building world 3");
@@ -153,7 +156,7 @@ TEST(OptionsE2ETest, LogoutLeadsToTheLoginButtonsWithoutLoggingInAgain) {
     EXPECT_NE(err.find("Script line " + std::to_string(logoutLine) + ": click Btn_Logout at"), std::string::npos)
         << err;
     // The login buttons are shown: the click by name found the Zimo button on screen.
-    EXPECT_NE(err.find("Script line " + std::to_string(buttonLine) + ": click ZimoLogin_Btn at"), std::string::npos)
+    EXPECT_NE(err.find("Script line " + std::to_string(buttonLine) + ": click ZimoLogin_Btn2 at"), std::string::npos)
         << err;
     EXPECT_FALSE(run.loginRecord) << "the saved platform login is gone";
     // One login to the game server: the logout replayed none.
@@ -183,10 +186,10 @@ TEST(OptionsE2ETest, ThePageShowsItsLayoutOverTheHall) {
                       {"the friends row", 161, 480, kWhite}},
                      "options");
     // Music, sound effects and touch areas on, fewer effects off; the demo player receives wings.
-    EXPECT_GT(SunIn(png, SwitchBox(0)), 1000u) << "music";
-    EXPECT_GT(SunIn(png, SwitchBox(1)), 1000u) << "sound effects";
-    EXPECT_LT(SunIn(png, SwitchBox(2)), 50u) << "fewer effects";
-    EXPECT_GT(SunIn(png, SwitchBox(3)), 1000u) << "touch areas";
+    EXPECT_GT(SunIn(png, SwitchBox(0)), 300u) << "music";
+    EXPECT_GT(SunIn(png, SwitchBox(1)), 300u) << "sound effects";
+    EXPECT_LT(SunIn(png, SwitchBox(2)), 30u) << "fewer effects";
+    EXPECT_GT(SunIn(png, SwitchBox(3)), 300u) << "touch areas";
 }
 
 } // namespace
