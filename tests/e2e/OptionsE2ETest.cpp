@@ -61,8 +61,8 @@ std::string Le32(uint32_t v) {
 // no tokens, the user id, pf and pf key (each a counted field).
 std::string SavedZimoLogin() {
     const auto text = [](const std::string& s) { return Le32(static_cast<uint32_t>(s.size())) + s; };
-    return Le32(4) + Le32(0) + text("") + Le32(4) + Le32(2) + text("runner") + Le32(4) + Le32(0) + text("") + text("") +
-           text("");
+    return Le32(4) + Le32(0) + text("") + Le32(4) + Le32(2) + text("runner") + Le32(4) + Le32(0) + text("") +
+           text("") + text("");
 }
 
 struct OptionsRun {
@@ -83,10 +83,11 @@ OptionsRun RunOptions(GameServerPeer& peer, const testsupport::TempDir& dir, con
     }
     const std::string shot = dir.Path() + "/options.png";
     const std::string script =
-        dir.Write("script.txt", std::to_string(kSetupFrame) + " click SetupButton\n" + std::to_string(kShotFrame) +
-                                    " screenshot " + shot + "\n" + lines);
-    result.run = e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
-                                 {"HALVORN_AUTO_RUN=0", "HALVORN_AUTO_LOGIN="});
+        dir.Write("script.txt", std::to_string(kSetupFrame) + " click SetupButton\n" +
+                                    std::to_string(kShotFrame) + " screenshot " + shot + "\n" + lines);
+    result.run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_AUTO_LOGIN="});
     peer.Stop();
     result.trace = e2e::ParseTrace(dir.Read("events.txt"));
     result.shot = e2e::ReadPng(shot);
@@ -145,18 +146,20 @@ TEST(OptionsE2ETest, LogoutLeadsToTheLoginButtonsWithoutLoggingInAgain) {
     const int buttonLine = 4;
     const int last = kSwitchFrame + 200;
     const OptionsRun run = RunOptions(DemoPeer(peer), dir,
-                                      std::to_string(kSwitchFrame) + " click Btn_Logout\n" + std::to_string(last) +
-                                          " click ZimoLogin_Btn2\n",
+                                      std::to_string(kSwitchFrame) + " click Btn_Logout\n" +
+                                          std::to_string(last) + " click ZimoLogin_Btn2\n",
                                       last + 1);
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     const std::string& err = run.run.err;
     const size_t hall = err.find("WorldLoader: building world 3");
     ASSERT_NE(hall, std::string::npos) << err;
     EXPECT_NE(err.find("WorldLoader: building world 2", hall), std::string::npos) << err;
-    EXPECT_NE(err.find("Script line " + std::to_string(logoutLine) + ": click Btn_Logout at"), std::string::npos)
+    EXPECT_NE(err.find("Script line " + std::to_string(logoutLine) + ": click Btn_Logout at"),
+              std::string::npos)
         << err;
     // The login buttons are shown: the click by name found the Zimo button on screen.
-    EXPECT_NE(err.find("Script line " + std::to_string(buttonLine) + ": click ZimoLogin_Btn2 at"), std::string::npos)
+    EXPECT_NE(err.find("Script line " + std::to_string(buttonLine) + ": click ZimoLogin_Btn2 at"),
+              std::string::npos)
         << err;
     EXPECT_FALSE(run.loginRecord) << "the saved platform login is gone";
     // One login to the game server: the logout replayed none.

@@ -34,8 +34,8 @@ NP_IMPLEMENT_RTTI(OptionGUIImpl, ::OptionGUIDesign)
 
 namespace {
 
-// The box that asks before friends may no longer send wings: the wings box with the player's own
-// picture, its confirm frame and the cancel frame.
+// The confirming frame of the box that asks before friends may no longer send wings (the wings box
+// with the player's own picture; its other button is the cancel frame).
 constexpr MessageButtonType kTurnOffConfirmButton = 5;
 
 void SetSwitch(NPGUISwitch* control, bool on) {
@@ -94,7 +94,8 @@ void OptionGUIImpl::InitOptionInfo() {
         }
         SetSwitch(mOperatingSwitch, config->IsOperationAreaShown());
     }
-    const RankData* own = ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(0) : nullptr;
+    const RankData* own =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(0) : nullptr;
     SetSwitch(mFriendsSwitch, own != nullptr && own->statusFlags[0]);
     if (mFriendTypeLabel != nullptr) {
         const bool zimo = TPlatformUtil::GetIns()->GetLoginPlatform() == TPlatformUtil::kPlatformZimo;

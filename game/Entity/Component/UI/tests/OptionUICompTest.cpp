@@ -71,7 +71,8 @@ public:
         if (event->mCategory == 9) {
             std::string text = "9/" + std::to_string(event->mId);
             if ((event->mId == 80 || event->mId == 81) && event->mData != nullptr) {
-                text += " " + std::to_string(static_cast<const HalvornGame::MenuDirectShowData*>(event->mData)->page);
+                text += " " + std::to_string(
+                                  static_cast<const HalvornGame::MenuDirectShowData*>(event->mData)->page);
             }
             MenuRequests().push_back(text);
         } else if (event->mCategory == 10 && event->mId == 143) {
@@ -181,7 +182,8 @@ protected:
     }
     bool OwnFlag(int32_t type) { return Profile().GetPlayerRankData(type)->statusFlags[0]; }
     std::string OptionFile() const {
-        return world->tables.Files().Home().Read(std::string("Library/Caches/") + LocalSaveHelper::OPTION_INFO_FILENAME);
+        return world->tables.Files().Home().Read(std::string("Library/Caches/") +
+                                                 LocalSaveHelper::OPTION_INFO_FILENAME);
     }
     HalvornGame::LoadType Requested() const { return mGame->GetWorldLoader()->GetRequestedType(); }
     // The answer to a receive-wings change, as the network layer raises it.
