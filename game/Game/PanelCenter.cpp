@@ -25,6 +25,7 @@
 #include "NPGUIMsg.h"
 #include "NPGUIWindow.h"
 #include "NetworkLoadGUIImpl.h"
+#include "OptionGUIImpl.h"
 #include "PVPRankGUIImpl.h"
 #include "PetBornGUIImpl.h"
 #include "PetInfoGUIImpl.h"

@@ -223,9 +223,9 @@ bool WaitForOutput(const Started& run, const std::string& fragment, int deadline
     return false;
 }
 
-void WriteTutorialDone(const testsupport::TempDir& dir) {
+void WriteTutorialDone(const testsupport::TempDir& dir, const TutorialDoneOptions& flags) {
     // Little-endian, flags one byte each, in the file's order.
-    const std::string options(
+    std::string options(
         "\x08\x00\x00\x00"                                 // version 8
         "\x01\x01\x01\x00\x01\x01\x00\x01"                 // tutorial done, music, sound, jump side right,
                                                            // effects, touch areas, hint unseen, hall guide
@@ -241,6 +241,10 @@ void WriteTutorialDone(const testsupport::TempDir& dir) {
         "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00" // mount, role and pet list versions
         "\x00\x00\x00\x00",                                // match page count
         73);
+    constexpr size_t kHallGuideByte = 11;
+    constexpr size_t kMailHintByte = 18; // the third guide
+    options[kHallGuideByte] = flags.hallGuidePending ? '\x01' : '\x00';
+    options[kMailHintByte] = flags.mailHintShown ? '\x01' : '\x00';
     dir.Write("home/Library/Caches/OptionInfo.dat", options);
 }
 

@@ -58,10 +58,17 @@ void SignalHalvorn(const Started& run, int signalNumber);
 // Waits until the run's stderr holds fragment; false when the run ended or the deadline passed first.
 bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds = 120);
 
+// What the local options of a player who has seen the tutorial may hold otherwise: the hall guide
+// already over, the mail hint already shown (then nothing comes over the hall by itself).
+struct TutorialDoneOptions {
+    bool hallGuidePending = true;
+    bool mailHintShown = false;
+};
+
 // Writes the home's local options ("OptionInfo.dat", version 8) as a player who has seen the
 // tutorial leaves them, every other option at its default: an online login then goes straight to
 // the main menu's world instead of opening with the comic.
-void WriteTutorialDone(const testsupport::TempDir& dir);
+void WriteTutorialDone(const testsupport::TempDir& dir, const TutorialDoneOptions& options = {});
 
 // The arguments of a headless online run against the loopback game server on port: the start-up
 // login "runner", a fixed 16 ms step, seed 1, frames loop steps, the event trace into trace and,

@@ -400,6 +400,11 @@ void GameServerPeer::SetSendHeartResult(int32_t result) {
     mAccount.SetSendHeartResult(result);
 }
 
+void GameServerPeer::SetStatusMarkResult(int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetStatusMarkResult(result);
+}
+
 void GameServerPeer::EnableThief(const PeerThief& thief) {
     std::lock_guard<std::mutex> lock(mMutex);
     mThief = thief;

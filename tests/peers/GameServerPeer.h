@@ -83,6 +83,9 @@ public:
     /// offer, 4 the friend refuses hearts (with the demo account; unset, only the demo friend who
     /// refuses hearts gets 4).
     void SetSendHeartResult(int32_t result);
+    /// Status mark requests (130) are answered with result (default 0); a refusal changes no mark
+    /// (with the demo account).
+    void SetStatusMarkResult(int32_t result);
     /// World match status requests (532) are answered with result (default 1, still running; -105
     /// the match is gone; 0 with the request's own status echoed).
     void SetMatchStatusResult(int32_t result);

@@ -221,7 +221,8 @@ void GameServerPeerAccount::Note(uint32_t cmdId, const std::string& openId, cons
         ++mInvites;
     }
     std::vector<std::pair<uint32_t, uint32_t>> marks;
-    if (mDemo && cmdId == kAccountStatusMarkCmd && GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
+    if (mDemo && cmdId == kAccountStatusMarkCmd && mStatusMarkResult == 0 &&
+        GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
         for (const auto& [kind, value] : marks) {
             if (kind < kAccountMarks) {
                 mMarks[kind] = value;
@@ -398,7 +399,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             if (!GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(0);
+            reply = GameServerPeerCodec::ResultBody(mStatusMarkResult);
             return true;
         }
         case kAccountSendHeartCmd: {

@@ -45,6 +45,9 @@ public:
         mSendHeartResult = result;
         mSendHeartScripted = true;
     }
+    /// The result answered to status mark requests (130); by default 0. A refused request leaves the
+    /// player's marks as they were.
+    void SetStatusMarkResult(int32_t result) { mStatusMarkResult = result; }
     /// The result of a world match status request (532); by default 1, the match still running.
     void SetMatchStatusResult(int32_t result) { mMatchStatusResult = result; }
     /// The server's bonus percent on a run's coins, answered to every settlement (114) as attribute
@@ -146,6 +149,7 @@ private:
     int32_t mSendHeartResult = 0;
     bool mSendHeartScripted = false;
     int32_t mMatchStatusResult = 1;
+    int32_t mStatusMarkResult = 0;
     uint32_t mMount = 1;
     uint32_t mCoinBonus = 0;
     std::array<uint32_t, 3> mOwnScores{12000, 6000, 0};

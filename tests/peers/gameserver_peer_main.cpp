@@ -44,6 +44,8 @@ void Usage() {
                  "                          expired trial role, mount or pet)\n"
                  "  --heart-result N        with --demo-account, answer every heart (402) with result\n"
                  "                          N: 0, 2 (no share offer) or 4 (the friend refuses hearts)\n"
+                 "  --status-mark-result N  with --demo-account, answer status marks (130) with result N\n"
+                 "                          (default 0; a refusal changes no mark)\n"
                  "  --match-status-result N with --demo-account, answer 532 with result N (default 1)\n"
                  "  --challenge-result CMD:RESULT  answer the friend challenge request CMD with RESULT\n"
                  "                          (repeatable): 572 a start (573, then the challenge id from\n"
@@ -334,6 +336,8 @@ int main(int argc, char** argv) {
             peer.SetStartResult(static_cast<int32_t>(number));
         } else if (option == "--heart-result" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetSendHeartResult(static_cast<int32_t>(number));
+        } else if (option == "--status-mark-result" && (ok = ParseNumber(value.c_str(), number))) {
+            peer.SetStatusMarkResult(static_cast<int32_t>(number));
         } else if (option == "--match-status-result" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetMatchStatusResult(static_cast<int32_t>(number));
         } else if (option == "--challenge-result" && (ok = SplitPair(value, number, rest))) {

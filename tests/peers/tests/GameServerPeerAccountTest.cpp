@@ -597,6 +597,22 @@ TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMa
     }
 }
 
+TEST(GameServerPeerAccountTest, AScriptedStatusMarkRefusalIsAnsweredAndChangesNoMark) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    account.Note(100, "me", {});
+    account.SetStatusMarkResult(-5);
+    const std::string refuseHearts = "00000001 00000000 00000001";
+    account.Note(130, "me", H(refuseHearts));
+    Answered a = Ask(account, 130, refuseHearts);
+    ASSERT_TRUE(a.answered);
+    EXPECT_EQ(a.replyCmd, 131u);
+    EXPECT_EQ(Hex(a.body), Hex(H("FFFFFFFB")));
+    a = Ask(account, 310, "00000007 00000001" + T("me"));
+    EXPECT_EQ(Hex(a.body), Hex(H("00000001" + PlayerHex("me", {12000, 6000, 0}, {9000, 3000, 0}, {0, 0, 0}, 2400,
+                                                        "Demo Runner"))));
+}
+
 TEST(GameServerPeerAccountTest, RankPagesHoldEveryFriendOnceInBothRankTypes) {
     GameServerPeerAccount account;
     account.UseDemoAccount();

@@ -72,26 +72,19 @@ public:
     Zudad::Component* Clone() const override { return new MenuPostProbe(); }
 };
 
-class MenuPagesFixture : public ::testing::Test {
-protected:
-    // Tables a test needs are written before the configuration centre reads them.
-    virtual void WriteTables() {}
-
-    void SetUp() override {
-        WriteTables();
+// The shipped GUI folder (templates and the language table) copied into the bundle of files, and
+// the GUI read from it in English on the 960 x 640 design screen, while it lives: the settings it
+// changed are restored on the way out.
+class ShippedGUISettings {
+public:
+    explicit ShippedGUISettings(const testsupport::FileSandbox& files) {
         namespace fs = std::filesystem;
         for (const auto& entry : fs::recursive_directory_iterator(SourceAssets() + "GUI")) {
             if (entry.is_regular_file()) {
                 const std::string name = fs::relative(entry.path(), SourceAssets()).string();
-                tables.Files().Bundle().Write(name, ReadShipped(name));
+                files.Bundle().Write(name, ReadShipped(name));
             }
         }
-        for (const char* layout :
-             {"Layout/Function_debug_page.npLayout", "Layout/Debug.npLayout",
-              "Layout/Tutorial_Start_new_3.npLayout", "Layout/PlayerInfo_new_4.npLayout"}) {
-            tables.Files().Bundle().Write(layout, ReadShipped(layout));
-        }
-        tables.UseCenterChecker();
         mTemplates = NPConfig::mGUITemplatePath;
         mLanguagePath = NPConfig::mGUILanguagePath;
         mLanguage = NPConfig::mGlobalLang;
@@ -103,6 +96,39 @@ protected:
         mDesign = NPConfig::mOriDesktop;
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
+    }
+    ~ShippedGUISettings() {
+        NPConfig::mGUITemplatePath = mTemplates;
+        NPConfig::mGUILanguagePath = mLanguagePath;
+        NPConfig::mGlobalLang = mLanguage;
+        NPConfig::mGUIDesktop = mDesktop;
+        NPConfig::mOriDesktop = mDesign;
+    }
+    ShippedGUISettings(const ShippedGUISettings&) = delete;
+    ShippedGUISettings& operator=(const ShippedGUISettings&) = delete;
+
+private:
+    std::string mTemplates;
+    std::string mLanguagePath;
+    uint16_t mLanguage = 0;
+    NPVector2 mDesktop;
+    NPVector2 mDesign;
+};
+
+class MenuPagesFixture : public ::testing::Test {
+protected:
+    // Tables a test needs are written before the configuration centre reads them.
+    virtual void WriteTables() {}
+
+    void SetUp() override {
+        WriteTables();
+        mGUISettings = std::make_unique<ShippedGUISettings>(tables.Files());
+        for (const char* layout :
+             {"Layout/Function_debug_page.npLayout", "Layout/Debug.npLayout",
+              "Layout/Tutorial_Start_new_3.npLayout", "Layout/PlayerInfo_new_4.npLayout"}) {
+            tables.Files().Bundle().Write(layout, ReadShipped(layout));
+        }
+        tables.UseCenterChecker();
         Zudad::Singleton<HalvornGame::GameConfig>::Create();
         Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
         HalvornGame::ConfigCenter::self->PreInit();
@@ -134,11 +160,7 @@ protected:
         NPGUILib::ShutDown();
         Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
         Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
-        NPConfig::mGUITemplatePath = mTemplates;
-        NPConfig::mGUILanguagePath = mLanguagePath;
-        NPConfig::mGlobalLang = mLanguage;
-        NPConfig::mGUIDesktop = mDesktop;
-        NPConfig::mOriDesktop = mDesign;
+        mGUISettings.reset();
     }
 
     // An entity of its own holding the owner, finalised: the owner has its hidden page.
@@ -180,11 +202,7 @@ protected:
 
 private:
     uint32_t mNextEntity = 1;
-    std::string mTemplates;
-    std::string mLanguagePath;
-    uint16_t mLanguage = 0;
-    NPVector2 mDesktop;
-    NPVector2 mDesign;
+    std::unique_ptr<ShippedGUISettings> mGUISettings;
 };
 
 } // namespace menupagestest
