@@ -13,6 +13,7 @@
 #include "HallGUIImpl.h"
 #include "LoginRewardGUIImpl.h"
 #include "LogoGUIImpl.h"
+#include "MailBoxGUIImpl.h"
 #include "MainUpgradeGUIImpl.h"
 #include "MarqueeGUIImpl.h"
 #include "MilestoneGUIImpl.h"

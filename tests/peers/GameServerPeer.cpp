@@ -156,7 +156,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (script != mScripts.end()) {
         answer = GameServerPeerCodec::Frame(script->second.replyCmd, head.sequence, mReplyOpenId,
                                             script->second.body, mReplyVersion);
-    } else if (mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
+    } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
+               mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
@@ -560,6 +561,21 @@ void GameServerPeer::SetConfig(const PeerConfigSet& set) {
 void GameServerPeer::SetConfigFault(uint32_t kind, uint32_t start, PeerConfigFault fault) {
     std::lock_guard<std::mutex> lock(mMutex);
     mConfig.SetFault(kind, start, fault);
+}
+
+void GameServerPeer::UseDemoMailbox(uint32_t hearts, uint32_t bonuses) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMail.Fill(hearts, bonuses);
+}
+
+std::vector<uint64_t> GameServerPeer::MailHeartRequests() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mMail.HeartRequests();
+}
+
+std::vector<uint64_t> GameServerPeer::MailBonusRequests() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mMail.BonusRequests();
 }
 
 void GameServerPeer::SetMails(uint32_t mailType, uint32_t n) {
