@@ -364,7 +364,10 @@ void MailBoxGUIImpl::OnEventListBoxSelection(NPGUIEventArgs& args) {
 
 void MailBoxGUIImpl::OnEventShow(NPGUIEventArgs& args) {
     MailBoxGUIDesign::OnEventShow(args);
-    NPGUIControl* shown = args.sender;
+    OnTabShown(args.sender);
+}
+
+void MailBoxGUIImpl::OnTabShown(NPGUIControl* shown) {
     if (shown == nullptr || (shown != mTabMailbox && shown != mTabBonus && shown != mTabAct)) {
         return;
     }
@@ -424,9 +427,16 @@ void MailBoxGUIImpl::ShowFriendMail() {
 }
 
 void MailBoxGUIImpl::ShowSystemBonus() {
-    if (mTabBonus != nullptr) {
-        mTabBonus->Show(false);
+    if (mTabBonus == nullptr) {
+        return;
     }
+    // A tab left shown by the last opening raises no show event: it is entered all the same, so
+    // that this opening fetches it too.
+    if (mTabBonus->GetVisible()) {
+        OnTabShown(mTabBonus);
+        return;
+    }
+    mTabBonus->Show(false);
 }
 
 void MailBoxGUIImpl::ShowLoadingPanel() {

@@ -66,6 +66,8 @@ public:
 
 private:
     MailBoxUIComp* Owner() const;
+    // A tab was entered: it becomes the current one and is fetched once per opening.
+    void OnTabShown(NPGUIControl* shown);
     void ShowLoadingPanel();
     void HideLoadingPanel();
     void CheckForGuide();

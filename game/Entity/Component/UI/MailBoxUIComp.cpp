@@ -77,7 +77,22 @@ const Zudad::RTTI MailBoxUIComp::TYPE("MailBoxUIComp", &GameGUIComponent::TYPE);
 
 MailBoxUIComp::MailBoxUIComp() : GameGUIComponent(kPanelType) {}
 
-MailBoxUIComp::~MailBoxUIComp() = default;
+MailBoxUIComp::~MailBoxUIComp() {
+    // The notice window outlives this owner in PanelCenter: it must not call back into it.
+    if (BroadCastGUIImpl* window = NoticeWindow()) {
+        if (window->GetOwner() == this) {
+            window->Detach();
+        }
+    }
+}
+
+BroadCastGUIImpl* MailBoxUIComp::NoticeWindow() {
+    // Looked up again each time: PanelCenter may have deleted the window since it was stored.
+    m_pNoticeWin = PanelCenter::self != nullptr
+                       ? NPDynamicCast<BroadCastGUIImpl>(PanelCenter::self->GetPanel(kNoticePanelType, false))
+                       : nullptr;
+    return m_pNoticeWin;
+}
 
 const Zudad::RTTI* MailBoxUIComp::GetRTTI() const {
     return &TYPE;
@@ -180,17 +195,18 @@ void MailBoxUIComp::ReceiveSystemBonus(uint64_t mailId) {
 }
 
 void MailBoxUIComp::ShowNotice(const NoticeData& notice) {
-    if (m_pNoticeWin == nullptr) {
+    BroadCastGUIImpl* window = NoticeWindow();
+    if (window == nullptr) {
         return;
     }
-    m_pNoticeWin->Show(false);
-    m_pNoticeWin->BringToFront();
-    m_pNoticeWin->ShowNotice(&notice);
+    window->Show(false);
+    window->BringToFront();
+    window->ShowNotice(&notice);
 }
 
 void MailBoxUIComp::OnFinishShowNotice() {
-    if (m_pNoticeWin != nullptr) {
-        m_pNoticeWin->Hide(false);
+    if (BroadCastGUIImpl* window = NoticeWindow()) {
+        window->Hide(false);
     }
 }
 

@@ -60,6 +60,8 @@ public:
     FetchState GetNoticeState() const { return m_NoticeState; }
 
 private:
+    // The notice window when PanelCenter still holds it, else null.
+    BroadCastGUIImpl* NoticeWindow();
     void OnMailListReply(const NetEventData& reply);
     void OnBonusReply(const NetEventData* reply);
 

@@ -115,6 +115,7 @@ TEST_F(MailBoxPageTest, AnOpeningShowsTheBonusTabOnlyWithBonusesAndNoHeart) {
     // The counts of the count reply decide, not the unread counts.
     const std::vector<Case> cases = {
         {"no heart and 2 bonuses", 0, 2, 1},
+        {"the same again, the bonus tab still shown", 0, 2, 1},
         {"neither", 0, 0, 2},
         {"1 heart", 1, 0, 2},
         {"1 heart and 5 bonuses", 1, 5, 2},
