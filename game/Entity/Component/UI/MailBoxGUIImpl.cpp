@@ -464,7 +464,7 @@ void MailBoxGUIImpl::CheckForGuide() {
         ProfileManager::self->GetPlayerData().GetSwing() > kGuideMaxHearts) {
         return;
     }
-    if (GuideGUIImpl* guide = GuideGUIImpl::Find()) {
+    if (GuideGUIImpl* guide = GuideGUIImpl::Get()) {
         guide->ShowReceiveHeart();
     }
     options->SetGuideFlag(LocalSaveHelper::GUIDE_MAILBOX_SHOWN, true);
