@@ -107,13 +107,15 @@ Bytes GameServerPeerMail::Count() const {
 }
 
 bool GameServerPeerMail::ReadHeartRequest(const Bytes& body, std::vector<uint64_t>& mailIds) {
-    std::vector<uint32_t> fields;
-    if (!GameServerPeerCodec::ReadU32s(body, 1, fields) || fields[0] > kMaxHeartIds ||
-        body.size() < 4 + size_t(fields[0]) * 8) {
+    if (body.size() < 4) {
+        return false;
+    }
+    const uint32_t count = GameServerPeerCodec::GetU32(body.data());
+    if (count > kMaxHeartIds || body.size() != 4 + size_t(count) * 8) {
         return false;
     }
     mailIds.clear();
-    for (uint32_t i = 0; i < fields[0]; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         mailIds.push_back(ReadU64(body, 4 + size_t(i) * 8));
     }
     return true;
@@ -132,7 +134,7 @@ Bytes GameServerPeerMail::HeartReplyBody(int32_t received,
 }
 
 bool GameServerPeerMail::ReadBonusRequest(const Bytes& body, uint64_t& mailId) {
-    if (body.size() < 12) {
+    if (body.size() != 12) {
         return false;
     }
     mailId = ReadU64(body, 0);

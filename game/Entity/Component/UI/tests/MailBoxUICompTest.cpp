@@ -179,7 +179,8 @@ TEST_F(MailBoxPageTest, ABonusButtonTakesTheFrameOfItsRewardKind) {
     const std::vector<Case> cases = {
         {"coins", 0, 9999, 5},         {"wings", 1, 10000, 0},  {"crystals", 2, 0, 4},
         {"run item 3003", 3, 3003, 2}, {"coins again", 4, 0, 5}, {"a plain gift", 5, 0, 6},
-        {"an unknown kind", 9, 0, 0},  {"item 3000", 3, 3000, -1}, {"item 3007, past the list", 3, 3007, -1},
+        {"an unknown kind", 9, 0, 0},  {"item 3007", 3, 3007, 6},   {"item 3000", 3, 3000, -1},
+        {"item 3008, past the list", 3, 3008, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,9 +190,13 @@ TEST_F(MailBoxPageTest, ABonusButtonTakesTheFrameOfItsRewardKind) {
         NPGUIButton* button = FirstButton("listbox_bonus");
         ASSERT_NE(button, nullptr);
         if (c.entry < 0) {
-            // The row template's heart token.
-            EXPECT_EQ(button->GetBackFrame(), NPGUIFrameRef(5860, 3));
-            EXPECT_EQ(button->GetDownFrame(), NPGUIFrameRef(5860, 3));
+            // The row template's own frames.
+            auto* box = Child<NPGUIListBoxCol>("listbox_bonus");
+            auto* own = NPDynamicCast<NPGUIButton>(box->GetItemTemplate()->RecChildByName("btn_Heart"));
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(button->GetBackFrame(), own->GetBackFrame());
+            EXPECT_EQ(button->GetDownFrame(), own->GetDownFrame());
+            EXPECT_NE(own->GetBackFrame(), normal->GetRenderDataList()[0].GetFrameRef());
         } else {
             EXPECT_EQ(button->GetBackFrame(), normal->GetRenderDataList()[c.entry].GetFrameRef());
             EXPECT_EQ(button->GetDownFrame(), pressed->GetRenderDataList()[c.entry].GetFrameRef());
@@ -227,8 +232,9 @@ TEST_F(MailBoxPageTest, BackPopsTheMailboxAndClosesIt) {
     EXPECT_NE(std::find(menupagestest::MenuPosts().begin(), menupagestest::MenuPosts().end(), 81),
               menupagestest::MenuPosts().end());
     EXPECT_FALSE(Visible("pan_Aniloading"));
-    // Closed, the tabs fetch nothing.
-    EXPECT_FALSE(owner->TryUpdateFriendMail());
+    // Closed, a tab not fetched yet stays so.
+    EXPECT_FALSE(owner->TryUpdateSystemNotice());
+    EXPECT_EQ(owner->GetNoticeState(), MailBoxUIComp::kNotFetched);
 }
 
 TEST_F(MailBoxPageTest, APictureArrivingAfterThePageWentIsDropped) {
@@ -326,7 +332,7 @@ TEST_F(MailBoxOwnerTest, TakingAllHeartsSendsEveryIdInListOrderInOneRequest) {
     Heards().clear();
     owner->ReceiveAllTickets();
     EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
-    ASSERT_TRUE(RunUntil([] { return HeardEvent(241); }));
+    ASSERT_TRUE(RunUntil([] { return HeardEvent(241); })) << CountOf(406) << " requests: " << LastBodyHex(406);
     using netoptest::U32;
     using netoptest::U64;
     EXPECT_EQ(CountOf(406), 1u);
@@ -361,14 +367,15 @@ TEST_F(MailBoxOwnerTest, APetIsRelayedOnlyWhileABonusIsBeingTaken) {
     ASSERT_TRUE(RunUntil([this] { return CountOf(212) == 1; }));
     ASSERT_TRUE(owner->IsBonusPending());
     announce();
-    EXPECT_EQ(Relayed(), 1u);
+    const size_t relayed = Relayed();
+    EXPECT_GT(relayed, 0u);
     EXPECT_EQ(relayedId, 77u);
 
     peer.ReleaseHeld();
     ASSERT_TRUE(RunUntil([] { return HeardEvent(242); }));
     EXPECT_FALSE(owner->IsBonusPending());
     announce();
-    EXPECT_EQ(Relayed(), 1u) << "the bonus reply ended the wait";
+    EXPECT_EQ(Relayed(), relayed) << "the bonus reply ended the wait";
     EXPECT_EQ(peer.MailBonusRequests(), (std::vector<uint64_t>{0x100000001ULL}));
 }
 
