@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MailBoxE2ETestCases {
@@ -18,19 +20,19 @@ namespace {
 
 using testpeers::GameServerPeer;
 
-// The board at (120, 40), its tabs at (20, 64) in it: the toggles (130 x 40, 10 apart) on top, the
-// pages below them. A row is 650 x 84 from the list's top at (140, 148); its heart button (64 x 64)
-// at (566, 10) in it, its sender picture (64 x 64) at (12, 10). The take-all button (220 x 56) at
-// (370, 548).
-constexpr int kToggleY = 124;
+// The board at (120, 84) below the top bar, its tabs at (20, 50) in it: the toggles (130 x 40, 10
+// apart) on top, the pages below them. A row is 650 x 84 from the list's top at (140, 178); its heart
+// button (64 x 64) at (566, 10) in it, its sender picture (64 x 64) at (12, 10). The take-all button
+// (220 x 56) at (370, 564).
+constexpr int kToggleY = 154;
 constexpr int kBonusToggleX = 345;
 constexpr int kNoticeToggleX = 485;
 struct Box {
     uint32_t x0, y0, x1, y1;
 };
-constexpr Box kFirstButton{706, 158, 770, 222};
-constexpr Box kFirstPicture{152, 158, 216, 222};
-constexpr Box kTakeAll{380, 556, 580, 596};
+constexpr Box kFirstButton{706, 188, 770, 252};
+constexpr Box kFirstPicture{152, 188, 216, 252};
+constexpr Box kTakeAll{380, 572, 580, 612};
 // The hall's mail badge above its mail button: only its top rows stand clear of the button.
 constexpr Box kHallBadge{430, 552, 452, 559};
 
@@ -68,12 +70,15 @@ MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::stri
     }
     testsupport::TempDir dir;
     WriteGuidesSeen(dir);
-    std::string script;
-    for (const auto& [frame, action] : lines) {
-        script += std::to_string(frame) + " " + action + "\n";
-    }
+    // The script's lines go in frame order.
+    std::vector<std::pair<int, std::string>> all = lines;
     for (size_t i = 0; i < shotFrames.size(); ++i) {
-        script += std::to_string(shotFrames[i]) + " screenshot " + dir.Path() + "/shot" + std::to_string(i) + ".png\n";
+        all.emplace_back(shotFrames[i], "screenshot " + dir.Path() + "/shot" + std::to_string(i) + ".png");
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string script;
+    for (const auto& [frame, action] : all) {
+        script += std::to_string(frame) + " " + action + "\n";
     }
     const std::string path = dir.Write("script.txt", script);
     mail.run = e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)),
@@ -127,7 +132,7 @@ TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {
         ASSERT_TRUE(shot.ok) << run.run.err;
     }
     const e2e::Png& hearts = run.shots[0];
-    e2e::ExpectSpots(hearts, {{"the first row's card", 200, 151, e2e::kCream}, {"the board's plate", 800, 50, e2e::kCream}},
+    e2e::ExpectSpots(hearts, {{"the first row's card", 200, 181, e2e::kCream}, {"the board's plate", 820, 110, e2e::kCream}},
                      "hearts");
     EXPECT_GT(Near(hearts, e2e::kCoral, kFirstButton), 400u) << "a heart button";
     EXPECT_GT(Near(hearts, e2e::kCoral, kTakeAll), 2000u) << "the take-all button";
