@@ -81,8 +81,9 @@ MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::stri
         script += std::to_string(frame) + " " + action + "\n";
     }
     const std::string path = dir.Write("script.txt", script);
-    mail.run = e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)),
-                               {"HALVORN_AUTO_RUN=0"});
+    mail.run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)),
+        {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     for (size_t i = 0; i < shotFrames.size(); ++i) {
         mail.shots.push_back(e2e::ReadPng(dir.Path() + "/shot" + std::to_string(i) + ".png"));
@@ -95,9 +96,9 @@ TEST(MailBoxE2ETest, TheMailboxTakesOneHeartAndTheHallBadgeFalls) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.UseDemoMailbox(1, 0);
-    const MailRun run = RunMail(peer,
-                                {{300, "click NewsButton"}, {400, "click btn_Heart"}, {480, "click btn_Back"}},
-                                {290, 390, 470, 560}, 580);
+    const MailRun run =
+        RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_Heart"}, {480, "click btn_Back"}},
+                {290, 390, 470, 560}, 580);
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     ASSERT_EQ(run.shots.size(), 4u);
     for (const e2e::Png& shot : run.shots) {
@@ -121,19 +122,22 @@ TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.UseDemoMailbox(25, 2);
-    const MailRun run = RunMail(peer,
-                                {{300, "click NewsButton"},
-                                 {420, "click " + std::to_string(kBonusToggleX) + " " + std::to_string(kToggleY)},
-                                 {520, "click " + std::to_string(kNoticeToggleX) + " " + std::to_string(kToggleY)}},
-                                {410, 510, 610}, 620);
+    const MailRun run =
+        RunMail(peer,
+                {{300, "click NewsButton"},
+                 {420, "click " + std::to_string(kBonusToggleX) + " " + std::to_string(kToggleY)},
+                 {520, "click " + std::to_string(kNoticeToggleX) + " " + std::to_string(kToggleY)}},
+                {410, 510, 610}, 620);
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     ASSERT_EQ(run.shots.size(), 3u);
     for (const e2e::Png& shot : run.shots) {
         ASSERT_TRUE(shot.ok) << run.run.err;
     }
     const e2e::Png& hearts = run.shots[0];
-    e2e::ExpectSpots(hearts, {{"the first row's card", 200, 181, e2e::kCream}, {"the board's plate", 820, 110, e2e::kCream}},
-                     "hearts");
+    e2e::ExpectSpots(
+        hearts,
+        {{"the first row's card", 200, 181, e2e::kCream}, {"the board's plate", 820, 110, e2e::kCream}},
+        "hearts");
     EXPECT_GT(Near(hearts, e2e::kCoral, kFirstButton), 400u) << "a heart button";
     EXPECT_GT(Near(hearts, e2e::kCoral, kTakeAll), 2000u) << "the take-all button";
     EXPECT_LT(Near(hearts, kSky, kFirstPicture), 200u) << "a friend's picture, not the game's";

@@ -97,8 +97,8 @@ Bytes GameServerPeerMail::Count() const {
     std::vector<std::array<uint32_t, 3>> counts;
     for (const auto& [mailType, mails] : mMails) {
         const auto n = static_cast<uint32_t>(mails.size());
-        const auto typeUnread =
-            static_cast<uint32_t>(std::count_if(mails.begin(), mails.end(), [](const PeerMail& m) { return m.status == 0; }));
+        const auto typeUnread = static_cast<uint32_t>(
+            std::count_if(mails.begin(), mails.end(), [](const PeerMail& m) { return m.status == 0; }));
         total += n;
         unread += typeUnread;
         counts.push_back({mailType, n, typeUnread});

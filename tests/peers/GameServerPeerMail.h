@@ -49,7 +49,8 @@ public:
     /// 212: mail id, param.
     static bool ReadBonusRequest(const Bytes& body, uint64_t& mailId);
     /// 213: result, mail id, value, the attachment (count, 10 elements of 5 values) and the text.
-    static Bytes BonusReplyBody(int32_t result, uint64_t mailId, const PeerMail* mail, const std::string& text);
+    static Bytes BonusReplyBody(int32_t result, uint64_t mailId, const PeerMail* mail,
+                                const std::string& text);
 
 private:
     Bytes Page(uint32_t start, uint32_t count, uint32_t mailType) const;

@@ -31,7 +31,8 @@ struct Counters {
     uint32_t typeCount;
     uint32_t typeUnread;
     bool operator==(const Counters& o) const {
-        return total == o.total && unread == o.unread && typeCount == o.typeCount && typeUnread == o.typeUnread;
+        return total == o.total && unread == o.unread && typeCount == o.typeCount &&
+               typeUnread == o.typeUnread;
     }
 };
 

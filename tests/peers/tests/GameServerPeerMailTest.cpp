@@ -2,8 +2,8 @@
 // (406) answered by 407 per mail, bonus requests (212) by 213 with the attachment and a text, the
 // pages of 10 with the total, and the counts, all without the mails taken.
 
-#include "GameServerPeerCodec.h"
 #include "GameServerPeerMail.h"
+#include "GameServerPeerCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +121,9 @@ TEST(GameServerPeerMailTest, PagesOfTenAndCountsFollowWhatIsLeft) {
     }
     Ask(mail, 406, "00000001 0000000200000001");
     // result, total 26 of which 26 unread, two types: {1, 2, 2} and {2, 24, 24}.
-    EXPECT_EQ(Ask(mail, 210, "00000000").hex,
-              Hex("00000000 0000001A 0000001A 00000002 00000001 00000002 00000002 00000002 00000018 00000018"));
+    EXPECT_EQ(
+        Ask(mail, 210, "00000000").hex,
+        Hex("00000000 0000001A 0000001A 00000002 00000001 00000002 00000002 00000002 00000018 00000018"));
     // A heart mail of the demo mailbox: from demo friend 1, unread, with the heart body.
     const testpeers::PeerMail heart = GameServerPeerMail::HeartMail(35);
     EXPECT_EQ(heart.senderOpenId, "friend01");

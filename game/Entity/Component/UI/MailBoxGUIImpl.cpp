@@ -166,13 +166,15 @@ void MailBoxGUIImpl::RefreshMailCountInfo() {
     }
     SetBadge(mLabNewMailCount, hearts);
     SetBadge(mLabBonusCount, bonuses);
-    SetBadge(mLabActivityCount, GameConfig::self != nullptr ? GameConfig::self->GetUnshownLocalActCount() : 0);
+    SetBadge(mLabActivityCount,
+             GameConfig::self != nullptr ? GameConfig::self->GetUnshownLocalActCount() : 0);
 }
 
 // ---- Items -------------------------------------------------------------------------------------
 
 std::string MailBoxGUIImpl::MailAgeText(int64_t serverTime) {
-    const int64_t offset = NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
+    const int64_t offset =
+        NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
     int64_t local = serverTime + offset;
     if (local < 0) {
         local = 0;
@@ -235,8 +237,9 @@ void MailBoxGUIImpl::FillMailItem(NPGUIListBoxAdvItem* item, const MailHeaderInf
     if (mail.mailType == MAIL_TYPE_TICKET) {
         SetButtonFrames(btnHeart, kFrameHeart);
         MailBoxLabel(labCount, "1");
-        const RankData* friendEntry =
-            ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerInfo(mail.senderOpenId) : nullptr;
+        const RankData* friendEntry = ProfileManager::self != nullptr
+                                          ? ProfileManager::self->GetPlayerInfo(mail.senderOpenId)
+                                          : nullptr;
         if (avatar != nullptr) {
             avatar->DeleteTexture();
         }

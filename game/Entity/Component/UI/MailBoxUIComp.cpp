@@ -233,10 +233,12 @@ void MailBoxUIComp::OnEvent(Zudad::Event* event) {
                 page->RefreshFriendMailInfo();
             }
             {
-                const int32_t received = reply->data != nullptr ? *static_cast<const int32_t*>(reply->data) : 0;
-                PopupGUI::ShowTipsMsg(TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Received_Swing_Tip"),
-                                                         kReceivedTipBytes, received),
-                                      0.0f);
+                const int32_t received =
+                    reply->data != nullptr ? *static_cast<const int32_t*>(reply->data) : 0;
+                PopupGUI::ShowTipsMsg(
+                    TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Received_Swing_Tip"),
+                                       kReceivedTipBytes, received),
+                    0.0f);
             }
             break;
         case kEventBonusReceived:

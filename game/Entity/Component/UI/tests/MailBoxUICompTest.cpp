@@ -177,10 +177,11 @@ TEST_F(MailBoxPageTest, ABonusButtonTakesTheFrameOfItsRewardKind) {
         int32_t entry; // -1: the template's own frames stay
     };
     const std::vector<Case> cases = {
-        {"coins", 0, 9999, 5},         {"wings", 1, 10000, 0},  {"crystals", 2, 0, 4},
-        {"run item 3003", 3, 3003, 2}, {"coins again", 4, 0, 5}, {"a plain gift", 5, 0, 6},
-        {"an unknown kind", 9, 0, 0},  {"item 3007", 3, 3007, 6},   {"item 3000", 3, 3000, -1},
-        {"item 3008, past the list", 3, 3008, -1},
+        {"coins", 0, 9999, 5},        {"wings", 1, 10000, 0},
+        {"crystals", 2, 0, 4},        {"run item 3003", 3, 3003, 2},
+        {"coins again", 4, 0, 5},     {"a plain gift", 5, 0, 6},
+        {"an unknown kind", 9, 0, 0}, {"item 3007", 3, 3007, 6},
+        {"item 3000", 3, 3000, -1},   {"item 3008, past the list", 3, 3008, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,12 +333,14 @@ TEST_F(MailBoxOwnerTest, TakingAllHeartsSendsEveryIdInListOrderInOneRequest) {
     Heards().clear();
     owner->ReceiveAllTickets();
     EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
-    ASSERT_TRUE(RunUntil([] { return HeardEvent(241); })) << CountOf(406) << " requests: " << LastBodyHex(406);
+    ASSERT_TRUE(RunUntil([] { return HeardEvent(241); }))
+        << CountOf(406) << " requests: " << LastBodyHex(406);
     using netoptest::U32;
     using netoptest::U64;
     EXPECT_EQ(CountOf(406), 1u);
     EXPECT_EQ(LastBodyHex(406), U32(3) + U64(0x200000001ULL) + U64(0x200000002ULL) + U64(0x200000003ULL));
-    EXPECT_EQ(peer.MailHeartRequests(), (std::vector<uint64_t>{0x200000001ULL, 0x200000002ULL, 0x200000003ULL}));
+    EXPECT_EQ(peer.MailHeartRequests(),
+              (std::vector<uint64_t>{0x200000001ULL, 0x200000002ULL, 0x200000003ULL}));
     EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
     EXPECT_TRUE(Mails().GetMails(2).empty());
     ASSERT_FALSE(PopupGUI::self->GetShownTips().empty());
