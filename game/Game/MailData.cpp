@@ -39,11 +39,39 @@ void MailData::ClearMails(uint32_t type) {
     }
 }
 
+void MailData::ClearAllMails() {
+    mMails.clear();
+}
+
 void MailData::Reset() {
     mTotalCount = 0;
     mTotalUnread = 0;
     mCounts.clear();
-    mMails.clear();
+    ClearAllMails();
+    mReserved = 0;
+}
+
+uint32_t MailData::GetLastUpdateTime(uint32_t type) const {
+    const auto it = mLastUpdateTimes.find(type);
+    return it == mLastUpdateTimes.end() ? 0 : it->second;
+}
+
+void MailData::SetMailReaded(uint32_t type, uint64_t mailId) {
+    const auto list = mMails.find(type);
+    if (list == mMails.end()) {
+        return;
+    }
+    for (const auto& header : list->second) {
+        if (header->mailId != mailId) {
+            continue;
+        }
+        if (header->status == 0) {
+            header->status = 1;
+            Lower(mTotalUnread);
+            Lower(mCounts[type].unread);
+        }
+        return;
+    }
 }
 
 void MailData::DeleteEmail(uint64_t mailId) {

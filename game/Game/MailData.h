@@ -40,10 +40,20 @@ public:
     void AddMail(std::unique_ptr<MailHeaderInfo> header);
     // Frees the headers of a type; its counters are the caller's.
     void ClearMails(uint32_t type);
+    // Frees the headers of every type.
+    void ClearAllMails();
     // Removes the first header with that id from each type's list, lowering the counters, and posts
     // event 10/261 with the removed mail's type for each.
     void DeleteEmail(uint64_t mailId);
-    // Forgets every header and counter (logout).
+    // Marks the header of that type and id read, lowering the unread counters; nothing when it is
+    // unknown or read already.
+    void SetMailReaded(uint32_t type, uint64_t mailId);
+    // When a type's list (key 5: the notice list) was last fetched, in seconds of the C clock.
+    void SetLastUpdateTime(uint32_t type, uint32_t time) { mLastUpdateTimes[type] = time; }
+    // 0 for a type never fetched.
+    uint32_t GetLastUpdateTime(uint32_t type) const;
+    const std::map<uint32_t, uint32_t>& GetLastUpdateTimes() const { return mLastUpdateTimes; }
+    // Forgets every header and counter (logout); the fetch times stay.
     void Reset();
 
 private:
@@ -51,6 +61,9 @@ private:
     uint32_t mTotalUnread = 0;
     std::map<uint32_t, MailTypeCountInfo> mCounts;
     std::map<uint32_t, MailList> mMails;
+    // Cleared on reset; nothing else reads it.
+    uint32_t mReserved = 0;
+    std::map<uint32_t, uint32_t> mLastUpdateTimes;
 };
 
 } // namespace HalvornGame

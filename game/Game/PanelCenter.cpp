@@ -17,6 +17,7 @@
 #include "LBSRankGUIImpl.h"
 #include "LoginRewardGUIImpl.h"
 #include "LogoGUIImpl.h"
+#include "MailBoxGUIImpl.h"
 #include "MainUpgradeGUIImpl.h"
 #include "MarqueeGUIImpl.h"
 #include "MilestoneGUIImpl.h"

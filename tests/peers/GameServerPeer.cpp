@@ -159,7 +159,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (mWorldMatch.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
-    } else if (mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
+    } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
+               mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
@@ -616,6 +617,21 @@ void GameServerPeer::SetConfig(const PeerConfigSet& set) {
 void GameServerPeer::SetConfigFault(uint32_t kind, uint32_t start, PeerConfigFault fault) {
     std::lock_guard<std::mutex> lock(mMutex);
     mConfig.SetFault(kind, start, fault);
+}
+
+void GameServerPeer::UseDemoMailbox(uint32_t hearts, uint32_t bonuses) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMail.Fill(hearts, bonuses);
+}
+
+std::vector<uint64_t> GameServerPeer::MailHeartRequests() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mMail.HeartRequests();
+}
+
+std::vector<uint64_t> GameServerPeer::MailBonusRequests() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mMail.BonusRequests();
 }
 
 void GameServerPeer::SetMails(uint32_t mailType, uint32_t n) {

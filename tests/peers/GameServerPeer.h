@@ -4,8 +4,9 @@
 #include "GameServerPeerChallenges.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
-#include "GameServerPeerWorldMatch.h"
+#include "GameServerPeerMail.h"
 #include "GameServerPeerNotices.h"
+#include "GameServerPeerWorldMatch.h"
 #include "LoopbackServer.h"
 
 #include <chrono>
@@ -119,6 +120,13 @@ public:
     /// n mails of mailType, answered to mail list requests page by page and counted in the mail
     /// count (210).
     void SetMails(uint32_t mailType, uint32_t n);
+    /// A mailbox of hearts heart mails from the demo friends and bonuses bonus mails (coins and
+    /// wings in turn) that answers 204, 210, 406 and 212 before any account; a taken mail leaves it
+    /// (see GameServerPeerMail).
+    void UseDemoMailbox(uint32_t hearts, uint32_t bonuses);
+    /// The mail ids of every heart request (406) and bonus request (212) received, in order.
+    std::vector<uint64_t> MailHeartRequests() const;
+    std::vector<uint64_t> MailBonusRequests() const;
     /// Requests of cmdId stay unanswered (100 and 1 included); off answers them again.
     void SetNoReply(uint32_t cmdId, bool on = true);
     /// The head version of every answer and push (default 16); bodies follow it.
@@ -269,6 +277,7 @@ private:
     GameServerPeerChallenges mChallenges;
     GameServerPeerWorldMatch mWorldMatch;
     GameServerPeerConfig mConfig;
+    GameServerPeerMail mMail;
     std::set<uint32_t> mNoReply;
     std::set<uint32_t> mHeldCommands;
     std::vector<Delayed> mHeld;

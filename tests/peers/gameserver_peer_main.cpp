@@ -157,6 +157,11 @@ void Usage() {
                  "  --mails TYPE:N          answer 204 for mail type TYPE with N mails, page by page,\n"
                  "                          and count them in 210 (repeatable; other types get an\n"
                  "                          empty list)\n"
+                 "  --demo-mailbox          answer 204, 210, 406 and 212 from a mailbox of 25 heart\n"
+                 "                          mails from the demo friends and 2 bonus mails (coins, wings);\n"
+                 "                          a taken mail leaves the mailbox\n"
+                 "  --mail-hearts N         the demo mailbox's heart mails (implies --demo-mailbox)\n"
+                 "  --mail-bonuses N        the demo mailbox's bonus mails (implies --demo-mailbox)\n"
                  "  --thief DIST            precede every start of a run (400) with the attribute\n"
                  "                          notification (4) of a thief pile (70): the thief shows up\n"
                  "                          after DIST metres, runs 150 px/s slower than the player,\n"
@@ -274,6 +279,9 @@ int main(int argc, char** argv) {
     // (afterCmd, nth, demo activities or none), pushed at the server time the flags leave.
     std::vector<std::tuple<uint32_t, uint32_t, bool>> activityPushes;
     bool configChanged = false;
+    bool demoMailbox = false;
+    long long mailHearts = 25;
+    long long mailBonuses = 2;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
     bool thief = false;
     testpeers::PeerThief thiefSettings;
@@ -302,6 +310,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--no-notices") {
             peer.SetNotices({});
+            continue;
+        }
+        if (option == "--demo-mailbox") {
+            demoMailbox = true;
             continue;
         }
         if (option == "--demo-config") {
@@ -426,6 +438,11 @@ int main(int argc, char** argv) {
             ok = ok && nth > 0 && (hex.empty() || !body.empty());
             peer.PushAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                            static_cast<uint32_t>(pushCmd), body);
+        } else if ((option == "--mail-hearts" || option == "--mail-bonuses") &&
+                   (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 1000;
+            (option == "--mail-hearts" ? mailHearts : mailBonuses) = number;
+            demoMailbox = true;
         } else if (option == "--mails" && (ok = SplitPair(value, number, rest))) {
             long long count = 0;
             ok = ParseNumber(rest.c_str(), count) && number >= 0 && number <= 0xFFFFFFFFLL && count >= 0 &&
@@ -575,6 +592,9 @@ int main(int argc, char** argv) {
     // After the flags, so that the refusal is written for the reply version they set.
     if (refuseRoleList) {
         peer.RefuseRoleList(roleListResult);
+    }
+    if (demoMailbox) {
+        peer.UseDemoMailbox(static_cast<uint32_t>(mailHearts), static_cast<uint32_t>(mailBonuses));
     }
     if (configChanged) {
         peer.SetConfig(config);

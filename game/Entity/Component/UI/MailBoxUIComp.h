@@ -6,6 +6,7 @@
 
 namespace HalvornGame {
 
+struct NetEventData;
 struct NoticeData;
 class BroadCastGUIImpl;
 
@@ -59,6 +60,11 @@ public:
     FetchState GetNoticeState() const { return m_NoticeState; }
 
 private:
+    // The notice window when PanelCenter still holds it, else null.
+    BroadCastGUIImpl* NoticeWindow();
+    void OnMailListReply(const NetEventData& reply);
+    void OnBonusReply(const NetEventData* reply);
+
     // Not owned: PanelCenter names the window, the desktop owns it.
     BroadCastGUIImpl* m_pNoticeWin = nullptr;
     FetchState m_BonusState = kNotFetched;
