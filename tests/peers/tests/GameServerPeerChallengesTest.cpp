@@ -3,6 +3,7 @@
 
 #include "GameServerPeerChallenges.h"
 #include "GameServerPeerCodec.h"
+#include "PeerAsk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +13,23 @@ namespace GameServerPeerChallengesTestCases {
 
 namespace {
 
+using testpeers::AskPart;
 using testpeers::Bytes;
 using testpeers::GameServerPeerChallenges;
 using testpeers::GameServerPeerCodec;
+using testpeers::PeerAnswered;
 
 // "friend03" as a text field: 9 bytes with the NUL.
 const std::string kFriendText = "00000009"
                                 "667269656E643033"
                                 "00";
 
-struct Answered {
-    bool answered = false;
-    uint32_t replyCmd = 0;
-    std::string bodyHex;
-};
-
-Answered Ask(GameServerPeerChallenges& peer, uint32_t cmd, const std::string& requestHex) {
-    Answered a;
-    Bytes body;
-    a.answered = peer.Answer(cmd, GameServerPeerCodec::FromHex(requestHex), a.replyCmd, body);
-    a.bodyHex = GameServerPeerCodec::Hex(body);
-    return a;
-}
 
 TEST(GameServerPeerChallengesTest, NothingIsAnsweredUntilEnabled) {
     GameServerPeerChallenges peer;
-    EXPECT_FALSE(Ask(peer, 574, kFriendText).answered);
+    EXPECT_FALSE(AskPart(peer, 574, kFriendText).answered);
     EXPECT_FALSE(peer.SetResult(566, 0)) << "not a challenge request of this part";
-    EXPECT_FALSE(Ask(peer, 574, kFriendText).answered);
+    EXPECT_FALSE(AskPart(peer, 574, kFriendText).answered);
 }
 
 TEST(GameServerPeerChallengesTest, EachRequestIsAnsweredWithItsScriptedResult) {
@@ -89,10 +79,10 @@ TEST(GameServerPeerChallengesTest, EachRequestIsAnsweredWithItsScriptedResult) {
         if (c.result != 0) {
             ASSERT_TRUE(peer.SetResult(c.cmd, c.result));
         }
-        const Answered a = Ask(peer, c.cmd, c.request);
+        const PeerAnswered a = AskPart(peer, c.cmd, c.request);
         EXPECT_TRUE(a.answered) << c.cmd;
         EXPECT_EQ(a.replyCmd, c.replyCmd) << c.cmd;
-        EXPECT_EQ(a.bodyHex, c.reply) << c.cmd;
+        EXPECT_EQ(a.hex, c.reply) << c.cmd;
     }
 }
 
@@ -114,7 +104,7 @@ TEST(GameServerPeerChallengesTest, BadBodiesAndUnscriptedSwitchesAreLeftToOthers
               "00000000"}, // the switch unscripted: the account's
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(Ask(peer, c.cmd, c.request).answered) << c.cmd << " " << c.request;
+        EXPECT_FALSE(AskPart(peer, c.cmd, c.request).answered) << c.cmd << " " << c.request;
     }
 }
 
