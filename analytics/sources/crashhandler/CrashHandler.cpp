@@ -312,13 +312,15 @@ CrashHandler::crashesByCondition(const std::vector<std::pair<std::string, int64_
 }
 
 std::optional<CrashHandler::Records> CrashHandler::getCrashWithZeroCount(int32_t limit) {
-    return crashesByCondition({{"count", 0}}, false, false, limit,
-                              "ERROR: got error when getTodayCrashedWithOneCount: getObjectsByCondition failed for ");
+    return crashesByCondition(
+        {{"count", 0}}, false, false, limit,
+        "ERROR: got error when getTodayCrashedWithOneCount: getObjectsByCondition failed for ");
 }
 
 std::optional<CrashHandler::Records> CrashHandler::getCrashBeforeTodayWithMoreThanOneCount(int32_t limit) {
-    return crashesByCondition({}, true, true, limit,
-                              "ERROR: got error when getTodayCrashedWithOneCount: getObjectsByCondition failed for ");
+    return crashesByCondition(
+        {}, true, true, limit,
+        "ERROR: got error when getTodayCrashedWithOneCount: getObjectsByCondition failed for ");
 }
 
 std::optional<CrashHandler::Records> CrashHandler::getCrashBeforeTodayWithOneCount() {
@@ -509,9 +511,9 @@ void CrashHandler::initStatistics() {
     if (mStatisticInited) {
         return;
     }
-    const char* const keys[] = {kCrashCountKey, kHandlerCrashCountKey, kHandlerFailCrashCountKey,
+    const char* const keys[] = {kCrashCountKey,  kHandlerCrashCountKey, kHandlerFailCrashCountKey,
                                 kUploadCountKey, kUploadTimesKey,       kUploadSuccessTimesKey};
-    int32_t* const fields[] = {&mCrashCount, &mHandlerCount, &mHandlerFailCount,
+    int32_t* const fields[] = {&mCrashCount,  &mHandlerCount, &mHandlerFailCount,
                                &mUploadCount, &mUploadTimes,  &mUploadSucessTimes};
     if (model().isVersionChanged()) {
         for (size_t i = 0; i < 6; ++i) {

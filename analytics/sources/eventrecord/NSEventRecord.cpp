@@ -1,5 +1,6 @@
 #include "NSEventRecord.h"
 
+#include "AnaRecordList.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "QuellInputStream.h"
 #include "QuellOutputStream.h"
@@ -120,24 +121,11 @@ void NSEventRecordPackage::addPkgElements(const std::vector<std::shared_ptr<AnaO
     if (records.empty()) {
         return;
     }
-    std::vector<std::shared_ptr<NSEventRecord>> events;
-    for (const auto& record : records) {
-        if (auto event = std::dynamic_pointer_cast<NSEventRecord>(record)) {
-            events.push_back(std::move(event));
-        }
-    }
-    list = std::move(events);
+    list = anarecordlist::RecordsOfClass<NSEventRecord>(records);
 }
 
 void NSEventRecordPackage::createPOVAModel(std::vector<eventrecord::EventRecord>* model) const {
-    if (model == nullptr) {
-        return;
-    }
-    model->reserve(model->size() + list.size());
-    for (const auto& record : list) {
-        model->emplace_back();
-        record->createPOVAModel(&model->back());
-    }
+    anarecordlist::AppendModels(list, model);
 }
 
 void NSEventRecordPackage::setDataToBuffer(analyticsvmr::QuellOutputStream* out) {
@@ -151,15 +139,8 @@ void NSEventRecordPackage::setDataToBuffer(analyticsvmr::QuellOutputStream* out)
 }
 
 void NSEventRecordPackage::readFromBuffer(analyticsvmr::QuellInputStream& in) {
-    std::vector<eventrecord::EventRecord> model;
-    in.read(model, 0, true);
-    std::vector<std::shared_ptr<NSEventRecord>> records;
-    records.reserve(model.size());
-    for (const auto& entry : model) {
-        auto record = std::make_shared<NSEventRecord>();
-        record->initWithPOVAModel(entry);
-        record->setTime(entry.eventTime);
-        records.push_back(std::move(record));
-    }
-    list = std::move(records);
+    list = anarecordlist::ReadList<NSEventRecord, eventrecord::EventRecord>(
+        in, [](NSEventRecord& record, const eventrecord::EventRecord& entry) {
+            record.setTime(entry.eventTime);
+        });
 }

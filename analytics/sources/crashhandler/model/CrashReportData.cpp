@@ -15,7 +15,8 @@ void CrashReportData::appendLogString(const Text& text, bool newLine) {
     }
 }
 
-void CrashReportData::setAppInfo(const std::string& name, const std::string& arch, const std::string& binUuid) {
+void CrashReportData::setAppInfo(const std::string& name, const std::string& arch,
+                                 const std::string& binUuid) {
     processArch = arch;
     processName = name;
     processUUID = binUuid;

@@ -3,6 +3,7 @@
 #include "AnaDeviceUtil.h"
 #include "AnaEncryptUtil.h"
 #include "AnaModel.h"
+#include "AnaRecordList.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "CrashReportData.h"
 #include "HostOpenURL.h"
@@ -255,9 +256,9 @@ std::shared_ptr<NSExpUpload> NSExpUpload::initWithReportData(const CrashReportDa
     record->exceptionType = OrEmpty(data.type);
     record->excepitonAddress = OrEmpty(data.address);
 
-    record->hash = AnaEncryptUtil::MD5(OrEmpty(model.appId()) + OrEmpty(model.appVersion()) +
-                                       OrEmpty(model.appVerbuild()) + OrEmpty(data.type) +
-                                       OrEmpty(data.addresses));
+    record->hash =
+        AnaEncryptUtil::MD5(OrEmpty(model.appId()) + OrEmpty(model.appVersion()) +
+                            OrEmpty(model.appVerbuild()) + OrEmpty(data.type) + OrEmpty(data.addresses));
     record->setMd5(md5OfHash(record->hash));
     record->setCount(0);
 
@@ -425,24 +426,11 @@ void NSExceptionUploadPackage::addPkgElements(const std::vector<std::shared_ptr<
     if (records.empty()) {
         return;
     }
-    std::vector<std::shared_ptr<NSExpUpload>> crashes;
-    for (const auto& record : records) {
-        if (auto crash = std::dynamic_pointer_cast<NSExpUpload>(record)) {
-            crashes.push_back(std::move(crash));
-        }
-    }
-    list = std::move(crashes);
+    list = anarecordlist::RecordsOfClass<NSExpUpload>(records);
 }
 
 void NSExceptionUploadPackage::createPOVAModel(std::vector<exceptionupload::ExceptionUpload>* model) const {
-    if (model == nullptr) {
-        return;
-    }
-    model->reserve(model->size() + list.size());
-    for (const auto& record : list) {
-        model->emplace_back();
-        record->createPOVAModel(&model->back());
-    }
+    anarecordlist::AppendModels(list, model);
 }
 
 void NSExceptionUploadPackage::setDataToBuffer(analyticsvmr::QuellOutputStream* out) {
@@ -456,15 +444,8 @@ void NSExceptionUploadPackage::setDataToBuffer(analyticsvmr::QuellOutputStream* 
 }
 
 void NSExceptionUploadPackage::readFromBuffer(analyticsvmr::QuellInputStream& in) {
-    std::vector<exceptionupload::ExceptionUpload> model;
-    in.read(model, 0, true);
-    std::vector<std::shared_ptr<NSExpUpload>> records;
-    records.reserve(model.size());
-    for (const auto& entry : model) {
-        auto record = std::make_shared<NSExpUpload>();
-        record->initWithPOVAModel(entry);
-        record->setTime(entry.cashTime);
-        records.push_back(std::move(record));
-    }
-    list = std::move(records);
+    list = anarecordlist::ReadList<NSExpUpload, exceptionupload::ExceptionUpload>(
+        in, [](NSExpUpload& record, const exceptionupload::ExceptionUpload& entry) {
+            record.setTime(entry.cashTime);
+        });
 }

@@ -21,9 +21,12 @@ namespace CrashHandlerTestCases {
 
 constexpr int64_t kNowMs = 1700000000000LL;
 
-const char* const kCounterKeys[] = {CrashHandler::kCrashCountKey,  CrashHandler::kHandlerCrashCountKey,
-                                    CrashHandler::kHandlerFailCrashCountKey, CrashHandler::kUploadCountKey,
-                                    CrashHandler::kUploadTimesKey, CrashHandler::kUploadSuccessTimesKey};
+const char* const kCounterKeys[] = {CrashHandler::kCrashCountKey,
+                                    CrashHandler::kHandlerCrashCountKey,
+                                    CrashHandler::kHandlerFailCrashCountKey,
+                                    CrashHandler::kUploadCountKey,
+                                    CrashHandler::kUploadTimesKey,
+                                    CrashHandler::kUploadSuccessTimesKey};
 
 // A store and user defaults in a fresh home, the facts of one application version, and a crash
 // handler over them.
@@ -146,9 +149,11 @@ TEST_F(CrashHandlerTest, ContactTextsAreEscapedAndAbsentFactsBecomeNil) {
         const char* other;
     };
     const Case cases[] = {
-        {std::string("10000"), std::string("my phone"), std::nullopt, "10000;my%20phone", "10000", "my%20phone"},
+        {std::string("10000"), std::string("my phone"), std::nullopt, "10000;my%20phone", "10000",
+         "my%20phone"},
         {std::string(""), std::nullopt, std::nullopt, "nil;nil", "nil", "nil"},
-        {std::nullopt, std::string("Ålf"), std::string("a@b"), "nil;%C3%85lf%23a%40b", "nil", "%C3%85lf%23a%40b"},
+        {std::nullopt, std::string("Ålf"), std::string("a@b"), "nil;%C3%85lf%23a%40b", "nil",
+         "%C3%85lf%23a%40b"},
     };
     int64_t time = kNowMs;
     for (const Case& c : cases) {
@@ -175,7 +180,8 @@ TEST_F(CrashHandlerTest, RepeatsOfOneCrashFoldIntoItsRecordWithTheirTimes) {
     EXPECT_EQ(rows[0]->count(), 1);
     EXPECT_EQ(rows[0]->time(), t2);
     EXPECT_EQ(rows[0]->cashTime, t2);
-    EXPECT_EQ(Text(rows[0]->attachmentNamed("crash_times.log")), std::to_string(t1) + ";" + std::to_string(t2));
+    EXPECT_EQ(Text(rows[0]->attachmentNamed("crash_times.log")),
+              std::to_string(t1) + ";" + std::to_string(t2));
     EXPECT_EQ(Text(rows[0]->attachmentNamed("crash.log")), "crash text of 77");
 
     ASSERT_TRUE(mHandler->saveCrashData(Crash("SIGSEGV", "77", t3)));

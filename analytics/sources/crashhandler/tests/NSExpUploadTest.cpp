@@ -65,31 +65,31 @@ std::shared_ptr<NSExpUpload> GoldenRecord() {
 // The stored form of GoldenRecord, from the layout: fields 0 to 18 one after another, no struct
 // head; tags 15 to 18 take a second head byte for their tag.
 const char* const kGoldenFields =
-    "06 07 53 49 47 53 45 47 56 "                    // 0 exceptionType "SIGSEGV"
-    "16 04 30 78 31 30 "                             // 1 excepitonAddress "0x10"
-    "26 02 41 42 "                                   // 2 hash "AB"
-    "33 00 00 01 8B CF E5 68 00 "                    // 3 cashTime, int64
-    "49 00 01 "                                      // 4 attachmentList: list, count 1
-    "0A 00 0B 16 09 63 72 61 73 68 2E 6C 6F 67 "     //   type 11, fileName "crash.log"
-    "2D 00 00 02 68 69 0B "                          //   data: bytes head, int8 head, length 2, "hi"
-    "56 01 30 "                                      // 5 threadName "0"
-    "66 01 66 "                                      // 6 callStack "f"
-    "76 0B 53 45 47 56 5F 4D 41 50 45 52 52 "        // 7 causedBy "SEGV_MAPERR"
-    "8A 06 01 47 0B "                                // 8 mobileInfo { symbol "G" }
-    "9A 04 42 48 00 00 14 00 00 00 00 20 FF "        // 9 runInfo { 50.0f, 0.0f, -1,
-    "31 10 00 4C 0B "                                //   4096, 0 }
-    "AA 06 03 71 3B 64 16 07 75 6E 6B 6E 6F 77 6E "  // 10 contactInfo { "q;d", "unknown",
-    "26 01 71 36 07 75 6E 6B 6E 6F 77 6E "           //   "q", "unknown",
-    "46 07 75 6E 6B 6E 6F 77 6E 56 01 64 0B "        //   "unknown", "d" }
-    "B6 00 "                                         // 11 reserved, always empty
-    "C9 00 01 0A 06 07 6C 69 62 78 2E 73 6F "        // 12 appInfoList: 1 { "libx.so",
-    "16 06 78 38 36 5F 36 34 26 02 49 44 0B "        //   "x86_64", "ID" }
-    "D0 03 "                                         // 13 count 3
-    "E6 01 6D "                                      // 14 memo "m"
-    "F6 0F 06 78 38 36 5F 36 34 "                    // 15 appArch "x86_64"
-    "F6 10 07 68 61 6C 76 6F 72 6E "                 // 16 appName "halvorn"
-    "F6 11 01 55 "                                   // 17 appUUID "U"
-    "F6 12 03 31 30 30";                             // 18 crashType "100"
+    "06 07 53 49 47 53 45 47 56 "                   // 0 exceptionType "SIGSEGV"
+    "16 04 30 78 31 30 "                            // 1 excepitonAddress "0x10"
+    "26 02 41 42 "                                  // 2 hash "AB"
+    "33 00 00 01 8B CF E5 68 00 "                   // 3 cashTime, int64
+    "49 00 01 "                                     // 4 attachmentList: list, count 1
+    "0A 00 0B 16 09 63 72 61 73 68 2E 6C 6F 67 "    //   type 11, fileName "crash.log"
+    "2D 00 00 02 68 69 0B "                         //   data: bytes head, int8 head, length 2, "hi"
+    "56 01 30 "                                     // 5 threadName "0"
+    "66 01 66 "                                     // 6 callStack "f"
+    "76 0B 53 45 47 56 5F 4D 41 50 45 52 52 "       // 7 causedBy "SEGV_MAPERR"
+    "8A 06 01 47 0B "                               // 8 mobileInfo { symbol "G" }
+    "9A 04 42 48 00 00 14 00 00 00 00 20 FF "       // 9 runInfo { 50.0f, 0.0f, -1,
+    "31 10 00 4C 0B "                               //   4096, 0 }
+    "AA 06 03 71 3B 64 16 07 75 6E 6B 6E 6F 77 6E " // 10 contactInfo { "q;d", "unknown",
+    "26 01 71 36 07 75 6E 6B 6E 6F 77 6E "          //   "q", "unknown",
+    "46 07 75 6E 6B 6E 6F 77 6E 56 01 64 0B "       //   "unknown", "d" }
+    "B6 00 "                                        // 11 reserved, always empty
+    "C9 00 01 0A 06 07 6C 69 62 78 2E 73 6F "       // 12 appInfoList: 1 { "libx.so",
+    "16 06 78 38 36 5F 36 34 26 02 49 44 0B "       //   "x86_64", "ID" }
+    "D0 03 "                                        // 13 count 3
+    "E6 01 6D "                                     // 14 memo "m"
+    "F6 0F 06 78 38 36 5F 36 34 "                   // 15 appArch "x86_64"
+    "F6 10 07 68 61 6C 76 6F 72 6E "                // 16 appName "halvorn"
+    "F6 11 01 55 "                                  // 17 appUUID "U"
+    "F6 12 03 31 30 30";                            // 18 crashType "100"
 
 void ExpectSameRecord(const NSExpUpload& a, const NSExpUpload& b) {
     exceptionupload::ExceptionUpload left;
