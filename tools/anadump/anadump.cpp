@@ -7,7 +7,8 @@
 // the plain columns, then the blob deciphered with the store key as a tree of tagged fields. The
 // store is opened read-only: unlike the client, the tool deletes no unreadable row. Event records
 // (stored rows of type 2, the lists of commands 1 and 11) are printed field by field as well, with
-// their value text split into its percent-decoded pieces.
+// their value text split into its percent-decoded pieces; crash records (stored rows of type 3) with
+// their identity and their text attachments.
 
 #include <sqlite3.h>
 
@@ -31,6 +32,7 @@
 #include "BufferReader.h"
 #include "DataHead.h"
 #include "NSEventRecord.h"
+#include "NSExpUpload.h"
 #include "PovaPacket.h"
 #include "QuellInputStream.h"
 #include "RequestPackage.h"
@@ -47,6 +49,7 @@ constexpr size_t kMaxShownBytes = 48;
 constexpr int32_t kEventUploadCmd = 1;
 constexpr int32_t kRealTimeEventCmd = 11;
 constexpr int kEventPersistType = 2;
+constexpr int kCrashPersistType = 3;
 
 std::string Indent(int depth) {
     return std::string(static_cast<size_t>(depth) * 2, ' ');
@@ -236,6 +239,33 @@ void PrintStoredEvent(const std::vector<uint8_t>& plain, int depth) {
     }
 }
 
+// A stored crash record (persist type 3): what crashed, its identity, and its attachments as text.
+void PrintStoredCrash(const std::vector<uint8_t>& plain, int depth) {
+    const std::string pad = Indent(depth);
+    try {
+        NSExpUpload crash;
+        crash.setEncodeData(plain);
+        std::printf("%scrash %s  address %s  causedBy %s  time %lld  count %d\n", pad.c_str(),
+                    Quoted(crash.exceptionType).c_str(), Quoted(crash.excepitonAddress).c_str(),
+                    Quoted(crash.causedBy).c_str(), static_cast<long long>(crash.cashTime), crash.count());
+        std::printf("%s  hash %s  crashType %s  thread %s\n", pad.c_str(), Quoted(crash.hash).c_str(),
+                    Quoted(crash.crashType).c_str(), Quoted(crash.threadName).c_str());
+        std::printf("%s  app %s  arch %s  uuid %s\n", pad.c_str(), Quoted(crash.appName).c_str(),
+                    Quoted(crash.appArch).c_str(), Quoted(crash.appUUID).c_str());
+        for (const NSAppInfo& image : crash.appInfoList) {
+            std::printf("%s  image %s  arch %s  uuid %s\n", pad.c_str(), Quoted(image.processName).c_str(),
+                        Quoted(image.cpuArchVersion).c_str(), Quoted(image.processUUID).c_str());
+        }
+        for (const NSExpAttachment& attachment : crash.attachmentList) {
+            std::printf("%s  attachment %s  type %d: %s\n", pad.c_str(), Quoted(attachment.fileName).c_str(),
+                        attachment.type,
+                        Quoted(std::string(attachment.data.begin(), attachment.data.end())).c_str());
+        }
+    } catch (const std::exception& e) {
+        std::printf("%snot a crash record: %s\n", pad.c_str(), e.what());
+    }
+}
+
 // The event list of an event upload (commands 1 and 11).
 void PrintEventList(const std::vector<uint8_t>& body, int depth) {
     try {
@@ -362,6 +392,8 @@ int PrintStore(const char* path) {
         PrintBody(*plain, 1);
         if (sqlite3_column_int(rows, 1) == kEventPersistType) {
             PrintStoredEvent(*plain, 1);
+        } else if (sqlite3_column_int(rows, 1) == kCrashPersistType) {
+            PrintStoredCrash(*plain, 1);
         }
     }
     std::printf("%d rows\n", count);
