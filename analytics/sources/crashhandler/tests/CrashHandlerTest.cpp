@@ -281,6 +281,14 @@ TEST_F(CrashHandlerTest, DataWithoutACrashTypeStoresNothing) {
     EXPECT_EQ(mHandler->getLastCrashTime(), 0);
 }
 
+TEST_F(CrashHandlerTest, AStoreFailureIsReportedAndLeavesNoCrashWaiting) {
+    mStore->closeDB(nullptr);
+    EXPECT_FALSE(mHandler->saveCrashData(Crash("SIGSEGV", "1", kNowMs)));
+    EXPECT_FALSE(mHandler->hasLastCrashNeedReport());
+    ASSERT_TRUE(mStore->initDB(nullptr));
+    EXPECT_TRUE(Rows().empty());
+}
+
 TEST_F(CrashHandlerTest, TheHostsAttachLogGoesWithTheCrash) {
     mHandler->setAttachLog(std::string("last scene: hall"));
     ASSERT_TRUE(mHandler->saveCrashData(Crash("SIGSEGV", "9", kNowMs)));
