@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 
+#include "AnaDeviceUtil.h"
+#include "AnaModel.h"
+#include "Analytics.h"
 #include "LixBugReport.h"
 
 namespace {
@@ -53,6 +57,15 @@ bool ReadBuildId(const dl_phdr_info& info, uint8_t* uuid) {
     return false;
 }
 
+void SetText(LixBugReport::Text& text, const std::optional<std::string>& value) {
+    text.set(value ? value->c_str() : nullptr);
+}
+
+void ReadExecutablePath(char* path, size_t capacity) {
+    ssize_t n = readlink("/proc/self/exe", path, capacity - 1);
+    path[n > 0 ? n : 0] = '\0';
+}
+
 struct CollectState {
     std::vector<LixBugReport::MachImageInfo>* images;
     bool first;
@@ -92,9 +105,50 @@ int CollectOne(dl_phdr_info* info, size_t, void* data) {
 
 void LixBugReport::CollectImages(std::vector<MachImageInfo>& images) {
     CollectState state{&images, true, {}};
-    ssize_t n = readlink("/proc/self/exe", state.executablePath, sizeof state.executablePath - 1);
-    state.executablePath[n > 0 ? n : 0] = '\0';
+    ReadExecutablePath(state.executablePath, sizeof state.executablePath);
     dl_iterate_phdr(CollectOne, &state);
+}
+
+LixBugReport::Facts LixBugReport::SnapshotFacts() {
+    Facts facts;
+    AnaModel& model = AnaModel::getDefualtAnaModel();
+    Analytics& engine = Analytics::getDefualtAnalytics();
+    SetText(facts.hardwareModel, model.hardwareModel());
+    SetText(facts.localizedModel, AnaDeviceUtil::getDeviceModel());
+    SetText(facts.processName, AnaDeviceUtil::getProcessName());
+    facts.processId = static_cast<uint64_t>(AnaDeviceUtil::getProcessId());
+    SetText(facts.parentProcessName, AnaDeviceUtil::getParentProcessName());
+    facts.parentProcessId = static_cast<uint64_t>(AnaDeviceUtil::getParentProcessId());
+    ReadExecutablePath(facts.executablePath, sizeof facts.executablePath);
+    SetText(facts.bundleId, model.bundleId());
+    SetText(facts.appVersion, model.appVersion());
+    // The host's own system and version rather than a phone system's fixed name.
+    SetText(facts.osName, AnaDeviceUtil::getOSName());
+    SetText(facts.osVersion, AnaDeviceUtil::getOSVersion());
+    SetText(facts.deviceName, model.deviceName());
+    facts.startTime = engine.startTime();
+    facts.backGroundTime = engine.backGroundTime();
+    facts.resumeTime = engine.resumeTime();
+    facts.serverInitTime = engine.serverInitTime();
+    facts.serverTimeDelta = model.serverTimeDelta();
+    facts.appUseTime = model.appUseTime();
+    facts.appAvaTime = model.appAvaTime();
+    facts.lastRecordTime = model.lastRecordTime();
+    SetText(facts.appVerbuild, model.appVerbuild());
+    SetText(facts.sdkId, model.sdkId());
+    SetText(facts.sdkVersion, model.sdkVersion());
+    SetText(facts.qua, model.qua());
+    SetText(facts.guid, model.guid());
+    facts.openUdid.set(model.getOpenUdid().c_str());
+    SetText(facts.apn, model.apn());
+    SetText(facts.appId, model.appId());
+    // The zone of now; the handler cannot ask (localtime takes a lock), so a later change of
+    // the zone or of daylight saving is not seen.
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    facts.zoneMinutesEast = static_cast<int32_t>(local.tm_gmtoff / 60);
+    return facts;
 }
 
 void LixBugReport::CaptureRegisters(const ucontext_t& context, Registers& out) {
@@ -113,9 +167,10 @@ void LixBugReport::CaptureRegisters(const ucontext_t& context, Registers& out) {
         const char* name;
         int index;
     } general[] = {
-        {"rax", REG_RAX}, {"rbx", REG_RBX}, {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rdi", REG_RDI}, {"rsi", REG_RSI},
-        {"rbp", REG_RBP}, {"rsp", REG_RSP}, {"r8", REG_R8},   {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11},
-        {"r12", REG_R12}, {"r13", REG_R13}, {"r14", REG_R14}, {"r15", REG_R15}, {"rip", REG_RIP}, {"rflags", REG_EFL},
+        {"rax", REG_RAX}, {"rbx", REG_RBX}, {"rcx", REG_RCX},    {"rdx", REG_RDX}, {"rdi", REG_RDI},
+        {"rsi", REG_RSI}, {"rbp", REG_RBP}, {"rsp", REG_RSP},    {"r8", REG_R8},   {"r9", REG_R9},
+        {"r10", REG_R10}, {"r11", REG_R11}, {"r12", REG_R12},    {"r13", REG_R13}, {"r14", REG_R14},
+        {"r15", REG_R15}, {"rip", REG_RIP}, {"rflags", REG_EFL},
     };
     for (const auto& r : general) {
         add(r.name, static_cast<uint64_t>(g[r.index]));
@@ -130,10 +185,10 @@ void LixBugReport::CaptureRegisters(const ucontext_t& context, Registers& out) {
     add("cr2", static_cast<uint64_t>(g[REG_CR2]));
 #elif defined(__aarch64__)
     out.flavor = "ARM-64";
-    static const char* const kNames[] = {"x0",  "x1",  "x2",  "x3",  "x4",  "x5",  "x6",  "x7",  "x8",  "x9",
-                                         "x10", "x11", "x12", "x13", "x14", "x15", "x16", "x17", "x18", "x19",
-                                         "x20", "x21", "x22", "x23", "x24", "x25", "x26", "x27", "x28", "fp",
-                                         "lr"};
+    static const char* const kNames[] = {"x0",  "x1",  "x2",  "x3",  "x4",  "x5",  "x6",  "x7",
+                                         "x8",  "x9",  "x10", "x11", "x12", "x13", "x14", "x15",
+                                         "x16", "x17", "x18", "x19", "x20", "x21", "x22", "x23",
+                                         "x24", "x25", "x26", "x27", "x28", "fp",  "lr"};
     for (int i = 0; i < 31; ++i) {
         add(kNames[i], context.uc_mcontext.regs[i]);
     }

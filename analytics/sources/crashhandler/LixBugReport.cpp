@@ -11,14 +11,14 @@ struct SignalName {
 
 // Linux's numbering, which differs from other systems' for several of these.
 const SignalName kSignalNames[] = {
-    {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
-    {SIGTRAP, "SIGTRAP"},     {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},       {SIGFPE, "SIGFPE"},
-    {SIGKILL, "SIGKILL"},     {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},     {SIGUSR2, "SIGUSR2"},
-    {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},     {SIGTERM, "SIGTERM"},     {SIGSTKFLT, "SIGSTKFLT"},
-    {SIGCHLD, "SIGCHLD"},     {SIGCONT, "SIGCONT"},     {SIGSTOP, "SIGSTOP"},     {SIGTSTP, "SIGTSTP"},
-    {SIGTTIN, "SIGTTIN"},     {SIGTTOU, "SIGTTOU"},     {SIGURG, "SIGURG"},       {SIGXCPU, "SIGXCPU"},
-    {SIGXFSZ, "SIGXFSZ"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGWINCH, "SIGWINCH"},
-    {SIGIO, "SIGIO"},         {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
+    {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
+    {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+    {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
+    {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"},     {SIGTERM, "SIGTERM"}, {SIGSTKFLT, "SIGSTKFLT"},
+    {SIGCHLD, "SIGCHLD"}, {SIGCONT, "SIGCONT"},     {SIGSTOP, "SIGSTOP"}, {SIGTSTP, "SIGTSTP"},
+    {SIGTTIN, "SIGTTIN"}, {SIGTTOU, "SIGTTOU"},     {SIGURG, "SIGURG"},   {SIGXCPU, "SIGXCPU"},
+    {SIGXFSZ, "SIGXFSZ"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGWINCH, "SIGWINCH"},
+    {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
 };
 
 struct CodeName {
@@ -30,14 +30,18 @@ struct CodeName {
 // Codes that name a fault. Code 0 and the negative ones say who sent the signal (0 a kill(), -6 a
 // tgkill() such as abort()'s) and are written in decimal.
 const CodeName kCodeNames[] = {
-    {SIGILL, ILL_ILLOPC, "ILL_ILLOPC"},   {SIGILL, ILL_ILLOPN, "ILL_ILLOPN"},   {SIGILL, ILL_ILLADR, "ILL_ILLADR"},
-    {SIGILL, ILL_ILLTRP, "ILL_ILLTRP"},   {SIGILL, ILL_PRVOPC, "ILL_PRVOPC"},   {SIGILL, ILL_PRVREG, "ILL_PRVREG"},
-    {SIGILL, ILL_COPROC, "ILL_COPROC"},   {SIGILL, ILL_BADSTK, "ILL_BADSTK"},   {SIGFPE, FPE_INTDIV, "FPE_INTDIV"},
-    {SIGFPE, FPE_INTOVF, "FPE_INTOVF"},   {SIGFPE, FPE_FLTDIV, "FPE_FLTDIV"},   {SIGFPE, FPE_FLTOVF, "FPE_FLTOVF"},
-    {SIGFPE, FPE_FLTUND, "FPE_FLTUND"},   {SIGFPE, FPE_FLTRES, "FPE_FLTRES"},   {SIGFPE, FPE_FLTINV, "FPE_FLTINV"},
-    {SIGFPE, FPE_FLTSUB, "FPE_FLTSUB"},   {SIGSEGV, SEGV_MAPERR, "SEGV_MAPERR"}, {SIGSEGV, SEGV_ACCERR, "SEGV_ACCERR"},
-    {SIGBUS, BUS_ADRALN, "BUS_ADRALN"},   {SIGBUS, BUS_ADRERR, "BUS_ADRERR"},   {SIGBUS, BUS_OBJERR, "BUS_OBJERR"},
-    {SIGTRAP, TRAP_BRKPT, "TRAP_BRKPT"},  {SIGTRAP, TRAP_TRACE, "TRAP_TRACE"},
+    {SIGILL, ILL_ILLOPC, "ILL_ILLOPC"},    {SIGILL, ILL_ILLOPN, "ILL_ILLOPN"},
+    {SIGILL, ILL_ILLADR, "ILL_ILLADR"},    {SIGILL, ILL_ILLTRP, "ILL_ILLTRP"},
+    {SIGILL, ILL_PRVOPC, "ILL_PRVOPC"},    {SIGILL, ILL_PRVREG, "ILL_PRVREG"},
+    {SIGILL, ILL_COPROC, "ILL_COPROC"},    {SIGILL, ILL_BADSTK, "ILL_BADSTK"},
+    {SIGFPE, FPE_INTDIV, "FPE_INTDIV"},    {SIGFPE, FPE_INTOVF, "FPE_INTOVF"},
+    {SIGFPE, FPE_FLTDIV, "FPE_FLTDIV"},    {SIGFPE, FPE_FLTOVF, "FPE_FLTOVF"},
+    {SIGFPE, FPE_FLTUND, "FPE_FLTUND"},    {SIGFPE, FPE_FLTRES, "FPE_FLTRES"},
+    {SIGFPE, FPE_FLTINV, "FPE_FLTINV"},    {SIGFPE, FPE_FLTSUB, "FPE_FLTSUB"},
+    {SIGSEGV, SEGV_MAPERR, "SEGV_MAPERR"}, {SIGSEGV, SEGV_ACCERR, "SEGV_ACCERR"},
+    {SIGBUS, BUS_ADRALN, "BUS_ADRALN"},    {SIGBUS, BUS_ADRERR, "BUS_ADRERR"},
+    {SIGBUS, BUS_OBJERR, "BUS_OBJERR"},    {SIGTRAP, TRAP_BRKPT, "TRAP_BRKPT"},
+    {SIGTRAP, TRAP_TRACE, "TRAP_TRACE"},
 };
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian), for any day count.
@@ -107,6 +111,22 @@ void LabelLineIfSet(const char* label, const LixBugReport::Text& value, CrashTex
     }
 }
 
+// "%@ [%lu]" of a process after its label, then the end.
+void ProcessLine(const char* label, const LixBugReport::Text& name, uint64_t id, const char* end,
+                 CrashTextWriter& out) {
+    out.append(label);
+    out.append(name.get());
+    out.append(" [");
+    out.appendUnsigned(id);
+    out.line(end);
+}
+
+void NumberLine(const char* label, int64_t value, const char* unit, CrashTextWriter& out) {
+    out.append(label);
+    out.appendDecimal(value);
+    out.line(unit);
+}
+
 } // namespace
 
 void LixBugReport::MachImageInfo::setPath(const char* text) {
@@ -129,7 +149,8 @@ void LixBugReport::Text::set(const char* text) {
     value[n] = '\0';
 }
 
-void LixBugReport::MapSigName(int signal, int code, char* buffer, const char** signalName, const char** codeName) {
+void LixBugReport::MapSigName(int signal, int code, char* buffer, const char** signalName,
+                              const char** codeName) {
     // Both decimal texts first, at the buffer's start and 15 bytes on; a table entry replaces them.
     CrashTextWriter signalText(buffer, 15);
     signalText.appendDecimal(signal);
@@ -197,11 +218,7 @@ void LixBugReport::writeFacts(const CrashContext& context, CrashTextWriter& out)
     const Facts& f = facts_;
     LabelLine("Hardware Model: ", f.hardwareModel, out);
     LabelLine("Hardware Localized Model: ", f.localizedModel, out);
-    out.append("Process: ");
-    out.append(f.processName.get());
-    out.append(" [");
-    out.appendUnsigned(f.processId);
-    out.line("]");
+    ProcessLine("Process: ", f.processName, f.processId, "]", out);
     out.append("Path: ");
     out.line(f.executablePath);
     LabelLine("Identifier: ", f.bundleId, out);
@@ -211,11 +228,8 @@ void LixBugReport::writeFacts(const CrashContext& context, CrashTextWriter& out)
 #else
     out.line("Code Type: X86-64 (Native)");
 #endif
-    out.append("Parent Process: ");
-    out.append(f.parentProcessName.get());
-    out.append(" [");
-    out.appendUnsigned(f.parentProcessId);
-    out.line("]\n");
+    // The text's own line end and the line's leave an empty line.
+    ProcessLine("Parent Process: ", f.parentProcessName, f.parentProcessId, "]\n", out);
     out.append("Date/Time: ");
     WriteDateTime(context.timeMs, f.zoneMinutesEast, out);
     out.newline();
@@ -242,23 +256,16 @@ void LixBugReport::writeFacts(const CrashContext& context, CrashTextWriter& out)
         }
     }
     if (f.serverTimeDelta > 0) {
-        out.append("SDK server time delta: ");
-        out.appendDecimal(f.serverTimeDelta);
-        out.line(" s");
+        NumberLine("SDK server time delta: ", f.serverTimeDelta, " s", out);
     }
     if (f.appUseTime > 0) {
-        out.append("App background time : ");
-        out.appendDecimal(f.appUseTime);
-        out.line(" ms");
+        NumberLine("App background time : ", f.appUseTime, " ms", out);
     }
     if (f.appAvaTime > 0) {
-        out.append("App forground time : ");
-        out.appendDecimal(f.appAvaTime);
-        out.line(" ms");
+        NumberLine("App forground time : ", f.appAvaTime, " ms", out);
     }
-    out.append("last record time delta : ");
-    out.appendDecimal(context.timeMs - (f.lastRecordTime > 0 ? f.lastRecordTime : f.startTime));
-    out.line(" ms");
+    NumberLine("last record time delta : ",
+               context.timeMs - (f.lastRecordTime > 0 ? f.lastRecordTime : f.startTime), " ms", out);
     LabelLineIfSet("QEL Unique Identifier: ", f.appVerbuild, out);
     LabelLineIfSet("QEL SDK Identifier: ", f.sdkId, out);
     LabelLineIfSet("QEL SDK Version: ", f.sdkVersion, out);
@@ -317,7 +324,8 @@ void LixBugReport::printThreadStacks(const CrashContext& context, CrashTextWrite
     }
 }
 
-void LixBugReport::PrintThreadContextAndRgState(uint32_t threadIndex, const Registers& registers, CrashTextWriter& out) {
+void LixBugReport::PrintThreadContextAndRgState(uint32_t threadIndex, const Registers& registers,
+                                                CrashTextWriter& out) {
     out.append("\nThread ");
     out.appendUnsigned(threadIndex);
     out.append(" crashed with ");

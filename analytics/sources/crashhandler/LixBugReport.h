@@ -29,7 +29,9 @@ public:
         char arch[12] = {};
 
         const char* name() const { return path + nameOffset; }
-        bool contains(uint64_t address) const { return address >= loadAddress && address - loadAddress < size; }
+        bool contains(uint64_t address) const {
+            return address >= loadAddress && address - loadAddress < size;
+        }
         /// Fills path and nameOffset from a path text (cut to the capacity).
         void setPath(const char* text);
     };
@@ -126,6 +128,10 @@ public:
     void setImages(std::vector<MachImageInfo> images) { images_ = std::move(images); }
     const std::vector<MachImageInfo>& images() const { return images_; }
 
+    /// The printed facts as they are now: the client's facts, the process's and the host's, the local
+    /// zone. Not for a signal handler: it takes the facts' locks and allocates.
+    static Facts SnapshotFacts();
+
     /// The whole crash text between the start and end marks. Allocates nothing and takes no lock.
     void generateCrashText(const CrashContext& context, CrashTextWriter& out) const;
 
@@ -138,7 +144,8 @@ public:
 
     /// The signal's and its code's names by their Linux values; a value outside the tables is
     /// written in decimal into buffer (which needs 32 bytes) and named from there.
-    static void MapSigName(int signal, int code, char* buffer, const char** signalName, const char** codeName);
+    static void MapSigName(int signal, int code, char* buffer, const char** signalName,
+                           const char** codeName);
     /// "%d-%02d-%02d %02d:%02d:%02d.%03d %+05d" of a time in the given zone.
     static void WriteDateTime(int64_t timeMs, int32_t zoneMinutesEast, CrashTextWriter& out);
     /// "yyyy-MM-dd HH:mm:ss" of a time in the given zone.
@@ -150,7 +157,8 @@ private:
     void writeFacts(const CrashContext& context, CrashTextWriter& out) const;
     void printNSExceptionStack(const CrashContext& context, CrashTextWriter& out) const;
     void printThreadStacks(const CrashContext& context, CrashTextWriter& out) const;
-    static void PrintThreadContextAndRgState(uint32_t threadIndex, const Registers& registers, CrashTextWriter& out);
+    static void PrintThreadContextAndRgState(uint32_t threadIndex, const Registers& registers,
+                                             CrashTextWriter& out);
     void printImages(CrashTextWriter& out) const;
 
     Facts facts_;

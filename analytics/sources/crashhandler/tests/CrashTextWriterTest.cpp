@@ -20,8 +20,7 @@ std::string Written(const std::function<void(CrashTextWriter&)>& write) {
     return std::string(buffer, out.length());
 }
 
-template <typename... Args>
-std::string Printf(const char* format, Args... args) {
+template <typename... Args> std::string Printf(const char* format, Args... args) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, args...);
     return buffer;
@@ -42,9 +41,12 @@ TEST(CrashTextWriterTest, NumbersMatchTheirPrintfForms) {
     for (long long v : decimalValues) {
         SCOPED_TRACE(v);
         EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimal(v); }), Printf("%lli", v));
-        EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimalPadded(v, 2, false, true); }), Printf("%-2lld", v));
-        EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimalPadded(v, 3, true, false); }), Printf("%03lld", v));
-        EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimalPadded(v, 4, false, false); }), Printf("%4lld", v));
+        EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimalPadded(v, 2, false, true); }),
+                  Printf("%-2lld", v));
+        EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimalPadded(v, 3, true, false); }),
+                  Printf("%03lld", v));
+        EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendDecimalPadded(v, 4, false, false); }),
+                  Printf("%4lld", v));
         EXPECT_EQ(Written([&](CrashTextWriter& o) { o.appendSignedZeroPadded(v, 5); }), Printf("%+05lld", v));
     }
     for (const char* text : {"", "halvorn", "<unknown-name>", "a-name-longer-than-thirty-columns.so"}) {

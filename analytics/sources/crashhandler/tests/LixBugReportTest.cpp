@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "AnaModel.h"
+#include "HostDevice.h"
+#include "HostPaths.h"
 #include "LixBugReport.h"
+#include "TestSupport.h"
 
 // glibc's heap figures mean nothing under the address sanitizer, which has its own heap.
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,7 +31,8 @@
 
 namespace LixBugReportTestCases {
 
-LixBugReport::MachImageInfo Image(const char* path, uint64_t load, uint64_t size, uint8_t firstUuidByte, uint8_t step) {
+LixBugReport::MachImageInfo Image(const char* path, uint64_t load, uint64_t size, uint8_t firstUuidByte,
+                                  uint8_t step) {
     LixBugReport::MachImageInfo image;
     image.setPath(path);
     image.loadAddress = load;
@@ -104,61 +109,63 @@ struct FixedCrash {
 };
 
 // Written by hand from the text's layout; frame lines are "%-2d %-30s %#010llx %#010llx + %lu".
-const char* const kGoldenText =
-    "=== crash text start ===\n"
-    "Objective-C exception:\n"
-    "objc_exception_name:std::runtime_error\n"
-    "objc_exception_reason:boom\n"
-    "Hardware Model: x86_64\n"
-    "Hardware Localized Model: PC\n"
-    "Process: halvorn [4242]\n"
-    "Path: /opt/halvorn/bin/halvorn\n"
-    "Identifier: com.halvorn.client\n"
-    "Version:1.4.2\n"
-    "Code Type: X86-64 (Native)\n"
-    "Parent Process: bash [4000]\n"
-    "\n"
-    "Date/Time: 2023-11-15 06:15:23.456 +0800\n"
-    "OS Version: Linux 6.8.0\n"
-    "Device Name: devbox\n"
-    "\n"
-    "SDK start time: 2023-11-15 06:13:20\n"
-    "SDK server time delta: 3 s\n"
-    "last record time delta : 123456 ms\n"
-    "QEL Unique Identifier: 1.4.2.77\n"
-    "QEL APP KEY: AK123\n"
-    "\n"
-    "Last Exception Backtrace :\n"
-    "/opt/halvorn/bin/halvorn(+0x100) [0x555555554100]\n"
-    "/usr/lib/libc.so.6(+0x10) [0x7ffff7c00010]\n"
-    "[0x10]\n"
-    "\n"
-    "Last Exception Backtrace Original:\n"
-    "0  halvorn                        0x555555554100 0x555555554000 + 256\n"
-    "1  libc.so.6                      0x7ffff7c00010 0x7ffff7c00000 + 16\n"
-    "2  <unknown-name>                 0x00000010 0x00000010 + 0\n"
-    "\n"
-    "\n"
-    "Exception Code: SIGABRT,-6\n"
-    "Exception Addr: (nil)\n"
-    "Crashed Thread: 1\n"
-    "\n"
-    "Thread 0:\n"
-    "0  halvorn                        0x555555554100 0x555555554000 + 256\n"
-    "1  halvorn                        0x555555555fff 0x555555554000 + 8191\n"
-    "\n"
-    "Thread 1 Crashed:\n"
-    "0  libc.so.6                      0x7ffff7c00010 0x7ffff7c00000 + 16\n"
-    "1  <unknown-name>                 0x7ffff7c01000 0x7ffff7c01000 + 0\n"
-    "\n"
-    "Thread 1 crashed with X86-64 Thread State:\n"
-    "   rax: 000000000000000000    rbx: 0x0000000000000001    rcx: 0x00000000deadbeef    rdx: 0xffffffffffffffff\n"
-    "   rip: 0x0000555555554100\n"
-    "\n"
-    "Binary Images:\n"
-    "0x555555554000 - 0x555555555fff +halvorn x86_64 <00112233445566778899aabbccddeeff> /opt/halvorn/bin/halvorn\n"
-    "0x7ffff7c00000 - 0x7ffff7c00fff  libc.so.6 x86_64 <0102030405060708090a0b0c0d0e0f10> /usr/lib/libc.so.6\n"
-    "=== crash text end ===\n";
+const char* const kGoldenText = "=== crash text start ===\n"
+                                "Objective-C exception:\n"
+                                "objc_exception_name:std::runtime_error\n"
+                                "objc_exception_reason:boom\n"
+                                "Hardware Model: x86_64\n"
+                                "Hardware Localized Model: PC\n"
+                                "Process: halvorn [4242]\n"
+                                "Path: /opt/halvorn/bin/halvorn\n"
+                                "Identifier: com.halvorn.client\n"
+                                "Version:1.4.2\n"
+                                "Code Type: X86-64 (Native)\n"
+                                "Parent Process: bash [4000]\n"
+                                "\n"
+                                "Date/Time: 2023-11-15 06:15:23.456 +0800\n"
+                                "OS Version: Linux 6.8.0\n"
+                                "Device Name: devbox\n"
+                                "\n"
+                                "SDK start time: 2023-11-15 06:13:20\n"
+                                "SDK server time delta: 3 s\n"
+                                "last record time delta : 123456 ms\n"
+                                "QEL Unique Identifier: 1.4.2.77\n"
+                                "QEL APP KEY: AK123\n"
+                                "\n"
+                                "Last Exception Backtrace :\n"
+                                "/opt/halvorn/bin/halvorn(+0x100) [0x555555554100]\n"
+                                "/usr/lib/libc.so.6(+0x10) [0x7ffff7c00010]\n"
+                                "[0x10]\n"
+                                "\n"
+                                "Last Exception Backtrace Original:\n"
+                                "0  halvorn                        0x555555554100 0x555555554000 + 256\n"
+                                "1  libc.so.6                      0x7ffff7c00010 0x7ffff7c00000 + 16\n"
+                                "2  <unknown-name>                 0x00000010 0x00000010 + 0\n"
+                                "\n"
+                                "\n"
+                                "Exception Code: SIGABRT,-6\n"
+                                "Exception Addr: (nil)\n"
+                                "Crashed Thread: 1\n"
+                                "\n"
+                                "Thread 0:\n"
+                                "0  halvorn                        0x555555554100 0x555555554000 + 256\n"
+                                "1  halvorn                        0x555555555fff 0x555555554000 + 8191\n"
+                                "\n"
+                                "Thread 1 Crashed:\n"
+                                "0  libc.so.6                      0x7ffff7c00010 0x7ffff7c00000 + 16\n"
+                                "1  <unknown-name>                 0x7ffff7c01000 0x7ffff7c01000 + 0\n"
+                                "\n"
+                                "Thread 1 crashed with X86-64 Thread State:\n"
+                                "   rax: 000000000000000000    rbx: 0x0000000000000001    rcx: "
+                                "0x00000000deadbeef    rdx: 0xffffffffffffffff\n"
+                                "   rip: 0x0000555555554100\n"
+                                "\n"
+                                "Binary Images:\n"
+                                "0x555555554000 - 0x555555555fff +halvorn x86_64 "
+                                "<00112233445566778899aabbccddeeff> /opt/halvorn/bin/halvorn\n"
+                                "0x7ffff7c00000 - 0x7ffff7c00fff  libc.so.6 x86_64 "
+                                "<0102030405060708090a0b0c0d0e0f10> /usr/lib/libc.so.6\n"
+                                "=== crash text end ===\n";
 
 std::string CrashText(const LixBugReport& report, const LixBugReport::CrashContext& context) {
     std::vector<char> buffer(64 * 1024);
@@ -200,7 +207,8 @@ TEST(LixBugReportTest, UnsetFactsAreNilOrLeftOut) {
     EXPECT_NE(text.find("last record time delta : 5000 ms\nQEL APP KEY: nil\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("SDK start time"), std::string::npos);
     EXPECT_EQ(text.find("QEL GUID"), std::string::npos);
-    EXPECT_NE(text.find("Crashed Thread: -1\nBinary Images:\n=== crash text end ===\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Crashed Thread: -1\nBinary Images:\n=== crash text end ===\n"), std::string::npos)
+        << text;
 }
 
 TEST(LixBugReportTest, SignalAndCodeNamesByLinuxValuesOthersInDecimal) {
@@ -272,7 +280,8 @@ TEST(LixBugReportTest, DatesInTheirZones) {
 }
 
 TEST(LixBugReportTest, DatesAgreeWithTheCLibraryAcrossYears) {
-    for (int64_t seconds = -86400LL * 365 * 3; seconds < 86400LL * 365 * 140; seconds += 86400LL * 29 + 3607) {
+    for (int64_t seconds = -86400LL * 365 * 3; seconds < 86400LL * 365 * 140;
+         seconds += 86400LL * 29 + 3607) {
         for (int32_t zone : {-720, -330, 0, 345, 480, 840}) {
             time_t t = static_cast<time_t>(seconds + zone * 60);
             struct tm tm {};
@@ -288,7 +297,8 @@ TEST(LixBugReportTest, ASmallBufferTakesAPrefixAndNeverOverruns) {
     FixedCrash crash;
     LixBugReport report = FixedReport();
     std::string full = CrashText(report, crash.context);
-    for (size_t capacity : {size_t{0}, size_t{1}, size_t{2}, size_t{17}, size_t{100}, full.size(), full.size() + 1}) {
+    for (size_t capacity :
+         {size_t{0}, size_t{1}, size_t{2}, size_t{17}, size_t{100}, full.size(), full.size() + 1}) {
         // Exactly the capacity on the heap, so that a write past it is a sanitizer's error.
         std::unique_ptr<char[]> buffer(new char[capacity == 0 ? 1 : capacity]);
         buffer[0] = '#';
@@ -397,6 +407,73 @@ TEST(LixBugReportTest, TheImageSnapshotHoldsTheTestBinaryWithItsBuildId) {
     EXPECT_EQ(text.compare(text.find('>', line) + 1, path.size() + 2, " " + path + "\n"), 0);
     // Exactly one image carries the marker.
     EXPECT_EQ(text.find(" +", line + 1), std::string::npos);
+}
+
+// The local zone in a POSIX form (its sign is west of Greenwich), put back afterwards.
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone) {
+        if (const char* old = getenv("TZ")) {
+            mOld = old;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedZone() {
+        if (mOld.empty()) {
+            unsetenv("TZ");
+        } else {
+            setenv("TZ", mOld.c_str(), 1);
+        }
+        tzset();
+    }
+
+private:
+    std::string mOld;
+};
+
+TEST(LixBugReportTest, TheFactsSnapshotTakesTheClientTheProcessTheHostAndTheZone) {
+    testsupport::TempDir home;
+    host::SetHomeOverride(home.Path());
+    host::DeviceFacts device;
+    device.model = "x86_64";
+    device.systemName = "Linux";
+    device.systemVersion = "6.1.0";
+    host::SetDeviceFactsOverride(device);
+    AnaModel& model = AnaModel::getDefualtAnaModel();
+    AnaModel::Text oldAppId = model.appId();
+    model.setAppId(std::string("AK-snapshot"));
+
+    LixBugReport::Facts facts;
+    {
+        ScopedZone zone("XST-5:45");
+        facts = LixBugReport::SnapshotFacts();
+    }
+    EXPECT_EQ(facts.zoneMinutesEast, 345);
+    {
+        ScopedZone zone("YST5:30");
+        EXPECT_EQ(LixBugReport::SnapshotFacts().zoneMinutesEast, -330);
+    }
+    model.setAppId(oldAppId);
+    host::ClearDeviceOverrides();
+    host::SetHomeOverride("");
+
+    EXPECT_STREQ(facts.appId.value, "AK-snapshot");
+    EXPECT_EQ(facts.processId, static_cast<uint64_t>(getpid()));
+    EXPECT_EQ(facts.parentProcessId, static_cast<uint64_t>(getppid()));
+    EXPECT_TRUE(facts.processName.isSet());
+    EXPECT_EQ(std::string(facts.executablePath), ExecutablePath());
+    EXPECT_STREQ(facts.osName.value, "Linux");
+    EXPECT_STREQ(facts.osVersion.value, "6.1.0");
+    EXPECT_STREQ(facts.localizedModel.value, "x86_64");
+
+    LixBugReport report;
+    report.setFacts(facts);
+    LixBugReport::CrashContext context;
+    context.timeMs = 1700000123456;
+    std::string text = CrashText(report, context);
+    EXPECT_NE(text.find("\nOS Version: Linux 6.1.0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nDate/Time: 2023-11-15 04:00:23.456 +0545\n"), std::string::npos) << text;
 }
 
 } // namespace LixBugReportTestCases
