@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "CrashTextWriter.h"
+
+struct ucontext_t;
+
+/// The crash capture's home: the facts and the loaded images snapshotted while the process is sound,
+/// and the crash text built from them and a crash's context without heap, locks or stdio, so that a
+/// fatal-signal handler can write it into a buffer it reserved beforehand.
+class LixBugReport {
+public:
+    /// One loaded image: where its executable segment is mapped, its build id and its architecture.
+    struct MachImageInfo {
+        static constexpr size_t kPathCapacity = 1024;
+        char path[kPathCapacity] = {};
+        /// The path's offset just after its last "/" (0 when it has none).
+        size_t nameOffset = 0;
+        /// Start of the image's executable segment in memory.
+        uint64_t loadAddress = 0;
+        /// Size of the executable segment in memory.
+        uint64_t size = 0;
+        /// The first 16 bytes of the GNU build id (zero filled when it is shorter).
+        uint8_t uuid[16] = {};
+        char arch[12] = {};
+
+        const char* name() const { return path + nameOffset; }
+        bool contains(uint64_t address) const {
+            return address >= loadAddress && address - loadAddress < size;
+        }
+        /// Fills path and nameOffset from a path text (cut to the capacity).
+        void setPath(const char* text);
+    };
+
+    /// A text fact; empty means unset, which the crash text writes as "nil" or leaves out.
+    struct Text {
+        static constexpr size_t kCapacity = 256;
+        char value[kCapacity] = {};
+
+        void set(const char* text);
+        bool isSet() const { return value[0] != '\0'; }
+        const char* get() const { return isSet() ? value : nullptr; }
+    };
+
+    /// The printed facts, snapshotted at install. Times are milliseconds since 1970, 0 when unset.
+    struct Facts {
+        Text hardwareModel;
+        Text localizedModel;
+        Text processName;
+        uint64_t processId = 0;
+        Text parentProcessName;
+        uint64_t parentProcessId = 0;
+        /// The executable's path; the image with this path gets the "+" marker.
+        char executablePath[MachImageInfo::kPathCapacity] = {};
+        Text bundleId;
+        Text appVersion;
+        Text osName;
+        Text osVersion;
+        Text deviceName;
+        int64_t startTime = 0;
+        int64_t backGroundTime = 0;
+        int64_t resumeTime = 0;
+        int64_t serverInitTime = 0;
+        /// Seconds.
+        int64_t serverTimeDelta = 0;
+        int64_t appUseTime = 0;
+        int64_t appAvaTime = 0;
+        int64_t lastRecordTime = 0;
+        Text appVerbuild;
+        Text sdkId;
+        Text sdkVersion;
+        Text qua;
+        Text guid;
+        Text openUdid;
+        Text apn;
+        Text appId;
+        /// Local time's offset from UTC in minutes east (UTC+8 is 480).
+        int32_t zoneMinutesEast = 0;
+    };
+
+    /// The crashed thread's registers as read from its signal context.
+    struct Registers {
+        static constexpr uint32_t kMax = 40;
+        /// "X86-64" or "ARM-64".
+        const char* flavor = nullptr;
+        const char* names[kMax] = {};
+        uint64_t values[kMax] = {};
+        uint32_t count = 0;
+    };
+
+    /// One thread's return addresses, innermost first.
+    struct Thread {
+        const uint64_t* frames = nullptr;
+        uint32_t frameCount = 0;
+    };
+
+    /// What the handler gathered about one crash.
+    struct CrashContext {
+        int64_t timeMs = 0;
+        int signal = 0;
+        int code = 0;
+        uint64_t faultAddress = 0;
+        /// An uncaught exception recorded before the signal: demangled type (null when none), what().
+        const char* exceptionType = nullptr;
+        const char* exceptionReason = nullptr;
+        /// Return addresses at the terminate point.
+        const uint64_t* exceptionAddresses = nullptr;
+        uint32_t exceptionAddressCount = 0;
+        const Thread* threads = nullptr;
+        uint32_t threadCount = 0;
+        /// Index into threads, -1 when the crashed thread is not among them.
+        int32_t crashedThread = -1;
+        /// Null when none were read.
+        const Registers* registers = nullptr;
+    };
+
+    /// Lines that open and close one crash text, so that a reader tells a finished text from one
+    /// whose writer died on the way.
+    static constexpr const char* kStartMark = "=== crash text start ===";
+    static constexpr const char* kEndMark = "=== crash text end ===";
+
+    void setFacts(const Facts& facts) { facts_ = facts; }
+    const Facts& facts() const { return facts_; }
+    void setImages(std::vector<MachImageInfo> images) { images_ = std::move(images); }
+    const std::vector<MachImageInfo>& images() const { return images_; }
+
+    /// The printed facts as they are now: the client's facts, the process's and the host's, the local
+    /// zone. Not for a signal handler: it takes the facts' locks and allocates.
+    static Facts SnapshotFacts();
+
+    /// The whole crash text between the start and end marks. Allocates nothing and takes no lock.
+    void generateCrashText(const CrashContext& context, CrashTextWriter& out) const;
+
+    /// Appends the process's loaded images in the loader's order (the executable first); images
+    /// without an executable segment or a build id are left out. Not for a signal handler: the
+    /// loader's iteration takes its lock.
+    static void CollectImages(std::vector<MachImageInfo>& images);
+    /// The host's registers from a signal context (x86-64, or arm64). Async-signal-safe.
+    static void CaptureRegisters(const ucontext_t& context, Registers& out);
+
+    /// The signal's and its code's names by their Linux values; a value outside the tables is
+    /// written in decimal into buffer (which needs 32 bytes) and named from there.
+    static void MapSigName(int signal, int code, char* buffer, const char** signalName,
+                           const char** codeName);
+    /// "%d-%02d-%02d %02d:%02d:%02d.%03d %+05d" of a time in the given zone.
+    static void WriteDateTime(int64_t timeMs, int32_t zoneMinutesEast, CrashTextWriter& out);
+    /// "yyyy-MM-dd HH:mm:ss" of a time in the given zone.
+    static void WriteDate(int64_t timeMs, int32_t zoneMinutesEast, CrashTextWriter& out);
+
+private:
+    const MachImageInfo* imageFor(uint64_t address) const;
+    void writeFrame(uint32_t number, uint64_t address, CrashTextWriter& out) const;
+    void writeFacts(const CrashContext& context, CrashTextWriter& out) const;
+    void printNSExceptionStack(const CrashContext& context, CrashTextWriter& out) const;
+    void printThreadStacks(const CrashContext& context, CrashTextWriter& out) const;
+    static void PrintThreadContextAndRgState(uint32_t threadIndex, const Registers& registers,
+                                             CrashTextWriter& out);
+    void printImages(CrashTextWriter& out) const;
+
+    Facts facts_;
+    std::vector<MachImageInfo> images_;
+};
