@@ -81,8 +81,9 @@ bool UnregisterCrashReporter(CrashReporterId id);
 bool InstallCrashSignals(const char* pendingPath, const char* reportPath);
 
 // Puts back the signal actions and the terminate handler InstallCrashSignals found, closes and
-// removes the (empty) pending file; reporters stay registered for a later install. False when
-// not installed. Not to be raced against a crash on another thread.
+// removes the (empty) pending file; reporters stay registered for a later install, and the
+// alternate stack stays in place (a later install takes it again). False when not installed. Not
+// to be raced against a crash on another thread.
 bool UninstallCrashSignals();
 
 bool CrashSignalsInstalled();
