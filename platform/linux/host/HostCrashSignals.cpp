@@ -57,7 +57,8 @@ CrashException gException;
 std::atomic<long> gExceptionOwner{0};
 std::atomic<bool> gExceptionReady{false};
 
-static_assert(std::atomic<CrashReporter>::is_always_lock_free, "reporter slots are read from a signal handler");
+static_assert(std::atomic<CrashReporter>::is_always_lock_free,
+              "reporter slots are read from a signal handler");
 static_assert(std::atomic<bool>::is_always_lock_free, "reporter switches are read from a signal handler");
 static_assert(std::atomic<long>::is_always_lock_free, "the crash owner is claimed from a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "the context index is read from a signal handler");

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <signal.h>
-#include <cstring>
-#include <dirent.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -285,7 +285,8 @@ TEST(CrashReporterTest, SlotsRunOutAndComeBack) {
         EXPECT_TRUE(host::UnregisterCrashReporter(id));
     }
     EXPECT_FALSE(host::SetCrashReporterEnabled(host::kNoCrashReporter, true));
-    EXPECT_FALSE(host::SetCrashReporterEnabled(static_cast<host::CrashReporterId>(host::kMaxCrashReporters), true));
+    EXPECT_FALSE(
+        host::SetCrashReporterEnabled(static_cast<host::CrashReporterId>(host::kMaxCrashReporters), true));
 }
 
 struct ExceptionCase {
@@ -323,12 +324,13 @@ TEST_P(CrashExceptionTest, UncaughtExceptionIsReportedOnceThenAborts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, CrashExceptionTest,
-    ::testing::Values(ExceptionCase{"Boom", [] { throw std::runtime_error("boom"); }, "std::runtime_error", "boom",
-                                    "Kind: exception\nName: std::runtime_error\nReason: boom\n"},
+    ::testing::Values(ExceptionCase{"Boom", [] { throw std::runtime_error("boom"); }, "std::runtime_error",
+                                    "boom", "Kind: exception\nName: std::runtime_error\nReason: boom\n"},
                       // The report keeps a field to one line; the reporters get what() as it is.
-                      ExceptionCase{"TwoLines", [] { throw std::logic_error("disk on fire\nsecond line"); },
-                                    "std::logic_error", "disk on fire\nsecond line",
-                                    "Kind: exception\nName: std::logic_error\nReason: disk on fire second line\n"},
+                      ExceptionCase{
+                          "TwoLines", [] { throw std::logic_error("disk on fire\nsecond line"); },
+                          "std::logic_error", "disk on fire\nsecond line",
+                          "Kind: exception\nName: std::logic_error\nReason: disk on fire second line\n"},
                       ExceptionCase{"NotAnException", [] { throw 42; }, "int", "",
                                     "Kind: exception\nName: int\nReason: \n"},
                       ExceptionCase{"NoException", [] { std::terminate(); }, "std::terminate", "",
@@ -351,7 +353,8 @@ TEST(CrashReporterTest, ReportIsWrittenEvenWhenAReporterFaults) {
     ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
     EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"crash.report", "notes"}));
     std::string report = dir.Read("crash.report");
-    EXPECT_EQ(report.rfind("Kind: signal\nSignal: 7\nName: SIGBUS\nSubject: player 42\nStack:\n", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("Kind: signal\nSignal: 7\nName: SIGBUS\nSubject: player 42\nStack:\n", 0), 0u)
+        << report;
 }
 
 void PreviousHandler(int) {
@@ -432,7 +435,8 @@ TEST(CrashSignalsTest, ContextIsCutToItsLimit) {
     });
     ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
     std::string report = dir.Read("crash.report");
-    EXPECT_NE(report.find("\n" + std::string(host::kMaxCrashContext - 1, 'x') + "\nStack:\n"), std::string::npos);
+    EXPECT_NE(report.find("\n" + std::string(host::kMaxCrashContext - 1, 'x') + "\nStack:\n"),
+              std::string::npos);
 }
 
 // A link left at the report file's name, pointing at a file elsewhere, is replaced by a new file:
