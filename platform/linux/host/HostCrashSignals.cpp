@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cxxabi.h>
 #include <exception>
+#include <iterator>
 #include <typeinfo>
 
 #include <execinfo.h>
@@ -26,9 +27,14 @@ namespace {
 constexpr size_t kMaxPath = 4096;
 constexpr int kMaxFrames = 256;
 
-// Everything the handlers touch is static and filled before the handlers are installed.
-CrashReporter gReporters[kMaxCrashReporters];
-std::atomic<size_t> gReporterCount{0};
+struct ReporterSlot {
+    std::atomic<CrashReporter> reporter{nullptr};
+    std::atomic<bool> enabled{false};
+};
+
+// Everything the handlers touch is static and filled before the handlers are installed; the
+// reporter slots and the exception record are published through atomics.
+ReporterSlot gReporters[kMaxCrashReporters];
 std::atomic<bool> gInstalled{false};
 int gReportFd = -1;
 char gPendingPath[kMaxPath];
@@ -40,6 +46,20 @@ alignas(16) char gAltStack[kCrashAltStackSize];
 // The thread id of the thread writing the report; 0 while no crash is being reported.
 std::atomic<long> gCrashOwner{0};
 
+// What InstallCrashSignals found, put back by UninstallCrashSignals.
+struct sigaction gPreviousActions[std::size(kCrashSignals)];
+bool gActionSet[std::size(kCrashSignals)];
+std::terminate_handler gPreviousTerminate = nullptr;
+
+// The uncaught exception, filled by the terminate handler of the thread that claimed it and
+// complete once gExceptionReady is set; read by the SIGABRT handler on that same thread.
+CrashException gException;
+std::atomic<long> gExceptionOwner{0};
+std::atomic<bool> gExceptionReady{false};
+
+static_assert(std::atomic<CrashReporter>::is_always_lock_free,
+              "reporter slots are read from a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free, "reporter switches are read from a signal handler");
 static_assert(std::atomic<long>::is_always_lock_free, "the crash owner is claimed from a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "the context index is read from a signal handler");
 
@@ -115,7 +135,7 @@ bool ClaimReport() {
     return false;
 }
 
-void WriteContextReportersAndStack(int fd, int signalNumber) {
+void WriteContext(int fd) {
     const char* context = gContext[gContextIndex.load()];
     if (context[0] != '\0') {
         WriteText(fd, context);
@@ -123,13 +143,6 @@ void WriteContextReportersAndStack(int fd, int signalNumber) {
             WriteText(fd, "\n");
         }
     }
-    size_t count = gReporterCount.load();
-    for (size_t i = 0; i < count; ++i) {
-        gReporters[i](signalNumber, fd);
-    }
-    WriteText(fd, "Stack:\n");
-    int frames = backtrace(gFrames, kMaxFrames);
-    backtrace_symbols_fd(gFrames, frames, fd);
 }
 
 // The report becomes visible under its final name only once it is complete.
@@ -137,6 +150,49 @@ void FinishReport() {
     fsync(gReportFd);
     close(gReportFd);
     rename(gPendingPath, gReportPath);
+}
+
+// The exception recorded by this thread's terminate handler, if the signal follows one.
+const CrashException* ThisThreadsException() {
+    if (gExceptionReady.load() && gExceptionOwner.load() == CurrentThreadId()) {
+        return &gException;
+    }
+    return nullptr;
+}
+
+void WriteReport(int signalNumber, const CrashException* exception) {
+    int fd = gReportFd;
+    if (exception != nullptr) {
+        WriteText(fd, "Kind: exception\nName: ");
+        WriteLineValue(fd, exception->typeName, kMaxExceptionTypeName);
+        WriteText(fd, "Reason: ");
+        WriteLineValue(fd, exception->reason, kMaxExceptionReason);
+    } else {
+        WriteText(fd, "Kind: signal\nSignal: ");
+        WriteNumber(fd, signalNumber);
+        WriteText(fd, "\nName: ");
+        WriteText(fd, CrashSignalName(signalNumber));
+        WriteText(fd, "\n");
+    }
+    WriteContext(fd);
+    WriteText(fd, "Stack:\n");
+    if (exception != nullptr) {
+        // Where the exception ended the program, not the abort that follows.
+        backtrace_symbols_fd(exception->frames, static_cast<int>(exception->frameCount), fd);
+    } else {
+        int frames = backtrace(gFrames, kMaxFrames);
+        backtrace_symbols_fd(gFrames, frames, fd);
+    }
+    FinishReport();
+}
+
+void CallReporters(const CrashEvent& event) {
+    for (ReporterSlot& slot : gReporters) {
+        CrashReporter reporter = slot.reporter.load();
+        if (reporter != nullptr && slot.enabled.load()) {
+            reporter(event);
+        }
+    }
 }
 
 bool UseAltStack(void* memory, size_t size, stack_t* previous) {
@@ -155,16 +211,11 @@ void RestoreDefault(int signalNumber) {
     sigaction(signalNumber, &action, nullptr);
 }
 
-void SignalHandler(int signalNumber, siginfo_t*, void*) {
+void SignalHandler(int signalNumber, siginfo_t* info, void* context) {
     if (ClaimReport()) {
-        int fd = gReportFd;
-        WriteText(fd, "Kind: signal\nSignal: ");
-        WriteNumber(fd, signalNumber);
-        WriteText(fd, "\nName: ");
-        WriteText(fd, CrashSignalName(signalNumber));
-        WriteText(fd, "\n");
-        WriteContextReportersAndStack(fd, signalNumber);
-        FinishReport();
+        const CrashException* exception = ThisThreadsException();
+        WriteReport(signalNumber, exception);
+        CallReporters(CrashEvent{signalNumber, info, static_cast<const ucontext_t*>(context), exception});
     }
     // The process ends by the original signal: raised again now, it is delivered with the default
     // action once this handler returns (and a fault re-executes and faults again).
@@ -172,53 +223,96 @@ void SignalHandler(int signalNumber, siginfo_t*, void*) {
     raise(signalNumber);
 }
 
-// Runs on the throwing thread outside any signal handler, so reading the exception may
-// allocate; the report is written with the same primitives all the same.
+void CopyText(char* out, size_t size, const char* text) {
+    size_t length = strnlen(text, size - 1);
+    memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+// Runs on the throwing thread outside any signal handler, so reading and demangling the exception
+// may allocate. It only records the exception: the abort that follows reaches the SIGABRT handler,
+// which writes the report and calls the reporters with the signal's own information.
 [[noreturn]] void TerminateHandler() {
-    if (ClaimReport()) {
-        int fd = gReportFd;
-        const char* typeName = "unknown";
-        char* demangled = nullptr;
+    long self = CurrentThreadId();
+    long expected = 0;
+    if (gExceptionOwner.compare_exchange_strong(expected, self)) {
+        // The return addresses first, before anything below can disturb the stack.
+        int frames = backtrace(gException.frames, static_cast<int>(kMaxExceptionFrames));
+        gException.frameCount = frames > 0 ? static_cast<size_t>(frames) : 0;
+        gException.reason[0] = '\0';
         if (std::type_info* type = abi::__cxa_current_exception_type()) {
             int status = 0;
-            demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-            typeName = (status == 0 && demangled != nullptr) ? demangled : type->name();
-        } else {
-            typeName = "std::terminate";
-        }
-        WriteText(fd, "Kind: exception\nName: ");
-        WriteLineValue(fd, typeName, 256);
-        WriteText(fd, "Reason: ");
-        if (std::exception_ptr current = std::current_exception()) {
-            try {
-                std::rethrow_exception(current);
-            } catch (const std::exception& e) {
-                WriteLineValue(fd, e.what(), 1024);
-            } catch (...) {
-                WriteText(fd, "\n");
+            char* demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+            CopyText(gException.typeName, sizeof(gException.typeName),
+                     (status == 0 && demangled != nullptr) ? demangled : type->name());
+            free(demangled);
+            if (std::exception_ptr current = std::current_exception()) {
+                try {
+                    std::rethrow_exception(current);
+                } catch (const std::exception& e) {
+                    CopyText(gException.reason, sizeof(gException.reason), e.what());
+                } catch (...) {
+                }
             }
         } else {
-            WriteText(fd, "\n");
+            CopyText(gException.typeName, sizeof(gException.typeName), "std::terminate");
         }
-        free(demangled);
-        WriteContextReportersAndStack(fd, SIGABRT);
-        FinishReport();
+        gExceptionReady.store(true);
+    } else if (expected != self) {
+        // Another thread's exception is being reported; it ends the process.
+        for (;;) {
+            pause();
+        }
     }
-    // abort() must end the process now, not report a second time.
+    // With SIGABRT left to the program (it ignored it at install), the report is written here.
+    struct sigaction current;
+    if (sigaction(SIGABRT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+        current.sa_sigaction == SignalHandler) {
+        abort();
+    }
+    if (ClaimReport()) {
+        const CrashException* exception = ThisThreadsException();
+        WriteReport(SIGABRT, exception);
+        CallReporters(CrashEvent{SIGABRT, nullptr, nullptr, exception});
+    }
     RestoreDefault(SIGABRT);
     abort();
 }
 
 } // namespace
 
-bool RegisterCrashReporter(CrashReporter reporter) {
-    size_t count = gReporterCount.load();
-    if (reporter == nullptr || gInstalled.load() || count >= kMaxCrashReporters) {
+CrashReporterId RegisterCrashReporter(CrashReporter reporter, bool enabled) {
+    if (reporter == nullptr) {
+        return kNoCrashReporter;
+    }
+    for (size_t i = 0; i < kMaxCrashReporters; ++i) {
+        ReporterSlot& slot = gReporters[i];
+        // A free slot's switch is off (UnregisterCrashReporter turns it off before freeing it), so
+        // a handler skips the reporter until its own switch is set.
+        CrashReporter expected = nullptr;
+        if (slot.reporter.compare_exchange_strong(expected, reporter)) {
+            slot.enabled.store(enabled);
+            return static_cast<CrashReporterId>(i);
+        }
+    }
+    return kNoCrashReporter;
+}
+
+bool SetCrashReporterEnabled(CrashReporterId id, bool enabled) {
+    if (id < 0 || static_cast<size_t>(id) >= kMaxCrashReporters ||
+        gReporters[id].reporter.load() == nullptr) {
         return false;
     }
-    gReporters[count] = reporter;
-    gReporterCount.store(count + 1);
+    gReporters[id].enabled.store(enabled);
     return true;
+}
+
+bool UnregisterCrashReporter(CrashReporterId id) {
+    if (id < 0 || static_cast<size_t>(id) >= kMaxCrashReporters) {
+        return false;
+    }
+    gReporters[id].enabled.store(false);
+    return gReporters[id].reporter.exchange(nullptr) != nullptr;
 }
 
 bool InstallCrashSignals(const char* pendingPath, const char* reportPath) {
@@ -250,17 +344,39 @@ bool InstallCrashSignals(const char* pendingPath, const char* reportPath) {
     for (int signalNumber : kCrashSignals) {
         sigaddset(&action.sa_mask, signalNumber);
     }
-    for (int signalNumber : kCrashSignals) {
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        int signalNumber = kCrashSignals[i];
+        gActionSet[i] = false;
         // A signal the program ignores (a closed output pipe) cannot end it: it stays ignored.
-        struct sigaction current;
-        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
-            (current.sa_flags & SA_SIGINFO) == 0) {
+        struct sigaction& previous = gPreviousActions[i];
+        if (sigaction(signalNumber, nullptr, &previous) != 0 ||
+            (previous.sa_handler == SIG_IGN && (previous.sa_flags & SA_SIGINFO) == 0)) {
             continue;
         }
-        sigaction(signalNumber, &action, nullptr);
+        gActionSet[i] = sigaction(signalNumber, &action, nullptr) == 0;
     }
-    std::set_terminate(TerminateHandler);
+    gPreviousTerminate = std::set_terminate(TerminateHandler);
     gInstalled.store(true);
+    return true;
+}
+
+bool UninstallCrashSignals() {
+    if (!gInstalled.load()) {
+        return false;
+    }
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (gActionSet[i]) {
+            sigaction(kCrashSignals[i], &gPreviousActions[i], nullptr);
+            gActionSet[i] = false;
+        }
+    }
+    std::set_terminate(gPreviousTerminate);
+    gPreviousTerminate = nullptr;
+    // No crash happened while installed: the pending file is empty and goes.
+    close(gReportFd);
+    gReportFd = -1;
+    unlink(gPendingPath);
+    gInstalled.store(false);
     return true;
 }
 
@@ -318,6 +434,8 @@ const char* CrashSignalName(int signalNumber) {
             return "SIGFPE";
         case SIGBUS:
             return "SIGBUS";
+        case SIGTRAP:
+            return "SIGTRAP";
         case SIGPIPE:
             return "SIGPIPE";
         default:

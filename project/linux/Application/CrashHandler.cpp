@@ -108,7 +108,7 @@ bool ParseCrashReport(const std::string& text, CrashReport& out) {
         } else if (line == "Stack:") {
             inStack = true;
         }
-        // Anything else is a registered reporter's own output.
+        // Anything else (lines of an older or newer report layout) is passed over.
     }
     if (!haveKind || (report.isSignal && report.signalNumber == 0)) {
         return false;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,12 +24,63 @@ namespace HostCrashSignalsTestCases {
 
 namespace {
 
-void NoteReporter(int signalNumber, int fd) {
-    char line[] = "reporter ran for 00\n";
-    line[17] = static_cast<char>('0' + signalNumber / 10);
-    line[18] = static_cast<char>('0' + signalNumber % 10);
-    ssize_t ignored = write(fd, line, sizeof(line) - 1);
+// The reporters write their notes to a file of their own, opened by the child before its crash.
+int gNoteFd = -1;
+
+void Note(const char* text) {
+    ssize_t ignored = write(gNoteFd, text, strlen(text));
     (void)ignored;
+}
+
+void NoteNumber(unsigned long value, unsigned base) {
+    char digits[24];
+    size_t pos = sizeof(digits);
+    do {
+        digits[--pos] = "0123456789abcdef"[value % base];
+        value /= base;
+    } while (value != 0);
+    ssize_t ignored = write(gNoteFd, digits + pos, sizeof(digits) - pos);
+    (void)ignored;
+}
+
+uintptr_t ProgramCounter(const ucontext_t* context) {
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(context->uc_mcontext.pc);
+#else
+    return context != nullptr ? 1 : 0;
+#endif
+}
+
+// "reporter sig=11 code=1 addr=0x10 pc=1", then for an exception "type=...", "reason=...",
+// "frames=1" (1 when there is at least one).
+void NoteReporter(const host::CrashEvent& event) {
+    Note("reporter sig=");
+    NoteNumber(static_cast<unsigned long>(event.signalNumber), 10);
+    if (event.info != nullptr) {
+        Note(" code=");
+        NoteNumber(static_cast<unsigned long>(static_cast<unsigned>(event.info->si_code)), 10);
+        Note(" addr=0x");
+        NoteNumber(reinterpret_cast<uintptr_t>(event.info->si_addr), 16);
+    }
+    Note(" pc=");
+    NoteNumber(event.context != nullptr && ProgramCounter(event.context) != 0 ? 1 : 0, 10);
+    Note("\n");
+    if (event.exception != nullptr) {
+        Note("type=");
+        Note(event.exception->typeName);
+        Note("\nreason=");
+        Note(event.exception->reason);
+        Note("\nframes=");
+        NoteNumber(event.exception->frameCount > 0 ? 1 : 0, 10);
+        Note("\n");
+    }
+}
+
+template <char Tag> void TagReporter(const host::CrashEvent&) {
+    const char line[] = {'t', 'a', 'g', ' ', Tag, '\n', '\0'};
+    Note(line);
 }
 
 std::vector<std::string> ListDir(const std::string& dir) {
@@ -39,32 +94,70 @@ std::vector<std::string> ListDir(const std::string& dir) {
         }
         closedir(d);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-// Runs trigger in a forked child that installed the dispatcher in dir; returns the wait status.
-// Exit codes 3 and 4 mean the child's own checks failed, 5 that the trigger returned.
-template <class Trigger> int CrashChild(const std::string& dir, Trigger trigger) {
+// The wait status of the child, or -1 when it had to be killed after timeLimit seconds.
+constexpr int kChildTimedOut = -1;
+int WaitChild(pid_t pid, int timeLimit = 20) {
+    if (pid <= 0) {
+        return kChildTimedOut;
+    }
+    for (int waited = 0; waited < timeLimit * 100; ++waited) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return status;
+        }
+        if (done < 0) {
+            return kChildTimedOut;
+        }
+        usleep(10 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return kChildTimedOut;
+}
+
+std::string Describe(int status) {
+    if (status == kChildTimedOut) {
+        return "timed out";
+    }
+    if (WIFEXITED(status)) {
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    }
+    return "signal " + std::to_string(WTERMSIG(status));
+}
+
+// Runs trigger in a forked child that opened dir/notes for the reporters, ran setup and installed
+// the dispatcher in dir through the install it is given; returns the wait status. Exit code 4
+// means setup (its install included) failed, 5 that the trigger returned.
+template <class Setup, class Trigger> int CrashChild(const std::string& dir, Setup setup, Trigger trigger) {
     pid_t pid = fork();
     if (pid == 0) {
-        host::RegisterCrashReporter(NoteReporter);
+        gNoteFd = open((dir + "/notes").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         host::SetCrashContext("Subject: player 42");
         std::string pending = dir + "/crash.pending";
         std::string report = dir + "/crash.report";
-        if (!host::InstallCrashSignals(pending.c_str(), report.c_str())) {
-            _exit(3);
-        }
-        // Installed once: later installs and registrations are refused.
-        if (host::InstallCrashSignals(pending.c_str(), report.c_str()) ||
-            host::RegisterCrashReporter(NoteReporter)) {
+        if (!setup([&] { return host::InstallCrashSignals(pending.c_str(), report.c_str()); })) {
             _exit(4);
         }
         trigger();
         _exit(5);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
+    return WaitChild(pid);
+}
+
+// The usual child: one reporter registered before the install.
+template <class Trigger> int CrashChild(const std::string& dir, Trigger trigger) {
+    return CrashChild(
+        dir,
+        [](auto install) {
+            return host::RegisterCrashReporter(NoteReporter) != host::kNoCrashReporter && install() &&
+                   !install();
+        },
+        trigger);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -91,20 +184,22 @@ TEST_P(CrashSignalTest, WritesOneReportAndEndsByTheSignal) {
     testsupport::TempDir dir;
     int status = CrashChild(dir.Path(), c.trigger);
 
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
     EXPECT_EQ(WTERMSIG(status), c.signalNumber);
-    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{"crash.report"});
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"crash.report", "notes"}));
     struct stat st;
     ASSERT_EQ(stat((dir.Path() + "/crash.report").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     std::string report = dir.Read("crash.report");
     std::string head = std::string("Kind: signal\nSignal: ") + std::to_string(c.signalNumber) +
-                       "\nName: " + c.name + "\nSubject: player 42\nreporter ran for ";
+                       "\nName: " + c.name + "\nSubject: player 42\nStack:\n";
     EXPECT_EQ(report.compare(0, head.size(), head), 0) << report;
-    size_t stack = report.find("\nStack:\n");
-    ASSERT_NE(stack, std::string::npos) << report;
-    EXPECT_GT(report.size(), stack + 8) << "no frames after the stack line";
+    EXPECT_GT(report.size(), head.size()) << "no frames after the stack line";
+    // Raised by the process itself: the kernel's own code for that, and the context of the thread.
+    EXPECT_EQ(dir.Read("notes").rfind("reporter sig=" + std::to_string(c.signalNumber) + " code=", 0), 0u)
+        << dir.Read("notes");
+    EXPECT_NE(dir.Read("notes").find(" pc=1\n"), std::string::npos) << dir.Read("notes");
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalSignals, CrashSignalTest,
@@ -113,36 +208,221 @@ INSTANTIATE_TEST_SUITE_P(FatalSignals, CrashSignalTest,
                                            SignalCase{SIGSEGV, "SIGSEGV", WriteThroughNull},
                                            SignalCase{SIGFPE, "SIGFPE", [] { raise(SIGFPE); }},
                                            SignalCase{SIGBUS, "SIGBUS", [] { raise(SIGBUS); }},
+                                           SignalCase{SIGTRAP, "SIGTRAP", [] { raise(SIGTRAP); }},
                                            SignalCase{SIGPIPE, "SIGPIPE", [] { raise(SIGPIPE); }}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) {
                              return std::string(info.param.name);
                          });
 
-TEST(CrashExceptionTest, UncaughtExceptionOnAnotherThreadIsReportedOnceThenAborts) {
-    testsupport::TempDir dir;
-    int status = CrashChild(dir.Path(), [] {
-        std::thread([] { throw std::runtime_error("disk on fire\nsecond line"); }).join();
-    });
+HALVORN_NO_SANITIZE_NULL void WriteToLowAddress() {
+    volatile uintptr_t address = 0x10;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
 
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+// The reporters see the kernel's account of the fault, not only its number.
+TEST(CrashReporterTest, FaultAddressAndCodeReachTheReporters) {
+    testsupport::TempDir dir;
+    int status = CrashChild(dir.Path(), WriteToLowAddress);
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(dir.Read("notes"), "reporter sig=11 code=" + std::to_string(SEGV_MAPERR) + " addr=0x10 pc=1\n");
+}
+
+#if defined(__x86_64__)
+// A breakpoint instruction, not a raise: the trap the kernel delivers for it reaches the reporters.
+TEST(CrashReporterTest, BreakpointTrapReachesTheReporters) {
+    testsupport::TempDir dir;
+    int status = CrashChild(dir.Path(), [] { __asm__ volatile("int3"); });
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTRAP);
+    EXPECT_EQ(dir.Read("notes").rfind("reporter sig=5 ", 0), 0u) << dir.Read("notes");
+    EXPECT_EQ(dir.Read("crash.report").rfind("Kind: signal\nSignal: 5\nName: SIGTRAP\n", 0), 0u);
+}
+#endif
+
+// Slots are taken and switched before and after the install: only the reporters registered and
+// switched on at the time of the crash run, in slot order.
+TEST(CrashReporterTest, ReportersRegisterAndSwitchAtAnyTime) {
+    testsupport::TempDir dir;
+    int status = CrashChild(
+        dir.Path(),
+        [](auto install) {
+            host::CrashReporterId before = host::RegisterCrashReporter(TagReporter<'a'>);
+            host::CrashReporterId offBefore = host::RegisterCrashReporter(TagReporter<'b'>);
+            host::CrashReporterId gone = host::RegisterCrashReporter(TagReporter<'c'>);
+            if (before == host::kNoCrashReporter || offBefore == host::kNoCrashReporter ||
+                gone == host::kNoCrashReporter || !host::SetCrashReporterEnabled(offBefore, false) ||
+                !install()) {
+                return false;
+            }
+            host::CrashReporterId after = host::RegisterCrashReporter(TagReporter<'d'>);
+            host::CrashReporterId offAfter = host::RegisterCrashReporter(TagReporter<'e'>, false);
+            host::CrashReporterId backOn = host::RegisterCrashReporter(TagReporter<'f'>, false);
+            return after != host::kNoCrashReporter && offAfter != host::kNoCrashReporter &&
+                   host::SetCrashReporterEnabled(backOn, true) && host::UnregisterCrashReporter(gone) &&
+                   !host::UnregisterCrashReporter(gone) && !host::SetCrashReporterEnabled(gone, true);
+        },
+        [] { raise(SIGILL); });
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
+    EXPECT_EQ(WTERMSIG(status), SIGILL);
+    EXPECT_EQ(dir.Read("notes"), "tag a\ntag d\ntag f\n");
+    EXPECT_EQ(dir.Read("crash.report").rfind("Kind: signal\nSignal: 4\nName: SIGILL\n", 0), 0u);
+}
+
+// Every slot can be had once; a freed one can be had again, with its switch as asked, not as the
+// previous user left it.
+TEST(CrashReporterTest, SlotsRunOutAndComeBack) {
+    std::vector<host::CrashReporterId> ids;
+    for (size_t i = 0; i < host::kMaxCrashReporters; ++i) {
+        ids.push_back(host::RegisterCrashReporter(TagReporter<'x'>));
+        ASSERT_NE(ids.back(), host::kNoCrashReporter);
+    }
+    EXPECT_EQ(host::RegisterCrashReporter(TagReporter<'x'>), host::kNoCrashReporter);
+    EXPECT_EQ(host::RegisterCrashReporter(nullptr), host::kNoCrashReporter);
+    EXPECT_TRUE(host::UnregisterCrashReporter(ids[3]));
+    EXPECT_EQ(host::RegisterCrashReporter(TagReporter<'y'>, false), ids[3]);
+    for (host::CrashReporterId id : ids) {
+        EXPECT_TRUE(host::UnregisterCrashReporter(id));
+    }
+    EXPECT_FALSE(host::SetCrashReporterEnabled(host::kNoCrashReporter, true));
+    EXPECT_FALSE(
+        host::SetCrashReporterEnabled(static_cast<host::CrashReporterId>(host::kMaxCrashReporters), true));
+}
+
+struct ExceptionCase {
+    const char* label;
+    void (*thrower)();
+    const char* typeName;
+    const char* reason;     // as the reporters get it
+    const char* reportHead; // the report's first lines
+};
+
+class CrashExceptionTest : public ::testing::TestWithParam<ExceptionCase> {};
+
+// Thrown on another thread and not caught: the report and the reporters name the exception, the
+// reporters get the return addresses where it ended the program, and the abort that follows is
+// not reported a second time.
+TEST_P(CrashExceptionTest, UncaughtExceptionIsReportedOnceThenAborts) {
+    const ExceptionCase& c = GetParam();
+    testsupport::TempDir dir;
+    int status = CrashChild(dir.Path(), [&] { std::thread(c.thrower).join(); });
+
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{"crash.report"});
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"crash.report", "notes"}));
     std::string report = dir.Read("crash.report");
-    // One report: the abort that follows is not reported a second time.
-    EXPECT_EQ(report.rfind("Kind: exception\nName: std::runtime_error\nReason: disk on fire second line\n"
-                           "Subject: player 42\nreporter ran for 06\nStack:\n",
-                           0),
-              0u)
-        << report;
+    std::string head = std::string(c.reportHead) + "Subject: player 42\nStack:\n";
+    EXPECT_EQ(report.rfind(head, 0), 0u) << report;
+    EXPECT_GT(report.size(), head.size()) << "no frames after the stack line";
     EXPECT_EQ(report.find("Kind: signal"), std::string::npos);
+    std::string notes = dir.Read("notes");
+    EXPECT_EQ(notes.rfind("reporter sig=6 code=", 0), 0u) << notes;
+    EXPECT_NE(notes.find(std::string(" pc=1\ntype=") + c.typeName + "\nreason=" + c.reason + "\nframes=1\n"),
+              std::string::npos)
+        << notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exceptions, CrashExceptionTest,
+    ::testing::Values(ExceptionCase{"Boom", [] { throw std::runtime_error("boom"); }, "std::runtime_error",
+                                    "boom", "Kind: exception\nName: std::runtime_error\nReason: boom\n"},
+                      // The report keeps a field to one line; the reporters get what() as it is.
+                      ExceptionCase{
+                          "TwoLines", [] { throw std::logic_error("disk on fire\nsecond line"); },
+                          "std::logic_error", "disk on fire\nsecond line",
+                          "Kind: exception\nName: std::logic_error\nReason: disk on fire second line\n"},
+                      ExceptionCase{"NotAnException", [] { throw 42; }, "int", "",
+                                    "Kind: exception\nName: int\nReason: \n"},
+                      ExceptionCase{"NoException", [] { std::terminate(); }, "std::terminate", "",
+                                    "Kind: exception\nName: std::terminate\nReason: \n"}),
+    [](const ::testing::TestParamInfo<ExceptionCase>& info) { return std::string(info.param.label); });
+
+void FaultingReporter(const host::CrashEvent&) {
+    WriteThroughNull();
+}
+
+// A reporter that faults itself ends the process, but the report is complete by then.
+TEST(CrashReporterTest, ReportIsWrittenEvenWhenAReporterFaults) {
+    testsupport::TempDir dir;
+    int status = CrashChild(
+        dir.Path(),
+        [](auto install) {
+            return host::RegisterCrashReporter(FaultingReporter) != host::kNoCrashReporter && install();
+        },
+        [] { raise(SIGBUS); });
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"crash.report", "notes"}));
+    std::string report = dir.Read("crash.report");
+    EXPECT_EQ(report.rfind("Kind: signal\nSignal: 7\nName: SIGBUS\nSubject: player 42\nStack:\n", 0), 0u)
+        << report;
+}
+
+void PreviousHandler(int) {
+    const char text[] = "previous ran\n";
+    ssize_t ignored = write(gNoteFd, text, sizeof(text) - 1);
+    (void)ignored;
+    _exit(7);
+}
+
+void PreviousTerminate() {
+    _exit(8);
+}
+
+// Uninstalling puts back the action and terminate handler found at the install and removes the
+// empty pending file; a later install works as the first did.
+TEST(CrashSignalsTest, UninstallPutsBackWhatItFound) {
+    testsupport::TempDir dir;
+    int status = CrashChild(
+        dir.Path(),
+        [](auto install) {
+            struct sigaction previous;
+            memset(&previous, 0, sizeof(previous));
+            previous.sa_handler = PreviousHandler;
+            sigemptyset(&previous.sa_mask);
+            std::set_terminate(PreviousTerminate);
+            if (sigaction(SIGSEGV, &previous, nullptr) != 0 ||
+                host::RegisterCrashReporter(NoteReporter) == host::kNoCrashReporter || !install() ||
+                std::get_terminate() == PreviousTerminate || !host::UninstallCrashSignals() ||
+                host::UninstallCrashSignals() || host::CrashSignalsInstalled()) {
+                return false;
+            }
+            struct sigaction now;
+            return sigaction(SIGSEGV, nullptr, &now) == 0 && now.sa_handler == PreviousHandler &&
+                   std::get_terminate() == PreviousTerminate && install() && host::UninstallCrashSignals() &&
+                   install() && host::UninstallCrashSignals();
+        },
+        [] {
+            // Installed only for the moment: the crash goes to the handler the program had.
+            host::CrashSignalsInstalled() ? _exit(9) : WriteToLowAddress();
+        });
+    ASSERT_TRUE(status != kChildTimedOut && WIFEXITED(status)) << Describe(status);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{"notes"});
+    EXPECT_EQ(dir.Read("notes"), "previous ran\n");
+}
+
+// Installed again after an uninstall, the dispatcher reports as before.
+TEST(CrashSignalsTest, InstallsAgainAfterAnUninstall) {
+    testsupport::TempDir dir;
+    int status = CrashChild(
+        dir.Path(),
+        [](auto install) {
+            return host::RegisterCrashReporter(NoteReporter) != host::kNoCrashReporter && install() &&
+                   host::UninstallCrashSignals() && install();
+        },
+        WriteToLowAddress);
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(dir.Read("crash.report").rfind("Kind: signal\nSignal: 11\nName: SIGSEGV\n", 0), 0u);
+    EXPECT_EQ(dir.Read("notes").rfind("reporter sig=11 ", 0), 0u);
 }
 
 TEST(CrashSignalsTest, NoCrashLeavesNoReport) {
     testsupport::TempDir dir;
     int status = CrashChild(dir.Path(), [] { _exit(0); });
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(status != kChildTimedOut && WIFEXITED(status)) << Describe(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{"crash.pending"});
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"crash.pending", "notes"}));
     EXPECT_EQ(dir.Read("crash.pending"), "");
 }
 
@@ -153,9 +433,10 @@ TEST(CrashSignalsTest, ContextIsCutToItsLimit) {
         host::SetCrashContext(longContext.c_str());
         raise(SIGILL);
     });
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(status != kChildTimedOut && WIFSIGNALED(status)) << Describe(status);
     std::string report = dir.Read("crash.report");
-    EXPECT_NE(report.find(std::string(host::kMaxCrashContext - 1, 'x') + "\nreporter"), std::string::npos);
+    EXPECT_NE(report.find("\n" + std::string(host::kMaxCrashContext - 1, 'x') + "\nStack:\n"),
+              std::string::npos);
 }
 
 // A link left at the report file's name, pointing at a file elsewhere, is replaced by a new file:
@@ -168,7 +449,7 @@ TEST(CrashSignalsTest, LinkAtThePendingNameIsReplacedNotFollowed) {
     ASSERT_EQ(symlink(target.c_str(), (dir.Path() + "/crash.pending").c_str()), 0);
 
     int status = CrashChild(dir.Path(), [] { _exit(0); });
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(status != kChildTimedOut && WIFEXITED(status)) << Describe(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(outside.Read("precious"), "precious");
     struct stat st;
