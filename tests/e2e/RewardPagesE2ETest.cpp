@@ -348,9 +348,11 @@ TEST(RewardPagesE2ETest, PreparationPointsButtonBuysAPackAndSendsTheBackgroundOn
             EXPECT_EQ(purchase.itemId, kPackSmallItem);
         }
     }
+    // The choice goes out with the close: in the close's own frame when the reply comes back at
+    // once (the trace counts frames, so it cannot order the two inside one), never before it.
     const std::vector<int> chosen = PostedAt(reward.trace, "10/239");
     ASSERT_EQ(chosen.size(), 1u) << err;
-    EXPECT_GT(chosen[0], script.FrameOf(closeLine));
+    EXPECT_GE(chosen[0], script.FrameOf(closeLine));
 }
 
 } // namespace
