@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,11 @@
 #include "BufferReader.h"
 #include "DataHead.h"
 #include "NSEventRecord.h"
+#include "NSDomainMonitor.h"
 #include "NSExpUpload.h"
+#include "NSHostMonitor.h"
+#include "NSIPMonitor.h"
+#include "NSSpeedMonitorSource.h"
 #include "PovaPacket.h"
 #include "QuellInputStream.h"
 #include "RequestPackage.h"
@@ -266,6 +271,91 @@ void PrintStoredCrash(const std::vector<uint8_t>& plain, int depth) {
     }
 }
 
+// Speed records: stored target sets (type 201) and stored IP, domain and host results (types 0, 1
+// and 5), field by field; a text that is not UTF-8 shows as (not UTF-8).
+constexpr int kSpeedIpPersistType = 0;
+constexpr int kSpeedDomainPersistType = 1;
+constexpr int kSpeedHostPersistType = 5;
+constexpr int kSpeedTargetsPersistType = 201;
+
+std::string SpeedText(const std::optional<std::string>& text) {
+    return text ? Quoted(*text) : std::string("(not UTF-8)");
+}
+
+void PrintSpeedTargets(const std::vector<uint8_t>& plain, const std::string& pad) {
+    NSSpeedMonitorSource set;
+    set.setEncodeData(plain);
+    std::printf("%sspeed targets: %zu ip, %zu domain, %zu host\n", pad.c_str(), set.ipList()->size(),
+                set.domainList()->size(), set.hostList()->size());
+    for (const auto& ip : *set.ipList()) {
+        std::printf("%s  ip %s  port %lld  protocol %d\n", pad.c_str(), SpeedText(ip->ip()).c_str(),
+                    static_cast<long long>(ip->port()), ip->protocolType());
+    }
+    for (const auto& domain : *set.domainList()) {
+        std::printf("%s  domain %s  protocol %d\n", pad.c_str(), SpeedText(domain->url()).c_str(),
+                    domain->protocolType());
+    }
+    for (const auto& host : *set.hostList()) {
+        std::printf("%s  host %s  ip %s  port %lld  url %s\n", pad.c_str(), SpeedText(host->host()).c_str(),
+                    SpeedText(host->ip()).c_str(), static_cast<long long>(host->port()),
+                    SpeedText(host->url()).c_str());
+    }
+}
+
+void PrintSpeedIpResult(const std::vector<uint8_t>& plain, const std::string& pad) {
+    NSIPMonitor ip;
+    ip.setEncodeData(plain);
+    std::printf("%sip result %s  port %lld  protocol %d  result %d  time %lld\n", pad.c_str(),
+                SpeedText(ip.destIp()).c_str(), static_cast<long long>(ip.destPort()), ip.protocolType(),
+                ip.resultCode(), static_cast<long long>(ip.testTime()));
+    std::printf("%s  apn %s  srcIp %s\n", pad.c_str(), SpeedText(ip.apn()).c_str(),
+                SpeedText(ip.srcIp()).c_str());
+    std::printf("%s  connect %lld  send %lld  wait %lld  read %lld  elapse %lld\n", pad.c_str(),
+                static_cast<long long>(ip.connectTime()), static_cast<long long>(ip.reqSendTime()),
+                static_cast<long long>(ip.rspWaitTime()), static_cast<long long>(ip.rspReadTime()),
+                static_cast<long long>(ip.getTestElapse()));
+    std::printf("%s  errorInfo %s\n", pad.c_str(),
+                HexBytes(ip.errorInfo().value_or(std::vector<uint8_t>())).c_str());
+}
+
+void PrintSpeedDomainResult(NSDomainMonitor& domain, const std::string& pad, const char* kind) {
+    std::printf("%s%s result %s  protocol %d  time %lld\n", pad.c_str(), kind,
+                SpeedText(domain.destDomain()).c_str(), domain.protocolType(),
+                static_cast<long long>(domain.testTime()));
+    std::printf("%s  apn %s  srcIp %s  targetIp %s  dnsServerIp %s\n", pad.c_str(),
+                SpeedText(domain.apn()).c_str(), SpeedText(domain.srcIp()).c_str(),
+                SpeedText(domain.targetIp()).c_str(), SpeedText(domain.dnsServerIp()).c_str());
+    std::printf("%s  dns %lld  tcp %lld  send %lld  wait %lld  receive %lld  elapse %lld\n", pad.c_str(),
+                static_cast<long long>(domain.dnsTime()), static_cast<long long>(domain.tcpTime()),
+                static_cast<long long>(domain.reqSendTime()), static_cast<long long>(domain.netWaitTime()),
+                static_cast<long long>(domain.rspRecvTime()), static_cast<long long>(domain.getTestElapse()));
+}
+
+// Nothing for a type that holds no speed record.
+void PrintStoredSpeed(int type, const std::vector<uint8_t>& plain, int depth) {
+    const std::string pad = Indent(depth);
+    try {
+        if (type == kSpeedTargetsPersistType) {
+            PrintSpeedTargets(plain, pad);
+        } else if (type == kSpeedIpPersistType) {
+            PrintSpeedIpResult(plain, pad);
+        } else if (type == kSpeedDomainPersistType) {
+            NSDomainMonitor domain;
+            domain.setEncodeData(plain);
+            PrintSpeedDomainResult(domain, pad, "domain");
+        } else if (type == kSpeedHostPersistType) {
+            NSHostMonitor host;
+            host.setEncodeData(plain);
+            PrintSpeedDomainResult(host, pad, "host");
+            std::printf("%s  hostIp %s  destUrl %s  destPort %lld\n", pad.c_str(),
+                        SpeedText(host.hostIp()).c_str(), SpeedText(host.destUrl()).c_str(),
+                        static_cast<long long>(host.destPort()));
+        }
+    } catch (const std::exception& e) {
+        std::printf("%snot a speed record: %s\n", pad.c_str(), e.what());
+    }
+}
+
 // The event list of an event upload (commands 1 and 11).
 void PrintEventList(const std::vector<uint8_t>& body, int depth) {
     try {
@@ -394,6 +484,8 @@ int PrintStore(const char* path) {
             PrintStoredEvent(*plain, 1);
         } else if (sqlite3_column_int(rows, 1) == kCrashPersistType) {
             PrintStoredCrash(*plain, 1);
+        } else {
+            PrintStoredSpeed(sqlite3_column_int(rows, 1), *plain, 1);
         }
     }
     std::printf("%d rows\n", count);

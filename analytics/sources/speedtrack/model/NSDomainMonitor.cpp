@@ -4,8 +4,8 @@
 #include "AnalyticsPersistObjectRegister.h"
 #include "QuellInputStream.h"
 #include "QuellOutputStream.h"
-#include "SpeedRecordCodec.h"
 #include "SpeedEventParams.h"
+#include "SpeedRecordCodec.h"
 #include "SpeedWireText.h"
 
 namespace speedmonitor {
@@ -57,11 +57,10 @@ NSDomainMonitor::NSDomainMonitor() {
     setTime(0);
 }
 
-std::shared_ptr<NSDomainMonitor> NSDomainMonitor::initWithApn(const std::string& apn, const std::string& srcIp,
-                                                              const std::string& destDomain, int64_t dnsT,
-                                                              int64_t tcpT, int64_t reqT, int64_t rspT,
-                                                              int64_t netwT, const std::string& tarIP,
-                                                              const std::string& dnsSerIp, int64_t time) {
+std::shared_ptr<NSDomainMonitor>
+NSDomainMonitor::initWithApn(const std::string& apn, const std::string& srcIp, const std::string& destDomain,
+                             int64_t dnsT, int64_t tcpT, int64_t reqT, int64_t rspT, int64_t netwT,
+                             const std::string& tarIP, const std::string& dnsSerIp, int64_t time) {
     auto record = std::make_shared<NSDomainMonitor>();
     record->mApn = apn;
     record->mSrcIp = srcIp;

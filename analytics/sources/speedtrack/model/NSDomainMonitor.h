@@ -58,9 +58,9 @@ public:
     /// A result with these values; time is both testTime and the record's time.
     static std::shared_ptr<NSDomainMonitor> initWithApn(const std::string& apn, const std::string& srcIp,
                                                         const std::string& destDomain, int64_t dnsT,
-                                                        int64_t tcpT, int64_t reqT, int64_t rspT, int64_t netwT,
-                                                        const std::string& tarIP, const std::string& dnsSerIp,
-                                                        int64_t time);
+                                                        int64_t tcpT, int64_t reqT, int64_t rspT,
+                                                        int64_t netwT, const std::string& tarIP,
+                                                        const std::string& dnsSerIp, int64_t time);
     /// The persist registry's factory for type 1.
     static std::shared_ptr<AnalyticsPersistObject> makeForStore();
     /// Registers type 1 with the persist registry (once is enough; more is harmless).

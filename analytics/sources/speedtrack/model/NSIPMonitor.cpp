@@ -4,8 +4,8 @@
 #include "AnalyticsPersistObjectRegister.h"
 #include "QuellInputStream.h"
 #include "QuellOutputStream.h"
-#include "SpeedRecordCodec.h"
 #include "SpeedEventParams.h"
+#include "SpeedRecordCodec.h"
 #include "SpeedWireText.h"
 
 namespace speedmonitor {
@@ -54,8 +54,8 @@ NSIPMonitor::NSIPMonitor() {
 }
 
 std::shared_ptr<NSIPMonitor> NSIPMonitor::initWithApn(const std::string& apn, const std::string& srcIp,
-                                                      const std::string& destIp, int64_t destPort, int64_t conT,
-                                                      int64_t time) {
+                                                      const std::string& destIp, int64_t destPort,
+                                                      int64_t conT, int64_t time) {
     auto record = std::make_shared<NSIPMonitor>();
     record->mApn = apn;
     record->mSrcIp = srcIp;

@@ -48,8 +48,8 @@ std::shared_ptr<AnalyticsPersistObject> NSSpeedMonitorSource::makeForStore() {
 }
 
 void NSSpeedMonitorSource::registerPersistType() {
-    AnalyticsPersistObjectRegister::sharedInstance()->registPersisteObjectType(&NSSpeedMonitorSource::makeForStore,
-                                                                               kPersistType);
+    AnalyticsPersistObjectRegister::sharedInstance()->registPersisteObjectType(
+        &NSSpeedMonitorSource::makeForStore, kPersistType);
 }
 
 void NSSpeedMonitorSource::createPOVAModel(strategy::SpeedMonitorSource* model) const {
