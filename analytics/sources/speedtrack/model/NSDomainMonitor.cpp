@@ -53,8 +53,6 @@ void DomainMonitor::readFrom(analyticsvmr::QuellInputStream& in) {
 
 NSDomainMonitor::NSDomainMonitor() {
     setType(kPersistType);
-    setPriority(0);
-    setTime(0);
 }
 
 std::shared_ptr<NSDomainMonitor>
@@ -62,17 +60,17 @@ NSDomainMonitor::initWithApn(const std::string& apn, const std::string& srcIp, c
                              int64_t dnsT, int64_t tcpT, int64_t reqT, int64_t rspT, int64_t netwT,
                              const std::string& tarIP, const std::string& dnsSerIp, int64_t time) {
     auto record = std::make_shared<NSDomainMonitor>();
-    record->mApn = apn;
-    record->mSrcIp = srcIp;
+    record->setApn(apn);
+    record->setSrcIp(srcIp);
     record->mDestDomain = destDomain;
     record->mDnsTime = dnsT;
     record->mTcpTime = tcpT;
-    record->mReqSendTime = reqT;
+    record->setReqSendTime(reqT);
     record->mRspRecvTime = rspT;
     record->mNetWaitTime = netwT;
     record->mTargetIp = tarIP;
     record->mDnsServerIp = dnsSerIp;
-    record->mTestTime = time;
+    record->setTestTime(time);
     record->setTime(time);
     return record;
 }
@@ -90,33 +88,33 @@ void NSDomainMonitor::createPOVAModel(speedmonitor::DomainMonitor* model) const 
     if (model == nullptr) {
         return;
     }
-    model->apn = speedwiretext::ToWire(mApn);
-    model->srcIp = speedwiretext::ToWire(mSrcIp);
+    model->apn = speedwiretext::ToWire(apn());
+    model->srcIp = speedwiretext::ToWire(srcIp());
     model->destDomain = speedwiretext::ToWire(mDestDomain);
     model->dnsTime = mDnsTime;
     model->tcpTime = mTcpTime;
-    model->reqSendTime = mReqSendTime;
+    model->reqSendTime = reqSendTime();
     model->netWaitTime = mNetWaitTime;
     model->rspRecvTime = mRspRecvTime;
     model->targetIp = speedwiretext::ToWire(mTargetIp);
     model->dnsServerIp = speedwiretext::ToWire(mDnsServerIp);
-    model->testTime = mTestTime;
-    model->protocolType = mProtocolType;
+    model->testTime = testTime();
+    model->protocolType = protocolType();
 }
 
 void NSDomainMonitor::initWithPOVAModel(const speedmonitor::DomainMonitor& model) {
-    mApn = speedwiretext::FromWire(model.apn);
-    mSrcIp = speedwiretext::FromWire(model.srcIp);
+    setApn(speedwiretext::FromWire(model.apn));
+    setSrcIp(speedwiretext::FromWire(model.srcIp));
     mDestDomain = speedwiretext::FromWire(model.destDomain);
     mDnsTime = model.dnsTime;
     mTcpTime = model.tcpTime;
-    mReqSendTime = model.reqSendTime;
+    setReqSendTime(model.reqSendTime);
     mNetWaitTime = model.netWaitTime;
     mRspRecvTime = model.rspRecvTime;
     mTargetIp = speedwiretext::FromWire(model.targetIp);
     mDnsServerIp = speedwiretext::FromWire(model.dnsServerIp);
-    mTestTime = model.testTime;
-    mProtocolType = model.protocolType;
+    setTestTime(model.testTime);
+    setProtocolType(model.protocolType);
     setTime(model.testTime);
 }
 
@@ -130,14 +128,14 @@ bool NSDomainMonitor::setEncodeData(const std::vector<uint8_t>& data) {
 }
 
 int64_t NSDomainMonitor::getTestElapse() const {
-    return mDnsTime + mTcpTime + mReqSendTime + mNetWaitTime + mRspRecvTime;
+    return mDnsTime + mTcpTime + reqSendTime() + mNetWaitTime + mRspRecvTime;
 }
 
 EventParams NSDomainMonitor::createDomainEventParams(AnaModel& facts) const {
-    EventParams params = speedeventparams::Common(facts, mResultCode, getTestElapse(), mNetFlowUsed);
+    EventParams params = speedeventparams::Common(facts, *this);
     speedeventparams::PutText(params, "A34", mDnsServerIp);
     params["A35"] = mDnsTime;
-    params["A36"] = mReqSendTime;
+    params["A36"] = reqSendTime();
     params["A37"] = mNetWaitTime;
     params["A38"] = mRspRecvTime;
     speedeventparams::PutText(params, "A39", mTargetIp);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AnalyticsPersistObject.h"
 #include "NSEventRecord.h"
 #include "QuellStructBase.h"
+#include "SpeedResultRecord.h"
 
 class AnaModel;
 
@@ -48,7 +48,7 @@ struct DomainMonitor : analyticsvmr::QuellStructBase {
 /// The result of one domain probe (name resolution, then an HTTP GET). Durations are
 /// milliseconds, -1 when not measured; testTime is milliseconds since 1970. The result code and
 /// the traffic counters live only in memory. Persist type 1.
-class NSDomainMonitor : public AnalyticsPersistObject {
+class NSDomainMonitor : public SpeedResultRecord {
 public:
     static constexpr int32_t kPersistType = 1;
 
@@ -77,23 +77,17 @@ public:
     bool setEncodeData(const std::vector<uint8_t>& data) override;
 
     /// dnsTime + tcpTime + reqSendTime + netWaitTime + rspRecvTime.
-    int64_t getTestElapse() const;
+    int64_t getTestElapse() const override;
     /// The parameters of the "vesk_domainSpeed" event, from the record and the device facts.
     EventParams createSpeedDomainEventParams(AnaModel& facts) const;
     EventParams createSpeedDomainEventParams() const;
 
-    const std::optional<std::string>& apn() const { return mApn; }
-    void setApn(std::optional<std::string> apn) { mApn = std::move(apn); }
-    const std::optional<std::string>& srcIp() const { return mSrcIp; }
-    void setSrcIp(std::optional<std::string> srcIp) { mSrcIp = std::move(srcIp); }
     const std::optional<std::string>& destDomain() const { return mDestDomain; }
     void setDestDomain(std::optional<std::string> destDomain) { mDestDomain = std::move(destDomain); }
     int64_t dnsTime() const { return mDnsTime; }
     void setDnsTime(int64_t dnsTime) { mDnsTime = dnsTime; }
     int64_t tcpTime() const { return mTcpTime; }
     void setTcpTime(int64_t tcpTime) { mTcpTime = tcpTime; }
-    int64_t reqSendTime() const { return mReqSendTime; }
-    void setReqSendTime(int64_t reqSendTime) { mReqSendTime = reqSendTime; }
     int64_t rspRecvTime() const { return mRspRecvTime; }
     void setRspRecvTime(int64_t rspRecvTime) { mRspRecvTime = rspRecvTime; }
     int64_t netWaitTime() const { return mNetWaitTime; }
@@ -102,41 +96,17 @@ public:
     void setTargetIp(std::optional<std::string> targetIp) { mTargetIp = std::move(targetIp); }
     const std::optional<std::string>& dnsServerIp() const { return mDnsServerIp; }
     void setDnsServerIp(std::optional<std::string> dnsServerIp) { mDnsServerIp = std::move(dnsServerIp); }
-    int64_t testTime() const { return mTestTime; }
-    void setTestTime(int64_t testTime) { mTestTime = testTime; }
-    int32_t protocolType() const { return mProtocolType; }
-    void setProtocolType(int32_t protocolType) { mProtocolType = protocolType; }
-    /// The probe's outcome (memory only): 0 success, a negative code otherwise. A full int, as the
-    /// HTTP probe's codes (-10002 and below) do not fit a byte.
-    int32_t resultCode() const { return mResultCode; }
-    void setResultCode(int32_t resultCode) { mResultCode = resultCode; }
-    /// Bytes sent and received by the probe (memory only).
-    int32_t netFlowUsed() const { return mNetFlowUsed; }
-    void setNetFlowUsed(int32_t netFlowUsed) { mNetFlowUsed = netFlowUsed; }
-    int32_t upFlow() const { return mUpFlow; }
-    void setUpFlow(int32_t upFlow) { mUpFlow = upFlow; }
-    int32_t downFlow() const { return mDownFlow; }
-    void setDownFlow(int32_t downFlow) { mDownFlow = downFlow; }
 
 protected:
     /// The event parameters shared by domain and host results.
     EventParams createDomainEventParams(AnaModel& facts) const;
 
 private:
-    std::optional<std::string> mApn;
-    std::optional<std::string> mSrcIp;
     std::optional<std::string> mDestDomain;
     int64_t mDnsTime = -1;
     int64_t mTcpTime = -1;
-    int64_t mReqSendTime = -1;
     int64_t mRspRecvTime = -1;
     int64_t mNetWaitTime = -1;
     std::optional<std::string> mTargetIp;
     std::optional<std::string> mDnsServerIp;
-    int64_t mTestTime = 0;
-    int32_t mProtocolType = 0;
-    int32_t mResultCode = -1;
-    int32_t mNetFlowUsed = 0;
-    int32_t mUpFlow = 0;
-    int32_t mDownFlow = 0;
 };

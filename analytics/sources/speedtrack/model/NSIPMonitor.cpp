@@ -49,20 +49,18 @@ void IpMonitor::readFrom(analyticsvmr::QuellInputStream& in) {
 
 NSIPMonitor::NSIPMonitor() {
     setType(kPersistType);
-    setPriority(0);
-    setTime(0);
 }
 
 std::shared_ptr<NSIPMonitor> NSIPMonitor::initWithApn(const std::string& apn, const std::string& srcIp,
                                                       const std::string& destIp, int64_t destPort,
                                                       int64_t conT, int64_t time) {
     auto record = std::make_shared<NSIPMonitor>();
-    record->mApn = apn;
-    record->mSrcIp = srcIp;
+    record->setApn(apn);
+    record->setSrcIp(srcIp);
     record->mDestIp = destIp;
     record->mDestPort = destPort;
     record->mConnectTime = conT;
-    record->mTestTime = time;
+    record->setTestTime(time);
     record->setTime(time);
     return record;
 }
@@ -80,32 +78,32 @@ void NSIPMonitor::createPOVAModel(speedmonitor::IpMonitor* model) const {
     if (model == nullptr) {
         return;
     }
-    model->apn = speedwiretext::ToWire(mApn);
-    model->srcIp = speedwiretext::ToWire(mSrcIp);
+    model->apn = speedwiretext::ToWire(apn());
+    model->srcIp = speedwiretext::ToWire(srcIp());
     model->destIp = speedwiretext::ToWire(mDestIp);
     model->destPort = static_cast<int32_t>(mDestPort);
     model->connectTime = mConnectTime;
-    model->testTime = mTestTime;
-    model->reqSendTime = mReqSendTime;
+    model->testTime = testTime();
+    model->reqSendTime = reqSendTime();
     model->rspWaitTime = mRspWaitTime;
     model->rspReadTime = mRspReadTime;
-    model->protocolType = mProtocolType;
-    model->resultCode = mResultCode;
+    model->protocolType = protocolType();
+    model->resultCode = resultCode();
     model->errorInfo = mErrorInfo ? *mErrorInfo : std::vector<uint8_t>();
 }
 
 void NSIPMonitor::initWithPOVAModel(const speedmonitor::IpMonitor& model) {
-    mApn = speedwiretext::FromWire(model.apn);
-    mSrcIp = speedwiretext::FromWire(model.srcIp);
+    setApn(speedwiretext::FromWire(model.apn));
+    setSrcIp(speedwiretext::FromWire(model.srcIp));
     mDestIp = speedwiretext::FromWire(model.destIp);
     mDestPort = model.destPort;
     mConnectTime = model.connectTime;
-    mTestTime = model.testTime;
-    mReqSendTime = model.reqSendTime;
+    setTestTime(model.testTime);
+    setReqSendTime(model.reqSendTime);
     mRspWaitTime = model.rspWaitTime;
     mRspReadTime = model.rspReadTime;
-    mProtocolType = model.protocolType;
-    mResultCode = model.resultCode;
+    setProtocolType(model.protocolType);
+    setResultCode(model.resultCode);
     mErrorInfo = model.errorInfo;
     setTime(model.testTime);
 }
@@ -120,11 +118,11 @@ bool NSIPMonitor::setEncodeData(const std::vector<uint8_t>& data) {
 }
 
 int64_t NSIPMonitor::getTestElapse() const {
-    return mConnectTime + mReqSendTime + mRspWaitTime + mRspReadTime;
+    return mConnectTime + reqSendTime() + mRspWaitTime + mRspReadTime;
 }
 
 EventParams NSIPMonitor::createSpeedIpEventParams(AnaModel& facts) const {
-    EventParams params = speedeventparams::Common(facts, mResultCode, getTestElapse(), mNetFlowUsed);
+    EventParams params = speedeventparams::Common(facts, *this);
     speedeventparams::PutText(params, "A29", mDestIp);
     return params;
 }

@@ -176,7 +176,8 @@ TEST(SpeedResultRecordTest, AHostResultReadsItsOwnTagsAndDoesWithoutThem) {
     EXPECT_EQ(host.hostIp(), "1.2.3.4");
     EXPECT_EQ(host.destUrl(), "/x");
     EXPECT_EQ(host.destPort(), 80);
-    EXPECT_EQ(host.getTestElapse(), 15);
+    const SpeedResultRecord& asResult = host;
+    EXPECT_EQ(asResult.getTestElapse(), 15);
 
     NSHostMonitor bare;
     EXPECT_TRUE(bare.setEncodeData(Hex(kDomainResult)));
