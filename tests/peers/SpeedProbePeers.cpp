@@ -261,8 +261,8 @@ std::optional<SpeedEchoRequest> ParseSpeedEchoRequest(const std::string& bytes, 
     SpeedEchoRequest request;
     request.length = BigEndian32(bytes, 0);
     if (request.length != bytes.size()) {
-        return fail("length field " + std::to_string(request.length) + " for " + std::to_string(bytes.size()) +
-                    " bytes");
+        return fail("length field " + std::to_string(request.length) + " for " +
+                    std::to_string(bytes.size()) + " bytes");
     }
     request.cmd = BigEndian32(bytes, 4);
     request.reserved = BigEndian32(bytes, 8);
@@ -329,7 +329,8 @@ void SpeedEchoPeer::Serve(int fd, int id) {
     const std::optional<SpeedEchoRequest> parsed = ParseSpeedEchoRequest(request, &problem);
     Line(conn + "request " + std::to_string(request.size()) + " bytes: " + Hex(request));
     if (parsed) {
-        Line(conn + "cmd " + std::to_string(parsed->cmd) + " app " + parsed->app + " version " + parsed->version);
+        Line(conn + "cmd " + std::to_string(parsed->cmd) + " app " + parsed->app + " version " +
+             parsed->version);
     } else {
         Line(conn + "malformed request: " + problem);
     }
@@ -344,25 +345,25 @@ void SpeedEchoPeer::Serve(int fd, int id) {
     }
     std::vector<std::string> pieces;
     switch (mode) {
-    case Mode::Exact:
-        pieces = {request};
-        break;
-    case Mode::AlterOneByte: {
-        std::string altered = request;
-        altered.back() = static_cast<char>(altered.back() ^ 0x01);
-        pieces = {altered};
-        break;
-    }
-    case Mode::Split:
-        pieces = {request.substr(0, 1), request.substr(1, 10), request.substr(11)};
-        break;
-    case Mode::CutShort:
-        pieces = {request.substr(0, cutBytes)};
-        break;
-    case Mode::Silent:
-        Line(conn + "silent");
-        HoldUntilStop(fd);
-        return;
+        case Mode::Exact:
+            pieces = {request};
+            break;
+        case Mode::AlterOneByte: {
+            std::string altered = request;
+            altered.back() = static_cast<char>(altered.back() ^ 0x01);
+            pieces = {altered};
+            break;
+        }
+        case Mode::Split:
+            pieces = {request.substr(0, 1), request.substr(1, 10), request.substr(11)};
+            break;
+        case Mode::CutShort:
+            pieces = {request.substr(0, cutBytes)};
+            break;
+        case Mode::Silent:
+            Line(conn + "silent");
+            HoldUntilStop(fd);
+            return;
     }
     std::string sent;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -380,7 +381,8 @@ void SpeedEchoPeer::Serve(int fd, int id) {
     mChanged.notify_all();
 }
 
-SpeedHttpPeer::SpeedHttpPeer(Mode mode) : SpeedPeerServer("speed-http"), mMode(mode), mAnswer(OkAnswer("ok")) {}
+SpeedHttpPeer::SpeedHttpPeer(Mode mode)
+    : SpeedPeerServer("speed-http"), mMode(mode), mAnswer(OkAnswer("ok")) {}
 
 SpeedHttpPeer::~SpeedHttpPeer() {
     Stop();
@@ -397,8 +399,8 @@ void SpeedHttpPeer::SetAnswer(std::string bytes) {
 }
 
 std::string SpeedHttpPeer::OkAnswer(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-           body;
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::vector<std::string> SpeedHttpPeer::Requests() const {
@@ -417,7 +419,8 @@ void SpeedHttpPeer::Serve(int fd, int id) {
     std::string request;
     size_t headEnd = std::string::npos;
     while ((headEnd = request.find("\r\n\r\n")) == std::string::npos) {
-        if (request.size() >= kMaxHttpHead || !ReadSome(fd, request, kMaxHttpHead - request.size(), kReadPatienceMs)) {
+        if (request.size() >= kMaxHttpHead ||
+            !ReadSome(fd, request, kMaxHttpHead - request.size(), kReadPatienceMs)) {
             Line(conn + "request without its empty line: " + Visible(request));
             return;
         }
@@ -433,7 +436,8 @@ void SpeedHttpPeer::Serve(int fd, int id) {
     const size_t first = requestLine.find(' ');
     const size_t second = first == std::string::npos ? first : requestLine.find(' ', first + 1);
     if (first == std::string::npos || first == 0 || second == std::string::npos || second == first + 1 ||
-        requestLine.find(' ', second + 1) != std::string::npos || requestLine.substr(second + 1) != "HTTP/1.1") {
+        requestLine.find(' ', second + 1) != std::string::npos ||
+        requestLine.substr(second + 1) != "HTTP/1.1") {
         Line(conn + "malformed request line");
     }
     const size_t host = request.find("\r\nHost: ");
@@ -453,28 +457,28 @@ void SpeedHttpPeer::Serve(int fd, int id) {
         mChanged.notify_all();
     }
     switch (mode) {
-    case Mode::AnswerAndClose:
-    case Mode::AnswerAndHold:
-        if (Send(fd, answer)) {
-            Line(conn + "answer " + std::to_string(answer.size()) + " bytes");
-        }
-        if (mode == Mode::AnswerAndHold) {
-            HoldUntilStop(fd);
-        }
-        return;
-    case Mode::Dribble:
-        for (size_t i = 0; i < answer.size(); ++i) {
-            if ((i > 0 && !Pause(kDribbleMs)) || !Send(fd, answer.substr(i, 1))) {
-                Line(conn + "dribble ended after " + std::to_string(i) + " bytes");
-                return;
+        case Mode::AnswerAndClose:
+        case Mode::AnswerAndHold:
+            if (Send(fd, answer)) {
+                Line(conn + "answer " + std::to_string(answer.size()) + " bytes");
             }
-        }
-        Line(conn + "answer " + std::to_string(answer.size()) + " bytes, dribbled");
-        return;
-    case Mode::Silent:
-        Line(conn + "silent");
-        HoldUntilStop(fd);
-        return;
+            if (mode == Mode::AnswerAndHold) {
+                HoldUntilStop(fd);
+            }
+            return;
+        case Mode::Dribble:
+            for (size_t i = 0; i < answer.size(); ++i) {
+                if ((i > 0 && !Pause(kDribbleMs)) || !Send(fd, answer.substr(i, 1))) {
+                    Line(conn + "dribble ended after " + std::to_string(i) + " bytes");
+                    return;
+                }
+            }
+            Line(conn + "answer " + std::to_string(answer.size()) + " bytes, dribbled");
+            return;
+        case Mode::Silent:
+            Line(conn + "silent");
+            HoldUntilStop(fd);
+            return;
     }
 }
 

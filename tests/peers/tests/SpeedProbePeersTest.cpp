@@ -68,7 +68,8 @@ TEST(SpeedEchoRequestTest, MisshapenRequestsAreRefused) {
         const char* name;
         const char* hex;
     } cases[] = {
-        {"length field counts one byte more", "00 00 00 17 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 31"},
+        {"length field counts one byte more",
+         "00 00 00 17 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 31"},
         {"version overruns the end", "00 00 00 15 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E"},
         {"a byte after the version", "00 00 00 17 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 31 00"},
         {"a counted length of 0", "00 00 00 0E 01 33 06 1B 00 00 00 00 00 00"},
@@ -99,7 +100,8 @@ TEST(SpeedEchoPeerTest, EachModeAnswersTheRequestAsItSays) {
         SpeedEchoPeer peer(c.mode);
         peer.SetCutBytes(c.cutBytes);
         ASSERT_TRUE(peer.Start());
-        EXPECT_EQ(Exchange(peer.Port(), AnalyticsPeerTestBytes(kEchoRequestHex)), AnalyticsPeerTestBytes(c.answerHex))
+        EXPECT_EQ(Exchange(peer.Port(), AnalyticsPeerTestBytes(kEchoRequestHex)),
+                  AnalyticsPeerTestBytes(c.answerHex))
             << c.name;
         ASSERT_EQ(peer.Requests().size(), 1u) << c.name;
         EXPECT_EQ(peer.Requests()[0], AnalyticsPeerTestBytes(kEchoRequestHex)) << c.name;
