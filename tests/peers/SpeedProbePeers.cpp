@@ -139,6 +139,23 @@ int SpeedPeerServer::Connections() const {
     return mConnections;
 }
 
+std::vector<std::string> SpeedPeerServer::Requests() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequests;
+}
+
+bool SpeedPeerServer::WaitForRequests(size_t count, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return mRequests.size() >= count; });
+}
+
+void SpeedPeerServer::AddRequest(const std::string& request) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRequests.push_back(request);
+    mChanged.notify_all();
+}
+
 std::vector<std::string> SpeedPeerServer::Lines() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mLines;
@@ -292,20 +309,9 @@ void SpeedEchoPeer::SetCutBytes(size_t bytes) {
     mCutBytes = bytes;
 }
 
-std::vector<std::string> SpeedEchoPeer::Requests() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mRequests;
-}
-
 std::vector<std::string> SpeedEchoPeer::Answers() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mAnswers;
-}
-
-bool SpeedEchoPeer::WaitForRequests(size_t count, int timeoutMs) {
-    std::unique_lock<std::mutex> lock(mMutex);
-    return mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return mRequests.size() >= count; });
 }
 
 void SpeedEchoPeer::Serve(int fd, int id) {
@@ -336,12 +342,11 @@ void SpeedEchoPeer::Serve(int fd, int id) {
     }
     Mode mode;
     size_t cutBytes;
+    AddRequest(request);
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mRequests.push_back(request);
         mode = mMode;
         cutBytes = mCutBytes;
-        mChanged.notify_all();
     }
     std::vector<std::string> pieces;
     switch (mode) {
@@ -403,17 +408,6 @@ std::string SpeedHttpPeer::OkAnswer(const std::string& body) {
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-std::vector<std::string> SpeedHttpPeer::Requests() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mRequests;
-}
-
-bool SpeedHttpPeer::WaitForRequests(size_t count, int timeoutMs) {
-    std::unique_lock<std::mutex> lock(mMutex);
-    return mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return mRequests.size() >= count; });
-}
-
 void SpeedHttpPeer::Serve(int fd, int id) {
     const std::string conn = "conn " + std::to_string(id) + " ";
     std::string request;
@@ -449,12 +443,11 @@ void SpeedHttpPeer::Serve(int fd, int id) {
     }
     Mode mode;
     std::string answer;
+    AddRequest(request);
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mRequests.push_back(request);
         mode = mMode;
         answer = mAnswer;
-        mChanged.notify_all();
     }
     switch (mode) {
         case Mode::AnswerAndClose:

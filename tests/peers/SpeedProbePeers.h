@@ -31,6 +31,9 @@ public:
     uint16_t Port() const { return mPort; }
     /// Connections accepted so far.
     int Connections() const;
+    /// The requests read, in order of arrival, as their bytes.
+    std::vector<std::string> Requests() const;
+    bool WaitForRequests(size_t count, int timeoutMs);
     /// The log lines so far, and a sink that also receives each one as it is written.
     std::vector<std::string> Lines() const;
     void SetLineSink(std::function<void(const std::string&)> sink);
@@ -52,6 +55,7 @@ protected:
     /// meanwhile is dropped.
     void HoldUntilStop(int fd);
     void Line(const std::string& line);
+    void AddRequest(const std::string& request);
 
     mutable std::mutex mMutex; // guards what the derived peers keep, and the state below
     std::condition_variable mChanged;
@@ -67,6 +71,7 @@ private:
     std::vector<std::thread> mServers;
     bool mStopping = false;
     int mConnections = 0;
+    std::vector<std::string> mRequests;
     std::vector<std::string> mLines;
     std::function<void(const std::string&)> mSink;
 };
@@ -103,11 +108,8 @@ public:
     void SetMode(Mode mode);
     /// How many bytes CutShort sends before it closes (1 unless set).
     void SetCutBytes(size_t bytes);
-    /// The requests read, in order of arrival, as their bytes.
-    std::vector<std::string> Requests() const;
     /// The answers sent, in order (for CutShort the bytes sent before the close).
     std::vector<std::string> Answers() const;
-    bool WaitForRequests(size_t count, int timeoutMs);
 
     /// The pause between the pieces of a Split answer, long enough for each to arrive on its own.
     static constexpr int kSplitPauseMs = 30;
@@ -117,7 +119,6 @@ private:
 
     Mode mMode;
     size_t mCutBytes = 1;
-    std::vector<std::string> mRequests;
     std::vector<std::string> mAnswers;
 };
 
@@ -140,9 +141,6 @@ public:
     void SetAnswer(std::string bytes);
     /// A "200 OK" answer announcing and carrying body, that asks to close.
     static std::string OkAnswer(const std::string& body);
-    /// The raw requests, in order of arrival.
-    std::vector<std::string> Requests() const;
-    bool WaitForRequests(size_t count, int timeoutMs);
 
     static constexpr int kDribbleMs = 20;
 
@@ -151,7 +149,6 @@ private:
 
     Mode mMode;
     std::string mAnswer;
-    std::vector<std::string> mRequests;
 };
 
 /// A listening port whose queue of connections waiting to be accepted is full, so that a new

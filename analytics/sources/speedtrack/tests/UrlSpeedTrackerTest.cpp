@@ -71,6 +71,38 @@ std::string LocalUrl(int64_t port, const std::string& rest) {
     return "http://127.0.0.1:" + std::to_string(port) + rest;
 }
 
+// Where a table case sends its probe: to its peer, to a port that refuses connections, or to a
+// port whose backlog is full.
+enum class Peer { Serving, Closed, Backlog };
+
+class CasePort {
+public:
+    CasePort(Peer kind, testpeers::SpeedPeerServer& peer) {
+        switch (kind) {
+            case Peer::Serving:
+                mReady = peer.Start();
+                mPort = peer.Port();
+                break;
+            case Peer::Closed:
+                mPort = mClosed.Port();
+                mReady = mPort != 0;
+                break;
+            case Peer::Backlog:
+                mReady = mBacklog.Start();
+                mPort = mBacklog.Port();
+                break;
+        }
+    }
+    bool Ready() const { return mReady; }
+    uint16_t Port() const { return mPort; }
+
+private:
+    testpeers::ClosedLoopbackPort mClosed;
+    testpeers::FullBacklogListener mBacklog;
+    bool mReady = false;
+    uint16_t mPort = 0;
+};
+
 // The probes run with short time-outs on a clock that stands still, so every duration measured
 // is 0 and every one not measured stays -1.
 class UrlSpeedTrackerTest : public ::testing::Test {
@@ -138,7 +170,6 @@ TEST(UrlSpeedTrackerUrlTest, UrlsBecomeRequestTargetsAndHostLines) {
 }
 
 TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
-    enum class Peer { Echo, Closed, Backlog };
     const int64_t kNo = -1; // a duration not measured
     const struct {
         const char* name;
@@ -152,45 +183,33 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         const char* errorInfoHex; // null: none
         const char* description;  // null: the error is left alone
     } cases[] = {
-        {"connection only", Peer::Echo, SpeedEchoPeer::Mode::Exact, 1, 0, 0, 0, 0, 0, 0, kNo, kNo, kNo,
+        {"connection only", Peer::Serving, SpeedEchoPeer::Mode::Exact, 1, 0, 0, 0, 0, 0, 0, kNo, kNo, kNo,
          nullptr, nullptr},
         {"closed port", Peer::Closed, SpeedEchoPeer::Mode::Exact, 1, 1, -10002, 0, 0, 0, kNo, kNo, kNo, kNo,
          nullptr, kConnectFailed},
         {"full backlog", Peer::Backlog, SpeedEchoPeer::Mode::Exact, 1, 1, -10004, 0, 0, 0, kNo, kNo, kNo, kNo,
          nullptr, kConnectFailed},
-        {"echo", Peer::Echo, SpeedEchoPeer::Mode::Exact, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0, nullptr, nullptr},
-        {"echo split 1 + 10 + 11", Peer::Echo, SpeedEchoPeer::Mode::Split, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0,
+        {"echo", Peer::Serving, SpeedEchoPeer::Mode::Exact, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0, nullptr,
+         nullptr},
+        {"echo split 1 + 10 + 11", Peer::Serving, SpeedEchoPeer::Mode::Split, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0,
          nullptr, nullptr},
-        {"one byte altered", Peer::Echo, SpeedEchoPeer::Mode::AlterOneByte, 1, 1, -10006, 44, 22, 22, 0, 0, 0,
-         0, "00 00 00 16 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 30",
+        {"one byte altered", Peer::Serving, SpeedEchoPeer::Mode::AlterOneByte, 1, 1, -10006, 44, 22, 22, 0, 0,
+         0, 0, "00 00 00 16 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 30",
          "rsp data not match in testConnectionSpeed"},
-        {"first byte then close", Peer::Echo, SpeedEchoPeer::Mode::CutShort, 1, 1, -10005, 23, 22, 1, 0, 0, 0,
-         kNo, "00", kReadFailed},
-        {"twelve bytes then close", Peer::Echo, SpeedEchoPeer::Mode::CutShort, 12, 1, -10005, 34, 22, 12, 0,
-         0, 0, kNo, "00 00 00 16 01 33 06 1B 00 00 00 00", kReadFailed},
-        {"no answer", Peer::Echo, SpeedEchoPeer::Mode::Silent, 1, 1, -10005, 22, 22, 0, 0, 0, 0, kNo, nullptr,
-         kWaitFailed},
+        {"first byte then close", Peer::Serving, SpeedEchoPeer::Mode::CutShort, 1, 1, -10005, 23, 22, 1, 0, 0,
+         0, kNo, "00", kReadFailed},
+        {"twelve bytes then close", Peer::Serving, SpeedEchoPeer::Mode::CutShort, 12, 1, -10005, 34, 22, 12,
+         0, 0, 0, kNo, "00 00 00 16 01 33 06 1B 00 00 00 00", kReadFailed},
+        {"no answer", Peer::Serving, SpeedEchoPeer::Mode::Silent, 1, 1, -10005, 22, 22, 0, 0, 0, 0, kNo,
+         nullptr, kWaitFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpeedEchoPeer echo(c.mode);
         echo.SetCutBytes(c.cutBytes);
-        testpeers::ClosedLoopbackPort closed;
-        testpeers::FullBacklogListener backlog;
-        uint16_t port = 0;
-        switch (c.peer) {
-            case Peer::Echo:
-                ASSERT_TRUE(echo.Start());
-                port = echo.Port();
-                break;
-            case Peer::Closed:
-                port = closed.Port();
-                break;
-            case Peer::Backlog:
-                ASSERT_TRUE(backlog.Start());
-                port = backlog.Port();
-                break;
-        }
+        const CasePort target(c.peer, echo);
+        ASSERT_TRUE(target.Ready());
+        const uint16_t port = target.Port();
         AnaError error;
         const auto result = tracker().testIPConnection(IpTarget("127.0.0.1", port, c.protocolType), &error);
         ASSERT_TRUE(result);
@@ -211,7 +230,7 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
                   c.errorInfoHex ? AnalyticsPeerTestBytes(c.errorInfoHex) : "(none)");
         EXPECT_EQ(error.description, c.description ? c.description : "");
         EXPECT_EQ(error.domain, c.description ? "AnalyticsErrorDomain" : "");
-        if (c.peer == Peer::Echo && c.protocolType == 1) {
+        if (c.peer == Peer::Serving && c.protocolType == 1) {
             ASSERT_EQ(echo.Requests().size(), 1u);
             EXPECT_EQ(echo.Requests()[0], AnalyticsPeerTestBytes(kEchoRequestHex));
         }
@@ -298,7 +317,6 @@ TEST_F(UrlSpeedTrackerTest, DomainProbeSendsPathAndQueryToTheExplicitPort) {
 }
 
 TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
-    enum class Peer { Http, Closed, Backlog };
     const std::string answer = SpeedHttpPeer::OkAnswer(std::string(100, 'y'));
     const int32_t answerBytes = static_cast<int32_t>(answer.size());
     const struct {
@@ -311,17 +329,17 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         bool sent;
         const char* description;
     } cases[] = {
-        {"answer and close", Peer::Http, SpeedHttpPeer::Mode::AnswerAndClose, answer, 0, answerBytes, true,
+        {"answer and close", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose, answer, 0, answerBytes, true,
          ""},
-        {"a 404 is still an answer", Peer::Http, SpeedHttpPeer::Mode::AnswerAndClose,
+        {"a 404 is still an answer", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose,
          "HTTP/1.1 404 Not Found\r\n\r\n", 0, 26, true, ""},
-        {"silent server", Peer::Http, SpeedHttpPeer::Mode::Silent, answer, -10005, 0, true, kWaitFailed},
-        {"answer without close", Peer::Http, SpeedHttpPeer::Mode::AnswerAndHold, answer, -10005, answerBytes,
-         true, kReadFailed},
+        {"silent server", Peer::Serving, SpeedHttpPeer::Mode::Silent, answer, -10005, 0, true, kWaitFailed},
+        {"answer without close", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndHold, answer, -10005,
+         answerBytes, true, kReadFailed},
         // One byte every 20 ms for more than a receive time-out: bounded as a whole.
-        {"answer dribbled past the time-out", Peer::Http, SpeedHttpPeer::Mode::Dribble,
+        {"answer dribbled past the time-out", Peer::Serving, SpeedHttpPeer::Mode::Dribble,
          "HTTP/1.1 200 OK\r\n\r\n" + std::string(200, 'z'), -10005, -1, true, kReadFailed},
-        {"no status line", Peer::Http, SpeedHttpPeer::Mode::AnswerAndClose, "hello\r\n", -10005, 7, true,
+        {"no status line", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose, "hello\r\n", -10005, 7, true,
          "no http status line in testConnectionSpeed"},
         {"closed port", Peer::Closed, SpeedHttpPeer::Mode::Silent, "", -10002, 0, false, kConnectFailed},
         {"full backlog", Peer::Backlog, SpeedHttpPeer::Mode::Silent, "", -10004, 0, false, kConnectFailed},
@@ -330,22 +348,9 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedHttpPeer http(c.mode);
         http.SetAnswer(c.answer);
-        testpeers::ClosedLoopbackPort closed;
-        testpeers::FullBacklogListener backlog;
-        uint16_t port = 0;
-        switch (c.peer) {
-            case Peer::Http:
-                ASSERT_TRUE(http.Start());
-                port = http.Port();
-                break;
-            case Peer::Closed:
-                port = closed.Port();
-                break;
-            case Peer::Backlog:
-                ASSERT_TRUE(backlog.Start());
-                port = backlog.Port();
-                break;
-        }
+        const CasePort target(c.peer, http);
+        ASSERT_TRUE(target.Ready());
+        const uint16_t port = target.Port();
         // The domain and the host probe share the exchange; each is run once per case.
         AnaError domainError;
         const auto domain = tracker().testDomainConnection(DomainTarget(LocalUrl(port, "/p")), &domainError);
@@ -369,7 +374,7 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         }
         EXPECT_EQ(domainError.description, c.description);
         EXPECT_EQ(hostError.description, c.description);
-        if (c.peer == Peer::Http) {
+        if (c.peer == Peer::Serving) {
             EXPECT_EQ(http.Requests().size(), 2u);
         }
     }
