@@ -146,8 +146,9 @@ std::vector<std::string> SpeedPeerServer::Requests() const {
 
 bool SpeedPeerServer::WaitForRequests(size_t count, int timeoutMs) {
     std::unique_lock<std::mutex> lock(mMutex);
-    return mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return mRequests.size() >= count; });
+    mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [&] { return mStopping || mRequests.size() >= count; });
+    return mRequests.size() >= count;
 }
 
 void SpeedPeerServer::AddRequest(const std::string& request) {

@@ -33,6 +33,8 @@ public:
     int Connections() const;
     /// The requests read, in order of arrival, as their bytes.
     std::vector<std::string> Requests() const;
+    /// Waits until count requests have been read; false when they have not within timeoutMs or
+    /// the peer stopped first.
     bool WaitForRequests(size_t count, int timeoutMs);
     /// The log lines so far, and a sink that also receives each one as it is written.
     std::vector<std::string> Lines() const;
