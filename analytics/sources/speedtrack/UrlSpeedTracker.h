@@ -37,8 +37,8 @@ public:
 /// so any number may run at once on different threads. Durations are whole milliseconds on the
 /// analytics clock (AnaWallClock); the waits for the network are bounded by the time-outs below.
 ///
-/// Result codes (resultCode of every result record; -1, the initial value, when a probe stops
-/// before it reaches the network):
+/// Result codes (resultCode of every result record; it keeps -1, the initial value, when an HTTP
+/// probe cannot read its URL or resolve its host):
 ///   0       connected (IP), the echo matched (IP, protocol 1), or a status line arrived and the
 ///           server closed the connection (HTTP)
 ///   -10001  the socket could not be created
