@@ -16,12 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HostCrashSignals.h"
 #include "LixBugReport.h"
+#include "PendingCrashFile.h"
 
 namespace {
 
@@ -40,14 +43,16 @@ __attribute__((noinline)) void Fault() {
 }
 
 // Some depth on every thread, so their walks have frames to follow.
-__attribute__((noinline)) void Park(int depth) {
+volatile int gDepthSink = 0;
+
+__attribute__((noinline)) int Park(int depth) {
     if (depth > 0) {
-        Park(depth - 1);
-        return;
+        return Park(depth - 1) + gDepthSink;
     }
-    for (;;) {
+    while (gDepthSink == 0) {
         pause();
     }
+    return 0;
 }
 
 [[noreturn]] void Child(const std::string& dir, int out) {
@@ -121,6 +126,26 @@ void BM_FaultToExit(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(static_cast<double>(exitAt - faultAt) / 1e9);
+        // What the crash text held: threads listed and images named, as counters beside the time.
+        std::ifstream file(dir + "/Documents/.analytics.crash", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<PendingCrash> entries =
+            ReadPendingCrashes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        if (entries.size() != 1 || !entries[0].complete) {
+            state.SkipWithError("no complete pending entry");
+            break;
+        }
+        const std::string& text = entries[0].crashText;
+        size_t threads = 0;
+        for (size_t at = text.find("\nThread "); at != std::string::npos; at = text.find("\nThread ", at + 1)) {
+            threads += text.compare(text.find_first_not_of("0123456789", at + 8), 2, " c") != 0 ? 1 : 0;
+        }
+        size_t images = 0;
+        for (size_t at = text.find("Binary Images:\n"); at != std::string::npos; at = text.find(" <", at + 1)) {
+            ++images;
+        }
+        state.counters["threads"] = static_cast<double>(threads);
+        state.counters["images"] = static_cast<double>(images - 1);
         // Each crash starts from empty files.
         unlink((dir + "/crash.report").c_str());
         unlink((dir + "/crash.pending").c_str());
