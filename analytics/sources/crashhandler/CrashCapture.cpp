@@ -252,18 +252,10 @@ void ReleaseThreads(Area& area, uint32_t count) {
     }
 }
 
-void HexDigits(const uint8_t* bytes, size_t count, char* out) {
-    const char* digits = "0123456789abcdef";
-    for (size_t i = 0; i < count; ++i) {
-        out[2 * i] = digits[bytes[i] >> 4];
-        out[2 * i + 1] = digits[bytes[i] & 15];
-    }
-    out[2 * count] = '\0';
-}
-
 void PutImage(pendingcrash::Encoder& fields, pendingcrash::Tag tag, const LixBugReport::MachImageInfo& image) {
     char uuid[2 * sizeof image.uuid + 1];
-    HexDigits(image.uuid, sizeof image.uuid, uuid);
+    CrashTextWriter hex(uuid, sizeof uuid);
+    hex.appendHexBytes(image.uuid, sizeof image.uuid);
     fields.putImage(tag, image.name(), image.arch, uuid);
 }
 
