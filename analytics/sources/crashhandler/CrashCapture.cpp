@@ -22,8 +22,6 @@
 #include "LixBugReport.h"
 #include "PendingCrashFile.h"
 
-extern LixBugReport g_bugreport;
-
 namespace crashcapture {
 namespace {
 
@@ -216,8 +214,19 @@ uint32_t ListThreads(Area& area, int32_t self, int32_t* tids) {
     return count;
 }
 
+// Whether the reserved signal still reaches ThreadContextHandler: a library that took it over
+// later would get signals it does not expect.
+bool SignalStillOurs(int signal) {
+    struct sigaction current {};
+    return signal != 0 && sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+           current.sa_sigaction == ThreadContextHandler;
+}
+
 // Asks every other listed thread for its context and waits for the answers, a bounded time.
 void FetchContexts(Area& area, const int32_t* tids, uint32_t count, int32_t self, int signal) {
+    if (!SignalStillOurs(signal)) {
+        signal = 0;
+    }
     gReleased.store(0);
     gAnswers.store(0);
     auto pid = static_cast<int32_t>(syscall(SYS_getpid));

@@ -518,6 +518,50 @@ TEST(CrashCaptureDeathTest, ReEntriesAreCountedAndCutShort) {
     EXPECT_EQ(entries[2].handlerEntries, 3);
 }
 
+// A library that takes the reserved signal over after the install gets none of it from a crash:
+// the other threads then show only their headers.
+char gTakenOverNote[512];
+void TakenOverHandler(int) {
+    int fd = open(gTakenOverNote, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    ssize_t ignored = write(fd, "x", 1);
+    (void)ignored;
+    close(fd);
+}
+
+TEST(CrashCaptureDeathTest, ASignalTakenOverLaterIsNotSent) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const testsupport::ChildSharedDir dir(kDirVariable);
+    snprintf(gTakenOverNote, sizeof gTakenOverNote, "%s/taken", dir.Path().c_str());
+    auto setup = [] {
+        if (!Install()) {
+            return false;
+        }
+        std::thread([] {
+            for (;;) {
+                pause();
+            }
+        }).detach();
+        struct sigaction action {};
+        action.sa_handler = TakenOverHandler;
+        sigemptyset(&action.sa_mask);
+        return sigaction(crashcapture::ThreadSignal(), &action, nullptr) == 0;
+    };
+    EXPECT_EXIT(CrashChild(dir.Path(), setup, WriteAt0x10), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(ReadFile(gTakenOverNote), "");
+    std::vector<PendingCrash> entries = ReadPending(dir.Path());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].complete);
+    std::vector<std::string> lines = Lines(entries[0].crashText);
+    size_t others = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (std::regex_match(lines[i], std::regex("^Thread [0-9]+:$"))) {
+            ++others;
+            EXPECT_EQ(lines[i + 1], "") << "frames of a thread that was never asked";
+        }
+    }
+    EXPECT_GE(others, 1u);
+}
+
 struct FileCase {
     const char* name;
     // Puts something at the pending path before the install.
