@@ -109,7 +109,7 @@ CRASH_CAPTURE_NO_SANITIZE __attribute__((noinline)) void WriteAt0x10() {
     *reinterpret_cast<volatile int*>(address) = 1;
 }
 
-__attribute__((noinline)) void DivideByZero() {
+CRASH_CAPTURE_NO_SANITIZE __attribute__((noinline)) void DivideByZero() {
     volatile int zero = 0;
     volatile int result = 7 / zero;
     (void)result;
