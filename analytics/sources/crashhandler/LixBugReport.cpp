@@ -421,7 +421,7 @@ void LixBugReport::generateCrashText(const CrashContext& context, CrashTextWrite
     out.line(kEndMark);
 }
 
-LixBugReport g_bugreport;
+LixBugReport& g_bugreport = *new LixBugReport();
 
 namespace {
 
@@ -455,8 +455,8 @@ LixBugReport::LixBugReport(const LixBugReport& other) : images_(other.images_) {
 }
 
 LixBugReport::~LixBugReport() {
-    // The global one lives as long as the process; another one owns its descriptor alone.
-    if (pendingFd_ >= 0 && this != &g_bugreport) {
+    // Only an instance that was never installed gets here: g_bugreport is never destroyed.
+    if (pendingFd_ >= 0) {
         close(pendingFd_);
     }
 }

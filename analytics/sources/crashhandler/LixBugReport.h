@@ -137,7 +137,7 @@ public:
     /// and collects the images; every time snapshots the facts, opens the pending file when it is
     /// not open and switches the capture's reporter on at the host's crash dispatcher (registered
     /// once; no signal action of its own for the fatal signals). Returns the install count, 0
-    /// when the capture could not be made ready.
+    /// when the capture could not be made ready. For g_bugreport alone: the handler reports from it.
     int Init();
     /// Switches the reporter off; a later Init switches it on again. The pending file stays open.
     void Dealloc();
@@ -212,8 +212,9 @@ private:
     std::string pendingPathOpen_;
 };
 
-/// The process's one crash capture.
-extern LixBugReport g_bugreport;
+/// The process's one crash capture. Never destroyed: a crash during the program's exit still
+/// finds its images and facts.
+extern LixBugReport& g_bugreport;
 
 extern "C" {
 /// Installs the capture on g_bugreport.
