@@ -8,7 +8,8 @@
 // store is opened read-only: unlike the client, the tool deletes no unreadable row. Event records
 // (stored rows of type 2, the lists of commands 1 and 11) are printed field by field as well, with
 // their value text split into its percent-decoded pieces; crash records (stored rows of type 3) with
-// their identity and their text attachments.
+// their identity and their text attachments. A pending crash file (".analytics.crash") is printed
+// entry by entry.
 
 #include <sqlite3.h>
 
@@ -38,6 +39,8 @@
 #include "NSHostMonitor.h"
 #include "NSIPMonitor.h"
 #include "NSSpeedMonitorSource.h"
+#include "PendingCrashFile.h"
+#include "PendingDump.h"
 #include "PovaPacket.h"
 #include "QuellInputStream.h"
 #include "RequestPackage.h"
@@ -570,6 +573,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         bytes = std::move(decoded);
+    }
+    // A pending crash file, told by its leading mark.
+    if (LooksLikePendingCrashes(bytes.data(), bytes.size())) {
+        return PrintPendingCrashes(bytes);
     }
     analyticspova::PovaPacket packet;
     try {

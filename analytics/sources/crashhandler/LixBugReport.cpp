@@ -1,6 +1,18 @@
 #include "LixBugReport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+
+#include "AnaBundleUtil.h"
+#include "AnaDeviceUtil.h"
+#include "CrashCapture.h"
+#include "HostCrashSignals.h"
+#include "r3aLog.h"
+#include "HostPaths.h"
 
 namespace {
 
@@ -215,7 +227,7 @@ void LixBugReport::writeFrame(uint32_t number, uint64_t address, CrashTextWriter
 }
 
 void LixBugReport::writeFacts(const CrashContext& context, CrashTextWriter& out) const {
-    const Facts& f = facts_;
+    const Facts& f = facts();
     LabelLine("Hardware Model: ", f.hardwareModel, out);
     LabelLine("Hardware Localized Model: ", f.localizedModel, out);
     ProcessLine("Process: ", f.processName, f.processId, "]", out);
@@ -364,7 +376,7 @@ void LixBugReport::printImages(CrashTextWriter& out) const {
         out.appendChar(' ');
         bool executable = true;
         for (size_t i = 0; executable; ++i) {
-            executable = image.path[i] == facts_.executablePath[i];
+            executable = image.path[i] == facts().executablePath[i];
             if (image.path[i] == '\0') {
                 break;
             }
@@ -407,4 +419,153 @@ void LixBugReport::generateCrashText(const CrashContext& context, CrashTextWrite
     printThreadStacks(context, out);
     printImages(out);
     out.line(kEndMark);
+}
+
+LixBugReport& g_bugreport = *new LixBugReport();
+
+namespace {
+
+void CaptureReporter(const host::CrashEvent& event) {
+    crashcapture::Report(event);
+}
+
+// The pending file opened to append, owner-only: a link at the path is refused, never followed,
+// and anything but a regular file of ours is not written to.
+int OpenPendingFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        ((st.st_mode & 0777) != 0600 && fchmod(fd, 0600) != 0)) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+LixBugReport::LixBugReport(const LixBugReport& other) : images_(other.images_) {
+    facts_[0] = other.facts();
+}
+
+LixBugReport::~LixBugReport() {
+    // Only an instance that was never installed gets here: g_bugreport is never destroyed.
+    if (pendingFd_ >= 0) {
+        close(pendingFd_);
+    }
+}
+
+void LixBugReport::setFacts(const Facts& facts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int next = 1 - factsIndex_.load();
+    facts_[next] = facts;
+    factsIndex_.store(next);
+}
+
+void LixBugReport::refreshFacts() {
+    setFacts(SnapshotFacts());
+    crashcapture::SetDeviceState(AnaDeviceUtil::getCpuUsage(), AnaDeviceUtil::getBatteryLevel());
+}
+
+std::string LixBugReport::pendingPath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pendingPathOpen_.empty()) {
+        return pendingPathOpen_;
+    }
+    if (!pendingPathOverride_.empty()) {
+        return pendingPathOverride_;
+    }
+    return PendingCrashPath(AnaBundleUtil::getBundleUserDoucmentPath());
+}
+
+bool LixBugReport::setPendingPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (installCount_.load() > 0) {
+        return false;
+    }
+    pendingPathOverride_ = path;
+    if (pendingFd_ >= 0 && pendingPathOpen_ != path) {
+        if (this == &g_bugreport) {
+            crashcapture::SetPendingFd(-1);
+        }
+        close(pendingFd_);
+        pendingFd_ = -1;
+        pendingPathOpen_.clear();
+    }
+    return true;
+}
+
+int LixBugReport::Init() {
+    std::string path = pendingPath();
+    refreshFacts();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!prepared_) {
+        if (!crashcapture::Prepare()) {
+            r3aLog("ERROR: crash capture: no memory or no free real-time signal for it");
+            return 0;
+        }
+        CollectImages(images_);
+        prepared_ = true;
+    }
+    if (pendingFd_ < 0) {
+        pendingFd_ = OpenPendingFile(path);
+        if (pendingFd_ < 0) {
+            r3aLog("ERROR: crash capture: cannot open its pending file");
+            return 0;
+        }
+        pendingPathOpen_ = path;
+        crashcapture::SetPendingFd(pendingFd_);
+    }
+    if (reporterId_ < 0) {
+        reporterId_ = host::RegisterCrashReporter(CaptureReporter, false);
+        if (reporterId_ < 0) {
+            r3aLog("ERROR: crash capture: no free reporter slot at the crash dispatcher");
+            return 0;
+        }
+    }
+    host::SetCrashReporterEnabled(reporterId_, true);
+    return installCount_.fetch_add(1) + 1;
+}
+
+void LixBugReport::Dealloc() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (reporterId_ >= 0) {
+        host::SetCrashReporterEnabled(reporterId_, false);
+    }
+    installCount_.store(0);
+}
+
+std::vector<PendingCrash> LixBugReport::takePendingCrashes() {
+    std::string path = pendingPath();
+    std::lock_guard<std::mutex> lock(mutex_);
+    int fd = host::OpenRegularFile(path, O_RDWR, false);
+    if (fd < 0) {
+        return {};
+    }
+    std::string bytes;
+    bool read = host::ReadBoundedFile(fd, 64u << 20, bytes);
+    std::vector<PendingCrash> entries =
+        ReadPendingCrashes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // Emptied even when it was too large to read: a file that can never be read is of no use.
+    struct stat st {};
+    if (!read || (fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == bytes.size())) {
+        int ignored = ftruncate(fd, 0);
+        (void)ignored;
+    }
+    close(fd);
+    return entries;
+}
+
+extern "C" void InitBugReport() {
+    g_bugreport.Init();
+}
+
+extern "C" void uninstallBugReport() {
+    g_bugreport.Dealloc();
 }

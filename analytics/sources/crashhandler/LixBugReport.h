@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CrashTextWriter.h"
+#include "PendingCrashFile.h"
 
 struct ucontext_t;
 
@@ -123,8 +127,38 @@ public:
     static constexpr const char* kStartMark = "=== crash text start ===";
     static constexpr const char* kEndMark = "=== crash text end ===";
 
-    void setFacts(const Facts& facts) { facts_ = facts; }
-    const Facts& facts() const { return facts_; }
+    LixBugReport() = default;
+    ~LixBugReport();
+    /// The facts and images alone; the copy is not installed and has no pending file.
+    LixBugReport(const LixBugReport& other);
+    LixBugReport& operator=(const LixBugReport&) = delete;
+
+    /// Installs the capture: the first time reserves the handler's memory and its thread signal
+    /// and collects the images; every time snapshots the facts, opens the pending file when it is
+    /// not open and switches the capture's reporter on at the host's crash dispatcher (registered
+    /// once; no signal action of its own for the fatal signals). Returns the install count, 0
+    /// when the capture could not be made ready. For g_bugreport alone: the handler reports from it.
+    int Init();
+    /// Switches the reporter off; a later Init switches it on again. The pending file stays open.
+    void Dealloc();
+    bool installed() const { return installCount_.load() > 0; }
+
+    /// Takes the printed facts and the device state anew (the engine's times, the user id, the
+    /// guid change after install). Not for a signal handler; cheap enough for every change.
+    void refreshFacts();
+
+    /// The pending file in use, or the one the next Init opens.
+    std::string pendingPath() const;
+    /// Points the capture at another pending file (tests, a home chosen late); an empty path
+    /// goes back to Documents/.analytics.crash under the home. False while installed.
+    bool setPendingPath(const std::string& path);
+    /// Every entry of the pending file, which is emptied afterwards (the capture keeps its
+    /// descriptor, opened to append). Empty when there is no file.
+    std::vector<PendingCrash> takePendingCrashes();
+
+    /// Replaces the facts; a crash meanwhile sees the old or the new ones whole.
+    void setFacts(const Facts& facts);
+    const Facts& facts() const { return facts_[factsIndex_.load()]; }
     void setImages(std::vector<MachImageInfo> images) { images_ = std::move(images); }
     const std::vector<MachImageInfo>& images() const { return images_; }
 
@@ -151,9 +185,12 @@ public:
     /// "yyyy-MM-dd HH:mm:ss" of a time in the given zone.
     static void WriteDate(int64_t timeMs, int32_t zoneMinutesEast, CrashTextWriter& out);
 
-private:
+    /// The last image holding address, null when none does. Async-signal-safe.
     const MachImageInfo* imageFor(uint64_t address) const;
+    /// One frame line without its end: "%-2d %-30s %#010llx %#010llx + %lu". Async-signal-safe.
     void writeFrame(uint32_t number, uint64_t address, CrashTextWriter& out) const;
+
+private:
     void writeFacts(const CrashContext& context, CrashTextWriter& out) const;
     void printNSExceptionStack(const CrashContext& context, CrashTextWriter& out) const;
     void printThreadStacks(const CrashContext& context, CrashTextWriter& out) const;
@@ -161,6 +198,27 @@ private:
                                              CrashTextWriter& out);
     void printImages(CrashTextWriter& out) const;
 
-    Facts facts_;
+    // Two copies so that a refresh never tears the facts a crash is reading.
+    Facts facts_[2];
+    std::atomic<int> factsIndex_{0};
     std::vector<MachImageInfo> images_;
+
+    mutable std::mutex mutex_;
+    std::atomic<int> installCount_{0};
+    bool prepared_ = false;
+    int reporterId_ = -1;
+    int pendingFd_ = -1;
+    std::string pendingPathOverride_;
+    std::string pendingPathOpen_;
 };
+
+/// The process's one crash capture. Never destroyed: a crash during the program's exit still
+/// finds its images and facts.
+extern LixBugReport& g_bugreport;
+
+extern "C" {
+/// Installs the capture on g_bugreport.
+void InitBugReport();
+/// Switches the capture off.
+void uninstallBugReport();
+}
