@@ -55,9 +55,10 @@ size_t PendingCrashImport::importEntries(const std::vector<PendingCrash>& entrie
         const int32_t entered = std::max<int32_t>(entry.handlerEntries, 1);
         handler.countHandlerEntry(entered);
         // A writer that never reached its end mark failed: when the dying process did not come
-        // back into the capture to tell of it, that failure is counted here.
+        // back into the capture to tell of it, that failure is counted here. From the third entry
+        // on the capture writes its start mark alone, by design: that mark is the whole count.
         const bool reentered = i + 1 < entries.size() && entries[i + 1].handlerEntries > entered;
-        if (!entry.complete && !reentered) {
+        if (!entry.complete && !reentered && entered < 3) {
             handler.countHandlerEntry(entered + 1);
         }
         if (handler.saveCrashData(crashData(entry, fallbackTimeMs))) {

@@ -17,9 +17,10 @@ public:
     /// The crash data of one entry: the facts as the capture read them, the device's state at the
     /// crash included. An entry without a time takes fallbackTimeMs.
     static CrashReportData crashData(const PendingCrash& entry, int64_t fallbackTimeMs);
-    /// Counts every entry as the handler entry it was and stores its crash; an entry whose writer
-    /// died before its end mark also counts a crash of the handler, unless the re-entry that
-    /// followed wrote an entry of its own. Returns how many crashes were stored.
+    /// Counts every entry as the handler entry it was (the first a crash, the second a crash of the
+    /// handler, later ones its failures) and stores its crash; a first or second entry whose writer
+    /// died before its end mark also counts the next, unless the re-entry that followed wrote an
+    /// entry of its own. Returns how many crashes were stored.
     static size_t importEntries(const std::vector<PendingCrash>& entries, CrashHandler& handler,
                                 int64_t fallbackTimeMs);
 };

@@ -120,6 +120,9 @@ TEST_F(PendingCrashImportTest, EachEntryCountsAsTheHandlerEntryItWas) {
         {"a capture that died and whose re-entry finished", died + Start(2) + SegvFields(kNowMs - 99, "2") + kEnd,
          1, 1, 0},
         {"a capture that died twice", died + Start(2) + SegvFields(kNowMs - 99, "2"), 1, 1, 1},
+        {"a capture entered a third time", died + Start(2) + SegvFields(kNowMs - 99, "2") + Start(3), 1, 1, 1},
+        {"a capture entered a fourth time",
+         died + Start(2) + SegvFields(kNowMs - 99, "2") + Start(3) + Start(4), 1, 1, 2},
         {"crashes of two runs", Segv(kNowMs - 200, "3") + Segv(kNowMs - 100, "4"), 2, 0, 0},
         {"no entry at all", "not a pending file", 0, 0, 0},
     };
