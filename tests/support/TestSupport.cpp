@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -131,6 +133,26 @@ void VirtualClock::Advance(int64_t ms) {
 
 void VirtualClock::Set(int64_t ms) {
     r3a::TimerSetVirtual(ms);
+}
+
+int WaitChild(int pid, int limitMs) {
+    if (pid <= 0) {
+        return kChildTimedOut;
+    }
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return status;
+        }
+        if (done < 0) {
+            return kChildTimedOut;
+        }
+        usleep(10 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return kChildTimedOut;
 }
 
 } // namespace testsupport

@@ -88,4 +88,10 @@ public:
     void Set(int64_t ms);
 };
 
+// What WaitChild gives for a child that had to be killed.
+constexpr int kChildTimedOut = -1;
+// The wait status of a forked child, or kChildTimedOut when it had not ended within limitMs: then
+// it is killed (a guard against a hang, not a measure). A pid of 0 or less is never signalled.
+int WaitChild(int pid, int limitMs);
+
 } // namespace testsupport

@@ -116,6 +116,11 @@ bool Analytics::enableAnlytics(int32_t workType, const std::string& uin, const s
 
 bool Analytics::initLocalService() {
     const int32_t type = workType();
+    if (type == kWorkTypeWithoutNetwork || type == kWorkTypeNetworked) {
+        for (AnalyticsModule* module : anaModules()) {
+            module->onLocalServiceStart();
+        }
+    }
     if (type == kWorkTypeWithoutNetwork) {
         for (AnalyticsModule* module : anaModules()) {
             module->checkAndEnable();

@@ -37,6 +37,9 @@ public:
     /// When the module is on: uploads what it holds or asks for its own strategy; false when it
     /// is off or has nothing of the kind.
     virtual bool uploadModuleHistoryData() { return false; }
+    /// At the engine's local service start, before any module is switched or anything is sent:
+    /// takes in what the last run left for the module outside the store.
+    virtual void onLocalServiceStart() {}
     /// Runs the module's active work now (a speed test); false for modules without one.
     virtual bool executeFunction() { return false; }
     /// The persist types of the records the mix uploader sends for it; none when it has no records

@@ -1,5 +1,8 @@
 #include "AnalyticsCrashModule.h"
 
+#include "AnaModel.h"
+#include "CrashHandler.h"
+#include "CrashReporter.h"
 #include "NSExpUpload.h"
 
 AnalyticsCrashModule& AnalyticsCrashModule::sharedInstance() {
@@ -10,4 +13,23 @@ AnalyticsCrashModule& AnalyticsCrashModule::sharedInstance() {
         return new AnalyticsCrashModule();
     }();
     return *instance;
+}
+
+void AnalyticsCrashModule::onLocalServiceStart() {
+    CrashReporter::sharedInstance().convertPendingCrashes();
+}
+
+void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
+    CrashReporter& reporter = CrashReporter::sharedInstance();
+    if (enabled) {
+        reporter.install(AnaModel::getDefualtAnaModel().qua());
+        CrashHandler::sharedInstance().initStatistics();
+    } else {
+        reporter.uninstall();
+    }
+}
+
+void AnalyticsCrashModule::resetForTesting() {
+    AnalyticsModule::resetForTesting();
+    CrashReporter::sharedInstance().resetForTesting();
 }

@@ -67,6 +67,10 @@ AnaModel& CrashHandler::model() const {
     return mModel != nullptr ? *mModel : AnaModel::getDefualtAnaModel();
 }
 
+bool CrashHandler::storeUsable() const {
+    return store().isInited();
+}
+
 void CrashHandler::setMergeModeProvider(std::function<bool()> provider) {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     mMergeMode = std::move(provider);

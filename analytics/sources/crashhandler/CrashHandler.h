@@ -47,6 +47,9 @@ public:
     CrashHandler(const CrashHandler&) = delete;
     CrashHandler& operator=(const CrashHandler&) = delete;
 
+    /// Whether the record store is open (opened now when it was not).
+    bool storeUsable() const;
+
     /// Where merge mode comes from (the crash reporter's answer); on when never set.
     void setMergeModeProvider(std::function<bool()> provider);
     bool isExpMergeUpload() const;

@@ -20,6 +20,7 @@
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
+#include "CrashReporter.h"
 #include "EventRecordHandler.h"
 #include "r3aLog.h"
 
@@ -267,10 +268,13 @@ void AnalyticsInterface::setAppKey(const char* appKey) {
 
 void AnalyticsInterface::setGUID(const char* guid) {
     AnaModel::getDefualtAnaModel().setGuid(OrFallback(guid, kUnknown));
+    // A crash from now on names the new one.
+    CrashReporter::sharedInstance().refreshFacts();
 }
 
 void AnalyticsInterface::setUserId(const char* userId) {
     AnaModel::getDefualtAnaModel().setQua(OrFallback(userId, kAnonymousUser));
+    CrashReporter::sharedInstance().refreshFacts();
 }
 
 void AnalyticsInterface::setAppId(const char* appId) {

@@ -52,12 +52,16 @@ public:
     Text errorStack;
     /// The crashed thread's index as decimal text.
     Text thread;
-    // Device state at the crash; nothing fills these yet.
+    // Device state at the crash, as the capture read it; taken into the record only when
+    // runStateCaptured says it was read. Byte counts; -1 for a count that could not be read.
     float cpu = 0.0f;
     int32_t battery = 0;
     float freeMem = 0.0f;
     float freeStoreage = 0.0f;
     float freesdcard = 0.0f;
+    /// Whether the numbers above are the device's state at the crash. A record built later (at the
+    /// next start) must not take the state of the device at that later time instead.
+    bool runStateCaptured = false;
     Text IMEI;
     Text crashPath;
     Text backPath;

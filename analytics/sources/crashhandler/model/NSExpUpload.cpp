@@ -283,11 +283,19 @@ std::shared_ptr<NSExpUpload> NSExpUpload::initWithReportData(const CrashReportDa
     }
 
     record->runInfo = std::make_shared<NSRunInfo>();
-    record->runInfo->cpu = AnaDeviceUtil::getCpuUsage();
-    record->runInfo->battery = static_cast<float>(AnaDeviceUtil::getBatteryLevel());
-    record->runInfo->freeMem = ByteCount(AnaDeviceUtil::getFreeMemory());
-    record->runInfo->freeStorage = ByteCount(AnaDeviceUtil::getFreeSpace());
-    record->runInfo->freeSDCard = ByteCount(AnaDeviceUtil::getFreeSDCard());
+    if (data.runStateCaptured) {
+        record->runInfo->cpu = data.cpu;
+        record->runInfo->battery = static_cast<float>(data.battery);
+        record->runInfo->freeMem = ByteCount(data.freeMem);
+        record->runInfo->freeStorage = ByteCount(data.freeStoreage);
+        record->runInfo->freeSDCard = ByteCount(data.freesdcard);
+    } else {
+        record->runInfo->cpu = AnaDeviceUtil::getCpuUsage();
+        record->runInfo->battery = static_cast<float>(AnaDeviceUtil::getBatteryLevel());
+        record->runInfo->freeMem = ByteCount(AnaDeviceUtil::getFreeMemory());
+        record->runInfo->freeStorage = ByteCount(AnaDeviceUtil::getFreeSpace());
+        record->runInfo->freeSDCard = ByteCount(AnaDeviceUtil::getFreeSDCard());
+    }
 
     record->mobileInfo = std::make_shared<NSMobileInfo>();
     const AnaModel::Text guid = model.guid();

@@ -12,6 +12,7 @@
 #include "AnaStoredNumber.h"
 #include "AnaWallClock.h"
 #include "CrashHandler.h"
+#include "CrashRecordTestSupport.h"
 #include "CrashReportData.h"
 #include "HostPaths.h"
 #include "HostUserDefaults.h"
@@ -19,7 +20,7 @@
 
 namespace CrashHandlerTestCases {
 
-constexpr int64_t kNowMs = 1700000000000LL;
+constexpr int64_t kNowMs = crashrecordtest::kNowMs;
 
 const char* const kCounterKeys[] = {CrashHandler::kCrashCountKey,
                                     CrashHandler::kHandlerCrashCountKey,
@@ -28,49 +29,9 @@ const char* const kCounterKeys[] = {CrashHandler::kCrashCountKey,
                                     CrashHandler::kUploadTimesKey,
                                     CrashHandler::kUploadSuccessTimesKey};
 
-// A store and user defaults in a fresh home, the facts of one application version, and a crash
-// handler over them.
-class CrashHandlerTest : public ::testing::Test {
+// Crash records over a store of their own.
+class CrashHandlerTest : public crashrecordtest::CrashRecordTest {
 protected:
-    CrashHandlerTest() {
-        host::SetHomeOverride(mHome.Path());
-        host::ResetUserDefaultsForTesting();
-        host::CreateDirectories(mHome.Path() + "/Documents");
-        AnaWallClock::setStartForTesting(kNowMs);
-        AnaCipherKeys::Reset();
-        mStore = std::make_unique<AnaSqlitePersistHandler>(mHome.Path() + "/Documents");
-        EXPECT_TRUE(mStore->initDB(nullptr));
-        MakeModel(false);
-        mHandler = std::make_unique<CrashHandler>(mStore.get(), mModel.get());
-    }
-    ~CrashHandlerTest() override {
-        mHandler.reset();
-        mStore->closeDB(nullptr);
-        AnaWallClock::setStartForTesting(-1);
-        host::SetHomeOverride("");
-        host::ResetUserDefaultsForTesting();
-    }
-
-    // The model of a launch; versionChanged says whether the stored fingerprint is another one.
-    void MakeModel(bool versionChanged) {
-        mModel.reset();
-        {
-            AnaModel first;
-            first.saveVersionHash(versionChanged ? first.versionuuid() + 1 : first.versionuuid());
-        }
-        mModel = std::make_unique<AnaModel>();
-        mModel->setAppId(std::string("app"));
-        mModel->setAppVersion(std::string("1.0"));
-        mModel->setAppVerbuild(std::string("7"));
-    }
-
-    // A later start of the process: the same store and defaults, a new handler.
-    void Restart(bool versionChanged = false) {
-        mHandler.reset();
-        MakeModel(versionChanged);
-        mHandler = std::make_unique<CrashHandler>(mStore.get(), mModel.get());
-    }
-
     static CrashReportData Crash(const std::string& type, const std::string& addresses, int64_t time) {
         CrashReportData data;
         data.time = time;
@@ -82,27 +43,6 @@ protected:
         data.setAppInfo("halvorn", "x86_64", "0123456789abcdef0123456789abcdef");
         return data;
     }
-
-    std::vector<std::shared_ptr<NSExpUpload>> Rows() {
-        std::vector<std::shared_ptr<NSExpUpload>> rows;
-        auto read = mStore->getObjectsWithCountOfType(NSExpUpload::kPersistType, 100, nullptr);
-        if (read) {
-            for (const auto& row : *read) {
-                rows.push_back(std::dynamic_pointer_cast<NSExpUpload>(row));
-            }
-        }
-        return rows;
-    }
-
-    static std::string Text(const NSExpAttachment* attachment) {
-        return attachment ? std::string(attachment->data.begin(), attachment->data.end()) : "(none)";
-    }
-
-    testsupport::VirtualClock mClock;
-    testsupport::TempDir mHome;
-    std::unique_ptr<AnaSqlitePersistHandler> mStore;
-    std::unique_ptr<AnaModel> mModel;
-    std::unique_ptr<CrashHandler> mHandler;
 };
 
 TEST_F(CrashHandlerTest, ANewCrashIsOneTypeThreeRecordWithItsHashAndCrashLog) {

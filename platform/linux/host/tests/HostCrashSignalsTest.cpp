@@ -98,26 +98,10 @@ std::vector<std::string> ListDir(const std::string& dir) {
     return names;
 }
 
-// The wait status of the child, or -1 when it had to be killed after timeLimit seconds.
-constexpr int kChildTimedOut = -1;
+using testsupport::kChildTimedOut;
+
 int WaitChild(pid_t pid, int timeLimit = 20) {
-    if (pid <= 0) {
-        return kChildTimedOut;
-    }
-    for (int waited = 0; waited < timeLimit * 100; ++waited) {
-        int status = 0;
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return status;
-        }
-        if (done < 0) {
-            return kChildTimedOut;
-        }
-        usleep(10 * 1000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return kChildTimedOut;
+    return testsupport::WaitChild(pid, timeLimit * 1000);
 }
 
 std::string Describe(int status) {

@@ -1,0 +1,69 @@
+#include "PendingCrashImport.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "CrashHandler.h"
+#include "CrashReportData.h"
+#include "PendingCrashFile.h"
+
+namespace {
+
+std::optional<std::string> NonEmpty(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+} // namespace
+
+CrashReportData PendingCrashImport::crashData(const PendingCrash& entry, int64_t fallbackTimeMs) {
+    CrashReportData data;
+    data.time = entry.timeMs > 0 ? entry.timeMs : fallbackTimeMs;
+    data.type = NonEmpty(entry.type);
+    data.error = NonEmpty(entry.error);
+    data.address = NonEmpty(entry.address);
+    if (entry.thread >= 0) {
+        data.thread = std::to_string(entry.thread);
+    }
+    data.errorStack = NonEmpty(entry.errorStack);
+    data.addresses = NonEmpty(entry.addresses);
+    if (!entry.crashStackShortNames.empty()) {
+        data.crashStackShortNames = entry.crashStackShortNames;
+    }
+    if (!entry.app.name.empty()) {
+        data.setAppInfo(entry.app.name, entry.app.arch, entry.app.uuid);
+    }
+    for (const PendingCrashImage& bin : entry.bins) {
+        data.addCrashBinInfo(bin.name, bin.arch, bin.uuid);
+    }
+    // The device as it was at the crash, not as it is now that the record is made.
+    data.cpu = entry.cpu;
+    data.battery = entry.battery;
+    data.freeMem = static_cast<float>(entry.freeMem);
+    data.freeStoreage = static_cast<float>(entry.freeStorage);
+    // The capture reads no second storage.
+    data.freesdcard = -1.0f;
+    data.runStateCaptured = true;
+    data.crashlog = NonEmpty(entry.crashText);
+    return data;
+}
+
+size_t PendingCrashImport::importEntries(const std::vector<PendingCrash>& entries, CrashHandler& handler,
+                                         int64_t fallbackTimeMs) {
+    size_t stored = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PendingCrash& entry = entries[i];
+        const int32_t entered = std::max<int32_t>(entry.handlerEntries, 1);
+        handler.countHandlerEntry(entered);
+        // A writer that never reached its end mark failed: when the dying process did not come
+        // back into the capture to tell of it, that failure is counted here. From the third entry
+        // on the capture writes its start mark alone, by design: that mark is the whole count.
+        const bool reentered = i + 1 < entries.size() && entries[i + 1].handlerEntries > entered;
+        if (!entry.complete && !reentered && entered < 3) {
+            handler.countHandlerEntry(entered + 1);
+        }
+        if (handler.saveCrashData(crashData(entry, fallbackTimeMs))) {
+            ++stored;
+        }
+    }
+    return stored;
+}

@@ -1,0 +1,95 @@
+// Whole-program test of the analytics client's crash capture: a run whose server switched the crash
+// module on is ended by a fatal signal, and the next start, without any server, finds the crash
+// waiting as one crash record.
+
+#include "AnalyticsHttpPeer.h"
+#include "AnalyticsPeerCipher.h"
+#include "AnalyticsPeerReader.h"
+#include "AnalyticsPeerTestBytes.h"
+#include "E2ESupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace CrashCaptureE2ETestCases {
+
+namespace {
+
+using testpeers::AnalyticsHttpPeer;
+using testpeers::AnalyticsPeerReader;
+
+// The keys the client is built with (the demo bundle names none of its own).
+constexpr const char* kCrashE2EUploadKey = "Hq7vRk2m";
+constexpr const char* kCrashE2EStoreKey = "Zt4pWc9s";
+// The record type of crash records.
+constexpr int kCrashE2ERecordType = 3;
+
+// A common strategy enabling modules 1 and 3 without addresses of their own; keys empty, DES and
+// gzip, upload rule 3, queries every 24 hours.
+AnalyticsHttpPeer::Script CrashE2EAnswer() {
+    AnalyticsHttpPeer::Script script;
+    script.answer.cmd = 300;
+    script.answer.buffer = testpeers::AnalyticsPeerTestBytes(
+        "09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B 20 03 30 18 46 00");
+    return script;
+}
+
+// -1 when there is no file.
+long long CrashE2EFileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+TEST(CrashCaptureE2ETest, ASignalledRunLeavesOneCrashRecordForTheNextStart) {
+    testsupport::TempDir dir;
+    const std::string home = dir.Path() + "/home";
+    const std::string dbPath = home + "/Documents/.analytics.db";
+    const std::string pendingPath = home + "/Documents/.analytics.crash";
+    AnalyticsHttpPeer peer(kCrashE2EUploadKey, kCrashE2EStoreKey);
+    ASSERT_TRUE(peer.StartThread());
+    peer.SetDefaultScript(CrashE2EAnswer());
+    const std::string server = "127.0.0.1:" + std::to_string(peer.Port());
+
+    // The server's strategy switches the crash module on; then the run is ended by SIGSEGV.
+    e2e::Started crashing = e2e::StartHalvorn(
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--analytics-server", server}));
+    const bool captureOn = e2e::WaitForOutput(crashing, "Analytics: crash capture on");
+    e2e::SignalHalvorn(crashing, captureOn ? SIGSEGV : SIGTERM);
+    const e2e::RunResult crashed = e2e::WaitHalvorn(crashing);
+    peer.Stop();
+    ASSERT_TRUE(captureOn) << crashed.err;
+    EXPECT_EQ(crashed.status, 128 + SIGSEGV) << crashed.err;
+    // The dispatcher's own report is written as before the analytics capture hung off it.
+    const std::string report = dir.Read("home/Log/crash.report");
+    EXPECT_NE(report.find("Kind: signal\nSignal: 11\nName: SIGSEGV\n"), std::string::npos) << report;
+    EXPECT_GT(CrashE2EFileSize(pendingPath), 0) << "the capture left nothing for the next start";
+    EXPECT_TRUE(e2e::AnalyticsRows(dbPath, kCrashE2ERecordType).empty()) << "no record in the dying process";
+
+    // The next start, with no server at all, turns it into a crash record.
+    e2e::Started next = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1"}));
+    const bool stored = e2e::WaitForOutput(next, "Analytics: 1 pending crashes, 1 stored");
+    e2e::SignalHalvorn(next, SIGTERM);
+    const e2e::RunResult restarted = e2e::WaitHalvorn(next);
+    ASSERT_TRUE(stored) << restarted.err;
+
+    const std::vector<e2e::AnalyticsRow> rows = e2e::AnalyticsRows(dbPath, kCrashE2ERecordType);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string record = testpeers::AnalyticsPeerCipher::DesDecrypt(rows[0].data, kCrashE2EStoreKey);
+    const auto fields = AnalyticsPeerReader::ParseAll(record);
+    EXPECT_EQ(AnalyticsPeerReader::BytesAt(fields, 0), "SIGSEGV");
+    // kill() sends it: the code is SI_USER, 0.
+    EXPECT_EQ(AnalyticsPeerReader::BytesAt(fields, 7), "0");
+    EXPECT_EQ(AnalyticsPeerReader::IntegerAt(fields, 13), 0) << "count: not uploaded yet";
+    EXPECT_NE(record.find("SIGSEGV,0"), std::string::npos) << "the crash text is attached";
+    EXPECT_EQ(CrashE2EFileSize(pendingPath), 0) << "the pending crash is taken once";
+}
+
+} // namespace
+
+} // namespace CrashCaptureE2ETestCases
