@@ -21,6 +21,7 @@
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
 #include "EventRecordHandler.h"
+#include "SpeedTrackHandler.h"
 #include "r3aLog.h"
 
 namespace {
@@ -386,4 +387,41 @@ void AnalyticsInterface::ResetForTesting() {
     std::lock_guard<std::mutex> lock(recorder.mutex);
     recorder.recording = true;
     recorder.calls.clear();
+}
+
+bool AnalyticsInterface::testSpeedIp(const std::vector<std::string>& ipList) {
+    if (ipList.empty()) {
+        r3aLog("ERROR: No ipList");
+        return false;
+    }
+    AnalyticsOperationCenter::sharedInstance().addOperation(
+        [ipList] { SpeedTrackHandler::getDefaultHandler().testSpeedIp(ipList); });
+    return true;
+}
+
+bool AnalyticsInterface::testSpeedDomain(const std::vector<std::string>& domainList) {
+    if (domainList.empty()) {
+        r3aLog("ERROR: No domainList");
+        return false;
+    }
+    AnalyticsOperationCenter::sharedInstance().addOperation(
+        [domainList] { SpeedTrackHandler::getDefaultHandler().testSpeedDomain(domainList); });
+    return true;
+}
+
+bool AnalyticsInterface::testSpeedHost(const std::vector<std::string>& hostList) {
+    if (hostList.empty()) {
+        r3aLog("ERROR: No hostList");
+        return false;
+    }
+    AnalyticsOperationCenter::sharedInstance().addOperation(
+        [hostList] { SpeedTrackHandler::getDefaultHandler().testSpeedHost(hostList); });
+    return true;
+}
+
+bool AnalyticsInterface::setDayMaxSpeedTrackCount(int32_t count) {
+    if (count >= 0) {
+        SpeedTrackHandler::getDefaultHandler().setMaxDaySpeedTrackCount(count);
+    }
+    return true;
 }
