@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "AnaError.h"
@@ -23,8 +25,8 @@ public:
 
     virtual std::shared_ptr<NSIPMonitor> testIPConnection(const std::shared_ptr<NSIPSource>& source,
                                                           AnaError* error) = 0;
-    virtual std::shared_ptr<NSDomainMonitor> testDomainConnection(const std::shared_ptr<NSDomainSource>& source,
-                                                                  AnaError* error) = 0;
+    virtual std::shared_ptr<NSDomainMonitor>
+    testDomainConnection(const std::shared_ptr<NSDomainSource>& source, AnaError* error) = 0;
     virtual std::shared_ptr<NSHostMonitor> testHostConnection(const std::shared_ptr<NSHostSource>& source,
                                                               AnaError* error) = 0;
 };
@@ -76,6 +78,21 @@ public:
     /// or its host, url or ip is missing or empty.
     std::shared_ptr<NSHostMonitor> testHostConnection(const std::shared_ptr<NSHostSource>& source,
                                                       AnaError* error) override;
+
+    /// What an HTTP probe makes of a URL: the host it names, the port (80 unless given), the
+    /// request target (the path, "/" when it is empty, then "?" and the query; no fragment) and the
+    /// Host line's value (with ":port" unless the port is 80). Null for a URL the probes refuse:
+    /// no scheme or host, a port that is not a number, an IPv6 literal, or any byte that is a
+    /// space, a control or not ASCII (it would break the request's framing).
+    struct HttpRequestParts {
+        std::string host;
+        int64_t port = 80;
+        std::string target;
+        std::string hostLine;
+    };
+    static std::optional<HttpRequestParts> httpRequestParts(const std::string& url);
+    /// The GET request the HTTP probes send.
+    static std::string httpRequest(const std::string& target, const std::string& hostLine);
 
     /// The time-outs the next probes take (tests shorten them). Values below 1 ms count as 1 ms.
     void setTimeouts(const Timeouts& timeouts);
