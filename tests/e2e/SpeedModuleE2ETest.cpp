@@ -8,20 +8,14 @@
 #include "AnalyticsPeerSpeed.h"
 #include "AnalyticsPeerTestBytes.h"
 #include "E2ESupport.h"
+#include "SpeedProbePeers.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,79 +30,6 @@ using testpeers::AnalyticsHttpPeer;
 // The keys the client is built with (the demo bundle names none of its own).
 constexpr const char* kSpeedE2EUploadKey = "Hq7vRk2m";
 constexpr const char* kSpeedE2EStoreKey = "Zt4pWc9s";
-
-// A TCP echo server on 127.0.0.1: each connection's first 22 bytes are logged and sent back
-// unchanged, then the connection closes.
-class SpeedE2EEcho {
-public:
-    SpeedE2EEcho() {
-        mListen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (mListen < 0 || bind(mListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(mListen, 8) != 0 || getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            return;
-        }
-        mPort = ntohs(address.sin_port);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~SpeedE2EEcho() {
-        mStop = true;
-        if (mThread.joinable()) {
-            mThread.join();
-        }
-        if (mListen >= 0) {
-            close(mListen);
-        }
-    }
-    uint16_t Port() const { return mPort; }
-    std::vector<std::string> Requests() const {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mRequests;
-    }
-
-private:
-    void Serve() {
-        while (!mStop) {
-            pollfd ready{mListen, POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0) {
-                continue;
-            }
-            const int connection = accept(mListen, nullptr, nullptr);
-            if (connection < 0) {
-                continue;
-            }
-            std::string request;
-            char buffer[22];
-            while (request.size() < sizeof buffer) {
-                pollfd in{connection, POLLIN, 0};
-                if (poll(&in, 1, 5000) <= 0) {
-                    break;
-                }
-                const ssize_t got = recv(connection, buffer, sizeof buffer - request.size(), 0);
-                if (got <= 0) {
-                    break;
-                }
-                request.append(buffer, static_cast<size_t>(got));
-            }
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                mRequests.push_back(request);
-            }
-            send(connection, request.data(), request.size(), MSG_NOSIGNAL);
-            close(connection);
-        }
-    }
-
-    int mListen = -1;
-    uint16_t mPort = 0;
-    std::atomic<bool> mStop{false};
-    mutable std::mutex mMutex;
-    std::vector<std::string> mRequests;
-    std::thread mThread;
-};
 
 std::string SpeedE2ECommands(const std::vector<AnalyticsHttpPeer::Logged>& requests) {
     std::string out;
@@ -145,8 +66,8 @@ std::vector<testpeers::AnalyticsPeerSpeedIp> SpeedE2EIpResults(const std::vector
 
 TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTheSpeedKey) {
     testsupport::TempDir dir;
-    SpeedE2EEcho echo;
-    ASSERT_NE(echo.Port(), 0);
+    testpeers::SpeedEchoPeer echo;
+    ASSERT_TRUE(echo.Start());
     AnalyticsHttpPeer peer(kSpeedE2EUploadKey, kSpeedE2EStoreKey);
     ASSERT_TRUE(peer.StartThread());
 
@@ -182,10 +103,11 @@ TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTh
     const std::vector<AnalyticsHttpPeer::Logged> requests = peer.Requests();
     const std::string context = SpeedE2ECommands(requests) + "\n" + SpeedE2EAnalyticsLines(result.err);
 
-    // The query that carried the target set.
+    // The event and speed modules ask for their strategies in one mixed query, whose answer carried
+    // the target set.
     bool queried = false;
     for (const AnalyticsHttpPeer::Logged& logged : requests) {
-        queried = queried || (logged.decoded && (logged.request.cmd == 204 || logged.request.cmd == 203));
+        queried = queried || (logged.decoded && logged.request.cmd == 204);
     }
     EXPECT_TRUE(queried) << context;
 
@@ -209,8 +131,7 @@ TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTh
     for (const AnalyticsHttpPeer::Logged& logged : requests) {
         EXPECT_TRUE(logged.speedProblem.empty()) << logged.speedProblem;
         if (logged.speed) {
-            // The mixed upload, or the speed module's own package when it alone had records.
-            EXPECT_TRUE(logged.request.cmd == 207 || logged.request.cmd == 2) << logged.request.cmd;
+            EXPECT_EQ(logged.request.cmd, 207);
         }
     }
 }

@@ -389,34 +389,32 @@ void AnalyticsInterface::ResetForTesting() {
     recorder.calls.clear();
 }
 
-bool AnalyticsInterface::testSpeedIp(const std::vector<std::string>& ipList) {
-    if (ipList.empty()) {
-        r3aLog("ERROR: No ipList");
+namespace {
+
+// Queues one of the runner's test lists on the operation center; an empty list is logged instead.
+bool QueueSpeedTests(const std::vector<std::string>& list, const char* emptyLog,
+                     bool (SpeedTrackHandler::*test)(const std::vector<std::string>&)) {
+    if (list.empty()) {
+        r3aLog("%s", emptyLog);
         return false;
     }
     AnalyticsOperationCenter::sharedInstance().addOperation(
-        [ipList] { SpeedTrackHandler::getDefaultHandler().testSpeedIp(ipList); });
+        [list, test] { (SpeedTrackHandler::getDefaultHandler().*test)(list); });
     return true;
+}
+
+} // namespace
+
+bool AnalyticsInterface::testSpeedIp(const std::vector<std::string>& ipList) {
+    return QueueSpeedTests(ipList, "ERROR: No ipList", &SpeedTrackHandler::testSpeedIp);
 }
 
 bool AnalyticsInterface::testSpeedDomain(const std::vector<std::string>& domainList) {
-    if (domainList.empty()) {
-        r3aLog("ERROR: No domainList");
-        return false;
-    }
-    AnalyticsOperationCenter::sharedInstance().addOperation(
-        [domainList] { SpeedTrackHandler::getDefaultHandler().testSpeedDomain(domainList); });
-    return true;
+    return QueueSpeedTests(domainList, "ERROR: No domainList", &SpeedTrackHandler::testSpeedDomain);
 }
 
 bool AnalyticsInterface::testSpeedHost(const std::vector<std::string>& hostList) {
-    if (hostList.empty()) {
-        r3aLog("ERROR: No hostList");
-        return false;
-    }
-    AnalyticsOperationCenter::sharedInstance().addOperation(
-        [hostList] { SpeedTrackHandler::getDefaultHandler().testSpeedHost(hostList); });
-    return true;
+    return QueueSpeedTests(hostList, "ERROR: No hostList", &SpeedTrackHandler::testSpeedHost);
 }
 
 bool AnalyticsInterface::setDayMaxSpeedTrackCount(int32_t count) {

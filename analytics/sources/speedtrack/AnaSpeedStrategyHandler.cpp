@@ -1,10 +1,8 @@
 #include "AnaSpeedStrategyHandler.h"
 
-#include "AnaLocalStrategy.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRequestDataPackage.h"
 #include "AnaSpeedStrategyProcesser.h"
-#include "Analytics.h"
 #include "AnalyticsSpeedModule.h"
 #include "AnalyticsStrategyQueryHandler.h"
 #include "NSResponsePackage.h"
@@ -19,24 +17,11 @@ AnaSpeedStrategyHandler& AnaSpeedStrategyHandler::sharedInstance() {
 }
 
 std::shared_ptr<AnaRequestDataPackage> AnaSpeedStrategyHandler::buildStrategyQuery() const {
-    std::optional<std::string> address = AnalyticsSpeedModule::sharedInstance().uploadUrl();
-    if (!address) {
-        const std::shared_ptr<AnaLocalStrategy> strategy = Analytics::getDefualtAnalytics().localStrategy();
-        address = strategy ? strategy->url() : std::nullopt;
-    }
-    if (!address) {
-        return nullptr;
-    }
-    return AnaStrategyQueryRequest(kQueryCmd, kHandlerKey, std::move(address));
+    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey, AnalyticsSpeedModule::sharedInstance().uploadUrl());
 }
 
 bool AnaSpeedStrategyHandler::startStrategyQuery() {
-    std::shared_ptr<AnaRequestDataPackage> request = buildStrategyQuery();
-    if (!request) {
-        // No server is known: the target set in force (or none) stays.
-        return false;
-    }
-    return AnaNetWorkHandlerQueue::sharedInstance().addRequest(std::move(request)) != nullptr;
+    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey, AnalyticsSpeedModule::sharedInstance().uploadUrl());
 }
 
 bool AnaSpeedStrategyHandler::processStrategy(const std::shared_ptr<NSResponsePackage>& response) {

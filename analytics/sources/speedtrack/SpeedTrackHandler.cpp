@@ -125,6 +125,50 @@ void SpeedReportEvent(const char* name, int32_t resultCode, int64_t elapse, int3
                                                                      netFlowUsed, &params);
 }
 
+// Probes a run's list in order while fewer than the run's bound of targets were attempted
+// (attempted counts across the lists); every result is finished, stored and told to the traffic
+// monitor under the target's name, a probe's error logged after errorLog. False once the bound
+// ended the run.
+template <class Source, class Probe, class Name>
+bool SpeedRunList(const std::optional<std::vector<std::shared_ptr<Source>>>& list, int32_t& attempted,
+                  const char* errorLog, Probe probe, Name name) {
+    for (const std::shared_ptr<Source>& target : list.value_or(std::vector<std::shared_ptr<Source>>())) {
+        if (attempted++ >= SpeedTrackHandler::kMaxTargetsPerRun) {
+            return false;
+        }
+        const double t = SpeedTrackHandler::testTime();
+        AnaError error;
+        const auto record = target ? probe(target, &error) : nullptr;
+        if (!error.description.empty()) {
+            r3aLog("%s%s", errorLog, error.description.c_str());
+        }
+        if (record) {
+            SpeedTrackHandler::finishAndSaveRecord(record, t);
+            SpeedReportTraffic(name(*target), record->netFlowUsed(), record->getTestElapse(), record->upFlow(),
+                               record->downFlow(), t);
+        }
+    }
+    return true;
+}
+
+// One entry of the host's tests: the probe's error and a missing result are logged under the
+// kind's name; a result is finished and stored.
+template <class Record, class Probe>
+std::shared_ptr<Record> SpeedTestEntry(const std::string& entry, const char* kind, Probe probe) {
+    const double t = SpeedTrackHandler::testTime();
+    AnaError error;
+    const std::shared_ptr<Record> record = probe(&error);
+    if (!error.description.empty()) {
+        r3aLog("ERROR: got an error when test %s %s -- %s", kind, entry.c_str(), error.description.c_str());
+    }
+    if (!record) {
+        r3aLog("ERROR: pfailed got %sspeed test result for %s", kind, entry.c_str());
+        return nullptr;
+    }
+    SpeedTrackHandler::finishAndSaveRecord(record, t);
+    return record;
+}
+
 } // namespace
 
 SpeedTrackHandler& SpeedTrackHandler::getDefaultHandler() {
@@ -208,58 +252,32 @@ void SpeedTrackHandler::startSpeedTest() {
         }
     }
 
+    // One bound over the three lists: IP targets first, then domain, then host targets.
     int32_t attempted = 0;
-    const auto bounded = [&attempted] { return attempted++ < kMaxTargetsPerRun; };
-    for (const std::shared_ptr<NSIPSource>& target : source->ipList().value_or(NSSpeedMonitorSource::IpList())) {
-        if (!bounded()) {
-            return;
-        }
-        const double t = testTime();
-        AnaError error;
-        const std::shared_ptr<NSIPMonitor> record = target ? prober->testIPConnection(target, &error) : nullptr;
-        if (!error.description.empty()) {
-            r3aLog("ERROR: SPEED_ERR: error test ip %s", error.description.c_str());
-        }
-        if (record) {
-            finishAndSaveRecord(record, t);
-            SpeedReportTraffic(target->ip().value_or("") + ":" + std::to_string(target->port()),
-                               record->netFlowUsed(), record->getTestElapse(), record->upFlow(), record->downFlow(),
-                               t);
-        }
+    const bool ipsDone = SpeedRunList(
+        source->ipList(), attempted, "ERROR: SPEED_ERR: error test ip ",
+        [prober](const std::shared_ptr<NSIPSource>& target, AnaError* error) {
+            return prober->testIPConnection(target, error);
+        },
+        [](const NSIPSource& target) { return target.ip().value_or("") + ":" + std::to_string(target.port()); });
+    if (!ipsDone) {
+        return;
     }
-    for (const std::shared_ptr<NSDomainSource>& target :
-         source->domainList().value_or(NSSpeedMonitorSource::DomainList())) {
-        if (!bounded()) {
-            return;
-        }
-        const double t = testTime();
-        AnaError error;
-        const std::shared_ptr<NSDomainMonitor> record = target ? prober->testDomainConnection(target, &error) : nullptr;
-        if (!error.description.empty()) {
-            r3aLog("ERROR: SPEED_ERR:error test domain %s", error.description.c_str());
-        }
-        if (record) {
-            finishAndSaveRecord(record, t);
-            SpeedReportTraffic(target->url().value_or(""), record->netFlowUsed(), record->getTestElapse(),
-                               record->upFlow(), record->downFlow(), t);
-        }
+    const bool domainsDone = SpeedRunList(
+        source->domainList(), attempted, "ERROR: SPEED_ERR:error test domain ",
+        [prober](const std::shared_ptr<NSDomainSource>& target, AnaError* error) {
+            return prober->testDomainConnection(target, error);
+        },
+        [](const NSDomainSource& target) { return target.url().value_or(""); });
+    if (!domainsDone) {
+        return;
     }
-    for (const std::shared_ptr<NSHostSource>& target : source->hostList().value_or(NSSpeedMonitorSource::HostList())) {
-        if (!bounded()) {
-            return;
-        }
-        const double t = testTime();
-        AnaError error;
-        const std::shared_ptr<NSHostMonitor> record = target ? prober->testHostConnection(target, &error) : nullptr;
-        if (!error.description.empty()) {
-            r3aLog("ERROR: SPEED_ERR:error test host %s", error.description.c_str());
-        }
-        if (record) {
-            finishAndSaveRecord(record, t);
-            SpeedReportTraffic(target->url().value_or(""), record->netFlowUsed(), record->getTestElapse(),
-                               record->upFlow(), record->downFlow(), t);
-        }
-    }
+    SpeedRunList(
+        source->hostList(), attempted, "ERROR: SPEED_ERR:error test host ",
+        [prober](const std::shared_ptr<NSHostSource>& target, AnaError* error) {
+            return prober->testHostConnection(target, error);
+        },
+        [](const NSHostSource& target) { return target.url().value_or(""); });
 }
 
 bool SpeedTrackHandler::testSpeedIp(const std::vector<std::string>& entries) {
@@ -281,19 +299,12 @@ bool SpeedTrackHandler::testSpeedIp(const std::vector<std::string>& entries) {
         auto source = std::make_shared<NSIPSource>();
         source->setIp(parts[0]);
         source->setPort(port);
-        const double t = testTime();
-        AnaError error;
-        const std::shared_ptr<NSIPMonitor> record = prober->testIPConnection(source, &error);
-        if (!error.description.empty()) {
-            r3aLog("ERROR: got an error when test ip %s -- %s", entry.c_str(), error.description.c_str());
+        const std::shared_ptr<NSIPMonitor> record = SpeedTestEntry<NSIPMonitor>(
+            entry, "ip", [&](AnaError* error) { return prober->testIPConnection(source, error); });
+        if (record) {
+            SpeedReportEvent(kIpSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
+                             record->createSpeedIpEventParams());
         }
-        if (!record) {
-            r3aLog("ERROR: pfailed got ipspeed test result for %s", entry.c_str());
-            continue;
-        }
-        finishAndSaveRecord(record, t);
-        SpeedReportEvent(kIpSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
-                         record->createSpeedIpEventParams());
     }
     return true;
 }
@@ -310,19 +321,12 @@ bool SpeedTrackHandler::testSpeedDomain(const std::vector<std::string>& entries)
         }
         auto source = std::make_shared<NSDomainSource>();
         source->setUrl(entry);
-        const double t = testTime();
-        AnaError error;
-        const std::shared_ptr<NSDomainMonitor> record = prober->testDomainConnection(source, &error);
-        if (!error.description.empty()) {
-            r3aLog("ERROR: got an error when test domain %s -- %s", entry.c_str(), error.description.c_str());
+        const std::shared_ptr<NSDomainMonitor> record = SpeedTestEntry<NSDomainMonitor>(
+            entry, "domain", [&](AnaError* error) { return prober->testDomainConnection(source, error); });
+        if (record) {
+            SpeedReportEvent(kDomainSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
+                             record->createSpeedDomainEventParams());
         }
-        if (!record) {
-            r3aLog("ERROR: pfailed got domainspeed test result for %s", entry.c_str());
-            continue;
-        }
-        finishAndSaveRecord(record, t);
-        SpeedReportEvent(kDomainSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
-                         record->createSpeedDomainEventParams());
     }
     return true;
 }
@@ -348,19 +352,12 @@ bool SpeedTrackHandler::testSpeedHost(const std::vector<std::string>& entries) {
         source->setIp(parts[1]);
         source->setPort(port);
         source->setUrl(SpeedPercentDecode(parts[3]));
-        const double t = testTime();
-        AnaError error;
-        const std::shared_ptr<NSHostMonitor> record = prober->testHostConnection(source, &error);
-        if (!error.description.empty()) {
-            r3aLog("ERROR: got an error when test host %s -- %s", entry.c_str(), error.description.c_str());
+        const std::shared_ptr<NSHostMonitor> record = SpeedTestEntry<NSHostMonitor>(
+            entry, "host", [&](AnaError* error) { return prober->testHostConnection(source, error); });
+        if (record) {
+            SpeedReportEvent(kHostSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
+                             record->createHostIpEventParams());
         }
-        if (!record) {
-            r3aLog("ERROR: pfailed got hostspeed test result for %s", entry.c_str());
-            continue;
-        }
-        finishAndSaveRecord(record, t);
-        SpeedReportEvent(kHostSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
-                         record->createHostIpEventParams());
     }
     return true;
 }
@@ -459,7 +456,13 @@ void SpeedTrackHandler::finishAndSaveRecord(const std::shared_ptr<AnalyticsPersi
         domain->setApn(apn);
         domain->setDnsServerIp(AnaNetworkUtil::getDNSServerIP());
     }
-    AnaLocalDataRecordInterface::sharedInstance()->saveObject(record);
+    AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
+    // A run on a fast network fills the writer's queue faster than a batch is written, and a full
+    // queue would drop the result: the waiting records go to the store now instead.
+    if (writer->isFull()) {
+        writer->flushObjectsToDB();
+    }
+    writer->saveObject(record);
 }
 
 void SpeedTrackHandler::resetForTesting(AnaNetFlowRecorder::Calendar calendar) {

@@ -311,6 +311,8 @@ TEST_F(SpeedTrackHandlerTest, ARunProbesAtMostOneHundredTargetsOverItsLists) {
     EXPECT_EQ(mProber.ips.front(), "10.0.0.1:80");
     EXPECT_EQ(mProber.ips.back(), "10.0.0.100:80");
     EXPECT_TRUE(mProber.domains.empty());
+    // Faster than the writer writes its batches, and none is lost.
+    EXPECT_EQ(StoredRows<NSIPMonitor>(NSIPMonitor::kPersistType), 100u);
     {
         std::lock_guard<std::mutex> lock(mTraffic->mutex);
         ASSERT_EQ(mTraffic->lines.size(), 100u);
