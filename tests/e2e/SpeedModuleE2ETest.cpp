@@ -54,7 +54,8 @@ std::string SpeedE2EAnalyticsLines(const std::string& err) {
 }
 
 // The IP results the uploads carried, in order.
-std::vector<testpeers::AnalyticsPeerSpeedIp> SpeedE2EIpResults(const std::vector<AnalyticsHttpPeer::Logged>& requests) {
+std::vector<testpeers::AnalyticsPeerSpeedIp>
+SpeedE2EIpResults(const std::vector<AnalyticsHttpPeer::Logged>& requests) {
     std::vector<testpeers::AnalyticsPeerSpeedIp> results;
     for (const AnalyticsHttpPeer::Logged& logged : requests) {
         if (logged.speed) {
@@ -79,7 +80,8 @@ TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTh
     targets.ips.push_back({"127.0.0.1", echo.Port(), 1});
     AnalyticsHttpPeer::Script mix;
     mix.answer.cmd = 304;
-    mix.answer.buffer = testpeers::BuildAnalyticsPeerMix({{303, testpeers::BuildAnalyticsPeerSpeedTargets(targets)}});
+    mix.answer.buffer =
+        testpeers::BuildAnalyticsPeerMix({{303, testpeers::BuildAnalyticsPeerSpeedTargets(targets)}});
     for (int64_t cmd : {1, 2, 204, 207}) {
         peer.SetCommandScript(cmd, mix);
     }
@@ -89,8 +91,8 @@ TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTh
     peer.SetCommandScript(203, speed);
 
     e2e::Started started =
-        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--analytics-server",
-                                          "127.0.0.1:" + std::to_string(peer.Port())}));
+        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                          "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     // Real time, only as a guard against a hang: the result is written to the store 30 virtual
     // seconds after the probe, then sent at once.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
@@ -112,8 +114,8 @@ TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTh
     EXPECT_TRUE(queried) << context;
 
     // Length 22, the command 20121115, 0, "QEL" and "1.6.1" after their lengths.
-    const std::string request =
-        testpeers::AnalyticsPeerTestBytes("00 00 00 16 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 31");
+    const std::string request = testpeers::AnalyticsPeerTestBytes(
+        "00 00 00 16 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 31");
     const std::vector<std::string> echoed = echo.Requests();
     ASSERT_FALSE(echoed.empty()) << context;
     EXPECT_EQ(echoed.front(), request);

@@ -19,8 +19,8 @@ constexpr int64_t kPeerSpeedMixUpload = 207;
 constexpr int64_t kPeerSpeedMixKey = 2;
 
 // The struct elements of the list at tag; an absent list reads as empty when it is optional.
-const std::vector<AnalyticsPeerField>* PeerSpeedList(const std::vector<AnalyticsPeerField>& fields, uint8_t tag,
-                                                     bool required) {
+const std::vector<AnalyticsPeerField>* PeerSpeedList(const std::vector<AnalyticsPeerField>& fields,
+                                                     uint8_t tag, bool required) {
     const AnalyticsPeerField* list = AnalyticsPeerReader::Find(fields, tag);
     if (list == nullptr) {
         if (required) {
@@ -44,7 +44,8 @@ int64_t PeerSpeedOptionalInteger(const std::vector<AnalyticsPeerField>& f, uint8
 }
 
 std::string PeerSpeedOptionalBytes(const std::vector<AnalyticsPeerField>& f, uint8_t tag) {
-    return AnalyticsPeerReader::Find(f, tag) != nullptr ? AnalyticsPeerReader::BytesAt(f, tag) : std::string();
+    return AnalyticsPeerReader::Find(f, tag) != nullptr ? AnalyticsPeerReader::BytesAt(f, tag)
+                                                        : std::string();
 }
 
 AnalyticsPeerSpeedIp PeerSpeedIp(const std::vector<AnalyticsPeerField>& f) {
@@ -195,16 +196,17 @@ std::optional<AnalyticsPeerSpeedPackage> AnalyticsPeerUploadSpeed(const Analytic
 std::string AnalyticsPeerSpeedText(const AnalyticsPeerSpeedPackage& package) {
     std::string text;
     for (const AnalyticsPeerSpeedIp& ip : package.ips) {
-        text += std::string(text.empty() ? ", speed" : ",") + " ip " + ip.destIp + ":" + std::to_string(ip.destPort) +
-                " code " + std::to_string(ip.resultCode) + " connect " + std::to_string(ip.connectTime);
+        text += std::string(text.empty() ? ", speed" : ",") + " ip " + ip.destIp + ":" +
+                std::to_string(ip.destPort) + " code " + std::to_string(ip.resultCode) + " connect " +
+                std::to_string(ip.connectTime);
     }
     for (const AnalyticsPeerSpeedDomain& domain : package.domains) {
         text += std::string(text.empty() ? ", speed" : ",") + " domain " + domain.destDomain + " target " +
                 domain.targetIp;
     }
     for (const AnalyticsPeerSpeedDomain& host : package.hosts) {
-        text += std::string(text.empty() ? ", speed" : ",") + " host " + host.destDomain + " at " + host.hostIp +
-                ":" + std::to_string(host.destPort);
+        text += std::string(text.empty() ? ", speed" : ",") + " host " + host.destDomain + " at " +
+                host.hostIp + ":" + std::to_string(host.destPort);
     }
     return text;
 }

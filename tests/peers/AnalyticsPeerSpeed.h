@@ -19,8 +19,8 @@ struct AnalyticsPeerSpeedIpTarget {
 /// The speed target set (answer 303).
 struct AnalyticsPeerSpeedTargets {
     std::vector<AnalyticsPeerSpeedIpTarget> ips;
-    std::vector<std::string> domainUrls;                        // domain targets of protocol type 0
-    std::vector<std::pair<std::string, int32_t>> domains;       // URL and protocol type
+    std::vector<std::string> domainUrls;                  // domain targets of protocol type 0
+    std::vector<std::pair<std::string, int32_t>> domains; // URL and protocol type
 };
 
 /// The target set as a bare struct: list<IpSource> at tag 0 (ip, port, protocol type at tags 0 to

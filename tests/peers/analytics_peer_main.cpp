@@ -1,7 +1,8 @@
 // The analytics server as a program: prints its port on the first line of stdout, then one line
-// per request read (with the names of the event records it carries), until SIGTERM, SIGINT or the
-// end of its lifetime. Every request gets the same scripted answer, except that the event strategy
-// query and the uploads and mixed query can be given the strategy answers of their own.
+// per request read (with the names of the event records and the speed results it carries), until
+// SIGTERM, SIGINT or the end of its lifetime. Every request gets the same scripted answer, except
+// that the event and speed strategy queries and the uploads and mixed query can be given the
+// strategy answers of their own.
 
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsPeerSpeed.h"

@@ -17,11 +17,13 @@ AnaSpeedStrategyHandler& AnaSpeedStrategyHandler::sharedInstance() {
 }
 
 std::shared_ptr<AnaRequestDataPackage> AnaSpeedStrategyHandler::buildStrategyQuery() const {
-    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey, AnalyticsSpeedModule::sharedInstance().uploadUrl());
+    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey,
+                                         AnalyticsSpeedModule::sharedInstance().uploadUrl());
 }
 
 bool AnaSpeedStrategyHandler::startStrategyQuery() {
-    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey, AnalyticsSpeedModule::sharedInstance().uploadUrl());
+    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey,
+                                       AnalyticsSpeedModule::sharedInstance().uploadUrl());
 }
 
 bool AnaSpeedStrategyHandler::processStrategy(const std::shared_ptr<NSResponsePackage>& response) {

@@ -13,7 +13,8 @@ AnaSpeedStrategyProcesser& AnaSpeedStrategyProcesser::sharedInstance() {
 }
 
 bool AnaSpeedStrategyProcesser::processStrategy(const std::shared_ptr<AnaObject>& object) {
-    const std::shared_ptr<NSSpeedMonitorSource> source = std::dynamic_pointer_cast<NSSpeedMonitorSource>(object);
+    const std::shared_ptr<NSSpeedMonitorSource> source =
+        std::dynamic_pointer_cast<NSSpeedMonitorSource>(object);
     if (!source) {
         return false;
     }

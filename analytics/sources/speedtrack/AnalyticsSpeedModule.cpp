@@ -24,7 +24,8 @@ AnalyticsSpeedModule& AnalyticsSpeedModule::sharedInstance() {
     // Never destroyed: the engine, the strategy code and queued runs may reach it until the
     // process ends.
     static AnalyticsSpeedModule* const instance = [] {
-        AnaStrategyProcessFactory::sharedInstance().registProcesser(&AnaSpeedStrategyProcesser::sharedInstance());
+        AnaStrategyProcessFactory::sharedInstance().registProcesser(
+            &AnaSpeedStrategyProcesser::sharedInstance());
         AnaProtocolDataRegister& types = AnaProtocolDataRegister::sharedInstance();
         types.registResponseObjectType<NSSpeedMonitorSource>(NSSpeedMonitorSource::kAnswerCmd);
         types.registRequestObjectType<NSSpeedMonitorPackage>(NSSpeedMonitorPackage::kRequestType);
@@ -71,7 +72,8 @@ bool AnalyticsSpeedModule::uploadModuleHistoryData() {
     AnaMixDataUploader& uploader = AnaMixDataUploader::sharedInstance();
     if (uploader.checkOnstartUploadWithStrategy()) {
         uploader.doUpload();
-    } else if (needStrategy() && !AnaMixStrategyQueryHandler::sharedInstance().supportMixStrategyQuery(kKey)) {
+    } else if (needStrategy() &&
+               !AnaMixStrategyQueryHandler::sharedInstance().supportMixStrategyQuery(kKey)) {
         // Where the mixed query covers this module, the event module sends it for both.
         queryStrategy();
     }

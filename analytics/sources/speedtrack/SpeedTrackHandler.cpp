@@ -110,8 +110,8 @@ void SpeedReportTraffic(const std::string& name, int32_t netFlowUsed, int64_t el
     }
     const std::shared_ptr<AnaCommunicationNetFlowDelegate> monitor = anaNetFlowMonitor();
     if (monitor) {
-        monitor->onNetFlowHappened(name, "OK", static_cast<int32_t>(elapse), AnaNetworkUtil::activeWLAN(), upFlow,
-                                   downFlow, t);
+        monitor->onNetFlowHappened(name, "OK", static_cast<int32_t>(elapse), AnaNetworkUtil::activeWLAN(),
+                                   upFlow, downFlow, t);
     }
 }
 
@@ -121,8 +121,8 @@ void SpeedReportEvent(const char* name, int32_t resultCode, int64_t elapse, int3
     if (!AnalyticsEventModule::sharedInstance().isEnabled()) {
         return;
     }
-    EventRecordHandler::getDefaultHandler().recordUserEventAndUpload(name, resultCode == 0, static_cast<int32_t>(elapse),
-                                                                     netFlowUsed, &params);
+    EventRecordHandler::getDefaultHandler().recordUserEventAndUpload(
+        name, resultCode == 0, static_cast<int32_t>(elapse), netFlowUsed, &params);
 }
 
 // Probes a run's list in order while fewer than the run's bound of targets were attempted
@@ -144,8 +144,8 @@ bool SpeedRunList(const std::optional<std::vector<std::shared_ptr<Source>>>& lis
         }
         if (record) {
             SpeedTrackHandler::finishAndSaveRecord(record, t);
-            SpeedReportTraffic(name(*target), record->netFlowUsed(), record->getTestElapse(), record->upFlow(),
-                               record->downFlow(), t);
+            SpeedReportTraffic(name(*target), record->netFlowUsed(), record->getTestElapse(),
+                               record->upFlow(), record->downFlow(), t);
         }
     }
     return true;
@@ -259,7 +259,9 @@ void SpeedTrackHandler::startSpeedTest() {
         [prober](const std::shared_ptr<NSIPSource>& target, AnaError* error) {
             return prober->testIPConnection(target, error);
         },
-        [](const NSIPSource& target) { return target.ip().value_or("") + ":" + std::to_string(target.port()); });
+        [](const NSIPSource& target) {
+            return target.ip().value_or("") + ":" + std::to_string(target.port());
+        });
     if (!ipsDone) {
         return;
     }
@@ -302,8 +304,8 @@ bool SpeedTrackHandler::testSpeedIp(const std::vector<std::string>& entries) {
         const std::shared_ptr<NSIPMonitor> record = SpeedTestEntry<NSIPMonitor>(
             entry, "ip", [&](AnaError* error) { return prober->testIPConnection(source, error); });
         if (record) {
-            SpeedReportEvent(kIpSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
-                             record->createSpeedIpEventParams());
+            SpeedReportEvent(kIpSpeedEvent, record->resultCode(), record->getTestElapse(),
+                             record->netFlowUsed(), record->createSpeedIpEventParams());
         }
     }
     return true;
@@ -324,8 +326,8 @@ bool SpeedTrackHandler::testSpeedDomain(const std::vector<std::string>& entries)
         const std::shared_ptr<NSDomainMonitor> record = SpeedTestEntry<NSDomainMonitor>(
             entry, "domain", [&](AnaError* error) { return prober->testDomainConnection(source, error); });
         if (record) {
-            SpeedReportEvent(kDomainSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
-                             record->createSpeedDomainEventParams());
+            SpeedReportEvent(kDomainSpeedEvent, record->resultCode(), record->getTestElapse(),
+                             record->netFlowUsed(), record->createSpeedDomainEventParams());
         }
     }
     return true;
@@ -355,8 +357,8 @@ bool SpeedTrackHandler::testSpeedHost(const std::vector<std::string>& entries) {
         const std::shared_ptr<NSHostMonitor> record = SpeedTestEntry<NSHostMonitor>(
             entry, "host", [&](AnaError* error) { return prober->testHostConnection(source, error); });
         if (record) {
-            SpeedReportEvent(kHostSpeedEvent, record->resultCode(), record->getTestElapse(), record->netFlowUsed(),
-                             record->createHostIpEventParams());
+            SpeedReportEvent(kHostSpeedEvent, record->resultCode(), record->getTestElapse(),
+                             record->netFlowUsed(), record->createHostIpEventParams());
         }
     }
     return true;
@@ -401,8 +403,9 @@ void SpeedTrackHandler::initResetDaySpeedTrackTimer(int64_t delayMs) {
     if (mResetTimer != 0) {
         timers.invalidate(mResetTimer);
     }
-    mResetTimer = timers.scheduleTimer(std::max<int64_t>(delayMs, 0), false,
-                                       [] { SpeedTrackHandler::getDefaultHandler().resetDaySpeedTrackSwitch(); });
+    mResetTimer = timers.scheduleTimer(std::max<int64_t>(delayMs, 0), false, [] {
+        SpeedTrackHandler::getDefaultHandler().resetDaySpeedTrackSwitch();
+    });
 }
 
 void SpeedTrackHandler::resetDaySpeedTrackSwitch() {

@@ -35,13 +35,15 @@ TEST(AnalyticsPeerSpeedTest, TheTargetSetIsWrittenFieldByField) {
                                      "29 00 01 0A 06 09 68 74 74 70 3A 2F 2F 62 2F 10 01 0B "
                                      "39 0C"));
     // No targets: four empty lists (a zero head for each count).
-    EXPECT_EQ(testpeers::BuildAnalyticsPeerSpeedTargets({}), AnalyticsPeerTestBytes("09 0C 19 0C 29 0C 39 0C"));
+    EXPECT_EQ(testpeers::BuildAnalyticsPeerSpeedTargets({}),
+              AnalyticsPeerTestBytes("09 0C 19 0C 29 0C 39 0C"));
 }
 
 TEST(AnalyticsPeerSpeedTest, TheCommonStrategyEnablesTheModulesGiven) {
-    EXPECT_EQ(testpeers::BuildAnalyticsPeerCommonStrategy({1, 3}, 0),
-              AnalyticsPeerTestBytes("09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B "
-                                     "2C 30 18 46 00"));
+    EXPECT_EQ(
+        testpeers::BuildAnalyticsPeerCommonStrategy({1, 3}, 0),
+        AnalyticsPeerTestBytes("09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B "
+                               "2C 30 18 46 00"));
 }
 
 TEST(AnalyticsPeerSpeedTest, TargetKnobsNeedAnAddressAndTwoNumbers) {
@@ -51,8 +53,8 @@ TEST(AnalyticsPeerSpeedTest, TargetKnobsNeedAnAddressAndTwoNumbers) {
         int32_t port;
         int32_t protocolType;
     } cases[] = {
-        {"127.0.0.1:7:1", true, 7, 1},   {"127.0.0.1:80:0", true, 80, 0}, {"127.0.0.1:7", false, 0, 0},
-        {":7:1", false, 0, 0},           {"127.0.0.1:x:1", false, 0, 0},  {"127.0.0.1:7:1:2", false, 0, 0},
+        {"127.0.0.1:7:1", true, 7, 1}, {"127.0.0.1:80:0", true, 80, 0}, {"127.0.0.1:7", false, 0, 0},
+        {":7:1", false, 0, 0},         {"127.0.0.1:x:1", false, 0, 0},  {"127.0.0.1:7:1:2", false, 0, 0},
         {"127.0.0.1:7:", false, 0, 0},
     };
     for (const auto& c : cases) {
@@ -86,7 +88,8 @@ TEST(AnalyticsPeerSpeedTest, UploadsGiveTheirSpeedResults) {
         {"host list left out", 2, "09 00 01 " + kPeerSpeedIp + "19 0C", true, nullptr},
         {"no domain list", 2, "09 0C", false, "no result list at tag 1"},
         // The IP result without its test time (tag 5).
-        {"required field missing", 2, "09 00 01 0A 06 00 16 00 26 00 3C 4C 0B 19 0C", false, "no integer at tag 5"},
+        {"required field missing", 2, "09 00 01 0A 06 00 16 00 26 00 3C 4C 0B 19 0C", false,
+         "no integer at tag 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +105,8 @@ TEST(AnalyticsPeerSpeedTest, UploadsGiveTheirSpeedResults) {
             }
             continue;
         }
-        const std::optional<testpeers::AnalyticsPeerSpeedPackage> speed = testpeers::AnalyticsPeerUploadSpeed(request);
+        const std::optional<testpeers::AnalyticsPeerSpeedPackage> speed =
+            testpeers::AnalyticsPeerUploadSpeed(request);
         ASSERT_EQ(speed.has_value(), c.carries);
         if (!c.carries) {
             continue;

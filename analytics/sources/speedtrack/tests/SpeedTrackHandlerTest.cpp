@@ -10,9 +10,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +20,9 @@
 #include "../../eventrecord/tests/EventTestSupport.h"
 #include "AnaModuleStrategy.h"
 #include "AnaProtocolDataRegister.h"
-#include "AnaStoredNumber.h"
-#include "NSMixPackage.h"
 #include "AnaSpeedStrategyHandler.h"
 #include "AnaSpeedStrategyProcesser.h"
+#include "AnaStoredNumber.h"
 #include "AnaStrategyProcessFactory.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsInterface.h"
@@ -34,6 +33,7 @@
 #include "NSHostSource.h"
 #include "NSIPMonitor.h"
 #include "NSIPSource.h"
+#include "NSMixPackage.h"
 #include "NSResponsePackage.h"
 #include "NSSpeedMonitorPackage.h"
 #include "NSSpeedMonitorSource.h"
@@ -48,7 +48,8 @@ namespace SpeedTrackHandlerTestCases {
 // it makes the next probe wait until it is let go.
 class FakeProber : public AnalyticsNetSpeedTest {
 public:
-    std::shared_ptr<NSIPMonitor> testIPConnection(const std::shared_ptr<NSIPSource>& source, AnaError*) override {
+    std::shared_ptr<NSIPMonitor> testIPConnection(const std::shared_ptr<NSIPSource>& source,
+                                                  AnaError*) override {
         Enter();
         auto record = std::make_shared<NSIPMonitor>();
         record->setType(NSIPMonitor::kPersistType);
@@ -129,8 +130,8 @@ private:
 // Counts the traffic reports it hears.
 class TrafficLog : public AnaCommunicationNetFlowDelegate {
 public:
-    void onNetFlowHappened(const std::string& url, const std::string& status, int64_t elapse, bool, int64_t up,
-                           int64_t down, double) override {
+    void onNetFlowHappened(const std::string& url, const std::string& status, int64_t elapse, bool,
+                           int64_t up, int64_t down, double) override {
         std::lock_guard<std::mutex> lock(mutex);
         lines.push_back(url + " " + status + " " + std::to_string(elapse) + " " + std::to_string(up) + "/" +
                         std::to_string(down));
@@ -162,8 +163,9 @@ std::shared_ptr<NSSpeedMonitorSource> Targets(int ipCount, int domainCount) {
 
 // One IP target 127.0.0.1:7 with the echo, no domain targets, as the server writes it: list at tag
 // 0 (count 1) of one struct (ip at tag 0, port 7 at tag 1, protocol 1 at tag 2), empty list at tag 1.
-const std::vector<uint8_t> kOneEchoTarget = {0x09, 0x00, 0x01, 0x0A, 0x06, 0x09, '1', '2',  '7',  '.', '0',
-                                             '.',  '0',  '.',  '1',  0x10, 0x07, 0x20, 0x01, 0x0B, 0x19, 0x0C};
+const std::vector<uint8_t> kOneEchoTarget = {0x09, 0x00, 0x01, 0x0A, 0x06, 0x09, '1', '2',
+                                             '7',  '.',  '0',  '.',  '0',  '.',  '1', 0x10,
+                                             0x07, 0x20, 0x01, 0x0B, 0x19, 0x0C};
 
 class SpeedTrackHandlerTest : public eventtest::EventTest {
 protected:
@@ -172,7 +174,8 @@ protected:
         Handler().setTrackerForTesting(&mProber);
         Module().resetForTesting();
         // Earlier tests may have put stand-ins in the factory and the answer table.
-        AnaStrategyProcessFactory::sharedInstance().registProcesser(&AnaSpeedStrategyProcesser::sharedInstance());
+        AnaStrategyProcessFactory::sharedInstance().registProcesser(
+            &AnaSpeedStrategyProcesser::sharedInstance());
         AnaProtocolDataRegister::sharedInstance().replaceResponseObjectTypeForTesting<NSSpeedMonitorSource>(
             NSSpeedMonitorSource::kAnswerCmd);
         mTraffic = std::make_shared<TrafficLog>();
@@ -203,7 +206,8 @@ protected:
 
     template <class Record> static size_t StoredRows(int32_t type) {
         AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
-        auto rows = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(type, 1000, nullptr);
+        auto rows =
+            AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(type, 1000, nullptr);
         size_t count = 0;
         for (const auto& row : rows ? *rows : std::vector<std::shared_ptr<AnalyticsPersistObject>>()) {
             count += std::dynamic_pointer_cast<Record>(row) ? 1 : 0;
@@ -394,8 +398,10 @@ TEST_F(SpeedTrackHandlerTest, TheGateRefusesWithoutModuleNetworkOrTargetsAndStar
         {"both lists empty, hosts only",
          [&] { withLists(NSSpeedMonitorSource::IpList(), NSSpeedMonitorSource::DomainList()); },
          "ERROR: no speed source"},
-        {"no IP list", [&] { withLists(std::nullopt, Targets(0, 1)->domainList()); }, "ERROR: no speed source"},
-        {"no domain list", [&] { withLists(Targets(1, 0)->ipList(), std::nullopt); }, "ERROR: no speed source"},
+        {"no IP list", [&] { withLists(std::nullopt, Targets(0, 1)->domainList()); },
+         "ERROR: no speed source"},
+        {"no domain list", [&] { withLists(Targets(1, 0)->ipList(), std::nullopt); },
+         "ERROR: no speed source"},
     };
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,12 +464,14 @@ TEST_F(SpeedTrackHandlerTest, TheHostsIpEntriesAreProbedOrRefusedWithTheirTexts)
 
 TEST_F(SpeedTrackHandlerTest, TheHostsHostEntriesNeedFourPartsAndLoseTheirPercentEscapes) {
     testsupport::LogCapture log;
-    EXPECT_TRUE(AnalyticsInterface::testSpeedHost({"http%3A%2F%2Fh.test%2F;127.0.0.1;8080;%2Fa%20b%3Fq=1",
-                                                   "h;127.0.0.1;80", "h;127.0.0.1;0;/", "h%zz;1.2.3.4;81;/%"}));
+    EXPECT_TRUE(
+        AnalyticsInterface::testSpeedHost({"http%3A%2F%2Fh.test%2F;127.0.0.1;8080;%2Fa%20b%3Fq=1",
+                                           "h;127.0.0.1;80", "h;127.0.0.1;0;/", "h%zz;1.2.3.4;81;/%"}));
     Settle();
     EXPECT_EQ(mProber.hosts,
               (std::vector<std::string>{"http://h.test/|127.0.0.1|8080|/a b?q=1", "h%zz|1.2.3.4|81|/%"}));
-    EXPECT_TRUE(log.Contains("ERROR: parameter is not valid,shoudl be host:ip:port:url but is h;127.0.0.1;80"));
+    EXPECT_TRUE(
+        log.Contains("ERROR: parameter is not valid,shoudl be host:ip:port:url but is h;127.0.0.1;80"));
     EXPECT_TRUE(log.Contains("ERROR: parameter is not valid,port must > 0 but is 0 h;127.0.0.1;0;/"));
     // Host results are stored, never offered for upload.
     EXPECT_EQ(StoredRows<NSHostMonitor>(NSHostMonitor::kPersistType), 2u);
@@ -475,7 +483,8 @@ TEST_F(SpeedTrackHandlerTest, TheHostsTestsAreStoredAndReportedAsRealTimeEventsW
     model.setGatewayIP(std::string("10.9.8.7"));
     EXPECT_TRUE(AnalyticsInterface::testSpeedIp({"127.0.0.1:80"}));
     Settle();
-    EXPECT_TRUE(AnaRealTimeEventHandler::sharedInstance().pendingRecords().empty()) << "the event module is off";
+    EXPECT_TRUE(AnaRealTimeEventHandler::sharedInstance().pendingRecords().empty())
+        << "the event module is off";
 
     AnalyticsEventModule& events = AnalyticsEventModule::sharedInstance();
     events.setUserEnabled(true);
@@ -498,7 +507,8 @@ TEST_F(SpeedTrackHandlerTest, TheHostsTestsAreStoredAndReportedAsRealTimeEventsW
     EXPECT_EQ(sent[0]->elapse(), 10);
     EXPECT_EQ(sent[0]->packageSize(), 44);
     for (const char* piece : {"A29=127.0.0.1", "A27=44", "A26=10"}) {
-        EXPECT_NE(sent[0]->eventValue().find(piece), std::string::npos) << piece << " in " << sent[0]->eventValue();
+        EXPECT_NE(sent[0]->eventValue().find(piece), std::string::npos)
+            << piece << " in " << sent[0]->eventValue();
     }
     // A fetch that finished is a success; its elapse is the sum of its five times (-1 each here).
     EXPECT_TRUE(sent[1]->isSuccess());
@@ -572,7 +582,8 @@ TEST_F(SpeedTrackHandlerTest, ASpeedStrategyAnswerReplacesTheStoredTargetSetAndS
 
     // Two stored copies cannot be told apart: both go.
     AnaError error;
-    ASSERT_TRUE(AnaSqlitePersistHandler::getDefaultHandler()->saveObject(Targets(1, 0), &error)) << error.description;
+    ASSERT_TRUE(AnaSqlitePersistHandler::getDefaultHandler()->saveObject(Targets(1, 0), &error))
+        << error.description;
     EXPECT_EQ(Module().getCurrDBStrategy(), nullptr);
     EXPECT_EQ(Module().getCurrDBStrategy(), nullptr);
     Handler().setSpeedsource(nullptr);
@@ -594,7 +605,8 @@ TEST_F(SpeedTrackHandlerTest, OnlyIpAndDomainResultsAreUploadedInOnePackage) {
     EXPECT_EQ(Module().getModuleUploadPackage({}), nullptr);
     auto ip = std::make_shared<NSIPMonitor>();
     auto domain = std::make_shared<NSDomainMonitor>();
-    auto package = std::dynamic_pointer_cast<NSSpeedMonitorPackage>(Module().getModuleUploadPackage({ip, domain}));
+    auto package =
+        std::dynamic_pointer_cast<NSSpeedMonitorPackage>(Module().getModuleUploadPackage({ip, domain}));
     ASSERT_TRUE(package);
     EXPECT_EQ(package->getPkgElements().size(), 2u);
 }
