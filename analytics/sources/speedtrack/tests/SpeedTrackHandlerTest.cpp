@@ -20,6 +20,7 @@
 #include "../../eventrecord/tests/EventTestSupport.h"
 #include "AnaModuleStrategy.h"
 #include "AnaProtocolDataRegister.h"
+#include "AnaRequestDataPackage.h"
 #include "AnaSpeedStrategyHandler.h"
 #include "AnaSpeedStrategyProcesser.h"
 #include "AnaStoredNumber.h"
@@ -34,6 +35,7 @@
 #include "NSIPMonitor.h"
 #include "NSIPSource.h"
 #include "NSMixPackage.h"
+#include "NSRequestPackage.h"
 #include "NSResponsePackage.h"
 #include "NSSpeedMonitorPackage.h"
 #include "NSSpeedMonitorSource.h"
@@ -598,6 +600,54 @@ TEST_F(SpeedTrackHandlerTest, ATargetSetInAMixAnswerGoesInForceThroughTheProcess
     Settle();
     ASSERT_TRUE(Handler().speedsource());
     EXPECT_EQ(Handler().speedsource()->ipList()->size(), 1u);
+}
+
+TEST_F(SpeedTrackHandlerTest, TheSpeedQueryGoesToTheModulesAddressElseTheStrategys) {
+    Analytics::getDefualtAnalytics().localStrategy()->setUrl(std::string("http://common/analytics/upload"));
+    Module().setUploadUrl(std::string("http://speed/analytics/upload"));
+    std::shared_ptr<AnaRequestDataPackage> query =
+        AnaSpeedStrategyHandler::sharedInstance().buildStrategyQuery();
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->serverUrl, std::optional<std::string>("http://speed/analytics/upload"));
+    EXPECT_EQ(query->requestPackage->cmd, 203);
+    EXPECT_EQ(query->priority, AnaRequestDataPackage::kPriorityHigh);
+    EXPECT_EQ(query->handlerKey, std::optional<std::string>("AnaSpeedStrategyHandler"));
+    EXPECT_TRUE(query->needRetry);
+    EXPECT_EQ(query->requestPackage->sBuffer, nullptr);
+
+    Module().setUploadUrl(std::nullopt);
+    query = AnaSpeedStrategyHandler::sharedInstance().buildStrategyQuery();
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->serverUrl, std::optional<std::string>("http://common/analytics/upload"));
+    Analytics::getDefualtAnalytics().localStrategy()->setUrl(std::nullopt);
+    EXPECT_FALSE(AnaSpeedStrategyHandler::sharedInstance().startStrategyQuery());
+}
+
+TEST_F(SpeedTrackHandlerTest, ATargetSetIsNeededWithoutOneOrWhenTheCommonStrategyEnforcesIt) {
+    const struct {
+        bool entry;
+        bool inForce;
+        bool needDetail;
+        bool enforceQuery;
+        bool expected;
+    } cases[] = {
+        {false, false, true, true, false}, {true, false, false, false, true}, {true, true, true, true, true},
+        {true, true, false, true, false},  {true, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entry) + std::to_string(c.inForce) + std::to_string(c.needDetail) +
+                     std::to_string(c.enforceQuery));
+        auto common = AnaLocalStrategy::getObjWithDefaultSet();
+        common->setEnforceQuery(c.enforceQuery);
+        if (c.entry) {
+            auto entry = std::make_shared<AnaModuleStrategy>(AnalyticsSpeedModule::kKey);
+            entry->setNeedDetail(c.needDetail);
+            common->addModuleStrategy(entry);
+        }
+        Analytics::getDefualtAnalytics().setLocalStrategy(common);
+        Handler().setSpeedsource(c.inForce ? Targets(1, 0) : nullptr);
+        EXPECT_EQ(Module().needStrategy(), c.expected);
+    }
 }
 
 TEST_F(SpeedTrackHandlerTest, OnlyIpAndDomainResultsAreUploadedInOnePackage) {
