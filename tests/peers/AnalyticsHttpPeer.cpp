@@ -223,6 +223,15 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
         if (!logged.eventsProblem.empty()) {
             eventNames = ", events unreadable: " + logged.eventsProblem;
         }
+        try {
+            logged.speed = AnalyticsPeerUploadSpeed(logged.request);
+            if (logged.speed) {
+                eventNames += AnalyticsPeerSpeedText(*logged.speed);
+            }
+        } catch (const std::exception& e) {
+            logged.speedProblem = e.what();
+            eventNames += ", speed results unreadable: " + logged.speedProblem;
+        }
     }
     Script script = mDefault;
     auto pathScript = mPathScripts.find(logged.path);

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AnalyticsPeerEnvelope.h"
 #include "AnalyticsPeerEvents.h"
+#include "AnalyticsPeerSpeed.h"
 #include "LoopbackServer.h"
 
 namespace testpeers {
@@ -47,6 +49,8 @@ public:
         AnalyticsPeerRequest request;
         std::vector<AnalyticsPeerEvent> events; // the event records the request carries
         std::string eventsProblem;              // why they could not be read; empty when they could
+        std::optional<AnalyticsPeerSpeedPackage> speed; // the speed results the request carries
+        std::string speedProblem;                       // why they could not be read
     };
 
     AnalyticsHttpPeer(std::string uploadKey, std::string storeKey);

@@ -1,9 +1,11 @@
 // The analytics server as a program: prints its port on the first line of stdout, then one line
-// per request read (with the names of the event records it carries), until SIGTERM, SIGINT or the
-// end of its lifetime. Every request gets the same scripted answer, except that the event strategy
-// query and the uploads and mixed query can be given the strategy answers of their own.
+// per request read (with the names of the event records and the speed results it carries), until
+// SIGTERM, SIGINT or the end of its lifetime. Every request gets the same scripted answer, except
+// that the event and speed strategy queries and the uploads and mixed query can be given the
+// strategy answers of their own.
 
 #include "AnalyticsHttpPeer.h"
+#include "AnalyticsPeerSpeed.h"
 
 #include <chrono>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,12 @@ void Usage() {
                  "                     uploads (1, 2, 207) and mixed queries (204) get answer 304\n"
                  "                     holding that event strategy under 301\n"
                  "  --mix-entry N:HEX  another entry of those 304 answers (repeatable)\n"
+                 "  --speed-target IP:PORT:PROTO\n"
+                 "                     a speed target (repeatable): speed strategy queries (203)\n"
+                 "                     get answer 303 with them, and the 304 answers hold it\n"
+                 "  --common-modules K,K,...\n"
+                 "                     the default answer is a common strategy (300) enabling\n"
+                 "                     those modules, upload rule 0 (unless --body-hex)\n"
                  "  --lifetime-ms N    stop after N ms (default 120000)\n");
 }
 
@@ -105,6 +114,9 @@ int main(int argc, char** argv) {
     bool eventStrategy = false;
     testpeers::AnalyticsPeerEventStrategy strategy;
     std::map<int64_t, std::string> mix;
+    testpeers::AnalyticsPeerSpeedTargets speedTargets;
+    std::vector<int32_t> commonModules;
+    bool bodyGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -147,6 +159,7 @@ int main(int argc, char** argv) {
             script.answer.result = number;
         } else if (option == "--body-hex") {
             ok = ParseHex(value, &script.answer.buffer);
+            bodyGiven = true;
         } else if (option == "--server-time") {
             ok = ParseNumber(value, &number);
             script.answer.serverTime = number;
@@ -167,6 +180,19 @@ int main(int argc, char** argv) {
             if (ok) {
                 mix[number] = bytes;
             }
+        } else if (option == "--speed-target") {
+            testpeers::AnalyticsPeerSpeedIpTarget target;
+            ok = testpeers::ParseAnalyticsPeerSpeedTarget(value, &target);
+            speedTargets.ips.push_back(target);
+        } else if (option == "--common-modules") {
+            size_t start = 0;
+            while (ok && start <= value.size()) {
+                const size_t comma = value.find(',', start);
+                const std::string key = value.substr(start, comma == std::string::npos ? comma : comma - start);
+                ok = ParseNumber(key, &number) && number >= INT32_MIN && number <= INT32_MAX;
+                commonModules.push_back(static_cast<int32_t>(number));
+                start = comma == std::string::npos ? value.size() + 1 : comma + 1;
+            }
         } else if (option == "--lifetime-ms") {
             ok = ParseNumber(value, &lifetimeMs) && lifetimeMs > 0;
         } else {
@@ -182,6 +208,12 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (!commonModules.empty() && !bodyGiven) {
+        script.answer.buffer = testpeers::BuildAnalyticsPeerCommonStrategy(commonModules, 0);
+    }
+    if (!speedTargets.ips.empty()) {
+        mix[303] = testpeers::BuildAnalyticsPeerSpeedTargets(speedTargets);
+    }
     Peer peer(uploadKey, storeKey);
     peer.SetDefaultScript(script);
     if (eventStrategy) {
@@ -189,6 +221,12 @@ int main(int argc, char** argv) {
         answer.answer.cmd = 301;
         answer.answer.buffer = testpeers::BuildAnalyticsPeerEventStrategy(strategy);
         peer.SetCommandScript(201, answer);
+    }
+    if (!speedTargets.ips.empty()) {
+        Peer::Script answer;
+        answer.answer.cmd = 303;
+        answer.answer.buffer = mix[303];
+        peer.SetCommandScript(203, answer);
     }
     if (!mix.empty()) {
         Peer::Script answer;

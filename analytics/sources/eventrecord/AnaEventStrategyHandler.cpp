@@ -2,10 +2,8 @@
 
 #include "AnaEventStrategy.h"
 #include "AnaEventStrategyProcesser.h"
-#include "AnaLocalStrategy.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRequestDataPackage.h"
-#include "Analytics.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsStrategyQueryHandler.h"
 #include "NSResponsePackage.h"
@@ -19,24 +17,11 @@ AnaEventStrategyHandler& AnaEventStrategyHandler::sharedInstance() {
 }
 
 std::shared_ptr<AnaRequestDataPackage> AnaEventStrategyHandler::buildStrategyQuery() const {
-    std::optional<std::string> address = AnalyticsEventModule::sharedInstance().uploadUrl();
-    if (!address) {
-        const std::shared_ptr<AnaLocalStrategy> strategy = Analytics::getDefualtAnalytics().localStrategy();
-        address = strategy ? strategy->url() : std::nullopt;
-    }
-    if (!address) {
-        return nullptr;
-    }
-    return AnaStrategyQueryRequest(kQueryCmd, kHandlerKey, std::move(address));
+    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey, AnalyticsEventModule::sharedInstance().uploadUrl());
 }
 
 bool AnaEventStrategyHandler::startStrategyQuery() {
-    std::shared_ptr<AnaRequestDataPackage> request = buildStrategyQuery();
-    if (!request) {
-        // No server is known: the strategy in force (or none) stays.
-        return false;
-    }
-    return AnaNetWorkHandlerQueue::sharedInstance().addRequest(std::move(request)) != nullptr;
+    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey, AnalyticsEventModule::sharedInstance().uploadUrl());
 }
 
 bool AnaEventStrategyHandler::processStrategy(const std::shared_ptr<NSResponsePackage>& response) {

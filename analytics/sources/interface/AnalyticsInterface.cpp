@@ -22,6 +22,7 @@
 #include "AnalyticsSpeedModule.h"
 #include "CrashReporter.h"
 #include "EventRecordHandler.h"
+#include "SpeedTrackHandler.h"
 #include "r3aLog.h"
 
 namespace {
@@ -390,4 +391,39 @@ void AnalyticsInterface::ResetForTesting() {
     std::lock_guard<std::mutex> lock(recorder.mutex);
     recorder.recording = true;
     recorder.calls.clear();
+}
+
+namespace {
+
+// Queues one of the runner's test lists on the operation center; an empty list is logged instead.
+bool QueueSpeedTests(const std::vector<std::string>& list, const char* emptyLog,
+                     bool (SpeedTrackHandler::*test)(const std::vector<std::string>&)) {
+    if (list.empty()) {
+        r3aLog("%s", emptyLog);
+        return false;
+    }
+    AnalyticsOperationCenter::sharedInstance().addOperation(
+        [list, test] { (SpeedTrackHandler::getDefaultHandler().*test)(list); });
+    return true;
+}
+
+} // namespace
+
+bool AnalyticsInterface::testSpeedIp(const std::vector<std::string>& ipList) {
+    return QueueSpeedTests(ipList, "ERROR: No ipList", &SpeedTrackHandler::testSpeedIp);
+}
+
+bool AnalyticsInterface::testSpeedDomain(const std::vector<std::string>& domainList) {
+    return QueueSpeedTests(domainList, "ERROR: No domainList", &SpeedTrackHandler::testSpeedDomain);
+}
+
+bool AnalyticsInterface::testSpeedHost(const std::vector<std::string>& hostList) {
+    return QueueSpeedTests(hostList, "ERROR: No hostList", &SpeedTrackHandler::testSpeedHost);
+}
+
+bool AnalyticsInterface::setDayMaxSpeedTrackCount(int32_t count) {
+    if (count >= 0) {
+        SpeedTrackHandler::getDefaultHandler().setMaxDaySpeedTrackCount(count);
+    }
+    return true;
 }

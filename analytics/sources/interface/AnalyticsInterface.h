@@ -97,6 +97,15 @@ public:
     /// Minutes a real-time batch waits: counts above 0 are taken. True.
     static bool setRealTimeEventUploadDuration(int32_t minutes);
 
+    /// The host's speed tests, run on the operation center: IP entries "address:port", domain
+    /// entries URLs, host entries "host;ip;port;url". Each result is stored and, while the event
+    /// module is on, reported as a real-time event. False, logged, for an empty list.
+    static bool testSpeedIp(const std::vector<std::string>& ipList);
+    static bool testSpeedDomain(const std::vector<std::string>& domainList);
+    static bool testSpeedHost(const std::vector<std::string>& hostList);
+    /// The speed runs allowed per local day; negative counts are ignored. True.
+    static bool setDayMaxSpeedTrackCount(int32_t count);
+
     /// One event call a test recorded: the method's name, the event name, success and parameters.
     struct Call {
         std::string operation;

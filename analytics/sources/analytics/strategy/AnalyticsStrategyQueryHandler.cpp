@@ -50,6 +50,27 @@ std::shared_ptr<AnaRequestDataPackage> AnaStrategyQueryRequest(int32_t cmd, cons
     return request;
 }
 
+std::shared_ptr<AnaRequestDataPackage> AnaModuleStrategyQueryRequest(int32_t cmd, const char* handlerKey,
+                                                                     std::optional<std::string> moduleUrl) {
+    if (!moduleUrl) {
+        const std::shared_ptr<AnaLocalStrategy> strategy = Analytics::getDefualtAnalytics().localStrategy();
+        moduleUrl = strategy ? strategy->url() : std::nullopt;
+    }
+    if (!moduleUrl) {
+        return nullptr;
+    }
+    return AnaStrategyQueryRequest(cmd, handlerKey, std::move(moduleUrl));
+}
+
+bool AnaQueueModuleStrategyQuery(int32_t cmd, const char* handlerKey, std::optional<std::string> moduleUrl) {
+    std::shared_ptr<AnaRequestDataPackage> request = AnaModuleStrategyQueryRequest(cmd, handlerKey, std::move(moduleUrl));
+    if (!request) {
+        // No server is known: the module's strategy in force (or none) stays.
+        return false;
+    }
+    return AnaNetWorkHandlerQueue::sharedInstance().addRequest(std::move(request)) != nullptr;
+}
+
 bool AnaStrategyAnswerUsable(const std::shared_ptr<NSResponsePackage>& response, const char* handlerName) {
     if (!response) {
         r3aLog("ERROR: %s failed with nil rsponse", handlerName);

@@ -68,6 +68,13 @@ std::shared_ptr<NSRequestPackage> AnaStrategyRequestModel(int32_t cmd, std::shar
 std::shared_ptr<AnaRequestDataPackage> AnaStrategyQueryRequest(int32_t cmd, const char* handlerKey,
                                                                std::optional<std::string> address);
 
+/// A module's own strategy query (AnaStrategyQueryRequest) to the module's address, else the common
+/// strategy's; null when neither names one.
+std::shared_ptr<AnaRequestDataPackage> AnaModuleStrategyQueryRequest(int32_t cmd, const char* handlerKey,
+                                                                     std::optional<std::string> moduleUrl);
+/// Queues a module's own strategy query; false (nothing queued) when no address is known.
+bool AnaQueueModuleStrategyQuery(int32_t cmd, const char* handlerKey, std::optional<std::string> moduleUrl);
+
 /// Whether an answer can be applied: there is one and its result is 0. Otherwise logs why under
 /// the handler's name (the result as a number) and answers false.
 bool AnaStrategyAnswerUsable(const std::shared_ptr<NSResponsePackage>& response, const char* handlerName);
