@@ -12,7 +12,7 @@
 
 namespace KelvraConfigTestCases {
 
-using kelvratest::KelvraFixture;
+using kelvraevents::KelvraEventFixture;
 
 Json::Value Parse(const std::string& text) {
     std::optional<Json::Value> value = kelvra::ReadJson(text, nullptr);
@@ -42,7 +42,7 @@ struct ConfigTable {
     }
 };
 
-class KelvraConfigTest : public KelvraFixture {
+class KelvraConfigTest : public KelvraEventFixture {
 protected:
     // A launch: fresh settings and a holder made over the table, as the facade's queue does.
     KelvraDataConfigHolder& Launch() {

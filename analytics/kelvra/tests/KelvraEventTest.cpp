@@ -12,7 +12,7 @@
 
 namespace KelvraEventTestCases {
 
-using kelvratest::KelvraFixture;
+using kelvraevents::KelvraEventFixture;
 
 // The member names of an object, to check that nothing more and nothing less is written.
 std::set<std::string> Keys(const Json::Value& object) {
@@ -32,7 +32,7 @@ std::set<std::string> With(std::set<std::string> keys, std::initializer_list<con
     return keys;
 }
 
-class KelvraEventTest : public KelvraFixture {};
+class KelvraEventTest : public KelvraEventFixture {};
 
 TEST_F(KelvraEventTest, CommonKeysCarryTimesDeviceAndTypeAndTheKeyOnlyOnceSet) {
     KelvraAdditionEvent event;
@@ -124,7 +124,7 @@ TEST_F(KelvraEventTest, SessionEnvironmentDescribesTheDeviceUserAndConfiguration
     // Without a channel or a network neither "ch" nor "cn"; a carrier's codes would be "op".
     KelvraConfig::getInstance().setChannel(std::nullopt);
     host::SetNetworkStatus(host::kNetworkStatusNone);
-    KelvraEnv env = kelvratest::TestEnv();
+    KelvraEnv env = kelvraevents::TestEnv();
     env.setMccmnc(std::string("24201"));
     KelvraHelper::getInstance().setEnvForTesting(env);
     json = Json(event);

@@ -13,7 +13,7 @@
 #include "KelvraEventJson.h"
 #include "KelvraHelper.h"
 
-namespace kelvratest {
+namespace kelvraevents {
 
 // A known environment, as a launch on a phone-sized window would collect it.
 inline KelvraEnv TestEnv() {
@@ -32,7 +32,7 @@ inline KelvraEnv TestEnv() {
 
 // Fresh settings, no configuration holder, the known environment and Wi-Fi, before and after
 // each case.
-class KelvraFixture : public ::testing::Test {
+class KelvraEventFixture : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override {
@@ -57,4 +57,4 @@ protected:
     }
 };
 
-} // namespace kelvratest
+} // namespace kelvraevents

@@ -11,7 +11,7 @@
 
 namespace KelvraUserTestCases {
 
-using kelvratest::KelvraFixture;
+using kelvraevents::KelvraEventFixture;
 
 // Noon of a local date, in seconds since 1970.
 time_t LocalNoon(int year, int month, int day) {
@@ -68,10 +68,10 @@ private:
     std::shared_ptr<KelvraUser> mStored;
 };
 
-class KelvraUserTest : public KelvraFixture {
+class KelvraUserTest : public KelvraEventFixture {
 protected:
     void SetUp() override {
-        KelvraFixture::SetUp();
+        KelvraEventFixture::SetUp();
         KelvraHelper::getInstance().setUserStore(mTable.Store());
     }
 
@@ -81,7 +81,7 @@ protected:
     // A new launch: a fresh helper over the same table, with the application at version.
     void Relaunch(const std::string& version) {
         KelvraHelper::ResetForTesting();
-        KelvraEnv env = kelvratest::TestEnv();
+        KelvraEnv env = kelvraevents::TestEnv();
         env.setApp_version(version);
         KelvraHelper::getInstance().setEnvForTesting(env);
         KelvraHelper::getInstance().setUserStore(mTable.Store());
