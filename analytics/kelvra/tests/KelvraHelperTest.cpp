@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "HostBundleInfo.h"
@@ -99,6 +100,31 @@ TEST(KelvraHelperTest, EnvironmentComesFromTheHost) {
         unsetenv("LANG");
     }
     host::SetBundleInfoPathForTesting("");
+}
+
+TEST(KelvraHelperTest, TimeZoneIsNamedAsTheSystemNamesIt) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    const struct {
+        const char* tz;
+        const char* name;
+    } cases[] = {
+        {"Europe/Oslo", "Europe/Oslo"},
+        {":America/Sao_Paulo", "America/Sao_Paulo"},
+        {":/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"},
+        {"UTC", "UTC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        setenv("TZ", c.tz, 1);
+        EXPECT_EQ(KelvraEnv::collect().timezone(), c.name);
+    }
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 } // namespace KelvraHelperTestCases
