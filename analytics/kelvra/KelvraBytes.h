@@ -17,6 +17,9 @@ public:
     static int GZip(const std::vector<uint8_t>& data, std::vector<uint8_t>* out);
     /// The inflated bytes of a zlib or gzip stream. 0 and out filled; -1 on failure.
     static int GUnzip(const std::vector<uint8_t>& data, std::vector<uint8_t>* out);
+    /// The length of UTF-8 text in UTF-16 code units, the unit of the event length limit. A byte
+    /// that starts no valid sequence counts as one unit.
+    static size_t UTF16Length(const std::string& text);
 };
 
 /// The report key: 32 lower-case hexadecimal characters whose ASCII codes are the RC4 key. A
