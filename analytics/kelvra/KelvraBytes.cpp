@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -10,6 +11,7 @@
 #include <openssl/provider.h>
 #include <zlib.h>
 
+#include "HostBundleInfo.h"
 #include "r3aLog.h"
 
 namespace {
@@ -42,7 +44,21 @@ constexpr size_t kGZipStep = 8192;
 constexpr const char* kDefaultReportKey = "7c3e9a14b05f62d8e1a4c97b3f08d25e";
 
 std::mutex gKeyMutex;
-std::string gReportKey = kDefaultReportKey;
+std::string gReportKey;
+bool gKeyRead = false; // the bundle info is read once, at the first use of the key
+
+std::string KeyFromBundleInfo(const std::map<std::string, std::string>& info) {
+    auto it = info.find(KelvraReportKey::kSettingName);
+    if (it == info.end()) {
+        return kDefaultReportKey;
+    }
+    if (!KelvraReportKey::IsValidKey(it->second)) {
+        r3aLog("[ERROR]bundle info %s is not 32 lower-case hexadecimal digits, the built-in key stays",
+               KelvraReportKey::kSettingName);
+        return kDefaultReportKey;
+    }
+    return it->second;
+}
 
 } // namespace
 
@@ -150,27 +166,28 @@ int KelvraBytes::GUnzip(const std::vector<uint8_t>& data, std::vector<uint8_t>* 
 }
 
 void KelvraReportKey::Configure(const std::map<std::string, std::string>& bundleInfo) {
-    std::string key = kDefaultReportKey;
-    auto it = bundleInfo.find(kSettingName);
-    if (it != bundleInfo.end()) {
-        if (IsValidKey(it->second)) {
-            key = it->second;
-        } else {
-            r3aLog("[ERROR]bundle info %s is not 32 lower-case hexadecimal digits, the built-in key stays",
-                   kSettingName);
-        }
-    }
+    std::string key = KeyFromBundleInfo(bundleInfo);
     std::lock_guard<std::mutex> lock(gKeyMutex);
     gReportKey = std::move(key);
+    gKeyRead = true;
 }
 
 void KelvraReportKey::Reset() {
     std::lock_guard<std::mutex> lock(gKeyMutex);
     gReportKey = kDefaultReportKey;
+    gKeyRead = true;
 }
 
 std::string KelvraReportKey::Key() {
     std::lock_guard<std::mutex> lock(gKeyMutex);
+    if (!gKeyRead) {
+        std::map<std::string, std::string> info;
+        if (std::optional<std::string> value = host::BundleInfoString(kSettingName)) {
+            info[kSettingName] = *value;
+        }
+        gReportKey = KeyFromBundleInfo(info);
+        gKeyRead = true;
+    }
     return gReportKey;
 }
 

@@ -23,14 +23,17 @@ public:
 };
 
 /// The report key: 32 lower-case hexadecimal characters whose ASCII codes are the RC4 key. A
-/// setting ("KelvraReportKey" in the bundle info) shared with the report server; a missing or
-/// malformed value keeps the built-in key. The key is a secret: nothing here logs it.
+/// setting ("KelvraReportKey" in the bundle info, read at the key's first use) shared with the
+/// report server; a missing or malformed value keeps the built-in key. The key is a secret:
+/// nothing here logs it.
 class KelvraReportKey {
 public:
     static constexpr const char* kSettingName = "KelvraReportKey";
     static constexpr size_t kKeyLength = 32;
 
+    /// Takes the key from bundleInfo in place of the bundle's own (tests, tools).
     static void Configure(const std::map<std::string, std::string>& bundleInfo);
+    /// Back to the built-in key.
     static void Reset();
     static std::string Key();
     static bool IsValidKey(const std::string& key);

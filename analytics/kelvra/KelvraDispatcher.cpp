@@ -267,7 +267,12 @@ bool KelvraDispatcher::applyAnswer(const std::vector<uint8_t>& bytes) {
     Json::Value root;
     std::string errors;
     const char* begin = reinterpret_cast<const char*>(bytes.data());
-    const bool parsed = reader->parse(begin, begin + bytes.size(), &root, &errors);
+    bool parsed = false;
+    try {
+        parsed = reader->parse(begin, begin + bytes.size(), &root, &errors);
+    } catch (const std::exception& e) { // nesting past the reader's stack limit throws
+        errors = e.what();
+    }
     if (!parsed) {
         r3aLog("Decode JSON error :%s", errors.c_str());
     }

@@ -191,6 +191,8 @@ sqlite3* KelvraStore::getDB() {
     if (DebugEnabled()) {
         r3aLog("open sqlite db ok.");
     }
+    // Another connection to the file (a tool, a second process) holds it only briefly.
+    sqlite3_busy_timeout(db, 2000);
     mDb = db;
     return mDb;
 }

@@ -204,7 +204,10 @@ void KelvraPeer::DecodeLocked(Logged& logged) const {
         throw std::runtime_error("the plain text is not a JSON array: " + errors);
     }
     for (const Json::Value& event : events) {
-        logged.events.push_back(Compact(event));
+        // Each element as it came, its members in the client's order.
+        const auto start = static_cast<size_t>(event.getOffsetStart());
+        logged.events.push_back(
+            logged.plain.substr(start, static_cast<size_t>(event.getOffsetLimit()) - start));
         logged.types.push_back(event.isObject() && event["et"].isIntegral() ? event["et"].asInt64() : -1);
     }
     logged.decoded = true;

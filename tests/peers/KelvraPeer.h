@@ -47,7 +47,7 @@ public:
         bool compressed = false;
         uint32_t announcedLength = 0;    // the length ahead of a compressed body
         std::string plain;               // P: the JSON array's text
-        std::vector<std::string> events; // each element of the array, as compact JSON text
+        std::vector<std::string> events; // each element of the array, its text as it came
         std::vector<int64_t> types;      // each element's "et" (-1 when missing)
     };
 

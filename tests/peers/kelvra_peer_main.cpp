@@ -4,20 +4,13 @@
 
 #include "KelvraPeer.h"
 
-#include <chrono>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
+
+#include "PeerProgram.h"
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-void OnSignal(int) {
-    gStop = 1;
-}
 
 void Usage() {
     std::fprintf(stderr, "usage: kelvra_peer --key K [options]\n"
@@ -30,12 +23,6 @@ void Usage() {
                          "  --config-rs N      config: an answer whose client configuration (version 1)\n"
                          "                     sets the report strategy to N\n"
                          "  --lifetime-ms N    stop after N ms (default 120000)\n");
-}
-
-bool ParseNumber(const std::string& text, long long* value) {
-    char* end = nullptr;
-    *value = std::strtoll(text.c_str(), &end, 10);
-    return end != text.c_str() && *end == '\0';
 }
 
 } // namespace
@@ -69,17 +56,17 @@ int main(int argc, char** argv) {
                 ok = false;
             }
         } else if (option == "--status") {
-            ok = ParseNumber(value, &number) && number >= 100 && number <= 599;
+            ok = testpeers::ParsePeerNumber(value, &number) && number >= 100 && number <= 599;
             script.status = static_cast<int>(number);
         } else if (option == "--body") {
             script.body = value;
         } else if (option == "--config-rs") {
-            ok = ParseNumber(value, &number) && number >= INT32_MIN && number <= INT32_MAX;
+            ok = testpeers::ParsePeerNumber(value, &number) && number >= INT32_MIN && number <= INT32_MAX;
             if (ok) {
                 script.body = Peer::ConfigAnswer("{\"rs\":" + std::to_string(number) + "}", 1);
             }
         } else if (option == "--lifetime-ms") {
-            ok = ParseNumber(value, &lifetimeMs) && lifetimeMs > 0;
+            ok = testpeers::ParsePeerNumber(value, &lifetimeMs) && lifetimeMs > 0;
         } else {
             ok = false;
         }
@@ -95,22 +82,5 @@ int main(int argc, char** argv) {
     }
     Peer peer(key);
     peer.SetDefaultScript(script);
-    peer.SetLineSink([](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
-    if (!peer.StartThread()) {
-        std::fprintf(stderr, "kelvra_peer: cannot listen on 127.0.0.1\n");
-        return 1;
-    }
-    std::printf("%u\n", static_cast<unsigned>(peer.Port()));
-    std::fflush(stdout);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
-    while (gStop == 0 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    peer.Stop();
-    return 0;
+    return testpeers::ServePeerProgram(peer, lifetimeMs, "kelvra_peer");
 }
