@@ -501,4 +501,26 @@ std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type) {
     return rows;
 }
 
+std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {
+    std::vector<KelvraStoredEvent> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "select content, status from events order by ts, event_id", -1, &query,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                KelvraStoredEvent row;
+                const unsigned char* text = sqlite3_column_text(query, 0);
+                row.content = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+                row.status = sqlite3_column_int(query, 1);
+                rows.push_back(row);
+            }
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 } // namespace e2e

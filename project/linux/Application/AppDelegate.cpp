@@ -13,6 +13,7 @@
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
 #include "HostNetwork.h"
+#include "KelvraConfig.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NuboFeedbackPoster.h"
@@ -107,6 +108,11 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mLaunchOptions.analyticsServerUrl.empty()) {
         // Before the platform layer enables the analytics client, which reads it once.
         AnaBundleUtil::setAnalyticsUploadURL(mLaunchOptions.analyticsServerUrl);
+    }
+    if (!mLaunchOptions.reportServerUrl.empty()) {
+        // Before the platform layer starts the small analytics client, which otherwise takes the
+        // bundle's endpoint.
+        KelvraConfig::getInstance().setStatReportURL(mLaunchOptions.reportServerUrl);
     }
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);
