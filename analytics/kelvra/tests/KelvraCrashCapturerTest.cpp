@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,8 +184,10 @@ template <class Trigger> int CrashedChild(const std::string& dir, Trigger trigge
     return WaitChild(pid);
 }
 
-[[noreturn]] void ThrowUncaught() {
-    throw std::out_of_range("index\t7 past the end");
+// Thrown on a thread of its own, where nothing catches it (the test's own thread would hand it to
+// the test framework).
+void ThrowUncaught() {
+    std::thread([] { throw std::out_of_range("index\t7 past the end"); }).join();
 }
 
 TEST(KelvraCrashCapturerTest, ACrashedChildLeavesOneOwnerOnlyReport) {
