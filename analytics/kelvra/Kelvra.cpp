@@ -12,6 +12,7 @@
 #include "HostPlist.h"
 #include "HostUserDefaults.h"
 #include "KelvraAppMonitorStat.h"
+#include "KelvraBytes.h"
 #include "KelvraConfig.h"
 #include "KelvraCrashCapturer.h"
 #include "KelvraDataConfigHolder.h"
@@ -167,6 +168,12 @@ void Kelvra::start() {
             config.setStatReportURL(*bundleURL);
         }
     }
+    // The report key shared with the report server: the bundle's setting, else the built-in one.
+    std::map<std::string, std::string> keySetting;
+    if (const std::optional<std::string> key = host::BundleInfoString(KelvraReportKey::kSettingName)) {
+        keySetting[KelvraReportKey::kSettingName] = *key;
+    }
+    KelvraReportKey::Configure(keySetting);
     KelvraStore& store = KelvraStore::getInstance();
     KelvraHelper::getInstance().setUserStore(
         {[&store] { return store.loadUser(); },

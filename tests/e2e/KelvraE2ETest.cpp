@@ -99,18 +99,18 @@ TEST(KelvraE2ETest, WithoutANetworkTheReportsWaitInTheDatabase) {
     e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--home", home, "--network", "none",
                         "--report-server", "127.0.0.1:" + std::to_string(peer.Port())}));
-    const bool stored = KelvraE2EWait([&] {
-        for (const e2e::KelvraStoredEvent& row : e2e::KelvraStoredEvents(dbPath)) {
-            if (std::regex_search(row.content, std::regex("\"et\"\\s*:\\s*2\\b"))) {
-                return true;
-            }
-        }
-        return false;
-    });
+    // The database is read once the program has ended: a reader beside the writer could make it
+    // wait. The quit lets the events already routed be written first.
+    const bool routed = e2e::WaitForOutput(started, "Store event since no active network.");
     e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult result = e2e::WaitHalvorn(started);
     peer.Stop();
-    ASSERT_TRUE(stored) << result.err;
+    ASSERT_TRUE(routed) << result.err;
+    bool stored = false;
+    for (const e2e::KelvraStoredEvent& row : e2e::KelvraStoredEvents(dbPath)) {
+        stored = stored || std::regex_search(row.content, std::regex("\"et\"\\s*:\\s*2\\b"));
+    }
+    EXPECT_TRUE(stored) << result.err;
     EXPECT_TRUE(peer.Requests().empty());
     const std::vector<e2e::KelvraStoredEvent> rows = e2e::KelvraStoredEvents(dbPath);
     ASSERT_FALSE(rows.empty());
