@@ -12,7 +12,6 @@
 #include "HostPlist.h"
 #include "HostUserDefaults.h"
 #include "KelvraAppMonitorStat.h"
-#include "KelvraBytes.h"
 #include "KelvraConfig.h"
 #include "KelvraCrashCapturer.h"
 #include "KelvraDataConfigHolder.h"
@@ -143,6 +142,15 @@ void StartSession() {
     Kelvra::tryReportAdditionInfo(true);
 }
 
+// A custom event of the current session.
+std::shared_ptr<KelvraCustomEvent> NewCustomEvent(const char* eventId, uint32_t duration) {
+    auto event = std::make_shared<KelvraCustomEvent>();
+    event->setEventID(eventId);
+    event->setSid(Kelvra::getSessionID(false));
+    event->setDuration(duration);
+    return event;
+}
+
 } // namespace
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -168,12 +176,6 @@ void Kelvra::start() {
             config.setStatReportURL(*bundleURL);
         }
     }
-    // The report key shared with the report server: the bundle's setting, else the built-in one.
-    std::map<std::string, std::string> keySetting;
-    if (const std::optional<std::string> key = host::BundleInfoString(KelvraReportKey::kSettingName)) {
-        keySetting[KelvraReportKey::kSettingName] = *key;
-    }
-    KelvraReportKey::Configure(keySetting);
     KelvraStore& store = KelvraStore::getInstance();
     KelvraHelper::getInstance().setUserStore(
         {[&store] { return store.loadUser(); },
@@ -426,11 +428,8 @@ void Kelvra::trackCustomEvent(const char* eventId, const Args& args) {
     }
     getInstance();
     tryReportAdditionInfo(false);
-    auto event = std::make_shared<KelvraCustomEvent>();
-    event->setEventID(eventId);
+    auto event = NewCustomEvent(eventId, 0);
     event->setArgs(args);
-    event->setSid(getSessionID(false));
-    event->setDuration(0);
     reportEvent(std::move(event));
 }
 
@@ -444,11 +443,8 @@ void Kelvra::trackCustomKeyValueEvent(const char* eventId, const Props& props) {
     }
     getInstance();
     tryReportAdditionInfo(false);
-    auto event = std::make_shared<KelvraCustomEvent>();
-    event->setEventID(eventId);
+    auto event = NewCustomEvent(eventId, 0);
     event->setKvs(props);
-    event->setSid(getSessionID(false));
-    event->setDuration(0);
     reportEvent(std::move(event));
 }
 
@@ -475,26 +471,26 @@ void BeginMeasure(const char* eventId, const std::string& key) {
     }
 }
 
-// The measured event's duration, its begin removed; false (after the message) when it was never
-// begun.
-bool EndMeasure(const char* eventId, const std::string& key, uint32_t& duration) {
+// A custom event of the current session for eventId, measured from its begin under key (which is
+// removed); null (after the message) when it was never begun.
+std::shared_ptr<KelvraCustomEvent> EndMeasure(const char* eventId, const std::string& key) {
     if (IsNullOrEmpty(eventId)) {
         r3aLog("[ERROR]Failed to trace nil/empty event_id.");
-        return false;
+        return nullptr;
     }
     FacadeState& state = State();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     if (!state.anyEventBegun) {
-        return false;
+        return nullptr;
     }
     auto begun = state.eventBeginTimes.find(key);
     if (begun == state.eventBeginTimes.end()) {
         r3aLog("[ERROR]NULL key %s for event_id:%s", key.c_str(), eventId);
-        return false;
+        return nullptr;
     }
-    duration = Duration(NowSeconds(), begun->second);
+    auto event = NewCustomEvent(eventId, Duration(NowSeconds(), begun->second));
     state.eventBeginTimes.erase(begun);
-    return true;
+    return event;
 }
 
 } // namespace
@@ -510,18 +506,10 @@ void Kelvra::trackCustomEventEnd(const char* eventId, const Args& args) {
     if (!StatEnabled()) {
         return;
     }
-    FacadeState& state = State();
-    std::lock_guard<std::recursive_mutex> lock(state.mutex);
-    uint32_t duration = 0;
-    if (!EndMeasure(eventId, getCustomeEventKey(eventId != nullptr ? eventId : "", args), duration)) {
-        return;
+    if (auto event = EndMeasure(eventId, getCustomeEventKey(eventId != nullptr ? eventId : "", args))) {
+        event->setArgs(args);
+        reportEvent(std::move(event));
     }
-    auto event = std::make_shared<KelvraCustomEvent>();
-    event->setEventID(eventId);
-    event->setArgs(args);
-    event->setSid(getSessionID(false));
-    event->setDuration(duration);
-    reportEvent(std::move(event));
 }
 
 void Kelvra::trackCustomKeyValueEventBegin(const char* eventId, const Props& props) {
@@ -535,18 +523,10 @@ void Kelvra::trackCustomKeyValueEventEnd(const char* eventId, const Props& props
     if (!StatEnabled()) {
         return;
     }
-    FacadeState& state = State();
-    std::lock_guard<std::recursive_mutex> lock(state.mutex);
-    uint32_t duration = 0;
-    if (!EndMeasure(eventId, getCustomeKeyValueEventKey(eventId != nullptr ? eventId : "", props), duration)) {
-        return;
+    if (auto event = EndMeasure(eventId, getCustomeKeyValueEventKey(eventId != nullptr ? eventId : "", props))) {
+        event->setKvs(props);
+        reportEvent(std::move(event));
     }
-    auto event = std::make_shared<KelvraCustomEvent>();
-    event->setEventID(eventId);
-    event->setKvs(props);
-    event->setSid(getSessionID(false));
-    event->setDuration(duration);
-    reportEvent(std::move(event));
 }
 
 std::string Kelvra::getCustomeEventKey(const std::string& eventId, const Args& args) {

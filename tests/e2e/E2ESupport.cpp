@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -499,6 +501,17 @@ std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type) {
     }
     sqlite3_close(db);
     return rows;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {

@@ -28,18 +28,6 @@ constexpr const char* kKelvraE2EKey = "7c3e9a14b05f62d8e1a4c97b3f08d25e";
 // The demo bundle's Zimo app id, as the platform layer makes its key; it starts the client twice.
 constexpr const char* kKelvraE2EDoubledKey = "\"ky\":\"Ikz1000001|Ikz1000001\"";
 
-// Waits (real time, only as a guard against a hang) until done() holds.
-bool KelvraE2EWait(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 bool HasSessionEnvironment(const KelvraPeer::Logged& request) {
     for (size_t i = 0; i < request.events.size() && i < request.types.size(); ++i) {
         if (request.types[i] == 2) {
@@ -57,7 +45,7 @@ TEST(KelvraE2ETest, TheReportServerGetsTheSessionEnvironmentWithBothKeys) {
         e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--home",
                                           dir.Path() + "/home", "--report-server",
                                           "127.0.0.1:" + std::to_string(peer.Port())}));
-    const bool reported = KelvraE2EWait([&] {
+    const bool reported = e2e::WaitUntil([&] {
         for (const KelvraPeer::Logged& request : peer.Requests()) {
             if (HasSessionEnvironment(request)) {
                 return true;
