@@ -284,6 +284,27 @@ TEST_F(KelvraTest, InstantSendingTakesTheStoredEventsAlong) {
     EXPECT_TRUE(Stored().empty());
 }
 
+TEST_F(KelvraTest, RealTimeOverWiFiNeverKeepsAFailedEvent) {
+    SendEachAlone();
+    mAloneResult = false;
+    Kelvra::reportEvent(Custom("once"));
+    EXPECT_EQ(Alone().size(), 1u);
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(KelvraTest, QuittingWritesTheEventsAlreadyReported) {
+    KelvraConfig::getInstance().setReportStrategy(6);
+    KelvraConfig::getInstance().setSmartReporting(false);
+    for (int i = 0; i < 20; ++i) {
+        Kelvra::reportEvent(Custom("late" + std::to_string(i)));
+    }
+    host::PostAppNotification(host::AppNotification::kWillTerminate);
+    // No waiting here: the quit itself has let the routing and the writes finish.
+    std::vector<KelvraStoreEvent> rows;
+    KelvraStore::getInstance().loadCachedEvents(rows);
+    EXPECT_EQ(rows.size(), 20u);
+}
+
 TEST_F(KelvraTest, AllPendingEventsGoInBatchesOneAfterTheOther) {
     KelvraConfig::getInstance().setReportStrategy(6);
     KelvraConfig::getInstance().setSmartReporting(false);
