@@ -523,7 +523,8 @@ void Kelvra::trackCustomKeyValueEventEnd(const char* eventId, const Props& props
     if (!StatEnabled()) {
         return;
     }
-    if (auto event = EndMeasure(eventId, getCustomeKeyValueEventKey(eventId != nullptr ? eventId : "", props))) {
+    if (auto event =
+            EndMeasure(eventId, getCustomeKeyValueEventKey(eventId != nullptr ? eventId : "", props))) {
         event->setKvs(props);
         reportEvent(std::move(event));
     }

@@ -145,8 +145,9 @@ void KelvraCrashReporter(const host::CrashEvent& event) {
     WriteDecimalLine(fd, "time", static_cast<int64_t>(now.tv_sec));
     WriteDecimalLine(fd, "signal", event.signalNumber);
     WriteDecimalLine(fd, "code", event.info != nullptr ? event.info->si_code : 0);
-    WriteHexLine(fd, "address",
-                 event.info != nullptr ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.info->si_addr)) : 0);
+    WriteHexLine(
+        fd, "address",
+        event.info != nullptr ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.info->si_addr)) : 0);
     uint64_t pc = 0;
     if (ContextPc(event.context, pc)) {
         WriteHexLine(fd, "pc", pc);
@@ -201,7 +202,8 @@ std::optional<uint64_t> ParseUnsigned(const std::string& text, uint64_t max) {
 std::optional<int64_t> ParseSigned(const std::string& text, int64_t min, int64_t max) {
     const bool negative = !text.empty() && text[0] == '-';
     const std::optional<uint64_t> magnitude =
-        ParseUnsigned(negative ? text.substr(1) : text, negative ? 0 - static_cast<uint64_t>(min) : static_cast<uint64_t>(max));
+        ParseUnsigned(negative ? text.substr(1) : text,
+                      negative ? 0 - static_cast<uint64_t>(min) : static_cast<uint64_t>(max));
     if (!magnitude) {
         return std::nullopt;
     }
@@ -287,7 +289,8 @@ bool KelvraCrashCapturer::enableCrashReporter(std::string& error) {
         error = "another crash capturer is enabled";
         return false;
     }
-    const std::optional<std::string> folder = host::OwnPrivateFolder(mFolder, "Kelvra crash folder", "crash capture");
+    const std::optional<std::string> folder =
+        host::OwnPrivateFolder(mFolder, "Kelvra crash folder", "crash capture");
     if (!folder) {
         error = "no private folder at " + mFolder;
         return false;
@@ -389,7 +392,8 @@ bool KelvraCrashCapturer::parseCrashReport(const std::string& data, Report& out)
         if (value.size() > kMaxValue) {
             return false;
         }
-        static const char* const kSingle[] = {"time", "signal", "code", "address", "pc", "version", "exception", "reason"};
+        static const char* const kSingle[] = {"time", "signal",  "code",      "address",
+                                              "pc",   "version", "exception", "reason"};
         for (size_t i = 0; i < std::size(kSingle); ++i) {
             if (key == kSingle[i]) {
                 if (seen & (1u << i)) {
@@ -455,7 +459,8 @@ std::string KelvraCrashCapturer::formatCrashReport(const Report& report) {
         strftime(line, sizeof(line), "Date: %Y-%m-%d %H:%M:%S UTC\n", &utc);
         text += line;
     }
-    text += "Application version: " + (report.version.empty() ? std::string("unknown") : report.version) + "\n";
+    text +=
+        "Application version: " + (report.version.empty() ? std::string("unknown") : report.version) + "\n";
     snprintf(line, sizeof(line), "Signal: %d (%s), code %d\n", report.signalNumber,
              host::CrashSignalName(report.signalNumber), report.code);
     text += line;

@@ -41,10 +41,9 @@ TEST(KelvraE2ETest, TheReportServerGetsTheSessionEnvironmentWithBothKeys) {
     testsupport::TempDir dir;
     KelvraPeer peer(kKelvraE2EKey);
     ASSERT_TRUE(peer.StartThread());
-    e2e::Started started =
-        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--home",
-                                          dir.Path() + "/home", "--report-server",
-                                          "127.0.0.1:" + std::to_string(peer.Port())}));
+    e2e::Started started = e2e::StartHalvorn(
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--home", dir.Path() + "/home",
+                        "--report-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     const bool reported = e2e::WaitUntil([&] {
         for (const KelvraPeer::Logged& request : peer.Requests()) {
             if (HasSessionEnvironment(request)) {
@@ -85,8 +84,8 @@ TEST(KelvraE2ETest, WithoutANetworkTheReportsWaitInTheDatabase) {
     const std::string home = dir.Path() + "/home";
     const std::string dbPath = home + "/Documents/corvane_analysis.db";
     e2e::Started started = e2e::StartHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--home", home, "--network", "none",
-                        "--report-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--home", home, "--network",
+                        "none", "--report-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     // The database is read once the program has ended: a reader beside the writer could make it
     // wait. The quit lets the events already routed be written first.
     const bool routed = e2e::WaitForOutput(started, "Store event since no active network.");
@@ -138,10 +137,11 @@ TEST(KelvraE2ETest, SeededRunsDrawTheSameCoursesWhateverTheSessionNumbers) {
         }
         testsupport::TempDir dir;
         const std::string tracePath = dir.Path() + "/events.txt";
-        const std::string script = dir.Write("script.txt", "283 touch-down 1 600 300\n285 touch-up 1 600 300\n");
-        const e2e::RunResult result = e2e::RunHalvorn(
-            dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "7", "--frames", "373", "--script", script,
-                            "--trace-events", tracePath}));
+        const std::string script =
+            dir.Write("script.txt", "283 touch-down 1 600 300\n285 touch-up 1 600 300\n");
+        const e2e::RunResult result =
+            e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "7", "--frames",
+                                            "373", "--script", script, "--trace-events", tracePath}));
         ASSERT_EQ(result.status, 0) << result.err;
         courses[run] = Courses(result.err);
         traces[run] = dir.Read("events.txt");

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!KelvraCrashCapturer::parseCrashReport(text, report)) {
         return 0;
     }
-    if (report.frames.size() > KelvraCrashCapturer::kMaxFrames || report.signalNumber < 1 || report.time < 0) {
+    if (report.frames.size() > KelvraCrashCapturer::kMaxFrames || report.signalNumber < 1 ||
+        report.time < 0) {
         abort();
     }
     const std::string formatted = KelvraCrashCapturer::formatCrashReport(report);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "HostCrashSignals.h"
@@ -174,8 +174,9 @@ template <class Trigger> int CrashedChild(const std::string& dir, Trigger trigge
         const std::string report = dir + "/host.report";
         KelvraCrashCapturer capturer(dir + "/kelvra");
         std::string error;
-        if (!host::InstallCrashSignals(pending.c_str(), report.c_str()) || !capturer.enableCrashReporter(error) ||
-            !capturer.enableCrashReporter(error) || !capturer.isCrashReporterEnabled()) {
+        if (!host::InstallCrashSignals(pending.c_str(), report.c_str()) ||
+            !capturer.enableCrashReporter(error) || !capturer.enableCrashReporter(error) ||
+            !capturer.isCrashReporterEnabled()) {
             _exit(4);
         }
         trigger();

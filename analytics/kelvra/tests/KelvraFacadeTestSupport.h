@@ -61,15 +61,16 @@ protected:
         KelvraConfig::getInstance().setStatReportURL("http://127.0.0.1:9/mstat/report");
         host::SetNetworkStatus(host::kNetworkStatusWiFi);
         host::RemoveUserDefault(Kelvra::kDataSentTsKey);
-        Kelvra::setEventSenderForTesting([this](std::shared_ptr<KelvraEvent> event, std::function<void(bool)> done) {
-            bool result = true;
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                mAlone.push_back(event->toJsonString());
-                result = mAloneResult;
-            }
-            done(result);
-        });
+        Kelvra::setEventSenderForTesting(
+            [this](std::shared_ptr<KelvraEvent> event, std::function<void(bool)> done) {
+                bool result = true;
+                {
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    mAlone.push_back(event->toJsonString());
+                    result = mAloneResult;
+                }
+                done(result);
+            });
         KelvraStore& store = KelvraStore::getInstance();
         store.setSenderForTesting([this](std::vector<std::string> texts, std::function<void(bool)> done) {
             bool result = true;

@@ -175,7 +175,8 @@ TEST_F(KelvraTest, SessionNumbersLeaveTheGamesRandomSequenceAlone) {
     Kelvra::startNewSession();
     const int second = rand();
     const int third = rand();
-    EXPECT_EQ((std::vector<int>{first, second, third}), (std::vector<int>{expected[0], expected[1], expected[2]}));
+    EXPECT_EQ((std::vector<int>{first, second, third}),
+              (std::vector<int>{expected[0], expected[1], expected[2]}));
 }
 
 TEST_F(KelvraTest, ASessionEndsAtTheNextLocalMidnight) {
@@ -222,26 +223,47 @@ constexpr int32_t kWiFi = host::kNetworkStatusWiFi;
 
 const RouteCase kRouteCases[] = {
     // Without any network every strategy but 7 stores; 7 discards.
-    {1, kNone, true, Way::Stored}, {2, kNone, true, Way::Stored}, {3, kNone, true, Way::Stored},
-    {4, kNone, true, Way::Stored}, {5, kNone, true, Way::Stored}, {6, kNone, true, Way::Stored},
+    {1, kNone, true, Way::Stored},
+    {2, kNone, true, Way::Stored},
+    {3, kNone, true, Way::Stored},
+    {4, kNone, true, Way::Stored},
+    {5, kNone, true, Way::Stored},
+    {6, kNone, true, Way::Stored},
     {7, kNone, true, Way::Lost},
     // Over a cellular network smart reporting changes nothing.
-    {1, kCell, true, Way::Alone}, {2, kCell, true, Way::Stored}, {3, kCell, true, Way::Stored},
-    {4, kCell, true, Way::Stored}, {5, kCell, true, Way::Stored}, {6, kCell, true, Way::Stored},
-    {7, kCell, true, Way::Lost}, {1, kCell, false, Way::Alone}, {4, kCell, false, Way::Stored},
+    {1, kCell, true, Way::Alone},
+    {2, kCell, true, Way::Stored},
+    {3, kCell, true, Way::Stored},
+    {4, kCell, true, Way::Stored},
+    {5, kCell, true, Way::Stored},
+    {6, kCell, true, Way::Stored},
+    {7, kCell, true, Way::Lost},
+    {1, kCell, false, Way::Alone},
+    {4, kCell, false, Way::Stored},
     // Over Wi-Fi smart reporting makes every strategy instant.
-    {1, kWiFi, true, Way::Alone}, {2, kWiFi, true, Way::Alone}, {3, kWiFi, true, Way::Alone},
-    {4, kWiFi, true, Way::Alone}, {5, kWiFi, true, Way::Alone}, {6, kWiFi, true, Way::Alone},
-    {7, kWiFi, true, Way::Alone}, {9, kWiFi, true, Way::Alone},
-    {1, kWiFi, false, Way::Alone}, {2, kWiFi, false, Way::Stored}, {3, kWiFi, false, Way::Stored},
-    {4, kWiFi, false, Way::Alone}, {5, kWiFi, false, Way::Stored}, {6, kWiFi, false, Way::Stored},
-    {7, kWiFi, false, Way::Alone}, {9, kWiFi, false, Way::Lost}, {0, kWiFi, false, Way::Lost},
+    {1, kWiFi, true, Way::Alone},
+    {2, kWiFi, true, Way::Alone},
+    {3, kWiFi, true, Way::Alone},
+    {4, kWiFi, true, Way::Alone},
+    {5, kWiFi, true, Way::Alone},
+    {6, kWiFi, true, Way::Alone},
+    {7, kWiFi, true, Way::Alone},
+    {9, kWiFi, true, Way::Alone},
+    {1, kWiFi, false, Way::Alone},
+    {2, kWiFi, false, Way::Stored},
+    {3, kWiFi, false, Way::Stored},
+    {4, kWiFi, false, Way::Alone},
+    {5, kWiFi, false, Way::Stored},
+    {6, kWiFi, false, Way::Stored},
+    {7, kWiFi, false, Way::Alone},
+    {9, kWiFi, false, Way::Lost},
+    {0, kWiFi, false, Way::Lost},
 };
 
 TEST_F(KelvraTest, EachStrategyRoutesByTheNetwork) {
     for (const RouteCase& c : kRouteCases) {
-        SCOPED_TRACE(testing::Message() << "strategy " << c.strategy << " network " << c.network << " smart "
-                                        << c.smart);
+        SCOPED_TRACE(testing::Message()
+                     << "strategy " << c.strategy << " network " << c.network << " smart " << c.smart);
         KelvraConfig::getInstance().setReportStrategy(c.strategy);
         KelvraConfig::getInstance().setSmartReporting(c.smart);
         host::SetNetworkStatus(c.network);
@@ -380,7 +402,8 @@ TEST_F(KelvraTest, AWantedVersionAboveTheClientsSwitchesItOff) {
         const char* wanted;
         bool starts;
     };
-    const VersionCase cases[] = {{"1.1.0", true}, {"1.0.9", true}, {"1.1", true}, {"1.2", false}, {"1.10.0", false}};
+    const VersionCase cases[] = {
+        {"1.1.0", true}, {"1.0.9", true}, {"1.1", true}, {"1.2", false}, {"1.10.0", false}};
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.wanted);
         KelvraConfig::getInstance().setStatEnable(true);

@@ -51,7 +51,8 @@ std::optional<std::string> HostPortUrl(const std::string& value, const char* pat
     bool hostOk = colon != std::string::npos && colon > 0 && colon <= kMaxServerHost;
     for (size_t i = 0; hostOk && i < colon; ++i) {
         const char c = value[i];
-        hostOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        hostOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                 c == '-';
     }
     if (!port || *port == 0 || !hostOk) {
         return std::nullopt;
@@ -149,7 +150,8 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             (update ? o.updateServerPort : o.serverPort) = static_cast<uint16_t>(*port);
         } else if (flag == "--analytics-server" || flag == "--report-server") {
             const bool report = flag == "--report-server";
-            std::optional<std::string> url = HostPortUrl(value, report ? "/mstat/report" : "/analytics/upload");
+            std::optional<std::string> url =
+                HostPortUrl(value, report ? "/mstat/report" : "/analytics/upload");
             if (!url) {
                 return BadValue(flag, value, "HOST:PORT with a host name or IPv4 address and a port from 1 to 65535");
             }
