@@ -46,6 +46,9 @@ public:
         std::string contentEncoding;
     };
     static std::optional<Body> buildBody(const std::vector<uint8_t>& plain);
+    /// An accepted answer's bytes as the reader takes them: deciphered when its "Content-Encoding"
+    /// names "rc4" (in any case), never decompressed.
+    static std::vector<uint8_t> readAnswer(std::vector<uint8_t> body, const std::string& contentEncoding);
     /// Reads an accepted answer's (already deciphered) bytes: a JSON object goes to the online
     /// configuration. False when the bytes are not a JSON object.
     static bool applyAnswer(const std::vector<uint8_t>& bytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ private:
     void enqueue(std::function<void()> task);
     bool onTaskQueue() const;
     void storeEventNow(const KelvraEvent& event);
+    void insertEvent(const std::string& text, uint32_t ts);
     void sendCachedEventsNow(int n);
     void runBatch(const std::vector<KelvraStoreEvent>& events,
                   const std::function<int(KelvraStoreEvent&)>& statement);
@@ -108,6 +110,9 @@ private:
     std::string mDocuments;
     std::string mPath;
     std::unique_ptr<AnaOperationQueue> mTaskQueue;
+    // Guards the connection and the prepared statements: the facade's queue reads configurations
+    // while "StatStore" writes.
+    std::recursive_mutex mDbMutex;
     sqlite3* mDb = nullptr;
     sqlite3_stmt* mInsertEventStmt = nullptr;
     sqlite3_stmt* mReplaceConfigStmt = nullptr;
