@@ -70,6 +70,8 @@ TEST(KelvraE2ETest, TheReportServerGetsTheSessionEnvironmentWithBothKeys) {
                 checked = true;
                 EXPECT_NE(event.find("\"os\":2"), std::string::npos) << event;
                 EXPECT_NE(event.find("\"sv\":\"1.1.0\""), std::string::npos) << event;
+                // The window of the default device class, 960 x 640 pixels.
+                EXPECT_NE(event.find("\"sr\":\"960x640\""), std::string::npos) << event;
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "HostAppNotifications.h"
 #include "HostNetwork.h"
 #include "KelvraConfig.h"
+#include "KelvraEnv.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NuboFeedbackPoster.h"
@@ -69,6 +70,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mWindow) {
         return false;
     }
+    // The small analytics client reports the screen's pixel size ("sr"); it starts with the
+    // platform layer, after this.
+    KelvraEnv::setScreenSize(screen.width, screen.height);
     // 5. The root view controller; loading its view makes the context current, appearing starts
     // the display link (its first refresh comes after launch returns).
     mViewController = std::make_unique<ViewController>();
