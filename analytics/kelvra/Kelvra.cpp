@@ -779,6 +779,20 @@ void Kelvra::periodCheck() {
 
 // ---- Life cycle ----------------------------------------------------------------------------
 
+namespace {
+
+// The page opened with trackPageViewBegin and not yet ended with trackPageViewEnd.
+std::optional<std::string> CurrentPage() {
+    FacadeState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (!state.hasCurrentPage) {
+        return std::nullopt;
+    }
+    return state.currentPage;
+}
+
+} // namespace
+
 void Kelvra::onWillApplicationResignActive() {
     if (!StatEnabled()) {
         return;
@@ -787,16 +801,9 @@ void Kelvra::onWillApplicationResignActive() {
         r3aLog("onWillApplicationResignActive");
     }
     getSessionID(false);
-    std::string page;
-    {
-        FacadeState& state = State();
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        if (!state.hasCurrentPage) {
-            return;
-        }
-        page = state.currentPage;
+    if (const std::optional<std::string> page = CurrentPage()) {
+        trackDirectPageViewEnd(page->c_str());
     }
-    trackDirectPageViewEnd(page.c_str());
 }
 
 void Kelvra::onDidApplicationBecomeActive() {
@@ -807,16 +814,9 @@ void Kelvra::onDidApplicationBecomeActive() {
         r3aLog("onDidApplicationBecomeActive");
     }
     getSessionID(true);
-    std::string page;
-    {
-        FacadeState& state = State();
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        if (!state.hasCurrentPage) {
-            return;
-        }
-        page = state.currentPage;
+    if (const std::optional<std::string> page = CurrentPage()) {
+        trackDirectPageViewBegin(page->c_str());
     }
-    trackDirectPageViewBegin(page.c_str());
 }
 
 void Kelvra::onWillApplicationEnterForeground() {
