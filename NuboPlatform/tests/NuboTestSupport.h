@@ -2,12 +2,14 @@
 
 // What the wrapper's tests share: a fresh home and bundle Info.plist per test, adapters that
 // record what they are asked in place of the messaging apps' ones, an observer that keeps what it
-// is told, a run loop on a clock the test moves, and emptied analytics stand-ins.
+// is told, a run loop on a clock the test moves, an emptied analytics stand-in and the small
+// analytics client's reported events.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "HostUserDefaults.h"
 #include "Kelvra.h"
 #include "KelvraConfig.h"
+#include "KelvraEvent.h"
+#include "KelvraEvents.h"
 #include "NuboAuthRecord.h"
 #include "NuboInterfaceImpl.h"
 #include "NuboPlatform.h"
@@ -98,11 +102,17 @@ protected:
         mPlatform->NuboSetObserver(&mObserver);
         mPlatform->NuboSetPermission(0x800084);
         AnalyticsInterface::ResetForTesting();
-        Kelvra::ResetForTesting();
         KelvraConfig::getInstance().ResetForTesting();
+        Kelvra::resetSessionForTesting();
+        Kelvra::setReportObserverForTesting([this](const std::shared_ptr<KelvraEvent>& event) {
+            std::lock_guard<std::mutex> lock(mKelvraMutex);
+            mKelvraEvents.push_back(event);
+        });
     }
 
     void TearDown() override {
+        Kelvra::setReportObserverForTesting(nullptr);
+        Kelvra::waitUntilIdleForTesting();
         mPlatform->NuboSetObserver(nullptr);
         NuboInterfaceImpl::ResetForTesting();
         host::ClearRunLoop();
@@ -128,6 +138,24 @@ protected:
         host::RunDueTasks();
     }
 
+    // The small analytics client's events of one type, as reported.
+    template <class Event> std::vector<std::shared_ptr<Event>> KelvraEvents() {
+        std::lock_guard<std::mutex> lock(mKelvraMutex);
+        std::vector<std::shared_ptr<Event>> found;
+        for (const auto& event : mKelvraEvents) {
+            if (auto typed = std::dynamic_pointer_cast<Event>(event)) {
+                found.push_back(typed);
+            }
+        }
+        return found;
+    }
+    void ForgetKelvraEvents() {
+        std::lock_guard<std::mutex> lock(mKelvraMutex);
+        mKelvraEvents.clear();
+    }
+
+    std::mutex mKelvraMutex;
+    std::vector<std::shared_ptr<KelvraEvent>> mKelvraEvents;
     testsupport::TempDir mHome;
     testsupport::TempDir mBundle;
     RecordingAdapter* mOstrell = nullptr;

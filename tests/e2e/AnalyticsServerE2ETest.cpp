@@ -54,18 +54,6 @@ std::string ServerE2EAppKey() {
     return key != nullptr && key->AsString() != nullptr ? *key->AsString() : std::string();
 }
 
-// Waits (real time, only as a guard against a hang) until done() holds.
-bool ServerE2EWait(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 TEST(AnalyticsServerE2ETest, TheFlagsServerGetsTheQueryAndItsStrategyIsStoredOnce) {
     testsupport::TempDir dir;
     AnalyticsHttpPeer peer(kServerE2EUploadKey, kServerE2EStoreKey);
@@ -89,7 +77,7 @@ TEST(AnalyticsServerE2ETest, TheFlagsServerGetsTheQueryAndItsStrategyIsStoredOnc
         e2e::Started started = e2e::StartHalvorn(
             dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--analytics-server", server}));
         const bool asked = peer.WaitForRequests(before + 1, std::chrono::seconds(120));
-        const bool stored = asked && ServerE2EWait([&] {
+        const bool stored = asked && e2e::WaitUntil([&] {
                                 const std::vector<e2e::AnalyticsRow> rows =
                                     e2e::AnalyticsRows(dbPath, kServerE2EStrategyType);
                                 return rows.size() == 1 && (run == 0 || rows[0].data != first.data);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -492,6 +494,39 @@ std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type) {
                 row.id = sqlite3_column_int64(query, 0);
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(query, 1));
                 row.data.assign(data, data + sqlite3_column_bytes(query, 1));
+                rows.push_back(row);
+            }
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {
+    std::vector<KelvraStoredEvent> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "select content, status from events order by ts, event_id", -1, &query,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                KelvraStoredEvent row;
+                const unsigned char* text = sqlite3_column_text(query, 0);
+                row.content = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+                row.status = sqlite3_column_int(query, 1);
                 rows.push_back(row);
             }
         }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,5 +204,19 @@ struct AnalyticsRow {
 
 // The store's rows of a record type, in id order; none when the store cannot be read.
 std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type);
+
+// Polls done() every 20 ms until it holds; false once deadlineSeconds of real time have passed (a
+// guard against a hang only, never a measurement).
+bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds = 120);
+
+// One event of the small analytics client's store (a home's Documents/corvane_analysis.db): its
+// JSON text and its status (1 waiting, 2 being sent).
+struct KelvraStoredEvent {
+    std::string content;
+    int status = 0;
+};
+
+// The store's events, oldest first; none when the store cannot be read.
+std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath);
 
 } // namespace e2e

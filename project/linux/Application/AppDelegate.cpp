@@ -13,6 +13,8 @@
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
 #include "HostNetwork.h"
+#include "KelvraConfig.h"
+#include "KelvraEnv.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NuboFeedbackPoster.h"
@@ -68,6 +70,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mWindow) {
         return false;
     }
+    // The small analytics client reports the screen's pixel size ("sr"); it starts with the
+    // platform layer, after this.
+    KelvraEnv::setScreenSize(screen.width, screen.height);
     // 5. The root view controller; loading its view makes the context current, appearing starts
     // the display link (its first refresh comes after launch returns).
     mViewController = std::make_unique<ViewController>();
@@ -107,6 +112,11 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mLaunchOptions.analyticsServerUrl.empty()) {
         // Before the platform layer enables the analytics client, which reads it once.
         AnaBundleUtil::setAnalyticsUploadURL(mLaunchOptions.analyticsServerUrl);
+    }
+    if (!mLaunchOptions.reportServerUrl.empty()) {
+        // Before the platform layer starts the small analytics client, which otherwise takes the
+        // bundle's endpoint.
+        KelvraConfig::getInstance().setStatReportURL(mLaunchOptions.reportServerUrl);
     }
     if (mLaunchOptions.backupServers) {
         HalvornGame::GameConfig::AllowBackupServerFile(true);

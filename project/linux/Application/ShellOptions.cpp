@@ -24,7 +24,7 @@ const Flag kFlags[] = {
     {"--device-class", true}, {"--fullscreen", false}, {"--headless", false},       {"--frames", true},
     {"--screenshot", true},   {"--script", true},      {"--fixed-step", true},      {"--seed", true},
     {"--mute", false},        {"--open-url", true},    {"--backup-servers", false}, {"--trace-events", true},
-    {"--network", true},      {"--analytics-server", true},
+    {"--network", true},      {"--analytics-server", true}, {"--report-server", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
     {"--update-server", true}, {"--platform-login", true}, {"--debug-login", false},
 };
@@ -40,6 +40,24 @@ const Flag* FindFlag(const std::string& name) {
 
 std::string BadValue(const std::string& flag, const std::string& value, const char* expected) {
     return flag + ": '" + value + "' is not " + expected;
+}
+
+// "http://HOST:PORT" + path for a HOST:PORT value. The host becomes part of an address: only a
+// name or an IPv4 address, so that nothing in it can change the address's path or its user part.
+std::optional<std::string> HostPortUrl(const std::string& value, const char* path) {
+    const size_t colon = value.rfind(':');
+    const std::optional<uint64_t> port =
+        colon == std::string::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 65535);
+    bool hostOk = colon != std::string::npos && colon > 0 && colon <= kMaxServerHost;
+    for (size_t i = 0; hostOk && i < colon; ++i) {
+        const char c = value[i];
+        hostOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                 c == '-';
+    }
+    if (!port || *port == 0 || !hostOk) {
+        return std::nullopt;
+    }
+    return "http://" + value.substr(0, colon) + ":" + std::to_string(*port) + path;
 }
 
 // Applies one flag with its value; returns an error text or an empty string.
@@ -130,23 +148,14 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
             const bool update = flag == "--update-server";
             (update ? o.updateServerHost : o.serverHost) = value.substr(0, colon);
             (update ? o.updateServerPort : o.serverPort) = static_cast<uint16_t>(*port);
-        } else if (flag == "--analytics-server") {
-            // The host becomes part of an address: only a name or an IPv4 address, so that
-            // nothing in it can change the address's path or its user part.
-            const size_t colon = value.rfind(':');
-            const std::optional<uint64_t> port =
-                colon == std::string::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 65535);
-            bool hostOk = colon != std::string::npos && colon > 0 && colon <= kMaxServerHost;
-            for (size_t i = 0; hostOk && i < colon; ++i) {
-                const char c = value[i];
-                hostOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                         c == '-';
-            }
-            if (!port || *port == 0 || !hostOk) {
+        } else if (flag == "--analytics-server" || flag == "--report-server") {
+            const bool report = flag == "--report-server";
+            std::optional<std::string> url =
+                HostPortUrl(value, report ? "/mstat/report" : "/analytics/upload");
+            if (!url) {
                 return BadValue(flag, value, "HOST:PORT with a host name or IPv4 address and a port from 1 to 65535");
             }
-            o.analyticsServerUrl =
-                "http://" + value.substr(0, colon) + ":" + std::to_string(*port) + "/analytics/upload";
+            (report ? o.reportServerUrl : o.analyticsServerUrl) = *url;
         } else if (flag == "--server-login") {
             bool printable = value.size() <= kMaxOpenId;
             for (char c : value) {
@@ -204,6 +213,10 @@ std::string UsageText() {
            "  --analytics-server HOST:PORT\n"
            "                         send analytics to http://HOST:PORT/analytics/upload (instead of\n"
            "                         the bundle's address; without either, nothing is sent)\n"
+           "  --report-server HOST:PORT\n"
+           "                         send the small analytics client's reports to\n"
+           "                         http://HOST:PORT/mstat/report (instead of the bundle's address;\n"
+           "                         without either, nothing is sent)\n"
            "  --debug-login          the login page shows its debug button, which plays offline\n"
            "  --backup-servers       honour Documents/EnableBackupSvrCmd.xml under home, which points\n"
            "                         the game at other servers and updates (always on in debug builds)\n";

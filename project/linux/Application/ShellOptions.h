@@ -35,6 +35,9 @@ struct ShellOptions {
     // --analytics-server HOST:PORT as the analytics client's upload address
     // (http://HOST:PORT/analytics/upload); empty: the bundle's, and without one nothing is sent
     std::string analyticsServerUrl;
+    // --report-server HOST:PORT as the small analytics client's report endpoint
+    // (http://HOST:PORT/mstat/report); empty: the bundle's, and without one nothing is sent
+    std::string reportServerUrl;
 };
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Error };

@@ -63,7 +63,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "--update-server",
                                          "updates.example:8081",
                                          "--analytics-server",
-                                         "127.0.0.1:08080"});
+                                         "127.0.0.1:08080",
+                                         "--report-server=localhost:9"});
     ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
     const shell::ShellOptions& o = line.options;
     EXPECT_EQ(o.contentDir, "c");
@@ -89,6 +90,8 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.updateServerPort, 8081);
     EXPECT_EQ(o.analyticsServerUrl, "http://127.0.0.1:8080/analytics/upload");
     EXPECT_TRUE(ParseCommandLine({}).options.analyticsServerUrl.empty());
+    EXPECT_EQ(o.reportServerUrl, "http://localhost:9/mstat/report");
+    EXPECT_TRUE(ParseCommandLine({}).options.reportServerUrl.empty());
     EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
     EXPECT_FALSE(ParseCommandLine({}).options.debugLogin);
@@ -100,6 +103,7 @@ TEST(ShellOptions, HelpAndVersionStopParsing) {
     EXPECT_EQ(ParseCommandLine({"--headless", "--version"}).action, CommandLineAction::ShowVersion);
     EXPECT_NE(shell::UsageText().find("--open-url URL"), std::string::npos);
     EXPECT_NE(shell::UsageText().find("--analytics-server HOST:PORT"), std::string::npos);
+    EXPECT_NE(shell::UsageText().find("--report-server HOST:PORT"), std::string::npos);
 }
 
 TEST(ShellOptions, PlatformLoginNamesTheLoginRecordsPlatform) {
@@ -173,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsErrorTest,
                                            ErrorCase{{"--analytics-server", "h:65536"}, "--analytics-server"},
                                            ErrorCase{{"--analytics-server", "a@b/c:80"}, "--analytics-server"},
                                            ErrorCase{{"--analytics-server", "::1:80"}, "--analytics-server"},
+                                           ErrorCase{{"--report-server", "h:0"}, "--report-server: 'h:0'"},
+                                           ErrorCase{{"--report-server", "a@b/c:80"}, "--report-server"},
+                                           ErrorCase{{"--report-server", "h?x:80"}, "--report-server"},
                                            ErrorCase{{"--server-login", "a/b"}, "--server-login: 'a/b'"},
                                            ErrorCase{{"--server-login", "a\tb"}, "--server-login"},
                                            ErrorCase{{"--server-login", std::string(64, 'a')}, "--server"},
