@@ -841,7 +841,7 @@ void Kelvra::onWillApplicationWillTerminate() {
     // ends soon after, and a write cut off by the exit would lose them.
     mTaskQueue->waitUntilAllOperationsAreFinished();
     KelvraStore& store = KelvraStore::getInstance();
-    store.waitUntilIdleForTesting();
+    store.waitUntilIdle();
     store.close();
 }
 

@@ -636,7 +636,7 @@ void KelvraStore::loadConfig(const std::function<void(const KelvraDataConfig&)>&
     }
 }
 
-void KelvraStore::waitUntilIdleForTesting() {
+void KelvraStore::waitUntilIdle() {
     mTaskQueue->waitUntilAllOperationsAreFinished();
 }
 

@@ -86,7 +86,7 @@ public:
     void loadConfig(const std::function<void(const KelvraDataConfig&)>& each);
 
     /// Waits until every task queued so far has run (not from "StatStore" itself).
-    void waitUntilIdleForTesting();
+    void waitUntilIdle();
     /// The batch sender: the dispatcher's send by default.
     using Sender = std::function<void(std::vector<std::string> texts, std::function<void(bool)> done)>;
     void setSenderForTesting(Sender sender);

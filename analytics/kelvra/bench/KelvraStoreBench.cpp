@@ -71,7 +71,7 @@ void RunStores(benchmark::State& state, const char* folder, uint32_t fill, uint3
             store.reset();
             Refill(path, fill);
             store = std::make_unique<KelvraStore>(documents); // counts the rows at its start
-            store->waitUntilIdleForTesting();
+            store->waitUntilIdle();
             sinceRefill = 0;
             state.ResumeTiming();
         }

@@ -103,7 +103,7 @@ protected:
     static void Settle() {
         for (int i = 0; i < 4; ++i) {
             Kelvra::waitUntilIdleForTesting();
-            KelvraStore::getInstance().waitUntilIdleForTesting();
+            KelvraStore::getInstance().waitUntilIdle();
         }
     }
 

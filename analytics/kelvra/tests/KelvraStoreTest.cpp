@@ -54,7 +54,7 @@ protected:
     KelvraStore& Open() {
         mStore.reset();
         mStore = std::make_unique<KelvraStore>(Documents());
-        mStore->waitUntilIdleForTesting();
+        mStore->waitUntilIdle();
         return *mStore;
     }
 
@@ -208,7 +208,7 @@ TEST_F(KelvraStoreTest, ThreeFailedSendsDeleteARow) {
         for (int i = 0; i < 2000 && Query("select count(*) from events where status = 2")[0][0] != "0"; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        store.waitUntilIdleForTesting();
+        store.waitUntilIdle();
         const Rows rows = Query("select status, send_count from events");
         if (attempt < 3) {
             EXPECT_EQ(rows, (Rows{{"1", std::to_string(attempt)}}));
@@ -234,7 +234,7 @@ TEST_F(KelvraStoreTest, AllPendingEventsGoInBatchesOneAfterTheOther) {
     for (int i = 0; i < 2000 && Count("1 = 1") != "0"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    store.waitUntilIdleForTesting();
+    store.waitUntilIdle();
     const std::vector<KelvraPeer::Logged> requests = peer.Requests();
     ASSERT_EQ(requests.size(), 3u);
     const size_t sizes[] = {30, 30, 15};
@@ -256,7 +256,7 @@ TEST_F(KelvraStoreTest, WithoutAnEndpointStoredEventsKeepTheirTries) {
     KelvraStore& store = Open();
     Store(Custom("waiting"));
     store.sendCachedEvents(-1);
-    store.waitUntilIdleForTesting();
+    store.waitUntilIdle();
     EXPECT_EQ(Query("select status, send_count from events"), (Rows{{"1", "0"}}));
 }
 
@@ -273,7 +273,7 @@ TEST_F(KelvraStoreTest, AtTheCapANewEventErasesOnlyTheOldestPendingSecond) {
     KelvraStoreEvent second;
     second.eventId = 2;
     store.updateEvents({first, second}, KelvraStore::kStatusSending);
-    store.waitUntilIdleForTesting();
+    store.waitUntilIdle();
     ASSERT_EQ(store.storedEventCount(), 1024u);
 
     testsupport::LogCapture log;
@@ -319,7 +319,7 @@ TEST_F(KelvraStoreTest, QuotesInTheUserRecordRoundTrip) {
         changed->setUserType(3);
         changed->setTagTime(77);
         mStore->storeUser(changed); // each round reopens the store
-        mStore->waitUntilIdleForTesting();
+        mStore->waitUntilIdle();
         std::shared_ptr<KelvraUser> back = Open().loadUser();
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->uid(), "it's me");
@@ -370,7 +370,7 @@ TEST_F(KelvraStoreTest, AFailedStatementRollsItsBatchBack) {
     }
     testsupport::LogCapture log;
     store.deleteEvents(batch);
-    store.waitUntilIdleForTesting();
+    store.waitUntilIdle();
     EXPECT_TRUE(log.Contains("Failed to execute sql:delete from events where event_id = 2"));
     EXPECT_EQ(Count("1 = 1"), "3");
     EXPECT_EQ(store.storedEventCount(), 3u);
@@ -391,7 +391,7 @@ TEST_F(KelvraStoreTest, ConfigurationsKeepOneRowPerType) {
         config->setMd5("m'd5");
         store.storeConfig(config);
     }
-    store.waitUntilIdleForTesting();
+    store.waitUntilIdle();
     std::vector<std::string> loaded;
     Open().loadConfig([&loaded](const KelvraDataConfig& config) {
         loaded.push_back(std::to_string(config.type()) + " " + std::to_string(config.version()) + " " +
