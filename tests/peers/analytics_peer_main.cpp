@@ -6,23 +6,16 @@
 
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsPeerSpeed.h"
+#include "PeerProgram.h"
 
-#include <chrono>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-void OnSignal(int) {
-    gStop = 1;
-}
 
 void Usage() {
     std::fprintf(stderr,
@@ -50,12 +43,6 @@ void Usage() {
                  "                     the default answer is a common strategy (300) enabling\n"
                  "                     those modules, upload rule 0 (unless --body-hex)\n"
                  "  --lifetime-ms N    stop after N ms (default 120000)\n");
-}
-
-bool ParseNumber(const std::string& text, long long* value) {
-    char* end = nullptr;
-    *value = std::strtoll(text.c_str(), &end, 10);
-    return end != text.c_str() && *end == '\0';
 }
 
 bool ParseHex(const std::string& text, std::string* bytes) {
@@ -91,7 +78,7 @@ bool ParseEventStrategy(const std::string& text, testpeers::AnalyticsPeerEventSt
             return false;
         }
         long long number = 0;
-        if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+        if (!testpeers::ParsePeerNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
                          &number) ||
             number < INT32_MIN || number > INT32_MAX) {
             return false;
@@ -149,19 +136,19 @@ int main(int argc, char** argv) {
                 ok = false;
             }
         } else if (option == "--status") {
-            ok = ParseNumber(value, &number) && number >= 100 && number <= 599;
+            ok = testpeers::ParsePeerNumber(value, &number) && number >= 100 && number <= 599;
             script.status = static_cast<int>(number);
         } else if (option == "--cmd") {
-            ok = ParseNumber(value, &number);
+            ok = testpeers::ParsePeerNumber(value, &number);
             script.answer.cmd = number;
         } else if (option == "--result") {
-            ok = ParseNumber(value, &number) && number >= -128 && number <= 127;
+            ok = testpeers::ParsePeerNumber(value, &number) && number >= -128 && number <= 127;
             script.answer.result = number;
         } else if (option == "--body-hex") {
             ok = ParseHex(value, &script.answer.buffer);
             bodyGiven = true;
         } else if (option == "--server-time") {
-            ok = ParseNumber(value, &number);
+            ok = testpeers::ParsePeerNumber(value, &number);
             script.answer.serverTime = number;
         } else if (option == "--gateway") {
             script.answer.gateway = value;
@@ -175,7 +162,7 @@ int main(int argc, char** argv) {
         } else if (option == "--mix-entry") {
             const size_t colon = value.find(':');
             std::string bytes;
-            ok = colon != std::string::npos && ParseNumber(value.substr(0, colon), &number) &&
+            ok = colon != std::string::npos && testpeers::ParsePeerNumber(value.substr(0, colon), &number) &&
                  number >= INT32_MIN && number <= INT32_MAX && ParseHex(value.substr(colon + 1), &bytes);
             if (ok) {
                 mix[number] = bytes;
@@ -189,12 +176,12 @@ int main(int argc, char** argv) {
             while (ok && start <= value.size()) {
                 const size_t comma = value.find(',', start);
                 const std::string key = value.substr(start, comma == std::string::npos ? comma : comma - start);
-                ok = ParseNumber(key, &number) && number >= INT32_MIN && number <= INT32_MAX;
+                ok = testpeers::ParsePeerNumber(key, &number) && number >= INT32_MIN && number <= INT32_MAX;
                 commonModules.push_back(static_cast<int32_t>(number));
                 start = comma == std::string::npos ? value.size() + 1 : comma + 1;
             }
         } else if (option == "--lifetime-ms") {
-            ok = ParseNumber(value, &lifetimeMs) && lifetimeMs > 0;
+            ok = testpeers::ParsePeerNumber(value, &lifetimeMs) && lifetimeMs > 0;
         } else {
             ok = false;
         }
@@ -236,22 +223,5 @@ int main(int argc, char** argv) {
             peer.SetCommandScript(cmd, answer);
         }
     }
-    peer.SetLineSink([](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
-    if (!peer.StartThread()) {
-        std::fprintf(stderr, "analytics_peer: cannot listen on 127.0.0.1\n");
-        return 1;
-    }
-    std::printf("%u\n", static_cast<unsigned>(peer.Port()));
-    std::fflush(stdout);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
-    while (gStop == 0 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    peer.Stop();
-    return 0;
+    return testpeers::ServePeerProgram(peer, lifetimeMs, "analytics_peer");
 }
