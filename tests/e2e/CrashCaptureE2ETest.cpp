@@ -87,6 +87,8 @@ TEST(CrashCaptureE2ETest, ASignalledRunLeavesOneCrashRecordForTheNextStart) {
     EXPECT_EQ(AnalyticsPeerReader::BytesAt(fields, 7), "0");
     EXPECT_EQ(AnalyticsPeerReader::IntegerAt(fields, 13), 0) << "count: not uploaded yet";
     EXPECT_NE(record.find("SIGSEGV,0"), std::string::npos) << "the crash text is attached";
+    EXPECT_NE(record.find("Hardware Model: "), std::string::npos);
+    EXPECT_EQ(record.find("=== crash text"), std::string::npos) << "the pending file's framing is not reported";
     EXPECT_EQ(CrashE2EFileSize(pendingPath), 0) << "the pending crash is taken once";
 }
 

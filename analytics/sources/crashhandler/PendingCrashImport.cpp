@@ -5,12 +5,26 @@
 
 #include "CrashHandler.h"
 #include "CrashReportData.h"
+#include "LixBugReport.h"
 #include "PendingCrashFile.h"
 
 namespace {
 
 std::optional<std::string> NonEmpty(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// The crash text as the record's log keeps it: the lines that frame it in the pending file (which
+// tell a finished text from a cut one there) are not part of what is reported.
+std::string ReportedText(const std::string& text) {
+    std::string start = std::string(LixBugReport::kStartMark) + "\n";
+    std::string end = std::string(LixBugReport::kEndMark) + "\n";
+    size_t from = text.compare(0, start.size(), start) == 0 ? start.size() : 0;
+    size_t to = text.size();
+    if (to - from >= end.size() && text.compare(to - end.size(), end.size(), end) == 0) {
+        to -= end.size();
+    }
+    return text.substr(from, to - from);
 }
 
 } // namespace
@@ -43,7 +57,7 @@ CrashReportData PendingCrashImport::crashData(const PendingCrash& entry, int64_t
     // The capture reads no second storage.
     data.freesdcard = -1.0f;
     data.runStateCaptured = true;
-    data.crashlog = NonEmpty(entry.crashText);
+    data.crashlog = NonEmpty(ReportedText(entry.crashText));
     return data;
 }
 

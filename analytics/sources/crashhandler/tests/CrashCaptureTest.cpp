@@ -402,16 +402,14 @@ TEST(CrashCaptureDeathTest, ACrashWhileOtherThreadsHoldTheHeapAndStoreLocksStill
     EXPECT_EQ(e.addresses.rfind(std::to_string(fault) + std::to_string(caller), 0), 0u) << e.addresses;
 }
 
-// Reporters before and after the capture's note the allocation counters; the capture between them
-// must not move them.
+// Reporters before and after the capture's note the crashing thread's allocation count; the capture
+// between them must not move it. The count is the thread's own: the client's worker threads may
+// allocate meanwhile, so a process-wide figure such as the heap's bytes in use cannot tell. That
+// the capture takes no heap lock either is shown by the crash with the heap's lock held above.
 int gNoteFd = -1;
 void NoteCounters(const host::CrashEvent&) {
-    // The crashing thread's own count: the client's worker threads may allocate meanwhile.
-    uint64_t values[2] = {testsupport::ThreadAllocationCount(), 0};
-#if !CRASH_CAPTURE_TEST_ASAN
-    values[1] = static_cast<uint64_t>(mallinfo2().uordblks);
-#endif
-    ssize_t ignored = write(gNoteFd, values, sizeof values);
+    uint64_t count = testsupport::ThreadAllocationCount();
+    ssize_t ignored = write(gNoteFd, &count, sizeof count);
     (void)ignored;
 }
 
@@ -426,11 +424,10 @@ TEST(CrashCaptureDeathTest, TheCaptureAllocatesNothing) {
     };
     EXPECT_EXIT(CrashChild(dir.Path(), setup, WriteAt0x10), ::testing::KilledBySignal(SIGSEGV), "");
     std::string bytes = ReadFile(notes);
-    ASSERT_EQ(bytes.size(), 4 * sizeof(uint64_t));
-    uint64_t values[4];
+    ASSERT_EQ(bytes.size(), 2 * sizeof(uint64_t));
+    uint64_t values[2];
     std::memcpy(values, bytes.data(), sizeof values);
-    EXPECT_EQ(values[0], values[2]) << "operator new calls inside the capture";
-    EXPECT_EQ(values[1], values[3]) << "heap bytes taken inside the capture";
+    EXPECT_EQ(values[0], values[1]) << "operator new calls inside the capture";
     std::vector<PendingCrash> entries = ReadPending(dir.Path());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].complete);

@@ -62,8 +62,8 @@ TEST_F(PendingCrashImportTest, AnEntryBecomesARecordOfTheFactsAndDeviceStateCapt
     ASSERT_EQ(row.appInfoList.size(), 1u);
     EXPECT_EQ(row.appInfoList[0].processName, "libc.so.6");
     EXPECT_EQ(row.appInfoList[0].processUUID, kLibcUuid);
-    EXPECT_EQ(Text(row.attachmentNamed("crash.log")),
-              "=== crash text start ===\nException Code: SIGSEGV,SEGV_MAPERR\n=== crash text end ===\n");
+    // The lines that frame the text in the pending file are not reported.
+    EXPECT_EQ(Text(row.attachmentNamed("crash.log")), "Exception Code: SIGSEGV,SEGV_MAPERR\n");
     // The device as the capture read it when the process died, not the device of this start.
     ASSERT_NE(row.runInfo, nullptr);
     EXPECT_EQ(row.runInfo->cpu, 12.5f);
@@ -162,7 +162,7 @@ TEST_F(PendingCrashImportTest, CutEntriesKeepWhatWasWritten) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->exceptionType, "SIGBUS");
     EXPECT_EQ(rows[0]->time(), kNowMs - 10);
-    EXPECT_EQ(Text(rows[0]->attachmentNamed("crash.log")), text);
+    EXPECT_EQ(Text(rows[0]->attachmentNamed("crash.log")), "Exception Code: SIGBUS,BUS_ADRERR\nThread 0");
     EXPECT_EQ(rows[0]->threadName, "nil");
     EXPECT_EQ(rows[1]->exceptionType, "SIGILL");
     EXPECT_EQ(rows[1]->time(), kFileTimeMs);
