@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # toolchain
     g++ make cmake ninja-build pkg-config ccache git python3
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     # window, GLES 2 through Mesa, sound
     libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libopenal-dev libopenal1
