@@ -1,8 +1,6 @@
 #include "AnaUserInfoUploadHandler.h"
 
 #include <atomic>
-#include <map>
-#include <string>
 
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
@@ -33,8 +31,22 @@ AnaUserInfoUploadHandler& AnaUserInfoUploadHandler::sharedInstance() {
     return *instance;
 }
 
-std::shared_ptr<AnaUserInfoPackage> AnaUserInfoUploadHandler::buildUserInfoPackage() const {
-    AnaModel& model = AnaModel::getDefualtAnaModel();
+std::map<std::string, AnaUserInfoValue> AnaUserInfoUploadHandler::crashStatistics(AnaModel& model,
+                                                                             CrashHandler& crashes) {
+    return {
+        {kCrashCountKey, int64_t{crashes.getCrashCount()}},
+        {kUploadCountKey, int64_t{crashes.getCrashUploadCount()}},
+        {kHandlerCountKey, int64_t{crashes.getCrashHandlerCrashCount()}},
+        {kHandlerFailCountKey, int64_t{crashes.getCrashHandlerFailCrashCount()}},
+        {kUploadTimesKey, int64_t{crashes.getCrashUploadTimes()}},
+        {kUploadSuccessTimesKey, int64_t{crashes.getCrashUploadSuccessTimes()}},
+        {kStartCountKey, int64_t{model.appStartCountCurrVersion()}},
+    };
+}
+
+std::shared_ptr<AnaUserInfoPackage> AnaUserInfoUploadHandler::makeUserInfoPackage(AnaModel& model,
+                                                                                  bool lastCloseByCrash,
+                                                                                  CrashHandler& crashes) {
     auto package = std::make_shared<AnaUserInfoPackage>();
     package->mac = model.macadd();
     package->proceName = model.getExecutAble();
@@ -42,19 +54,15 @@ std::shared_ptr<AnaUserInfoPackage> AnaUserInfoUploadHandler::buildUserInfoPacka
     if (!package->guid) {
         package->guid = model.getOpenUdid();
     }
-    if (CrashReporter::sharedInstance().isLastCloseByCrash()) {
-        CrashHandler& crashes = CrashHandler::sharedInstance();
-        package->valueMap = std::map<std::string, AnaUserInfoValue>{
-            {kCrashCountKey, int64_t{crashes.getCrashCount()}},
-            {kUploadCountKey, int64_t{crashes.getCrashUploadCount()}},
-            {kHandlerCountKey, int64_t{crashes.getCrashHandlerCrashCount()}},
-            {kHandlerFailCountKey, int64_t{crashes.getCrashHandlerFailCrashCount()}},
-            {kUploadTimesKey, int64_t{crashes.getCrashUploadTimes()}},
-            {kUploadSuccessTimesKey, int64_t{crashes.getCrashUploadSuccessTimes()}},
-            {kStartCountKey, int64_t{model.appStartCountCurrVersion()}},
-        };
+    if (lastCloseByCrash) {
+        package->valueMap = crashStatistics(model, crashes);
     }
     return package;
+}
+
+std::shared_ptr<AnaUserInfoPackage> AnaUserInfoUploadHandler::buildUserInfoPackage() const {
+    return makeUserInfoPackage(AnaModel::getDefualtAnaModel(), CrashReporter::sharedInstance().isLastCloseByCrash(),
+                               CrashHandler::sharedInstance());
 }
 
 std::shared_ptr<AnaRequestDataPackage> AnaUserInfoUploadHandler::buildUserInfoUpload() const {

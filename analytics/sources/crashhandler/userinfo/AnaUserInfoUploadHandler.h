@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "AnaUserInfoPackage.h"
 #include "AnalyticsNetwokHandler.h"
 
+class AnaModel;
 class AnaRequestDataPackage;
-class AnaUserInfoPackage;
+class CrashHandler;
 
 /// The user information upload (command 110): once per process the device's identity and, after
 /// a run that ended in a crash, the crash reporting counters. The shared instance starts uploads;
@@ -35,6 +39,12 @@ public:
     /// The body as an upload would send it now: the device's identity, and the counters when the
     /// last run ended by a crash.
     std::shared_ptr<AnaUserInfoPackage> buildUserInfoPackage() const;
+    /// The body for model's device (its guid, else its open device id), with the counters of
+    /// crashes and model when lastCloseByCrash.
+    static std::shared_ptr<AnaUserInfoPackage> makeUserInfoPackage(AnaModel& model, bool lastCloseByCrash,
+                                                                   CrashHandler& crashes);
+    /// The seven counters, by their keys.
+    static std::map<std::string, AnaUserInfoValue> crashStatistics(AnaModel& model, CrashHandler& crashes);
     /// The request as it would be queued now (whether or not the upload is done).
     std::shared_ptr<AnaRequestDataPackage> buildUserInfoUpload() const;
 
