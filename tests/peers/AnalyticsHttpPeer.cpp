@@ -232,6 +232,15 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
             logged.speedProblem = e.what();
             eventNames += ", speed results unreadable: " + logged.speedProblem;
         }
+        try {
+            logged.userInfo = AnalyticsPeerUploadUserInfo(logged.request);
+            if (logged.userInfo) {
+                eventNames += AnalyticsPeerUserInfoText(*logged.userInfo);
+            }
+        } catch (const std::exception& e) {
+            logged.userInfoProblem = e.what();
+            eventNames += ", user info unreadable: " + logged.userInfoProblem;
+        }
     }
     Script script = mDefault;
     auto pathScript = mPathScripts.find(logged.path);

@@ -11,6 +11,7 @@
 #include "AnalyticsPeerEnvelope.h"
 #include "AnalyticsPeerEvents.h"
 #include "AnalyticsPeerSpeed.h"
+#include "AnalyticsPeerUserInfo.h"
 #include "LoopbackServer.h"
 
 namespace testpeers {
@@ -51,6 +52,8 @@ public:
         std::string eventsProblem;              // why they could not be read; empty when they could
         std::optional<AnalyticsPeerSpeedPackage> speed; // the speed results the request carries
         std::string speedProblem;                       // why they could not be read
+        std::optional<AnalyticsPeerUserInfo> userInfo;  // the user information the request carries
+        std::string userInfoProblem;                    // why it could not be read
     };
 
     AnalyticsHttpPeer(std::string uploadKey, std::string storeKey);

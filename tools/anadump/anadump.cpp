@@ -45,6 +45,7 @@
 #include "QuellInputStream.h"
 #include "RequestPackage.h"
 #include "ResponsePackage.h"
+#include "UserInfoDump.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ constexpr int32_t kEventUploadCmd = 1;
 constexpr int32_t kRealTimeEventCmd = 11;
 constexpr int kEventPersistType = 2;
 constexpr int kCrashPersistType = 3;
+// The user information upload, printed with its counters.
+constexpr int32_t kUserInfoCmd = 110;
 
 std::string Indent(int depth) {
     return std::string(static_cast<size_t>(depth) * 2, ' ');
@@ -421,6 +424,9 @@ void PrintRequest(const common::RequestPackage& p) {
     PrintBody(body, 2);
     if (p.cmd == kEventUploadCmd || p.cmd == kRealTimeEventCmd) {
         PrintEventList(body, 2);
+    }
+    if (p.cmd == kUserInfoCmd) {
+        PrintUserInfo(body, Indent(2), Quoted);
     }
 }
 
