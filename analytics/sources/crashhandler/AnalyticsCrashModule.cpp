@@ -1,5 +1,6 @@
 #include "AnalyticsCrashModule.h"
 
+#include "AnaCrashStrategy.h"
 #include "AnaModel.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
@@ -32,4 +33,30 @@ void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
 void AnalyticsCrashModule::resetForTesting() {
     AnalyticsModule::resetForTesting();
     CrashReporter::sharedInstance().resetForTesting();
+}
+
+bool AnalyticsCrashModule::needStrategy() const {
+    return false;
+}
+
+bool AnalyticsCrashModule::queryStrategy() {
+    return true;
+}
+
+std::shared_ptr<AnaCrashStrategy> AnalyticsCrashModule::getCurrDBStrategy() {
+    return nullptr;
+}
+
+bool AnalyticsCrashModule::fetchCrashStrategyFormDB() {
+    return true;
+}
+
+std::shared_ptr<AnaCrashStrategy> AnalyticsCrashModule::strategy() const {
+    std::lock_guard<std::mutex> lock(mStrategyMutex);
+    return mStrategy;
+}
+
+void AnalyticsCrashModule::setStrategy(std::shared_ptr<AnaCrashStrategy> strategy) {
+    std::lock_guard<std::mutex> lock(mStrategyMutex);
+    mStrategy = std::move(strategy);
 }
