@@ -1,7 +1,14 @@
 #include "AnalyticsCrashModule.h"
 
 #include "AnaCrashStrategy.h"
+#include "AnaCrashStrategyHandler.h"
+#include "AnaCrashStrategyProcesser.h"
+#include "AnaLocalStrategy.h"
 #include "AnaModel.h"
+#include "AnaProtocolDataRegister.h"
+#include "AnaStrategyProcessFactory.h"
+#include "AnaStrategyRows.h"
+#include "Analytics.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
 #include "NSExpUpload.h"
@@ -11,6 +18,10 @@ AnalyticsCrashModule& AnalyticsCrashModule::sharedInstance() {
     static AnalyticsCrashModule* const instance = [] {
         // The store rebuilds crash records from their rows once the module exists.
         NSExpUpload::registerPersistType();
+        AnaStrategyProcessFactory::sharedInstance().registProcesser(&AnaCrashStrategyProcesser::sharedInstance());
+        AnaCrashStrategy::registerPersistType();
+        AnaProtocolDataRegister::sharedInstance().registResponseObjectType<AnaCrashStrategy>(
+            AnaCrashStrategy::kAnswerCmd);
         return new AnalyticsCrashModule();
     }();
     return *instance;
@@ -23,6 +34,7 @@ void AnalyticsCrashModule::onLocalServiceStart() {
 void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
     CrashReporter& reporter = CrashReporter::sharedInstance();
     if (enabled) {
+        fetchCrashStrategyFormDB();
         reporter.install(AnaModel::getDefualtAnaModel().qua());
         CrashHandler::sharedInstance().initStatistics();
     } else {
@@ -33,21 +45,38 @@ void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
 void AnalyticsCrashModule::resetForTesting() {
     AnalyticsModule::resetForTesting();
     CrashReporter::sharedInstance().resetForTesting();
+    setStrategy(nullptr);
 }
 
 bool AnalyticsCrashModule::needStrategy() const {
-    return false;
+    const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
+    const std::shared_ptr<AnaModuleStrategy> entry = common ? common->getStrategyForKey(kKey) : nullptr;
+    if (!entry) {
+        return false;
+    }
+    if (!strategy()) {
+        return true;
+    }
+    return entry->needDetail() && common->enforceQuery();
 }
 
 bool AnalyticsCrashModule::queryStrategy() {
+    AnaCrashStrategyHandler::sharedInstance().startStrategyQuery();
     return true;
 }
 
 std::shared_ptr<AnaCrashStrategy> AnalyticsCrashModule::getCurrDBStrategy() {
-    return nullptr;
+    return std::dynamic_pointer_cast<AnaCrashStrategy>(
+        AnaTheOneStoredStrategy(AnaCrashStrategy::kPersistType, kStoredStrategyLookup, "CrashStrategy"));
 }
 
 bool AnalyticsCrashModule::fetchCrashStrategyFormDB() {
+    if (strategy()) {
+        return true;
+    }
+    if (std::shared_ptr<AnaCrashStrategy> stored = getCurrDBStrategy()) {
+        setStrategy(std::move(stored));
+    }
     return true;
 }
 
