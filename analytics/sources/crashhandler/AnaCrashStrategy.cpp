@@ -1,10 +1,9 @@
 #include "AnaCrashStrategy.h"
 
+#include "AnaStrategyRows.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "HostPlist.h"
-#include "QuellDecodeException.h"
 #include "QuellInputStream.h"
-#include "r3aLog.h"
 
 namespace {
 
@@ -46,13 +45,9 @@ void AnaCrashStrategy::registerPersistType() {
 
 void AnaCrashStrategy::initLocalObjWithPovaBuffer(analyticsvmr::QuellInputStream* in) {
     strategy::CrashStrategy wire;
-    try {
-        if (in == nullptr) {
-            throw analyticsvmr::QuellDecodeException("no strategy buffer");
-        }
-        wire.readFrom(*in);
-    } catch (const std::exception& e) {
-        r3aLog("ERROR: got AnaCrashStrategy processResponse exception %s", e.what());
+    if (!AnaReadStrategyWire(in, "AnaCrashStrategy", [&wire](analyticsvmr::QuellInputStream& stream) {
+            wire.readFrom(stream);
+        })) {
         std::lock_guard<std::mutex> lock(mMutex);
         mDecodeFailed = true;
         return;

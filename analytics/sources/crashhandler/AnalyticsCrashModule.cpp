@@ -3,12 +3,11 @@
 #include "AnaCrashStrategy.h"
 #include "AnaCrashStrategyHandler.h"
 #include "AnaCrashStrategyProcesser.h"
-#include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaStrategyProcessFactory.h"
 #include "AnaStrategyRows.h"
-#include "Analytics.h"
+#include "AnalyticsStrategyQueryHandler.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
 #include "NSExpUpload.h"
@@ -49,15 +48,7 @@ void AnalyticsCrashModule::resetForTesting() {
 }
 
 bool AnalyticsCrashModule::needStrategy() const {
-    const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
-    const std::shared_ptr<AnaModuleStrategy> entry = common ? common->getStrategyForKey(kKey) : nullptr;
-    if (!entry) {
-        return false;
-    }
-    if (!strategy()) {
-        return true;
-    }
-    return entry->needDetail() && common->enforceQuery();
+    return AnaModuleNeedsStrategy(kKey, strategy() != nullptr);
 }
 
 bool AnalyticsCrashModule::queryStrategy() {

@@ -173,14 +173,6 @@ protected:
         ASSERT_TRUE(Store()->saveObject(strategy, &error)) << error.description;
     }
 
-    // An answer as the transport hands it over: decoded from its body bytes by the answer table.
-    static std::shared_ptr<NSResponsePackage> Answer(int32_t cmd, Bytes body, int8_t result = 0) {
-        common::ResponsePackage wire;
-        wire.cmd = cmd;
-        wire.result = result;
-        wire.sBuffer = std::move(body);
-        return NSResponsePackage::initWithPOVAModel(&wire);
-    }
     // A fresh handler instance receives the answer, as the handler queue runs one per query.
     static void Receive(const std::shared_ptr<NSResponsePackage>& response) {
         AnaCrashStrategyHandler handler;
@@ -220,7 +212,7 @@ TEST_F(AnaCrashStrategyTest, AnswersSwitchMergeModeOnlyWhileTheServerDecides) {
         Common()->setUseServer(s.useServer);
         CrashReporter::sharedInstance().setExpMergeUpload(s.reporterOwn);
         if (s.answer) {
-            Receive(Answer(AnaCrashStrategy::kAnswerCmd, *s.answer));
+            Receive(WireAnswer(AnaCrashStrategy::kAnswerCmd, *s.answer));
         }
         EXPECT_EQ(Merging(), s.merging);
         const std::shared_ptr<AnaCrashStrategy> inForce = Module().strategy();
@@ -237,7 +229,7 @@ TEST_F(AnaCrashStrategyTest, AnswersSwitchMergeModeOnlyWhileTheServerDecides) {
 }
 
 TEST_F(AnaCrashStrategyTest, AStrategyThatDoesNotDecodeIsNeitherAppliedNorStored) {
-    const std::shared_ptr<NSResponsePackage> answer = Answer(AnaCrashStrategy::kAnswerCmd, kMapOnly);
+    const std::shared_ptr<NSResponsePackage> answer = WireAnswer(AnaCrashStrategy::kAnswerCmd, kMapOnly);
     const auto strategy = std::dynamic_pointer_cast<AnaCrashStrategy>(answer->sBuffer);
     ASSERT_NE(strategy, nullptr);
     EXPECT_FALSE(AnaCrashStrategyProcesser::sharedInstance().processStrategy(strategy));
@@ -248,12 +240,12 @@ TEST_F(AnaCrashStrategyTest, AStrategyThatDoesNotDecodeIsNeitherAppliedNorStored
 }
 
 TEST_F(AnaCrashStrategyTest, ASecondAnswerUpdatesTheSameRow) {
-    Receive(Answer(AnaCrashStrategy::kAnswerCmd, kMergeOff));
+    Receive(WireAnswer(AnaCrashStrategy::kAnswerCmd, kMergeOff));
     ASSERT_NE(Module().strategy(), nullptr);
     const int32_t firstId = Module().strategy()->id();
     EXPECT_NE(firstId, 0);
 
-    Receive(Answer(AnaCrashStrategy::kAnswerCmd, kMergeOnWithMap));
+    Receive(WireAnswer(AnaCrashStrategy::kAnswerCmd, kMergeOnWithMap));
     EXPECT_EQ(Module().strategy()->id(), firstId);
     EXPECT_EQ(StoredStrategyRows(), 1);
     const std::shared_ptr<AnaCrashStrategy> row = Module().getCurrDBStrategy();
@@ -268,7 +260,7 @@ TEST_F(AnaCrashStrategyTest, ASecondAnswerUpdatesTheSameRow) {
     for (const bool holdsOne : {false, true}) {
         SCOPED_TRACE(holdsOne ? "holds one without a row id" : "holds none");
         Module().setStrategy(holdsOne ? std::make_shared<AnaCrashStrategy>() : nullptr);
-        Receive(Answer(AnaCrashStrategy::kAnswerCmd, kMergeOff));
+        Receive(WireAnswer(AnaCrashStrategy::kAnswerCmd, kMergeOff));
         EXPECT_EQ(StoredStrategyRows(), 1);
         const std::shared_ptr<AnaCrashStrategy> stored = Module().getCurrDBStrategy();
         ASSERT_NE(stored, nullptr);
@@ -313,7 +305,7 @@ TEST_F(AnaCrashStrategyTest, TheQueryAnswerAppliesOnlyACrashStrategy) {
     auto notAStrategy = std::make_shared<NSResponsePackage>();
     notAStrategy->cmd = AnaCrashStrategy::kAnswerCmd;
     notAStrategy->sBuffer = AnaLocalStrategy::getObjWithDefaultSet();
-    auto otherCmd = Answer(AnaCrashStrategy::kAnswerCmd, kMergeOff);
+    auto otherCmd = WireAnswer(AnaCrashStrategy::kAnswerCmd, kMergeOff);
     otherCmd->cmd = 301;
     struct AnswerCase {
         const char* name;
@@ -326,8 +318,8 @@ TEST_F(AnaCrashStrategyTest, TheQueryAnswerAppliesOnlyACrashStrategy) {
         {"a common strategy (300)", common, true, false},
         {"302 holding something else", notAStrategy, true, false},
         {"a crash strategy under another command", otherCmd, true, false},
-        {"refused by the server", Answer(AnaCrashStrategy::kAnswerCmd, kMergeOff, 1), true, false},
-        {"a crash strategy (302)", Answer(AnaCrashStrategy::kAnswerCmd, kMergeOff), true, true},
+        {"refused by the server", WireAnswer(AnaCrashStrategy::kAnswerCmd, kMergeOff, 1), true, false},
+        {"a crash strategy (302)", WireAnswer(AnaCrashStrategy::kAnswerCmd, kMergeOff), true, true},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
