@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "AnaCrashStrategy.h"
+#include "FuzzRecordList.h"
 #include "QuellInputStream.h"
-#include "r3aLog.h"
 
 namespace {
 
@@ -63,19 +63,11 @@ void DriveStored(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        r3a::LogSetSink([](const char*, void*) {}, nullptr);
-        return true;
-    }();
-    (void)quiet;
-    if (size == 0) {
-        return 0;
-    }
-    const std::vector<uint8_t> bytes(data + 1, data + size);
-    if (data[0] % 2 == 0) {
-        DriveAnswer(bytes);
-    } else {
-        DriveStored(bytes);
-    }
-    return 0;
+    return fuzzsupport::FuzzByFirstByte(data, size, [](uint8_t choice, const std::vector<uint8_t>& bytes) {
+        if (choice % 2 == 0) {
+            DriveAnswer(bytes);
+        } else {
+            DriveStored(bytes);
+        }
+    });
 }

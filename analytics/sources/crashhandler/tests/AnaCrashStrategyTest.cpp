@@ -14,6 +14,9 @@
 #include "AnaModuleStrategy.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRequestDataPackage.h"
+#include "AnalyticsPeerCrashStrategy.h"
+#include "AnalyticsPeerEvents.h"
+#include "AnalyticsStrategyQueryHandler.h"
 #include "AnalyticsCrashModule.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
@@ -363,9 +366,19 @@ TEST_F(AnaCrashStrategyTest, AMixGivesThisProcesserOnlyItsOwnEntry) {
     EXPECT_TRUE(handler.processMixStrategy(mix));
     EXPECT_EQ(Module().strategy(), nullptr);
 
-    // The mixed strategy answers reach the same processer through the factory.
-    EXPECT_EQ(AnaStrategyProcessFactory::sharedInstance().getProcesserForKey(AnaCrashStrategyProcesser::kKey),
-              &AnaCrashStrategyProcesser::sharedInstance());
+    // A mixed answer to the common query, as the server peer writes it, reaches the same
+    // processer through the factory.
+    const std::string peerMix = testpeers::BuildAnalyticsPeerMix(
+        {{AnaCrashStrategy::kAnswerCmd, testpeers::BuildAnalyticsPeerCrashStrategy(1)}});
+    const Bytes peerBytes(peerMix.begin(), peerMix.end());
+    auto decoded = std::make_shared<NSMixPackage>();
+    analyticsvmr::QuellInputStream in(peerBytes.data(), peerBytes.size());
+    decoded->initLocalObjWithPovaBuffer(&in);
+    CrashReporter::sharedInstance().setExpMergeUpload(false);
+    EXPECT_TRUE(AnalyticsStrategyQueryHandler::sharedInstance().processMixStrategy(decoded));
+    ASSERT_NE(Module().strategy(), nullptr);
+    EXPECT_TRUE(Merging());
+    EXPECT_EQ(StoredStrategyRows(), 1);
 }
 
 TEST_F(AnaCrashStrategyTest, NeedStrategyCases) {
