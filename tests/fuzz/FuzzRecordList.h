@@ -54,7 +54,7 @@ void FuzzRecordOrListBytes(uint8_t choice, const std::vector<uint8_t>& bytes, Ch
     try {
         package.readFromBuffer(in);
     } catch (const analyticsvmr::QuellDecodeException&) {
-        return 0;
+        return;
     }
     for (const auto& record : package.list) {
         checkRecord(*record);

@@ -81,8 +81,7 @@ bool CrashReporter::installed() const {
 
 bool CrashReporter::isExpMergeUpload() const {
     // The server decides while the common strategy lets it and a crash strategy is in force. Both
-    // are read before this reporter's lock is taken: the engine may hold its own lock while it
-    // switches the crash module, which takes this one.
+    // are read before this reporter's lock is taken, so that holding it never waits on another.
     const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
     if (common && common->useServer()) {
         if (const std::shared_ptr<AnaCrashStrategy> server = AnalyticsCrashModule::sharedInstance().strategy()) {

@@ -121,6 +121,17 @@ TEST(AnaCrashStrategyStoredForm, ReadsBackWhatItWrote) {
     EXPECT_EQ(read.valueMap(), (std::optional<AnaCrashStrategy::ValueMap>(AnaCrashStrategy::ValueMap{{"a", {2}}})));
 }
 
+TEST(AnaCrashStrategyStoredForm, ReadsAnArchiveWrittenByHand) {
+    // "valueMap" holds "k" -> 00 FF (base64 "AP8=").
+    const std::string archive = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                                "<dict>\n\t<key>isMerge</key>\n\t<true/>\n\t<key>valueMap</key>\n\t<dict>\n"
+                                "\t\t<key>k</key>\n\t\t<data>AP8=</data>\n\t</dict>\n</dict>\n</plist>\n";
+    AnaCrashStrategy strategy;
+    ASSERT_TRUE(strategy.setEncodeData(Bytes(archive.begin(), archive.end())));
+    EXPECT_TRUE(strategy.isMerge());
+    EXPECT_EQ(strategy.valueMap(), (std::optional<AnaCrashStrategy::ValueMap>(AnaCrashStrategy::ValueMap{{"k", {0x00, 0xFF}}})));
+}
+
 TEST(AnaCrashStrategyStoredForm, UnreadableDataIsRefusedAndChangesNothing) {
     const std::string plistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
     struct RefusedCase {
