@@ -232,6 +232,15 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
             logged.speedProblem = e.what();
             eventNames += ", speed results unreadable: " + logged.speedProblem;
         }
+        try {
+            logged.crashes = AnalyticsPeerUploadCrashes(logged.request);
+            if (logged.crashes) {
+                eventNames += AnalyticsPeerCrashText(*logged.crashes);
+            }
+        } catch (const std::exception& e) {
+            logged.crashesProblem = e.what();
+            eventNames += ", crashes unreadable: " + logged.crashesProblem;
+        }
     }
     Script script = mDefault;
     auto pathScript = mPathScripts.find(logged.path);

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "AnaCrashUploadHandler.h"
 #include "AnaModel.h"
+#include "AnaNetWorkHandlerQueue.h"
 #include "LixBugReport.h"
 #include "NSExpUpload.h"
 #include "PendingCrashFile.h"
@@ -33,6 +35,7 @@ CrashReporter& CrashReporter::sharedInstance() {
     // Never destroyed: the crash records ask it for merge mode until the process ends.
     static CrashReporter* const instance = [] {
         NSExpUpload::registerPersistType();
+        AnaNetWorkHandlerQueue::sharedInstance().registHandlerClass<AnaCrashUploadHandler>(kUploadHandlerKey);
         auto* reporter = new CrashReporter();
         CrashHandler::sharedInstance().setMergeModeProvider([reporter] { return reporter->isExpMergeUpload(); });
         return reporter;
@@ -178,6 +181,11 @@ void CrashReporter::resetForTesting() {
     mMergeExp = true;
     mLastCrashSynced = false;
     mLastCrashed = false;
+    mCleanBeforeUpload = false;
+    mDelegate.reset();
+    mHasPending = false;
+    mPendingRecords.clear();
+    mPendingData.reset();
     CrashHandler& handler = CrashHandler::sharedInstance();
     handler.setAttachLog(std::nullopt);
     handler.setExcludeShortNames({});
