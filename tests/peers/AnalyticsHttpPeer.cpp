@@ -241,6 +241,15 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
             logged.crashesProblem = e.what();
             eventNames += ", crashes unreadable: " + logged.crashesProblem;
         }
+        try {
+            logged.userInfo = AnalyticsPeerUploadUserInfo(logged.request);
+            if (logged.userInfo) {
+                eventNames += AnalyticsPeerUserInfoText(*logged.userInfo);
+            }
+        } catch (const std::exception& e) {
+            logged.userInfoProblem = e.what();
+            eventNames += ", user info unreadable: " + logged.userInfoProblem;
+        }
     }
     Script script = mDefault;
     auto pathScript = mPathScripts.find(logged.path);

@@ -12,6 +12,7 @@
 #include "AnalyticsPeerEnvelope.h"
 #include "AnalyticsPeerEvents.h"
 #include "AnalyticsPeerSpeed.h"
+#include "AnalyticsPeerUserInfo.h"
 #include "LoopbackServer.h"
 
 namespace testpeers {
@@ -54,6 +55,8 @@ public:
         std::string speedProblem;                       // why they could not be read
         std::optional<std::vector<AnalyticsPeerCrash>> crashes; // the crashes a crash upload carries
         std::string crashesProblem;                              // why they could not be read
+        std::optional<AnalyticsPeerUserInfo> userInfo;  // the user information the request carries
+        std::string userInfoProblem;                    // why it could not be read
     };
 
     AnalyticsHttpPeer(std::string uploadKey, std::string storeKey);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ void Usage() {
                  "  --common-modules K,K,...\n"
                  "                     the default answer is a common strategy (300) enabling\n"
                  "                     those modules, upload rule 0 (unless --body-hex)\n"
+                 "  --user-info-result N\n"
+                 "                     user information uploads (110) get a bare answer (cmd 0)\n"
+                 "                     with result byte N\n"
                  "  --lifetime-ms N    stop after N ms (default 120000)\n");
 }
 
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
     testpeers::AnalyticsPeerSpeedTargets speedTargets;
     std::vector<int32_t> commonModules;
     bool bodyGiven = false;
+    std::optional<long long> userInfoResult;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -180,6 +185,9 @@ int main(int argc, char** argv) {
                 commonModules.push_back(static_cast<int32_t>(number));
                 start = comma == std::string::npos ? value.size() + 1 : comma + 1;
             }
+        } else if (option == "--user-info-result") {
+            ok = testpeers::ParsePeerNumber(value, &number) && number >= -128 && number <= 127;
+            userInfoResult = number;
         } else if (option == "--lifetime-ms") {
             ok = testpeers::ParsePeerNumber(value, &lifetimeMs) && lifetimeMs > 0;
         } else {
@@ -222,6 +230,11 @@ int main(int argc, char** argv) {
         for (int64_t cmd : {1, 2, 204, 207}) {
             peer.SetCommandScript(cmd, answer);
         }
+    }
+    if (userInfoResult) {
+        Peer::Script answer;
+        answer.answer.result = *userInfoResult;
+        peer.SetCommandScript(110, answer);
     }
     return testpeers::ServePeerProgram(peer, lifetimeMs, "analytics_peer");
 }

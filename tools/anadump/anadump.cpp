@@ -46,6 +46,7 @@
 #include "QuellInputStream.h"
 #include "RequestPackage.h"
 #include "ResponsePackage.h"
+#include "UserInfoDump.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ constexpr int32_t kRealTimeEventCmd = 11;
 constexpr int32_t kCrashUploadCmd = 206;
 constexpr int kEventPersistType = 2;
 constexpr int kCrashPersistType = 3;
+// The user information upload, printed with its counters.
+constexpr int32_t kUserInfoCmd = 110;
 
 std::string Indent(int depth) {
     return std::string(static_cast<size_t>(depth) * 2, ' ');
@@ -394,6 +397,9 @@ void PrintRequest(const common::RequestPackage& p) {
     }
     if (p.cmd == kCrashUploadCmd) {
         PrintCrashUploadList(body, Indent(2));
+    }
+    if (p.cmd == kUserInfoCmd) {
+        PrintUserInfo(body, Indent(2), Quoted);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AnaCrashStrategy.h"
 #include "AnaModel.h"
+#include "AnaUserInfoUploadHandler.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
 #include "NSExpUpload.h"
@@ -33,6 +34,7 @@ void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
 void AnalyticsCrashModule::resetForTesting() {
     AnalyticsModule::resetForTesting();
     CrashReporter::sharedInstance().resetForTesting();
+    AnaUserInfoUploadHandler::resetForTesting();
 }
 
 bool AnalyticsCrashModule::needStrategy() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AnaModel.h"
+#include "AnaUserInfoUploadHandler.h"
 #include "AnalyticsInterface.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
@@ -19,6 +20,7 @@ bool AnalyticsCrashModule::uploadModuleHistoryData() {
     if (!isEnabled()) {
         return false;
     }
+    AnaUserInfoUploadHandler::sharedInstance().startUserInfoUpload();
     CrashHandler& handler = CrashHandler::sharedInstance();
     CrashReporter& reporter = CrashReporter::sharedInstance();
     if (handler.expExist()) {
