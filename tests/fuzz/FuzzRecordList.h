@@ -1,10 +1,11 @@
 #pragma once
 
-// One drive for the fuzz targets of a stored analytics record and the upload body that lists it.
-// The first input byte chooses the reader: even, the record's stored bytes; odd, a list body (the
-// record structs at tag 0). Either read gives every field or the codec's decode error, never reads
-// past the bytes; each record read goes to checkRecord, and a list read is written again and must
-// read back to as many records, which sameLists then compares.
+// The first-byte dispatch of the analytics fuzz targets, and one drive for the fuzz targets of a
+// stored analytics record and the upload body that lists it. The first input byte chooses the
+// reader: even, the record's stored bytes; odd, a list body (the record structs at tag 0). Either
+// read gives every field or the codec's decode error, never reads past the bytes; each record read
+// goes to checkRecord, and a list read is written again and must read back to as many records,
+// which sameLists then compares.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,9 @@
 
 namespace fuzzsupport {
 
-template <class Record, class Package, class CheckRecord, class SameLists>
-int FuzzRecordOrList(const uint8_t* data, size_t size, CheckRecord checkRecord, SameLists sameLists) {
+/// With the log silenced (once per process): hands drive the first input byte, which chooses the
+/// reader, and the bytes after it. An empty input is passed over.
+template <class Drive> int FuzzByFirstByte(const uint8_t* data, size_t size, Drive drive) {
     static const bool quiet = [] {
         r3a::LogSetSink([](const char*, void*) {}, nullptr);
         return true;
@@ -28,23 +30,31 @@ int FuzzRecordOrList(const uint8_t* data, size_t size, CheckRecord checkRecord, 
     if (size == 0) {
         return 0;
     }
-    const std::vector<uint8_t> bytes(data + 1, data + size);
-    if (data[0] % 2 == 0) {
+    drive(data[0], std::vector<uint8_t>(data + 1, data + size));
+    return 0;
+}
+
+namespace detail {
+
+template <class Record, class Package, class CheckRecord, class SameLists>
+void FuzzRecordOrListBytes(uint8_t choice, const std::vector<uint8_t>& bytes, CheckRecord checkRecord,
+                           SameLists sameLists) {
+    if (choice % 2 == 0) {
         Record record;
         try {
             record.setEncodeData(bytes);
         } catch (const analyticsvmr::QuellDecodeException&) {
-            return 0;
+            return;
         }
         checkRecord(record);
-        return 0;
+        return;
     }
     Package package;
     analyticsvmr::QuellInputStream in(bytes.data(), bytes.size());
     try {
         package.readFromBuffer(in);
     } catch (const analyticsvmr::QuellDecodeException&) {
-        return 0;
+        return;
     }
     for (const auto& record : package.list) {
         checkRecord(*record);
@@ -58,7 +68,15 @@ int FuzzRecordOrList(const uint8_t* data, size_t size, CheckRecord checkRecord, 
     if (again.list.size() != package.list.size() || !sameLists(package, again)) {
         abort();
     }
-    return 0;
+}
+
+} // namespace detail
+
+template <class Record, class Package, class CheckRecord, class SameLists>
+int FuzzRecordOrList(const uint8_t* data, size_t size, CheckRecord checkRecord, SameLists sameLists) {
+    return FuzzByFirstByte(data, size, [&](uint8_t choice, const std::vector<uint8_t>& bytes) {
+        detail::FuzzRecordOrListBytes<Record, Package>(choice, bytes, checkRecord, sameLists);
+    });
 }
 
 } // namespace fuzzsupport

@@ -2,9 +2,11 @@
 // per request read (with the names of the event records and the speed results it carries), until
 // SIGTERM, SIGINT or the end of its lifetime. Every request gets the same scripted answer, except
 // that the event and speed strategy queries and the uploads and mixed query can be given the
-// strategy answers of their own.
+// strategy answers of their own, and the crash strategy query and crash uploads their crash
+// strategy answers.
 
 #include "AnalyticsHttpPeer.h"
+#include "AnalyticsPeerCrashStrategy.h"
 #include "AnalyticsPeerSpeed.h"
 #include "PeerProgram.h"
 
@@ -40,6 +42,10 @@ void Usage() {
                  "  --speed-target IP:PORT:PROTO\n"
                  "                     a speed target (repeatable): speed strategy queries (203)\n"
                  "                     get answer 303 with them, and the 304 answers hold it\n"
+                 "  --crash-strategy N crash strategy queries (202) get answer 302 with isMerge N\n"
+                 "  --crash-upload-strategy N\n"
+                 "                     crash uploads (206) get answer 302 with isMerge N (otherwise\n"
+                 "                     an answer of their own command without an object)\n"
                  "  --common-modules K,K,...\n"
                  "                     the default answer is a common strategy (300) enabling\n"
                  "                     those modules, upload rule 0 (unless --body-hex)\n"
@@ -109,6 +115,8 @@ int main(int argc, char** argv) {
     std::vector<int32_t> commonModules;
     bool bodyGiven = false;
     std::optional<long long> userInfoResult;
+    std::optional<int8_t> crashStrategy;
+    std::optional<int8_t> crashUploadStrategy;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -176,6 +184,9 @@ int main(int argc, char** argv) {
             testpeers::AnalyticsPeerSpeedIpTarget target;
             ok = testpeers::ParseAnalyticsPeerSpeedTarget(value, &target);
             speedTargets.ips.push_back(target);
+        } else if (option == "--crash-strategy" || option == "--crash-upload-strategy") {
+            ok = testpeers::ParsePeerNumber(value, &number) && number >= -128 && number <= 127;
+            (option == "--crash-strategy" ? crashStrategy : crashUploadStrategy) = static_cast<int8_t>(number);
         } else if (option == "--common-modules") {
             size_t start = 0;
             while (ok && start <= value.size()) {
@@ -223,6 +234,7 @@ int main(int argc, char** argv) {
         answer.answer.buffer = mix[303];
         peer.SetCommandScript(203, answer);
     }
+    testpeers::ScriptAnalyticsPeerCrashCommands(peer, script, crashStrategy, crashUploadStrategy);
     if (!mix.empty()) {
         Peer::Script answer;
         answer.answer.cmd = 304;

@@ -1,7 +1,11 @@
 #include "AnaCrashStrategyHandler.h"
 
+#include "AnaCrashStrategy.h"
+#include "AnaCrashStrategyProcesser.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRequestDataPackage.h"
+#include "AnalyticsCrashModule.h"
+#include "AnalyticsStrategyQueryHandler.h"
 #include "NSMixPackage.h"
 #include "NSResponsePackage.h"
 
@@ -14,25 +18,44 @@ AnaCrashStrategyHandler& AnaCrashStrategyHandler::sharedInstance() {
 }
 
 std::shared_ptr<AnaRequestDataPackage> AnaCrashStrategyHandler::buildStrategyQuery() const {
-    return nullptr;
+    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey, AnalyticsCrashModule::sharedInstance().uploadUrl());
 }
 
 bool AnaCrashStrategyHandler::startStrategyQuery() {
-    return false;
+    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey, AnalyticsCrashModule::sharedInstance().uploadUrl());
 }
 
 bool AnaCrashStrategyHandler::processStrategy(const std::shared_ptr<NSResponsePackage>& response) {
-    return response != nullptr;
+    if (!response) {
+        return false;
+    }
+    if (response->cmd != kAnswerCmd) {
+        return true;
+    }
+    if (std::dynamic_pointer_cast<AnaCrashStrategy>(response->sBuffer)) {
+        AnaCrashStrategyProcesser::sharedInstance().processStrategy(response->sBuffer);
+    }
+    return true;
 }
 
 bool AnaCrashStrategyHandler::processMixStrategy(const std::shared_ptr<NSMixPackage>& package) {
-    return package && !package->mixMap.empty();
+    if (!package || package->mixMap.empty()) {
+        return false;
+    }
+    const auto entry = package->mixMap.find(kAnswerCmd);
+    if (entry != package->mixMap.end() && std::dynamic_pointer_cast<AnaCrashStrategy>(entry->second)) {
+        AnaCrashStrategyProcesser::sharedInstance().processStrategy(entry->second);
+    }
+    return true;
 }
 
 void AnaCrashStrategyHandler::finishWithResponse(std::shared_ptr<NSResponsePackage> response) {
+    if (!AnaStrategyAnswerUsable(response, kHandlerKey)) {
+        return;
+    }
     processStrategy(response);
 }
 
 void AnaCrashStrategyHandler::failWithResponse(const AnaError& error) {
-    (void)error;
+    AnaStrategyLogFailure(error, kHandlerKey);
 }

@@ -1,8 +1,14 @@
 #include "AnalyticsCrashModule.h"
 
 #include "AnaCrashStrategy.h"
+#include "AnaCrashStrategyHandler.h"
+#include "AnaCrashStrategyProcesser.h"
 #include "AnaModel.h"
+#include "AnaProtocolDataRegister.h"
+#include "AnaStrategyProcessFactory.h"
+#include "AnaStrategyRows.h"
 #include "AnaUserInfoUploadHandler.h"
+#include "AnalyticsStrategyQueryHandler.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
 #include "NSExpUpload.h"
@@ -12,6 +18,10 @@ AnalyticsCrashModule& AnalyticsCrashModule::sharedInstance() {
     static AnalyticsCrashModule* const instance = [] {
         // The store rebuilds crash records from their rows once the module exists.
         NSExpUpload::registerPersistType();
+        AnaStrategyProcessFactory::sharedInstance().registProcesser(&AnaCrashStrategyProcesser::sharedInstance());
+        AnaCrashStrategy::registerPersistType();
+        AnaProtocolDataRegister::sharedInstance().registResponseObjectType<AnaCrashStrategy>(
+            AnaCrashStrategy::kAnswerCmd);
         return new AnalyticsCrashModule();
     }();
     return *instance;
@@ -24,6 +34,7 @@ void AnalyticsCrashModule::onLocalServiceStart() {
 void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
     CrashReporter& reporter = CrashReporter::sharedInstance();
     if (enabled) {
+        fetchCrashStrategyFormDB();
         reporter.install(AnaModel::getDefualtAnaModel().qua());
         CrashHandler::sharedInstance().initStatistics();
     } else {
@@ -35,21 +46,30 @@ void AnalyticsCrashModule::resetForTesting() {
     AnalyticsModule::resetForTesting();
     CrashReporter::sharedInstance().resetForTesting();
     AnaUserInfoUploadHandler::resetForTesting();
+    setStrategy(nullptr);
 }
 
 bool AnalyticsCrashModule::needStrategy() const {
-    return false;
+    return AnaModuleNeedsStrategy(kKey, strategy() != nullptr);
 }
 
 bool AnalyticsCrashModule::queryStrategy() {
+    AnaCrashStrategyHandler::sharedInstance().startStrategyQuery();
     return true;
 }
 
 std::shared_ptr<AnaCrashStrategy> AnalyticsCrashModule::getCurrDBStrategy() {
-    return nullptr;
+    return std::dynamic_pointer_cast<AnaCrashStrategy>(
+        AnaTheOneStoredStrategy(AnaCrashStrategy::kPersistType, kStoredStrategyLookup, "CrashStrategy"));
 }
 
 bool AnalyticsCrashModule::fetchCrashStrategyFormDB() {
+    if (strategy()) {
+        return true;
+    }
+    if (std::shared_ptr<AnaCrashStrategy> stored = getCurrDBStrategy()) {
+        setStrategy(std::move(stored));
+    }
     return true;
 }
 

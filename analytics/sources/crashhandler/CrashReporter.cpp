@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "AnaCrashStrategy.h"
 #include "AnaCrashUploadHandler.h"
+#include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaNetWorkHandlerQueue.h"
+#include "Analytics.h"
+#include "AnalyticsCrashModule.h"
 #include "LixBugReport.h"
 #include "NSExpUpload.h"
 #include "PendingCrashFile.h"
@@ -79,8 +83,15 @@ bool CrashReporter::installed() const {
 }
 
 bool CrashReporter::isExpMergeUpload() const {
+    // The server decides while the common strategy lets it and a crash strategy is in force. Both
+    // are read before this reporter's lock is taken, so that holding it never waits on another.
+    const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
+    if (common && common->useServer()) {
+        if (const std::shared_ptr<AnaCrashStrategy> server = AnalyticsCrashModule::sharedInstance().strategy()) {
+            return server->isMerge();
+        }
+    }
     std::lock_guard<std::recursive_mutex> lock(mLock);
-    // The crash strategy's own choice takes over here once the module keeps one.
     return mMergeExp;
 }
 

@@ -1,9 +1,9 @@
 #include "AnaEventStrategy.h"
 
 #include "AnaArchiveEntry.h"
+#include "AnaStrategyRows.h"
 #include "AnalyticsPersistObjectRegister.h"
 #include "HostPlist.h"
-#include "QuellDecodeException.h"
 #include "QuellInputStream.h"
 #include "r3aLog.h"
 
@@ -44,13 +44,9 @@ void AnaEventStrategy::registerPersistType() {
 
 void AnaEventStrategy::initLocalObjWithPovaBuffer(analyticsvmr::QuellInputStream* in) {
     strategy::EventStrategy wire;
-    try {
-        if (in == nullptr) {
-            throw analyticsvmr::QuellDecodeException("no strategy buffer");
-        }
-        wire.readFrom(*in);
-    } catch (const std::exception& e) {
-        r3aLog("ERROR: got AnaEventStrategy processResponse exception %s", e.what());
+    if (!AnaReadStrategyWire(in, "AnaEventStrategy", [&wire](analyticsvmr::QuellInputStream& stream) {
+            wire.readFrom(stream);
+        })) {
         std::lock_guard<std::mutex> lock(mMutex);
         mDecodeFailed = true;
         return;

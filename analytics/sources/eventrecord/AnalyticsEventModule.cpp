@@ -18,6 +18,7 @@
 #include "AnaStrategyRows.h"
 #include "AnaWallClock.h"
 #include "Analytics.h"
+#include "AnalyticsStrategyQueryHandler.h"
 #include "AnalyticsOperationCenter.h"
 #include "EventRecordHandler.h"
 #include "NSEventRecord.h"
@@ -110,15 +111,7 @@ bool AnalyticsEventModule::queryStrategy() {
 }
 
 bool AnalyticsEventModule::needStrategy() const {
-    const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
-    const std::shared_ptr<AnaModuleStrategy> entry = common ? common->getStrategyForKey(kKey) : nullptr;
-    if (!entry) {
-        return false;
-    }
-    if (!strategy()) {
-        return true;
-    }
-    return entry->needDetail() && common->enforceQuery();
+    return AnaModuleNeedsStrategy(kKey, strategy() != nullptr);
 }
 
 std::shared_ptr<AnaEventStrategy> AnalyticsEventModule::getCurrDBStrategy() {

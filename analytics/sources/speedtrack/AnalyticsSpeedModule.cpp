@@ -11,6 +11,7 @@
 #include "AnaStrategyProcessFactory.h"
 #include "AnaStrategyRows.h"
 #include "Analytics.h"
+#include "AnalyticsStrategyQueryHandler.h"
 #include "AnalyticsOperationCenter.h"
 #include "NSDomainMonitor.h"
 #include "NSHostMonitor.h"
@@ -86,15 +87,7 @@ bool AnalyticsSpeedModule::queryStrategy() {
 }
 
 bool AnalyticsSpeedModule::needStrategy() const {
-    const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
-    const std::shared_ptr<AnaModuleStrategy> entry = common ? common->getStrategyForKey(kKey) : nullptr;
-    if (!entry) {
-        return false;
-    }
-    if (!SpeedTrackHandler::getDefaultHandler().speedsource()) {
-        return true;
-    }
-    return entry->needDetail() && common->enforceQuery();
+    return AnaModuleNeedsStrategy(kKey, SpeedTrackHandler::getDefaultHandler().speedsource() != nullptr);
 }
 
 std::shared_ptr<NSSpeedMonitorSource> AnalyticsSpeedModule::getCurrDBStrategy() {

@@ -3,6 +3,8 @@
 #include "AnaError.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnalyticsPersistObject.h"
+#include "QuellDecodeException.h"
+#include "QuellInputStream.h"
 #include "r3aLog.h"
 
 std::shared_ptr<AnalyticsPersistObject> AnaTheOneStoredStrategy(int32_t type, int32_t lookup, const char* rowName) {
@@ -44,4 +46,18 @@ bool AnaStoreStrategyRow(const std::shared_ptr<AnalyticsPersistObject>& strategy
         r3aLog("ERROR: error when persist %s %s", what, error.description.c_str());
     }
     return stored;
+}
+
+bool AnaReadStrategyWire(analyticsvmr::QuellInputStream* in, const char* strategyName,
+                         const std::function<void(analyticsvmr::QuellInputStream&)>& read) {
+    try {
+        if (in == nullptr) {
+            throw analyticsvmr::QuellDecodeException("no strategy buffer");
+        }
+        read(*in);
+    } catch (const std::exception& e) {
+        r3aLog("ERROR: got %s processResponse exception %s", strategyName, e.what());
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,10 @@
 
 class AnalyticsPersistObject;
 
+namespace analyticsvmr {
+class QuellInputStream;
+} // namespace analyticsvmr
+
 /// The one stored strategy of a persist type (the store keeps one copy per kind of strategy): null
 /// when none is stored or the store fails. More than one means stale copies nobody can tell apart:
 /// all of them are deleted (logged under rowName) and null is returned.
@@ -16,3 +20,8 @@ std::shared_ptr<AnalyticsPersistObject> AnaTheOneStoredStrategy(int32_t type, in
 /// store refuses it.
 bool AnaStoreStrategyRow(const std::shared_ptr<AnalyticsPersistObject>& strategy,
                          const std::function<std::shared_ptr<AnalyticsPersistObject>()>& currentRow, const char* what);
+
+/// Reads a strategy answer's wire struct with read. False when there is no stream or the struct
+/// does not decode; the error is logged as the answer of strategyName.
+bool AnaReadStrategyWire(analyticsvmr::QuellInputStream* in, const char* strategyName,
+                         const std::function<void(analyticsvmr::QuellInputStream&)>& read);

@@ -5,6 +5,7 @@
 #include "AnaCommonStrategyProcesser.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
+#include "AnaModuleStrategy.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaRequestDataPackage.h"
 #include "AnaStrategyProcessFactory.h"
@@ -69,6 +70,18 @@ bool AnaQueueModuleStrategyQuery(int32_t cmd, const char* handlerKey, std::optio
         return false;
     }
     return AnaNetWorkHandlerQueue::sharedInstance().addRequest(std::move(request)) != nullptr;
+}
+
+bool AnaModuleNeedsStrategy(int32_t moduleKey, bool hasStrategy) {
+    const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
+    const std::shared_ptr<AnaModuleStrategy> entry = common ? common->getStrategyForKey(moduleKey) : nullptr;
+    if (!entry) {
+        return false;
+    }
+    if (!hasStrategy) {
+        return true;
+    }
+    return entry->needDetail() && common->enforceQuery();
 }
 
 bool AnaStrategyAnswerUsable(const std::shared_ptr<NSResponsePackage>& response, const char* handlerName) {

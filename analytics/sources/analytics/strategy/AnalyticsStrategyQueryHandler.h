@@ -74,6 +74,10 @@ std::shared_ptr<AnaRequestDataPackage> AnaModuleStrategyQueryRequest(int32_t cmd
                                                                      std::optional<std::string> moduleUrl);
 /// Queues a module's own strategy query; false (nothing queued) when no address is known.
 bool AnaQueueModuleStrategyQuery(int32_t cmd, const char* handlerKey, std::optional<std::string> moduleUrl);
+/// Whether a module should ask for its own strategy: never without a common strategy entry for
+/// its key; always while it has none in force; otherwise when the entry asks for detail and the
+/// common strategy enforces the query.
+bool AnaModuleNeedsStrategy(int32_t moduleKey, bool hasStrategy);
 
 /// Whether an answer can be applied: there is one and its result is 0. Otherwise logs why under
 /// the handler's name (the result as a number) and answers false.

@@ -119,14 +119,6 @@ protected:
         return db.Count("type = 202");
     }
 
-    // An answer as the transport hands it over: decoded from its body bytes by the answer table.
-    static std::shared_ptr<NSResponsePackage> Answer(int32_t cmd, std::vector<uint8_t> body, int8_t result = 0) {
-        common::ResponsePackage wire;
-        wire.cmd = cmd;
-        wire.result = result;
-        wire.sBuffer = std::move(body);
-        return NSResponsePackage::initWithPOVAModel(&wire);
-    }
     // A fresh handler instance receives the answer, as the handler queue runs one per query.
     static void Receive(const std::shared_ptr<NSResponsePackage>& response) {
         AnaEventStrategyHandler handler;
@@ -173,7 +165,7 @@ TEST_F(AnalyticsEventModuleTest, EachValueAppliesOnlyWithinItsRangeStoredOrRecei
                 StoreStrategy(Strategy(c.maxSize, c.realDelay, c.realMax));
                 SwitchOn();
             } else if (source == "answer") {
-                Receive(Answer(AnaEventStrategy::kAnswerCmd, wire));
+                Receive(WireAnswer(AnaEventStrategy::kAnswerCmd, wire));
             } else {
                 auto entry = std::make_shared<AnaEventStrategy>();
                 analyticsvmr::QuellInputStream in(wire.data(), wire.size());
@@ -201,7 +193,7 @@ TEST_F(AnalyticsEventModuleTest, EachValueAppliesOnlyWithinItsRangeStoredOrRecei
 
 TEST_F(AnalyticsEventModuleTest, AReceivedStrategyReplacesTheOneStored) {
     // None in force: saved as a new row, whose id it takes.
-    Receive(Answer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6)));
+    Receive(WireAnswer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6)));
     ASSERT_NE(Module().strategy(), nullptr);
     const int32_t firstId = Module().strategy()->id();
     EXPECT_NE(firstId, 0);
@@ -213,7 +205,7 @@ TEST_F(AnalyticsEventModuleTest, AReceivedStrategyReplacesTheOneStored) {
     ASSERT_TRUE(Store()->deleteObjectsByType(AnaEventStrategy::kPersistType, nullptr));
     ASSERT_TRUE(Store()->updateObject(old, nullptr));
     Module().setStrategy(old);
-    Receive(Answer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6)));
+    Receive(WireAnswer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6)));
     ASSERT_NE(Module().strategy(), old);
     EXPECT_EQ(Module().strategy()->id(), 7);
     EXPECT_EQ(StoredStrategyRows(), 1);
@@ -244,7 +236,7 @@ TEST_F(AnalyticsEventModuleTest, AStrategyThatFailsToDecodeChangesNothing) {
     };
     for (const std::vector<uint8_t>& body : bodies) {
         SCOPED_TRACE(body.size());
-        const std::shared_ptr<NSResponsePackage> answer = Answer(AnaEventStrategy::kAnswerCmd, body);
+        const std::shared_ptr<NSResponsePackage> answer = WireAnswer(AnaEventStrategy::kAnswerCmd, body);
         const auto strategy = std::dynamic_pointer_cast<AnaEventStrategy>(answer->sBuffer);
         ASSERT_NE(strategy, nullptr);
         EXPECT_TRUE(strategy->decodeFailed());
@@ -269,8 +261,8 @@ TEST_F(AnalyticsEventModuleTest, TheQueryAnswerAppliesOnlyAnEventStrategy) {
     const std::vector<AnswerCase> cases = {
         {"none", nullptr, false, false},
         {"a common strategy (300)", common, true, false},
-        {"refused by the server", Answer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6), 1), true, false},
-        {"an event strategy (301)", Answer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6)), true, true},
+        {"refused by the server", WireAnswer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6), 1), true, false},
+        {"an event strategy (301)", WireAnswer(AnaEventStrategy::kAnswerCmd, WireStrategy(30, 2, 6)), true, true},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,6 +26,8 @@
 #include "HostNetwork.h"
 #include "HostPaths.h"
 #include "HostUserDefaults.h"
+#include "NSResponsePackage.h"
+#include "ResponsePackage.h"
 #include "TestSupport.h"
 
 namespace anastrattest {
@@ -110,6 +112,15 @@ protected:
         AnaWallClock::setStartForTesting(-1);
         host::SetHomeOverride("");
         host::ResetUserDefaultsForTesting();
+    }
+
+    /// An answer as the transport hands it over: decoded from its body bytes by the answer table.
+    static std::shared_ptr<NSResponsePackage> WireAnswer(int32_t cmd, std::vector<uint8_t> body, int8_t result = 0) {
+        common::ResponsePackage wire;
+        wire.cmd = cmd;
+        wire.result = result;
+        wire.sBuffer = std::move(body);
+        return NSResponsePackage::initWithPOVAModel(&wire);
     }
 
     /// The common strategy rows of the store.
