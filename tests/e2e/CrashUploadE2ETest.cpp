@@ -146,19 +146,18 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
     // Taken by the server in merge mode: the record stays, marked uploaded, to count later repeats.
     EXPECT_EQ(UploadE2EStoredCounts(dbPath), std::vector<int64_t>{1});
 
-    // A third start finds nothing waiting: the user information goes, then the crash strategy
-    // query that is sent instead of an upload when no crash waits; no crash upload.
+    // A third start finds nothing waiting: the user information goes, and with it the decision
+    // that no crash waits (a crash upload would follow it at once); the run goes on well past it.
     const size_t third = peer.Requests().size();
+    const std::string later = dir.Write("later.txt", "3000 quit\n");
     e2e::Started again = e2e::StartHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--analytics-server", server}));
-    const bool decided = e2e::WaitUntil(
-        [&] { return !UploadE2ERequests(peer, third, 202).empty() || !UploadE2ERequests(peer, third, 206).empty(); },
-        60);
-    e2e::SignalHalvorn(again, SIGTERM);
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", later, "--analytics-server",
+                        server}));
+    const bool informed = e2e::WaitUntil([&] { return !UploadE2ERequests(peer, third, 110).empty(); }, 60);
     const e2e::RunResult last = e2e::WaitHalvorn(again);
     peer.Stop();
-    EXPECT_TRUE(decided) << UploadE2ECommands(peer) << "\n" << last.err;
-    EXPECT_FALSE(UploadE2ERequests(peer, third, 110).empty()) << UploadE2ECommands(peer);
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_TRUE(informed) << UploadE2ECommands(peer) << "\n" << last.err;
     EXPECT_TRUE(UploadE2ERequests(peer, third, 206).empty()) << UploadE2ECommands(peer);
     EXPECT_EQ(UploadE2EStoredCounts(dbPath), std::vector<int64_t>{1});
 }
