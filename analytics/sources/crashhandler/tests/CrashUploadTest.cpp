@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AnaCipherKeys.h"
+#include "AnaCrashUploadHandler.h"
 #include "AnaError.h"
 #include "AnaModel.h"
 #include "AnaNetWorkHandlerQueue.h"
@@ -27,6 +28,7 @@
 #include "HostUserDefaults.h"
 #include "NSExpUpload.h"
 #include "NSRequestPackage.h"
+#include "NSResponsePackage.h"
 #include "TestSupport.h"
 
 namespace CrashUploadTestCases {
@@ -185,6 +187,40 @@ protected:
     testsupport::TempDir mHome;
     Peer mPeer{AnaCipherKeys::UploadKey(), AnaCipherKeys::StoreKey()};
 };
+
+// The answer handler's other outcomes: no answer does nothing; a transport failure and a refusal
+// both tell the delegate "unknown err"; an accepted answer to a request without a crash package
+// counts nothing but still tells of the success.
+TEST_F(CrashUploadTest, TheHandlersOtherOutcomesTouchNoCounter) {
+    CrashReporter& reporter = CrashReporter::sharedInstance();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    AnswerUploads(0);
+    reporter.uploadCrashes(delegate);
+    Settle();
+    ASSERT_EQ(delegate->heard(), std::vector<std::string>{"success"}) << "an empty upload is still taken";
+    const Counters before = Read();
+
+    auto refused = std::make_shared<NSResponsePackage>();
+    refused->result = 5;
+    auto accepted = std::make_shared<NSResponsePackage>();
+    AnaError failure;
+    failure.code = 11;
+    failure.description = "timed out";
+    {
+        AnaCrashUploadHandler handler;
+        handler.finishWithResponse(nullptr);
+        handler.failWithResponse(failure);
+        handler.failWithResponse(AnaError());
+        handler.finishWithResponse(refused);
+        handler.finishWithResponse(accepted); // no request at all
+    }
+    EXPECT_EQ(delegate->heard(), (std::vector<std::string>{"success", "fail: unknown err", "fail: unknown err",
+                                                           "fail: unknown err", "success"}));
+    const Counters after = Read();
+    EXPECT_EQ(after.uploadCount, before.uploadCount);
+    EXPECT_EQ(after.successTimes, before.successTimes);
+    EXPECT_EQ(after.uploadTimes, before.uploadTimes);
+}
 
 // Merge mode, three records per upload off Wi-Fi and ten on it; the never-uploaded ones first,
 // newest first, then repeats from before today; the first record however large, later ones while
