@@ -132,14 +132,16 @@ std::shared_ptr<NSRequestPackage> CrashReporter::getUploadPkg(int32_t limit, boo
 }
 
 bool CrashReporter::doUpload() {
+    // Known before anything is built: records cleaned before upload must have somewhere to go. Read
+    // before this reporter's lock is taken: the crash module holds its own lock while it switches
+    // the reporter.
+    const std::optional<std::string> address = CrashUploadAddress();
+    if (!address) {
+        r3aLog("ERROR: no address for the crash upload");
+        return false;
+    }
     std::lock_guard<std::recursive_mutex> lock(mLock);
     try {
-        // Known before anything is built: records cleaned before upload must have somewhere to go.
-        const std::optional<std::string> address = CrashUploadAddress();
-        if (!address) {
-            r3aLog("ERROR: no address for the crash upload");
-            return false;
-        }
         const bool clean = mCleanBeforeUpload;
         CrashHandler::Records taken;
         std::shared_ptr<NSRequestPackage> package = getUploadPkg(kMaxUploadBytes, clean, &taken);
