@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -14,10 +15,13 @@
 #include "AnaCipherKeys.h"
 #include "AnaCrashUploadHandler.h"
 #include "AnaError.h"
+#include "AnaLocalStrategy.h"
 #include "AnaModel.h"
+#include "AnaModuleStrategy.h"
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnaWallClock.h"
+#include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsInterface.h"
@@ -465,6 +469,46 @@ TEST_F(CrashUploadTest, TheHostDrivenUploadConfirmsTheRecordsItSent) {
         AnaError fresh;
         EXPECT_TRUE(reporter.getUploadData(true, &fresh).has_value());
         EXPECT_EQ(fresh.code, 0) << "nothing was pending any more";
+    }
+}
+
+// At a start the crash module uploads the waiting crashes; when none wait it asks for its crash
+// strategy instead (it has none yet), to its own address.
+TEST_F(CrashUploadTest, AStartUploadsWaitingCrashesOrAsksForTheCrashStrategy) {
+    struct Case {
+        const char* name;
+        std::vector<StoredCrash> stored;
+        int64_t sent;
+        int64_t notSent;
+    };
+    const Case cases[] = {
+        {"a crash waits", {{"waiting", kMinuteMs, 0}}, 206, 202},
+        {"nothing waits", {}, 202, 206},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalyticsInterface::ResetForTesting();
+        CrashReporter::sharedInstance().cleanCrashRecord();
+        AnalyticsInterface::enableAnalyticsWithoutNetwork("7", "gw");
+        Settle();
+        auto common = std::make_shared<AnaLocalStrategy>();
+        common->addModuleStrategy(std::make_shared<AnaModuleStrategy>(AnalyticsCrashModule::kKey));
+        Analytics::getDefualtAnalytics().setLocalStrategy(common);
+        AnalyticsCrashModule& module = AnalyticsCrashModule::sharedInstance();
+        ASSERT_TRUE(module.isEnabled());
+        module.setUploadUrl(mPeer.Url());
+        AnswerUploads(0);
+        Store(c.stored);
+        const size_t before = mPeer.Requests().size();
+        EXPECT_TRUE(module.uploadModuleHistoryData());
+        Settle();
+        std::vector<int64_t> commands;
+        const std::vector<Peer::Logged> requests = mPeer.Requests();
+        for (size_t i = before; i < requests.size(); ++i) {
+            commands.push_back(requests[i].request.cmd);
+        }
+        EXPECT_NE(std::find(commands.begin(), commands.end(), c.sent), commands.end());
+        EXPECT_EQ(std::find(commands.begin(), commands.end(), c.notSent), commands.end());
     }
 }
 
