@@ -45,7 +45,8 @@ AnalyticsHttpPeer::Script UploadE2EStrategy() {
 }
 
 // The requests of a command, from index from on.
-std::vector<AnalyticsHttpPeer::Logged> UploadE2ERequests(const AnalyticsHttpPeer& peer, size_t from, int64_t cmd) {
+std::vector<AnalyticsHttpPeer::Logged> UploadE2ERequests(const AnalyticsHttpPeer& peer, size_t from,
+                                                         int64_t cmd) {
     std::vector<AnalyticsHttpPeer::Logged> out;
     const std::vector<AnalyticsHttpPeer::Logged> requests = peer.Requests();
     for (size_t i = from; i < requests.size(); ++i) {
@@ -68,8 +69,8 @@ std::string UploadE2ECommands(const AnalyticsHttpPeer& peer) {
 std::vector<int64_t> UploadE2EStoredCounts(const std::string& dbPath) {
     std::vector<int64_t> counts;
     for (const e2e::AnalyticsRow& row : e2e::AnalyticsRows(dbPath, kUploadE2ERecordType)) {
-        const auto fields =
-            AnalyticsPeerReader::ParseAll(testpeers::AnalyticsPeerCipher::DesDecrypt(row.data, kUploadE2EStoreKey));
+        const auto fields = AnalyticsPeerReader::ParseAll(
+            testpeers::AnalyticsPeerCipher::DesDecrypt(row.data, kUploadE2EStoreKey));
         counts.push_back(AnalyticsPeerReader::IntegerAt(fields, 13));
     }
     return counts;
@@ -103,9 +104,9 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
     const std::string script =
         dir.Write("away.txt", std::to_string(kUploadE2EFrameAt65s) + " resign-active\n" +
                                   std::to_string(kUploadE2EFrameAt65s + 300) + " quit\n");
-    const e2e::RunResult second = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script, "--analytics-server",
-                        server}));
+    const e2e::RunResult second =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
+                                        "--analytics-server", server}));
     ASSERT_EQ(second.status, 0) << second.err;
 
     const std::vector<AnalyticsHttpPeer::Logged> userInfo = UploadE2ERequests(peer, before, 110);
@@ -124,7 +125,8 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
     EXPECT_EQ(crash.count, 0);
     EXPECT_EQ(crash.crashType, "100");
     ASSERT_NE(crash.Attachment("crash.log"), nullptr);
-    EXPECT_EQ(crash.Attachment("crash.log")->rfind("Hardware Model: ", 0), 0u) << *crash.Attachment("crash.log");
+    EXPECT_EQ(crash.Attachment("crash.log")->rfind("Hardware Model: ", 0), 0u)
+        << *crash.Attachment("crash.log");
 
     bool statistics = false;
     for (const AnalyticsHttpPeer::Logged& batch : UploadE2ERequests(peer, before, 11)) {
@@ -150,9 +152,8 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
     // that no crash waits (a crash upload would follow it at once); the run goes on well past it.
     const size_t third = peer.Requests().size();
     const std::string later = dir.Write("later.txt", "3000 quit\n");
-    e2e::Started again = e2e::StartHalvorn(
-        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", later, "--analytics-server",
-                        server}));
+    e2e::Started again = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                           "--script", later, "--analytics-server", server}));
     const bool informed = e2e::WaitUntil([&] { return !UploadE2ERequests(peer, third, 110).empty(); }, 60);
     const e2e::RunResult last = e2e::WaitHalvorn(again);
     peer.Stop();

@@ -25,7 +25,8 @@ std::string PeerCrashText(const Fields& fields, uint8_t tag) {
 }
 
 int64_t PeerCrashInteger(const Fields& fields, uint8_t tag) {
-    return AnalyticsPeerReader::Find(fields, tag) != nullptr ? AnalyticsPeerReader::IntegerAt(fields, tag) : 0;
+    return AnalyticsPeerReader::Find(fields, tag) != nullptr ? AnalyticsPeerReader::IntegerAt(fields, tag)
+                                                             : 0;
 }
 
 // A required float: its four bytes, or a zero head.
@@ -166,7 +167,8 @@ std::vector<AnalyticsPeerCrash> DecodeAnalyticsPeerCrashes(const std::string& bu
     return crashes;
 }
 
-std::optional<std::vector<AnalyticsPeerCrash>> AnalyticsPeerUploadCrashes(const AnalyticsPeerRequest& request) {
+std::optional<std::vector<AnalyticsPeerCrash>>
+AnalyticsPeerUploadCrashes(const AnalyticsPeerRequest& request) {
     if (request.cmd != kPeerCrashUpload) {
         return std::nullopt;
     }

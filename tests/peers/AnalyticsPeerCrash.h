@@ -68,7 +68,8 @@ struct AnalyticsPeerCrash {
 std::vector<AnalyticsPeerCrash> DecodeAnalyticsPeerCrashes(const std::string& buffer);
 /// The crashes a request carries: the buffer of command 206; none for other requests. Throws
 /// std::runtime_error when it does not read.
-std::optional<std::vector<AnalyticsPeerCrash>> AnalyticsPeerUploadCrashes(const AnalyticsPeerRequest& request);
+std::optional<std::vector<AnalyticsPeerCrash>>
+AnalyticsPeerUploadCrashes(const AnalyticsPeerRequest& request);
 /// One line's worth, one piece per crash:
 /// ", crash SIGSEGV count 0 attachments crash.log (crash.log: Hardware Model: x86_64)".
 std::string AnalyticsPeerCrashText(const std::vector<AnalyticsPeerCrash>& crashes);

@@ -37,7 +37,8 @@ void PrintCrashRecord(NSExpUpload& crash, const std::string& pad) {
     }
     for (const NSExpAttachment& attachment : crash.attachmentList) {
         std::printf("%s  attachment %s  type %d: %s\n", pad.c_str(), Quoted(attachment.fileName).c_str(),
-                    attachment.type, Quoted(std::string(attachment.data.begin(), attachment.data.end())).c_str());
+                    attachment.type,
+                    Quoted(std::string(attachment.data.begin(), attachment.data.end())).c_str());
     }
 }
 

@@ -116,8 +116,8 @@ TEST(AnalyticsPeerCrashTest, RequiredFieldsAndHeadsAreChecked) {
          "no attachment data"},
         {"device state without its free space", 206, "09 00 01 0A " + minimal + "9A 0C 1C 2C 3C 0B 0B", 0,
          "no integer at tag 4"},
-        {"contact without its comment", 206,
-         "09 00 01 0A " + minimal + "AA 06 00 16 00 26 00 36 00 0B 0B", 0, "no bytes at tag 4"},
+        {"contact without its comment", 206, "09 00 01 0A " + minimal + "AA 06 00 16 00 26 00 36 00 0B 0B", 0,
+         "no bytes at tag 4"},
         {"a two-byte head cut", 206, "09 00 01 0A " + minimal + "F6", 0, "past the end"},
         {"no list", 206, "0C", 0, "no list at tag 0"},
     };

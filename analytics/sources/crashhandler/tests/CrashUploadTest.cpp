@@ -130,8 +130,8 @@ protected:
     // The stored crash records: type -> count.
     static std::map<std::string, int32_t> Rows() {
         std::map<std::string, int32_t> rows;
-        auto read = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(NSExpUpload::kPersistType,
-                                                                                          100, nullptr);
+        auto read = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(
+            NSExpUpload::kPersistType, 100, nullptr);
         for (const auto& row : read.value_or(AnaSqlitePersistHandler::Records())) {
             auto crash = std::dynamic_pointer_cast<NSExpUpload>(row);
             rows[crash ? crash->exceptionType : "(not a crash)"] = row->count();
@@ -149,7 +149,8 @@ protected:
 
     // The crash list of a request.
     static std::vector<std::shared_ptr<NSExpUpload>> Sent(const std::shared_ptr<NSRequestPackage>& request) {
-        auto package = request ? std::dynamic_pointer_cast<NSExceptionUploadPackage>(request->sBuffer) : nullptr;
+        auto package =
+            request ? std::dynamic_pointer_cast<NSExceptionUploadPackage>(request->sBuffer) : nullptr;
         return package ? package->list : std::vector<std::shared_ptr<NSExpUpload>>();
     }
 
@@ -184,7 +185,8 @@ protected:
     };
     static Counters Read() {
         CrashHandler& handler = CrashHandler::sharedInstance();
-        return {handler.getCrashUploadCount(), handler.getCrashUploadTimes(), handler.getCrashUploadSuccessTimes()};
+        return {handler.getCrashUploadCount(), handler.getCrashUploadTimes(),
+                handler.getCrashUploadSuccessTimes()};
     }
 
     testsupport::VirtualClock mClock;
@@ -218,8 +220,9 @@ TEST_F(CrashUploadTest, TheHandlersOtherOutcomesTouchNoCounter) {
         handler.finishWithResponse(refused);
         handler.finishWithResponse(accepted); // no request at all
     }
-    EXPECT_EQ(delegate->heard(), (std::vector<std::string>{"success", "fail: unknown err", "fail: unknown err",
-                                                           "fail: unknown err", "success"}));
+    EXPECT_EQ(delegate->heard(),
+              (std::vector<std::string>{"success", "fail: unknown err", "fail: unknown err",
+                                        "fail: unknown err", "success"}));
     const Counters after = Read();
     EXPECT_EQ(after.uploadCount, before.uploadCount);
     EXPECT_EQ(after.successTimes, before.successTimes);
@@ -231,7 +234,8 @@ TEST_F(CrashUploadTest, TheHandlersOtherOutcomesTouchNoCounter) {
 // the upload stays below 30,720 bytes.
 TEST_F(CrashUploadTest, AnUploadTakesTheNewestNewCrashesThenOlderRepeatsWithinItsSize) {
     std::vector<StoredCrash> twelve;
-    static const char* const kTwelve[] = {"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", "n10", "n11", "n12"};
+    static const char* const kTwelve[] = {"n1", "n2", "n3", "n4",  "n5",  "n6",
+                                          "n7", "n8", "n9", "n10", "n11", "n12"};
     for (int i = 0; i < 12; ++i) {
         twelve.push_back({kTwelve[i], (12 - i) * kMinuteMs, 0});
     }
@@ -263,8 +267,16 @@ TEST_F(CrashUploadTest, AnUploadTakesTheNewestNewCrashesThenOlderRepeatsWithinIt
          {{"huge", kMinuteMs, 0, 40000}, {"small", 2 * kMinuteMs, 0}},
          1,
          {"huge"}},
-        {"a large second record waits", false, {{"small", kMinuteMs, 0}, {"big", 2 * kMinuteMs, 0, 31000}}, 1, {"small"}},
-        {"records that fit all go", false, {{"x", kMinuteMs, 0, 9000}, {"y", 2 * kMinuteMs, 0, 9000}}, 2, {"x", "y"}},
+        {"a large second record waits",
+         false,
+         {{"small", kMinuteMs, 0}, {"big", 2 * kMinuteMs, 0, 31000}},
+         1,
+         {"small"}},
+        {"records that fit all go",
+         false,
+         {{"x", kMinuteMs, 0, 9000}, {"y", 2 * kMinuteMs, 0, 9000}},
+         2,
+         {"x", "y"}},
         {"nothing waits: an empty list", false, {}, 0, {}},
     };
     CrashReporter& reporter = CrashReporter::sharedInstance();
@@ -281,7 +293,8 @@ TEST_F(CrashUploadTest, AnUploadTakesTheNewestNewCrashesThenOlderRepeatsWithinIt
         const std::vector<std::string> sent = Types(Sent(request));
         ASSERT_EQ(sent.size(), c.sent);
         EXPECT_EQ(Types(taken), sent);
-        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(c.first.size())),
+        EXPECT_EQ(std::vector<std::string>(sent.begin(),
+                                           sent.begin() + static_cast<std::ptrdiff_t>(c.first.size())),
                   c.first);
         if (std::string(c.name).find("repeat") != std::string::npos) {
             const auto repeats = CrashHandler::sharedInstance().getCrashBeforeTodayWithMoreThanOneCount(3);
@@ -316,7 +329,14 @@ TEST_F(CrashUploadTest, OnlyAnAcceptedUploadPostProcessesAndCountsItsRecords) {
          4, // 1 + 1 + (3 - 1)
          1,
          "success"},
-        {"outside merge mode, accepted", false, 0, {{"a", kMinuteMs, 0}, {"b", 2 * kMinuteMs, 0}}, {}, 0, 1, "success"},
+        {"outside merge mode, accepted",
+         false,
+         0,
+         {{"a", kMinuteMs, 0}, {"b", 2 * kMinuteMs, 0}},
+         {},
+         0,
+         1,
+         "success"},
         {"merge mode, refused", true, 1, {{"a", kMinuteMs, 0}}, {{"a", 0}}, 0, 0, "fail: unknown err"},
         {"outside merge mode, refused",
          false,
@@ -426,14 +446,15 @@ TEST_F(CrashUploadTest, TheAttachLogTravelsWithTheFirstRecordOnly) {
     AnswerUploads(0);
     reporter.uploadCrashes(nullptr);
     Settle();
-    auto rows = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(NSExpUpload::kPersistType, 10,
-                                                                                       nullptr);
+    auto rows = AnaSqlitePersistHandler::getDefaultHandler()->getObjectsWithCountOfType(
+        NSExpUpload::kPersistType, 10, nullptr);
     ASSERT_TRUE(rows && rows->size() == 1u);
     auto stored = std::dynamic_pointer_cast<NSExpUpload>(rows->front());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->count(), 1);
     ASSERT_EQ(stored->attachmentList.size(), 1u);
-    EXPECT_EQ(std::string(stored->attachmentList[0].data.begin(), stored->attachmentList[0].data.end()), "old");
+    EXPECT_EQ(std::string(stored->attachmentList[0].data.begin(), stored->attachmentList[0].data.end()),
+              "old");
     handler.setAttachLog(std::nullopt);
 }
 

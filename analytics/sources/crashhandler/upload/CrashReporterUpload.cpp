@@ -148,8 +148,9 @@ bool CrashReporter::doUpload() {
         if (!package) {
             return false;
         }
-        auto request = AnaRequestDataPackage::initWithRequestPackage(
-            std::move(package), AnaRequestDataPackage::kPriorityNormal, std::string(kUploadHandlerKey), address);
+        auto request = AnaRequestDataPackage::initWithRequestPackage(std::move(package),
+                                                                     AnaRequestDataPackage::kPriorityNormal,
+                                                                     std::string(kUploadHandlerKey), address);
         request->needRetry = true;
         auto handler = std::make_shared<AnaCrashUploadHandler>();
         handler->carry(std::move(taken), !clean);
@@ -167,8 +168,9 @@ bool CrashReporter::doUpload() {
 std::optional<std::vector<uint8_t>> CrashReporter::getUploadData(bool cleanData, AnaError* error) {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     if (mHasPending) {
-        r3aLog("ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
-               "first");
+        r3aLog(
+            "ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
+            "first");
         AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
                                          "invalid callable, set cleanDataAtomatic to NO must call "
                                          "uploadFinishWithResult before another call of  getUploadData");
