@@ -312,6 +312,21 @@ TEST_F(AnaCrashStrategyTest, TheStoredStrategyIsTakenOnlyWhenItIsTheOnlyOne) {
     EXPECT_EQ(Module().strategy(), nullptr);
 }
 
+TEST_F(AnaCrashStrategyTest, SwitchingTheModuleOnTakesTheStoredStrategy) {
+    StoreStrategy(false);
+    Common()->addModuleStrategy(std::make_shared<AnaModuleStrategy>(AnalyticsCrashModule::kKey));
+    Module().setUserEnabled(true);
+    ASSERT_TRUE(Module().checkAndEnable());
+    ASSERT_NE(Module().strategy(), nullptr);
+    EXPECT_FALSE(Module().strategy()->isMerge());
+    EXPECT_FALSE(Merging());
+    // Switched off, the module keeps the strategy; the server still decides merge mode.
+    Module().setUserEnabled(false);
+    ASSERT_TRUE(Module().checkAndEnable());
+    EXPECT_NE(Module().strategy(), nullptr);
+    EXPECT_FALSE(Merging());
+}
+
 TEST_F(AnaCrashStrategyTest, TheQueryAnswerAppliesOnlyACrashStrategy) {
     auto common = std::make_shared<NSResponsePackage>();
     common->cmd = AnaLocalStrategy::kAnswerCmd;
