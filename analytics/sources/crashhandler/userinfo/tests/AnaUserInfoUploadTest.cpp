@@ -123,6 +123,12 @@ TEST(AnaUserInfoPackageTest, OnlyTextsAndNumbersAreSent) {
                              "06 01 63 1D 00 00 01 35 "
                              "06 01 64 1D 00 00 03 32 2E 35 "
                              "06 01 65 1D 00 00 01 78");
+    // Byte order of the keys' UTF-8: a key starting with a byte above 0x7F comes after "z".
+    package.valueMap = std::map<std::string, AnaUserInfoValue>{{"\xC3\xA9", int64_t{1}}, {"z", int64_t{2}}};
+    EXPECT_EQ(Body(package), "06 00 16 00 26 00 36 00 "
+                             "48 00 02 "
+                             "06 01 7A 1D 00 00 01 32 "
+                             "06 02 C3 A9 1D 00 00 01 31");
 }
 
 // The counters and identity come from a crash handler and a model of the test's own.
