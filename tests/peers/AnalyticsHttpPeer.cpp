@@ -233,6 +233,15 @@ void AnalyticsHttpPeer::HandleInputLocked(Connection& connection) {
             eventNames += ", speed results unreadable: " + logged.speedProblem;
         }
         try {
+            logged.crashes = AnalyticsPeerUploadCrashes(logged.request);
+            if (logged.crashes) {
+                eventNames += AnalyticsPeerCrashText(*logged.crashes);
+            }
+        } catch (const std::exception& e) {
+            logged.crashesProblem = e.what();
+            eventNames += ", crashes unreadable: " + logged.crashesProblem;
+        }
+        try {
             logged.userInfo = AnalyticsPeerUploadUserInfo(logged.request);
             if (logged.userInfo) {
                 eventNames += AnalyticsPeerUserInfoText(*logged.userInfo);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalyticsPeerCrash.h"
 #include "AnalyticsPeerEnvelope.h"
 #include "AnalyticsPeerEvents.h"
 #include "AnalyticsPeerSpeed.h"
@@ -52,6 +53,8 @@ public:
         std::string eventsProblem;              // why they could not be read; empty when they could
         std::optional<AnalyticsPeerSpeedPackage> speed; // the speed results the request carries
         std::string speedProblem;                       // why they could not be read
+        std::optional<std::vector<AnalyticsPeerCrash>> crashes; // the crashes a crash upload carries
+        std::string crashesProblem;                              // why they could not be read
         std::optional<AnalyticsPeerUserInfo> userInfo;  // the user information the request carries
         std::string userInfoProblem;                    // why it could not be read
     };

@@ -31,6 +31,7 @@
 #include "AnaPovaWrapHelper.h"
 #include "AnaZip.h"
 #include "AnaZipUtil.h"
+#include "CrashUploadDump.h"
 #include "BufferReader.h"
 #include "DataHead.h"
 #include "NSEventRecord.h"
@@ -57,6 +58,7 @@ constexpr size_t kMaxShownBytes = 48;
 // Requests whose buffer is an event list, and the persist type of event records.
 constexpr int32_t kEventUploadCmd = 1;
 constexpr int32_t kRealTimeEventCmd = 11;
+constexpr int32_t kCrashUploadCmd = 206;
 constexpr int kEventPersistType = 2;
 constexpr int kCrashPersistType = 3;
 // The user information upload, printed with its counters.
@@ -64,23 +66,6 @@ constexpr int32_t kUserInfoCmd = 110;
 
 std::string Indent(int depth) {
     return std::string(static_cast<size_t>(depth) * 2, ' ');
-}
-
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            out += esc;
-        }
-    }
-    return out + "\"";
 }
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
@@ -256,22 +241,7 @@ void PrintStoredCrash(const std::vector<uint8_t>& plain, int depth) {
     try {
         NSExpUpload crash;
         crash.setEncodeData(plain);
-        std::printf("%scrash %s  address %s  causedBy %s  time %lld  count %d\n", pad.c_str(),
-                    Quoted(crash.exceptionType).c_str(), Quoted(crash.excepitonAddress).c_str(),
-                    Quoted(crash.causedBy).c_str(), static_cast<long long>(crash.cashTime), crash.count());
-        std::printf("%s  hash %s  crashType %s  thread %s\n", pad.c_str(), Quoted(crash.hash).c_str(),
-                    Quoted(crash.crashType).c_str(), Quoted(crash.threadName).c_str());
-        std::printf("%s  app %s  arch %s  uuid %s\n", pad.c_str(), Quoted(crash.appName).c_str(),
-                    Quoted(crash.appArch).c_str(), Quoted(crash.appUUID).c_str());
-        for (const NSAppInfo& image : crash.appInfoList) {
-            std::printf("%s  image %s  arch %s  uuid %s\n", pad.c_str(), Quoted(image.processName).c_str(),
-                        Quoted(image.cpuArchVersion).c_str(), Quoted(image.processUUID).c_str());
-        }
-        for (const NSExpAttachment& attachment : crash.attachmentList) {
-            std::printf("%s  attachment %s  type %d: %s\n", pad.c_str(), Quoted(attachment.fileName).c_str(),
-                        attachment.type,
-                        Quoted(std::string(attachment.data.begin(), attachment.data.end())).c_str());
-        }
+        PrintCrashRecord(crash, pad);
     } catch (const std::exception& e) {
         std::printf("%snot a crash record: %s\n", pad.c_str(), e.what());
     }
@@ -424,6 +394,9 @@ void PrintRequest(const common::RequestPackage& p) {
     PrintBody(body, 2);
     if (p.cmd == kEventUploadCmd || p.cmd == kRealTimeEventCmd) {
         PrintEventList(body, 2);
+    }
+    if (p.cmd == kCrashUploadCmd) {
+        PrintCrashUploadList(body, Indent(2));
     }
     if (p.cmd == kUserInfoCmd) {
         PrintUserInfo(body, Indent(2), Quoted);

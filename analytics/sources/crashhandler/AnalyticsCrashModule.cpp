@@ -7,6 +7,7 @@
 #include "AnaProtocolDataRegister.h"
 #include "AnaStrategyProcessFactory.h"
 #include "AnaStrategyRows.h"
+#include "AnaUserInfoUploadHandler.h"
 #include "AnalyticsStrategyQueryHandler.h"
 #include "CrashHandler.h"
 #include "CrashReporter.h"
@@ -44,6 +45,7 @@ void AnalyticsCrashModule::onEnabledChanged(bool enabled) {
 void AnalyticsCrashModule::resetForTesting() {
     AnalyticsModule::resetForTesting();
     CrashReporter::sharedInstance().resetForTesting();
+    AnaUserInfoUploadHandler::resetForTesting();
     setStrategy(nullptr);
 }
 

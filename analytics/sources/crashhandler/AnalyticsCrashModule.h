@@ -17,6 +17,10 @@ public:
     /// The crashes of earlier runs become records, whether or not the module is on now: capture
     /// was on when they happened.
     void onLocalServiceStart() override;
+    /// At a start, after the common strategy's answer: the user information, the waiting crash
+    /// records (or the crash strategy query when none wait and one is needed) and, after a crash,
+    /// the crash statistics event. False when the module is off.
+    bool uploadModuleHistoryData() override;
     /// Also switches the capture off.
     void resetForTesting() override;
 

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include "AnaCrashStrategy.h"
+#include "AnaCrashUploadHandler.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
+#include "AnaNetWorkHandlerQueue.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "LixBugReport.h"
@@ -37,6 +39,7 @@ CrashReporter& CrashReporter::sharedInstance() {
     // Never destroyed: the crash records ask it for merge mode until the process ends.
     static CrashReporter* const instance = [] {
         NSExpUpload::registerPersistType();
+        AnaNetWorkHandlerQueue::sharedInstance().registHandlerClass<AnaCrashUploadHandler>(kUploadHandlerKey);
         auto* reporter = new CrashReporter();
         CrashHandler::sharedInstance().setMergeModeProvider([reporter] { return reporter->isExpMergeUpload(); });
         return reporter;
@@ -189,6 +192,11 @@ void CrashReporter::resetForTesting() {
     mMergeExp = true;
     mLastCrashSynced = false;
     mLastCrashed = false;
+    mCleanBeforeUpload = false;
+    mDelegate.reset();
+    mHasPending = false;
+    mPendingRecords.clear();
+    mPendingData.reset();
     CrashHandler& handler = CrashHandler::sharedInstance();
     handler.setAttachLog(std::nullopt);
     handler.setExcludeShortNames({});

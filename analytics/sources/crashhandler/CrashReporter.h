@@ -6,13 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "AnaUploader.h"
 #include "CrashHandler.h"
+
+class NSRequestPackage;
+
+/// Told how a crash upload ended; both messages are optional.
+class CrashUploadResultDelegete {
+public:
+    virtual ~CrashUploadResultDelegete() = default;
+    virtual void onUploadCrashSuccess() {}
+    /// message: "unknown err" for a refused or failed upload.
+    virtual void onUploadCrashFail(const std::string& message) { (void)message; }
+};
 
 /// The analytics client's crash reporter: switches the crash capture on and off for the crash
 /// module, decides whether repeats of one crash are merged into one record, passes the host's
 /// settings on to the crash records and, at the start after a crash, turns what the capture left
 /// in its pending file into crash records. One instance; its state is guarded by its own lock.
-class CrashReporter {
+class CrashReporter : public AnaUploader {
 public:
     /// The host's attach log is cut to this many characters.
     static constexpr size_t kMaxAttachLogCharacters = 20480;
@@ -56,6 +68,47 @@ public:
     bool cleanCrashRecord();
     bool cleanCrashRecords(const CrashHandler::Records& records);
 
+    // Uploads of the crash records (command 206).
+    static constexpr int32_t kUploadCmd = 206;
+    static constexpr const char* kUploadHandlerKey = "AnaCrashUploadHandlerKey";
+    /// An upload's records stay below this many encoded bytes, yet the first always goes.
+    static constexpr int32_t kMaxUploadBytes = 30720;
+    /// Records asked for per upload on Wi-Fi, and otherwise.
+    static constexpr int32_t kWifiUploadCount = 10;
+    static constexpr int32_t kUploadCount = 3;
+    /// Error code of the host-driven upload's misuse and failures.
+    static constexpr int32_t kUploadDataErrorCode = 8;
+
+    /// Remembers the delegate and queues doUpload on the analytics operation center. True.
+    bool uploadCrashes(std::shared_ptr<CrashUploadResultDelegete> delegate);
+    /// Queues one crash upload of the records waiting (an empty list when none wait) to the crash
+    /// module's address, else the common strategy's, else the default one, and counts it among
+    /// the upload times. False when the package cannot be made or no address is known.
+    bool doUpload() override;
+    /// The records of the next upload, at most 10 on Wi-Fi and 3 otherwise; nullopt when none
+    /// wait. The host's attach log travels with the first (a copy: the stored record keeps its
+    /// own). stored, when given, receives the records as they are stored.
+    std::optional<CrashHandler::Records> getCrashToUpload(CrashHandler::Records* stored = nullptr);
+    /// The command-206 request of the next upload: the first record always, later ones while the
+    /// running encoded size stays below limit (0 or less: all). With cleanData the records are
+    /// post-processed at once, before anything is sent. taken, when given, receives the records
+    /// taken, as stored.
+    std::shared_ptr<NSRequestPackage> getUploadPkg(int32_t limit, bool cleanData,
+                                                   CrashHandler::Records* taken = nullptr);
+    /// Whether records are post-processed as their package is built rather than after the server
+    /// took them; off unless the host turns it on.
+    bool isCleanBeforeUpload() const;
+    void setCleanBeforeUpload(bool clean);
+    /// The delegate of the last uploadCrashes; null when none.
+    std::shared_ptr<CrashUploadResultDelegete> delegate() const;
+
+    /// The host's own sending: the enveloped bytes of the next upload. A second call before
+    /// uploadFinishWithResult gives the same bytes again with error code 8.
+    std::optional<std::vector<uint8_t>> getUploadData(bool cleanData, AnaError* error) override;
+    /// The host's word on the bytes it took: with true their records are post-processed as after
+    /// an accepted upload. True.
+    bool uploadFinishWithResult(bool result, AnaError* error) override;
+
     /// Turns the crashes the capture left in its pending file into crash records and empties it;
     /// whether or not capture is on now, as it was on when they happened. Returns how many crashes
     /// were stored.
@@ -73,4 +126,10 @@ private:
     bool mInstalled = false;
     bool mLastCrashSynced = false;
     bool mLastCrashed = false;
+    bool mCleanBeforeUpload = false;
+    std::shared_ptr<CrashUploadResultDelegete> mDelegate;
+    // The host-driven upload waiting for its result: its records as stored and its bytes.
+    bool mHasPending = false;
+    CrashHandler::Records mPendingRecords;
+    std::optional<std::vector<uint8_t>> mPendingData;
 };
