@@ -18,11 +18,11 @@ AnaCrashStrategyHandler& AnaCrashStrategyHandler::sharedInstance() {
 }
 
 std::shared_ptr<AnaRequestDataPackage> AnaCrashStrategyHandler::buildStrategyQuery() const {
-    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey, AnalyticsCrashModule::sharedInstance().uploadUrl());
+    return AnaModuleStrategyQueryRequest(kQueryCmd, kHandlerKey, AnalyticsCrashModule::sharedInstance().serverAddress());
 }
 
 bool AnaCrashStrategyHandler::startStrategyQuery() {
-    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey, AnalyticsCrashModule::sharedInstance().uploadUrl());
+    return AnaQueueModuleStrategyQuery(kQueryCmd, kHandlerKey, AnalyticsCrashModule::sharedInstance().serverAddress());
 }
 
 bool AnaCrashStrategyHandler::processStrategy(const std::shared_ptr<NSResponsePackage>& response) {

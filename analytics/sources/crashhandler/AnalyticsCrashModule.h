@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "AnalyticsModule.h"
 
@@ -34,6 +36,9 @@ public:
     bool needStrategy() const;
     /// Queues the crash strategy query; always true.
     bool queryStrategy();
+    /// Where crash uploads and the crash strategy query go: the module's own address, else the
+    /// common strategy's, else the default upload address.
+    std::optional<std::string> serverAddress() const;
     /// The one stored crash strategy; null when there is none, the store fails, or more than one
     /// is stored (then all of them are deleted).
     std::shared_ptr<AnaCrashStrategy> getCurrDBStrategy();

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "AnaLocalStrategy.h"
 #include "AnaModel.h"
+#include "Analytics.h"
 #include "AnaUserInfoUploadHandler.h"
 #include "AnalyticsInterface.h"
 #include "CrashHandler.h"
@@ -15,6 +17,18 @@ namespace {
 constexpr const char* kCrashStatisticsEvent = "vesk_CrashStatistics";
 
 } // namespace
+
+std::optional<std::string> AnalyticsCrashModule::serverAddress() const {
+    std::optional<std::string> address = uploadUrl();
+    if (!address) {
+        const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
+        address = common ? common->url() : std::nullopt;
+    }
+    if (!address) {
+        address = AnaLocalStrategy::defaultUploadUrl();
+    }
+    return address;
+}
 
 bool AnalyticsCrashModule::uploadModuleHistoryData() {
     if (!isEnabled()) {

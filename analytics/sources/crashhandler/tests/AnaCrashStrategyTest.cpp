@@ -11,6 +11,7 @@
 #include "../../analytics/strategy/tests/AnaStrategyTestSupport.h"
 #include "AnaCrashStrategyHandler.h"
 #include "AnaCrashStrategyProcesser.h"
+#include "AnaLocalStrategy.h"
 #include "AnaModuleStrategy.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRequestDataPackage.h"
@@ -457,8 +458,10 @@ TEST_F(AnaCrashStrategyTest, TheQueryGoesToTheModulesAddressElseTheCommonOne) {
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->serverUrl, std::optional<std::string>("http://crash/analytics/upload"));
 
+    // With neither, the bundle's upload address, as for crash uploads; the test bundle names none.
     Module().setUploadUrl(std::nullopt);
     Common()->setUrl(std::nullopt);
+    ASSERT_EQ(AnaLocalStrategy::defaultUploadUrl(), std::nullopt);
     EXPECT_EQ(handler.buildStrategyQuery(), nullptr);
     EXPECT_FALSE(handler.startStrategyQuery());
     EXPECT_TRUE(Module().queryStrategy());

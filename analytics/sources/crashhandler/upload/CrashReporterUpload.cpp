@@ -22,20 +22,6 @@
 
 namespace {
 
-// Where crash uploads go: the crash module's own address, else the common strategy's, else the
-// default upload address; none when nothing names one.
-std::optional<std::string> CrashUploadAddress() {
-    std::optional<std::string> address = AnalyticsCrashModule::sharedInstance().uploadUrl();
-    if (!address) {
-        const std::shared_ptr<AnaLocalStrategy> common = Analytics::getDefualtAnalytics().localStrategy();
-        address = common ? common->url() : std::nullopt;
-    }
-    if (!address) {
-        address = AnaLocalStrategy::defaultUploadUrl();
-    }
-    return address;
-}
-
 // The host's attach log joined to a record's own "crash_attach.log", or added as one.
 void CrashAttachLog(NSExpUpload& record, const std::string& log) {
     if (NSExpAttachment* attached = record.attachmentNamed(NSExpUpload::kAttachLogName)) {
@@ -135,7 +121,7 @@ bool CrashReporter::doUpload() {
     // Known before anything is built: records cleaned before upload must have somewhere to go. Read
     // before this reporter's lock is taken: the crash module holds its own lock while it switches
     // the reporter.
-    const std::optional<std::string> address = CrashUploadAddress();
+    const std::optional<std::string> address = AnalyticsCrashModule::sharedInstance().serverAddress();
     if (!address) {
         r3aLog("ERROR: no address for the crash upload");
         return false;
