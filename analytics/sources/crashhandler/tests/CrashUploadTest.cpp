@@ -26,6 +26,7 @@
 #include "AnalyticsHttpPeer.h"
 #include "AnalyticsInterface.h"
 #include "AnalyticsOperationCenter.h"
+#include "AnalyticsPeerCrashStrategy.h"
 #include "CrashHandler.h"
 #include "HostNetwork.h"
 #include "HostPaths.h"
@@ -491,6 +492,26 @@ TEST_F(CrashUploadTest, TheHostDrivenUploadConfirmsTheRecordsItSent) {
         EXPECT_TRUE(reporter.getUploadData(true, &fresh).has_value());
         EXPECT_EQ(fresh.code, 0) << "nothing was pending any more";
     }
+}
+
+// The crash strategy an accepted upload's answer carries is put in force before its records are
+// post-processed: a server that switches merging off has them deleted rather than marked.
+TEST_F(CrashUploadTest, TheAnswersCrashStrategyDecidesHowItsRecordsArePostProcessed) {
+    auto common = std::make_shared<AnaLocalStrategy>();
+    common->addModuleStrategy(std::make_shared<AnaModuleStrategy>(AnalyticsCrashModule::kKey));
+    common->setUseServer(true);
+    Analytics::getDefualtAnalytics().setLocalStrategy(common);
+    CrashReporter& reporter = CrashReporter::sharedInstance();
+    ASSERT_TRUE(reporter.isExpMergeUpload());
+    Peer::Script script;
+    script.answer.cmd = 302;
+    script.answer.buffer = testpeers::BuildAnalyticsPeerCrashStrategy(0);
+    mPeer.SetCommandScript(CrashReporter::kUploadCmd, script);
+    Store({{"today", kMinuteMs, 0}});
+    reporter.uploadCrashes(nullptr);
+    Settle();
+    EXPECT_FALSE(reporter.isExpMergeUpload());
+    EXPECT_TRUE(Rows().empty()) << "deleted outside merge mode";
 }
 
 // At a start the crash module uploads the waiting crashes; when none wait it asks for its crash
