@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -369,6 +370,8 @@ TEST(LoginE2ETest, PlatformFailure2002ShowsNothing) {
     const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, {},
                                        {"HALVORN_URL_REGISTRY=" + registry.Path()}, "ostrell");
     ASSERT_EQ(run.status, 0) << run.err;
+    // The peer takes the URL on a thread of its own: on a loaded machine the game can end first.
+    EXPECT_TRUE(app.WaitReceived(1, std::chrono::seconds(10))) << run.err;
     EXPECT_EQ(app.Received().size(), 1u) << run.err;
     EXPECT_EQ(Logins(server), 0u);
     EXPECT_EQ(Joined(e2e::DialogMessages(run.err)), "") << run.err;
