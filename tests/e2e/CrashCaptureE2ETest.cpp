@@ -6,6 +6,7 @@
 #include "AnalyticsPeerCipher.h"
 #include "AnalyticsPeerReader.h"
 #include "AnalyticsPeerTestBytes.h"
+#include "CrashE2ESupport.h"
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
@@ -24,22 +25,6 @@ namespace {
 using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerReader;
 
-// The keys the client is built with (the demo bundle names none of its own).
-constexpr const char* kCrashE2EUploadKey = "Hq7vRk2m";
-constexpr const char* kCrashE2EStoreKey = "Zt4pWc9s";
-// The record type of crash records.
-constexpr int kCrashE2ERecordType = 3;
-
-// A common strategy enabling modules 1 and 3 without addresses of their own; keys empty, DES and
-// gzip, upload rule 3, queries every 24 hours.
-AnalyticsHttpPeer::Script CrashE2EAnswer() {
-    AnalyticsHttpPeer::Script script;
-    script.answer.cmd = 300;
-    script.answer.buffer = testpeers::AnalyticsPeerTestBytes(
-        "09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B 20 03 30 18 46 00");
-    return script;
-}
-
 // -1 when there is no file.
 long long CrashE2EFileSize(const std::string& path) {
     struct stat info {};
@@ -51,9 +36,9 @@ TEST(CrashCaptureE2ETest, ASignalledRunLeavesOneCrashRecordForTheNextStart) {
     const std::string home = dir.Path() + "/home";
     const std::string dbPath = home + "/Documents/.analytics.db";
     const std::string pendingPath = home + "/Documents/.analytics.crash";
-    AnalyticsHttpPeer peer(kCrashE2EUploadKey, kCrashE2EStoreKey);
+    AnalyticsHttpPeer peer(crashe2e::kUploadKey, crashe2e::kStoreKey);
     ASSERT_TRUE(peer.StartThread());
-    peer.SetDefaultScript(CrashE2EAnswer());
+    peer.SetDefaultScript(crashe2e::CommonStrategy());
     const std::string server = "127.0.0.1:" + std::to_string(peer.Port());
 
     // The server's strategy switches the crash module on; then the run is ended by SIGSEGV.
@@ -69,7 +54,7 @@ TEST(CrashCaptureE2ETest, ASignalledRunLeavesOneCrashRecordForTheNextStart) {
     const std::string report = dir.Read("home/Log/crash.report");
     EXPECT_NE(report.find("Kind: signal\nSignal: 11\nName: SIGSEGV\n"), std::string::npos) << report;
     EXPECT_GT(CrashE2EFileSize(pendingPath), 0) << "the capture left nothing for the next start";
-    EXPECT_TRUE(e2e::AnalyticsRows(dbPath, kCrashE2ERecordType).empty()) << "no record in the dying process";
+    EXPECT_TRUE(e2e::AnalyticsRows(dbPath, crashe2e::kRecordType).empty()) << "no record in the dying process";
 
     // The next start, with no server at all, turns it into a crash record.
     e2e::Started next = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1"}));
@@ -78,9 +63,9 @@ TEST(CrashCaptureE2ETest, ASignalledRunLeavesOneCrashRecordForTheNextStart) {
     const e2e::RunResult restarted = e2e::WaitHalvorn(next);
     ASSERT_TRUE(stored) << restarted.err;
 
-    const std::vector<e2e::AnalyticsRow> rows = e2e::AnalyticsRows(dbPath, kCrashE2ERecordType);
+    const std::vector<e2e::AnalyticsRow> rows = e2e::AnalyticsRows(dbPath, crashe2e::kRecordType);
     ASSERT_EQ(rows.size(), 1u);
-    const std::string record = testpeers::AnalyticsPeerCipher::DesDecrypt(rows[0].data, kCrashE2EStoreKey);
+    const std::string record = testpeers::AnalyticsPeerCipher::DesDecrypt(rows[0].data, crashe2e::kStoreKey);
     const auto fields = AnalyticsPeerReader::ParseAll(record);
     EXPECT_EQ(AnalyticsPeerReader::BytesAt(fields, 0), "SIGSEGV");
     // kill() sends it: the code is SI_USER, 0.

@@ -7,6 +7,7 @@
 #include "AnalyticsPeerCipher.h"
 #include "AnalyticsPeerReader.h"
 #include "AnalyticsPeerTestBytes.h"
+#include "CrashE2ESupport.h"
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
@@ -25,24 +26,9 @@ namespace {
 using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerReader;
 
-// The keys the client is built with (the demo bundle names none of its own).
-constexpr const char* kUploadE2EUploadKey = "Hq7vRk2m";
-constexpr const char* kUploadE2EStoreKey = "Zt4pWc9s";
-// The record type of crash records.
-constexpr int kUploadE2ERecordType = 3;
 // The frame 65 s after the client is enabled, which the program does within its first half second
 // (16 ms steps).
 constexpr int kUploadE2EFrameAt65s = (65000 + 500) / 16;
-
-// A common strategy enabling modules 1 and 3 without addresses of their own; keys empty, DES and
-// gzip, upload rule 3, queries every 24 hours.
-AnalyticsHttpPeer::Script UploadE2EStrategy() {
-    AnalyticsHttpPeer::Script script;
-    script.answer.cmd = 300;
-    script.answer.buffer = testpeers::AnalyticsPeerTestBytes(
-        "09 00 02 0A 00 01 16 00 0B 0A 00 03 16 00 0B 1A 06 00 16 00 20 01 30 02 0B 20 03 30 18 46 00");
-    return script;
-}
 
 // The requests of a command, from index from on.
 std::vector<AnalyticsHttpPeer::Logged> UploadE2ERequests(const AnalyticsHttpPeer& peer, size_t from,
@@ -68,9 +54,9 @@ std::string UploadE2ECommands(const AnalyticsHttpPeer& peer) {
 // The stored crash records' counts (tag 13 of each record, deciphered with the store key).
 std::vector<int64_t> UploadE2EStoredCounts(const std::string& dbPath) {
     std::vector<int64_t> counts;
-    for (const e2e::AnalyticsRow& row : e2e::AnalyticsRows(dbPath, kUploadE2ERecordType)) {
+    for (const e2e::AnalyticsRow& row : e2e::AnalyticsRows(dbPath, crashe2e::kRecordType)) {
         const auto fields = AnalyticsPeerReader::ParseAll(
-            testpeers::AnalyticsPeerCipher::DesDecrypt(row.data, kUploadE2EStoreKey));
+            testpeers::AnalyticsPeerCipher::DesDecrypt(row.data, crashe2e::kStoreKey));
         counts.push_back(AnalyticsPeerReader::IntegerAt(fields, 13));
     }
     return counts;
@@ -79,9 +65,9 @@ std::vector<int64_t> UploadE2EStoredCounts(const std::string& dbPath) {
 TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationAndTheStatistics) {
     testsupport::TempDir dir;
     const std::string dbPath = dir.Path() + "/home/Documents/.analytics.db";
-    AnalyticsHttpPeer peer(kUploadE2EUploadKey, kUploadE2EStoreKey);
+    AnalyticsHttpPeer peer(crashe2e::kUploadKey, crashe2e::kStoreKey);
     ASSERT_TRUE(peer.StartThread());
-    peer.SetDefaultScript(UploadE2EStrategy());
+    peer.SetDefaultScript(crashe2e::CommonStrategy());
     // Crash uploads are taken: a plain answer of their command with result 0.
     AnalyticsHttpPeer::Script taken;
     taken.answer.cmd = 206;
