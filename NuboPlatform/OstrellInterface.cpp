@@ -13,11 +13,11 @@ namespace {
 const char* const kAuthScope = "snsapi_userinfo,snsapi_friend,snsapi_message";
 const char* const kLaunchMessage = "nuboOstrellGameRecommend";
 
-void ReportLogin(int32_t flag) {
+void ReportOstrellLogin(int32_t flag) {
     NuboAppExchange::ReportLogin(ePlatform_Ostrell, flag);
 }
 
-void ReportShare(int32_t flag) {
+void ReportOstrellShare(int32_t flag) {
     NuboAppExchange::ReportShare(ePlatform_Ostrell, flag);
 }
 
@@ -56,20 +56,20 @@ void OstrellInterface::doAuth(uint32_t permission) {
     // A new login replaces one that was never answered: its answer no longer counts.
     mLoginState.clear();
     if (availability != eNuboResult_Succ) {
-        ReportLogin(availability);
+        ReportOstrellLogin(availability);
         return;
     }
     const std::string state = NuboAppExchange::NewState();
     if (state.empty()) {
         r3aLog("OstrellInterface: no random state for the login");
-        ReportLogin(eNuboResult_OstrellError);
+        ReportOstrellLogin(eNuboResult_OstrellError);
         return;
     }
     const std::string request =
         "ostrell://app/" + appID() + "/auth/?scope=" + std::string(kAuthScope) + "&state=" + state;
     if (host::OpenAppURL(request) != host::OpenAppURLResult::kDelivered) {
         // The app went away between the check and the request.
-        ReportLogin(eNuboResult_OstrellNotInstalled);
+        ReportOstrellLogin(eNuboResult_OstrellNotInstalled);
         return;
     }
     mLoginState = state;
@@ -102,9 +102,9 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
         const bool readable = errText.empty() || NuboAppExchange::ParseCode(errText, errCode);
         r3aLog("ostrell errCode: %d", static_cast<int>(errCode));
         if (!readable) {
-            ReportLogin(eNuboResult_OstrellError);
+            ReportOstrellLogin(eNuboResult_OstrellError);
         } else if (errCode != 0) {
-            ReportLogin(errCode == -2   ? eNuboResult_OstrellCancel
+            ReportOstrellLogin(errCode == -2   ? eNuboResult_OstrellCancel
                         : errCode == -4 ? eNuboResult_OstrellDenied
                                         : eNuboResult_OstrellError);
         }
@@ -116,7 +116,7 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
         }
         const std::string errText = value("errCode");
         r3aLog("ostrellerrCode: %s", errText == "0" ? "0" : "not 0");
-        ReportShare(errText == "0" ? eNuboResult_Succ : eNuboResult_OstrellCancel);
+        ReportOstrellShare(errText == "0" ? eNuboResult_Succ : eNuboResult_OstrellCancel);
         return true;
     }
     const bool message = path == "showmessage" || path == "showmessage/";
@@ -153,7 +153,7 @@ void OstrellInterface::sendAppContent(int32_t scene, const char* title, const ch
     (void)url;
     const int32_t availability = Availability();
     if (availability != eNuboResult_Succ) {
-        ReportShare(availability);
+        ReportOstrellShare(availability);
         return;
     }
     // The thumbnail does not travel in the URL; the app is told one would have come with it.
@@ -167,7 +167,7 @@ void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, con
                                         uint32_t imgDataLen) {
     const int32_t availability = Availability();
     if (availability != eNuboResult_Succ) {
-        ReportShare(availability);
+        ReportOstrellShare(availability);
         return;
     }
     if (imgData == nullptr || imgDataLen < 1 || imgDataLen > kMaxPictureBytes) {

@@ -40,11 +40,11 @@ const char* const kPermissionNames[] = {
     "friends_microblog",
 };
 
-void ReportLogin(int32_t flag) {
+void ReportZimoLogin(int32_t flag) {
     NuboAppExchange::ReportLogin(ePlatform_Zimo, flag);
 }
 
-void ReportShare(int32_t flag) {
+void ReportZimoShare(int32_t flag) {
     NuboAppExchange::ReportShare(ePlatform_Zimo, flag);
 }
 
@@ -116,20 +116,20 @@ void ZimoInterface::doAuth(uint32_t permission) {
     // A new login replaces one that was never answered: its answer no longer counts.
     mLoginState.clear();
     if (!installed) {
-        ReportLogin(eNuboResult_ZimoNotInstalled);
+        ReportZimoLogin(eNuboResult_ZimoNotInstalled);
         return;
     }
     const std::string state = NuboAppExchange::NewState();
     if (state.empty()) {
         r3aLog("ZimoInterface: no random state for the login");
-        ReportLogin(eNuboResult_ZimoFailed);
+        ReportZimoLogin(eNuboResult_ZimoFailed);
         return;
     }
     const std::string request = "mzimoOpensdkSSoLogin://SSoLogin/" + GameScheme() + "?state=" + state +
                                 "&scope=" + PermissionList(permission);
     if (host::OpenAppURL(request) != host::OpenAppURLResult::kDelivered) {
         // The app went away between the check and the request.
-        ReportLogin(eNuboResult_ZimoNotInstalled);
+        ReportZimoLogin(eNuboResult_ZimoNotInstalled);
         return;
     }
     mLoginState = state;
@@ -205,15 +205,15 @@ void ZimoInterface::corvaneDidLogin(const std::string& openId, const std::string
 }
 
 void ZimoInterface::corvaneDidNotLogin(bool cancelled) {
-    ReportLogin(cancelled ? eNuboResult_ZimoCancel : eNuboResult_ZimoFailed);
+    ReportZimoLogin(cancelled ? eNuboResult_ZimoCancel : eNuboResult_ZimoFailed);
 }
 
 void ZimoInterface::corvaneDidNotNetWork() {
-    ReportLogin(eNuboResult_ZimoNoNetwork);
+    ReportZimoLogin(eNuboResult_ZimoNoNetwork);
 }
 
 void ZimoInterface::onResp(const std::string& result) {
-    ReportShare(result == "0"    ? eNuboResult_Succ
+    ReportZimoShare(result == "0"    ? eNuboResult_Succ
                 : result == "-4" ? eNuboResult_ZimoCancel
                                  : eNuboResult_ZimoNoNetwork);
 }
@@ -228,7 +228,7 @@ void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char*
                                    const uint8_t* imgData, uint32_t imgDataLen) {
     const bool installed = IsInstalled();
     if (!installed || !SupportsApi()) {
-        ReportShare(installed ? eNuboResult_ZimoNotSupported : eNuboResult_ZimoNotInstalled);
+        ReportZimoShare(installed ? eNuboResult_ZimoNotSupported : eNuboResult_ZimoNotInstalled);
         return;
     }
     PutZimoLargeData(imgData, imgDataLen, kMaxPreviewBytes);

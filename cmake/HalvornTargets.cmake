@@ -39,6 +39,21 @@ function(halvorn_unity target)
     endif()
 endfunction()
 
+# Libraries compile in batches of files too: a source file spends most of its compile time in the
+# standard library's and the engine's common headers, which a batch parses once. A batch of 8 keeps
+# enough batches to share out among the cores and keeps a one-file change's rebuild small; 16 saves
+# little more CPU time and leaves the largest libraries' few batches to a few cores. A file's
+# internal helpers are therefore unique within its library, or wrapped in a namespace named after
+# the file; a file that cannot share a batch says why with SKIP_UNITY_BUILD_INCLUSION beside its
+# library.
+set(HALVORN_LIBRARY_BATCH 8 CACHE STRING "Source files per batch of a library (0: one batch per library)")
+function(halvorn_unity_library target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HALVORN_LIBRARY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
+
 function(_halvorn_collect out_sources out_includes)
     set(sources "")
     set(includes "")
@@ -77,6 +92,7 @@ function(halvorn_library name)
     endif()
     add_library(${name} STATIC ${sources})
     add_library(halvorn::${name} ALIAS ${name})
+    halvorn_unity_library(${name})
     target_include_directories(${name} PUBLIC ${includes})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     halvorn_warnings(${name})

@@ -14,13 +14,13 @@
 #include "KelvraConfig.h"
 #include "KelvraDataConfigHolder.h"
 #include "KelvraEvent.h"
+#include "KelvraEvents.h"
 #include "r3aLog.h"
 
 namespace {
 
 // An answer carries at most an online configuration; a server that sends more is not read further.
 constexpr size_t kMaxAnswerBytes = 1 << 20;
-constexpr uint32_t kErrorEventType = 3;
 
 bool DebugEnabled() {
     return KelvraConfig::getInstance().debugEnable();
@@ -94,7 +94,7 @@ void KelvraDispatcher::sendEvent(std::shared_ptr<KelvraEvent> event, Callback ca
     std::string text = event->toJsonString();
     const size_t length = KelvraBytes::UTF16Length(text);
     if (length <= KelvraConfig::getInstance().maxReportEventLength() ||
-        static_cast<uint32_t>(event->getType()) == kErrorEventType) {
+        event->getType() == KelvraErrorEvent::kType) {
         send({std::move(text)}, std::move(callback));
         return;
     }

@@ -21,6 +21,7 @@
 #include "KelvraDataConfig.h"
 #include "KelvraDispatcher.h"
 #include "KelvraEvent.h"
+#include "KelvraEvents.h"
 #include "KelvraHelper.h"
 #include "KelvraUser.h"
 #include "r3aLog.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr const char* kDbVersionKey = "KELVRA_SDK_DB_VER";
-constexpr uint32_t kErrorEventType = 3;
 
 constexpr const char* kCreateStatements[] = {
     "create table if not exists events(event_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, content TEXT, "
@@ -122,10 +122,6 @@ int32_t ToInt32(const std::string& text) {
     return static_cast<int32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
-bool DebugEnabled() {
-    return KelvraConfig::getInstance().debugEnable();
-}
-
 // Binds text of outside origin; SQLite copies it.
 int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
     return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -188,7 +184,7 @@ sqlite3* KelvraStore::getDB() {
         sqlite3_close(db);
         return nullptr;
     }
-    if (DebugEnabled()) {
+    if (KelvraConfig::getInstance().debugEnable()) {
         r3aLog("open sqlite db ok.");
     }
     // Another connection to the file (a tool, a second process) holds it only briefly.
@@ -289,7 +285,7 @@ uint32_t KelvraStore::getStoredEventsNum() {
     if (rc == SQLITE_OK && rows.size() == 1 && rows[0].size() == 1) {
         count = ToUInt32(rows[0][0]);
     }
-    if (DebugEnabled()) {
+    if (KelvraConfig::getInstance().debugEnable()) {
         r3aLog("%u unsent events.", count);
     }
     return count;
@@ -329,7 +325,7 @@ void KelvraStore::storeEventNow(const KelvraEvent& event) {
         }
     }
     const size_t length = KelvraBytes::UTF16Length(text);
-    if (length > config.maxReportEventLength() && static_cast<uint32_t>(event.getType()) != kErrorEventType) {
+    if (length > config.maxReportEventLength() && event.getType() != KelvraErrorEvent::kType) {
         r3aLog("[ERROR]Too large event content length to report:%zu", length);
     } else {
         insertEvent(text, event.ts());

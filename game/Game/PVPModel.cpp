@@ -31,17 +31,17 @@ void CopyRun(uint32_t (&to)[4], const uint32_t (&from)[4]) {
     std::copy(std::begin(from), std::end(from), to);
 }
 
-ProfileManager* Profile() {
+ProfileManager* PvpProfile() {
     return ProfileManager::self;
 }
 
 // The player's own entry of a rank list, or null.
 const RankData* OwnRankData(int32_t type) {
-    return Profile() != nullptr ? Profile()->GetPlayerRankData(type) : nullptr;
+    return PvpProfile() != nullptr ? PvpProfile()->GetPlayerRankData(type) : nullptr;
 }
 
 std::string OwnAccount() {
-    return Profile() != nullptr ? Profile()->GetAccountId() : std::string();
+    return PvpProfile() != nullptr ? PvpProfile()->GetAccountId() : std::string();
 }
 
 } // namespace
@@ -211,7 +211,7 @@ void PVPModel::ConvertToChanllengeData(const PVPItemData& item, ChanllengeData& 
     CopyRun(out.secondRun, item.secondRun);
     out.resultText = item.text;
     out.matchKind = 1;
-    const PlayerData* player = Profile() != nullptr ? &Profile()->GetPlayerData() : nullptr;
+    const PlayerData* player = PvpProfile() != nullptr ? &PvpProfile()->GetPlayerData() : nullptr;
     uint32_t* rewards[] = {&out.rewardCurrency, &out.rewardAmount, &out.loserReward, &out.winnerPoints,
                            &out.loserPoints};
     for (size_t i = 0; i < sizeof(rewards) / sizeof(rewards[0]); ++i) {

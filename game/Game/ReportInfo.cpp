@@ -55,7 +55,7 @@ bool ReadFontDraw(NPBinaryStream* stream, NPFontDraw& draw) {
     return true;
 }
 
-bool WriteU32(NPBinaryStream* stream, uint32_t value) {
+bool ReportWriteU32(NPBinaryStream* stream, uint32_t value) {
     return stream->Write(&value, 4) == 4;
 }
 
@@ -75,14 +75,14 @@ uint64_t ElementBytes(const ReportElement& element) {
 }
 
 bool WriteElement(NPBinaryStream* stream, const ReportElement& element) {
-    bool ok = WriteU32(stream, element.kind);
+    bool ok = ReportWriteU32(stream, element.kind);
     for (const std::string& text : element.strings) {
         ok = ok && stream->Write(text);
     }
     for (uint32_t number : element.numbers) {
-        ok = ok && WriteU32(stream, number);
+        ok = ok && ReportWriteU32(stream, number);
     }
-    ok = ok && WriteU32(stream, static_cast<uint32_t>(element.texts.size()));
+    ok = ok && ReportWriteU32(stream, static_cast<uint32_t>(element.texts.size()));
     for (const TextElement& line : element.texts) {
         ok = ok && stream->Write(line.text) && WriteFontDraw(stream, line.fontDraw);
     }
@@ -149,7 +149,7 @@ private:
             r3aLog("ReportInfo: %zu of %zu report elements fit in %u bytes; the rest is not saved", kept,
                    mFrom->elements.size(), ReportInfo::kBufferSize);
         }
-        bool ok = WriteU32(stream, static_cast<uint32_t>(kept));
+        bool ok = ReportWriteU32(stream, static_cast<uint32_t>(kept));
         for (size_t i = 0; i < kept; ++i) {
             ok = ok && WriteElement(stream, mFrom->elements[i]);
         }

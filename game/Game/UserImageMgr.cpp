@@ -24,7 +24,7 @@ namespace HalvornGame {
 namespace {
 
 
-int64_t WallClockSeconds() {
+int64_t ImageWallClockSeconds() {
     return static_cast<int64_t>(TimeWraper::GetSecondsTime());
 }
 
@@ -67,7 +67,7 @@ void Publish(UserImageTask& task, int32_t result) {
 
 } // namespace
 
-UserImageMgr::UserImageMgr() : TracedService("UserImageMgr"), mSeconds(&WallClockSeconds) {
+UserImageMgr::UserImageMgr() : TracedService("UserImageMgr"), mSeconds(&ImageWallClockSeconds) {
     Zudad::Singleton<HttpClientMgr>::Create();
     HttpClientMgr::self->Init(kTransferTimeoutMs);
 }

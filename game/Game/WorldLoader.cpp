@@ -42,7 +42,7 @@ constexpr int32_t kEventStartRun = 52;
 constexpr int32_t kEventPopUpPauseWnd = 85;
 constexpr int32_t kCategoryGui = 9;
 constexpr int32_t kEventHallNextPage = 68;
-constexpr int32_t kCategoryEntity = 10;
+constexpr int32_t kLoaderCategoryEntity = 10;
 constexpr int32_t kEventWorldLoaded = 20;
 // Sent to the sounding entities when a world is built; the menu ids also pick the menu track.
 constexpr int32_t kEventRunWorldBuilt = 24;
@@ -140,7 +140,7 @@ void WorldLoader::CheckLoading() {
         mLoaded = false;
         r3aLog("WorldLoader: world %d loaded", static_cast<int>(mCurType));
         if (Zudad::EntityManager::self != nullptr) {
-            Zudad::Event event(kCategoryEntity, kEventWorldLoaded);
+            Zudad::Event event(kLoaderCategoryEntity, kEventWorldLoaded);
             Zudad::EntityManager::self->OnEvent(&event);
         }
         return;
@@ -187,14 +187,14 @@ void WorldLoader::OnEventLoad() {
             }
             CreateRoot(kTemplateGame);
             SendToAI(kCategoryRunControl, kEventStartRun);
-            SendToAudio(kCategoryEntity, kEventRunWorldBuilt);
+            SendToAudio(kLoaderCategoryEntity, kEventRunWorldBuilt);
             break;
         case LOAD_COMIC:
             if (Audio() != nullptr) {
                 Audio()->AddMenuBGM(kEventComicWorldBuilt);
             }
             CreateRoot(kTemplateComic);
-            SendToAudio(kCategoryEntity, kEventComicWorldBuilt);
+            SendToAudio(kLoaderCategoryEntity, kEventComicWorldBuilt);
             break;
         case LOAD_MAIN_MENU:
         case LOAD_MENU_COINS:
@@ -229,7 +229,7 @@ void WorldLoader::OnEventLoad() {
             } else if (type == LOAD_MENU_WORLD_PVP) {
                 MainMenuGUIComp::GotoWorldPVP();
             }
-            SendToAudio(kCategoryEntity, kEventMainMenuWorldBuilt);
+            SendToAudio(kLoaderCategoryEntity, kEventMainMenuWorldBuilt);
             break;
         }
         default:

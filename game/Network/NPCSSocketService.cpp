@@ -33,7 +33,7 @@ struct NPCSSocketService::ExpandBuffers {
 
 namespace {
 
-int64_t WallClockSeconds() {
+int64_t SocketWallClockSeconds() {
     return static_cast<int64_t>(TimeWraper::GetSecondsTime());
 }
 
@@ -59,7 +59,7 @@ void TakeToken(TPlatformUtil& platform, TTokenType type, const PkgCS::OpenToken&
 } // namespace
 
 NPCSSocketService::NPCSSocketService()
-    : mLocalSeconds(&WallClockSeconds), mSendBody(new PkgCS::CSPKGBody), mExpanded(new ExpandBuffers) {
+    : mLocalSeconds(&SocketWallClockSeconds), mSendBody(new PkgCS::CSPKGBody), mExpanded(new ExpandBuffers) {
     AddNotification(kCompressedNotifyCmd, NPMakeSlot(this, &NPCSSocketService::HandleCompressNotify));
     AddNotification(kDuplicateSequenceCmd,
                     NPMakeSlot(this, &NPCSSocketService::HandleDuplicateSequenceNotify));

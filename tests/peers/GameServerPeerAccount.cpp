@@ -11,18 +11,13 @@ namespace testpeers {
 
 namespace {
 
-constexpr uint32_t kStartRunCmd = 400;
-constexpr uint32_t kSettleCmd = 114;
 constexpr uint32_t kNoticeCmd = 601;
 constexpr uint32_t kBagCmd = 116;
 constexpr uint32_t kPetListCmd = 124;
 constexpr uint32_t kAttributeCmd = 110;
 constexpr uint32_t kShareStatusCmd = 677;
 constexpr uint32_t kMountListCmd = 138;
-constexpr uint32_t kRoleListCmd = 120;
 constexpr uint32_t kBackgroundListCmd = 147;
-constexpr uint32_t kMailListCmd = 204;
-constexpr uint32_t kRankCmd = 300;
 constexpr uint32_t kWeekRankNotify = 303;
 constexpr uint32_t kRankPageNotify = 312;
 constexpr uint32_t kDailyReportNotify = 711;
@@ -80,8 +75,6 @@ constexpr uint32_t kItemPile = 22;
 constexpr uint32_t kRolePile = 23;
 constexpr uint32_t kMountPile = 24;
 constexpr uint32_t kBackgroundPile = 220;
-constexpr uint32_t kRunResultPile = 1;
-constexpr uint32_t kServerBonusAttribute = 50;
 
 // A mail page holds at most 10 entries, a pet page at most 20 piles.
 constexpr uint32_t kMailPageCapacity = 10;

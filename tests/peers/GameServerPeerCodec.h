@@ -15,6 +15,15 @@ namespace testpeers {
 
 using Bytes = std::vector<uint8_t>;
 
+// Commands and piles that more than one part of the peer answers or fills.
+constexpr uint32_t kRoleListCmd = 120;
+constexpr uint32_t kSettleCmd = 114;
+constexpr uint32_t kMailListCmd = 204;
+constexpr uint32_t kRankCmd = 300;
+constexpr uint32_t kStartRunCmd = 400;
+constexpr uint32_t kRunResultPile = 1;
+constexpr uint32_t kServerBonusAttribute = 50;
+
 struct PeerToken {
     uint64_t expiry = 0;
     Bytes value; // at most 512 bytes

@@ -8,7 +8,6 @@ namespace testpeers {
 
 namespace {
 
-constexpr uint32_t kMailListCmd = 204;
 constexpr uint32_t kMailCountCmd = 210;
 constexpr uint32_t kBonusCmd = 212;
 constexpr uint32_t kHeartsCmd = 406;

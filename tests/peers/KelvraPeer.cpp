@@ -1,5 +1,7 @@
 #include "KelvraPeer.h"
 
+#include "PeerLoopback.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -15,13 +17,6 @@ namespace {
 // Bodies above this are refused; no batch of the client comes near it.
 constexpr size_t kMaxBody = 8 * 1024 * 1024;
 constexpr size_t kCompressFrom = 256;
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 std::string Head(int status, size_t length, const std::string& extra = std::string()) {
     const char* reason = status == 200   ? "OK"
@@ -157,7 +152,7 @@ void KelvraPeer::DecodeLocked(Logged& logged) const {
         auto it = logged.headers.find(name);
         return it == logged.headers.end() ? std::string("(none)") : it->second;
     };
-    if (Lower(header("connection")) != "keep-alive") {
+    if (LowerAscii(header("connection")) != "keep-alive") {
         throw std::runtime_error("Connection " + header("connection"));
     }
     if (header("content-type") != "json") {
@@ -257,7 +252,7 @@ void KelvraPeer::HandleInputLocked(Connection& connection) {
         }
         const size_t valueStart = line.find_first_not_of(" \t", colon + 1);
         const size_t valueEnd = line.find_last_not_of(" \t");
-        logged.headers[Lower(line.substr(0, colon))] =
+        logged.headers[LowerAscii(line.substr(0, colon))] =
             valueStart == std::string::npos ? std::string()
                                             : line.substr(valueStart, valueEnd + 1 - valueStart);
     }

@@ -24,12 +24,6 @@ namespace {
 constexpr int kRoundMs = 50;
 constexpr int kIoTimeoutSeconds = 2;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The scheme of url, lower-cased; empty when it has none.
 std::string SchemeOf(const std::string& url) {
     const size_t colon = url.find(':');
@@ -42,7 +36,7 @@ std::string SchemeOf(const std::string& url) {
             return "";
         }
     }
-    return Lower(url.substr(0, colon));
+    return LowerAscii(url.substr(0, colon));
 }
 
 // The part after "scheme://" and before the query.
@@ -296,7 +290,7 @@ bool MessagingAppPeer::Start() {
         return false;
     }
     for (const std::string& scheme : Schemes()) {
-        const std::string path = *dir + "/" + Lower(scheme) + ".sock";
+        const std::string path = *dir + "/" + LowerAscii(scheme) + ".sock";
         sockaddr_un address;
         if (!SocketAddress(path, address)) {
             Stop();

@@ -6,6 +6,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cctype>
+
 namespace testpeers {
 
 int ListenLoopback(uint16_t& port, int backlog) {
@@ -54,6 +56,13 @@ bool SendAll(int fd, const std::string& bytes) {
         sent += static_cast<size_t>(n);
     }
     return true;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 } // namespace testpeers

@@ -17,4 +17,7 @@ int ConnectLoopback(uint16_t port, int timeoutSeconds);
 /// never raises SIGPIPE, which would end the test process.
 bool SendAll(int fd, const std::string& bytes);
 
+/// text with its ASCII letters lower-cased (header names, URL schemes).
+std::string LowerAscii(std::string text);
+
 } // namespace testpeers

@@ -10,19 +10,19 @@
 
 namespace {
 
-constexpr uint32_t kNone = NP2DSAssetFileMgr::kNone;
+constexpr uint32_t kNoFileIndex = NP2DSAssetFileMgr::kNone;
 
 uint32_t ToGuid(const NP2DSAssetFileMgr* registry, uint32_t fileID) {
-    if (fileID == kNone || registry == nullptr) {
-        return kNone;
+    if (fileID == kNoFileIndex || registry == nullptr) {
+        return kNoFileIndex;
     }
-    return registry->GetGuid(fileID); // kNone for an id outside the list
+    return registry->GetGuid(fileID); // kNoFileIndex for an id outside the list
 }
 
 uint32_t FromGuid(const NP2DSAssetFileMgr* registry, uint32_t guid) {
     // 0xFFFFFFFF means none even if some entry were listed under it.
-    if (guid == kNone || registry == nullptr) {
-        return kNone;
+    if (guid == kNoFileIndex || registry == nullptr) {
+        return kNoFileIndex;
     }
     return registry->FindGuid(guid);
 }

@@ -19,7 +19,7 @@ namespace {
 
 // A sub-file reference is one tagged 32-bit Guid. The smallest frame record: a tagged id, a name
 // length, a rectangle of four tagged values, three tagged flags and the two tagged list counts.
-constexpr uint32_t kMinSubfileBytes = 5;
+constexpr uint32_t kMinFrameSubfileBytes = 5;
 constexpr uint32_t kMinFrameBytes = 5 + 4 + 4 * 5 + 3 * 2 + 5 + 5;
 
 } // namespace
@@ -90,7 +90,7 @@ bool NP2DSFrameFile::LoadBin(const std::string& path) {
 bool NP2DSFrameFile::ReadBin(NPStream* stream, const std::string& path) {
     uint32_t subCount = 0;
     if (!NPBinHelper::ImportValue(stream, subCount) ||
-        !NP2DSFileIO::CountFits(subCount, kMinSubfileBytes, stream->Remaining())) {
+        !NP2DSFileIO::CountFits(subCount, kMinFrameSubfileBytes, stream->Remaining())) {
         r3aLog("NP2DSFrameFile: %s: bad image file list", path.c_str());
         return false;
     }

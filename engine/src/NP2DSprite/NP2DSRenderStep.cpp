@@ -26,7 +26,7 @@ NP2DSRenderStep* NP2DSRenderStep::sInstance = nullptr;
 namespace {
 
 // Kept by the buffers, read by no one: the batcher's own tag.
-constexpr uint8_t kBufferHint = 20;
+constexpr uint8_t kStepBufferHint = 20;
 // Depth values of a batch: the first primitive lies at z = -900, each later one 0.05 nearer the
 // viewer (the 2D projection maps z 0..-1000 to depth 0..1). A batch holds at most 16,379
 // primitives, so the last lies at about z = -81. A step of 0.05 is 5e-5 of the depth range,
@@ -168,7 +168,7 @@ std::string OneLine(std::string text) {
     return text.empty() ? std::string("(no message)") : text;
 }
 
-const char kMVPName[] = "matrixMVP";
+const char kStepMVPName[] = "matrixMVP";
 
 constexpr uint16_t VerticesOf(uint8_t kind) {
     return kind == NP2DSRenderStep::KindLine ? 2 : kind == NP2DSRenderStep::KindQuad ? 4 : 3;
@@ -224,14 +224,14 @@ void NP2DSRenderStep::CreateMesh() {
     vertexElements.AddElement(NPElement::TypeFloat, 4, 2); // TEXCOORD
     vertexElements.AddElement(NPElement::TypeUInt8, 1, 4); // COLOR, unnormalised bytes
     mVertexBuffer.reset(
-        new NPMBuffer(vertexElements, kVertexCapacity, kBufferHint, NPMBuffer::UsageVertex, false));
+        new NPMBuffer(vertexElements, kVertexCapacity, kStepBufferHint, NPMBuffer::UsageVertex, false));
 
     NPElementSet indexElements;
     indexElements.AddElement(NPElement::TypeUInt16, 2, 1);
     mLinearIndexBuffer.reset(
-        new NPMBuffer(indexElements, kLinearIndexCount, kBufferHint, NPMBuffer::UsageIndex, true));
+        new NPMBuffer(indexElements, kLinearIndexCount, kStepBufferHint, NPMBuffer::UsageIndex, true));
     mQuadIndexBuffer.reset(
-        new NPMBuffer(indexElements, kQuadIndexCount, kBufferHint, NPMBuffer::UsageIndex, true));
+        new NPMBuffer(indexElements, kQuadIndexCount, kStepBufferHint, NPMBuffer::UsageIndex, true));
 
     // Both index buffers count from a pack's first vertex, so they are built once for all packs.
     uint16_t linear[kLinearIndexCount];
@@ -580,7 +580,7 @@ void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
         program->DoBind();
         mDraw.program = static_cast<int32_t>(pack.texMode);
         if (!mDraw.mvpLoaded[pack.texMode]) {
-            if (NPShaderProgramUnif* mvp = program->GetUnif(kMVPName)) {
+            if (NPShaderProgramUnif* mvp = program->GetUnif(kStepMVPName)) {
                 mvp->SetMatrix4(mDraw.mvp);
             }
             mDraw.mvpLoaded[pack.texMode] = true;

@@ -13,7 +13,7 @@ namespace {
 
 // The smallest layer record: name length, tagged type, four tagged cells, the translation vector
 // and the tagged child count.
-constexpr uint32_t kMinLayerBytes = 4 + 2 + 4 * 3 + 3 * 5 + 5;
+constexpr uint32_t kMinSceneLayerBytes = 4 + 2 + 4 * 3 + 3 * 5 + 5;
 
 } // namespace
 
@@ -93,7 +93,7 @@ bool NP2DSSceneFile::LoadBin(const std::string& path) {
 bool NP2DSSceneFile::ReadBin(NPStream* stream, const std::string& path) {
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count) ||
-        !NP2DSFileIO::CountFits(count, kMinLayerBytes, stream->Remaining())) {
+        !NP2DSFileIO::CountFits(count, kMinSceneLayerBytes, stream->Remaining())) {
         r3aLog("NP2DSSceneFile: %s: bad layer count", path.c_str());
         return false;
     }

@@ -4,7 +4,7 @@ namespace {
 constexpr wchar_t kNewline = L'\n';
 constexpr wchar_t kSpace = L' ';
 
-bool IsControl(wchar_t c) {
+bool IsControlChar(wchar_t c) {
     return static_cast<uint32_t>(c) < 32u;
 }
 } // namespace
@@ -13,7 +13,7 @@ int32_t NPFontLayout::MeasureWidth(const std::wstring& text) const {
     int32_t width = 0;
     const size_t last = text.empty() ? 0 : text.size() - 1;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (IsControl(text[i])) {
+        if (IsControlChar(text[i])) {
             continue;
         }
         width += mWidth(text[i]);
@@ -49,7 +49,7 @@ int32_t NPFontLayout::WordInfo(const std::wstring& text, size_t begin, int32_t m
     size_t pos = begin;
     for (; pos < text.size(); ++pos) {
         const wchar_t c = text[pos];
-        if (IsControl(c)) {
+        if (IsControlChar(c)) {
             if (pos != begin) {
                 break;
             }

@@ -7,6 +7,7 @@
 #include "NPGUIKey.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIMsg.h"
+#include "NPGUISourceHelpers.h"
 #include "NPGUIToggle.h"
 #include "NPXmlHelper.h"
 
@@ -16,9 +17,7 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUIComboBox)
 
 namespace {
 
-const char* K(const std::string& key) {
-    return key.c_str();
-}
+using npgui_source::K;
 
 // The screen's height in pixels: the desktop's, or the configured screen's without one.
 float ScreenHeight() {

@@ -10,6 +10,7 @@
 #include "NPGUIActorRef.h"
 #include "NPGUIFrameRef.h"
 #include "NPGUIKey.h"
+#include "NPGUISourceHelpers.h"
 #include "NPGUIWindow.h"
 #include "NPIDAllocator.h"
 #include "NPSFXManagerNew.h"
@@ -36,9 +37,7 @@ public:
     bool TooDeep() const { return gLoadDepth > NPGUIControl::kMaxLoadDepth; }
 };
 
-const char* K(const std::string& key) {
-    return key.c_str();
-}
+using npgui_source::K;
 
 TiXmlElement* ImportUnitVec2(TiXmlNode* node, const std::string& key, NPGUIUnitVec2& value) {
     NPGUIUnitVec2Fields fields = value.ToFields();

@@ -5,6 +5,7 @@
 #include "NPFontImpl.h"
 #include "NPGUIKey.h"
 #include "NPGUILanguage.h"
+#include "NPGUISourceHelpers.h"
 #include "NPMathWrap.h"
 #include "NPRect.h"
 #include "NPStringUtil.h"
@@ -16,9 +17,7 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUILabel)
 
 namespace {
 
-const char* K(const std::string& key) {
-    return key.c_str();
-}
+using npgui_source::K;
 
 NPGUIUnitFields ToFields(const NPGUIUnit& unit) {
     NPGUIUnitFields fields;

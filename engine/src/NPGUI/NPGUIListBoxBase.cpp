@@ -10,6 +10,7 @@
 #include "NPGUIKey.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIMsg.h"
+#include "NPGUISourceHelpers.h"
 #include "NPMathWrap.h"
 #include "NPRect.h"
 #include "NPXmlHelper.h"
@@ -18,9 +19,7 @@ NP_IMPLEMENT_RTTI(NPGUIListBoxBase, NPGUIScrollable)
 
 namespace {
 
-const char* K(const std::string& key) {
-    return key.c_str();
-}
+using npgui_source::K;
 
 NPGUIListBoxAdvItem* AsItem(NPGUIControl* control) {
     return NPDynamicCast<NPGUIListBoxAdvItem>(control);

@@ -20,9 +20,9 @@ namespace {
 constexpr const char* kLineHeight = "LineHeight";
 constexpr const char* kUnitHeight = "UnitHeight";
 // Vertically centred, left.
-constexpr uint8_t kAlignMiddleLeft = 3;
+constexpr uint8_t kEditAlignMiddleLeft = 3;
 
-NPGUIUnitFields ToFields(const NPGUIUnit& unit) {
+NPGUIUnitFields UnitToFields(const NPGUIUnit& unit) {
     NPGUIUnitFields fields;
     fields.k = unit.scale;
     fields.b = unit.offset;
@@ -215,7 +215,7 @@ void NPGUIMultiEditBox::RenderFore() {
                 DrawColor(NPRect(left, top, left + WidthOf(from, to), rowRect.bottom), NPColor::Blue);
             }
         }
-        DrawText(text.substr(start, end - start), rowRect, font, draw, kAlignMiddleLeft, true);
+        DrawText(text.substr(start, end - start), rowRect, font, draw, kEditAlignMiddleLeft, true);
     }
 
     util->SetClipRT(oldClip);
@@ -231,7 +231,7 @@ void NPGUIMultiEditBox::LoadXmlProperty(TiXmlNode* node) {
     }
     using namespace NPXmlHelper;
     ImportValue(node, kLineHeight, mLineHeight);
-    NPGUIUnitFields unit = ToFields(mUnitHeight);
+    NPGUIUnitFields unit = UnitToFields(mUnitHeight);
     ImportValue(node, kUnitHeight, unit);
     mUnitHeight = NPGUIUnit(unit.k, unit.b);
 }
@@ -243,7 +243,7 @@ void NPGUIMultiEditBox::SaveXmlProperty(TiXmlNode* node) {
     }
     using namespace NPXmlHelper;
     ExportValue(node, kLineHeight, mLineHeight);
-    ExportValue(node, kUnitHeight, ToFields(mUnitHeight));
+    ExportValue(node, kUnitHeight, UnitToFields(mUnitHeight));
 }
 
 bool NPGUIMultiEditBox::LoadBinProperty(NPStream* stream) {
@@ -254,7 +254,7 @@ bool NPGUIMultiEditBox::LoadBinProperty(NPStream* stream) {
         return true;
     }
     using namespace NPBinHelper;
-    NPGUIUnitFields unit = ToFields(mUnitHeight);
+    NPGUIUnitFields unit = UnitToFields(mUnitHeight);
     const bool ok = ImportValue(stream, mLineHeight) && ImportValue(stream, unit);
     if (ok) {
         mUnitHeight = NPGUIUnit(unit.k, unit.b);
@@ -269,7 +269,7 @@ void NPGUIMultiEditBox::SaveBinProperty(NPStream* stream) {
     }
     using namespace NPBinHelper;
     ExportValue(stream, mLineHeight);
-    ExportValue(stream, ToFields(mUnitHeight));
+    ExportValue(stream, UnitToFields(mUnitHeight));
 }
 
 void NPGUIMultiEditBox::CloningProperty(NPGUIControl* source) {

@@ -17,8 +17,8 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUIRichText)
 namespace {
 
 // The rich text's own element names; the shared keyword table has no entries for them.
-const char* const kLineHeight = "LineHeight";
-const char* const kUnitHeight = "UnitHeight";
+const char* const kLineHeightKey = "LineHeight";
+const char* const kUnitHeightKey = "UnitHeight";
 const std::string kRichElemList = "RichElemList";
 const std::string kRichElem = "RichElem";
 
@@ -263,9 +263,9 @@ void NPGUIRichText::LoadXmlProperty(TiXmlNode* node) {
         return;
     }
     using namespace NPXmlHelper;
-    ImportValue(node, kLineHeight, mLineHeight);
+    ImportValue(node, kLineHeightKey, mLineHeight);
     NPGUIUnitFields unit = FieldsOf(mUnitHeight);
-    ImportValue(node, kUnitHeight, unit);
+    ImportValue(node, kUnitHeightKey, unit);
     mUnitHeight = NPGUIUnit(unit.k, unit.b);
     NPGUIEntryList::LoadXml(node, kRichElemList, mRichElems);
 }
@@ -276,8 +276,8 @@ void NPGUIRichText::SaveXmlProperty(TiXmlNode* node) {
         return;
     }
     using namespace NPXmlHelper;
-    ExportValue(node, kLineHeight, mLineHeight);
-    ExportValue(node, kUnitHeight, FieldsOf(mUnitHeight));
+    ExportValue(node, kLineHeightKey, mLineHeight);
+    ExportValue(node, kUnitHeightKey, FieldsOf(mUnitHeight));
     NPGUIEntryList::SaveXml(node, kRichElemList, kRichElem, mRichElems);
 }
 

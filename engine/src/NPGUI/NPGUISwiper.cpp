@@ -7,6 +7,7 @@
 #include "NPGUIActorKeyData.h"
 #include "NPGUIDesktopHook.h"
 #include "NPGUIEventHandler.h"
+#include "NPGUISourceHelpers.h"
 #include "NPMathWrap.h"
 #include "NPRect.h"
 #include "NPXmlHelper.h"
@@ -17,9 +18,7 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUISwiper)
 
 namespace {
 
-int32_t Trunc(float v) {
-    return NPMathWrap::TruncToInt32(v);
-}
+using npgui_source::Trunc;
 
 // Inside the control: the control itself or one of its descendants.
 bool Within(const NPGUIControl* root, const NPGUIControl* c) {

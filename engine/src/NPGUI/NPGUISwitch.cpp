@@ -7,6 +7,7 @@
 #include "NPGUIButton.h"
 #include "NPGUIDesktopHook.h"
 #include "NPGUIMsg.h"
+#include "NPGUISourceHelpers.h"
 #include "NPMathWrap.h"
 #include "NPXmlHelper.h"
 
@@ -16,9 +17,7 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUISwitch)
 
 namespace {
 
-int32_t Trunc(float v) {
-    return NPMathWrap::TruncToInt32(v);
-}
+using npgui_source::Trunc;
 
 } // namespace
 

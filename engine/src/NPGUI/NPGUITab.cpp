@@ -4,6 +4,7 @@
 #include "NPConfig.h"
 #include "NPFontImpl.h"
 #include "NPGUIKey.h"
+#include "NPGUISourceHelpers.h"
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
 #include "NPMathWrap.h"
@@ -16,13 +17,8 @@ NP_IMPLEMENT_GUI_TEMPLATES(NPGUITab)
 
 namespace {
 
-const char* K(const std::string& key) {
-    return key.c_str();
-}
-
-int32_t Trunc(float v) {
-    return NPMathWrap::TruncToInt32(v);
-}
+using npgui_source::K;
+using npgui_source::Trunc;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "NPBinHelper.h"
 #include "NPGUIKey.h"
 #include "NPGUILanguage.h"
+#include "NPGUISourceHelpers.h"
 #include "NPGUITab.h"
 #include "NPGUIToggle.h"
 #include "NPXmlHelper.h"
@@ -12,9 +13,7 @@ NP_IMPLEMENT_GUI_FACTORY(NPGUITabPage)
 
 namespace {
 
-const char* K(const std::string& key) {
-    return key.c_str();
-}
+using npgui_source::K;
 
 // Read from older layouts only, never written.
 constexpr const char* kToggleNameKey = "ToggleName";

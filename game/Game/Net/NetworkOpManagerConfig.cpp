@@ -28,7 +28,7 @@ using namespace netops;
 
 namespace {
 
-constexpr uint32_t kCmdGetConfig = 126;
+constexpr uint32_t kConfigGetCmd = 126;
 
 constexpr uint32_t kKindShopItems = 1;
 constexpr uint32_t kKindRoleLevels = 2;
@@ -38,7 +38,7 @@ constexpr uint32_t kKindRoleParams = 8;
 constexpr uint32_t kKindMountParams = 9;
 
 // A reply that comes without a record of its own counts as this server code.
-constexpr int32_t kNoReply = -1;
+constexpr int32_t kConfigNoReply = -1;
 
 NetConfigManager* Cache() {
     return ConfigCenter::self != nullptr ? ConfigCenter::self->GetNetConfigManager() : nullptr;
@@ -170,7 +170,7 @@ void NetworkOpManager::RequestCachedPage(uint32_t kind, uint32_t start) {
     if (const NetConfigManager* cache = Cache()) {
         SetText(request.md5, cache->GetConfigMD5Str(cached.type));
     }
-    const uint32_t requestId = Send<kCmdGetConfig>(request, cached.success, cached.error);
+    const uint32_t requestId = Send<kConfigGetCmd>(request, cached.success, cached.error);
     if (cached.eventId != 0) {
         FileRequest(requestId, cached.eventId);
     }
@@ -188,13 +188,13 @@ bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, 
     const CachedKind& cached = Cached(kind);
     Log(cached.logStart);
     const auto* reply = reinterpret_cast<const PkgCS::CSGetConfigRes*>(data);
-    int32_t code = reply != nullptr ? reply->result : kNoReply;
+    int32_t code = reply != nullptr ? reply->result : kConfigNoReply;
     CachedStep step = CachedStep::Failed;
     if (code == 1) {
         step = CachedStep::Unchanged;
     } else if (code == 0 && reply->kind != cached.kind) {
         // The records would be read as another kind's.
-        code = kNoReply;
+        code = kConfigNoReply;
     } else if (code == 0) {
         const size_t records = stage(reply->data);
         this->*(cached.counter) += static_cast<uint32_t>(records);
@@ -205,7 +205,7 @@ bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, 
             return false;
         } else {
             // Asking again from the same record would get the same empty page, for ever.
-            code = kNoReply;
+            code = kConfigNoReply;
         }
     }
     NetConfigManager* cache = Cache();

@@ -32,7 +32,7 @@ constexpr uint32_t kCmdRankMask = 320;
 constexpr uint32_t kCmdQueryRankMask = 323;
 constexpr uint32_t kCmdSetAchieveFlags = 702;
 
-constexpr uint32_t kEventRankPage = 223;
+constexpr uint32_t kRankPageEvent = 223;
 constexpr uint32_t kEventRankReply = 224;
 constexpr uint32_t kEventPlayerInfo = 250;
 constexpr uint32_t kEventSetPosition = 254;
@@ -266,7 +266,7 @@ void NetworkOpManager::HandleUpdateRankDataFailure(int code, unsigned int reques
     }
     int32_t rankType = static_cast<int32_t>(it->second.param);
     mRequests.erase(it);
-    SendNetWorkErrorEvent(kEventRankPage, code, &rankType);
+    SendNetWorkErrorEvent(kRankPageEvent, code, &rankType);
 }
 
 void NetworkOpManager::RequestPlayerInfo(const std::vector<std::string>& openIds, int32_t rankType) {
@@ -464,7 +464,7 @@ void NetworkOpManager::HandleMaskFriendSuccess(unsigned char* data, unsigned int
         return;
     }
     SendSuccessEvent(kEventMaskFriend, &reply->maskInfo);
-    SendSuccessEvent(kEventRankPage);
+    SendSuccessEvent(kRankPageEvent);
 }
 
 void NetworkOpManager::QueryMaskFriend(const std::string& openId) {

@@ -71,7 +71,7 @@ uint32_t ReportTask(int32_t task) {
     return tasks != nullptr ? tasks->GetReportTaskValue(task) : 0;
 }
 
-PlayerData* Player() {
+PlayerData* RunPlayer() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
 }
 
@@ -112,7 +112,7 @@ void NetworkOpManager::FillSettlement(GameData& run, PkgCS::AttributeWarehouse& 
         AddAttribute(results, 12, static_cast<uint32_t>(mount));
     }
     const int32_t luckPet = run.GetLuckPetType();
-    const PlayerData* player = Player();
+    const PlayerData* player = RunPlayer();
     if (luckPet != 0) {
         AddAttribute(results, 13, static_cast<uint32_t>(luckPet));
     } else if (player != nullptr && player->GetPetByID(player->GetCurrentPetId()) != nullptr) {
@@ -213,7 +213,7 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
         return;
     }
     const PkgCS::CSTicketAddRes& reply = *reinterpret_cast<const PkgCS::CSTicketAddRes*>(data);
-    if (PlayerData* player = Player()) {
+    if (PlayerData* player = RunPlayer()) {
         player->UpdateSwing(reply.wings);
         RestartSwingRegeneration(reply);
     }
@@ -226,7 +226,7 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
 }
 
 void NetworkOpManager::RestartSwingRegeneration(const PkgCS::CSTicketAddRes& reply) {
-    PlayerData* player = Player();
+    PlayerData* player = RunPlayer();
     if (player == nullptr || reply.wings >= player->GetSwingMax()) {
         return;
     }

@@ -14,12 +14,12 @@ namespace host {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gBundleMutex;
 // Made once and never destroyed: the SDKs' worker threads may still read it while the process
 // runs its exit handlers.
 std::string& gBundleDirectory = *new std::string();
 std::string& gPathForTesting = *new std::string();
-bool gLoaded = false;
+bool gBundleLoaded = false;
 // Every dictionary read stays for the life of the process: callers hold pointers into it, and a new
 // folder (tests, a relaunch) must not pull one from under them.
 std::vector<std::unique_ptr<const PlistValue>>& gEveryInfo = *new std::vector<std::unique_ptr<const PlistValue>>();
@@ -33,10 +33,10 @@ std::string InfoPathLocked() {
 }
 
 const PlistValue* LoadLocked() {
-    if (gLoaded) {
+    if (gBundleLoaded) {
         return gInfo;
     }
-    gLoaded = true;
+    gBundleLoaded = true;
     gInfo = nullptr;
     const std::string path = InfoPathLocked();
     std::string why;
@@ -61,15 +61,15 @@ const PlistValue* LoadLocked() {
 } // namespace
 
 void SetBundleDirectory(const std::string& dir) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gBundleMutex);
     if (dir != gBundleDirectory) {
         gBundleDirectory = dir;
-        gLoaded = false;
+        gBundleLoaded = false;
     }
 }
 
 const PlistValue* BundleInfo() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gBundleMutex);
     return LoadLocked();
 }
 
@@ -106,9 +106,9 @@ std::vector<std::string> BundleURLSchemes() {
 }
 
 void SetBundleInfoPathForTesting(const std::string& path) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gBundleMutex);
     gPathForTesting = path;
-    gLoaded = false;
+    gBundleLoaded = false;
 }
 
 } // namespace host

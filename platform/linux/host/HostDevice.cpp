@@ -9,7 +9,7 @@ namespace host {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gDeviceMutex;
 bool gHaveFacts = false;
 // Made once and never destroyed: the SDKs' worker threads may still read it while the process
 // runs its exit handlers.
@@ -40,7 +40,7 @@ DeviceFacts GetDeviceFacts() {
     std::string model;
     bool overridden;
     {
-        std::lock_guard<std::mutex> lock(gMutex);
+        std::lock_guard<std::mutex> lock(gDeviceMutex);
         overridden = gHaveFacts;
         if (overridden) {
             facts = gFacts;
@@ -57,18 +57,18 @@ DeviceFacts GetDeviceFacts() {
 }
 
 void SetDeviceFactsOverride(const DeviceFacts& facts) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gDeviceMutex);
     gFacts = facts;
     gHaveFacts = true;
 }
 
 void SetDeviceModelOverride(const std::string& model) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gDeviceMutex);
     gModel = model;
 }
 
 void ClearDeviceOverrides() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gDeviceMutex);
     gHaveFacts = false;
     gFacts = DeviceFacts();
     gModel.clear();

@@ -17,9 +17,9 @@ namespace {
 
 // The file is written by this layer only; anything larger is not ours and is read as empty.
 constexpr size_t kMaxFileBytes = 1 << 20;
-constexpr const char* kRelativePath = "Library/Keychain";
+constexpr const char* kKeychainPath = "Library/Keychain";
 
-struct Entry {
+struct KeychainEntry {
     std::string account;
     std::string service;
     std::string password;
@@ -70,9 +70,9 @@ void SetWhy(std::string* why, const std::string& text) {
 }
 
 // Malformed lines are skipped: one damaged entry does not cost the others.
-std::vector<Entry> Load() {
-    std::vector<Entry> entries;
-    const int fd = OpenRegularFileBelow(HomeDirectory(), kRelativePath, O_RDONLY);
+std::vector<KeychainEntry> Load() {
+    std::vector<KeychainEntry> entries;
+    const int fd = OpenRegularFileBelow(HomeDirectory(), kKeychainPath, O_RDONLY);
     if (fd < 0) {
         return entries;
     }
@@ -99,7 +99,7 @@ std::vector<Entry> Load() {
         if (second == std::string::npos) {
             continue;
         }
-        Entry entry;
+        KeychainEntry entry;
         if (FromHex(line.substr(0, first), entry.account) &&
             FromHex(line.substr(first + 1, second - first - 1), entry.service) &&
             FromHex(line.substr(second + 1), entry.password)) {
@@ -109,14 +109,14 @@ std::vector<Entry> Load() {
     return entries;
 }
 
-bool Save(const std::vector<Entry>& entries, std::string* why) {
+bool Save(const std::vector<KeychainEntry>& entries, std::string* why) {
     const std::string path = KeychainPath();
     if (!CreateDirectories(path.substr(0, path.rfind('/')))) {
         SetWhy(why, std::string("cannot create the folder: ") + strerror(errno));
         return false;
     }
     std::string text;
-    for (const Entry& entry : entries) {
+    for (const KeychainEntry& entry : entries) {
         text += ToHex(entry.account) + " " + ToHex(entry.service) + " " + ToHex(entry.password) + "\n";
     }
     return WritePrivateFile(path, text, "keychain", why);
@@ -125,11 +125,11 @@ bool Save(const std::vector<Entry>& entries, std::string* why) {
 } // namespace
 
 std::string KeychainPath() {
-    return HomeDirectory() + "/" + kRelativePath;
+    return HomeDirectory() + "/" + kKeychainPath;
 }
 
 bool KeychainRead(const std::string& account, const std::string& service, std::string& password) {
-    for (const Entry& entry : Load()) {
+    for (const KeychainEntry& entry : Load()) {
         if (entry.account == account && entry.service == service) {
             password = entry.password;
             return true;
@@ -140,9 +140,9 @@ bool KeychainRead(const std::string& account, const std::string& service, std::s
 
 bool KeychainStore(const std::string& account, const std::string& service, const std::string& password,
                    std::string* why) {
-    std::vector<Entry> entries = Load();
+    std::vector<KeychainEntry> entries = Load();
     bool replaced = false;
-    for (Entry& entry : entries) {
+    for (KeychainEntry& entry : entries) {
         if (entry.account == account && entry.service == service) {
             entry.password = password;
             replaced = true;
@@ -155,10 +155,10 @@ bool KeychainStore(const std::string& account, const std::string& service, const
 }
 
 bool KeychainRemove(const std::string& account, const std::string& service, std::string* why) {
-    std::vector<Entry> entries = Load();
+    std::vector<KeychainEntry> entries = Load();
     const size_t before = entries.size();
-    std::vector<Entry> kept;
-    for (Entry& entry : entries) {
+    std::vector<KeychainEntry> kept;
+    for (KeychainEntry& entry : entries) {
         if (entry.account != account || entry.service != service) {
             kept.push_back(std::move(entry));
         }

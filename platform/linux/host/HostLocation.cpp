@@ -10,7 +10,7 @@ namespace host {
 
 namespace {
 
-std::optional<std::string> gOverride;
+std::optional<std::string> gLocationOverride;
 bool gPending = false;
 LocationSuccess gSuccess;
 LocationFailure gFailure;
@@ -85,14 +85,14 @@ LocationSetting ParseLocationSetting(const char* text) {
 }
 
 LocationSetting CurrentLocationSetting() {
-    if (gOverride) {
-        return ParseLocationSetting(gOverride->c_str());
+    if (gLocationOverride) {
+        return ParseLocationSetting(gLocationOverride->c_str());
     }
     return ParseLocationSetting(getenv("HALVORN_LOCATION"));
 }
 
 void SetLocationSettingForTesting(std::optional<std::string> text) {
-    gOverride = std::move(text);
+    gLocationOverride = std::move(text);
 }
 
 void RequestLocation(LocationSuccess success, LocationFailure failure) {
@@ -145,7 +145,7 @@ double LocationLatitude() {
 }
 
 void ResetLocationForTesting() {
-    gOverride.reset();
+    gLocationOverride.reset();
     gPending = false;
     gSuccess = nullptr;
     gFailure = nullptr;

@@ -16,14 +16,14 @@ namespace host {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gPathsMutex;
 // Made once and never destroyed: the SDKs' worker threads may still read it while the process
 // runs its exit handlers.
-std::string& gOverride = *new std::string();
+std::string& gHomeOverride = *new std::string();
 
 std::string Resolve() {
-    if (!gOverride.empty()) {
-        return gOverride;
+    if (!gHomeOverride.empty()) {
+        return gHomeOverride;
     }
     const char* env = getenv("HALVORN_HOME");
     if (env != nullptr && env[0] != '\0') {
@@ -94,14 +94,14 @@ constexpr int kProbeFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 } // namespace
 
 void SetHomeOverride(const std::string& dir) {
-    std::lock_guard<std::mutex> lock(gMutex);
-    gOverride = dir;
+    std::lock_guard<std::mutex> lock(gPathsMutex);
+    gHomeOverride = dir;
 }
 
 std::string HomeDirectory() {
     std::string dir;
     {
-        std::lock_guard<std::mutex> lock(gMutex);
+        std::lock_guard<std::mutex> lock(gPathsMutex);
         dir = StripTrailingSlashes(Resolve());
     }
     CreateDirectories(dir);

@@ -16,7 +16,7 @@ struct Waiting {
     RunLoopTask task;
 };
 
-std::mutex gMutex;
+std::mutex gRunLoopMutex;
 std::vector<Waiting> gWaiting;
 uint64_t gNextOrder = 0;
 double (*gClock)() = nullptr;
@@ -40,7 +40,7 @@ void PerformOnMainThread(RunLoopTask task) {
     if (!task) {
         return;
     }
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gRunLoopMutex);
     // Due at once: earlier than any clock reading, so it runs at the next step whatever the clock.
     AddLocked(-1.0e300, std::move(task));
 }
@@ -49,7 +49,7 @@ void PerformAfterDelay(double seconds, RunLoopTask task) {
     if (!task) {
         return;
     }
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gRunLoopMutex);
     // A negative or NaN delay means "as soon as possible", never "never".
     AddLocked(NowLocked() + (seconds > 0.0 ? seconds : 0.0), std::move(task));
 }
@@ -57,7 +57,7 @@ void PerformAfterDelay(double seconds, RunLoopTask task) {
 void RunDueTasks() {
     std::vector<Waiting> due;
     {
-        std::lock_guard<std::mutex> lock(gMutex);
+        std::lock_guard<std::mutex> lock(gRunLoopMutex);
         const double now = NowLocked();
         std::vector<Waiting> later;
         for (Waiting& waiting : gWaiting) {
@@ -75,13 +75,13 @@ void RunDueTasks() {
 }
 
 void SetRunLoopClock(double (*seconds)()) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gRunLoopMutex);
     gClock = seconds;
 }
 
 void ClearRunLoop() {
     std::vector<Waiting> dropped;
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gRunLoopMutex);
     dropped.swap(gWaiting);
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kFolder[] = "LoadingTextures/";
+constexpr char kLoadingFolder[] = "LoadingTextures/";
 constexpr int64_t kTipsCycleMs = LoadingViewController::kTipPeriodMs * LoadingViewController::kTipsShown;
 
 HalvornGame::LocalSaveHelper* Options() {
@@ -35,9 +35,9 @@ void LoadingViewController::viewDidLoad() {
     for (int i = 0; i < kFrameCount; ++i) {
         char file[32];
         std::snprintf(file, sizeof file, "loading_%02d.png", i + 1);
-        mFrames[i] = overlay::LoadImage(kFolder, file);
+        mFrames[i] = overlay::LoadImage(kLoadingFolder, file);
     }
-    mFontImage = overlay::LoadImage(kFolder, "loadfont.png");
+    mFontImage = overlay::LoadImage(kLoadingFolder, "loadfont.png");
     const float bw = mFrames[0].width;
     const float bh = mFrames[0].height;
     // A missing image has no size: the side views alone then cover the screen.

@@ -10,7 +10,7 @@
 namespace {
 constexpr uint32_t kTextureModeModulate = 1;
 constexpr uint32_t kFilterLinear = 1;
-constexpr char kFolder[] = "Texture/UI/universal/";
+constexpr char kTabletFolder[] = "Texture/UI/universal/";
 constexpr char kFile[] = "universal.png";
 } // namespace
 
@@ -21,15 +21,15 @@ void DrawTabletFrame(TabletFrameImage& image, int width, int height) {
         return;
     }
     if (image.texture == NPTexturePalette::kInvalidID) {
-        image.texture = textures->GetTextureID(kFolder, kFile, true, false);
+        image.texture = textures->GetTextureID(kTabletFolder, kFile, true, false);
         const NPTexture* loaded = textures->GetTexture(image.texture);
         if (loaded == nullptr || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) {
             // Not tried again: the file does not change while the game runs.
-            r3aLog("Tablet frame image %s%s could not be loaded; not shown", kFolder, kFile);
+            r3aLog("Tablet frame image %s%s could not be loaded; not shown", kTabletFolder, kFile);
             image.found = false;
             return;
         }
-        r3aLog("Tablet frame image %s%s laid over the game", kFolder, kFile);
+        r3aLog("Tablet frame image %s%s laid over the game", kTabletFolder, kFile);
     }
     const NPTexture* texture = textures->GetTexture(image.texture);
     if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0) {

@@ -115,18 +115,18 @@ AnaSqlitePersistHandler::~AnaSqlitePersistHandler() {
 }
 
 namespace {
-std::mutex gClassMutex;
+std::mutex gPersistClassMutex;
 }
 
 AnaSqlitePersistHandler* AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB() {
-    std::lock_guard<std::mutex> lock(gClassMutex);
+    std::lock_guard<std::mutex> lock(gPersistClassMutex);
     static AnaSqlitePersistHandler* instance = new AnaSqlitePersistHandler();
     return instance;
 }
 
 AnaSqlitePersistHandler* AnaSqlitePersistHandler::getDefaultHandler() {
     AnaSqlitePersistHandler* handler = getDefaultHandlerWithOutInitDB();
-    std::lock_guard<std::mutex> lock(gClassMutex);
+    std::lock_guard<std::mutex> lock(gPersistClassMutex);
     if (!handler->isInited()) {
         AnaError error;
         if (!handler->initDB(&error)) {

@@ -22,10 +22,6 @@ namespace {
 // Request ids of this process: 0 first, one up per packet built, never shared by two requests.
 std::atomic<uint32_t> gNextRequestId{0};
 
-void Fail(AnaError* error, int32_t code, const std::string& description) {
-    AnaErrorPopulator::populateError(error, code, description);
-}
-
 } // namespace
 
 std::optional<std::vector<uint8_t>>
@@ -33,15 +29,15 @@ AnaPovaWrapHelper::createReqData(const NSRequestPackage* request, const char* re
                                  const char* reqFunc, int32_t zipAlg, int32_t encAlg, const char* encKey,
                                  AnaError* error) {
     if (reqKey == nullptr) {
-        Fail(error, 8, "error requestKey is nil ");
+        AnaErrorPopulator::populateError(error, 8, "error requestKey is nil ");
         return std::nullopt;
     }
     if (reqServant == nullptr) {
-        Fail(error, 8, "error requestServant is nil ");
+        AnaErrorPopulator::populateError(error, 8, "error requestServant is nil ");
         return std::nullopt;
     }
     if (reqFunc == nullptr) {
-        Fail(error, 8, "error requestFunc is nil ");
+        AnaErrorPopulator::populateError(error, 8, "error requestFunc is nil ");
         return std::nullopt;
     }
     common::RequestPackage package;
@@ -51,7 +47,7 @@ AnaPovaWrapHelper::createReqData(const NSRequestPackage* request, const char* re
         }
     } catch (const std::exception& e) {
         r3aLog("ERROR: create pova request protocol meet crash %s", e.what());
-        Fail(error, 7, std::string("error create req pova model ") + e.what());
+        AnaErrorPopulator::populateError(error, 7, std::string("error create req pova model ") + e.what());
         return std::nullopt;
     }
     if (!package.sBuffer.empty()) {
@@ -63,14 +59,14 @@ AnaPovaWrapHelper::createReqData(const NSRequestPackage* request, const char* re
                                                     : "";
         const AnaZip* zip = AnaZipUtil::getAnaZipUtil(zipType);
         if (zip == nullptr) {
-            Fail(error, 5, "error got zip util");
+            AnaErrorPopulator::populateError(error, 5, "error got zip util");
             return std::nullopt;
         }
         std::optional<std::vector<uint8_t>> data = zip->zip(package.sBuffer);
         package.zipType = static_cast<int8_t>(zipType);
         const AnaEncrypt* cipher = AnaEncryptUtil::getEncrypt(encType);
         if (cipher == nullptr) {
-            Fail(error, 5, "error got encrypt util");
+            AnaErrorPopulator::populateError(error, 5, "error got encrypt util");
             return std::nullopt;
         }
         // A buffer that did not compress is not sent at all: raw bytes under tag 10's "gzip"
@@ -81,7 +77,7 @@ AnaPovaWrapHelper::createReqData(const NSRequestPackage* request, const char* re
         package.encryType = static_cast<int8_t>(encType);
         if (!data) {
             r3aLog("ERROR: error encrypt or zip data");
-            Fail(error, 5, "error encrypt or zip data");
+            AnaErrorPopulator::populateError(error, 5, "error encrypt or zip data");
             return std::nullopt;
         }
         package.sBuffer = std::move(*data);
@@ -95,7 +91,7 @@ AnaPovaWrapHelper::createReqData(const NSRequestPackage* request, const char* re
         return packet.encode();
     } catch (const std::exception& e) {
         r3aLog("ERROR: create pova request protocol meet crash %s", e.what());
-        Fail(error, 7, std::string("error encode req packet ") + e.what());
+        AnaErrorPopulator::populateError(error, 7, std::string("error encode req packet ") + e.what());
         return std::nullopt;
     }
 }
@@ -103,7 +99,7 @@ AnaPovaWrapHelper::createReqData(const NSRequestPackage* request, const char* re
 int32_t AnaPovaWrapHelper::createRespPkg(common::ResponsePackage* package, const std::vector<uint8_t>& data,
                                          const char* rspKey, const char* encPubKey, AnaError* error) {
     if (rspKey == nullptr) {
-        Fail(error, 8, "error requestKey is nil ");
+        AnaErrorPopulator::populateError(error, 8, "error requestKey is nil ");
         return -1;
     }
     try {
@@ -112,7 +108,7 @@ int32_t AnaPovaWrapHelper::createRespPkg(common::ResponsePackage* package, const
         packet.get(rspKey, *package);
     } catch (const std::exception& e) {
         r3aLog("ERROR: create pova response protocol meet crash %s", e.what());
-        Fail(error, 7, std::string("error decode rsp packet ") + e.what());
+        AnaErrorPopulator::populateError(error, 7, std::string("error decode rsp packet ") + e.what());
         return -1;
     }
     if (package->sBuffer.empty()) {
@@ -123,7 +119,7 @@ int32_t AnaPovaWrapHelper::createRespPkg(common::ResponsePackage* package, const
     if (package->encryType != -1) {
         const AnaEncrypt* cipher = AnaEncryptUtil::getEncrypt(package->encryType);
         if (cipher == nullptr) {
-            Fail(error, 5, "error got encrypt util");
+            AnaErrorPopulator::populateError(error, 5, "error got encrypt util");
             return -1;
         }
         plain = cipher->decrypt(package->sBuffer, key);
@@ -134,7 +130,7 @@ int32_t AnaPovaWrapHelper::createRespPkg(common::ResponsePackage* package, const
         }
         const AnaZip* zip = AnaZipUtil::getAnaZipUtil(package->zipType);
         if (zip == nullptr) {
-            Fail(error, 5, "error got zip util");
+            AnaErrorPopulator::populateError(error, 5, "error got zip util");
             return -1;
         }
         plain = zip->unzip(*plain);
@@ -143,7 +139,7 @@ int32_t AnaPovaWrapHelper::createRespPkg(common::ResponsePackage* package, const
         package->sBuffer = std::move(*plain);
     } else if (package->encryType != -1 || package->zipType != -1) {
         r3aLog("ERROR: error decrypt or unzip data");
-        Fail(error, 5, "error encrypt or zip data");
+        AnaErrorPopulator::populateError(error, 5, "error encrypt or zip data");
     }
     return 0;
 }
@@ -157,7 +153,7 @@ std::shared_ptr<NSResponsePackage> AnaPovaWrapHelper::createRspData(const std::v
         return NSResponsePackage::initWithPOVAModel(&package);
     } catch (const std::exception& e) {
         r3aLog("ERROR: create pova response protocol meet crash %s", e.what());
-        Fail(error, 7, std::string("error create rsp local model ") + e.what());
+        AnaErrorPopulator::populateError(error, 7, std::string("error create rsp local model ") + e.what());
         return nullptr;
     }
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kDefaultUploadKey = "Hq7vRk2m";
 constexpr const char* kDefaultStoreKey = "Zt4pWc9s";
 
-std::mutex gMutex;
+std::mutex gKeysMutex;
 std::string gUploadKey = kDefaultUploadKey;
 std::string gStoreKey = kDefaultStoreKey;
 
@@ -32,24 +32,24 @@ std::string KeyFrom(const std::map<std::string, std::string>& info, const char* 
 void AnaCipherKeys::Configure(const std::map<std::string, std::string>& bundleInfo) {
     std::string upload = KeyFrom(bundleInfo, kUploadKeyName, kDefaultUploadKey);
     std::string store = KeyFrom(bundleInfo, kStoreKeyName, kDefaultStoreKey);
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gKeysMutex);
     gUploadKey = std::move(upload);
     gStoreKey = std::move(store);
 }
 
 void AnaCipherKeys::Reset() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gKeysMutex);
     gUploadKey = kDefaultUploadKey;
     gStoreKey = kDefaultStoreKey;
 }
 
 std::string AnaCipherKeys::UploadKey() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gKeysMutex);
     return gUploadKey;
 }
 
 std::string AnaCipherKeys::StoreKey() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gKeysMutex);
     return gStoreKey;
 }
 

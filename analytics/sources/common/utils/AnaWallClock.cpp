@@ -7,7 +7,7 @@
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gClockMutex;
 // The wall time and the engine clock's reading at the anchor. The anchor is taken again when
 // the engine clock switches between real and virtual time, whose readings have nothing in common.
 bool gAnchored = false;
@@ -33,7 +33,7 @@ int64_t RealTimeOfDayMs() {
 } // namespace
 
 int64_t AnaWallClock::nowMs() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gClockMutex);
     if (!gAnchored || gAnchorVirtual != r3a::TimerIsVirtual()) {
         Anchor(RealTimeOfDayMs());
     }
@@ -45,7 +45,7 @@ double AnaWallClock::nowSeconds() {
 }
 
 void AnaWallClock::setStartForTesting(int64_t startMs) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gClockMutex);
     if (startMs < 0) {
         gAnchored = false;
         return;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kWho = "NPImageReaderDDS";
+constexpr const char* kWhoDDS = "NPImageReaderDDS";
 constexpr uint32_t kHeaderSize = 124;
 constexpr uint32_t kRequiredFlags = 0x1007; // caps, height, width, pixel format
 constexpr uint32_t kFlagDepth = 0x800000;
@@ -22,7 +22,7 @@ constexpr uint32_t kCaps2CubeMap = 0x200;
 constexpr uint32_t kCaps2AllFaces = 0xFC00;
 constexpr uint32_t kCaps2Volume = 0x200000;
 
-struct Layout {
+struct DdsLayout {
     NPPixelFormat format;
     uint32_t faces;
     uint32_t levels;
@@ -32,33 +32,33 @@ uint32_t FourCC(const char* code) {
     return npimage::Le32(reinterpret_cast<const uint8_t*>(code));
 }
 
-bool ReadHeader(NPStream* stream, NPImageHeaderDDS& header, Layout& layout) {
+bool ReadHeader(NPStream* stream, NPImageHeaderDDS& header, DdsLayout& layout) {
     uint8_t bytes[NPImageHeaderDDS::kSize];
     if (!npimage::ReadExact(stream, bytes, sizeof(bytes))) {
-        r3aLog("%s: header truncated", kWho);
+        r3aLog("%s: header truncated", kWhoDDS);
         return false;
     }
     header = NPImageHeaderDDS::Parse(bytes);
     if (memcmp(header.magic, "DDS ", 4) != 0 || header.size != kHeaderSize) {
-        r3aLog("%s: not a DDS file", kWho);
+        r3aLog("%s: not a DDS file", kWhoDDS);
         return false;
     }
     if ((header.flags & kRequiredFlags) != kRequiredFlags) {
-        r3aLog("%s: header flags 0x%x incomplete", kWho, header.flags);
+        r3aLog("%s: header flags 0x%x incomplete", kWhoDDS, header.flags);
         return false;
     }
     if ((header.flags & kFlagDepth) != 0 && header.depth != 0) {
-        r3aLog("%s: textures with depth not supported", kWho);
+        r3aLog("%s: textures with depth not supported", kWhoDDS);
         return false;
     }
     if ((header.formatFlags & kFormatFourCC) != 0) {
         const bool dxt = header.fourCC == FourCC("DXT1") || header.fourCC == FourCC("DXT3") ||
                          header.fourCC == FourCC("DXT5");
-        r3aLog("%s: %s pixel format not supported", kWho, dxt ? "DXT" : "four-character-code");
+        r3aLog("%s: %s pixel format not supported", kWhoDDS, dxt ? "DXT" : "four-character-code");
         return false;
     }
     if ((header.formatFlags & kFormatRGB) == 0) {
-        r3aLog("%s: pixel format flags 0x%x not supported", kWho, header.formatFlags);
+        r3aLog("%s: pixel format flags 0x%x not supported", kWhoDDS, header.formatFlags);
         return false;
     }
     switch (header.bitCount) {
@@ -75,30 +75,30 @@ bool ReadHeader(NPStream* stream, NPImageHeaderDDS& header, Layout& layout) {
             layout.format = NPPixelFormat::RGBA8888;
             break;
         default:
-            r3aLog("%s: %u bits per pixel not supported", kWho, header.bitCount);
+            r3aLog("%s: %u bits per pixel not supported", kWhoDDS, header.bitCount);
             return false;
     }
     if ((header.caps1 & (kCapsComplex | kCapsTexture | kCapsMipmap)) == 0) {
-        r3aLog("%s: caps 0x%x describe no texture", kWho, header.caps1);
+        r3aLog("%s: caps 0x%x describe no texture", kWhoDDS, header.caps1);
         return false;
     }
     if ((header.caps2 & kCaps2Volume) != 0) {
-        r3aLog("%s: volume textures not supported", kWho);
+        r3aLog("%s: volume textures not supported", kWhoDDS);
         return false;
     }
     const bool cube = (header.caps2 & kCaps2CubeMap) != 0;
     if (cube && (header.caps2 & kCaps2AllFaces) != kCaps2AllFaces) {
-        r3aLog("%s: cube map without all six faces", kWho);
+        r3aLog("%s: cube map without all six faces", kWhoDDS);
         return false;
     }
-    if (!npimage::CheckSize(kWho, header.width, header.height)) {
+    if (!npimage::CheckSize(kWhoDDS, header.width, header.height)) {
         return false;
     }
     layout.faces = cube ? 6 : 1;
     const uint32_t chain = NPPixelBuffer::ComputeMipmapLevels(header.width, header.height);
     layout.levels = header.mipmapCount == 0 ? chain : header.mipmapCount;
     if (layout.levels > chain) {
-        r3aLog("%s: %u mipmap levels for a %u x %u image", kWho, header.mipmapCount, header.width,
+        r3aLog("%s: %u mipmap levels for a %u x %u image", kWhoDDS, header.mipmapCount, header.width,
                header.height);
         return false;
     }
@@ -137,7 +137,7 @@ bool NPImageReaderDDS::ReadFileSupport(const std::string& suffix) const {
 
 std::unique_ptr<NPPixelBuffer> NPImageReaderDDS::ReadFile(NPStream* stream) const {
     NPImageHeaderDDS header;
-    Layout layout;
+    DdsLayout layout;
     if (!ReadHeader(stream, header, layout)) {
         return nullptr;
     }
@@ -145,12 +145,12 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderDDS::ReadFile(NPStream* stream) cons
     const uint64_t bytes =
         npimage::FaceBytes(header.width, header.height, layout.format, layout.levels) * layout.faces;
     if (stream->Remaining() < bytes) {
-        r3aLog("%s: %llu pixel bytes expected, %llu left", kWho, static_cast<unsigned long long>(bytes),
+        r3aLog("%s: %llu pixel bytes expected, %llu left", kWhoDDS, static_cast<unsigned long long>(bytes),
                static_cast<unsigned long long>(stream->Remaining()));
         return nullptr;
     }
     std::unique_ptr<NPPixelBuffer> image =
-        npimage::MakeBuffer(kWho, header.width, header.height, layout.format, layout.levels, layout.faces);
+        npimage::MakeBuffer(kWhoDDS, header.width, header.height, layout.format, layout.levels, layout.faces);
     if (!image || image->GetDataSize() != bytes ||
         !npimage::ReadExact(stream, image->GetData(), static_cast<uint32_t>(bytes))) {
         return nullptr;
@@ -161,7 +161,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderDDS::ReadFile(NPStream* stream) cons
 bool NPImageReaderDDS::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, NPPixelFormat& format,
                                 uint32_t& faceCount, bool& hasMipmaps) const {
     NPImageHeaderDDS header;
-    Layout layout;
+    DdsLayout layout;
     if (!ReadHeader(stream, header, layout)) {
         return false;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kWho = "NPImageReaderGIF";
+constexpr const char* kWhoGIF = "NPImageReaderGIF";
 constexpr uint8_t kExtension = 0x21;
 constexpr uint8_t kImage = 0x2C;
 constexpr uint8_t kTrailer = 0x3B;
@@ -35,7 +35,7 @@ public:
         const uint32_t screenW = npimage::Le16(header + 6);
         const uint32_t screenH = npimage::Le16(header + 8);
         const uint8_t packed = header[10];
-        if (!npimage::CheckSize(kWho, screenW, screenH)) {
+        if (!npimage::CheckSize(kWhoGIF, screenW, screenH)) {
             return false;
         }
         if ((packed & 0x80) != 0 && Take(3u << ((packed & 7) + 1)) == nullptr) {
@@ -58,7 +58,7 @@ public:
                 const uint32_t imageW = npimage::Le16(descriptor + 4);
                 const uint32_t imageH = npimage::Le16(descriptor + 6);
                 const uint8_t imagePacked = descriptor[8];
-                if (!npimage::CheckSize(kWho, imageW, imageH)) {
+                if (!npimage::CheckSize(kWhoGIF, imageW, imageH)) {
                     return false;
                 }
                 if ((imagePacked & 0x80) != 0 && Take(3u << ((imagePacked & 7) + 1)) == nullptr) {
@@ -110,7 +110,7 @@ private:
     }
 
     static bool Fail(const char* why) {
-        r3aLog("%s: %s", kWho, why);
+        r3aLog("%s: %s", kWhoGIF, why);
         return false;
     }
 
@@ -160,17 +160,17 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderGIF::ReadFile(NPStream* stream) cons
     int error = 0;
     GifFileType* gif = DGifOpen(&source, &ReadMemory, &error);
     if (gif == nullptr) {
-        r3aLog("%s: %s", kWho, GifErrorString(error));
+        r3aLog("%s: %s", kWhoGIF, GifErrorString(error));
         return nullptr;
     }
     std::unique_ptr<NPPixelBuffer> image;
     if (DGifSlurp(gif) != GIF_OK) {
-        r3aLog("%s: %s", kWho, GifErrorString(gif->Error));
+        r3aLog("%s: %s", kWhoGIF, GifErrorString(gif->Error));
     } else if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->ImageCount <= 0 || gif->SavedImages == nullptr ||
                gif->SavedImages[0].RasterBits == nullptr) {
-        r3aLog("%s: no image", kWho);
+        r3aLog("%s: no image", kWhoGIF);
     } else {
-        image = npimage::MakeBuffer(kWho, static_cast<uint32_t>(gif->SWidth),
+        image = npimage::MakeBuffer(kWhoGIF, static_cast<uint32_t>(gif->SWidth),
                                     static_cast<uint32_t>(gif->SHeight), NPPixelFormat::RGBA8888);
     }
     if (image) {

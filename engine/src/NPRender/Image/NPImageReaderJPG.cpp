@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kWho = "NPImageReaderJPG";
+constexpr const char* kWhoJPG = "NPImageReaderJPG";
 // The decoder takes its fast Huffman path only while a few KiB of input (512 bytes per block of
 // the MCU) are buffered, and falls back to a byte-at-a-time path for the rest of each chunk:
 // with 4 KiB chunks that was three MCUs in four. At 64 KiB it is about one in twenty.
@@ -194,7 +194,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderJPG::ReadFile(NPStream* stream) cons
     std::unique_ptr<NPPixelBuffer> image;
     bool ok = StartJpeg(context);
     if (ok) {
-        image = npimage::MakeBuffer(kWho, context->info.output_width, context->info.output_height,
+        image = npimage::MakeBuffer(kWhoJPG, context->info.output_width, context->info.output_height,
                                     NPPixelFormat::RGBA8888);
         ok = image != nullptr && ReadJpegRows(context, image->GetData());
     }
@@ -207,7 +207,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderJPG::ReadFile(NPStream* stream) cons
     }
     if (!ok) {
         if (context->message[0] != '\0') {
-            r3aLog("%s: %s", kWho, context->message);
+            r3aLog("%s: %s", kWhoJPG, context->message);
         }
         return nullptr;
     }

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr const char* kWho = "NPImageReaderPVR";
+constexpr const char* kWhoPVR = "NPImageReaderPVR";
 
 std::atomic<bool> gDecodePVRTC{true};
 
-struct Layout {
+struct PvrLayout {
     NPPixelFormat stored;    // as in the file
     NPPixelFormat delivered; // as in the buffer: RGBA 8-8-8-8 for PVRTC decoded in software
     uint32_t levels;
@@ -26,33 +26,33 @@ bool IsPowerOfTwo(uint32_t v) {
     return v != 0 && (v & (v - 1)) == 0;
 }
 
-bool ReadHeader(NPStream* stream, NPImageHeaderPVR& header, Layout& layout) {
+bool ReadHeader(NPStream* stream, NPImageHeaderPVR& header, PvrLayout& layout) {
     uint8_t bytes[NPImageHeaderPVR::kSize];
     if (!npimage::ReadExact(stream, bytes, sizeof(bytes))) {
-        r3aLog("%s: header truncated", kWho);
+        r3aLog("%s: header truncated", kWhoPVR);
         return false;
     }
     header = NPImageHeaderPVR::Parse(bytes);
     if (header.magic != NPImageHeaderPVR::kMagic) {
-        r3aLog("%s: not a PVR file", kWho);
+        r3aLog("%s: not a PVR file", kWhoPVR);
         return false;
     }
     layout.stored = NPImageReaderPVR::FormatOfHeader(header);
     if (layout.stored == NPPixelFormat(NPPixelFormat::None)) {
-        r3aLog("%s: pixel type %u not supported", kWho, header.flags & 0xFF);
+        r3aLog("%s: pixel type %u not supported", kWhoPVR, header.flags & 0xFF);
         return false;
     }
-    if (!npimage::CheckSize(kWho, header.width, header.height)) {
+    if (!npimage::CheckSize(kWhoPVR, header.width, header.height)) {
         return false;
     }
     if (layout.stored.IsCompressed() && (!IsPowerOfTwo(header.width) || !IsPowerOfTwo(header.height))) {
-        r3aLog("%s: PVRTC image of %u x %u is not a power of two", kWho, header.width, header.height);
+        r3aLog("%s: PVRTC image of %u x %u is not a power of two", kWhoPVR, header.width, header.height);
         return false;
     }
     const uint32_t chain = NPPixelBuffer::ComputeMipmapLevels(header.width, header.height);
     layout.levels = header.mipmapCount == 0 ? chain : header.mipmapCount;
     if (layout.levels > chain) {
-        r3aLog("%s: %u mipmap levels for a %u x %u image", kWho, header.mipmapCount, header.width,
+        r3aLog("%s: %u mipmap levels for a %u x %u image", kWhoPVR, header.mipmapCount, header.width,
                header.height);
         return false;
     }
@@ -118,18 +118,18 @@ bool NPImageReaderPVR::ReadFileSupport(const std::string& suffix) const {
 
 std::unique_ptr<NPPixelBuffer> NPImageReaderPVR::ReadFile(NPStream* stream) const {
     NPImageHeaderPVR header;
-    Layout layout;
+    PvrLayout layout;
     if (!ReadHeader(stream, header, layout)) {
         return nullptr;
     }
     const uint64_t bytes = npimage::FaceBytes(header.width, header.height, layout.stored, layout.levels);
     if (stream->Remaining() < bytes) {
-        r3aLog("%s: %llu pixel bytes expected, %llu left", kWho, static_cast<unsigned long long>(bytes),
+        r3aLog("%s: %llu pixel bytes expected, %llu left", kWhoPVR, static_cast<unsigned long long>(bytes),
                static_cast<unsigned long long>(stream->Remaining()));
         return nullptr;
     }
     std::unique_ptr<NPPixelBuffer> image =
-        npimage::MakeBuffer(kWho, header.width, header.height, layout.delivered, layout.levels);
+        npimage::MakeBuffer(kWhoPVR, header.width, header.height, layout.delivered, layout.levels);
     if (!image) {
         return nullptr;
     }
@@ -148,13 +148,13 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderPVR::ReadFile(NPStream* stream) cons
                 if (!npimage::ReadExact(stream, level.data(), static_cast<uint32_t>(level.size())) ||
                     !NPPVRTCDecoder::DecodeLevel(level.data(), w, h, twoBit, opaque,
                                                  image->GetLevelData(i))) {
-                    r3aLog("%s: PVRTC level %u unreadable", kWho, i);
+                    r3aLog("%s: PVRTC level %u unreadable", kWhoPVR, i);
                     return nullptr;
                 }
             }
         } else if (image->GetFaceSize() != bytes ||
                    !npimage::ReadExact(stream, image->GetData(), image->GetFaceSize())) {
-            r3aLog("%s: pixel data truncated", kWho);
+            r3aLog("%s: pixel data truncated", kWhoPVR);
             return nullptr;
         }
         return image;
@@ -170,7 +170,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderPVR::ReadFile(NPStream* stream) cons
         uint8_t* level = image->GetLevelData(i);
         for (uint32_t row = 0; row < h; ++row) {
             if (!npimage::ReadExact(stream, level + static_cast<size_t>(h - 1 - row) * stride, stride)) {
-                r3aLog("%s: pixel data truncated", kWho);
+                r3aLog("%s: pixel data truncated", kWhoPVR);
                 return nullptr;
             }
         }
@@ -181,7 +181,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderPVR::ReadFile(NPStream* stream) cons
 bool NPImageReaderPVR::ReadHead(NPStream* stream, uint32_t& width, uint32_t& height, NPPixelFormat& format,
                                 uint32_t& faceCount, bool& hasMipmaps) const {
     NPImageHeaderPVR header;
-    Layout layout;
+    PvrLayout layout;
     if (!ReadHeader(stream, header, layout)) {
         return false;
     }

@@ -9,28 +9,28 @@
 
 namespace {
 
-constexpr const char* kWho = "NPImageReaderXZD";
+constexpr const char* kWhoXZD = "NPImageReaderXZD";
 
 // Reads and checks the header; the format is known and the size allowed when it answers true.
 bool ReadHeader(NPStream* stream, NPImageHeaderXZD& header, NPPixelFormat& format) {
     uint8_t bytes[NPImageHeaderXZD::kSize];
     if (!npimage::ReadExact(stream, bytes, sizeof(bytes))) {
-        r3aLog("%s: header truncated", kWho);
+        r3aLog("%s: header truncated", kWhoXZD);
         return false;
     }
     header = NPImageHeaderXZD::Parse(bytes);
     if (memcmp(header.magic, "DDS ", 4) != 0 || header.version != NPImageHeaderXZD::kVersion) {
-        r3aLog("%s: not a texture container (version 0x%08x)", kWho, header.version);
+        r3aLog("%s: not a texture container (version 0x%08x)", kWhoXZD, header.version);
         return false;
     }
     format = NPImageReaderXZD::FormatOfCode(header.pixelCode);
     // An unknown code would make an image with a size and no pixels, which every user of the
     // buffer would take for a real one.
     if (format == NPPixelFormat(NPPixelFormat::None)) {
-        r3aLog("%s: pixel code %u not supported", kWho, header.pixelCode);
+        r3aLog("%s: pixel code %u not supported", kWhoXZD, header.pixelCode);
         return false;
     }
-    return npimage::CheckSize(kWho, header.width, header.height);
+    return npimage::CheckSize(kWhoXZD, header.width, header.height);
 }
 
 } // namespace
@@ -72,11 +72,11 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderXZD::ReadFile(NPStream* stream) cons
     }
     const uint64_t bytes = npimage::FaceBytes(header.width, header.height, format, 1);
     if (stream->Remaining() < bytes) {
-        r3aLog("%s: %llu pixel bytes expected, %llu left", kWho, static_cast<unsigned long long>(bytes),
+        r3aLog("%s: %llu pixel bytes expected, %llu left", kWhoXZD, static_cast<unsigned long long>(bytes),
                static_cast<unsigned long long>(stream->Remaining()));
         return nullptr;
     }
-    std::unique_ptr<NPPixelBuffer> image = npimage::MakeBuffer(kWho, header.width, header.height, format);
+    std::unique_ptr<NPPixelBuffer> image = npimage::MakeBuffer(kWhoXZD, header.width, header.height, format);
     if (!image || !npimage::ReadExact(stream, image->GetData(), image->GetLevelSize(0))) {
         return nullptr;
     }

@@ -20,7 +20,7 @@ struct Word {
     bool modeFlag;
 };
 
-bool IsPowerOfTwo(uint32_t v) {
+bool IsPowerOfTwoSide(uint32_t v) {
     return v != 0 && (v & (v - 1)) == 0;
 }
 
@@ -147,7 +147,7 @@ void TwoBitWeights(const std::vector<Word>& words, uint32_t wordsX, uint32_t ful
 } // namespace
 
 uint64_t NPPVRTCDecoder::LevelBytes(uint32_t width, uint32_t height, bool twoBit) {
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) {
+    if (!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height)) {
         return 0;
     }
     const uint64_t wordsX = std::max<uint32_t>(width / (twoBit ? 8 : 4), 2);

@@ -15,8 +15,8 @@ namespace HalvornGame {
 namespace {
 
 // TODO(EntityEvent): the game's event numbering takes these over.
-constexpr int32_t kCategoryMenu = 9;
-constexpr int32_t kCategoryEntity = 10;
+constexpr int32_t kCameraCategoryMenu = 9;
+constexpr int32_t kCameraCategoryEntity = 10;
 constexpr int32_t kEventTutorialEnd = 97;
 constexpr int32_t kEventDistance = 82;
 constexpr int32_t kEventRunRetried = 91;
@@ -26,7 +26,7 @@ constexpr int32_t kEventCameraJump = 343;
 
 void PostToEntities(int32_t id) {
     if (Zudad::EntityManager::self != nullptr) {
-        Zudad::Event event(kCategoryEntity, id);
+        Zudad::Event event(kCameraCategoryEntity, id);
         Zudad::EntityManager::self->OnEvent(&event);
     }
 }
@@ -120,7 +120,7 @@ void CameraAIComp::MoveDistance(float d) {
             ProfileManager::self->GetGameData().distance = mMetres;
         }
         if (Zudad::GUIManager::self != nullptr) {
-            Zudad::Event event(kCategoryMenu, kEventDistance, &mMetres);
+            Zudad::Event event(kCameraCategoryMenu, kEventDistance, &mMetres);
             Zudad::GUIManager::self->OnEvent(&event);
         }
         if (static_cast<int64_t>(mNextMilestone) < static_cast<int64_t>(mMetres)) {
@@ -144,10 +144,10 @@ void CameraAIComp::OnEvent(Zudad::Event* event) {
     }
     if (event->mCategory == kCategoryRunControl && event->mId == kEventTutorialEnd) {
         mStopped = true;
-    } else if (event->mCategory == kCategoryEntity && event->mId == kEventCameraJump &&
+    } else if (event->mCategory == kCameraCategoryEntity && event->mId == kEventCameraJump &&
                event->mData != nullptr) {
         MoveDistance(*static_cast<const float*>(event->mData));
-    } else if (event->mCategory == kCategoryEntity && event->mId == kEventRunRetried) {
+    } else if (event->mCategory == kCameraCategoryEntity && event->mId == kEventRunRetried) {
         ResetData();
     }
 }

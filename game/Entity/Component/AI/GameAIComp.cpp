@@ -122,12 +122,12 @@ int32_t ReadI32(const Zudad::Event* event) {
     return event->mData != nullptr ? *static_cast<const int32_t*>(event->mData) : 0;
 }
 
-GameData* RunData() {
+GameData* GameRunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
 
-bool IsTutorialRun() {
-    const GameData* data = RunData();
+bool IsGameTutorialRun() {
+    const GameData* data = GameRunData();
     return data != nullptr && data->tutorialRun;
 }
 
@@ -136,7 +136,7 @@ GameVersion Version() {
     return GameConfig::self != nullptr ? GameConfig::self->GetGameVersion() : GameVersionDebug;
 }
 
-bool IsOnline() {
+bool IsGameOnline() {
     return IsOnlineGameVersion(Version());
 }
 
@@ -146,7 +146,7 @@ bool IsOffline() {
 }
 
 uint32_t MatchKind() {
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     return data != nullptr ? data->match.matchKind : 0;
 }
 
@@ -281,7 +281,7 @@ void GameAIComp::OnEvent(Zudad::Event* event) {
         case EVENT_RUN_REVIVE_ACCEPTED:
             // The recovery file holds the revive's crystals, so a crash before the settlement
             // still reports them.
-            if (GameData* data = RunData()) {
+            if (GameData* data = GameRunData()) {
                 data->Save();
             }
             OnResume();
@@ -316,7 +316,7 @@ void GameAIComp::OnEvent(Zudad::Event* event) {
         }
         break;
     case EVENT_RESULTS_QUIT: {
-        const GameData* data = RunData();
+        const GameData* data = GameRunData();
         if (data != nullptr && data->friendsExceeded) {
             quitMenuState = ReadI32(event);
             PostPage(EVENT_SHOW_RUN_PAGE, MAIN_SCENE_GUI_RANK_CHANGE);
@@ -439,8 +439,8 @@ void GameAIComp::ReqReleaseInGameEntities() {
 // ---- Start ----
 
 void GameAIComp::OnStart() {
-    const bool tutorialRun = IsTutorialRun();
-    GameData* data = RunData();
+    const bool tutorialRun = IsGameTutorialRun();
+    GameData* data = GameRunData();
     if (ConfigCenter::self != nullptr && ConfigCenter::self->GetAlternateBGModel() != nullptr) {
         AlternateBGModel* backgrounds = ConfigCenter::self->GetAlternateBGModel();
         backgrounds->PollBGInfo(tutorialRun);
@@ -477,7 +477,7 @@ void GameAIComp::CreateInGameEntities(bool tutorialRun) {
         PlayerManager::Create();
         ownsPlayerManager = true;
     }
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     cameraId = CreateId(GameStrDef::CAMERA);
     backgroundId = CreateId(GameStrDef::BACKGROUND);
     sceneGuiMgrId = CreateId(GameStrDef::MAIN_SCNEN_GUI_MGR);
@@ -504,7 +504,7 @@ void GameAIComp::CreateInGameEntities(bool tutorialRun) {
         startPlayComicId = CreateId(GameStrDef::START_PLAY_COMIC);
     }
     useItemId = CreateId(GameStrDef::INGAME_USE_ITEM);
-    if (IsOnline() && !tutorialRun) {
+    if (IsGameOnline() && !tutorialRun) {
         friendHeadSpawner = Create(GameStrDef::FRIENDHEADSPAWNER);
     }
     normalMaskId = CreateMaskId(false);
@@ -512,7 +512,7 @@ void GameAIComp::CreateInGameEntities(bool tutorialRun) {
 }
 
 void GameAIComp::InitShadows() {
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     const bool mounted = data != nullptr && data->GetGameMountData().type != MOUNTS_NONE;
     const struct {
         Zudad::Entity* entity;
@@ -551,7 +551,7 @@ void GameAIComp::OnStartMainGame() {
     if (FpsAnalyzeModel* analyzer = FpsAnalyzer()) {
         analyzer->SetCanStatistic(true);
     }
-    if (!IsTutorialRun()) {
+    if (!IsGameTutorialRun()) {
         PostAI(EVENT_RUN_MAIN_GAME_BEGINS);
     }
     r3aLog("GameAIComp: a run starts at speed %.0f",
@@ -562,7 +562,7 @@ void GameAIComp::OnUpdate(float dt) {
     Zudad::AIComponent::OnUpdate(dt);
     if (gameOverTimeLeft > 0.0f) {
         UpdateOverEnd(dt);
-    } else if (GameData* data = RunData()) {
+    } else if (GameData* data = GameRunData()) {
         data->runTime += static_cast<uint32_t>(dt * 10000.0f);
     }
 }
@@ -571,7 +571,7 @@ void GameAIComp::OnUpdate(float dt) {
 
 void GameAIComp::ReqPauseGame() {
     PostAI(EVENT_RUN_PAUSE);
-    if (IsTutorialRun()) {
+    if (IsGameTutorialRun()) {
         PostEntities(kEventTutorialPaused);
     } else {
         PostPage(EVENT_SHOW_RUN_PAGE, MAIN_SCENE_GUI_CONTROLLER);
@@ -601,7 +601,7 @@ void GameAIComp::OnProcessHurtEnd() {
     const auto* dead = runner != nullptr ? runner->GetComponent<PlayerAIComp>(Zudad::kFamilyAI) : nullptr;
     r3aLog("GameAIComp: the runner died (cause %d)", dead != nullptr ? static_cast<int>(dead->GetDeadType()) : -1);
     PostAI(EVENT_AI_RESUME);
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     if (data != nullptr && data->reviveCount != 0) {
         ReqRebornCheck();
         return;
@@ -616,7 +616,7 @@ void GameAIComp::OnProcessHurtEnd() {
 }
 
 void GameAIComp::ReqRebornCheck() {
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     const uint32_t revives = data != nullptr ? data->reviveCount : 0;
     const uint32_t max = ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetRebornMax() : 0;
     if (revives >= max) {
@@ -628,7 +628,7 @@ void GameAIComp::ReqRebornCheck() {
 }
 
 void GameAIComp::ReqReborn() {
-    GameData* data = RunData();
+    GameData* data = GameRunData();
     if (data == nullptr || ProfileManager::self == nullptr) {
         PostAI(EVENT_RUN_REVIVE_DECLINED);
         return;
@@ -680,7 +680,7 @@ void GameAIComp::UpdateOverEnd(float dt) {
 void GameAIComp::OnGameOver() {
     if (limitFrameOfferDue) {
         OnProcessReqLimitFrame(EVENT_RUN_GAME_OVER);
-    } else if (IsTutorialRun()) {
+    } else if (IsGameTutorialRun()) {
         OnTutorialOver();
     } else {
         OnFinish();
@@ -689,7 +689,7 @@ void GameAIComp::OnGameOver() {
 
 void GameAIComp::OnFinish() {
     PauseGame();
-    if (IsOnline()) {
+    if (IsGameOnline()) {
         PopupGUI::ShowNetworkWaiting(true);
         SettleAndLog();
     } else if (Version() == GameVersionGuest) {
@@ -754,7 +754,7 @@ void GameAIComp::OnSettleGame(int32_t result) {
             ProfileManager::self->GetPlayerData().RecoverProps();
         }
     }
-    if (GameData* data = RunData()) {
+    if (GameData* data = GameRunData()) {
         data->ClearConsumedProps();
     }
 }
@@ -777,7 +777,7 @@ void GameAIComp::ShowProfile() {
 // ---- Leaving the run ----
 
 void GameAIComp::OnQuitInGame(int32_t quitState) {
-    if (IsOnline()) {
+    if (IsGameOnline()) {
         quitMenuState = quitState;
         PopupGUI::ShowNetworkWaiting(true);
         SettleAndLog();
@@ -792,7 +792,7 @@ void GameAIComp::OnQuitInGame(int32_t quitState) {
 
 void GameAIComp::OnQuit(int32_t quitState) {
     if (!keepChallengeData) {
-        if (GameData* data = RunData()) {
+        if (GameData* data = GameRunData()) {
             data->match.Reset();
         }
     }
@@ -827,7 +827,7 @@ void GameAIComp::OnQuit(int32_t quitState) {
 void GameAIComp::TryReStartGame() {
     // The abandoned run is settled before anything starts again, so its score and time count.
     SettleAndLog();
-    if (!IsOnline()) {
+    if (!IsGameOnline()) {
         if (ProfileManager::self != nullptr) {
             ProfileManager::self->StartNewGame();
         }
@@ -842,7 +842,7 @@ void GameAIComp::OnQuickStart() {
     if (ProfileManager::self != nullptr) {
         ProfileManager::self->StartNewGame();
     }
-    if (!IsOnline()) {
+    if (!IsGameOnline()) {
         OnRetry();
     } else {
         PopupGUI::ShowNetworkWaiting(true);
@@ -892,7 +892,7 @@ void GameAIComp::OnRetry() {
     }
     ResetLimitFrameUnlessForced();
     ResumeGame();
-    if (IsTutorialRun()) {
+    if (IsGameTutorialRun()) {
         OnStartMainGame();
     } else {
         BeginRunIn();
@@ -902,7 +902,7 @@ void GameAIComp::OnRetry() {
 // ---- Tutorial run ----
 
 void GameAIComp::OnTutorialFinished() {
-    if (GameData* data = RunData()) {
+    if (GameData* data = GameRunData()) {
         data->tutorialPause = true;
     }
     PauseGame();
@@ -925,13 +925,13 @@ void GameAIComp::OnTutorialOver() {
 // ---- Matches ----
 
 void GameAIComp::ShowChallengeResult() {
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     const bool acceptedChallenge = data != nullptr && data->match.matchKind == 1 && !data->match.originator;
     PostPage(EVENT_SHOW_RUN_PAGE, acceptedChallenge ? MAIN_SCENE_GUI_PVP_RESULT : MAIN_SCENE_GUI_PVP_WAITING);
 }
 
 void GameAIComp::FinishChanllenge() {
-    const GameData* data = RunData();
+    const GameData* data = GameRunData();
     if (data == nullptr || NetworkOpManager::self == nullptr) {
         return;
     }

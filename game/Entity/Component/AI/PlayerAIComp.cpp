@@ -36,9 +36,9 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kPlayerTwoPi = 6.28318530718f;
 
-GameData* RunData() {
+GameData* PlayerRunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
 
@@ -71,7 +71,7 @@ void CountReportTask(int32_t task) {
 }
 
 void ConsumeItem(int32_t item) {
-    if (GameData* data = RunData()) {
+    if (GameData* data = PlayerRunData()) {
         data->ConsumeProp(item, 1);
     }
 }
@@ -250,7 +250,7 @@ void PlayerAIComp::OnEvent(Zudad::Event* event) {
     if (mState != PLAYER_STATE_HURT) {
         switch (id) {
         case kEventAbandonRun:
-            if (GameData* run = RunData()) {
+            if (GameData* run = PlayerRunData()) {
                 run->runAbandoned = true;
             }
             break;
@@ -355,7 +355,7 @@ void PlayerAIComp::OnEvent(Zudad::Event* event) {
                 ConsumeItem(6);
             }
             RunSprint(1, blackHole ? SPRINT_BLACKHOLE_RUSH : SPRINT_RUSH, static_cast<float>(metres), 8.0f);
-            if (GameData* run = RunData()) {
+            if (GameData* run = PlayerRunData()) {
                 run->ResetBlackHoleDist(static_cast<int32_t>(metres));
             }
         }
@@ -491,7 +491,7 @@ bool PlayerAIComp::SprintUpCheck(const float& top, const float& y) {
 }
 
 void PlayerAIComp::SprintSinMove(const float& top, const float& wave, float& y) {
-    y = top + wave * std::sin(mSprintElapsed * kTwoPi);
+    y = top + wave * std::sin(mSprintElapsed * kPlayerTwoPi);
 }
 
 void PlayerAIComp::UpdateState(Zudad::Vec2D<float> p, float dt) {
@@ -613,7 +613,7 @@ void PlayerAIComp::ReqSprint(const SprintReqInfo& req) {
         PlayerManager::self->SetCurSpeedCoeffSprint(req.speedCoeff);
     }
     if (req.mode == 1) {
-        if (GameData* run = RunData()) {
+        if (GameData* run = PlayerRunData()) {
             run->SetIsLuckRushing(true);
         }
     }
@@ -642,7 +642,7 @@ void PlayerAIComp::StopSprint() {
     }
     mSprintStep = SPRINT_STEP_NONE;
     EnterNormal();
-    if (GameData* run = RunData()) {
+    if (GameData* run = PlayerRunData()) {
         run->SetIsLuckRushing(false);
     }
     PauseFpsSamples(false);
@@ -921,7 +921,7 @@ void PlayerAIComp::SetDeadInfo() {
         return;
     }
     SceneSpawnAIComp* spawner = Spawner();
-    GameData* run = RunData();
+    GameData* run = PlayerRunData();
     if (spawner == nullptr || run == nullptr) {
         return;
     }
@@ -939,7 +939,7 @@ void PlayerAIComp::SetDeadInfo() {
 // Hurt, revive, run flow
 
 void PlayerAIComp::ReqHurted() {
-    GameData* run = RunData();
+    GameData* run = PlayerRunData();
     if (run != nullptr && run->blackHoleLevel) {
         ExitBlackHole();
         return;
@@ -1106,7 +1106,7 @@ void PlayerAIComp::ApplyPropsEffect(PropsType type, bool first) {
         break;
     case PROPS_DOUBLEGOLD:
         if (first) {
-            if (GameData* run = RunData()) {
+            if (GameData* run = PlayerRunData()) {
                 run->goldChange = true;
             }
         }
@@ -1157,7 +1157,7 @@ void PlayerAIComp::StopPropsEffect(PropsType type) {
         Look::StopMagnetEffect(Visual());
         break;
     case PROPS_DOUBLEGOLD:
-        if (GameData* run = RunData()) {
+        if (GameData* run = PlayerRunData()) {
             run->goldChange = false;
         }
         break;
@@ -1445,7 +1445,7 @@ bool PlayerAIComp::IsCurrentCharactor() const {
 }
 
 uint32_t PlayerAIComp::RunDistance() {
-    const GameData* run = RunData();
+    const GameData* run = PlayerRunData();
     return run != nullptr ? run->distance : 0u;
 }
 

@@ -40,7 +40,7 @@ namespace {
 constexpr float kMoveEpsilon = 0.001f;
 constexpr float kCrawlerFloorY = 500.0f;
 constexpr float kCrawlerLeapX = 360.0f;
-constexpr float kDesignHeight = 640.0f;
+constexpr float kSpawnDesignHeight = 640.0f;
 
 bool InMask(uint32_t mask, EntityType type) {
     return type > ET_NONE && type <= ET_MOVEMONSTER && (mask & (1u << type)) != 0;
@@ -83,7 +83,7 @@ float RenderHeight() {
     if (NPRender::sInstance != nullptr && NPRender::sInstance->GetResolutionH() != 0) {
         return static_cast<float>(NPRender::sInstance->GetResolutionH());
     }
-    return kDesignHeight;
+    return kSpawnDesignHeight;
 }
 
 Zudad::Entity* CurrentPlayer() {
@@ -462,8 +462,8 @@ SceneSpawnAIComp::CrawlerGround SceneSpawnAIComp::WalkCrawlerGround(Zudad::Entit
     }
 
     const float h = RenderHeight();
-    const Zudad::Vec2D<float> screenTarget(physics->GetPosition().x + kCrawlerLeapX * h / kDesignHeight,
-                                           kCrawlerFloorY * h / kDesignHeight);
+    const Zudad::Vec2D<float> screenTarget(physics->GetPosition().x + kCrawlerLeapX * h / kSpawnDesignHeight,
+                                           kCrawlerFloorY * h / kSpawnDesignHeight);
     if (!result.onGround && jumpDown) {
         if (hasNext && next.top < body.bottom) {
             result.hasTarget = true;

@@ -15,12 +15,12 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr float kUnitsPerSecond = 10000.0f;
+constexpr float kSkillUnitsPerSecond = 10000.0f;
 
 } // namespace
 
 int32_t SkillCoolDown::SecondsToUnits(float seconds) {
-    const float units = seconds * kUnitsPerSecond;
+    const float units = seconds * kSkillUnitsPerSecond;
     if (!(units > 0.0f)) {
         return 0;
     }
@@ -105,7 +105,7 @@ float SkillCoolDown::SecondsLeft() const {
     if (mReady) {
         return 0.0f;
     }
-    return static_cast<float>(mLeft) / kUnitsPerSecond;
+    return static_cast<float>(mLeft) / kSkillUnitsPerSecond;
 }
 
 float SkillCoolDown::Fraction() const {

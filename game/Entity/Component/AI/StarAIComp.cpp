@@ -19,16 +19,16 @@ const Zudad::RTTI StarAIComp::TYPE("StarAIComp", &GameObjAIComponent::TYPE);
 
 namespace {
 
-float GlobalScale() {
+float StarAIGlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
 }
 
 // The streamer's margin around a group's stars.
 float StarMargin() {
-    return static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::kStarMargin * GlobalScale()));
+    return static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::kStarMargin * StarAIGlobalScale()));
 }
 
-void PostToEntities(int32_t id, void* payload) {
+void StarPostToEntities(int32_t id, void* payload) {
     if (Zudad::EntityManager::self != nullptr) {
         Zudad::Event event(EVENT_CATEGORY_ENTITY, id, payload);
         Zudad::EntityManager::self->OnEvent(&event);
@@ -37,7 +37,7 @@ void PostToEntities(int32_t id, void* payload) {
 
 } // namespace
 
-StarAIComp::StarAIComp() : mStarSize(kStarSize * GlobalScale()) {}
+StarAIComp::StarAIComp() : mStarSize(kStarSize * StarAIGlobalScale()) {}
 
 const Zudad::RTTI* StarAIComp::GetRTTI() const {
     return &TYPE;
@@ -142,7 +142,7 @@ void StarAIComp::ChangeToGold(float x, bool toStar) {
         }
         ChangeKind(star, next);
         SurroundEffectReqData data{static_cast<int32_t>(next), g.x + star.offsetX, g.y + star.offsetY, true, false};
-        PostToEntities(kEventStarChanged, &data);
+        StarPostToEntities(kEventStarChanged, &data);
     }
 }
 
@@ -283,7 +283,7 @@ void StarAIComp::OnUpdate(float dt) {
         if (data != nullptr) {
             fever = data->AddScoreByCoin(collected.kind, false);
         }
-        PostToEntities(kEventStarCollected, &collected);
+        StarPostToEntities(kEventStarCollected, &collected);
     }
     if (fever != 0.0f && Zudad::GUIManager::self != nullptr) {
         Zudad::Event event(EVENT_CATEGORY_MENU, EVENT_MENU_RUN_DISPLAY_UPDATE, &fever);
@@ -324,7 +324,7 @@ void StarAIComp::CollectAllStars() {
         data->starGroupsCompleted += 1;
         data->AddScore(bonus, SCORE_TYPE_STAR_GROUP, 0);
     }
-    PostToEntities(kEventGroupBonus, &bonus);
+    StarPostToEntities(kEventGroupBonus, &bonus);
     if (!mBlackHole) {
         return;
     }
@@ -340,7 +340,7 @@ void StarAIComp::CollectAllStars() {
         hole.factor = factor;
         hole.fontScale = NPVector2(1.5f, 1.5f);
         data->AddScore(hole, SCORE_TYPE_BLACKHOLE, 0);
-        PostToEntities(kEventScoreShown, &hole);
+        StarPostToEntities(kEventScoreShown, &hole);
     }
     if (data != nullptr) {
         data->SetCurBlackHolePassed();

@@ -19,10 +19,10 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr float kUnitsPerSecond = 10000.0f;
-constexpr int32_t kStartCoolDown = 300000;
+constexpr float kTrainerUnitsPerSecond = 10000.0f;
+constexpr int32_t kTrainerStartCoolDown = 300000;
 constexpr int32_t kStartEffectDuration = 50000;
-constexpr uint32_t kJumpMax = 2;
+constexpr uint32_t kTrainerJumpMax = 2;
 // The beast sprints run this far (metres) at this multiple of the run speed.
 constexpr float kRushMetres = 400.0f;
 constexpr float kLongRushMetres = 1000.0f;
@@ -46,10 +46,10 @@ bool IsRushType(BeastSkillPropsType type) {
 const Zudad::RTTI TrainerAIComp::TYPE{"TrainerAIComp", &PlayerAIComp::TYPE};
 
 TrainerAIComp::TrainerAIComp()
-    : mCoolDown(kStartCoolDown), mEffectDuration(kStartEffectDuration),
+    : mCoolDown(kTrainerStartCoolDown), mEffectDuration(kStartEffectDuration),
       mWeights(std::begin(kBeastWeights), std::end(kBeastWeights)) {
     std::copy(std::begin(kDefaultStateValues), std::end(kDefaultStateValues), mStateValues);
-    SetContinuousJumpMax(kJumpMax);
+    SetContinuousJumpMax(kTrainerJumpMax);
 }
 
 TrainerAIComp::~TrainerAIComp() = default;
@@ -198,7 +198,7 @@ bool TrainerAIComp::IsBSPTValid(BeastSkillPropsType type) {
 
 void TrainerAIComp::ReqBSPT(BeastSkillPropsType type) {
     mLastType = type;
-    const float seconds = static_cast<float>(mEffectDuration) / kUnitsPerSecond;
+    const float seconds = static_cast<float>(mEffectDuration) / kTrainerUnitsPerSecond;
     switch (type) {
         case BEAST_SKILL_INVINCIBLE:
             AddPropsEffect(PROPS_INVINCIBLE, seconds);

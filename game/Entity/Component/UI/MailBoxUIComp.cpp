@@ -23,15 +23,15 @@ namespace HalvornGame {
 
 namespace {
 
-constexpr int32_t kEventMailList = 234;
+constexpr int32_t kMailBoxEventMailList = 234;
 constexpr int32_t kEventTicketsReceived = 241;
 constexpr int32_t kEventBonusReceived = 242;
-constexpr int32_t kEventPlayerInfo = 250;
-constexpr int32_t kEventMailDeleted = 261;
-constexpr int32_t kEventAllNotice = 272;
-constexpr int32_t kEventMailCount = 278;
+constexpr int32_t kMailBoxEventPlayerInfo = 250;
+constexpr int32_t kMailBoxEventMailDeleted = 261;
+constexpr int32_t kMailBoxEventAllNotice = 272;
+constexpr int32_t kMailBoxEventMailCount = 278;
 constexpr int32_t kEventOpenMailBox = 367;
-constexpr int32_t kEventNewPet = 411;
+constexpr int32_t kMailBoxEventNewPet = 411;
 
 // The bonus reply's results the page knows: the stock of the item is full; the attachment was
 // taken already (the mail is gone all the same).
@@ -218,7 +218,7 @@ void MailBoxUIComp::OnEvent(Zudad::Event* event) {
     const auto* reply = static_cast<const NetEventData*>(event->mData);
     MailBoxGUIImpl* page = MailBoxPage(mPage);
     switch (event->mId) {
-        case kEventMailList:
+        case kMailBoxEventMailList:
             if (reply != nullptr) {
                 OnMailListReply(*reply);
             }
@@ -246,18 +246,18 @@ void MailBoxUIComp::OnEvent(Zudad::Event* event) {
             PopupGUI::HideNetworkLoad();
             OnBonusReply(reply);
             break;
-        case kEventPlayerInfo:
+        case kMailBoxEventPlayerInfo:
             if (page != nullptr) {
                 page->RefreshFriendMailInfo();
             }
             break;
-        case kEventMailDeleted:
-        case kEventMailCount:
+        case kMailBoxEventMailDeleted:
+        case kMailBoxEventMailCount:
             if (page != nullptr) {
                 page->RefreshMailCountInfo();
             }
             break;
-        case kEventAllNotice:
+        case kMailBoxEventAllNotice:
             if (reply != nullptr && reply->result == 0) {
                 if (page != nullptr) {
                     page->RefreshMailCountInfo();
@@ -276,7 +276,7 @@ void MailBoxUIComp::OnEvent(Zudad::Event* event) {
         case kEventOpenMailBox:
             OnOpenMailBox();
             break;
-        case kEventNewPet:
+        case kMailBoxEventNewPet:
             if (m_bBonusPending) {
                 PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_PET_FROM_MAIL, event->mData);
             }

@@ -42,7 +42,7 @@ bool IsMatchListReply(const Zudad::Event& event) {
            *static_cast<const int32_t*>(reply->data) == RANK_TYPE_MATCH;
 }
 
-const std::string& OwnAccount() {
+const std::string& PvpRankOwnAccount() {
     static const std::string none;
     return ProfileManager::self != nullptr ? ProfileManager::self->GetAccountId() : none;
 }
@@ -154,7 +154,7 @@ void PVPRankUIComp::OnEvent(Zudad::Event* event) {
             }
             break;
         case EVENT_MENU_ROLE_SELECTION_UPDATE:
-            page->UpdateDisplay(OwnAccount());
+            page->UpdateDisplay(PvpRankOwnAccount());
             break;
         case EVENT_MATCH_RESULT_QUIT:
             if (visible) {
@@ -180,7 +180,7 @@ void PVPRankUIComp::Challenge(RankData* rival) {
     FriendChallengeFlow::ResetForStart(*record);
     record->mode = static_cast<uint32_t>(mMode);
     record->originator = true;
-    record->sideA.accountId = OwnAccount();
+    record->sideA.accountId = PvpRankOwnAccount();
     ProfileManager::self->GetPVPModel().UpdatePlayerChallengeData(record);
     PlayerDetailData& friendSide = record->sideB;
     friendSide.accountId = rival->openId;
@@ -211,7 +211,7 @@ void PVPRankUIComp::AcceptChallenge(PVPItemData* item) {
     if (const RankData* entry = ProfileManager::self->GetRankData(item->key, RANK_TYPE_MATCH)) {
         CopySide(*entry, challenger);
     }
-    record->sideB.accountId = OwnAccount();
+    record->sideB.accountId = PvpRankOwnAccount();
     ProfileManager::self->GetPVPModel().UpdatePlayerChallengeData(record);
     std::copy(std::begin(item->firstRun), std::end(item->firstRun), std::begin(record->firstRun));
     if (NetworkOpManager::self != nullptr) {
@@ -291,10 +291,10 @@ void PVPRankUIComp::OnSwitchChallengeStatus(int32_t result) {
     if (ProfileManager::self == nullptr) {
         return;
     }
-    if (RankData* own = ProfileManager::self->GetRankData(OwnAccount(), RANK_TYPE_MATCH)) {
+    if (RankData* own = ProfileManager::self->GetRankData(PvpRankOwnAccount(), RANK_TYPE_MATCH)) {
         own->statusFlags[kAcceptChallengeFlag] = !own->statusFlags[kAcceptChallengeFlag];
         if (PVPRankGUIImpl* page = FriendMatchPage(mPage)) {
-            page->UpdateDisplay(OwnAccount());
+            page->UpdateDisplay(PvpRankOwnAccount());
         }
     }
 }

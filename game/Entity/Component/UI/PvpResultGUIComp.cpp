@@ -15,7 +15,7 @@ namespace HalvornGame {
 namespace {
 
 // The result page asks to challenge the same friend again.
-constexpr int32_t kEventChallengeAgain = 427;
+constexpr int32_t kEventResultChallengeAgain = 427;
 // The int of 10/426: the run ends and the new challenge starts.
 constexpr int32_t kFollowUpNewChallenge = 5;
 
@@ -74,7 +74,7 @@ void PvpResultGUIComp::Challenge() {
     record->sideA = player;
     record->sideB = rival;
     if (!mInRun) {
-        PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventChallengeAgain);
+        PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventResultChallengeAgain);
         return;
     }
     if (NetworkOpManager::self != nullptr) {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kEventApplyReply = 294;
 constexpr int32_t kEventRivalFound = 295;
-constexpr int32_t kEventMatchInfo = 296;
+constexpr int32_t kStartEventMatchInfo = 296;
 constexpr int32_t kEventRivalReady = 297;
 constexpr int32_t kEventMatchNotifyFailed = 302;
 constexpr int32_t kEventStatusRefused = 306;
@@ -226,7 +226,7 @@ void PvpStartGUIComp::OnEvent(Zudad::Event* event) {
         case kEventRivalFound:
             FindRivalSuccess();
             break;
-        case kEventMatchInfo:
+        case kStartEventMatchInfo:
             ShowMatchInfo();
             break;
         case kEventRivalReady:

@@ -18,13 +18,13 @@ namespace HalvornGame {
 namespace {
 
 constexpr int32_t kEventShowRunPage = 109;
-constexpr int32_t kEventMatchRunEnded = 299;
+constexpr int32_t kWaitEventMatchRunEnded = 299;
 constexpr int32_t kEventMatchSettled = 300;
-constexpr int32_t kEventMatchGone = 305;
-constexpr int32_t kEventStatusRefused = 306;
+constexpr int32_t kWaitEventMatchGone = 305;
+constexpr int32_t kEventWaitStatusRefused = 306;
 constexpr int32_t kEventMatchResultQuit = 425;
 // Codes from here up are the connection's, not the server's.
-constexpr int32_t kFirstConnectionCode = 10000;
+constexpr int32_t kWaitFirstConnectionCode = 10000;
 // The status the waiting panel asks about: the match's settlement.
 constexpr int32_t kStatusSettling = 4;
 // The record's result of an even match.
@@ -32,12 +32,12 @@ constexpr uint32_t kResultEven = 2;
 
 constexpr uint32_t kWorldMatch = 2;
 
-ChanllengeData* Record() {
+ChanllengeData* WaitRecord() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData().match : nullptr;
 }
 
 bool InWorldMatch() {
-    const ChanllengeData* record = Record();
+    const ChanllengeData* record = WaitRecord();
     return record != nullptr && record->matchKind == kWorldMatch;
 }
 
@@ -96,7 +96,7 @@ void PvpWaitingGUIComp::OnEvent(Zudad::Event* event) {
     const bool visible = mPage != nullptr && mPage->GetVisible();
     switch (event->mId) {
         case kEventMatchSettled: {
-            const ChanllengeData* record = Record();
+            const ChanllengeData* record = WaitRecord();
             if (record != nullptr && record->result == kResultEven) {
                 ReturnPVPEntran();
             } else {
@@ -104,20 +104,20 @@ void PvpWaitingGUIComp::OnEvent(Zudad::Event* event) {
             }
             break;
         }
-        case kEventMatchGone:
+        case kWaitEventMatchGone:
             if (visible) {
                 FinishWithMessage("TEXT_Reward_Got");
             }
             break;
-        case kEventStatusRefused: {
+        case kEventWaitStatusRefused: {
             if (!visible && m_State == kStateIdle) {
                 // The panel never came: the run ends the match itself.
-                PostToEntityManager(10, kEventMatchRunEnded, event->mData);
+                PostToEntityManager(10, kWaitEventMatchRunEnded, event->mData);
                 break;
             }
             const auto* reply = static_cast<const NetEventData*>(event->mData);
             const int32_t code = reply != nullptr ? reply->result : -1;
-            if (code < kFirstConnectionCode) {
+            if (code < kWaitFirstConnectionCode) {
                 GetRewardFail();
             }
             break;
@@ -131,7 +131,7 @@ void PvpWaitingGUIComp::SettleFinish() {
     OnReqHide(nullptr);
     m_State = kStateFinished;
     m_Polling = false;
-    ChanllengeData* record = Record();
+    ChanllengeData* record = WaitRecord();
     if (record != nullptr) {
         PVPModel& model = ProfileManager::self->GetPVPModel();
         model.FillingChanllengeDataReward(model.GetMatchRewardData(record->rewardId), *record);

@@ -33,7 +33,7 @@ constexpr int32_t kEventFeverBegins = 126;
 constexpr int32_t kEventFeverEnds = 127;
 constexpr int32_t kEventRelayTookOver = 129;
 constexpr int32_t kEventPetSkill = 145;
-constexpr int32_t kEventThiefComes = 148;
+constexpr int32_t kMenuEventThiefComes = 148;
 constexpr int32_t kEventThiefGone = 150;
 constexpr int32_t kEventStarCollected = 155;
 constexpr int32_t kEventJumpPressed = 336;
@@ -79,12 +79,12 @@ constexpr int32_t kIconHF400 = 0;
 constexpr int32_t kIconFinalFlight = 3;
 constexpr int32_t kIconStartRush = 6;
 
-GameData* RunData() {
+GameData* MenuRunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
 
-bool IsTutorialRun() {
-    const GameData* data = RunData();
+bool IsMenuTutorialRun() {
+    const GameData* data = MenuRunData();
     return data != nullptr && data->tutorialRun;
 }
 
@@ -175,7 +175,7 @@ void SceneMenuGUIComp::OnHideProp(int32_t index) {
 }
 
 void SceneMenuGUIComp::SetupItemIconState() {
-    if (IsTutorialRun() || ProfileManager::self == nullptr) {
+    if (IsMenuTutorialRun() || ProfileManager::self == nullptr) {
         return;
     }
     const PlayerData& player = ProfileManager::self->GetPlayerData();
@@ -192,7 +192,7 @@ void SceneMenuGUIComp::SetupItemIconState() {
 }
 
 void SceneMenuGUIComp::OnUpdateDistance(uint32_t distance) {
-    if (GameData* data = RunData()) {
+    if (GameData* data = MenuRunData()) {
         data->distance = distance;
     }
     if (SceneMenuGUIImpl* page = GetMenuPage()) {
@@ -245,7 +245,7 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
     if (page == nullptr) {
         return;
     }
-    const GameData* data = RunData();
+    const GameData* data = MenuRunData();
     switch (event->mId) {
         case kEventStarGroupDone:
             if (data != nullptr) {
@@ -282,7 +282,7 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
                 }
             }
             break;
-        case kEventThiefComes:
+        case kMenuEventThiefComes:
             page->ShowThiefWarning();
             break;
         case kEventThiefGone:

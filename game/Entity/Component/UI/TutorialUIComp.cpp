@@ -13,12 +13,12 @@ namespace HalvornGame {
 
 namespace {
 
-GameData* RunData() {
+GameData* TutorialRunData() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetGameData() : nullptr;
 }
 
 void SetTutorialPause() {
-    if (GameData* data = RunData()) {
+    if (GameData* data = TutorialRunData()) {
         data->tutorialPause = true;
     }
 }
@@ -125,7 +125,7 @@ void TutorialUIComp::Reset() {
 void TutorialUIComp::ShowTutorial(uint32_t id) {
     mTutorialID = static_cast<int32_t>(id);
     SetTutorialPause();
-    if (GameData* data = RunData()) {
+    if (GameData* data = TutorialRunData()) {
         data->tutorialMarks[id] = true;
     }
     PostToAIManager(EVENT_CATEGORY_RUN_CONTROL, kEventPause);
@@ -169,7 +169,7 @@ void TutorialUIComp::SkipTutorial() {
 }
 
 void TutorialUIComp::QuitTutorial() {
-    if (GameData* data = RunData()) {
+    if (GameData* data = TutorialRunData()) {
         data->tutorialRun = false;
         data->tutorialPause = false;
         data->tutorialMarks.clear();

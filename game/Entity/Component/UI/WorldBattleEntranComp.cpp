@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kEventHistoryReply = 303;
 constexpr int32_t kEventRewardReply = 304;
-constexpr int32_t kEventMatchResultQuit = 425;
+constexpr int32_t kEntranceEventMatchResultQuit = 425;
 
 int32_t ResultOf(const Zudad::Event& event) {
     const auto* reply = static_cast<const NetEventData*>(event.mData);
@@ -55,7 +55,7 @@ void WorldBattleEntranComp::OnEvent(Zudad::Event* event) {
         return;
     }
     switch (event->mId) {
-        case kEventMatchResultQuit:
+        case kEntranceEventMatchResultQuit:
             GetPVPReward();
             break;
         case kEventRewardReply:

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kShellName = "Engineer_shell";
 
-float GlobalScale() {
+float EngineerGlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
 }
 
@@ -73,7 +73,7 @@ void EngineerVisualComp::InitVisualRes(const RoleType& role, const MountsType& m
             continue;
         }
         if (lift != 0.0f) {
-            actor->SetLocalTrans(NPVector3(0.0f, -lift * GlobalScale(), 0.0f));
+            actor->SetLocalTrans(NPVector3(0.0f, -lift * EngineerGlobalScale(), 0.0f));
         }
         mNode->AddChild(actor);
     }

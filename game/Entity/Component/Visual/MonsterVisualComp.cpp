@@ -16,7 +16,7 @@ const Zudad::RTTI MonsterVisualComp::TYPE{"MonsterVisualComp", &NuboVisualCompon
 
 namespace {
 
-constexpr const char* kBreakActor = "s_enemy_break";
+constexpr const char* kMonsterBreakActor = "s_enemy_break";
 
 } // namespace
 
@@ -43,7 +43,7 @@ void MonsterVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
     mMainActor = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, "Monster", true);
-    mBreakActor = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kBreakActor, false);
+    mBreakActor = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kMonsterBreakActor, false);
     mSecondActor = SceneObjectParts::AddChildActor(mNode, mCommonFileID, "", false);
 }
 

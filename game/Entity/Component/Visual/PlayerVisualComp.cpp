@@ -63,13 +63,13 @@ constexpr float kPassThroughBlink = 0.2f;
 constexpr float kShakeStep = 0.02f;
 constexpr float kDeathShakeAmplitude = 5.0f;
 constexpr uint32_t kColourModeNone = 0;
-constexpr uint32_t kColourModeTint = 1;
+constexpr uint32_t kPlayerColourModeTint = 1;
 constexpr uint32_t kRebornColourMode = 2;
 // How far the tall mounts lift the shell and the streak, in design pixels.
 constexpr float kMountLiftLion = 30.0f;
 constexpr float kMountLiftLeopard = 20.0f;
 
-float GlobalScale() {
+float PlayerGlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
 }
 
@@ -148,7 +148,7 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
     if (mNode == nullptr) {
         mNode = new NP2DSActorRef(nullptr);
     }
-    const float s = GlobalScale();
+    const float s = PlayerGlobalScale();
 
     // 1. The streak: its points are screen pixels, so its place is scaled here.
     int32_t texture = -1;
@@ -313,7 +313,7 @@ bool PlayerVisualComp::PlayActionAnim(PlayAction action, bool loop, bool forced)
     if (action == mCurrentAction && !forced) {
         return false;
     }
-    const float s = GlobalScale();
+    const float s = PlayerGlobalScale();
     if (action == PLAY_ACTION_SKATEBOARDRUN) {
         PlaceStreak(0.0f, kStreakLowY * s);
     } else {
@@ -551,7 +551,7 @@ void PlayerVisualComp::StartInvincibleEffect(float seconds) {
 
 void PlayerVisualComp::SetInvincibleFlashed(bool on) {
     if (on) {
-        SetPlayerBodyColor(NPColor::Red, kColourModeTint, true);
+        SetPlayerBodyColor(NPColor::Red, kPlayerColourModeTint, true);
     } else {
         SetPlayerBodyColor(NPColor::White, kColourModeNone, false);
     }
@@ -727,7 +727,7 @@ void PlayerVisualComp::EndShake() {
 
 void PlayerVisualComp::OnUpdate(float dt) {
     NuboVisualComponent::OnUpdate(dt);
-    const float s = GlobalScale();
+    const float s = PlayerGlobalScale();
 
     if (mGrowTime > 0.0f) {
         mGrowTime = std::max(0.0f, mGrowTime - dt);

@@ -42,7 +42,7 @@ namespace {
 // Pictures larger than this on a side are refused: a picture comes from outside.
 constexpr uint32_t kMaxSide = 8192;
 
-float GlobalScale() {
+float RemoteGlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
 }
 
@@ -82,11 +82,11 @@ NP2DSFrameRef* RemoteFrameRef::GetNameSlot() const {
 
 void RemoteFrameRef::SetScore(const std::string& utf8) {
     mScore = NPStringUtil::UTF8ToUnicode(utf8);
-    mScoreWidth = static_cast<float>(MeasureWidth(mScore, m_scoreFontInfo)) * GlobalScale();
+    mScoreWidth = static_cast<float>(MeasureWidth(mScore, m_scoreFontInfo)) * RemoteGlobalScale();
 }
 
 void RemoteFrameRef::SetUserName(const std::string& utf8) {
-    const float scale = GlobalScale();
+    const float scale = RemoteGlobalScale();
     mName = NPStringUtil::UTF8ToUnicode(utf8);
     mNameWidth = static_cast<float>(MeasureWidth(mName, m_nameFontInfo)) * scale;
     const NPRect slot = SlotBounds(GetNameSlot());
@@ -211,7 +211,7 @@ void RemoteFrameRef::DrawTexts(const NPRect& slot, const NPColor& color) {
     if (fonts == nullptr) {
         return;
     }
-    const float scale = GlobalScale();
+    const float scale = RemoteGlobalScale();
     const NPVector2 textScale(scale, scale);
     NPFontDraw draw = m_fontDraw;
     draw.mNormalColor = color;

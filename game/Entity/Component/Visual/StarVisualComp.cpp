@@ -16,12 +16,12 @@ const Zudad::RTTI StarVisualComp::TYPE("StarVisualComp", &NuboVisualComponent::T
 
 namespace {
 
-std::string ReadText(Json::Value* description, const char* key) {
+std::string StarReadText(Json::Value* description, const char* key) {
     const char* text = Zudad::ComponentSettings::JsonText(description, key);
     return text != nullptr ? text : "";
 }
 
-float GlobalScale() {
+float StarGlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
 }
 
@@ -49,8 +49,8 @@ void StarVisualComp::OnCreate(Json::Value* description) {
     int32_t layer = mSubLayer;
     Zudad::ComponentSettings::ParseInts(Zudad::ComponentSettings::JsonText(description, "Layer"), &layer, 1);
     mSubLayer = layer;
-    const std::string path = ReadText(description, "ResPath");
-    const std::string file = ReadText(description, "ResFile");
+    const std::string path = StarReadText(description, "ResPath");
+    const std::string file = StarReadText(description, "ResFile");
     ReleaseNode();
     mFrames.fill(nullptr);
     mNode = new NP2DSTransRef(nullptr);
@@ -99,7 +99,7 @@ namespace {
 Zudad::Transform StarTransform(const StarData& star) {
     Zudad::Transform transform;
     transform.position = Zudad::Vec2D<float>(star.offsetX, star.offsetY);
-    const float scale = GlobalScale();
+    const float scale = StarGlobalScale();
     transform.scale = Zudad::Vec2D<float>(scale, scale);
     return transform;
 }

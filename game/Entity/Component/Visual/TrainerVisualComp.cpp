@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kHolyName = "holy";
 
-float GlobalScale() {
+float TrainerGlobalScale() {
     return GameConfig::self != nullptr ? GameConfig::self->GetVisualScale() : 1.0f;
 }
 
@@ -48,7 +48,7 @@ void TrainerVisualComp::PlaceHoly(PlayAction action) {
     }
     const float height =
         action == PLAY_ACTION_SKATEBOARDRUN ? 0.5f * RunConst::HALF_ROLE_HEIGHT : RunConst::HALF_ROLE_HEIGHT;
-    mHoly->SetLocalTrans(NPVector3(0.0f, -height * GlobalScale(), 0.0f));
+    mHoly->SetLocalTrans(NPVector3(0.0f, -height * TrainerGlobalScale(), 0.0f));
 }
 
 bool TrainerVisualComp::PlayActionAnim(PlayAction action, bool loop, bool forced) {
