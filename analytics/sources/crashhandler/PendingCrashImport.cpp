@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<std::string> NonEmpty(const std::string& text) {
+std::optional<std::string> EntryField(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
@@ -32,14 +32,14 @@ std::string ReportedText(const std::string& text) {
 CrashReportData PendingCrashImport::crashData(const PendingCrash& entry, int64_t fallbackTimeMs) {
     CrashReportData data;
     data.time = entry.timeMs > 0 ? entry.timeMs : fallbackTimeMs;
-    data.type = NonEmpty(entry.type);
-    data.error = NonEmpty(entry.error);
-    data.address = NonEmpty(entry.address);
+    data.type = EntryField(entry.type);
+    data.error = EntryField(entry.error);
+    data.address = EntryField(entry.address);
     if (entry.thread >= 0) {
         data.thread = std::to_string(entry.thread);
     }
-    data.errorStack = NonEmpty(entry.errorStack);
-    data.addresses = NonEmpty(entry.addresses);
+    data.errorStack = EntryField(entry.errorStack);
+    data.addresses = EntryField(entry.addresses);
     if (!entry.crashStackShortNames.empty()) {
         data.crashStackShortNames = entry.crashStackShortNames;
     }
@@ -57,7 +57,7 @@ CrashReportData PendingCrashImport::crashData(const PendingCrash& entry, int64_t
     // The capture reads no second storage.
     data.freesdcard = -1.0f;
     data.runStateCaptured = true;
-    data.crashlog = NonEmpty(ReportedText(entry.crashText));
+    data.crashlog = EntryField(ReportedText(entry.crashText));
     return data;
 }
 

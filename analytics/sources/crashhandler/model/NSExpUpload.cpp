@@ -218,7 +218,7 @@ void NSContactInfo::initWithPOVAModel(const exceptionupload::ContactInfo& model)
 
 namespace {
 
-std::string OrEmpty(const std::optional<std::string>& text) {
+std::string RecordText(const std::optional<std::string>& text) {
     return text ? *text : std::string();
 }
 
@@ -253,12 +253,12 @@ std::shared_ptr<NSExpUpload> NSExpUpload::initWithReportData(const CrashReportDa
     auto record = std::make_shared<NSExpUpload>();
     record->setTime(data.time);
     record->crashType = kCrashTypeNew;
-    record->exceptionType = OrEmpty(data.type);
-    record->excepitonAddress = OrEmpty(data.address);
+    record->exceptionType = RecordText(data.type);
+    record->excepitonAddress = RecordText(data.address);
 
     record->hash =
-        AnaEncryptUtil::MD5(OrEmpty(model.appId()) + OrEmpty(model.appVersion()) +
-                            OrEmpty(model.appVerbuild()) + OrEmpty(data.type) + OrEmpty(data.addresses));
+        AnaEncryptUtil::MD5(RecordText(model.appId()) + RecordText(model.appVersion()) +
+                            RecordText(model.appVerbuild()) + RecordText(data.type) + RecordText(data.addresses));
     record->setMd5(md5OfHash(record->hash));
     record->setCount(0);
 
@@ -267,9 +267,9 @@ std::shared_ptr<NSExpUpload> NSExpUpload::initWithReportData(const CrashReportDa
     record->callStack = OrNil(data.errorStack);
     record->causedBy = OrNil(data.error);
 
-    record->appName = OrEmpty(data.processName);
-    record->appUUID = OrEmpty(data.processUUID);
-    record->appArch = OrEmpty(data.processArch);
+    record->appName = RecordText(data.processName);
+    record->appUUID = RecordText(data.processUUID);
+    record->appArch = RecordText(data.processArch);
     record->memo = model.createMemoData();
 
     if (data.crashBinInfos) {
