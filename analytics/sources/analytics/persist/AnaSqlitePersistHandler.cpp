@@ -237,6 +237,9 @@ bool AnaSqlitePersistHandler::initDB(AnaError* error) {
             mDatabase = nullptr;
             return Fail(error, kStoreNotOpen, "fialed to open database");
         }
+        // A reader in another process (anadump, a test) holds the file's shared lock for a moment:
+        // a write waits for it rather than failing at once.
+        sqlite3_busy_timeout(mDatabase, 2000);
         executeUpdateSQL("PRAGMA encoding = \"UTF-8\"", error);
         executeUpdateSQL("PRAGMA auto_vacuum=1", error);
     }
