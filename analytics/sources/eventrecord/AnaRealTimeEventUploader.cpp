@@ -94,12 +94,7 @@ std::optional<std::vector<uint8_t>> AnaRealTimeEventUploader::getUploadData(bool
     (void)cleanAutomatically;
     std::lock_guard<std::recursive_mutex> lock(mUploaderMutex);
     if (mPending) {
-        r3aLog(
-            "ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
-            "first");
-        AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
-                                         "invalid callable, set cleanDataAtomatic to NO must call "
-                                         "uploadFinishWithResult before another call of  getUploadData");
+        refuseTakeBeforeFinish(error);
         return mLastBytes;
     }
     std::shared_ptr<NSRequestPackage> request =

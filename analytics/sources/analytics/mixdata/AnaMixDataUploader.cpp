@@ -324,11 +324,7 @@ void AnaMixDataUploader::endUpload(bool delivered) {
 std::optional<std::vector<uint8_t>> AnaMixDataUploader::getUploadData(bool cleanAutomatically, AnaError* error) {
     std::lock_guard<std::recursive_mutex> lock(mUploaderMutex);
     if (mHasPending) {
-        r3aLog("ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
-               "first");
-        AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
-                                         "invalid callable, set cleanDataAtomatic to NO must call "
-                                         "uploadFinishWithResult before another call of  getUploadData");
+        refuseTakeBeforeFinish(error);
         return mLastUploadBytes;
     }
     std::vector<int32_t> ids;

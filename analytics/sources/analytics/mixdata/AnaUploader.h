@@ -23,4 +23,9 @@ public:
     virtual bool uploadFinishWithResult(bool result, AnaError* error) = 0;
     /// Sends one request itself; false when nothing went.
     virtual bool doUpload() { return false; }
+
+protected:
+    /// A second take before the host said what became of the first: logged, and the error filled
+    /// (code 8); the caller hands the first bytes out again.
+    static void refuseTakeBeforeFinish(AnaError* error);
 };

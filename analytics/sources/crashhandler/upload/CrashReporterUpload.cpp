@@ -154,12 +154,7 @@ bool CrashReporter::doUpload() {
 std::optional<std::vector<uint8_t>> CrashReporter::getUploadData(bool cleanData, AnaError* error) {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     if (mHasPending) {
-        r3aLog(
-            "ERROR: error getUploadData, you didnot clean data gotten last time, call uploadFinishWithResult "
-            "first");
-        AnaErrorPopulator::populateError(error, kUploadDataErrorCode,
-                                         "invalid callable, set cleanDataAtomatic to NO must call "
-                                         "uploadFinishWithResult before another call of  getUploadData");
+        refuseTakeBeforeFinish(error);
         return mPendingData;
     }
     CrashHandler::Records taken;
