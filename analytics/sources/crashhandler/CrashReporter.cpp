@@ -175,15 +175,24 @@ size_t CrashReporter::convertPendingCrashes() {
         r3aLog("ERROR: pending crashes wait: the record store cannot be used");
         return 0;
     }
-    const std::vector<PendingCrash> entries = g_bugreport.takePendingCrashes();
     // The file was last written at the crash: the time of an entry cut before its own.
     const int64_t writtenMs =
         static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + static_cast<int64_t>(info.st_mtim.tv_nsec / 1000000);
-    const size_t stored = PendingCrashImport::importEntries(entries, handler, writtenMs);
-    if (!entries.empty()) {
-        r3aLog("Analytics: %zu pending crashes, %zu stored", entries.size(), stored);
+    size_t count = 0;
+    PendingCrashImport::Outcome outcome;
+    // Only what the store took leaves the file: a busy store or a kill meanwhile loses nothing.
+    g_bugreport.takePendingCrashes([&](const std::vector<PendingCrash>& entries) {
+        count = entries.size();
+        outcome = PendingCrashImport::importEntries(entries, handler, writtenMs);
+        return outcome.taken;
+    });
+    if (count > 0) {
+        r3aLog("Analytics: %zu pending crashes, %zu stored", count, outcome.stored);
     }
-    return stored;
+    if (outcome.taken < count) {
+        r3aLog("Analytics: %zu pending crashes wait for a later start", count - outcome.taken);
+    }
+    return outcome.stored;
 }
 
 void CrashReporter::resetForTesting() {

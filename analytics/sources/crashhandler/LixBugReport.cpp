@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -541,25 +542,58 @@ void LixBugReport::Dealloc() {
     installCount_.store(0);
 }
 
-std::vector<PendingCrash> LixBugReport::takePendingCrashes() {
-    std::string path = pendingPath();
+size_t LixBugReport::takePendingCrashes(const std::function<size_t(const std::vector<PendingCrash>&)>& take) {
+    const std::string path = pendingPath();
     std::lock_guard<std::mutex> lock(mutex_);
-    int fd = host::OpenRegularFile(path, O_RDWR, false);
+    int fd = host::OpenRegularFile(path, O_RDONLY, false);
     if (fd < 0) {
-        return {};
+        return 0;
     }
     std::string bytes;
-    bool read = host::ReadBoundedFile(fd, 64u << 20, bytes);
-    std::vector<PendingCrash> entries =
-        ReadPendingCrashes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    // Emptied even when it was too large to read: a file that can never be read is of no use.
-    struct stat st {};
-    if (!read || (fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == bytes.size())) {
-        int ignored = ftruncate(fd, 0);
-        (void)ignored;
+    const bool read = host::ReadBoundedFile(fd, kMaxPendingFileBytes, bytes);
+    std::vector<PendingCrash> entries;
+    size_t taken = 0;
+    size_t keepFrom = 0;
+    std::string kept;
+    if (read) {
+        entries = ReadPendingCrashes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        taken = entries.empty() ? 0 : std::min(take(entries), entries.size());
+        // Bytes before the first entry kept are garbage or entries dealt with.
+        keepFrom = taken < entries.size() ? entries[taken].offset : bytes.size();
+        if (keepFrom > 0) {
+            kept = bytes.substr(keepFrom);
+            // What a crash of this process appended after the read stays as well.
+            if (!host::ReadBoundedFile(fd, kMaxPendingFileBytes, bytes)) {
+                bytes.clear();
+            }
+            kept += bytes;
+        }
+    } else {
+        r3aLog("ERROR: pending crash file too large or unreadable: emptied");
     }
     close(fd);
-    return entries;
+    // Nothing dealt with: the file stays as it is. Garbage alone goes.
+    if (read && (keepFrom == 0 || (taken == 0 && !entries.empty()))) {
+        return 0;
+    }
+    std::string why;
+    if (!host::WritePrivateFile(path, kept, "analytics-crash", &why)) {
+        // The entries stay; a later start finds their crashes stored and does not store them again.
+        r3aLog("ERROR: pending crash file not rewritten: %s", why.c_str());
+        return 0;
+    }
+    // The capture's descriptor still names the file renamed away.
+    if (pendingFd_ >= 0 && pendingPathOpen_ == path) {
+        const int reopened = OpenPendingFile(path);
+        if (reopened >= 0) {
+            if (this == &g_bugreport) {
+                crashcapture::SetPendingFd(reopened);
+            }
+            close(pendingFd_);
+            pendingFd_ = reopened;
+        }
+    }
+    return taken;
 }
 
 extern "C" void InitBugReport() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -152,9 +153,14 @@ public:
     /// Points the capture at another pending file (tests, a home chosen late); an empty path
     /// goes back to Documents/.analytics.crash under the home. False while installed.
     bool setPendingPath(const std::string& path);
-    /// Every entry of the pending file, which is emptied afterwards (the capture keeps its
-    /// descriptor, opened to append). Empty when there is no file.
-    std::vector<PendingCrash> takePendingCrashes();
+    /// Hands the pending file's entries, in order, to take, which returns how many of the leading
+    /// ones it dealt with; only those then leave the file, which keeps the others and whatever a
+    /// crash appended meanwhile (rewritten through a new file renamed into place; the capture
+    /// moves its descriptor over). A file too large to ever be read is emptied. Returns how many
+    /// entries left the file.
+    size_t takePendingCrashes(const std::function<size_t(const std::vector<PendingCrash>&)>& take);
+    /// A pending file larger than this is damage, not crashes.
+    static constexpr size_t kMaxPendingFileBytes = 64u << 20;
 
     /// Replaces the facts; a crash meanwhile sees the old or the new ones whole.
     void setFacts(const Facts& facts);

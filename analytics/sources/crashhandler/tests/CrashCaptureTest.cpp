@@ -610,26 +610,80 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"FifoRefused", [](const std::string& dir) { mkfifo(PendingPath(dir).c_str(), 0600); }, false, 0}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-TEST(CrashCaptureTest, TakingThePendingCrashesEmptiesTheFile) {
-    testsupport::TempDir dir;
+// Only the entries the taker dealt with leave the file; the others stay byte for byte, and garbage
+// before the first entry kept goes with the entries taken.
+TEST(CrashCaptureTest, TakingThePendingCrashesRemovesOnlyTheEntriesTaken) {
     uint8_t buffer[64];
     pendingcrash::Encoder encoder(buffer, sizeof buffer);
     encoder.startMark(1);
     encoder.putText(pendingcrash::kType, "SIGBUS");
     encoder.endMark();
+    const std::string first(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+    encoder.clear();
     encoder.startMark(1);
-    std::string path = dir.Write("Documents/.analytics.crash",
-                                 std::string(reinterpret_cast<const char*>(encoder.data()), encoder.size()));
-    LixBugReport report;
-    ASSERT_TRUE(report.setPendingPath(path));
-    EXPECT_EQ(report.pendingPath(), path);
-    std::vector<PendingCrash> entries = report.takePendingCrashes();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].type, "SIGBUS");
-    EXPECT_TRUE(entries[0].complete);
-    EXPECT_FALSE(entries[1].complete);
-    EXPECT_EQ(dir.Read("Documents/.analytics.crash"), "");
-    EXPECT_TRUE(report.takePendingCrashes().empty());
+    const std::string second(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+    const std::string garbage = "xy";
+    const std::string file = garbage + first + second;
+    struct Case {
+        const char* name;
+        size_t take;
+        size_t left;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"none taken", 0, 0, file},
+        {"the first taken", 1, 1, second},
+        {"both taken", 2, 2, ""},
+        {"more than there are", 5, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        std::string path = dir.Write("Documents/.analytics.crash", file);
+        LixBugReport report;
+        ASSERT_TRUE(report.setPendingPath(path));
+        EXPECT_EQ(report.pendingPath(), path);
+        std::vector<PendingCrash> seen;
+        EXPECT_EQ(report.takePendingCrashes([&](const std::vector<PendingCrash>& entries) {
+            seen = entries;
+            return c.take;
+        }),
+                  c.left);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].type, "SIGBUS");
+        EXPECT_TRUE(seen[0].complete);
+        EXPECT_FALSE(seen[1].complete);
+        EXPECT_EQ(dir.Read("Documents/.analytics.crash"), c.kept);
+        // A file rewritten stays the owner's alone.
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        if (c.left > 0) {
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
+}
+
+// An installed capture follows the rewritten file: a crash after the rewrite lands in the file
+// the next start reads, after what was kept.
+TEST(CrashCaptureTest, TheCaptureAppendsToTheRewrittenFile) {
+    testsupport::TempDir dir;
+    uint8_t buffer[64];
+    pendingcrash::Encoder encoder(buffer, sizeof buffer);
+    encoder.startMark(1);
+    encoder.putText(pendingcrash::kType, "SIGILL");
+    encoder.endMark();
+    const std::string entry(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+    std::string path = dir.Write("Documents/.analytics.crash", entry + entry);
+    ASSERT_TRUE(g_bugreport.setPendingPath(path));
+    ASSERT_GT(g_bugreport.Init(), 0);
+    EXPECT_EQ(g_bugreport.takePendingCrashes([](const std::vector<PendingCrash>&) { return size_t{1}; }), 1u);
+    ASSERT_EQ(dir.Read("Documents/.analytics.crash"), entry);
+    ASSERT_GE(crashcapture::PendingFd(), 0);
+    ASSERT_EQ(write(crashcapture::PendingFd(), entry.data(), entry.size()),
+              static_cast<ssize_t>(entry.size()));
+    EXPECT_EQ(dir.Read("Documents/.analytics.crash"), entry + entry);
+    g_bugreport.Dealloc();
+    EXPECT_TRUE(g_bugreport.setPendingPath(""));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../../analytics/persist/tests/AnaPersistTestSupport.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
@@ -249,6 +250,55 @@ TEST_F(CrashReporterTest, TheHostsSwitchTurnsTheCaptureOffAndOnAgain) {
         EXPECT_EQ(PendingSize(), 0);
         CrashReporter::sharedInstance().cleanCrashRecord();
         AnalyticsInterface::enableCrashReport(true);
+    }
+}
+
+// The store refuses some crashes (a trigger in its file): the entries from the first refused one on
+// stay in the pending file, byte for byte, and the next start stores them; nothing is stored twice
+// and every crash is counted once.
+TEST_F(CrashReporterTest, PendingCrashesTheStoreRefusedWaitForTheNextStart) {
+    using namespace pendingcrashtest;
+    const int64_t t1 = kWallStartMs - 3000;
+    const int64_t t2 = kWallStartMs - 2000;
+    const int64_t t3 = kWallStartMs - 1000;
+    const std::string first = Segv(t1, "1");
+    const std::string second = Segv(t2, "2");
+    const std::string third = Segv(t3, "3");
+    struct Case {
+        const char* name;
+        std::string refused; // the rows the store refuses
+        size_t storedFirst;
+        std::string keptFirst;
+    };
+    const Case cases[] = {
+        {"the second refused", "NEW.time = " + std::to_string(t2), 1, second + third},
+        {"the last refused", "NEW.time = " + std::to_string(t3), 2, third},
+        {"all refused", "1", 0, first + second + third},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrashReporter::sharedInstance().cleanCrashRecord();
+        CrashHandler& handler = CrashHandler::sharedInstance();
+        const int32_t crashesBefore = handler.getCrashCount();
+        ASSERT_TRUE(host::WritePrivateFile(PendingPath(), first + second + third, "test"));
+        persisttest::RawDatabase raw(mDocuments + "/" + AnaSqlitePersistHandler::kDBFileName);
+        raw.Column("CREATE TRIGGER refuse BEFORE INSERT ON ana_persist WHEN NEW.type = 3 AND " + c.refused +
+                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+        EXPECT_EQ(CrashReporter::sharedInstance().convertPendingCrashes(), c.storedFirst);
+        EXPECT_EQ(Rows().size(), c.storedFirst);
+        EXPECT_EQ(mHome.Read("Documents/.analytics.crash"), c.keptFirst);
+        EXPECT_EQ(handler.getCrashCount(), crashesBefore + static_cast<int32_t>(c.storedFirst));
+
+        raw.Column("DROP TRIGGER refuse");
+        EXPECT_EQ(CrashReporter::sharedInstance().convertPendingCrashes(), 3 - c.storedFirst);
+        EXPECT_EQ(PendingSize(), 0);
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 3u);
+        for (const auto& row : rows) {
+            EXPECT_EQ(row->count(), 0) << row->time();
+        }
+        EXPECT_EQ(handler.getCrashCount(), crashesBefore + 3);
     }
 }
 
