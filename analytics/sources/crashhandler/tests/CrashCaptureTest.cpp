@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -185,6 +186,106 @@ TEST_P(CrashCaptureDeathTest, TheChildDiesByItsSignalLeavingOneCompleteEntry) {
     // The dispatcher wrote its own report before the capture ran.
     EXPECT_EQ(ReadFile(dir.Path() + "/crash.report").rfind("Kind: ", 0), 0u);
 }
+
+// Three calls deep: Outer calls Middle, which calls the faulting function. The empty statements
+// after each call keep them calls, not jumps.
+CRASH_CAPTURE_NO_SANITIZE __attribute__((noinline)) void FaultingLeaf() {
+    volatile uintptr_t address = 0x10;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+void (*volatile gNoFunction)() = nullptr;
+
+CRASH_CAPTURE_NO_SANITIZE __attribute__((noinline)) void CallThroughNull() {
+    gNoFunction();
+    asm volatile("");
+}
+
+__attribute__((noinline)) void Middle(void (*innermost)()) {
+    innermost();
+    asm volatile("");
+}
+
+__attribute__((noinline)) void Outer(void (*innermost)()) {
+    Middle(innermost);
+    asm volatile("");
+}
+
+// The frames' offsets in their images, read back from the stack's lines ("... + %lu"): the child
+// that crashed is the test program started again, at other addresses.
+std::vector<uint64_t> StackOffsets(const std::string& stack) {
+    std::vector<uint64_t> offsets;
+    std::istringstream lines(stack);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t plus = line.rfind(" + ");
+        offsets.push_back(plus == std::string::npos ? 0
+                                                    : std::strtoull(line.c_str() + plus + 3, nullptr, 10));
+    }
+    return offsets;
+}
+
+// A function's offset in the image that holds it here.
+uint64_t OffsetOf(const void* function) {
+    std::vector<LixBugReport::MachImageInfo> images;
+    LixBugReport::CollectImages(images);
+    const auto address = reinterpret_cast<uint64_t>(function);
+    for (const LixBugReport::MachImageInfo& image : images) {
+        if (image.contains(address)) {
+            return address - image.loadAddress;
+        }
+    }
+    return 0;
+}
+
+// Whether offset lies in the function at start (its code is well under 256 bytes).
+bool Inside(uint64_t offset, uint64_t start) {
+    return start != 0 && offset >= start && offset < start + 256;
+}
+
+struct DeepCase {
+    const char* name;
+    void (*innermost)();
+    // The pc of the fault: in the innermost function, or 0 after a call through null.
+    bool pcIsZero;
+};
+
+class CrashCaptureDeepDeathTest : public ::testing::TestWithParam<DeepCase> {};
+
+// Every caller is in the stack: the pc (0 when the call went through null), the function that
+// faulted or made that call, then Middle and Outer, whatever the faulting function kept of a frame.
+TEST_P(CrashCaptureDeepDeathTest, ACrashThreeCallsDeepKeepsEveryCaller) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeepCase& c = GetParam();
+    const testsupport::ChildSharedDir dir(kDirVariable);
+    EXPECT_EXIT(CrashChild(dir.Path(), Install, [&c] { Outer(c.innermost); }),
+                ::testing::KilledBySignal(SIGSEGV), "");
+    std::vector<PendingCrash> entries = ReadPending(dir.Path());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string& stack = entries[0].errorStack;
+    const std::vector<uint64_t> frames = StackOffsets(stack);
+    ASSERT_GE(frames.size(), 4u) << stack;
+    EXPECT_EQ(entries[0].crashStackShortNames.size(), frames.size());
+    if (c.pcIsZero) {
+        EXPECT_EQ(stack.rfind("0  <unknown-name>", 0), 0u) << stack;
+    } else {
+        EXPECT_TRUE(Inside(frames[0], OffsetOf(reinterpret_cast<const void*>(c.innermost)))) << stack;
+    }
+    // Frame 1 returns into the function that faulted or made the call through null; that function
+    // kept no frame of its own, or never ran, so its caller was read at the stack pointer.
+    const uint64_t caller = c.pcIsZero ? OffsetOf(reinterpret_cast<const void*>(c.innermost))
+                                       : OffsetOf(reinterpret_cast<const void*>(Middle));
+    EXPECT_TRUE(Inside(frames[1], caller)) << stack;
+    const size_t middle = c.pcIsZero ? 2 : 1;
+    EXPECT_TRUE(Inside(frames[middle], OffsetOf(reinterpret_cast<const void*>(Middle)))) << stack;
+    EXPECT_TRUE(Inside(frames[middle + 1], OffsetOf(reinterpret_cast<const void*>(Outer)))) << stack;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CrashCaptureDeepDeathTest,
+                         ::testing::Values(DeepCase{"AWrite", FaultingLeaf, false},
+                                           DeepCase{"ACallThroughNull", CallThroughNull, true}),
+                         [](const ::testing::TestParamInfo<DeepCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CrashCaptureDeathTest,
