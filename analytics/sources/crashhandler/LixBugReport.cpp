@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "AnaBundleUtil.h"
 #include "AnaDeviceUtil.h"
+#include "AnaModel.h"
+#include "AnaNetworkUtil.h"
 #include "CrashCapture.h"
+#include "HostAppNotifications.h"
 #include "HostCrashSignals.h"
-#include "r3aLog.h"
+#include "HostNetwork.h"
 #include "HostPaths.h"
+#include "r3aLog.h"
 
 namespace {
 
@@ -222,6 +227,17 @@ void LixBugReport::writeFrame(uint32_t number, uint64_t address, CrashTextWriter
     out.appendChar(' ');
     out.appendHexZeroPadded(address, 10);
     out.appendChar(' ');
+    // Libraries by their symbols; the executable's own frames keep their offsets, which its
+    // symbols of the build resolve.
+    if (image != nullptr && SymbolicateInProcess() && !images_.empty() &&
+        std::strncmp(image->name(), images_[0].name(), 8) != 0) {
+        char symbol[100] = {};
+        Symbolicate(*image, address, symbol, sizeof symbol);
+        if (std::strncmp(symbol, "<redacted>", 10) != 0) {
+            out.append(symbol);
+            return;
+        }
+    }
     out.appendHexZeroPadded(base, 10);
     out.append(" + ");
     out.appendUnsigned(address - base);
@@ -457,6 +473,7 @@ LixBugReport::LixBugReport(const LixBugReport& other) : images_(other.images_) {
 
 LixBugReport::~LixBugReport() {
     // Only an instance that was never installed gets here: g_bugreport is never destroyed.
+    stopFollowingChanges();
     if (pendingFd_ >= 0) {
         close(pendingFd_);
     }
@@ -472,6 +489,38 @@ void LixBugReport::setFacts(const Facts& facts) {
 void LixBugReport::refreshFacts() {
     setFacts(SnapshotFacts());
     crashcapture::SetDeviceState(AnaDeviceUtil::getCpuUsage(), AnaDeviceUtil::getBatteryLevel());
+}
+
+void LixBugReport::refreshWhileInstalled() {
+    if (installed()) {
+        refreshFacts();
+    }
+}
+
+void LixBugReport::followChanges() {
+    stopFollowingChanges();
+    // The engine takes its background and resume times on the same notifications; the observers
+    // run in the order they were added, and the engine adds its own when it is enabled, before any
+    // module installs the capture.
+    using host::AppNotification;
+    for (AppNotification name : {AppNotification::kDidBecomeActive, AppNotification::kWillResignActive,
+                                 AppNotification::kDidEnterBackground}) {
+        appObservers_.push_back(host::AddAppObserver(name, [this] { refreshWhileInstalled(); }));
+    }
+    networkObserver_ = host::AddNetworkObserver([this](int32_t) {
+        // The network type the crash text names is the model's: it follows the change first.
+        AnaModel::getDefualtAnaModel().setApn(AnaNetworkUtil::getAPN());
+        refreshWhileInstalled();
+    });
+}
+
+void LixBugReport::stopFollowingChanges() {
+    for (uint64_t id : appObservers_) {
+        host::RemoveAppObserver(id);
+    }
+    appObservers_.clear();
+    host::RemoveNetworkObserver(networkObserver_);
+    networkObserver_ = 0;
 }
 
 std::string LixBugReport::pendingPath() const {
@@ -531,6 +580,7 @@ int LixBugReport::Init() {
         }
     }
     host::SetCrashReporterEnabled(reporterId_, true);
+    followChanges();
     return installCount_.fetch_add(1) + 1;
 }
 
@@ -539,6 +589,7 @@ void LixBugReport::Dealloc() {
     if (reporterId_ >= 0) {
         host::SetCrashReporterEnabled(reporterId_, false);
     }
+    stopFollowingChanges();
     installCount_.store(0);
 }
 
