@@ -711,18 +711,25 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"FifoRefused", [](const std::string& dir) { mkfifo(PendingPath(dir).c_str(), 0600); }, false, 0}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-// Only the entries the taker dealt with leave the file; the others stay byte for byte, and garbage
-// before the first entry kept goes with the entries taken.
-TEST(CrashCaptureTest, TakingThePendingCrashesRemovesOnlyTheEntriesTaken) {
+// One entry of the pending file: its start mark, the type when given, and the end mark when ended.
+std::string PendingEntry(const char* type, bool ended) {
     uint8_t buffer[64];
     pendingcrash::Encoder encoder(buffer, sizeof buffer);
     encoder.startMark(1);
-    encoder.putText(pendingcrash::kType, "SIGBUS");
-    encoder.endMark();
-    const std::string first(reinterpret_cast<const char*>(encoder.data()), encoder.size());
-    encoder.clear();
-    encoder.startMark(1);
-    const std::string second(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+    if (type != nullptr) {
+        encoder.putText(pendingcrash::kType, type);
+    }
+    if (ended) {
+        encoder.endMark();
+    }
+    return std::string(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+}
+
+// Only the entries the taker dealt with leave the file; the others stay byte for byte, and garbage
+// before the first entry kept goes with the entries taken.
+TEST(CrashCaptureTest, TakingThePendingCrashesRemovesOnlyTheEntriesTaken) {
+    const std::string first = PendingEntry("SIGBUS", true);
+    const std::string second = PendingEntry(nullptr, false);
     const std::string garbage = "xy";
     const std::string file = garbage + first + second;
     struct Case {
@@ -768,12 +775,7 @@ TEST(CrashCaptureTest, TakingThePendingCrashesRemovesOnlyTheEntriesTaken) {
 // the next start reads, after what was kept.
 TEST(CrashCaptureTest, TheCaptureAppendsToTheRewrittenFile) {
     testsupport::TempDir dir;
-    uint8_t buffer[64];
-    pendingcrash::Encoder encoder(buffer, sizeof buffer);
-    encoder.startMark(1);
-    encoder.putText(pendingcrash::kType, "SIGILL");
-    encoder.endMark();
-    const std::string entry(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+    const std::string entry = PendingEntry("SIGILL", true);
     std::string path = dir.Write("Documents/.analytics.crash", entry + entry);
     ASSERT_TRUE(g_bugreport.setPendingPath(path));
     ASSERT_GT(g_bugreport.Init(), 0);
