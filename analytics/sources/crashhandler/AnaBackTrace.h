@@ -41,7 +41,10 @@ bool FollowsCall(uint64_t address);
 /// follows when the pc is no code (a call through a bad pointer) or, given isCode, when that word
 /// returns into code from a call and the frame pointer names another one (a function that keeps no
 /// frame of its own, or has not made it yet); then the saved return addresses along the
-/// frame-pointer chain. The walk stops at a zero or unreadable frame pointer, at a frame pointer
+/// frame-pointer chain. Given isCode, a frame pointer that names no frame record (a function built
+/// without frame pointers held the register) gives way to the next frame record found above the
+/// last sound one (a few times a walk), so that the callers that keep frame pointers still show.
+/// The walk stops at a zero or unreadable frame pointer, at a frame pointer
 /// that does not move up the stack (a loop), at a return address in the lowest page (0 included)
 /// or after capacity frames. Returns how many were written, 0 only for no capacity.
 uint32_t Walk(const StartState& start, uint64_t* frames, uint32_t capacity, CodeTest isCode = nullptr);

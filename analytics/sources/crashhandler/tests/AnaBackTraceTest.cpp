@@ -121,31 +121,66 @@ TEST(AnaBackTraceTest, TheReturnAddressAtTheStackPointerIsTheCallerTheChainMisse
         uint64_t pc;
         uint64_t atStackPointer;
         bool codeKnown;
-        // The first record's return address (0: 0x2000).
+        // The first record's return address (0: Code(22)).
         uint64_t recordReturn;
         std::vector<uint64_t> frames;
     };
     const Case cases[] = {
-        {"a call through null", 0, Code(12), true, 0, {0, Code(12), 0x2000}},
-        {"a call through null, code not known", 0, 0x7000, false, 0, {0, 0x7000, 0x2000}},
-        {"a call into no code", 0x9000, Code(22), true, 0, {0x9000, Code(22), 0x2000}},
-        {"a leaf after a direct call", Code(1), Code(12), true, 0, {Code(1), Code(12), 0x2000}},
-        {"a leaf after a call through a register", Code(1), Code(22), true, 0, {Code(1), Code(22), 0x2000}},
-        {"data that returns from no call", Code(1), Code(30), true, 0, {Code(1), 0x2000}},
-        {"data that is no code", Code(1), 0x5000, true, 0, {Code(1), 0x2000}},
-        {"a leaf, code not known", Code(1), Code(12), false, 0, {Code(1), 0x2000}},
+        {"a call through null", 0, Code(12), true, 0, {0, Code(12), Code(22)}},
+        {"a call through null, code not known", 0, 0x7000, false, 0, {0, 0x7000, Code(22)}},
+        {"a call into no code", 0x9000, Code(22), true, Code(12), {0x9000, Code(22), Code(12)}},
+        {"a leaf after a direct call", Code(1), Code(12), true, 0, {Code(1), Code(12), Code(22)}},
+        {"a leaf after a call through a register",
+         Code(1),
+         Code(22),
+         true,
+         Code(12),
+         {Code(1), Code(22), Code(12)}},
+        {"data that returns from no call", Code(1), Code(30), true, 0, {Code(1), Code(22)}},
+        {"data that is no code", Code(1), 0x5000, true, 0, {Code(1), Code(22)}},
+        {"a leaf, code not known", Code(1), Code(12), false, 0, {Code(1), Code(22)}},
         {"the frame's own return address", Code(1), Code(12), true, Code(12), {Code(1), Code(12)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeStack stack;
         stack.words[0] = c.atStackPointer;
-        stack.Link(0, 0, c.recordReturn != 0 ? c.recordReturn : 0x2000);
+        stack.Link(0, 0, c.recordReturn != 0 ? c.recordReturn : Code(22));
         StartState start = stack.Start();
         start.pc = c.pc;
         std::vector<uint64_t> frames(8, 0);
         frames.resize(anabacktrace::Walk(start, frames.data(), 8, c.codeKnown ? InCode : nullptr));
         EXPECT_EQ(frames, c.frames);
+    }
+}
+
+// Inside a function built without frame pointers the register holds anything: the chain goes on
+// from the first frame record above the stack pointer, which code that keeps them left there.
+TEST(AnaBackTraceTest, AChainBrokenByCodeWithoutFramePointersGoesOnFromTheNextRecord) {
+    struct Case {
+        const char* name;
+        uint64_t (*fp)(FakeStack&);
+    };
+    const Case cases[] = {
+        {"a sound chain", [](FakeStack& s) { return s.Record(0); }},
+        {"no frame pointer", [](FakeStack&) { return uint64_t{0}; }},
+        {"a pointer to plain data", [](FakeStack& s) { return s.At(200); }},
+        {"a pointer below the stack pointer", [](FakeStack& s) { return s.At(0) - 64; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStack stack;
+        // Words the search passes over: data that is no code, and code no call returns to.
+        stack.words[1] = 0x5000;
+        stack.words[2] = Code(30);
+        stack.Link(0, stack.Record(1), Code(12));
+        stack.Link(1, 0, Code(22));
+        StartState start = stack.Start();
+        start.pc = Code(1);
+        start.fp = c.fp(stack);
+        std::vector<uint64_t> frames(8, 0);
+        frames.resize(anabacktrace::Walk(start, frames.data(), 8, InCode));
+        EXPECT_EQ(frames, (std::vector<uint64_t>{Code(1), Code(12), Code(22)}));
     }
 }
 
