@@ -280,6 +280,34 @@ TEST_P(CrashCaptureDeepDeathTest, ACrashThreeCallsDeepKeepsEveryCaller) {
     EXPECT_TRUE(Inside(frames[middle + 1], OffsetOf(reinterpret_cast<const void*>(Outer)))) << stack;
 }
 
+// With symbols in process on, a crash inside the C library names its frames there by symbol, from
+// inside the handler; the program's own frames keep their offsets.
+TEST(CrashCaptureDeathTest, SymbolsInProcessNameTheLibrarysFrames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const testsupport::ChildSharedDir dir(kDirVariable);
+    const auto setup = [] {
+        LixBugReport::SetSymbolicateInProcess(true);
+        return Install();
+    };
+    EXPECT_EXIT(CrashChild(dir.Path(), setup, [] { abort(); }), ::testing::KilledBySignal(SIGABRT), "");
+    std::vector<PendingCrash> entries = ReadPending(dir.Path());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].complete);
+    size_t named = 0;
+    size_t ownWithOffsets = 0;
+    std::istringstream lines(entries[0].errorStack);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" libc.so.6 ") != std::string::npos && line.find(" + ") == std::string::npos) {
+            ++named;
+        }
+        if (line.find(" analytics_tests ") != std::string::npos && line.find(" + ") != std::string::npos) {
+            ++ownWithOffsets;
+        }
+    }
+    EXPECT_GE(named, 1u) << entries[0].errorStack;
+    EXPECT_GE(ownWithOffsets, 1u) << entries[0].errorStack;
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, CrashCaptureDeepDeathTest,
                          ::testing::Values(DeepCase{"AWrite", FaultingLeaf, false},
                                            DeepCase{"ACallThroughNull", CallThroughNull, true}),
