@@ -5,9 +5,11 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 
+#include "AnaBackTrace.h"
 #include "AnaDeviceUtil.h"
 #include "AnaModel.h"
 #include "Analytics.h"
@@ -57,6 +59,83 @@ bool ReadBuildId(const dl_phdr_info& info, uint8_t* uuid) {
     return false;
 }
 
+std::atomic<bool> gSymbolicateInProcess{false};
+
+// The image's dynamic symbol table from its dynamic section, as the loader mapped it.
+void ReadDynamicSymbols(const dl_phdr_info& info, LixBugReport::MachImageInfo& image) {
+    image.loadBias = info.dlpi_addr;
+    const ElfW(Dyn)* dynamic = nullptr;
+    for (ElfW(Half) i = 0; i < info.dlpi_phnum; ++i) {
+        if (info.dlpi_phdr[i].p_type == PT_DYNAMIC) {
+            dynamic = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + info.dlpi_phdr[i].p_vaddr);
+        }
+    }
+    if (dynamic == nullptr) {
+        return;
+    }
+    uint64_t symtab = 0, strtab = 0, strsz = 0, hash = 0, gnuHash = 0;
+    for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
+        switch (d->d_tag) {
+            case DT_SYMTAB:
+                symtab = d->d_un.d_ptr;
+                break;
+            case DT_STRTAB:
+                strtab = d->d_un.d_ptr;
+                break;
+            case DT_STRSZ:
+                strsz = d->d_un.d_val;
+                break;
+            case DT_HASH:
+                hash = d->d_un.d_ptr;
+                break;
+            case DT_GNU_HASH:
+                gnuHash = d->d_un.d_ptr;
+                break;
+            default:
+                break;
+        }
+    }
+    // The loader relocates these addresses in place for most images, not for all (the vDSO).
+    const auto relocated = [&info](uint64_t address) {
+        return address != 0 && address < info.dlpi_addr ? address + info.dlpi_addr : address;
+    };
+    symtab = relocated(symtab);
+    strtab = relocated(strtab);
+    hash = relocated(hash);
+    gnuHash = relocated(gnuHash);
+    if (symtab == 0 || strtab == 0 || strsz == 0) {
+        return;
+    }
+    uint32_t count = 0;
+    if (hash != 0) {
+        // nbucket, nchain: one chain entry per symbol.
+        count = reinterpret_cast<const uint32_t*>(hash)[1];
+    } else if (gnuHash != 0) {
+        // The highest symbol a bucket starts at, then along its chain to the entry marked last.
+        const auto* words = reinterpret_cast<const uint32_t*>(gnuHash);
+        const uint32_t buckets = words[0];
+        const uint32_t first = words[1];
+        const uint32_t bloomWords = words[2];
+        const auto* bucket =
+            reinterpret_cast<const uint32_t*>(gnuHash + 16 + bloomWords * sizeof(ElfW(Addr)));
+        const uint32_t* chain = bucket + buckets;
+        uint32_t last = 0;
+        for (uint32_t b = 0; b < buckets; ++b) {
+            last = bucket[b] > last ? bucket[b] : last;
+        }
+        if (last >= first) {
+            while ((chain[last - first] & 1u) == 0) {
+                ++last;
+            }
+            count = last + 1;
+        }
+    }
+    image.symbolTable = symtab;
+    image.stringTable = strtab;
+    image.stringTableSize = strsz;
+    image.symbolCount = count;
+}
+
 void SetText(LixBugReport::Text& text, const std::optional<std::string>& value) {
     text.set(value ? value->c_str() : nullptr);
 }
@@ -97,6 +176,7 @@ int CollectOne(dl_phdr_info* info, size_t, void* data) {
     }
     image.setPath(path);
     std::strncpy(image.arch, HostArch(), sizeof image.arch - 1);
+    ReadDynamicSymbols(*info, image);
     state.images->push_back(image);
     return 0;
 }
@@ -140,7 +220,8 @@ LixBugReport::Facts LixBugReport::SnapshotFacts() {
     SetText(facts.qua, model.qua());
     SetText(facts.guid, model.guid());
     facts.openUdid.set(model.getOpenUdid().c_str());
-    SetText(facts.apn, model.apn());
+    // Read from the network when nothing has set it yet, so that a crash text names it from the start.
+    SetText(facts.apn, model.getAPN());
     SetText(facts.appId, model.appId());
     // The zone of now; the handler cannot ask (localtime takes a lock), so a later change of
     // the zone or of daylight saving is not seen.
@@ -201,4 +282,54 @@ void LixBugReport::CaptureRegisters(const ucontext_t& context, Registers& out) {
     (void)add;
     out.flavor = "unknown";
 #endif
+}
+
+bool LixBugReport::SymbolicateInProcess() {
+    return gSymbolicateInProcess.load();
+}
+
+void LixBugReport::SetSymbolicateInProcess(bool on) {
+    gSymbolicateInProcess.store(on);
+}
+
+void LixBugReport::Symbolicate(const MachImageInfo& image, uint64_t address, char* out, size_t capacity) {
+    if (image.symbolCount == 0 || capacity == 0) {
+        return;
+    }
+    // An image unloaded since it was collected: nothing of it may be touched.
+    uint8_t probe[2];
+    if (!anabacktrace::ReadMemory(image.symbolTable, probe, 1) ||
+        !anabacktrace::ReadMemory(image.stringTable, probe, 1)) {
+        return;
+    }
+    const auto* symbols = reinterpret_cast<const ElfW(Sym)*>(image.symbolTable);
+    const ElfW(Sym)* best = nullptr;
+    uint64_t bestStart = 0;
+    for (uint32_t i = 0; i < image.symbolCount; ++i) {
+        const ElfW(Sym)& symbol = symbols[i];
+        const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+        if (symbol.st_shndx == SHN_UNDEF || symbol.st_value == 0 ||
+            (type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_name >= image.stringTableSize) {
+            continue;
+        }
+        const uint64_t start = image.loadBias + symbol.st_value;
+        // The nearest symbol at or below the address; one with a size must also reach it.
+        if (start > address || (symbol.st_size != 0 && address - start >= symbol.st_size)) {
+            continue;
+        }
+        if (best == nullptr || start > bestStart) {
+            best = &symbol;
+            bestStart = start;
+        }
+    }
+    if (best == nullptr) {
+        return;
+    }
+    const char* name = reinterpret_cast<const char*>(image.stringTable) + best->st_name;
+    const uint64_t left = image.stringTableSize - best->st_name;
+    size_t n = 0;
+    for (; n + 1 < capacity && n < left && name[n] != '\0'; ++n) {
+        out[n] = name[n];
+    }
+    out[n] = '\0';
 }

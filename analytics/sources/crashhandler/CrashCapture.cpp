@@ -348,6 +348,11 @@ void EncodeFields(Area& area, const LixBugReport& report, const LixBugReport::Cr
     fields.putI64(kFreeStorage, freeStorage);
 }
 
+// The images collected at install are all the code a frame can be named by.
+bool InImage(uint64_t address) {
+    return g_bugreport.imageFor(address) != nullptr;
+}
+
 bool IsFaultSignal(int signal) {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGTRAP;
 }
@@ -448,9 +453,10 @@ void Report(const host::CrashEvent& event) {
             context.crashedThread = static_cast<int32_t>(i);
             StartState start = event.context != nullptr ? anabacktrace::StateFromContext(*event.context)
                                                         : anabacktrace::CurrentState();
-            thread.frameCount = anabacktrace::Walk(start, area->frames[i], kMaxFrames);
+            thread.frameCount = anabacktrace::Walk(start, area->frames[i], kMaxFrames, InImage);
         } else if (area->slots[i].state.load() == kReady) {
-            thread.frameCount = anabacktrace::Walk(area->slots[i].start, area->frames[i], kMaxFrames);
+            thread.frameCount =
+                anabacktrace::Walk(area->slots[i].start, area->frames[i], kMaxFrames, InImage);
         }
     }
     context.threads = area->threads;

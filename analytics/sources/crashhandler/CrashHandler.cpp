@@ -90,8 +90,12 @@ bool CrashHandler::saveCrashData() {
 }
 
 bool CrashHandler::saveCrashData(const CrashReportData& data) {
+    return storeCrash(data) == StoreResult::kStored;
+}
+
+CrashHandler::StoreResult CrashHandler::storeCrash(const CrashReportData& data) {
     if (!data.type) {
-        return false;
+        return StoreResult::kNotKept;
     }
     persistLastCrashTime(data.time);
 
@@ -105,12 +109,12 @@ bool CrashHandler::saveCrashData(const CrashReportData& data) {
         }
     }
     if (excluded && !excludeSave()) {
-        return false;
+        return StoreResult::kNotKept;
     }
 
     std::shared_ptr<NSExpUpload> record = NSExpUpload::initWithReportData(data, model());
     if (!persistCrashToDB(record)) {
-        return false;
+        return StoreResult::kFailed;
     }
     if (!excluded) {
         persistLastCrashNeedReport(true);
@@ -119,7 +123,7 @@ bool CrashHandler::saveCrashData(const CrashReportData& data) {
     if (const std::optional<std::string> log = attachLog()) {
         std::shared_ptr<NSExpUpload> stored = getCrashByTime(data.time);
         if (!stored) {
-            return true;
+            return StoreResult::kStored;
         }
         bool found = false;
         for (NSExpAttachment& attachment : stored->attachmentList) {
@@ -140,7 +144,46 @@ bool CrashHandler::saveCrashData(const CrashReportData& data) {
             r3aLog("ERROR: error when update crashe %s", Describe(error));
         }
     }
-    return true;
+    return StoreResult::kStored;
+}
+
+bool CrashHandler::holdsCrash(const CrashReportData& data) {
+    const std::shared_ptr<NSExpUpload> record = NSExpUpload::initWithReportData(data, model());
+    if (!record || record->md5() == 0 || data.time <= 0) {
+        return false;
+    }
+    AnaPersistCondition condition = TypeCondition();
+    condition.emplace_back("md5", record->md5());
+    std::optional<AnaSqlitePersistHandler::Records> rows = store().getObjectsByCondition(condition, nullptr);
+    if (!rows) {
+        return false;
+    }
+    const std::string time = std::to_string(data.time);
+    for (const auto& row : *rows) {
+        const auto crash = std::dynamic_pointer_cast<NSExpUpload>(row);
+        if (!crash) {
+            continue;
+        }
+        if (crash->time() == data.time) {
+            return true;
+        }
+        // The repeats folded into the record: "t1;t2;...".
+        if (const NSExpAttachment* times = crash->attachmentNamed(NSExpUpload::kCrashTimesLogName)) {
+            const std::string text(times->data.begin(), times->data.end());
+            size_t from = 0;
+            while (from <= text.size()) {
+                size_t end = text.find(';', from);
+                if (end == std::string::npos) {
+                    end = text.size();
+                }
+                if (text.compare(from, end - from, time) == 0) {
+                    return true;
+                }
+                from = end + 1;
+            }
+        }
+    }
+    return false;
 }
 
 void CrashHandler::countHandlerEntry(int32_t entry) {

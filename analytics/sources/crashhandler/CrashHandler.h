@@ -54,6 +54,15 @@ public:
     void setMergeModeProvider(std::function<bool()> provider);
     bool isExpMergeUpload() const;
 
+    /// What became of a crash handed to storeCrash.
+    enum class StoreResult {
+        kStored,
+        /// Deliberately not kept: no crash type, or excluded while excluded crashes are not kept.
+        kNotKept,
+        /// The store failed (busy, full, closed): the crash is still to be stored.
+        kFailed,
+    };
+
     /// Stores the crash of the process's crash data (CrashReportData::expData).
     bool saveCrashData();
     /// Stores the crash described by data: its last-crash time, the record (or its repeat folded
@@ -61,6 +70,11 @@ public:
     /// crash type, when the crash is excluded and excluded crashes are not kept, or when the store
     /// fails. A crash read back at a later start comes in here with its parsed fields.
     bool saveCrashData(const CrashReportData& data);
+    /// saveCrashData, telling a crash that is not to be kept from a store that failed.
+    StoreResult storeCrash(const CrashReportData& data);
+    /// Whether a record already holds this crash (same md5, and its time is the record's or among
+    /// the repeats' times folded into it), so that a crash handed over twice is stored once.
+    bool holdsCrash(const CrashReportData& data);
     /// Counts one entry of the crash handler: the first is a crash, the second a crash of the
     /// handler itself, later ones a failing handler.
     void countHandlerEntry(int32_t entry);

@@ -1,6 +1,10 @@
 #include "CrashReporter.h"
 
+#include <execinfo.h>
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "AnaCrashStrategy.h"
 #include "AnaCrashUploadHandler.h"
@@ -9,6 +13,7 @@
 #include "AnaNetWorkHandlerQueue.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
+#include "CrashReportData.h"
 #include "LixBugReport.h"
 #include "NSExpUpload.h"
 #include "PendingCrashFile.h"
@@ -64,6 +69,13 @@ void CrashReporter::install(const std::optional<std::string>& userId) {
     } else {
         // The next install tries again.
         r3aLog("ERROR: crash capture could not be made ready");
+    }
+}
+
+void CrashReporter::install(const std::optional<std::string>& userId, bool uploadAtomatic) {
+    install(userId);
+    if (uploadAtomatic && installed()) {
+        uploadCrashes(nullptr);
     }
 }
 
@@ -150,6 +162,41 @@ bool CrashReporter::setExcludeShortName(std::vector<std::string> shortNames, boo
     return true;
 }
 
+bool CrashReporter::isEnableSymbolicateInProcess() const {
+    return LixBugReport::SymbolicateInProcess();
+}
+
+void CrashReporter::setEnableSymbolicateInProcess(bool enable) {
+    LixBugReport::SetSymbolicateInProcess(enable);
+}
+
+std::optional<std::vector<std::string>> CrashReporter::getCrashStackShortNames() const {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return CrashReportData::expData().crashStackShortNames;
+}
+
+std::exception_ptr CrashReporter::getCurrentException() const {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return CrashReportData::expData().exp;
+}
+
+std::optional<std::string> CrashReporter::getCrashStack() const {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return CrashReportData::expData().errorStack;
+}
+
+void CrashReporter::printCrashStack() const {
+    void* frames[kMaxPrintedFrames];
+    const int count = backtrace(frames, kMaxPrintedFrames);
+    char** symbols = backtrace_symbols(frames, count);
+    std::fprintf(stderr, "obtain %zd stack frames.\n", static_cast<ssize_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::fprintf(stderr, "%p -- %s\n", frames[i], symbols != nullptr ? symbols[i] : "");
+    }
+    std::fflush(stderr);
+    std::free(symbols);
+}
+
 bool CrashReporter::checkCrash() {
     return CrashHandler::sharedInstance().expExist();
 }
@@ -175,15 +222,37 @@ size_t CrashReporter::convertPendingCrashes() {
         r3aLog("ERROR: pending crashes wait: the record store cannot be used");
         return 0;
     }
-    const std::vector<PendingCrash> entries = g_bugreport.takePendingCrashes();
     // The file was last written at the crash: the time of an entry cut before its own.
     const int64_t writtenMs =
         static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + static_cast<int64_t>(info.st_mtim.tv_nsec / 1000000);
-    const size_t stored = PendingCrashImport::importEntries(entries, handler, writtenMs);
-    if (!entries.empty()) {
-        r3aLog("Analytics: %zu pending crashes, %zu stored", entries.size(), stored);
+    size_t count = 0;
+    PendingCrashImport::Outcome outcome;
+    // Only what the store took leaves the file: a busy store or a kill meanwhile loses nothing.
+    g_bugreport.takePendingCrashes([&](const std::vector<PendingCrash>& entries) {
+        count = entries.size();
+        outcome = PendingCrashImport::importEntries(entries, handler, writtenMs);
+        // The crash data tells the host of the last crash taken.
+        for (size_t i = outcome.taken; i > 0; --i) {
+            const PendingCrash& entry = entries[i - 1];
+            if (!entry.type.empty()) {
+                CrashReportData data = PendingCrashImport::crashData(entry, writtenMs);
+                if (entry.hasException) {
+                    data.exp = std::make_exception_ptr(CrashedException(entry.type, entry.error));
+                }
+                std::lock_guard<std::recursive_mutex> lock(mLock);
+                CrashReportData::expData() = std::move(data);
+                break;
+            }
+        }
+        return outcome.taken;
+    });
+    if (count > 0) {
+        r3aLog("Analytics: %zu pending crashes, %zu stored", count, outcome.stored);
     }
-    return stored;
+    if (outcome.taken < count) {
+        r3aLog("Analytics: %zu pending crashes wait for a later start", count - outcome.taken);
+    }
+    return outcome.stored;
 }
 
 void CrashReporter::resetForTesting() {
@@ -201,4 +270,6 @@ void CrashReporter::resetForTesting() {
     handler.setAttachLog(std::nullopt);
     handler.setExcludeShortNames({});
     handler.setExcludeSave(false);
+    CrashReportData::expData() = CrashReportData();
+    LixBugReport::SetSymbolicateInProcess(false);
 }

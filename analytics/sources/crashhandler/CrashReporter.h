@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,22 @@ public:
     virtual void onUploadCrashFail(const std::string& message) { (void)message; }
 };
 
+/// An uncaught exception that ended an earlier run, as its crash told of it: the exception itself
+/// died with that process.
+class CrashedException : public std::exception {
+public:
+    CrashedException(std::string typeName, std::string reason)
+        : mTypeName(std::move(typeName)), mReason(std::move(reason)) {}
+    /// The reason, the exception's own what().
+    const char* what() const noexcept override { return mReason.c_str(); }
+    /// The exception's type, demangled.
+    const std::string& typeName() const { return mTypeName; }
+
+private:
+    std::string mTypeName;
+    std::string mReason;
+};
+
 /// The analytics client's crash reporter: switches the crash capture on and off for the crash
 /// module, decides whether repeats of one crash are merged into one record, passes the host's
 /// settings on to the crash records and, at the start after a crash, turns what the capture left
@@ -28,6 +45,8 @@ class CrashReporter : public AnaUploader {
 public:
     /// The host's attach log is cut to this many characters.
     static constexpr size_t kMaxAttachLogCharacters = 20480;
+    /// printCrashStack's frames at most.
+    static constexpr int kMaxPrintedFrames = 100;
 
     /// The process's reporter; made on first use, when crash records (persist type 3) are
     /// registered with the store and the crash records learn merge mode from it.
@@ -39,6 +58,8 @@ public:
     /// Sets the user id the crash texts and records name ("" for none) and switches the capture
     /// on; after an uninstall it is switched on again.
     void install(const std::optional<std::string>& userId);
+    /// install; then, with uploadAtomatic and the capture on, the waiting crash records are uploaded.
+    void install(const std::optional<std::string>& userId, bool uploadAtomatic);
     /// Switches the capture off; the dispatcher's own report still comes.
     void uninstall();
     bool installed() const;
@@ -62,6 +83,23 @@ public:
     /// Crashes through images of these short names are excluded; saveAndUpload keeps them stored
     /// all the same (never reported as waiting). True.
     bool setExcludeShortName(std::vector<std::string> shortNames, bool saveAndUpload);
+    /// Whether crash texts name the frames of libraries by their symbols (the executable's keep their
+    /// offsets); off unless the host turns it on. Process-wide.
+    bool isEnableSymbolicateInProcess() const;
+    void setEnableSymbolicateInProcess(bool enable);
+
+    // The crash this process knows of: the last one the start took from the pending file (the crash
+    // that ended an earlier run). Empty until one was taken.
+    /// The image short names of its crashed stack's frames.
+    std::optional<std::vector<std::string>> getCrashStackShortNames() const;
+    /// Its uncaught exception (a CrashedException), empty for a crash by a signal.
+    std::exception_ptr getCurrentException() const;
+    /// Its crashed stack's frame lines (the exception's stack when one was recorded).
+    std::optional<std::string> getCrashStack() const;
+    /// Writes the calling thread's stack to standard error: "obtain N stack frames.", then a line a
+    /// frame, its address and its symbol text joined by " -- ".
+    void printCrashStack() const;
+
     /// Whether crash records wait for upload.
     bool checkCrash();
     /// Deletes every crash record. True.

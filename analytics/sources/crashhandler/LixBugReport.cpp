@@ -4,15 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "AnaBundleUtil.h"
 #include "AnaDeviceUtil.h"
+#include "AnaModel.h"
+#include "AnaNetworkUtil.h"
 #include "CrashCapture.h"
+#include "HostAppNotifications.h"
 #include "HostCrashSignals.h"
-#include "r3aLog.h"
+#include "HostNetwork.h"
 #include "HostPaths.h"
+#include "r3aLog.h"
 
 namespace {
 
@@ -221,6 +227,17 @@ void LixBugReport::writeFrame(uint32_t number, uint64_t address, CrashTextWriter
     out.appendChar(' ');
     out.appendHexZeroPadded(address, 10);
     out.appendChar(' ');
+    // Libraries by their symbols; the executable's own frames keep their offsets, which its
+    // symbols of the build resolve.
+    if (image != nullptr && SymbolicateInProcess() && !images_.empty() &&
+        std::strncmp(image->name(), images_[0].name(), 8) != 0) {
+        char symbol[100] = {};
+        Symbolicate(*image, address, symbol, sizeof symbol);
+        if (std::strncmp(symbol, "<redacted>", 10) != 0) {
+            out.append(symbol);
+            return;
+        }
+    }
     out.appendHexZeroPadded(base, 10);
     out.append(" + ");
     out.appendUnsigned(address - base);
@@ -456,6 +473,7 @@ LixBugReport::LixBugReport(const LixBugReport& other) : images_(other.images_) {
 
 LixBugReport::~LixBugReport() {
     // Only an instance that was never installed gets here: g_bugreport is never destroyed.
+    stopFollowingChanges();
     if (pendingFd_ >= 0) {
         close(pendingFd_);
     }
@@ -471,6 +489,38 @@ void LixBugReport::setFacts(const Facts& facts) {
 void LixBugReport::refreshFacts() {
     setFacts(SnapshotFacts());
     crashcapture::SetDeviceState(AnaDeviceUtil::getCpuUsage(), AnaDeviceUtil::getBatteryLevel());
+}
+
+void LixBugReport::refreshWhileInstalled() {
+    if (installed()) {
+        refreshFacts();
+    }
+}
+
+void LixBugReport::followChanges() {
+    stopFollowingChanges();
+    // The engine takes its background and resume times on the same notifications; the observers
+    // run in the order they were added, and the engine adds its own when it is enabled, before any
+    // module installs the capture.
+    using host::AppNotification;
+    for (AppNotification name : {AppNotification::kDidBecomeActive, AppNotification::kWillResignActive,
+                                 AppNotification::kDidEnterBackground}) {
+        appObservers_.push_back(host::AddAppObserver(name, [this] { refreshWhileInstalled(); }));
+    }
+    networkObserver_ = host::AddNetworkObserver([this](int32_t) {
+        // The network type the crash text names is the model's: it follows the change first.
+        AnaModel::getDefualtAnaModel().setApn(AnaNetworkUtil::getAPN());
+        refreshWhileInstalled();
+    });
+}
+
+void LixBugReport::stopFollowingChanges() {
+    for (uint64_t id : appObservers_) {
+        host::RemoveAppObserver(id);
+    }
+    appObservers_.clear();
+    host::RemoveNetworkObserver(networkObserver_);
+    networkObserver_ = 0;
 }
 
 std::string LixBugReport::pendingPath() const {
@@ -530,6 +580,7 @@ int LixBugReport::Init() {
         }
     }
     host::SetCrashReporterEnabled(reporterId_, true);
+    followChanges();
     return installCount_.fetch_add(1) + 1;
 }
 
@@ -538,28 +589,62 @@ void LixBugReport::Dealloc() {
     if (reporterId_ >= 0) {
         host::SetCrashReporterEnabled(reporterId_, false);
     }
+    stopFollowingChanges();
     installCount_.store(0);
 }
 
-std::vector<PendingCrash> LixBugReport::takePendingCrashes() {
-    std::string path = pendingPath();
+size_t LixBugReport::takePendingCrashes(const std::function<size_t(const std::vector<PendingCrash>&)>& take) {
+    const std::string path = pendingPath();
     std::lock_guard<std::mutex> lock(mutex_);
-    int fd = host::OpenRegularFile(path, O_RDWR, false);
+    int fd = host::OpenRegularFile(path, O_RDONLY, false);
     if (fd < 0) {
-        return {};
+        return 0;
     }
     std::string bytes;
-    bool read = host::ReadBoundedFile(fd, 64u << 20, bytes);
-    std::vector<PendingCrash> entries =
-        ReadPendingCrashes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    // Emptied even when it was too large to read: a file that can never be read is of no use.
-    struct stat st {};
-    if (!read || (fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == bytes.size())) {
-        int ignored = ftruncate(fd, 0);
-        (void)ignored;
+    const bool read = host::ReadBoundedFile(fd, kMaxPendingFileBytes, bytes);
+    std::vector<PendingCrash> entries;
+    size_t taken = 0;
+    size_t keepFrom = 0;
+    std::string kept;
+    if (read) {
+        entries = ReadPendingCrashes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        taken = entries.empty() ? 0 : std::min(take(entries), entries.size());
+        // Bytes before the first entry kept are garbage or entries dealt with.
+        keepFrom = taken < entries.size() ? entries[taken].offset : bytes.size();
+        if (keepFrom > 0) {
+            kept = bytes.substr(keepFrom);
+            // What a crash of this process appended after the read stays as well.
+            if (!host::ReadBoundedFile(fd, kMaxPendingFileBytes, bytes)) {
+                bytes.clear();
+            }
+            kept += bytes;
+        }
+    } else {
+        r3aLog("ERROR: pending crash file too large or unreadable: emptied");
     }
     close(fd);
-    return entries;
+    // Nothing dealt with: the file stays as it is. Garbage alone goes.
+    if (read && (keepFrom == 0 || (taken == 0 && !entries.empty()))) {
+        return 0;
+    }
+    std::string why;
+    if (!host::WritePrivateFile(path, kept, "analytics-crash", &why)) {
+        // The entries stay; a later start finds their crashes stored and does not store them again.
+        r3aLog("ERROR: pending crash file not rewritten: %s", why.c_str());
+        return 0;
+    }
+    // The capture's descriptor still names the file renamed away.
+    if (pendingFd_ >= 0 && pendingPathOpen_ == path) {
+        const int reopened = OpenPendingFile(path);
+        if (reopened >= 0) {
+            if (this == &g_bugreport) {
+                crashcapture::SetPendingFd(reopened);
+            }
+            close(pendingFd_);
+            pendingFd_ = reopened;
+        }
+    }
+    return taken;
 }
 
 extern "C" void InitBugReport() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -31,6 +32,14 @@ public:
         /// The first 16 bytes of the GNU build id (zero filled when it is shorter).
         uint8_t uuid[16] = {};
         char arch[12] = {};
+        /// The image's dynamic symbols as the loader mapped them (the ones a symbol lookup of the
+        /// loader finds): table, names and how many; 0 when it has none.
+        uint64_t symbolTable = 0;
+        uint64_t stringTable = 0;
+        uint64_t stringTableSize = 0;
+        uint32_t symbolCount = 0;
+        /// What the symbols' values are relative to.
+        uint64_t loadBias = 0;
 
         const char* name() const { return path + nameOffset; }
         bool contains(uint64_t address) const {
@@ -144,7 +153,9 @@ public:
     bool installed() const { return installCount_.load() > 0; }
 
     /// Takes the printed facts and the device state anew (the engine's times, the user id, the
-    /// guid change after install). Not for a signal handler; cheap enough for every change.
+    /// guid change after install). Not for a signal handler; cheap enough for every change. An
+    /// installed capture does so by itself on the application's activation, resignation and trip
+    /// to the background, and on every change of the network.
     void refreshFacts();
 
     /// The pending file in use, or the one the next Init opens.
@@ -152,9 +163,14 @@ public:
     /// Points the capture at another pending file (tests, a home chosen late); an empty path
     /// goes back to Documents/.analytics.crash under the home. False while installed.
     bool setPendingPath(const std::string& path);
-    /// Every entry of the pending file, which is emptied afterwards (the capture keeps its
-    /// descriptor, opened to append). Empty when there is no file.
-    std::vector<PendingCrash> takePendingCrashes();
+    /// Hands the pending file's entries, in order, to take, which returns how many of the leading
+    /// ones it dealt with; only those then leave the file, which keeps the others and whatever a
+    /// crash appended meanwhile (rewritten through a new file renamed into place; the capture
+    /// moves its descriptor over). A file too large to ever be read is emptied. Returns how many
+    /// entries left the file.
+    size_t takePendingCrashes(const std::function<size_t(const std::vector<PendingCrash>&)>& take);
+    /// A pending file larger than this is damage, not crashes.
+    static constexpr size_t kMaxPendingFileBytes = 64u << 20;
 
     /// Replaces the facts; a crash meanwhile sees the old or the new ones whole.
     void setFacts(const Facts& facts);
@@ -187,10 +203,27 @@ public:
 
     /// The last image holding address, null when none does. Async-signal-safe.
     const MachImageInfo* imageFor(uint64_t address) const;
-    /// One frame line without its end: "%-2d %-30s %#010llx %#010llx + %lu". Async-signal-safe.
+    /// One frame line without its end: "%-2d %-30s %#010llx %#010llx + %lu"; with symbols in
+    /// process on, a frame of a library that names a symbol for it "%-2d %-30s %#010llx %s".
+    /// Async-signal-safe.
     void writeFrame(uint32_t number, uint64_t address, CrashTextWriter& out) const;
 
+    /// Whether frames of the libraries are named by their symbols while the process crashes; off
+    /// unless the host turns it on. Frames of the executable keep their offsets.
+    static bool SymbolicateInProcess();
+    static void SetSymbolicateInProcess(bool on);
+    /// The name of the dynamic symbol that holds address in image into out (at most capacity - 1
+    /// bytes and a terminating zero); out stays as it is when no symbol holds it. The loader's
+    /// lookup would take its lock, which a crashed process may never get back: this reads the
+    /// symbol table the loader mapped. Async-signal-safe.
+    static void Symbolicate(const MachImageInfo& image, uint64_t address, char* out, size_t capacity);
+
 private:
+    // Follows the application's life cycle and the network while installed.
+    void followChanges();
+    void stopFollowingChanges();
+    void refreshWhileInstalled();
+
     void writeFacts(const CrashContext& context, CrashTextWriter& out) const;
     void printNSExceptionStack(const CrashContext& context, CrashTextWriter& out) const;
     void printThreadStacks(const CrashContext& context, CrashTextWriter& out) const;
@@ -210,6 +243,8 @@ private:
     int pendingFd_ = -1;
     std::string pendingPathOverride_;
     std::string pendingPathOpen_;
+    std::vector<uint64_t> appObservers_;
+    uint64_t networkObserver_ = 0;
 };
 
 /// The process's one crash capture. Never destroyed: a crash during the program's exit still

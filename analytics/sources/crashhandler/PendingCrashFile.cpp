@@ -281,6 +281,7 @@ std::vector<PendingCrash> ReadPendingCrashes(const uint8_t* data, size_t size) {
     size_t at = FindStart(data, size, 0);
     while (at < size) {
         PendingCrash entry;
+        entry.offset = at;
         size_t next = ReadEntry(data, size, at, entry);
         entries.push_back(std::move(entry));
         at = FindStart(data, size, next);

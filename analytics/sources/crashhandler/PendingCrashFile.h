@@ -43,6 +43,7 @@ struct PendingCrashImage {
 };
 
 struct PendingCrash {
+    size_t offset = 0;              // where its start mark lies in the bytes read
     bool complete = false;          // the end mark was reached
     int32_t handlerEntries = 1;     // times the capture was entered in that process (2: it faulted once inside itself, 3+: it failed)
     int64_t timeMs = 0;             // crash time, ms since 1970

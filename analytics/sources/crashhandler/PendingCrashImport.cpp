@@ -7,6 +7,7 @@
 #include "CrashReportData.h"
 #include "LixBugReport.h"
 #include "PendingCrashFile.h"
+#include "r3aLog.h"
 
 namespace {
 
@@ -61,23 +62,47 @@ CrashReportData PendingCrashImport::crashData(const PendingCrash& entry, int64_t
     return data;
 }
 
-size_t PendingCrashImport::importEntries(const std::vector<PendingCrash>& entries, CrashHandler& handler,
-                                         int64_t fallbackTimeMs) {
-    size_t stored = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const PendingCrash& entry = entries[i];
-        const int32_t entered = std::max<int32_t>(entry.handlerEntries, 1);
-        handler.countHandlerEntry(entered);
-        // A writer that never reached its end mark failed: when the dying process did not come
-        // back into the capture to tell of it, that failure is counted here. From the third entry
-        // on the capture writes its start mark alone, by design: that mark is the whole count.
-        const bool reentered = i + 1 < entries.size() && entries[i + 1].handlerEntries > entered;
-        if (!entry.complete && !reentered && entered < 3) {
-            handler.countHandlerEntry(entered + 1);
+PendingCrashImport::Outcome PendingCrashImport::importEntries(const std::vector<PendingCrash>& entries,
+                                                              CrashHandler& handler, int64_t fallbackTimeMs) {
+    Outcome outcome;
+    while (outcome.taken < entries.size()) {
+        // One dying process's entries: each later one entered the capture again.
+        const size_t first = outcome.taken;
+        size_t end = first + 1;
+        while (end < entries.size() && entries[end].handlerEntries > entries[end - 1].handlerEntries) {
+            ++end;
         }
-        if (handler.saveCrashData(crashData(entry, fallbackTimeMs))) {
-            ++stored;
+        size_t stored = 0;
+        for (size_t i = first; i < end; ++i) {
+            const CrashReportData data = crashData(entries[i], fallbackTimeMs);
+            // Stored before, by a start that stopped before the file lost the entry.
+            if (handler.holdsCrash(data)) {
+                continue;
+            }
+            const CrashHandler::StoreResult result = handler.storeCrash(data);
+            if (result == CrashHandler::StoreResult::kFailed) {
+                r3aLog("ERROR: pending crashes wait: the record store did not take one");
+                return outcome;
+            }
+            stored += result == CrashHandler::StoreResult::kStored ? 1 : 0;
         }
+        // Counted once the whole process's entries leave the file, so that a later start that
+        // takes them does not count them again.
+        for (size_t i = first; i < end; ++i) {
+            const PendingCrash& entry = entries[i];
+            const int32_t entered = std::max<int32_t>(entry.handlerEntries, 1);
+            handler.countHandlerEntry(entered);
+            // A writer that never reached its end mark failed: when the dying process did not come
+            // back into the capture to tell of it, that failure is counted here. From the third
+            // entry on the capture writes its start mark alone, by design: that mark is the whole
+            // count.
+            const bool reentered = i + 1 < end && entries[i + 1].handlerEntries > entered;
+            if (!entry.complete && !reentered && entered < 3) {
+                handler.countHandlerEntry(entered + 1);
+            }
+        }
+        outcome.stored += stored;
+        outcome.taken = end;
     }
-    return stored;
+    return outcome;
 }

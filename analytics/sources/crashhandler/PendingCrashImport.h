@@ -17,10 +17,21 @@ public:
     /// The crash data of one entry: the facts as the capture read them, the device's state at the
     /// crash included. An entry without a time takes fallbackTimeMs.
     static CrashReportData crashData(const PendingCrash& entry, int64_t fallbackTimeMs);
+    /// What an import made of a file's entries.
+    struct Outcome {
+        /// How many leading entries were dealt with (stored, already stored, or not to be kept);
+        /// the file keeps the rest for a later start.
+        size_t taken = 0;
+        /// How many crashes became records.
+        size_t stored = 0;
+    };
+
     /// Counts every entry as the handler entry it was (the first a crash, the second a crash of the
     /// handler, later ones its failures) and stores its crash; a first or second entry whose writer
     /// died before its end mark also counts the next, unless the re-entry that followed wrote an
-    /// entry of its own. Returns how many crashes were stored.
-    static size_t importEntries(const std::vector<PendingCrash>& entries, CrashHandler& handler,
-                                int64_t fallbackTimeMs);
+    /// entry of its own. The entries of one dying process are dealt with together, and the import
+    /// stops at the first whose crash the store failed to take: those left are counted when a later
+    /// start stores them. An entry whose crash a record already holds is not stored again.
+    static Outcome importEntries(const std::vector<PendingCrash>& entries, CrashHandler& handler,
+                                 int64_t fallbackTimeMs);
 };

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -185,6 +186,134 @@ TEST_P(CrashCaptureDeathTest, TheChildDiesByItsSignalLeavingOneCompleteEntry) {
     // The dispatcher wrote its own report before the capture ran.
     EXPECT_EQ(ReadFile(dir.Path() + "/crash.report").rfind("Kind: ", 0), 0u);
 }
+
+// Three calls deep: Outer calls Middle, which calls the faulting function. The empty statements
+// after each call keep them calls, not jumps.
+CRASH_CAPTURE_NO_SANITIZE __attribute__((noinline)) void FaultingLeaf() {
+    volatile uintptr_t address = 0x10;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+void (*volatile gNoFunction)() = nullptr;
+
+CRASH_CAPTURE_NO_SANITIZE __attribute__((noinline)) void CallThroughNull() {
+    gNoFunction();
+    asm volatile("");
+}
+
+__attribute__((noinline)) void Middle(void (*innermost)()) {
+    innermost();
+    asm volatile("");
+}
+
+__attribute__((noinline)) void Outer(void (*innermost)()) {
+    Middle(innermost);
+    asm volatile("");
+}
+
+// The frames' offsets in their images, read back from the stack's lines ("... + %lu"): the child
+// that crashed is the test program started again, at other addresses.
+std::vector<uint64_t> StackOffsets(const std::string& stack) {
+    std::vector<uint64_t> offsets;
+    std::istringstream lines(stack);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t plus = line.rfind(" + ");
+        offsets.push_back(plus == std::string::npos ? 0
+                                                    : std::strtoull(line.c_str() + plus + 3, nullptr, 10));
+    }
+    return offsets;
+}
+
+// A function's offset in the image that holds it here.
+uint64_t OffsetOf(const void* function) {
+    std::vector<LixBugReport::MachImageInfo> images;
+    LixBugReport::CollectImages(images);
+    const auto address = reinterpret_cast<uint64_t>(function);
+    for (const LixBugReport::MachImageInfo& image : images) {
+        if (image.contains(address)) {
+            return address - image.loadAddress;
+        }
+    }
+    return 0;
+}
+
+// Whether offset lies in the function at start (its code is well under 256 bytes).
+bool Inside(uint64_t offset, uint64_t start) {
+    return start != 0 && offset >= start && offset < start + 256;
+}
+
+struct DeepCase {
+    const char* name;
+    void (*innermost)();
+    // The pc of the fault: in the innermost function, or 0 after a call through null.
+    bool pcIsZero;
+};
+
+class CrashCaptureDeepDeathTest : public ::testing::TestWithParam<DeepCase> {};
+
+// Every caller is in the stack: the pc (0 when the call went through null), the function that
+// faulted or made that call, then Middle and Outer, whatever the faulting function kept of a frame.
+TEST_P(CrashCaptureDeepDeathTest, ACrashThreeCallsDeepKeepsEveryCaller) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeepCase& c = GetParam();
+    const testsupport::ChildSharedDir dir(kDirVariable);
+    EXPECT_EXIT(CrashChild(dir.Path(), Install, [&c] { Outer(c.innermost); }),
+                ::testing::KilledBySignal(SIGSEGV), "");
+    std::vector<PendingCrash> entries = ReadPending(dir.Path());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string& stack = entries[0].errorStack;
+    const std::vector<uint64_t> frames = StackOffsets(stack);
+    ASSERT_GE(frames.size(), 4u) << stack;
+    EXPECT_EQ(entries[0].crashStackShortNames.size(), frames.size());
+    if (c.pcIsZero) {
+        EXPECT_EQ(stack.rfind("0  <unknown-name>", 0), 0u) << stack;
+    } else {
+        EXPECT_TRUE(Inside(frames[0], OffsetOf(reinterpret_cast<const void*>(c.innermost)))) << stack;
+    }
+    // Frame 1 returns into the function that faulted or made the call through null; that function
+    // kept no frame of its own, or never ran, so its caller was read at the stack pointer.
+    const uint64_t caller = c.pcIsZero ? OffsetOf(reinterpret_cast<const void*>(c.innermost))
+                                       : OffsetOf(reinterpret_cast<const void*>(Middle));
+    EXPECT_TRUE(Inside(frames[1], caller)) << stack;
+    const size_t middle = c.pcIsZero ? 2 : 1;
+    EXPECT_TRUE(Inside(frames[middle], OffsetOf(reinterpret_cast<const void*>(Middle)))) << stack;
+    EXPECT_TRUE(Inside(frames[middle + 1], OffsetOf(reinterpret_cast<const void*>(Outer)))) << stack;
+}
+
+// With symbols in process on, a crash inside the C library names its frames there by symbol, from
+// inside the handler; the program's own frames keep their offsets.
+TEST(CrashCaptureDeathTest, SymbolsInProcessNameTheLibrarysFrames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const testsupport::ChildSharedDir dir(kDirVariable);
+    const auto setup = [] {
+        LixBugReport::SetSymbolicateInProcess(true);
+        return Install();
+    };
+    EXPECT_EXIT(CrashChild(dir.Path(), setup, [] { abort(); }), ::testing::KilledBySignal(SIGABRT), "");
+    std::vector<PendingCrash> entries = ReadPending(dir.Path());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].complete);
+    size_t named = 0;
+    size_t ownWithOffsets = 0;
+    std::istringstream lines(entries[0].errorStack);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" libc.so.6 ") != std::string::npos && line.find(" + ") == std::string::npos) {
+            ++named;
+        }
+        if (line.find(" analytics_tests ") != std::string::npos && line.find(" + ") != std::string::npos) {
+            ++ownWithOffsets;
+        }
+    }
+    EXPECT_GE(named, 1u) << entries[0].errorStack;
+    EXPECT_GE(ownWithOffsets, 1u) << entries[0].errorStack;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CrashCaptureDeepDeathTest,
+                         ::testing::Values(DeepCase{"AWrite", FaultingLeaf, false},
+                                           DeepCase{"ACallThroughNull", CallThroughNull, true}),
+                         [](const ::testing::TestParamInfo<DeepCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CrashCaptureDeathTest,
@@ -610,26 +739,82 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"FifoRefused", [](const std::string& dir) { mkfifo(PendingPath(dir).c_str(), 0600); }, false, 0}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-TEST(CrashCaptureTest, TakingThePendingCrashesEmptiesTheFile) {
-    testsupport::TempDir dir;
+// One entry of the pending file: its start mark, the type when given, and the end mark when ended.
+std::string PendingEntry(const char* type, bool ended) {
     uint8_t buffer[64];
     pendingcrash::Encoder encoder(buffer, sizeof buffer);
     encoder.startMark(1);
-    encoder.putText(pendingcrash::kType, "SIGBUS");
-    encoder.endMark();
-    encoder.startMark(1);
-    std::string path = dir.Write("Documents/.analytics.crash",
-                                 std::string(reinterpret_cast<const char*>(encoder.data()), encoder.size()));
-    LixBugReport report;
-    ASSERT_TRUE(report.setPendingPath(path));
-    EXPECT_EQ(report.pendingPath(), path);
-    std::vector<PendingCrash> entries = report.takePendingCrashes();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].type, "SIGBUS");
-    EXPECT_TRUE(entries[0].complete);
-    EXPECT_FALSE(entries[1].complete);
-    EXPECT_EQ(dir.Read("Documents/.analytics.crash"), "");
-    EXPECT_TRUE(report.takePendingCrashes().empty());
+    if (type != nullptr) {
+        encoder.putText(pendingcrash::kType, type);
+    }
+    if (ended) {
+        encoder.endMark();
+    }
+    return std::string(reinterpret_cast<const char*>(encoder.data()), encoder.size());
+}
+
+// Only the entries the taker dealt with leave the file; the others stay byte for byte, and garbage
+// before the first entry kept goes with the entries taken.
+TEST(CrashCaptureTest, TakingThePendingCrashesRemovesOnlyTheEntriesTaken) {
+    const std::string first = PendingEntry("SIGBUS", true);
+    const std::string second = PendingEntry(nullptr, false);
+    const std::string garbage = "xy";
+    const std::string file = garbage + first + second;
+    struct Case {
+        const char* name;
+        size_t take;
+        size_t left;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"none taken", 0, 0, file},
+        {"the first taken", 1, 1, second},
+        {"both taken", 2, 2, ""},
+        {"more than there are", 5, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        std::string path = dir.Write("Documents/.analytics.crash", file);
+        LixBugReport report;
+        ASSERT_TRUE(report.setPendingPath(path));
+        EXPECT_EQ(report.pendingPath(), path);
+        std::vector<PendingCrash> seen;
+        EXPECT_EQ(report.takePendingCrashes([&](const std::vector<PendingCrash>& entries) {
+            seen = entries;
+            return c.take;
+        }),
+                  c.left);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].type, "SIGBUS");
+        EXPECT_TRUE(seen[0].complete);
+        EXPECT_FALSE(seen[1].complete);
+        EXPECT_EQ(dir.Read("Documents/.analytics.crash"), c.kept);
+        // A file rewritten stays the owner's alone.
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        if (c.left > 0) {
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
+}
+
+// An installed capture follows the rewritten file: a crash after the rewrite lands in the file
+// the next start reads, after what was kept.
+TEST(CrashCaptureTest, TheCaptureAppendsToTheRewrittenFile) {
+    testsupport::TempDir dir;
+    const std::string entry = PendingEntry("SIGILL", true);
+    std::string path = dir.Write("Documents/.analytics.crash", entry + entry);
+    ASSERT_TRUE(g_bugreport.setPendingPath(path));
+    ASSERT_GT(g_bugreport.Init(), 0);
+    EXPECT_EQ(g_bugreport.takePendingCrashes([](const std::vector<PendingCrash>&) { return size_t{1}; }), 1u);
+    ASSERT_EQ(dir.Read("Documents/.analytics.crash"), entry);
+    ASSERT_GE(crashcapture::PendingFd(), 0);
+    ASSERT_EQ(write(crashcapture::PendingFd(), entry.data(), entry.size()),
+              static_cast<ssize_t>(entry.size()));
+    EXPECT_EQ(dir.Read("Documents/.analytics.crash"), entry + entry);
+    g_bugreport.Dealloc();
+    EXPECT_TRUE(g_bugreport.setPendingPath(""));
 }
 
 } // namespace

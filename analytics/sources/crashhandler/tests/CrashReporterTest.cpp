@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,9 +18,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../../analytics/persist/tests/AnaPersistTestSupport.h"
 #include "AnaLocalStrategy.h"
 #include "AnaModel.h"
 #include "AnaModuleStrategy.h"
+#include "AnaNetworkUtil.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnaWallClock.h"
 #include "Analytics.h"
@@ -26,7 +30,10 @@
 #include "AnalyticsInterface.h"
 #include "AnalyticsOperationCenter.h"
 #include "CrashHandler.h"
+#include "CrashTextWriter.h"
+#include "HostAppNotifications.h"
 #include "HostCrashSignals.h"
+#include "HostNetwork.h"
 #include "HostPaths.h"
 #include "HostUserDefaults.h"
 #include "LixBugReport.h"
@@ -252,6 +259,153 @@ TEST_F(CrashReporterTest, TheHostsSwitchTurnsTheCaptureOffAndOnAgain) {
     }
 }
 
+// The store refuses some crashes (a trigger in its file): the entries from the first refused one on
+// stay in the pending file, byte for byte, and the next start stores them; nothing is stored twice
+// and every crash is counted once.
+TEST_F(CrashReporterTest, PendingCrashesTheStoreRefusedWaitForTheNextStart) {
+    using namespace pendingcrashtest;
+    const int64_t t1 = kWallStartMs - 3000;
+    const int64_t t2 = kWallStartMs - 2000;
+    const int64_t t3 = kWallStartMs - 1000;
+    const std::string first = Segv(t1, "1");
+    const std::string second = Segv(t2, "2");
+    const std::string third = Segv(t3, "3");
+    struct Case {
+        const char* name;
+        std::string refused; // the rows the store refuses
+        size_t storedFirst;
+        std::string keptFirst;
+    };
+    const Case cases[] = {
+        {"the second refused", "NEW.time = " + std::to_string(t2), 1, second + third},
+        {"the last refused", "NEW.time = " + std::to_string(t3), 2, third},
+        {"all refused", "1", 0, first + second + third},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrashReporter::sharedInstance().cleanCrashRecord();
+        CrashHandler& handler = CrashHandler::sharedInstance();
+        const int32_t crashesBefore = handler.getCrashCount();
+        ASSERT_TRUE(host::WritePrivateFile(PendingPath(), first + second + third, "test"));
+        persisttest::RawDatabase raw(mDocuments + "/" + AnaSqlitePersistHandler::kDBFileName);
+        raw.Column("CREATE TRIGGER refuse BEFORE INSERT ON ana_persist WHEN NEW.type = 3 AND " + c.refused +
+                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+        EXPECT_EQ(CrashReporter::sharedInstance().convertPendingCrashes(), c.storedFirst);
+        EXPECT_EQ(Rows().size(), c.storedFirst);
+        EXPECT_EQ(mHome.Read("Documents/.analytics.crash"), c.keptFirst);
+        EXPECT_EQ(handler.getCrashCount(), crashesBefore + static_cast<int32_t>(c.storedFirst));
+
+        raw.Column("DROP TRIGGER refuse");
+        EXPECT_EQ(CrashReporter::sharedInstance().convertPendingCrashes(), 3 - c.storedFirst);
+        EXPECT_EQ(PendingSize(), 0);
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 3u);
+        for (const auto& row : rows) {
+            EXPECT_EQ(row->count(), 0) << row->time();
+        }
+        EXPECT_EQ(handler.getCrashCount(), crashesBefore + 3);
+    }
+}
+
+// The capture takes its facts anew as the application goes to the background and comes back, and
+// as the network changes, so that a crash after them names the times and the network of then.
+TEST_F(CrashReporterTest, TheCaptureFollowsTheLifeCycleAndTheNetwork) {
+    AnalyticsInterface::enableAnalyticsWithoutNetwork("7", "gw");
+    Settle();
+    // The engine follows the application as with the server strategy, and the capture is installed
+    // after it, as at a start.
+    AnalyticsInterface::enableCrashReport(false);
+    Analytics& engine = Analytics::getDefualtAnalytics();
+    engine.registObserver();
+    AnalyticsInterface::enableCrashReport(true);
+    ASSERT_TRUE(CaptureOn());
+    AnaModel& model = AnaModel::getDefualtAnaModel();
+    EXPECT_EQ(g_bugreport.facts().backGroundTime, 0);
+
+    mClock.Advance(5000);
+    host::PostAppNotification(host::AppNotification::kWillResignActive);
+    Settle();
+    EXPECT_GT(engine.backGroundTime(), 0);
+    EXPECT_EQ(g_bugreport.facts().backGroundTime, engine.backGroundTime());
+    EXPECT_GT(model.appAvaTime(), 0);
+    EXPECT_EQ(g_bugreport.facts().appAvaTime, model.appAvaTime());
+
+    mClock.Advance(3000);
+    host::PostAppNotification(host::AppNotification::kDidBecomeActive);
+    EXPECT_EQ(g_bugreport.facts().resumeTime, engine.resumeTime());
+    EXPECT_EQ(engine.resumeTime() - engine.backGroundTime(), 3000);
+    EXPECT_EQ(g_bugreport.facts().appUseTime, model.appUseTime());
+
+    const std::string wifi = AnaNetworkUtil::getAPN();
+    host::SetNetworkStatus(host::kNetworkStatusCellular);
+    const std::string cellular = AnaNetworkUtil::getAPN();
+    host::SetNetworkStatus(host::kNetworkStatusWiFi);
+    host::SetNetworkStatus(host::kNetworkStatusCellular);
+    EXPECT_NE(cellular, wifi);
+    EXPECT_EQ(g_bugreport.facts().apn.get(), cellular);
+
+    // The crash text of then.
+    std::vector<char> buffer(1 << 16);
+    CrashTextWriter out(buffer.data(), buffer.size());
+    LixBugReport::CrashContext context;
+    context.timeMs = AnaWallClock::nowMs();
+    context.signal = SIGSEGV;
+    g_bugreport.generateCrashText(context, out);
+    const std::string text(out.data(), out.length());
+    EXPECT_NE(text.find("\nSDK enter background time: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSDK resume time: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nApp forground time : " + std::to_string(model.appAvaTime()) + " ms\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nApp background time : " + std::to_string(model.appUseTime()) + " ms\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nNetwork Type: " + cellular + "\n"), std::string::npos) << text;
+    host::SetNetworkStatus(host::kNetworkStatusWiFi);
+
+    // Switched off, the capture no longer follows.
+    AnalyticsInterface::enableCrashReport(false);
+    const int64_t before = g_bugreport.facts().backGroundTime;
+    mClock.Advance(1000);
+    host::PostAppNotification(host::AppNotification::kWillResignActive);
+    Settle();
+    EXPECT_EQ(g_bugreport.facts().backGroundTime, before);
+}
+
+// The calling thread's stack on standard error: its count, then a line a frame.
+TEST_F(CrashReporterTest, PrintCrashStackWritesTheCallersStack) {
+    ::testing::internal::CaptureStderr();
+    CrashReporter::sharedInstance().printCrashStack();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    std::istringstream lines(printed);
+    std::string first;
+    ASSERT_TRUE(std::getline(lines, first));
+    int count = 0;
+    ASSERT_EQ(std::sscanf(first.c_str(), "obtain %d stack frames.", &count), 1) << printed;
+    EXPECT_GE(count, 3);
+    EXPECT_LE(count, CrashReporter::kMaxPrintedFrames);
+    int frames = 0;
+    bool namesTheTests = false;
+    for (std::string line; std::getline(lines, line); ++frames) {
+        EXPECT_EQ(line.rfind("0x", 0), 0u) << line;
+        EXPECT_NE(line.find(" -- "), std::string::npos) << line;
+        namesTheTests = namesTheTests || line.find("analytics_tests") != std::string::npos;
+    }
+    EXPECT_EQ(frames, count) << printed;
+    EXPECT_TRUE(namesTheTests) << printed;
+}
+
+TEST_F(CrashReporterTest, SymbolsInProcessAreOffUntilTheHostTurnsThemOn) {
+    CrashReporter& reporter = CrashReporter::sharedInstance();
+    EXPECT_FALSE(reporter.isEnableSymbolicateInProcess());
+    reporter.setEnableSymbolicateInProcess(true);
+    EXPECT_TRUE(reporter.isEnableSymbolicateInProcess());
+    EXPECT_TRUE(LixBugReport::SymbolicateInProcess());
+    reporter.resetForTesting();
+    EXPECT_FALSE(reporter.isEnableSymbolicateInProcess());
+}
+
 struct CrashCase {
     const char* name;
     void (*trigger)();
@@ -300,6 +454,23 @@ TEST_P(CrashTableTest, TheNextStartLeavesOneRecordOfTheCrash) {
     EXPECT_EQ(handler.getCrashHandlerCrashCount(), handlerCrashesBefore) << "the capture finished";
     EXPECT_EQ(LastCrashReported(), true);
     EXPECT_EQ(PendingSize(), 0);
+
+    // The host asks the reporter of the crash that ended the last run.
+    CrashReporter& reporter = CrashReporter::sharedInstance();
+    EXPECT_EQ(reporter.getCrashStack(), std::optional<std::string>(row.callStack));
+    const std::optional<std::vector<std::string>> names = reporter.getCrashStackShortNames();
+    ASSERT_TRUE(names.has_value());
+    EXPECT_FALSE(names->empty());
+    const std::exception_ptr exception = reporter.getCurrentException();
+    EXPECT_EQ(exception != nullptr, std::string(c.type).rfind("SIG", 0) != 0);
+    if (exception != nullptr) {
+        try {
+            std::rethrow_exception(exception);
+        } catch (const CrashedException& crashed) {
+            EXPECT_EQ(crashed.typeName(), c.type);
+            EXPECT_STREQ(crashed.what(), c.error);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -389,6 +389,24 @@ TEST_F(CrashUploadTest, ARefusedUploadIsSentAgainByTheNextOne) {
     EXPECT_FALSE(CrashHandler::sharedInstance().expExist()) << "nothing waits once they were taken";
 }
 
+// A host that installs with uploadAtomatic sends the waiting crashes at once; without it, nothing
+// goes until a start asks.
+TEST_F(CrashUploadTest, InstallingWithUploadAtomaticSendsTheWaitingCrashesAtOnce) {
+    CrashReporter& reporter = CrashReporter::sharedInstance();
+    Store({{"first", kMinuteMs, 0}});
+    AnswerUploads(0);
+    reporter.install(std::string("u"), false);
+    Settle();
+    ASSERT_TRUE(reporter.installed());
+    EXPECT_TRUE(Uploads().empty());
+    reporter.uninstall();
+
+    reporter.install(std::string("u"), true);
+    Settle();
+    EXPECT_EQ(Uploads(), (std::vector<std::vector<std::string>>{{"first"}}));
+    reporter.uninstall();
+}
+
 // A host that cleans before upload gets the records post-processed as the package is built,
 // whatever the answer.
 TEST_F(CrashUploadTest, CleaningBeforeUploadPostProcessesAsThePackageIsBuilt) {

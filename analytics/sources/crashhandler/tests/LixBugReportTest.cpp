@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -474,6 +477,61 @@ TEST(LixBugReportTest, TheFactsSnapshotTakesTheClientTheProcessTheHostAndTheZone
     std::string text = CrashText(report, context);
     EXPECT_NE(text.find("\nOS Version: Linux 6.1.0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nDate/Time: 2023-11-15 04:00:23.456 +0545\n"), std::string::npos) << text;
+}
+
+// With symbols in process on, a library's frame names the loader's symbol for it (as the loader's
+// own lookup would); the executable's frames and frames in no image keep their offsets, and so does
+// every frame with it off.
+TEST(LixBugReportTest, SymbolsInProcessNameTheFramesOfLibraries) {
+    std::vector<LixBugReport::MachImageInfo> images;
+    LixBugReport::CollectImages(images);
+    LixBugReport report;
+    report.setImages(images);
+    // A place inside a function of the C library, and the symbol the loader names for it.
+    const auto inLibrary = reinterpret_cast<uint64_t>(&::getpid) + 1;
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(inLibrary), &info), 0);
+    ASSERT_NE(info.dli_sname, nullptr);
+    const LixBugReport::MachImageInfo* library = report.imageFor(inLibrary);
+    ASSERT_NE(library, nullptr);
+    const auto inExecutable = reinterpret_cast<uint64_t>(&ExecutablePath);
+    const uint64_t inNoImage = 0x10;
+
+    const auto frame = [&report](uint64_t address) {
+        char buffer[256];
+        CrashTextWriter out(buffer, sizeof buffer);
+        report.writeFrame(3, address, out);
+        return std::string(out.data(), out.length());
+    };
+    const auto offsetForm = [](const std::string& line) { return line.find(" + ") != std::string::npos; };
+
+    LixBugReport::SetSymbolicateInProcess(false);
+    EXPECT_TRUE(offsetForm(frame(inLibrary))) << frame(inLibrary);
+
+    LixBugReport::SetSymbolicateInProcess(true);
+    const std::string named = frame(inLibrary);
+    // "%-2d %-30s %#010llx %s"
+    char address[32];
+    std::snprintf(address, sizeof address, "%#010llx", static_cast<unsigned long long>(inLibrary));
+    char expectedStart[128];
+    std::snprintf(expectedStart, sizeof expectedStart, "%-2d %-30s %s ", 3, library->name(), address);
+    EXPECT_EQ(named.rfind(expectedStart, 0), 0u) << named;
+    const std::string symbol = named.substr(std::strlen(expectedStart));
+    // The loader may name another alias of the same function.
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, symbol.c_str()) != nullptr
+                  ? reinterpret_cast<uint64_t>(dlsym(RTLD_DEFAULT, symbol.c_str()))
+                  : 0,
+              reinterpret_cast<uint64_t>(info.dli_saddr))
+        << named << " / " << info.dli_sname;
+    EXPECT_TRUE(offsetForm(frame(inExecutable))) << frame(inExecutable);
+    EXPECT_TRUE(offsetForm(frame(inNoImage))) << frame(inNoImage);
+
+    // A name longer than the 99 characters the frame takes is cut, never overrun.
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    LixBugReport::Symbolicate(*library, inLibrary, small, 4);
+    EXPECT_EQ(std::strlen(small), std::min<size_t>(3, symbol.size()));
+    LixBugReport::SetSymbolicateInProcess(false);
 }
 
 } // namespace LixBugReportTestCases

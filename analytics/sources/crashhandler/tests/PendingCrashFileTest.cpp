@@ -176,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Each entry says where its start mark lies, so that a start can keep the entries it did not take.
+TEST(PendingCrashFileTest, EachEntryKnowsWhereItStarts) {
+    const Bytes first = Cat({Start(1), TextField(0x04, "SIGSEGV"), End()});
+    const Bytes second = Cat({Start(1), TextField(0x04, "SIGILL")});
+    std::vector<PendingCrash> entries = Read(Cat({kGarbage, first, kGarbage, second}));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].offset, kGarbage.size());
+    EXPECT_EQ(entries[1].offset, 2 * kGarbage.size() + first.size());
+}
+
 TEST(PendingCrashFileTest, ACutCrashTextKeepsWhatWasWritten) {
     Bytes bytes = Cat({Start(1), SegvFields(), TextField(0x12, kText)});
     bytes.resize(bytes.size() - 20);

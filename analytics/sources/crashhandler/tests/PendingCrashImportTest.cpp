@@ -37,7 +37,7 @@ std::vector<PendingCrash> Read(const std::string& bytes) {
 class PendingCrashImportTest : public crashrecordtest::CrashRecordTest {
 protected:
     size_t Import(const std::string& bytes) {
-        return PendingCrashImport::importEntries(Read(bytes), *mHandler, kFileTimeMs);
+        return PendingCrashImport::importEntries(Read(bytes), *mHandler, kFileTimeMs).stored;
     }
 };
 
@@ -182,6 +182,27 @@ TEST_F(PendingCrashImportTest, ExcludedCrashesCountButAreNotReported) {
     EXPECT_EQ(Import(Segv(kNowMs - 50)), 1u);
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_FALSE(mHandler->hasLastCrashNeedReport());
+}
+
+// A start that stored the crashes but ended before the file lost them hands them over again: a
+// crash a record holds already, as its own time or as a repeat folded in, is not stored twice.
+TEST_F(PendingCrashImportTest, ACrashARecordHoldsAlreadyIsNotStoredAgain) {
+    const int64_t t1 = kNowMs - 300;
+    const int64_t t2 = kNowMs - 200;
+    const int64_t t3 = kNowMs - 100;
+    const std::string twoCrashes = Segv(t1) + Segv(t2, "4096124");
+    ASSERT_EQ(Import(twoCrashes), 2u);
+    EXPECT_EQ(Import(twoCrashes), 0u);
+    // A repeat of the first folds into its record; the first handed over again still is held.
+    ASSERT_EQ(Import(Segv(t3)), 1u);
+    EXPECT_EQ(Import(Segv(t1) + Segv(t3)), 0u);
+
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->count(), 1);
+    EXPECT_EQ(Text(rows[0]->attachmentNamed("crash_times.log")),
+              std::to_string(t1) + ";" + std::to_string(t3));
+    EXPECT_EQ(rows[1]->count(), 0);
 }
 
 } // namespace PendingCrashImportTestCases
