@@ -245,6 +245,56 @@ TEST(AnalyticsSettingsE2ETest, TheFlagsServerWinsOverAStoredStrategysAddresses) 
     EXPECT_TRUE(launched) << second.err;
 }
 
+// Every stored row, of any type.
+size_t SettingsStoredRows(const std::string& dbPath) {
+    size_t rows = 0;
+    for (int type : {0, 1, 2, 3, 5, 200, 201, 202, 203}) {
+        rows += e2e::AnalyticsRows(dbPath, type).size();
+    }
+    return rows;
+}
+
+// While the server is out of reach, each trip to the background leaves its exit event in the store;
+// 400 trips, which leave far more than the default limit of 200 rows, leave no more than it.
+TEST(AnalyticsSettingsE2ETest, TripsToTheBackgroundWithTheServerAwayKeepTheStoreWithinItsLimit) {
+    testsupport::TempDir dir;
+    const std::string dbPath = dir.Path() + "/home/Documents/.analytics.db";
+    std::string server;
+    {
+        // A first run keeps a strategy that switches the event module on at the next start.
+        AnalyticsHttpPeer peer(kSettingsBuiltInUploadKey, kSettingsBuiltInStoreKey);
+        ASSERT_TRUE(peer.StartThread());
+        peer.SetDefaultScript(SettingsStrategy(""));
+        server = "127.0.0.1:" + std::to_string(peer.Port());
+        e2e::Started first = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed",
+                                                               "1", "--analytics-server", server}));
+        const bool stored =
+            e2e::WaitUntil([&] { return !e2e::AnalyticsRows(dbPath, kSettingsStrategyType).empty(); });
+        e2e::SignalHalvorn(first, SIGTERM);
+        const e2e::RunResult result = e2e::WaitHalvorn(first);
+        peer.Stop();
+        ASSERT_TRUE(stored) << result.err;
+    }
+    // The peer is gone: its port refuses every exchange.
+    std::string trips;
+    int frame = 100;
+    for (int trip = 0; trip < 400; ++trip, frame += 4) {
+        trips += std::to_string(frame) + " resign-active\n" + std::to_string(frame + 2) + " become-active\n";
+    }
+    trips += std::to_string(frame + 10) + " quit\n";
+    const e2e::RunResult second =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                        dir.Write("trips.txt", trips), "--analytics-server", server}));
+    ASSERT_EQ(second.status, 0) << second.err;
+    size_t exits = 0;
+    for (const SettingsStoredEvent& event : SettingsStoredEvents(dbPath)) {
+        exits += event.name == "vesk_appexited" ? 1 : 0;
+    }
+    EXPECT_GT(exits, 100u) << "the trips left their events";
+    EXPECT_LE(SettingsStoredRows(dbPath), 200u);
+    EXPECT_GT(e2e::CountLines(second.err, "ERROR: the store holds"), 0u) << exits << " exit events";
+}
+
 } // namespace
 
 } // namespace AnalyticsSettingsE2ETestCases
