@@ -20,13 +20,10 @@
 #include "AnaSqlitePersistHandler.h"
 #include "AnaUploader.h"
 #include "Analytics.h"
+#include "AnalyticsHomeTestSupport.h"
 #include "AnalyticsNetwokHandler.h"
-#include "AnalyticsOperationCenter.h"
 #include "CrashReporter.h"
-#include "HostPaths.h"
-#include "HostUserDefaults.h"
 #include "NSEventRecord.h"
-#include "TestSupport.h"
 
 namespace AnalyticsHostUploadTestCases {
 
@@ -45,27 +42,8 @@ public:
 
 enum class HostUploadWork { kNone, kNetworked, kWithoutNetwork };
 
-class AnalyticsHostUploadTest : public ::testing::Test {
+class AnalyticsHostUploadTest : public analyticshometest::AnalyticsHomeTest {
 protected:
-    AnalyticsHostUploadTest() {
-        host::SetHomeOverride(mHome.Path());
-        host::ResetUserDefaultsForTesting();
-        host::CreateDirectories(mHome.Path() + "/Documents");
-        AnalyticsInterface::ResetForTesting();
-        AnalyticsInterface::setDBPathAndReBuild(mHome.Path() + "/Documents", nullptr);
-    }
-    ~AnalyticsHostUploadTest() override {
-        Settle();
-        AnalyticsInterface::ResetForTesting();
-        AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->closeDB(nullptr);
-        host::SetHomeOverride("");
-        host::ResetUserDefaultsForTesting();
-    }
-
-    static void Settle() {
-        AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
-    }
-
     static void Enable(HostUploadWork work) {
         if (work == HostUploadWork::kNetworked) {
             ASSERT_TRUE(AnalyticsInterface::enableAnalytics("7", "gw"));
@@ -90,9 +68,6 @@ protected:
         return AnaSqlitePersistHandler::getDefaultHandler()->getObjectCountOfType(NSEventRecord::kPersistType,
                                                                                   nullptr);
     }
-
-    testsupport::VirtualClock mClock;
-    testsupport::TempDir mHome;
 };
 
 TEST_F(AnalyticsHostUploadTest, EachEntryAnswersOnlyInItsWorkType) {

@@ -17,10 +17,8 @@
 #include "AnaRealTimeEventHandler.h"
 #include "AnaSqlitePersistHandler.h"
 #include "Analytics.h"
-#include "AnalyticsOperationCenter.h"
+#include "AnalyticsHomeTestSupport.h"
 #include "AnalyticsSpeedModule.h"
-#include "HostPaths.h"
-#include "HostUserDefaults.h"
 #include "NSEventRecord.h"
 #include "NSHostMonitor.h"
 #include "NSRequestPackage.h"
@@ -36,31 +34,16 @@ using persisttest::kTestType;
 // The smallest store limit the host may set.
 constexpr int32_t kBoundLimit = 100;
 
-class AnalyticsStoreBoundTest : public ::testing::Test {
+class AnalyticsStoreBoundTest : public analyticshometest::AnalyticsHomeTest {
 protected:
     AnalyticsStoreBoundTest() {
-        host::SetHomeOverride(mHome.Path());
-        host::ResetUserDefaultsForTesting();
-        host::CreateDirectories(mHome.Path() + "/Documents");
-        AnalyticsInterface::ResetForTesting();
-        AnalyticsInterface::setDBPathAndReBuild(mHome.Path() + "/Documents", nullptr);
         persisttest::RegisterTestTypes();
         EXPECT_TRUE(AnalyticsInterface::enableAnalyticsWithoutNetwork("7", "gw"));
         Settle();
         // The strategy's row is one of the limit's rows.
         EXPECT_TRUE(AnalyticsInterface::setStrategyForMaxPkgSize(50, kBoundLimit));
     }
-    ~AnalyticsStoreBoundTest() override {
-        Settle();
-        AnalyticsInterface::ResetForTesting();
-        AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->closeDB(nullptr);
-        host::SetHomeOverride("");
-        host::ResetUserDefaultsForTesting();
-    }
 
-    static void Settle() {
-        AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
-    }
     static AnaSqlitePersistHandler& Store() { return *AnaSqlitePersistHandler::getDefaultHandler(); }
     static int32_t Rows() { return Store().getObjectCount(nullptr); }
 
@@ -73,9 +56,6 @@ protected:
         ASSERT_TRUE(Store().saveObjects(records, nullptr));
         ASSERT_EQ(Rows(), rows);
     }
-
-    testsupport::VirtualClock mClock;
-    testsupport::TempDir mHome;
 };
 
 // Each path that writes upload records takes only the room left; what is over is dropped with a
