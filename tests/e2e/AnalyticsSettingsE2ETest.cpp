@@ -295,6 +295,30 @@ TEST(AnalyticsSettingsE2ETest, TripsToTheBackgroundWithTheServerAwayKeepTheStore
     EXPECT_GT(e2e::CountLines(second.err, "ERROR: the store holds"), 0u) << exits << " exit events";
 }
 
+// A server whose answer runs on past the cap: the game drops it with a log line, keeps nothing of
+// it and plays on until it is told to stop.
+TEST(AnalyticsSettingsE2ETest, AnAnswerOverTheCapIsDroppedAndTheGamePlaysOn) {
+    testsupport::TempDir dir;
+    AnalyticsHttpPeer peer(kSettingsBuiltInUploadKey, kSettingsBuiltInStoreKey);
+    ASSERT_TRUE(peer.StartThread());
+    AnalyticsHttpPeer::Script flood;
+    flood.mode = AnalyticsHttpPeer::Mode::kRawBytes;
+    flood.raw = std::string(4u << 20, 'x');
+    peer.SetDefaultScript(flood);
+    e2e::Started started =
+        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                          "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    const bool dropped =
+        e2e::WaitForOutput(started, "ERROR: the answer is longer than 1048576 bytes, dropped");
+    e2e::SignalHalvorn(started, SIGTERM);
+    const e2e::RunResult result = e2e::WaitHalvorn(started);
+    peer.Stop();
+    ASSERT_TRUE(dropped) << result.err;
+    EXPECT_EQ(e2e::CountLines(result.err, "Shell: signal 15, ending"), 1u) << "still running when stopped";
+    EXPECT_TRUE(
+        e2e::AnalyticsRows(dir.Path() + "/home/Documents/.analytics.db", kSettingsStrategyType).empty());
+}
+
 } // namespace
 
 } // namespace AnalyticsSettingsE2ETestCases
