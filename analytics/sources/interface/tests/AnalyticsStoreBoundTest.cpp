@@ -23,6 +23,7 @@
 #include "NSHostMonitor.h"
 #include "NSRequestPackage.h"
 #include "NSSpeedMonitorPackage.h"
+#include "SpeedTrackHandler.h"
 #include "TestSupport.h"
 
 namespace AnalyticsStoreBoundTestCases {
@@ -141,6 +142,36 @@ TEST_F(AnalyticsStoreBoundTest, HostResultsLeaveWithTheSpeedUpload) {
     EXPECT_EQ(package->hostList[0]->hostIp(), "127.0.0.1");
     EXPECT_EQ(Store().getObjectCountOfType(NSHostMonitor::kPersistType, nullptr), 0);
     uploader.resetForTesting();
+}
+
+// While the speed module is off nothing uploads host results, and the host's own tests go on
+// storing them: the oldest beyond 50 are deleted as each new one is saved.
+TEST_F(AnalyticsStoreBoundTest, StoredHostResultsBeyondFiftyExpireOldestFirst) {
+    NSHostMonitor::registerPersistType();
+    for (int32_t stored : {10, SpeedTrackHandler::kMaxStoredHostResults, 55}) {
+        SCOPED_TRACE(stored);
+        Store().deleteObjectsByType(NSHostMonitor::kPersistType, nullptr);
+        std::vector<std::shared_ptr<AnalyticsPersistObject>> results;
+        for (int32_t i = 0; i < stored; ++i) {
+            auto result = std::make_shared<NSHostMonitor>();
+            result->setDestDomain("h" + std::to_string(i));
+            results.push_back(result);
+        }
+        ASSERT_TRUE(Store().saveObjects(results, nullptr));
+        testsupport::LogCapture log;
+        SpeedTrackHandler::finishAndSaveRecord(std::make_shared<NSHostMonitor>(), 1700000000.0);
+        const int32_t kept = std::min(stored, SpeedTrackHandler::kMaxStoredHostResults);
+        const std::optional<AnaSqlitePersistHandler::Records> rows = Store().getObjectsByCondition(
+            {{"type", int64_t{NSHostMonitor::kPersistType}}, {"order by", AnaPersistOrderby{"id", true}}},
+            nullptr);
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(rows->size(), static_cast<size_t>(kept));
+        const auto* oldest = dynamic_cast<const NSHostMonitor*>(rows->front().get());
+        ASSERT_NE(oldest, nullptr);
+        EXPECT_EQ(oldest->destDomain(), "h" + std::to_string(stored - kept));
+        EXPECT_EQ(log.Contains("host speed results over 50 are expired"), stored > kept);
+        AnaLocalDataRecordInterface::sharedInstance()->flushObjectsToDB();
+    }
 }
 
 } // namespace
