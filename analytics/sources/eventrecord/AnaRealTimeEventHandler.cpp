@@ -201,11 +201,7 @@ std::shared_ptr<NSRequestPackage> AnaRealTimeEventHandler::getUploadPkg(int32_t 
         }
     }
     if (!keptBack.empty()) {
-        AnaError error;
-        if (!AnaSqlitePersistHandler::getDefaultHandler()->saveObjects(keptBack, &error)) {
-            r3aLog("ERROR: error in save dropeed datas when fetch data with byte limit %s",
-                   error.description.c_str());
-        }
+        AnaLocalDataRecordInterface::saveWithinStoreLimit(keptBack, "the events over the byte limit");
     }
     if (sent.empty()) {
         return nullptr;
@@ -232,11 +228,9 @@ void AnaRealTimeEventHandler::flushObjectsToDB() {
     if (taken.empty()) {
         return;
     }
-    AnaError error;
-    if (!AnaSqlitePersistHandler::getDefaultHandler()->saveObjects(
-            std::vector<std::shared_ptr<AnalyticsPersistObject>>(taken.begin(), taken.end()), &error)) {
-        r3aLog("ERROR: flush real time events meet error %s", error.description.c_str());
-    }
+    AnaLocalDataRecordInterface::saveWithinStoreLimit(
+        std::vector<std::shared_ptr<AnalyticsPersistObject>>(taken.begin(), taken.end()),
+        "the real-time events");
 }
 
 std::shared_ptr<NSEventRecord> AnaRealTimeEventHandler::findObjectByName(const std::string& name) const {

@@ -9,15 +9,17 @@
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
 #include "AnaModel.h"
-#include "AnaNetFlowRecorder.h"
 #include "AnaModuleStrategy.h"
+#include "AnaNetFlowRecorder.h"
 #include "AnaRealTimeEventHandler.h"
+#include "AnaRealTimeEventUploader.h"
 #include "AnaSqlitePersistHandler.h"
 #include "AnaTimerService.h"
 #include "Analytics.h"
 #include "AnalyticsCrashModule.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsModule.h"
+#include "AnalyticsNetwokHandler.h"
 #include "AnalyticsOperationCenter.h"
 #include "AnalyticsSpeedModule.h"
 #include "CrashReporter.h"
@@ -206,8 +208,66 @@ bool AnalyticsInterface::setDayMaxUpFlow(int32_t maxUpFlow) {
 }
 
 bool AnalyticsInterface::setAnalyticsServer(const char* url) {
-    Analytics::getDefualtAnalytics().setTestServerUrl(url != nullptr ? std::optional<std::string>(url)
-                                                                     : std::nullopt);
+    // An empty address could never be reached: it leaves the strategies' own addresses in force.
+    Analytics::getDefualtAnalytics().setTestServerUrl(!IsEmpty(url) ? std::optional<std::string>(url)
+                                                                    : std::nullopt);
+    return true;
+}
+
+bool AnalyticsInterface::registAnaUploadConfirmer(std::shared_ptr<AnaUploadConformer> confirmer) {
+    if (Analytics::getDefualtAnalytics().workType() != Analytics::kWorkTypeNetworked) {
+        return false;
+    }
+    AnalyticsNetwokHandler::setUploadConfirmer(std::move(confirmer));
+    return true;
+}
+
+namespace {
+
+// The host sends for itself only when the client has no network of its own.
+bool HostSends() {
+    return Analytics::getDefualtAnalytics().workType() == Analytics::kWorkTypeWithoutNetwork;
+}
+
+} // namespace
+
+AnaUploader* AnalyticsInterface::getMixDataUploader() {
+    return HostSends() ? &AnaMixDataUploader::sharedInstance() : nullptr;
+}
+
+AnaUploader* AnalyticsInterface::getRealTimeEventDataUploader() {
+    return HostSends() ? &AnaRealTimeEventUploader::sharedInstance() : nullptr;
+}
+
+AnaUploader* AnalyticsInterface::getCrashDataUploader() {
+    return HostSends() ? &CrashReporter::sharedInstance() : nullptr;
+}
+
+bool AnalyticsInterface::registMixDataUploadNotifier(AnaUplaodNotifier* notifier) {
+    if (!HostSends()) {
+        return false;
+    }
+    AnaMixDataUploader::sharedInstance().setMaxSizeDataListener(notifier);
+    return true;
+}
+
+bool AnalyticsInterface::registRealTimeEventDataUploadNotifier(AnaUplaodNotifier* notifier) {
+    if (!HostSends()) {
+        return false;
+    }
+    AnaRealTimeEventHandler::sharedInstance().setMaxSizeDataListener(notifier);
+    return true;
+}
+
+bool AnalyticsInterface::onAppLaunch() {
+    return true;
+}
+
+bool AnalyticsInterface::onAppEnterBackGround() {
+    return true;
+}
+
+bool AnalyticsInterface::onAppResuemed() {
     return true;
 }
 
@@ -386,6 +446,7 @@ void AnalyticsInterface::ResetForTesting() {
     }
     AnaTimerService::sharedInstance().invalidate(gAppLaunchTimer.exchange(0));
     AnaRealTimeEventHandler::resetForTesting();
+    AnalyticsNetwokHandler::setUploadConfirmer(nullptr);
     AnaModel::getDefualtAnaModel().setQua(std::string(kAnonymousUser));
     Recorder& recorder = TheRecorder();
     std::lock_guard<std::mutex> lock(recorder.mutex);

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct AnaError;
+class AnaUplaodNotifier;
+class AnaUploadConformer;
+class AnaUploader;
 
 /// The modular analytics client's entry for its host application: class methods only, in front of
 /// the one engine. The host enables it once with the user's id and the gateway address, switches
@@ -42,8 +46,30 @@ public:
     static bool cleanNetFlowData();
     /// The daily limit of mobile bytes up, past which events are not recorded until midnight. True.
     static bool setDayMaxUpFlow(int32_t maxUpFlow);
-    /// The address the strategy query goes to instead of the strategy's own. True.
+    /// The test server: every exchange goes there instead of the addresses the strategies name;
+    /// null or empty goes back to those. True.
     static bool setAnalyticsServer(const char* url);
+    /// Networked only: the confirmer asked before every send and retry (null asks nobody). False
+    /// in any other work type, before enabling among them.
+    static bool registAnaUploadConfirmer(std::shared_ptr<AnaUploadConformer> confirmer);
+
+    /// Without network only, the uploaders whose bytes the host takes and sends itself: the
+    /// stored records', the real-time events' and the crash reports'. Null in any other work type;
+    /// singletons, not owned.
+    static AnaUploader* getMixDataUploader();
+    static AnaUploader* getRealTimeEventDataUploader();
+    static AnaUploader* getCrashDataUploader();
+    /// Without network only: the notifier told when enough stored records, or real-time events,
+    /// wait for an upload (null stops telling). Not owned: it must outlive the client's use. False
+    /// in any other work type.
+    static bool registMixDataUploadNotifier(AnaUplaodNotifier* notifier);
+    static bool registRealTimeEventDataUploadNotifier(AnaUplaodNotifier* notifier);
+
+    /// The host's life-cycle calls: the engine follows the application's notifications itself,
+    /// so these change nothing. True.
+    static bool onAppLaunch();
+    static bool onAppEnterBackGround();
+    static bool onAppResuemed();
 
     /// A buffered user event; false when the event module is off.
     static bool onUserAction(const std::string& name, bool isSucceed, int32_t elapse, int32_t size,

@@ -40,7 +40,9 @@ AnalyticsSpeedModule& AnalyticsSpeedModule::sharedInstance() {
 }
 
 std::vector<int32_t> AnalyticsSpeedModule::getModuleUploadPersistTypes() const {
-    return {NSIPMonitor::kPersistType, NSDomainMonitor::kPersistType};
+    // Host results go out with the others: nothing else would ever remove them from the store,
+    // and once they filled it every later batch of events would be discarded.
+    return {NSIPMonitor::kPersistType, NSDomainMonitor::kPersistType, NSHostMonitor::kPersistType};
 }
 
 std::shared_ptr<AnaObject>

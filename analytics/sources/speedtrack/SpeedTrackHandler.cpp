@@ -9,6 +9,7 @@
 #include "AnaLocalDataRecordInterface.h"
 #include "AnaModel.h"
 #include "AnaNetworkUtil.h"
+#include "AnaSqlitePersistHandler.h"
 #include "AnaStoredNumber.h"
 #include "AnaWallClock.h"
 #include "AnalyticsEventModule.h"
@@ -459,6 +460,9 @@ void SpeedTrackHandler::finishAndSaveRecord(const std::shared_ptr<AnalyticsPersi
         domain->setApn(apn);
         domain->setDnsServerIp(AnaNetworkUtil::getDNSServerIP());
     }
+    if (std::dynamic_pointer_cast<NSHostMonitor>(record)) {
+        expireHostResults();
+    }
     AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
     // A run on a fast network fills the writer's queue faster than a batch is written, and a full
     // queue would drop the result: the waiting records go to the store now instead.
@@ -466,6 +470,23 @@ void SpeedTrackHandler::finishAndSaveRecord(const std::shared_ptr<AnalyticsPersi
         writer->flushObjectsToDB();
     }
     writer->saveObject(record);
+}
+
+void SpeedTrackHandler::expireHostResults() {
+    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
+    AnaError error;
+    const int32_t stored = store->getObjectCountOfType(NSHostMonitor::kPersistType, &error);
+    if (stored <= kMaxStoredHostResults) {
+        return;
+    }
+    const AnaPersistCondition oldest = {{"type", int64_t{NSHostMonitor::kPersistType}},
+                                        {"order by", AnaPersistOrderby{"id", true}},
+                                        {"limit", int64_t{stored - kMaxStoredHostResults}}};
+    const std::optional<AnaSqlitePersistHandler::Records> rows = store->getObjectsByCondition(oldest, &error);
+    if (rows && store->deleteObjects(*rows, &error)) {
+        r3aLog("ERROR: %zu stored host speed results over %d are expired", rows->size(),
+               kMaxStoredHostResults);
+    }
 }
 
 void SpeedTrackHandler::resetForTesting(AnaNetFlowRecorder::Calendar calendar) {

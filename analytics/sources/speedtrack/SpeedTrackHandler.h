@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kNoLimit = -1;
     /// Targets one run probes at most, over all three lists.
     static constexpr int32_t kMaxTargetsPerRun = 100;
+    /// Host results kept in the store at most: only the speed module's upload takes them, and
+    /// while it is off the host's own tests would otherwise fill the store.
+    static constexpr int32_t kMaxStoredHostResults = 50;
     // The events of the host's tests.
     static constexpr const char* kIpSpeedEvent = "vesk_ipSpeed";
     static constexpr const char* kDomainSpeedEvent = "vesk_domainSpeed";
@@ -79,6 +82,8 @@ public:
     /// whole seconds as milliseconds, the source address, the access point and, for domain and host
     /// results, the name server; then hands it to the buffered record writer.
     static void finishAndSaveRecord(const std::shared_ptr<AnalyticsPersistObject>& record, double t);
+    /// Deletes the oldest stored host results beyond kMaxStoredHostResults, with a log line.
+    static void expireHostResults();
     /// Now in seconds since 1970 on the client's clock, moved by the server's offset once known.
     static double testTime();
 

@@ -3,6 +3,8 @@
 #include "NPAudio.h"
 
 #include "AnaBundleUtil.h"
+#include "AnaDeviceUtil.h"
+#include "AnalyticsInterface.h"
 #include "ConfigCenter.h"
 #include "CrashHandler.h"
 #include "DeviceAdaptor.h"
@@ -73,6 +75,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     // The small analytics client reports the screen's pixel size ("sr"); it starts with the
     // platform layer, after this.
     KelvraEnv::setScreenSize(screen.width, screen.height);
+    // The larger one reports it as its resolution.
+    AnaDeviceUtil::setMainScreenSize(static_cast<int32_t>(screen.width), static_cast<int32_t>(screen.height));
     // 5. The root view controller; loading its view makes the context current, appearing starts
     // the display link (its first refresh comes after launch returns).
     mViewController = std::make_unique<ViewController>();
@@ -112,6 +116,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mLaunchOptions.analyticsServerUrl.empty()) {
         // Before the platform layer enables the analytics client, which reads it once.
         AnaBundleUtil::setAnalyticsUploadURL(mLaunchOptions.analyticsServerUrl);
+        // The test server: every exchange goes there, whatever address a stored strategy names.
+        AnalyticsInterface::setAnalyticsServer(mLaunchOptions.analyticsServerUrl.c_str());
     }
     if (!mLaunchOptions.reportServerUrl.empty()) {
         // Before the platform layer starts the small analytics client, which otherwise takes the

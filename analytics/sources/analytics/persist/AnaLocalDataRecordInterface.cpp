@@ -11,6 +11,7 @@
 namespace {
 
 std::mutex gLimitMutex;
+std::mutex gLimitedWriteMutex;
 AnaLocalDataRecordInterface::StoreLimit gStoreLimit;
 
 int32_t CurrentStoreLimit() {
@@ -35,6 +36,42 @@ AnaLocalDataRecordInterface* AnaLocalDataRecordInterface::sharedInstance() {
 void AnaLocalDataRecordInterface::setStoreLimit(StoreLimit limit) {
     std::lock_guard<std::mutex> lock(gLimitMutex);
     gStoreLimit = std::move(limit);
+}
+
+bool AnaLocalDataRecordInterface::saveWithinStoreLimit(const std::vector<Record>& records, const char* what) {
+    if (records.empty()) {
+        return true;
+    }
+    // Asked per write: the store is closed whenever the application goes to the background, and
+    // this reopens it.
+    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
+    // Every path that adds upload rows comes through here: counting and writing as one step keeps
+    // two writers from both finding the same room.
+    std::lock_guard<std::mutex> writing(gLimitedWriteMutex);
+    AnaError error;
+    const int32_t count = store->getObjectCount(&error);
+    if (count < 0) {
+        r3aLog("ERROR: get current db size failed %s", error.description.c_str());
+        return false;
+    }
+    const int32_t limit = CurrentStoreLimit();
+    const size_t room = count < limit ? static_cast<size_t>(limit - count) : 0;
+    if (room < records.size()) {
+        r3aLog("ERROR: the store holds %d records (at most %d), %zu of %s are discarded", count, limit,
+               records.size() - room, what);
+    }
+    if (room == 0) {
+        return true;
+    }
+    if (room >= records.size()) {
+        store->saveObjects(records, nullptr);
+    } else {
+        // High-priority records come first in a batch: they are the ones kept.
+        store->saveObjects(
+            std::vector<Record>(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(room)),
+            nullptr);
+    }
+    return true;
 }
 
 AnaLocalDataRecordInterface::AnaLocalDataRecordInterface() : mShared(std::make_shared<SharedState>()) {
@@ -72,9 +109,9 @@ bool AnaLocalDataRecordInterface::isFull() {
 }
 
 void AnaLocalDataRecordInterface::flushObjectsToDB() {
-    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    store->saveObjects(mShared->queue.fetchAllObjectsAndClean(), nullptr);
+    // A store that cannot be counted here (the exit, the background) would not take them either.
+    saveWithinStoreLimit(mShared->queue.fetchAllObjectsAndClean(), "the flushed records");
     // Nothing is left to wait for: a timer still armed would only open the store again later,
     // wherever it has moved by then.
     if (mShared->timer != 0) {
@@ -142,24 +179,12 @@ void AnaLocalDataRecordInterface::doPersist() {
         records = mShared->queue.fetchAllObjectsAndClean();
         listener = mShared->listener;
     }
-    // Asked per batch: the store is closed whenever the application goes to the background, and
-    // this reopens it.
-    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandler();
-    AnaError error;
-    const int32_t count = store->getObjectCount(&error);
-    const int32_t limit = CurrentStoreLimit();
-    if (count < 0) {
-        r3aLog("ERROR: get current db size failed %s", error.description.c_str());
+    if (!saveWithinStoreLimit(records, "a batch")) {
         // Nothing was written: the records wait for the next batch rather than being lost.
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         for (const Record& record : records) {
             mShared->queue.addObject(record);
         }
-    } else if (count < limit) {
-        store->saveObjects(records, nullptr);
-    } else {
-        r3aLog("ERROR: the store holds %d records (at most %d), a batch of %zu is discarded", count, limit,
-               records.size());
     }
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);

@@ -31,6 +31,10 @@ public:
     /// Where every writer reads the store's row limit (the engine's common strategy); unset,
     /// the default 200.
     static void setStoreLimit(StoreLimit limit);
+    /// The one way records meant for upload reach the store: as many as the limit in force still
+    /// has room for, in order, the rest dropped with a log line naming what. False, nothing
+    /// written, when the stored rows cannot be counted.
+    static bool saveWithinStoreLimit(const std::vector<Record>& records, const char* what);
 
     /// A writer with a buffer, timer and listener of its own.
     AnaLocalDataRecordInterface();
@@ -44,7 +48,8 @@ public:
     void saveObjects(const std::vector<Record>& records);
     /// True while the buffer holds only high-priority records and a batch is being written.
     bool isFull();
-    /// Writes everything buffered now, on the caller's thread, and stops the flush timer.
+    /// Writes everything buffered now, on the caller's thread, within the store's limit, and
+    /// stops the flush timer.
     void flushObjectsToDB();
     /// Not owned: the listener must outlive the writer's batches.
     void setPersistListener(AnaPersistListener* listener);

@@ -125,6 +125,11 @@ void AnaLocalStrategy::initLocalObjWithPovaBuffer(analyticsvmr::QuellInputStream
     mZipAlg = wire.security.zipAlg;
     mEncKey = StrategyWireText(wire.security.encKey);
     mEncPubKey = StrategyWireText(wire.security.encPubKey);
+    if (wire.moduleStrategys.size() > kMaxModuleStrategies) {
+        r3aLog("ERROR: the strategy names %zu modules, the first %zu are read", wire.moduleStrategys.size(),
+               kMaxModuleStrategies);
+        wire.moduleStrategys.resize(kMaxModuleStrategies);
+    }
     for (const strategy::ModuleStrategy& element : wire.moduleStrategys) {
         auto module = std::make_shared<AnaModuleStrategy>(element.moduleKey);
         module->setNeedDetail(element.needDetail);

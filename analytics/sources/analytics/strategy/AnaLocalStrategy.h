@@ -31,6 +31,9 @@ public:
     static constexpr int32_t kDefaultQueryIntervalHours = 6;
     static constexpr int32_t kMinDbMaxSize = 100;
     static constexpr int32_t kMaxDbMaxSize = 200;
+    /// The most module entries an answer's strategy is read with; there are three modules, and
+    /// a longer list is cut, with a log line.
+    static constexpr size_t kMaxModuleStrategies = 16;
 
     /// The initial values; type 200.
     AnaLocalStrategy();

@@ -202,9 +202,10 @@ void AnaModel::initCollectData() {
     if (Text cpuType = AnaDeviceUtil::getCpuTypeStr()) {
         mCpuType = cpuType;
     }
-    // The screen belongs to the layers above; they set the resolution once they know it.
+    // The shell tells the device utilities of its window before analytics starts; a host that set
+    // the resolution itself keeps its value.
     if (!mResolution) {
-        mResolution = std::string("0*0");
+        mResolution = AnaDeviceUtil::mainScreenResolution();
     }
     if (mOsVerFloat < 7.0f) {
         if (Text mac = AnaNetworkUtil::localWiFiMac()) {

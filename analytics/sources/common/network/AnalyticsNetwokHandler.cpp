@@ -44,6 +44,13 @@ void AnalyticsNetwokHandler::prepare(std::shared_ptr<AnaRequestDataPackage> requ
     if (!confirmed()) {
         return;
     }
+    // The host's test server takes every exchange: an address from a stored strategy of an
+    // earlier run must not lead the client away from it.
+    if (request != nullptr) {
+        if (std::optional<std::string> testServer = Analytics::getDefualtAnalytics().testServerUrl()) {
+            request->serverUrl = std::move(testServer);
+        }
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         if (engine() == nullptr) {

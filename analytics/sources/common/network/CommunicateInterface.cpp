@@ -510,6 +510,7 @@ void CommunicateInterface::onResponseHead(uint64_t gen) {
 }
 
 void CommunicateInterface::onBodyChunk(uint64_t gen, const uint8_t* bytes, size_t length) {
+    // The delegate hears the outcome under the lock: detachDelegate waits for it to finish.
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (!mIsRunning || mConnection == nullptr || gen != mGeneration) {
         return;
@@ -518,6 +519,14 @@ void CommunicateInterface::onBodyChunk(uint64_t gen, const uint8_t* bytes, size_
     mNDoTimeOut = mNTimeOut;
     if (!mRespData) {
         mRespData.emplace();
+    }
+    if (length > kMaxAnswerBytes - mRespData->size()) {
+        // A server that streams without end would otherwise take all the memory there is.
+        r3aLog("ERROR: the answer is longer than %zu bytes, dropped", kMaxAnswerBytes);
+        mRespData.reset();
+        AnaError error{kNetworkDomain, kAnswerTooLargeCode, "the answer is too long"};
+        tell(endRequestLocked(), error);
+        return;
     }
     mRespData->insert(mRespData->end(), bytes, bytes + length);
     mDownFlow += static_cast<int64_t>(length);

@@ -72,6 +72,10 @@ public:
     static constexpr const char* kHttpClientDomain = "AnalyticsHttpClientDomain";
     /// The most redirects one request follows.
     static constexpr int kMaxRedirects = 5;
+    /// The most bytes an answer may carry: strategies and target sets are a few kilobytes. A
+    /// longer answer is dropped, with a log line, and the request fails with this code.
+    static constexpr size_t kMaxAnswerBytes = 1u << 20;
+    static constexpr int32_t kAnswerTooLargeCode = -1103;
     /// The estimates the traffic report rests on: request overhead and response head.
     static constexpr int64_t kRequestOverheadBytes = 430;
     static constexpr int64_t kResponseHeadBytes = 66;

@@ -1,7 +1,9 @@
 #include "AnaCipherKeys.h"
 
 #include <mutex>
+#include <optional>
 
+#include "HostBundleInfo.h"
 #include "r3aLog.h"
 
 namespace {
@@ -14,6 +16,9 @@ constexpr const char* kDefaultStoreKey = "Zt4pWc9s";
 std::mutex gKeysMutex;
 std::string gUploadKey = kDefaultUploadKey;
 std::string gStoreKey = kDefaultStoreKey;
+// The bundle is read once, at the first use of a key; a bundle that cannot be read yet (no
+// content folder) is tried again at the next use.
+bool gKeysRead = false;
 
 std::string KeyFrom(const std::map<std::string, std::string>& info, const char* name, const char* fallback) {
     auto it = info.find(name);
@@ -27,29 +32,59 @@ std::string KeyFrom(const std::map<std::string, std::string>& info, const char* 
     return it->second;
 }
 
+// Both keys from the info dictionary; the caller holds gKeysMutex.
+void TakeKeysLocked(const std::map<std::string, std::string>& bundleInfo) {
+    gUploadKey = KeyFrom(bundleInfo, AnaCipherKeys::kUploadKeyName, kDefaultUploadKey);
+    gStoreKey = KeyFrom(bundleInfo, AnaCipherKeys::kStoreKeyName, kDefaultStoreKey);
+    gKeysRead = true;
+}
+
+// The caller holds gKeysMutex.
+void ReadBundleInfoLocked() {
+    if (host::BundleInfo() == nullptr) {
+        return;
+    }
+    std::map<std::string, std::string> info;
+    for (const char* name : {AnaCipherKeys::kUploadKeyName, AnaCipherKeys::kStoreKeyName}) {
+        if (std::optional<std::string> value = host::BundleInfoString(name)) {
+            info[name] = *value;
+        }
+    }
+    TakeKeysLocked(info);
+}
+
 } // namespace
 
 void AnaCipherKeys::Configure(const std::map<std::string, std::string>& bundleInfo) {
-    std::string upload = KeyFrom(bundleInfo, kUploadKeyName, kDefaultUploadKey);
-    std::string store = KeyFrom(bundleInfo, kStoreKeyName, kDefaultStoreKey);
     std::lock_guard<std::mutex> lock(gKeysMutex);
-    gUploadKey = std::move(upload);
-    gStoreKey = std::move(store);
+    TakeKeysLocked(bundleInfo);
+}
+
+void AnaCipherKeys::ReadBundleInfo() {
+    std::lock_guard<std::mutex> lock(gKeysMutex);
+    ReadBundleInfoLocked();
 }
 
 void AnaCipherKeys::Reset() {
     std::lock_guard<std::mutex> lock(gKeysMutex);
     gUploadKey = kDefaultUploadKey;
     gStoreKey = kDefaultStoreKey;
+    gKeysRead = false;
 }
 
 std::string AnaCipherKeys::UploadKey() {
     std::lock_guard<std::mutex> lock(gKeysMutex);
+    if (!gKeysRead) {
+        ReadBundleInfoLocked();
+    }
     return gUploadKey;
 }
 
 std::string AnaCipherKeys::StoreKey() {
     std::lock_guard<std::mutex> lock(gKeysMutex);
+    if (!gKeysRead) {
+        ReadBundleInfoLocked();
+    }
     return gStoreKey;
 }
 

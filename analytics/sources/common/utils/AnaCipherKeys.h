@@ -5,8 +5,9 @@
 
 /// The two DES key texts of the analytics client, as settings. The upload key enciphers request
 /// buffers; the store key deciphers answers and enciphers stored records. Both come from the
-/// bundle info ("AnalyticsUploadKey", "AnalyticsStoreKey") and must match the server's; a missing
-/// or malformed value leaves the built-in one. Key texts are secrets: nothing here logs them.
+/// bundle's Info.plist ("AnalyticsUploadKey", "AnalyticsStoreKey"), read at the first use of a
+/// key, and must match the server's; a missing or malformed value leaves the built-in one. Key
+/// texts are secrets: nothing here logs them.
 class AnaCipherKeys {
 public:
     static constexpr const char* kUploadKeyName = "AnalyticsUploadKey";
@@ -17,7 +18,9 @@ public:
     /// Takes both keys from the bundle info; an entry that is absent, not 8 characters long or
     /// not printable ASCII keeps the built-in key (with a log line naming the entry only).
     static void Configure(const std::map<std::string, std::string>& bundleInfo);
-    /// Back to the built-in keys.
+    /// Takes both keys from the bundle's Info.plist now, as the first use of a key does.
+    static void ReadBundleInfo();
+    /// Back to the built-in keys, the bundle left unread (tests, tools).
     static void Reset();
 
     static std::string UploadKey();

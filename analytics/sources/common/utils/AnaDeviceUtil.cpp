@@ -21,6 +21,10 @@
 
 namespace {
 
+std::mutex gScreenMutex;
+int32_t gScreenWidth = 0;
+int32_t gScreenHeight = 0;
+
 std::optional<std::string> NonEmpty(std::string text) {
     if (text.empty()) {
         return std::nullopt;
@@ -242,4 +246,16 @@ int32_t AnaDeviceUtil::getProcessId() {
 
 int32_t AnaDeviceUtil::getParentProcessId() {
     return static_cast<int32_t>(getppid());
+}
+
+void AnaDeviceUtil::setMainScreenSize(int32_t width, int32_t height) {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    // A negative side is no screen at all.
+    gScreenWidth = width > 0 && height > 0 ? width : 0;
+    gScreenHeight = width > 0 && height > 0 ? height : 0;
+}
+
+std::string AnaDeviceUtil::mainScreenResolution() {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    return std::to_string(gScreenWidth) + "*" + std::to_string(gScreenHeight);
 }

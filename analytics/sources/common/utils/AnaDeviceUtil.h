@@ -40,6 +40,10 @@ public:
     static float getCpuUsage();
     /// Battery level in percent; -100 when unknown, as the phone reports an unknown level.
     static int32_t getBatteryLevel();
+    /// The main screen's size in pixels, told by the shell once its window exists; 0 x 0 until then.
+    static void setMainScreenSize(int32_t width, int32_t height);
+    /// "width*height" of the main screen in pixels ("0*0" when no screen was told).
+    static std::string mainScreenResolution();
     static std::optional<std::string> getProcessName();
     static std::optional<std::string> getParentProcessName();
     static int32_t getProcessId();

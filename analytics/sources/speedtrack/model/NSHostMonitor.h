@@ -26,7 +26,7 @@ struct VundHostMonitor : DomainMonitor {
 } // namespace speedmonitor
 
 /// The result of one host probe: an HTTP GET sent to a given address for a named server.
-/// Persist type 5; never offered for upload.
+/// Persist type 5; uploaded with the IP and domain results.
 class NSHostMonitor : public NSDomainMonitor {
 public:
     static constexpr int32_t kPersistType = 5;

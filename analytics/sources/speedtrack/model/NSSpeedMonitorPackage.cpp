@@ -46,6 +46,7 @@ void NSSpeedMonitorPackage::createPOVAModel(speedmonitor::SpeedMonitorPackage* m
     model->hostList.clear();
     anarecordlist::AppendModels(ipList, &model->ipList);
     anarecordlist::AppendModels(domainList, &model->domainList);
+    anarecordlist::AppendModels(hostList, &model->hostList);
 }
 
 void NSSpeedMonitorPackage::setDataToBuffer(analyticsvmr::QuellOutputStream* out) {

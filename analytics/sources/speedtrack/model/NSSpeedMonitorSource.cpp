@@ -92,6 +92,18 @@ void NSSpeedMonitorSource::createPOVAModel(strategy::SpeedMonitorSource* model) 
     }
 }
 
+namespace {
+
+template <typename List> void SpeedTargetsCapped(List& list, const char* kind) {
+    if (list.size() > NSSpeedMonitorSource::kMaxTargetsPerKind) {
+        r3aLog("ERROR: the speed target set names %zu %s targets, the first %zu are kept", list.size(), kind,
+               NSSpeedMonitorSource::kMaxTargetsPerKind);
+        list.resize(NSSpeedMonitorSource::kMaxTargetsPerKind);
+    }
+}
+
+} // namespace
+
 void NSSpeedMonitorSource::initWithPOVABuffer(analyticsvmr::QuellInputStream& in) {
     strategy::SpeedMonitorSource model;
     model.readFrom(in);
@@ -126,6 +138,9 @@ void NSSpeedMonitorSource::initWithPOVABuffer(analyticsvmr::QuellInputStream& in
         source->initWithPOVADomain2Model(entry);
         domainList.push_back(std::move(source));
     }
+    SpeedTargetsCapped(ipList, "IP");
+    SpeedTargetsCapped(domainList, "domain");
+    SpeedTargetsCapped(hostList, "host");
     mIpList = std::move(ipList);
     mDomainList = std::move(domainList);
     mHostList = std::move(hostList);

@@ -44,6 +44,9 @@ public:
     static constexpr int32_t kPersistType = 201;
     /// The answer command that carries it.
     static constexpr int32_t kAnswerCmd = 303;
+    /// The most targets of each kind a set keeps: every target is probed in turn on each run,
+    /// and a server's longer list is cut here, with a log line.
+    static constexpr size_t kMaxTargetsPerKind = 64;
 
     using IpList = std::vector<std::shared_ptr<NSIPSource>>;
     using DomainList = std::vector<std::shared_ptr<NSDomainSource>>;

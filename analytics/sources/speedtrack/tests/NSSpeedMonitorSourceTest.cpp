@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "QuellInputStream.h"
 #include "SpeedTestSupport.h"
 #include "SpeedWireText.h"
+#include "TestSupport.h"
 
 namespace NSSpeedMonitorSourceTestCases {
 
@@ -125,6 +127,35 @@ TEST(NSSpeedMonitorSourceTest, SetsThatLackARequiredListOrHaveAWrongTypeDoNotDec
         NSSpeedMonitorSource set;
         EXPECT_THROW(set.setEncodeData(Hex(c.hex)), analyticsvmr::QuellDecodeException) << c.name;
         EXPECT_FALSE(set.ipList().has_value()) << c.name;
+    }
+}
+
+// A server's target list longer than a run could probe is cut to its first entries, with a log
+// line; a list at the cap is taken whole.
+TEST(NSSpeedMonitorSourceTest, EachKindOfTargetIsCappedWithALogLine) {
+    for (size_t count :
+         {NSSpeedMonitorSource::kMaxTargetsPerKind, NSSpeedMonitorSource::kMaxTargetsPerKind + 6}) {
+        SCOPED_TRACE(count);
+        // No IP targets, count domain URLs "a" (list<string> at tag 1, count as int8), no domain
+        // structs, no host targets.
+        char head[16];
+        std::snprintf(head, sizeof(head), "19 00 %02zX", count);
+        std::string hex = std::string("09 0C ") + head;
+        for (size_t i = 0; i < count; ++i) {
+            hex += " 06 01 61";
+        }
+        hex += " 29 0C 39 0C";
+        const std::vector<uint8_t> bytes = Hex(hex);
+        analyticsvmr::QuellInputStream in(bytes.data(), bytes.size());
+        NSSpeedMonitorSource set;
+        testsupport::LogCapture log;
+        set.initLocalObjWithPovaBuffer(&in);
+        ASSERT_FALSE(set.decodeFailed());
+        ASSERT_TRUE(set.domainList());
+        EXPECT_EQ(set.domainList()->size(), NSSpeedMonitorSource::kMaxTargetsPerKind);
+        EXPECT_EQ(log.Contains("ERROR: the speed target set names " + std::to_string(count) +
+                               " domain targets, the first 64 are kept"),
+                  count > NSSpeedMonitorSource::kMaxTargetsPerKind);
     }
 }
 

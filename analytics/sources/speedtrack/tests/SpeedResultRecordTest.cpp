@@ -269,8 +269,8 @@ TEST(SpeedResultRecordTest, EventParametersComeFromTheRecordAndTheDeviceFacts) {
     EXPECT_EQ(host.createHostIpEventParams(facts), domainExpected);
 }
 
-// A package of three IP results and two domain results (and a host result, which is never
-// uploaded), from the layout: tag 0 list of 3 structs, tag 1 list of 2 structs, tag 2 empty list.
+// A package of three IP results, two domain results and a host result, from the layout: tag 0
+// list of 3 structs, tag 1 list of 2 structs, tag 2 list of 1 struct.
 std::string IpEntry(const char* destIpHex) {
     // "", "", destIp, port 1, connect 2, test time 3, -1, -1, -1, protocol 0, result -1, no bytes.
     return std::string("0A 06 00 16 00 26 01 ") + destIpHex +
@@ -283,7 +283,15 @@ std::string DomainEntry(const char* domainHex) {
            " 30 01 40 02 50 03 60 05 70 04 86 00 96 00 A0 06 BC CC DD 00 0C 0B ";
 }
 
-TEST(SpeedResultRecordTest, APackageWritesIpAndDomainResultsAndAnEmptyHostList) {
+std::string HostEntry() {
+    // "", "", "f", dns 1, tcp 2, send 3, wait 5, receive 4, "", "", test time 6, 0, 0, empty; then
+    // host ip "1.2.3.4" at tag 14, "/p" at tag 15 (two-byte head), port 8080 as int16 at tag 16.
+    return "0A 06 00 16 00 26 01 66 30 01 40 02 50 03 60 05 70 04 86 00 96 00 A0 06 BC CC DD 00 0C "
+           "E6 07 31 2E 32 2E 33 2E 34 F6 0F 02 2F 70 F1 10 1F 90 0B ";
+}
+
+// Host results go out with the others: nothing else would ever take them from the store.
+TEST(SpeedResultRecordTest, APackageWritesIpDomainAndHostResults) {
     auto ipA = NSIPMonitor::initWithApn("", "", "a", 1, 2, 3);
     auto ipB = NSIPMonitor::initWithApn("", "", "b", 1, 2, 3);
     auto ipC = NSIPMonitor::initWithApn("", "", "c", 1, 2, 3);
@@ -294,6 +302,12 @@ TEST(SpeedResultRecordTest, APackageWritesIpAndDomainResultsAndAnEmptyHostList) 
     EXPECT_EQ(domD->type(), NSDomainMonitor::kPersistType);
     EXPECT_EQ(domD->time(), 6);
     auto host = std::make_shared<NSHostMonitor>();
+    FillDomain(*host);
+    host->setApn("");
+    host->setDestDomain("f");
+    host->setHostIp("1.2.3.4");
+    host->setDestUrl("/p");
+    host->setDestPort(8080);
 
     NSSpeedMonitorPackage package;
     package.addPkgElements({ipA, domD, host, ipB, std::make_shared<AnalyticsPersistObject>(), domE, ipC});
@@ -306,7 +320,7 @@ TEST(SpeedResultRecordTest, APackageWritesIpAndDomainResultsAndAnEmptyHostList) 
     analyticsvmr::QuellOutputStream out;
     package.setDataToBuffer(&out);
     const std::string expected = "09 00 03 " + IpEntry("61") + IpEntry("62") + IpEntry("63") + "19 00 02 " +
-                                 DomainEntry("64") + DomainEntry("65") + "29 0C";
+                                 DomainEntry("64") + DomainEntry("65") + "29 00 01 " + HostEntry();
     EXPECT_EQ(ToHex(out.getBytes()), ToHex(Hex(expected)));
 }
 

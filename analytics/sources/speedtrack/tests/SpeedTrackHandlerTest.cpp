@@ -650,15 +650,17 @@ TEST_F(SpeedTrackHandlerTest, ATargetSetIsNeededWithoutOneOrWhenTheCommonStrateg
     }
 }
 
-TEST_F(SpeedTrackHandlerTest, OnlyIpAndDomainResultsAreUploadedInOnePackage) {
-    EXPECT_EQ(Module().getModuleUploadPersistTypes(), (std::vector<int32_t>{0, 1}));
+TEST_F(SpeedTrackHandlerTest, IpDomainAndHostResultsAreUploadedInOnePackage) {
+    EXPECT_EQ(Module().getModuleUploadPersistTypes(), (std::vector<int32_t>{0, 1, 5}));
     EXPECT_EQ(Module().getModuleUploadPackage({}), nullptr);
     auto ip = std::make_shared<NSIPMonitor>();
     auto domain = std::make_shared<NSDomainMonitor>();
+    auto host = std::make_shared<NSHostMonitor>();
     auto package =
-        std::dynamic_pointer_cast<NSSpeedMonitorPackage>(Module().getModuleUploadPackage({ip, domain}));
+        std::dynamic_pointer_cast<NSSpeedMonitorPackage>(Module().getModuleUploadPackage({ip, domain, host}));
     ASSERT_TRUE(package);
-    EXPECT_EQ(package->getPkgElements().size(), 2u);
+    EXPECT_EQ(package->getPkgElements().size(), 3u);
+    EXPECT_EQ(package->hostList.size(), 1u);
 }
 
 } // namespace SpeedTrackHandlerTestCases

@@ -139,7 +139,7 @@ TEST_F(AnaLocalDataRecordInterfaceTest, RecordsOfOtherPrioritiesAreDroppedYetArm
     }
 }
 
-TEST_F(AnaLocalDataRecordInterfaceTest, AFullStoreDiscardsTheBatchWithALogLineAndStillTellsTheListener) {
+TEST_F(AnaLocalDataRecordInterfaceTest, AFullStoreDiscardsWhatIsOverWithALogLineAndStillTellsTheListener) {
     std::vector<std::shared_ptr<AnalyticsPersistObject>> full;
     for (int i = 0; i < 200; ++i) {
         full.push_back(MakeRecord(kTestType, "old"));
@@ -150,12 +150,16 @@ TEST_F(AnaLocalDataRecordInterfaceTest, AFullStoreDiscardsTheBatchWithALogLineAn
     EXPECT_EQ(Rows(), 200);
     EXPECT_EQ(listener.calls, 1);
     EXPECT_TRUE(
-        logs.Contains("ERROR: the store holds 200 records (at most 200), a batch of 20 is discarded"));
+        logs.Contains("ERROR: the store holds 200 records (at most 200), 20 of a batch are discarded"));
 
+    // Room for one: the batch's first record is written, the others dropped, so the store never
+    // goes past its limit.
     AnaLocalDataRecordInterface::setStoreLimit([] { return 201; });
     Save(20);
     Settle();
-    EXPECT_EQ(Rows(), 220);
+    EXPECT_EQ(Rows(), 201);
+    EXPECT_TRUE(
+        logs.Contains("ERROR: the store holds 200 records (at most 201), 19 of a batch are discarded"));
 }
 
 TEST_F(AnaLocalDataRecordInterfaceTest, ABatchReopensTheStoreClosedByTheBackground) {

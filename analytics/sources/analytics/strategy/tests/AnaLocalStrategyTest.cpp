@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AnaCipherKeys.h"
 #include "AnaModel.h"
+#include "QuellInputStream.h"
+#include "TestSupport.h"
 
 namespace AnaLocalStrategyTestCases {
 
@@ -19,6 +22,41 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 std::string Archive(const std::string& entries) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries +
            "</dict>\n</plist>\n";
+}
+
+// A common strategy answer with module entries of keys 1 to count, built from the wire layout:
+// list<ModuleStrategy> at tag 0 (count as int8), each a struct of key (int8 at tag 0) and an empty
+// address (tag 1); security {"", "", DES, gzip} at tag 1; rule 3, 24 hours, no address.
+std::vector<uint8_t> StrategyAnswerWithModules(int count) {
+    std::vector<uint8_t> bytes = {0x09, 0x00, static_cast<uint8_t>(count)};
+    for (int key = 1; key <= count; ++key) {
+        const std::vector<uint8_t> entry = {0x0A, 0x00, static_cast<uint8_t>(key), 0x16, 0x00, 0x0B};
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    const std::vector<uint8_t> tail = {0x1A, 0x06, 0x00, 0x16, 0x00, 0x20, 0x01, 0x30,
+                                       0x02, 0x0B, 0x20, 0x03, 0x30, 0x18, 0x46, 0x00};
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+// An answer naming more modules than there could be is read with its first entries only.
+TEST(AnaLocalStrategyTest, AnAnswersModuleEntriesAreCappedWithALogLine) {
+    for (int count : {3, 16, 17, 120}) {
+        SCOPED_TRACE(count);
+        const std::vector<uint8_t> bytes = StrategyAnswerWithModules(count);
+        analyticsvmr::QuellInputStream in(bytes.data(), bytes.size());
+        AnaLocalStrategy strategy;
+        testsupport::LogCapture log;
+        strategy.initLocalObjWithPovaBuffer(&in);
+        const size_t kept = std::min<size_t>(count, AnaLocalStrategy::kMaxModuleStrategies);
+        const auto modules = strategy.moduleStrategys();
+        ASSERT_EQ(modules.size(), kept);
+        EXPECT_EQ(modules.rbegin()->first, static_cast<int32_t>(kept));
+        EXPECT_EQ(strategy.queryInterval(), 24);
+        EXPECT_EQ(log.Contains("ERROR: the strategy names " + std::to_string(count) +
+                               " modules, the first 16 are read"),
+                  static_cast<size_t>(count) > AnaLocalStrategy::kMaxModuleStrategies);
+    }
 }
 
 TEST(AnaLocalStrategyTest, TheDefaultSetHasTheInitialValuesAndThisRunsFingerprint) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AnaDeviceUtil.h"
 #include "AnaModel.h"
 #include "HostBundleInfo.h"
 #include "HostDevice.h"
@@ -192,6 +193,25 @@ TEST_F(AnaModelTest, CollectedFactsReadNothingThatIdentifiesTheNetworkOrTheUser)
     EXPECT_EQ(model.ramSize(), 4096);
     EXPECT_EQ(model.resolution(), "0*0");
     EXPECT_EQ(model.getAPN(), "WiFi");
+}
+
+// The resolution is the main screen's pixel size as the shell told it when the facts are
+// collected; a screen without a size reads as none.
+TEST_F(AnaModelTest, TheResolutionIsTheMainScreensPixelSize) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        const char* resolution;
+    };
+    for (const Case& c : {Case{960, 640, "960*640"}, Case{2048, 1536, "2048*1536"}, Case{0, 640, "0*0"},
+                          Case{-1, 640, "0*0"}}) {
+        SCOPED_TRACE(c.resolution);
+        AnaDeviceUtil::setMainScreenSize(c.width, c.height);
+        AnaModel model;
+        model.initCollectData();
+        EXPECT_EQ(model.resolution(), c.resolution);
+    }
+    AnaDeviceUtil::setMainScreenSize(0, 0);
 }
 
 TEST_F(AnaModelTest, TheDeviceIdIsAUUIDKeptOwnerOnlyInTheHome) {

@@ -125,6 +125,43 @@ TEST_F(CommunicateInterfaceTest, EachAnswerGivesOneOutcome) {
     }
 }
 
+// An answer longer than the cap is dropped as it arrives, with a log line, and the request fails;
+// one of exactly the cap is read whole (and then found to be no envelope).
+TEST_F(CommunicateInterfaceTest, AnAnswerOverTheCapIsDroppedWithALogLine) {
+    struct Case {
+        size_t bytes;
+        const char* domain;
+        int32_t code;
+        bool logged;
+    } cases[] = {
+        {CommunicateInterface::kMaxAnswerBytes, AnaErrorPopulator::kDomain, 7, false},
+        {CommunicateInterface::kMaxAnswerBytes + 1, CommunicateInterface::kNetworkDomain,
+         CommunicateInterface::kAnswerTooLargeCode, true},
+        {4 * CommunicateInterface::kMaxAnswerBytes, CommunicateInterface::kNetworkDomain,
+         CommunicateInterface::kAnswerTooLargeCode, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Peer::Script script;
+        script.mode = Peer::Mode::kRawBytes;
+        // A length head that would claim all of it, then filler.
+        script.raw = std::string("\x7f\xff\xff\xff", 4) + std::string(c.bytes - 4, 'x');
+        mPeer.QueueScript(script);
+        testsupport::LogCapture log;
+        RecordingDelegate delegate;
+        auto transport = Transport(mPeer.Url());
+        transport->communicateWithSeverAsync(Model(200), &delegate, 15);
+        ASSERT_TRUE(WaitUntil([&] { return delegate.outcomes() == 1; }));
+        ASSERT_EQ(delegate.errors().size(), 1u);
+        EXPECT_EQ(delegate.errors()[0].domain, c.domain);
+        EXPECT_EQ(delegate.errors()[0].code, c.code);
+        EXPECT_EQ(log.Contains("ERROR: the answer is longer than 1048576 bytes, dropped"), c.logged);
+        EXPECT_FALSE(transport->isRunning());
+        Step(2);
+        EXPECT_EQ(delegate.outcomes(), 1u);
+    }
+}
+
 // What goes on the wire: one POST of the envelope bytes, no Expect header, the estimates.
 TEST_F(CommunicateInterfaceTest, OnePostCarriesTheEnvelopeAndNoHeaderOfItsOwn) {
     mPeer.SetDefaultScript(Answer(kPlainAnswer));
