@@ -192,16 +192,21 @@ void NPCSSocketService::HandleLoginAreaSuccess(unsigned char* body, unsigned int
     char message[sizeof(reply.status.message)];
     std::snprintf(message, sizeof(message), "%.*s", static_cast<int>(sizeof(message) - 1),
                   reply.status.message);
+    if (IsImplicitLogin()) {
+        // A login that a request started after the link dropped: the login page is not there to
+        // show the refusal or ask again, and the queued requests would time out into retries that
+        // only ever wait on this link. It closes, so the next request logs in afresh, and the
+        // player hears why through the error observers.
+        Close(false);
+        PostErrorNotification(result, message);
+        return;
+    }
     if (GetAuthCallBack() != nullptr) {
         // The login page shows the refusal and may ask again on this link.
         GetAuthCallBack()->OnAuthFailed(result, message);
-        return;
+    } else {
+        PostErrorNotification(result, message);
     }
-    // A login that a request started after the link dropped: nobody asks again on this link, and
-    // its queued requests would time out into retries that only ever wait on it. The link closes,
-    // so the next request logs in afresh, and the player hears why through the error observers.
-    Close(false);
-    PostErrorNotification(result, message);
 }
 
 void NPCSSocketService::HandleLoginAreaFailure(int code, unsigned int id) {

@@ -364,10 +364,10 @@ TEST_F(CSLogin, NoTokenReachesTheLog) {
 }
 
 // A login a request started after the link dropped has nobody to ask again on that link: a
-// refusal closes it, the error observers hear the code and the server's text, and the next
-// request logs in afresh, taking the requests that waited with it.
+// refusal closes it, the error observers (not the login service bound as authCallBack, which
+// shows nothing) hear the code and the server's text, and the next request logs in afresh,
+// taking the requests that waited with it.
 TEST_F(CSLogin, ARefusedAutomaticLoginClosesTheLinkAndTheNextRequestLogsInAfresh) {
-    connection->SetAuthCallBack(nullptr);
     connection->AddErrorNotification(NPMakeSlot(&observer, &Observer::OnConnectionError));
     Zudad::Singleton<HalvornGame::ProfileManager>::Create();
     for (const int32_t code : {-3, -7, -16}) {
