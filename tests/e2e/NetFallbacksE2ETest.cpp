@@ -2,7 +2,8 @@
 // cannot use: an offer that announces a negative number of packages is an empty offer, and an
 // updated game configuration that does not read gives way to the shipped one (in both the start-up
 // moves on to the menus); a start of a run the game server refuses for a reason the menus do not
-// know tells the player why, in English.
+// know tells the player why, in English; and when the link drops and the server refuses the login
+// that logs in again, the player is told and the game stops asking.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -99,6 +100,42 @@ TEST(NetFallbacksE2ETest, AStartRefusedForAnUnknownReasonTellsThePlayer) {
                   std::string::npos)
             << run.err;
     }
+}
+
+// The hall starts a run by itself; the server closes the link on the start and refuses the next
+// login with -3. Retrying the start logs in afresh, and the refusal shows as the kick-off in English
+// instead of a retry box that comes back for ever.
+TEST(NetFallbacksE2ETest, ALoginRefusedAfterTheLinkDroppedIsShownAndNotRetried) {
+    testpeers::GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.CloseAfterCommand(400, 2); // the first spends none: the login's wing refresh
+    peer.RefuseLoginsAfter(1, -3, "");
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    // The retry box's first button, tried every second until the box has come and gone.
+    std::string script;
+    for (int frame = 300; frame <= 1500; frame += 60) {
+        script += std::to_string(frame) + " click btn_ok\n";
+    }
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir,
+                        e2e::With(e2e::OnlineRunArgs(peer.Port(), 2400, dir.Path() + "/events.txt",
+                                                     dir.Write("script.txt", script))),
+                        {"HALVORN_AUTO_RUN=1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t logins = 0;
+    for (const uint32_t command : peer.Commands()) {
+        logins += command == 100 ? 1 : 0;
+    }
+    EXPECT_EQ(logins, 2u) << "the first login, then the one the retry started, and no more" << run.err;
+    const std::vector<std::string> shown = e2e::DialogMessages(run.err);
+    const std::string told = "Your account was logged in on another device.(-3)";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), told), shown.end()) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const e2e::TraceLine& line) {
+        return line.event == "10/219";
+    })) << run.err;
 }
 
 } // namespace
