@@ -598,6 +598,38 @@ TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
     }
 }
 
+// A client that logs in again is refused once the first logins are spent, with the refusal's bytes
+// written out by hand; a command's n-th frame, on whatever connection, ends that connection.
+TEST_F(PeerFixture, LaterLoginsAreRefusedAndACommandsFrameCanEndItsLink) {
+    peer.RefuseLoginsAfter(1, -3, "gone");
+    peer.CloseAfterCommand(5, 2);
+    const std::string tail = "00000000"
+                             "0000000000000000 00000000"
+                             "0000000000000000 00000000"
+                             "0000000000000000 00000000"
+                             "0000000000000000 00000000"
+                             "00000000 00000000 00000000";
+    {
+        RawClient client(peer.Port());
+        client.Send(Request(100, 1, H(kLoginBodyHex)));
+        const Bytes accepted =
+            GameServerPeerCodec::Frame(101, 1, "tester", H("00000000 00000005 4E554C4C00" + tail));
+        EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, accepted.size())),
+                  GameServerPeerCodec::Hex(accepted));
+        client.Send(Request(5, 2));
+        client.Send(Request(1, 3));
+        EXPECT_EQ(client.Receive(peer, 29).size(), 29u) << "the first frame of 5 leaves the link open";
+    }
+    RawClient client(peer.Port());
+    client.Send(Request(100, 4, H(kLoginBodyHex)));
+    const Bytes refused =
+        GameServerPeerCodec::Frame(101, 4, "tester", H("FFFFFFFD 00000005 676F6E6500" + tail));
+    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, refused.size())),
+              GameServerPeerCodec::Hex(refused));
+    client.Send(Request(5, 5));
+    EXPECT_TRUE(client.Ended(peer)) << "closed after the second frame of 5, unanswered";
+}
+
 // With the demo catalogue an accepted login is followed by the shop activities at the server time;
 // a refused one is not. A scripted activity push follows the frame it waits for.
 TEST_F(PeerFixture, DemoCatalogueFollowsAcceptedLoginsWithTheShopActivities) {
