@@ -566,15 +566,19 @@ TEST_F(PeerFixture, FaultsOnTheWire) {
     EXPECT_EQ(peer.Connections(), 3);
 }
 
+// A login reply between its status text and its superVipFlag, all zero: sequenceStart, four empty
+// tokens (value count and expiry) and vipFlag.
+const char* const kLoginReplyMiddleHex = "00000000"
+                                         "0000000000000000 00000000"
+                                         "0000000000000000 00000000"
+                                         "0000000000000000 00000000"
+                                         "0000000000000000 00000000"
+                                         "00000000";
+
 // The login page's failures as the peer sends them: each refusal's reply written out field by field
 // (result, status text, sequenceStart 0, four empty tokens, vipFlag 0, superVipFlag, extraVipFlag 0).
 TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
-    const std::string tail = "00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "00000000";
+    const std::string tail = kLoginReplyMiddleHex;
     const struct {
         int32_t result;
         const char* message;
@@ -603,29 +607,24 @@ TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
 TEST_F(PeerFixture, LaterLoginsAreRefusedAndACommandsFrameCanEndItsLink) {
     peer.RefuseLoginsAfter(1, -3, "gone");
     peer.CloseAfterCommand(5, 2);
-    const std::string tail = "00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "00000000 00000000 00000000";
+    const std::string tail = std::string(kLoginReplyMiddleHex) + "00000000 00000000"; // superVip, extraVip
+    // The result and status text of the reply to a login sent as sequence.
+    auto expectLogin = [&](RawClient& client, uint32_t sequence, const std::string& statusHex) {
+        client.Send(Request(100, sequence, H(kLoginBodyHex)));
+        const Bytes reply = GameServerPeerCodec::Frame(101, sequence, "tester", H(statusHex + tail));
+        EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, reply.size())),
+                  GameServerPeerCodec::Hex(reply))
+            << statusHex;
+    };
     {
         RawClient client(peer.Port());
-        client.Send(Request(100, 1, H(kLoginBodyHex)));
-        const Bytes accepted =
-            GameServerPeerCodec::Frame(101, 1, "tester", H("00000000 00000005 4E554C4C00" + tail));
-        EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, accepted.size())),
-                  GameServerPeerCodec::Hex(accepted));
+        expectLogin(client, 1, "00000000 00000005 4E554C4C00"); // accepted, "NULL"
         client.Send(Request(5, 2));
         client.Send(Request(1, 3));
         EXPECT_EQ(client.Receive(peer, 29).size(), 29u) << "the first frame of 5 leaves the link open";
     }
     RawClient client(peer.Port());
-    client.Send(Request(100, 4, H(kLoginBodyHex)));
-    const Bytes refused =
-        GameServerPeerCodec::Frame(101, 4, "tester", H("FFFFFFFD 00000005 676F6E6500" + tail));
-    EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, refused.size())),
-              GameServerPeerCodec::Hex(refused));
+    expectLogin(client, 4, "FFFFFFFD 00000005 676F6E6500"); // -3, "gone"
     client.Send(Request(5, 5));
     EXPECT_TRUE(client.Ended(peer)) << "closed after the second frame of 5, unanswered";
 }
