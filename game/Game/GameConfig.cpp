@@ -149,6 +149,16 @@ bool GameConfig::LoadConfig(const std::string& path, const std::string& file) {
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path + file, R3A_UPDATE_FOLDER);
     TiXmlElement* data = doc ? doc->FirstChildElement("Data") : nullptr;
     if (data == nullptr) {
+        // An updated copy that does not read would otherwise hold every later start to the
+        // built-in values: the shipped copy serves until another update replaces it.
+        doc = NPXmlHelper::LoadDocument(path + file, nullptr);
+        data = doc ? doc->FirstChildElement("Data") : nullptr;
+        if (data != nullptr) {
+            r3aLog("GameConfig: the updated %s%s is not a configuration; the shipped copy is used",
+                   path.c_str(), file.c_str());
+        }
+    }
+    if (data == nullptr) {
         r3aLog("GameConfig: %s%s is missing or not a configuration; built-in values kept", path.c_str(),
                file.c_str());
         return false;

@@ -93,6 +93,11 @@ void ProfileManager::StartNewGame() {
     }
 }
 
+void ProfileManager::AbandonRefusedStart() {
+    m_InRun = false;
+    mInGame = false;
+}
+
 void ProfileManager::TryReportLastConsumedProps() {
     if (m_ConsumedPropsReported || !IsOnline() || NetworkOpManager::self == nullptr) {
         return;

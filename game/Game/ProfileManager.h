@@ -91,6 +91,9 @@ public:
     // sent (10/215 answers), and the recovery file is emptied. Nothing when no run is in progress,
     // so a run that ends twice settles once.
     void SettleGame();
+    // The game server refused the run's start, or its request was given up: no run is in
+    // progress, so no heartbeat goes out and nothing is settled for it.
+    void AbandonRefusedStart();
     // Spends count of special prop k from the bag and records it in the run's recovery file;
     // false, with nothing spent, when the bag holds fewer.
     bool ConsumeProps(int32_t k, uint32_t count);

@@ -312,6 +312,12 @@ void ResourceUpdateManager::ResourceUpdateSuccess() {
 void ResourceUpdateManager::ResourceUpdateFailure(ResourceUpdateError error) {
     r3aLog("ResourceUpdateManager: the download failed (%d)", static_cast<int>(error));
     mDownloading = false;
+    if (error == client_update_protocpl_old::kNoRoomToUnpack) {
+        // The same offer would be refused again: no retry is offered.
+        r3aLog("ResourceUpdateManager: the offer is too large to install; the update step ends");
+        FinishStep();
+        return;
+    }
     if (IsSilentOffer()) {
         FinishStep();
         return;

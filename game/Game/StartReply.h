@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "StrUtils.h"
 
 namespace HalvornGame {
 
@@ -10,23 +13,50 @@ namespace HalvornGame {
 constexpr int32_t kStartReplyRoleExpired = -2;
 constexpr int32_t kStartReplyMountExpired = -3;
 constexpr int32_t kStartReplyPetExpired = -4;
+// Wings short: whoever asked for the run offers the purchase.
+constexpr int32_t kStartReplyWingsShort = 1;
+// Network codes start here; the retry box has told the player of those.
+constexpr int32_t kStartReplyFirstNetworkCode = 10001;
 
-// For a trial refusal, the profile's forced expiry of that item tells the player (and offers its
-// selection); whoever asked for the run shows nothing of its own. False for any other code.
+// The language table's text of a refused start, followed by the code, as the kick-off texts are.
+inline std::string StartRefusalText(int32_t code) {
+    const char* key = "TEXT_Start_Refused";
+    if (code == kStartReplyRoleExpired) {
+        key = "TEXT_Start_Refused_Role_Expired";
+    } else if (code == kStartReplyMountExpired) {
+        key = "TEXT_Start_Refused_Mount_Expired";
+    } else if (code == kStartReplyPetExpired) {
+        key = "TEXT_Start_Refused_Pet_Expired";
+    }
+    return StrUtils::GetLocalizetionString(key) + "(" + std::to_string(code) + ")";
+}
+
+// Tells the player of a run's start the server refused; true when it did, and whoever asked for
+// the run then shows nothing of its own and starts nothing. A trial refusal goes through the
+// profile's forced expiry of that item, which offers its selection; when that has nothing left to
+// end (the hall's own check ended the trial first), and for every other refusal, the refusal's own
+// text shows. False for an accepted start, for wings short and for network codes.
 inline bool ForceTrialExpiryOfStartReply(int32_t code) {
-    if (code != kStartReplyRoleExpired && code != kStartReplyMountExpired && code != kStartReplyPetExpired) {
+    if (code == 0 || code == kStartReplyWingsShort || code >= kStartReplyFirstNetworkCode) {
         return false;
     }
-    if (ProfileManager::self == nullptr) {
-        return true;
+    const auto raised = [] {
+        return (PopupGUI::self != nullptr ? PopupGUI::self->GetShownMessages().size() : 0) +
+               PopupGUI::GetPendingCount();
+    };
+    const size_t before = raised();
+    if (ProfileManager::self != nullptr) {
+        PlayerData& player = ProfileManager::self->GetPlayerData();
+        if (code == kStartReplyRoleExpired) {
+            player.ForceRoleExpired();
+        } else if (code == kStartReplyMountExpired) {
+            player.ForceMountsExpired();
+        } else if (code == kStartReplyPetExpired) {
+            player.ForcePetsExpired();
+        }
     }
-    PlayerData& player = ProfileManager::self->GetPlayerData();
-    if (code == kStartReplyRoleExpired) {
-        player.ForceRoleExpired();
-    } else if (code == kStartReplyMountExpired) {
-        player.ForceMountsExpired();
-    } else {
-        player.ForcePetsExpired();
+    if (raised() == before) {
+        PopupGUI::ShowMessage(StartRefusalText(code));
     }
     return true;
 }

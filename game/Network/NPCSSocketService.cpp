@@ -192,7 +192,17 @@ void NPCSSocketService::HandleLoginAreaSuccess(unsigned char* body, unsigned int
     char message[sizeof(reply.status.message)];
     std::snprintf(message, sizeof(message), "%.*s", static_cast<int>(sizeof(message) - 1),
                   reply.status.message);
+    if (IsImplicitLogin()) {
+        // A login that a request started after the link dropped: the login page is not there to
+        // show the refusal or ask again, and the queued requests would time out into retries that
+        // only ever wait on this link. It closes, so the next request logs in afresh, and the
+        // player hears why through the error observers.
+        Close(false);
+        PostErrorNotification(result, message);
+        return;
+    }
     if (GetAuthCallBack() != nullptr) {
+        // The login page shows the refusal and may ask again on this link.
         GetAuthCallBack()->OnAuthFailed(result, message);
     } else {
         PostErrorNotification(result, message);
@@ -200,8 +210,9 @@ void NPCSSocketService::HandleLoginAreaSuccess(unsigned char* body, unsigned int
 }
 
 void NPCSSocketService::HandleLoginAreaFailure(int code, unsigned int id) {
-    (void)id;
     r3aLog("NPCSSocketService: the login request failed with %d", code);
+    // The connection is the request's only owner.
+    RemoveRequest(id);
     if (!IsInErrorHandling()) {
         HandleError(kErrorDisconnected);
     }
@@ -232,7 +243,8 @@ void NPCSSocketService::HandleHeartBeatSuccess(unsigned char* body, unsigned int
 
 void NPCSSocketService::HandleHeartBeatFailure(int code, unsigned int id) {
     (void)code;
-    (void)id;
+    // The connection is the request's only owner.
+    RemoveRequest(id);
     mHeartBeatAnswered = true;
 }
 

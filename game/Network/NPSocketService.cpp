@@ -77,11 +77,13 @@ void NPSocketService::OnSocketError(NPBaseSocket* socket, NPSocketError error) {
 }
 
 template <class Visit> void NPSocketService::ForEachRecord(Visit visit) {
-    const uint32_t last = mRequestId;
+    const uint32_t last = mFilings;
     // Records are only erased in Update, and inserting into the map moves no other record, so the
     // walk survives whatever the slots it calls do.
-    for (auto it = mRequests.begin(); it != mRequests.end() && it->first <= last; ++it) {
-        visit(it->second);
+    for (auto it = mRequests.begin(); it != mRequests.end(); ++it) {
+        if (it->second.filing <= last) {
+            visit(it->second);
+        }
     }
 }
 
@@ -147,7 +149,7 @@ void NPSocketService::HandleError(int32_t code) {
 
 uint32_t NPSocketService::SendBody(uint32_t cmdId, uint32_t replyCmdId, const NPBodyRef& body,
                                    std::unique_ptr<SuccessSlot> success, std::unique_ptr<ErrorSlot> error) {
-    const uint32_t id = ++mRequestId;
+    const uint32_t id = NextRequestId();
     uint8_t frame[kSendBufferSize];
     int32_t size = kSendBufferSize;
     const bool packed = PackCrsMsg(cmdId, body, id, frame, size) == 0 && size > 0 && size <= kSendBufferSize;
@@ -169,6 +171,16 @@ uint32_t NPSocketService::SendBody(uint32_t cmdId, uint32_t replyCmdId, const NP
     return id;
 }
 
+uint32_t NPSocketService::NextRequestId() {
+    // Sequence 0 marks a notification, and a filed id still belongs to its request (a server's
+    // sequence start may put the counter anywhere, the top of the range included): both are
+    // stepped over. At most one id per filed record is skipped.
+    do {
+        ++mRequestId;
+    } while (mRequestId == 0 || mRequests.count(mRequestId) != 0);
+    return mRequestId;
+}
+
 void NPSocketService::AddRequestCallBack(uint32_t id, uint32_t cmdId, uint32_t replyCmdId,
                                          const uint8_t* frame, int32_t length,
                                          std::unique_ptr<SuccessSlot> success,
@@ -184,6 +196,7 @@ void NPSocketService::AddRequestCallBack(uint32_t id, uint32_t cmdId, uint32_t r
         record.frameLength = length;
     }
     record.time = NPNetWorkUtils::GetCurTime();
+    record.filing = ++mFilings;
     record.errorSlot = std::move(error);
     record.successSlot = std::move(success);
     mRequests[id] = std::move(record);

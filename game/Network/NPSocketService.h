@@ -91,7 +91,8 @@ public:
     void RemoveAllRequest(int32_t code, bool keepSent);
     // Fails one open (queued or sent) request with code; nothing for any other.
     void FailRequest(uint32_t id, int32_t code);
-    // Raises the id counter to id (never lowers it): later requests get ids above it.
+    // Raises the id counter to id (never lowers it): later requests get ids above it, past the top
+    // of the range from 1 again, never 0 and never an id still filed.
     void SetRequestID(uint32_t id);
     // A different list (count, hosts or ports) replaces the current one and closes the connection.
     void SetHostInfoVec(const std::vector<NPHostInfo>& hosts);
@@ -161,6 +162,8 @@ protected:
     bool mProcessing = false;
 
 private:
+    // The id of a new request: the counter's next value that is neither 0 nor filed.
+    uint32_t NextRequestId();
     // Fails an open record: state failed and its error slot called; without an error slot nobody
     // will ever remove it, so it is finished at once.
     void FailRecord(RequestCallBack& record, int32_t code);
@@ -179,6 +182,8 @@ private:
     // A connect that failed before it began; reported at the next update, after the caller that
     // started it has filed its request.
     int32_t mDeferredError = 0;
+    // Records filed over the service's life.
+    uint32_t mFilings = 0;
 };
 
 } // namespace HalvornGame

@@ -30,6 +30,11 @@ struct RequestCallBack {
     // did not pack into a frame that may be sent: such a request fails at the next update.
     std::unique_ptr<uint8_t[]> frame;
     int32_t frameLength = 0;
+    // The service's count of filings when this one was filed. Ids may jump to the top of their
+    // range and start again; this only ever counts up, one a request (billions of requests away
+    // from wrapping), so a walk can tell the records filed before it began from those its slots
+    // file. It fills the room before the next field, so a record grows by nothing.
+    uint32_t filing = 0;
     double time = 0.0; // when filed (or queued again), then when last written
     std::unique_ptr<ErrorSlot> errorSlot;
     std::unique_ptr<SuccessSlot> successSlot;

@@ -225,7 +225,8 @@ int32_t client_cus_process_msg(tagCusPkg& pkg, const uint8_t* data, uint32_t len
         return kCusRefused;
     }
     r.packageCount = static_cast<int16_t>(count);
-    if (r.packageCount < 0 || r.packageCount > kCusMaxPackages) {
+    // A negative count announces no package: none is read, and the offer is empty.
+    if (r.packageCount > kCusMaxPackages) {
         return kCusRefused;
     }
     for (int16_t i = 0; i < r.packageCount; ++i) {

@@ -66,7 +66,7 @@ struct tagCusPkg {
     uint64_t value3 = 0;
     char note[kCusLongText] = {};
     uint16_t moreFlag = 0;    // non-zero: the server has more packages past the last one offered
-    int16_t packageCount = 0; // 0 to kCusMaxPackages
+    int16_t packageCount = 0; // at most kCusMaxPackages; below 0 the server offered none
     tagUpdatePackage packages[kCusMaxPackages];
     uint8_t tailFlag = 0;
     uint32_t tailValue = 0;

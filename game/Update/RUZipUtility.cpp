@@ -272,6 +272,27 @@ bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& dest
     return ok;
 }
 
+bool RUZipUtility::DeclaredSize(const std::string& archivePath, uint64_t& total) {
+    total = 0;
+    unzFile archive = unzOpen64(archivePath.c_str());
+    if (archive == nullptr) {
+        return false;
+    }
+    bool ok = unzGoToFirstFile(archive) == UNZ_OK;
+    int step = UNZ_OK;
+    while (ok && step == UNZ_OK) {
+        unz_file_info64 info{};
+        ok = unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+        // Sums of 64-bit sizes are held at the top rather than wrapped past a limit.
+        total =
+            ok && info.uncompressed_size > UINT64_MAX - total ? UINT64_MAX : total + info.uncompressed_size;
+        step = ok ? unzGoToNextFile(archive) : step;
+    }
+    ok = ok && step == UNZ_END_OF_LIST_OF_FILE;
+    unzClose(archive);
+    return ok;
+}
+
 bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t size) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||

@@ -33,6 +33,9 @@ public:
     // in destDir afterwards or a declared total over kMaxUnpackedBytes.
     // Folder entries make their folders; files below a folder make the folders above them.
     static bool UnZip(const std::string& archivePath, const std::string& destDir);
+    // The sum of the sizes the archive's entries declare, which bounds what UnZip writes; false
+    // when the archive cannot be read.
+    static bool DeclaredSize(const std::string& archivePath, uint64_t& total);
     // Writes the current entry of the open archive (an unzFile) to path as a new file: true when
     // exactly size bytes came out and their CRC matches the entry's. A refused entry leaves no
     // file at path.

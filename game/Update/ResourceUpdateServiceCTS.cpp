@@ -1,5 +1,6 @@
 #include "ResourceUpdateServiceCTS.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +68,14 @@ uint64_t VersionOf(const std::string& text) {
     return client_cus_version_aton(text.c_str(), version) == 0 ? version : 0;
 }
 
+uint64_t FreeBytesAt(const std::string& path) {
+    struct statvfs fs {};
+    if (statvfs(path.c_str(), &fs) != 0) {
+        return UINT64_MAX;
+    }
+    return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+}
+
 std::string VersionText(uint64_t version) {
     char text[kCusVersionTextSize] = {};
     cus_version_ntoa(version, text, sizeof(text));
@@ -91,7 +100,7 @@ struct ResourceUpdateServiceCTS::Completion {
 };
 
 ResourceUpdateServiceCTS::ResourceUpdateServiceCTS()
-    : mReply(std::make_unique<tagCusPkg>()), mAppVersion(HALVORN_VERSION),
+    : mReply(std::make_unique<tagCusPkg>()), mAppVersion(HALVORN_VERSION), mFreeSpace(&FreeBytesAt),
       mCompletion(std::make_unique<Completion>()) {}
 
 ResourceUpdateServiceCTS::~ResourceUpdateServiceCTS() {
@@ -151,6 +160,7 @@ void ResourceUpdateServiceCTS::RequestUpdateInfo() {
     mVersionChecked = false;
     mMetaUpdated = false;
     mPages = 0;
+    mOfferUnpackedBytes = 0;
     if (mRequestId != 0 && RUSocketServiceCTS::self != nullptr) {
         RUSocketServiceCTS::self->RemoveRequest(mRequestId);
     }
@@ -246,6 +256,10 @@ void ResourceUpdateServiceCTS::HandleRequestUpdateInfoSuccess(unsigned char* byt
 }
 
 void ResourceUpdateServiceCTS::HandleRequestUpdateInfoFailure(int code, unsigned int id) {
+    // The service is the request's only owner: nobody else would ever free the failed record.
+    if (RUSocketServiceCTS::self != nullptr) {
+        RUSocketServiceCTS::self->RemoveRequest(id);
+    }
     if (id != mRequestId) {
         return;
     }
@@ -380,6 +394,7 @@ int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t lengt
     const tagUpdatePackage& package = mResourcePackages[mStrategy.downloadList.front()];
     int32_t error = -1;
     std::string md5;
+    uint64_t declared = 0;
     if (status != 0) {
         r3aLog("ResourceUpdateServiceCTS: the package %s could not be fetched", mNewVersion.c_str());
         error = kDownloadFailed;
@@ -392,10 +407,14 @@ int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t lengt
     } else if (md5 != package.md5) {
         r3aLog("ResourceUpdateServiceCTS: the package %s does not match its digest", mNewVersion.c_str());
         error = kMD5Mismatch;
+    } else if (!RoomToUnpack(packagePath, declared)) {
+        error = kNoRoomToUnpack;
     } else if (!RUZipUtility::UnZip(packagePath, WithoutTrailingSlash(GetCacheDir()))) {
         error = kUnzipFailed;
     } else if (!GenerateFileListFile()) {
         error = kFileListFailed;
+    } else {
+        mOfferUnpackedBytes += declared;
     }
     unlink(packagePath.c_str());
     if (error >= 0) {
@@ -409,6 +428,38 @@ int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t lengt
         uint64_t(mDownloadedBytes.load()) + package.size, std::numeric_limits<int32_t>::max()));
     mStrategy.downloadList.erase(mStrategy.downloadList.begin());
     return -1;
+}
+
+bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint64_t& declared) const {
+    if (!RUZipUtility::DeclaredSize(packagePath, declared)) {
+        // Not an archive that can be read: the unpacking refuses it with its own reason.
+        declared = 0;
+        return true;
+    }
+    constexpr uint64_t kMiB = 1024 * 1024;
+    if (declared > mOfferUnpackLimit || mOfferUnpackedBytes > mOfferUnpackLimit - declared) {
+        r3aLog(
+            "ResourceUpdateServiceCTS: the package %s is refused: the offer would unpack to %llu MiB, over "
+            "its limit of %llu MiB; the game goes on with the content it has",
+            mNewVersion.c_str(), static_cast<unsigned long long>((mOfferUnpackedBytes + declared) / kMiB),
+            static_cast<unsigned long long>(mOfferUnpackLimit / kMiB));
+        return false;
+    }
+    const uint64_t free = mFreeSpace(GetCacheDir());
+    if (free < declared || free - declared < kUnpackReserveBytes) {
+        r3aLog("ResourceUpdateServiceCTS: the package %s is refused: it unpacks to %llu MiB and %llu MiB are "
+               "free, which would leave less than %llu MiB; the game goes on with the content it has",
+               mNewVersion.c_str(), static_cast<unsigned long long>(declared / kMiB),
+               static_cast<unsigned long long>(free / kMiB),
+               static_cast<unsigned long long>(kUnpackReserveBytes / kMiB));
+        return false;
+    }
+    return true;
+}
+
+void ResourceUpdateServiceCTS::SetUnpackRoom(uint64_t offerLimit, FreeSpaceProbe probe) {
+    mOfferUnpackLimit = offerLimit;
+    mFreeSpace = probe != nullptr ? probe : &FreeBytesAt;
 }
 
 void ResourceUpdateServiceCTS::HandleResourceUpdateSuccess() {

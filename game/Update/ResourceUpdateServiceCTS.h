@@ -45,6 +45,14 @@ public:
 
     // An offer spread over more pages than this is refused.
     static constexpr int32_t kMaxOfferPages = 16;
+    // The most the packages of one offer may unpack to together, by the sizes their entries
+    // declare: room for two packages of the largest size, far above any real offer.
+    static constexpr uint64_t kMaxOfferUnpackedBytes = 512ull * 1024 * 1024;
+    // Free space a package leaves behind it on the home's file system, for the saves and logs
+    // the game goes on writing.
+    static constexpr uint64_t kUnpackReserveBytes = 64ull * 1024 * 1024;
+    // Bytes free to an unprivileged writer on the file system of a path; UINT64_MAX when unknown.
+    using FreeSpaceProbe = uint64_t (*)(const std::string& path);
 
     ResourceUpdateServiceCTS();
     ~ResourceUpdateServiceCTS();
@@ -110,6 +118,9 @@ public:
 
     // The one listener (not owned; null for none). Clear it before the listener goes.
     void SetListener(ResourceUpdateServiceCallbackCTS* listener);
+    // Replaces the offer's unpacked limit and the free-space probe (statvfs by default); for
+    // tests, which cannot fill a disk.
+    void SetUnpackRoom(uint64_t offerLimit, FreeSpaceProbe probe);
 
     // Decides over the resource packages against current: which package is an application update,
     // which packages to fetch, and whether forced or silent. Versions compare by their top three
@@ -139,6 +150,9 @@ private:
     bool SendRequest(const std::string& versionText);
     void ReportRequestFailure(RequestUpdateInfoError error);
     void ReturnClient();
+    // True when the fetched package may be unpacked: the offer stays within its limit and the file
+    // system keeps its reserve afterwards. Sets declared to the package's unpacked size.
+    bool RoomToUnpack(const std::string& packagePath, uint64_t& declared) const;
     // The package whose version the offer leads to: the application's, else the last to fetch;
     // null when nothing is offered.
     const tagUpdatePackage* OfferedPackage() const;
@@ -155,6 +169,11 @@ private:
     bool mMetaUpdated = false;
     std::vector<tagUpdatePackage> mResourcePackages;
     std::vector<tagUpdatePackage> mOtherPackages;
+
+    // What the installed packages of this offer unpacked to, against the offer's limit.
+    uint64_t mOfferUnpackedBytes = 0;
+    uint64_t mOfferUnpackLimit = kMaxOfferUnpackedBytes;
+    FreeSpaceProbe mFreeSpace;
 
     // The chain of pages of one offer.
     uint32_t mRequestId = 0;

@@ -41,6 +41,8 @@ enum ResourceUpdateError : int32_t {
     kDownloadFailed = 1, // the transfer failed or the package file could not be written
     kUnzipFailed = 2,
     kFileListFailed = 3,
+    // The offer would unpack past its limit or fill the file system: trying again cannot help.
+    kNoRoomToUnpack = 4,
 };
 
 // The one listener of the update service. Every call arrives on the main thread.

@@ -104,6 +104,17 @@ void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* by
         CloseLocked(connection);
         return;
     }
+    if (mCloseAfterCmdNth != 0 && head.cmdId == mCloseAfterCmd) {
+        const uint32_t seen = mReceivedByCommand[head.cmdId] + 1;
+        if (seen == mCloseAfterCmdNth) {
+            mCloseAfterCmdNth = 0;
+            mReceivedByCommand[head.cmdId] = seen;
+            LineLocked("connection " + std::to_string(connection.id) + " closed after frame " +
+                       std::to_string(seen) + " of cmd=" + std::to_string(head.cmdId));
+            CloseLocked(connection);
+            return;
+        }
+    }
     // Answers delayed by frames count this one before its own answer is made.
     for (auto it = mDelayed.begin(); it != mDelayed.end();) {
         if (--it->framesLeft == 0) {
@@ -162,8 +173,9 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         preludes = mAccount.Preludes(cmd, body, mReplyVersion);
     } else if (cmd == kLoginCmd) {
         const std::string& openId = mLoginReplyOpenId.empty() ? head.openId : mLoginReplyOpenId;
+        const PeerLoginReply& reply = ++mLoginsAnswered > mLoginsAccepted ? mLaterLogin : mLoginReply;
         answer = GameServerPeerCodec::Frame(kLoginReplyCmd, head.sequence, openId,
-                                            GameServerPeerCodec::LoginReplyBody(mLoginReply, mReplyVersion),
+                                            GameServerPeerCodec::LoginReplyBody(reply, mReplyVersion),
                                             mReplyVersion);
     } else if (cmd == kHeartBeatCmd) {
         answer = GameServerPeerCodec::Frame(kHeartBeatCmd, head.sequence, mReplyOpenId,
@@ -235,7 +247,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                     GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion),
                     "run push");
     }
-    if (cmd == kLoginCmd && mLoginActivities && mLoginReply.result == 0) {
+    if (cmd == kLoginCmd && mLoginActivities && mLoginReply.result == 0 &&
+        mLoginsAnswered <= mLoginsAccepted) {
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(kActivityNotify, 0, mReplyOpenId,
                                                GameServerPeerCodec::ActivityNotifyBody(
@@ -362,6 +375,20 @@ void GameServerPeer::RefuseLogin(int32_t result, const std::string& message, uin
     reply.message = message;
     reply.superVipFlag = waitSeconds;
     SetLoginReply(reply);
+}
+
+void GameServerPeer::RefuseLoginsAfter(uint32_t accepted, int32_t result, const std::string& message) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLoginsAccepted = accepted;
+    mLaterLogin = PeerLoginReply();
+    mLaterLogin.result = result;
+    mLaterLogin.message = message;
+}
+
+void GameServerPeer::CloseAfterCommand(uint32_t cmdId, uint32_t n) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCloseAfterCmd = cmdId;
+    mCloseAfterCmdNth = n;
 }
 
 void GameServerPeer::SetLoginReplyOpenId(const std::string& openId) {

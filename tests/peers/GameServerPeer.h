@@ -143,6 +143,12 @@ public:
     void DelayReplies(uint32_t cmdId, uint32_t frames);
     /// The connection is closed right after its n-th frame, which stays unanswered (once).
     void CloseAfterFrames(uint32_t n);
+    /// The connection is closed right after the n-th frame of cmdId over all connections, which
+    /// stays unanswered (once).
+    void CloseAfterCommand(uint32_t cmdId, uint32_t n);
+    /// The first `accepted` logins get the login reply; every later one is refused with result
+    /// (negative) and the server's text, as a server refuses a client that logs in again.
+    void RefuseLoginsAfter(uint32_t accepted, int32_t result, const std::string& message);
     /// Requests of cmdId are answered by notification 160 naming their sequence and nextSequence.
     void AnswerWithDuplicate(uint32_t cmdId, uint32_t nextSequence);
     /// Everything written leaves one byte per Poll round.
@@ -301,6 +307,11 @@ private:
     uint32_t mAchievementValue = 0;
     bool mOwnAtRunStart = false; // the own record follows every start of a run
     uint32_t mCloseAfter = 0;
+    uint32_t mCloseAfterCmd = 0;
+    uint32_t mCloseAfterCmdNth = 0;
+    uint32_t mLoginsAnswered = 0;
+    uint32_t mLoginsAccepted = UINT32_MAX; // logins past this many are refused with mLaterLogin
+    PeerLoginReply mLaterLogin;
     bool mByteByByte = false;
 };
 

@@ -34,6 +34,9 @@ void Usage() {
                  "  --delay CMD:FRAMES      answer CMD once FRAMES more frames came in\n"
                  "  --duplicate CMD:NEXT    answer CMD with notification 160 (next sequence NEXT)\n"
                  "  --close-after N         close the connection after its N-th frame\n"
+                 "  --close-after-command CMD:N  close the connection after the N-th frame of CMD\n"
+                 "  --refuse-logins-after N:RESULT  refuse every login after the first N with RESULT\n"
+                 "                          (negative) and the --login-message text\n"
                  "  --reply-version V       head version of answers (default 16)\n"
                  "  --push CMD:HEX          push CMD with body HEX after each login reply\n"
                  "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
@@ -283,6 +286,8 @@ int main(int argc, char** argv) {
     long long mailHearts = 25;
     long long mailBonuses = 2;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
+    uint32_t laterLoginsAccepted = 0;
+    int32_t laterLoginResult = 0; // 0: every login gets the login reply
     bool thief = false;
     testpeers::PeerThief thiefSettings;
     bool refuseRoleList = false;
@@ -401,6 +406,15 @@ int main(int argc, char** argv) {
             peer.AnswerWithDuplicate(static_cast<uint32_t>(number), static_cast<uint32_t>(next));
         } else if (option == "--close-after" && (ok = ParseNumber(value.c_str(), number))) {
             peer.CloseAfterFrames(static_cast<uint32_t>(number));
+        } else if (option == "--close-after-command" && (ok = SplitPair(value, number, rest))) {
+            long long nth = 0;
+            ok = ParseNumber(rest.c_str(), nth) && nth > 0;
+            peer.CloseAfterCommand(static_cast<uint32_t>(number), static_cast<uint32_t>(nth));
+        } else if (option == "--refuse-logins-after" && (ok = SplitPair(value, number, rest))) {
+            long long result = 0;
+            ok = ParseNumber(rest.c_str(), result) && result < 0;
+            laterLoginsAccepted = static_cast<uint32_t>(number);
+            laterLoginResult = static_cast<int32_t>(result);
         } else if (option == "--reply-version" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetReplyVersion(static_cast<uint16_t>(number));
         } else if (option == "--push" && (ok = SplitPair(value, number, rest))) {
@@ -583,6 +597,9 @@ int main(int argc, char** argv) {
         }
     }
     peer.SetLoginReply(login);
+    if (laterLoginResult != 0) {
+        peer.RefuseLoginsAfter(laterLoginsAccepted, laterLoginResult, login.message);
+    }
     peer.SetOvertakenFriends(overtaken);
     peer.SetActiveReward(activeResult, activeItem, activeAmount);
     peer.SetInviteReward(invite);

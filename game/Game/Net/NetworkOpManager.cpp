@@ -134,6 +134,7 @@ void NetworkOpManager::HandleNetworkError(int code, unsigned int requestId) {
     if (service != nullptr) {
         service->RemoveRequest(requestId);
     }
+    AbandonStart(eventId, code);
     SendNetWorkErrorEvent(eventId, code);
 }
 
@@ -154,6 +155,7 @@ void NetworkOpManager::OnShowNetworkError(int32_t button, int64_t requestId) {
         if (service != nullptr) {
             service->RemoveRequest(id);
         }
+        AbandonStart(eventId, code);
         SendNetWorkErrorEvent(eventId, code);
         return;
     }

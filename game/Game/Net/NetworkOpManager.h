@@ -126,6 +126,9 @@ public:
     void HandleStartGameFailure(int code, unsigned int requestId);
     // A wing reply below the wing maximum restarts the regeneration from the server's countdown.
     static void RestartSwingRegeneration(const PkgCS::CSTicketAddRes& reply);
+    // A request of eventId ended without an answer that starts a run: for the start (10/220) it is
+    // logged with code and the profile's run flags are cleared; nothing for any other event.
+    static void AbandonStart(uint32_t eventId, int32_t code);
     // The settlement of the finished run (10/215 answers, with the retry box).
     void SettleGame();
     void HandleSettleSuccess(unsigned char* data, unsigned int length, unsigned int requestId);

@@ -640,8 +640,8 @@ void NetworkOpManager::HandleWorldMatchNotify(const PkgCS::CSPvpMatchApplyNtf& n
     WorldMatchRival& rival = Profile()->GetPlayerData().GetWorldMatchRival();
     rival.openId = Text(notify.rival.text1);
     rival.value = notify.rival.value;
-    // The notification carries the picture's address whole.
-    rival.logoUrl = Text(notify.rival.text3);
+    // The notification carries the bare address; the size suffix is the player's network's.
+    rival.logoUrl = RankData::sGetLogoUrl(Text(notify.rival.text3), rival.openId);
     rival.nickname = Text(notify.rival.text2);
     SendSuccessEvent(kEventWorldMatch);
 }

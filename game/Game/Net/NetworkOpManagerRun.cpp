@@ -209,6 +209,7 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
     }
     if (data == nullptr) {
         AcceptTouches();
+        AbandonStart(kEventStartGame, -1);
         SendServerErrorEvent(kEventStartGame, -1, nullptr, nullptr);
         return;
     }
@@ -221,7 +222,18 @@ void NetworkOpManager::HandleStartGameSuccess(unsigned char* data, unsigned int 
         SendSuccessEvent(kEventStartGame, data, nullptr);
     } else {
         AcceptTouches();
+        AbandonStart(kEventStartGame, reply.result);
         SendServerErrorEvent(kEventStartGame, reply.result, data, nullptr);
+    }
+}
+
+void NetworkOpManager::AbandonStart(uint32_t eventId, int32_t code) {
+    if (eventId != kEventStartGame) {
+        return;
+    }
+    r3aLog("NetworkOpManager: the run's start ended without a run (%d)", static_cast<int>(code));
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->AbandonRefusedStart();
     }
 }
 

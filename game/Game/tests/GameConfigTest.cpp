@@ -6,6 +6,7 @@
 #include "GameConfig.h"
 #include "NPRender.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace GameConfigTestCases {
 
@@ -247,6 +248,31 @@ TEST_F(GameConfigFileTest, AMissingOrBrokenFileKeepsTheDefaults) {
         EXPECT_EQ(config.GetVersionCode(), "0.0.0.1") << name;
         EXPECT_EQ(config.GetRunnerStartX(), 0) << name; // no adaptation either
     }
+}
+
+// An updated copy that does not read, or reads as something else, gives way to the shipped one;
+// one that reads is used as it stands.
+TEST_F(GameConfigFileTest, ADamagedUpdatedFileGivesWayToTheShippedOne) {
+    sandbox.Bundle().Write("Config/GameCore_Config.xml", kShippedConfig);
+    const struct {
+        const char* updated;
+        const char* version;
+    } cases[] = {
+        {"<Data><BaseScreen><Size Width=\"1\"", "2.3.4.5"},
+        {"<Other/>", "2.3.4.5"},
+        {"", "2.3.4.5"},
+        {"<Data><VersionInfo><Info Code=\"9.9.9.9\"/></VersionInfo></Data>", "9.9.9.9"},
+    };
+    for (const auto& c : cases) {
+        sandbox.Home().Write("Library/Caches/Upgrade/Config/GameCore_Config.xml", c.updated);
+        sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/GameCore_Config.xml\n");
+        r3aFileReloadUpdateList();
+        GameConfig config;
+        EXPECT_TRUE(config.LoadConfig("Config/", "GameCore_Config.xml")) << c.updated;
+        EXPECT_EQ(config.GetVersionCode(), c.version) << c.updated;
+    }
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "");
+    r3aFileReloadUpdateList();
 }
 
 TEST_F(GameConfigFileTest, AHostNameIsCutToItsField) {

@@ -157,6 +157,20 @@ TEST_F(ResourceUpdateManagerTest, AnOptionalDownloadThatFailsOffersTheRetryOrGiv
     EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
 }
 
+// An offer with no room to unpack would be refused again: whatever its mode, the step ends with a
+// log line and no box, and the game goes on with the content it has.
+TEST_F(ResourceUpdateManagerTest, AnOfferWithNoRoomToUnpackEndsTheStepWithoutARetry) {
+    Manager().SetCanShowUI(true);
+    for (const auto mode : {UpdateInfo::kForced, UpdateInfo::kOptional}) {
+        testsupport::LogCapture capture;
+        Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, mode));
+        Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
+        EXPECT_TRUE(Shown().empty()) << mode;
+        EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished) << mode;
+        EXPECT_TRUE(capture.Contains("the offer is too large to install; the update step ends")) << mode;
+    }
+}
+
 TEST_F(ResourceUpdateManagerTest, ASilentDownloadThatFailsEndsTheStepWithoutADialog) {
     Manager().SetCanShowUI(true);
     Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kSilent));

@@ -19,6 +19,7 @@
 #include "TPlatformUtil.h"
 #include "TestSupport.h"
 #include "TimeWraper.h"
+#include "r3aTimer.h"
 
 namespace NPCSLoginTestCases {
 
@@ -50,6 +51,10 @@ class Observer : public servicedoubles::AuthJournal {
 public:
     void OnSuccess(unsigned char*, unsigned int, unsigned int id) {
         lines.push_back("reply " + std::to_string(id));
+    }
+    // An error observer of the connection.
+    void OnConnectionError(int code, const char* text) {
+        lines.push_back("error " + std::to_string(code) + " '" + text + "'");
     }
 };
 
@@ -355,6 +360,71 @@ TEST_F(CSLogin, NoTokenReachesTheLog) {
     EXPECT_FALSE(capture.Lines().empty());
     for (const char* secret : {"SENTSECRET", "GOTSECRET"}) {
         EXPECT_FALSE(capture.Contains(secret)) << secret;
+    }
+}
+
+// A login a request started after the link dropped has nobody to ask again on that link: a
+// refusal closes it, the error observers (not the login service bound as authCallBack, which
+// shows nothing) hear the code and the server's text, and the next request logs in afresh,
+// taking the requests that waited with it.
+TEST_F(CSLogin, ARefusedAutomaticLoginClosesTheLinkAndTheNextRequestLogsInAfresh) {
+    connection->AddErrorNotification(NPMakeSlot(&observer, &Observer::OnConnectionError));
+    Zudad::Singleton<HalvornGame::ProfileManager>::Create();
+    for (const int32_t code : {-3, -7, -16}) {
+        connection->Close(true);
+        observer.lines.clear();
+        log = SocketLog();
+        const uint32_t waiting = SendMailList(); // filed first, then the login and its heartbeat
+        connection->Socket()->Accept();
+        mLoginSequence = waiting + 1;
+        PkgCS::CSAccountLoginRes reply = Accepted();
+        reply.status.result = code;
+        std::snprintf(reply.status.message, sizeof(reply.status.message), "no");
+        Reply(reply);
+        EXPECT_EQ(connection->GetState(), NPSocketService::kClosed) << code;
+        EXPECT_EQ(log.closed, 1) << code;
+        EXPECT_EQ(observer.lines, std::vector<std::string>{"error " + std::to_string(code) + " 'no'"})
+            << code;
+
+        const uint32_t next = SendMailList();
+        EXPECT_EQ(log.created, 2) << code << ": a new link";
+        connection->Socket()->Accept();
+        mLoginSequence = next + 1;
+        ASSERT_EQ(WrittenCmd(log.written.size() - 1), 100u) << code << ": a login first";
+        const size_t before = log.written.size();
+        Reply(Accepted());
+        EXPECT_EQ(connection->GetState(), NPSocketService::kLoggedIn) << code;
+        // The requests that waited and both logins' heartbeats go out behind the fresh login.
+        std::vector<uint32_t> sent;
+        for (size_t i = before; i < log.written.size(); ++i) {
+            sent.push_back(WrittenCmd(i));
+        }
+        EXPECT_EQ(sent, (std::vector<uint32_t>{204, 1, 204, 1})) << code;
+        EXPECT_EQ(connection->FindRequest(waiting)->state, HalvornGame::RequestCallBack::kSent) << code;
+    }
+    Zudad::Singleton<HalvornGame::ProfileManager>::DestroyInstance();
+}
+
+// Requests only the connection owns are freed when they fail: the live records go back to none.
+TEST_F(CSLogin, FailedHeartBeatAndLoginRecordsAreFreed) {
+    const struct {
+        const char* what;
+        bool accept;
+    } cases[] = {{"an unanswered heartbeat", true}, {"an unanswered login", false}};
+    for (const auto& c : cases) {
+        connection->Close(true);
+        connection->Update(0.016f);
+        ASSERT_EQ(connection->GetRequestCount(), 0u) << c.what;
+        StartLogin();
+        mLoginSequence = connection->GetRequestId() - 1;
+        if (c.accept) {
+            Reply(Accepted());
+        }
+        ASSERT_EQ(connection->GetRequestCount(), 2u) << c.what; // the login and its heartbeat
+        r3a::TimerAdvanceVirtual(20100);
+        connection->Update(0.016f);
+        connection->Update(0.016f);
+        EXPECT_EQ(connection->GetRequestCount(), 0u) << c.what;
     }
 }
 

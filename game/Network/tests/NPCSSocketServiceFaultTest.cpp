@@ -335,7 +335,8 @@ TEST_F(FaultTable, LoginRefusedForAWhileStoresTheWaitAndQueuedRequestsTimeOut) {
     for (int i = 0; i < 10; ++i) {
         Frame();
     }
-    EXPECT_EQ(service->GetState(), NPSocketService::kLoggingIn);
+    // A login the request started: the refusal closes the link, so the next request logs in afresh.
+    EXPECT_EQ(service->GetState(), NPSocketService::kClosed);
     EXPECT_EQ(CountOf(204), 0u) << "queued until a login completes";
     EXPECT_EQ(LoginWaitStored(), 300);
     Advance(20000);

@@ -426,6 +426,37 @@ TEST_F(RequestLayer, FailedRequestsAreFreed) {
     EXPECT_EQ(service->GetRequestCount(), 0u);
 }
 
+// A server's sequence start may put the counter at the top of its range: the next ids step over
+// 0 (a notification's sequence) and over every id still filed, and each request keeps its own
+// reply and its own time-out.
+TEST_F(RequestLayer, TheIdCounterNeverWrapsToZeroNorOntoAFiledRequest) {
+    LogIn();
+    const uint32_t first = SendMailList();
+    const uint32_t second = SendMailList();
+    ASSERT_EQ((std::vector<uint32_t>{first, second}), (std::vector<uint32_t>{1, 2}));
+    service->SetRequestID(0xFFFFFFFFu);
+    EXPECT_EQ(SendMailList(), 3u);
+    for (const uint32_t id : {first, second, 3u}) {
+        Reply(205, id);
+    }
+    EXPECT_EQ(owner.outcomes, (std::vector<Outcome>{{'S', 1, 0}, {'S', 2, 0}, {'S', 3, 0}}));
+
+    // Across the wrap, requests filed on both sides of it run out of time together.
+    owner.outcomes.clear();
+    Tick();
+    service->SetRequestID(0xFFFFFFFEu);
+    const uint32_t top = SendMailList();
+    const uint32_t wrapped = SendMailList();
+    EXPECT_EQ(top, 0xFFFFFFFFu);
+    EXPECT_EQ(wrapped, 1u);
+    Advance(20100);
+    Tick();
+    EXPECT_EQ(owner.outcomes, (std::vector<Outcome>{{'E', wrapped, 10001}, {'E', top, 10001}}));
+    for (const servicedoubles::Bytes& frame : log.written) {
+        EXPECT_NE(Parse(frame).sequence, 0u);
+    }
+}
+
 TEST_F(RequestLayer, QueuedRequestsTimeOutWhileNoLoginCompletes) {
     const uint32_t id = SendMailList();
     ASSERT_EQ(service->GetState(), NPSocketService::kLoggingIn);

@@ -152,6 +152,30 @@ TEST(CusReplyTest, NothingToDoDecodesToAnEmptyOffer) {
     EXPECT_EQ(H(kNothingBareHex).size(), 57u);
 }
 
+// A negative count announces no package: nothing is read between it and the tail.
+TEST(CusReplyTest, ANegativePackageCountDecodesToAnEmptyOffer) {
+    const struct {
+        const char* hex;
+        int16_t count;
+    } cases[] = {
+        {"00000039 4355 0004 0001 00000001 00000000 0000 "
+         "0000000000000000 0000000000000000 0000000000000000 "
+         "00000000 0000 FFFF 01 0000002A",
+         -1},
+        {"00000039 4355 0004 0001 00000001 00000000 0000 "
+         "0000000000000000 0000000000000000 0000000000000000 "
+         "00000000 0000 8000 01 0000002A",
+         -32768},
+    };
+    for (const auto& c : cases) {
+        auto pkg = std::make_unique<tagCusPkg>();
+        ASSERT_EQ(Decode(*pkg, H(c.hex)), 0) << c.count;
+        EXPECT_EQ(pkg->packageCount, c.count);
+        EXPECT_EQ(pkg->tailFlag, 1) << "the tail follows the count directly";
+        EXPECT_EQ(pkg->tailValue, 42u);
+    }
+}
+
 TEST(CusReplyTest, AResultEndsTheReplyWithoutReadingFurther) {
     auto pkg = std::make_unique<tagCusPkg>();
     pkg->packageCount = 3;
@@ -264,7 +288,6 @@ TEST(CusReplyTest, RefusedRepliesOverflowNothingAndLeaveTheRecordAsItWas) {
     } cases[] = {
         {"11 packages", Mutated(one, [](UpdatePeerReply& r) { r.packages.assign(11, FullPackage(1)); })},
         {"11 announced, 1 sent", Mutated(one, [](UpdatePeerReply& r) { r.packageCount = 11; })},
-        {"a negative count", Mutated(one, [](UpdatePeerReply& r) { r.packageCount = 0xFFFF; })},
         {"md5 of 128 characters and its NUL", Mutated(one, LongMd5)},
         {"md5 of 128 characters without a NUL", Mutated(bare, LongMd5)},
         {"a url over 512",

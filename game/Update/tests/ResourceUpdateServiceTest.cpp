@@ -395,6 +395,9 @@ TEST_F(ResourceUpdateServiceTest, ServerResultsAndLostLinksFailTheRequestWithThe
         ASSERT_EQ(listener.calls.size(), 1u) << c.what;
         EXPECT_EQ(listener.calls[0], "RequestUpdateInfoFailure") << c.what;
         EXPECT_EQ(listener.requestError, c.error) << c.what;
+        Frame();
+        EXPECT_EQ(RUSocketServiceCTS::GetInstance()->GetRequestCount(), 0u)
+            << c.what << ": the record is freed";
     }
 }
 
@@ -565,6 +568,51 @@ TEST_F(ResourceUpdateServiceTest, ASecondPackageThatFailsLeavesTheFirstInstalled
     RunDownloads();
     EXPECT_EQ(listener.calls, std::vector<std::string>{"ResourceUpdateFailure"});
     EXPECT_FLOAT_EQ(service->GetUpdateProgress(), installed);
+}
+
+// The free space the probe reports, in bytes above the reserve a package must leave.
+uint64_t gFreeAboveReserve = 0;
+uint64_t ProbeFreeSpace(const std::string&) {
+    return ResourceUpdateServiceCTS::kUnpackReserveBytes + gFreeAboveReserve;
+}
+
+// Packages are weighed by what they unpack to before anything is written: the offer's sum stays
+// under its limit and the file system keeps its reserve; a refused package ends the update.
+TEST_F(ResourceUpdateServiceTest, AnOfferPastItsUnpackedLimitOrTheFreeSpaceIsRefused) {
+    const std::string first = ZipTestBuilder().Stored("Config/a.bin", std::string(1000, 'a')).Build();
+    const std::string second = ZipTestBuilder().Deflated("Config/b.bin", std::string(1000, 'b')).Build();
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer(
+        {Offered(V(1, 0, 0, 1), "/p1", first), Offered(V(1, 0, 0, 2), "/p2", second)}));
+    struct Case {
+        const char* what;
+        uint64_t offerLimit;
+        uint64_t freeAboveReserve;
+        bool installed;      // every package of the offer
+        const char* version; // the version file's line afterwards, "" for none
+    } cases[] = {
+        {"one byte short of the reserve", UINT64_MAX, 999, false, ""},
+        {"the offer's second package past its limit", 1500, 1000, false, "1.0.0.1\n"},
+        {"room for both", 2000, 1000, true, "1.0.0.2\n"},
+    };
+    for (const Case& c : cases) {
+        gFreeAboveReserve = c.freeAboveReserve;
+        service->SetUnpackRoom(c.offerLimit, &ProbeFreeSpace);
+        Request();
+        listener.calls.clear();
+        ASSERT_TRUE(service->StartUpdateResource()) << c.what;
+        RunDownloads();
+        ASSERT_EQ(listener.calls.size(), 1u) << c.what;
+        if (c.installed) {
+            EXPECT_EQ(listener.calls[0], "ResourceUpdateSuccess") << c.what;
+        } else {
+            EXPECT_EQ(listener.calls[0], "ResourceUpdateFailure") << c.what;
+            EXPECT_EQ(listener.updateError, client_update_protocpl_old::kNoRoomToUnpack) << c.what;
+        }
+        EXPECT_EQ(Exists(VersionFile()) ? sandbox.Home().Read("Library/resourceVersion") : "", c.version)
+            << c.what;
+        EXPECT_FALSE(Exists(Home() + "/Library/update.pkg")) << c.what;
+    }
+    EXPECT_EQ(sandbox.Home().Read("Library/Caches/Upgrade/Config/b.bin"), std::string(1000, 'b'));
 }
 
 } // namespace

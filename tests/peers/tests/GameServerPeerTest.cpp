@@ -566,15 +566,19 @@ TEST_F(PeerFixture, FaultsOnTheWire) {
     EXPECT_EQ(peer.Connections(), 3);
 }
 
+// A login reply between its status text and its superVipFlag, all zero: sequenceStart, four empty
+// tokens (value count and expiry) and vipFlag.
+const char* const kLoginReplyMiddleHex = "00000000"
+                                         "0000000000000000 00000000"
+                                         "0000000000000000 00000000"
+                                         "0000000000000000 00000000"
+                                         "0000000000000000 00000000"
+                                         "00000000";
+
 // The login page's failures as the peer sends them: each refusal's reply written out field by field
 // (result, status text, sequenceStart 0, four empty tokens, vipFlag 0, superVipFlag, extraVipFlag 0).
 TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
-    const std::string tail = "00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "0000000000000000 00000000"
-                             "00000000";
+    const std::string tail = kLoginReplyMiddleHex;
     const struct {
         int32_t result;
         const char* message;
@@ -596,6 +600,33 @@ TEST_F(PeerFixture, LoginRefusalsCarryTheirTextAndWait) {
         EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, expected.size())),
                   GameServerPeerCodec::Hex(expected));
     }
+}
+
+// A client that logs in again is refused once the first logins are spent, with the refusal's bytes
+// written out by hand; a command's n-th frame, on whatever connection, ends that connection.
+TEST_F(PeerFixture, LaterLoginsAreRefusedAndACommandsFrameCanEndItsLink) {
+    peer.RefuseLoginsAfter(1, -3, "gone");
+    peer.CloseAfterCommand(5, 2);
+    const std::string tail = std::string(kLoginReplyMiddleHex) + "00000000 00000000"; // superVip, extraVip
+    // The result and status text of the reply to a login sent as sequence.
+    auto expectLogin = [&](RawClient& client, uint32_t sequence, const std::string& statusHex) {
+        client.Send(Request(100, sequence, H(kLoginBodyHex)));
+        const Bytes reply = GameServerPeerCodec::Frame(101, sequence, "tester", H(statusHex + tail));
+        EXPECT_EQ(GameServerPeerCodec::Hex(client.Receive(peer, reply.size())),
+                  GameServerPeerCodec::Hex(reply))
+            << statusHex;
+    };
+    {
+        RawClient client(peer.Port());
+        expectLogin(client, 1, "00000000 00000005 4E554C4C00"); // accepted, "NULL"
+        client.Send(Request(5, 2));
+        client.Send(Request(1, 3));
+        EXPECT_EQ(client.Receive(peer, 29).size(), 29u) << "the first frame of 5 leaves the link open";
+    }
+    RawClient client(peer.Port());
+    expectLogin(client, 4, "FFFFFFFD 00000005 676F6E6500"); // -3, "gone"
+    client.Send(Request(5, 5));
+    EXPECT_TRUE(client.Ended(peer)) << "closed after the second frame of 5, unanswered";
 }
 
 // With the demo catalogue an accepted login is followed by the shop activities at the server time;

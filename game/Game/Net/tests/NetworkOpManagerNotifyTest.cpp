@@ -326,7 +326,9 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     auto match = std::make_unique<PkgCS::CSPvpMatchApplyNtf>();
     match->construct();
     match->matchId = 42;
+    Put(match->rival.text1, "rival-id");
     Put(match->rival.text2, "Rival");
+    Put(match->rival.text3, "http://127.0.0.1/head/7");
     Post(536, *match);
     match->result = 5;
     Post(536, *match);
@@ -345,6 +347,8 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     EXPECT_EQ(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).size(), 1u);
     EXPECT_EQ(ProfileManager::self->GetGameData().match.challengeId, 42u);
     EXPECT_EQ(Player().GetWorldMatchRival().nickname, "Rival");
+    // Off Wi-Fi (no link here), the small size of the login platform.
+    EXPECT_EQ(Player().GetWorldMatchRival().logoUrl, "http://127.0.0.1/head/7/40");
 
     Heards().clear();
     Post(315, *gone);

@@ -19,10 +19,12 @@
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
+#include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "SplashUIComp.h"
 #include "TestSupport.h"
 #include "TimerManager.h"
+#include "r3aTimer.h"
 
 namespace NetworkOpManagerRunTestCases {
 
@@ -453,6 +455,51 @@ TEST_F(RunRequests, TheProfileBeatsEveryMinuteDuringAnOnlineRunOnly) {
     EXPECT_EQ(log.written.size(), written);
 
     Zudad::Singleton<ProfileManager>::DestroyInstance(); // its timer goes with it
+    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+    Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
+}
+
+// A start the server refuses, or whose request the player gives up, leaves no run behind: the run
+// flags are cleared with a log line, so no heartbeat goes out from the menus and nothing is settled.
+TEST_F(RunRequests, ARefusedOrAbandonedStartLeavesNoRunBehind) {
+    Zudad::Singleton<HalvornGame::TimerManager>::Create();
+    Zudad::Singleton<HalvornGame::GameConfig>::Create();
+    Zudad::Singleton<HalvornGame::PopupGUI>::Create();
+    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionZimo);
+    LogIn();
+    ProfileManager& profile = *ProfileManager::self;
+    profile.InitHeartBeat();
+    const struct {
+        const char* what;
+        int32_t result; // the reply's; 0 for none, the retry box then given up
+    } cases[] = {{"a trial refusal", -4}, {"wings short", 1}, {"an unknown refusal", 7}, {"given up", 0}};
+    for (const auto& c : cases) {
+        testsupport::LogCapture capture;
+        profile.StartNewGame();
+        ASSERT_TRUE(profile.IsInRun()) << c.what;
+        const uint32_t sequence = Written(log.written.size() - 1).sequence;
+        if (c.result != 0) {
+            PkgCS::CSTicketAddRes reply;
+            reply.construct();
+            reply.result = c.result;
+            reply.wings = 5;
+            Receive(401, sequence, reply);
+        } else {
+            r3a::TimerAdvanceVirtual(20100);
+            connection->Update(0.016f);
+            ASSERT_NE(HalvornGame::PopupGUI::self->GetCurrentMessage(), nullptr) << c.what;
+            ASSERT_TRUE(HalvornGame::PopupGUI::self->PressButton(1)) << c.what;
+        }
+        EXPECT_FALSE(profile.IsInRun()) << c.what;
+        EXPECT_FALSE(profile.IsInGame()) << c.what;
+        EXPECT_TRUE(capture.Contains("the run's start ended without a run")) << c.what;
+        const size_t written = log.written.size();
+        Zudad::Singleton<HalvornGame::TimerManager>::self->Update(61.0f);
+        profile.SettleGame();
+        EXPECT_EQ(log.written.size(), written) << c.what << ": no heartbeat and no settlement";
+    }
+    Zudad::Singleton<ProfileManager>::DestroyInstance(); // its timer goes with it
+    Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
     Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
     Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
 }

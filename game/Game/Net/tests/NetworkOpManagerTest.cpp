@@ -4,18 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "../../../Config/tests/GameTables.h"
 #include "ConfigCenter.h"
 #include "NPCSSocketService.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "NetOpSession.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "Singleton.h"
+#include "StartReply.h"
 
 namespace NetworkOpManagerTestCases {
 
@@ -64,6 +72,47 @@ TEST(NetworkOpManagerTables, KickOffTextsByCode) {
     for (const Case& c : cases) {
         EXPECT_EQ(NetworkOpManager::GetKickOffTipMsg(c.code, c.text), c.shown) << c.code;
     }
+    Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
+}
+
+// The shipped language table, read by the engine's own reader: every text the connection shows a
+// player (kick-offs and refused logins, network failures, refused starts) has an English entry.
+TEST(NetworkOpManagerTables, EveryConnectionTextHasAnEnglishEntry) {
+    const char* source = std::getenv("HALVORN_SOURCE_DIR");
+    std::string root = source != nullptr ? source : __FILE__;
+    if (source == nullptr) {
+        root.erase(root.rfind("/game/Game/"));
+    }
+    std::ifstream shipped(root + "/assets/GUI/Language.csv", std::ios::binary);
+    ASSERT_TRUE(shipped.good());
+    const std::string table((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    gametables::TableSandbox tables;
+    tables.Write("TextInfo.bin", gametables::Table({gametables::Text("TEXT_Unused", "x")}, 640));
+    tables.Files().Bundle().Write("GUI/Language.csv", table);
+    tables.UseCenterChecker();
+    Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+    HalvornGame::ConfigCenter::self->PreInit();
+    const uint16_t language = NPConfig::mGlobalLang;
+    NPConfig::mGlobalLang = 0; // English
+    NPGUILanguage::sInstance = new NPGUILanguage("GUI/Language.csv");
+    // The words before the code: present, and plain English.
+    auto english = [](const std::string& shown) {
+        const std::string words = shown.substr(0, shown.rfind('('));
+        return !words.empty() && std::all_of(words.begin(), words.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+        });
+    };
+    for (const int32_t code : {-3, -5, -6, -10, -7, -8, 5, -1, 1, -11, -12, -99}) {
+        EXPECT_TRUE(english(NetworkOpManager::GetKickOffTipMsg(code, ""))) << code;
+    }
+    for (const int32_t code : {10001, 10002, 10003, 10004, 10005, 10006, -9}) {
+        EXPECT_TRUE(english(PopupGUI::GetErrorDesc(code))) << code;
+    }
+    for (const int32_t code : {-2, -3, -4, 7}) {
+        EXPECT_TRUE(english(HalvornGame::StartRefusalText(code))) << code;
+    }
+    NPGUILanguage::ShutDown();
+    NPConfig::mGlobalLang = language;
     Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance();
 }
 

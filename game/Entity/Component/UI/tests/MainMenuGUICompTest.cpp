@@ -435,9 +435,9 @@ TEST_F(MainMenuGUICompTest, TheStartReplyGoesOnOrTellsWhyNot) {
         bool petExpired;
     } cases[] = {
         // -2 and -4: the profile's own expiry message (the role and the pet in use); no mount is
-        // in use here, so -3 tells nothing.
-        {0, 1, 0, false},  {1, 0, 1, false},  {-2, 0, 1, false}, {-3, 0, 0, false},
-        {-4, 0, 1, true},  {-1, 0, 0, false}, {10001, 0, 0, false},
+        // in use here, so -3, like any other refusal, tells the refusal's own text.
+        {0, 1, 0, false},  {1, 0, 1, false},  {-2, 0, 1, false}, {-3, 0, 1, false},
+        {-4, 0, 1, true},  {-1, 0, 1, false}, {10001, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
