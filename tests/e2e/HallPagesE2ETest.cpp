@@ -58,6 +58,13 @@ void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<in
     hall.trace = e2e::ParseTrace(hall.dir.Read("events.txt"));
 }
 
+// The demo account without the login week and the login notices: nothing comes over the hall.
+void UseQuietDemoAccount(GameServerPeer& peer) {
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+}
+
 // Frames in [from, to) at which receiver was handed event.
 size_t CountBetween(const std::vector<e2e::TraceLine>& trace, const std::string& event,
                     const std::string& receiver, int from, int to) {
@@ -81,9 +88,7 @@ constexpr int kHallFrames = 740;
 // the hall is shown again each time.
 TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack) {
     GameServerPeer peer;
-    peer.UseDemoAccount();
-    peer.SetLoginDays(0);
-    peer.SetNotices({});
+    UseQuietDemoAccount(peer);
     std::vector<std::pair<int, std::string>> lines;
     int frame = kEntriesFrom;
     for (const char* entry : {"RoleButton", "MountButton", "PetButton", "Pan_RolePicArea", "Pan_MountShow",
@@ -151,9 +156,7 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
 // as shown (the file keeps the report due, or is not written at all).
 TEST(HallPagesE2ETest, TheDailyReportStaysDueWhileNoPageShowsIt) {
     GameServerPeer peer;
-    peer.UseDemoAccount();
-    peer.SetLoginDays(0);
-    peer.SetNotices({});
+    UseQuietDemoAccount(peer);
     HallRun hall;
     RunHall(hall, peer, {}, 500);
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
