@@ -298,7 +298,9 @@ bool MainMenuGUIComp::IsPageMissing(MenuDirectShowState page) {
 
 bool MainMenuGUIComp::BackToHall() {
     MainMenuGUIComp* menu = sLiveMainMenu;
-    if (menu == nullptr || !menu->m_EntitiesCreated) {
+    // The debug and tutorial start pages are menus without a hall: there is nothing to go back to.
+    if (menu == nullptr || !menu->m_EntitiesCreated ||
+        !menu->CanShow(menu->GetStateEntity(MAIN_MENU_STATE_HALL))) {
         return false;
     }
     // Each close goes out as the page's own would, so that its owner and the hall hear it.

@@ -131,7 +131,8 @@ public:
 
     // The way back (the Escape key, the top bar's home button): every pushed overlay closes as its
     // own close would, a queued page on screen ends its turn, and the hall becomes the state.
-    // False (and nothing done) without a live main menu.
+    // False (and nothing done) without a live main menu or without a hall (the debug and tutorial
+    // start pages).
     static bool BackToHall();
 
     // The current state, and the back stack with its top first (for tests and the pages).
