@@ -21,6 +21,10 @@
 
 namespace HalvornGame {
 
+std::string GameConfig::BuildVersion() {
+    return HALVORN_VERSION;
+}
+
 namespace {
 
 #ifdef NDEBUG

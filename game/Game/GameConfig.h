@@ -71,6 +71,8 @@ public:
     void SetPassword(const std::string& password) { mPassword = password; }
 
     const std::string& GetVersionCode() const { return mVersion; }
+    // The version the game was built as: the bundle's CFBundleVersion, which --version prints.
+    static std::string BuildVersion();
     const std::string& GetNoticeUrl() const { return mNoticeUrl; }
     void SetNoticeUrl(const std::string& url) { mNoticeUrl = url; }
     const NPHostInfo& GetUpdateServer(UpdateServer which) const {
@@ -235,7 +237,8 @@ private:
     bool mOptimizationWarningShown = false;
     bool mLimitFrameOfferAllowed = true;
     GameVersion mGameVersion = GameVersionDebug;
-    std::string mVersion = "0.0.0.1";
+    // The build's version (the bundle's) until a configuration names another.
+    std::string mVersion = BuildVersion();
     std::vector<uint16_t> mLocalActIds;
     float mFpsSamplePeriod = 1.0f;
 };

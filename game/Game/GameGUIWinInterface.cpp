@@ -99,6 +99,9 @@ NPGUIWindow* GameGUIWinInterface::LoadOrBarePage(const char* layout, NPGUIWindow
     if (page == nullptr) {
         page = create();
         if (page != nullptr) {
+            if (auto* gamePage = NPDynamicCast<GameGUIWinInterface>(page)) {
+                gamePage->mBare = true;
+            }
             desktop->AddChild(page);
         }
     }

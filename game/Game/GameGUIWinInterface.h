@@ -23,6 +23,8 @@ public:
     virtual void SetVisibleDirectly(bool visible);
 
     GameGUIComponent* GetOwner() const { return mOwner; }
+    // Whether the page was built without its layout: it has nothing to show a player yet.
+    bool IsBare() const { return mBare; }
 
     // The click sound of a pressed control: a button 31 ("back" buttons 33), a list item, radio
     // box, toggle or switch 32; -1 for any other control, which clicks silently.
@@ -56,6 +58,9 @@ protected:
     static constexpr int32_t kBackClickSound = 33;
 
     GameGUIComponent* mOwner = nullptr;
+
+private:
+    bool mBare = false;
 };
 
 } // namespace HalvornGame

@@ -38,8 +38,8 @@ constexpr int kNextPageY = 477;
 
 // The mail guide's "Got it" button: a home that has seen the tutorial meets the guide over the hall,
 // and the guide takes the touches until it is dismissed.
-constexpr int kGuideGotItX = 710;
-constexpr int kGuideGotItY = 288;
+constexpr int kGuideGotItX = 510;
+constexpr int kGuideGotItY = 458;
 
 // The player card's close button (the card at (120, 84), the 200 x 56 button at (496, 464) in it).
 // The tap that dismisses the guide also reaches the friend row under it, which opens that friend's

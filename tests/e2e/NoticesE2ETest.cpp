@@ -30,13 +30,14 @@ using testpeers::PeerNoticeShown;
 // (152, 88) in it with its frame 8 px around, the text area at (40, 80), the buttons' row at y 368.
 constexpr uint32_t kCardX = 200;
 constexpr uint32_t kCardY = 100;
-// The marquee strip at (0, 80), 960 x 36; its text is sun-yellow.
-constexpr uint32_t kStripTop = 80;
-constexpr uint32_t kStripBottom = 116;
+// The marquee strip at (640, 88), 300 x 36, right of the ranking tabs; its text is sun-yellow.
+constexpr uint32_t kStripLeft = 640;
+constexpr uint32_t kStripTop = 88;
+constexpr uint32_t kStripBottom = 124;
 
 // The leftmost column of the strip that holds text, or -1.
 int TextLeftEdge(const e2e::Png& png) {
-    for (uint32_t x = 0; x < 960; ++x) {
+    for (uint32_t x = kStripLeft; x < 960; ++x) {
         if (e2e::PixelsNear(png, e2e::kSun, x, kStripTop, x + 1, kStripBottom, 10) >= 2) {
             return static_cast<int>(x);
         }
@@ -149,7 +150,7 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     ASSERT_GE(b, 0) << "no marquee text in the second shot";
     EXPECT_NEAR(a - b, 101, 4) << a << " then " << b;
     // The strip's back behind the text.
-    EXPECT_LT(e2e::PixelAt(first, 4, 98).r, 0x60);
+    EXPECT_LT(e2e::PixelAt(first, kStripLeft + 4, 106).r, 0x60);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST(GameConfigTest, FrameIntervalSettings) {
     GameConfig config;
     EXPECT_EQ(config.GetLimitFrameTime(), 33);
     EXPECT_TRUE(config.IsLimitFrame());
-    EXPECT_EQ(config.GetVersionCode(), "0.0.0.1");
+    EXPECT_EQ(config.GetVersionCode(), GameConfig::BuildVersion());
 
     config.SetOffsetLimitTime(12);
     config.ResetLimitFrame();
@@ -245,7 +245,7 @@ TEST_F(GameConfigFileTest, AMissingOrBrokenFileKeepsTheDefaults) {
         GameConfig config;
         EXPECT_FALSE(config.LoadConfig("Config/", name)) << name;
         EXPECT_EQ(config.GetBaseWidth(), 960) << name;
-        EXPECT_EQ(config.GetVersionCode(), "0.0.0.1") << name;
+        EXPECT_EQ(config.GetVersionCode(), GameConfig::BuildVersion()) << name;
         EXPECT_EQ(config.GetRunnerStartX(), 0) << name; // no adaptation either
     }
 }

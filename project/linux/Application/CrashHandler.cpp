@@ -25,7 +25,6 @@ const char* const kSentName = "crash.report.sent";
 const char* const kDefaultSupportMail = "support@halvorn.invalid";
 const char* const kSignalExceptionName = "UncaughtExceptionHandlerSignalExceptionName";
 const char* const kAppDisplayName = "Halvorn";
-const char* const kDefaultVersionCode = "0.0.0.1";
 constexpr size_t kMaxLineBytes = 1024;
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -182,7 +181,8 @@ void RefreshCrashReportContext() {
     std::string accountId;
     int32_t platform = HalvornGame::TPlatformUtil::GetIns()->GetLoginPlatform();
     const HalvornGame::GameConfig* config = HalvornGame::GameConfig::self;
-    std::string version = config != nullptr ? config->GetVersionCode() : kDefaultVersionCode;
+    std::string version =
+        config != nullptr ? config->GetVersionCode() : HalvornGame::GameConfig::BuildVersion();
     host::DeviceFacts device = host::GetDeviceFacts();
     std::string context = "Subject: " + CrashSubjectLine(accountId, platform) + "\n";
     context += std::string("App : ") + kAppDisplayName + "(" + version + ")\n";

@@ -13,6 +13,7 @@
 #include "HostPaths.h"
 #include "HostRunLoop.h"
 #include "HostURLRegistry.h"
+#include "MainMenuGUIComp.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
 #include "RunEventPost.h"
@@ -631,9 +632,10 @@ void ShellApplication::KeyDown(int32_t keyCode, bool repeat) {
         case SDLK_p:
             // A held key's repeats would tap again, or pause and resume in turn.
             if (!repeat) {
-                PressRunKey(keyCode == SDLK_DOWN                          ? RunKey::Slide
-                            : keyCode == SDLK_ESCAPE || keyCode == SDLK_p ? RunKey::Pause
-                                                                          : RunKey::Jump,
+                PressRunKey(keyCode == SDLK_DOWN     ? RunKey::Slide
+                            : keyCode == SDLK_ESCAPE ? RunKey::Back
+                            : keyCode == SDLK_p      ? RunKey::Pause
+                                                     : RunKey::Jump,
                             true);
             }
             return;
@@ -663,7 +665,10 @@ std::optional<ShellApplication::RunKey> ShellApplication::RunKeyFromName(const s
     if (strcasecmp(text, "Down") == 0) {
         return RunKey::Slide;
     }
-    if (strcasecmp(text, "Escape") == 0 || strcasecmp(text, "P") == 0) {
+    if (strcasecmp(text, "Escape") == 0) {
+        return RunKey::Back;
+    }
+    if (strcasecmp(text, "P") == 0) {
         return RunKey::Pause;
     }
     return std::nullopt;
@@ -687,14 +692,15 @@ void ShellApplication::PressRunKey(RunKey key, bool down) {
             }
             break;
         case RunKey::Pause:
+        case RunKey::Back:
             if (down && !r3aImeController::sharedInstance()->IsEditing()) {
-                PauseKey();
+                PauseKey(key == RunKey::Back);
             }
             break;
     }
 }
 
-void ShellApplication::PauseKey() {
+void ShellApplication::PauseKey(bool back) {
     // The pause page comes first: the running display may still take a pause while it is up.
     if (HalvornGame::GameControllerGUIComp::OnPauseKey()) {
         r3aLog("Shell: pause key: taken by the pause page");
@@ -703,6 +709,11 @@ void ShellApplication::PauseKey() {
     // Outside a run, or while the run cannot be paused, the key does nothing.
     if (HalvornGame::SceneMenuGUIComp::OnPauseKey()) {
         r3aLog("Shell: pause key: the run pauses");
+        return;
+    }
+    // In the main menu Escape is the way back: whatever page is up, the hall comes back.
+    if (back && HalvornGame::MainMenuGUIComp::BackToHall()) {
+        r3aLog("Shell: escape key: back to the hall");
     }
 }
 

@@ -97,13 +97,13 @@ private:
     void KeyDown(int32_t keyCode, bool repeat);
     void KeyUp(int32_t keyCode);
     // The keys that play the run, by their script names: Space or Up, Down, Escape or P.
-    enum class RunKey { Jump, Slide, Pause };
+    enum class RunKey { Jump, Slide, Pause, Back };
     static std::optional<RunKey> RunKeyFromName(const std::string& name);
     // A run key goes down or comes up. Jump taps the jump half of the screen, Slide holds a finger
     // on the slide half while it is down, Pause pauses the run or, on the pause page, resumes it.
     // Nothing while a text field takes the keyboard: the keys are the field's then.
     void PressRunKey(RunKey key, bool down);
-    void PauseKey();
+    void PauseKey(bool back);
     // The finger a run key puts on the middle of a half of the screen.
     void HalfTouch(bool jumpHalf, TouchPhase phase);
     void PlatformTouch(TouchIdentities::Key key, TouchPhase phase, DevicePoint windowPoint);

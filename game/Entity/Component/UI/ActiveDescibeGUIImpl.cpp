@@ -31,18 +31,19 @@ void ActiveDescibeGUIImpl::RefreshActiveInfo() {
         return;
     }
     const PlayerData& player = ProfileManager::self->GetPlayerData();
-    ShowProgress(player.GetActivePoints(), player.GetActiveThreshold(), player.GetActiveValue2(),
-                 player.GetActiveRewardState());
+    ShowProgress(player.GetActivePoints(), player.GetActiveThreshold(), player.GetActiveRewardState());
 }
 
-void ActiveDescibeGUIImpl::ShowProgress(uint32_t points, int32_t threshold, uint32_t value2, uint32_t rewardState) {
+void ActiveDescibeGUIImpl::ShowProgress(uint32_t points, int32_t threshold, uint32_t rewardState) {
     // The threshold comes from the server; none (or a nonsense negative one) has no progress to
     // show, and must not divide.
     const uint32_t step = threshold > 0 ? static_cast<uint32_t>(threshold) : 0;
     const uint32_t progress = step > 0 ? points % step : 0;
     if (mCurActiveLab != nullptr) {
+        // The sentence names the points a box costs: the same step the bar and its fraction count
+        // in (the configuration's second activity value is not that step).
         mCurActiveLab->SetTextA(TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Active_Desc"),
-                                                   kDescribeBytes, value2, rewardState));
+                                                   kDescribeBytes, step, rewardState));
     }
     if (mPBActive != nullptr) {
         mPBActive->SetProgress(step > 0 ? static_cast<float>(progress) / static_cast<float>(step) : 0.0f);

@@ -25,7 +25,7 @@ public:
     void RefreshActiveInfo();
     // Shows points towards a reward every threshold points; a threshold of 0 (none configured)
     // shows "0/0" and an empty bar.
-    void ShowProgress(uint32_t points, int32_t threshold, uint32_t value2, uint32_t rewardState);
+    void ShowProgress(uint32_t points, int32_t threshold, uint32_t rewardState);
 };
 
 } // namespace HalvornGame

@@ -121,7 +121,8 @@ void BaseFrameGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     } else if (sender == mBtnScoreShop) {
         MainMenuGUIComp::ShowPointMall();
     } else if (sender == mHomeButton) {
-        MainMenuGUIComp::GotoHall();
+        // Home closes whatever is open over the hall too, not only a state in its place.
+        MainMenuGUIComp::BackToHall();
     }
 }
 

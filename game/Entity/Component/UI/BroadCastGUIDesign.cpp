@@ -21,6 +21,7 @@ void BroadCastGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mWebPanel = NPDynamicCast<NPGUIPanel>(RecChildByName("webpanel"));
     mPicturePanel = NPDynamicCast<NPGUIPanel>(RecChildByName("PicturePanel"));
     mLoadingLab = NPDynamicCast<NPGUILabel>(RecChildByName("LoadingLab"));
+    mLabWebHint = NPDynamicCast<NPGUILabel>(RecChildByName("lab_webhint"));
     mPicContent = NPDynamicCast<NPGUIRemotePicture>(RecChildByName("pic_content"));
     mBtnClose = NPDynamicCast<NPGUIButton>(RecChildByName("btn_close"));
     mBtnDetail = NPDynamicCast<NPGUIButton>(RecChildByName("btn_detail"));

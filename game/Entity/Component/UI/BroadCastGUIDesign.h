@@ -34,6 +34,7 @@ protected:
     NPGUIPanel* mWebPanel = nullptr;
     NPGUIPanel* mPicturePanel = nullptr;
     NPGUILabel* mLoadingLab = nullptr;
+    NPGUILabel* mLabWebHint = nullptr;
     NPGUIRemotePicture* mPicContent = nullptr;
     NPGUIButton* mBtnClose = nullptr;
     NPGUIButton* mBtnDetail = nullptr;

@@ -32,6 +32,13 @@ void NoticeSetVisible(NPGUIControl* control, bool visible) {
     }
 }
 
+void NoticeSetText(NPGUILabel* label, const char* key) {
+    if (label != nullptr) {
+        label->SetTextKey(key);
+        label->Retext();
+    }
+}
+
 // The page of a picture's callback, looked up without building it.
 BroadCastGUIImpl* NoticePage(PanelType type) {
     if (PanelCenter::self == nullptr) {
@@ -80,6 +87,10 @@ bool BroadCastGUIImpl::IsWebLink(const std::string& link) {
 void BroadCastGUIImpl::HideContent() {
     mPendingPicture = PendingPicture();
     mExpectedPicture = nullptr;
+    mLoadWait = -1.0f;
+    mLoadFailed = false;
+    NoticeSetText(mLoadingLab, "Notice_Loading");
+    NoticeSetText(mLabWebHint, "Notice_WebLoading");
     NoticeSetVisible(mTitleScrollPanel, false);
     NoticeSetVisible(mPicturePanel, false);
     NoticeSetVisible(mWebPanel, false);
@@ -134,6 +145,7 @@ void BroadCastGUIImpl::ShowWebNotice(const NoticeData& notice) {
         web->SetCallBack(this);
         web->ShowView(notice.content.c_str(), rect);
         mWebViewOpen = true;
+        mLoadWait = 0.0f;
     }
     NoticeSetVisible(mWebPanel, true);
     NoticeSetVisible(mBtnOk, true);
@@ -145,6 +157,7 @@ void BroadCastGUIImpl::ShowPictureNotice(const NoticeData& notice) {
     mPendingPicture.loaded = false;
     mPendingPicture.key = PictureKey(notice);
     mExpectedPicture = &mPendingPicture;
+    mLoadWait = 0.0f;
     if (mPicContent != nullptr) {
         // The picture of the notice before stays off this one.
         mPicContent->DeleteTexture();
@@ -178,28 +191,78 @@ void BroadCastGUIImpl::SetImageContent(const std::string& key) {
         return;
     }
     mExpectedPicture->loaded = true;
+    mLoadWait = -1.0f;
     if (UserImageMgr::self != nullptr && mPicContent != nullptr) {
         UserImageMgr::self->SetPictureContent(mPicContent, key);
     }
     NoticeSetVisible(mLoadingLab, false);
 }
 
-void BroadCastGUIImpl::UserImage_CallBack(const std::string& key, int32_t result) {
-    if (result != 0) {
+void BroadCastGUIImpl::SetImageFailed(const std::string& key) {
+    if (mExpectedPicture == nullptr || mExpectedPicture->key != key || mExpectedPicture->loaded) {
         return;
     }
+    r3aLog("Notice: the notice's picture could not be loaded");
+    ShowLoadFailure();
+}
+
+void BroadCastGUIImpl::UserImage_CallBack(const std::string& key, int32_t result) {
     if (BroadCastGUIImpl* page = NoticePage(kLoginPanelType)) {
-        page->SetImageContent(key);
+        if (result == 0) {
+            page->SetImageContent(key);
+        } else {
+            page->SetImageFailed(key);
+        }
     }
 }
 
 void BroadCastGUIImpl::UserImage_CallBack_Mail(const std::string& key, int32_t result) {
-    if (result != 0) {
+    if (BroadCastGUIImpl* page = NoticePage(kMailPanelType)) {
+        if (result == 0) {
+            page->SetImageContent(key);
+        } else {
+            page->SetImageFailed(key);
+        }
+    }
+}
+
+void BroadCastGUIImpl::OnWebViewDidFinishLoad() {
+    if (mWebViewOpen && !mLoadFailed) {
+        mLoadWait = -1.0f;
+    }
+}
+
+void BroadCastGUIImpl::Update(float seconds) {
+    BroadCastGUIDesign::Update(seconds);
+    if (mLoadWait < 0.0f || !GetVisible()) {
         return;
     }
-    if (BroadCastGUIImpl* page = NoticePage(kMailPanelType)) {
-        page->SetImageContent(key);
+    mLoadWait += seconds;
+    if (mLoadWait >= kLoadTimeoutSeconds) {
+        r3aLog("Notice: the notice's %s did not come in time",
+               mExpectedPicture != nullptr ? "picture" : "page");
+        ShowLoadFailure();
     }
+}
+
+void BroadCastGUIImpl::ShowLoadFailure() {
+    mLoadWait = -1.0f;
+    mLoadFailed = true;
+    if (mExpectedPicture != nullptr) {
+        // A late picture of this notice is no longer wanted.
+        mExpectedPicture = nullptr;
+        NoticeSetText(mLoadingLab, "Notice_PictureFailed");
+        NoticeSetVisible(mLoadingLab, true);
+        return;
+    }
+    // The web view's spinner would turn for ever over a page that will not come.
+    if (mWebViewOpen) {
+        if (WebViewManager* web = WebViewManager::GetInstance()) {
+            web->HideView();
+        }
+        mWebViewOpen = false;
+    }
+    NoticeSetText(mLabWebHint, "Notice_WebFailed");
 }
 
 void BroadCastGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {

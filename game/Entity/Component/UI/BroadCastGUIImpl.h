@@ -30,12 +30,19 @@ public:
     BroadCastGUIImpl();
     ~BroadCastGUIImpl() override;
 
-    // The web view's loading events change nothing on this page.
-    void OnWebViewDidFinishLoad() override {}
+    // A picture or web page that has not come after this long of the game's clock counts as
+    // failed: the notice says so and stays closable instead of loading for ever.
+    static constexpr float kLoadTimeoutSeconds = 10.0f;
+
+    // The web page came: the wait is over. A page that fails keeps the wait running until the
+    // time-out, which then says so in its place.
+    void OnWebViewDidFinishLoad() override;
     void OnWebViewDidStartLoad() override {}
     void OnWebViewDidFailLoad() override {}
 
     void OnEventMouseClick(NPGUIEventArgs& args) override;
+    // Counts the wait for the picture or web page on the frame's time.
+    void Update(float seconds) override;
 
     // 1 (login notices, the default) or 2 (a mailbox notice): whom closing the page tells.
     void SetMode(int32_t mode) { mMode = mode; }
@@ -47,6 +54,8 @@ public:
     // A picture arrived under key: it goes into the picture control only while it is the one this
     // page waits for.
     void SetImageContent(const std::string& key);
+    // The picture under key could not be fetched: while it is the one waited for, the page says so.
+    void SetImageFailed(const std::string& key);
 
     // The picture callbacks of pages 24 and 39: they find their page without building it and
     // drop the picture when the page is gone.
@@ -60,6 +69,8 @@ public:
 
     bool IsWebViewOpen() const { return mWebViewOpen; }
     bool IsPictureLoaded() const { return mPendingPicture.loaded; }
+    // Whether the notice's picture or web page failed (or timed out) and the page says so.
+    bool IsLoadFailed() const { return mLoadFailed; }
     // The key of the picture waited for; empty when none is.
     const std::string& GetPendingPictureKey() const;
 
@@ -75,12 +86,17 @@ private:
     void ShowTextNotice(const NoticeData& notice);
     void Close();
     void OpenDetail();
+    // Ends the wait with the failure text in place of the picture or the web page.
+    void ShowLoadFailure();
 
     int32_t mMode = kModeLogin;
     bool mWebViewOpen = false;
     PendingPicture mPendingPicture;
     // Points at mPendingPicture while a picture is expected.
     PendingPicture* mExpectedPicture = nullptr;
+    // Seconds waited for the picture or web page; negative while nothing is awaited.
+    float mLoadWait = -1.0f;
+    bool mLoadFailed = false;
 };
 
 } // namespace HalvornGame

@@ -1,5 +1,7 @@
 #include "ComboGUIComp.h"
 
+#include "ShopItemIcons.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -396,7 +398,8 @@ void ComboGUIImpl::OpenRewardBox() {
         if (const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(id) : nullptr) {
             name.assign(item->text1, strnlen(item->text1, sizeof(item->text1)));
         }
-        SetRewardFrame(static_cast<int32_t>(id - Reward::kItemFirstShop));
+        const uint32_t frame = ShopItemIcons::Index(id, kFrameFirstItem);
+        SetRewardFrame(frame != ShopItemIcons::kNone ? static_cast<int32_t>(frame) : -1);
     } else if (id >= Reward::kItemFirstPet && id <= Reward::kItemLastPet) {
         const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
         if (pets != nullptr && pets->GetPetDataByType(id) != nullptr) {

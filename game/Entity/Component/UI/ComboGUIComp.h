@@ -58,10 +58,12 @@ public:
     static constexpr int32_t kEventBoxClosed = EVENT_TREASURE_BOX_CLOSED;
     static constexpr int32_t kEventOpenSound = EVENT_SOUND_TREASURE_BOX_OPEN;
     static constexpr int32_t kEventGoldChanged = EVENT_COINS_GRANTED;
-    // Frames of the reward picture past the four combo kinds; shop items use frame id - 3001.
+    // Frames of the reward picture past the four combo kinds, then the run items' block
+    // (ShopItemIcons); other shop items have no picture.
     static constexpr int32_t kFrameGold = 4;
     static constexpr int32_t kFrameWings = 5;
     static constexpr int32_t kFrameMount = 6;
+    static constexpr uint32_t kFrameFirstItem = 7;
 
     void OnShow(NPGUIEventArgs& args) override;
     void OnEventAnimStop(NPGUIEventArgs& args) override;

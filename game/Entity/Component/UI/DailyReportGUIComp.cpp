@@ -1,5 +1,7 @@
 #include "DailyReportGUIComp.h"
 
+#include "GameGUIWinInterface.h"
+
 #include "EntityEvent.h"
 #include "Event.h"
 
@@ -22,7 +24,8 @@ void DailyReportGUIComp::OnEvent(Zudad::Event* event) {
     if (event == nullptr || event->mCategory != EVENT_CATEGORY_ENTITY) {
         return;
     }
-    if (event->mId == kEventShowReport) {
+    // A page built without its layout would cover the hall with an empty screen.
+    if (event->mId == kEventShowReport && mPage != nullptr && !mPage->IsBare()) {
         OnReqShow(event);
     }
     // TODO(DailyReportGUIImpl): a share that succeeded (10/213) or that the server confirmed

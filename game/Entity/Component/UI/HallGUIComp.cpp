@@ -322,10 +322,7 @@ void HallGUIComp::OnReqShow(Zudad::Event* event) {
                            player->GetBestScore() == 0;
     if (!autoStart) {
         TryShowContinuousLogin();
-        if (ProfileManager::self != nullptr && ProfileManager::self->IsShowWeekRank()) {
-            ProfileManager::self->SetShowWeekRank(false);
-            MainMenuGUIComp::ShowWeekRank();
-        }
+        TryShowWeekRank();
         const bool inMatch =
             ProfileManager::self != nullptr && ProfileManager::self->GetGameData().match.matchKind != 0;
         if (GetWorldLoadType() == kHallNoticeLoadType && !inMatch) {
@@ -428,10 +425,7 @@ void HallGUIComp::OnEvent(Zudad::Event* event) {
             }
             break;
         case kHallEventWeekRank:
-            if (ProfileManager::self != nullptr && ProfileManager::self->IsShowWeekRank()) {
-                ProfileManager::self->SetShowWeekRank(false);
-                MainMenuGUIComp::ShowWeekRank();
-            }
+            TryShowWeekRank();
             break;
         case EVENT_REPLY_REQUEST_MAIL_LIST:
         case EVENT_REPLY_DELETE_MAILS:
@@ -613,13 +607,23 @@ void HallGUIComp::TryShowMarqueeAndReport() {
     ShowDailyReport();
 }
 
+void HallGUIComp::TryShowWeekRank() {
+    // The notice stays due until a page can show it.
+    if (ProfileManager::self != nullptr && ProfileManager::self->IsShowWeekRank() &&
+        !MainMenuGUIComp::IsPageMissing(MENU_DIRECT_WEEK_RANK)) {
+        ProfileManager::self->SetShowWeekRank(false);
+        MainMenuGUIComp::ShowWeekRank();
+    }
+}
+
 void HallGUIComp::ShowDailyReport() {
     if (ProfileManager::self == nullptr) {
         return;
     }
     PlayerData& player = ProfileManager::self->GetPlayerData();
     ReportInfo& report = player.GetReportInfo();
-    if (report.shown || report.elements.empty()) {
+    // Marked shown only when a page can show it: a report no one saw stays due.
+    if (report.shown || report.elements.empty() || MainMenuGUIComp::IsPageMissing(MENU_DIRECT_DAILY_REPORT)) {
         return;
     }
     PostToGUIManager(EVENT_CATEGORY_ENTITY, kHallEventShowDailyReport);

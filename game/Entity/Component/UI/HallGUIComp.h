@@ -60,6 +60,8 @@ public:
     int32_t RequestLBS(bool flag);
     void ShowAchievementInfo(const std::string& accountId, int32_t value);
     void ShowDailyReport();
+    // Queues the weekly ranking when the server announced one and its page can show it.
+    void TryShowWeekRank();
 
     bool IsAskToInvite() const { return m_AskToInvite; }
     bool IsGuideShown() const { return m_GuideShown; }

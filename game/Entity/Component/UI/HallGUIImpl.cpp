@@ -216,6 +216,11 @@ void HallGUIImpl::RefreshEntries() {
     HallEnable(mNewsButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MAILBOX));
     HallEnable(mSetupButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_OPTION));
     HallEnable(mFeedbackButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_FEEDBACK));
+    // No page stands behind the daily button yet.
+    HallEnable(mDailyButton, false);
+    HallEnable(mPanRolePicArea, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_CHARACTER_SELECTION));
+    HallEnable(mPanMountShow, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MOUNT_SELECTION));
+    HallEnable(mPanPetShow, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PET_SELECTION));
     // The panel explains the activity and claims its rewards into the treasure box: either page
     // makes it worth pressing.
     HallEnable(mPanActive, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_ACTIVE_DESCRIBE) ||

@@ -1,5 +1,7 @@
 #include "LoginRewardGUIImpl.h"
 
+#include "ShopItemIcons.h"
+
 #include <map>
 #include <string>
 
@@ -92,11 +94,8 @@ uint32_t LoginRewardGUIImpl::PrivilegedCount(uint32_t count) {
 void LoginRewardGUIImpl::ShowShopItemIcon(NPGUIPictureCondition* icon, uint32_t itemId) {
     // The icon follows from the item id; an id the list has no picture for must not blank the
     // icon or pick another kind's picture by wrapping round.
-    if (icon == nullptr || itemId < kShopItemFirstIcon) {
-        return;
-    }
-    const uint32_t index = itemId - kShopItemFirstIcon;
-    if (index < icon->GetRenderDataList().size()) {
+    const uint32_t index = ShopItemIcons::Index(itemId, kIconFirstItem);
+    if (icon != nullptr && index < icon->GetRenderDataList().size()) {
         icon->SetIndex(index);
     }
 }

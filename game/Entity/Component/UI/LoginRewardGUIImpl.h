@@ -15,13 +15,13 @@ class LoginRewardGUIImpl : public ::LoginRewardGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    // Icon indices of the gift kinds in the card's and the days' icon lists; a shop item's icon is
-    // its item id less kShopItemFirstIcon.
+    // Icon indices of the gift kinds in the card's and the days' icon lists; the run items' block
+    // (ShopItemIcons) starts at kIconFirstItem.
     static constexpr uint32_t kIconCrystals = 4;
     static constexpr uint32_t kIconGold = 5;
     static constexpr uint32_t kIconPlainGift = 6;
     static constexpr uint32_t kIconWings = 7;
-    static constexpr uint32_t kShopItemFirstIcon = 3001;
+    static constexpr uint32_t kIconFirstItem = 8;
 
     ~LoginRewardGUIImpl() override;
 

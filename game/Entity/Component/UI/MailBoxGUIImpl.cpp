@@ -1,5 +1,7 @@
 #include "MailBoxGUIImpl.h"
 
+#include "ShopItemIcons.h"
+
 #include <ctime>
 #include <limits>
 
@@ -195,8 +197,7 @@ uint32_t MailBoxGUIImpl::BonusFrameIndex(uint32_t rewardKind, uint32_t itemId) {
         case 2:
             return kFrameHeart;
         case 3:
-            // Wraps for an id below the first shop item, which is past every frame list.
-            return itemId - kShopItemFirstFrame;
+            return ShopItemIcons::Index(itemId, kFrameFirstItem);
         case 5:
             return kFramePlain;
         default:

@@ -27,7 +27,8 @@ public:
     static constexpr uint32_t kFrameHeart = 4;
     static constexpr uint32_t kFrameCoins = 5;
     static constexpr uint32_t kFramePlain = 6;
-    static constexpr uint32_t kShopItemFirstFrame = 3001;
+    // The run items' block of pictures (ShopItemIcons).
+    static constexpr uint32_t kFrameFirstItem = 7;
 
     MailBoxGUIImpl();
     ~MailBoxGUIImpl() override;
@@ -50,8 +51,8 @@ public:
     // The tab shown, as a mail type: 2 hearts, 1 bonuses, 5 notices.
     uint32_t GetCurrentTab() const { return m_CurrentTab; }
 
-    // The frame entry of a bonus's button by its reward kind (a shop item's entry is its id less
-    // 3001, which wraps for a smaller id and is then past every list).
+    // The frame entry of a bonus's button by its reward kind (a run item's entry is in the items'
+    // block; any other shop item gets ShopItemIcons::kNone, past every list).
     static uint32_t BonusFrameIndex(uint32_t rewardKind, uint32_t itemId);
     // A badge: hidden below 1, else the number.
     static void SetBadge(NPGUILabel* badge, int64_t count);

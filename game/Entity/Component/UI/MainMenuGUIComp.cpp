@@ -8,6 +8,8 @@
 #include "Event.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "GameGUIComponent.h"
+#include "GameGUIWinInterface.h"
 #include "GameStrDef.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
@@ -112,6 +114,17 @@ void SendToMenuPage(uint32_t entityId, int32_t id, void* data) {
         Zudad::Event event(EVENT_CATEGORY_ENTITY, id, data);
         entity->OnEvent(&event);
     }
+}
+
+// Whether the entity owns a page that has nothing to show: built without its layout, or not built
+// at all. An entity without a page owner is taken as it is.
+bool MenuPageUnbuilt(const Zudad::Entity& entity) {
+    for (int32_t family : entity.GetFamilyOrder()) {
+        if (const auto* owner = entity.GetComponent<GameGUIComponent>(family)) {
+            return owner->GetPage() == nullptr || owner->GetPage()->IsBare();
+        }
+    }
+    return false;
 }
 
 // The kick-off's confirmation uses nothing of the menu, which may be gone by the time the player
@@ -272,11 +285,33 @@ MenuDirectShowState MainMenuGUIComp::CurMenuShowState() {
 }
 
 bool MainMenuGUIComp::HasStatePage(MainMenuState state) {
-    return sLiveMainMenu != nullptr && sLiveMainMenu->GetStateEntity(state) != 0;
+    return sLiveMainMenu != nullptr && sLiveMainMenu->CanShow(sLiveMainMenu->GetStateEntity(state));
 }
 
 bool MainMenuGUIComp::HasDirectPage(MenuDirectShowState page) {
-    return sLiveMainMenu != nullptr && sLiveMainMenu->GetPageEntity(page) != 0;
+    return sLiveMainMenu != nullptr && sLiveMainMenu->CanShow(sLiveMainMenu->GetPageEntity(page));
+}
+
+bool MainMenuGUIComp::IsPageMissing(MenuDirectShowState page) {
+    return sLiveMainMenu != nullptr && !HasDirectPage(page);
+}
+
+bool MainMenuGUIComp::BackToHall() {
+    MainMenuGUIComp* menu = sLiveMainMenu;
+    // The debug and tutorial start pages are menus without a hall: there is nothing to go back to.
+    if (menu == nullptr || !menu->m_EntitiesCreated ||
+        !menu->CanShow(menu->GetStateEntity(MAIN_MENU_STATE_HALL))) {
+        return false;
+    }
+    // Each close goes out as the page's own would, so that its owner and the hall hear it.
+    for (size_t pages = menu->m_BackStack.size(); pages > 0 && !menu->m_BackStack.empty(); --pages) {
+        PostMenuDirect(EVENT_MENU_POP_PAGE, menu->m_BackStack.front(), nullptr);
+    }
+    if (menu->m_QueuePageShown) {
+        HideQueueUI();
+    }
+    GotoHall();
+    return true;
 }
 
 uint32_t MainMenuGUIComp::GetStateEntity(MainMenuState state) const {
@@ -386,11 +421,16 @@ void MainMenuGUIComp::InitEntities() {
     }
     Zudad::EntityManager* entities = Zudad::EntityManager::self;
     std::string missing;
-    const auto create = [entities, &missing](const char* name) -> uint32_t {
+    std::string unbuilt;
+    const auto create = [this, entities, &missing, &unbuilt](const char* name) -> uint32_t {
         Zudad::Entity* entity = entities != nullptr ? entities->CreateEntity(name, name, true) : nullptr;
         if (entity == nullptr) {
             missing += missing.empty() ? name : std::string(", ") + name;
             return 0;
+        }
+        if (MenuPageUnbuilt(*entity)) {
+            unbuilt += unbuilt.empty() ? name : std::string(", ") + name;
+            m_UnbuiltEntities.insert(entity->GetId());
         }
         return entity->GetId();
     };
@@ -429,6 +469,10 @@ void MainMenuGUIComp::InitEntities() {
         r3aLog("MainMenuGUIComp: the content has no page templates %s; their requests do nothing",
                missing.c_str());
     }
+    if (!unbuilt.empty()) {
+        r3aLog("MainMenuGUIComp: the content has no layouts for the pages %s; they are not shown",
+               unbuilt.c_str());
+    }
     m_EntitiesCreated = true;
     // Shown once for the whole menu, not switched with the states.
     SendToMenuPage(m_TopBarEntity, EVENT_SHOW_PAGE, nullptr);
@@ -453,11 +497,18 @@ void MainMenuGUIComp::ReleaseEntities() {
     m_StateEntities.clear();
     m_PageEntities.clear();
     m_TopBarEntity = 0;
+    m_UnbuiltEntities.clear();
     m_EntitiesCreated = false;
 }
 
 void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
     if (state == m_CurState) {
+        return;
+    }
+    // Leaving for a page with nothing to show would leave the player on an empty screen.
+    const uint32_t next = GetStateEntity(state);
+    if (next != 0 && !CanShow(next)) {
+        r3aLog("MainMenuGUIComp: state %d has no page to show; the menu stays", static_cast<int>(state));
         return;
     }
     const MainMenuState old = m_CurState;
@@ -478,7 +529,10 @@ void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
 }
 
 void MainMenuGUIComp::ShowUIDirectly(const MenuDirectShowData& data) {
-    SendToMenuPage(GetPageEntity(data.page), EVENT_SHOW_PAGE, data.data);
+    const uint32_t entity = GetPageEntity(data.page);
+    if (CanShow(entity)) {
+        SendToMenuPage(entity, EVENT_SHOW_PAGE, data.data);
+    }
 }
 
 void MainMenuGUIComp::HideUIDirectly(const MenuDirectShowData& data) {
@@ -491,6 +545,10 @@ void MainMenuGUIComp::SwitchTPUIDirectly(const MenuDirectShowData& data, bool pu
         return;
     }
     if (push) {
+        if (!CanShow(entity)) {
+            r3aLog("MainMenuGUIComp: page %d has no layout; not opened", static_cast<int>(data.page));
+            return;
+        }
         int32_t pushed = kMenuReShow;
         SendToMenuPage(m_TopBarEntity, EVENT_OVERLAY_PUSHED, &pushed);
         SendToMenuPage(entity, EVENT_SHOW_PAGE, data.data);
@@ -522,8 +580,9 @@ void MainMenuGUIComp::ShowNextQueueUI() {
     if (m_QueuePageShown) {
         return;
     }
-    // A queued page without an entity would never end its turn and hold up every page after it.
-    while (!m_QueuetShowStateVec.empty() && GetPageEntity(m_QueuetShowStateVec.front()) == 0) {
+    // A queued page without an entity, or with nothing to show, would never end its turn and hold
+    // up every page after it.
+    while (!m_QueuetShowStateVec.empty() && !CanShow(GetPageEntity(m_QueuetShowStateVec.front()))) {
         m_QueuetShowStateVec.erase(m_QueuetShowStateVec.begin());
     }
     if (m_QueuetShowStateVec.empty()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,10 +120,20 @@ public:
     // The page at the front of the queue, 0 when the queue is empty.
     static MenuDirectShowState CurMenuShowState();
 
-    // Whether the live main menu has a page entity for the state or overlay page: a page whose
-    // template the content lacks has none, and the entries that lead to it show disabled.
+    // Whether the live main menu has a page to show for the state or overlay page: a page whose
+    // template the content lacks has no entity, a page whose layout it lacks has nothing to show,
+    // and the entries that lead to either show disabled.
     static bool HasStatePage(MainMenuState state);
     static bool HasDirectPage(MenuDirectShowState page);
+    // Whether the live main menu has nothing to show for the overlay page; false without a live
+    // menu, which decides nothing.
+    static bool IsPageMissing(MenuDirectShowState page);
+
+    // The way back (the Escape key, the top bar's home button): every pushed overlay closes as its
+    // own close would, a queued page on screen ends its turn, and the hall becomes the state.
+    // False (and nothing done) without a live main menu or without a hall (the debug and tutorial
+    // start pages).
+    static bool BackToHall();
 
     // The current state, and the back stack with its top first (for tests and the pages).
     MainMenuState GetCurState() const { return m_CurState; }
@@ -157,6 +168,10 @@ private:
     uint32_t m_TopBarEntity = 0;
     bool m_QueuePageShown = false;
     std::deque<MenuDirectShowState> m_BackStack;
+    // Page entities whose page was built without its layout (or not at all): never shown.
+    std::set<uint32_t> m_UnbuiltEntities;
+
+    bool CanShow(uint32_t entityId) const { return entityId != 0 && m_UnbuiltEntities.count(entityId) == 0; }
 };
 
 } // namespace HalvornGame

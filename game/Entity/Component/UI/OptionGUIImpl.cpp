@@ -104,8 +104,9 @@ void OptionGUIImpl::InitOptionInfo() {
     }
     mReady = true;
 
-    bool report = false;
-    if (ProfileManager::self != nullptr) {
+    // The entry and its NEW mark need a report and a page that shows it.
+    bool report = !MainMenuGUIComp::IsPageMissing(MENU_DIRECT_DAILY_REPORT);
+    if (report && ProfileManager::self != nullptr) {
         report = !ProfileManager::self->GetPlayerData().GetReportInfo().elements.empty();
     }
     if (mDailyButton != nullptr && mDailyButton->GetEnable() != report) {

@@ -74,6 +74,10 @@ void SplashGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     SetVisibleNow(mPanAndroid, false);
     // The debug login plays offline; only a developer's command line offers it.
     SetVisibleNow(mDebugBtn, GameConfig::IsDebugLoginOffered());
+    // The login page has no settings page to open yet.
+    if (mConfigBtn != nullptr) {
+        mConfigBtn->SetEnable(false);
+    }
 }
 
 void SplashGUIImpl::OnShow(NPGUIEventArgs& args) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "GameConfig.h"
 #include "HostOpenURL.h"
 #include "HostPaths.h"
 #include "TestSupport.h"
@@ -162,7 +163,9 @@ TEST(CrashHandlerTest, NextStartOffersTheCrashOnce) {
         url.rfind("mailto:support@halvorn.invalid?subject=%E8%87%AA%E5%8A%A8Bug%E6%8A%A5%E5%91%8A&body=", 0),
         0u);
     EXPECT_NE(url.find("UncaughtExceptionHandlerSignalExceptionName"), std::string::npos);
-    EXPECT_NE(url.find("Signal%2011%20was%20raised.%0AApp%20%3A%20Halvorn%280.0.0.1%29%0ADevice%20%3A%20"),
+    // The report names the game by the build's version (dots are not escaped).
+    EXPECT_NE(url.find("Signal%2011%20was%20raised.%0AApp%20%3A%20Halvorn%28" +
+                       HalvornGame::GameConfig::BuildVersion() + "%29%0ADevice%20%3A%20"),
               std::string::npos)
         << url;
     // The mail body never reaches the log.

@@ -361,7 +361,10 @@ TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
         {10001, 1, 6, Words("TEXT_Invite_Reward_Mount") + " 1" + piece, 0},
         {10004, 1, 6, Words("TEXT_Invite_Reward_Mount") + " 1" + piece, 0},
         {9999, 500, 4, Words("TEXT_Gold") + " 500" + piece, 1},
-        {3002, 2, 1, "Shell 2" + piece, 0},
+        // Run items show their own pictures, never a currency's.
+        {3002, 2, ComboGUIImpl::kFrameFirstItem + 1, "Shell 2" + piece, 0},
+        {3006, 1, ComboGUIImpl::kFrameFirstItem + 5, "Lucky Charm 1" + piece, 0},
+        {3007, 1, ComboGUIImpl::kFrameFirstItem + 6, "Start Rush 1" + piece, 0},
         // Frames made from an id are used only where the picture has them.
         {9000, 1, kNone, " 1" + piece, 0},
         {0, 4, kKept, " 4" + piece, 0},
@@ -395,7 +398,7 @@ TEST_F(ComboGUICompTest, ALaterPetReplacesThePetFrameAndItemsNeverShowIt) {
     NPGUIPictureCondition* picture = Picture(page);
     ASSERT_NE(picture, nullptr);
     const size_t layoutFrames = picture->GetRenderDataList().size();
-    ASSERT_EQ(layoutFrames, 7u);
+    ASSERT_EQ(layoutFrames, 14u);
 
     // Pet 3 twice, then pet 1: one pet frame, holding the last pet's picture ("Kit" is frame 1 of
     // the pets' sprite file, "Pup" frame 0).
@@ -413,7 +416,7 @@ TEST_F(ComboGUICompTest, ALaterPetReplacesThePetFrameAndItemsNeverShowIt) {
         EXPECT_EQ(Text(page, "RewardLabel"), Words("TEXT_Info_Pet") + " 1" + Words("TEXT_Info_Individual"));
     }
 
-    // Item 3008 would make frame 7, where the pet picture now sits.
+    // Item 3008 has no picture; it never shows the pet's.
     page->SetActiveReward(Reward{0, 3008, 1, 0});
     page->OpenRewardBox();
     EXPECT_EQ(picture->GetIndex(), NPGUIPictureCondition::kNoIndex);

@@ -408,7 +408,8 @@ TEST_P(ActivePageTest, ProgressToTheNextReward) {
     const ActiveCase& c = GetParam();
     Player().SetActivePoints(c.points);
     Player().SetActiveThreshold(c.threshold);
-    Player().SetActiveValue2(100);
+    // The second configured value is not the step a box costs: the sentence never names it.
+    Player().SetActiveValue2(7);
     Player().SetActiveRewardState(2);
     auto* owner = Adopt(new ActiveDescribeGUIComp());
     ASSERT_NE(owner->GetPage(), nullptr);
@@ -418,9 +419,11 @@ TEST_P(ActivePageTest, ProgressToTheNextReward) {
     auto* bar = Child<NPGUIProgressBar>(page, "PB_Active");
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->GetProgress(), c.progress);
+    // The sentence counts in the same step as the bar and its fraction.
+    const uint32_t step = c.threshold > 0 ? static_cast<uint32_t>(c.threshold) : 0u;
     EXPECT_EQ(Text(page, "CurActiveLab"),
-              HalvornGame::StrUtils::GetLocalizetionStringWithArgs("TEXT_Active_Desc", 100u, 2u).substr(0, 95));
-    EXPECT_NE(Text(page, "CurActiveLab").find("100"), std::string::npos);
+              HalvornGame::StrUtils::GetLocalizetionStringWithArgs("TEXT_Active_Desc", step, 2u).substr(0, 95));
+    EXPECT_EQ(Text(page, "CurActiveLab").find(" 7 "), std::string::npos);
     MenuPosts().clear();
     Tap(page->RecChildByName("CancelBtn"));
     EXPECT_EQ(MenuPosts(), std::vector<int32_t>{81});

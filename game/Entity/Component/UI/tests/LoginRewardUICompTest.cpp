@@ -163,7 +163,8 @@ TEST_F(LoginRewardUICompTest, AZimoPrivilegeRaisesTheCountsAndMarksToday) {
         EXPECT_FALSE(Visible(Day(1), "pic_ZimoVip")) << label;
     }
     const uint32_t icons[] = {LoginRewardGUIImpl::kIconGold, LoginRewardGUIImpl::kIconWings,
-                              LoginRewardGUIImpl::kIconCrystals, 2, LoginRewardGUIImpl::kIconGold};
+                              LoginRewardGUIImpl::kIconCrystals, LoginRewardGUIImpl::kIconFirstItem + 2,
+                              LoginRewardGUIImpl::kIconGold};
     for (int32_t day = 1; day <= 5; ++day) {
         EXPECT_EQ(DayIcon(day)->GetIndex(), icons[day - 1]) << "day " << day;
     }
@@ -185,8 +186,10 @@ TEST_F(LoginRewardUICompTest, ADayWhoseGiftIsNotShownKeepsItsPanel) {
         {"3,3001;3002,2", 3, "77"},        // id and count lists of different lengths: no sub-item
         {"3,3010,4", 3, "4"},              // an item without a picture keeps the icon, not the count
         {"3,2000,4", 3, "4"},              // an id below the shop items' first
-        {"3,3008,4", 7, "4"},              // the list's last picture
-        {"3,3001,4", 0, "4"},
+        {"3,3008,4", 3, "4"},              // past the run items: no picture, never the wings'
+        {"3,3001,4", 8, "4"},              // the run items' block follows the currencies
+        {"3,3006,4", 13, "4"},             // the lucky charm, not the coins' picture
+        {"3,3007,4", 14, "4"},
     };
     for (const Case& c : cases) {
         if (c.gifts != nullptr) {
@@ -214,9 +217,9 @@ TEST_F(LoginRewardUICompTest, TheGiftCardShowsOnceBeforeTheWeek) {
     };
     const Case cases[] = {
         {0, 0, 500, LoginRewardGUIImpl::kIconGold, "500 pcs Coins"},
-        {1, 0, 5, LoginRewardGUIImpl::kIconWings, "5 pcs wings"},
+        {1, 0, 5, LoginRewardGUIImpl::kIconWings, "5 pcs hearts"},
         {2, 0, 30, LoginRewardGUIImpl::kIconCrystals, "30 pcs crystals"},
-        {3, 3002, 2, 1, "2 pcs Shell"},
+        {3, 3002, 2, LoginRewardGUIImpl::kIconFirstItem + 1, "2 pcs Shell"},
         {3, 3050, 2, 99, "2 pcs "}, // no picture and no name for this item
         {7, 0, 9, 99, "9 pcs "},
     };

@@ -169,7 +169,7 @@ TEST_F(MailBoxPageTest, ABonusButtonTakesTheFrameOfItsRewardKind) {
     auto* pressed = Child<NPGUIPictureCondition>("pic_ItemDown");
     ASSERT_NE(normal, nullptr);
     ASSERT_NE(pressed, nullptr);
-    ASSERT_EQ(normal->GetRenderDataList().size(), 7u);
+    ASSERT_EQ(normal->GetRenderDataList().size(), 14u);
     struct Case {
         const char* name;
         uint32_t kind;
@@ -177,11 +177,17 @@ TEST_F(MailBoxPageTest, ABonusButtonTakesTheFrameOfItsRewardKind) {
         int32_t entry; // -1: the template's own frames stay
     };
     const std::vector<Case> cases = {
-        {"coins", 0, 9999, 5},        {"wings", 1, 10000, 0},
-        {"crystals", 2, 0, 4},        {"run item 3003", 3, 3003, 2},
-        {"coins again", 4, 0, 5},     {"a plain gift", 5, 0, 6},
-        {"an unknown kind", 9, 0, 0}, {"item 3007", 3, 3007, 6},
-        {"item 3000", 3, 3000, -1},   {"item 3008, past the list", 3, 3008, -1},
+        {"coins", 0, 9999, 5},
+        {"wings", 1, 10000, 0},
+        {"crystals", 2, 0, 4},
+        {"run item 3003", 3, 3003, 9},
+        {"coins again", 4, 0, 5},
+        {"a plain gift", 5, 0, 6},
+        {"an unknown kind", 9, 0, 0},
+        {"item 3001, not the wings", 3, 3001, 7},
+        {"item 3007", 3, 3007, 13},
+        {"item 3000", 3, 3000, -1},
+        {"item 3008, no picture", 3, 3008, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

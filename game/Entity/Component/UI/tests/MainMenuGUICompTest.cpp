@@ -170,6 +170,42 @@ protected:
     Zudad::Entity* mRoot = nullptr;
 };
 
+// ---- The way back ----
+
+// The way back closes every pushed page as its own close would (the hall hears each pop), and the
+// hall becomes the state again; a menu without a hall (the debug start page) is left as it is.
+TEST_F(MainMenuGUICompTest, TheWayBackClosesThePushedPagesAndShowsTheHall) {
+    MainMenuGUIComp* menu = Build();
+    ASSERT_NE(menu, nullptr);
+    Switch(HalvornGame::MAIN_MENU_STATE_HALL);
+    Switch(HalvornGame::MAIN_MENU_STATE_PURCHASE);
+    Push(HalvornGame::MENU_DIRECT_OPTION);
+    Push(HalvornGame::MENU_DIRECT_MILESTONE);
+    TakeCalls();
+    EXPECT_TRUE(MainMenuGUIComp::BackToHall());
+    EXPECT_TRUE(menu->GetBackStack().empty());
+    EXPECT_EQ(menu->GetCurState(), HalvornGame::MAIN_MENU_STATE_HALL);
+    const Calls calls = TakeCalls();
+    for (const char* expected : {"MileStone 41 null", "OptionUI 41 null", "PurchaseMenu 41 null", "Hall 40 null"}) {
+        EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << expected;
+    }
+    // Nothing over the hall: the way back changes nothing.
+    EXPECT_TRUE(MainMenuGUIComp::BackToHall());
+    EXPECT_TRUE(TakeCalls().empty());
+    mRoot = nullptr;
+    Zudad::EntityManager::self->RemoveAllEntity(true);
+    Zudad::EntityManager::self->Update(0.0f);
+
+    HalvornGame::GameConfig::self->SwitchGameVersion(HalvornGame::GameVersionDebug);
+    MainMenuGUIComp* debug = Build();
+    ASSERT_NE(debug, nullptr);
+    Switch(HalvornGame::MAIN_MENU_STATE_FUNC_DEBUG);
+    TakeCalls();
+    EXPECT_FALSE(MainMenuGUIComp::BackToHall());
+    EXPECT_EQ(debug->GetCurState(), HalvornGame::MAIN_MENU_STATE_FUNC_DEBUG);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
 // ---- The pages of each menu ----
 
 TEST_F(MainMenuGUICompTest, TheLoginKindAndTheTutorialChooseThePages) {

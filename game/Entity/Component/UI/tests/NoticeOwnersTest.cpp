@@ -319,6 +319,63 @@ TEST_F(NoticeOwnersTest, DestroyingTheNoticeOwnerRemovesTheMarqueeStrip) {
 
 // ---- The notice page ----
 
+// A picture or web page that has not come within the time-out (counted on the frames' time while
+// the page is up) ends the wait: the page says so, the web view goes, and the notice still closes.
+TEST_F(NoticeOwnersTest, ANoticeThatDoesNotLoadInTimeSaysSo) {
+    const struct {
+        const char* what;
+        int32_t kind;
+        bool finished; // the web page came before the time-out
+        float waited;
+        bool failed;
+    } cases[] = {
+        {"a picture, just before the time-out", 1, false, 9.9f, false},
+        {"a picture, at the time-out", 1, false, 10.0f, true},
+        {"a web page, at the time-out", 2, false, 10.0f, true},
+        {"a web page that came", 2, true, 30.0f, false},
+        {"a text notice waits for nothing", 0, false, 30.0f, false},
+    };
+    auto* web = dynamic_cast<HalvornGame::WebViewManagerLinux*>(HalvornGame::WebViewManager::Init());
+    ASSERT_NE(web, nullptr);
+    BroadCastUIComp* owner = Adopt(new BroadCastUIComp());
+    auto* page = NPDynamicCast<BroadCastGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    page->SetVisibleDirectly(true);
+    uint64_t id = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NoticeData notice = Notice(1, ++id, 0, c.kind, "Late", "http://127.0.0.1:9/late");
+        page->ShowNotice(&notice);
+        EXPECT_FALSE(page->IsLoadFailed());
+        if (c.finished) {
+            page->OnWebViewDidFinishLoad();
+        }
+        // Steps of 0.1 s, with the last one's rounding kept out of the count.
+        for (int step = 0; step < static_cast<int>(c.waited * 10.0f + 0.5f); ++step) {
+            page->Update(0.1f);
+        }
+        page->Update(0.001f);
+        EXPECT_EQ(page->IsLoadFailed(), c.failed);
+        if (c.kind == 2) {
+            EXPECT_EQ(page->IsWebViewOpen(), !c.failed);
+            EXPECT_EQ(web->IsShown(), !c.failed);
+        }
+        if (c.kind == 1) {
+            EXPECT_TRUE(Visible(page, "LoadingLab"));
+            EXPECT_TRUE(Visible(page, "btn_close"));
+        }
+    }
+    // A hidden page does not count the wait.
+    const NoticeData picture = Notice(1, ++id, 0, 1, "Hidden", "http://127.0.0.1:9/late");
+    page->ShowNotice(&picture);
+    page->SetVisibleDirectly(false);
+    for (int step = 0; step < 200; ++step) {
+        page->Update(0.1f);
+    }
+    EXPECT_FALSE(page->IsLoadFailed());
+    HalvornGame::WebViewManager::ShutDown();
+}
+
 TEST_F(NoticeOwnersTest, APictureOfAnEarlierNoticeIsIgnored) {
     const struct {
         uint64_t id;
@@ -345,12 +402,20 @@ TEST_F(NoticeOwnersTest, APictureOfAnEarlierNoticeIsIgnored) {
     BroadCastGUIImpl::UserImage_CallBack_Mail("Notice_221", 0);
     EXPECT_EQ(PanelCenter::self->GetPanel(BroadCastGUIImpl::kMailPanelType, false), nullptr);
     EXPECT_FALSE(page->IsPictureLoaded());
-    // A failed download leaves the loading text.
-    BroadCastGUIImpl::UserImage_CallBack("Notice_221", -1);
-    EXPECT_FALSE(page->IsPictureLoaded());
+    // The awaited picture arrives.
     BroadCastGUIImpl::UserImage_CallBack("Notice_221", 0);
     EXPECT_TRUE(page->IsPictureLoaded());
     EXPECT_FALSE(Visible(page, "LoadingLab"));
+    EXPECT_FALSE(page->IsLoadFailed());
+    // A failed download says so instead of loading for ever; the notice can still be closed, and a
+    // late copy of the picture is no longer wanted.
+    page->ShowNotice(&first);
+    BroadCastGUIImpl::UserImage_CallBack("Notice_211", -1);
+    EXPECT_TRUE(page->IsLoadFailed());
+    EXPECT_TRUE(Visible(page, "LoadingLab"));
+    EXPECT_TRUE(Visible(page, "btn_close"));
+    BroadCastGUIImpl::UserImage_CallBack("Notice_211", 0);
+    EXPECT_FALSE(page->IsPictureLoaded());
     // A text notice waits for no picture at all.
     const NoticeData text = Notice(1, 23, 0, 0, "Text", "words");
     page->ShowNotice(&text);
@@ -451,18 +516,19 @@ protected:
 };
 
 TEST_F(MarqueeTest, PassesAndPausesDecideHowLongANoticeScrolls) {
-    // "abcd" is 40 px wide: one pass crosses 960 + 40 px at 100 px a second, 10 s.
+    // The strip is 300 px wide and "abcd" 40 px: one pass crosses 300 + 40 px at 100 px a second,
+    // 3.4 s.
     const struct {
         const char* what;
         int32_t passes;
         int32_t pause;
         float seconds;
     } cases[] = {
-        {"one pass", 1, 0, 10.0f},
-        {"no passes: closed after the first", 0, 0, 10.0f},
-        {"two passes, no pause: the second at once", 2, 0, 20.0f},
-        {"two passes two seconds apart", 2, 2, 22.0f},
-        {"three passes one second apart", 3, 1, 32.0f},
+        {"one pass", 1, 0, 3.4f},
+        {"no passes: closed after the first", 0, 0, 3.4f},
+        {"two passes, no pause: the second at once", 2, 0, 6.8f},
+        {"two passes two seconds apart", 2, 2, 8.8f},
+        {"three passes one second apart", 3, 1, 12.2f},
     };
     uint64_t id = 60;
     for (const auto& c : cases) {
@@ -473,7 +539,7 @@ TEST_F(MarqueeTest, PassesAndPausesDecideHowLongANoticeScrolls) {
         ASSERT_TRUE(marquee->IsShowing());
         EXPECT_TRUE(strip->GetVisible());
         ASSERT_NE(strip->GetContext(), nullptr);
-        EXPECT_NEAR(strip->GetContext()->GetRenderRealPT().x, 960.0f, 0.01f);
+        EXPECT_NEAR(strip->GetContext()->GetRenderRealPT().x, 300.0f, 0.01f);
         EXPECT_NEAR(strip->GetContext()->GetRenderRealSZ().x, 40.0f, 0.01f);
         const float seconds = RunToEnd(marquee, strip, 60.0f);
         EXPECT_NEAR(seconds, c.seconds, 0.05f);
@@ -494,10 +560,10 @@ TEST_F(MarqueeTest, NoticesFollowOneAnotherAndARepeatedRequestChangesNothing) {
     ASSERT_NE(strip, nullptr);
     strip->Update(1.0f);
     const float x = strip->GetContext()->GetRenderRealPT().x;
-    EXPECT_NEAR(x, 860.0f, 0.01f);
+    EXPECT_NEAR(x, 200.0f, 0.01f);
     Send(marquee, 10, 71);
     EXPECT_FLOAT_EQ(strip->GetContext()->GetRenderRealPT().x, x);
-    // The first (980 px) ends, then the second (1020 px) starts at the right edge.
+    // The first (320 px) ends, then the second (360 px) starts at the right edge.
     RunToEnd(marquee, strip, 30.0f);
     EXPECT_EQ(Reports(2), (std::vector<PeerNoticeShown>{{0, 71}, {0, 72}}));
     // Notices that arrive later are shown at the next request.
@@ -528,11 +594,11 @@ protected:
 TEST_F(MarqueeLargeScreenTest, TheTextMovesAHundredPixelsASecondAtAnyScale) {
     MarqueeGUIImpl* strip = Start({Marquee(81, "abcd", 1, 0)});
     ASSERT_NE(strip, nullptr);
-    EXPECT_NEAR(strip->GetContext()->GetRenderRealPT().x, 1920.0f, 0.01f);
+    EXPECT_NEAR(strip->GetContext()->GetRenderRealPT().x, 600.0f, 0.01f);
     for (int i = 0; i < 10; ++i) {
         strip->Update(0.1f);
     }
-    EXPECT_NEAR(strip->GetContext()->GetRenderRealPT().x, 1820.0f, 0.05f);
+    EXPECT_NEAR(strip->GetContext()->GetRenderRealPT().x, 500.0f, 0.05f);
 }
 
 } // namespace

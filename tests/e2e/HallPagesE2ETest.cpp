@@ -1,0 +1,273 @@
+// Whole-program tests of the hall and the pages a player meets over it, online against the
+// game-server peer's demo account: entries whose page has no layout show disabled and open nothing,
+// and Escape brings the hall back from the pages that do open; a login notice whose picture or web
+// page does not come says so and closes; the login week shows each run item with its own picture;
+// the daily report the server sends stays due while no page can show it; and the game has one
+// version, the bundle's.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace HallPagesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::PeerNoticeShown;
+
+struct HallRun {
+    e2e::RunResult run;
+    std::vector<e2e::TraceLine> trace;
+    testsupport::TempDir dir;
+    std::string Shot(const std::string& name) const { return dir.Path() + "/" + name + ".png"; }
+};
+
+// Runs the game logged in to peer on a home that has seen the tutorial, the hall's guide and the mail
+// hint, playing lines (frame, action; "shot NAME" takes the screenshot NAME), for frames frames.
+void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
+             int frames) {
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return;
+    }
+    e2e::WriteTutorialDone(hall.dir, {false, true});
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        const std::string line =
+            action.rfind("shot ", 0) == 0 ? "screenshot " + hall.Shot(action.substr(5)) : action;
+        script += std::to_string(frame) + " " + line + "\n";
+    }
+    const std::string trace = hall.dir.Path() + "/events.txt";
+    hall.run = e2e::RunHalvorn(
+        hall.dir,
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, hall.dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    hall.trace = e2e::ParseTrace(hall.dir.Read("events.txt"));
+}
+
+// The demo account without the login week and the login notices: nothing comes over the hall.
+void UseQuietDemoAccount(GameServerPeer& peer) {
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+}
+
+// Frames in [from, to) at which receiver was handed event.
+size_t CountBetween(const std::vector<e2e::TraceLine>& trace, const std::string& event,
+                    const std::string& receiver, int from, int to) {
+    return std::count_if(trace.begin(), trace.end(), [&](const e2e::TraceLine& line) {
+        return line.event == event && line.receiver == receiver && line.frame >= from && line.frame < to;
+    });
+}
+
+// The hall on its own settles well before frame 400.
+constexpr int kEntriesFrom = 400;
+constexpr int kOptionsFrame = 480;
+constexpr int kAboutFrame = 520;
+constexpr int kEscapeFrame = 560;
+constexpr int kMailFrame = 620;
+constexpr int kEscapeMailFrame = 680;
+constexpr int kHallFrames = 740;
+
+// Every entry whose page the content has no layout for (the role, mount and pet pages, their
+// previews, the daily tasks, the shop's purchase page behind both "+" buttons) is pressed: none
+// opens anything. The options page and its about page, then the mailbox, each close with Escape, and
+// the hall is shown again each time.
+TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    std::vector<std::pair<int, std::string>> lines;
+    int frame = kEntriesFrom;
+    for (const char* entry : {"RoleButton", "MountButton", "PetButton", "Pan_RolePicArea", "Pan_MountShow",
+                              "Pan_PetShow", "DailyButton", "Btn_CoinAdd", "btn_addswing"}) {
+        lines.emplace_back(frame, std::string("click ") + entry);
+        frame += 5;
+    }
+    lines.emplace_back(frame + 10, "shot entries");
+    lines.emplace_back(kOptionsFrame, "click SetupButton");
+    lines.emplace_back(kAboutFrame, "click Btn_About");
+    lines.emplace_back(kAboutFrame + 30, "shot about");
+    lines.emplace_back(kEscapeFrame, "key Escape");
+    lines.emplace_back(kEscapeFrame + 40, "shot back");
+    lines.emplace_back(kMailFrame, "click NewsButton");
+    lines.emplace_back(kEscapeMailFrame, "key Escape");
+    lines.emplace_back(kEscapeMailFrame + 40, "shot back2");
+    HallRun hall;
+    RunHall(hall, peer, lines, kHallFrames);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+
+    // The menu knows which pages it has no layout for, and says so once.
+    const std::string& err = hall.run.err;
+    const size_t named = err.find("MainMenuGUIComp: the content has no layouts for the pages ");
+    ASSERT_NE(named, std::string::npos) << err;
+    const std::string pages = err.substr(named, err.find('\n', named) - named);
+    for (const char* page : {"CharacterSelection", "MountSelection", "PetUI"}) {
+        EXPECT_NE(pages.find(page), std::string::npos) << page << " in: " << pages;
+    }
+
+    // The disabled entries pushed no page (every push tells the top bar first) and showed none.
+    EXPECT_EQ(CountBetween(hall.trace, "10/42", "BaseFrame", kEntriesFrom, kOptionsFrame), 0u) << err;
+    for (const char* page : {"CharacterSelection", "MountSelection", "PetUI", "MainUpgrade", "PointMallUI"}) {
+        EXPECT_EQ(CountBetween(hall.trace, "10/40", page, 0, kHallFrames), 0u) << page;
+    }
+
+    // The options page and the about page over it opened; Escape closed both and showed the hall.
+    EXPECT_EQ(CountBetween(hall.trace, "10/40", "OptionUI", kOptionsFrame, kAboutFrame), 1u) << err;
+    EXPECT_EQ(CountBetween(hall.trace, "10/40", "AboutUI", kAboutFrame, kEscapeFrame), 1u) << err;
+    EXPECT_GE(CountBetween(hall.trace, "10/41", "AboutUI", kEscapeFrame, kMailFrame), 1u) << err;
+    EXPECT_GE(CountBetween(hall.trace, "10/41", "OptionUI", kEscapeFrame, kMailFrame), 1u) << err;
+    EXPECT_GE(CountBetween(hall.trace, "10/40", "Hall", kEscapeFrame, kMailFrame), 1u) << err;
+    // The mailbox likewise.
+    EXPECT_EQ(CountBetween(hall.trace, "10/40", "MailBox", kMailFrame, kEscapeMailFrame), 1u) << err;
+    EXPECT_GE(CountBetween(hall.trace, "10/41", "MailBox", kEscapeMailFrame, kHallFrames), 1u) << err;
+    EXPECT_GE(CountBetween(hall.trace, "10/40", "Hall", kEscapeMailFrame, kHallFrames), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 2u) << err;
+
+    // The hall on screen after each: its coral start buttons and the Mail button, no plate over them.
+    for (const char* shot : {"entries", "back", "back2"}) {
+        const e2e::Png png = e2e::ReadPng(hall.Shot(shot));
+        ASSERT_TRUE(png.ok) << shot;
+        e2e::ExpectSpots(png,
+                         {{"the classic start button", 40, 600, e2e::kCoral},
+                          {"the advanced start button", 320, 600, e2e::kCoral},
+                          {"the Mail button", 370, 600, e2e::kCoral}},
+                         shot);
+    }
+    // The about page had its own close button on its title band (448..552, 118..158 on screen).
+    const e2e::Png about = e2e::ReadPng(hall.Shot("about"));
+    ASSERT_TRUE(about.ok);
+    EXPECT_GT(e2e::PixelsNear(about, e2e::kCoral, 650, 120, 750, 156, 12), 1500u) << "the about page's close";
+}
+
+// The demo account's daily report arrives at the login; no page can show it yet, so it is not saved
+// as shown (the file keeps the report due, or is not written at all).
+TEST(HallPagesE2ETest, TheDailyReportStaysDueWhileNoPageShowsIt) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    HallRun hall;
+    RunHall(hall, peer, {}, 500);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    EXPECT_EQ(e2e::CountLines(hall.run.err, "the account's data is in"), 1u) << hall.run.err;
+    const std::string saved = hall.dir.Read("home/Library/Caches/ReportInfo");
+    // The version "1.0" after its length, then the shown flag.
+    if (!saved.empty()) {
+        ASSERT_GE(saved.size(), 8u);
+        EXPECT_EQ(saved.substr(4, 3), "1.0");
+        EXPECT_EQ(saved[7], '\0') << "the report was saved as shown";
+    }
+    EXPECT_EQ(CountBetween(hall.trace, "10/40", "DailyReport", 0, 500), 0u);
+}
+
+// The picture notice's picture cannot be fetched (nothing listens at its address): the card says so
+// at once. The web notice's page never comes: after the time-out of the game's clock (10 s, 625
+// frames) the spinner is gone and the page's place says so. Each closes with its button, and every
+// notice is reported as seen.
+TEST(HallPagesE2ETest, ANoticeWhosePictureOrPageDoesNotComeSaysSoAndCloses) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNoticePictureUrl("http://127.0.0.1:9/notice.png");
+    constexpr int kWebShown = 340;
+    HallRun hall;
+    RunHall(hall, peer,
+            {{320, "click btn_close"},
+             {kWebShown + 300, "shot waiting"},
+             {kWebShown + 660, "shot failed"},
+             {kWebShown + 680, "click btn_ok"},
+             {kWebShown + 720, "click btn_ok"}},
+            kWebShown + 760);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const std::string& err = hall.run.err;
+    EXPECT_EQ(e2e::CountLines(err, "Notice: the notice's picture could not be loaded"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Notice: the notice's page did not come in time"), 1u) << err;
+    EXPECT_EQ(peer.ShownNotices(), (std::vector<PeerNoticeShown>{{1, 4}, {1, 5}, {1, 2}})) << err;
+    // The queue of login notices ended with the last close.
+    EXPECT_GE(std::count_if(hall.trace.begin(), hall.trace.end(),
+                            [](const e2e::TraceLine& line) { return line.event == "9/48"; }),
+              1);
+
+    // The web page's place (480 x 272 at (240, 180) on screen): while waiting, the web view covers it;
+    // after the time-out the place's own white shows again, with the failure's dark text on it.
+    constexpr e2e::Rgb kPlace{0xF8, 0xF8, 0xF8};
+    const e2e::Png waiting = e2e::ReadPng(hall.Shot("waiting"));
+    const e2e::Png failed = e2e::ReadPng(hall.Shot("failed"));
+    ASSERT_TRUE(waiting.ok && failed.ok) << err;
+    EXPECT_LT(e2e::PixelsNear(waiting, kPlace, 240, 180, 720, 452, 4), 20000u)
+        << "the web view while waiting";
+    EXPECT_GT(e2e::PixelsNear(failed, kPlace, 240, 180, 720, 452, 4), 50000u)
+        << "the place after the time-out";
+    EXPECT_GT(e2e::PixelsNear(failed, e2e::kNight, 240, 290, 720, 340, 40), 300u) << "the failure's text";
+}
+
+// The week of the demo account (day 4 today): day 4's hearts show the coral heart token, not a
+// picture reading "WING", and day 7's lucky charm (item 3006) its green gem, not the coins' picture.
+TEST(HallPagesE2ETest, TheWeekShowsEachGiftWithItsOwnPicture) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    peer.SetNotices({});
+    HallRun hall;
+    RunHall(hall, peer, {{330, "shot week"}}, 340);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const e2e::Png week = e2e::ReadPng(hall.Shot("week"));
+    ASSERT_TRUE(week.ok) << hall.run.err;
+    // The icon (72 x 72) of a day panel at (39, 40) in it; the panels of days 1-4 at (150 + 168 (n -
+    // 1), 140), of days 5-7 at (237 + 168 (n - 5), 328).
+    const auto icon = [](int day) {
+        const uint32_t left = day <= 4 ? 150 + 168 * (day - 1) : 237 + 168 * (day - 5);
+        const uint32_t top = day <= 4 ? 140 : 328;
+        return std::pair<uint32_t, uint32_t>{left + 39, top + 40};
+    };
+    constexpr e2e::Rgb kGreen{0x9B, 0xC5, 0x3D};
+    constexpr e2e::Rgb kSky{0x5B, 0xC0, 0xEB};
+    const auto [x4, y4] = icon(4);
+    EXPECT_GT(e2e::PixelsNear(week, e2e::kCoral, x4, y4, x4 + 72, y4 + 72, 16), 1000u) << "day 4's hearts";
+    EXPECT_LT(e2e::PixelsNear(week, kSky, x4, y4, x4 + 72, y4 + 72, 16), 50u) << "no WING plate";
+    const auto [x7, y7] = icon(7);
+    EXPECT_GT(e2e::PixelsNear(week, kGreen, x7, y7, x7 + 72, y7 + 72, 24), 500u) << "day 7's lucky charm";
+    EXPECT_LT(e2e::PixelsNear(week, e2e::kSun, x7, y7, x7 + 72, y7 + 72, 24), 50u) << "no coin";
+}
+
+std::string ContentFile(const std::string& relative) {
+    std::ifstream in(std::string(HALVORN_CONTENT) + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `halvorn --version`, the bundle's CFBundleVersion and the login page (which shows the configured
+// version, and the shipped configuration names none) agree.
+TEST(HallPagesE2ETest, TheGameHasOneVersionTheBundles) {
+    testsupport::TempDir dir;
+    const e2e::RunResult version = e2e::RunHalvorn(dir, {"--version"});
+    ASSERT_EQ(version.status, 0) << version.err;
+    ASSERT_EQ(version.out.rfind("halvorn ", 0), 0u) << version.out;
+    std::string number = version.out.substr(8);
+    number.erase(number.find_last_not_of("\r\n") + 1);
+
+    const std::string plist = ContentFile("Info.plist");
+    const std::string key = "<key>CFBundleVersion</key>";
+    const size_t at = plist.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const size_t open = plist.find("<string>", at) + 8;
+    EXPECT_EQ(plist.substr(open, plist.find("</string>", open) - open), number);
+
+    const std::string config = ContentFile("Config/GameCore_Config.xml");
+    ASSERT_FALSE(config.empty());
+    EXPECT_EQ(config.find("<Info Code="), std::string::npos) << "a second version in the configuration";
+}
+
+} // namespace
+
+} // namespace HallPagesE2ETestCases
