@@ -295,7 +295,7 @@ void UserImageMgr::Update() {
         if (state == UserImageTask::kWaiting && !started) {
             started = true;
             StartLoad(task);
-        } else if (state == UserImageTask::kDownloaded && !submitted && (task.result == 0 || !told)) {
+        } else if (state == UserImageTask::kDownloaded && (task.result == 0 ? !submitted : !told)) {
             if (task.result == 0) {
                 submitted = true;
                 if (!task.fromCache) {

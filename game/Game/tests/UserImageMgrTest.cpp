@@ -594,6 +594,26 @@ TEST_F(UserImageMgrTest, NoPictureIsDecodedOnTheMainThread) {
     EXPECT_EQ(peer.PictureRequests(), 2u);
 }
 
+// A side file whose picture is gone, cut short or no picture at all: the picture is fetched again,
+// as when nothing was kept.
+TEST_F(UserImageMgrTest, ACachedPictureThatDoesNotDecodeIsFetchedAgain) {
+    const std::string good = HttpTestPeer::PictureBytes(Picture::Png);
+    const std::string side = std::to_string(kNow) + "\n.png\n" + std::to_string(good.size()) + "\n";
+    sandbox.Home().Write("Library/Caches/UserImage/gone.cfg", side);
+    Cache("cut", good.substr(0, good.size() / 2), side);
+    Cache("junk", std::string(good.size(), 'j'), side);
+    for (const char* uin : {"gone", "cut", "junk"}) {
+        peer.SetPicture(uin, Picture::Png);
+        EXPECT_EQ(Mgr().SetContent(told.Callback(), uin, Url(uin)), UserImageMgr::kStateWaiting);
+        Settle();
+        EXPECT_EQ(Read(std::string(uin) + ".png"), good) << uin;
+        EXPECT_NE(Mgr().GetTextureByUin(uin), nullptr) << uin;
+    }
+    EXPECT_EQ(told.calls,
+              (std::vector<std::pair<std::string, int32_t>>{{"gone", 0}, {"cut", 0}, {"junk", 0}}));
+    EXPECT_EQ(peer.PictureRequests(), 3u);
+}
+
 // A manager that goes while a picture is being decoded waits for it and leaves nothing behind.
 TEST_F(UserImageMgrTest, AManagerDestroyedWhileDecodingStopsCleanly) {
     peer.SetPicture("p", Picture::Png, 256);
