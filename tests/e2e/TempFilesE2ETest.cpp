@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,34 @@ TEST(TempFilesE2E, AStartRemovesEveryLeftoverTemporaryAndKeepsRealFiles) {
     EXPECT_TRUE(IsFolder(dir.Path() + "/reg")) << run.err;
     EXPECT_FALSE(Exists(std::string(HALVORN_CONTENT) + "/reg"));
     EXPECT_FALSE(Exists(std::string(HALVORN_CONTENT) + "/pb"));
+}
+
+// Whatever temporary of its own is left when the game ends (here after SIGTERM, with writes it
+// will never complete planted while it runs) goes with the exit; another running writer's stays.
+TEST(TempFilesE2E, AnExitRemovesItsOwnTemporariesOnly) {
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("away.txt", "5 resign-active\n");
+    e2e::Started started =
+        e2e::StartHalvorn(dir, With({"--headless", "--fixed-step", "16", "--mute", "--script", script}));
+    const bool away = e2e::WaitForOutput(started, "Application will resign active");
+    const std::string game = std::to_string(started.pid);
+    const std::vector<std::string> own = {
+        dir.Write("home/Documents/.halvorn-tmp-" + game + "-90-save", "cut"),
+        dir.Write("home/Library/Caches/UserImage/.halvorn-tmp-" + game + "-91-picture", "cut"),
+    };
+    const std::string others =
+        dir.Write("home/Documents/.halvorn-tmp-" + std::to_string(getpid()) + "-92-save", "being written");
+    e2e::SignalHalvorn(started, SIGTERM);
+    const RunResult run = e2e::WaitHalvorn(started, 120);
+    ASSERT_TRUE(away) << run.err;
+    // An orderly shut-down that still tells the caller what ended it.
+    ASSERT_EQ(run.status, 128 + SIGTERM) << run.err;
+    for (const std::string& path : own) {
+        EXPECT_FALSE(Exists(path)) << path;
+        EXPECT_EQ(e2e::CountLines(run.err, path + ", a temporary file no write will complete"), 1u)
+            << run.err;
+    }
+    EXPECT_TRUE(Exists(others));
 }
 
 } // namespace TempFilesE2ETestCases
