@@ -231,6 +231,9 @@ public:
     PetData* GetPetByType(uint32_t type);
     // Removes the first pet of the type, keeping the others' order; its index, 0 when none.
     size_t ClearPetsByType(uint32_t type);
+    // Removes the pet of that id, keeping the others' order; false when none has it. Ended trials
+    // go this way: a player may own a pet of the same type as the trial.
+    bool ClearPetByID(uint64_t id);
     void ResetCurrentPetType() { mCurrentPetId = 0; }
     // The type of the pet taken into runs; 0 when none is or it is not owned.
     int32_t GetSelectedPetType() const;
@@ -242,7 +245,8 @@ public:
     // Every frame from the hall: ended backgrounds go; the current one falls back to the other.
     void UpdateBGPInfo(float dt);
 
-    // Trials that ended before the server time: state 0 and expiry 0 (pets are removed).
+    // Trials that ended before the server time: state 0 and expiry 0 (pets are removed). A trial
+    // whose expiry is the current second still runs for that second.
     // RefreshRoleExpiredData and RefreshMountsExpiredData end them silently; the ...ExpiredTime
     // forms tell the player and return 0 (none ended), 1 (only trials not in use) or 2 (the one
     // in use). The CheckUse... forms do so only when the trial in use has ended, else 0.

@@ -5,6 +5,7 @@
 
 #include "MainMenuGUIComp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -142,6 +143,16 @@ size_t PlayerData::ClearPetsByType(uint32_t type) {
     return 0;
 }
 
+bool PlayerData::ClearPetByID(uint64_t id) {
+    const auto it =
+        std::find_if(mPets.begin(), mPets.end(), [id](const PetData& pet) { return pet.petId == id; });
+    if (it == mPets.end()) {
+        return false;
+    }
+    mPets.erase(it);
+    return true;
+}
+
 int32_t PlayerData::GetSelectedPetType() const {
     const PetData* pet = mCurrentPetId != 0 ? GetPetByID(mCurrentPetId) : nullptr;
     return pet != nullptr ? static_cast<int32_t>(pet->petType) : 0;
@@ -265,7 +276,7 @@ int32_t PlayerData::RefreshMountsExpiredTime() {
 int32_t PlayerData::RefreshPetExpiredTime() {
     std::string names;
     int32_t result = 0;
-    std::vector<uint32_t> ended;
+    std::vector<uint64_t> ended;
     bool currentEnded = false;
     const uint32_t now = TimeWraper::GetServerTime();
     for (PetData& pet : mPets) {
@@ -274,7 +285,7 @@ int32_t PlayerData::RefreshPetExpiredTime() {
         }
         pet.state = 0;
         pet.expireTime = 0;
-        ended.push_back(pet.petType);
+        ended.push_back(pet.petId);
         const bool current = pet.petId == mCurrentPetId;
         currentEnded = currentEnded || current;
         AddEndedName(names, result, PetName(pet.petType), current);
@@ -282,8 +293,8 @@ int32_t PlayerData::RefreshPetExpiredTime() {
     if (currentEnded) {
         mCurrentPetId = 0;
     }
-    for (uint32_t type : ended) {
-        ClearPetsByType(type);
+    for (uint64_t id : ended) {
+        ClearPetByID(id);
     }
     if (result != 0) {
         ShowTrialMessage(this, result == 2, "TEXT_Pets", names,
@@ -332,9 +343,8 @@ void PlayerData::ForcePetsExpired() {
     }
     pet->state = 0;
     pet->expireTime = 0;
-    const uint32_t type = pet->petType;
-    const std::string name = PetName(type);
-    ClearPetsByType(type);
+    const std::string name = PetName(pet->petType);
+    ClearPetByID(pet->petId);
     ShowTrialMessage(this, true, "TEXT_Pets", " " + name + " ", &PlayerData::OnReqOpenPetSelect);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,11 @@ struct UserImageInfo {
     // The extension the first two bytes of a body name (".un" for anything else, also for a body
     // under two bytes); reads at most two bytes.
     static const char* ExtOfBody(const uint8_t* body, uint32_t length);
+    // The width and height a picture's header announces (PNG, JPEG, GIF, BMP), read from the
+    // first bytes of its file without decoding anything; false when the bytes give no size.
+    static bool PictureSize(const uint8_t* head, size_t length, uint32_t& width, uint32_t& height);
+    // How many bytes of a file PictureSize may need: a JPEG's size follows its leading segments.
+    static constexpr size_t kMaxHeadBytes = 256u * 1024u;
 };
 
 } // namespace HalvornGame

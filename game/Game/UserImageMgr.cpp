@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "GameUtils.h"
+#include "HostTempFiles.h"
 #include "HttpClientMgr.h"
 #include "NPFile.h"
 #include "NPGUIRemotePicture.h"
@@ -67,12 +69,18 @@ void Publish(UserImageTask& task, int32_t result) {
 
 } // namespace
 
-UserImageMgr::UserImageMgr() : TracedService("UserImageMgr"), mSeconds(&ImageWallClockSeconds) {
+UserImageMgr::UserImageMgr()
+    : TracedService("UserImageMgr"), mSeconds(&ImageWallClockSeconds),
+      mMainThread(std::this_thread::get_id()),
+      mDecoder(std::make_unique<UserImageDecoder>(
+          [this](const std::string& path, int32_t size) { return DecodePicture(path, size); })) {
     Zudad::Singleton<HttpClientMgr>::Create();
     HttpClientMgr::self->Init(kTransferTimeoutMs);
 }
 
 UserImageMgr::~UserImageMgr() {
+    // The decoder's thread writes into tasks: it stops before they go.
+    mDecoder.reset();
     // Abandoning a request waits for a completion under way and stops any later one, so no
     // download reaches a task freed below.
     for (const auto& task : mTasks) {
@@ -203,60 +211,81 @@ int32_t UserImageMgr::GetImage(UserImageTask& task) {
     if (info.ext == ".un") {
         return 1;
     }
-    return task.flag < 0 ? StartExchange(task.uin, info.ext, info.size)
-                         : StartHDExchange(task.uin, task.flag, info.ext, info.size);
+    // Decoded off the main loop: the request waits for its picture like a download.
+    task.fromCache = true;
+    task.size = info.size;
+    task.picturePrefix = PathPrefix(task.uin, task.flag);
+    task.state.store(UserImageTask::kDownloaded, std::memory_order_release);
+    return 0;
 }
 
-std::unique_ptr<UserImageTexture> UserImageMgr::LoadPicture(const std::string& prefix, const std::string& ext,
-                                                            int32_t size) const {
-    if (mFolder.empty() || size < 0 || ext == ".un" || NPImageLoader::sInstance == nullptr) {
+std::unique_ptr<NPPixelBuffer> UserImageMgr::DecodePicture(const std::string& path, int32_t size) const {
+    if (mFolder.empty() || size < 0 || NPImageLoader::sInstance == nullptr) {
         return nullptr;
     }
-    const std::string path = prefix + ext;
     NPFile file;
     if (!file.Open(path, NPFile::OpenRead | NPFile::OpenBinary) ||
         file.Size() < static_cast<uint64_t>(size)) {
         return nullptr;
     }
-    std::unique_ptr<NPPixelBuffer> pixels = NPImageLoader::sInstance->ReadImageStream(path, &file);
-    if (!pixels) {
+    // The header says how big the picture would be: a small file may hold a huge image.
+    std::vector<uint8_t> head(
+        static_cast<size_t>(std::min<uint64_t>(file.Size(), UserImageInfo::kMaxHeadBytes)));
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (file.Read(head.data(), static_cast<uint32_t>(head.size())) != head.size() ||
+        !UserImageInfo::PictureSize(head.data(), head.size(), width, height) || width == 0 || height == 0 ||
+        width > kMaxPictureSide || height > kMaxPictureSide) {
+        r3aLog("UserImageMgr: %s is no picture of at most %u x %u (%u x %u); refused", path.c_str(),
+               kMaxPictureSide, kMaxPictureSide, width, height);
         return nullptr;
     }
-    return std::make_unique<UserImageTexture>(std::move(pixels), path);
+    file.Seek(0, NPFile::SeekStart);
+    mDecodes.fetch_add(1);
+    if (std::this_thread::get_id() == mMainThread) {
+        mMainThreadDecodes.fetch_add(1);
+    }
+    std::unique_ptr<NPPixelBuffer> pixels = NPImageLoader::sInstance->ReadImageStream(path, &file);
+    // The decoder's own idea of the size is the one that counts.
+    if (pixels && (pixels->GetWidth(0) > kMaxPictureSide || pixels->GetHeight(0) > kMaxPictureSide)) {
+        return nullptr;
+    }
+    return pixels;
 }
 
-int32_t UserImageMgr::StartExchange(const std::string& uin, const std::string& ext, int32_t size) {
-    if (GetTextureByUin(uin) != nullptr) {
-        return 1;
-    }
-    std::unique_ptr<UserImageTexture> texture = LoadPicture(PathPrefix(uin, -1), ext, size);
-    if (!texture) {
-        return 0;
-    }
-    mTextures[uin] = std::move(texture);
-    return 1;
+void UserImageMgr::WaitForDecodes() {
+    mDecoder->WaitIdle();
 }
 
-int32_t UserImageMgr::StartHDExchange(const std::string& uin, int32_t flag, const std::string& ext,
-                                      int32_t size) {
-    const HDKey key(uin, flag);
-    if (mHDTextures.count(key) != 0) {
-        return 1;
+void UserImageMgr::BeginDecode(UserImageTask& task) {
+    task.decodePath = task.picturePrefix + task.ext;
+    task.decoded.store(false, std::memory_order_relaxed);
+    task.state.store(UserImageTask::kDecoding, std::memory_order_release);
+    mDecoder->Submit(&task);
+}
+
+bool UserImageMgr::KeepTexture(UserImageTask& task) {
+    if (!task.pixels) {
+        return false;
     }
-    std::unique_ptr<UserImageTexture> texture = LoadPicture(PathPrefix(uin, flag), ext, size);
-    if (!texture) {
-        return 0;
+    auto texture = std::make_unique<UserImageTexture>(std::move(task.pixels), task.decodePath);
+    if (task.flag < 0) {
+        mTextures[task.uin] = std::move(texture);
+        return true;
     }
     // Large pictures are big: two are kept at most.
-    if (mHDTextures.size() > 1) {
+    const HDKey key(task.uin, task.flag);
+    if (mHDTextures.count(key) == 0 && mHDTextures.size() > 1) {
         mHDTextures.clear();
     }
     mHDTextures[key] = std::move(texture);
-    return 1;
+    return true;
 }
 
 void UserImageMgr::Update() {
     bool started = false;
+    bool submitted = false;
+    bool told = false;
     CallBack callBack;
     std::string uin;
     int32_t result = 0;
@@ -266,11 +295,30 @@ void UserImageMgr::Update() {
         if (state == UserImageTask::kWaiting && !started) {
             started = true;
             StartLoad(task);
-        } else if (state == UserImageTask::kDownloaded && uin.empty()) {
+        } else if (state == UserImageTask::kDownloaded && (task.result == 0 ? !submitted : !told)) {
+            if (task.result == 0) {
+                submitted = true;
+                if (!task.fromCache) {
+                    TakeDownload(task);
+                }
+                BeginDecode(task);
+            } else {
+                told = true;
+                uin = task.uin;
+                result = -1;
+                callBack = Finish(task, -1);
+            }
+        } else if (state == UserImageTask::kDecoding && task.decoded.load(std::memory_order_acquire) &&
+                   task.fromCache && !task.pixels) {
+            // A cached file that is gone, cut short or no picture: fetched again, as when none was kept.
+            task.fromCache = false;
+            task.state.store(UserImageTask::kWaiting, std::memory_order_release);
+        } else if (state == UserImageTask::kDecoding && !told &&
+                   task.decoded.load(std::memory_order_acquire)) {
+            told = true;
             uin = task.uin;
-            result = FinishDownload(task);
-            callBack = std::move(task.callBack);
-            task.callBack = nullptr;
+            result = KeepTexture(task) ? 0 : -1;
+            callBack = Finish(task, result);
         } else if (state == UserImageTask::kFinished) {
             if (task.client != nullptr && HttpClientMgr::self != nullptr) {
                 HttpClientMgr::self->RetrieveHttpClient(task.client);
@@ -297,7 +345,8 @@ bool UserImageMgr::StartLoad(UserImageTask& task) {
     task.picturePrefix = PathPrefix(task.uin, task.flag);
     task.sidePath = SidePath(task.uin, task.flag);
     // Each download has a file of its own: two requests for one id may be in flight at once.
-    task.downloadPath = mFolder + ".download-" + std::to_string(++mDownloadSerial);
+    // A temporary name the start-up sweep knows: a kill before the rename leaves nothing for good.
+    task.downloadPath = host::TemporaryPath(mFolder, "picture");
     task.saveTime = static_cast<int32_t>(mSeconds());
     task.client = client;
     task.state.store(UserImageTask::kDownloading, std::memory_order_release);
@@ -339,25 +388,25 @@ void UserImageMgr::HTTP_CallBack(uint32_t status, void* /*data*/, uint32_t lengt
     Publish(task, 0);
 }
 
-int32_t UserImageMgr::FinishDownload(UserImageTask& task) {
-    int32_t result = task.result;
-    if (result == 0) {
-        // A picture that came in another format before leaves no file behind.
-        for (const char* ext : UserImageInfo::kExts) {
-            if (task.ext != ext) {
-                std::remove((task.picturePrefix + ext).c_str());
-            }
+void UserImageMgr::TakeDownload(UserImageTask& task) {
+    // A picture that came in another format before leaves no file behind.
+    for (const char* ext : UserImageInfo::kExts) {
+        if (task.ext != ext) {
+            std::remove((task.picturePrefix + ext).c_str());
         }
-        RefreshInfo(task);
-        const int32_t made = task.flag < 0 ? StartExchange(task.uin, task.ext, task.size)
-                                           : StartHDExchange(task.uin, task.flag, task.ext, task.size);
-        result = made == 1 ? 0 : -1;
     }
+    RefreshInfo(task);
+}
+
+UserImageMgr::CallBack UserImageMgr::Finish(UserImageTask& task, int32_t result) {
+    task.result = result;
     if (task.client != nullptr) {
         CountTraffic(*task.client);
     }
     task.state.store(UserImageTask::kFinished, std::memory_order_release);
-    return result;
+    CallBack callBack = std::move(task.callBack);
+    task.callBack = nullptr;
+    return callBack;
 }
 
 void UserImageMgr::RefreshInfo(const UserImageTask& task) {

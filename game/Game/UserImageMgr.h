@@ -1,14 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "ServiceStandIn.h"
+#include "UserImageDecoder.h"
 #include "UserImageInfo.h"
 #include "UserImageTask.h"
 #include "UserImageTexture.h"
@@ -19,8 +22,8 @@ namespace HalvornGame {
 
 // Downloads and caches the players' pictures, keyed by the player's id (uin): a pool of HTTP
 // clients fetches them into home + "/Library/Caches/UserImage/" (a picture and a ".cfg" side file
-// per id), and the main thread turns them into textures, one download started and one texture
-// built per frame, and tells the asking page.
+// per id), a thread of their own decodes them, and the main thread keeps the pictures and tells
+// the asking page, one download started and one picture handed out per frame.
 class UserImageMgr : public Zudad::Singleton<UserImageMgr>, private TracedService {
 public:
     // Told (uin, result) once a requested picture is ready (0) or failed (-1).
@@ -35,6 +38,9 @@ public:
     // A transfer still running this long (engine clock) is given up.
     static constexpr uint32_t kTransferTimeoutMs = 30000;
     static constexpr const char* kFolder = "UserImage/";
+    // The pages draw players at most this wide and high: a bigger picture is refused from its
+    // header, before anything is decoded.
+    static constexpr uint32_t kMaxPictureSide = 512;
 
     UserImageMgr();
     ~UserImageMgr() override;
@@ -45,9 +51,9 @@ public:
     void Update();
 
     // Files a picture request; 0 and nothing filed when uin or url is empty. Returns the request's
-    // state: kStateFinished when the picture is held or was loaded from the cache (the callback has
-    // then been told already), kStateWaiting when it waits for its download. A request of an
-    // owner stays its owner's until RemoveTasksOf.
+    // state: kStateFinished when the picture is held (the callback has then been told already),
+    // kStateWaiting when it waits for its download or for the decode of its cached file. A
+    // request of an owner stays its owner's until RemoveTasksOf.
     int32_t SetContent(CallBack callBack, const std::string& uin, const std::string& url,
                        const void* owner = nullptr);
     // The same for the high-definition picture of flag (not negative).
@@ -88,6 +94,14 @@ public:
     static std::string FileStem(const std::string& id);
     // The clock of save times and ages, in seconds since 1970 (tests replace it).
     void SetClock(int64_t (*seconds)()) { mSeconds = seconds; }
+    // Decodes a picture file of at least size bytes, refusing one whose header is not a known
+    // picture or exceeds kMaxPictureSide; runs on the decoder's thread (any thread may call it).
+    std::unique_ptr<NPPixelBuffer> DecodePicture(const std::string& path, int32_t size) const;
+    // Pictures decoded so far, and those of them decoded on the thread that made the manager.
+    uint32_t GetDecodeCount() const { return mDecodes.load(); }
+    uint32_t GetMainThreadDecodeCount() const { return mMainThreadDecodes.load(); }
+    // Blocks until the decoder has no picture left (tests).
+    void WaitForDecodes();
     // The requests not finished yet, oldest first.
     const std::vector<std::unique_ptr<UserImageTask>>& GetTasks() const { return mTasks; }
     // The download's completion, on the client's thread; user is the task.
@@ -102,15 +116,17 @@ private:
     int32_t GetImage(UserImageTask& task);
     UserImageInfo GetImageInfo(const std::string& uin, int32_t flag, const std::string& url);
     std::vector<UserImageInfo>& Infos(int32_t flag) { return flag < 0 ? mInfos : mHDInfos; }
-    int32_t StartExchange(const std::string& uin, const std::string& ext, int32_t size);
-    int32_t StartHDExchange(const std::string& uin, int32_t flag, const std::string& ext, int32_t size);
-    std::unique_ptr<UserImageTexture> LoadPicture(const std::string& prefix, const std::string& ext,
-                                                  int32_t size) const;
+    // Hands the task's picture file to the decoder.
+    void BeginDecode(UserImageTask& task);
+    // Keeps the decoded picture of the task; false when it has none.
+    bool KeepTexture(UserImageTask& task);
     std::string PathPrefix(const std::string& uin, int32_t flag) const;
     std::string SidePath(const std::string& uin, int32_t flag) const;
     bool StartLoad(UserImageTask& task);
-    // Builds the texture of a downloaded task and returns what its page is told.
-    int32_t FinishDownload(UserImageTask& task);
+    // A download arrived: files of the picture's other formats go and its entry is refreshed.
+    void TakeDownload(UserImageTask& task);
+    // Ends a task with the result its page is told; takes its callback out.
+    CallBack Finish(UserImageTask& task, int32_t result);
     void RefreshInfo(const UserImageTask& task);
     void CountTraffic(const NPHTTPClient& client);
 
@@ -122,12 +138,16 @@ private:
     std::string mFolder;
     bool mInitialized = false;
     int64_t (*mSeconds)();
-    uint32_t mDownloadSerial = 0;
     uint32_t mMobileUp = 0;
     uint32_t mMobileDown = 0;
     uint32_t mWifiUp = 0;
     uint32_t mWifiDown = 0;
     int32_t mNetworkType = -1;
+    std::thread::id mMainThread;
+    mutable std::atomic<uint32_t> mDecodes{0};
+    mutable std::atomic<uint32_t> mMainThreadDecodes{0};
+    // Declared last, destroyed first: its thread stops before anything it reads goes.
+    std::unique_ptr<UserImageDecoder> mDecoder;
 };
 
 } // namespace HalvornGame

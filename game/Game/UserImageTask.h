@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "NPPixelBuffer.h"
 
 class NPHTTPClient;
 
@@ -11,12 +14,14 @@ namespace HalvornGame {
 
 // One picture request. The download's completion runs on the client's thread and writes ext,
 // size and result, then state last (release); the main thread reads them only after it has seen
-// state kDownloaded (acquire). callBack and owner are the main thread's alone.
+// state kDownloaded (acquire). The picture is then decoded on the decoder's thread (kDecoding),
+// which writes pixels, then decoded last (release). callBack and owner are the main thread's alone.
 struct UserImageTask {
     static constexpr int32_t kWaiting = 0;
     static constexpr int32_t kDownloading = 1;
     static constexpr int32_t kDownloaded = 2;
     static constexpr int32_t kFinished = 3;
+    static constexpr int32_t kDecoding = 4;
 
     std::string uin;
     std::string url;
@@ -35,6 +40,12 @@ struct UserImageTask {
     std::string sidePath;
     std::string downloadPath;
     int32_t saveTime = 0;
+    // A picture found in the cache at filing time: decoded without a download.
+    bool fromCache = false;
+    // The file the decoder reads, and what it made of it.
+    std::string decodePath;
+    std::unique_ptr<NPPixelBuffer> pixels;
+    std::atomic<bool> decoded{false};
 };
 
 } // namespace HalvornGame

@@ -11,6 +11,7 @@ namespace {
 // ours; until that connection exists this one stands in for it.
 // TODO(NPCSSocketService): read the connection's copy.
 int64_t sConnectionDiff = 0;
+unsigned int (*sSecondsClock)() = nullptr;
 } // namespace
 
 void TimeWraper::SetLocalServerDiff(int diff) {
@@ -31,7 +32,11 @@ unsigned int TimeWraper::GetLocalTime(unsigned int server) {
 }
 
 unsigned int TimeWraper::GetSecondsTime() {
-    return static_cast<unsigned int>(time(nullptr));
+    return sSecondsClock != nullptr ? sSecondsClock() : static_cast<unsigned int>(time(nullptr));
+}
+
+void TimeWraper::SetSecondsClock(unsigned int (*clock)()) {
+    sSecondsClock = clock;
 }
 
 bool TimeWraper::IsTimeExpired(unsigned int serverTime) {
@@ -39,7 +44,7 @@ bool TimeWraper::IsTimeExpired(unsigned int serverTime) {
     if (local < 0) {
         local = 0;
     }
-    return static_cast<int64_t>(time(nullptr)) >= local;
+    return static_cast<int64_t>(GetSecondsTime()) >= local;
 }
 
 } // namespace HalvornGame

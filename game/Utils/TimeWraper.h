@@ -16,6 +16,8 @@ public:
     static unsigned int GetLocalTime(unsigned int server);
     /// The local clock in seconds.
     static unsigned int GetSecondsTime();
+    /// Replaces the local clock (tests pin a second with it); null goes back to the system clock.
+    static void SetSecondsClock(unsigned int (*clock)());
     /// Whether the server clock has reached serverTime.
     static bool IsTimeExpired(unsigned int serverTime);
 

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "HostPaths.h"
 #include "r3aLog.h"
 
 namespace {
@@ -169,13 +171,13 @@ bool NPSfnt::ExportFontFile(const std::string& path, int32_t faceIndex, const st
         r3aLog("NPSfnt: \"%s\" has too many or too large tables", path.c_str());
         return false;
     }
-    const std::string temp = outPath + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temp;
+    const int fd = host::CreateFileBeside(outPath, "font", temp);
     if (fd < 0) {
-        r3aLog("NPSfnt: cannot write \"%s\": %s", temp.c_str(), std::strerror(errno));
+        r3aLog("NPSfnt: cannot write beside \"%s\": %s", outPath.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp.c_str(), outPath.c_str()) != 0) {
         ok = false;

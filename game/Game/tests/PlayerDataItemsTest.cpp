@@ -64,6 +64,12 @@ std::string Desc(uint8_t type, const std::string& name) {
 const std::string kLongName(170, 'L');
 const std::string kOtherLongName(170, 'M');
 
+// The local clock of these tests stands still, so a trial can end exactly at the current second.
+constexpr unsigned int kPinnedSecond = 1'800'000'000u;
+unsigned int PinnedClock() {
+    return kPinnedSecond;
+}
+
 class PlayerDataItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,9 +104,11 @@ protected:
         while (PopupGUI::self->GetCurrentMessage() != nullptr) {
             PopupGUI::self->PressButton(0);
         }
+        HalvornGame::TimeWraper::SetSecondsClock(&PinnedClock);
         now = HalvornGame::TimeWraper::GetServerTime();
     }
     void TearDown() override {
+        HalvornGame::TimeWraper::SetSecondsClock(nullptr);
         PopupGUI::DestroyInstance();
         Zudad::EntityManager::self->RemoveAllEntity(true);
         Zudad::EntityManager::self->Update(0.0f);
@@ -286,6 +294,86 @@ TEST_F(PlayerDataItemsTest, EndedPetTrialsAreRemovedAndTheCurrentPetCleared) {
     EXPECT_EQ(player.GetCurrentPetId(), 0u);
     ASSERT_EQ(player.GetPets().size(), 1u);
     EXPECT_EQ(player.GetPets()[0].petId, 21u);
+}
+
+// An owned pet listed before a trial of its type: ending the trial must not take the owned one.
+TEST_F(PlayerDataItemsTest, AnEndedPetTrialTakesOnlyItselfNotAnOwnedPetOfItsType) {
+    PetData owned;
+    owned.petId = 31;
+    owned.petType = 7;
+    PetData trial = owned;
+    trial.petId = 32;
+    trial.state = 1;
+    trial.expireTime = now - 1;
+    PetData other = owned;
+    other.petId = 33;
+    other.petType = 8;
+
+    player.GetPets() = {owned, trial, other};
+    player.SetCurrentPetId(32);
+    EXPECT_EQ(player.CheckUsePetExpired(), 2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"[pet in use: Cat ]"});
+    std::vector<uint64_t> ids;
+    for (const PetData& pet : player.GetPets()) {
+        ids.push_back(pet.petId);
+    }
+    EXPECT_EQ(ids, (std::vector<uint64_t>{31, 33}));
+
+    // Not in use: the hall's sweep of every trial.
+    player.GetPets() = {owned, trial};
+    player.SetCurrentPetId(31);
+    EXPECT_EQ(player.RefreshPetExpiredTime(), 1);
+    Messages();
+    ASSERT_EQ(player.GetPets().size(), 1u);
+    EXPECT_EQ(player.GetPets()[0].petId, 31u);
+    EXPECT_EQ(player.GetCurrentPetId(), 31u);
+
+    // Forced by the server's refusal of a run.
+    player.GetPets() = {owned, trial};
+    trial.expireTime = now + 500;
+    player.GetPets()[1] = trial;
+    player.SetCurrentPetId(32);
+    player.ForcePetsExpired();
+    Messages();
+    ASSERT_EQ(player.GetPets().size(), 1u);
+    EXPECT_EQ(player.GetPets()[0].petId, 31u);
+    EXPECT_FALSE(player.ClearPetByID(32));
+}
+
+// A trial ends once its expiry lies before the server's clock: at the very second it still runs.
+TEST_F(PlayerDataItemsTest, ATrialEndsOnlyAfterItsExpirySecond) {
+    struct Case {
+        int64_t expiresIn;
+        bool ended;
+    };
+    for (const Case c : {Case{-1, true}, Case{0, false}, Case{1, false}}) {
+        SCOPED_TRACE(c.expiresIn);
+        const uint32_t expiry = static_cast<uint32_t>(now + c.expiresIn);
+        RoleData role = Role(2, 1);
+        role.expiry = expiry;
+        player.SetRoleData(role);
+        player.SetCurrentRoleType(2);
+        MountsData mount(2, 1, 1);
+        mount.expiry = expiry;
+        player.GetMounts()[2] = mount;
+        player.SetCurrentMountsType(2);
+        PetData pet;
+        pet.petId = 41;
+        pet.petType = 8;
+        pet.state = 1;
+        pet.expireTime = expiry;
+        player.GetPets() = {pet};
+        player.SetCurrentPetId(41);
+
+        const int32_t expected = c.ended ? 2 : 0;
+        EXPECT_EQ(player.CheckUseRoleExpired(), expected);
+        EXPECT_EQ(player.CheckUseMountExpired(), expected);
+        EXPECT_EQ(player.CheckUsePetExpired(), expected);
+        Messages();
+        EXPECT_EQ(player.GetRoleState(2), c.ended ? 0u : 1u);
+        EXPECT_EQ(player.GetMountsState(2), c.ended ? 0u : 1u);
+        EXPECT_EQ(player.GetPets().empty(), c.ended);
+    }
 }
 
 TEST_F(PlayerDataItemsTest, ForcedRoleAndMountExpiryTellWithoutChangingRecords) {

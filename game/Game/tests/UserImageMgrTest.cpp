@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "HttpClientMgr.h"
 #include "HttpTestPeer.h"
 #include "NPGUIRemotePicture.h"
@@ -68,6 +69,27 @@ void ListFiles(const std::string& dir, std::vector<std::string>& out) {
     closedir(stream);
 }
 
+// A 24-bit BMP of width x height black pixels, rows padded to four bytes.
+std::string Bmp(uint32_t width, uint32_t height) {
+    const uint32_t row = (width * 3 + 3) / 4 * 4;
+    std::string bytes(54 + static_cast<size_t>(row) * height, '\0');
+    const auto put32 = [&bytes](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<char>(value >> (8 * i));
+        }
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bytes[26] = 1;  // planes
+    bytes[28] = 24; // bits per pixel
+    return bytes;
+}
+
 // What the pages were told, in order.
 struct Told {
     std::vector<std::pair<std::string, int32_t>> calls;
@@ -116,17 +138,19 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             const int32_t state = StateOf(uin);
-            if (state == UserImageTask::kDownloaded || state == UserImageTask::kFinished) {
+            if (state == UserImageTask::kDownloaded || state == UserImageTask::kDecoding ||
+                state == UserImageTask::kFinished) {
                 return true;
             }
             std::this_thread::yield();
         }
         return false;
     }
-    // Frames until no request is left, waiting for each download as it runs.
+    // Frames until no request is left, waiting for each download and decode as it runs.
     static void Settle() {
         for (int frame = 0; frame < 40 && !Mgr().GetTasks().empty(); ++frame) {
             Mgr().Update();
+            Mgr().WaitForDecodes();
             for (const auto& task : Mgr().GetTasks()) {
                 if (task->state.load() == UserImageTask::kDownloading && !WaitDownloaded(task->uin)) {
                     ADD_FAILURE() << task->uin << " never completed";
@@ -204,14 +228,75 @@ TEST(UserImageInfoTest, OnlyPlainIdsNameTheirFiles) {
     EXPECT_EQ(UserImageMgr::FileStem(std::string(63, 'a')), std::string(63, 'a'));
     // The MD5 of "../x" from a reference tool.
     EXPECT_EQ(UserImageMgr::FileStem("../x"), "~c5af1e9093f9db20e7e0470c14295da4");
-    for (const std::string& id : {std::string("../x"), std::string("/etc/x"), std::string("a/b"),
-                                  std::string(64, 'a'), std::string(200, 'b'), std::string("a.b"), std::string("p_0")}) {
+    for (const std::string& id :
+         {std::string("../x"), std::string("/etc/x"), std::string("a/b"), std::string(64, 'a'),
+          std::string(200, 'b'), std::string("a.b"), std::string("p_0")}) {
         const std::string stem = UserImageMgr::FileStem(id);
         ASSERT_EQ(stem.size(), 33u) << id;
         EXPECT_EQ(stem[0], '~');
         EXPECT_EQ(stem.find_first_not_of("0123456789abcdef", 1), std::string::npos) << stem;
     }
     EXPECT_NE(UserImageMgr::FileStem("a/b"), UserImageMgr::FileStem("a/c"));
+}
+
+// Headers built from the formats' layouts: the size is read without decoding anything.
+TEST(UserImageInfoTest, PictureSizeComesFromTheHeaderOfEachFormat) {
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
+                            std::string("\0\0\x20\0\0\0\x01\x02", 8) + std::string("\x08\x06\0\0\0", 5);
+    // Start of image, an application segment, a table (C4, which is no frame), then a baseline
+    // frame header: length 17, precision 8, height 0x0120, width 0x0200.
+    const std::string jpeg = std::string("\xff\xd8", 2) + std::string("\xff\xe0\0\x06JFIF", 8) +
+                             std::string("\xff\xff\xc4\0\x04\x01\x02", 7) +
+                             std::string("\xff\xc0\0\x11\x08\x01\x20\x02\0\x03", 10);
+    const std::string progressive = std::string("\xff\xd8\xff\xc2\0\x11\x08\x00\x10\x00\x20\x03", 12);
+    const std::string gif = std::string("GIF89a\x40\x01\xf0\x00\x80\0\0", 13);
+    std::string bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[14] = 40;
+    bmp[18] = 0x00;
+    bmp[19] = 0x02; // width 512
+    bmp[22] = static_cast<char>(0xF0);
+    bmp[23] = static_cast<char>(0xFF);
+    bmp[24] = static_cast<char>(0xFF);
+    bmp[25] = static_cast<char>(0xFF); // height -16: rows from the top
+    std::string core(26, '\0');
+    core[0] = 'B';
+    core[1] = 'M';
+    core[14] = 12;
+    core[18] = 7;
+    core[20] = 9;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool known;
+        uint32_t width;
+        uint32_t height;
+    } cases[] = {
+        {"png", png, true, 0x2000, 0x102},
+        {"jpeg", jpeg, true, 0x200, 0x120},
+        {"progressive jpeg", progressive, true, 0x20, 0x10},
+        {"gif", gif, true, 0x140, 0xF0},
+        {"bmp", bmp, true, 512, 16},
+        {"core bmp", core, true, 7, 9},
+        {"png cut in its header", png.substr(0, 23), false, 0, 0},
+        {"png whose first chunk is not the header", png.substr(0, 12) + "IDAT" + png.substr(16), false, 0, 0},
+        {"jpeg whose data begins before a frame",
+         std::string("\xff\xd8\xff\xda\0\x02\xff\xc0\0\x11\x08\0\x01\0\x01", 15), false, 0, 0},
+        {"jpeg cut in its frame header", jpeg.substr(0, jpeg.size() - 3), false, 0, 0},
+        {"jpeg segment shorter than its length field", std::string("\xff\xd8\xff\xe0\0\x01", 6), false, 0, 0},
+        {"html", "<html><body></body></html>", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        EXPECT_EQ(UserImageInfo::PictureSize(bytes, c.bytes.size(), width, height), c.known) << c.name;
+        if (c.known) {
+            EXPECT_EQ(width, c.width) << c.name;
+            EXPECT_EQ(height, c.height) << c.name;
+        }
+    }
 }
 
 TEST_F(UserImageMgrTest, EachKindIsCachedWithItsExtensionAndSizeAndOnlyPicturesBecomeTextures) {
@@ -275,6 +360,8 @@ TEST_F(UserImageMgrTest, OneDownloadStartsAFrameAndTheFourthWhenAClientReturns) 
     EXPECT_EQ(HttpClientMgr::self->IdleCount(), 0u);
     peer.ReleasePicture("a");
     ASSERT_TRUE(WaitDownloaded("a"));
+    Mgr().Update(); // to the decoder
+    Mgr().WaitForDecodes();
     Mgr().Update(); // the texture and the callback
     EXPECT_EQ(told.calls, (std::vector<std::pair<std::string, int32_t>>{{"a", 0}}));
     EXPECT_EQ(StateOf("d"), UserImageTask::kWaiting);
@@ -314,8 +401,10 @@ TEST_F(UserImageMgrTest, ADayOldPictureIsFetchedAgainOnWiFiOnlyAndThenOnceADay) 
     peer.SetPicture("p", Picture::Png, 2);
 
     Mgr().SetNetWorkType(HalvornGame::NPNetWorkUtils::kNetworkMobile);
-    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateFinished);
+    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateWaiting);
+    Settle();
     EXPECT_EQ(Mgr().GetTextureByUin("p")->GetWidth(), 8u);
+    EXPECT_EQ(peer.PictureRequests(), 0u);
 
     Mgr().ClearUserImageTexture();
     Mgr().SetNetWorkType(HalvornGame::NPNetWorkUtils::kNetworkWiFi);
@@ -330,7 +419,9 @@ TEST_F(UserImageMgrTest, ADayOldPictureIsFetchedAgainOnWiFiOnlyAndThenOnceADay) 
 
     // The entry read before the download was refreshed with it.
     Mgr().ClearUserImageTexture();
-    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateFinished);
+    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateWaiting);
+    Settle();
+    EXPECT_NE(Mgr().GetTextureByUin("p"), nullptr);
     EXPECT_EQ(peer.PictureRequests(), 1u);
 }
 
@@ -354,7 +445,9 @@ TEST_F(UserImageMgrTest, ASideFileWithoutSizeIsFetchedOnceMoreAndRewritten) {
     const std::string size = std::to_string(HttpTestPeer::PictureBytes(Picture::Png).size());
     EXPECT_EQ(Read("p.cfg"), "1700000000\n.png\n" + size + "\n");
     Mgr().ClearUserImageTexture();
-    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateFinished);
+    EXPECT_EQ(Mgr().SetContent(nullptr, "p", Url("p")), UserImageMgr::kStateWaiting);
+    Settle();
+    EXPECT_NE(Mgr().GetTextureByUin("p"), nullptr);
     EXPECT_EQ(peer.PictureRequests(), 1u);
 }
 
@@ -446,6 +539,91 @@ TEST_F(UserImageMgrTest, HostileIdsWriteOnlyInsideTheCacheFolder) {
     EXPECT_EQ(inside, 2 * ids.size());
     EXPECT_FALSE(FileExists("/etc/x.png"));
     EXPECT_FALSE(FileExists(sandbox.Home().Path() + "/Library/Caches/x.png"));
+}
+
+// A small file may announce a huge picture: it is refused from its header, downloaded or cached,
+// and nothing of its announced size is ever allocated. Pictures at the pages' size still come.
+TEST_F(UserImageMgrTest, APictureBiggerThanThePagesDrawIsRefusedBeforeItIsDecoded) {
+    // A whole PNG of 8192 x 8192 grey pixels compresses to a few hundred kilobytes; its header
+    // and a cut stream are as good for the refusal.
+    std::string huge = HttpTestPeer::PictureBytes(Picture::Png, 2);
+    const char side[4] = {0, 0, 0x20, 0};
+    huge.replace(16, 4, side, 4);
+    huge.replace(20, 4, side, 4);
+    Cache("huge", huge, std::to_string(kNow) + "\n.png\n" + std::to_string(huge.size()) + "\n");
+    const uint64_t before = testsupport::AllocatedBytes();
+    EXPECT_EQ(Mgr().DecodePicture(folder + "huge.png", 0), nullptr);
+    EXPECT_LT(testsupport::AllocatedBytes() - before, 1024u * 1024u);
+
+    const uint32_t limit = UserImageMgr::kMaxPictureSide;
+    peer.SetBody("/wide", Bmp(limit + 1, 1));
+    peer.SetBody("/fits", Bmp(limit, limit));
+    for (const char* uin : {"huge", "wide", "fits"}) {
+        Mgr().SetContent(told.Callback(), uin,
+                         uin == std::string("huge") ? Url(uin) : peer.Url(std::string("/") + uin));
+        Settle();
+    }
+    EXPECT_EQ(told.calls,
+              (std::vector<std::pair<std::string, int32_t>>{{"huge", -1}, {"wide", -1}, {"fits", 0}}));
+    ASSERT_NE(Mgr().GetTextureByUin("fits"), nullptr);
+    EXPECT_EQ(Mgr().GetTextureByUin("fits")->GetWidth(), limit);
+    EXPECT_EQ(Mgr().GetTextureByUin("huge"), nullptr);
+    EXPECT_EQ(Mgr().GetTextureByUin("wide"), nullptr);
+}
+
+// Downloaded and cached pictures alike are decoded on the decoder's thread; the main loop only
+// takes the result.
+TEST_F(UserImageMgrTest, NoPictureIsDecodedOnTheMainThread) {
+    const std::string cached = HttpTestPeer::PictureBytes(Picture::Jpeg);
+    sandbox.Home().Write("Library/Caches/UserImage/c.jpg", cached);
+    sandbox.Home().Write("Library/Caches/UserImage/c.cfg",
+                         std::to_string(kNow) + "\n.jpg\n" + std::to_string(cached.size()) + "\n");
+    peer.SetPicture("d", Picture::Png);
+    peer.SetPicture("h", Picture::Gif);
+    EXPECT_EQ(Mgr().SetContent(told.Callback(), "c", Url("c")), UserImageMgr::kStateWaiting);
+    EXPECT_EQ(Mgr().GetTextureByUin("c"), nullptr) << "not decoded while the page asks";
+    Mgr().SetContent(told.Callback(), "d", Url("d"));
+    Mgr().SetHDContent(told.Callback(), "h", 0, Url("h"));
+    Settle();
+    EXPECT_EQ(told.calls.size(), 3u);
+    EXPECT_NE(Mgr().GetTextureByUin("c"), nullptr);
+    EXPECT_NE(Mgr().GetTextureByUin("d"), nullptr);
+    EXPECT_NE(Mgr().GetHDTextureByUinFlag("h", 0), nullptr);
+    EXPECT_EQ(Mgr().GetDecodeCount(), 3u);
+    EXPECT_EQ(Mgr().GetMainThreadDecodeCount(), 0u);
+    EXPECT_EQ(peer.PictureRequests(), 2u);
+}
+
+// A side file whose picture is gone, cut short or no picture at all: the picture is fetched again,
+// as when nothing was kept.
+TEST_F(UserImageMgrTest, ACachedPictureThatDoesNotDecodeIsFetchedAgain) {
+    const std::string good = HttpTestPeer::PictureBytes(Picture::Png);
+    const std::string side = std::to_string(kNow) + "\n.png\n" + std::to_string(good.size()) + "\n";
+    sandbox.Home().Write("Library/Caches/UserImage/gone.cfg", side);
+    Cache("cut", good.substr(0, good.size() / 2), side);
+    Cache("junk", std::string(good.size(), 'j'), side);
+    for (const char* uin : {"gone", "cut", "junk"}) {
+        peer.SetPicture(uin, Picture::Png);
+        EXPECT_EQ(Mgr().SetContent(told.Callback(), uin, Url(uin)), UserImageMgr::kStateWaiting);
+        Settle();
+        EXPECT_EQ(Read(std::string(uin) + ".png"), good) << uin;
+        EXPECT_NE(Mgr().GetTextureByUin(uin), nullptr) << uin;
+    }
+    EXPECT_EQ(told.calls,
+              (std::vector<std::pair<std::string, int32_t>>{{"gone", 0}, {"cut", 0}, {"junk", 0}}));
+    EXPECT_EQ(peer.PictureRequests(), 3u);
+}
+
+// A manager that goes while a picture is being decoded waits for it and leaves nothing behind.
+TEST_F(UserImageMgrTest, AManagerDestroyedWhileDecodingStopsCleanly) {
+    peer.SetPicture("p", Picture::Png, 256);
+    Mgr().SetContent(told.Callback(), "p", Url("p"));
+    Mgr().Update();
+    ASSERT_TRUE(WaitDownloaded("p"));
+    Mgr().Update(); // handed to the decoder
+    Zudad::Singleton<UserImageMgr>::DestroyInstance();
+    Zudad::Singleton<UserImageMgr>::Create();
+    EXPECT_TRUE(told.calls.empty());
 }
 
 TEST_F(UserImageMgrTest, DownloadsCountTowardsTheNetworkTheyWentOver) {

@@ -21,10 +21,18 @@ bool PasteboardNameChar(unsigned char c, bool first) {
 
 } // namespace
 
-std::optional<std::string> PasteboardDirectory() {
-    if (const char* chosen = std::getenv("HALVORN_PASTEBOARDS"); chosen != nullptr && chosen[0] != '\0') {
-        return OwnPrivateFolder(chosen, "Pasteboards", "pasteboards");
+std::string PasteboardPath() {
+    if (std::optional<std::string> chosen = FolderFromEnvironment("HALVORN_PASTEBOARDS")) {
+        return *chosen;
     }
+    return URLRegistryPath() + "/pasteboards";
+}
+
+std::optional<std::string> PasteboardDirectory() {
+    if (FolderFromEnvironment("HALVORN_PASTEBOARDS")) {
+        return OwnPrivateFolder(PasteboardPath(), "Pasteboards", "pasteboards");
+    }
+    // The registry folder is checked too: the pasteboards live inside it.
     const std::optional<std::string> registry = URLRegistryDirectory();
     if (!registry) {
         return std::nullopt;

@@ -18,6 +18,9 @@ constexpr size_t kMaxPasteboardBytes = 16 * 1024 * 1024;
 // The longest pasteboard name.
 constexpr size_t kMaxPasteboardNameBytes = 128;
 
+// The pasteboard folder's path, neither made nor checked; a relative HALVORN_PASTEBOARDS is taken
+// from the launch folder (HostPaths.h).
+std::string PasteboardPath();
 // The pasteboard folder (created when missing); nullopt when it is unusable (logged).
 std::optional<std::string> PasteboardDirectory();
 // Whether name can be a pasteboard's file: 1 to kMaxPasteboardNameBytes of [A-Za-z0-9._-],

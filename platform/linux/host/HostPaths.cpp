@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "HostLog.h"
+#include "HostTempFiles.h"
 
 namespace host {
 
@@ -20,17 +22,42 @@ std::mutex gPathsMutex;
 // Made once and never destroyed: the SDKs' worker threads may still read it while the process
 // runs its exit handlers.
 std::string& gHomeOverride = *new std::string();
+std::string& gLaunchDirectory = *new std::string();
 
-std::string Resolve() {
-    if (!gHomeOverride.empty()) {
-        return gHomeOverride;
+// An XDG base folder must be absolute; a relative one counts as unset.
+const char* XdgFolder(const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr && value[0] == '/' ? value : nullptr;
+}
+
+// path against base (the current folder when base is empty), unless it is absolute.
+std::string Rebase(const std::string& path, std::string base) {
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
+    if (base.empty()) {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) == nullptr) {
+            return path;
+        }
+        base = cwd;
+    }
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    return (base == "/" ? "" : base) + "/" + path;
+}
+
+std::string Resolve(const std::string& override, const std::string& launch) {
+    if (!override.empty()) {
+        return override;
     }
     const char* env = getenv("HALVORN_HOME");
     if (env != nullptr && env[0] != '\0') {
-        return env;
+        return Rebase(env, launch);
     }
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] != '\0') {
+    const char* xdg = XdgFolder("XDG_DATA_HOME");
+    if (xdg != nullptr) {
         return std::string(xdg) + "/halvorn";
     }
     const char* home = getenv("HOME");
@@ -93,6 +120,28 @@ constexpr int kProbeFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 } // namespace
 
+void SetLaunchDirectory(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(gPathsMutex);
+    gLaunchDirectory = dir;
+}
+
+std::string FromLaunchDirectory(const std::string& path) {
+    std::string base;
+    {
+        std::lock_guard<std::mutex> lock(gPathsMutex);
+        base = gLaunchDirectory;
+    }
+    return Rebase(path, base);
+}
+
+std::optional<std::string> FolderFromEnvironment(const char* name) {
+    const char* value = getenv(name);
+    if (value == nullptr || value[0] == '\0') {
+        return std::nullopt;
+    }
+    return FromLaunchDirectory(value);
+}
+
 void SetHomeOverride(const std::string& dir) {
     std::lock_guard<std::mutex> lock(gPathsMutex);
     gHomeOverride = dir;
@@ -102,7 +151,7 @@ std::string HomeDirectory() {
     std::string dir;
     {
         std::lock_guard<std::mutex> lock(gPathsMutex);
-        dir = StripTrailingSlashes(Resolve());
+        dir = StripTrailingSlashes(Resolve(gHomeOverride, gLaunchDirectory));
     }
     CreateDirectories(dir);
     return dir;
@@ -217,12 +266,10 @@ int CreateFileBeside(const std::string& path, const char* label, std::string& te
         errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
-    static std::atomic<unsigned> counter{0};
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath =
-            folder + "." + label + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        tempPath = TemporaryPath(folder, label);
         int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             return fd;

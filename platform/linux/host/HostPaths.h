@@ -7,6 +7,16 @@
 // (the sandbox home, with Documents/, Library/Caches/, Log/ below it).
 namespace host {
 
+// The folder the program was started in, before the launch changes into the content folder:
+// relative folders from the environment mean what the caller meant. Until it is set the current
+// folder stands in for it.
+void SetLaunchDirectory(const std::string& dir);
+// path when it is absolute, else the launch folder + "/" + path; empty stays empty.
+std::string FromLaunchDirectory(const std::string& path);
+// The value of an environment variable naming a folder, relative ones against the launch folder;
+// nullopt when it is unset or empty.
+std::optional<std::string> FolderFromEnvironment(const char* name);
+
 // --home DIR; an empty string clears the override.
 void SetHomeOverride(const std::string& dir);
 
@@ -46,7 +56,7 @@ int CreateFreshFile(const std::string& path, unsigned mode);
 // (tempPath), for a caller who renames it over path. O_EXCL makes sure nothing already there (a
 // link, a device) is opened in its place. Refused (EINVAL, "not a regular file") at once when path
 // holds anything but a regular file or a link: a folder, a device or a FIFO keeps its place. label
-// names the writer in the hidden name (".label-PID-N.tmp").
+// names the writer in the temporary's name (host::TemporaryPath), which the start-up sweep knows.
 int CreateFileBeside(const std::string& path, const char* label, std::string& tempPath,
                      std::string* why = nullptr);
 

@@ -172,16 +172,21 @@ ReadResult ReadExactly(int fd, char* buffer, size_t size, int64_t deadlineMs) {
 
 } // namespace
 
-std::optional<std::string> URLRegistryDirectory() {
-    std::string dir;
-    if (std::optional<std::string> chosen = EnvironmentValue("HALVORN_URL_REGISTRY")) {
-        dir = *chosen;
-    } else if (std::optional<std::string> runtime = EnvironmentValue("XDG_RUNTIME_DIR")) {
-        dir = *runtime + "/halvorn-url-handlers";
-    } else {
-        dir = "/tmp/halvorn-url-handlers-" + std::to_string(geteuid());
+std::string URLRegistryPath() {
+    // A relative choice means the folder the program was started in, not the content folder the
+    // launch moves into; XDG_RUNTIME_DIR must be absolute to count at all.
+    if (std::optional<std::string> chosen = FolderFromEnvironment("HALVORN_URL_REGISTRY")) {
+        return *chosen;
     }
-    return OwnPrivateFolder(dir, "URL registry", "URL handlers");
+    if (std::optional<std::string> runtime = EnvironmentValue("XDG_RUNTIME_DIR");
+        runtime && (*runtime)[0] == '/') {
+        return *runtime + "/halvorn-url-handlers";
+    }
+    return "/tmp/halvorn-url-handlers-" + std::to_string(geteuid());
+}
+
+std::optional<std::string> URLRegistryDirectory() {
+    return OwnPrivateFolder(URLRegistryPath(), "URL registry", "URL handlers");
 }
 
 std::optional<std::string> URLScheme(const std::string& url) {

@@ -18,6 +18,9 @@ namespace host {
 // The longest URL handed over either way.
 constexpr size_t kMaxAppURLBytes = 65536;
 
+// The registry folder's path, neither made nor checked. A relative HALVORN_URL_REGISTRY is taken
+// from the launch folder (HostPaths.h).
+std::string URLRegistryPath();
 // The registry folder (created when missing); nullopt when it is unusable (logged).
 std::optional<std::string> URLRegistryDirectory();
 // The scheme of url, lower-cased: [A-Za-z][A-Za-z0-9+.-]* before "://" or ":"; nullopt when it

@@ -10,8 +10,10 @@
 #include "HostBundleInfo.h"
 #include "HostLocation.h"
 #include "HostOpenURL.h"
+#include "HostPasteboard.h"
 #include "HostPaths.h"
 #include "HostRunLoop.h"
+#include "HostTempFiles.h"
 #include "HostURLRegistry.h"
 #include "MainMenuGUIComp.h"
 #include "NP2DSTextureCache.h"
@@ -67,6 +69,12 @@ int FlushedStatus(FILE* stream, int status) {
     return fflush(stream) != 0 || ferror(stream) != 0 ? kExitRuntimeFailure : status;
 }
 
+void LogRemovedTemporaries(const std::vector<std::string>& removed) {
+    for (const std::string& path : removed) {
+        r3aLog("Shell: removed %s, a temporary file no write will complete", path.c_str());
+    }
+}
+
 // Delays of the main run loop pass on the frame clock, which --fixed-step drives.
 double FrameClockSeconds() {
     return static_cast<double>(r3aTimerGetUST()) / 1000.0;
@@ -96,6 +104,8 @@ int ShellApplication::Main(int argc, char** argv) {
             break;
     }
     ShellOptions options = line.options;
+    // Folders the environment names relatively mean the same place as relative flags do.
+    host::SetLaunchDirectory(Absolute("."));
     options.contentDir = Absolute(options.contentDir);
     if (!IsFolder(options.contentDir)) {
         fprintf(stderr, "halvorn: --content: '%s' is not a folder\n%s", options.contentDir.c_str(),
@@ -196,6 +206,9 @@ bool ShellApplication::Start() {
     }
     host::SetBundleDirectory(mOptions.contentDir);
     host::SetRunLoopClock(&FrameClockSeconds);
+    // The file layer sweeps the home when the engine starts; the shared pasteboards are swept here,
+    // keeping what other running programs are writing.
+    LogRemovedTemporaries(host::SweepTemporaries(host::PasteboardPath(), 1, host::TemporarySweep::Stale));
     sShared = this;
     // The keyboard controller takes the GUI's input requests from the launch on.
     r3aImeController* keyboard = r3aImeController::sharedInstance();
@@ -298,6 +311,10 @@ int ShellApplication::Finish() {
     }
     StopAppURLs();
     mDelegate.reset();
+    // The game has stopped writing: whatever temporary of ours is left will never be renamed.
+    LogRemovedTemporaries(
+        host::SweepTemporaries(host::HomeDirectory(), host::kTemporarySweepDepth, host::TemporarySweep::Own));
+    LogRemovedTemporaries(host::SweepTemporaries(host::PasteboardPath(), 1, host::TemporarySweep::Own));
     r3aImeController::sharedInstance()->Unregister();
     sShared = nullptr;
     SDL_Quit();

@@ -5,6 +5,7 @@
 #include "r3aLog.h"
 
 #include "HostPaths.h"
+#include "HostTempFiles.h"
 
 #include <cerrno>
 #include <climits>
@@ -76,23 +77,18 @@ bool InsideRoots(const char* path) {
     return StartsWith(path, std::string(g_AppPath));
 }
 
-// A file being written is target + kTempSuffix + six letters or digits (mkostemp's), until its
-// close renames it over the target.
-constexpr const char* kTempSuffix = ".tmp";
-constexpr size_t kTempUniqueChars = 6;
-// How deep below home the start looks for temporary files that a crash left behind.
-constexpr int kTempSweepDepth = 6;
-
+// A file being written is one of the game's temporaries (host::TemporaryPath) beside its target,
+// until its close renames it over the target.
 r3aFile* OpenForWrite(const std::string& path, const char* mode) {
-    std::string temp = path + kTempSuffix + std::string(kTempUniqueChars, 'X');
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
+    std::string temp;
+    int fd = host::CreateFileBeside(path, "save", temp);
     if (fd < 0) {
         return nullptr;
     }
+    // A new file is the owner's alone; a replaced one keeps its mode.
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        fchmod(fd, st.st_mode & 07777);
-    }
+    const bool replaces = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    fchmod(fd, replaces ? st.st_mode & 07777 : 0600);
     FILE* stream = fdopen(fd, mode);
     if (stream == nullptr) {
         close(fd);
@@ -216,58 +212,6 @@ std::shared_ptr<r3aLiveUpdateConstraint> ReadUpdateList(const std::string& home)
     }
     close(fd);
     return index;
-}
-
-bool IsLeftoverTempName(const char* name) {
-    const size_t length = strlen(name);
-    const size_t suffix = strlen(kTempSuffix);
-    if (length <= suffix + kTempUniqueChars) {
-        return false;
-    }
-    const char* tail = name + length - kTempUniqueChars;
-    if (strncmp(tail - suffix, kTempSuffix, suffix) != 0) {
-        return false;
-    }
-    for (size_t i = 0; i < kTempUniqueChars; ++i) {
-        const char c = tail[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Removes the temporary files of writes that never reached their close (the process died or the
-// machine stopped between them): nothing will ever rename them, and each holds a whole save. Links
-// are neither followed nor removed. Takes ownership of dir.
-void SweepLeftoverTemps(int dir, const std::string& shown, int depth) {
-    DIR* stream = fdopendir(dir);
-    if (stream == nullptr) {
-        close(dir);
-        return;
-    }
-    while (const dirent* entry = readdir(stream)) {
-        const char* name = entry->d_name;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
-            continue;
-        }
-        struct stat st {};
-        if (fstatat(dirfd(stream), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;
-        }
-        if (S_ISDIR(st.st_mode) && depth > 0) {
-            const int sub = openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) {
-                SweepLeftoverTemps(sub, shown + "/" + name, depth - 1);
-            }
-        } else if (S_ISREG(st.st_mode) && IsLeftoverTempName(name)) {
-            if (unlinkat(dirfd(stream), name, 0) == 0) {
-                r3aLog("r3aFileInit: removed %s/%s, left by a save that never completed", shown.c_str(),
-                       name);
-            }
-        }
-    }
-    closedir(stream);
 }
 
 } // namespace
@@ -489,9 +433,10 @@ void r3aFileInit(void) {
         for (const char* sub : {"/Documents", "/Library/Caches/Upgrade", "/Log"}) {
             r3aCreateDirectories((home + sub).c_str());
         }
-        const int dir = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            SweepLeftoverTemps(dir, home, kTempSweepDepth);
+        // Nothing of this process is being written yet: every temporary found is a leftover.
+        for (const std::string& removed :
+             host::SweepTemporaries(home, host::kTemporarySweepDepth, host::TemporarySweep::Stale)) {
+            r3aLog("r3aFileInit: removed %s, left by a save that never completed", removed.c_str());
         }
     }
     r3aFileReloadUpdateList();
