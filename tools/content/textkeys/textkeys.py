@@ -26,7 +26,8 @@ import sys
 SOURCE_DIRS = ["game", "project", "platform", "NuboPlatform", "engine", "analytics", "zudad"]
 SKIPPED_DIRS = {"tests", "fuzz", "bench", "build", ".git"}
 LANGUAGE_TABLE = os.path.join("assets", "GUI", "Language.csv")
-LAYOUT_DIRS = [os.path.join("assets", "Layout"), os.path.join("assets", "GUI", "Template")]
+# Where layouts (anywhere in the content) and GUI templates name their controls' keys.
+LAYOUT_FILES = [("assets", (".npLayout",)), (os.path.join("assets", "GUI", "Template"), (".xml",))]
 # Tables under assets/Tables whose named column holds a key of the language table in every record.
 KEY_COLUMNS = {
     "TextInfo.csv": ["key"],
@@ -112,8 +113,8 @@ def code_keys(root):
 
 def layout_keys(root):
     keys = {}
-    for folder in LAYOUT_DIRS:
-        for path in walk_files(root, folder, (".npLayout", ".xml")):
+    for folder, suffixes in LAYOUT_FILES:
+        for path in walk_files(root, folder, suffixes):
             for match in LAYOUT_KEY.finditer(read_text(path)):
                 key = match.group(2).strip()
                 if key:

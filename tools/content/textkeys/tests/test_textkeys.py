@@ -64,6 +64,8 @@ class KeyWalk(unittest.TestCase):
         write(self.root, "game/Page.cpp", CODE)
         write(self.root, "game/tests/PageTest.cpp", 'Say(GetTextContent("TEXT_OnlyInATest"));\n')
         write(self.root, "assets/Layout/Page.npLayout", LAYOUT)
+        write(self.root, "assets/UI/Layout/Common.npLayout", "<TextKey>Common_Missing</TextKey>\n")
+        write(self.root, "assets/GUI/Template/NPGUIPanel/Row.xml", "<TextKey>Row_Missing</TextKey>\n")
         write(self.root, "assets/Tables/TalkTips.csv", TALK_TIPS)
         self.composed = os.path.join(self.root, "composed.txt")
         write(self.root, "composed.txt", "# stems\nTEXT_Stem 1 2\nTEXT_Gone 1\n")
@@ -83,6 +85,8 @@ class KeyWalk(unittest.TestCase):
             ("TEXT_Missing", "no line in"),
             ("TEXT_Stem2", "no line in"),
             ("Week_Missing", "no line in"),
+            ("Common_Missing", "no line in"),
+            ("Row_Missing", "no line in"),
             ("\u4eca\u5929", "no line in"),
             ("TEXT_Gone", "no longer in the code"),
             ("TEXT_Gone1", "no line in"),
@@ -106,7 +110,9 @@ class KeyWalk(unittest.TestCase):
               "Key,Number,English,Chinese\nTEXT_Shown,1,Shown,\u663e\u793a\nMail_Title,2,Mail,\u90ae\u4ef6\r\n")
         write(self.root, "game/Page.cpp", 'Say(GetTextContent("TEXT_Shown"));\n')
         write(self.root, "assets/Tables/TalkTips.csv", "id:i32,text:str128,value1:i32,value2:i32\n")
-        write(self.root, "assets/Layout/Page.npLayout", "<TextKey>Mail_Title</TextKey>\n")
+        for layout in ("assets/Layout/Page.npLayout", "assets/UI/Layout/Common.npLayout",
+                       "assets/GUI/Template/NPGUIPanel/Row.xml"):
+            write(self.root, layout, "<TextKey>Mail_Title</TextKey>\n")
         problems, count, _ = textkeys.check(self.root, os.path.join(self.root, "none.txt"))
         self.assertEqual(problems, [])
         self.assertEqual(count, 2)
