@@ -2,6 +2,7 @@
 
 #include "ConfigTable.h"
 #include "GameStrDef.h"
+#include "StrUtils.h"
 
 namespace HalvornGame {
 
@@ -22,7 +23,7 @@ bool QAndAConfig::LoadCfg() {
             if (ConfigTable::I32(r, 0) == -1 || ConfigTable::Text(r, kTagAt, kTagBytes) == "android") {
                 return;
             }
-            m_Texts.push_back(ConfigTable::Text(r, kTextAt, kRecordSize - kTextAt));
+            m_Texts.push_back(StrUtils::TableText(ConfigTable::Text(r, kTextAt, kRecordSize - kTextAt)));
         });
     return records > 0;
 }

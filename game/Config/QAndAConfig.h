@@ -11,7 +11,8 @@ public:
     QAndAConfig() { LoadCfg(); }
 
     /// Reloads the list: records whose first value is -1 or whose platform tag is "android" are
-    /// skipped. False when the table gives no record.
+    /// skipped; a text that is a key of the GUI language table becomes that key's text. False
+    /// when the table gives no record.
     bool LoadCfg();
     const std::vector<std::string>& GetQA() const { return m_Texts; }
 

@@ -3,8 +3,10 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "RUFileUtility.h"
+#include "StrUtils.h"
 #include "r3aHash.h"
 #include "r3aTimer.h"
 
@@ -55,20 +57,26 @@ std::string GetTimeDesc(unsigned int time, std::time_t now) {
     const double minutes = seconds / 60.0;
     const double hours = minutes / 60.0;
     const double days = hours / 24.0;
-    std::string text;
+    // The texts name one and many apart, as English needs; each takes the count.
+    double count = minutes;
+    const char* one = "TEXT_Time_Minute_Ago";
+    const char* many = "TEXT_Time_Minutes_Ago";
     if (days >= 1.0) {
-        text = std::to_string(static_cast<long long>(days)) + "\xE5\xA4\xA9"; // 天
+        count = days;
+        one = "TEXT_Time_Day_Ago";
+        many = "TEXT_Time_Days_Ago";
     } else if (hours >= 1.0) {
-        text = std::to_string(static_cast<long long>(hours)) + "\xE5\xB0\x8F\xE6\x97\xB6"; // 小时
-    } else {
-        long long whole = static_cast<long long>(minutes);
-        // Something that happened moments ago reads as a minute ago, never as nought.
-        if (whole == 0) {
-            whole = 1;
-        }
-        text = std::to_string(whole) + "\xE5\x88\x86\xE9\x92\x9F"; // 分钟
+        count = hours;
+        one = "TEXT_Time_Hour_Ago";
+        many = "TEXT_Time_Hours_Ago";
     }
-    return text + "\xE5\x89\x8D"; // 前
+    // A present far ahead of a 32-bit time still gives a count a text can take.
+    int whole = count < static_cast<double>(INT32_MAX) ? static_cast<int>(count) : INT32_MAX;
+    // Something that happened moments ago reads as a minute ago, never as nought.
+    if (whole == 0) {
+        whole = 1;
+    }
+    return StrUtils::GetLocalizetionStringWithArgs(whole == 1 ? one : many, whole);
 }
 
 double GetCurTime(void* unused) {

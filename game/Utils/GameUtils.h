@@ -9,9 +9,9 @@ namespace HalvornGame {
 /// searched again), and returns the number of replacements; an empty from replaces nothing.
 int replace_string(std::string& text, const std::string& from, const std::string& to);
 
-/// How long ago time (seconds of the C clock) was, as a short UTF-8 text: whole days, else whole
-/// hours, else whole minutes (at least 1), each with its unit and the word for "ago". A time in
-/// the future counts as now.
+/// How long ago time (seconds of the C clock) was, as a short UTF-8 text in the player's language:
+/// whole days, else whole hours, else whole minutes (at least 1), each with its unit and the word
+/// for "ago" (the "TEXT_Time_*_Ago" texts). A time in the future counts as now.
 std::string GetTimeDesc(unsigned int time);
 /// GetTimeDesc against the given present instead of the clock.
 std::string GetTimeDesc(unsigned int time, std::time_t now);

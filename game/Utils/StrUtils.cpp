@@ -10,7 +10,9 @@ namespace HalvornGame {
 std::string StrUtils::GetLocalizetionString(const std::string& key) {
     const ConfigCenter* config = ConfigCenter::self;
     const TextModel* texts = config != nullptr ? config->GetTextModel() : nullptr;
-    return texts != nullptr ? texts->GetTextContent(key) : TextModel::EMPTY;
+    // Texts asked for before the configuration is built (or in a tool without one) still speak
+    // the player's language.
+    return texts != nullptr ? texts->GetTextContent(key) : LanguageText(key);
 }
 
 std::string StrUtils::LanguageText(const std::string& key) {
@@ -19,6 +21,11 @@ std::string StrUtils::LanguageText(const std::string& key) {
         return std::string();
     }
     return NPStringUtil::UnicodeToUTF8(language->GetText(key));
+}
+
+std::string StrUtils::TableText(const std::string& text) {
+    std::string localized = LanguageText(text);
+    return localized.empty() ? text : localized;
 }
 
 } // namespace HalvornGame

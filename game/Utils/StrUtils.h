@@ -12,12 +12,16 @@ public:
     /// Formatted texts are cut to this many bytes.
     static constexpr size_t kMaxFormattedBytes = 511;
 
-    /// The text of key in the game's language (TextModel::GetTextContent), or the empty text
-    /// when there is no text model or no such key.
+    /// The text of key in the game's language (TextModel::GetTextContent); the GUI language
+    /// table's while there is no text model; the empty text when neither has the key.
     static std::string GetLocalizetionString(const std::string& key);
     /// The GUI language table's text of key in the player's language, in UTF-8; empty when the
     /// table is not loaded or lacks the key.
     static std::string LanguageText(const std::string& key);
+    /// A text read from a table: the GUI language table's text when the text is one of its keys
+    /// (the tables name their texts by key so that they show in the player's language), else the
+    /// text as it stands.
+    static std::string TableText(const std::string& text);
     /// The text of key used as a printf format with args, once its conversions are checked
     /// against them (a text that does not fit is shown unformatted).
     template <typename... Args>

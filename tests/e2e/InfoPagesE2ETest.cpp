@@ -178,15 +178,17 @@ int ScrolledBy(const std::vector<bool>& before, const std::vector<bool>& after, 
     return -1;
 }
 
-// A drag: a finger put down at (x, fromY), moved up to toY over ten frames and lifted.
+// A drag: a finger put down at (x, fromY), moved up to toY over ten frames, held there ten frames
+// and lifted. The hold is longer than the pause that ends a stroke, so the lift does not flick the
+// list on past the finger's way, wherever the finger landed.
 std::string DragUp(int frame, uint32_t x, uint32_t fromY, uint32_t toY) {
     const std::string at = " " + std::to_string(x) + " ";
     std::string lines = std::to_string(frame) + " touch-down 1" + at + std::to_string(fromY) + "\n";
-    for (int step = 1; step < 10; ++step) {
+    for (int step = 1; step <= 10; ++step) {
         const uint32_t y = fromY - (fromY - toY) * static_cast<uint32_t>(step) / 10;
         lines += std::to_string(frame + step) + " touch-move 1" + at + std::to_string(y) + "\n";
     }
-    return lines + std::to_string(frame + 10) + " touch-up 1" + at + std::to_string(toY) + "\n";
+    return lines + std::to_string(frame + 20) + " touch-up 1" + at + std::to_string(toY) + "\n";
 }
 
 TEST(InfoPagesE2ETest, HelpFromTheOptionsBindsItsRowsScrollsUnderADragAndGoesBack) {
@@ -223,10 +225,11 @@ TEST(InfoPagesE2ETest, HelpFromTheOptionsBindsItsRowsScrollsUnderADragAndGoesBac
     // distance, about the finger's way, and the first row's mark has left the list's top.
     const e2e::Png dragged = e2e::ReadPng(shots + "dragged.png");
     ASSERT_TRUE(dragged.ok) << help.run.err;
-    EXPECT_NE(ScrolledBy(MarkRows(page), MarkRows(dragged), kDrag, kDrag + 60), -1)
-        << "the list did not follow the drag";
-    EXPECT_LT(e2e::PixelsNear(dragged, kQuestionMark, 140, 164, 184, 208, 12), 400u)
-        << "the first row's mark";
+    const int shift = ScrolledBy(MarkRows(page), MarkRows(dragged), kDrag, kDrag + 60);
+    EXPECT_NE(shift, -1) << "the list did not follow the drag";
+    // The first row's mark (164..208 before) is above the list's top by then; another row's mark
+    // may have come up to its place, depending on how long the answers above it are.
+    EXPECT_GT(shift, 208 - static_cast<int>(kListTop)) << "the first row's mark";
     EXPECT_GT(e2e::PixelsNear(dragged, e2e::kCoral, 370, 558, 590, 614, 12), 2000u)
         << "the back button stays";
 

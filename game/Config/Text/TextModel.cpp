@@ -32,6 +32,14 @@ TipsText ReadTip(const uint8_t* record) {
     return tip;
 }
 
+// A match or talk tip that names a key of the language table is kept in the player's language:
+// the pages read these records as they stand.
+TipsText ReadShownTip(const uint8_t* record) {
+    TipsText tip = ReadTip(record);
+    tip.text = StrUtils::TableText(tip.text);
+    return tip;
+}
+
 } // namespace
 
 TextModel::TextModel() {
@@ -56,9 +64,9 @@ void TextModel::Init() {
         m_Tips[index] = ReadTip(r);
     });
     ConfigTable::ForEachRecord(BINFILENAME_PVPTIPSTEXT, kTipsTextSize,
-                               [this](const uint8_t* r) { m_MatchTips.push_back(ReadTip(r)); });
+                               [this](const uint8_t* r) { m_MatchTips.push_back(ReadShownTip(r)); });
     ConfigTable::ForEachRecord(BINFILENAME_PVPRESULTTIPS, kTipsTextSize, [this](const uint8_t* r) {
-        TipsText tip = ReadTip(r);
+        TipsText tip = ReadShownTip(r);
         std::vector<TipsText>& list = tip.kind == 1   ? m_ResultTipsKind1
                                       : tip.kind == 0 ? m_ResultTipsKind0
                                                       : m_ResultTipsOther;
@@ -71,7 +79,8 @@ void TextModel::InitTalkTips() {
     ConfigTable::ForEachRecord(BINFILENAME_TALKTIPS, kTalkTipsSize, [this](const uint8_t* r) {
         auto tips = std::make_unique<TalkTips>();
         tips->id = ConfigTable::I32(r, 0);
-        const std::string text = ConfigTable::Text(r, 4, sizeof(tips->text) - 1);
+        const std::string text = TextFormat::Cut(
+            StrUtils::TableText(ConfigTable::Text(r, 4, sizeof(tips->text) - 1)), sizeof(tips->text) - 1);
         std::memcpy(tips->text, text.data(), text.size());
         tips->value1 = ConfigTable::I32(r, 132);
         tips->value2 = ConfigTable::I32(r, 136);
@@ -101,7 +110,11 @@ const std::string& TextModel::GetTextContent(const std::string& key) const {
 
 const std::string& TextModel::GetMessageContent(uint32_t id) const {
     auto found = m_Messages.find(id);
-    return found != m_Messages.end() ? found->second : EMPTY;
+    if (found == m_Messages.end()) {
+        return EMPTY;
+    }
+    const std::string* localized = Localized(found->second);
+    return localized != nullptr ? *localized : found->second;
 }
 
 const std::vector<TipsText>& TextModel::GetMatchResultTips(uint32_t kind) const {

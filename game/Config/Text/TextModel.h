@@ -58,8 +58,10 @@ public:
     void FinalizeTalkTips();
 
     /// The text of key in the player's language: the GUI language table's when it has the key
-    /// (the text table holds one language only), else the text table's; EMPTY when neither has it.
-    /// The reference stays valid until Finalize.
+    /// (the text table holds the texts of one language, for keys the language table lacks), else
+    /// the text table's; EMPTY when neither has it. The reference stays valid until Finalize.
+    /// Messages, and the tips of every list, that name a key of the language table show that
+    /// key's text.
     const std::string& GetTextContent(const std::string& key) const;
     const std::string& GetMessageContent(uint32_t id) const;
     uint32_t GetMessageCount() const { return static_cast<uint32_t>(m_Messages.size()); }

@@ -1,6 +1,7 @@
 #include "TranslationConfig.h"
 
 #include "NPXmlHelper.h"
+#include "StrUtils.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
 
@@ -24,7 +25,8 @@ bool TranslationConfig::LoadCfg(const std::string& path) {
             continue;
         }
         const char* title = e->Attribute("Title");
-        AddTranslation(id, title != nullptr ? title : "");
+        // A title may name a key of the language table, so that it shows in the player's language.
+        AddTranslation(id, StrUtils::TableText(title != nullptr ? title : ""));
     }
     return true;
 }

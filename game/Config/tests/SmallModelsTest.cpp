@@ -4,6 +4,8 @@
 #include "ConfigCenter.h"
 #include "GameDifficultyModel.h"
 #include "GameTables.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "QAndAConfig.h"
 #include "RatingModel.h"
 #include "ShareModel.h"
@@ -155,6 +157,40 @@ TEST_F(SmallModels, SharePictureBytes) {
     EXPECT_FALSE(ShareModel::LoadImgSrcData("missing.png", data));
     EXPECT_EQ(data.data, nullptr);
     EXPECT_EQ(data.size, 0);
+}
+
+// The help texts and the numbered titles may name keys of the language table: they are kept in the
+// player's language, and a text that is no key stays as it is.
+TEST_F(SmallModels, HelpTextsAndTitlesNamingAKeySpeakThePlayersLanguage) {
+    tables.Files().Bundle().Write("GUI/Language.csv", "Key,Number,English,Chinese\n"
+                                                      "TEXT_QA_Q,1,Q: Why?,\xE9\x97\xAE\n"
+                                                      "TEXT_Title,2,Runner,\xE8\xB7\x91\xE8\x80\x85\n");
+    std::string help(512, '\0');
+    PutText(help, 14, "TEXT_QA_Q", 50);
+    std::string plain(512, '\0');
+    PutText(plain, 14, "As it is", 50);
+    tables.Write("QandAText.bin", Table({help, plain}, 512));
+    tables.Files().Bundle().Write("Config/translation_cfg.xml", "<Data><TranslationList>"
+                                                                "<Translation ID=\"1\" Title=\"TEXT_Title\"/>"
+                                                                "<Translation ID=\"2\" Title=\"Plain\"/>"
+                                                                "</TranslationList></Data>");
+    const uint16_t language = NPConfig::mGlobalLang;
+    const struct {
+        uint16_t column;
+        const char* question;
+        const char* title;
+    } cases[] = {{0, "Q: Why?", "Runner"}, {1, "\xE9\x97\xAE", "\xE8\xB7\x91\xE8\x80\x85"}};
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.column;
+        NPGUILanguage::sInstance = new NPGUILanguage("GUI/Language.csv");
+        EXPECT_EQ(QAndAConfig().GetQA(), (std::vector<std::string>{c.question, "As it is"}));
+        TranslationConfig titles;
+        ASSERT_TRUE(titles.LoadCfg("Config/translation_cfg.xml"));
+        EXPECT_EQ(titles.GetTitle(1), c.title);
+        EXPECT_EQ(titles.GetTitle(2), "Plain");
+        NPGUILanguage::ShutDown();
+    }
+    NPConfig::mGlobalLang = language;
 }
 
 TEST(ConfigAssistantTest, SplitsNumberLists) {

@@ -191,6 +191,67 @@ TEST_F(TextModelTest, MatchTipsResultTipsAndTalkTips) {
     EXPECT_EQ(texts.GetTalkTips(1), nullptr);
 }
 
+// The tables of tips and messages name keys of the language table, so that the pages, which read
+// the records as they stand, show them in the player's language; a text that is no key stays.
+TEST_F(TextModelTest, TipsAndMessagesNamingAKeySpeakThePlayersLanguage) {
+    // Fifty three-byte characters: more than a talk tip holds.
+    std::string wide;
+    for (int i = 0; i < 50; ++i) {
+        wide += "\xE8\xB7\x91";
+    }
+    tables.Files().Bundle().Write("GUI/Language.csv", "Key,Number,English,Chinese\n"
+                                                      "TEXT_Match,1,Finding a match,\xE5\x8C\xB9\n"
+                                                      "TEXT_Win,2,You won,\xE8\xB5\xA2\n"
+                                                      "TEXT_Talk,3,Keep running,\xE8\xB7\x91\n"
+                                                      "TEXT_Long,4,Long," +
+                                                          wide +
+                                                          "\n"
+                                                          "TEXT_Busy,5,Busy,\xE5\xBF\x99\n");
+    tables.Write(TextModel::BINFILENAME_PVPTIPSTEXT,
+                 Table({Tip(1, "TEXT_Match", 0), Tip(2, "plain", 0)}, 208));
+    tables.Write(TextModel::BINFILENAME_PVPRESULTTIPS, Table({Tip(0, "TEXT_Win", 1)}, 208));
+    auto talk = [](const std::string& text) {
+        std::string record(140, '\0');
+        gametables::PutText(record, 4, text, 128);
+        return record;
+    };
+    tables.Write(TextModel::BINFILENAME_TALKTIPS, Table({talk("TEXT_Talk"), talk("TEXT_Long")}, 140));
+    std::string message;
+    gametables::PutU32(message, 0, 2);
+    gametables::PutText(message, 4, "TEXT_Busy", 60);
+    tables.Write(TextModel::BINFILENAME_MESSAGEINFO, Table({message}, TextModel::kMessageInfoSize));
+
+    const uint16_t language = NPConfig::mGlobalLang;
+    const struct {
+        uint16_t column;
+        const char* match;
+        const char* win;
+        const char* talk;
+        std::string longTalk;
+        const char* busy;
+    } cases[] = {
+        {0, "Finding a match", "You won", "Keep running", "Long", "Busy"},
+        // 42 whole characters fit the 127 bytes of a talk tip; the cut never splits one.
+        {1, "\xE5\x8C\xB9", "\xE8\xB5\xA2", "\xE8\xB7\x91", wide.substr(0, 126), "\xE5\xBF\x99"},
+    };
+    for (const auto& c : cases) {
+        NPConfig::mGlobalLang = c.column;
+        NPGUILanguage::sInstance = new NPGUILanguage("GUI/Language.csv");
+        TextModel texts;
+        ASSERT_EQ(texts.GetMatchTips().size(), 2u);
+        EXPECT_EQ(texts.GetMatchTips()[0].text, c.match);
+        EXPECT_EQ(texts.GetMatchTips()[1].text, "plain");
+        ASSERT_EQ(texts.GetMatchResultTips(1).size(), 1u);
+        EXPECT_EQ(texts.GetMatchResultTips(1)[0].text, c.win);
+        ASSERT_NE(texts.GetTalkTips(1), nullptr);
+        EXPECT_EQ(std::string(texts.GetTalkTips(0)->text), c.talk);
+        EXPECT_EQ(std::string(texts.GetTalkTips(1)->text), c.longTalk);
+        EXPECT_EQ(texts.GetMessageContent(2), c.busy);
+        NPGUILanguage::ShutDown();
+    }
+    NPConfig::mGlobalLang = language;
+}
+
 TEST_F(TextModelTest, LuckyCharmTexts) {
     Texts({{"TEXT_Holy_StartRush", "Rush %d m"},
            {"TEXT_Holy_DoubleGold", "Double gold"},

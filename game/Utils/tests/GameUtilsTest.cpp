@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
+#include "TestSupport.h"
 #include "r3aTimer.h"
 
 namespace GameUtilsTestCases {
@@ -63,33 +66,68 @@ TEST(ReplaceString, ReplacesLeftToRightWithoutSearchingInsertedText) {
 
 struct AgeCase {
     long long secondsAgo;
-    const char* text;
+    const char* english;
+    const char* chinese;
 };
 
-TEST(TimeDesc, GivesDaysHoursOrAtLeastOneMinute) {
+// The age texts of both languages, as the shipped language table gives them.
+class TimeDesc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSavedLanguage = NPConfig::mGlobalLang;
+        NPConfig::mGlobalLang = 0;
+        mSandbox.Bundle().Write(
+            "Language.csv", "Key,Number,English,Chinese\n"
+                            "TEXT_Time_Minute_Ago,1,%d minute ago,%d\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D\n"
+                            "TEXT_Time_Minutes_Ago,2,%d minutes ago,%d\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D\n"
+                            "TEXT_Time_Hour_Ago,3,%d hour ago,%d\xE5\xB0\x8F\xE6\x97\xB6\xE5\x89\x8D\n"
+                            "TEXT_Time_Hours_Ago,4,%d hours ago,%d\xE5\xB0\x8F\xE6\x97\xB6\xE5\x89\x8D\n"
+                            "TEXT_Time_Day_Ago,5,%d day ago,%d\xE5\xA4\xA9\xE5\x89\x8D\n"
+                            "TEXT_Time_Days_Ago,6,%d days ago,%d\xE5\xA4\xA9\xE5\x89\x8D\n");
+        NPGUILanguage::sInstance = new NPGUILanguage("Language.csv");
+    }
+    void TearDown() override {
+        NPGUILanguage::ShutDown();
+        NPConfig::mGlobalLang = mSavedLanguage;
+    }
+
+    testsupport::FileSandbox mSandbox;
+    uint16_t mSavedLanguage = 0;
+};
+
+TEST_F(TimeDesc, GivesDaysHoursOrAtLeastOneMinuteInThePlayersLanguage) {
     const std::time_t now = 1700000000;
     const AgeCase cases[] = {
-        {0, "1分钟前"},
-        {-500, "1分钟前"}, // the future counts as now
-        {59, "1分钟前"},
-        {90, "1分钟前"},
-        {120, "2分钟前"},
-        {3599, "59分钟前"},
-        {3600, "1小时前"},
-        {3 * 3600, "3小时前"},
-        {24 * 3600 - 1, "23小时前"},
-        {24 * 3600, "1天前"},
-        {400 * 24 * 3600 + 5, "400天前"},
+        {0, "1 minute ago", "1\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D"},
+        {-500, "1 minute ago", "1\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D"}, // the future counts as now
+        {59, "1 minute ago", "1\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D"},
+        {90, "1 minute ago", "1\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D"},
+        {120, "2 minutes ago", "2\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D"},
+        {3599, "59 minutes ago", "59\xE5\x88\x86\xE9\x92\x9F\xE5\x89\x8D"},
+        {3600, "1 hour ago", "1\xE5\xB0\x8F\xE6\x97\xB6\xE5\x89\x8D"},
+        {3 * 3600, "3 hours ago", "3\xE5\xB0\x8F\xE6\x97\xB6\xE5\x89\x8D"},
+        {24 * 3600 - 1, "23 hours ago", "23\xE5\xB0\x8F\xE6\x97\xB6\xE5\x89\x8D"},
+        {24 * 3600, "1 day ago", "1\xE5\xA4\xA9\xE5\x89\x8D"},
+        {400 * 24 * 3600 + 5, "400 days ago", "400\xE5\xA4\xA9\xE5\x89\x8D"},
     };
-    for (const AgeCase& c : cases) {
-        const unsigned int then = static_cast<unsigned int>(now - c.secondsAgo);
-        EXPECT_EQ(GetTimeDesc(then, now), c.text) << c.secondsAgo;
+    for (uint16_t column : {0, 1}) {
+        NPConfig::mGlobalLang = column;
+        for (const AgeCase& c : cases) {
+            const unsigned int then = static_cast<unsigned int>(now - c.secondsAgo);
+            EXPECT_EQ(GetTimeDesc(then, now), column == 0 ? c.english : c.chinese) << c.secondsAgo;
+        }
     }
 }
 
-TEST(TimeDesc, ReadsTheClockWithoutAPresentGiven) {
+TEST_F(TimeDesc, ReadsTheClockWithoutAPresentGiven) {
     const unsigned int then = static_cast<unsigned int>(std::time(nullptr)) - 3 * 3600;
-    EXPECT_EQ(GetTimeDesc(then), "3小时前");
+    EXPECT_EQ(GetTimeDesc(then), "3 hours ago");
+}
+
+TEST_F(TimeDesc, APresentFarAheadStillGivesACount) {
+    // A 64-bit present far past a 32-bit time: the count is held to what a text can take.
+    const std::time_t now = static_cast<std::time_t>(1) << 60;
+    EXPECT_EQ(GetTimeDesc(0, now), "2147483647 days ago");
 }
 
 TEST(CurTime, FollowsTheVirtualClockInMilliseconds) {
