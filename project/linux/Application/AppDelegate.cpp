@@ -10,6 +10,7 @@
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
 #include "FontNoticeView.h"
+#include "NPConfig.h"
 #include "FuncDebugGUIImpl.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
@@ -322,7 +323,7 @@ void AppDelegate::HideNetLoading() {
 void AppDelegate::ShowLoadFontView() {
     if (!mFontNotice) {
         DeviceSize screen = GetScreenSizeInPixels();
-        mFontNotice = std::make_unique<FontNoticeView>(screen.width, screen.height);
+        mFontNotice = std::make_unique<FontNoticeView>(screen.width, screen.height, NPConfig::mGlobalLang);
     }
     AddOverlayView(OverlayKind::FontNotice);
 }

@@ -901,11 +901,13 @@ void HallGUIImpl::UpdateRankReset(int32_t rankType) {
 std::string HallGUIImpl::GetRankResetTimeDesc(int64_t t, int64_t now) {
     const double hours = std::fabs(static_cast<double>(now - t)) / 3600.0;
     const auto days = static_cast<int64_t>(hours / 24.0);
+    // The counts stay within an int: a reset further than 68 years off reads as that.
     if (days >= 1) {
-        return std::to_string(days) + "\xE5\xA4\xA9";
+        const int whole = static_cast<int>(std::min<int64_t>(days, INT32_MAX));
+        return StrUtils::GetLocalizetionStringWithArgs(whole == 1 ? "TEXT_Time_Day" : "TEXT_Time_Days", whole);
     }
-    const int64_t whole = std::max<int64_t>(static_cast<int64_t>(hours), 1);
-    return std::to_string(whole) + "\xE5\xB0\x8F\xE6\x97\xB6";
+    const int whole = static_cast<int>(std::max<int64_t>(static_cast<int64_t>(hours), 1));
+    return StrUtils::GetLocalizetionStringWithArgs(whole == 1 ? "TEXT_Time_Hour" : "TEXT_Time_Hours", whole);
 }
 
 void HallGUIImpl::UpdateCDState() {

@@ -2,6 +2,7 @@
 // touches held back while the cover shows, the web notice's loading events and the cover's pixels.
 #include "AppDelegate.h"
 #include "FontNoticeView.h"
+#include "NPConfig.h"
 #include "HalvornWebViewController.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
@@ -172,9 +173,16 @@ TEST_F(Overlays, FontNoticeSitsUnderTheMiddleOfTheScreen) {
     EXPECT_FLOAT_EQ(indicator.y, 360.0f);
     EXPECT_EQ(delegate->fontNotice()->fontSize(), 28);
     EXPECT_FLOAT_EQ(delegate->fontNotice()->labelFrame().y, 400.0f);
+    EXPECT_STREQ(delegate->fontNotice()->text(), FontNoticeView::TextFor(NPConfig::mGlobalLang));
     delegate->HideLoadFontView();
     EXPECT_EQ(delegate->fontNotice(), nullptr);
     EXPECT_TRUE(delegate->overlayViews().empty());
+}
+
+TEST(FontNoticeText, IsInThePlayersLanguage) {
+    EXPECT_STREQ(FontNoticeView::TextFor(0), "Getting ready for your first game, please wait...");
+    EXPECT_STREQ(FontNoticeView(960, 640, 0).text(), FontNoticeView::TextFor(0));
+    EXPECT_STRNE(FontNoticeView::TextFor(1), FontNoticeView::TextFor(0));
 }
 
 // ---- Tips ---------------------------------------------------------------------------------

@@ -260,10 +260,10 @@ TEST_F(HallGUIImplTest, TheRankResetTextGivesDaysElseAtLeastOneHour) {
         int64_t t;
         std::string text;
     };
-    for (const Case& c : {Case{now + 3 * 86400 + 5, "3\xE5\xA4\xA9"}, Case{now + 86400, "1\xE5\xA4\xA9"},
-                          Case{now + 5 * 3600 + 10, "5\xE5\xB0\x8F\xE6\x97\xB6"},
-                          Case{now + 600, "1\xE5\xB0\x8F\xE6\x97\xB6"}, Case{now, "1\xE5\xB0\x8F\xE6\x97\xB6"},
-                          Case{now - 2 * 86400, "2\xE5\xA4\xA9"}}) {
+    for (const Case& c : {Case{now + 3 * 86400 + 5, "3 days"}, Case{now + 86400, "1 day"},
+                          Case{now + 5 * 3600 + 10, "5 hours"},
+                          Case{now + 600, "1 hour"}, Case{now, "1 hour"},
+                          Case{now - 2 * 86400, "2 days"}}) {
         EXPECT_EQ(HallGUIImpl::GetRankResetTimeDesc(c.t, now), c.text) << c.t - now;
     }
 }
@@ -274,7 +274,7 @@ TEST_F(HallGUIImplTest, TheResetCountdownShowsOnTheShownTabWhileTheOwnResetIsAhe
     own.scoreValue[0] = static_cast<uint64_t>(std::time(nullptr)) + 2 * 86400 + 60;
     page->RefreshRankList(0);
     EXPECT_TRUE(Visible("rank_reset_panel"));
-    EXPECT_EQ(Text("lab_resetRankTime"), "2\xE5\xA4\xA9");
+    EXPECT_EQ(Text("lab_resetRankTime"), "2 days");
     own.scoreValue[0] = static_cast<uint64_t>(std::time(nullptr)) - 10;
     page->RefreshRankList(0);
     EXPECT_FALSE(Visible("rank_reset_panel"));
