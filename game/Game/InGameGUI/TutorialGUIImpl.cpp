@@ -311,7 +311,8 @@ void TutorialGUIImpl::ShowTutorialFinished(bool reachedEnd) {
     // By key, so that the words follow the player's language.
     const char* title = reachedEnd ? "Tutorial_Finished_Title" : "Tutorial_Fell_Title";
     const char* text = reachedEnd ? "Tutorial_Finished_Text" : "Tutorial_Fell_Text";
-    for (auto [label, key] : {std::pair{mFinishTitle, title}, std::pair{mOverLine, title}, std::pair{mFinishText, text}}) {
+    for (auto [label, key] :
+         {std::pair{mFinishTitle, title}, std::pair{mOverLine, title}, std::pair{mFinishText, text}}) {
         if (label != nullptr) {
             label->SetTextKey(key);
             label->Retext();
