@@ -311,6 +311,11 @@ uint32_t GameData::CalFinalScore() const {
     return Truncate<uint32_t>(finalScoreCoef * (byDistance + byScore));
 }
 
+uint32_t GameData::GetFinalScoreByDist() const {
+    const auto byDistance = Truncate<uint32_t>(finalScoreCoef * static_cast<float>(GetRecordSetionByDist()));
+    return std::min(byDistance, finalScore);
+}
+
 uint32_t GameData::GetDistanceScoreParam(uint32_t metres) const {
     // Offline (1, and 2 alike) the server's thresholds never arrive.
     const GameVersion version =

@@ -118,6 +118,9 @@ public:
     uint32_t GetDistanceScoreParam(uint32_t distance) const;
     uint64_t GetRecordSetionByDist() const;
     uint32_t GetRecordSetionByScore() const;
+    // The distance's share of the final score, its coefficient applied (at most finalScore): where
+    // the settlement's count of the final score stands between its two steps.
+    uint32_t GetFinalScoreByDist() const;
     uint32_t CalUpFriendBonus() const;
     void RefreshEnterFeverPercent() const;
     // feverStarCount over the current fever threshold.

@@ -1,5 +1,7 @@
 #include "RankModel.h"
 
+#include "r3aLog.h"
+
 namespace HalvornGame {
 
 RankData* PageRank::GetPageRankData(int32_t i) {
@@ -27,7 +29,10 @@ void PageRank::ComputePageFriends() {
         entries.begin(), entries.end(), [](const RankData& entry) { return RankData::IsNpc(entry.openId); }));
     firstRank = page * kPageSize;
     int32_t start = 0;
-    if (npcCount == 0) {
+    // The first page begins at the top of the list whatever account a page names first: the
+    // server's one-record page of the player's own entry (pushed as a run starts) names the player,
+    // and starting there would leave the hall with the player and those below, ranked from 1.
+    if (npcCount == 0 && page != 0) {
         const auto focus = std::find_if(entries.begin(), entries.end(), [this](const RankData& entry) {
             return entry.openId == focusAccount;
         });
@@ -43,6 +48,7 @@ void PageRank::ComputePageFriends() {
     for (int32_t j = start; j < start + pageCount; ++j) {
         entries[static_cast<size_t>(j)].rank = firstRank + (j - start);
     }
+    r3aLog("RankModel: list %zu entries, %d on the page", entries.size(), pageCount);
 }
 
 void PageRank::Reset() {

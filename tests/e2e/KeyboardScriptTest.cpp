@@ -57,7 +57,7 @@ TEST(KeyboardScriptTest, RunKeysAreDroppedWhileAFieldEdits) {
 }
 
 // The run keys in a run (seed 1, 16 ms steps: the runner is in place near frame 403). Space taps the
-// jump half of the screen and the runner jumps; Down holds the slide half for one step; Escape
+// jump half of the screen and the runner jumps; Down holds the slide half for half a second; Escape
 // pauses, and Escape on the pause page resumes after its count-down of about three seconds (90
 // animation frames of 33 ms).
 TEST(KeyboardScriptTest, RunKeysJumpSlidePauseAndResume) {

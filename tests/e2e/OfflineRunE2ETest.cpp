@@ -115,14 +115,15 @@ TEST(OfflineRunE2ETest, OneRunFromItsWorldToTheSettlementAndBackToTheMenu) {
     ASSERT_TRUE(comicPng.ok);
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(comicPng, 248, 168), e2e::kSun, 24));
 
-    // The running display opens with the level box, left under the score: a night-filled panel
-    // (24..266, 116..224) with the role's level and bonuses; at the revive offer it is long gone.
+    // The running display opens with the level box, top right beside the banners: a night-filled
+    // panel (636..868, 100..208) with the role's level and bonuses; at the revive offer it is long
+    // gone.
     const e2e::Png openingPng = e2e::ReadPng(opening);
     ASSERT_TRUE(openingPng.ok);
     const auto nightShare = [](const e2e::Png& picture) {
         size_t night = 0, all = 0;
-        for (uint32_t y = 116; y < 224; y += 4) {
-            for (uint32_t x = 24; x < 266; x += 4) {
+        for (uint32_t y = 100; y < 208; y += 4) {
+            for (uint32_t x = 636; x < 868; x += 4) {
                 night += e2e::Near(e2e::PixelAt(picture, x, y), e2e::kNight, 12) ? 1 : 0;
                 ++all;
             }

@@ -94,15 +94,15 @@ TEST(RunItemsE2ETest, TheDebugPagesShellIsUsedAtTheStartAndTheFinalFlightIsOffer
     // The offer waits for the player: no revive offer yet.
     EXPECT_EQ(e2e::Count(trace, "9/383", "SceneMenu"), 0u);
 
-    // On screen: at the start the level box (night with a cream edge, at 20..270 x 112..228) and the
+    // On screen: at the start the level box (night with a cream edge, at 632..872 x 96..212) and the
     // shell's icon in power-up slot 1 ("SpecialProp2", 84..140 x 572..628, night with a cream edge);
     // the start rush's icon sits in slot 3 (212..268).
     const e2e::Png start = e2e::ReadPng(startShot);
     ASSERT_TRUE(start.ok) << run.err;
     e2e::ExpectSpots(start,
-                     {{"level box", 200, 140, e2e::kNight},
-                      {"level box's left edge", 22, 170, e2e::kCream},
-                      {"level box's right edge", 267, 170, e2e::kCream},
+                     {{"level box", 820, 125, e2e::kNight},
+                      {"level box's left edge", 634, 120, e2e::kCream},
+                      {"level box's right edge", 869, 120, e2e::kCream},
                       {"shell icon", 112, 600, e2e::kNight},
                       {"shell icon's edge", 87, 600, e2e::kCream},
                       {"start rush icon", 240, 600, kItemsIconBlue}},

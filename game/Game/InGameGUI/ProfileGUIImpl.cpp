@@ -31,6 +31,7 @@
 #include "NPGUIToggle.h"
 #include "NPRect.h"
 #include "NPRender.h"
+#include "OfflineBestRecord.h"
 #include "PanelCenter.h"
 #include "ParticleManager.h"
 #include "PetModel.h"
@@ -48,6 +49,7 @@
 #include "TPlatformUtil.h"
 #include "TimerManager.h"
 #include "UserImageMgr.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -250,6 +252,9 @@ void ProfileGUIImpl::OnShow(NPGUIEventArgs& args) {
     SetActors();
     if (const RankData* own = SettleOwnRank(rankType)) {
         SettleSetNumber(mBestRecordLab, own->GetMaxScoreRecord(rankType));
+    } else if (GameConfig::self != nullptr && !GameConfig::self->IsOnline() && !data.tutorialRun) {
+        // Without the server there is no rank entry: the best of the offline runs is kept here.
+        SettleSetNumber(mBestRecordLab, OfflineBestRecord().RecordRun(data.finalScore));
     }
     SwitchStep(SETTLE_STEP_DISTANCE);
     mStarEffectOn = true;
@@ -303,15 +308,15 @@ void ProfileGUIImpl::SwitchStep(SettleStep step) {
         case SETTLE_STEP_DISTANCE: {
             const int32_t updates = CountUpdates(data.distance, kSettleDistancePerUpdate);
             mDistanceScroll.Init(0, SettleClampToInt(data.distance), updates);
-            mRecordScroll.Init(0, SettleClampToInt(data.GetRecordSetionByDist()), updates);
+            // The final score is counted with its coefficients: the count ends on the score the
+            // server was sent, never on the raw record parts.
+            mRecordScroll.Init(0, SettleClampToInt(data.GetFinalScoreByDist()), updates);
             break;
         }
         case SETTLE_STEP_SCORE: {
             const int32_t updates = CountUpdates(data.curScore, kSettlePointsPerUpdate);
             mScoreScroll.Init(0, SettleClampToInt(data.curScore), updates);
-            const int32_t from = mRecordScroll.GetBaseNum();
-            mRecordScroll.Init(from, SettleClampToInt(static_cast<uint64_t>(from) + data.GetRecordSetionByScore()),
-                               updates);
+            mRecordScroll.Init(mRecordScroll.GetBaseNum(), SettleClampToInt(data.finalScore), updates);
             break;
         }
         case SETTLE_STEP_PAUSE:
@@ -433,6 +438,9 @@ void ProfileGUIImpl::UpdateResult() {
     ShowLevelAnim(RatingPoints(data.maxStarGroupChain, data.starGroupsCompleted, data.distance, data.curScore));
     ShowNewAchievement();
     StartFriendHeadAnim();
+    r3aLog("ProfileGUI: result: final score %s, best %s",
+           mRecordLab != nullptr ? mRecordLab->GetTextA().c_str() : "-",
+           mBestRecordLab != nullptr ? mBestRecordLab->GetTextA().c_str() : "-");
 }
 
 void ProfileGUIImpl::ShowPrivilegeAndCoins() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
@@ -72,6 +73,9 @@ void TutorialGUIImpl::BindControls() {
     mOverSecond = RecChildByName("pan_Over");
     mFinishBox = RecChildByName("FinishPanel");
     mFinishAnim = RecChildByName("FinishPanel2");
+    mFinishTitle = NPDynamicCast<NPGUILabel>(RecChildByName("FinishTitle"));
+    mFinishText = NPDynamicCast<NPGUILabel>(RecChildByName("FinishText"));
+    mOverLine = NPDynamicCast<NPGUILabel>(RecChildByName("OverLine"));
     mCountDown = NPDynamicCast<NPGUILabel>(RecChildByName("CountDownLab"));
     mArrowL = RecChildByName("pic_ArrowL");
     mArrowR = RecChildByName("pic_ArrowR");
@@ -302,8 +306,18 @@ void TutorialGUIImpl::UpdateSelf(float seconds) {
 
 // ---- Finished ----
 
-void TutorialGUIImpl::ShowTutorialFinished() {
+void TutorialGUIImpl::ShowTutorialFinished(bool reachedEnd) {
     StopTimer();
+    // By key, so that the words follow the player's language.
+    const char* title = reachedEnd ? "Tutorial_Finished_Title" : "Tutorial_Fell_Title";
+    const char* text = reachedEnd ? "Tutorial_Finished_Text" : "Tutorial_Fell_Text";
+    for (auto [label, key] :
+         {std::pair{mFinishTitle, title}, std::pair{mOverLine, title}, std::pair{mFinishText, text}}) {
+        if (label != nullptr) {
+            label->SetTextKey(key);
+            label->Retext();
+        }
+    }
     mLessonState = LESSON_OVER;
     Shown(mLessonBox, false);
     Shown(mPauseBox, false);

@@ -52,7 +52,9 @@ public:
     // Owner operations.
     void ShowTutorial(uint32_t id);
     void ShowPause();
-    void ShowTutorialFinished();
+    // The end of the tutorial run; reachedEnd is false when the runner fell in or died on the way,
+    // and the closing words then say so instead of praising.
+    void ShowTutorialFinished(bool reachedEnd = true);
     void ShowJumpHint(bool show);
     void ShowSlideHint(bool show);
     void HideTutorial();
@@ -114,6 +116,9 @@ private:
     NPGUIControl* mOverPanel = nullptr;
     NPGUIControl* mOverSecond = nullptr;
     NPGUIControl* mFinishBox = nullptr;
+    NPGUILabel* mFinishTitle = nullptr;
+    NPGUILabel* mFinishText = nullptr;
+    NPGUILabel* mOverLine = nullptr;
     NPGUIControl* mFinishAnim = nullptr;
     NPGUILabel* mCountDown = nullptr;
     NPGUIControl* mArrowL = nullptr;

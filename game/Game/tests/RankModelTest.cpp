@@ -105,6 +105,8 @@ TEST(RankModel, Pages) {
         {"a full page", Players(70), "p0030", 1, 30, 30, 30},
         {"a system entry pages from the start", withSystem, "p0030", 1, 0, 30, 30},
         {"a focus the list lacks gives an empty page", Players(10), "nobody", 2, -1, 0, 60},
+        {"the first page starts at the top whoever the focus is", Players(31), "p0030", 0, 0, 30, 0},
+        {"the first page with a focus the list lacks", Players(12), "nobody", 0, 0, 12, 0},
     };
     for (const Case& c : cases) {
         PageRank list;

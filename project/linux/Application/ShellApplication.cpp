@@ -29,8 +29,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -364,18 +366,18 @@ void ShellApplication::ClickControl(const ScriptEvent& event) {
                             0.5f * static_cast<float>(rect.top + rect.bottom)};
     r3aLog("Script line %d: click %s at (%.1f, %.1f)", event.line, PrintableText(event.text).c_str(),
            static_cast<double>(point.x), static_cast<double>(point.y));
-    // A touch of its own, pressed and lifted in one step, as a quick tap arrives.
-    constexpr uint32_t kClickTouchId = 0xFFFFFFFFu;
-    ViewController* controller = mDelegate->viewController();
-    if (mScriptTouches.IsDown(kClickTouchId) || !AdmitTouch()) {
-        return;
-    }
-    controller->touchesBegan({mScriptTouches.Down(kClickTouchId, point)});
-    controller->touchesEnded({mScriptTouches.Up(kClickTouchId, point)});
+    // A finger of its own, pressed and lifted in one step as a quick tap arrives, with an identity
+    // like any other finger's: the run's pads take no touch without a valid one.
+    RenderTouch(TouchIdentities::ScriptClickKey(), TouchPhase::Began, point);
+    RenderTouch(TouchIdentities::ScriptClickKey(), TouchPhase::Ended, point);
 }
 
 void ShellApplication::DeliverScript(uint64_t frame) {
     ViewController* controller = mDelegate->viewController();
+    if (mScriptSlideUntil && frame >= *mScriptSlideUntil) {
+        mScriptSlideUntil.reset();
+        PressRunKey(RunKey::Slide, false);
+    }
     while (const ScriptEvent* event = mScript.Next(frame)) {
         switch (event->verb) {
             case ScriptVerb::TouchDown:
@@ -503,8 +505,14 @@ void ShellApplication::ScriptKey(const ScriptEvent& event) {
             r3aLog("Script line %d: key %s dropped, a text field is editing", event.line, event.text.c_str());
             return;
         }
-        // A key stroke: pressed and released within the step.
         PressRunKey(*runKey, true);
+        if (*runKey == RunKey::Slide) {
+            // A slide lasts while the key is held: a player's press holds it for a moment, so the
+            // finger lifts some steps later (a second press while held holds it on from then).
+            mScriptSlideUntil = mLoopSteps + ScriptSlideSteps();
+            return;
+        }
+        // A tap: pressed and released within the step.
         PressRunKey(*runKey, false);
         return;
     }
@@ -674,6 +682,11 @@ void ShellApplication::KeyUp(int32_t keyCode) {
     }
 }
 
+uint64_t ShellApplication::ScriptSlideSteps() const {
+    const double stepMs = mOptions.fixedStepMs ? static_cast<double>(*mOptions.fixedStepMs) : 1000.0 / 60.0;
+    return std::max<uint64_t>(1, static_cast<uint64_t>(std::ceil(kScriptSlideHoldMs / stepMs)));
+}
+
 std::optional<ShellApplication::RunKey> ShellApplication::RunKeyFromName(const std::string& name) {
     const char* text = name.c_str();
     if (strcasecmp(text, "Space") == 0 || strcasecmp(text, "Up") == 0) {
@@ -802,6 +815,7 @@ void ShellApplication::CancelTouches() {
     // Going to the background cancels every touch, as the phone does, so none stays down.
     std::vector<TouchSample> cancelled = mTouches.CancelAll();
     std::vector<TouchSample> scripted = mScriptTouches.CancelAll();
+    mScriptSlideUntil.reset();
     cancelled.insert(cancelled.end(), scripted.begin(), scripted.end());
     mIdentities.ReleaseAll();
     if (!cancelled.empty()) {

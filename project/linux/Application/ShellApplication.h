@@ -103,6 +103,9 @@ private:
     // on the slide half while it is down, Pause pauses the run or, on the pause page, resumes it.
     // Nothing while a text field takes the keyboard: the keys are the field's then.
     void PressRunKey(RunKey key, bool down);
+    // How long the script's `key Down` holds the slide: about a player's press, in loop steps.
+    static constexpr double kScriptSlideHoldMs = 500.0;
+    uint64_t ScriptSlideSteps() const;
     void PauseKey(bool back);
     // The finger a run key puts on the middle of a half of the screen.
     void HalfTouch(bool jumpHalf, TouchPhase phase);
@@ -144,6 +147,8 @@ private:
     TouchIdentities mIdentities;
     TouchTracker mTouches;       // the mouse and touch devices, by their identities
     TouchTracker mScriptTouches; // the script's touches, by the script's ids
+    // The step at which the script's held slide key lifts, while it is held.
+    std::optional<uint64_t> mScriptSlideUntil;
 
     bool mKeepFrames = false; // any screenshot wanted: keep a copy of each rendered frame
     FramePixels mLastFrame;

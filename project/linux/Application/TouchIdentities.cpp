@@ -13,7 +13,12 @@ TouchIdentities::Key TouchIdentities::KeyboardKey(int64_t half) {
     return {std::numeric_limits<int64_t>::min() + 1, half};
 }
 
-TouchIdentities::TouchIdentities(uint32_t firstId) : mNext(firstId == 0 ? 1 : firstId) {}
+TouchIdentities::Key TouchIdentities::ScriptClickKey() {
+    return {std::numeric_limits<int64_t>::min() + 2, 0};
+}
+
+TouchIdentities::TouchIdentities(uint32_t firstId)
+    : mNext(firstId == 0 || firstId == kNoTouch ? 1 : firstId) {}
 
 uint32_t TouchIdentities::Acquire(Key key) {
     auto it = mLive.find(key);
@@ -22,7 +27,7 @@ uint32_t TouchIdentities::Acquire(Key key) {
     }
     // At most a handful of touches are live, so this finds a free identity in a step or two.
     uint32_t id = mNext;
-    while (id == 0 || mInUse.count(id) != 0) {
+    while (id == 0 || id == kNoTouch || mInUse.count(id) != 0) {
         ++id;
     }
     mNext = id + 1;

@@ -10,7 +10,8 @@ namespace shell {
 
 // Gives each live touch of the platform (the mouse, or a finger of a touch device) a non-zero
 // 32-bit identity that stays the same from the touch going down until it lifts. Identities are
-// handed out in rising order, wrap past 0 and skip any still in use.
+// handed out in rising order, wrap past 0 and skip any still in use, and never 0xFFFFFFFF, which
+// the game reads as a signed -1: no touch.
 class TouchIdentities {
 public:
     // (touch device, finger); the mouse is MouseKey().
@@ -18,6 +19,8 @@ public:
     static Key MouseKey();
     // The finger a run key holds on one half of the screen (0 jump, 1 slide).
     static Key KeyboardKey(int64_t half);
+    // The finger of the script's click on a control by name.
+    static Key ScriptClickKey();
 
     explicit TouchIdentities(uint32_t firstId = 1);
 
@@ -30,6 +33,7 @@ public:
     size_t LiveCount() const { return mLive.size(); }
 
 private:
+    static constexpr uint32_t kNoTouch = 0xFFFFFFFFu;
     std::map<Key, uint32_t> mLive;
     std::set<uint32_t> mInUse;
     uint32_t mNext;

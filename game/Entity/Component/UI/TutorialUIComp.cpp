@@ -93,7 +93,7 @@ void TutorialUIComp::OnEvent(Zudad::Event* event) {
         case kEventRunnerDied:
         case kEventCompleted:
             if (page != nullptr) {
-                page->ShowTutorialFinished();
+                page->ShowTutorialFinished(event->mId == kEventCompleted);
             }
             break;
         case kEventJumpHint:

@@ -272,6 +272,44 @@ TEST_F(ProfileGUITest, TheCountUpTakesAboutOneFramePerStepLength) {
     }
 }
 
+// The final score is counted with the server's coefficients applied: the distance step ends on the
+// distance's share and the score step on the final score itself, never on the raw record parts.
+TEST_F(ProfileGUITest, TheFinalScoreCountEndsOnTheFinalScore) {
+    const struct {
+        float finalCoef;
+        float scoreCoef;
+    } cases[] = {{1.0f, 1.0f}, {1.25f, 0.8f}, {0.5f, 2.0f}, {0.0f, 1.0f}};
+    for (const auto& c : cases) {
+        Data().lifeRecords.clear();
+        Data().distance = 1200;
+        Data().curScore = 2500;
+        HalvornGame::PlayerScoreStatistic life;
+        life.scoreBonus = 3100;
+        Data().lifeRecords.push_back(life);
+        Data().finalScoreCoef = c.finalCoef;
+        Data().scoreBonusCoef = c.scoreCoef;
+        Data().finalScore = Data().CalFinalScore();
+        const uint32_t byDistance = Data().GetFinalScoreByDist();
+        ASSERT_LE(byDistance, Data().finalScore);
+        Show();
+        uint32_t shown = 0;
+        while (page->GetStep() == ProfileGUIImpl::SETTLE_STEP_DISTANCE) {
+            Frames(1);
+            const uint32_t now = static_cast<uint32_t>(std::stoul(Text("RecordLab")));
+            EXPECT_GE(now, shown) << "the count only rises";
+            shown = now;
+        }
+        EXPECT_EQ(shown, byDistance) << c.finalCoef;
+        while (page->GetStep() != ProfileGUIImpl::SETTLE_STEP_RESULT) {
+            Frames(1);
+            const uint32_t now = static_cast<uint32_t>(std::stoul(Text("RecordLab")));
+            EXPECT_LE(now, Data().finalScore) << "never beyond the final score";
+        }
+        EXPECT_EQ(Text("RecordLab"), std::to_string(Data().finalScore)) << c.finalCoef << " " << c.scoreCoef;
+        page->Hide(false);
+    }
+}
+
 TEST_F(ProfileGUITest, AClickOnTheResultsSkipsTheCountUp) {
     Data().distance = 5000;
     Data().curScore = 90000;

@@ -267,7 +267,7 @@ TEST_F(NetworkOpManagerNotify, ARankPageIsSortedAndPagedFromItsFirstPlayer) {
     auto page = std::make_unique<PkgCS::CSRankGetNtf>();
     page->construct();
     page->rankType = 0;
-    page->status = 0;
+    page->status = 1;
     page->page.count = 3;
     const std::pair<const char*, uint32_t> players[] = {{"aaaa", 5}, {"bbbb", 9}, {"cccc", 7}};
     for (int i = 0; i < 3; ++i) {
@@ -286,8 +286,20 @@ TEST_F(NetworkOpManagerNotify, ARankPageIsSortedAndPagedFromItsFirstPlayer) {
     EXPECT_EQ(list.pageStart, 1);
     EXPECT_EQ(list.pageCount, 2);
     EXPECT_EQ(list.entries[1].openId, "cccc");
-    EXPECT_EQ(list.entries[1].rank, 0);
-    EXPECT_EQ(list.entries[2].rank, 1);
+    EXPECT_EQ(list.entries[1].rank, 30);
+    EXPECT_EQ(list.entries[2].rank, 31);
+
+    // The first page starts at the top whoever it names first: a better score is never left off
+    // the first page, nor ranked below a worse one.
+    page->status = 0;
+    Post(312, *page);
+    EXPECT_EQ(list.focusAccount, "cccc");
+    EXPECT_EQ(list.pageStart, 0);
+    EXPECT_EQ(list.pageCount, 3);
+    EXPECT_EQ(list.entries[0].openId, "bbbb");
+    EXPECT_EQ(list.entries[0].rank, 0);
+    EXPECT_EQ(list.entries[1].rank, 1);
+    EXPECT_EQ(list.entries[2].rank, 2);
 }
 
 TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {

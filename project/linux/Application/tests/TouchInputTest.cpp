@@ -153,11 +153,14 @@ TEST(TouchIdentities, NonZeroStableWhileLiveAndNeverShared) {
     EXPECT_NE(ids.Acquire({5, 2}), mouse);
 }
 
-TEST(TouchIdentities, WrapSkipsZero) {
+// 0xFFFFFFFF reads as -1 in the game, its "no touch": it is never handed out.
+TEST(TouchIdentities, WrapSkipsZeroAndTheNoTouchValue) {
     shell::TouchIdentities ids(0xFFFFFFFEu);
     EXPECT_EQ(ids.Acquire({1, 1}), 0xFFFFFFFEu);
-    EXPECT_EQ(ids.Acquire({1, 2}), 0xFFFFFFFFu);
-    EXPECT_EQ(ids.Acquire({1, 3}), 1u);
+    EXPECT_EQ(ids.Acquire({1, 2}), 1u);
+    EXPECT_EQ(ids.Acquire({1, 3}), 2u);
+    shell::TouchIdentities fromNoTouch(0xFFFFFFFFu);
+    EXPECT_EQ(fromNoTouch.Acquire(shell::TouchIdentities::ScriptClickKey()), 1u);
 }
 
 } // namespace

@@ -270,10 +270,26 @@ TEST_F(TutorialUICompTest, ThePauseBoxCountsDownBeforeTheRunResumes) {
     EXPECT_FALSE(Shown("pic_mask"));
 }
 
+// Dying shows the same boxes as completing, but their words say the run ended instead of praising.
 TEST_F(TutorialUICompTest, DyingShowsTheSameFinishedBoxesAsCompleting) {
-    for (int32_t id : {TutorialUIComp::kEventRunnerDied, TutorialUIComp::kEventCompleted}) {
+    const struct {
+        int32_t id;
+        const char* title;
+        const char* text;
+    } cases[] = {{TutorialUIComp::kEventRunnerDied, "Tutorial_Fell_Title", "Tutorial_Fell_Text"},
+                 {TutorialUIComp::kEventCompleted, "Tutorial_Finished_Title", "Tutorial_Finished_Text"}};
+    for (const auto& c : cases) {
+        const int32_t id = c.id;
         SCOPED_TRACE(id);
         Send(10, id);
+        for (const char* name : {"FinishTitle", "OverLine"}) {
+            auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(label->GetTextKey(), c.title) << name;
+        }
+        auto* text = NPDynamicCast<NPGUILabel>(page->RecChildByName("FinishText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetTextKey(), c.text);
         EXPECT_TRUE(Shown("OverPanel"));
         EXPECT_TRUE(Shown("pic_mask"));
         EXPECT_FALSE(Shown("FinishPanel"));

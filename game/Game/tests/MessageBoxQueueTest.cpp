@@ -1,0 +1,100 @@
+// The message box on the shipped layout walks the dialog service's queue: a confirm closes the box
+// (its hide animations run), after which the next queued message is on it; after the last one the
+// box hides.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../Entity/Component/tests/ShippedContentFixture.h"
+#include "MessageBoxGUIImpl.h"
+#include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIEvent.h"
+#include "NPGUILib.h"
+#include "NPGUIRichText.h"
+#include "PopupGUI.h"
+
+namespace MessageBoxQueueTestCases {
+
+namespace {
+
+using HalvornGame::kButtonCancel;
+using HalvornGame::kButtonConfirm;
+using HalvornGame::PopupGUI;
+
+class MessageBoxQueueTest : public contenttest::ShippedContentFixture {
+protected:
+    void SetUp() override {
+        ShippedContentFixture::SetUp();
+        mTemplatePath = NPConfig::mGUITemplatePath;
+        mLanguagePath = NPConfig::mGUILanguagePath;
+        NPConfig::mGUITemplatePath = "GUI/";
+        NPConfig::mGUILanguagePath = "GUI/";
+        NPGUILib::Init();
+        PopupGUI::Create();
+    }
+    void TearDown() override {
+        PopupGUI::DestroyInstance();
+        NPGUILib::ShutDown();
+        NPConfig::mGUITemplatePath = mTemplatePath;
+        NPConfig::mGUILanguagePath = mLanguagePath;
+        ShippedContentFixture::TearDown();
+    }
+
+    NPGUIControl* Box() const { return NPGUIDesktop::sInstance->RecChildByName("PopUpBox"); }
+    bool BoxShown() const { return Box() != nullptr && Box()->GetVisible(); }
+    // The text runs of the box's message, joined.
+    std::string Message() const {
+        auto* rich = NPDynamicCast<NPGUIRichText>(Box()->RecChildByName("richText_message"));
+        std::string text;
+        if (rich != nullptr) {
+            for (const auto& elem : rich->GetRichElemList()) {
+                text += std::string(elem.mText.begin(), elem.mText.end());
+            }
+        }
+        return text;
+    }
+    // A confirm as the player's tap gives it, then the box's closing animations play out.
+    void Confirm() {
+        auto* page = NPDynamicCast<HalvornGame::MessageBoxGUIImpl>(Box());
+        ASSERT_NE(page, nullptr);
+        NPGUIEventArgs args(page->RecChildByName("btn_confirm"));
+        ASSERT_NE(args.sender, nullptr);
+        page->OnEventButtonClick(args);
+        for (int i = 0; i < 120; ++i) {
+            NPGUIDesktop::sInstance->Update(1.0f / 30.0f);
+        }
+    }
+
+    std::string mTemplatePath;
+    std::string mLanguagePath;
+};
+
+TEST_F(MessageBoxQueueTest, AConfirmShowsTheNextMessageAndTheLastHidesTheBox) {
+    std::vector<std::string> answered;
+    const auto record = [&answered](const std::string& box) {
+        return
+            [&answered, box](int32_t code, int64_t) { answered.push_back(box + ":" + std::to_string(code)); };
+    };
+    PopupGUI::ShowMessage("first message", kButtonConfirm, kButtonCancel, record("first"), 0);
+    PopupGUI::ShowMessage("second message", kButtonConfirm, kButtonCancel, record("second"), 0);
+    ASSERT_TRUE(BoxShown());
+    EXPECT_EQ(Message(), "first message");
+
+    Confirm();
+    EXPECT_EQ(answered, std::vector<std::string>{"first:0"});
+    ASSERT_TRUE(BoxShown()) << "the next message follows";
+    EXPECT_EQ(Message(), "second message");
+
+    Confirm();
+    EXPECT_EQ(answered, (std::vector<std::string>{"first:0", "second:0"}));
+    EXPECT_FALSE(BoxShown()) << "nothing is left to show";
+    EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
+}
+
+} // namespace
+
+} // namespace MessageBoxQueueTestCases
