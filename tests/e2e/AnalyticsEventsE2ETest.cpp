@@ -28,7 +28,7 @@ using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerEvent;
 using testpeers::AnalyticsPeerReader;
 
-// The keys the client is built with (the demo bundle names none of its own).
+// The keys the demo bundle names, which are also the client's built-in defaults.
 constexpr const char* kEventsE2EUploadKey = "Hq7vRk2m";
 constexpr const char* kEventsE2EStoreKey = "Zt4pWc9s";
 // The frame 65 s after the client is enabled, which the program does within its first half second

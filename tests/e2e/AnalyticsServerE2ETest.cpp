@@ -29,7 +29,7 @@ namespace {
 using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerReader;
 
-// The keys the client is built with (the demo bundle names none of its own).
+// The keys the demo bundle names, which are also the client's built-in defaults.
 constexpr const char* kServerE2EUploadKey = "Hq7vRk2m";
 constexpr const char* kServerE2EStoreKey = "Zt4pWc9s";
 // The record type of the stored common strategy.
