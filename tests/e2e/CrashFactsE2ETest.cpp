@@ -106,14 +106,11 @@ TEST(CrashFactsE2ETest, ACrashAfterATripToTheBackgroundNamesItAndTheGamesCallers
         EXPECT_NE(record.find(fact), std::string::npos) << fact << "\n" << record;
     }
 
-    // The main thread's callers run through the game's own code, which keeps its frame pointers.
+    // A signal sent from outside lands wherever the main thread is, often inside the C library or
+    // the GL driver, which keep no frame pointers; so this only asks for the pc and a caller. How
+    // deep a crash in the game's own code is walked is the in-process crash tests' matter.
     const std::vector<std::string> frames = CrashedThreadFrames(record);
-    size_t inGame = 0;
-    for (const std::string& frame : frames) {
-        inGame += frame.find(" halvorn ") != std::string::npos ? 1 : 0;
-    }
-    EXPECT_GE(frames.size(), 3u) << record;
-    EXPECT_GE(inGame, 2u) << record;
+    EXPECT_GE(frames.size(), 2u) << record;
 }
 
 } // namespace
