@@ -132,12 +132,18 @@ TEST(AnalyticsSettingsE2ETest, BothClientsUseTheKeysTheBundleNames) {
         e2e::StartHalvorn(dir, {"--content", content, "--headless", "--fixed-step", "16", "--seed", "1",
                                 "--analytics-server", "127.0.0.1:" + std::to_string(analytics.Port()),
                                 "--report-server", "127.0.0.1:" + std::to_string(reports.Port())});
+    // The stored strategy is read while the game runs: later answers and the exit may store it
+    // anew, and this test is about the key it is stored under, not about which copy stays.
+    std::vector<e2e::AnalyticsRow> rows;
     const bool done = e2e::WaitUntil([&] {
         bool reported = false;
         for (const KelvraPeer::Logged& request : reports.Requests()) {
             reported = reported || request.decoded;
         }
-        return reported && !e2e::AnalyticsRows(dbPath, kSettingsStrategyType).empty();
+        if (rows.empty()) {
+            rows = e2e::AnalyticsRows(dbPath, kSettingsStrategyType);
+        }
+        return reported && !rows.empty();
     });
     e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult result = e2e::WaitHalvorn(started);
@@ -153,7 +159,6 @@ TEST(AnalyticsSettingsE2ETest, BothClientsUseTheKeysTheBundleNames) {
         EXPECT_TRUE(request.decoded) << request.problem;
     }
     // The stored strategy is enciphered with the bundle's store key.
-    const std::vector<e2e::AnalyticsRow> rows = e2e::AnalyticsRows(dbPath, kSettingsStrategyType);
     ASSERT_EQ(rows.size(), 1u);
     std::string plain;
     try {
