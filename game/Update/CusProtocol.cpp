@@ -1,5 +1,7 @@
 #include "CusProtocol.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -224,8 +226,9 @@ int32_t client_cus_process_msg(tagCusPkg& pkg, const uint8_t* data, uint32_t len
           in.U16(count))) {
         return kCusRefused;
     }
-    r.packageCount = static_cast<int16_t>(count);
-    // A negative count announces no package: none is read, and the offer is empty.
+    // A negative count announces no package: none is read, and the record holds an empty offer, so
+    // that no reader of the record ever sees a count below zero.
+    r.packageCount = std::max<int16_t>(static_cast<int16_t>(count), 0);
     if (r.packageCount > kCusMaxPackages) {
         return kCusRefused;
     }

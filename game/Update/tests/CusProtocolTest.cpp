@@ -152,7 +152,8 @@ TEST(CusReplyTest, NothingToDoDecodesToAnEmptyOffer) {
     EXPECT_EQ(H(kNothingBareHex).size(), 57u);
 }
 
-// A negative count announces no package: nothing is read between it and the tail.
+// A negative count announces no package: nothing is read between it and the tail, and the record
+// holds an empty offer.
 TEST(CusReplyTest, ANegativePackageCountDecodesToAnEmptyOffer) {
     const struct {
         const char* hex;
@@ -170,7 +171,7 @@ TEST(CusReplyTest, ANegativePackageCountDecodesToAnEmptyOffer) {
     for (const auto& c : cases) {
         auto pkg = std::make_unique<tagCusPkg>();
         ASSERT_EQ(Decode(*pkg, H(c.hex)), 0) << c.count;
-        EXPECT_EQ(pkg->packageCount, c.count);
+        EXPECT_EQ(pkg->packageCount, 0) << c.count;
         EXPECT_EQ(pkg->tailFlag, 1) << "the tail follows the count directly";
         EXPECT_EQ(pkg->tailValue, 42u);
     }
