@@ -84,6 +84,9 @@ std::vector<std::string> DialogMessages(const std::string& err);
 // Whether a program is found in PATH.
 bool InPath(const std::string& program);
 
+// Whether anything (a file, a folder, a link, dangling or not) is at path.
+bool Exists(const std::string& path);
+
 // How often fragment occurs in text.
 size_t CountLines(const std::string& text, const std::string& fragment);
 

@@ -30,10 +30,7 @@ bool IsRegularFile(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
+using e2e::Exists;
 
 // Through the update folder: the intro comic's layout is cut short and the language table is
 // 16 MiB of zero bytes. In the caches: the options file is of another version, and a save that

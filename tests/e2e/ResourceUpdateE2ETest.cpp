@@ -34,10 +34,7 @@ std::string Md5Hex(const std::string& bytes) {
     return hex;
 }
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
+using e2e::Exists;
 
 // The background alternations are read once the update is over; the package's copy names a
 // background of its own with a change count the game leaves out, and says so in the log.

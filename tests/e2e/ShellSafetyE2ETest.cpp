@@ -22,10 +22,7 @@ using e2e::RunHalvorn;
 using e2e::RunResult;
 using e2e::With;
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
+using e2e::Exists;
 
 // A screenshot never replaces, empties or removes what it cannot be written over; the run fails.
 TEST(ShellSafety, ScreenshotLeavesFoldersAndPipesAtItsPathAlone) {
