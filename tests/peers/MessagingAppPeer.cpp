@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kRoundMs = 50;
 constexpr int kIoTimeoutSeconds = 2;
+// An answer is tried for some 2 s before it counts as undelivered.
+constexpr int kDeliveryTries = 100;
+constexpr useconds_t kDeliveryPauseUs = 20000;
 
 // The scheme of url, lower-cased; empty when it has none.
 std::string SchemeOf(const std::string& url) {
@@ -548,8 +552,16 @@ bool MessagingAppPeer::SendToGame(const std::string& url) {
     if (scheme.empty() || url.size() > kMaxURLBytes || !dir) {
         return false;
     }
-    const int fd = ConnectTo(*dir + "/" + scheme + ".sock");
+    // A game that is busy starting may take a moment to accept: the answer is tried again for a
+    // while, as the phone keeps an answer for the app until it can take it.
+    const std::string path = *dir + "/" + LowerAscii(scheme) + ".sock";
+    int fd = ConnectTo(path);
+    for (int tries = 0; fd < 0 && tries < kDeliveryTries; ++tries) {
+        usleep(kDeliveryPauseUs);
+        fd = ConnectTo(path);
+    }
     if (fd < 0) {
+        fprintf(stderr, "messaging_app_peer: cannot reach %s: %s\n", path.c_str(), strerror(errno));
         return false;
     }
     SetTimeouts(fd);
