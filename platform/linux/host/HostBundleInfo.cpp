@@ -60,6 +60,11 @@ const PlistValue* LoadLocked() {
 
 } // namespace
 
+std::string BundleDirectory() {
+    std::lock_guard<std::mutex> lock(gBundleMutex);
+    return gBundleDirectory.empty() ? std::string(".") : gBundleDirectory;
+}
+
 void SetBundleDirectory(const std::string& dir) {
     std::lock_guard<std::mutex> lock(gBundleMutex);
     if (dir != gBundleDirectory) {

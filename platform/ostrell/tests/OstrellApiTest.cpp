@@ -1,0 +1,197 @@
+#include "OstrellApi.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostBinaryPlist.h"
+#include "HostPasteboard.h"
+#include "HostURLRegistry.h"
+#include "OstrellTestSupport.h"
+#include "OstrellTransport.h"
+
+namespace OstrellApiTestCases {
+
+namespace {
+
+using host::PlistValue;
+using namespace ostrell;
+using namespace ostrelltest;
+
+struct Recorder : OstrellApiDelegate {
+    std::vector<std::unique_ptr<BaseReq>> reqs;
+    std::vector<std::unique_ptr<BaseResp>> resps;
+    void onReq(const BaseReq& req) override {
+        if (const auto* show = dynamic_cast<const ShowMessageFromOstrellReq*>(&req)) {
+            reqs.push_back(std::make_unique<ShowMessageFromOstrellReq>(*show));
+        } else if (dynamic_cast<const LaunchFromOstrellReq*>(&req) != nullptr) {
+            reqs.push_back(
+                std::make_unique<LaunchFromOstrellReq>(static_cast<const LaunchFromOstrellReq&>(req)));
+        } else {
+            reqs.push_back(std::make_unique<BaseReq>(req));
+        }
+    }
+    void onResp(const BaseResp& resp) override {
+        if (const auto* auth = dynamic_cast<const SendAuthResp*>(&resp)) {
+            resps.push_back(std::make_unique<SendAuthResp>(*auth));
+        } else {
+            resps.push_back(std::make_unique<BaseResp>(resp));
+        }
+    }
+};
+
+// The app: takes the URLs the library opens.
+struct AppListener {
+    host::URLListener listener;
+    AppListener() { EXPECT_EQ(listener.Listen({"ostrell"}).size(), 1u); }
+    std::vector<std::string> Take() {
+        listener.WaitForURLs(2000);
+        return listener.TakeURLs();
+    }
+};
+
+} // namespace
+
+TEST(OstrellApi, AuthorisationAnswersByUrl) {
+    Scene scene;
+    ASSERT_TRUE(OstrellApi::registerApp("X"));
+    struct Case {
+        const char* url;
+        bool handled;
+        int32_t errCode;
+        std::optional<std::string> code;
+        std::optional<std::string> state;
+        std::optional<std::string> reason;
+    };
+    const Case cases[] = {
+        {"X://oauth?code=C&state=S", true, 0, "C", "S", std::nullopt},
+        {"X://oauth?code=authdeny&state=S", true, -4, std::nullopt, "S", std::nullopt},
+        {"X://oauth?state=S", true, -1, std::nullopt, "S", std::nullopt},
+        {"X://oauth?code=a&code=b&reason=r&junk", true, 0, "b", std::nullopt, "r"},
+        {"X://oauth", true, -1, std::nullopt, std::nullopt, std::nullopt},
+        {"X://oauthx?code=C", false, 0, std::nullopt, std::nullopt, std::nullopt},
+        {"Y://oauth?code=C", false, 0, std::nullopt, std::nullopt, std::nullopt},
+        {"XX://oauth?code=C", false, 0, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        EXPECT_EQ(OstrellApi::handleAuthOpenUrl(c.url, &recorder), c.handled) << c.url;
+        if (!c.handled) {
+            EXPECT_TRUE(recorder.resps.empty()) << c.url;
+            continue;
+        }
+        ASSERT_EQ(recorder.resps.size(), 1u) << c.url;
+        const auto* resp = dynamic_cast<const SendAuthResp*>(recorder.resps[0].get());
+        ASSERT_NE(resp, nullptr) << c.url;
+        EXPECT_EQ(resp->errCode, c.errCode) << c.url;
+        EXPECT_EQ(resp->code, c.code) << c.url;
+        EXPECT_EQ(resp->state, c.state) << c.url;
+        EXPECT_EQ(resp->errStr, c.reason) << c.url;
+    }
+}
+
+TEST(OstrellApi, AuthorisationGoesByUrlFromVersionSevenAndAsAnExchangeBefore) {
+    for (const bool version7 : {true, false}) {
+        SCOPED_TRACE(version7 ? "version 7" : "version 6.1.3");
+        Scene scene(version7 ? "7.0" : "6.1.3");
+        AppListener app;
+        ASSERT_TRUE(OstrellApi::registerApp("X"));
+        EXPECT_TRUE(OstrellApi::isOstrellAppInstalled());
+        SendAuthReq req;
+        req.scope = "snsapi_userinfo,snsapi_friend";
+        req.state = "s 1";
+        ASSERT_TRUE(OstrellApi::sendReq(req));
+        const std::vector<std::string> urls = app.Take();
+        ASSERT_EQ(urls.size(), 1u);
+        if (version7) {
+            EXPECT_EQ(urls[0], "ostrell://app/X/auth/?scope=snsapi_userinfo%2Csnsapi_friend&state=s%201");
+            EXPECT_EQ(host::PasteboardData("ostrell_data", "content"), std::nullopt);
+        } else {
+            EXPECT_EQ(urls[0], "ostrell://app/X/sendreq/?");
+            const std::optional<PlistValue::Dict> all = AppCommunicate::PropertyListForAllApp(false);
+            ASSERT_TRUE(all.has_value());
+            EXPECT_EQ(*all->at("X").Find("command")->AsString(), "1030");
+            EXPECT_EQ(*all->at("X").Find("state")->AsString(), "s 1");
+        }
+    }
+}
+
+TEST(OstrellApi, NothingIsInstalledBeforeRegisteringOrWithoutTheApp) {
+    Scene scene;
+    AppListener app;
+    EXPECT_FALSE(OstrellApi::isOstrellAppInstalled());
+    EXPECT_FALSE(OstrellApi::registerApp(""));
+    ASSERT_TRUE(OstrellApi::registerApp("X"));
+    EXPECT_TRUE(OstrellApi::isOstrellAppInstalled());
+    app.listener.Stop();
+    EXPECT_FALSE(OstrellApi::isOstrellAppInstalled());
+    EXPECT_FALSE(OstrellApi::isOstrellAppSupportApi());
+}
+
+TEST(OstrellApi, ExchangesComeBackToTheDelegateAndSetTheConversationAccount) {
+    Scene scene;
+    ASSERT_TRUE(OstrellApi::registerApp("X"));
+    const auto put = [](const PlistValue::Dict& entry) {
+        ASSERT_TRUE(host::SetPasteboardData(
+            "general", "content",
+            *host::WriteBinaryPlist(PlistValue::MakeDict({{"X", PlistValue::MakeDict(entry)}}))));
+    };
+    const auto S = [](const char* text) { return PlistValue::String(text); };
+    Recorder recorder;
+    put({{"command", S("2040")}, {"openID", S("o")}, {"account", S("acc")}});
+    EXPECT_TRUE(OstrellApi::handleOpenURL("X://platformId=ostrell", &recorder));
+    ASSERT_EQ(recorder.reqs.size(), 1u);
+    EXPECT_EQ(recorder.reqs[0]->openID, "o");
+    EXPECT_EQ(OstrellApi::conversationAccount(), "acc");
+
+    put({{"command", S("2020")}, {"result", S("-2")}});
+    EXPECT_TRUE(OstrellApi::handleOpenURL("X://platformId=ostrell", &recorder));
+    ASSERT_EQ(recorder.resps.size(), 1u);
+    EXPECT_EQ(recorder.resps[0]->errCode, -2);
+    EXPECT_EQ(OstrellApi::conversationAccount(), std::nullopt);
+
+    // A picture message, another app's scheme, an empty pasteboard and no delegate: not handled.
+    put({{"command", S("1010")}, {"objectType", S("2")}});
+    EXPECT_FALSE(OstrellApi::handleOpenURL("X://platformId=ostrell", &recorder));
+    put({{"command", S("2040")}});
+    EXPECT_FALSE(OstrellApi::handleOpenURL("Y://platformId=ostrell", &recorder));
+    EXPECT_FALSE(OstrellApi::handleOpenURL("X://platformId=ostrell", nullptr));
+    EXPECT_TRUE(OstrellApi::handleOpenURL("X://platformId=ostrell", &recorder));
+    EXPECT_FALSE(OstrellApi::handleOpenURL("X://platformId=ostrell", &recorder));
+    // An unknown command is taken and delivers nothing.
+    put({{"command", S("3000")}});
+    EXPECT_TRUE(OstrellApi::handleOpenURL("X://platformId=ostrell", &recorder));
+    EXPECT_EQ(recorder.reqs.size(), 2u);
+    EXPECT_EQ(recorder.resps.size(), 1u);
+}
+
+TEST(OstrellApi, TheRegistryKeepsTheFirstLaunchTimeAndOtherAppsEntries) {
+    Scene scene;
+    const PlistValue::Dict other = {{"appID", PlistValue::String("B")}};
+    ASSERT_TRUE(host::SetPasteboardData(
+        "ostrell_register", "content",
+        *host::WriteBinaryPlist(PlistValue::MakeDict({{"B", PlistValue::MakeDict(other)}}))));
+    const PlistValue old = PlistValue::MakeDict({{"firstLaunchTime", PlistValue::String("100")}});
+    const PlistValue::Dict entry = OstrellApiRegister::buildAppDictionary("X", &old, 200);
+    EXPECT_EQ(entry.at("firstLaunchTime"), PlistValue::String("100"));
+    EXPECT_EQ(entry.at("laststLaunchTime"), PlistValue::String("200"));
+    EXPECT_EQ(entry.at("appID"), PlistValue::String("X"));
+    EXPECT_EQ(OstrellApiRegister::buildAppDictionary("X", nullptr, 300).at("firstLaunchTime"),
+              PlistValue::String("300"));
+
+    ASSERT_TRUE(OstrellApiRegister::registerApp("X", std::string("a game")));
+    const std::optional<PlistValue::Dict> once = OstrellApiRegister::getRegisterDictionary();
+    ASSERT_TRUE(once.has_value());
+    const PlistValue first = *once->at("X").Find("firstLaunchTime");
+    EXPECT_EQ(*once->at("X").Find("appDescriptionSDK"), PlistValue::String("a game"));
+    ASSERT_TRUE(OstrellApiRegister::registerApp("X"));
+    const std::optional<PlistValue::Dict> twice = OstrellApiRegister::getRegisterDictionary();
+    ASSERT_TRUE(twice.has_value());
+    EXPECT_EQ(*twice->at("X").Find("firstLaunchTime"), first);
+    EXPECT_EQ(twice->at("X").Find("appDescriptionSDK"), nullptr);
+    EXPECT_EQ(twice->at("B"), PlistValue::MakeDict(other));
+}
+
+} // namespace OstrellApiTestCases
