@@ -10,6 +10,7 @@
 #include "NuboAuthRecord.h"
 #include "NuboFeedbackPoster.h"
 #include "NuboInterfaceImpl.h"
+#include "OstrellApi.h"
 #include "r3aLog.h"
 
 namespace {
@@ -183,7 +184,9 @@ std::string NuboPlatform::NuboGetChannelId() {
 
 bool NuboPlatform::NuboIsPlatformInstalled(int32_t platform) {
     if (platform == ePlatform_Ostrell) {
-        return host::CanOpenURL("ostrell://");
+        // The app knows the game by its registration, which this renews.
+        ostrell::OstrellApi::registerApp(host::BundleInfoString("OstrellAppID").value_or(""));
+        return ostrell::OstrellApi::isOstrellAppInstalled();
     }
     if (platform == ePlatform_Zimo) {
         return host::CanOpenURL("mzimo://");

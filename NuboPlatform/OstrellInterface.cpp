@@ -1,16 +1,21 @@
 #include "OstrellInterface.h"
 
+#include <thread>
+
 #include "HostBundleInfo.h"
-#include "HostPasteboard.h"
-#include "HostURLRegistry.h"
+#include "HostRunLoop.h"
 #include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
+#include "OstrellApi.h"
+#include "OstrellPicture.h"
+#include "OstrellTransport.h"
 #include "r3aLog.h"
 
 namespace {
 
-const char* const kAuthScope = "snsapi_userinfo,snsapi_friend,snsapi_message";
+using namespace ostrell;
+
 const char* const kLaunchMessage = "nuboOstrellGameRecommend";
 
 void ReportOstrellLogin(int32_t flag) {
@@ -23,12 +28,45 @@ void ReportOstrellShare(int32_t flag) {
 
 // 0 when the app is there and supports the interface, else the result code saying why not.
 int32_t Availability() {
-    const bool installed = host::CanOpenURL("ostrell://");
-    const bool supported = host::CanOpenURL("ostrellapi://");
+    const bool installed = OstrellApi::isOstrellAppInstalled();
+    const bool supported = OstrellApi::isOstrellAppSupportApi();
+    r3aLog("appid: %s,  isOstrellAppInstalled: %d, isOstrellAppSupportApi: %d", OstrellApi::appID().c_str(),
+           installed ? 1 : 0, supported ? 1 : 0);
     if (installed && supported) {
         return eNuboResult_Succ;
     }
     return installed ? eNuboResult_OstrellNotSupported : eNuboResult_OstrellNotInstalled;
+}
+
+Text TextOrNone(const char* text) {
+    return text != nullptr ? Text(text) : std::nullopt;
+}
+
+// Whether url is the game's own "ID://oauth" answer: the scheme exactly the app id, the host
+// exactly "oauth".
+bool IsOAuthAnswer(const std::string& url, const std::string& appID) {
+    if (!OstrellApiUtil::isAppOpenUrl(url, appID)) {
+        return false;
+    }
+    const std::string rest = url.substr(appID.size() + 3);
+    const size_t end = rest.find_first_of("/?#");
+    return rest.substr(0, end) == "oauth";
+}
+
+// The share's message around a picture's thumbnail: built off the main thread.
+std::shared_ptr<OstrellMediaMessage> PhotoMessage(const std::string& bytes, const Text& mediaTag) {
+    const std::optional<Picture> picture = DecodePicture(bytes, kThumbSide);
+    if (!picture) {
+        return nullptr;
+    }
+    auto message = std::make_shared<OstrellMediaMessage>();
+    const std::optional<Picture> thumb = ThumbnailOf(*picture);
+    SetThumbImage(*message, thumb ? &*thumb : nullptr);
+    auto image = std::make_shared<OstrellImageObject>();
+    image->imageData = bytes;
+    message->mediaObject = image;
+    message->mediaTagName = mediaTag;
+    return message;
 }
 
 } // namespace
@@ -44,17 +82,16 @@ OstrellInterface::~OstrellInterface() {
 
 void OstrellInterface::doInit() {
     r3aLog("OstrellappID: %s", appID().c_str());
+    OstrellApi::registerApp(appID());
     mLoginState.clear();
-    mShareState.clear();
+    mSharePending = false;
 }
 
 void OstrellInterface::doAuth(uint32_t permission) {
     (void)permission;
-    const int32_t availability = Availability();
-    r3aLog("appid: %s,  isOstrellAppInstalled: %d, isOstrellAppSupportApi: %d", appID().c_str(),
-           availability != eNuboResult_OstrellNotInstalled ? 1 : 0, availability == eNuboResult_Succ ? 1 : 0);
     // A new login replaces one that was never answered: its answer no longer counts.
     mLoginState.clear();
+    const int32_t availability = Availability();
     if (availability != eNuboResult_Succ) {
         ReportOstrellLogin(availability);
         return;
@@ -65,9 +102,10 @@ void OstrellInterface::doAuth(uint32_t permission) {
         ReportOstrellLogin(eNuboResult_OstrellError);
         return;
     }
-    const std::string request =
-        "ostrell://app/" + appID() + "/auth/?scope=" + std::string(kAuthScope) + "&state=" + state;
-    if (host::OpenAppURL(request) != host::OpenAppURLResult::kDelivered) {
+    SendAuthReq req;
+    req.scope = kAuthScope;
+    req.state = state;
+    if (!OstrellApi::sendReq(req)) {
         // The app went away between the check and the request.
         ReportOstrellLogin(eNuboResult_OstrellNotInstalled);
         return;
@@ -76,15 +114,15 @@ void OstrellInterface::doAuth(uint32_t permission) {
 }
 
 bool OstrellInterface::doHandleOpenURL(const std::string& url) {
-    const auto query = NuboCommonMethods::getKeyValueDictinonaryFromUrlString(url);
-    const auto value = [&query](const char* key) { return NuboAppExchange::QueryValue(query, key); };
-    const std::string path = NuboAppExchange::AnswerPath(url);
-    const std::string state = value("state");
-    if (path == "oauth") {
+    mAuthAnswer = false;
+    if (IsOAuthAnswer(url, appID())) {
+        const auto query = NuboCommonMethods::getKeyValueDictinonaryFromUrlString(url);
+        const std::string state = NuboAppExchange::QueryValue(query, "state");
         if (!NuboAppExchange::TakeAnswer(mLoginState, state, "Ostrell login answer", url)) {
             return false;
         }
-        const std::string code = value("code");
+        mAuthAnswer = true;
+        const std::string code = NuboAppExchange::QueryValue(query, "code");
         if (!code.empty() && code != "authdeny") {
             r3aLog("OstrellInterface: authorisation code received");
             if (NuboAppExchange::HasObserver()) {
@@ -94,58 +132,71 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
                 NuboAuthRecord::SaveLoginRecord(ret);
                 NuboAppExchange::ReportLogin(ret);
             }
-            return true;
         }
-        // The app's error answer; a denial may come as the code "authdeny" alone.
-        const std::string errText = value("errCode");
-        int32_t errCode = errText.empty() && code == "authdeny" ? -4 : 0;
-        const bool readable = errText.empty() || NuboAppExchange::ParseCode(errText, errCode);
-        r3aLog("ostrell errCode: %d", static_cast<int>(errCode));
-        if (!readable) {
-            ReportOstrellLogin(eNuboResult_OstrellError);
-        } else if (errCode != 0) {
-            ReportOstrellLogin(errCode == -2   ? eNuboResult_OstrellCancel
-                        : errCode == -4 ? eNuboResult_OstrellDenied
-                                        : eNuboResult_OstrellError);
-        }
-        return true;
     }
-    if (path == "sendresp" || path == "sendresp/") {
-        if (!NuboAppExchange::TakeAnswer(mShareState, state, "Ostrell share answer", url)) {
-            return false;
-        }
-        const std::string errText = value("errCode");
-        r3aLog("ostrellerrCode: %s", errText == "0" ? "0" : "not 0");
-        ReportOstrellShare(errText == "0" ? eNuboResult_Succ : eNuboResult_OstrellCancel);
-        return true;
-    }
-    const bool message = path == "showmessage" || path == "showmessage/";
-    if (message || path == "launch" || path == "launch/") {
-        WakeupRet ret;
-        ret.platform = ePlatform_Ostrell;
-        ret.open_id = value("openid");
-        ret.messageExt = message ? value("messageExt") : kLaunchMessage;
-        r3aLog("OstrellInterface: %s", message ? "opened from a message" : "launched");
-        NuboAppExchange::ReportWakeup(ret);
-        return true;
-    }
-    return false;
+    const bool handled = OstrellApi::handleOpenURL(url, this);
+    mAuthAnswer = false;
+    return handled;
 }
 
-void OstrellInterface::SendShare(int32_t scene, const std::string& parts, const std::string& fileData) {
-    if (!host::SetPasteboardData(kFilePasteboard, kPasteboardType, fileData)) {
-        r3aLog("OstrellInterface: the share goes without its file data");
+void OstrellInterface::onReq(const BaseReq& req) {
+    WakeupRet ret;
+    ret.platform = ePlatform_Ostrell;
+    ret.open_id = req.openID.value_or("");
+    if (const auto* show = dynamic_cast<const ShowMessageFromOstrellReq*>(&req)) {
+        const auto* extend =
+            show->message ? dynamic_cast<const OstrellAppExtendObject*>(show->message->mediaObject.get())
+                          : nullptr;
+        ret.messageExt = extend != nullptr ? extend->extInfo.value_or("") : "";
+        r3aLog("OstrellInterface: opened from a message");
+    } else if (dynamic_cast<const LaunchFromOstrellReq*>(&req) != nullptr) {
+        ret.messageExt = kLaunchMessage;
+        r3aLog("OstrellInterface: launched");
+    } else {
+        return;
     }
-    std::string openId;
+    NuboAppExchange::ReportWakeup(ret);
+}
+
+void OstrellInterface::onResp(const BaseResp& resp) {
+    if (dynamic_cast<const SendMessageToOstrellResp*>(&resp) != nullptr) {
+        r3aLog("ostrellerrCode: %d", static_cast<int>(resp.errCode));
+        if (!mSharePending) {
+            r3aLog("OstrellInterface: a share answer nobody waits for is ignored");
+            return;
+        }
+        mSharePending = false;
+        ReportOstrellShare(resp.errCode == 0 ? eNuboResult_Succ : eNuboResult_OstrellCancel);
+        return;
+    }
+    if (dynamic_cast<const SendAuthResp*>(&resp) != nullptr) {
+        r3aLog("ostrell errCode: %d", static_cast<int>(resp.errCode));
+        // The URL answer was matched to the login already; one from the exchange ends the login
+        // that waits.
+        if (!mAuthAnswer && mLoginState.empty()) {
+            r3aLog("OstrellInterface: a login answer nobody waits for is ignored");
+            return;
+        }
+        mLoginState.clear();
+        if (resp.errCode != 0) {
+            ReportOstrellLogin(resp.errCode == -2   ? eNuboResult_OstrellCancel
+                               : resp.errCode == -4 ? eNuboResult_OstrellDenied
+                                                    : eNuboResult_OstrellError);
+        }
+    }
+}
+
+void OstrellInterface::SendShare(SendMessageToOstrellReq& req) {
     LoginRet record;
-    if (NuboAuthRecord::LoadLoginRecord(record) == ePlatform_Ostrell) {
-        openId = record.open_id;
+    if (NuboAuthRecord::LoadLoginRecord(record) == ePlatform_Ostrell && !record.open_id.empty()) {
+        req.openID = record.open_id;
     }
-    const std::string state = NuboAppExchange::NewState();
-    mShareState = state;
-    host::OpenAppURL("ostrell://app/" + appID() + "/sendreq/?state=" + state +
-                     "&scene=" + std::to_string(scene) + parts +
-                     (openId.empty() ? "" : NuboAppExchange::QueryPart("openid", openId.c_str())));
+    if (!OstrellApi::sendReq(req)) {
+        r3aLog("OstrellInterface: the share could not be sent");
+        ReportOstrellShare(eNuboResult_OstrellError);
+        return;
+    }
+    mSharePending = true;
 }
 
 void OstrellInterface::sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
@@ -156,11 +207,22 @@ void OstrellInterface::sendAppContent(int32_t scene, const char* title, const ch
         ReportOstrellShare(availability);
         return;
     }
-    // The thumbnail does not travel in the URL; the app is told one would have come with it.
-    const bool thumb = imgData != nullptr && imgDataLen >= 1 && imgDataLen <= kMaxThumbBytes;
-    SendShare(scene, NuboAppExchange::QueryPart("title", title) +
-                         NuboAppExchange::QueryPart("description", desc) +
-                         NuboAppExchange::QueryPart("mediaTag", mediaTag) + (thumb ? "&thumb=1" : ""));
+    auto message = std::make_shared<OstrellMediaMessage>();
+    message->title = TextOrNone(title);
+    message->description = TextOrNone(desc);
+    if (imgData != nullptr && imgDataLen >= 1 && imgDataLen <= kMaxThumbBytes) {
+        const std::optional<Picture> thumb =
+            DecodePicture(std::string(reinterpret_cast<const char*>(imgData), imgDataLen));
+        SetThumbImage(*message, thumb ? &*thumb : nullptr);
+    }
+    auto extend = std::make_shared<OstrellAppExtendObject>();
+    extend->extInfo = TextOrNone(mediaTag);
+    message->mediaObject = extend;
+    message->mediaTagName = TextOrNone(mediaTag);
+    SendMessageToOstrellReq req;
+    req.message = message;
+    req.scene = scene;
+    SendShare(req);
 }
 
 void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
@@ -171,8 +233,30 @@ void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, con
         return;
     }
     if (imgData == nullptr || imgDataLen < 1 || imgDataLen > kMaxPictureBytes) {
+        r3aLog("OstrellInterface: a picture of %u bytes cannot be shared", imgDataLen);
+        ReportOstrellShare(eNuboResult_OstrellError);
         return;
     }
-    SendShare(scene, "&kind=image" + NuboAppExchange::QueryPart("mediaTag", mediaTag),
-              std::string(reinterpret_cast<const char*>(imgData), imgDataLen));
+    // Decoding, scaling and encoding a large picture take longer than a frame: a worker does them
+    // and the main thread sends the result.
+    std::weak_ptr<int> alive = mAlive;
+    std::string bytes(reinterpret_cast<const char*>(imgData), imgDataLen);
+    const Text tag = TextOrNone(mediaTag);
+    std::thread([this, alive, bytes = std::move(bytes), tag, scene]() {
+        std::shared_ptr<OstrellMediaMessage> message = PhotoMessage(bytes, tag);
+        host::PerformOnMainThread([this, alive, message, scene]() {
+            if (alive.expired()) {
+                return;
+            }
+            if (!message) {
+                r3aLog("OstrellInterface: the picture to share is unreadable");
+                ReportOstrellShare(eNuboResult_OstrellError);
+                return;
+            }
+            SendMessageToOstrellReq req;
+            req.message = message;
+            req.scene = scene;
+            SendShare(req);
+        });
+    }).detach();
 }

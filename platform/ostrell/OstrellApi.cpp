@@ -29,13 +29,14 @@ bool OpenOstrell(const std::string& extra) {
     return url && host::OpenAppURL(*url) == host::OpenAppURLResult::kDelivered;
 }
 
-// Escapes text for a URL argument: everything but unreserved characters as %XX.
+// Escapes text for a URL argument: everything but unreserved characters and the scope's commas
+// as %XX.
 std::string EscapeArgument(const std::string& text) {
     static const char* const kHex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+            c == '_' || c == '.' || c == '~' || c == ',') {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');

@@ -1,5 +1,6 @@
 #include "MessagingAppPeer.h"
 
+#include "MessagingAppPeerOstrell.h"
 #include "PeerLoopback.h"
 
 #include <fcntl.h>
@@ -409,9 +410,19 @@ void MessagingAppPeer::Take(int fd) {
     std::optional<std::string> answer;
     std::optional<SharedPicture> picture;
     std::string recordFolder;
+    std::optional<ostrellpeer::Handling> ostrellHandling;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        if (IsShareRequest(url)) {
+        if (mApp == MessagingApp::Ostrell) {
+            // The Ostrell app takes its requests off the pasteboards and answers the same way.
+            ostrellHandling = ostrellpeer::Handle(url, mAnswer, PasteboardDirectory().value_or(""));
+            if (ostrellHandling->share) {
+                picture = SharedPicture{
+                    mApp, ostrellHandling->scene, ostrellHandling->mediaTag, ostrellHandling->jpeg,
+                    "",   ostrellHandling->thumb};
+                recordFolder = mRecordFolder;
+            }
+        } else if (IsShareRequest(url)) {
             picture = TakePicture(url);
             recordFolder = mRecordFolder;
         }
@@ -433,7 +444,7 @@ void MessagingAppPeer::Take(int fd) {
         if (picture) {
             mPictures.push_back(*picture);
         }
-        answer = AnswerFor(url);
+        answer = ostrellHandling ? ostrellHandling->answer : AnswerFor(url);
     }
     mChanged.notify_all();
     Line("received " + url);

@@ -40,6 +40,7 @@ struct SharedPicture {
     std::string mediaTag;
     std::vector<uint8_t> jpeg; // empty: the request came without a picture
     std::string file;          // where the JPEG was recorded; empty without a record folder
+    std::vector<uint8_t> thumb; // Ostrell: the message's thumbnail (a JPEG), empty without one
 };
 
 /// A stand-in for a messaging app on the same machine, speaking the game's app-to-app URLs: it

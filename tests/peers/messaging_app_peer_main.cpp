@@ -3,6 +3,7 @@
 // until SIGTERM, SIGINT or the end of its lifetime.
 
 #include "MessagingAppPeer.h"
+#include "MessagingAppPeerOstrell.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,17 +20,22 @@ void OnSignal(int) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: messaging_app_peer --app zimo|ostrell [options]\n"
-                         "  --old                 an app too old for the message interface (its api scheme\n"
-                         "                        is not registered)\n"
-                         "  --answer A            how logins and shares are answered: accept (default),\n"
-                         "                        refuse:N (the code N) or silence\n"
-                         "  --openid O            the open id a Zimo login is accepted with\n"
-                         "  --wakeup URL          open the game with URL once its scheme is registered\n"
-                         "  --record DIR          write the picture of every share request, taken off the\n"
-                         "                        app's pasteboards, to DIR as picture-N-APP-sceneS.jpg; the\n"
-                         "                        log names each share's scene, media tag and picture\n"
-                         "  --lifetime-ms N       stop after N ms (default 120000)\n");
+    std::fprintf(stderr,
+                 "usage: messaging_app_peer --app zimo|ostrell [options]\n"
+                 "  --old                 an app too old for the message interface (its api scheme\n"
+                 "                        is not registered)\n"
+                 "  --answer A            how logins and shares are answered: accept (default),\n"
+                 "                        refuse:N (the code N) or silence\n"
+                 "  --openid O            the open id a Zimo login is accepted with\n"
+                 "  --wakeup URL          open the game with URL once its scheme is registered\n"
+                 "  --wakeup-record K     Ostrell: first put a wake-up for the app id that is the\n"
+                 "                        URL's scheme on the pasteboard: launch (command 2040) or\n"
+                 "                        message:EXT (1010 with an app-extension object holding EXT);\n"
+                 "                        the open id is --openid's\n"
+                 "  --record DIR          write the picture of every share request, taken off the\n"
+                 "                        app's pasteboards, to DIR as picture-N-APP-sceneS.jpg; the\n"
+                 "                        log names each share's scene, media tag and picture\n"
+                 "  --lifetime-ms N       stop after N ms (default 120000)\n");
 }
 
 } // namespace
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
     bool old = false;
     testpeers::MessagingAnswer answer;
     std::string wakeup;
+    std::string wakeupRecord;
     std::string record;
     long long lifetimeMs = 120000;
     for (int i = 1; i < argc; ++i) {
@@ -64,6 +71,9 @@ int main(int argc, char** argv) {
             record = value;
         } else if (option == "--wakeup") {
             wakeup = value;
+        } else if (option == "--wakeup-record") {
+            wakeupRecord = value;
+            ok = value == "launch" || value.compare(0, 8, "message:") == 0;
         } else if (option == "--lifetime-ms") {
             char* end = nullptr;
             lifetimeMs = std::strtoll(value.c_str(), &end, 10);
@@ -99,6 +109,15 @@ int main(int argc, char** argv) {
     }
     std::printf("ready\n");
     std::fflush(stdout);
+    if (!wakeup.empty() && !wakeupRecord.empty()) {
+        const std::optional<std::string> boards = testpeers::MessagingAppPeer::PasteboardDirectory();
+        if (app != "ostrell" || !boards ||
+            !testpeers::ostrellpeer::PutWakeup(wakeup.substr(0, wakeup.find("://")), wakeupRecord,
+                                               answer.openId, *boards)) {
+            std::fprintf(stderr, "messaging_app_peer: cannot put the wake-up on the pasteboard\n");
+            return 1;
+        }
+    }
     constexpr long long kRoundMs = 20;
     for (long long waited = 0; gStop == 0 && waited < lifetimeMs; waited += kRoundMs) {
         // The game may not listen yet: the wake-up waits for its scheme.

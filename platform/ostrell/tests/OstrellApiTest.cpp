@@ -106,7 +106,7 @@ TEST(OstrellApi, AuthorisationGoesByUrlFromVersionSevenAndAsAnExchangeBefore) {
         const std::vector<std::string> urls = app.Take();
         ASSERT_EQ(urls.size(), 1u);
         if (version7) {
-            EXPECT_EQ(urls[0], "ostrell://app/X/auth/?scope=snsapi_userinfo%2Csnsapi_friend&state=s%201");
+            EXPECT_EQ(urls[0], "ostrell://app/X/auth/?scope=snsapi_userinfo,snsapi_friend&state=s%201");
             EXPECT_EQ(host::PasteboardData("ostrell_data", "content"), std::nullopt);
         } else {
             EXPECT_EQ(urls[0], "ostrell://app/X/sendreq/?");

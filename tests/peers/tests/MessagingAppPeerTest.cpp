@@ -2,6 +2,7 @@
 // read byte by byte, the registry folder's rules, and the scripted answers of both apps.
 
 #include "MessagingAppPeer.h"
+#include "MessagingAppPeerOstrell.h"
 #include "URLRegistryFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -183,13 +185,12 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
     ASSERT_TRUE(MessagingAnswer::Parse("refuse:1001", refuse));
     MessagingAnswer deny;
     ASSERT_TRUE(MessagingAnswer::Parse("refuse:-4", deny));
-    MessagingAnswer cancel;
-    ASSERT_TRUE(MessagingAnswer::Parse("refuse:-2", cancel));
+    MessagingAnswer noCode;
+    ASSERT_TRUE(MessagingAnswer::Parse("refuse:-1", noCode));
     const std::string zimoLogin =
         "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=S1&scope=get_simple_userinfo,add_share";
     const std::string zimoShare = "mzimoapi://share/to_fri/corvane1000001?state=S2&scene=2&title=t";
     const std::string ostrellLogin = "ostrell://app/ost27/auth/?scope=snsapi_userinfo&state=S3";
-    const std::string ostrellShare = "ostrell://app/ost27/sendreq/?state=S4&scene=0";
     struct Case {
         MessagingApp app;
         MessagingAnswer answer;
@@ -209,11 +210,8 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
         {MessagingApp::Zimo, deny, zimoShare, "corvane1000001",
          "corvane1000001://response_from_zimo?state=S2&result=-4"},
         {MessagingApp::Ostrell, accept, ostrellLogin, "ost27", "ost27://oauth?code=C1&state=S3"},
-        {MessagingApp::Ostrell, deny, ostrellLogin, "ost27",
-         "ost27://oauth?code=authdeny&errCode=-4&state=S3"},
-        {MessagingApp::Ostrell, cancel, ostrellLogin, "ost27", "ost27://oauth?errCode=-2&state=S3"},
-        {MessagingApp::Ostrell, accept, ostrellShare, "ost27", "ost27://sendresp/?errCode=0&state=S4"},
-        {MessagingApp::Ostrell, cancel, ostrellShare, "ost27", "ost27://sendresp/?errCode=-2&state=S4"},
+        {MessagingApp::Ostrell, deny, ostrellLogin, "ost27", "ost27://oauth?code=authdeny&state=S3"},
+        {MessagingApp::Ostrell, noCode, ostrellLogin, "ost27", "ost27://oauth?state=S3"},
     };
     for (const Case& c : cases) {
         RegistryFolder folder;
@@ -255,14 +253,15 @@ TEST(MessagingAppPeerTest, FindsTheJpegOfAPasteboardByItsDataObject) {
     }
 }
 
-// A share request takes its picture off the app's pasteboard (Zimo's large data, Ostrell's file
-// pasteboard), empties it, records it with the request's scene and media tag, and writes it to the
-// record folder; a share without a picture is listed without one.
+// A Zimo share request takes its picture off the app's large-data pasteboard, empties it, records
+// it with the request's scene and media tag, and writes it to the record folder. (The Ostrell
+// app's exchange has tests of its own.)
 TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
     const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x01, 0x02, 0xFF, 0xD9};
     struct Case {
         MessagingApp app;
         std::string pasteboard;
+        std::string type;
         std::vector<uint8_t> content;
         std::string request;
         std::string game;
@@ -272,14 +271,11 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
     };
     std::vector<uint8_t> archived = {0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30, 0x48};
     archived.insert(archived.end(), jpeg.begin(), jpeg.end());
+    const std::string large = "com.corvane.mzimo.api.apiLargeData";
     const Case cases[] = {
-        {MessagingApp::Zimo, "com.corvane.mzimo.api.apiLargeData", archived,
+        {MessagingApp::Zimo, large, large, archived,
          "mzimoapi://share/to_fri/corvane1000001?state=S2&scene=2&kind=image", "corvane1000001", "2", "",
          "picture-1-zimo-scene2.jpg"},
-        {MessagingApp::Ostrell, "ostrell_file", jpeg,
-         "ostrell://app/ost27/sendreq/?state=S4&scene=1&kind=image&mediaTag=MSG_RANK", "ost27", "1",
-         "MSG_RANK", "picture-1-ostrell-scene1.jpg"},
-        {MessagingApp::Ostrell, "", {}, "ostrell://app/ost27/sendreq/?state=S5&scene=0", "ost27", "0", "", ""},
     };
     for (const Case& c : cases) {
         RegistryFolder folder;
@@ -287,8 +283,10 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
         const std::optional<std::string> boards = MessagingAppPeer::PasteboardDirectory();
         ASSERT_TRUE(boards.has_value());
         if (!c.pasteboard.empty()) {
-            std::ofstream(*boards + "/" + c.pasteboard, std::ios::binary)
-                .write(reinterpret_cast<const char*>(c.content.data()), static_cast<std::streamsize>(c.content.size()));
+            ASSERT_EQ(mkdir((*boards + "/" + c.pasteboard).c_str(), 0700), 0);
+            std::ofstream(*boards + "/" + c.pasteboard + "/" + c.type, std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.content.data()),
+                       static_cast<std::streamsize>(c.content.size()));
         }
         // The lines outlive the peer, whose thread writes them.
         std::vector<std::string> lines;
@@ -317,7 +315,7 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
         std::ifstream recorded(pictures[0].file, std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()),
                   jpeg);
-        std::ifstream emptied(*boards + "/" + c.pasteboard, std::ios::binary);
+        std::ifstream emptied(*boards + "/" + c.pasteboard + "/" + c.type, std::ios::binary);
         EXPECT_EQ(emptied.peek(), std::ifstream::traits_type::eof()) << "reading consumes the pasteboard";
         std::lock_guard<std::mutex> lock(linesMutex);
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
@@ -365,6 +363,172 @@ TEST(MessagingAppPeerTest, ParsesScriptedAnswers) {
         EXPECT_EQ(answer.kind, c.kind) << c.text;
         EXPECT_EQ(answer.code, c.code) << c.text;
     }
+}
+
+namespace ostrellcases {
+
+using testpeers::ostrellpeer::Data;
+using testpeers::ostrellpeer::Text;
+using testpeers::ostrellpeer::Value;
+
+std::string Item(const std::string& boards, const std::string& board) {
+    std::ifstream in(boards + "/" + board + "/content", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutItem(const std::string& boards, const std::string& board, const std::string& bytes) {
+    mkdir((boards + "/" + board).c_str(), 0700);
+    std::ofstream(boards + "/" + board + "/content", std::ios::binary) << bytes;
+}
+
+// The entry of app in a pasteboard's exchange, as texts; empty when there is none.
+std::map<std::string, std::string> Entry(const std::string& bytes, const std::string& app) {
+    std::map<std::string, std::string> fields;
+    const std::optional<Value> all = testpeers::ostrellpeer::ReadBinaryList(bytes);
+    if (all && all->dict.count(app) != 0) {
+        for (const auto& [key, value] : all->dict.at(app).dict) {
+            fields[key] = value.bytes;
+        }
+    }
+    return fields;
+}
+
+struct SystemVersion {
+    explicit SystemVersion(const char* version) { setenv("HALVORN_SYSTEM_VERSION", version, 1); }
+    ~SystemVersion() { unsetenv("HALVORN_SYSTEM_VERSION"); }
+};
+
+} // namespace ostrellcases
+
+// The reader takes a list laid out by hand: {"X": {"command": "1030", "state": "b"}} with a data
+// object and a UTF-16 text beside them, one-byte offsets and references.
+TEST(MessagingAppPeerTest, TheOstrellReaderTakesAHandBuiltList) {
+    using namespace ostrellcases;
+    const auto b = [](std::initializer_list<int> values) {
+        std::string out;
+        for (int v : values) {
+            out.push_back(static_cast<char>(v));
+        }
+        return out;
+    };
+    const std::vector<std::string> objects = {
+        b({0xD1, 1, 2}),
+        b({0x51, 'X'}),
+        b({0xD4, 3, 5, 7, 9, 4, 6, 8, 10}),
+        b({0x57, 'c', 'o', 'm', 'm', 'a', 'n', 'd'}),
+        b({0x54, '1', '0', '3', '0'}),
+        b({0x55, 's', 't', 'a', 't', 'e'}),
+        b({0x51, 'b'}),
+        b({0x52, 'd', 'a'}),
+        b({0x42, 0x00, 0xFF}),
+        b({0x52, 'w', 'i'}),
+        b({0x61, 0x00, 0xE9}),
+    };
+    std::string list = "bplist00";
+    std::string table;
+    for (const std::string& object : objects) {
+        table.push_back(static_cast<char>(list.size()));
+        list += object;
+    }
+    const size_t tableAt = list.size();
+    list += table + std::string(6, '\0') + b({1, 1}) + std::string(7, '\0') +
+            b({static_cast<int>(objects.size())}) + std::string(8, '\0') + std::string(7, '\0') +
+            b({static_cast<int>(tableAt)});
+    const std::optional<Value> read = testpeers::ostrellpeer::ReadBinaryList(list);
+    ASSERT_TRUE(read.has_value());
+    const Value& entry = read->dict.at("X");
+    EXPECT_EQ(entry.dict.at("command").bytes, "1030");
+    EXPECT_EQ(entry.dict.at("state").bytes, "b");
+    EXPECT_EQ(entry.dict.at("da").kind, Value::Kind::Data);
+    EXPECT_EQ(entry.dict.at("da").bytes, std::string("\x00\xFF", 2));
+    EXPECT_EQ(entry.dict.at("wi").bytes, "\xC3\xA9");
+
+    std::string broken = list;
+    broken[list.size() - 9] = 0x30; // the top object past the count
+    EXPECT_EQ(testpeers::ostrellpeer::ReadBinaryList(broken), std::nullopt);
+    EXPECT_EQ(testpeers::ostrellpeer::ReadBinaryList(list.substr(0, list.size() - 1)), std::nullopt);
+    // What the peer writes it reads back.
+    const std::optional<Value> again =
+        testpeers::ostrellpeer::ReadBinaryList(testpeers::ostrellpeer::WriteExchange(
+            "A", {{"k", Text(std::string(300, 'v'))}, {"d", Data("\x01")}}));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->dict.at("A").dict.at("k").bytes, std::string(300, 'v'));
+}
+
+// A share request's exchange is taken off the pasteboard of the system version, its picture and
+// thumbnail recorded, and the answer (2020 with the result) put back for the game.
+TEST(MessagingAppPeerTest, OstrellSharesAreAnsweredByExchangeOnEitherTransport) {
+    using namespace ostrellcases;
+    const std::string jpeg("\xFF\xD8\xFF\xE0picture\xFF\xD9", 13);
+    for (const char* version : {"17.0", "6.1"}) {
+        for (const bool accept : {true, false}) {
+            SCOPED_TRACE(std::string(version) + (accept ? " accept" : " refuse"));
+            const SystemVersion device(version);
+            const bool version7 = std::string(version) == "17.0";
+            RegistryFolder folder;
+            GameSocket game(folder.Path(), "ost27");
+            const std::string boards = *MessagingAppPeer::PasteboardDirectory();
+            std::map<std::string, Value> entry = {{"command", Text("1010")},
+                                                  {"objectType", Text("2")},
+                                                  {"scene", Text("1")},
+                                                  {"mediaTagName", Text("TAG")},
+                                                  {"thumbData", Data("thumb")}};
+            if (version7) {
+                entry["fileData"] = Data(jpeg);
+                PutItem(boards, "general", testpeers::ostrellpeer::WriteExchange("ost27", entry));
+            } else {
+                PutItem(boards, "ostrell_data", testpeers::ostrellpeer::WriteExchange("ost27", entry));
+                PutItem(boards, "ostrell_file", jpeg);
+            }
+            MessagingAnswer answer;
+            ASSERT_TRUE(MessagingAnswer::Parse(accept ? "accept" : "refuse:-2", answer));
+            MessagingAppPeer peer(MessagingApp::Ostrell);
+            peer.SetAnswer(answer);
+            ASSERT_TRUE(peer.Start());
+            ASSERT_TRUE(MessagingAppPeer::SendToGame("ostrell://app/ost27/sendreq/?"));
+            EXPECT_EQ(game.Next(), Frame("ost27://platformId=ostrell"));
+            ASSERT_TRUE(peer.WaitAnswered(1, kWait));
+            const std::vector<testpeers::SharedPicture> pictures = peer.Pictures();
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(std::string(pictures[0].jpeg.begin(), pictures[0].jpeg.end()), jpeg);
+            EXPECT_EQ(std::string(pictures[0].thumb.begin(), pictures[0].thumb.end()), "thumb");
+            EXPECT_EQ(pictures[0].scene, "1");
+            EXPECT_EQ(pictures[0].mediaTag, "TAG");
+            const std::map<std::string, std::string> back =
+                Entry(Item(boards, version7 ? "general" : "ostrell_data"), "ost27");
+            EXPECT_EQ(back.at("command"), "2020");
+            EXPECT_EQ(back.at("result"), accept ? "0" : "-2");
+        }
+    }
+}
+
+// Before version 7 a login comes as an exchange (1030) and its state goes back in the URL; a
+// refusal other than -1 and -4 goes back as a 2030 exchange with the code.
+TEST(MessagingAppPeerTest, OstrellLoginsByExchangeAndRefusalsByRecord) {
+    using namespace ostrellcases;
+    const SystemVersion device("6.1");
+    RegistryFolder folder;
+    GameSocket game(folder.Path(), "ost27");
+    const std::string boards = *MessagingAppPeer::PasteboardDirectory();
+    MessagingAppPeer peer(MessagingApp::Ostrell);
+    MessagingAnswer answer;
+    answer.authCode = "C9";
+    peer.SetAnswer(answer);
+    ASSERT_TRUE(peer.Start());
+    PutItem(
+        boards, "ostrell_data",
+        testpeers::ostrellpeer::WriteExchange("ost27", {{"command", Text("1030")}, {"state", Text("S7")}}));
+    ASSERT_TRUE(MessagingAppPeer::SendToGame("ostrell://app/ost27/sendreq/?"));
+    EXPECT_EQ(game.Next(), Frame("ost27://oauth?code=C9&state=S7"));
+
+    ASSERT_TRUE(MessagingAnswer::Parse("refuse:-2", answer));
+    peer.SetAnswer(answer);
+    ASSERT_TRUE(MessagingAppPeer::SendToGame("ostrell://app/ost27/auth/?scope=s&state=S8"));
+    EXPECT_EQ(game.Next(), Frame("ost27://platformId=ostrell"));
+    const std::map<std::string, std::string> back = Entry(Item(boards, "ostrell_data"), "ost27");
+    EXPECT_EQ(back.at("command"), "2030");
+    EXPECT_EQ(back.at("result"), "-2");
+    EXPECT_EQ(back.at("state"), "S8");
 }
 
 } // namespace
