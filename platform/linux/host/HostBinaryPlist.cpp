@@ -22,6 +22,28 @@ struct BinaryPlistBudget {
     bool Take() { return ++values <= kMaxBinaryPlistValues; }
 };
 
+bool IsUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t extra = c < 0x80           ? 0
+                             : (c >> 5) == 0x6  ? 1
+                             : (c >> 4) == 0xE  ? 2
+                             : (c >> 3) == 0x1E ? 3
+                                                : 9;
+        if (extra == 9 || text.size() - i - 1 < extra) {
+            return false;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
 std::optional<PlistValue> FromNode(plist_t node, int depth, BinaryPlistBudget& budget) {
     if (node == nullptr || depth > kMaxBinaryPlistDepth || !budget.Take()) {
         return std::nullopt;
@@ -30,9 +52,13 @@ std::optional<PlistValue> FromNode(plist_t node, int depth, BinaryPlistBudget& b
         case PLIST_STRING: {
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            // A text ends at a NUL byte, as it does when written.
+            // A text ends at a NUL byte, as it does when written; bytes that are no UTF-8 are no
+            // text.
             std::string value = text != nullptr ? std::string(text, length) : std::string();
             value.resize(std::strlen(value.c_str()));
+            if (!IsUtf8(value)) {
+                return std::nullopt;
+            }
             return PlistValue::String(std::move(value));
         }
         case PLIST_UINT: {
@@ -80,7 +106,8 @@ std::optional<PlistValue> FromNode(plist_t node, int depth, BinaryPlistBudget& b
                 if (key == nullptr) {
                     break;
                 }
-                whole = budget.Take();
+                // A key must be text the writer can give back as it was.
+                whole = budget.Take() && IsUtf8(key);
                 std::optional<PlistValue> item =
                     whole ? FromNode(value, depth + 1, budget) : std::optional<PlistValue>();
                 if (item) {
@@ -183,7 +210,8 @@ bool WithinBounds(const std::string& bytes) {
         const unsigned marker = static_cast<unsigned char>(bytes[at]);
         count = 0;
         refs = static_cast<size_t>(at + 1);
-        if ((marker >> 4) != 0xA && (marker >> 4) != 0xD) {
+        // Arrays, the two kinds of set (which the library reads as arrays) and dictionaries.
+        if ((marker >> 4) < 0xA || (marker >> 4) > 0xD) {
             return true;
         }
         count = marker & 0x0F;
@@ -207,20 +235,62 @@ bool WithinBounds(const std::string& bytes) {
     enum : uint8_t { kUnseen, kOpen, kDone };
     std::vector<uint8_t> state(static_cast<size_t>(objects), kUnseen);
     std::vector<uint32_t> values(static_cast<size_t>(objects), 0);
+    // The marker's kind (its high four bits) of an object known to be in range.
+    const auto kind = [&](uint64_t object) {
+        const uint64_t at = BigEndian(bytes, static_cast<size_t>(table + object * offsetSize), offsetSize);
+        return at < table ? static_cast<unsigned char>(bytes[at]) >> 4 : 0xFFu;
+    };
+    // Whether the object is a text (ASCII or UTF-16) without a NUL, all of it before the table.
+    const auto keyText = [&](uint64_t object) {
+        size_t at = static_cast<size_t>(
+            BigEndian(bytes, static_cast<size_t>(table + object * offsetSize), offsetSize));
+        if (at < 8 || at >= table) {
+            return false;
+        }
+        const unsigned marker = static_cast<unsigned char>(bytes[at]);
+        const size_t unit = (marker >> 4) == 0x5 ? 1 : (marker >> 4) == 0x6 ? 2 : 0;
+        if (unit == 0) {
+            return false;
+        }
+        uint64_t length = marker & 0x0F;
+        ++at;
+        if (length == 0x0F) {
+            if (at >= table || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1) {
+                return false;
+            }
+            const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[at]) & 0x03);
+            if (table - at - 1 < width) {
+                return false;
+            }
+            length = BigEndian(bytes, at + 1, width);
+            at += 1 + width;
+        }
+        if ((table - at) / unit < length) {
+            return false;
+        }
+        for (uint64_t i = 0; i < length; ++i) {
+            if (BigEndian(bytes, static_cast<size_t>(at + i * unit), unit) == 0) {
+                return false;
+            }
+        }
+        return true;
+    };
     struct Open {
         uint64_t object;
         size_t refs;
         uint64_t count;
         uint64_t next;
         uint64_t values;
+        uint64_t keys; // a dictionary's first count / 2 children are its keys
     };
     std::vector<Open> path;
     const auto open = [&](uint64_t object) {
-        Open entry{object, 0, 0, 0, 1};
+        Open entry{object, 0, 0, 0, 1, 0};
         if (path.size() > static_cast<size_t>(kMaxBinaryPlistDepth) ||
             !children(object, entry.refs, entry.count)) {
             return false;
         }
+        entry.keys = kind(object) == 0xD ? entry.count / 2 : 0;
         state[object] = kOpen;
         path.push_back(entry);
         return true;
@@ -244,8 +314,13 @@ bool WithinBounds(const std::string& bytes) {
             continue;
         }
         const uint64_t child = BigEndian(bytes, current.refs + current.next * refSize, refSize);
+        const bool key = current.next < current.keys;
         ++current.next;
         if (child >= objects || state[child] == kOpen) {
+            return false;
+        }
+        // The library stops the whole process on a key that is not a text or holds a NUL.
+        if (key && !keyText(child)) {
             return false;
         }
         if (state[child] == kDone) {

@@ -42,6 +42,13 @@ std::string SmallDictionary() {
            Trailer(1, 1, 3, 0, 15);
 }
 
+// {key: "v"} with the key object given as it stands.
+std::string OneEntry(const std::string& key) {
+    const std::string objects = Bytes({0xD1, 0x01, 0x02}) + key + Bytes({0x51, 'v'});
+    return "bplist00" + objects + Bytes({0x08, 0x0B, static_cast<int>(0x0B + key.size())}) +
+           Trailer(1, 1, 3, 0, 8 + objects.size());
+}
+
 // A list of count arrays with four-byte offsets and references, array i holding the objects
 // refs(i) names.
 std::string Arrays(uint32_t count, const std::function<std::vector<uint32_t>(uint32_t)>& refs) {
@@ -174,6 +181,18 @@ TEST(HostBinaryPlist, DamagedOrUnboundedListsAreNotRead) {
         {"offset table out of range", badTable},
         {"date", date},
         {"too deep", NestedArrays(host::kMaxBinaryPlistDepth + 2)},
+        // Keys the library would stop the process on, or give back otherwise than they came.
+        {"key holding a NUL", OneEntry(Bytes({0x52, 'k', 0x00}))},
+        {"UTF-16 key holding a NUL", OneEntry(Bytes({0x61, 0x00, 0x00}))},
+        {"key that is a number", OneEntry(Bytes({0x10, 0x01}))},
+        {"key that is no UTF-8", OneEntry(Bytes({0x51, 0x8C}))},
+        {"text that is no UTF-8", "bplist00" +
+                                      Bytes({0xD1, 0x01, 0x02, 0x51, 'k', 0x51, 0x90, 0x08, 0x0B, 0x0D}) +
+                                      Trailer(1, 1, 3, 0, 15)},
+        // A set is read as an array: what it holds is checked as well.
+        {"set holding a bad key",
+         "bplist00" + Bytes({0xC1, 0x01, 0xD1, 0x02, 0x03, 0x10, 0x01, 0x51, 'v', 0x08, 0x0A, 0x0D, 0x0F}) +
+             Trailer(1, 1, 4, 0, 17)},
     };
     for (const auto& [what, bytes] : cases) {
         EXPECT_EQ(host::ParseBinaryPlist(bytes), std::nullopt) << what;
