@@ -1,5 +1,7 @@
 #include "NuboInterface.h"
 
+#include <cctype>
+
 #include "HostBundleInfo.h"
 #include "HostOpenURL.h"
 #include "HostUserDefaults.h"
@@ -9,8 +11,18 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::optional<std::string>& part) {
-    return part && !part->empty() && text.find(*part) != std::string::npos;
+// Whether url's scheme is exactly scheme, case aside.
+bool IsScheme(const std::string& url, const std::optional<std::string>& scheme) {
+    if (!scheme || scheme->empty() || url.size() <= scheme->size() || url[scheme->size()] != ':') {
+        return false;
+    }
+    for (size_t i = 0; i < scheme->size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) !=
+            std::tolower(static_cast<unsigned char>((*scheme)[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Records the kind of launch URL; written only when it changes.
@@ -25,25 +37,19 @@ void SetPlatformId(const char* id) {
 
 bool NuboInterface::HandleOpenURL(const std::string& url) {
     NuboInterfaceImpl::createAllInstance();
-    const std::optional<std::string> zimoId = host::BundleInfoString("ZimoAppID");
     const std::optional<std::string> ostrellId = host::BundleInfoString("OstrellAppID");
     // Answers carry tokens and codes in the query, so the log gets the address without it.
     r3aLog("urlPath: %s", host::RedactURLForLog(url).c_str());
-    const bool hasZimoId = Contains(url, zimoId);
-    const bool hasOstrellId = Contains(url, ostrellId);
-
-    int32_t platform = ePlatform_Zimo;
     if (url.find("zimo_m") != std::string::npos) {
         SetPlatformId("zimo_m");
     } else if (url.find("ostrell") != std::string::npos) {
         SetPlatformId("ostrell");
-        platform = ePlatform_Ostrell;
     } else {
         SetPlatformId("desktop_m");
-        if (!hasZimoId && hasOstrellId) {
-            platform = ePlatform_Ostrell;
-        }
     }
+    // The Ostrell app answers on the scheme that is the game's id there; a URL only mentioning
+    // that id or the app's name elsewhere is not its answer.
+    const int32_t platform = IsScheme(url, ostrellId) ? ePlatform_Ostrell : ePlatform_Zimo;
     NuboInterfaceImpl* adapter = NuboInterfaceImpl::getLoginInstance(platform);
     return adapter != nullptr && adapter->doHandleOpenURL(url);
 }

@@ -24,6 +24,10 @@ TEST_F(NuboInterfaceTest, LaunchURLsGoToTheAppTheyCameFrom) {
         {"ost2718281828://showmessage/?platformId=ostrell&openid=O", 1, "ostrell"},
         {"ost2718281828://oauth?code=C&state=S", 1, "desktop_m"},
         {"corvane1000001://x?from=ost2718281828", 2, "desktop_m"},
+        // Routed by the scheme alone: a Zimo answer naming the other app goes to Zimo.
+        {"corvane1000001://response_from_zimo?state=S&from=ostrell", 2, "ostrell"},
+        {"OST2718281828://platformId=ostrell", 1, "ostrell"},
+        {"ost2718281828x://oauth?code=C", 2, "desktop_m"},
         {"elsewhere://nothing", 2, "desktop_m"},
         {"", 2, "desktop_m"},
     };
