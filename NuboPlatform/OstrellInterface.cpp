@@ -8,6 +8,7 @@
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
 #include "OstrellApi.h"
+#include "OstrellDeviceInfo.h"
 #include "OstrellPicture.h"
 #include "OstrellTransport.h"
 #include "r3aLog.h"
@@ -237,26 +238,33 @@ void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, con
         ReportOstrellShare(eNuboResult_OstrellError);
         return;
     }
-    // Decoding, scaling and encoding a large picture take longer than a frame: a worker does them
-    // and the main thread sends the result.
+    // Decoding, scaling and encoding a large picture, and writing the exchange that carries it,
+    // take longer than a frame: a worker does them and the main thread opens the app.
     std::weak_ptr<int> alive = mAlive;
     std::string bytes(reinterpret_cast<const char*>(imgData), imgDataLen);
+    auto req = std::make_shared<SendMessageToOstrellReq>();
+    req->scene = scene;
+    LoginRet record;
+    if (NuboAuthRecord::LoadLoginRecord(record) == ePlatform_Ostrell && !record.open_id.empty()) {
+        req->openID = record.open_id;
+    }
     const Text tag = TextOrNone(mediaTag);
-    std::thread([this, alive, bytes = std::move(bytes), tag, scene]() {
-        std::shared_ptr<OstrellMediaMessage> message = PhotoMessage(bytes, tag);
-        host::PerformOnMainThread([this, alive, message, scene]() {
+    const std::string id = OstrellApi::appID();
+    const Text account = OstrellApi::conversationAccount();
+    const bool version7 = DeviceInfo::isiOS7plus();
+    std::thread([this, alive, bytes = std::move(bytes), tag, req, id, account, version7]() {
+        req->message = PhotoMessage(bytes, tag);
+        const bool put = req->message != nullptr && OstrellApi::PutRequest(*req, id, account, version7);
+        host::PerformOnMainThread([this, alive, put]() {
             if (alive.expired()) {
                 return;
             }
-            if (!message) {
-                r3aLog("OstrellInterface: the picture to share is unreadable");
+            if (!put || !OstrellApi::sendPutRequest()) {
+                r3aLog("OstrellInterface: the picture to share is unreadable or could not be sent");
                 ReportOstrellShare(eNuboResult_OstrellError);
                 return;
             }
-            SendMessageToOstrellReq req;
-            req.message = message;
-            req.scene = scene;
-            SendShare(req);
+            mSharePending = true;
         });
     }).detach();
 }

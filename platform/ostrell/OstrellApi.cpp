@@ -103,12 +103,18 @@ bool OstrellApi::sendReq(const BaseReq& req) {
     if (const auto* authReq = dynamic_cast<const SendAuthReq*>(&req); authReq != nullptr && version7) {
         return auth(*authReq);
     }
+    return PutRequest(req, gAppID, gAccount, version7) && sendPutRequest();
+}
+
+bool OstrellApi::PutRequest(const BaseReq& req, const std::string& appID, const Text& account,
+                            bool version7) {
     AppCommunicateData record(version7);
-    record.conversationAccount = gAccount;
-    if (!record.ReqToData(req)) {
-        return false;
-    }
-    return SendRecord(record, false);
+    record.conversationAccount = account;
+    return record.ReqToData(req) && AppCommunicate::SetAppCommunicateData(record, appID, version7);
+}
+
+bool OstrellApi::sendPutRequest() {
+    return OpenOstrell("sendreq/?");
 }
 
 bool OstrellApi::sendResp(const BaseResp& resp) {

@@ -30,6 +30,11 @@ public:
     // pasteboards followed by "sendreq/?". Whether the app was opened with it.
     static bool sendReq(const BaseReq& req);
     static bool sendResp(const BaseResp& resp);
+    // sendReq in two halves, for a request too large to encode and write in a frame: PutRequest
+    // encodes req and puts it on the pasteboards for appID (any thread; it touches no state of
+    // the library), sendPutRequest then opens the app with it (main thread).
+    static bool PutRequest(const BaseReq& req, const std::string& appID, const Text& account, bool version7);
+    static bool sendPutRequest();
     static bool auth(const SendAuthReq& req);
     // "ID://oauth..." answers: no code gives -1, "authdeny" -4, any other code 0 with the code;
     // "reason" is the error text and "state" is copied. Whether the URL was one.
