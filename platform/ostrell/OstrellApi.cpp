@@ -240,15 +240,7 @@ void OstrellApi::ResetForTesting() {
 }
 
 std::optional<PlistValue::Dict> OstrellApiRegister::getRegisterDictionary() {
-    const std::optional<std::string> bytes = host::PasteboardData(kPasteboard, AppCommunicate::kItemType);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    const std::optional<PlistValue> value = OstrellApiUtil::propertyListFromData(*bytes);
-    if (!value || value->AsDict() == nullptr) {
-        return std::nullopt;
-    }
-    return *value->AsDict();
+    return OstrellApiUtil::dictionaryOnPasteboard(kPasteboard);
 }
 
 std::string OstrellApiRegister::getIconString() {

@@ -32,15 +32,7 @@ bool LowerEquals(const std::string& a, const std::string& b) {
 } // namespace
 
 std::optional<PlistValue::Dict> AppCommunicate::PropertyListForAllApp(bool version7) {
-    const std::optional<std::string> bytes = host::PasteboardData(DataBoard(version7), kItemType);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    const std::optional<PlistValue> value = OstrellApiUtil::propertyListFromData(*bytes);
-    if (!value || value->AsDict() == nullptr) {
-        return std::nullopt;
-    }
-    return *value->AsDict();
+    return OstrellApiUtil::dictionaryOnPasteboard(DataBoard(version7));
 }
 
 std::optional<PlistValue::Dict> AppCommunicate::TakePropertyListForAppID(const std::string& appID,
@@ -154,6 +146,18 @@ bool OstrellApiUtil::isAppOpenUrl(const std::string& url, const std::string& app
 
 bool OstrellApiUtil::isOstrellAppSupportApi() {
     return host::CanOpenURL("ostrell://");
+}
+
+std::optional<PlistValue::Dict> OstrellApiUtil::dictionaryOnPasteboard(const std::string& board) {
+    const std::optional<std::string> bytes = host::PasteboardData(board, AppCommunicate::kItemType);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const std::optional<PlistValue> value = propertyListFromData(*bytes);
+    if (!value || value->AsDict() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->AsDict();
 }
 
 std::optional<PlistValue> OstrellApiUtil::propertyListFromData(const std::string& bytes) {

@@ -53,6 +53,9 @@ public:
     static bool isAppOpenUrl(const std::string& url, const std::string& appID);
     // Whether an app that supports the exchange is installed: "ostrell://" opens.
     static bool isOstrellAppSupportApi();
+    // The dictionary in the item "content" of the pasteboard board; nullopt when there is none or
+    // the item is no property list or no dictionary.
+    static std::optional<host::PlistValue::Dict> dictionaryOnPasteboard(const std::string& board);
     // Any property list form (binary or XML), or nullopt.
     static std::optional<host::PlistValue> propertyListFromData(const std::string& bytes);
     // The binary form, or nullopt.
