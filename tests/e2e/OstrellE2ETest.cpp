@@ -41,6 +41,11 @@ private:
     std::string mPath;
 };
 
+struct SystemVersion {
+    explicit SystemVersion(const char* version) { setenv("HALVORN_SYSTEM_VERSION", version, 1); }
+    ~SystemVersion() { unsetenv("HALVORN_SYSTEM_VERSION"); }
+};
+
 std::string Le32(uint32_t v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                        static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
@@ -54,48 +59,62 @@ size_t Count(const std::vector<e2e::TraceLine>& lines, const std::string& event)
     return n;
 }
 
+// From system version 7 the login goes by URL, before it as an exchange on the pasteboards.
 TEST(OstrellE2ETest, AnAcceptedLoginTakesTheCodeToTheGameServerAndRegistersTheGame) {
-    testsupport::TempDir dir;
-    OstrellFolders folders(dir);
-    testpeers::MessagingAppPeer peer(testpeers::MessagingApp::Ostrell);
-    testpeers::MessagingAnswer answer;
-    answer.authCode = "ostrell-code-7";
-    peer.SetAnswer(answer);
-    ASSERT_TRUE(peer.Start());
-    testpeers::GameServerPeer server;
-    ASSERT_TRUE(server.StartThread());
-    const std::string trace = dir.Path() + "/trace.txt";
-    e2e::Started started =
-        e2e::StartHalvorn(dir,
-                          e2e::With({"--headless", "--platform-login", "ostrell", "--server",
-                                     "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
-                                     "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
-                          folders.Env());
-    const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
-    e2e::SignalHalvorn(started, SIGTERM);
-    const e2e::RunResult run = e2e::WaitHalvorn(started);
-    ASSERT_TRUE(loggedIn) << run.err;
-    // The code travels in the login's fourth token field, the code's place in it.
-    const std::vector<testpeers::GameServerPeerFrame> frames = server.Frames();
-    ASSERT_FALSE(frames.empty());
-    ASSERT_TRUE(frames[0].loginRead) << frames[0].problem;
-    const auto text = [](const auto& bytes) { return std::string(bytes.begin(), bytes.end()); };
-    EXPECT_EQ(text(frames[0].login.tokens[3].value), "ostrell-code-7");
-    ASSERT_GE(peer.Received().size(), 1u);
-    EXPECT_EQ(peer.Received()[0].rfind(std::string("ostrell://app/") + kAppId + "/auth/?scope=", 0), 0u);
-    EXPECT_GE(Count(e2e::ParseTrace(dir.Read("trace.txt")), "10/211"), 1u) << run.err;
-    // The login record: flag 0, platform 1, no open id.
-    const std::string record = dir.Read("home/Documents/NuboSDKAuth.dat");
-    const std::string head = Le32(4) + Le32(0) + Le32(0) + Le32(4) + Le32(1) + Le32(0);
-    EXPECT_EQ(record.substr(0, head.size()), head) << run.err;
-    EXPECT_EQ(run.err.find("ostrell-code-7"), std::string::npos) << "the code never reaches the log";
-    // The game registered itself with the app: its entry in the registry pasteboard.
-    const std::optional<testpeers::ostrellpeer::Value> registry =
-        testpeers::ostrellpeer::ReadBinaryList(dir.Read("registry/pasteboards/ostrell_register/content"));
-    ASSERT_TRUE(registry.has_value());
-    ASSERT_EQ(registry->dict.count(kAppId), 1u);
-    EXPECT_EQ(registry->dict.at(kAppId).dict.at("appID").bytes, kAppId);
-    EXPECT_FALSE(registry->dict.at(kAppId).dict.at("firstLaunchTime").bytes.empty());
+    for (const char* version : {"17.0", "6.1.3"}) {
+        SCOPED_TRACE(version);
+        const bool version7 = std::string(version) == "17.0";
+        // The peer in this process reads the version from the environment, as the game does.
+        const SystemVersion device(version);
+        testsupport::TempDir dir;
+        OstrellFolders folders(dir);
+        std::vector<std::string> env = folders.Env();
+        env.push_back(std::string("HALVORN_SYSTEM_VERSION=") + version);
+        testpeers::MessagingAppPeer peer(testpeers::MessagingApp::Ostrell);
+        testpeers::MessagingAnswer answer;
+        answer.authCode = "ostrell-code-7";
+        peer.SetAnswer(answer);
+        ASSERT_TRUE(peer.Start());
+        testpeers::GameServerPeer server;
+        ASSERT_TRUE(server.StartThread());
+        const std::string trace = dir.Path() + "/trace.txt";
+        e2e::Started started =
+            e2e::StartHalvorn(dir,
+                              e2e::With({"--headless", "--platform-login", "ostrell", "--server",
+                                         "127.0.0.1:" + std::to_string(server.Port()), "--trace-events",
+                                         trace, "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
+                              env);
+        const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
+        e2e::SignalHalvorn(started, SIGTERM);
+        const e2e::RunResult run = e2e::WaitHalvorn(started);
+        ASSERT_TRUE(loggedIn) << run.err;
+        // The code travels in the login's fourth token field, the code's place in it.
+        const std::vector<testpeers::GameServerPeerFrame> frames = server.Frames();
+        ASSERT_FALSE(frames.empty());
+        ASSERT_TRUE(frames[0].loginRead) << frames[0].problem;
+        const auto text = [](const auto& bytes) { return std::string(bytes.begin(), bytes.end()); };
+        EXPECT_EQ(text(frames[0].login.tokens[3].value), "ostrell-code-7");
+        ASSERT_GE(peer.Received().size(), 1u);
+        const std::string asked = peer.Received()[0];
+        if (version7) {
+            EXPECT_EQ(asked.rfind(std::string("ostrell://app/") + kAppId + "/auth/?scope=", 0), 0u) << asked;
+        } else {
+            EXPECT_EQ(asked, std::string("ostrell://app/") + kAppId + "/sendreq/?");
+        }
+        EXPECT_GE(Count(e2e::ParseTrace(dir.Read("trace.txt")), "10/211"), 1u) << run.err;
+        // The login record: flag 0, platform 1, no open id.
+        const std::string record = dir.Read("home/Documents/NuboSDKAuth.dat");
+        const std::string head = Le32(4) + Le32(0) + Le32(0) + Le32(4) + Le32(1) + Le32(0);
+        EXPECT_EQ(record.substr(0, head.size()), head) << run.err;
+        EXPECT_EQ(run.err.find("ostrell-code-7"), std::string::npos) << "the code never reaches the log";
+        // The game registered itself with the app: its entry in the registry pasteboard.
+        const std::optional<testpeers::ostrellpeer::Value> registry =
+            testpeers::ostrellpeer::ReadBinaryList(dir.Read("registry/pasteboards/ostrell_register/content"));
+        ASSERT_TRUE(registry.has_value());
+        ASSERT_EQ(registry->dict.count(kAppId), 1u);
+        EXPECT_EQ(registry->dict.at(kAppId).dict.at("appID").bytes, kAppId);
+        EXPECT_FALSE(registry->dict.at(kAppId).dict.at("firstLaunchTime").bytes.empty());
+    }
 }
 
 TEST(OstrellE2ETest, ARefusedLoginIsAnnouncedAndNothingIsSaved) {
