@@ -82,6 +82,11 @@ std::string NuboAppExchange::QueryValue(const std::optional<std::map<std::string
     return found == query->end() ? "" : found->second;
 }
 
+bool NuboAppExchange::LoginAwaited(int32_t platform) {
+    const NuboPlatformObserver* observer = NuboPlatform::GetInstance()->GetObserver();
+    return observer != nullptr && observer->AwaitsLogin(platform);
+}
+
 bool NuboAppExchange::HasObserver() {
     return NuboPlatform::GetInstance()->GetObserver() != nullptr;
 }

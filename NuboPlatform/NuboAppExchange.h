@@ -38,4 +38,6 @@ public:
     static void ReportWakeup(const WakeupRet& wakeupRet);
     // Whether an observer is registered now.
     static bool HasObserver();
+    // Whether an observer is registered and would take a login result of platform now.
+    static bool LoginAwaited(int32_t platform);
 };

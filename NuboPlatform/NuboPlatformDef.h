@@ -76,6 +76,12 @@ public:
     virtual void OnLoginNotify(LoginRet& loginRet) = 0;
     virtual void OnShareNotify(ShareRet& shareRet) = 0;
     virtual void OnWakeupNotify(WakeupRet& wakeupRet) = 0;
+    // Whether a login result of platform would be taken now; an adapter keeps the login record of a
+    // successful login only when it is, so that a late answer after a given-up wait leaves none.
+    virtual bool AwaitsLogin(int32_t platform) const {
+        (void)platform;
+        return true;
+    }
 
 protected:
     ~NuboPlatformObserver() = default;

@@ -126,13 +126,14 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
         const std::string code = NuboAppExchange::QueryValue(query, "code");
         if (!code.empty() && code != "authdeny") {
             r3aLog("OstrellInterface: authorisation code received");
-            if (NuboAppExchange::HasObserver()) {
-                LoginRet ret;
-                ret.platform = ePlatform_Ostrell;
-                ret.token.push_back(TokenRet{eNuboToken_OstrellCode, code, 0});
+            LoginRet ret;
+            ret.platform = ePlatform_Ostrell;
+            ret.token.push_back(TokenRet{eNuboToken_OstrellCode, code, 0});
+            // The record is kept only for a login the bridge takes: not after it gave up waiting.
+            if (NuboAppExchange::LoginAwaited(ePlatform_Ostrell)) {
                 NuboAuthRecord::SaveLoginRecord(ret);
-                NuboAppExchange::ReportLogin(ret);
             }
+            NuboAppExchange::ReportLogin(ret);
         }
     }
     const bool handled = OstrellApi::handleOpenURL(url, this);

@@ -47,7 +47,9 @@ public:
     void OnLoginNotify(LoginRet& loginRet) override { logins.push_back(loginRet); }
     void OnShareNotify(ShareRet& shareRet) override { shares.push_back(shareRet); }
     void OnWakeupNotify(WakeupRet& wakeupRet) override { wakeups.push_back(wakeupRet); }
+    bool AwaitsLogin(int32_t) const override { return awaitsLogin; }
 
+    bool awaitsLogin = true; // false: as a bridge that gave up waiting
     std::vector<LoginRet> logins;
     std::vector<ShareRet> shares;
     std::vector<WakeupRet> wakeups;

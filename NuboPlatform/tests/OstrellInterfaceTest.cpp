@@ -143,6 +143,21 @@ TEST_F(OstrellInterfaceTest, LoginAnswersBecomeResultsAndOnlyACodeIsSaved) {
     }
 }
 
+// A code that comes after the bridge gave up waiting is reported (the bridge drops it) but leaves
+// no login record behind.
+TEST_F(OstrellInterfaceTest, ALateCodeLeavesNoLoginRecord) {
+    StartPeer(MessagingApp::Ostrell, Answer("accept"));
+    OstrellInterface ostrell;
+    ostrell.doAuth(0);
+    const std::string answer = NextGameURL();
+    mObserver.awaitsLogin = false;
+    EXPECT_TRUE(ostrell.doHandleOpenURL(answer));
+    ASSERT_EQ(mObserver.logins.size(), 1u);
+    EXPECT_EQ(mObserver.logins[0].flag, 0);
+    LoginRet record;
+    EXPECT_EQ(NuboAuthRecord::LoadLoginRecord(record), 0);
+}
+
 TEST_F(OstrellInterfaceTest, NoAppIsReportedAtOnceAndAnAppIsAsked) {
     const std::string picture = Jpeg(8, 8);
     for (const bool app : {false, true}) {

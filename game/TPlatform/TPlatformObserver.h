@@ -28,6 +28,7 @@ public:
 
     // Taken only while a login is awaited; the first one ends the wait.
     void OnLoginNotify(LoginRet& loginRet) override;
+    bool AwaitsLogin(int32_t platform) const override { return mAwaitedPlatform == platform; }
     void OnShareNotify(ShareRet& shareRet) override;
     void OnWakeupNotify(WakeupRet& wakeupRet) override;
 
