@@ -85,6 +85,7 @@ private:
 
 struct SettleScenario {
     bool zimoLogin = false;
+    bool ostrellLogin = false; // the login and the share go to the Ostrell app instead
     std::vector<PeerOvertaken> passed;
     std::optional<uint32_t> ownBest; // the player's own best score, to make the run's mark
     bool fifthRun = false;           // four runs settled before: the share is offered
@@ -144,10 +145,15 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
         server.SetOwnBestScore(*scenario.ownBest);
     }
     EXPECT_TRUE(server.StartThread());
-    testpeers::MessagingAppPeer app(testpeers::MessagingApp::Zimo);
+    testpeers::MessagingAppPeer app(scenario.ostrellLogin ? testpeers::MessagingApp::Ostrell
+                                                          : testpeers::MessagingApp::Zimo);
     app.SetRecordFolder(dir.Path());
-    if (scenario.zimoLogin) {
+    if (scenario.zimoLogin || scenario.ostrellLogin) {
         EXPECT_TRUE(app.Start());
+    }
+    if (scenario.ostrellLogin) {
+        // An app's code names no player: the server's answer gives the account its open id.
+        server.SetLoginReplyOpenId("runner");
     }
     e2e::WriteTutorialDone(dir);
     if (scenario.fifthRun) {
@@ -160,11 +166,11 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
     const std::string tracePath = dir.Path() + "/events.txt";
     std::vector<std::string> args =
         e2e::OnlineRunArgs(server.Port(), scenario.frames, tracePath, scriptPath);
-    if (scenario.zimoLogin) {
+    if (scenario.zimoLogin || scenario.ostrellLogin) {
         // The app's login replaces the start-up login name.
         const auto login = std::find(args.begin(), args.end(), "--server-login");
         args.erase(login, login + 2);
-        args.insert(args.end(), {"--platform-login", "zimo"});
+        args.insert(args.end(), {"--platform-login", scenario.ostrellLogin ? "ostrell" : "zimo"});
     }
     SettleOutcome outcome;
     outcome.run = e2e::RunHalvorn(dir, e2e::With(args), folders.Env());
@@ -347,6 +353,34 @@ TEST(SettlementE2ETest, AShareToZimoFriendsReachesTheAppAsAJpegOfTheRenderSize) 
     // Device class 2 renders at 960 x 640, within the capture's 1024 limit: the photo keeps it.
     EXPECT_EQ(decoded.width, 960u);
     EXPECT_EQ(decoded.height, 640u);
+}
+
+// After an Ostrell login the same page shares to the Ostrell app: "btn_OstrellFriend" sends the
+// photo to the app's friends (scene 0) as a picture exchange whose picture the app decodes whole at
+// the render size, with a thumbnail whose longer side is 200 points.
+TEST(SettlementE2ETest, AShareToOstrellFriendsReachesTheAppWithItsThumbnail) {
+    SettleScript script;
+    script.Clicks("btn_share", kSettleFirstClick, 2400, 100)
+        .Clicks("btn_OstrellFriend", kSettleFirstClick + 50, 2450, 100);
+    SettleScenario scenario;
+    scenario.ostrellLogin = true;
+    scenario.ownBest = 1;
+    scenario.fifthRun = true;
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_OstrellFriend").empty()) << err;
+    ASSERT_FALSE(outcome.pictures.empty()) << "no share reached the app";
+    const testpeers::SharedPicture& picture = outcome.pictures.front();
+    EXPECT_EQ(picture.scene, "0");
+    const SettleJpeg decoded = DecodeSettleJpeg(picture.jpeg);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.width, 960u);
+    EXPECT_EQ(decoded.height, 640u);
+    const SettleJpeg thumb = DecodeSettleJpeg(picture.thumb);
+    ASSERT_TRUE(thumb.ok);
+    EXPECT_EQ(thumb.width, 200u);
+    EXPECT_EQ(thumb.height, 133u);
 }
 
 } // namespace
