@@ -184,7 +184,7 @@ uint64_t BigEndian(const std::string& bytes, size_t at, size_t width) {
 // counted at each of its uses, hold no more values than they allow, with no object holding itself.
 // The library below reads nested objects by recursion and copies shared ones at every use: a deep
 // or a widely shared list would exhaust its stack or the memory before any bound of ours applied.
-bool WithinBounds(const std::string& bytes) {
+bool ShapeWithinBounds(const std::string& bytes) {
     constexpr size_t kTrailerBytes = 32;
     if (bytes.size() < 8 + kTrailerBytes) {
         return false;
@@ -337,12 +337,16 @@ bool WithinBounds(const std::string& bytes) {
 
 } // namespace
 
+bool IsSafeBinaryPlist(const std::string& bytes) {
+    return IsBinaryPlist(bytes) && bytes.size() <= kMaxBinaryPlistBytes && ShapeWithinBounds(bytes);
+}
+
 bool IsBinaryPlist(const std::string& bytes) {
     return bytes.compare(0, 8, "bplist00") == 0;
 }
 
 std::optional<PlistValue> ParseBinaryPlist(const std::string& bytes) {
-    if (!IsBinaryPlist(bytes) || bytes.size() > kMaxBinaryPlistBytes || !WithinBounds(bytes)) {
+    if (!IsSafeBinaryPlist(bytes)) {
         return std::nullopt;
     }
     plist_t root = nullptr;

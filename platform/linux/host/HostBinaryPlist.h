@@ -19,6 +19,12 @@ constexpr size_t kMaxBinaryPlistValues = 65536;
 
 // Whether bytes begin as a binary property list does.
 bool IsBinaryPlist(const std::string& bytes);
+// Whether bytes are a binary property list that libplist may be given: within the bounds above,
+// nested no deeper than kMaxBinaryPlistDepth, no object holding itself, every dictionary key a text
+// without a NUL. libplist reads nesting by recursion, copies shared objects at each use and stops
+// the whole process on a key that is no such text, so anything read with it from outside input
+// (keyed archives too) is checked with this first.
+bool IsSafeBinaryPlist(const std::string& bytes);
 // Reads a binary property list; nullopt for anything else or beyond the bounds above. Never throws.
 std::optional<PlistValue> ParseBinaryPlist(const std::string& bytes);
 // The binary form of value; nullopt when it is beyond the bounds above.

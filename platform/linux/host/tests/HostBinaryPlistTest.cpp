@@ -212,7 +212,11 @@ TEST(HostBinaryPlist, DamagedOrUnboundedListsAreNotRead) {
     };
     for (const auto& [what, bytes] : shapes) {
         EXPECT_EQ(host::ParseBinaryPlist(bytes), std::nullopt) << what;
+        // The same check stands before any other reading with the library.
+        EXPECT_FALSE(host::IsSafeBinaryPlist(bytes)) << what;
     }
+    EXPECT_TRUE(host::IsSafeBinaryPlist(SmallDictionary()));
+    EXPECT_FALSE(host::IsSafeBinaryPlist(OneEntry(Bytes({0x52, 'k', 0x00}))));
     // Sharing within the bound is read, each use a value of its own.
     const std::optional<PlistValue> shared = host::ParseBinaryPlist(Arrays(
         3, [](uint32_t i) { return i < 2 ? std::vector<uint32_t>(3, i + 1) : std::vector<uint32_t>{}; }));
