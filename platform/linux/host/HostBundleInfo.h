@@ -12,6 +12,8 @@ namespace host {
 
 // The content folder the bundle's files are read from (the shell sets it at launch).
 void SetBundleDirectory(const std::string& dir);
+// The content folder ("." until one is set).
+std::string BundleDirectory();
 // The whole Info.plist dictionary; null when it is missing or unreadable.
 const PlistValue* BundleInfo();
 // A string value of Info.plist; nullopt when absent or not a string.
