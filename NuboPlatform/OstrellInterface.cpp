@@ -133,7 +133,7 @@ bool OstrellInterface::doHandleOpenURL(const std::string& url) {
 }
 
 void OstrellInterface::SendShare(int32_t scene, const std::string& parts, const std::string& fileData) {
-    if (!host::SetPasteboardData(kFilePasteboard, fileData)) {
+    if (!host::SetPasteboardData(kFilePasteboard, kPasteboardType, fileData)) {
         r3aLog("OstrellInterface: the share goes without its file data");
     }
     std::string openId;

@@ -17,6 +17,8 @@ public:
     static constexpr uint32_t kMaxPictureBytes = 0x9FFFFF;
     // A share's file data (the picture's bytes as they stand) travel beside the URL here.
     static constexpr const char* kFilePasteboard = "ostrell_file";
+    // The type of every item the app exchanges.
+    static constexpr const char* kPasteboardType = "content";
 
     // App id from the bundle's "OstrellAppID".
     OstrellInterface();

@@ -59,7 +59,7 @@ void PutZimoLargeData(const uint8_t* data, uint32_t size, uint32_t limit) {
     }
     const char* board = host::CanOpenURL("mzimoopensdkapiV2://") ? host::kGeneralPasteboard
                                                                  : ZimoInterface::kLargeDataPasteboard;
-    if (!host::SetPasteboardData(board, bytes)) {
+    if (!host::SetPasteboardData(board, ZimoInterface::kLargeDataPasteboard, bytes)) {
         r3aLog("ZimoInterface: the share goes without its picture");
     }
 }

@@ -13,7 +13,8 @@
 class ZimoInterface : public NuboInterfaceImpl {
 public:
     // Pictures travel beside the share URL, on this pasteboard, or on the general one when the app
-    // takes "mzimoopensdkapiV2://" (it then reads them there).
+    // takes "mzimoopensdkapiV2://" (it then reads them there); the picture is the item whose type
+    // is this pasteboard's name, on either pasteboard.
     static constexpr const char* kLargeDataPasteboard = "com.corvane.mzimo.api.apiLargeData";
     // Largest picture and largest news preview a share carries.
     static constexpr uint32_t kMaxPictureBytes = 5242880;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,9 +46,10 @@ protected:
     static void ForgetPasteboards() {
         const std::optional<std::string> dir = host::PasteboardDirectory();
         ASSERT_TRUE(dir.has_value());
-        for (const char* name :
-             {host::kGeneralPasteboard, "com.corvane.mzimo.api.apiLargeData", "ostrell_file"}) {
-            std::remove((*dir + "/" + name).c_str());
+        std::error_code ignored;
+        for (const std::filesystem::directory_entry& board :
+             std::filesystem::directory_iterator(*dir, ignored)) {
+            std::filesystem::remove_all(board.path(), ignored);
         }
     }
     // The index-th URL the peer was opened with (waiting for it); "" when none came.

@@ -163,7 +163,7 @@ TEST_F(OstrellInterfaceTest, APictureTravelsOnTheFilePasteboard) {
     for (const bool photo : {true, false}) {
         SCOPED_TRACE(photo ? "photo" : "message");
         ForgetPasteboards();
-        ASSERT_TRUE(host::SetPasteboardData(OstrellInterface::kFilePasteboard, stale));
+        ASSERT_TRUE(host::SetPasteboardData(OstrellInterface::kFilePasteboard, "content", stale));
         StartPeer(MessagingApp::Ostrell, kSilence);
         OstrellInterface ostrell;
         if (photo) {
@@ -176,8 +176,8 @@ TEST_F(OstrellInterfaceTest, APictureTravelsOnTheFilePasteboard) {
         const std::vector<testpeers::SharedPicture> pictures = mPeer->Pictures();
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures[0].jpeg, photo ? picture : std::vector<uint8_t>());
-        EXPECT_EQ(host::PasteboardData("ostrell_file"), "");
-        EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard), std::nullopt);
+        EXPECT_EQ(host::PasteboardData("ostrell_file", "content"), "");
+        EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard, "content"), std::nullopt);
     }
 }
 

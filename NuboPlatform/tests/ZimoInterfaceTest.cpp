@@ -206,7 +206,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetPasteboards();
-        ASSERT_TRUE(host::SetPasteboardData(c.board, stale));
+        ASSERT_TRUE(host::SetPasteboardData(c.board, large, stale));
         host::URLListener generalApp;
         if (c.generalApp) {
             ASSERT_EQ(generalApp.Listen({"mzimoopensdkapiV2"}).size(), 1u);
@@ -224,9 +224,9 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures[0].jpeg, c.found != nullptr ? *c.found : std::vector<uint8_t>());
         // Read or not, the board is empty now; the other board was never written.
-        EXPECT_EQ(host::PasteboardData(c.board), "");
+        EXPECT_EQ(host::PasteboardData(c.board, large), "");
         const std::string other = c.board == large ? host::kGeneralPasteboard : large;
-        EXPECT_EQ(host::PasteboardData(other), std::nullopt);
+        EXPECT_EQ(host::PasteboardData(other, large), std::nullopt);
         generalApp.Stop();
     }
 }

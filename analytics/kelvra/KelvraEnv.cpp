@@ -84,12 +84,12 @@ std::string KelvraEnv::sharedDeviceId() {
     if (!gDeviceId.empty()) {
         return gDeviceId;
     }
-    std::optional<std::string> shared = host::PasteboardData(kDeviceIdPasteboard);
+    std::optional<std::string> shared = host::PasteboardData(kDeviceIdPasteboard, kDeviceIdType);
     if (shared && host::IsUUIDText(*shared)) {
         gDeviceId = *shared;
     } else {
         gDeviceId = host::NewUUID();
-        if (!host::SetPasteboardData(kDeviceIdPasteboard, gDeviceId)) {
+        if (!host::SetPasteboardData(kDeviceIdPasteboard, kDeviceIdType, gDeviceId)) {
             r3aLog("[WARN]The device id is not shared; it lasts for this run");
         }
     }

@@ -11,6 +11,8 @@ public:
     static constexpr const char* kSdkVersion = "1.1.0";
     /// The named pasteboard that holds the device id shared between applications.
     static constexpr const char* kDeviceIdPasteboard = "kelvra.deviceid";
+    /// The type of the pasteboard item that holds it.
+    static constexpr const char* kDeviceIdType = "deviceid";
 
     /// The environment of this launch, read from the host layer now.
     static KelvraEnv collect();

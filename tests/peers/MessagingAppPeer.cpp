@@ -119,6 +119,17 @@ std::vector<std::string> SharePasteboards(MessagingApp app) {
     return {"com.corvane.mzimo.api.apiLargeData", "general"};
 }
 
+// The type of the pasteboard item that holds a shared picture.
+std::string ShareItemType(MessagingApp app) {
+    return app == MessagingApp::Ostrell ? "content" : "com.corvane.mzimo.api.apiLargeData";
+}
+
+// Whether path is a regular file, not a link to one.
+bool IsPlainFile(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool StartsJpeg(const std::vector<uint8_t>& bytes, size_t at) {
     return bytes.size() - at >= 3 && bytes[at] == 0xFF && bytes[at + 1] == 0xD8 && bytes[at + 2] == 0xFF;
 }
@@ -193,7 +204,13 @@ SharedPicture MessagingAppPeer::TakePicture(const std::string& url) {
         if (!dir || !picture.jpeg.empty()) {
             break;
         }
-        const std::string path = *dir + "/" + name;
+        // A pasteboard is a folder holding one file per item type.
+        const std::string board = *dir + "/" + name;
+        const std::string path = board + "/" + ShareItemType(mApp);
+        struct stat info {};
+        if (lstat(board.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !IsPlainFile(path)) {
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             continue;

@@ -91,7 +91,7 @@ public:
     /// else /tmp/halvorn-url-handlers-UID; made 0700 when missing; nullopt when it is no folder,
     /// another user owns it or others may enter it.
     static std::optional<std::string> RegistryDirectory();
-    /// The folder of the named pasteboards, one file per pasteboard holding its content:
+    /// The folder of the named pasteboards, one folder per pasteboard holding a file per item type:
     /// HALVORN_PASTEBOARDS, else "pasteboards" in the URL-handler folder; made 0700 when missing.
     static std::optional<std::string> PasteboardDirectory();
     /// The JPEG in a pasteboard's bytes: all of them when they are a JPEG, else the first data

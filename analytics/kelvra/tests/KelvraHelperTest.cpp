@@ -90,7 +90,7 @@ TEST(KelvraHelperTest, EnvironmentComesFromTheHost) {
     EXPECT_FALSE(env.ifa() || env.ifv() || env.mccmnc());
     EXPECT_TRUE(host::IsUUIDText(env.deviceid()));
     // The id is shared with the other applications through its pasteboard.
-    EXPECT_EQ(host::PasteboardData(KelvraEnv::kDeviceIdPasteboard), env.deviceid());
+    EXPECT_EQ(host::PasteboardData(KelvraEnv::kDeviceIdPasteboard, KelvraEnv::kDeviceIdType), env.deviceid());
     EXPECT_EQ(KelvraEnv::collect().deviceid(), env.deviceid());
 
     KelvraEnv::setScreenSize(0, 0);

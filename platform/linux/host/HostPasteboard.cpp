@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "HostLog.h"
@@ -17,6 +20,43 @@ namespace {
 bool PasteboardNameChar(unsigned char c, bool first) {
     const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     return alnum || (!first && (c == '.' || c == '_' || c == '-'));
+}
+
+// The folder of the pasteboard board, made when missing. A plain file in its place is what an
+// earlier version kept there (the content without a type): it goes, and the folder takes its place.
+std::optional<std::string> BoardFolder(const std::string& dir, const std::string& board) {
+    const std::string path = dir + "/" + board;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        unlink(path.c_str());
+    }
+    return OwnPrivateFolder(path, "Pasteboards", "pasteboard");
+}
+
+// Removes the items of the folder boardDir whose types items does not hold. Hidden files (a
+// writer's temporaries) and anything that is not a file or a link stay.
+void RemoveOtherItems(const std::string& boardDir, const PasteboardItems& items) {
+    const int fd = open(boardDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    DIR* stream = fdopendir(fd);
+    if (stream == nullptr) {
+        close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (!IsPasteboardName(name) || items.count(name) != 0) {
+            continue;
+        }
+        struct stat st {};
+        if (fstatat(dirfd(stream), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+            unlinkat(dirfd(stream), name.c_str(), 0);
+        }
+    }
+    closedir(stream);
 }
 
 } // namespace
@@ -52,29 +92,51 @@ bool IsPasteboardName(const std::string& name) {
     return true;
 }
 
-bool SetPasteboardData(const std::string& name, const std::string& bytes) {
-    if (!IsPasteboardName(name)) {
-        Log("Pasteboards: refused a pasteboard name of %zu bytes", name.size());
+bool SetPasteboardItems(const std::string& board, const PasteboardItems& items) {
+    if (!IsPasteboardName(board)) {
+        Log("Pasteboards: refused a pasteboard name of %zu bytes", board.size());
         return false;
     }
-    if (bytes.size() > kMaxPasteboardBytes) {
-        Log("Pasteboards: %s: %zu bytes are more than a pasteboard holds", name.c_str(), bytes.size());
+    if (items.size() > kMaxPasteboardItems) {
+        Log("Pasteboards: %s: %zu items are more than a pasteboard takes", board.c_str(), items.size());
         return false;
+    }
+    for (const auto& [type, bytes] : items) {
+        if (!IsPasteboardName(type)) {
+            Log("Pasteboards: %s: refused an item type of %zu bytes", board.c_str(), type.size());
+            return false;
+        }
+        if (bytes.size() > kMaxPasteboardBytes) {
+            Log("Pasteboards: %s: %zu bytes are more than a pasteboard holds", board.c_str(), bytes.size());
+            return false;
+        }
     }
     const std::optional<std::string> dir = PasteboardDirectory();
     if (!dir) {
         return false;
     }
-    std::string why;
-    if (!WritePrivateFile(*dir + "/" + name, bytes, "pasteboard", &why)) {
-        Log("Pasteboards: cannot write %s (%s)", name.c_str(), why.c_str());
+    const std::optional<std::string> boardDir = BoardFolder(*dir, board);
+    if (!boardDir) {
         return false;
     }
+    for (const auto& [type, bytes] : items) {
+        std::string why;
+        if (!WritePrivateFile(*boardDir + "/" + type, bytes, "pasteboard", &why)) {
+            Log("Pasteboards: cannot write %s/%s (%s)", board.c_str(), type.c_str(), why.c_str());
+            return false;
+        }
+    }
+    // The old items go only once the new ones are all in place.
+    RemoveOtherItems(*boardDir, items);
     return true;
 }
 
-std::optional<std::string> PasteboardData(const std::string& name) {
-    if (!IsPasteboardName(name)) {
+bool SetPasteboardData(const std::string& board, const std::string& type, const std::string& bytes) {
+    return SetPasteboardItems(board, PasteboardItems{{type, bytes}});
+}
+
+std::optional<std::string> PasteboardData(const std::string& board, const std::string& type) {
+    if (!IsPasteboardName(board) || !IsPasteboardName(type)) {
         return std::nullopt;
     }
     const std::optional<std::string> dir = PasteboardDirectory();
@@ -82,10 +144,10 @@ std::optional<std::string> PasteboardData(const std::string& name) {
         return std::nullopt;
     }
     std::string why;
-    const int fd = OpenRegularFileBelow(*dir, name, O_RDONLY, &why);
+    const int fd = OpenRegularFileBelow(*dir, board + "/" + type, O_RDONLY, &why);
     if (fd < 0) {
-        if (errno != ENOENT) {
-            Log("Pasteboards: cannot read %s (%s)", name.c_str(), why.c_str());
+        if (errno != ENOENT && errno != ENOTDIR) {
+            Log("Pasteboards: cannot read %s/%s (%s)", board.c_str(), type.c_str(), why.c_str());
         }
         return std::nullopt;
     }
@@ -93,7 +155,7 @@ std::optional<std::string> PasteboardData(const std::string& name) {
     const bool read = ReadBoundedFile(fd, kMaxPasteboardBytes, bytes);
     close(fd);
     if (!read) {
-        Log("Pasteboards: %s is unreadable or more than a pasteboard holds", name.c_str());
+        Log("Pasteboards: %s/%s is unreadable or more than a pasteboard holds", board.c_str(), type.c_str());
         return std::nullopt;
     }
     return bytes;

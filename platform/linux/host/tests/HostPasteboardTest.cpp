@@ -82,63 +82,106 @@ TEST(PasteboardNameTest, OnlyNamesThatStayInTheFolderAreTaken) {
     }
 }
 
-TEST_F(Pasteboards, ContentIsStoredAsItStandsInAPrivateFileAndReplacedWhole) {
-    EXPECT_EQ(host::PasteboardData("ostrell_file"), std::nullopt);
-    ASSERT_TRUE(host::SetPasteboardData("ostrell_file", kPasteboardBytes));
-    std::ifstream in(mBoards + "/ostrell_file", std::ios::binary);
+TEST_F(Pasteboards, EachItemIsAPrivateFileInThePasteboardsFolderNamedAsItsType) {
+    EXPECT_EQ(host::PasteboardData("ostrell_file", "content"), std::nullopt);
+    ASSERT_TRUE(host::SetPasteboardData("ostrell_file", "content", kPasteboardBytes));
+    std::ifstream in(mBoards + "/ostrell_file/content", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
               kPasteboardBytes);
     EXPECT_EQ(ModeOf(mBoards), 0700u);
-    EXPECT_EQ(ModeOf(mBoards + "/ostrell_file"), 0600u);
-    EXPECT_EQ(host::PasteboardData("ostrell_file"), kPasteboardBytes);
+    EXPECT_EQ(ModeOf(mBoards + "/ostrell_file"), 0700u);
+    EXPECT_EQ(ModeOf(mBoards + "/ostrell_file/content"), 0600u);
+    EXPECT_EQ(host::PasteboardData("ostrell_file", "content"), kPasteboardBytes);
+    EXPECT_EQ(host::PasteboardData("ostrell_file", "other"), std::nullopt);
 
     // A shorter content leaves nothing of the longer one, an empty content is present and empty,
     // and no hidden file is left behind.
-    ASSERT_TRUE(host::SetPasteboardData("ostrell_file", "ab"));
-    EXPECT_EQ(host::PasteboardData("ostrell_file"), "ab");
-    ASSERT_TRUE(host::SetPasteboardData(host::kGeneralPasteboard, ""));
-    EXPECT_EQ(host::PasteboardData("general"), "");
+    ASSERT_TRUE(host::SetPasteboardData("ostrell_file", "content", "ab"));
+    EXPECT_EQ(host::PasteboardData("ostrell_file", "content"), "ab");
+    ASSERT_TRUE(host::SetPasteboardData(host::kGeneralPasteboard, "content", ""));
+    EXPECT_EQ(host::PasteboardData("general", "content"), "");
     EXPECT_EQ(Entries(mBoards), (std::vector<std::string>{"general", "ostrell_file"}));
+    EXPECT_EQ(Entries(mBoards + "/ostrell_file"), std::vector<std::string>{"content"});
+}
+
+TEST_F(Pasteboards, SettingItemsReplacesEveryItemOfThatPasteboardOnly) {
+    ASSERT_TRUE(host::SetPasteboardItems("board", {{"a", "1"}, {"b", "2"}}));
+    ASSERT_TRUE(host::SetPasteboardData("other", "a", "kept"));
+    EXPECT_EQ(Entries(mBoards + "/board"), (std::vector<std::string>{"a", "b"}));
+
+    ASSERT_TRUE(host::SetPasteboardData("board", "c", "3"));
+    EXPECT_EQ(Entries(mBoards + "/board"), std::vector<std::string>{"c"});
+    EXPECT_EQ(host::PasteboardData("board", "a"), std::nullopt);
+    EXPECT_EQ(host::PasteboardData("board", "c"), "3");
+    EXPECT_EQ(host::PasteboardData("other", "a"), "kept");
+
+    ASSERT_TRUE(host::SetPasteboardItems("board", {}));
+    EXPECT_TRUE(Entries(mBoards + "/board").empty());
+
+    // A refused set removes nothing.
+    host::PasteboardItems tooMany;
+    for (size_t i = 0; i <= host::kMaxPasteboardItems; ++i) {
+        tooMany["t" + std::to_string(i)] = "x";
+    }
+    EXPECT_FALSE(host::SetPasteboardItems("other", tooMany));
+    EXPECT_FALSE(host::SetPasteboardItems("other", {{"fine", "x"}, {"../bad", "x"}}));
+    EXPECT_EQ(Entries(mBoards + "/other"), std::vector<std::string>{"a"});
+}
+
+TEST_F(Pasteboards, APasteboardLeftAsOneFileByAnEarlierVersionBecomesAFolder) {
+    ASSERT_TRUE(host::PasteboardDirectory().has_value());
+    mTemp.Write("boards/general", "old content");
+    EXPECT_EQ(host::PasteboardData("general", "content"), std::nullopt);
+    ASSERT_TRUE(host::SetPasteboardData("general", "content", "new"));
+    EXPECT_EQ(host::PasteboardData("general", "content"), "new");
 }
 
 TEST_F(Pasteboards, WithoutAChosenFolderThePasteboardsLieInTheURLRegistry) {
     unsetenv("HALVORN_PASTEBOARDS");
     EXPECT_EQ(host::PasteboardDirectory(), mTemp.Path() + "/registry/pasteboards");
-    ASSERT_TRUE(host::SetPasteboardData("general", "x"));
-    EXPECT_EQ(mTemp.Read("registry/pasteboards/general"), "x");
+    ASSERT_TRUE(host::SetPasteboardData("general", "content", "x"));
+    EXPECT_EQ(mTemp.Read("registry/pasteboards/general/content"), "x");
     EXPECT_EQ(ModeOf(mTemp.Path() + "/registry/pasteboards"), 0700u);
 }
 
 TEST_F(Pasteboards, UnusableNamesAndOversizeContentWriteNothing) {
     ASSERT_TRUE(host::PasteboardDirectory().has_value());
     for (const char* name : {"../escaped", ".hidden", "a/b", ""}) {
-        EXPECT_FALSE(host::SetPasteboardData(name, "x")) << name;
-        EXPECT_EQ(host::PasteboardData(name), std::nullopt) << name;
+        EXPECT_FALSE(host::SetPasteboardData(name, "content", "x")) << name;
+        EXPECT_EQ(host::PasteboardData(name, "content"), std::nullopt) << name;
+        EXPECT_FALSE(host::SetPasteboardData("general", name, "x")) << name;
+        EXPECT_EQ(host::PasteboardData("general", name), std::nullopt) << name;
     }
-    EXPECT_FALSE(host::SetPasteboardData("big", std::string(host::kMaxPasteboardBytes + 1, 'x')));
+    EXPECT_FALSE(host::SetPasteboardData("big", "content", std::string(host::kMaxPasteboardBytes + 1, 'x')));
     EXPECT_TRUE(Entries(mBoards).empty());
     EXPECT_EQ(Entries(mTemp.Path()), std::vector<std::string>{"boards"});
 }
 
 TEST_F(Pasteboards, AnOversizeFileIsNotRead) {
-    ASSERT_TRUE(host::SetPasteboardData("full", std::string(host::kMaxPasteboardBytes, 'x')));
-    EXPECT_EQ(host::PasteboardData("full")->size(), host::kMaxPasteboardBytes);
-    std::ofstream(mBoards + "/full", std::ios::binary | std::ios::app) << 'y';
-    EXPECT_EQ(host::PasteboardData("full"), std::nullopt);
+    ASSERT_TRUE(host::SetPasteboardData("full", "content", std::string(host::kMaxPasteboardBytes, 'x')));
+    EXPECT_EQ(host::PasteboardData("full", "content")->size(), host::kMaxPasteboardBytes);
+    std::ofstream(mBoards + "/full/content", std::ios::binary | std::ios::app) << 'y';
+    EXPECT_EQ(host::PasteboardData("full", "content"), std::nullopt);
 }
 
 TEST_F(Pasteboards, LinksAndSpecialFilesAreNeitherReadNorWrittenThrough) {
     const std::string secret = mTemp.Write("outside/secret", "secret");
-    ASSERT_TRUE(host::PasteboardDirectory().has_value());
-    ASSERT_EQ(symlink(secret.c_str(), (mBoards + "/linked").c_str()), 0);
-    ASSERT_EQ(mkfifo((mBoards + "/fifo").c_str(), 0600), 0);
-    EXPECT_EQ(host::PasteboardData("linked"), std::nullopt);
-    EXPECT_EQ(host::PasteboardData("fifo"), std::nullopt);
-    // A write replaces the link itself; the file it pointed at keeps its bytes.
-    ASSERT_TRUE(host::SetPasteboardData("linked", "new"));
+    const std::string outside = mTemp.Path() + "/outside";
+    ASSERT_TRUE(host::SetPasteboardData("board", "content", "x"));
+    ASSERT_EQ(symlink(secret.c_str(), (mBoards + "/board/linked").c_str()), 0);
+    ASSERT_EQ(mkfifo((mBoards + "/board/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (mBoards + "/away").c_str()), 0);
+    EXPECT_EQ(host::PasteboardData("board", "linked"), std::nullopt);
+    EXPECT_EQ(host::PasteboardData("board", "fifo"), std::nullopt);
+    EXPECT_EQ(host::PasteboardData("away", "secret"), std::nullopt);
+    // A pasteboard that is a link is not written through either.
+    EXPECT_FALSE(host::SetPasteboardData("away", "secret", "new"));
     EXPECT_EQ(mTemp.Read("outside/secret"), "secret");
-    EXPECT_EQ(host::PasteboardData("linked"), "new");
-    EXPECT_FALSE(host::SetPasteboardData("fifo", "x"));
+    // A write replaces the link itself; the file it pointed at keeps its bytes.
+    ASSERT_TRUE(host::SetPasteboardData("board", "linked", "new"));
+    EXPECT_EQ(mTemp.Read("outside/secret"), "secret");
+    EXPECT_EQ(host::PasteboardData("board", "linked"), "new");
+    EXPECT_FALSE(host::SetPasteboardData("board", "fifo", "x"));
 }
 
 TEST_F(Pasteboards, AFolderThatIsALinkOrOpenToOthersIsRefused) {
@@ -146,16 +189,22 @@ TEST_F(Pasteboards, AFolderThatIsALinkOrOpenToOthersIsRefused) {
     ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
     ASSERT_EQ(symlink(elsewhere.c_str(), mBoards.c_str()), 0);
     EXPECT_EQ(host::PasteboardDirectory(), std::nullopt);
-    EXPECT_FALSE(host::SetPasteboardData("general", "x"));
+    EXPECT_FALSE(host::SetPasteboardData("general", "content", "x"));
     EXPECT_TRUE(Entries(elsewhere).empty());
 
     ASSERT_EQ(unlink(mBoards.c_str()), 0);
     ASSERT_EQ(mkdir(mBoards.c_str(), 0755), 0);
     ASSERT_EQ(chmod(mBoards.c_str(), 0755), 0);
     EXPECT_EQ(host::PasteboardDirectory(), std::nullopt);
-    EXPECT_FALSE(host::SetPasteboardData("general", "x"));
-    EXPECT_EQ(host::PasteboardData("general"), std::nullopt);
+    EXPECT_FALSE(host::SetPasteboardData("general", "content", "x"));
+    EXPECT_EQ(host::PasteboardData("general", "content"), std::nullopt);
     EXPECT_TRUE(Entries(mBoards).empty());
+
+    // A pasteboard's own folder open to others is refused as well.
+    ASSERT_EQ(chmod(mBoards.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((mBoards + "/open").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((mBoards + "/open").c_str(), 0755), 0);
+    EXPECT_FALSE(host::SetPasteboardData("open", "content", "x"));
 }
 
 } // namespace HostPasteboardTestCases

@@ -1,0 +1,300 @@
+#include "HostBinaryPlist.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <plist/plist.h>
+
+namespace host {
+
+namespace {
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistNode = std::unique_ptr<void, PlistFree>;
+
+// Counts the values met so far, dictionary keys among them, against the bound of one list.
+struct BinaryPlistBudget {
+    size_t values = 0;
+    bool Take() { return ++values <= kMaxBinaryPlistValues; }
+};
+
+std::optional<PlistValue> FromNode(plist_t node, int depth, BinaryPlistBudget& budget) {
+    if (node == nullptr || depth > kMaxBinaryPlistDepth || !budget.Take()) {
+        return std::nullopt;
+    }
+    switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            // A text ends at a NUL byte, as it does when written.
+            std::string value = text != nullptr ? std::string(text, length) : std::string();
+            value.resize(std::strlen(value.c_str()));
+            return PlistValue::String(std::move(value));
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            // Eight bytes hold a negative number as its two's complement.
+            return PlistValue::Integer(static_cast<int64_t>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0.0;
+            plist_get_real_val(node, &value);
+            return PlistValue::Real(value);
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return PlistValue::Boolean(value != 0);
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(node, &length);
+            return PlistValue::Data(bytes != nullptr ? std::string(bytes, length) : std::string());
+        }
+        case PLIST_ARRAY: {
+            PlistValue::Array items;
+            const uint32_t count = plist_array_get_size(node);
+            for (uint32_t i = 0; i < count; ++i) {
+                std::optional<PlistValue> item = FromNode(plist_array_get_item(node, i), depth + 1, budget);
+                if (!item) {
+                    return std::nullopt;
+                }
+                items.push_back(std::move(*item));
+            }
+            return PlistValue::MakeArray(std::move(items));
+        }
+        case PLIST_DICT: {
+            PlistValue::Dict entries;
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            bool whole = iter != nullptr;
+            while (whole) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, iter, &key, &value);
+                if (key == nullptr) {
+                    break;
+                }
+                whole = budget.Take();
+                std::optional<PlistValue> item =
+                    whole ? FromNode(value, depth + 1, budget) : std::optional<PlistValue>();
+                if (item) {
+                    entries[key] = std::move(*item);
+                } else {
+                    whole = false;
+                }
+                free(key);
+            }
+            free(iter);
+            if (!whole) {
+                return std::nullopt;
+            }
+            return PlistValue::MakeDict(std::move(entries));
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+PlistNode ToNode(const PlistValue& value, int depth, BinaryPlistBudget& budget) {
+    if (depth > kMaxBinaryPlistDepth || !budget.Take()) {
+        return nullptr;
+    }
+    switch (value.type()) {
+        case PlistValue::Type::kString:
+            // A text is written up to a NUL byte, as the XML form does.
+            return PlistNode(plist_new_string(value.AsString()->c_str()));
+        case PlistValue::Type::kInteger:
+            return PlistNode(plist_new_uint(static_cast<uint64_t>(*value.AsInteger())));
+        case PlistValue::Type::kReal:
+            return PlistNode(plist_new_real(*value.AsReal()));
+        case PlistValue::Type::kBoolean:
+            return PlistNode(plist_new_bool(*value.AsBoolean() ? 1 : 0));
+        case PlistValue::Type::kData: {
+            const std::string* bytes = value.AsData();
+            return PlistNode(plist_new_data(bytes->data(), bytes->size()));
+        }
+        case PlistValue::Type::kArray: {
+            PlistNode array(plist_new_array());
+            for (const PlistValue& item : *value.AsArray()) {
+                PlistNode child = ToNode(item, depth + 1, budget);
+                if (!child) {
+                    return nullptr;
+                }
+                plist_array_append_item(array.get(), child.release());
+            }
+            return array;
+        }
+        case PlistValue::Type::kDict: {
+            PlistNode dict(plist_new_dict());
+            for (const auto& [key, item] : *value.AsDict()) {
+                PlistNode child = budget.Take() ? ToNode(item, depth + 1, budget) : nullptr;
+                if (!child) {
+                    return nullptr;
+                }
+                plist_dict_set_item(dict.get(), key.c_str(), child.release());
+            }
+            return dict;
+        }
+    }
+    return nullptr;
+}
+
+uint64_t BigEndian(const std::string& bytes, size_t at, size_t width) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// Whether the objects of a binary list nest no deeper than the bounds and, every shared object
+// counted at each of its uses, hold no more values than they allow, with no object holding itself.
+// The library below reads nested objects by recursion and copies shared ones at every use: a deep
+// or a widely shared list would exhaust its stack or the memory before any bound of ours applied.
+bool WithinBounds(const std::string& bytes) {
+    constexpr size_t kTrailerBytes = 32;
+    if (bytes.size() < 8 + kTrailerBytes) {
+        return false;
+    }
+    const size_t trailer = bytes.size() - kTrailerBytes;
+    const size_t offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+    const size_t refSize = static_cast<unsigned char>(bytes[trailer + 7]);
+    const uint64_t objects = BigEndian(bytes, trailer + 8, 8);
+    const uint64_t top = BigEndian(bytes, trailer + 16, 8);
+    const uint64_t table = BigEndian(bytes, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objects == 0 ||
+        objects > kMaxBinaryPlistValues || top >= objects || table < 8 || table > trailer ||
+        (trailer - table) / offsetSize < objects) {
+        return false;
+    }
+    // The object's children: their references' first byte and their count; false when they do not
+    // lie between the object and the offset table.
+    const auto children = [&](uint64_t object, size_t& refs, uint64_t& count) {
+        const uint64_t at = BigEndian(bytes, static_cast<size_t>(table + object * offsetSize), offsetSize);
+        if (at < 8 || at >= table) {
+            return false;
+        }
+        const unsigned marker = static_cast<unsigned char>(bytes[at]);
+        count = 0;
+        refs = static_cast<size_t>(at + 1);
+        if ((marker >> 4) != 0xA && (marker >> 4) != 0xD) {
+            return true;
+        }
+        count = marker & 0x0F;
+        if (count == 0x0F) {
+            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (refs >= table || (static_cast<unsigned char>(bytes[refs]) >> 4) != 0x1) {
+                return false;
+            }
+            const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[refs]) & 0x03);
+            if (table - refs - 1 < width) {
+                return false;
+            }
+            count = BigEndian(bytes, refs + 1, width);
+            refs += 1 + width;
+        }
+        if ((marker >> 4) == 0xD) {
+            count = count > kMaxBinaryPlistValues ? count : count * 2;
+        }
+        return count <= kMaxBinaryPlistValues && (table - refs) / refSize >= count;
+    };
+    enum : uint8_t { kUnseen, kOpen, kDone };
+    std::vector<uint8_t> state(static_cast<size_t>(objects), kUnseen);
+    std::vector<uint32_t> values(static_cast<size_t>(objects), 0);
+    struct Open {
+        uint64_t object;
+        size_t refs;
+        uint64_t count;
+        uint64_t next;
+        uint64_t values;
+    };
+    std::vector<Open> path;
+    const auto open = [&](uint64_t object) {
+        Open entry{object, 0, 0, 0, 1};
+        if (path.size() > static_cast<size_t>(kMaxBinaryPlistDepth) ||
+            !children(object, entry.refs, entry.count)) {
+            return false;
+        }
+        state[object] = kOpen;
+        path.push_back(entry);
+        return true;
+    };
+    if (!open(top)) {
+        return false;
+    }
+    while (!path.empty()) {
+        Open& current = path.back();
+        if (current.next == current.count) {
+            const uint64_t total = current.values;
+            state[current.object] = kDone;
+            values[current.object] = static_cast<uint32_t>(total);
+            path.pop_back();
+            if (!path.empty()) {
+                path.back().values += total;
+                if (path.back().values > kMaxBinaryPlistValues) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        const uint64_t child = BigEndian(bytes, current.refs + current.next * refSize, refSize);
+        ++current.next;
+        if (child >= objects || state[child] == kOpen) {
+            return false;
+        }
+        if (state[child] == kDone) {
+            current.values += values[child];
+            if (current.values > kMaxBinaryPlistValues) {
+                return false;
+            }
+        } else if (!open(child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsBinaryPlist(const std::string& bytes) {
+    return bytes.compare(0, 8, "bplist00") == 0;
+}
+
+std::optional<PlistValue> ParseBinaryPlist(const std::string& bytes) {
+    if (!IsBinaryPlist(bytes) || bytes.size() > kMaxBinaryPlistBytes || !WithinBounds(bytes)) {
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    const PlistNode owner(root);
+    BinaryPlistBudget budget;
+    return FromNode(root, 0, budget);
+}
+
+std::optional<std::string> WriteBinaryPlist(const PlistValue& value) {
+    BinaryPlistBudget budget;
+    const PlistNode root = ToNode(value, 0, budget);
+    if (!root) {
+        return std::nullopt;
+    }
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &out, &length);
+    if (out == nullptr) {
+        return std::nullopt;
+    }
+    std::string bytes(out, length);
+    plist_to_bin_free(out);
+    if (bytes.size() > kMaxBinaryPlistBytes) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace host
