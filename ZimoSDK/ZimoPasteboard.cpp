@@ -6,20 +6,17 @@ using host::ArchiveValue;
 
 namespace {
 
-// The pasteboard's item of its own type; an absent item is written as none.
-bool ZimoWriteItem(const std::string& board, const std::string& type,
-                   const std::optional<std::string>& bytes) {
-    (void)type;
-    return host::SetPasteboardData(board, bytes.value_or(""));
+// The pasteboard's item of type; writing one replaces whatever the pasteboard held, as the
+// phone's pasteboards do, and an absent item leaves the pasteboard empty.
+bool ZimoWriteItem(const std::string& board, const std::string& type, const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        return host::SetPasteboardItems(board, {});
+    }
+    return host::SetPasteboardData(board, type, *bytes);
 }
 
 std::optional<std::string> ZimoReadItem(const std::string& board, const std::string& type) {
-    (void)type;
-    auto bytes = host::PasteboardData(board);
-    if (bytes && bytes->empty()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return host::PasteboardData(board, type);
 }
 
 } // namespace

@@ -262,6 +262,10 @@ bool WithinBounds(const std::string& bytes) {
 
 } // namespace
 
+bool BinaryPlistWithinBounds(const std::string& bytes) {
+    return WithinBounds(bytes);
+}
+
 bool IsBinaryPlist(const std::string& bytes) {
     return bytes.compare(0, 8, "bplist00") == 0;
 }

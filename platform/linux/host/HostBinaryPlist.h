@@ -19,6 +19,9 @@ constexpr size_t kMaxBinaryPlistValues = 65536;
 
 // Whether bytes begin as a binary property list does.
 bool IsBinaryPlist(const std::string& bytes);
+// Whether a binary list's nesting, sharing (each shared object counted at every use) and object
+// references stay within the bounds above, checked on the bytes before libplist takes them apart.
+bool BinaryPlistWithinBounds(const std::string& bytes);
 // Reads a binary property list; nullopt for anything else or beyond the bounds above. Never throws.
 std::optional<PlistValue> ParseBinaryPlist(const std::string& bytes);
 // The binary form of value; nullopt when it is beyond the bounds above.

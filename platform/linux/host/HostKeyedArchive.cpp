@@ -1,5 +1,7 @@
 #include "HostKeyedArchive.h"
 
+#include "HostBinaryPlist.h"
+
 #include <plist/plist.h>
 
 #include <cstdlib>
@@ -119,10 +121,10 @@ bool ArchiveValue::operator==(const ArchiveValue& other) const {
 
 namespace {
 
-struct PlistFree {
+struct ArchivePlistFree {
     void operator()(void* node) const { plist_free(node); }
 };
-using PlistHolder = std::unique_ptr<void, PlistFree>;
+using ArchivePlistHolder = std::unique_ptr<void, ArchivePlistFree>;
 
 constexpr uint64_t kArchiveVersion = 100000;
 
@@ -453,7 +455,7 @@ private:
 std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root) {
     ArchiveWriter writer;
     const uint64_t rootUid = writer.Add(root);
-    PlistHolder top(plist_new_dict());
+    ArchivePlistHolder top(plist_new_dict());
     plist_dict_set_item(top.get(), "$archiver", plist_new_string(kArchiverName));
     plist_dict_set_item(top.get(), "$version", plist_new_uint(kArchiveVersion));
     plist_t topRoot = plist_new_dict();
@@ -472,12 +474,14 @@ std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root) {
 }
 
 std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes) {
-    if (bytes.size() < 8 || bytes.size() > kMaxArchiveBytes || bytes.compare(0, 8, "bplist00") != 0) {
+    // The bounds are checked on the bytes first: libplist copies a shared object at every use.
+    if (bytes.size() < 8 || bytes.size() > kMaxArchiveBytes || bytes.compare(0, 8, "bplist00") != 0 ||
+        !BinaryPlistWithinBounds(bytes)) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
-    PlistHolder top(parsed);
+    ArchivePlistHolder top(parsed);
     if (plist_get_node_type(top.get()) != PLIST_DICT) {
         return std::nullopt;
     }
