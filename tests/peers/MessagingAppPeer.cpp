@@ -491,6 +491,9 @@ std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
             return answer;
         }
         if (zimopeer::IsShareRequest(url)) {
+            if (mAnswer.zimoShareCode) {
+                return zimopeer::ShareAnswer(url, false, *mAnswer.zimoShareCode);
+            }
             return zimopeer::ShareAnswer(url, accept, mAnswer.code);
         }
         return std::nullopt;
