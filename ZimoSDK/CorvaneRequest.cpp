@@ -7,7 +7,9 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -245,7 +247,12 @@ std::optional<Json::Value> CorvaneRequest::parseJsonResponse(const std::string& 
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string why;
-    if (!reader->parse(text->data(), text->data() + text->size(), &value, &why)) {
+    try {
+        // The reader throws past its nesting limit rather than answering false.
+        if (!reader->parse(text->data(), text->data() + text->size(), &value, &why)) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
         return std::nullopt;
     }
     if (value.isArray()) {
@@ -268,8 +275,11 @@ std::optional<Json::Value> CorvaneRequest::parseJsonResponse(const std::string& 
     }
     if (value.isMember("error_code")) {
         const Json::Value& code = value["error_code"];
-        fail(code.isIntegral() ? code.asInt64() : (code.isString() ? std::atoll(code.asCString()) : 0),
-             messageOf());
+        // A code beyond 64 signed bits is no code the table knows.
+        const int64_t number = code.isInt64()    ? code.asInt64()
+                               : code.isString() ? std::atoll(code.asCString())
+                                                 : 0;
+        fail(number, messageOf());
         return std::nullopt;
     }
     if (value.isMember("error_msg") || value.isMember("error_reason")) {

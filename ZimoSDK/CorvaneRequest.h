@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Json {
-class Value;
-}
+#include <json/value.h>
 
 // One parameter of a request: a text, or bytes (a picture or other data) that only a multipart
 // POST carries.

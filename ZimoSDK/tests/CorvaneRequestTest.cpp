@@ -69,6 +69,8 @@ TEST(CorvaneRequestTest, ReadsAnswers) {
         {R"([1,2,{"error":1}])", true, 0, nullptr},        // a list comes back unchecked
         {"callback( {\"ret\":0} );\n", false, 0, nullptr}, // JSONP is no JSON here
         {"not json", false, 0, nullptr},
+        {std::string(100, '['), false, 0, nullptr}, // nesting past the reader's limit
+        {R"({"error_code":18446744073709551615})", false, 0, nullptr},
         {"\xC4\xE3\xBA\xC3", false, 0, nullptr}, // GB 18030 text that is no JSON
     };
     for (const auto& c : cases) {

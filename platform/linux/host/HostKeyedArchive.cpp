@@ -450,6 +450,84 @@ private:
     size_t mValues = 0;
 };
 
+uint64_t ArchiveBigEndian(const std::string& bytes, size_t at, size_t width) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// Whether every dictionary key of a binary list is a text without a NUL character: libplist
+// stops the process on a key holding one. Run after BinaryPlistWithinBounds, which has checked the
+// trailer and the offset table; everything read here is still checked against the bytes.
+bool ArchiveKeysArePlainText(const std::string& bytes) {
+    const size_t trailer = bytes.size() - 32;
+    const size_t offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+    const size_t refSize = static_cast<unsigned char>(bytes[trailer + 7]);
+    const uint64_t objects = ArchiveBigEndian(bytes, trailer + 8, 8);
+    const uint64_t table = ArchiveBigEndian(bytes, trailer + 24, 8);
+    const auto offsetOf = [&](uint64_t object) -> uint64_t {
+        return ArchiveBigEndian(bytes, static_cast<size_t>(table + object * offsetSize), offsetSize);
+    };
+    // Where an object's contents begin and how many entries it has; false when it cannot be read.
+    const auto contents = [&](uint64_t at, size_t& start, uint64_t& count) {
+        if (at < 8 || at >= table) {
+            return false;
+        }
+        count = static_cast<unsigned char>(bytes[at]) & 0x0F;
+        start = static_cast<size_t>(at) + 1;
+        if (count == 0x0F) {
+            if (start >= table || (static_cast<unsigned char>(bytes[start]) >> 4) != 0x1) {
+                return false;
+            }
+            const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[start]) & 0x03);
+            if (table - start - 1 < width) {
+                return false;
+            }
+            count = ArchiveBigEndian(bytes, start + 1, width);
+            start += 1 + width;
+        }
+        return true;
+    };
+    for (uint64_t object = 0; object < objects; ++object) {
+        const uint64_t at = offsetOf(object);
+        if (at < 8 || at >= table || (static_cast<unsigned char>(bytes[at]) >> 4) != 0xD) {
+            continue;
+        }
+        size_t refs = 0;
+        uint64_t count = 0;
+        if (!contents(at, refs, count) || count > (table - refs) / refSize) {
+            return false;
+        }
+        for (uint64_t k = 0; k < count; ++k) {
+            const uint64_t key = ArchiveBigEndian(bytes, static_cast<size_t>(refs + k * refSize), refSize);
+            if (key >= objects) {
+                return false;
+            }
+            const uint64_t keyAt = offsetOf(key);
+            size_t text = 0;
+            uint64_t length = 0;
+            if (!contents(keyAt, text, length)) {
+                return false;
+            }
+            const unsigned kind = static_cast<unsigned char>(bytes[keyAt]) >> 4;
+            const uint64_t size = kind == 0x6 ? length * 2 : length;
+            if ((kind != 0x5 && kind != 0x6) || length > table || table - text < size) {
+                return false;
+            }
+            for (uint64_t i = 0; i < size; i += (kind == 0x6 ? 2 : 1)) {
+                const bool nul = kind == 0x6 ? bytes[text + i] == '\0' && bytes[text + i + 1] == '\0'
+                                             : bytes[text + i] == '\0';
+                if (nul) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root) {
@@ -476,7 +554,7 @@ std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root) {
 std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes) {
     // The bounds are checked on the bytes first: libplist copies a shared object at every use.
     if (bytes.size() < 8 || bytes.size() > kMaxArchiveBytes || bytes.compare(0, 8, "bplist00") != 0 ||
-        !BinaryPlistWithinBounds(bytes)) {
+        !BinaryPlistWithinBounds(bytes) || !ArchiveKeysArePlainText(bytes)) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;

@@ -142,6 +142,7 @@ TEST(HostKeyedArchiveTest, RefusesBrokenArchives) {
         {"field UID beyond $objects", 122, 30},
         {"class record not a dictionary", 114, 2},
         {"root points at a class record", 87, 3},
+        {"a key holding a NUL character", 116, 0},
     };
     for (const Case& c : cases) {
         std::string bad = good;
