@@ -187,7 +187,8 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
     ASSERT_TRUE(MessagingAnswer::Parse("refuse:-2", cancel));
     const std::string zimoLogin =
         "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=S1&scope=get_simple_userinfo,add_share";
-    const std::string zimoShare = "mzimoapi://share/to_fri/corvane1000001?state=S2&scene=2&title=t";
+    const std::string zimoShare = "mzimoapi://share/to_fri?src_type=app&callback_type=scheme"
+                                  "&callback_name=Zimo000F4241&title=dA==&cflag=2";
     const std::string ostrellLogin = "ostrell://app/ost27/auth/?scope=snsapi_userinfo&state=S3";
     const std::string ostrellShare = "ostrell://app/ost27/sendreq/?state=S4&scene=0";
     struct Case {
@@ -204,10 +205,10 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
          "corvane1000001://zimo_m/login?state=S1&openid=O1&access_token=A1"},
         {MessagingApp::Zimo, refuse, zimoLogin, "corvane1000001",
          "corvane1000001://zimo_m/login?state=S1&ret=1001"},
-        {MessagingApp::Zimo, accept, zimoShare, "corvane1000001",
-         "corvane1000001://response_from_zimo?state=S2&result=0"},
-        {MessagingApp::Zimo, deny, zimoShare, "corvane1000001",
-         "corvane1000001://response_from_zimo?state=S2&result=-4"},
+        {MessagingApp::Zimo, accept, zimoShare, "zimo000f4241",
+         "Zimo000F4241://response_from_zimo?error=0&error_description=c2VudA=="},
+        {MessagingApp::Zimo, deny, zimoShare, "zimo000f4241",
+         "Zimo000F4241://response_from_zimo?error=-4&error_description=bm90IHNlbnQ="},
         {MessagingApp::Ostrell, accept, ostrellLogin, "ost27", "ost27://oauth?code=C1&state=S3"},
         {MessagingApp::Ostrell, deny, ostrellLogin, "ost27",
          "ost27://oauth?code=authdeny&errCode=-4&state=S3"},
@@ -255,14 +256,15 @@ TEST(MessagingAppPeerTest, FindsTheJpegOfAPasteboardByItsDataObject) {
     }
 }
 
-// A share request takes its picture off the app's pasteboard (Zimo's large data, Ostrell's file
-// pasteboard), empties it, records it with the request's scene and media tag, and writes it to the
-// record folder; a share without a picture is listed without one.
+// A Zimo share request takes its picture off the app's large-data pasteboard, empties it, records
+// it with the request's scene and media tag, and writes it to the record folder. (The Ostrell
+// app's exchange has tests of its own.)
 TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
     const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x01, 0x02, 0xFF, 0xD9};
     struct Case {
         MessagingApp app;
         std::string pasteboard;
+        std::string type;
         std::vector<uint8_t> content;
         std::string request;
         std::string game;
@@ -270,16 +272,14 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
         std::string tag;
         std::string recorded;
     };
-    std::vector<uint8_t> archived = {0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30, 0x48};
-    archived.insert(archived.end(), jpeg.begin(), jpeg.end());
+    // A keyed archive written out by hand: the root is {"file_data": the JPEG}, a dictionary object
+    // of the class "ArchiveDictionary" with the UID lists "keys" and "objects" into "$objects".
+    const std::vector<uint8_t> archived = {0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30, 0xD4, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0A, 0x59, 0x24, 0x61, 0x72, 0x63, 0x68, 0x69, 0x76, 0x65, 0x72, 0x58, 0x24, 0x76, 0x65, 0x72, 0x73, 0x69, 0x6F, 0x6E, 0x54, 0x24, 0x74, 0x6F, 0x70, 0x58, 0x24, 0x6F, 0x62, 0x6A, 0x65, 0x63, 0x74, 0x73, 0x54, 0x70, 0x65, 0x65, 0x72, 0x12, 0x00, 0x01, 0x86, 0xA0, 0xD1, 0x08, 0x09, 0x54, 0x72, 0x6F, 0x6F, 0x74, 0x80, 0x01, 0xA5, 0x0B, 0x0C, 0x14, 0x15, 0x16, 0x55, 0x24, 0x6E, 0x75, 0x6C, 0x6C, 0xD3, 0x17, 0x18, 0x19, 0x0D, 0x0F, 0x11, 0xA1, 0x0E, 0x80, 0x02, 0xA1, 0x10, 0x80, 0x03, 0x80, 0x04, 0x51, 0x78, 0x51, 0x79, 0x59, 0x66, 0x69, 0x6C, 0x65, 0x5F, 0x64, 0x61, 0x74, 0x61, 0x48, 0xFF, 0xD8, 0xFF, 0xE0, 0x01, 0x02, 0xFF, 0xD9, 0xD2, 0x1A, 0x1B, 0x1C, 0x1D, 0x54, 0x6B, 0x65, 0x79, 0x73, 0x57, 0x6F, 0x62, 0x6A, 0x65, 0x63, 0x74, 0x73, 0x56, 0x24, 0x63, 0x6C, 0x61, 0x73, 0x73, 0x5A, 0x24, 0x63, 0x6C, 0x61, 0x73, 0x73, 0x6E, 0x61, 0x6D, 0x65, 0x58, 0x24, 0x63, 0x6C, 0x61, 0x73, 0x73, 0x65, 0x73, 0x5F, 0x10, 0x11, 0x41, 0x72, 0x63, 0x68, 0x69, 0x76, 0x65, 0x44, 0x69, 0x63, 0x74, 0x69, 0x6F, 0x6E, 0x61, 0x72, 0x79, 0xA1, 0x1C, 0x08, 0x11, 0x1B, 0x24, 0x29, 0x32, 0x37, 0x3C, 0x3F, 0x44, 0x46, 0x4C, 0x52, 0x59, 0x5B, 0x5D, 0x5F, 0x61, 0x63, 0x65, 0x67, 0x71, 0x7A, 0x7F, 0x84, 0x8C, 0x93, 0x9E, 0xA7, 0xBB, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xBD};
+    const std::string large = "com.corvane.mzimo.api.apiLargeData";
     const Case cases[] = {
-        {MessagingApp::Zimo, "com.corvane.mzimo.api.apiLargeData", archived,
-         "mzimoapi://share/to_fri/corvane1000001?state=S2&scene=2&kind=image", "corvane1000001", "2", "",
-         "picture-1-zimo-scene2.jpg"},
-        {MessagingApp::Ostrell, "ostrell_file", jpeg,
-         "ostrell://app/ost27/sendreq/?state=S4&scene=1&kind=image&mediaTag=MSG_RANK", "ost27", "1",
-         "MSG_RANK", "picture-1-ostrell-scene1.jpg"},
-        {MessagingApp::Ostrell, "", {}, "ostrell://app/ost27/sendreq/?state=S5&scene=0", "ost27", "0", "", ""},
+        {MessagingApp::Zimo, large, large, archived,
+         "mzimoapi://share/to_fri?src_type=app&callback_name=Zimo000F4241&file_type=img&cflag=2", "zimo000f4241",
+         "2", "", "picture-1-zimo-scene2.jpg"},
     };
     for (const Case& c : cases) {
         RegistryFolder folder;
@@ -287,8 +287,10 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
         const std::optional<std::string> boards = MessagingAppPeer::PasteboardDirectory();
         ASSERT_TRUE(boards.has_value());
         if (!c.pasteboard.empty()) {
-            std::ofstream(*boards + "/" + c.pasteboard, std::ios::binary)
-                .write(reinterpret_cast<const char*>(c.content.data()), static_cast<std::streamsize>(c.content.size()));
+            ASSERT_EQ(mkdir((*boards + "/" + c.pasteboard).c_str(), 0700), 0);
+            std::ofstream(*boards + "/" + c.pasteboard + "/" + c.type, std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.content.data()),
+                       static_cast<std::streamsize>(c.content.size()));
         }
         // The lines outlive the peer, whose thread writes them.
         std::vector<std::string> lines;
@@ -317,7 +319,7 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
         std::ifstream recorded(pictures[0].file, std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()),
                   jpeg);
-        std::ifstream emptied(*boards + "/" + c.pasteboard, std::ios::binary);
+        std::ifstream emptied(*boards + "/" + c.pasteboard + "/" + c.type, std::ios::binary);
         EXPECT_EQ(emptied.peek(), std::ifstream::traits_type::eof()) << "reading consumes the pasteboard";
         std::lock_guard<std::mutex> lock(linesMutex);
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
