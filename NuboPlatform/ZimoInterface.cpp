@@ -8,6 +8,7 @@
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
 #include "ZimoApi.h"
+#include "ZimoPreviewImage.h"
 #include "r3aLog.h"
 
 #include <cstdio>
@@ -93,14 +94,17 @@ bool SupportsApi() {
     return ZimoApi::isZimoSupportApi();
 }
 
-// A share's preview: one too big for a preview goes without it rather than the whole share being
-// refused.
+// A share's preview: a picture too big for one is shown by a smaller copy, or goes without a
+// preview when it cannot be made, rather than the whole share being refused.
 std::optional<std::string> ZimoPreviewBytes(const uint8_t* data, uint32_t size) {
-    if (size > ZimoInterface::kMaxPreviewBytes) {
-        r3aLog("ZimoInterface: a picture of %u bytes goes without a preview", size);
-        return std::nullopt;
+    std::optional<std::string> picture = ZimoPictureBytes(data, size);
+    if (!picture || picture->size() <= ZimoInterface::kMaxPreviewBytes) {
+        return picture;
     }
-    return ZimoPictureBytes(data, size);
+    std::optional<std::string> preview = ZimoScaledPreview(*picture, ZimoInterface::kMaxPreviewBytes);
+    r3aLog("ZimoInterface: a picture of %u bytes goes with %s", size,
+           preview ? "a smaller preview" : "no preview");
+    return preview;
 }
 
 } // namespace

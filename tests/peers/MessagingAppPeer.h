@@ -26,7 +26,7 @@ struct MessagingAnswer {
     std::string accessToken = "peer-access-token";
     std::string payToken = "peer-pay-token";
     /// Zimo share: the "error" code answered whatever the kind says (nullopt: by the kind).
-    std::optional<int32_t> zimoShareCode;
+    std::optional<int32_t> zimoShareCode = std::nullopt;
     /// Accept, Ostrell login: the authorisation code answered.
     std::string authCode = "peer-auth-code";
 
