@@ -1,5 +1,6 @@
 #include "ZimoOpenApiUtility.h"
 
+#include "HostPlist.h"
 #include "HostURLRegistry.h"
 #include "ZimoApiLog.h"
 
@@ -7,26 +8,9 @@ namespace {
 
 const char kZimoBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// "=" counts as a character of value 0 wherever it stands.
 int ZimoBase64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    if (c == '=') {
-        return 0;
-    }
-    return -1;
+    return c == '=' ? 0 : host::Base64Digit(static_cast<char>(c));
 }
 
 } // namespace
