@@ -2,13 +2,17 @@
 
 #include "AnalyticsInterface.h"
 #include "HostBundleInfo.h"
-#include "HostPasteboard.h"
 #include "HostURLRegistry.h"
 #include "HostUserDefaults.h"
 #include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
+#include "ZimoApi.h"
+#include "ZimoPreviewImage.h"
 #include "r3aLog.h"
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -48,28 +52,59 @@ void ReportZimoShare(int32_t flag) {
     NuboAppExchange::ReportShare(ePlatform_Zimo, flag);
 }
 
-// Puts a share's picture where the app reads it. One that is missing or too big still replaces
-// the last share's, so that the app never shows an earlier picture with this message.
-void PutZimoLargeData(const uint8_t* data, uint32_t size, uint32_t limit) {
-    std::string bytes;
-    if (data != nullptr && size >= 1 && size <= limit) {
-        bytes.assign(reinterpret_cast<const char*>(data), size);
-    } else if (data != nullptr && size > limit) {
-        r3aLog("ZimoInterface: a picture of %u bytes is more than the %u a share carries", size, limit);
+// The id the app calls the game by, and the scheme its answers come on: "Zimo" and the app id's
+// number in 8 hexadecimal digits; empty for an id that is no number.
+std::string ZimoMobileAppId(const std::string& appId) {
+    if (appId.empty() || appId.find_first_not_of("0123456789") != std::string::npos || appId.size() > 10) {
+        return "";
     }
-    const char* board = host::CanOpenURL("mzimoopensdkapiV2://") ? host::kGeneralPasteboard
-                                                                 : ZimoInterface::kLargeDataPasteboard;
-    if (!host::SetPasteboardData(board, ZimoInterface::kLargeDataPasteboard, bytes)) {
-        r3aLog("ZimoInterface: the share goes without its picture");
+    const unsigned long long number = std::stoull(appId);
+    if (number > 0xFFFFFFFFull) {
+        return "";
     }
+    char id[16];
+    std::snprintf(id, sizeof(id), "Zimo%08X", static_cast<unsigned>(number));
+    return id;
+}
+
+// A send the app will not answer becomes a result now: missing app 1004, one without the message
+// interface 1005, any other refusal 1003. Sent (0) or waiting for its preview (7): the app answers.
+void ReportZimoSendCode(int32_t code) {
+    if (code == kZimoSendOk || code == kZimoSendPreviewPending) {
+        return;
+    }
+    r3aLog("ZimoInterface: the share was not sent (%d)", code);
+    ReportZimoShare(code == kZimoSendNotInstalled     ? eNuboResult_ZimoNotInstalled
+                    : code == kZimoSendApiUnsupported ? eNuboResult_ZimoNotSupported
+                                                      : eNuboResult_ZimoNoNetwork);
+}
+
+std::optional<std::string> ZimoPictureBytes(const uint8_t* data, uint32_t size) {
+    if (data == nullptr || size == 0) {
+        return std::nullopt;
+    }
+    return std::string(reinterpret_cast<const char*>(data), size);
 }
 
 bool IsInstalled() {
-    return host::CanOpenURL("mzimo://");
+    return ZimoApi::isZimoInstalled();
 }
 
 bool SupportsApi() {
-    return host::CanOpenURL("mzimoapi://");
+    return ZimoApi::isZimoSupportApi();
+}
+
+// A share's preview: a picture too big for one is shown by a smaller copy, or goes without a
+// preview when it cannot be made, rather than the whole share being refused.
+std::optional<std::string> ZimoPreviewBytes(const uint8_t* data, uint32_t size) {
+    std::optional<std::string> picture = ZimoPictureBytes(data, size);
+    if (!picture || picture->size() <= ZimoInterface::kMaxPreviewBytes) {
+        return picture;
+    }
+    std::optional<std::string> preview = ZimoScaledPreview(*picture, ZimoInterface::kMaxPreviewBytes);
+    r3aLog("ZimoInterface: a picture of %u bytes goes with %s", size,
+           preview ? "a smaller preview" : "no preview");
+    return preview;
 }
 
 } // namespace
@@ -86,7 +121,12 @@ ZimoInterface::~ZimoInterface() {
 void ZimoInterface::doInit() {
     r3aLog("ZimoappID: %s", appID().c_str());
     mLoginState.clear();
-    mShareState.clear();
+    // The message library learns the ids the app calls the game by.
+    const std::string mobileId = ZimoMobileAppId(appID());
+    if (!mobileId.empty()) {
+        ZimoApi::registerZimoConnectAppId(appID());
+        ZimoApi::registerPluginWithId(mobileId);
+    }
 }
 
 std::string ZimoInterface::GameScheme() const {
@@ -172,11 +212,7 @@ bool ZimoInterface::doHandleOpenURL(const std::string& url) {
         }
         return true;
     }
-    if (path == "response_from_zimo") {
-        if (!NuboAppExchange::TakeAnswer(mShareState, state, "Zimo share answer", url)) {
-            return handled;
-        }
-        onResp(value("result"));
+    if (ZimoApiInterface::handleOpenURL(url, this)) {
         return true;
     }
     return handled;
@@ -212,10 +248,18 @@ void ZimoInterface::corvaneDidNotNetWork() {
     ReportZimoLogin(eNuboResult_ZimoNoNetwork);
 }
 
-void ZimoInterface::onResp(const std::string& result) {
+void ZimoInterface::onReq(const ZimoBaseReq& req) {
+    r3aLog("ZimoInterface: the app asks for %d", req.type);
+}
+
+void ZimoInterface::onResp(const ZimoBaseResp& resp) {
+    if (resp.type != 2 || dynamic_cast<const SendMessageToZimoResp*>(&resp) == nullptr) {
+        return;
+    }
+    const std::string result = resp.result.value_or("");
     ReportZimoShare(result == "0"    ? eNuboResult_Succ
-                : result == "-4" ? eNuboResult_ZimoCancel
-                                 : eNuboResult_ZimoNoNetwork);
+                    : result == "-4" ? eNuboResult_ZimoCancel
+                                     : eNuboResult_ZimoNoNetwork);
 }
 
 void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
@@ -231,21 +275,24 @@ void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char*
         ReportZimoShare(installed ? eNuboResult_ZimoNotSupported : eNuboResult_ZimoNotInstalled);
         return;
     }
-    PutZimoLargeData(imgData, imgDataLen, kMaxPreviewBytes);
-    const std::string state = NuboAppExchange::NewState();
-    mShareState = state;
-    host::OpenAppURL("mzimoapi://share/" + GameScheme() + "?state=" + state +
-                     "&scene=" + std::to_string(scene) + NuboAppExchange::QueryPart("title", title) +
-                     NuboAppExchange::QueryPart("description", desc) +
-                     NuboAppExchange::QueryPart("url", url));
+    const auto text = [](const char* value) {
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    auto news = ZimoURLObjectWith<ZimoApiNewsObject>(text(url), text(title), text(desc),
+                                                     ZimoPreviewBytes(imgData, imgDataLen), std::nullopt, 3);
+    news->cflag = static_cast<uint64_t>(static_cast<uint32_t>(scene));
+    const auto req = SendMessageToZimoReq::reqWithContent(news);
+    ReportZimoSendCode(ZimoApiInterface::sendReq(req.get()));
 }
 
 void ZimoInterface::sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                                      uint32_t imgDataLen) {
     (void)mediaTag;
-    PutZimoLargeData(imgData, imgDataLen, kMaxPictureBytes);
-    const std::string state = NuboAppExchange::NewState();
-    mShareState = state;
-    host::OpenAppURL("mzimoapi://share/" + GameScheme() + "?state=" + state +
-                     "&scene=" + std::to_string(scene) + "&kind=image");
+    // The picture is its own preview.
+    auto image = ZimoExtendObjectWith<ZimoApiImageObject>(ZimoPictureBytes(imgData, imgDataLen),
+                                                          ZimoPreviewBytes(imgData, imgDataLen),
+                                                          std::string(), std::string());
+    image->cflag = static_cast<uint64_t>(static_cast<uint32_t>(scene));
+    const auto req = SendMessageToZimoReq::reqWithContent(image);
+    ReportZimoSendCode(ZimoApiInterface::sendReq(req.get()));
 }

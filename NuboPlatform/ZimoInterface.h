@@ -4,13 +4,14 @@
 #include <string>
 
 #include "NuboInterfaceImpl.h"
+#include "ZimoApi.h"
 
 // The wrapper's adapter for the Zimo app: logs the player in and shares through the app's URL
 // schemes ("mzimo" installed, "mzimoapi" the message interface, "mzimoOpensdkSSoLogin" the
 // login), and turns the URLs the app answers with into login, share and wake-up results for the
 // registered observer (none registered: nothing is reported). The app answers on the game's
 // scheme "corvane" + app id. Main thread only.
-class ZimoInterface : public NuboInterfaceImpl {
+class ZimoInterface : public NuboInterfaceImpl, public ZimoApiInterfaceDelegate {
 public:
     // Pictures travel beside the share URL, on this pasteboard, or on the general one when the app
     // takes "mzimoopensdkapiV2://" (it then reads them there); the picture is the item whose type
@@ -33,14 +34,14 @@ public:
     // The facade's form of a share: the media tag is not used.
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
                         const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen) override;
-    // A news message to the app (scene 2 friends, 1 the social space); no app 1004, an app
-    // without the message interface 1005, both at once; else the answer comes by URL. A preview of
-    // 1 to kMaxPreviewBytes bytes goes on the large-data pasteboard, which is emptied otherwise.
+    // A news message to the app through the message library (scene 2 friends, 1 the social space,
+    // carried as the message's flags); no app 1004, an app without the message interface 1005,
+    // both at once, as is 1003 for a message the library refuses; else the answer comes by URL.
+    // A preview of 1 to kMaxPreviewBytes bytes travels with it.
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
                         const uint8_t* imgData, uint32_t imgDataLen);
-    // A picture to the app; no check and nothing reported at once. A picture of 1 to
-    // kMaxPictureBytes bytes goes on the large-data pasteboard first; any other empties it, and
-    // the message goes without one.
+    // A picture to the app through the message library, the picture its own preview (none when it
+    // is over kMaxPreviewBytes); a refused send is reported at once as for news.
     void sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                           uint32_t imgDataLen) override;
 
@@ -49,8 +50,10 @@ public:
                          const std::string& payToken);
     void corvaneDidNotLogin(bool cancelled);
     void corvaneDidNotNetWork();
-    // A share answer's result text: "0" 0, "-4" 1001, anything else 1003.
-    void onResp(const std::string& result);
+    // The app's requests are not served.
+    void onReq(const ZimoBaseReq& req) override;
+    // A send answer's result text: "0" 0, "-4" 1001, anything else 1003.
+    void onResp(const ZimoBaseResp& resp) override;
 
     // The permission names of a mask, comma-separated: 0xFFFFFF is "all"; otherwise one name per
     // set bit from 0x2 to 0x400000, then "get_app_friends" for 0x800000.
@@ -61,5 +64,4 @@ private:
     std::string GameScheme() const;
 
     std::string mLoginState; // the pending login's state; empty when none is pending
-    std::string mShareState; // the last share's state; empty when none awaits an answer
 };

@@ -29,7 +29,7 @@ protected:
         // The game and the peer find the pasteboards beside the sockets, whatever the caller's
         // environment names.
         unsetenv("HALVORN_PASTEBOARDS");
-        ASSERT_EQ(mListener.Listen({"corvane1000001", "ost2718281828"}).size(), 2u);
+        ASSERT_EQ(mListener.Listen({"corvane1000001", "ost2718281828", "Zimo000F4241"}).size(), 3u);
     }
     void TearDown() override {
         mListener.Stop();

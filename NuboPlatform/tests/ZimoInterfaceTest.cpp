@@ -1,5 +1,5 @@
 // The Zimo adapter against the messaging-app peer over the URL-handler folder: login and share
-// answers mapped to results, a missing or old app, wake-ups, and answers nobody asked for.
+// answers mapped to results, a missing or old app, wake-ups, and login answers nobody asked for.
 
 #include "ZimoInterface.h"
 #include "AdapterTestScene.h"
@@ -149,39 +149,52 @@ TEST_F(ZimoInterfaceTest, NoAppOrAnOldAppIsReportedAtOnce) {
     }
 }
 
+// The app's answer names no request: whatever share it answers becomes the result.
 TEST_F(ZimoInterfaceTest, ShareAnswersBecomeResults) {
     struct Case {
         std::string answer;
         int32_t flag;
     };
-    const Case cases[] = {{"accept", 0}, {"refuse:-4", 1001}, {"refuse:-1", 1003}};
+    const Case cases[] = {{"accept", 0}, {"refuse:-4", 1001}, {"refuse:-1", 1003}, {"refuse:7", 1003}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         ForgetResults();
         StartPeer(MessagingApp::Zimo, Answer(c.answer));
         ZimoInterface zimo;
-        zimo.sendAppContent(2, "a&b=c", "d", nullptr, nullptr, 0);
+        zimo.sendAppContent(2, "a&b=c", "d", "http://x/?q=1", nullptr, 0);
         const std::string request = Request(0);
-        EXPECT_EQ(request, "mzimoapi://share/corvane1000001?state=" + StateOf(request) +
-                               "&scene=2&title=a%26b%3Dc&description=d");
+        // Texts in Base64, the values never escaped, the scene as the message's flags.
+        EXPECT_EQ(request.rfind("mzimoapi://share/to_fri?src_type=app&version=1&callback_type=scheme"
+                                "&callback_name=Zimo000F4241&title=YSZiPWM=&description=ZA==",
+                                0),
+                  0u)
+            << request;
+        EXPECT_NE(request.find("&file_type=news&url=aHR0cDovL3gvP3E9MQ==&objectlocation=pasteboard"),
+                  std::string::npos);
+        EXPECT_NE(request.find("&cflag=2"), std::string::npos);
         EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
         ASSERT_EQ(mObserver.shares.size(), 1u);
         EXPECT_EQ(mObserver.shares[0].flag, c.flag);
         EXPECT_EQ(mObserver.shares[0].platform, 2);
     }
+    ForgetResults();
+    ZimoInterface zimo;
+    EXPECT_FALSE(zimo.doHandleOpenURL("Zimo000F4241://response_from_zimo"));
+    EXPECT_FALSE(zimo.doHandleOpenURL("Zimo000F4241://elsewhere?error=0"));
+    EXPECT_TRUE(mObserver.shares.empty());
 }
 
-// A share's picture lies on the large-data pasteboard, or on the general one for an app that takes
-// "mzimoopensdkapiV2://", when the app is opened; the app finds the bytes as they were given. One
-// missing or over its limit empties the pasteboard, so an earlier share's picture is not taken.
+// A share's picture lies on the large-data pasteboard (the general one for an app that takes
+// "mzimoopensdkapiV2://") as the archived {"previewimagedata", "file_data"}, which the app reads
+// as it is. A share the library refuses is a failure at once, and nothing reaches the app.
 TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     const std::vector<uint8_t> picture = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0xFF, 0xD9};
     std::vector<uint8_t> oversize(ZimoInterface::kMaxPictureBytes + 1, 0x00);
     std::vector<uint8_t> fullPreview(ZimoInterface::kMaxPreviewBytes, 0x00);
-    for (std::vector<uint8_t>* big : {&oversize, &fullPreview}) {
+    std::vector<uint8_t> overPreview(ZimoInterface::kMaxPreviewBytes + 1, 0x00);
+    for (std::vector<uint8_t>* big : {&oversize, &fullPreview, &overPreview}) {
         std::copy(picture.begin(), picture.begin() + 3, big->begin());
     }
-    const std::string stale("\xFF\xD8\xFF\xE1old", 7);
     const std::string large = ZimoInterface::kLargeDataPasteboard;
     struct Case {
         const char* what;
@@ -189,24 +202,29 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         const std::vector<uint8_t>* data;
         uint32_t size;
         bool generalApp;
-        std::string board; // where the app finds the picture, or that is emptied
+        std::string board; // where the app finds the large data
         const std::vector<uint8_t>* found;
+        bool refused; // failure 1003 at once, nothing sent
     };
     const Case cases[] = {
-        {"photo", false, &picture, 9, false, large, &picture},
-        {"photo, general app", false, &picture, 9, true, host::kGeneralPasteboard, &picture},
-        {"photo, none", false, nullptr, 0, false, large, nullptr},
-        {"photo, empty", false, &picture, 0, false, large, nullptr},
-        {"photo, too big", false, &oversize, ZimoInterface::kMaxPictureBytes + 1, false, large, nullptr},
-        {"news preview", true, &picture, 9, false, large, &picture},
+        {"photo", false, &picture, 9, false, large, &picture, false},
+        {"photo, general app", false, &picture, 9, true, host::kGeneralPasteboard, &picture, false},
+        {"photo over a preview's size", false, &overPreview, ZimoInterface::kMaxPreviewBytes + 1, false,
+         large, &overPreview, false},
+        {"photo, none", false, nullptr, 0, false, large, nullptr, true},
+        {"photo, empty", false, &picture, 0, false, large, nullptr, true},
+        {"photo, too big", false, &oversize, ZimoInterface::kMaxPictureBytes + 1, false, large, nullptr,
+         true},
+        {"news preview", true, &picture, 9, false, large, &picture, false},
         {"news preview at its limit", true, &fullPreview, ZimoInterface::kMaxPreviewBytes, false, large,
-         &fullPreview},
-        {"news preview too big", true, &oversize, ZimoInterface::kMaxPreviewBytes + 1, false, large, nullptr},
+         &fullPreview, false},
+        {"news preview too big", true, &overPreview, ZimoInterface::kMaxPreviewBytes + 1, false, large,
+         nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetPasteboards();
-        ASSERT_TRUE(host::SetPasteboardData(c.board, large, stale));
+        ForgetResults();
         host::URLListener generalApp;
         if (c.generalApp) {
             ASSERT_EQ(generalApp.Listen({"mzimoopensdkapiV2"}).size(), 1u);
@@ -219,12 +237,20 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         } else {
             zimo.sendPhotoContent(1, "tag", data, c.size);
         }
+        if (c.refused) {
+            ASSERT_EQ(mObserver.shares.size(), 1u);
+            EXPECT_EQ(mObserver.shares[0].flag, 1003);
+            EXPECT_TRUE(mPeer->Received().empty());
+            generalApp.Stop();
+            continue;
+        }
         ASSERT_FALSE(Request(0).empty());
+        EXPECT_TRUE(mObserver.shares.empty());
         const std::vector<testpeers::SharedPicture> pictures = mPeer->Pictures();
         ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].scene, c.news ? "2" : "1");
         EXPECT_EQ(pictures[0].jpeg, c.found != nullptr ? *c.found : std::vector<uint8_t>());
-        // Read or not, the board is empty now; the other board was never written.
-        EXPECT_EQ(host::PasteboardData(c.board, large), "");
+        // The other board was never written.
         const std::string other = c.board == large ? host::kGeneralPasteboard : large;
         EXPECT_EQ(host::PasteboardData(other, large), std::nullopt);
         generalApp.Stop();
@@ -239,7 +265,6 @@ TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgno
     };
     // Nothing asked yet.
     EXPECT_FALSE(zimo.doHandleOpenURL(login("")));
-    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?result=0"));
 
     zimo.doAuth(kGamePermissions);
     const std::string first = StateOf(Request(0));
@@ -256,13 +281,6 @@ TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgno
     EXPECT_FALSE(zimo.doHandleOpenURL(login(second)));
     ASSERT_EQ(mObserver.logins.size(), 1u);
     EXPECT_EQ(mObserver.logins[0].open_id, "X");
-
-    zimo.sendAppContent(1, "t", nullptr, nullptr, nullptr, 0);
-    const std::string share = StateOf(Request(2));
-    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?state=" + second + "&result=0"));
-    EXPECT_TRUE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?state=" + share + "&result=0"));
-    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://response_from_zimo?state=" + share + "&result=0"));
-    EXPECT_EQ(mObserver.shares.size(), 1u);
 }
 
 TEST_F(ZimoInterfaceTest, AWakeUpReachesTheObserverOrWaitsInShareCode) {

@@ -86,6 +86,10 @@ private:
 struct SettleScenario {
     bool zimoLogin = false;
     bool ostrellLogin = false; // the login and the share go to the Ostrell app instead
+    // The Zimo app answers shares with this error (nullopt: it accepts them); an old app has no
+    // message interface.
+    std::optional<int32_t> zimoShareError;
+    bool zimoOld = false;
     std::vector<PeerOvertaken> passed;
     std::optional<uint32_t> ownBest; // the player's own best score, to make the run's mark
     bool fifthRun = false;           // four runs settled before: the share is offered
@@ -97,6 +101,7 @@ struct SettleOutcome {
     std::vector<e2e::TraceLine> trace;
     std::vector<GameServerPeerFrame> frames;
     std::vector<testpeers::SharedPicture> pictures;
+    std::vector<std::string> appReceived;
     std::vector<std::string> serverLog;
 };
 
@@ -146,8 +151,12 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
     }
     EXPECT_TRUE(server.StartThread());
     testpeers::MessagingAppPeer app(scenario.ostrellLogin ? testpeers::MessagingApp::Ostrell
-                                                          : testpeers::MessagingApp::Zimo);
+                                                          : testpeers::MessagingApp::Zimo,
+                                    scenario.zimoOld);
     app.SetRecordFolder(dir.Path());
+    testpeers::MessagingAnswer answer;
+    answer.zimoShareCode = scenario.zimoShareError;
+    app.SetAnswer(answer);
     if (scenario.zimoLogin || scenario.ostrellLogin) {
         EXPECT_TRUE(app.Start());
     }
@@ -179,6 +188,7 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
     app.Stop();
     outcome.frames = server.Frames();
     outcome.pictures = app.Pictures();
+    outcome.appReceived = app.Received();
     std::lock_guard<std::mutex> lock(serverLogMutex);
     outcome.serverLog = serverLog;
     return outcome;
@@ -381,6 +391,62 @@ TEST(SettlementE2ETest, AShareToOstrellFriendsReachesTheAppWithItsThumbnail) {
     ASSERT_TRUE(thumb.ok);
     EXPECT_EQ(thumb.width, 200u);
     EXPECT_EQ(thumb.height, 133u);
+}
+
+// The Zimo app's answer to the photo share becomes the share result: 10/213 sent, 10/214 refused;
+// an app without the message interface is a failure at once, and no share reaches it.
+void CheckZimoShareAnswer(std::optional<int32_t> error, bool old, const char* expected) {
+    SettleScript script;
+    script.Clicks("btn_share", kSettleFirstClick, 2400, 100)
+        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 2450, 100);
+    SettleScenario scenario;
+    scenario.zimoLogin = true;
+    scenario.zimoShareError = error;
+    scenario.zimoOld = old;
+    // Time for the app's answer to come back before the run stops.
+    scenario.frames = 3000;
+    scenario.ownBest = 1;
+    scenario.fifthRun = true;
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_ZimoFriend").empty()) << err;
+    bool result = false;
+    for (const e2e::TraceLine& line : outcome.trace) {
+        result = result || line.event == expected;
+    }
+    EXPECT_TRUE(result) << "no " << expected;
+    std::vector<std::string> shares;
+    for (const std::string& url : outcome.appReceived) {
+        if (url.rfind("mzimoapi://", 0) == 0) {
+            shares.push_back(url);
+        }
+    }
+    if (old) {
+        EXPECT_TRUE(shares.empty());
+        return;
+    }
+    // Back in the game, the script's later clicks may share again: the first share is the one.
+    ASSERT_GE(shares.size(), 1u);
+    EXPECT_EQ(shares[0].rfind("mzimoapi://share/to_fri?src_type=app&version=1&callback_type=scheme"
+                              "&callback_name=Zimo000F4241&",
+                              0),
+              0u)
+        << shares[0];
+    EXPECT_NE(shares[0].find("&file_type=img&objectlocation=pasteboard"), std::string::npos) << shares[0];
+    EXPECT_NE(shares[0].find("&cflag=2"), std::string::npos) << shares[0];
+}
+
+TEST(SettlementE2ETest, AZimoShareTheAppSentIsASuccess) {
+    CheckZimoShareAnswer(std::nullopt, false, "10/213");
+}
+
+TEST(SettlementE2ETest, AZimoShareTheAppCancelledIsAFailure) {
+    CheckZimoShareAnswer(-4, false, "10/214");
+}
+
+TEST(SettlementE2ETest, AZimoShareToAnAppWithoutTheMessageInterfaceFailsAtOnce) {
+    CheckZimoShareAnswer(std::nullopt, true, "10/214");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MessagingAppPeer.h"
+#include "MessagingAppPeerZimo.h"
 
 #include "MessagingAppPeerOstrell.h"
 #include "PeerLoopback.h"
@@ -188,7 +189,7 @@ bool MessagingAppPeer::IsShareRequest(const std::string& url) const {
     const std::string scheme = SchemeOf(url);
     const std::string path = PathOf(url);
     if (mApp == MessagingApp::Zimo) {
-        return scheme == "mzimoapi" && path.compare(0, 6, "share/") == 0;
+        return zimopeer::IsShareRequest(url);
     }
     const size_t idEnd = path.find('/', 4);
     return scheme == "ostrell" && path.compare(0, 4, "app/") == 0 && idEnd != std::string::npos &&
@@ -198,6 +199,12 @@ bool MessagingAppPeer::IsShareRequest(const std::string& url) const {
 SharedPicture MessagingAppPeer::TakePicture(const std::string& url) {
     SharedPicture picture;
     picture.app = mApp;
+    if (mApp == MessagingApp::Zimo) {
+        const zimopeer::ZimoShare share = zimopeer::ReadShare(url, PasteboardDirectory());
+        picture.scene = share.scene;
+        picture.jpeg = share.jpeg;
+        return picture;
+    }
     picture.scene = QueryValue(url, "scene");
     picture.mediaTag = QueryValue(url, "mediaTag");
     const std::optional<std::string> dir = PasteboardDirectory();
@@ -494,8 +501,11 @@ std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
             }
             return answer;
         }
-        if (scheme == "mzimoapi" && path.compare(0, 6, "share/") == 0) {
-            return lastPart + "://response_from_zimo?state=" + state + "&result=" + (accept ? "0" : code);
+        if (zimopeer::IsShareRequest(url)) {
+            if (mAnswer.zimoShareCode) {
+                return zimopeer::ShareAnswer(url, false, *mAnswer.zimoShareCode);
+            }
+            return zimopeer::ShareAnswer(url, accept, mAnswer.code);
         }
         return std::nullopt;
     }

@@ -25,6 +25,8 @@ struct MessagingAnswer {
     std::string openId = "peer-openid";
     std::string accessToken = "peer-access-token";
     std::string payToken = "peer-pay-token";
+    /// Zimo share: the "error" code answered whatever the kind says (nullopt: by the kind).
+    std::optional<int32_t> zimoShareCode = std::nullopt;
     /// Accept, Ostrell login: the authorisation code answered.
     std::string authCode = "peer-auth-code";
 

@@ -6,6 +6,7 @@
 #include "MessagingAppPeerOstrell.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,8 @@ void Usage() {
                  "  --answer A            how logins and shares are answered: accept (default),\n"
                  "                        refuse:N (the code N) or silence\n"
                  "  --openid O            the open id a Zimo login is accepted with\n"
+                 "  --zimo-share-error N  Zimo shares are answered with error N (0 sent, -4\n"
+                 "                        cancelled), logins as --answer says\n"
                  "  --wakeup URL          open the game with URL once its scheme is registered\n"
                  "  --wakeup-record K     Ostrell: first put a wake-up for the app id that is the\n"
                  "                        URL's scheme on the pasteboard: launch (command 2040) or\n"
@@ -67,6 +70,11 @@ int main(int argc, char** argv) {
             ok = testpeers::MessagingAnswer::Parse(value, answer);
         } else if (option == "--openid") {
             answer.openId = value;
+        } else if (option == "--zimo-share-error") {
+            char* end = nullptr;
+            const long code = std::strtol(value.c_str(), &end, 10);
+            ok = !value.empty() && *end == '\0' && code >= INT32_MIN && code <= INT32_MAX;
+            answer.zimoShareCode = static_cast<int32_t>(code);
         } else if (option == "--record") {
             record = value;
         } else if (option == "--wakeup") {

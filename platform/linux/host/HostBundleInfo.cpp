@@ -73,6 +73,11 @@ void SetBundleDirectory(const std::string& dir) {
     }
 }
 
+std::string BundleDirectory() {
+    std::lock_guard<std::mutex> lock(gBundleMutex);
+    return gBundleDirectory.empty() ? std::string(".") : gBundleDirectory;
+}
+
 const PlistValue* BundleInfo() {
     std::lock_guard<std::mutex> lock(gBundleMutex);
     return LoadLocked();

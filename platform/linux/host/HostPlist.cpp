@@ -203,24 +203,6 @@ bool ParseReal(const std::string& raw, double& value) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
-int Base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    return -1;
-}
 
 // Whitespace may break the text into lines; padding is optional but must close it.
 bool DecodeBase64(const std::string& text, std::string& bytes) {
@@ -471,6 +453,25 @@ void WriteValue(std::string& out, const PlistValue& value, int indent) {
 }
 
 } // namespace
+
+int Base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    if (c == '+') {
+        return 62;
+    }
+    if (c == '/') {
+        return 63;
+    }
+    return -1;
+}
 
 std::optional<PlistValue> ParsePlist(const std::string& xml) {
     // The parser reads up to a NUL; a text with one inside is not a property list.

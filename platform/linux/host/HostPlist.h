@@ -59,6 +59,9 @@ private:
 constexpr size_t kMaxPlistBytes = 4 * 1024 * 1024;
 constexpr int kMaxPlistDepth = 32;
 
+// The value of a Base64 digit of the standard alphabet, -1 for any other character.
+int Base64Digit(char c);
+
 // Parses an XML property list; nullopt for anything else (bounded depth and size, never throws).
 // Any malformed part makes the whole text unreadable: half a dictionary is not offered as a whole.
 std::optional<PlistValue> ParsePlist(const std::string& xml);

@@ -47,6 +47,8 @@ ShellApplication* sShared = nullptr;
 
 // Where the virtual clock of --fixed-step starts: far enough from 0 that nothing reads it as unset.
 constexpr int64_t kVirtualClockStartMs = 1000000;
+// How long a step away in another application waits for its answer URL, in milliseconds.
+constexpr int kAwayStepWaitMs = 2;
 
 // Names given on the command line or in a script are relative to where the program was started;
 // the launch changes the working directory to the content folder.
@@ -262,6 +264,12 @@ bool ShellApplication::Step() {
     PumpEvents();
     // Work handed to the main thread and delayed performs run whether or not the game is active.
     host::RunDueTasks();
+    if (!mActive && mURLListener) {
+        // Away in another application the game draws nothing, so an unpaced loop would race
+        // through its steps before the other application could answer: each step gives it a
+        // moment, and ends as soon as the answer is there.
+        mURLListener->WaitForURLs(kAwayStepWaitMs);
+    }
     DeliverAppURLs();
     SettleActivity();
     if (int signalNumber = TerminationSignal(); signalNumber != 0 && !mQuitRequested) {

@@ -78,7 +78,8 @@ TEST_F(BundleInfo, TheDemoBundleNamesTheAppsTheSchemesAndTheVersion) {
     EXPECT_EQ(host::BundleInfoString("CHANNEL_SKERRIT"), "10001");
     EXPECT_EQ(host::BundleInfoString("NuboFeedbackURL"), "");
     EXPECT_EQ(host::BundleInfoString("CFBundleVersion"), HALVORN_VERSION);
-    EXPECT_EQ(host::BundleURLSchemes(), (std::vector<std::string>{"corvane1000001", "ost2718281828"}));
+    EXPECT_EQ(host::BundleURLSchemes(),
+              (std::vector<std::string>{"corvane1000001", "Zimo000F4241", "ost2718281828"}));
 }
 
 } // namespace

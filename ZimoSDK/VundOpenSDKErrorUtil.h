@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The library's error codes and their messages, and the mapping of server return codes and of
+// transfer errors to them.
+struct VundOpenSDKError {
+    int32_t ret = 0;
+    std::string msg;
+    std::optional<std::string> extraInfo;
+};
+
+// An open-API call's answer as the caller sees it.
+struct APIResponse {
+    int32_t detailRetCode = 0;
+    int32_t retCode = 0; // 0 success, 1 failure
+    int32_t seq = 0;
+    std::string errorMsg;
+    std::string message; // the raw answer text
+};
+
+class VundOpenSDKErrorUtil {
+public:
+    // The message of code, or nullopt for a code without one.
+    static std::optional<std::string> openSDKErrorMsgForErrorCode(int32_t code);
+    // A code without a message becomes 1.
+    static VundOpenSDKError openSDKErrorWithCode(int32_t code,
+                                                 std::optional<std::string> extraInfo = std::nullopt);
+    // 0 gives 0; 100000-100031 from the table (re-login, operation denied, parameter); others 8.
+    static VundOpenSDKError
+    openSDKErrorWithCommonServerCode(int64_t serverCode, std::optional<std::string> extraInfo = std::nullopt);
+    static int32_t filterURLErrorCode(int64_t urlError);
+    static APIResponse apiResponse(const VundOpenSDKError& error);
+    static APIResponse apiResponseFromErrorCode(int32_t code);
+};

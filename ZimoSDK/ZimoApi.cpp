@@ -1,0 +1,408 @@
+#include "ZimoApi.h"
+
+#include "CorvaneRequest.h"
+#include "HostBundleInfo.h"
+#include "HostPaths.h"
+#include "HostRunLoop.h"
+#include "ZimoApiDatastore.h"
+#include "ZimoApiLog.h"
+#include "ZimoApiMessageAndUrlConverter.h"
+#include "ZimoOpenApiUtility.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <typeinfo>
+
+// A one-shot job that fetches a link message's preview picture before the message is sent.
+class ZimoApiTask : public CorvaneRequestDelegate {
+public:
+    explicit ZimoApiTask(std::shared_ptr<ZimoApiMessage> message) : mUrlMsg(std::move(message)) {}
+    ~ZimoApiTask() override;
+    virtual void main() = 0;
+
+protected:
+    // Sends the message again (without a second fetch), then ends the task.
+    void resendShareMessage();
+
+    std::shared_ptr<ZimoApiMessage> mUrlMsg;
+    std::unique_ptr<CorvaneRequest> mRequest;
+    uint64_t mTimeout = 0; // the armed time-out's number; 0 when none is pending
+};
+
+namespace {
+
+// The task allowed to run; null when free.
+std::atomic<ZimoApiTask*> gZimoTaskSlot{nullptr};
+// Owns the task in the slot until it has resent its message.
+std::unique_ptr<ZimoApiTask> gZimoTask;
+uint64_t gZimoTimeoutSerial = 0;
+
+// Picture bytes by their signature: PNG, JPEG, GIF.
+bool ZimoLooksLikePicture(const std::string& bytes) {
+    return bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 || bytes.compare(0, 3, "\xFF\xD8\xFF") == 0 ||
+           bytes.compare(0, 4, "GIF8") == 0;
+}
+
+class ZimoApiTaskDownloadURLObjectPreviewData : public ZimoApiTask {
+public:
+    using ZimoApiTask::ZimoApiTask;
+
+    void main() override {
+        auto* link = dynamic_cast<ZimoApiURLObject*>(mUrlMsg->object.get());
+        if (link == nullptr || !link->previewImageURL) {
+            resendShareMessage();
+            return;
+        }
+        mRequest = std::make_unique<CorvaneRequest>(CorvaneParams{}, "GET", this, *link->previewImageURL);
+        mRequest->connect();
+        const uint64_t serial = mTimeout = ++gZimoTimeoutSerial;
+        host::PerformAfterDelay(ZimoApi::kPreviewTimeoutSeconds, [this, serial]() {
+            if (gZimoTaskSlot.load() == this && mTimeout == serial) {
+                ZIMO_API_LOG("preview fetch timed out");
+                mRequest.reset();
+                resendShareMessage();
+            }
+        });
+    }
+
+    bool wantsParsedAnswer() const override { return false; }
+
+    void didLoadRawResponse(CorvaneRequest&, const std::string& raw) override {
+        auto* link = dynamic_cast<ZimoApiURLObject*>(mUrlMsg->object.get());
+        if (link != nullptr && ZimoLooksLikePicture(raw)) {
+            link->previewImageData = raw;
+        } else {
+            ZIMO_API_LOG("preview fetch gave no picture (%zu bytes)", raw.size());
+        }
+        resendShareMessage();
+    }
+
+    void didFailWithError(CorvaneRequest&, const CorvaneError& error) override {
+        ZIMO_API_LOG("preview fetch failed: %lld", static_cast<long long>(error.code));
+        resendShareMessage();
+    }
+};
+
+// Claims the slot for task and runs it at the next turn of the run loop; false when another task
+// holds the slot.
+bool ZimoPostTask(std::unique_ptr<ZimoApiTask> task) {
+    ZimoApiTask* expected = nullptr;
+    if (!gZimoTaskSlot.compare_exchange_strong(expected, task.get())) {
+        return false;
+    }
+    ZimoApiTask* raw = task.get();
+    gZimoTask = std::move(task);
+    host::PerformOnMainThread([raw]() {
+        if (gZimoTaskSlot.load() == raw) {
+            raw->main();
+        }
+    });
+    return true;
+}
+
+bool ZimoIsExactly(const ZimoApiObject& object, const std::type_info& kind) {
+    return typeid(object) == kind;
+}
+
+std::optional<std::string> ZimoBundleFile(const std::string& name) {
+    const int fd = host::OpenRegularFileBelow(host::BundleDirectory(), name, O_RDONLY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got <= 0 || bytes.size() + static_cast<size_t>(got) > 4 * 1024 * 1024) {
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return bytes.empty() ? std::nullopt : std::optional<std::string>(bytes);
+}
+
+} // namespace
+
+ZimoApiTask::~ZimoApiTask() {
+    ZimoApiTask* self = this;
+    gZimoTaskSlot.compare_exchange_strong(self, nullptr);
+}
+
+void ZimoApiTask::resendShareMessage() {
+    mTimeout = 0;
+    std::shared_ptr<ZimoApiMessage> message = std::move(mUrlMsg);
+    if (message && dynamic_cast<ZimoApiURLObject*>(message->object.get()) != nullptr) {
+        message->setAssociatedTask(this);
+        ZimoApi::sendMessage(message);
+        message->setAssociatedTask(nullptr);
+    }
+    // Ends at the next turn: this may run inside its own request's callback.
+    host::PerformOnMainThread([this]() {
+        if (gZimoTask.get() == this) {
+            gZimoTask.reset();
+        }
+    });
+}
+
+bool ZimoApi::previewTaskAlive() {
+    return gZimoTaskSlot.load() != nullptr;
+}
+
+bool ZimoApi::isZimoInstalled() {
+    return ZimoOpenApiUtility::canOpenURL("mzimo://");
+}
+
+bool ZimoApi::isZimoSupportApi() {
+    return ZimoOpenApiUtility::canOpenURL("mzimoapi://");
+}
+
+bool ZimoApi::isZimoSupportApiForPARL() {
+    return ZimoOpenApiUtility::canOpenURL("mzimoparl://");
+}
+
+std::string ZimoApi::getZimoInstallURL() {
+    return host::BundleInfoString("ZimoInstallURL").value_or("");
+}
+
+bool ZimoApi::openZimoApp() {
+    return ZimoOpenApiUtility::openURL("mzimo://sourceScheme=" + ZimoApiDatastore::instance().scheme) == 0;
+}
+
+std::shared_ptr<ZimoApiMessage> ZimoApi::handleOpenURL(const std::string& url) {
+    return ZimoApiMessageAndUrlConverter::messageWithUrl(url);
+}
+
+std::optional<std::vector<ZimoApiAdItem>> ZimoApi::getAdItemArray() {
+    return ZimoApiDatastore::instance().getAdItemArray();
+}
+
+void ZimoApi::registerZimoConnectAppId(const std::string& appId) {
+    ZimoApiDatastore::instance().appId = appId;
+}
+
+void ZimoApi::registerZimoConnectOpenId(const std::string& openId) {
+    ZimoApiDatastore::instance().openId = openId;
+}
+
+void ZimoApi::registerZimoUin(const std::string& uin) {
+    ZimoApiDatastore::instance().uin = uin;
+}
+
+void ZimoApi::registerPluginWithId(const std::string& id) {
+    ZimoPluginMetadata record;
+    record.ApiVersion = 1;
+    record.scheme = id;
+    record.bundleIdentifier = host::BundleInfoString("CFBundleIdentifier").value_or("");
+    record.version = host::BundleInfoString("CFBundleVersion").value_or("");
+    record.displayName = host::BundleInfoString("CFBundleDisplayName").value_or("");
+    ZimoApiDatastore& store = ZimoApiDatastore::instance();
+    store.appName = record.displayName;
+    std::vector<std::string> icons;
+    const host::PlistValue* info = host::BundleInfo();
+    for (const char* key : {"CFBundleIconFiles", "Icon files", "CFBundleIconFile", "Icon file"}) {
+        const host::PlistValue* value = info != nullptr ? info->Find(key) : nullptr;
+        if (value == nullptr) {
+            continue;
+        }
+        if (const std::string* one = value->AsString(); one != nullptr && !one->empty()) {
+            icons.push_back(*one);
+        } else if (const auto* list = value->AsArray()) {
+            for (const host::PlistValue& item : *list) {
+                if (const std::string* name = item.AsString()) {
+                    icons.push_back(*name);
+                }
+            }
+        }
+        if (!icons.empty()) {
+            break;
+        }
+    }
+    for (const std::string& name : icons) {
+        if (record.iconFiles.size() >= 2) {
+            break;
+        }
+        // The file layer refuses absolute names and "..": the names come from data.
+        if (auto bytes = ZimoBundleFile(name)) {
+            record.iconFiles[name] = std::move(*bytes);
+        }
+    }
+    if (record.iconFiles.empty()) {
+        if (auto bytes = ZimoBundleFile("icon.png")) {
+            record.iconFiles["icon.png"] = std::move(*bytes);
+        }
+    }
+    store.registerWithMetadata(record);
+    store.scheme = id;
+}
+
+bool ZimoApi::checkZimoApiURLMessage(const ZimoApiMessage* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    const auto* link = dynamic_cast<const ZimoApiURLObject*>(message->object.get());
+    if (link == nullptr) {
+        ZIMO_API_LOG("param error: object is nil");
+        return false;
+    }
+    using Converter = ZimoApiMessageAndUrlConverter;
+    if (link->title && Converter::textLength(*link->title) > Converter::kMaxTitle) {
+        ZIMO_API_LOG("param error: title is too long");
+        return false;
+    }
+    if (link->description && Converter::textLength(*link->description) > Converter::kMaxDescription) {
+        ZIMO_API_LOG("param error: description is too long");
+        return false;
+    }
+    if (link->previewImageData && link->previewImageData->size() > Converter::kMaxPreviewBytes) {
+        ZIMO_API_LOG("param error: preview image data is too big");
+        return false;
+    }
+    if (!link->title || link->title->empty()) {
+        ZIMO_API_LOG("param error: title is nil");
+        return false;
+    }
+    const std::string url = link->url.value_or("");
+    if (url.empty()) {
+        ZIMO_API_LOG("param error: url is nil");
+        return false;
+    }
+    if (Converter::textLength(url) > Converter::kMaxURL) {
+        ZIMO_API_LOG("param error: url is too long");
+        return false;
+    }
+    return true;
+}
+
+int32_t ZimoApi::sendMessage(std::shared_ptr<ZimoApiMessage> message) {
+    if (!message) {
+        return kZimoSendNoObject;
+    }
+    const ZimoApiObject* object = message->object.get();
+    if (object != nullptr && dynamic_cast<const ZimoApiPARLObject*>(object) != nullptr) {
+        const auto url = ZimoApiMessageAndUrlConverter::urlWithMessage(message.get());
+        if (url && ZimoOpenApiUtility::openURL(*url) == 0) {
+            return kZimoSendOk;
+        }
+        const std::string store = getZimoInstallURL();
+        if (!store.empty() && ZimoOpenApiUtility::openURL(store) == 0) {
+            return kZimoSendOk;
+        }
+        // Nothing opened: the caller hears it rather than waiting for a chat that never comes.
+        return kZimoSendOpenFailed;
+    }
+    if (!isZimoInstalled()) {
+        return kZimoSendNotInstalled;
+    }
+    if (!isZimoSupportApi()) {
+        return kZimoSendApiUnsupported;
+    }
+    if (ZimoApiDatastore::instance().scheme.empty()) {
+        return kZimoSendNoScheme;
+    }
+    if (message->type != 2 && message->type != 4 && message->type != 5) {
+        ZIMO_API_LOG("parame error: illegal message type");
+        return kZimoSendBadType;
+    }
+    if (object == nullptr) {
+        ZIMO_API_LOG("param error: nil object");
+        return kZimoSendNoObject;
+    }
+    const auto* link = dynamic_cast<const ZimoApiURLObject*>(object);
+    const bool sendable = ZimoIsExactly(*object, typeid(ZimoApiTextObject)) ||
+                          ZimoIsExactly(*object, typeid(ZimoApiExtendObject)) ||
+                          ZimoIsExactly(*object, typeid(ZimoApiImageObject)) || link != nullptr ||
+                          dynamic_cast<const ZimoApiCommonContentObject*>(object) != nullptr;
+    if (!sendable) {
+        ZIMO_API_LOG("param error: illegal object type");
+        return kZimoSendBadObject;
+    }
+    if (link != nullptr) {
+        if (!checkZimoApiURLMessage(message.get())) {
+            return kZimoSendBadObject;
+        }
+        if (!message->isAssociatedWithTask() && link->previewImageURL && !link->previewImageURL->empty() &&
+            !link->previewImageData) {
+            if (!ZimoPostTask(std::make_unique<ZimoApiTaskDownloadURLObjectPreviewData>(message))) {
+                ZIMO_API_LOG("param error: another preview is being fetched");
+                return kZimoSendPreviewBusy;
+            }
+            return kZimoSendPreviewPending;
+        }
+    }
+    ZimoApiMessageAndUrlConverter::setCurrentConversionObject(object);
+    const auto url = ZimoApiMessageAndUrlConverter::urlWithMessage(message.get());
+    ZimoApiMessageAndUrlConverter::setCurrentConversionObject(nullptr);
+    if (!url) {
+        ZIMO_API_LOG("param error: illegal object param");
+        return kZimoSendBadObject;
+    }
+    return ZimoOpenApiUtility::openURL(*url) == 0 ? kZimoSendOk : kZimoSendOpenFailed;
+}
+
+std::shared_ptr<SendMessageToZimoReq>
+SendMessageToZimoReq::reqWithContent(std::shared_ptr<ZimoApiObject> message) {
+    auto req = std::make_shared<SendMessageToZimoReq>();
+    req->message = std::move(message);
+    return req;
+}
+
+int32_t ZimoApiInterface::sendReq(const ZimoBaseReq* req) {
+    if (req == nullptr || req->type != 1 || typeid(*req) != typeid(SendMessageToZimoReq)) {
+        return kZimoSendOpenFailed;
+    }
+    const auto& send = static_cast<const SendMessageToZimoReq&>(*req);
+    return ZimoApi::sendMessage(ZimoApiMessage::messageWithObject(send.message, 5));
+}
+
+int32_t ZimoApiInterface::sendResp(const ZimoBaseResp* resp) {
+    if (resp == nullptr) {
+        return kZimoSendOpenFailed;
+    }
+    if (resp->type == 0 && typeid(*resp) == typeid(ShowMessageFromZimoResp)) {
+        auto result = std::make_shared<ZimoApiResultObject>();
+        result->error = resp->result;
+        result->errorDescription = resp->errorDescription;
+        return ZimoApi::sendMessage(ZimoApiMessage::messageWithObject(result, 2));
+    }
+    if (resp->type == 1 && typeid(*resp) == typeid(GetMessageFromZimoResp)) {
+        const auto& get = static_cast<const GetMessageFromZimoResp&>(*resp);
+        return ZimoApi::sendMessage(ZimoApiMessage::messageWithObject(get.message, 4));
+    }
+    return kZimoSendOpenFailed;
+}
+
+bool ZimoApiInterface::handleOpenURL(const std::string& url, ZimoApiInterfaceDelegate* delegate) {
+    const auto message = ZimoApi::handleOpenURL(url);
+    if (!message) {
+        return false;
+    }
+    if (message->type == 1) {
+        ShowMessageFromZimoReq req;
+        req.message = message->object;
+        if (delegate != nullptr) {
+            delegate->onReq(req);
+        }
+        return true;
+    }
+    if (message->type == 3) {
+        if (delegate != nullptr) {
+            delegate->onReq(GetMessageFromZimoReq());
+        }
+        return true;
+    }
+    if (message->type == 6 && message->object && typeid(*message->object) == typeid(ZimoApiResultObject)) {
+        const auto& result = static_cast<const ZimoApiResultObject&>(*message->object);
+        SendMessageToZimoResp resp;
+        resp.result = result.error;
+        resp.errorDescription = result.errorDescription;
+        resp.extendInfo = result.extendInfo;
+        if (delegate != nullptr) {
+            delegate->onResp(resp);
+        }
+        return true;
+    }
+    return false;
+}

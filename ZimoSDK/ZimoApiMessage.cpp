@@ -1,0 +1,37 @@
+#include "ZimoApiMessage.h"
+
+#include "HostKeyedArchive.h"
+
+using host::ArchiveValue;
+
+std::shared_ptr<ZimoApiMessage> ZimoApiMessage::messageWithObject(std::shared_ptr<ZimoApiObject> object,
+                                                                  uint32_t type) {
+    auto message = std::make_shared<ZimoApiMessage>();
+    message->object = std::move(object);
+    message->type = type;
+    return message;
+}
+
+ArchiveValue ZimoApiMessage::encode() const {
+    ArchiveValue out = ArchiveValue::Object(kClassName);
+    out.entries["ApiVersion"] = ArchiveValue::Integer(1);
+    out.entries["type"] = ArchiveValue::Integer(type);
+    if (const auto bytes = host::WriteKeyedArchive(ZimoApiObjectCoderImpl::encode(object.get()))) {
+        out.entries["object"] = ArchiveValue::Data(*bytes);
+    }
+    return out;
+}
+
+std::shared_ptr<ZimoApiMessage> ZimoApiMessage::decode(const ArchiveValue& archived) {
+    auto message = std::make_shared<ZimoApiMessage>();
+    if (archived.FindInteger("ApiVersion").value_or(0) <= 0) {
+        return message;
+    }
+    message->type = static_cast<uint32_t>(archived.FindInteger("type").value_or(0));
+    if (const std::string* bytes = archived.FindData("object")) {
+        if (const auto coder = host::ReadKeyedArchive(*bytes)) {
+            message->object = ZimoApiObjectCoderImpl::decode(*coder);
+        }
+    }
+    return message;
+}

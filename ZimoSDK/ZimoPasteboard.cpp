@@ -1,0 +1,252 @@
+#include "ZimoPasteboard.h"
+
+#include "HostPasteboard.h"
+
+using host::ArchiveValue;
+
+namespace {
+
+// The pasteboard's item of type; writing one replaces whatever the pasteboard held, as the
+// phone's pasteboards do, and an absent item leaves the pasteboard empty.
+bool ZimoWriteItem(const std::string& board, const std::string& type, const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        return host::SetPasteboardItems(board, {});
+    }
+    return host::SetPasteboardData(board, type, *bytes);
+}
+
+std::optional<std::string> ZimoReadItem(const std::string& board, const std::string& type) {
+    return host::PasteboardData(board, type);
+}
+
+} // namespace
+
+void ZimoPasteboard::clear() {
+    ZimoWriteItem(mName, mName, std::nullopt);
+    if (ZimoReadItem(host::kGeneralPasteboard, mName)) {
+        ZimoWriteItem(host::kGeneralPasteboard, mName, std::nullopt);
+    }
+}
+
+bool ZimoPasteboard::storeArchive(const ArchiveValue& value, bool general) {
+    const auto bytes = host::WriteKeyedArchive(value);
+    if (!bytes) {
+        return false;
+    }
+    return ZimoWriteItem(general ? host::kGeneralPasteboard : mName, mName, bytes);
+}
+
+std::optional<ArchiveValue> ZimoPasteboard::loadArchive(bool general) const {
+    const auto bytes = ZimoReadItem(general ? host::kGeneralPasteboard : mName, mName);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return host::ReadKeyedArchive(*bytes);
+}
+
+bool ZimoObjectPasteboard::setObject(const std::optional<ArchiveValue>& value) {
+    if (!value) {
+        return ZimoWriteItem(name(), name(), std::nullopt);
+    }
+    return storeArchive(*value, false);
+}
+
+bool ZimoObjectPasteboard::setObjectByGeneralPastboard(const std::optional<ArchiveValue>& value) {
+    if (!value) {
+        return ZimoWriteItem(host::kGeneralPasteboard, name(), std::nullopt);
+    }
+    return storeArchive(*value, true);
+}
+
+ZimoDataArray::ZimoDataArray(const std::vector<ArchiveValue>& objects) {
+    for (const ArchiveValue& object : objects) {
+        addObject(object);
+    }
+}
+
+std::optional<std::string> ZimoDataArray::Block(const ArchiveValue& object) {
+    if (object.IsNull()) {
+        return std::nullopt;
+    }
+    return host::WriteKeyedArchive(object);
+}
+
+void ZimoDataArray::addObject(const ArchiveValue& object) {
+    mBlocks.push_back(Block(object));
+}
+
+bool ZimoDataArray::replaceObjectAtIndex(size_t index, const ArchiveValue& object) {
+    if (object.IsNull() || index >= mBlocks.size()) {
+        return false;
+    }
+    mBlocks[index] = Block(object);
+    return true;
+}
+
+bool ZimoDataArray::removeObjectAtIndex(size_t index) {
+    if (index >= mBlocks.size()) {
+        return false;
+    }
+    mBlocks.erase(mBlocks.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+std::vector<ArchiveValue> ZimoDataArray::objectArray() const {
+    std::vector<ArchiveValue> objects;
+    for (const auto& block : mBlocks) {
+        std::optional<ArchiveValue> value = block ? host::ReadKeyedArchive(*block) : std::nullopt;
+        objects.push_back(value ? std::move(*value) : ArchiveValue::Null());
+    }
+    return objects;
+}
+
+ArchiveValue ZimoDataArray::encode() const {
+    ArchiveValue list = ArchiveValue::Array();
+    for (const auto& block : mBlocks) {
+        // The null marker of a block that could not be archived is an empty block.
+        list.items.push_back(ArchiveValue::Data(block.value_or("")));
+    }
+    ArchiveValue out = ArchiveValue::Object(kClassName);
+    out.entries["array"] = std::move(list);
+    return out;
+}
+
+std::optional<ZimoDataArray> ZimoDataArray::decode(const ArchiveValue& archived) {
+    const ArchiveValue* list = archived.Find("array");
+    if (archived.className != kClassName || list == nullptr || list->type != ArchiveValue::Type::kArray) {
+        return std::nullopt;
+    }
+    ZimoDataArray array;
+    for (const ArchiveValue& block : list->items) {
+        if (block.type == ArchiveValue::Type::kData && !block.text.empty()) {
+            array.mBlocks.push_back(block.text);
+        } else {
+            array.mBlocks.push_back(std::nullopt);
+        }
+    }
+    return array;
+}
+
+std::optional<ZimoDataArray> ZimoArrayPasteboard::storedArray() const {
+    const auto archived = loadArchive(false);
+    return archived ? ZimoDataArray::decode(*archived) : std::nullopt;
+}
+
+void ZimoArrayPasteboard::addObject(const ArchiveValue& object) {
+    if (object.IsNull()) {
+        return;
+    }
+    ZimoDataArray array = storedArray().value_or(ZimoDataArray());
+    array.addObject(object);
+    storeArray(array);
+}
+
+bool ZimoArrayPasteboard::removeObjectAtIndex(size_t index) {
+    auto array = storedArray();
+    if (!array || !array->removeObjectAtIndex(index)) {
+        return false;
+    }
+    return storeArray(*array);
+}
+
+bool ZimoArrayPasteboard::replaceObjectAtIndex(size_t index, const ArchiveValue& object) {
+    auto array = storedArray();
+    if (!array || array->count() == 0 || !array->replaceObjectAtIndex(index, object)) {
+        return false;
+    }
+    return storeArray(*array);
+}
+
+std::optional<std::vector<ArchiveValue>> ZimoArrayPasteboard::objectArray() const {
+    const auto array = storedArray();
+    if (!array) {
+        return std::nullopt;
+    }
+    return array->objectArray();
+}
+
+ZimoPasteboardMgr& ZimoPasteboardMgr::instance() {
+    static ZimoPasteboardMgr registry;
+    return registry;
+}
+
+namespace {
+
+template <class Kind>
+std::shared_ptr<Kind> ZimoBoardOfKind(std::vector<std::shared_ptr<ZimoPasteboard>>& boards,
+                                      const std::string& name) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    for (const auto& board : boards) {
+        if (board->name() == name) {
+            return std::dynamic_pointer_cast<Kind>(board);
+        }
+    }
+    auto board = std::make_shared<Kind>(name);
+    boards.push_back(board);
+    return board;
+}
+
+} // namespace
+
+std::shared_ptr<ZimoObjectPasteboard> ZimoPasteboardMgr::getObjectPasteboardByName(const std::string& name) {
+    return ZimoBoardOfKind<ZimoObjectPasteboard>(mBoards, name);
+}
+
+std::shared_ptr<ZimoArrayPasteboard> ZimoPasteboardMgr::getArrayPasteboardByName(const std::string& name) {
+    return ZimoBoardOfKind<ZimoArrayPasteboard>(mBoards, name);
+}
+
+ArchiveValue ZimoPluginMetadata::encode() const {
+    ArchiveValue out = ArchiveValue::Object(kClassName);
+    out.entries["ApiVersion"] = ArchiveValue::Integer(ApiVersion);
+    out.entries["scheme"] = ArchiveValue::String(scheme);
+    out.entries["displayName"] = ArchiveValue::String(displayName);
+    out.entries["bundleIdentifier"] = ArchiveValue::String(bundleIdentifier);
+    out.entries["version"] = ArchiveValue::String(version);
+    ArchiveValue icons = ArchiveValue::Dict();
+    for (const auto& [file, bytes] : iconFiles) {
+        icons.entries[file] = ArchiveValue::Data(bytes);
+    }
+    out.entries["iconFiles"] = std::move(icons);
+    return out;
+}
+
+std::optional<ZimoPluginMetadata> ZimoPluginMetadata::decode(const ArchiveValue& archived) {
+    if (archived.type != ArchiveValue::Type::kObject || archived.className != kClassName) {
+        return std::nullopt;
+    }
+    ZimoPluginMetadata record;
+    record.ApiVersion = static_cast<int32_t>(archived.FindInteger("ApiVersion").value_or(0));
+    if (record.ApiVersion <= 0) {
+        return record;
+    }
+    const auto text = [&archived](const char* key) {
+        const std::string* value = archived.FindString(key);
+        return value != nullptr ? *value : std::string();
+    };
+    record.scheme = text("scheme");
+    record.displayName = text("displayName");
+    record.bundleIdentifier = text("bundleIdentifier");
+    record.version = text("version");
+    if (const ArchiveValue* icons = archived.Find("iconFiles");
+        icons != nullptr && icons->type == ArchiveValue::Type::kDict) {
+        for (const auto& [file, bytes] : icons->entries) {
+            if (bytes.type == ArchiveValue::Type::kData) {
+                record.iconFiles[file] = bytes.text;
+            }
+        }
+    }
+    return record;
+}
+
+std::string ZimoPluginMetadata::description() const {
+    std::string text = "ApiVersion: " + std::to_string(ApiVersion) + "\nscheme: " + scheme +
+                       "\ndisplayName: " + displayName + "\nbundleIdentifier: " + bundleIdentifier +
+                       "\nversion: " + version + "\niconFiles:\n{\n";
+    for (const auto& [file, bytes] : iconFiles) {
+        text += "iconname: " + file + "\niconsize: " + std::to_string(bytes.size()) + "\n";
+    }
+    return text + "}";
+}

@@ -1,0 +1,65 @@
+#include "VundDataReport.h"
+#include "HostBundleInfo.h"
+#include "HostPlist.h"
+#include "HostRunLoop.h"
+#include "HttpTestPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace VundDataReportTestCases {
+
+class VundDataReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/zimo-report-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        mDir = dir;
+    }
+    void TearDown() override {
+        host::SetBundleInfoPathForTesting("");
+        // Requests still running deliver nothing once the run loop is cleared.
+        host::ClearRunLoop();
+        std::error_code ignored;
+        std::filesystem::remove_all(mDir, ignored);
+    }
+    void SetInfo(const host::PlistValue::Dict& entries) {
+        const std::string path = mDir + "/Info.plist";
+        std::ofstream(path) << host::WritePlist(host::PlistValue::MakeDict(entries));
+        host::SetBundleInfoPathForTesting(path);
+    }
+    std::string mDir;
+};
+
+// A statistics report is one GET of "report/report" with the four (or five) parameters, sent only
+// when the bundle names the statistics address.
+TEST_F(VundDataReportTest, AReportIsOneGetToTheStatisticsAddress) {
+    testpeers::HttpTestPeer http;
+    ASSERT_TRUE(http.Start());
+    SetInfo({});
+    EXPECT_FALSE(VundDataReport::reportBonuliData("10786", "1000001", std::nullopt));
+    SetInfo({{"ZimoStatisticsURL", host::PlistValue::String(http.Url("/stat"))}});
+    EXPECT_FALSE(VundDataReport::reportBonuliData("", "1000001", std::nullopt));
+    EXPECT_TRUE(VundDataReport::reportData(true, "10786", "1000001", std::nullopt)); // skipped
+    EXPECT_TRUE(VundDataReport::reportBonuliData("10786", "1000001", std::nullopt));
+    EXPECT_TRUE(VundDataReport::reportBonuliData("10788", "1000001", std::string("v 2"), 12.9));
+    EXPECT_TRUE(
+        http.WaitForRequests("/stat/report/report?strValue=1000001&nValue=10786&qver=ios.SDK.1.5&tag=0", 1,
+                             std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        http.WaitForRequests("/stat/report/report?strValue=1000001&nValue=10788&qver=v%202&tag=0&elt=12", 1,
+                             std::chrono::seconds(10)));
+    // The answers are ignored; the requests end once the run loop has delivered them.
+    for (int i = 0; i < 400 && VundDataReport::pendingForTesting() > 0; ++i) {
+        host::RunDueTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(VundDataReport::pendingForTesting(), 0u);
+}
+
+} // namespace VundDataReportTestCases

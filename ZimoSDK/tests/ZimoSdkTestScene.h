@@ -1,0 +1,77 @@
+#pragma once
+
+// What the message library's tests share: a private pasteboard folder and URL-handler folder, and
+// a stand-in for the Zimo app that takes the schemes a case names.
+
+#include "HostPaths.h"
+#include "HostURLRegistry.h"
+#include "URLRegistryFolder.h"
+#include "ZimoApiDatastore.h"
+#include "ZimoApiLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zimosdktest {
+
+class ZimoSdkFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/zimo-boards-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        mBoards = dir;
+        setenv("HALVORN_PASTEBOARDS", (mBoards + "/boards").c_str(), 1);
+        // The library's log file goes to this home, not the user's.
+        host::SetHomeOverride(mBoards + "/home");
+        ZimoApiResetLogForTesting();
+        ZimoApiDatastore& store = ZimoApiDatastore::instance();
+        store.scheme = "Zimo000F4241";
+        store.appName = "Halvorn";
+        store.appId.clear();
+        store.openId.clear();
+        store.uin.clear();
+    }
+    void TearDown() override {
+        mApp.reset();
+        unsetenv("HALVORN_PASTEBOARDS");
+        ZimoApiResetLogForTesting();
+        host::SetHomeOverride("");
+        std::error_code ignored;
+        std::filesystem::remove_all(mBoards, ignored);
+    }
+    // The app takes these schemes from now on (none: no app).
+    void InstallApp(const std::vector<std::string>& schemes) {
+        mApp.reset();
+        mApp = std::make_unique<host::URLListener>();
+        ASSERT_EQ(mApp->Listen(schemes).size(), schemes.size());
+    }
+    // The URLs the app was opened with so far, waiting for at least count of them (0: for those
+    // still on their way).
+    std::vector<std::string> Opened(size_t count = 0) {
+        if (mApp) {
+            for (int tries = 0; tries < 50; ++tries) {
+                auto urls = mApp->TakeURLs();
+                mOpened.insert(mOpened.end(), urls.begin(), urls.end());
+                if (count > 0 && mOpened.size() >= count) {
+                    break;
+                }
+                if (!mApp->WaitForURLs(100) && count == 0) {
+                    break;
+                }
+            }
+        }
+        return mOpened;
+    }
+
+    testpeers::URLRegistryFolder mRegistry;
+    std::unique_ptr<host::URLListener> mApp;
+    std::vector<std::string> mOpened;
+    std::string mBoards;
+};
+
+} // namespace zimosdktest

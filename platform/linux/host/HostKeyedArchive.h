@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Keyed archives: an object graph flattened into a binary property list, as the messaging apps
+// exchange records on pasteboards. The list is a dictionary of four entries: "$archiver" (the
+// writer's name), "$version", "$top" ({"root": UID}) and "$objects", a list whose entry 0 is the
+// text "$null" and whose other entries are the graph's strings, data, numbers and objects; an
+// object is a dictionary whose "$class" UID names a class record {"$classname", "$classes"} and
+// whose other keys are its fields (numbers inline, everything else a UID into "$objects").
+// Dictionaries and lists are objects of the classes kArchiveDictClass and kArchiveArrayClass with
+// the UID lists "keys" and "objects".
+namespace host {
+
+constexpr const char* kArchiverName = "HalvornKeyedArchiver";
+constexpr const char* kArchiveDictClass = "ArchiveDictionary";
+constexpr const char* kArchiveArrayClass = "ArchiveArray";
+// Limits on what is read: bytes of the list, entries of "$objects", values decoded (shared
+// entries count each time they are reached) and nesting.
+constexpr size_t kMaxArchiveBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxArchiveObjects = 65536;
+constexpr size_t kMaxArchiveValues = 262144;
+constexpr int kMaxArchiveDepth = 32;
+
+// One value of an archived graph. An object carries its class name, its class chain (most
+// derived first) and its fields; a dictionary's keys are texts.
+struct ArchiveValue {
+    enum class Type { kNull, kString, kInteger, kReal, kBoolean, kData, kArray, kDict, kObject };
+
+    Type type = Type::kNull;
+    std::string text; // string, data bytes
+    int64_t integer = 0;
+    double real = 0.0;
+    bool boolean = false;
+    std::vector<ArchiveValue> items;             // array
+    std::map<std::string, ArchiveValue> entries; // dictionary entries, object fields
+    std::string className;                       // object
+    std::vector<std::string> classes;            // object
+
+    static ArchiveValue Null() { return ArchiveValue{}; }
+    static ArchiveValue String(std::string value);
+    static ArchiveValue Integer(int64_t value);
+    static ArchiveValue Real(double value);
+    static ArchiveValue Boolean(bool value);
+    static ArchiveValue Data(std::string bytes);
+    static ArchiveValue Array(std::vector<ArchiveValue> values = {});
+    static ArchiveValue Dict(std::map<std::string, ArchiveValue> values = {});
+    // An object of className; its class chain is className followed by baseClasses.
+    static ArchiveValue Object(std::string className, std::vector<std::string> baseClasses = {});
+
+    bool IsNull() const { return type == Type::kNull; }
+    // The entry or field key, or null.
+    const ArchiveValue* Find(const std::string& key) const;
+    // The text of a string entry or field, or null.
+    const std::string* FindString(const std::string& key) const;
+    // The bytes of a data entry or field, or null.
+    const std::string* FindData(const std::string& key) const;
+    // An integer (or boolean) entry or field.
+    std::optional<int64_t> FindInteger(const std::string& key) const;
+
+    bool operator==(const ArchiveValue& other) const;
+    bool operator!=(const ArchiveValue& other) const { return !(*this == other); }
+};
+
+// The binary property list of the archive whose root is root; nullopt when libplist writes
+// nothing. Null fields of objects and dictionaries are left out.
+std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root);
+// The root of an archive; nullopt for anything that is not one within the limits above.
+std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes);
+
+} // namespace host

@@ -1,0 +1,362 @@
+#include "MessagingAppPeerZimo.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace testpeers::zimopeer {
+
+namespace {
+
+constexpr const char* kLargeData = "com.corvane.mzimo.api.apiLargeData";
+
+// One value of a binary property list, as far as the exchange needs them.
+struct BValue {
+    enum class Kind { None, Int, Bool, Data, String, Uid, Array, Dict };
+    Kind kind = Kind::None;
+    uint64_t number = 0;
+    std::string bytes;
+    std::vector<uint64_t> refs; // array members, dictionary keys then values
+};
+
+// The bytes of "bplist00": header, objects, offset table, 32-byte trailer.
+class BPlist {
+public:
+    explicit BPlist(const std::string& bytes) : mBytes(bytes) {}
+
+    bool Open() {
+        if (mBytes.size() < 40 || mBytes.compare(0, 8, "bplist00") != 0) {
+            return false;
+        }
+        const size_t trailer = mBytes.size() - 32;
+        mOffsetSize = Byte(trailer + 6);
+        mRefSize = Byte(trailer + 7);
+        mCount = Big(trailer + 8, 8);
+        mTop = Big(trailer + 16, 8);
+        mTable = Big(trailer + 24, 8);
+        return mOffsetSize >= 1 && mOffsetSize <= 8 && mRefSize >= 1 && mRefSize <= 8 && mCount > 0 &&
+               mCount < 1000000 && mTop < mCount && mTable >= 8 && mTable <= trailer &&
+               (trailer - mTable) / mOffsetSize >= mCount;
+    }
+    uint64_t Top() const { return mTop; }
+
+    std::optional<BValue> Object(uint64_t index) const {
+        if (index >= mCount) {
+            return std::nullopt;
+        }
+        const uint64_t at = Big(static_cast<size_t>(mTable + index * mOffsetSize), mOffsetSize);
+        if (at < 8 || at >= mTable) {
+            return std::nullopt;
+        }
+        const unsigned marker = Byte(at);
+        const unsigned high = marker >> 4;
+        size_t pos = static_cast<size_t>(at) + 1;
+        BValue value;
+        if (marker == 0x08 || marker == 0x09) {
+            value.kind = BValue::Kind::Bool;
+            value.number = marker == 0x09;
+            return value;
+        }
+        if (high == 0x1 || high == 0x8) {
+            const size_t width = high == 0x1 ? size_t(1) << (marker & 0x0F) : (marker & 0x0F) + 1;
+            if (width > 16 || mTable - pos < width) {
+                return std::nullopt;
+            }
+            value.kind = high == 0x1 ? BValue::Kind::Int : BValue::Kind::Uid;
+            value.number = Big(pos + (width > 8 ? width - 8 : 0), width > 8 ? 8 : width);
+            return value;
+        }
+        uint64_t length = marker & 0x0F;
+        if (length == 0x0F) {
+            if (pos >= mTable || (Byte(pos) >> 4) != 0x1 || (Byte(pos) & 0x0F) > 3) {
+                return std::nullopt;
+            }
+            const size_t width = size_t(1) << (Byte(pos) & 0x0F);
+            if (mTable - pos - 1 < width) {
+                return std::nullopt;
+            }
+            length = Big(pos + 1, width);
+            pos += 1 + width;
+        }
+        if (high == 0x4 || high == 0x5 || high == 0x6) {
+            const uint64_t size = high == 0x6 ? length * 2 : length;
+            if (length > mTable || mTable - pos < size) {
+                return std::nullopt;
+            }
+            value.kind = high == 0x4 ? BValue::Kind::Data : BValue::Kind::String;
+            value.bytes = mBytes.substr(pos, static_cast<size_t>(size));
+            if (high == 0x6) {
+                value.bytes = Utf16ToUtf8(value.bytes);
+            }
+            return value;
+        }
+        if (high == 0xA || high == 0xD) {
+            const uint64_t refs = high == 0xD ? length * 2 : length;
+            if (length > mCount || (mTable - pos) / mRefSize < refs) {
+                return std::nullopt;
+            }
+            value.kind = high == 0xA ? BValue::Kind::Array : BValue::Kind::Dict;
+            for (uint64_t i = 0; i < refs; ++i) {
+                value.refs.push_back(Big(static_cast<size_t>(pos + i * mRefSize), mRefSize));
+            }
+            return value;
+        }
+        return std::nullopt;
+    }
+
+    // The value of key in the dictionary d.
+    std::optional<BValue> Member(const BValue& d, const std::string& key) const {
+        if (d.kind != BValue::Kind::Dict) {
+            return std::nullopt;
+        }
+        const size_t half = d.refs.size() / 2;
+        for (size_t i = 0; i < half; ++i) {
+            const auto k = Object(d.refs[i]);
+            if (k && k->kind == BValue::Kind::String && k->bytes == key) {
+                return Object(d.refs[half + i]);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    unsigned Byte(uint64_t at) const { return static_cast<unsigned char>(mBytes[static_cast<size_t>(at)]); }
+    uint64_t Big(size_t at, size_t width) const {
+        uint64_t v = 0;
+        for (size_t i = 0; i < width; ++i) {
+            v = (v << 8) | static_cast<unsigned char>(mBytes[at + i]);
+        }
+        return v;
+    }
+    static std::string Utf16ToUtf8(const std::string& be) {
+        std::string out;
+        for (size_t i = 0; i + 1 < be.size(); i += 2) {
+            const unsigned cp =
+                (static_cast<unsigned char>(be[i]) << 8) | static_cast<unsigned char>(be[i + 1]);
+            if (cp < 0x80) {
+                out += static_cast<char>(cp);
+            } else if (cp < 0x800) {
+                out += static_cast<char>(0xC0 | (cp >> 6));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (cp >> 12));
+                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    const std::string& mBytes;
+    size_t mOffsetSize = 0;
+    size_t mRefSize = 0;
+    uint64_t mCount = 0;
+    uint64_t mTop = 0;
+    uint64_t mTable = 0;
+};
+
+std::string SchemeAndRest(const std::string& url, std::string* rest) {
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos) {
+        return "";
+    }
+    *rest = url.substr(colon + 3);
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+bool StartsJpeg(const std::string& bytes) {
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+} // namespace
+
+bool IsShareRequest(const std::string& url) {
+    std::string rest;
+    return SchemeAndRest(url, &rest) == "mzimoapi" && rest.compare(0, 13, "share/to_fri?") == 0;
+}
+
+std::map<std::string, std::string> Query(const std::string& url) {
+    std::map<std::string, std::string> pairs;
+    const size_t mark = url.find('?');
+    if (mark == std::string::npos) {
+        return pairs;
+    }
+    const std::string query = url.substr(mark + 1);
+    size_t start = 0;
+    while (start < query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) {
+            end = query.size();
+        }
+        const std::string part = query.substr(start, end - start);
+        const size_t eq = part.find('=');
+        if (eq != std::string::npos && pairs.count(part.substr(0, eq)) == 0) {
+            pairs[part.substr(0, eq)] = part.substr(eq + 1);
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::optional<std::string> Base64Decode(const std::string& text) {
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string clean;
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            clean += c;
+        }
+    }
+    if (clean.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::string out;
+    for (size_t i = 0; i < clean.size(); i += 4) {
+        uint32_t v = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const char c = clean[i + k];
+            size_t index = 0;
+            if (c == '=' && i + 4 == clean.size() && k >= 2) {
+                ++pad;
+            } else if ((index = kAlphabet.find(c)) == std::string::npos || pad > 0) {
+                return std::nullopt;
+            }
+            v = (v << 6) | static_cast<uint32_t>(c == '=' ? 0 : index);
+        }
+        out += static_cast<char>(v >> 16);
+        if (pad < 2) {
+            out += static_cast<char>((v >> 8) & 0xFF);
+        }
+        if (pad < 1) {
+            out += static_cast<char>(v & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string Base64Encode(const std::string& bytes) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            out += k <= n ? kAlphabet[(v >> (18 - 6 * k)) & 63] : '=';
+        }
+    }
+    return out;
+}
+
+std::optional<std::map<std::string, std::string>> ArchivedDictionary(const std::string& bytes) {
+    BPlist plist(bytes);
+    if (!plist.Open()) {
+        return std::nullopt;
+    }
+    const auto top = plist.Object(plist.Top());
+    const auto objects = top ? plist.Member(*top, "$objects") : std::nullopt;
+    const auto topDict = top ? plist.Member(*top, "$top") : std::nullopt;
+    const auto root = topDict ? plist.Member(*topDict, "root") : std::nullopt;
+    if (!objects || objects->kind != BValue::Kind::Array || !root || root->kind != BValue::Kind::Uid) {
+        return std::nullopt;
+    }
+    // A UID is an index into "$objects".
+    const auto entry = [&](uint64_t uid) -> std::optional<BValue> {
+        if (uid >= objects->refs.size()) {
+            return std::nullopt;
+        }
+        return plist.Object(objects->refs[static_cast<size_t>(uid)]);
+    };
+    const auto dict = entry(root->number);
+    const auto classUid = dict ? plist.Member(*dict, "$class") : std::nullopt;
+    const auto record =
+        classUid && classUid->kind == BValue::Kind::Uid ? entry(classUid->number) : std::nullopt;
+    const auto name = record ? plist.Member(*record, "$classname") : std::nullopt;
+    const auto keys = dict ? plist.Member(*dict, "keys") : std::nullopt;
+    const auto values = dict ? plist.Member(*dict, "objects") : std::nullopt;
+    if (!name || name->bytes != "ArchiveDictionary" || !keys || !values ||
+        keys->kind != BValue::Kind::Array || values->kind != BValue::Kind::Array ||
+        keys->refs.size() != values->refs.size()) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> out;
+    for (size_t i = 0; i < keys->refs.size(); ++i) {
+        const auto keyUid = plist.Object(keys->refs[i]);
+        const auto valueUid = plist.Object(values->refs[i]);
+        if (!keyUid || !valueUid || keyUid->kind != BValue::Kind::Uid ||
+            valueUid->kind != BValue::Kind::Uid) {
+            return std::nullopt;
+        }
+        const auto key = entry(keyUid->number);
+        const auto value = entry(valueUid->number);
+        if (!key || !value || key->kind != BValue::Kind::String) {
+            return std::nullopt;
+        }
+        if (value->kind == BValue::Kind::Data || value->kind == BValue::Kind::String) {
+            out[key->bytes] = value->bytes;
+        }
+    }
+    return out;
+}
+
+ZimoShare ReadShare(const std::string& url, const std::optional<std::string>& dir) {
+    ZimoShare share;
+    const auto query = Query(url);
+    const auto text = [&query](const char* key) {
+        const auto found = query.find(key);
+        return found == query.end() ? std::string() : Base64Decode(found->second).value_or("<bad base64>");
+    };
+    const auto plain = [&query](const char* key) {
+        const auto found = query.find(key);
+        return found == query.end() ? std::string() : found->second;
+    };
+    share.scene = plain("cflag");
+    share.fileType = plain("file_type");
+    share.title = text("title");
+    share.description = text("description");
+    share.url = text("url");
+    if (!dir) {
+        return share;
+    }
+    const std::string board = *dir + "/" + (plain("generalpastboard") == "1" ? "general" : kLargeData);
+    const std::string path = board + "/" + kLargeData;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 64 * 1024 * 1024) {
+        return share;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const auto large = ArchivedDictionary(bytes);
+    if (!large) {
+        return share;
+    }
+    const char* key = share.fileType == "img" || share.fileType == "file" ? "file_data" : "previewimagedata";
+    const auto picture = large->find(key);
+    if (picture != large->end() && StartsJpeg(picture->second)) {
+        share.jpeg.assign(picture->second.begin(), picture->second.end());
+        // The reader consumes the exchange.
+        std::ofstream(path, std::ios::binary | std::ios::trunc);
+    }
+    return share;
+}
+
+std::optional<std::string> ShareAnswer(const std::string& url, bool accept, int32_t code) {
+    const auto query = Query(url);
+    const auto callback = query.find("callback_name");
+    if (callback == query.end() || callback->second.empty()) {
+        return std::nullopt;
+    }
+    return callback->second + "://response_from_zimo?error=" + (accept ? "0" : std::to_string(code)) +
+           "&error_description=" + Base64Encode(accept ? "sent" : "not sent");
+}
+
+} // namespace testpeers::zimopeer

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The Zimo app's side of a share, read from the exchange's layout: the share URL
+// "mzimoapi://share/to_fri?..." (texts in Base64, values never escaped), the large data as a keyed
+// archive {"previewimagedata", "file_data"} in a binary property list on the pasteboard
+// "com.corvane.mzimo.api.apiLargeData" (the general one when the URL says "generalpastboard=1"),
+// item type the pasteboard's name, and the answer
+// "<callback_name>://response_from_zimo?error=N&error_description=<Base64>".
+namespace testpeers::zimopeer {
+
+// Whether url is a share request of the message interface.
+bool IsShareRequest(const std::string& url);
+// The URL's query pairs, split at the first "=" of each part, values as they stand.
+std::map<std::string, std::string> Query(const std::string& url);
+// Standard Base64 (blanks and line breaks skipped); nullopt for anything else.
+std::optional<std::string> Base64Decode(const std::string& text);
+std::string Base64Encode(const std::string& bytes);
+// The dictionary at the root of a keyed archive: its string keys with their data and string
+// values; nullopt when the bytes are no such archive.
+std::optional<std::map<std::string, std::string>> ArchivedDictionary(const std::string& bytes);
+
+// What a share carried: the scene (the URL's "cflag"), the decoded texts and the picture (for a
+// picture share the file data, for news the preview) when it is a JPEG.
+struct ZimoShare {
+    std::string scene;
+    std::string fileType;
+    std::string title;
+    std::string description;
+    std::string url;
+    std::vector<uint8_t> jpeg;
+};
+// Reads the share's large data off the pasteboards under dir (consuming the item).
+ZimoShare ReadShare(const std::string& url, const std::optional<std::string>& dir);
+// The answer to a share; nullopt without a callback name.
+std::optional<std::string> ShareAnswer(const std::string& url, bool accept, int32_t code);
+
+} // namespace testpeers::zimopeer
