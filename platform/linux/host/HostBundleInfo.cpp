@@ -73,11 +73,6 @@ void SetBundleDirectory(const std::string& dir) {
     }
 }
 
-std::string BundleDirectory() {
-    std::lock_guard<std::mutex> lock(gBundleMutex);
-    return gBundleDirectory.empty() ? std::string(".") : gBundleDirectory;
-}
-
 const PlistValue* BundleInfo() {
     std::lock_guard<std::mutex> lock(gBundleMutex);
     return LoadLocked();
