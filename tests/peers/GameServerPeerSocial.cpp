@@ -1,0 +1,66 @@
+#include "GameServerPeerSocial.h"
+
+namespace testpeers {
+
+namespace {
+
+constexpr size_t kSocialFlagEntryBytes = 8;
+
+} // namespace
+
+bool GameServerPeerSocial::SetResult(uint32_t cmdId, int32_t result) {
+    if (cmdId != kNearbyRankCmd && cmdId != kClearPositionCmd && cmdId != kAchieveFlagCmd) {
+        return false;
+    }
+    mResults[cmdId] = result;
+    mEnabled = true;
+    return true;
+}
+
+int32_t GameServerPeerSocial::ResultOf(uint32_t cmdId) const {
+    const auto it = mResults.find(cmdId);
+    return it != mResults.end() ? it->second : 0;
+}
+
+bool GameServerPeerSocial::Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply) {
+    if (!mEnabled) {
+        return false;
+    }
+    switch (cmdId) {
+        case kNearbyRankCmd:
+            // {0, gender filter 0 to 2}; answered with two values and the result.
+            if (body.size() != 8 || GameServerPeerCodec::GetU32(body.data()) != 0 ||
+                GameServerPeerCodec::GetU32(body.data() + 4) > 2) {
+                return false;
+            }
+            reply.clear();
+            GameServerPeerCodec::PutU32(reply, 0);
+            GameServerPeerCodec::PutU32(reply, 0);
+            GameServerPeerCodec::PutU32(reply, static_cast<uint32_t>(ResultOf(cmdId)));
+            break;
+        case kClearPositionCmd:
+            if (body.size() != 1) {
+                return false;
+            }
+            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            break;
+        case kAchieveFlagCmd: {
+            if (body.size() < 4) {
+                return false;
+            }
+            const int32_t count = static_cast<int32_t>(GameServerPeerCodec::GetU32(body.data()));
+            if (count < 0 || static_cast<uint32_t>(count) > kMaxAchieveFlags ||
+                body.size() != 4 + static_cast<size_t>(count) * kSocialFlagEntryBytes) {
+                return false;
+            }
+            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            break;
+        }
+        default:
+            return false;
+    }
+    replyCmd = cmdId + 1;
+    return true;
+}
+
+} // namespace testpeers

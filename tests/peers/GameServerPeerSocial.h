@@ -1,0 +1,35 @@
+#pragma once
+
+#include "GameServerPeerCodec.h"
+
+#include <cstdint>
+#include <map>
+
+namespace testpeers {
+
+/// The social requests as the game-server peer answers them for the demo account: the nearby
+/// ranking request (304, {0, gender filter}), the removal of the position (308, one byte) and the
+/// seen-by-all flags of achievements (702, a count of at most 13 then id and flag pairs), each
+/// answered with its scripted result (0 unless scripted). The demo has no nearby players, so no
+/// player pushes follow. A request that does not read whole is not answered.
+class GameServerPeerSocial {
+public:
+    static constexpr uint32_t kNearbyRankCmd = 304;
+    static constexpr uint32_t kClearPositionCmd = 308;
+    static constexpr uint32_t kAchieveFlagCmd = 702;
+    static constexpr uint32_t kMaxAchieveFlags = 13;
+
+    void Enable() { mEnabled = true; }
+    /// The result of cmdId (one of the three above; any other is refused with false).
+    bool SetResult(uint32_t cmdId, int32_t result);
+    /// The answer to a request of cmdId with body; false when this part of the peer has none.
+    bool Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply);
+
+private:
+    int32_t ResultOf(uint32_t cmdId) const;
+
+    bool mEnabled = false;
+    std::map<uint32_t, int32_t> mResults;
+};
+
+} // namespace testpeers
