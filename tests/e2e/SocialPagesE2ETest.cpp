@@ -137,6 +137,34 @@ TEST(SocialPagesE2ETest, TheNearbyRankingFromTheHall) {
     }
 }
 
+// Three notes from nearby players: the notes panel lists them, marks the two unread ones read at
+// the server, and deleting them all sends their ids in one request and leaves the panel empty.
+TEST(SocialPagesE2ETest, TheNotesPanelReadsAndDeletesNotes) {
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    peer.SetMails(4, 3);
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {520, "click Btn_Option"},
+               {560, "click Btn_OMsg"},
+               {600, "shot notes-list"},
+               {610, "click Btn_Msg_Empty"},
+               {660, "shot notes-deleted"}},
+              670);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 208),
+              (std::vector<std::string>{"000000040000000100000001", "000000040000000300000001"}));
+    EXPECT_EQ(SocialBodies(peer, 202), (std::vector<std::string>{"00000003"
+                                                                 "0000000400000001"
+                                                                 "0000000400000002"
+                                                                 "0000000400000003"}));
+    for (const char* shot : {"notes-list", "notes-deleted"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
 } // namespace
 
 } // namespace SocialPagesE2ETestCases

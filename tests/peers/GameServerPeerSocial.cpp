@@ -9,7 +9,8 @@ constexpr size_t kSocialFlagEntryBytes = 8;
 } // namespace
 
 bool GameServerPeerSocial::SetResult(uint32_t cmdId, int32_t result) {
-    if (cmdId != kNearbyRankCmd && cmdId != kClearPositionCmd && cmdId != kAchieveFlagCmd) {
+    if (cmdId != kNearbyRankCmd && cmdId != kClearPositionCmd && cmdId != kAchieveFlagCmd &&
+        cmdId != kDeleteMailsCmd) {
         return false;
     }
     mResults[cmdId] = result;
@@ -54,6 +55,27 @@ bool GameServerPeerSocial::Answer(uint32_t cmdId, const Bytes& body, uint32_t& r
                 return false;
             }
             reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            break;
+        }
+        case kDeleteMailsCmd: {
+            // The reply: an empty text, the count, then {mail id, result 0} per id.
+            if (body.size() < 4) {
+                return false;
+            }
+            const uint32_t count = GameServerPeerCodec::GetU32(body.data());
+            if (count > kMaxDeletedMails || body.size() != 4 + size_t(count) * 8) {
+                return false;
+            }
+            reply.clear();
+            GameServerPeerCodec::PutText(reply, "");
+            GameServerPeerCodec::PutU32(reply, count);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t* at = body.data() + 4 + size_t(i) * 8;
+                const uint64_t id =
+                    (uint64_t(GameServerPeerCodec::GetU32(at)) << 32) | GameServerPeerCodec::GetU32(at + 4);
+                GameServerPeerCodec::PutU64(reply, id);
+                GameServerPeerCodec::PutU32(reply, 0);
+            }
             break;
         }
         default:

@@ -52,6 +52,17 @@ TEST(GameServerPeerSocialTest, EachRequestIsAnsweredWithItsScriptedResult) {
          703, "00000000"},
         {"thirteen flags", 702, 0, "0000000D" + SocialFlagPairs(13), 703, "00000000"},
         {"no flag", 702, 0, "00000000", 703, "00000000"},
+        {"two notes deleted", 202, 0,
+         "00000002"
+         "0000000400000001"
+         "0000000400000003",
+         203,
+         "0000000100"
+         "00000002"
+         "0000000400000001"
+         "00000000"
+         "0000000400000003"
+         "00000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +96,10 @@ TEST(GameServerPeerSocialTest, BadBodiesAreNotAnswered) {
          "00000002"
          "0000000700000001"},
         {"flags: no count", 702, "000000"},
+        {"delete: 101 ids", 202, "00000065" + std::string(101 * 16, '0')},
+        {"delete: count larger than the body", 202,
+         "00000002"
+         "0000000400000001"},
         {"another command", 310, "00"},
     };
     GameServerPeerSocial peer;
