@@ -9,18 +9,11 @@ constexpr size_t kSocialFlagEntryBytes = 8;
 } // namespace
 
 bool GameServerPeerSocial::SetResult(uint32_t cmdId, int32_t result) {
-    if (cmdId != kNearbyRankCmd && cmdId != kClearPositionCmd && cmdId != kAchieveFlagCmd &&
-        cmdId != kDeleteMailsCmd) {
+    if (!mResults.Set(cmdId, result)) {
         return false;
     }
-    mResults[cmdId] = result;
     mEnabled = true;
     return true;
-}
-
-int32_t GameServerPeerSocial::ResultOf(uint32_t cmdId) const {
-    const auto it = mResults.find(cmdId);
-    return it != mResults.end() ? it->second : 0;
 }
 
 bool GameServerPeerSocial::Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply) {
@@ -37,13 +30,13 @@ bool GameServerPeerSocial::Answer(uint32_t cmdId, const Bytes& body, uint32_t& r
             reply.clear();
             GameServerPeerCodec::PutU32(reply, 0);
             GameServerPeerCodec::PutU32(reply, 0);
-            GameServerPeerCodec::PutU32(reply, static_cast<uint32_t>(ResultOf(cmdId)));
+            GameServerPeerCodec::PutU32(reply, static_cast<uint32_t>(mResults.Of(cmdId)));
             break;
         case kClearPositionCmd:
             if (body.size() != 1) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             break;
         case kAchieveFlagCmd: {
             if (body.size() < 4) {
@@ -54,7 +47,7 @@ bool GameServerPeerSocial::Answer(uint32_t cmdId, const Bytes& body, uint32_t& r
                 body.size() != 4 + static_cast<size_t>(count) * kSocialFlagEntryBytes) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             break;
         }
         case kDeleteMailsCmd: {

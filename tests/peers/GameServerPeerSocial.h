@@ -1,9 +1,9 @@
 #pragma once
 
 #include "GameServerPeerCodec.h"
+#include "PeerScriptedResults.h"
 
 #include <cstdint>
-#include <map>
 
 namespace testpeers {
 
@@ -30,10 +30,8 @@ public:
     bool Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply);
 
 private:
-    int32_t ResultOf(uint32_t cmdId) const;
-
     bool mEnabled = false;
-    std::map<uint32_t, int32_t> mResults;
+    PeerScriptedResults mResults{kNearbyRankCmd, kClearPositionCmd, kAchieveFlagCmd, kDeleteMailsCmd};
 };
 
 } // namespace testpeers

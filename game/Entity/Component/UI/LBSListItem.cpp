@@ -46,27 +46,6 @@ void NearbyRowIndex(NPGUIPictureCondition* picture, uint32_t index) {
     }
 }
 
-// A condition label shows its entries' texts: the text goes into the chosen entry, which is shown.
-void NearbyRowConditionText(NPGUILabelCondition* label, uint32_t condition, const std::string& text,
-                            bool trim) {
-    if (label == nullptr) {
-        return;
-    }
-    const std::vector<NPGUILabelCondition::RenderText>& entries = label->GetRenderTextList();
-    if (condition < entries.size()) {
-        if (trim) {
-            GUIUtils::SetTrimLabelWithDot(label, text);
-        } else {
-            label->SetTextA(text);
-        }
-        NPGUILabelCondition::RenderText entry = entries[condition];
-        entry.mText = label->GetText();
-        entry.mTextKey.clear();
-        label->SetRenderText(condition, entry);
-    }
-    label->SetIndex(condition);
-}
-
 // The score label takes the row's colour as its normal and stroke colours, its shadow kept.
 void NearbyRowScoreColour(NPGUILabel* label, const NPColor& colour) {
     if (label == nullptr) {
@@ -152,17 +131,17 @@ void LBSListItem::UpdateDisplay(int32_t index, const RankData& entry, int32_t ra
     const std::string own = profile != nullptr ? profile->GetAccountId() : std::string();
     const bool isOwn = entry.openId == own;
     const uint32_t side = isOwn ? kNearbyRowOwn : kNearbyRowOther;
-    NearbyRowConditionText(mName, side, entry.nickname, true);
+    GUIUtils::SetConditionText(mName, side, entry.nickname, true);
 
     const uint32_t best = rankType >= 0 && rankType < RANK_TYPE_COUNT ? entry.score[rankType] : 0;
     const uint32_t last = rankType >= 0 && rankType < RANK_TYPE_COUNT ? entry.lastScore[rankType] : 0;
     if (best == 0) {
         NearbyRowVisible(mNoScore, true);
-        NearbyRowConditionText(mNoScore, side,
-                               last == 0
-                                   ? StrUtils::GetLocalizetionString("TEXT_No_Score")
-                                   : StrUtils::GetLocalizetionString("TEXT_LastScore") + std::to_string(last),
-                               false);
+        GUIUtils::SetConditionText(mNoScore, side,
+                                   last == 0 ? StrUtils::GetLocalizetionString("TEXT_No_Score")
+                                             : StrUtils::GetLocalizetionString("TEXT_LastScore") +
+                                                   std::to_string(last),
+                                   false);
         NearbyRowVisible(mScoreOther, false);
         NearbyRowVisible(mScoreSelf, false);
     } else {
