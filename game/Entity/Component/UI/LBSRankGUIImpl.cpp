@@ -1,6 +1,7 @@
 #include "LBSRankGUIImpl.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "GUIUtils.h"
 #include "GameConfig.h"
@@ -65,27 +66,29 @@ LBSRankGUIImpl::~LBSRankGUIImpl() {
 std::vector<LbsMessageData>
 LBSRankGUIImpl::GroupNotes(const std::vector<std::unique_ptr<MailHeaderInfo>>& mails) {
     std::vector<LbsMessageData> rows;
+    // A full mailbox from as many senders must not cost a search per note.
+    std::unordered_map<std::string, size_t> rowOf;
     for (const auto& mail : mails) {
         const auto* note = dynamic_cast<const MessageMailInfo*>(mail.get());
         if (note == nullptr) {
             continue;
         }
-        auto row = std::find_if(rows.begin(), rows.end(),
-                                [&](const LbsMessageData& r) { return r.accountId == note->senderOpenId; });
-        if (row == rows.end()) {
+        const auto [at, added] = rowOf.emplace(note->senderOpenId, rows.size());
+        if (added) {
             rows.push_back(LbsMessageData{note->time, note->senderNickName, note->senderHeadUrl,
                                           static_cast<int32_t>(note->senderValue), note->message,
                                           note->senderOpenId, 1});
             continue;
         }
-        row->count += 1;
-        if (note->time > row->time) {
-            row->time = note->time;
-            row->name = note->senderNickName;
-            row->pictureUrl = note->senderHeadUrl;
-            row->gender = static_cast<int32_t>(note->senderValue);
-            row->text = note->message;
-            row->accountId = note->senderOpenId;
+        LbsMessageData& row = rows[at->second];
+        row.count += 1;
+        if (note->time > row.time) {
+            row.time = note->time;
+            row.name = note->senderNickName;
+            row.pictureUrl = note->senderHeadUrl;
+            row.gender = static_cast<int32_t>(note->senderValue);
+            row.text = note->message;
+            row.accountId = note->senderOpenId;
         }
     }
     return rows;
