@@ -1,6 +1,6 @@
 // The nearby page groups its note mails by sender every time the notes change; a full mailbox of
-// notes should group in well under a frame (about a millisecond at most, one sender per note). The rows' distance
-// rule runs once per shown row.
+// notes should group in well under a frame (about a millisecond at most, one sender per note).
+// The rows' distance rule runs once per shown row.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
