@@ -137,6 +137,41 @@ TEST(SocialPagesE2ETest, TheNearbyRankingFromTheHall) {
     }
 }
 
+// Nearby players pushed after the ranking request fill both tabs; a row opens that player's card
+// with the notes offer, whose notes panel opens over the card.
+TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    std::vector<testpeers::PeerRankPlayer> players;
+    for (uint32_t i = 1; i <= 6; ++i) {
+        testpeers::PeerRankPlayer player;
+        player.openId = "near0" + std::to_string(i);
+        player.nickName = "Neighbour " + std::to_string(i);
+        player.scores = {30000 - 1000 * i, 500 * i, 0};
+        players.push_back(player);
+    }
+    peer.PushAfter(304, 1, 313,
+                   GameServerPeerCodec::NearbyRankNotifyBody(players, GameServerPeerCodec::kVersion));
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {520, "shot nearby-rows"},
+               {530, "click 340 164"},
+               {560, "shot nearby-advanced-rows"},
+               {570, "click 200 164"},
+               {590, "click 560 230"},
+               {640, "shot nearby-card"},
+               {650, "click btn_throwMessage"},
+               {690, "shot nearby-card-notes"}},
+              700);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the card asks for the player's pets";
+    for (const char* shot : {"nearby-rows", "nearby-advanced-rows", "nearby-card", "nearby-card-notes"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
 // Three notes from nearby players: the notes panel lists them, marks the two unread ones read at
 // the server, and deleting them all sends their ids in one request and leaves the panel empty.
 TEST(SocialPagesE2ETest, TheNotesPanelReadsAndDeletesNotes) {

@@ -611,7 +611,12 @@ void MilestoneGUIImpl::ShowMessage() {
         const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
         if (texts != nullptr && texts->GetMessageCount() > 0) {
             const uint32_t pick = static_cast<uint32_t>(rand()) % texts->GetMessageCount();
-            m_EditInput->SetText(NPStringUtil::UTF8ToUnicode(texts->GetMessageContent(pick)));
+            // A suggestion longer than the box takes is cut to it, as typing would be.
+            std::wstring suggestion = NPStringUtil::UTF8ToUnicode(texts->GetMessageContent(pick));
+            if (m_EditInput->GetMaxLength() > 0 && suggestion.size() > m_EditInput->GetMaxLength()) {
+                suggestion.resize(m_EditInput->GetMaxLength());
+            }
+            m_EditInput->SetText(suggestion);
         }
     }
     UpdateSendState();
@@ -649,8 +654,8 @@ void MilestoneGUIImpl::OnEventEditBoxTextChanged(NPGUIEventArgs& args) {
     if (args.sender != m_EditInput || m_EditInput == nullptr) {
         return;
     }
-    const int64_t left = static_cast<int64_t>(m_EditInput->GetMaxLength()) -
-                         static_cast<int64_t>(m_EditInput->GetText().size());
+    const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(m_EditInput->GetMaxLength()) -
+                                                  static_cast<int64_t>(m_EditInput->GetText().size()));
     CardText(m_LabLeftNum, std::to_string(left));
     UpdateSendState();
 }
