@@ -13,6 +13,8 @@ class GameStrDef {
 public:
     // Entity templates and entity names of the worlds, the run and the menus.
     static constexpr const char* STR_EMPTY = "";
+    // The text key of the unit after a nearby player's distance ("m away"), in the player's language.
+    static constexpr const char* STR_DISTANCE_RANGE = "TEXT_Distance_Range";
     static constexpr const char* CAMERA = "Camera";
     static constexpr const char* GAME = "Game";
     static constexpr const char* LOGO = "Logo";

@@ -9,6 +9,7 @@
 #include "NPFontInfo.h"
 #include "NPGUIActorKeyCtrlVScroll.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIUnit.h"
@@ -64,6 +65,26 @@ std::wstring GUIUtils::TrimString(const std::wstring& text, float maxWidth, cons
         width = w;
     }
     return text.substr(0, kept) + kEllipsis;
+}
+
+void GUIUtils::SetConditionText(NPGUILabelCondition* label, uint32_t condition, const std::string& utf8,
+                                bool trim) {
+    if (label == nullptr) {
+        return;
+    }
+    const std::vector<NPGUILabelCondition::RenderText>& entries = label->GetRenderTextList();
+    if (condition < entries.size()) {
+        if (trim) {
+            SetTrimLabelWithDot(label, utf8);
+        } else {
+            label->SetTextA(utf8);
+        }
+        NPGUILabelCondition::RenderText entry = entries[condition];
+        entry.mText = label->GetText();
+        entry.mTextKey.clear();
+        label->SetRenderText(condition, entry);
+    }
+    label->SetIndex(condition);
 }
 
 void GUIUtils::SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8) {

@@ -10,6 +10,7 @@ class NPFontDraw;
 class NPFontInfo;
 class NPGUIControl;
 class NPGUILabel;
+class NPGUILabelCondition;
 class NPGUIListBoxAdvItem;
 class NPGUIListBoxBase;
 class NPGUIListBoxCol;
@@ -34,6 +35,11 @@ public:
     /// Shows utf8 in label, cut with an ellipsis to the label's width; the label is told of the
     /// change only when its text changes.
     static void SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8);
+    /// A condition label shows its entries' texts, not its own: utf8 (cut with dots to the label's
+    /// width when trim is set) goes into entry condition, which is then shown. Nothing for a null
+    /// label; an entry the label lacks is only selected.
+    static void SetConditionText(NPGUILabelCondition* label, uint32_t condition, const std::string& utf8,
+                                 bool trim);
     /// The live item of the list whose user text is text, the one showing the lowest entry when
     /// several do; null when none does. Only entries in view have items.
     static NPGUIListBoxAdvItem* GetItemByUserText(NPGUIListBoxBase* list, const std::string& text);

@@ -166,6 +166,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                                             mReplyVersion);
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
+               mSocial.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
@@ -612,6 +613,12 @@ void GameServerPeer::UseDemoAccount() {
     mAccount.UseDemoAccount();
     mConfig.UseDemoConfig();
     mChallenges.Enable();
+    mSocial.Enable();
+}
+
+bool GameServerPeer::SetSocialResult(uint32_t cmdId, int32_t result) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSocial.SetResult(cmdId, result);
 }
 
 bool GameServerPeer::SetChallengeResult(uint32_t cmdId, int32_t result) {

@@ -48,18 +48,11 @@ constexpr uint32_t kPokeTextCapacity = 128;
 } // namespace
 
 bool GameServerPeerChallenges::SetResult(uint32_t cmdId, int32_t result) {
-    if (cmdId != kStartCmd && cmdId != kAcceptCmd && cmdId != kPokeCmd && cmdId != kRewardCmd &&
-        cmdId != kSwitchCmd) {
+    if (!mResults.Set(cmdId, result)) {
         return false;
     }
-    mResults[cmdId] = result;
     mEnabled = true;
     return true;
-}
-
-int32_t GameServerPeerChallenges::ResultOf(uint32_t cmdId) const {
-    const auto it = mResults.find(cmdId);
-    return it != mResults.end() ? it->second : 0;
 }
 
 bool GameServerPeerChallenges::Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply) {
@@ -75,15 +68,15 @@ bool GameServerPeerChallenges::Answer(uint32_t cmdId, const Bytes& body, uint32_
             if (!in.Text(openId, kOpenIdCapacity) || !in.U32(value) || !in.AtEnd()) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
-            GameServerPeerCodec::PutU32(reply, ResultOf(cmdId) == 0 ? kFirstChallengeId + mStarted++ : 0);
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
+            GameServerPeerCodec::PutU32(reply, mResults.Of(cmdId) == 0 ? kFirstChallengeId + mStarted++ : 0);
             break;
         case kAcceptCmd:
             // The challenge key; answered with the result and a value.
             if (!in.Text(openId, kOpenIdCapacity) || !in.AtEnd()) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             GameServerPeerCodec::PutU32(reply, 0);
             break;
         case kPokeCmd: {
@@ -93,7 +86,7 @@ bool GameServerPeerChallenges::Answer(uint32_t cmdId, const Bytes& body, uint32_
                 !in.AtEnd()) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             GameServerPeerCodec::PutU64(reply, 0);
             GameServerPeerCodec::PutText(reply, openId);
             break;
@@ -103,16 +96,16 @@ bool GameServerPeerChallenges::Answer(uint32_t cmdId, const Bytes& body, uint32_
             if (!in.Text(openId, kOpenIdCapacity) || !in.AtEnd()) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             GameServerPeerCodec::PutText(reply, openId);
             break;
         case kSwitchCmd: {
             // Only a scripted switch result is answered here; the account answers the others.
             std::vector<std::pair<uint32_t, uint32_t>> marks;
-            if (mResults.count(cmdId) == 0 || !GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
+            if (!mResults.IsScripted(cmdId) || !GameServerPeerCodec::ReadStatusMarkRequest(body, marks)) {
                 return false;
             }
-            reply = GameServerPeerCodec::ResultBody(ResultOf(cmdId));
+            reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             break;
         }
         default:

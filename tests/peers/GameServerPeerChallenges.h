@@ -1,9 +1,9 @@
 #pragma once
 
 #include "GameServerPeerCodec.h"
+#include "PeerScriptedResults.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace testpeers {
@@ -31,10 +31,8 @@ public:
     bool Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply);
 
 private:
-    int32_t ResultOf(uint32_t cmdId) const;
-
     bool mEnabled = false;
-    std::map<uint32_t, int32_t> mResults;
+    PeerScriptedResults mResults{kStartCmd, kAcceptCmd, kPokeCmd, kRewardCmd, kSwitchCmd};
     uint32_t mStarted = 0;
 };
 

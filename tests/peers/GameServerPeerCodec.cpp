@@ -841,6 +841,13 @@ void PutOvertakenList(Bytes& out, const std::vector<PeerOvertaken>& players) {
 
 } // namespace
 
+Bytes GameServerPeerCodec::NearbyRankNotifyBody(const std::vector<PeerRankPlayer>& players,
+                                                uint16_t version) {
+    Bytes out;
+    PutRankPage(out, players, CutVersion(version, 13));
+    return out;
+}
+
 Bytes GameServerPeerCodec::RankPageNotifyBody(const std::vector<PeerRankPlayer>& players, uint32_t rankType,
                                               uint16_t version, uint32_t page) {
     // Every record of the page is of current version 13 (the score array of 9).

@@ -464,6 +464,8 @@ public:
     // kind without member.
     static uint16_t ConfigMemberSince(uint32_t kind);
 
+    // The nearby players notification (command 313): their rank page alone.
+    static Bytes NearbyRankNotifyBody(const std::vector<PeerRankPlayer>& players, uint16_t version);
     // The rank page notification (command 312) as a reader of head version `version` reads it: the
     // page's players (at most 30), the first player (the first of them), the page as its status
     // and rankType.

@@ -9,6 +9,7 @@
 
 #include "AchievementModel.h"
 #include "NPCSSocketService.h"
+#include "GameConfig.h"
 #include "NetworkOpManager.h"
 #include "NetworkOpUtils.h"
 #include "PkgCS.h"
@@ -201,9 +202,9 @@ void NetworkOpManager::RemoveRankData(const PkgCS::CSFriendDeleteNtf& notify, st
 }
 
 uint32_t NetworkOpManager::NearbyGenderFilter() {
-    // TODO(GameConfig): the nearby-rank gender filter of the game configuration; until it is read
-    // the filter is 0 (every gender).
-    return 0;
+    // Only 1 (male) and 2 (female) filter; anything else shows every gender.
+    const int32_t filter = GameConfig::self != nullptr ? GameConfig::self->GetNearbyRankFilter() : 0;
+    return filter == 1 || filter == 2 ? static_cast<uint32_t>(filter) : 0u;
 }
 
 void NetworkOpManager::UpdateRankData(bool flag, int32_t rankType) {

@@ -86,7 +86,7 @@ protected:
     bool mSavedBinary = false;
 };
 
-TEST_F(ActorAssistantContentTest, EveryAchievementIconOfTheTableHasAMedalFrame) {
+TEST_F(ActorAssistantContentTest, EveryAchievementIconOfTheTableHasAMedalFrameLockedOneIncluded) {
     std::vector<HalvornGame::AchieveItemDesc> descs;
     HalvornGame::ConfigTable::ForEachRecord(HalvornGame::AchievementModel::BINFILENAME_ACHIEVE_DESC,
                                             HalvornGame::AchieveItemDesc::kRecordSize, [&](const uint8_t* row) {
@@ -94,7 +94,7 @@ TEST_F(ActorAssistantContentTest, EveryAchievementIconOfTheTableHasAMedalFrame) 
                                             });
     ASSERT_FALSE(descs.empty());
     for (const HalvornGame::AchieveItemDesc& desc : descs) {
-        for (int32_t level = 1; level <= HalvornGame::AchieveItemDesc::kMaxLevel; ++level) {
+        for (int32_t level = 0; level <= HalvornGame::AchieveItemDesc::kMaxLevel; ++level) {
             const std::string icon = HalvornGame::AchievementModel::GetIconName(desc, level);
             EXPECT_TRUE(HasFrame(GameStrDef::ACHIEVE_FRAME_FILEPATH, GameStrDef::ACHIEVE_FRAME_FILENAME, icon))
                 << "achievement " << desc.id << ": " << icon;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "GUIUtils.h"
 #include "HallGUIImpl.h"
 #include "NPCSSocketService.h"
 #include "NPGUIButton.h"
@@ -12,7 +13,6 @@
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
-#include "GUIUtils.h"
 #include "ProfileManager.h"
 #include "RankData.h"
 #include "StrUtils.h"
@@ -41,27 +41,6 @@ void FriendRowText(NPGUILabel* label, const std::string& text) {
     if (label != nullptr) {
         label->SetTextA(text);
     }
-}
-
-// A condition label shows its entries' texts, not its own: the text goes into the entry of the
-// condition, which is then shown. trim cuts it with dots to the label's width first.
-void FriendRowConditionText(NPGUILabelCondition* label, uint32_t condition, const std::string& text, bool trim) {
-    if (label == nullptr) {
-        return;
-    }
-    const std::vector<NPGUILabelCondition::RenderText>& entries = label->GetRenderTextList();
-    if (condition < entries.size()) {
-        if (trim) {
-            GUIUtils::SetTrimLabelWithDot(label, text);
-        } else {
-            label->SetTextA(text);
-        }
-        NPGUILabelCondition::RenderText entry = entries[condition];
-        entry.mText = label->GetText();
-        entry.mTextKey.clear();
-        label->SetRenderText(condition, entry);
-    }
-    label->SetIndex(condition);
 }
 
 // The connection's local-minus-server difference, which turns a server time into a wall-clock one.
@@ -118,7 +97,8 @@ void FriendListItem::UpdateDisplay(int32_t rank, const RankData* entry, int32_t 
         return;
     }
     const int32_t role = static_cast<int32_t>(entry->attributes[RankData::kAttrRoleType]);
-    FriendRowIndex(mCharacterPicture, static_cast<uint32_t>(std::clamp(role - 1, 0, kFriendRowLastRolePicture)));
+    FriendRowIndex(mCharacterPicture,
+                   static_cast<uint32_t>(std::clamp(role - 1, 0, kFriendRowLastRolePicture)));
     FriendRowText(mLabLevel, "LV." + std::to_string(entry->attributes[RankData::kAttrRoleLevel]));
     HallGUIImpl::SetVisibleNow(mPanInvite, false);
     HallGUIImpl::SetVisibleNow(mPanNormal, true);
@@ -148,7 +128,7 @@ void FriendListItem::UpdateDisplay(int32_t rank, const RankData* entry, int32_t 
             },
             entry->openId, entry->GetLogoUrl(false));
     }
-    FriendRowConditionText(mLabName, own ? 1u : 0u, entry->nickname, true);
+    GUIUtils::SetConditionText(mLabName, own ? 1u : 0u, entry->nickname, true);
 
     const bool typed = rankType >= 0 && rankType < RANK_TYPE_COUNT;
     const uint32_t score = typed ? entry->score[rankType] : 0;
@@ -162,10 +142,10 @@ void FriendListItem::UpdateDisplay(int32_t rank, const RankData* entry, int32_t 
     } else {
         HallGUIImpl::SetVisibleNow(mLabScoreSelf, false);
         HallGUIImpl::SetVisibleNow(mLabScoreOther, false);
-        const std::string text = lastScore != 0
-                                     ? StrUtils::GetLocalizetionString("TEXT_LastScore") + std::to_string(lastScore)
-                                     : StrUtils::GetLocalizetionString("TEXT_No_Score");
-        FriendRowConditionText(mLBCNoScore, own ? 1u : 0u, text, false);
+        const std::string text =
+            lastScore != 0 ? StrUtils::GetLocalizetionString("TEXT_LastScore") + std::to_string(lastScore)
+                           : StrUtils::GetLocalizetionString("TEXT_No_Score");
+        GUIUtils::SetConditionText(mLBCNoScore, own ? 1u : 0u, text, false);
         HallGUIImpl::SetVisibleNow(mLBCNoScore, true);
     }
     UpdateSendSwing(*entry);
@@ -206,7 +186,8 @@ void FriendListItem::UpdateSendSwing(const RankData& entry, int64_t now) {
     }
     // The ticket state is the server time at which the next heart may go; the clamp keeps a
     // state far below the offset from turning into a time before the epoch.
-    const int64_t next = std::max<int64_t>(static_cast<int64_t>(entry.ticketState) + FriendRowServerOffset(), 0);
+    const int64_t next =
+        std::max<int64_t>(static_cast<int64_t>(entry.ticketState) + FriendRowServerOffset(), 0);
     const bool own = ProfileManager::self != nullptr && entry.openId == ProfileManager::self->GetAccountId();
     const bool accepts = entry.statusFlags[0];
     const HeartFrame k = GetHeartFrame(own, accepts, next, now);

@@ -64,8 +64,12 @@ void LBSRankGUIComp::OnEvent(Zudad::Event* event) {
             page->RefreshNewMailCount();
             break;
         case EVENT_REPLY_DELETE_MAILS: {
-            PopupGUI::HideNetworkLoad();
             const int32_t result = SelectionReplies::ResultOf(*event);
+            // A long list goes out in several requests; the overlay stays until the last answer.
+            if (!page->OnDeleteMailsAnswered(result)) {
+                break;
+            }
+            PopupGUI::HideNetworkLoad();
             if (result != 0) {
                 PopupGUI::ShowNetworkError(result);
             } else {

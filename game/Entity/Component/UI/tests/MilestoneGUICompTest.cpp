@@ -182,7 +182,7 @@ protected:
     void OpenCard(const std::string& account) {
         HalvornGame::PlayerAchievementReqData request;
         request.accountId = account;
-        request.value = 1;
+        request.value = 0; // the classic rank type
         Send(MilestoneGUIComp::kEventShowCard, &request);
     }
 
@@ -406,27 +406,28 @@ TEST_F(MilestoneTest, ABoxAnsweredAfterTheOwnerIsGoneReachesNothing) {
     EXPECT_TRUE(MilestonePosts().empty());
 }
 
-TEST_F(MilestoneTest, TheCardListsDescribedAchievementsAndHidesOthersValues) {
+TEST_F(MilestoneTest, TheCardListsAchievementsBeyondItsCountersAndNoLockedMedalsOfOthers) {
     HalvornGame::AchievementModel& model = ProfileManager::self->GetAchievementModel();
     for (const std::string account : {"friend01", "me000001"}) {
         HalvornGame::AchievementData& data = model.AddAchievementData(account);
-        data[1] = {1, 0, 12, 0, false};
-        data[2] = {2, 1, 5, 1, true};
-        data[3] = {3, 1, 9, 2, false}; // no description: not listed
+        data[1] = {1, 0, 12, 0, false}; // a counter: never listed
+        data[3] = {3, 0, 7, 0, false};  // cumulative
+        data[6] = {6, 1, 5, 0, false};  // a medal not earned yet
+        data[7] = {7, 1, 9, 2, true};   // a silver medal, hidden
     }
     const struct {
         const char* account;
-        std::vector<std::string> lines;
+        std::vector<HalvornGame::AchievementID> ids;
     } cases[] = {
-        {"friend01", {"Runs  Total  12 runs", "Coins  Bronze  hidden"}},
-        {"me000001", {"Runs  Total  12 runs", "Coins  Bronze  5 coins"}},
+        {"friend01", {3, 7}},
+        {"me000001", {3, 6, 7}},
         {"stranger", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);
         OpenCard(c.account);
-        owner->GetCard()->RefreshCard();
-        EXPECT_EQ(owner->GetCard()->GetAchieveLines(), c.lines);
+        owner->GetCard()->UpdateAchievement();
+        EXPECT_EQ(owner->GetCard()->GetListedIds(), c.ids);
     }
 }
 

@@ -1,0 +1,205 @@
+// Whole-program tests of the social pages against the game-server peer's demo account: a friend's
+// card opened from the hall's ranking with its achievements and avatar zoom, and the nearby ranking
+// with its gender filter, notes panel and the removal of the position.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SocialPagesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerFrame;
+
+struct SocialRun {
+    e2e::RunResult run;
+    std::vector<e2e::TraceLine> trace;
+    testsupport::TempDir dir;
+    std::string Shot(const std::string& name) const { return dir.Path() + "/" + name + ".png"; }
+};
+
+// Runs the game logged in to peer on a home past the tutorial and the hall's guides, playing lines
+// (frame, action; "shot NAME" takes the screenshot NAME) for frames frames.
+void RunSocial(SocialRun& social, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
+               int frames) {
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return;
+    }
+    e2e::WriteTutorialDone(social.dir, {false, true});
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        const std::string line =
+            action.rfind("shot ", 0) == 0 ? "screenshot " + social.Shot(action.substr(5)) : action;
+        script += std::to_string(frame) + " " + line + "\n";
+    }
+    const std::string trace = social.dir.Path() + "/events.txt";
+    social.run = e2e::RunHalvorn(
+        social.dir,
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, social.dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"});
+    peer.Stop();
+    social.trace = e2e::ParseTrace(social.dir.Read("events.txt"));
+}
+
+// The bodies of the frames of cmd the peer read, in order, as hex.
+std::vector<std::string> SocialBodies(const GameServerPeer& peer, uint32_t cmd) {
+    std::vector<std::string> bodies;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == cmd) {
+            bodies.push_back(GameServerPeerCodec::Hex(frame.body));
+        }
+    }
+    return bodies;
+}
+
+void UseQuietSocialAccount(GameServerPeer& peer) {
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+}
+
+// A friend's row of the hall's classic list opens the friend's card, which asks for the friend's
+// pets; the achievements panel and the avatar zoom come and go over it.
+TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 760 260"},
+               {470, "shot card"},
+               {480, "click Achive_Button"},
+               {520, "shot achievements"},
+               {530, "click ExitAchievementBtn"},
+               {540, "click RemPic_Avatar"},
+               {600, "shot zoom"},
+               {610, "click pan_HeadPreview"},
+               {660, "click CancelBtn"},
+               {700, "shot hall"}},
+              710);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the friend's pets are asked for once";
+    for (const char* shot : {"card", "achievements", "zoom", "hall"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// The hall's nearby entry locates the player and opens the nearby ranking, which asks for every
+// gender; picking girls asks again for them only, picking them again asks nothing, and clearing
+// the position is confirmed and leads back to the hall.
+TEST(SocialPagesE2ETest, TheNearbyRankingFromTheHall) {
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},     // the hall's nearby entry
+               {450, "click Btn_Confirm"}, // allow locating
+               {520, "shot nearby"},
+               {530, "click 340 164"}, // the advanced tab
+               {550, "shot advanced"},
+               {560, "click Btn_Option"},
+               {600, "shot options"},
+               {610, "click TG_Female"},
+               {650, "click Btn_Option"},
+               {690, "click TG_Female"},
+               {730, "click Btn_Option"},
+               {770, "click Btn_OMsg"},
+               {800, "shot notes"},
+               {810, "click Btn_Msg_Back"},
+               {820, "click Btn_Option"},
+               {860, "click Btn_OClearPos"},
+               {900, "shot cleared"},
+               {910, "click 480 446"}, // confirm the message
+               {960, "shot hall"}},
+              970);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 304), (std::vector<std::string>{"0000000000000000", "0000000000000002"}));
+    EXPECT_EQ(SocialBodies(peer, 308).size(), 1u);
+    const std::vector<std::string> boxes = e2e::DialogMessages(social.run.err);
+    EXPECT_NE(
+        std::find_if(boxes.begin(), boxes.end(),
+                     [](const std::string& box) { return box.find("Your position has been removed") == 0; }),
+        boxes.end());
+    for (const char* shot : {"nearby", "advanced", "options", "notes", "cleared", "hall"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// Nearby players pushed after the ranking request fill both tabs; a row opens that player's card
+// with the notes offer, whose notes panel opens over the card.
+TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    std::vector<testpeers::PeerRankPlayer> players;
+    for (uint32_t i = 1; i <= 6; ++i) {
+        testpeers::PeerRankPlayer player;
+        player.openId = "near0" + std::to_string(i);
+        player.nickName = "Neighbour " + std::to_string(i);
+        player.scores = {30000 - 1000 * i, 500 * i, 0};
+        players.push_back(player);
+    }
+    peer.PushAfter(304, 1, 313,
+                   GameServerPeerCodec::NearbyRankNotifyBody(players, GameServerPeerCodec::kVersion));
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {520, "shot nearby-rows"},
+               {530, "click 340 164"},
+               {560, "shot nearby-advanced-rows"},
+               {570, "click 200 164"},
+               {590, "click 560 230"},
+               {640, "shot nearby-card"},
+               {650, "click btn_throwMessage"},
+               {690, "shot nearby-card-notes"}},
+              700);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the card asks for the player's pets";
+    for (const char* shot : {"nearby-rows", "nearby-advanced-rows", "nearby-card", "nearby-card-notes"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// Three notes from nearby players: the notes panel lists them, marks the two unread ones read at
+// the server, and deleting them all sends their ids in one request and leaves the panel empty.
+TEST(SocialPagesE2ETest, TheNotesPanelReadsAndDeletesNotes) {
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    peer.SetMails(4, 3);
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {520, "click Btn_Option"},
+               {560, "click Btn_OMsg"},
+               {600, "shot notes-list"},
+               {610, "click Btn_Msg_Empty"},
+               {660, "shot notes-deleted"}},
+              670);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 208),
+              (std::vector<std::string>{"000000040000000100000001", "000000040000000300000001"}));
+    EXPECT_EQ(SocialBodies(peer, 202), (std::vector<std::string>{"00000003"
+                                                                 "0000000400000001"
+                                                                 "0000000400000002"
+                                                                 "0000000400000003"}));
+    for (const char* shot : {"notes-list", "notes-deleted"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+} // namespace
+
+} // namespace SocialPagesE2ETestCases
