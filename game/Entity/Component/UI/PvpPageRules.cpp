@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "ChanllengeData.h"
+#include "ConfigCenter.h"
 #include "PVPItemData.h"
+#include "TextModel.h"
 
 namespace HalvornGame {
 
 namespace PvpPageRules {
+
+std::string Text(const std::string& key) {
+    const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
+    return texts != nullptr ? texts->GetTextContent(key) : std::string();
+}
 
 ShownCounts DrawShownCounts(const PvpTimeInfo& slot, int64_t wholeSeconds) {
     std::minstd_rand draws(static_cast<std::minstd_rand::result_type>(static_cast<uint64_t>(wholeSeconds)));

@@ -90,6 +90,9 @@ struct ResultView {
 ResultView ViewResult(const ChanllengeData& match, const std::string& playerAccount, int32_t gameMode,
                       float petBonus);
 
+// The text of a key in the player's language; empty without the text table.
+std::string Text(const std::string& key);
+
 // The 32-bit value the waiting and result pages post with their close (10/425): 6 back to the
 // friend match page after a friend challenge, 7 back to the world arena.
 inline int32_t ClosedTarget(uint32_t matchKind) {
