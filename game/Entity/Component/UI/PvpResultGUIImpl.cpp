@@ -31,9 +31,9 @@ namespace {
 // Sound cues of the sound tables.
 constexpr int32_t kResultLostCue = 439;
 constexpr int32_t kResultWonCue = 440;
-constexpr int32_t kMatchResultShareKind = 7;
+constexpr int32_t kResultShareKind = 7;
 
-void ShowNow(NPGUIControl* control, bool show) {
+void ResultShowNow(NPGUIControl* control, bool show) {
     if (control != nullptr) {
         show ? control->Show(true) : control->Hide(true);
     }
@@ -85,10 +85,10 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
         SetVisibleNow(mBtnBack, view.revenge);
 
         for (NPGUIPicture* banner : {mWinPicture, mLostPicture, mNpcWinPicture, mNpcLostPicture}) {
-            ShowNow(banner, false);
+            ResultShowNow(banner, false);
         }
-        ShowNow(view.won ? mNpcWinPicture : mNpcLostPicture, true);
-        ShowNow(view.won ? mWinPicture : mLostPicture, true);
+        ResultShowNow(view.won ? mNpcWinPicture : mNpcLostPicture, true);
+        ResultShowNow(view.won ? mWinPicture : mLostPicture, true);
         if (mPicConYourWinLose != nullptr) {
             mPicConYourWinLose->SetIndex(view.won ? 1 : 0);
         }
@@ -96,7 +96,7 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
             mPicConModeShow->SetIndex(static_cast<uint32_t>(view.modeIndex));
         }
 
-        ShowNow(mLabConFriendEven, false);
+        ResultShowNow(mLabConFriendEven, false);
         const std::string reward = "+" + std::to_string(view.reward);
         const std::string points = "+" + std::to_string(view.points);
         if (view.bothBonuses) {
@@ -129,7 +129,7 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
                     if (mLabConFriendEven != nullptr) {
                         mLabConFriendEven->SetIndex(view.evenIndex);
                     }
-                    ShowNow(mLabConFriendEven, true);
+                    ResultShowNow(mLabConFriendEven, true);
                 }
                 SetVisibleNow(mPanFriendBonus, false);
             }
@@ -197,17 +197,17 @@ void PvpResultGUIImpl::Share() {
     mShareData.rankType = ProfileManager::self != nullptr
                               ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode)
                               : 0;
-    mShareData.shareKind = kMatchResultShareKind;
+    mShareData.shareKind = kResultShareKind;
     mShareData.caller = this;
     PostToGUIManager(EVENT_CATEGORY_ENTITY, EVENT_SHARE_REQUEST, &mShareData);
 }
 
 void PvpResultGUIImpl::OnShowSharePanel() {
-    ShowNow(mPanButtons, false);
+    ResultShowNow(mPanButtons, false);
 }
 
 void PvpResultGUIImpl::OnShareDone() {
-    ShowNow(mPanButtons, true);
+    ResultShowNow(mPanButtons, true);
 }
 
 NPGUIControl* PvpResultGUIImpl::LoserPanel() const {
