@@ -12,6 +12,12 @@
 
 namespace HalvornGame {
 
+void PvpAnimate(NPGUIControl* control, bool show) {
+    if (control != nullptr) {
+        show ? control->Show(true) : control->Hide(true);
+    }
+}
+
 void PvpPlayerSides::BindSides(const NPGUIControl& root) {
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i + 1);

@@ -12,6 +12,10 @@ namespace HalvornGame {
 
 struct PlayerDetailData;
 
+// The match pages' animated show or hide: the control's show- or hide-triggered animations play;
+// nothing for an unbound control.
+void PvpAnimate(NPGUIControl* control, bool show);
+
 // The two players' sides shared by the match pages that show both: side 0, on the left, is
 // always the player, side 1 the other player. Each side has a name ("Lab_Name1", 2), a gender
 // picture ("PicCon_Gender1", 2) and an avatar ("RemPic_Avatar1", 2) whose user text holds the

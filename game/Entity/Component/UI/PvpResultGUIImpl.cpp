@@ -16,6 +16,7 @@
 #include "PetManager.h"
 #include "ProfileManager.h"
 #include "PvpPageRules.h"
+#include "PvpPlayerSides.h"
 #include "PvpResultGUIComp.h"
 #include "RunEventPost.h"
 #include "TextModel.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr int32_t kResultLostCue = 439;
 constexpr int32_t kResultWonCue = 440;
 constexpr int32_t kResultShareKind = 7;
-
-void ResultShowNow(NPGUIControl* control, bool show) {
-    if (control != nullptr) {
-        show ? control->Show(true) : control->Hide(true);
-    }
-}
 
 } // namespace
 
@@ -85,10 +80,10 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
         SetVisibleNow(mBtnBack, view.revenge);
 
         for (NPGUIPicture* banner : {mWinPicture, mLostPicture, mNpcWinPicture, mNpcLostPicture}) {
-            ResultShowNow(banner, false);
+            PvpAnimate(banner, false);
         }
-        ResultShowNow(view.won ? mNpcWinPicture : mNpcLostPicture, true);
-        ResultShowNow(view.won ? mWinPicture : mLostPicture, true);
+        PvpAnimate(view.won ? mNpcWinPicture : mNpcLostPicture, true);
+        PvpAnimate(view.won ? mWinPicture : mLostPicture, true);
         if (mPicConYourWinLose != nullptr) {
             mPicConYourWinLose->SetIndex(view.won ? 1 : 0);
         }
@@ -96,7 +91,7 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
             mPicConModeShow->SetIndex(static_cast<uint32_t>(view.modeIndex));
         }
 
-        ResultShowNow(mLabConFriendEven, false);
+        PvpAnimate(mLabConFriendEven, false);
         const std::string reward = "+" + std::to_string(view.reward);
         const std::string points = "+" + std::to_string(view.points);
         if (view.bothBonuses) {
@@ -129,7 +124,7 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
                     if (mLabConFriendEven != nullptr) {
                         mLabConFriendEven->SetIndex(view.evenIndex);
                     }
-                    ResultShowNow(mLabConFriendEven, true);
+                    PvpAnimate(mLabConFriendEven, true);
                 }
                 SetVisibleNow(mPanFriendBonus, false);
             }
@@ -203,11 +198,11 @@ void PvpResultGUIImpl::Share() {
 }
 
 void PvpResultGUIImpl::OnShowSharePanel() {
-    ResultShowNow(mPanButtons, false);
+    PvpAnimate(mPanButtons, false);
 }
 
 void PvpResultGUIImpl::OnShareDone() {
-    ResultShowNow(mPanButtons, true);
+    PvpAnimate(mPanButtons, true);
 }
 
 NPGUIControl* PvpResultGUIImpl::LoserPanel() const {

@@ -12,6 +12,7 @@
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "PvpPageRules.h"
+#include "PvpPlayerSides.h"
 #include "RunEventPost.h"
 #include "TPlatformUtil.h"
 
@@ -30,12 +31,6 @@ constexpr uint32_t kWaitingFriendChallenge = 1;
 constexpr uint32_t kWaitingWorldMatch = 2;
 constexpr MessageButtonType kWaitingSendConfirm = 6;
 constexpr MessageButtonType kWaitingSendCancel = 7;
-
-void WaitingAnimate(NPGUIControl* control, bool show) {
-    if (control != nullptr) {
-        show ? control->Show(true) : control->Hide(true);
-    }
-}
 
 uint32_t WaitingRunMatchKind() {
     return ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().match.matchKind : 0;
@@ -63,18 +58,18 @@ void PvpWaitingGUIImpl::OnShow(NPGUIEventArgs& args) {
         SetPlayerInfo(1, meFirst ? match.sideB : match.sideA);
         SetResult(meFirst ? match.firstRun : match.secondRun);
     }
-    WaitingAnimate(mJiesuanPicture, false);
-    WaitingAnimate(mDengdaiPicture, false);
-    WaitingAnimate(mLabWaiting1, true);
+    PvpAnimate(mJiesuanPicture, false);
+    PvpAnimate(mDengdaiPicture, false);
+    PvpAnimate(mLabWaiting1, true);
     const bool world = WaitingRunMatchKind() == kWaitingWorldMatch;
-    WaitingAnimate(world ? mJiesuanPicture : mDengdaiPicture, true);
+    PvpAnimate(world ? mJiesuanPicture : mDengdaiPicture, true);
     if (mLabWaiting1 != nullptr) {
         mLabWaiting1->SetTextA(
             PvpPageRules::Text(world ? "TEXT_PVP_Waiting_World" : "TEXT_PVP_Waiting_Friend"));
     }
     // A page shown again starts again from the first versus picture.
-    WaitingAnimate(mVs1Picture, true);
-    WaitingAnimate(mVs2Picture, false);
+    PvpAnimate(mVs1Picture, true);
+    PvpAnimate(mVs2Picture, false);
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kWaitingShownCue);
 }
 
@@ -88,8 +83,8 @@ void PvpWaitingGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
     PvpWaitingGUIDesign::OnEventAnimStop(args);
     if (args.sender != nullptr && args.sender == mVs1Picture) {
         PostToEntityManager(EVENT_CATEGORY_ENTITY, kWaitingVersusCue);
-        WaitingAnimate(mVs1Picture, false);
-        WaitingAnimate(mVs2Picture, true);
+        PvpAnimate(mVs1Picture, false);
+        PvpAnimate(mVs2Picture, true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "PvpPageRules.h"
+#include "PvpPlayerSides.h"
 #include "RunEventPost.h"
 #include "UserImageMgr.h"
 
@@ -35,12 +36,6 @@ constexpr uint32_t kArenaWorldMatch = 2;
 // The "not enough" boxes: crystals, coins.
 constexpr int32_t kShortOfCrystals = 0;
 constexpr int32_t kShortOfCoins = 1;
-
-void ArenaAnimate(NPGUIControl* control, bool show) {
-    if (control != nullptr) {
-        show ? control->Show(true) : control->Hide(true);
-    }
-}
 
 PVPModel* ArenaModel() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetPVPModel() : nullptr;
@@ -66,7 +61,7 @@ void WorldBattleEntranGUIImpl::OnShow(NPGUIEventArgs& args) {
     for (uint32_t arena = 0; arena < kArenaCount; ++arena) {
         InitArena(arena);
     }
-    ArenaAnimate(mPanChallengeList, false);
+    PvpAnimate(mPanChallengeList, false);
     RefreshRedPoing();
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_SHOW_POINT_MALL_ENTRY, nullptr);
 }
@@ -176,7 +171,7 @@ void WorldBattleEntranGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
 void WorldBattleEntranGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     WorldBattleEntranGUIDesign::OnEventMouseClick(args);
     if (args.sender != nullptr && args.sender == mBtnClose) {
-        ArenaAnimate(mPanChallengeList, false);
+        PvpAnimate(mPanChallengeList, false);
     }
 }
 
@@ -209,15 +204,15 @@ void WorldBattleEntranGUIImpl::ShowNextSettleResult() {
 
 void WorldBattleEntranGUIImpl::ShowWaitingList() {
     RefreshRedPoing();
-    ArenaAnimate(mPanChallengeList, true);
-    ArenaAnimate(mChallengeList, false);
-    ArenaAnimate(mLabWaiting, false);
+    PvpAnimate(mPanChallengeList, true);
+    PvpAnimate(mChallengeList, false);
+    PvpAnimate(mLabWaiting, false);
     PVPModel* model = ArenaModel();
     const size_t count = model != nullptr ? model->GetWorldHistory().size() : 0;
     if (count == 0) {
-        ArenaAnimate(mLabWaiting, true);
+        PvpAnimate(mLabWaiting, true);
     } else if (mChallengeList != nullptr) {
-        ArenaAnimate(mChallengeList, true);
+        PvpAnimate(mChallengeList, true);
         mChallengeList->DelItemAll();
         mChallengeList->AddItem(0, static_cast<uint32_t>(count));
     }
