@@ -108,6 +108,43 @@ TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
         << "the arenas' buttons are under the history";
 }
 
+// The friend match page from the mode page: the friends' match ranking, most wins first, its rows
+// with the rank, the wins and the challenge button of the classic mode; the top rows have 800 wins
+// and more and show the cap. The screenshot is checked against the row template's places.
+TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::string shot = dir.Path() + "/friend.png";
+    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+                                                       "440 click PVP_Button\n"
+                                                       "500 click Btn_Back\n"
+                                                       "560 click Btn_FriendClassic\n"
+                                                       "700 screenshot " +
+                                                           shot + "\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const e2e::Png friendPage = e2e::ReadPng(shot);
+    ASSERT_TRUE(friendPage.ok) << run.err;
+    // The list (32, 252) holds rows of 84 with 6 between: each row's challenge button lies at
+    // (592, 12 + 90 i) in it, 230 x 60; the plate shows right of the list.
+    for (uint32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(e2e::PixelsNear(friendPage, e2e::kCoral, 600, 270 + 90 * row, 810, 318 + 90 * row, 12),
+                  6000u)
+            << "the row's challenge button";
+        e2e::ExpectSpots(friendPage, {{"the row's card", 100, 330 + 90 * row, e2e::kCream}}, "friend");
+    }
+    e2e::ExpectSpots(friendPage, {{"the plate beside the list", 880, 300, e2e::kCream}}, "friend");
+}
+
 } // namespace
 
 } // namespace MatchPagesE2ETestCases
