@@ -369,23 +369,9 @@ void PVPRankGUIImpl::OnConfirmSwitchOffChallenge(int32_t button, int64_t /*data*
 }
 
 void PVPRankGUIImpl::SetImageContent(const std::string& uin) {
-    UpdateListBoxImage(mRankList, uin);
-    UpdateListBoxImage(mOriginList, uin);
-    UpdateListBoxImage(mAcceptList, uin);
-}
-
-void PVPRankGUIImpl::UpdateListBoxImage(NPGUIListBoxCol* list, const std::string& uin) {
-    if (list == nullptr || UserImageMgr::self == nullptr) {
-        return;
-    }
-    for (NPGUIControl* child : list->GetChildren()) {
-        auto* row = NPDynamicCast<NPGUIListBoxAdvItem>(child);
-        if (row != nullptr && row->GetUserText() == uin) {
-            if (auto* avatar = NPDynamicCast<NPGUIRemotePicture>(row->RecChildByName("RemPic_Avatar"))) {
-                UserImageMgr::self->SetPictureContent(avatar, uin);
-            }
-        }
-    }
+    PvpListRowsPicture(mRankList, uin);
+    PvpListRowsPicture(mOriginList, uin);
+    PvpListRowsPicture(mAcceptList, uin);
 }
 
 } // namespace HalvornGame

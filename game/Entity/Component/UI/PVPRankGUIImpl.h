@@ -75,7 +75,6 @@ public:
 private:
     void TrySwitchOffChallenge();
     void ScrollToPlayerPosition();
-    static void UpdateListBoxImage(NPGUIListBoxCol* list, const std::string& uin);
 
     NPGUIPanel* mPanFriendList = nullptr;
     NPGUIPanel* mPanChallengeList = nullptr;

@@ -2,6 +2,8 @@
 
 #include "GUIUtils.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
 #include "PanelCenter.h"
@@ -15,6 +17,20 @@ namespace HalvornGame {
 void PvpAnimate(NPGUIControl* control, bool show) {
     if (control != nullptr) {
         show ? control->Show(true) : control->Hide(true);
+    }
+}
+
+void PvpListRowsPicture(NPGUIListBoxCol* list, const std::string& uin) {
+    if (list == nullptr || UserImageMgr::self == nullptr) {
+        return;
+    }
+    for (NPGUIControl* child : list->GetChildren()) {
+        auto* row = NPDynamicCast<NPGUIListBoxAdvItem>(child);
+        if (row != nullptr && row->GetUserText() == uin) {
+            if (auto* avatar = NPDynamicCast<NPGUIRemotePicture>(row->RecChildByName("RemPic_Avatar"))) {
+                UserImageMgr::self->SetPictureContent(avatar, uin);
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 class NPGUIControl;
 class NPGUILabel;
+class NPGUIListBoxCol;
 class NPGUIPictureCondition;
 class NPGUIRemotePicture;
 
@@ -15,6 +16,8 @@ struct PlayerDetailData;
 // The match pages' animated show or hide: the control's show- or hide-triggered animations play;
 // nothing for an unbound control.
 void PvpAnimate(NPGUIControl* control, bool show);
+// Puts the held picture of uin into the "RemPic_Avatar" of every row of list whose user text is uin.
+void PvpListRowsPicture(NPGUIListBoxCol* list, const std::string& uin);
 
 // The two players' sides shared by the match pages that show both: side 0, on the left, is
 // always the player, side 1 the other player. Each side has a name ("Lab_Name1", 2), a gender

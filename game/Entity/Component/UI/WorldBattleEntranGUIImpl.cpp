@@ -246,17 +246,7 @@ void WorldBattleEntranGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
 }
 
 void WorldBattleEntranGUIImpl::SetImageContent(const std::string& uin) {
-    if (mChallengeList == nullptr || UserImageMgr::self == nullptr) {
-        return;
-    }
-    for (NPGUIControl* child : mChallengeList->GetChildren()) {
-        auto* row = NPDynamicCast<NPGUIListBoxAdvItem>(child);
-        if (row != nullptr && row->GetUserText() == uin) {
-            if (auto* avatar = NPDynamicCast<NPGUIRemotePicture>(row->RecChildByName("RemPic_Avatar"))) {
-                UserImageMgr::self->SetPictureContent(avatar, uin);
-            }
-        }
-    }
+    PvpListRowsPicture(mChallengeList, uin);
 }
 
 } // namespace HalvornGame
