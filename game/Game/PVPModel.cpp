@@ -317,10 +317,11 @@ std::string PVPModel::GetSavedPathName() const {
         return std::string();
     }
     constexpr size_t kMaxPlainAccount = 64;
-    const bool plain = account.size() <= kMaxPlainAccount && std::all_of(account.begin(), account.end(), [](char c) {
-                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                  c == '_' || c == '-';
-                       });
+    const bool plain =
+        account.size() <= kMaxPlainAccount && std::all_of(account.begin(), account.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-';
+        });
     return "PvpModel_" + (plain ? account : IdDigestStem(account)) + ".dat";
 }
 

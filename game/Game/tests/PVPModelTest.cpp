@@ -208,7 +208,8 @@ TEST_F(PVPModelTest, AnAccountIdThatIsNoPlainFileNameIsKeptUnderItsDigest) {
         EXPECT_EQ(ReadSave(name), U32(1) + U32(1) + Str("friend"));
         PVPModel again;
         again.LoadLastSeenAcceptVec();
-        EXPECT_EQ(again.GetLastSeenAcceptVec(), Strings{"friend"}) << "the list comes back under the same name";
+        EXPECT_EQ(again.GetLastSeenAcceptVec(), Strings{"friend"})
+            << "the list comes back under the same name";
     }
     const std::filesystem::path home(files.Home().Path());
     for (const std::filesystem::path& escaped :
