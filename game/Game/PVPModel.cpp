@@ -309,12 +309,20 @@ void PVPModel::LoadLastSeenAcceptVec() {
 }
 
 std::string PVPModel::GetSavedPathName() const {
-    // The account id comes from the server: only a plain file id may become part of a path.
+    // The account id comes from the server and must never shape a path: only a plain id of 1 to
+    // 64 file-name characters is used as it stands, any other gets the stem of its digest. Without
+    // an account there is nothing to keep.
     const std::string account = OwnAccount();
-    if (!IsPlainFileId(account)) {
+    if (account.empty()) {
         return std::string();
     }
-    return "PvpModel_" + account + ".dat";
+    constexpr size_t kMaxPlainAccount = 64;
+    const bool plain =
+        account.size() <= kMaxPlainAccount && std::all_of(account.begin(), account.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-';
+        });
+    return "PvpModel_" + (plain ? account : IdDigestStem(account)) + ".dat";
 }
 
 bool PVPModel::DoSerialization(NPBinaryStream* stream, bool read) {

@@ -113,8 +113,9 @@ public:
     // Replaces the seen list by the saved one of the logged-in account (empty without one).
     void LoadLastSeenAcceptVec();
 
-    // LocalSaveBase: "PvpModel_" + the player's account id + ".dat" (none unless the id is a plain
-    // file id), version 1, 32768 bytes, the seen list.
+    // LocalSaveBase: "PvpModel_" + the player's account id + ".dat" when the id is 1 to 64 bytes of
+    // [A-Za-z0-9_-], else the stem of its digest; none without an account. Version 1, 32768
+    // bytes, the seen list.
     std::string GetSavedPathName() const override;
     uint32_t GetDataVersion() const override { return SAVE_DATA_VERSION; }
     uint32_t GetBufferSize() const override { return SAVE_BUFFER_SIZE; }

@@ -89,10 +89,9 @@ const std::vector<PeerPile>& DemoPets() {
     return pets;
 }
 
-
-// Rank pages exist for the two game modes; the match list (type 2) is empty.
+// Rank pages exist for the two game modes and for the friends' match list (type 2).
 bool DemoRankType(uint32_t rankType) {
-    return rankType <= 1;
+    return rankType <= 2;
 }
 
 // A classic-mode challenge with demo friend n, whose best classic score it is to beat.
@@ -134,7 +133,8 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
         player.nickName = "Runner " + std::to_string(i);
         player.distance = 100 * i;
         // Falling scores, the advanced mode's in another order.
-        player.scores = {40000 - 1000 * i, 1000 * i, 0};
+        // The match list's wins climb by 25 a friend, through every star badge to the cap.
+        player.scores = {40000 - 1000 * i, 1000 * i, 25 * i};
         player.lastScores = {20000 - 500 * i, 500 * i, 0};
         player.marks = {i == kDemoRefusingFriend ? 1u : 0u, 0, 0};
         friends.push_back(player);
@@ -362,7 +362,8 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             return true;
         case kMountListCmd:
             // Attributes: 0 the mount type, 1 its level.
-            reply = GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, mMount}, {1, 1}}}});
+            reply =
+                GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, mMount}, {1, 1}}}});
             return true;
         case kRoleListCmd: {
             // Attributes: 1 the role type, 2 its level.

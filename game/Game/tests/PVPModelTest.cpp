@@ -21,6 +21,7 @@
 #include "../../Config/tests/GameTables.h"
 #include "ConfigCenter.h"
 #include "GameStrDef.h"
+#include "GameUtils.h"
 #include "NPBinaryStream.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
@@ -180,36 +181,48 @@ TEST_F(PVPModelTest, TheSaveOfAccountA1ReadsAndWritesItsHandBuiltBytes) {
     EXPECT_TRUE(model.GetLastSeenAcceptVec().empty());
 }
 
-TEST_F(PVPModelTest, AnAccountIdThatIsNoPlainFileNameWritesAndReadsNothing) {
+TEST_F(PVPModelTest, AnAccountIdThatIsNoPlainFileNameIsKeptUnderItsDigest) {
     // A save under the name an empty id would give must not be read for it either.
     WriteSave("PvpModel_.dat", U32(1) + U32(1) + Str("planted"));
-    const size_t before = FileCount();
-    const std::string hostile[] = {"../x",   "a/b", std::string(200, 'a'), "", "..", "a\\b",
+    SetAccount("");
+    {
+        PVPModel model;
+        EXPECT_EQ(model.GetSavedPathName(), "");
+        model.GetReceivedChallenges() = {Item("friend")};
+        model.SaveLastSeenAcceptVec();
+        model.LoadLastSeenAcceptVec();
+        EXPECT_TRUE(model.GetLastSeenAcceptVec().empty());
+    }
+    const std::string hostile[] = {"../x",   "a/b", std::string(200, 'a'), "..", "a\\b", std::string(65, 'z'),
                                    "A1.dat", "a b", std::string("a\0b", 3)};
     for (const std::string& account : hostile) {
         SCOPED_TRACE(account);
         SetAccount(account);
         PVPModel model;
-        EXPECT_EQ(model.GetSavedPathName(), "");
+        const std::string name = model.GetSavedPathName();
+        EXPECT_EQ(name, "PvpModel_" + HalvornGame::IdDigestStem(account) + ".dat");
+        EXPECT_EQ(name.find('/'), std::string::npos);
+        EXPECT_EQ(name.find(".."), std::string::npos);
         model.GetReceivedChallenges() = {Item("friend")};
         model.SaveLastSeenAcceptVec();
-        EXPECT_EQ(model.GetLastSeenAcceptVec(), Strings{"friend"}) << "the list itself is still kept";
-        model.LoadLastSeenAcceptVec();
-        EXPECT_TRUE(model.GetLastSeenAcceptVec().empty());
+        EXPECT_EQ(ReadSave(name), U32(1) + U32(1) + Str("friend"));
+        PVPModel again;
+        again.LoadLastSeenAcceptVec();
+        EXPECT_EQ(again.GetLastSeenAcceptVec(), Strings{"friend"})
+            << "the list comes back under the same name";
     }
-    EXPECT_EQ(FileCount(), before);
     const std::filesystem::path home(files.Home().Path());
     for (const std::filesystem::path& escaped :
          {home / "Library/x.dat", home.parent_path() / "x.dat", home / "Library/Caches/PvpModel_a"}) {
         EXPECT_FALSE(std::filesystem::exists(escaped)) << escaped;
     }
 
-    // The longest plain id still has its file.
-    SetAccount(std::string(63, 'z'));
+    // The longest plain id still names its file as it stands.
+    SetAccount(std::string(64, 'z'));
     PVPModel model;
     model.GetReceivedChallenges() = {Item("friend")};
     model.SaveLastSeenAcceptVec();
-    EXPECT_EQ(ReadSave("PvpModel_" + std::string(63, 'z') + ".dat"), U32(1) + U32(1) + Str("friend"));
+    EXPECT_EQ(ReadSave("PvpModel_" + std::string(64, 'z') + ".dat"), U32(1) + U32(1) + Str("friend"));
 }
 
 TEST_F(PVPModelTest, AMalformedSaveLeavesTheSeenListAsItWas) {

@@ -71,7 +71,7 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
                 {38, "ActiveDescibeGUIImpl", "ActiveDescibeGUIDesign", kAttachable},
                 {39, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
                 {42, "MainUpgradeGUIImpl", "DirectlyPopupGUIInterface", kPopping},
-                {48, "PvpResultGUIImpl", "ParticleGUIInterface", kParticle},
+                {48, "PvpResultGUIImpl", "PvpResultGUIDesign", kParticle},
                 {52, "PointMallGUIImpl", "GameGUIWinInterface", kAttachable},
                 {6, "ProfileGUIImpl", "ProfileGUIDesign", kParticle},
                 {5, "GameControllerGUIImpl", "GameControllerGUIDesign", kAttachable},

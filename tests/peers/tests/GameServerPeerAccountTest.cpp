@@ -306,10 +306,16 @@ TEST(GameServerPeerAccountTest, RankRequestsGetTheTotalAndThePageTheyName) {
     EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(page.end() - static_cast<long>(tail.size()), page.end())),
               GameServerPeerCodec::Hex(tail));
 
-    // The match list is empty: a total of 0 and no page.
+    // The friends' match list holds the 35 friends too, most wins first: friend35 opens it.
     EXPECT_EQ(GameServerPeerCodec::Hex(Ask(account, 300, "00000007 FFFFFFFF 00000002").body),
-              GameServerPeerCodec::Hex(H("00000000 00000000 00000000")));
-    EXPECT_TRUE(account.Pushes(300, H("00000007 FFFFFFFF 00000002"), GameServerPeerCodec::kVersion).empty());
+              GameServerPeerCodec::Hex(H("00000023 00000000 00000000")));
+    pushes = account.Pushes(300, H("00000007 FFFFFFFF 00000002"), GameServerPeerCodec::kVersion);
+    ASSERT_EQ(pushes.size(), 1u);
+    const Bytes& matchPage = pushes[0].second;
+    const Bytes matchTail = H(T("friend35") + "00000000 00000000 00000002");
+    ASSERT_GE(matchPage.size(), matchTail.size());
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(matchPage.end() - static_cast<long>(matchTail.size()), matchPage.end())),
+              GameServerPeerCodec::Hex(matchTail));
 }
 
 TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDailyReport) {
@@ -568,7 +574,7 @@ TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMa
     account.Note(100, "me", {});
     const std::string ask = "00000007 00000003" + T("me") + T("friend02") + T("stranger");
     const std::string friend02 =
-        PlayerHex("friend02", {38000, 2000, 0}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
+        PlayerHex("friend02", {38000, 2000, 50}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
     Answered a = Ask(account, 310, ask);
     ASSERT_TRUE(a.answered);
     EXPECT_EQ(a.replyCmd, 311u);
@@ -641,7 +647,7 @@ TEST(GameServerPeerAccountTest, RankPagesHoldEveryFriendOnceInBothRankTypes) {
             EXPECT_EQ(again != std::string::npos, firstOfAPage) << openId << " in rank type " << rankType;
         }
         // The friend who refuses hearts carries the receive-hearts mark.
-        EXPECT_NE(pages.find(Hex(H(PlayerHex("friend07", {33000, 7000, 0}, {16500, 3500, 0}, {1, 0, 0}, 700,
+        EXPECT_NE(pages.find(Hex(H(PlayerHex("friend07", {33000, 7000, 175}, {16500, 3500, 0}, {1, 0, 0}, 700,
                                              "Runner 7")))),
                   std::string::npos)
             << rankType;

@@ -1,0 +1,150 @@
+// Whole-program test of the match pages, online against the game-server peer's demo account on a
+// fixed server clock read in UTC (the arena is open at 22:00): the hall's match button opens the
+// mode page, whose owner first shows the friend result still due on the result page; back on the
+// mode page the world classic button opens the world arena with its four arenas, whose history
+// opens empty. The screenshots are checked against the layouts' places.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace MatchPagesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+
+struct MatchRun {
+    e2e::RunResult run;
+    e2e::Png result;
+    e2e::Png mode;
+    e2e::Png world;
+    e2e::Png history;
+};
+
+MatchRun RunMatchPages() {
+    MatchRun out;
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return out;
+    }
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::string shots = dir.Path() + "/";
+    // The login week comes over the hall first.
+    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+                                                       "440 click PVP_Button\n"
+                                                       "490 screenshot " +
+                                                           shots +
+                                                           "result.png\n"
+                                                           "500 click Btn_Back\n"
+                                                           "540 screenshot " +
+                                                           shots +
+                                                           "mode.png\n"
+                                                           "560 click Btn_WorldClassic\n"
+                                                           "640 screenshot " +
+                                                           shots +
+                                                           "world.png\n"
+                                                           "660 click Btn_ChallengeList\n"
+                                                           "760 screenshot " +
+                                                           shots + "history.png\n");
+    out.run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 800, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    peer.Stop();
+    out.result = e2e::ReadPng(shots + "result.png");
+    out.mode = e2e::ReadPng(shots + "mode.png");
+    out.world = e2e::ReadPng(shots + "world.png");
+    out.history = e2e::ReadPng(shots + "history.png");
+    return out;
+}
+
+TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
+    const MatchRun match = RunMatchPages();
+    ASSERT_EQ(match.run.status, 0) << match.run.err;
+
+    // The friend result still due: both players' plates (20, 140) and (315, 140), 285 x 230, and
+    // the revenge, back and share buttons of a lost friend challenge along the bottom.
+    ASSERT_TRUE(match.result.ok) << match.run.err;
+    e2e::ExpectSpots(
+        match.result,
+        {{"the player's plate", 30, 360, e2e::kCream}, {"the rival's plate", 325, 360, e2e::kCream}},
+        "result");
+    EXPECT_GT(e2e::PixelsNear(match.result, e2e::kCoral, 420, 530, 580, 594, 12), 5000u) << "the back button";
+
+    // The mode page: the world plate (40, 150) with its classic button (60, 220), 240 x 64, shown
+    // while the arena is open, and the back button in the right column (680, 300).
+    ASSERT_TRUE(match.mode.ok) << match.run.err;
+    e2e::ExpectSpots(
+        match.mode,
+        {{"the world plate", 50, 460, e2e::kCream}, {"between the plates", 330, 300, e2e::kNight}}, "mode");
+    EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 60, 220, 300, 284, 12), 10000u)
+        << "the world classic button";
+    EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 680, 300, 920, 364, 12), 10000u) << "the back button";
+
+    // The world arena: four cards (20 + 235 i, 250), 220 x 250, each with its enter button.
+    ASSERT_TRUE(match.world.ok) << match.run.err;
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        e2e::ExpectSpots(match.world, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, "world");
+        EXPECT_GT(e2e::PixelsNear(match.world, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
+            << "the enter button";
+    }
+
+    // The history over the arenas (20, 240), 920 x 390: empty, so no rows, and its close button.
+    ASSERT_TRUE(match.history.ok) << match.run.err;
+    e2e::ExpectSpots(match.history, {{"the history's plate", 60, 300, e2e::kCream}}, "history");
+    EXPECT_GT(e2e::PixelsNear(match.history, e2e::kCoral, 380, 558, 580, 618, 12), 5000u)
+        << "the close button";
+    EXPECT_LT(e2e::PixelsNear(match.history, e2e::kCoral, 40, 430, 220, 486, 12), 100u)
+        << "the arenas' buttons are under the history";
+}
+
+// The friend match page from the mode page: the friends' match ranking, most wins first, its rows
+// with the rank, the wins and the challenge button of the classic mode; the top rows have 800 wins
+// and more and show the cap. The screenshot is checked against the row template's places.
+TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::string shot = dir.Path() + "/friend.png";
+    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+                                                       "440 click PVP_Button\n"
+                                                       "500 click Btn_Back\n"
+                                                       "560 click Btn_FriendClassic\n"
+                                                       "700 screenshot " +
+                                                           shot + "\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const e2e::Png friendPage = e2e::ReadPng(shot);
+    ASSERT_TRUE(friendPage.ok) << run.err;
+    // The list (32, 252) holds rows of 84 with 6 between: each row's challenge button lies at
+    // (592, 12 + 90 i) in it, 230 x 60; the plate shows right of the list.
+    for (uint32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(e2e::PixelsNear(friendPage, e2e::kCoral, 600, 270 + 90 * row, 810, 318 + 90 * row, 12),
+                  6000u)
+            << "the row's challenge button";
+        e2e::ExpectSpots(friendPage, {{"the row's card", 100, 330 + 90 * row, e2e::kCream}}, "friend");
+    }
+    e2e::ExpectSpots(friendPage, {{"the plate beside the list", 880, 300, e2e::kCream}}, "friend");
+}
+
+} // namespace
+
+} // namespace MatchPagesE2ETestCases
