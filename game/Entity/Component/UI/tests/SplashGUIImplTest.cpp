@@ -16,6 +16,7 @@
 #include "EntityManager.h"
 #include "GUIManager.h"
 #include "GameConfig.h"
+#include "HostBundleInfo.h"
 #include "HostURLRegistry.h"
 #include "NPCSSocketService.h"
 #include "NPConfig.h"
@@ -58,6 +59,8 @@ protected:
         HalvornGame::ConfigCenter::self->PreInit();
         // No messaging app is installed unless a test registers one.
         setenv("HALVORN_URL_REGISTRY", mRegistry.Path().c_str(), 1);
+        // The game knows the Ostrell app by the app id of the shipped bundle.
+        host::SetBundleDirectory(contenttest::SourceAssets());
         GameConfig::OfferDebugLogin(false);
         HalvornGame::Game::self = mGame.get();
         page = Build();
@@ -68,6 +71,7 @@ protected:
         HalvornGame::Game::self = nullptr;
         GameConfig::OfferDebugLogin(false);
         unsetenv("HALVORN_URL_REGISTRY");
+        host::SetBundleDirectory("");
         HalvornGame::ConfigCenter::DestroyInstance();
         HalvornGame::PanelCenter::DestroyInstance();
         Zudad::GUIManager::DestroyInstance();
