@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "GameGUIWinInterface.h"
+#include "SelectionListPage.h"
+
+class NPGUIButton;
 
 namespace HalvornGame {
 
@@ -15,18 +18,33 @@ public:
     static constexpr const char* kLayoutFile = "Layout/MountSelect_new_3.npLayout";
     static NPGUIWindow* CreateInstance();
 
+    MountSelectionGUIImpl();
     ~MountSelectionGUIImpl() override;
 
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    void OnEventShow(NPGUIEventArgs& args) override;
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnEventButtonClick(NPGUIEventArgs& args) override;
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
+    void Update(float seconds) override;
+
+    SelectionListPage& GetList() { return mList; }
+
     // A mount was upgraded elsewhere (the preparation or level-up page).
-    virtual void RefreshMount(uint16_t /*mount*/) {}
+    virtual void RefreshMount(uint16_t mount);
     // A list item's count-down ended.
-    virtual void RefreshMountsSelectInfo() {}
+    virtual void RefreshMountsSelectInfo();
     // The shop's item list arrived: the mounts' prices and order.
-    virtual void InitSelectionList() {}
+    virtual void InitSelectionList();
     // The mount is the player's now. Mount item ids have no upper bound, so neither has this.
-    virtual void ReqPurchaseSuccess(uint32_t /*mount*/) {}
+    virtual void ReqPurchaseSuccess(uint32_t mount);
     // The selection was accepted: the page leaves.
-    virtual void ReqHide() {}
+    virtual void ReqHide();
+
+private:
+    SelectionListPage mList;
+    NPGUIButton* mBtnHide = nullptr;
+    bool mLoaded = false;
 };
 
 } // namespace HalvornGame

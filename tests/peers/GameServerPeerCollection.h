@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "GameServerPeerCodec.h"
+
+namespace testpeers {
+
+class GameServerPeer;
+
+// A role or mount the account holds: state 1 usable, expiry 0 owned for good, else the server
+// second its trial ends.
+struct PeerOwnedItem {
+    uint32_t type = 0;
+    uint32_t state = 1;
+    uint32_t level = 1;
+    uint32_t expiry = 0;
+};
+
+// The collection pages' answers: the role list (120 -> 121) and the mount list (138 -> 139) with
+// each item's state, level and trial end, laid out from the lists' pile attributes.
+class GameServerPeerCollection {
+public:
+    static constexpr uint32_t kRoleListCmd = 120;
+    static constexpr uint32_t kMountListCmd = 138;
+    static constexpr uint32_t kRolePile = 23;
+    static constexpr uint32_t kMountPile = 24;
+
+    // Role pile attributes: 0 the state, 1 the type, 2 the level, 4 the trial end.
+    static Bytes RoleListBody(const std::vector<PeerOwnedItem>& roles);
+    // Mount pile attributes: 0 the type, 1 the level, 2 the trial end (a listed mount is usable).
+    static Bytes MountListBody(const std::vector<PeerOwnedItem>& mounts);
+    // The peer answers both lists with these holdings from now on.
+    static void Use(GameServerPeer& peer, const std::vector<PeerOwnedItem>& roles,
+                    const std::vector<PeerOwnedItem>& mounts);
+};
+
+} // namespace testpeers
