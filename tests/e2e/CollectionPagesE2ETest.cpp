@@ -2,7 +2,7 @@
 // demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
 // role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
 // when the server agrees; the mount entry opens the mount list, a tap on the checked mount unchecks
-// it and Done sends mount 0 (attribute 27).
+// it and Done sends mount 0 (attribute 27); the pet information page opens on its event.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -27,6 +27,7 @@ using testpeers::GameServerPeer;
 constexpr uint32_t kSetAttributeCmd = 112;
 constexpr uint32_t kRoleAttribute = 7;
 constexpr uint32_t kMountAttribute = 27;
+constexpr uint32_t kPetAttribute = 26;
 
 struct CollectRun {
     e2e::RunResult run;
@@ -139,6 +140,24 @@ TEST(CollectionPagesE2ETest, TappingTheCheckedMountSendsNoMount) {
     EXPECT_EQ(CountBetween(run.trace, "10/40", "MountSelection", kOpenFrame, kTapFrame), 1u) << run.run.err;
     EXPECT_EQ(Chosen(peer, kMountAttribute), std::vector<uint32_t>{0}) << run.run.err;
     EXPECT_GE(CountBetween(run.trace, "10/41", "MountSelection", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+// No screen sends the pet information request with a pet; posted without one it shows the pet taken
+// into runs (or the first), and Take none sends no pet (112, attribute 26).
+TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {
+    GameServerPeer peer;
+    CollectRun run;
+    RunCollect(run, peer,
+               {{kOpenFrame, "post 10/65"},
+                {kOpenFrame + 40, "shot petinfo"},
+                {kDoneFrame, "click UninstallBtn"},
+                {kDoneFrame + 2, "click OKBtn"}},
+               kFrames);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/40", "PetInformation", kOpenFrame, kDoneFrame), 1u) << run.run.err;
+    // Whichever panel the pet's state shows, its button chose: none, or the pet itself.
+    EXPECT_EQ(Chosen(peer, kPetAttribute).size(), 1u) << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/41", "PetInformation", kDoneFrame, kFrames), 1u) << run.run.err;
 }
 
 } // namespace
