@@ -5,12 +5,11 @@
 #include "EntityEvent.h"
 #include "MainMenuGUIComp.h"
 #include "NPGUIButton.h"
-#include "NPGUIListBoxAdvItem.h"
 #include "NPGUIPanel.h"
 
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, SelectionListWindow)
 
 namespace {
 
@@ -38,69 +37,33 @@ NPGUIWindow* CharacterSelectionGUIImpl::CreateInstance() {
     return LoadOrBarePage(kLayoutFile, &NewCharacterSelectionGUIImpl);
 }
 
-CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : mList(*this, kRoleKind) {}
+CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : SelectionListWindow(kRoleKind) {}
 
 CharacterSelectionGUIImpl::~CharacterSelectionGUIImpl() {
     ClearOwner();
 }
 
 void CharacterSelectionGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnLoadChildren(args);
-    mBtnHide = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Hide"));
     mBtnSkHide = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_SkHide"));
     mPanSkill = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Skill"));
-    mLoaded = true;
-    mList.Bind();
+    SelectionListWindow::OnLoadChildren(args);
 }
 
-void CharacterSelectionGUIImpl::OnEventShow(NPGUIEventArgs& args) {
-    if (mLoaded) {
-        mList.OnShow();
+bool CharacterSelectionGUIImpl::OnPageButton(NPGUIControl* sender) {
+    if (sender != mBtnSkHide) {
+        return false;
     }
-    GameGUIWinInterface::OnEventShow(args);
-}
-
-void CharacterSelectionGUIImpl::Update(float seconds) {
-    GameGUIWinInterface::Update(seconds);
-    if (mLoaded && GetVisible()) {
-        mList.UpdateCDState();
+    for (uint32_t role = 2; role <= 9; ++role) {
+        SetVisibleNow(RecChildByName("Pan_Role" + std::to_string(role)), false);
     }
-}
-
-void CharacterSelectionGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventListBoxItemShow(args);
-    mList.FillEntry(NPDynamicCast<NPGUIListBoxAdvItem>(reinterpret_cast<NPGUIControl*>(args.param2)));
-}
-
-void CharacterSelectionGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventMouseClick(args);
-    // Buttons answer through their own click event.
-    if (NPDynamicCast<NPGUIButton>(args.sender) == nullptr) {
-        mList.OnClick(args.sender);
+    if (mPanSkill != nullptr) {
+        mPanSkill->Hide(true);
     }
-}
-
-void CharacterSelectionGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
-    if (args.sender == nullptr) {
-        return;
-    }
-    if (args.sender == mBtnHide) {
-        mList.SendSelection();
-    } else if (args.sender == mBtnSkHide) {
-        for (uint32_t role = 2; role <= 9; ++role) {
-            SetVisibleNow(RecChildByName("Pan_Role" + std::to_string(role)), false);
-        }
-        if (mPanSkill != nullptr) {
-            mPanSkill->Hide(true);
-        }
-    } else {
-        mList.OnClick(args.sender);
-    }
+    return true;
 }
 
 void CharacterSelectionGUIImpl::RefreshRole(uint16_t role) {
-    mList.RefreshItem(role);
+    GetList().RefreshItem(role);
 }
 
 void CharacterSelectionGUIImpl::ReqShowSkillPanel(uint16_t role) {
@@ -113,19 +76,19 @@ void CharacterSelectionGUIImpl::ReqShowSkillPanel(uint16_t role) {
 }
 
 void CharacterSelectionGUIImpl::RefreshCharacterSelectInfo() {
-    mList.RefreshSelectInfo();
+    GetList().RefreshSelectInfo();
 }
 
 void CharacterSelectionGUIImpl::InitSelectionList() {
-    mList.InitSelectionList();
+    GetList().InitSelectionList();
 }
 
 void CharacterSelectionGUIImpl::ReqPurchaseSuccess(uint16_t role) {
-    mList.ReqPurchaseSuccess(role);
+    GetList().ReqPurchaseSuccess(role);
 }
 
 void CharacterSelectionGUIImpl::ReqHide() {
-    mList.ReqHide();
+    GetList().ReqHide();
 }
 
 } // namespace HalvornGame

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "GameGUIWinInterface.h"
-#include "SelectionListPage.h"
+#include "SelectionListWindow.h"
 
 class NPGUIButton;
 class NPGUIPanel;
@@ -14,7 +12,7 @@ namespace HalvornGame {
 // The role selection page: one entry per role in the shop's order and one announcing more roles,
 // each for sale, on trial or owned. The page sends the select and purchase requests itself; the
 // owner hands it the replies' outcomes. Built bare (without its layout), these calls change nothing.
-class CharacterSelectionGUIImpl : public GameGUIWinInterface {
+class CharacterSelectionGUIImpl : public SelectionListWindow {
 public:
     NP_DECLARE_RTTI
     static constexpr const char* kLayoutFile = "Layout/CharacterSelect_new_3.npLayout";
@@ -24,13 +22,6 @@ public:
     ~CharacterSelectionGUIImpl() override;
 
     void OnLoadChildren(NPGUIEventArgs& args) override;
-    void OnEventShow(NPGUIEventArgs& args) override;
-    void OnEventMouseClick(NPGUIEventArgs& args) override;
-    void OnEventButtonClick(NPGUIEventArgs& args) override;
-    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
-    void Update(float seconds) override;
-
-    SelectionListPage& GetList() { return mList; }
 
     // A role was upgraded elsewhere (the preparation or level-up page).
     virtual void RefreshRole(uint16_t role);
@@ -44,12 +35,12 @@ public:
     // The selection was accepted: the page leaves.
     virtual void ReqHide();
 
+protected:
+    bool OnPageButton(NPGUIControl* sender) override;
+
 private:
-    SelectionListPage mList;
-    NPGUIButton* mBtnHide = nullptr;
     NPGUIButton* mBtnSkHide = nullptr;
     NPGUIPanel* mPanSkill = nullptr;
-    bool mLoaded = false;
 };
 
 } // namespace HalvornGame

@@ -2,17 +2,14 @@
 
 #include <cstdint>
 
-#include "GameGUIWinInterface.h"
-#include "SelectionListPage.h"
-
-class NPGUIButton;
+#include "SelectionListWindow.h"
 
 namespace HalvornGame {
 
 // The mount selection page as its owner drives it. The page sends the select and purchase
 // requests itself; the owner hands it the replies' outcomes. Until the page's looks come, the
 // page is a bare window on which these calls change nothing.
-class MountSelectionGUIImpl : public GameGUIWinInterface {
+class MountSelectionGUIImpl : public SelectionListWindow {
 public:
     NP_DECLARE_RTTI
     static constexpr const char* kLayoutFile = "Layout/MountSelect_new_3.npLayout";
@@ -20,15 +17,6 @@ public:
 
     MountSelectionGUIImpl();
     ~MountSelectionGUIImpl() override;
-
-    void OnLoadChildren(NPGUIEventArgs& args) override;
-    void OnEventShow(NPGUIEventArgs& args) override;
-    void OnEventMouseClick(NPGUIEventArgs& args) override;
-    void OnEventButtonClick(NPGUIEventArgs& args) override;
-    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
-    void Update(float seconds) override;
-
-    SelectionListPage& GetList() { return mList; }
 
     // A mount was upgraded elsewhere (the preparation or level-up page).
     virtual void RefreshMount(uint16_t mount);
@@ -40,11 +28,6 @@ public:
     virtual void ReqPurchaseSuccess(uint32_t mount);
     // The selection was accepted: the page leaves.
     virtual void ReqHide();
-
-private:
-    SelectionListPage mList;
-    NPGUIButton* mBtnHide = nullptr;
-    bool mLoaded = false;
 };
 
 } // namespace HalvornGame
