@@ -18,6 +18,7 @@
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxRow.h"
 #include "PlayerData.h"
+#include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "ShopModel.h"
 #include "TimeWraper.h"
@@ -234,6 +235,29 @@ TEST_F(SelectionPagesTest, TappingTheCheckedMountUnchecksItAndAgainChecksIt) {
         EXPECT_EQ(page->GetList().GetChecked(), checked);
         EXPECT_EQ(Shown(pony, "PanelSelected"), checked == 1);
     }
+}
+
+// The confirmation keeps the item's id: a shop list replaced while it is open leaves nothing to buy,
+// and the player is told so instead of a purchase going out.
+TEST_F(SelectionPagesTest, AConfirmationWhoseItemIsGoneBuysNothingAndSaysSo) {
+    PopupGUI::Create();
+    Stock(4);
+    Player().GetRoles()[1] = RoleData{1, 1, 0, 1, 0, 1, 0};
+    auto* owner = Adopt(new CharacterSelectionGUIComp());
+    auto* page = NPDynamicCast<CharacterSelectionGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Open(page, "RoleSelectList");
+    EXPECT_TRUE(page->GetList().OnClick(Entry(page, "RoleSelectList", 2)));
+    const MessageInfo* question = PopupGUI::self->GetCurrentMessage();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetText(), "Spend 3000 coins on Role3?");
+    ConfigCenter::self->GetShopModel()->AdoptIncomingItems();
+    EXPECT_TRUE(PopupGUI::self->PressButton(0));
+    const MessageInfo* told = PopupGUI::self->GetCurrentMessage();
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->GetText(), "This item is no longer on sale.");
+    EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
+    PopupGUI::DestroyInstance();
 }
 
 } // namespace
