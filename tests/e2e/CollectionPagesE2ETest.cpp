@@ -142,6 +142,27 @@ TEST(CollectionPagesE2ETest, TappingTheCheckedMountSendsNoMount) {
     EXPECT_GE(CountBetween(run.trace, "10/41", "MountSelection", kDoneFrame, kFrames), 1u) << run.run.err;
 }
 
+// Flames is for sale: a tap asks to confirm the price, the peer grants the role, the bought role
+// becomes the checked one and Done sends it.
+TEST(CollectionPagesE2ETest, ABoughtRoleIsCheckedAndSentOnDone) {
+    GameServerPeer peer;
+    testpeers::GameServerPeerCollection::GrantRoleOnPurchase(peer, 4);
+    CollectRun run;
+    constexpr int kFourthEntryX = 40 + 20 + 3 * 210 + 100;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click RoleButton"},
+                {kTapFrame - 20, "click " + std::to_string(kFourthEntryX) + " " + std::to_string(kEntryY)},
+                {kTapFrame + 40, "click btn_ok"},
+                {kDoneFrame + 60, "click Btn_Hide"}},
+               kFrames + 60);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{4}) << run.run.err;
+    const std::vector<uint32_t> commands = peer.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), testpeers::GameServerPeerCollection::kPurchaseCmd),
+              1)
+        << run.run.err;
+}
+
 // No screen sends the pet information request with a pet; posted without one it shows the pet taken
 // into runs (or the first), and Take none sends no pet (112, attribute 26).
 TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {

@@ -24,6 +24,14 @@ Bytes GameServerPeerCollection::MountListBody(const std::vector<PeerOwnedItem>& 
     return GameServerPeerCodec::ResultWarehouseBody(0, piles);
 }
 
+Bytes GameServerPeerCollection::RoleGrantBody(uint32_t role) {
+    return GameServerPeerCodec::WarehouseBody({PeerPile{kRolePile, {{0, 1}, {1, role}, {2, 1}, {4, 0}}}});
+}
+
+void GameServerPeerCollection::GrantRoleOnPurchase(GameServerPeer& peer, uint32_t role) {
+    peer.SetPrelude(kPurchaseCmd, kAttributesNotify, RoleGrantBody(role));
+}
+
 void GameServerPeerCollection::Use(GameServerPeer& peer, const std::vector<PeerOwnedItem>& roles,
                                    const std::vector<PeerOwnedItem>& mounts) {
     peer.SetReply(kRoleListCmd, kRoleListCmd + 1, RoleListBody(roles));

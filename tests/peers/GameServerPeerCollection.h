@@ -31,6 +31,15 @@ public:
     static Bytes RoleListBody(const std::vector<PeerOwnedItem>& roles);
     // Mount pile attributes: 0 the type, 1 the level, 2 the trial end (a listed mount is usable).
     static Bytes MountListBody(const std::vector<PeerOwnedItem>& mounts);
+    static constexpr uint32_t kPurchaseCmd = 118;
+
+    static constexpr uint32_t kAttributesNotify = 4;
+
+    // The attribute notification (4) that grants role type for good: one warehouse with its pile.
+    static Bytes RoleGrantBody(uint32_t role);
+    // Every purchase (118) from now on is preceded by RoleGrantBody(role), as a server tells the
+    // client what it bought before it answers the purchase.
+    static void GrantRoleOnPurchase(GameServerPeer& peer, uint32_t role);
     // The peer answers both lists with these holdings from now on.
     static void Use(GameServerPeer& peer, const std::vector<PeerOwnedItem>& roles,
                     const std::vector<PeerOwnedItem>& mounts);
