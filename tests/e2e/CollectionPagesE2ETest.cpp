@@ -2,7 +2,9 @@
 // demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
 // role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
 // when the server agrees; the mount entry opens the mount list, a tap on the checked mount unchecks
-// it and Done sends mount 0 (attribute 27); the pet information page opens on its event.
+// it and Done sends mount 0 (attribute 27); the pet information page opens on its event; the pet
+// page lists the peer's pets, highest rarity first, and a ripe product's harvest button asks the
+// server for the harvest (140, kind 4).
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -37,13 +39,16 @@ struct CollectRun {
 };
 
 void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-                int frames) {
+                int frames, const std::vector<testpeers::PeerOwnedPet>& pets = {}) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
     // Roles 1 and 2 and mount 1 owned for good, role 3 on a trial that runs for days.
     testpeers::GameServerPeerCollection::Use(
         peer, {{1, 1, 3, 0}, {2, 1, 1, 0}, {3, 1, 1, static_cast<uint32_t>(peer.ServerTime() + 3 * 86400)}},
         {{1, 1, 1, 0}});
+    if (!pets.empty()) {
+        testpeers::GameServerPeerCollection::UsePets(peer, pets);
+    }
     peer.SetLoginDays(0);
     peer.SetNotices({});
     if (!peer.StartThread()) {
@@ -179,6 +184,33 @@ TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {
     // Whichever panel the pet's state shows, its button chose: none, or the pet itself.
     EXPECT_EQ(Chosen(peer, kPetAttribute).size(), 1u) << run.run.err;
     EXPECT_GE(CountBetween(run.trace, "10/41", "PetInformation", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+// The pets come highest rarity first: Glimmer (no product), Burrower (ripe a day ago), Kit (on
+// trial, growing), Pup (ripe). The Burrower's harvest button sends its id; the page takes the answer.
+TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
+    GameServerPeer peer;
+    CollectRun run;
+    const auto now = static_cast<uint32_t>(peer.ServerTime());
+    const std::vector<testpeers::PeerOwnedPet> pets = {{101, 1, 0, 0, now - 9 * 3600},
+                                                       {102, 25, 0, 0, 0},
+                                                       {103, 24, 0, 0, now - 2 * 86400},
+                                                       {104, 2, 1, now + 3 * 86400, now}};
+    // The second entry's harvest button: 30 pixels into the card, 400 down the card.
+    const std::string harvest =
+        "click " + std::to_string(40 + 20 + 210 + 30 + 70) + " " + std::to_string(84 + 60 + 400 + 24);
+    RunCollect(run, peer,
+               {{kOpenFrame, "click PetButton"},
+                {kOpenFrame + 40, "shot pets"},
+                {kTapFrame, harvest},
+                {kDoneFrame, "click Atlas_Button"},
+                {kDoneFrame + 30, "shot handbook"}},
+               kFrames, pets);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/40", "PetUI", kOpenFrame, kTapFrame), 1u) << run.run.err;
+    EXPECT_EQ(testpeers::GameServerPeerCollection::Harvested(peer), std::vector<uint64_t>{103})
+        << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/253", "PetUI", kTapFrame, kFrames), 1u) << run.run.err;
 }
 
 } // namespace

@@ -32,6 +32,33 @@ void GameServerPeerCollection::GrantRoleOnPurchase(GameServerPeer& peer, uint32_
     peer.SetPrelude(kPurchaseCmd, kAttributesNotify, RoleGrantBody(role));
 }
 
+Bytes GameServerPeerCollection::PetListBody(const std::vector<PeerOwnedPet>& pets) {
+    std::vector<PeerPile> piles;
+    for (const PeerOwnedPet& pet : pets) {
+        piles.push_back(PeerPile{
+            kPetPile,
+            {{0, pet.petId}, {1, pet.state}, {2, pet.type}, {3, pet.expiry}, {4, pet.harvestStart}}});
+    }
+    return GameServerPeerCodec::SettlementReplyBody(0, 1, piles);
+}
+
+void GameServerPeerCollection::UsePets(GameServerPeer& peer, const std::vector<PeerOwnedPet>& pets) {
+    peer.SetReply(kPetListCmd, kPetListCmd + 1, PetListBody(pets));
+}
+
+std::vector<uint64_t> GameServerPeerCollection::Harvested(const GameServerPeer& peer) {
+    std::vector<uint64_t> ids;
+    for (const auto& frame : peer.Frames()) {
+        uint32_t action = 0;
+        uint64_t value = 0;
+        if (frame.head.cmdId == kActionCmd &&
+            GameServerPeerCodec::ReadActionRequest(frame.body, action, value) && action == kHarvestAction) {
+            ids.push_back(value);
+        }
+    }
+    return ids;
+}
+
 void GameServerPeerCollection::Use(GameServerPeer& peer, const std::vector<PeerOwnedItem>& roles,
                                    const std::vector<PeerOwnedItem>& mounts) {
     peer.SetReply(kRoleListCmd, kRoleListCmd + 1, RoleListBody(roles));

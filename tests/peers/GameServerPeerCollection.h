@@ -18,8 +18,18 @@ struct PeerOwnedItem {
     uint32_t expiry = 0;
 };
 
+// A pet the account holds.
+struct PeerOwnedPet {
+    uint32_t petId = 0;
+    uint32_t type = 0;
+    uint32_t state = 0;
+    uint32_t expiry = 0;
+    uint32_t harvestStart = 0;
+};
+
 // The collection pages' answers: the role list (120 -> 121) and the mount list (138 -> 139) with
-// each item's state, level and trial end, laid out from the lists' pile attributes.
+// each item's state, level and trial end, laid out from the lists' pile attributes; the pet list
+// (124 -> 125) with each pet's trial end and harvest start.
 class GameServerPeerCollection {
 public:
     static constexpr uint32_t kRoleListCmd = 120;
@@ -40,6 +50,18 @@ public:
     // Every purchase (118) from now on is preceded by RoleGrantBody(role), as a server tells the
     // client what it bought before it answers the purchase.
     static void GrantRoleOnPurchase(GameServerPeer& peer, uint32_t role);
+    static constexpr uint32_t kPetListCmd = 124;
+    static constexpr uint32_t kActionCmd = 140;
+    static constexpr uint32_t kHarvestAction = 4;
+    static constexpr uint32_t kPetPile = 21;
+
+    // Pet pile attributes: 0 the pet id, 1 the state (1 a trial whose end counts), 2 the type, 3 the
+    // trial end (0 owned for good), 4 the server second its harvest started. One page, the last.
+    static Bytes PetListBody(const std::vector<PeerOwnedPet>& pets);
+    // The pet list (124) is answered with these pets from now on.
+    static void UsePets(GameServerPeer& peer, const std::vector<PeerOwnedPet>& pets);
+    // The pet ids of the harvest actions (140, kind 4) the peer received, in order.
+    static std::vector<uint64_t> Harvested(const GameServerPeer& peer);
     // The peer answers both lists with these holdings from now on.
     static void Use(GameServerPeer& peer, const std::vector<PeerOwnedItem>& roles,
                     const std::vector<PeerOwnedItem>& mounts);
