@@ -42,9 +42,9 @@ void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pa
                 int frames, const std::vector<testpeers::PeerOwnedPet>& pets = {}) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
-    // Roles 1 and 2 and mount 1 owned for good, role 3 on a trial that runs for days.
+    // Roles 1 (level 12) and 2 and mount 1 owned for good, role 3 on a trial that runs for days.
     testpeers::GameServerPeerCollection::Use(
-        peer, {{1, 1, 3, 0}, {2, 1, 1, 0}, {3, 1, 1, static_cast<uint32_t>(peer.ServerTime() + 3 * 86400)}},
+        peer, {{1, 1, 12, 0}, {2, 1, 1, 0}, {3, 1, 1, static_cast<uint32_t>(peer.ServerTime() + 3 * 86400)}},
         {{1, 1, 1, 0}});
     if (!pets.empty()) {
         testpeers::GameServerPeerCollection::UsePets(peer, pets);
@@ -130,6 +130,18 @@ TEST(CollectionPagesE2ETest, TheRolePageChecksTheGliderAndSendsItOnDone) {
     EXPECT_GT(e2e::PixelsNear(before, e2e::kSun, kFirstEntryX - 90, 130, kFirstEntryX + 90, 170, 40), 200u);
     EXPECT_GT(e2e::PixelsNear(checked, e2e::kSun, kSecondEntryX - 90, 130, kSecondEntryX + 90, 170, 40),
               200u);
+    // The Runner at level 12 of 25 has two fifths of its level bar filled, in coral on the track;
+    // the Glider at level 1 has none.
+    constexpr int kBarTop = 84 + 60 + 296 + 36 + 4;
+    EXPECT_GT(
+        e2e::PixelsNear(before, e2e::kCoral, kFirstEntryX - 88, kBarTop, kFirstEntryX - 24, kBarTop + 14, 40),
+        600u);
+    EXPECT_LT(
+        e2e::PixelsNear(before, e2e::kCoral, kFirstEntryX + 10, kBarTop, kFirstEntryX + 88, kBarTop + 14, 40),
+        20u);
+    EXPECT_LT(e2e::PixelsNear(before, e2e::kCoral, kSecondEntryX - 88, kBarTop, kSecondEntryX + 88,
+                              kBarTop + 14, 40),
+              20u);
 }
 
 TEST(CollectionPagesE2ETest, TappingTheCheckedMountSendsNoMount) {
