@@ -512,6 +512,13 @@ void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
         ShowHandBook(false);
     } else if (sender == mAtlasButton) {
         ShowHandBook(true);
+    } else if (NPGUIListBoxAdvItem* book =
+                   mHandBookList != nullptr ? mHandBookList->GetItem(sender) : nullptr) {
+        // Any tap on a hand book entry describes its pet on the hatch pop-up.
+        if (book->GetIndex() < mHandBook.size()) {
+            uint32_t type = mHandBook[book->GetIndex()].petType;
+            PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_DESCRIBE_PET_TYPE, &type);
+        }
     } else if (NPGUIListBoxAdvItem* entry = mPetsList != nullptr ? mPetsList->GetItem(sender) : nullptr) {
         PlayerData* player = PetSelectPlayer();
         const uint32_t index = entry->GetIndex();
@@ -533,13 +540,21 @@ void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     }
 }
 
-void PetSelectGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
-    NPGUIListBoxAdvItem* entry =
-        mHandBookList != nullptr && args.sender != nullptr ? mHandBookList->GetItem(args.sender) : nullptr;
-    if (entry != nullptr && entry->GetIndex() < mHandBook.size()) {
-        uint32_t type = mHandBook[entry->GetIndex()].petType;
-        PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_DESCRIBE_PET_TYPE, &type);
+void PetSelectGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
+    GameGUIWinInterface::OnEventListBoxItemShow(args);
+    auto* entry = NPDynamicCast<NPGUIListBoxAdvItem>(reinterpret_cast<NPGUIControl*>(args.param2));
+    if (entry == nullptr || entry->GetIndex() == NPGUIListBoxAdvItem::kNoIndex) {
+        return;
+    }
+    const uint32_t index = entry->GetIndex();
+    PlayerData* player = PetSelectPlayer();
+    if (mPetsList != nullptr && mPetsList->GetItem(index) == entry) {
+        if (player != nullptr && index < player->GetPets().size()) {
+            FillPetEntry(entry, player->GetPets()[index]);
+        }
+    } else if (mHandBookList != nullptr && mHandBookList->GetItem(index) == entry &&
+               index < mHandBook.size()) {
+        FillHandBookEntry(entry, mHandBook[index].petType);
     }
 }
 

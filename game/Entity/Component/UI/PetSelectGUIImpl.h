@@ -33,7 +33,7 @@ public:
     void OnShow(NPGUIEventArgs& args) override;
     void Update(float seconds) override;
     void OnEventMouseClick(NPGUIEventArgs& args) override;
-    void OnEventButtonClick(NPGUIEventArgs& args) override;
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
     void OnEventAnimStop(NPGUIEventArgs& args) override;
     void OnEventVScrollChanged(NPGUIEventArgs& args) override;
 
