@@ -200,6 +200,7 @@ TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {
 
 // The pets come highest rarity first: Glimmer (no product), Burrower (ripe a day ago), Kit (on
 // trial, growing), Pup (ripe). The Burrower's harvest button sends its id; the page takes the answer.
+// The hand book opens and closes, and Done sends the pet taken into runs.
 TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
     GameServerPeer peer;
     CollectRun run;
@@ -211,18 +212,25 @@ TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
     // The second entry's harvest button: 30 pixels into the card, 400 down the card.
     const std::string harvest =
         "click " + std::to_string(40 + 20 + 210 + 30 + 70) + " " + std::to_string(84 + 60 + 400 + 24);
+    const std::string done = "click " + std::to_string(40 + 16 + 75) + " " + std::to_string(84 + 8 + 22);
     RunCollect(run, peer,
                {{kOpenFrame, "click PetButton"},
                 {kOpenFrame + 40, "shot pets"},
                 {kTapFrame, harvest},
                 {kDoneFrame, "click Atlas_Button"},
-                {kDoneFrame + 30, "shot handbook"}},
+                {kDoneFrame + 30, "shot handbook"},
+                // The hand book's Close and the list's Done lie on the same spot of their boards.
+                {kDoneFrame + 40, done},
+                {kDoneFrame + 50, done}},
                kFrames, pets);
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(CountBetween(run.trace, "10/40", "PetUI", kOpenFrame, kTapFrame), 1u) << run.run.err;
     EXPECT_EQ(testpeers::GameServerPeerCollection::Harvested(peer), std::vector<uint64_t>{103})
         << run.run.err;
     EXPECT_GE(CountBetween(run.trace, "10/253", "PetUI", kTapFrame, kFrames), 1u) << run.run.err;
+    // Done sends the highlighted pet, the one taken into runs, and the page leaves on the answer.
+    EXPECT_EQ(Chosen(peer, kPetAttribute), std::vector<uint32_t>{102}) << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/41", "PetUI", kDoneFrame, kFrames), 1u) << run.run.err;
 }
 
 } // namespace
