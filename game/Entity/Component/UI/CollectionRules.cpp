@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "PetData.h"
+#include "PetModel.h"
 #include "PkgCS.h"
 #include "StrUtils.h"
 
@@ -107,6 +109,17 @@ std::string BonusNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof(text), "%g", value);
     return text;
+}
+
+std::vector<std::string> PetBonusTexts(const PetModel& pets, uint32_t petType) {
+    std::vector<std::string> texts;
+    for (uint32_t kind = 0; kind <= 10 && texts.size() < 3; ++kind) {
+        std::string text = pets.GetAttributeDesc(petType, static_cast<PetAttributeType>(kind));
+        if (!text.empty()) {
+            texts.push_back(std::move(text));
+        }
+    }
+    return texts;
 }
 
 std::vector<std::string> PetInfoBonusLines(const PkgCS::PetConfig& config) {

@@ -10,6 +10,7 @@ struct PetConfig;
 
 namespace HalvornGame {
 
+class PetModel;
 struct PetData;
 
 /// The arithmetic the role, mount and pet pages share: list shapes, level bars, time-left texts,
@@ -56,6 +57,9 @@ void SortPetsByRarity(std::vector<PetData>& pets);
 
 /// A bonus number as the pet pages print it: at most six significant digits, no trailing zeros.
 std::string BonusNumber(double value);
+
+/// The bonus texts a pet entry shows: the first three non-empty descriptions of bonus kinds 0 to 10.
+std::vector<std::string> PetBonusTexts(const PetModel& pets, uint32_t petType);
 
 /// The pet information page's bonus lines in their fixed order, at most three.
 std::vector<std::string> PetInfoBonusLines(const PkgCS::PetConfig& config);

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ActorAssistant.h"
+#include "CollectionRules.h"
 #include "ConfigCenter.h"
 #include "GameStrDef.h"
 #include "NPGUIFrameRef.h"
@@ -152,14 +154,10 @@ void PetBornGUIImpl::UpdateSkillPanel(NPGUIControl* details, uint32_t petType) {
     for (const char* line : lines) {
         BornShow(details->RecChildByName(line), false);
     }
-    size_t next = 0;
-    for (uint32_t kind = 0; kind <= 10 && next < 3; ++kind) {
-        const std::string text = pets->GetAttributeDesc(petType, static_cast<PetAttributeType>(kind));
-        if (!text.empty()) {
-            BornText(details, lines[next], text);
-            BornShow(details->RecChildByName(lines[next]), true);
-            ++next;
-        }
+    const std::vector<std::string> texts = CollectionRules::PetBonusTexts(*pets, petType);
+    for (size_t next = 0; next < texts.size(); ++next) {
+        BornText(details, lines[next], texts[next]);
+        BornShow(details->RecChildByName(lines[next]), true);
     }
     NPGUIControl* background = details->RecChildByName("BG_Panel");
     BornShow(background, false);

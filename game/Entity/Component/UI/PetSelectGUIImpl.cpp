@@ -287,14 +287,10 @@ void PetSelectGUIImpl::FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& p
     for (const char* line : lines) {
         PetSelectShow(PetSelectChild(entry, line), false);
     }
-    size_t next = 0;
-    for (uint32_t kind = 0; kind <= 10 && next < 3; ++kind) {
-        const std::string text = pets->GetAttributeDesc(pet.petType, static_cast<PetAttributeType>(kind));
-        if (!text.empty()) {
-            PetSelectText(PetSelectChild(entry, lines[next]), text);
-            PetSelectShow(PetSelectChild(entry, lines[next]), true);
-            ++next;
-        }
+    const std::vector<std::string> texts = CollectionRules::PetBonusTexts(*pets, pet.petType);
+    for (size_t next = 0; next < texts.size(); ++next) {
+        PetSelectText(PetSelectChild(entry, lines[next]), texts[next]);
+        PetSelectShow(PetSelectChild(entry, lines[next]), true);
     }
 }
 
