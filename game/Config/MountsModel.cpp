@@ -100,6 +100,9 @@ MountsDesc MountsModel::DecodeDesc(const uint8_t* bytes) {
     MountsDesc desc;
     desc.mountId = bytes[0];
     desc.name = SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 1), MountsDesc::kNameWidth);
+    desc.introduction =
+        SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 1 + MountsDesc::kIntroOffset),
+                                 MountsDesc::kNameWidth - MountsDesc::kIntroOffset);
     desc.maxLevel = bytes[MountsDesc::kRecordSize - 1];
     return desc;
 }

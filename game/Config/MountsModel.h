@@ -22,8 +22,11 @@ class PlayerVisualComp;
 struct MountsDesc {
     static constexpr size_t kRecordSize = 204;
     static constexpr size_t kNameWidth = 202;
+    static constexpr size_t kIntroOffset = 64;
     uint8_t mountId = 0;
     std::string name;
+    // Shares the name's field, from its 64th byte on.
+    std::string introduction;
     uint8_t maxLevel = 0;
 };
 

@@ -72,6 +72,7 @@ PlayerDesc PlayerModel::DecodeDesc(const uint8_t* bytes) {
     PlayerDesc desc;
     desc.roleType = bytes[0];
     desc.name = Text(bytes + 1, 202);
+    desc.introduction = Text(bytes + 1 + PlayerDesc::kIntroOffset, 202 - PlayerDesc::kIntroOffset);
     desc.maxLevel = bytes[203];
     return desc;
 }

@@ -15,8 +15,11 @@ namespace HalvornGame {
 // A role's description ("PlayerDesc.bin", 204-byte records).
 struct PlayerDesc {
     static constexpr size_t kRecordSize = 204;
+    static constexpr size_t kIntroOffset = 64;
     uint8_t roleType = 0;
     std::string name;
+    // Shares the name's field, from its 64th byte on.
+    std::string introduction;
     uint8_t maxLevel = 0;
     // Set by the server's role (mount) information, not by the table.
     uint8_t flag = 0;

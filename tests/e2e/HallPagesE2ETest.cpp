@@ -82,17 +82,15 @@ constexpr int kMailFrame = 620;
 constexpr int kEscapeMailFrame = 680;
 constexpr int kHallFrames = 740;
 
-// Every entry whose page the content has no layout for (the role, mount and pet pages, their
-// previews, the daily tasks, the shop's purchase page behind both "+" buttons) is pressed: none
-// opens anything. The options page and its about page, then the mailbox, each close with Escape, and
-// the hall is shown again each time.
+// Every entry whose page the content has no layout for (the daily tasks, the shop's purchase page
+// behind both "+" buttons) is pressed: none opens anything. The options page and its about page,
+// then the mailbox, each close with Escape, and the hall is shown again each time.
 TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack) {
     GameServerPeer peer;
     UseQuietDemoAccount(peer);
     std::vector<std::pair<int, std::string>> lines;
     int frame = kEntriesFrom;
-    for (const char* entry : {"RoleButton", "MountButton", "PetButton", "Pan_RolePicArea", "Pan_MountShow",
-                              "Pan_PetShow", "DailyButton", "Btn_CoinAdd", "btn_addswing"}) {
+    for (const char* entry : {"DailyButton", "Btn_CoinAdd", "btn_addswing"}) {
         lines.emplace_back(frame, std::string("click ") + entry);
         frame += 5;
     }
@@ -114,13 +112,13 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     const size_t named = err.find("MainMenuGUIComp: the content has no layouts for the pages ");
     ASSERT_NE(named, std::string::npos) << err;
     const std::string pages = err.substr(named, err.find('\n', named) - named);
-    for (const char* page : {"CharacterSelection", "MountSelection", "PetUI"}) {
+    for (const char* page : {"MainUpgrade", "PointMallUI"}) {
         EXPECT_NE(pages.find(page), std::string::npos) << page << " in: " << pages;
     }
 
     // The disabled entries pushed no page (every push tells the top bar first) and showed none.
     EXPECT_EQ(CountBetween(hall.trace, "10/42", "BaseFrame", kEntriesFrom, kOptionsFrame), 0u) << err;
-    for (const char* page : {"CharacterSelection", "MountSelection", "PetUI", "MainUpgrade", "PointMallUI"}) {
+    for (const char* page : {"MainUpgrade", "PointMallUI"}) {
         EXPECT_EQ(CountBetween(hall.trace, "10/40", page, 0, kHallFrames), 0u) << page;
     }
 

@@ -187,6 +187,9 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     if (cmd == kStartRunCmd && mThiefEnabled) {
         preludes.emplace_back(kAttributesNotify, ThiefNotifyBody(mThief));
     }
+    if (const auto prelude = mPreludes.find(cmd); prelude != mPreludes.end()) {
+        preludes.push_back(prelude->second);
+    }
     std::vector<std::pair<uint32_t, Bytes>> runPushes;
     // A start spends a wing (its second field); a mere refresh of the wings starts nothing.
     const bool runStarts = cmd == kStartRunCmd && body.size() >= 8 && GameServerPeerCodec::GetU32(body.data() + 4) != 0;
@@ -432,6 +435,11 @@ void GameServerPeer::EnableThief(const PeerThief& thief) {
     std::lock_guard<std::mutex> lock(mMutex);
     mThief = thief;
     mThiefEnabled = true;
+}
+
+void GameServerPeer::SetPrelude(uint32_t cmdId, uint32_t notifyCmd, const Bytes& body) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPreludes[cmdId] = {notifyCmd, body};
 }
 
 Bytes GameServerPeer::ThiefNotifyBody(const PeerThief& thief) {

@@ -225,6 +225,9 @@ public:
     /// Every start of a run (400) is preceded by the attribute notification (4) with the thief's
     /// pile (70): the client clears its thief when it starts a run, so each run needs its own.
     void EnableThief(const PeerThief& thief);
+    /// Every answer to cmdId is preceded by notification notifyCmd with body (see
+    /// GameServerPeerCollection for the collection pages' grants).
+    void SetPrelude(uint32_t cmdId, uint32_t notifyCmd, const Bytes& body);
     /// The attribute notification of the thief: one warehouse holding its pile.
     static Bytes ThiefNotifyBody(const PeerThief& thief);
 
@@ -302,6 +305,7 @@ private:
         Bytes body;
     };
     std::vector<Trigger> mTriggers;
+    std::map<uint32_t, std::pair<uint32_t, Bytes>> mPreludes;
     std::map<uint32_t, uint32_t> mReceivedByCommand; // sound frames, over all connections
     bool mLoginActivities = false; // the demo catalogue's activities follow each accepted login
     bool mThiefEnabled = false;

@@ -1,10 +1,31 @@
 #include "CharacterSelectionGUIImpl.h"
 
+#include <string>
+
+#include "EntityEvent.h"
+#include "MainMenuGUIComp.h"
+#include "NPGUIButton.h"
+#include "NPGUIPanel.h"
+
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, SelectionListWindow)
 
 namespace {
+
+const SelectionKind kRoleKind{"RoleSelectList",
+                              "pan_buyInfo",
+                              "pan_upInfo",
+                              "Name_Role",
+                              "PicCon_Role",
+                              "PB_level",
+                              "pan_PBLevel",
+                              "TEXT_More_Roles",
+                              9,
+                              6000,
+                              MENU_DIRECT_CHARACTER_SELECTION,
+                              EVENT_ROLE_COUNTDOWN_ENDED,
+                              false};
 
 NPGUIWindow* NewCharacterSelectionGUIImpl() {
     return new CharacterSelectionGUIImpl();
@@ -16,8 +37,58 @@ NPGUIWindow* CharacterSelectionGUIImpl::CreateInstance() {
     return LoadOrBarePage(kLayoutFile, &NewCharacterSelectionGUIImpl);
 }
 
+CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : SelectionListWindow(kRoleKind) {}
+
 CharacterSelectionGUIImpl::~CharacterSelectionGUIImpl() {
     ClearOwner();
+}
+
+void CharacterSelectionGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
+    mBtnSkHide = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_SkHide"));
+    mPanSkill = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Skill"));
+    SelectionListWindow::OnLoadChildren(args);
+}
+
+bool CharacterSelectionGUIImpl::OnPageButton(NPGUIControl* sender) {
+    if (sender != mBtnSkHide) {
+        return false;
+    }
+    for (uint32_t role = 2; role <= 9; ++role) {
+        SetVisibleNow(RecChildByName("Pan_Role" + std::to_string(role)), false);
+    }
+    if (mPanSkill != nullptr) {
+        mPanSkill->Hide(true);
+    }
+    return true;
+}
+
+void CharacterSelectionGUIImpl::RefreshRole(uint16_t role) {
+    GetList().RefreshItem(role);
+}
+
+void CharacterSelectionGUIImpl::ReqShowSkillPanel(uint16_t role) {
+    NPGUIControl* panel = RecChildByName("Pan_Role" + std::to_string(role));
+    if (panel == nullptr || mPanSkill == nullptr) {
+        return;
+    }
+    mPanSkill->Show(true);
+    panel->Show(true);
+}
+
+void CharacterSelectionGUIImpl::RefreshCharacterSelectInfo() {
+    GetList().RefreshSelectInfo();
+}
+
+void CharacterSelectionGUIImpl::InitSelectionList() {
+    GetList().InitSelectionList();
+}
+
+void CharacterSelectionGUIImpl::ReqPurchaseSuccess(uint16_t role) {
+    GetList().ReqPurchaseSuccess(role);
+}
+
+void CharacterSelectionGUIImpl::ReqHide() {
+    GetList().ReqHide();
 }
 
 } // namespace HalvornGame

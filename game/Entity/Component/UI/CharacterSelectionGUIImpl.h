@@ -2,32 +2,45 @@
 
 #include <cstdint>
 
-#include "GameGUIWinInterface.h"
+#include "SelectionListWindow.h"
+
+class NPGUIButton;
+class NPGUIPanel;
 
 namespace HalvornGame {
 
-// The role selection page as its owner drives it. The page sends the select and purchase requests
-// itself; the owner hands it the replies' outcomes. Until the page's looks come, the page is a
-// bare window on which these calls change nothing.
-class CharacterSelectionGUIImpl : public GameGUIWinInterface {
+// The role selection page: one entry per role in the shop's order and one announcing more roles,
+// each for sale, on trial or owned. The page sends the select and purchase requests itself; the
+// owner hands it the replies' outcomes. Built bare (without its layout), these calls change nothing.
+class CharacterSelectionGUIImpl : public SelectionListWindow {
 public:
     NP_DECLARE_RTTI
     static constexpr const char* kLayoutFile = "Layout/CharacterSelect_new_3.npLayout";
     static NPGUIWindow* CreateInstance();
 
+    CharacterSelectionGUIImpl();
     ~CharacterSelectionGUIImpl() override;
 
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+
     // A role was upgraded elsewhere (the preparation or level-up page).
-    virtual void RefreshRole(uint16_t /*role*/) {}
-    virtual void ReqShowSkillPanel(uint16_t /*role*/) {}
+    virtual void RefreshRole(uint16_t role);
+    virtual void ReqShowSkillPanel(uint16_t role);
     // A list item's count-down ended.
-    virtual void RefreshCharacterSelectInfo() {}
+    virtual void RefreshCharacterSelectInfo();
     // The shop's item list arrived: the roles' prices and order.
-    virtual void InitSelectionList() {}
+    virtual void InitSelectionList();
     // The role is the player's now.
-    virtual void ReqPurchaseSuccess(uint16_t /*role*/) {}
+    virtual void ReqPurchaseSuccess(uint16_t role);
     // The selection was accepted: the page leaves.
-    virtual void ReqHide() {}
+    virtual void ReqHide();
+
+protected:
+    bool OnPageButton(NPGUIControl* sender) override;
+
+private:
+    NPGUIButton* mBtnSkHide = nullptr;
+    NPGUIPanel* mPanSkill = nullptr;
 };
 
 } // namespace HalvornGame

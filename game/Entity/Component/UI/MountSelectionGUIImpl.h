@@ -2,31 +2,32 @@
 
 #include <cstdint>
 
-#include "GameGUIWinInterface.h"
+#include "SelectionListWindow.h"
 
 namespace HalvornGame {
 
 // The mount selection page as its owner drives it. The page sends the select and purchase
 // requests itself; the owner hands it the replies' outcomes. Until the page's looks come, the
 // page is a bare window on which these calls change nothing.
-class MountSelectionGUIImpl : public GameGUIWinInterface {
+class MountSelectionGUIImpl : public SelectionListWindow {
 public:
     NP_DECLARE_RTTI
     static constexpr const char* kLayoutFile = "Layout/MountSelect_new_3.npLayout";
     static NPGUIWindow* CreateInstance();
 
+    MountSelectionGUIImpl();
     ~MountSelectionGUIImpl() override;
 
     // A mount was upgraded elsewhere (the preparation or level-up page).
-    virtual void RefreshMount(uint16_t /*mount*/) {}
+    virtual void RefreshMount(uint16_t mount);
     // A list item's count-down ended.
-    virtual void RefreshMountsSelectInfo() {}
+    virtual void RefreshMountsSelectInfo();
     // The shop's item list arrived: the mounts' prices and order.
-    virtual void InitSelectionList() {}
+    virtual void InitSelectionList();
     // The mount is the player's now. Mount item ids have no upper bound, so neither has this.
-    virtual void ReqPurchaseSuccess(uint32_t /*mount*/) {}
+    virtual void ReqPurchaseSuccess(uint32_t mount);
     // The selection was accepted: the page leaves.
-    virtual void ReqHide() {}
+    virtual void ReqHide();
 };
 
 } // namespace HalvornGame

@@ -4,7 +4,9 @@
 #include "Event.h"
 #include "MainMenuGUIComp.h"
 #include "PetInfoGUIImpl.h"
+#include "PlayerData.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "SelectionReplies.h"
 
 namespace HalvornGame {
@@ -23,6 +25,17 @@ Zudad::Component* PetInfoGUIComp::Clone() const {
     return new PetInfoGUIComp();
 }
 
+uint64_t PetInfoGUIComp::DefaultPetId() {
+    if (ProfileManager::self == nullptr) {
+        return 0;
+    }
+    PlayerData& player = ProfileManager::self->GetPlayerData();
+    if (player.GetCurrentPetId() != 0 && player.GetPetByID(player.GetCurrentPetId()) != nullptr) {
+        return player.GetCurrentPetId();
+    }
+    return player.GetPets().empty() ? 0 : player.GetPets().front().petId;
+}
+
 void PetInfoGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
     if (event == nullptr) {
@@ -30,15 +43,19 @@ void PetInfoGUIComp::OnEvent(Zudad::Event* event) {
     }
     auto* page = NPDynamicCast<PetInfoGUIImpl>(mPage);
     switch (event->mId) {
-        case EVENT_SHOW_PET_INFO:
-            if (event->mData == nullptr) {
+        case EVENT_SHOW_PET_INFO: {
+            // No screen sends the pet's id yet: without one the page shows the pet taken into
+            // runs, else the first pet, so that the page can be reached at all.
+            uint64_t petId = event->mData != nullptr ? SelectionReplies::U64Of(*event) : DefaultPetId();
+            if (petId == 0) {
                 break;
             }
             if (page != nullptr) {
-                page->ShowPetInfo(SelectionReplies::U64Of(*event));
+                page->ShowPetInfo(petId);
             }
             MainMenuGUIComp::ShowPetInfo();
             break;
+        }
         case EVENT_REPLY_SELECT_PLAY_PET:
             if (page == nullptr || !page->GetVisible()) {
                 break;

@@ -18,6 +18,9 @@ public:
     const Zudad::RTTI* GetRTTI() const override;
     Zudad::Component* Clone() const override;
     void OnEvent(Zudad::Event* event) override;
+
+    // The pet a request without an id shows: the one taken into runs, else the first; 0 for none.
+    static uint64_t DefaultPetId();
 };
 
 } // namespace HalvornGame

@@ -1,5 +1,22 @@
 #include "PetInfoGUIImpl.h"
 
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "ActorAssistant.h"
+#include "CollectionRules.h"
+#include "ConfigCenter.h"
+#include "GameStrDef.h"
+#include "NPGUIButton.h"
+#include "NPGUIFrameRef.h"
+#include "NPGUILabel.h"
+#include "NPGUIPanel.h"
+#include "PetModel.h"
+#include "PlayerData.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
+
 namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(PetInfoGUIImpl, GameGUIWinInterface)
@@ -18,6 +35,87 @@ NPGUIWindow* PetInfoGUIImpl::CreateInstance() {
 
 PetInfoGUIImpl::~PetInfoGUIImpl() {
     ClearOwner();
+}
+
+void PetInfoGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
+    GameGUIWinInterface::OnLoadChildren(args);
+    mLabSkin = NPDynamicCast<NPGUILabel>(RecChildByName("LabSkin"));
+    mLines[0] = NPDynamicCast<NPGUILabel>(RecChildByName("lab1"));
+    mLines[1] = NPDynamicCast<NPGUILabel>(RecChildByName("lab2"));
+    mLines[2] = NPDynamicCast<NPGUILabel>(RecChildByName("lab3"));
+    mOneBtnPanel = NPDynamicCast<NPGUIPanel>(RecChildByName("onebtnPanel"));
+    mOkBtn = NPDynamicCast<NPGUIButton>(RecChildByName("OKBtn"));
+    mTwoBtnPanel = NPDynamicCast<NPGUIPanel>(RecChildByName("TwobtnPanel"));
+    mEquipmentBtn = NPDynamicCast<NPGUIButton>(RecChildByName("EquipmentBtn"));
+    mUninstallBtn = NPDynamicCast<NPGUIButton>(RecChildByName("UninstallBtn"));
+    SetVisibleNow(mLabSkin, false);
+}
+
+void PetInfoGUIImpl::ShowPetInfo(uint64_t petId) {
+    const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
+    if (pets == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    mPetId = petId;
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    const PetData* pet = player.GetPetByID(petId);
+    const uint64_t current = player.GetCurrentPetId();
+    const bool taken = current != 0 && current == petId;
+    SetVisibleNow(mOneBtnPanel, !taken);
+    SetVisibleNow(mTwoBtnPanel, taken);
+    // A pet that is not the player's, or of a type without configuration, shows only the choice.
+    const PkgCS::PetConfig* config = pet != nullptr ? pets->GetPetDataByType(pet->petType) : nullptr;
+    if (config == nullptr) {
+        return;
+    }
+    if (mLabSkin != nullptr) {
+        // The pet's still picture stands in for its animation, which the content does not carry.
+        const std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef(
+            GameStrDef::STATIC_PET_SKIN_FILEPATH, GameStrDef::STATIC_PET_SKIN_FILENAME,
+            std::string(config->resName, strnlen(config->resName, sizeof(config->resName)))));
+        if (frame != nullptr) {
+            mLabSkin->SetBackFrame(*frame);
+        }
+        mLabSkin->Show(true);
+    }
+    const std::vector<std::string> lines = CollectionRules::PetInfoBonusLines(*config);
+    for (size_t i = 0; i < lines.size() && i < 3; ++i) {
+        if (mLines[i] != nullptr) {
+            mLines[i]->SetTextA(lines[i]);
+        }
+    }
+}
+
+void PetInfoGUIImpl::SelectPet(uint64_t petId) {
+    const uint64_t current =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetCurrentPetId() : 0;
+    if (petId == current) {
+        Hide(true);
+        return;
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->SelectPet(petId);
+    }
+}
+
+void PetInfoGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
+    GameGUIWinInterface::OnEventButtonClick(args);
+    if (args.sender == nullptr) {
+        return;
+    }
+    if (args.sender == mEquipmentBtn || args.sender == mOkBtn) {
+        SelectPet(mPetId);
+    } else if (args.sender == mUninstallBtn) {
+        SelectPet(0);
+    }
+}
+
+void PetInfoGUIImpl::OnEventHide(NPGUIEventArgs& args) {
+    GameGUIWinInterface::OnEventHide(args);
+    if (mLabSkin != nullptr) {
+        mLabSkin->Hide(true);
+    }
 }
 
 } // namespace HalvornGame

@@ -4,10 +4,15 @@
 
 #include "GameGUIWinInterface.h"
 
+class NPGUIButton;
+class NPGUILabel;
+class NPGUIPanel;
+
 namespace HalvornGame {
 
-// The pet information page as its owner drives it. Until the page's looks come, the page is a
-// bare window that shows nothing of the pet.
+// The pet information page: one of the player's pets with its picture and up to three bonus lines,
+// taken into runs, kept, or left at home. The choice goes to the server; the owner closes the page
+// on the answer. Built bare (without its layout), it shows nothing of the pet.
 class PetInfoGUIImpl : public GameGUIWinInterface {
 public:
     NP_DECLARE_RTTI
@@ -16,8 +21,25 @@ public:
 
     ~PetInfoGUIImpl() override;
 
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    void OnEventHide(NPGUIEventArgs& args) override;
+    void OnEventButtonClick(NPGUIEventArgs& args) override;
+
     // Fills the page with the owned pet.
-    virtual void ShowPetInfo(uint64_t /*petId*/) {}
+    virtual void ShowPetInfo(uint64_t petId);
+    // Takes the pet into runs (0: none); the current pet again only closes the page.
+    void SelectPet(uint64_t petId);
+    uint64_t GetShownPetId() const { return mPetId; }
+
+private:
+    NPGUILabel* mLabSkin = nullptr;
+    NPGUILabel* mLines[3] = {nullptr, nullptr, nullptr};
+    NPGUIPanel* mOneBtnPanel = nullptr;
+    NPGUIButton* mOkBtn = nullptr;
+    NPGUIPanel* mTwoBtnPanel = nullptr;
+    NPGUIButton* mEquipmentBtn = nullptr;
+    NPGUIButton* mUninstallBtn = nullptr;
+    uint64_t mPetId = 0;
 };
 
 } // namespace HalvornGame

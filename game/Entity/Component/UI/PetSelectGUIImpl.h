@@ -1,38 +1,101 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "GameGUIWinInterface.h"
 
+class NPGUIControl;
+class NPGUIListBoxAdvItem;
+class NPGUIListBoxBase;
+
 namespace HalvornGame {
 
-// The pet selection page as its owners drive it. The page sends the select and harvest requests
-// itself and remembers whether it waits for a select reply. Until the page's looks come, the page
-// is a bare window on which these calls change nothing and which waits for nothing.
+struct PetData;
+
+// The pet selection page: the player's pets highest rarity first with their bonuses, skill, trial
+// time and harvest, the egg purchase and the hand book of every pet the game knows. Closing sends the
+// highlighted pet. Built bare (without its layout), its calls change nothing and it waits for nothing.
 class PetSelectGUIImpl : public GameGUIWinInterface {
 public:
     NP_DECLARE_RTTI
     static constexpr const char* kLayoutFile = "Layout/PetSelect_new_3.npLayout";
     static NPGUIWindow* CreateInstance();
 
+    struct PetHandBookData {
+        uint32_t petType = 0;
+        int32_t rarity = 0;
+    };
+
     ~PetSelectGUIImpl() override;
 
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    void OnShow(NPGUIEventArgs& args) override;
+    void Update(float seconds) override;
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
+    void OnEventAnimStop(NPGUIEventArgs& args) override;
+    void OnEventVScrollChanged(NPGUIEventArgs& args) override;
+
     // The pet taken into runs is now this one.
-    virtual void UpdatePetsList(uint64_t /*petId*/) {}
-    // The owned pets changed (one was bought).
-    virtual void UpdatePetsList() {}
+    virtual void UpdatePetsList(uint64_t petId);
+    // The owned pets changed (one was bought or harvested).
+    virtual void UpdatePetsList();
     // The pet page's seen mark changed.
-    virtual void RefreshRedPoint() {}
-    // Whether a purchase is under way (its buttons wait).
-    virtual void SetPurchase(bool /*purchasing*/) {}
+    virtual void RefreshRedPoint();
+    // Whether an egg purchase is under way.
+    virtual void SetPurchase(bool purchasing) { mPurchasing = purchasing; }
     // 1 while the page waits for its select reply, 0 otherwise.
-    virtual int32_t WasForNetRespone() const { return 0; }
-    virtual void SetNetResponeSend(bool /*waiting*/) {}
-    virtual void SelectPetSuccess(int32_t /*result*/) {}
+    virtual int32_t WasForNetRespone() const { return mWaiting ? 1 : 0; }
+    virtual void SetNetResponeSend(bool waiting) { mWaiting = waiting; }
+    virtual void SelectPetSuccess(int32_t result);
     // The harvest of the page's pet was granted: its harvest text as a tip, the list refreshed.
-    virtual void HadHarvestProps() {}
-    // A pet item's count-down ended.
-    virtual void RefreshPetsListAfterCountDown(int32_t /*value*/) {}
+    virtual void HadHarvestProps();
+    // A trial pet ran out; its entry at this list index goes.
+    virtual void RefreshPetsListAfterCountDown(int32_t index);
+
+    void ShowHandBook(bool open);
+    void HarvestProps(uint64_t petId);
+    uint64_t GetHighlightedPet() const { return mHighlighted; }
+    uint64_t GetHarvestPet() const { return mHarvestPet; }
+    const std::vector<PetHandBookData>& GetHandBook() const { return mHandBook; }
+
+private:
+    void InitPetsList();
+    void InitHandBook();
+    void RefreshPetsData();
+    void TryPurchasePet();
+    void PurchasePet();
+    void UpdateCDState();
+    void FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& pet);
+    void UpdateCountDown(NPGUIListBoxAdvItem* entry, const PetData& pet);
+    void FillHandBookEntry(NPGUIListBoxAdvItem* entry, uint32_t petType);
+
+    NPGUIListBoxBase* mPetsList = nullptr;
+    NPGUIListBoxBase* mHandBookList = nullptr;
+    NPGUIControl* mPurchaseBtn = nullptr;
+    NPGUIControl* mCancelBtn = nullptr;
+    NPGUIControl* mEgg = nullptr;
+    NPGUIControl* mQuestion = nullptr;
+    NPGUIControl* mEggAnim = nullptr;
+    NPGUIControl* mNewPet = nullptr;
+    NPGUIControl* mSelectionPanel = nullptr;
+    NPGUIControl* mAtlasPanel = nullptr;
+    NPGUIControl* mAtlasCancelBtn = nullptr;
+    NPGUIControl* mAtlasButton = nullptr;
+    NPGUIControl* mNumPets = nullptr;
+    NPGUIControl* mUpButton = nullptr;
+    NPGUIControl* mDownButton = nullptr;
+
+    bool mWaiting = false;
+    uint64_t mPreviousPet = 0;
+    uint64_t mHighlighted = 0;
+    bool mPurchasing = false;
+    uint64_t mHarvestPet = 0;
+    uint32_t mCountdownSecond = 0;
+    std::vector<PetHandBookData> mHandBook;
+    // Per entry of the pet list: growth since the last fill, in seconds, and whether it grows.
+    std::vector<float> mGrowth;
 };
 
 } // namespace HalvornGame

@@ -1,0 +1,238 @@
+// Whole-program tests of the role and mount selection pages, online against the game-server peer's
+// demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
+// role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
+// when the server agrees; the mount entry opens the mount list, a tap on the checked mount unchecks
+// it and Done sends mount 0 (attribute 27); the pet information page opens on its event; the pet
+// page lists the peer's pets, highest rarity first, and a ripe product's harvest button asks the
+// server for the harvest (140, kind 4).
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "GameServerPeerCollection.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace CollectionPagesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+
+constexpr uint32_t kSetAttributeCmd = 112;
+constexpr uint32_t kRoleAttribute = 7;
+constexpr uint32_t kMountAttribute = 27;
+constexpr uint32_t kPetAttribute = 26;
+
+struct CollectRun {
+    e2e::RunResult run;
+    std::vector<e2e::TraceLine> trace;
+    testsupport::TempDir dir;
+    std::string Shot(const std::string& name) const { return dir.Path() + "/" + name + ".png"; }
+};
+
+void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
+                int frames, const std::vector<testpeers::PeerOwnedPet>& pets = {}) {
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    // Roles 1 (level 12) and 2 and mount 1 owned for good, role 3 on a trial that runs for days.
+    testpeers::GameServerPeerCollection::Use(
+        peer, {{1, 1, 12, 0}, {2, 1, 1, 0}, {3, 1, 1, static_cast<uint32_t>(peer.ServerTime() + 3 * 86400)}},
+        {{1, 1, 1, 0}});
+    if (!pets.empty()) {
+        testpeers::GameServerPeerCollection::UsePets(peer, pets);
+    }
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return;
+    }
+    e2e::WriteTutorialDone(out.dir, {false, true});
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        const std::string line =
+            action.rfind("shot ", 0) == 0 ? "screenshot " + out.Shot(action.substr(5)) : action;
+        script += std::to_string(frame) + " " + line + "\n";
+    }
+    const std::string trace = out.dir.Path() + "/events.txt";
+    out.run = e2e::RunHalvorn(
+        out.dir,
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, out.dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    out.trace = e2e::ParseTrace(out.dir.Read("events.txt"));
+}
+
+// The values the client chose for attribute in its choice requests (112), in order.
+std::vector<uint32_t> Chosen(const GameServerPeer& peer, uint32_t attribute) {
+    std::vector<uint32_t> values;
+    for (const auto& frame : peer.Frames()) {
+        testpeers::PeerPile pile;
+        if (frame.head.cmdId != kSetAttributeCmd ||
+            !testpeers::GameServerPeerCodec::ReadPile(frame.body, pile)) {
+            continue;
+        }
+        for (const auto& [id, value] : pile.attributes) {
+            if (id == attribute) {
+                values.push_back(value);
+            }
+        }
+    }
+    return values;
+}
+
+size_t CountBetween(const std::vector<e2e::TraceLine>& trace, const std::string& event,
+                    const std::string& receiver, int from, int to) {
+    return std::count_if(trace.begin(), trace.end(), [&](const e2e::TraceLine& line) {
+        return line.event == event && line.receiver == receiver && line.frame >= from && line.frame < to;
+    });
+}
+
+constexpr int kOpenFrame = 400;
+constexpr int kTapFrame = 460;
+constexpr int kDoneFrame = 500;
+constexpr int kFrames = 580;
+
+// The list starts 60 pixels into the board at (40, 84); entries are 200 wide, 10 apart.
+constexpr int kSecondEntryX = 40 + 20 + 210 + 100;
+constexpr int kFirstEntryX = 40 + 20 + 100;
+constexpr int kEntryY = 84 + 60 + 120;
+
+TEST(CollectionPagesE2ETest, TheRolePageChecksTheGliderAndSendsItOnDone) {
+    GameServerPeer peer;
+    CollectRun run;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click RoleButton"},
+                {kOpenFrame + 40, "shot roles"},
+                {kTapFrame, "click " + std::to_string(kSecondEntryX) + " " + std::to_string(kEntryY)},
+                {kTapFrame + 10, "shot checked"},
+                {kDoneFrame, "click Btn_Hide"},
+                {kFrames - 10, "shot after"}},
+               kFrames);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/40", "CharacterSelection", kOpenFrame, kTapFrame), 1u)
+        << run.run.err;
+    EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{2}) << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/41", "CharacterSelection", kDoneFrame, kFrames), 1u) << run.run.err;
+
+    // The checked card turns sun; before the tap the Runner's card was the sun one.
+    const e2e::Png before = e2e::ReadPng(run.Shot("roles"));
+    const e2e::Png checked = e2e::ReadPng(run.Shot("checked"));
+    ASSERT_TRUE(before.ok && checked.ok);
+    EXPECT_GT(e2e::PixelsNear(before, e2e::kSun, kFirstEntryX - 90, 130, kFirstEntryX + 90, 170, 40), 200u);
+    EXPECT_GT(e2e::PixelsNear(checked, e2e::kSun, kSecondEntryX - 90, 130, kSecondEntryX + 90, 170, 40),
+              200u);
+    // The Runner at level 12 of 25 has two fifths of its level bar filled, in coral on the track;
+    // the Glider at level 1 has none.
+    constexpr int kBarTop = 84 + 60 + 296 + 36 + 4;
+    EXPECT_GT(
+        e2e::PixelsNear(before, e2e::kCoral, kFirstEntryX - 88, kBarTop, kFirstEntryX - 24, kBarTop + 14, 40),
+        600u);
+    EXPECT_LT(
+        e2e::PixelsNear(before, e2e::kCoral, kFirstEntryX + 10, kBarTop, kFirstEntryX + 88, kBarTop + 14, 40),
+        20u);
+    EXPECT_LT(e2e::PixelsNear(before, e2e::kCoral, kSecondEntryX - 88, kBarTop, kSecondEntryX + 88,
+                              kBarTop + 14, 40),
+              20u);
+}
+
+TEST(CollectionPagesE2ETest, TappingTheCheckedMountSendsNoMount) {
+    GameServerPeer peer;
+    CollectRun run;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click MountButton"},
+                {kOpenFrame + 40, "shot mounts"},
+                {kTapFrame, "click " + std::to_string(kFirstEntryX) + " " + std::to_string(kEntryY)},
+                {kDoneFrame, "click Btn_Hide"}},
+               kFrames);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/40", "MountSelection", kOpenFrame, kTapFrame), 1u) << run.run.err;
+    EXPECT_EQ(Chosen(peer, kMountAttribute), std::vector<uint32_t>{0}) << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/41", "MountSelection", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+// Flames is for sale: a tap asks to confirm the price, the peer grants the role, the bought role
+// becomes the checked one and Done sends it.
+TEST(CollectionPagesE2ETest, ABoughtRoleIsCheckedAndSentOnDone) {
+    GameServerPeer peer;
+    testpeers::GameServerPeerCollection::GrantRoleOnPurchase(peer, 4);
+    CollectRun run;
+    constexpr int kFourthEntryX = 40 + 20 + 3 * 210 + 100;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click RoleButton"},
+                {kTapFrame - 20, "click " + std::to_string(kFourthEntryX) + " " + std::to_string(kEntryY)},
+                {kTapFrame + 40, "click btn_ok"},
+                {kDoneFrame + 60, "click Btn_Hide"}},
+               kFrames + 60);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{4}) << run.run.err;
+    const std::vector<uint32_t> commands = peer.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), testpeers::GameServerPeerCollection::kPurchaseCmd),
+              1)
+        << run.run.err;
+}
+
+// No screen sends the pet information request with a pet; posted without one it shows the pet taken
+// into runs (or the first), and Take none sends no pet (112, attribute 26).
+TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {
+    GameServerPeer peer;
+    CollectRun run;
+    RunCollect(run, peer,
+               {{kOpenFrame, "post 10/65"},
+                {kOpenFrame + 40, "shot petinfo"},
+                {kDoneFrame, "click UninstallBtn"},
+                {kDoneFrame + 2, "click OKBtn"}},
+               kFrames);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/40", "PetInformation", kOpenFrame, kDoneFrame), 1u) << run.run.err;
+    // Whichever panel the pet's state shows, its button chose: none, or the pet itself.
+    EXPECT_EQ(Chosen(peer, kPetAttribute).size(), 1u) << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/41", "PetInformation", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+// The pets come highest rarity first: Glimmer (no product), Burrower (ripe a day ago), Kit (on
+// trial, growing), Pup (ripe). The Burrower's harvest button sends its id; the page takes the answer.
+// The hand book opens and closes, and Done sends the pet taken into runs.
+TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
+    GameServerPeer peer;
+    CollectRun run;
+    const auto now = static_cast<uint32_t>(peer.ServerTime());
+    const std::vector<testpeers::PeerOwnedPet> pets = {{101, 1, 0, 0, now - 9 * 3600},
+                                                       {102, 25, 0, 0, 0},
+                                                       {103, 24, 0, 0, now - 2 * 86400},
+                                                       {104, 2, 1, now + 3 * 86400, now}};
+    // The second entry's harvest button: 30 pixels into the card, 400 down the card.
+    const std::string harvest =
+        "click " + std::to_string(40 + 20 + 210 + 30 + 70) + " " + std::to_string(84 + 60 + 400 + 24);
+    const std::string done = "click " + std::to_string(40 + 16 + 75) + " " + std::to_string(84 + 8 + 22);
+    RunCollect(run, peer,
+               {{kOpenFrame, "click PetButton"},
+                {kOpenFrame + 40, "shot pets"},
+                {kTapFrame, harvest},
+                {kDoneFrame, "click Atlas_Button"},
+                {kDoneFrame + 30, "shot handbook"},
+                // The hand book's Close and the list's Done lie on the same spot of their boards.
+                {kDoneFrame + 40, done},
+                {kDoneFrame + 50, done}},
+               kFrames, pets);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/40", "PetUI", kOpenFrame, kTapFrame), 1u) << run.run.err;
+    EXPECT_EQ(testpeers::GameServerPeerCollection::Harvested(peer), std::vector<uint64_t>{103})
+        << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/253", "PetUI", kTapFrame, kFrames), 1u) << run.run.err;
+    // Done sends the highlighted pet, the one taken into runs, and the page leaves on the answer.
+    EXPECT_EQ(Chosen(peer, kPetAttribute), std::vector<uint32_t>{102}) << run.run.err;
+    EXPECT_GE(CountBetween(run.trace, "10/41", "PetUI", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+} // namespace
+
+} // namespace CollectionPagesE2ETestCases
