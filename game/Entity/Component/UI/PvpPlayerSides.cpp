@@ -6,6 +6,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIRemotePicture.h"
+#include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "PlayerDetailData.h"
 #include "ProfileManager.h"

@@ -18,6 +18,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIToggle.h"
+#include "NetworkOpManager.h"
 #include "PopupGUI.h"
 #include "RankData.h"
 
