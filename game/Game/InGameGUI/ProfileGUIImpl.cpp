@@ -197,17 +197,8 @@ void ProfileGUIImpl::BindControls() {
 void ProfileGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     ProfileGUIDesign::OnLoadChildren(args);
     // The flash is the camera's own animation when the layout gives it none.
-    if (mCameraTakeLabel != nullptr && mCameraTakeLabel->GetFireAnimList().empty() &&
-        ActorAssistant::HasActor(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR)) {
-        NPGUIActorRef* flash = ActorAssistant::CreateGUIActorRef(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
-                                                                 GameStrDef::CAMERA_FLASH_ACTOR, NPGUIEventType::Show, true);
-        if (flash != nullptr) {
-            if (NP2DSActor* anim = flash->GetActor()) {
-                anim->SetLoop(false);
-            }
-            ActorAssistant::SetGUICtrlShowAnim(mCameraTakeLabel, flash);
-        }
-    }
+    ActorAssistant::GiveOneShotShowAnim(mCameraTakeLabel, GameStrDef::LEVEL_ACTOR_FILEPATH,
+                                        GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR);
 }
 
 void ProfileGUIImpl::MeasureFirePoints() {
