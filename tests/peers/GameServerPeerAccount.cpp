@@ -520,7 +520,9 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
         week.rewardCount = 500;
         week.announce = 1;
         pushes.emplace_back(kWeekRankNotify, GameServerPeerCodec::WeekRankNotifyBody(week, version));
-        pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
+        if (mDailyReport) {
+            pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
+        }
     }
     return pushes;
 }
