@@ -16,6 +16,7 @@ NPGUIWindow* DailyReportGUIDesign::CreateInstance() {
 
 void DailyReportGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     NPGUIWindow::OnLoadChildren(args);
+    mTargets.Bind(this);
     mPanDaily = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Daily"));
     mLabDate = NPDynamicCast<NPGUILabel>(RecChildByName("Lab_Date"));
     mHeadLineAvatar = NPDynamicCast<NPGUIRemotePicture>(RecChildByName("Pic_HeadLine_Avatar"));
@@ -36,21 +37,5 @@ void DailyReportGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mPanButtons = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Buttons"));
     mBtnConfirm = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Confirm"));
     mBtnShare = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Share"));
-    mCameraTake = NPDynamicCast<NPGUIPicture>(RecChildByName("cameraTakeLabel"));
-    mPanShareto = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Shareto"));
-    mReturnButton = NPDynamicCast<NPGUIButton>(RecChildByName("ReturnButton"));
-    mPanOstrell = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Ostrell"));
-    mBtnOstrellFriend = NPDynamicCast<NPGUIButton>(RecChildByName("btn_OstrellFriend"));
-    mBtnOstrellZone = NPDynamicCast<NPGUIButton>(RecChildByName("btn_OstrellZone"));
-    mPanOstrellZone = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_OstrellZone"));
-    mPanOstrellZoneUn = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_OstrellZoneUn"));
-    mPanZimo = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Zimo"));
-    mBtnZimoFriend = NPDynamicCast<NPGUIButton>(RecChildByName("btn_ZimoFriend"));
-    mBtnVistra = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Vistra"));
-    mPanVistra = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Vistra"));
-    mPanVistraUn = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_VistraUn"));
-    mPanLogo = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Logo"));
-    mLabUsername = NPDynamicCast<NPGUILabel>(RecChildByName("lab_username"));
-    mPicClip = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_Clip"));
     mPicPosition = RecChildByName("Pic_Position");
 }

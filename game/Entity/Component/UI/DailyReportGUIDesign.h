@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameGUIWinInterface.h"
+#include "ShareTargetControls.h"
 
 class NPGUIButton;
 class NPGUIControl;
@@ -29,6 +30,8 @@ public:
 protected:
     DailyReportGUIDesign() = default;
 
+    // The share targets and the logo plate.
+    HalvornGame::ShareTargetControls mTargets;
     NPGUIPanel* mPanDaily = nullptr;
     NPGUILabel* mLabDate = nullptr;
     NPGUIRemotePicture* mHeadLineAvatar = nullptr;
@@ -49,22 +52,6 @@ protected:
     NPGUIPanel* mPanButtons = nullptr;
     NPGUIButton* mBtnConfirm = nullptr;
     NPGUIButton* mBtnShare = nullptr;
-    NPGUIPicture* mCameraTake = nullptr;
-    NPGUIPanel* mPanShareto = nullptr;
-    NPGUIButton* mReturnButton = nullptr;
-    NPGUIPanel* mPanOstrell = nullptr;
-    NPGUIButton* mBtnOstrellFriend = nullptr;
-    NPGUIButton* mBtnOstrellZone = nullptr;
-    NPGUIPanel* mPanOstrellZone = nullptr;
-    NPGUIPanel* mPanOstrellZoneUn = nullptr;
-    NPGUIPanel* mPanZimo = nullptr;
-    NPGUIButton* mBtnZimoFriend = nullptr;
-    NPGUIButton* mBtnVistra = nullptr;
-    NPGUIPanel* mPanVistra = nullptr;
-    NPGUIPanel* mPanVistraUn = nullptr;
-    NPGUIPanel* mPanLogo = nullptr;
-    NPGUILabel* mLabUsername = nullptr;
-    NPGUIPicture* mPicClip = nullptr;
     // Taken as found, of any class.
     NPGUIControl* mPicPosition = nullptr;
 };

@@ -33,22 +33,6 @@ namespace HalvornGame {
 
 namespace {
 
-int32_t ReportLoginPlatform() {
-    const TPlatformUtil* platform = TPlatformUtil::GetIns();
-    return platform != nullptr ? platform->GetLoginPlatform() : TPlatformUtil::kPlatformNone;
-}
-
-void ReportSetVisible(NPGUIControl* control, bool visible) {
-    if (control == nullptr || control->GetVisible() == visible) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
-}
-
 void ReportAnimated(NPGUIControl* control, bool show) {
     if (control == nullptr) {
         return;
@@ -72,11 +56,6 @@ NPRect ReportRect(const NPGUIControl* control) {
     const NPVector2 size = control->GetRenderRealSZ();
     return NPRect(static_cast<int32_t>(pos.x), static_cast<int32_t>(pos.y),
                   static_cast<int32_t>(pos.x + size.x), static_cast<int32_t>(pos.y + size.y));
-}
-
-DataContainer& ReportPhoto() {
-    static DataContainer none(0, 1);
-    return PhotoCreator::self != nullptr ? PhotoCreator::self->GetPhoto() : none;
 }
 
 } // namespace
@@ -125,7 +104,7 @@ DailyReportGUIImpl::Slots DailyReportGUIImpl::AllocateSlots(const std::vector<Re
 }
 
 std::string DailyReportGUIImpl::GetImageURL(const std::string& address) {
-    const bool ostrell = ReportLoginPlatform() == TPlatformUtil::kPlatformOstrell;
+    const bool ostrell = ShareTargetControls::LoginPlatform() == TPlatformUtil::kPlatformOstrell;
     const NPCSSocketService* connection = NPCSSocketService::self;
     // The larger picture on the network the connection was made on when it was Wi-Fi (type 0).
     const bool wifi = connection != nullptr && connection->GetNetworkType() == NPNetWorkUtils::kNetworkWiFi;
@@ -147,7 +126,7 @@ std::string DailyReportGUIImpl::DateText(std::time_t when) {
 
 void DailyReportGUIImpl::OnShow(NPGUIEventArgs& args) {
     ::DailyReportGUIDesign::OnShow(args);
-    ActorAssistant::GiveOneShotShowAnim(mCameraTake, GameStrDef::LEVEL_ACTOR_FILEPATH,
+    ActorAssistant::GiveOneShotShowAnim(mTargets.cameraTake, GameStrDef::LEVEL_ACTOR_FILEPATH,
                                         GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
                                         GameStrDef::CAMERA_FLASH_ACTOR);
     mElements = ProfileManager::self != nullptr
@@ -156,15 +135,12 @@ void DailyReportGUIImpl::OnShow(NPGUIEventArgs& args) {
     ReportSetText(mLabDate, DateText(std::time(nullptr)));
     FillSlots();
     mZoneShare = false;
-    ReportSetVisible(mPanOstrellZoneUn, false);
-    ReportSetVisible(mPanVistraUn, false);
-    ReportSetVisible(mPanVistra, true);
-    ReportSetVisible(mPanOstrellZone, true);
+    mTargets.ShowZoneTargets(false);
     if (mPanDaily != nullptr) {
         mDailyPos = mPanDaily->GetRenderRealPT();
     }
-    if (mPanLogo != nullptr) {
-        mLogoPos = mPanLogo->GetRenderRealPT();
+    if (mTargets.panLogo != nullptr) {
+        mLogoPos = mTargets.panLogo->GetRenderRealPT();
     }
 }
 
@@ -204,7 +180,7 @@ void DailyReportGUIImpl::FillSlots() {
                 std::string text = e.texts[i].text;
                 if (i == 0 && mNameTemp != nullptr) {
                     // The first run names the friend: no longer than the hidden label's width.
-                    ReportSetVisible(mNameTemp, false);
+                    ShareTargetControls::SetShown(mNameTemp, false);
                     GUIUtils::SetTrimLabelWithDot(mNameTemp, text);
                     text = mNameTemp->GetTextA();
                 }
@@ -294,19 +270,19 @@ void DailyReportGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     if (sender == mBtnConfirm) {
         Hide(true);
     } else if (sender == mBtnShare) {
-        if (mCameraTake != nullptr && !mCameraTake->GetFireAnimList().empty()) {
-            mCameraTake->Hide(true);
-            mCameraTake->Show(true);
+        if (mTargets.cameraTake != nullptr && !mTargets.cameraTake->GetFireAnimList().empty()) {
+            mTargets.cameraTake->Hide(true);
+            mTargets.cameraTake->Show(true);
         } else {
             ShowSharePanel();
         }
         PostToAudioManager(EVENT_CATEGORY_ENTITY, EVENT_SOUND_CAMERA_FLASH);
-    } else if (sender == mReturnButton) {
+    } else if (sender == mTargets.returnButton) {
         HideSharePanel();
     } else if (mPending != PendingShare::None) {
         // One share at a time.
         return;
-    } else if (sender == mBtnZimoFriend || sender == mBtnOstrellFriend) {
+    } else if (mTargets.IsFriendButton(sender)) {
         mZoneShare = false;
         const TPlatformUtil* platform = TPlatformUtil::GetIns();
         if (platform != nullptr && platform->SupportPhotoMsg()) {
@@ -317,8 +293,8 @@ void DailyReportGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
         } else {
             HandOff(PendingShare::Friends);
         }
-    } else if (sender == mBtnVistra || sender == mBtnOstrellZone) {
-        const int32_t platform = ReportLoginPlatform();
+    } else if (mTargets.IsZoneButton(sender)) {
+        const int32_t platform = ShareTargetControls::LoginPlatform();
         if (platform != TPlatformUtil::kPlatformOstrell && platform != TPlatformUtil::kPlatformZimo) {
             return;
         }
@@ -334,30 +310,25 @@ void DailyReportGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
 
 void DailyReportGUIImpl::OnEventAnimFire(NPGUIEventArgs& args) {
     ::DailyReportGUIDesign::OnEventAnimFire(args);
-    if (args.sender != nullptr && args.sender == mCameraTake) {
+    if (args.sender != nullptr && args.sender == mTargets.cameraTake) {
         ShowSharePanel();
     }
 }
 
 void DailyReportGUIImpl::ShowSharePanel() {
-    ReportAnimated(mPanShareto, true);
-    const int32_t platform = ReportLoginPlatform();
-    ReportSetVisible(mPanOstrell, platform == TPlatformUtil::kPlatformOstrell);
-    ReportSetVisible(mPanZimo, platform == TPlatformUtil::kPlatformZimo);
+    ReportAnimated(mTargets.panShareto, true);
+    const int32_t platform = ShareTargetControls::LoginPlatform();
+    mTargets.ShowAppTargets(platform);
     if (platform == TPlatformUtil::kPlatformZimo) {
-        ReportSetVisible(mPanVistraUn, false);
-        ReportSetVisible(mPanVistra, true);
+        ShareTargetControls::SetShown(mTargets.panVistraUn, false);
+        ShareTargetControls::SetShown(mTargets.panVistra, true);
     }
     ReportAnimated(mPanButtons, false);
-    if (mPanLogo != nullptr) {
-        mLogoPos = mPanLogo->GetRenderRealPT();
+    if (mTargets.panLogo != nullptr) {
+        mLogoPos = mTargets.panLogo->GetRenderRealPT();
     }
-    ReportAnimated(mPanLogo, true);
-    if (mLabUsername != nullptr) {
-        const RankData* own =
-            ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(0) : nullptr;
-        GUIUtils::SetTrimLabelWithDot(mLabUsername, own != nullptr ? own->nickname : std::string());
-    }
+    ReportAnimated(mTargets.panLogo, true);
+    mTargets.WriteUserName();
     if (mPanDaily != nullptr) {
         mDailyPos = mPanDaily->GetRenderRealPT();
         if (mPicPosition != nullptr) {
@@ -366,25 +337,25 @@ void DailyReportGUIImpl::ShowSharePanel() {
             mPanDaily->SetRenderRealY(to.y);
         }
     }
-    if (mPanLogo != nullptr && mPicClip != nullptr && mPanDaily != nullptr) {
+    if (mTargets.panLogo != nullptr && mTargets.picClip != nullptr && mPanDaily != nullptr) {
         // The logo's lower edge on the frame's lower edge.
-        const float y = mPicClip->GetRenderRealPTAbs().y + mPicClip->GetRenderRealSZ().y -
-                        mPanLogo->GetRenderRealSZ().y - mPanDaily->GetRenderRealPT().y;
-        mPanLogo->SetRenderRealY(y);
+        const float y = mTargets.picClip->GetRenderRealPTAbs().y + mTargets.picClip->GetRenderRealSZ().y -
+                        mTargets.panLogo->GetRenderRealSZ().y - mPanDaily->GetRenderRealPT().y;
+        mTargets.panLogo->SetRenderRealY(y);
     }
 }
 
 void DailyReportGUIImpl::HideSharePanel() {
-    if (mPanLogo != nullptr) {
-        mPanLogo->SetRenderRealX(mLogoPos.x);
-        mPanLogo->SetRenderRealY(mLogoPos.y);
+    if (mTargets.panLogo != nullptr) {
+        mTargets.panLogo->SetRenderRealX(mLogoPos.x);
+        mTargets.panLogo->SetRenderRealY(mLogoPos.y);
     }
     if (mPanDaily != nullptr) {
         mPanDaily->SetRenderRealX(mDailyPos.x);
         mPanDaily->SetRenderRealY(mDailyPos.y);
     }
-    ReportAnimated(mPanShareto, false);
-    ReportAnimated(mPanLogo, false);
+    ReportAnimated(mTargets.panShareto, false);
+    ReportAnimated(mTargets.panLogo, false);
     ReportAnimated(mPanButtons, true);
 }
 
@@ -394,20 +365,20 @@ void DailyReportGUIImpl::TakeScreenShot() {
         return;
     }
     NPVector2 shown;
-    if (mPanLogo != nullptr) {
-        shown = mPanLogo->GetRenderRealPT();
-        mPanLogo->SetRenderRealX(mLogoPos.x);
-        mPanLogo->SetRenderRealY(mLogoPos.y);
+    if (mTargets.panLogo != nullptr) {
+        shown = mTargets.panLogo->GetRenderRealPT();
+        mTargets.panLogo->SetRenderRealX(mLogoPos.x);
+        mTargets.panLogo->SetRenderRealY(mLogoPos.y);
     }
     // The targets are hidden at once: the picture is taken within this frame.
-    ReportSetVisible(mPanShareto, false);
+    ShareTargetControls::SetShown(mTargets.panShareto, false);
     PhotoCreator::self->Begin();
     Render();
     mCaptureTicket = PhotoCreator::self->EndAsync(ReportRect(mPanDaily));
-    ReportAnimated(mPanShareto, true);
-    if (mPanLogo != nullptr) {
-        mPanLogo->SetRenderRealX(shown.x);
-        mPanLogo->SetRenderRealY(shown.y);
+    ReportAnimated(mTargets.panShareto, true);
+    if (mTargets.panLogo != nullptr) {
+        mTargets.panLogo->SetRenderRealX(shown.x);
+        mTargets.panLogo->SetRenderRealY(shown.y);
     }
 }
 
@@ -419,9 +390,10 @@ void DailyReportGUIImpl::HandOff(PendingShare share) {
         const int32_t score = ProfileManager::self != nullptr
                                   ? static_cast<int32_t>(ProfileManager::self->GetGameData().finalScore)
                                   : 0;
-        ShareUtils::self->ShareToFriends(kShareKindReport, ReportPhoto(), 0, score, std::string());
+        ShareUtils::self->ShareToFriends(kShareKindReport, ShareTargetControls::Photo(), 0, score,
+                                         std::string());
     } else if (share == PendingShare::Zone) {
-        ShareUtils::self->ShareToZone(kShareKindReport, ReportPhoto());
+        ShareUtils::self->ShareToZone(kShareKindReport, ShareTargetControls::Photo());
     }
 }
 
@@ -444,10 +416,7 @@ void DailyReportGUIImpl::Update(float dt) {
 void DailyReportGUIImpl::OnShareSuccess() {
     HideSharePanel();
     if (mZoneShare) {
-        ReportSetVisible(mPanOstrellZoneUn, true);
-        ReportSetVisible(mPanVistraUn, true);
-        ReportSetVisible(mPanVistra, false);
-        ReportSetVisible(mPanOstrellZone, false);
+        mTargets.ShowZoneTargets(true);
         mZoneShare = false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameGUIWinInterface.h"
+#include "ShareTargetControls.h"
 
 class NPGUIButton;
 class NPGUILabel;
@@ -26,22 +27,8 @@ public:
 protected:
     ShareGUIDesign() = default;
 
-    NPGUIPanel* mPanShareto = nullptr;
-    NPGUIButton* mReturnButton = nullptr;
+    // The share targets and the logo plate.
+    HalvornGame::ShareTargetControls mTargets;
     NPGUIPictureCondition* mModePicture = nullptr;
     NPGUIPicture* mJifen = nullptr;
-    NPGUIPanel* mPanOstrell = nullptr;
-    NPGUIButton* mBtnOstrellFriend = nullptr;
-    NPGUIButton* mBtnOstrellZone = nullptr;
-    NPGUIPanel* mPanOstrellZone = nullptr;
-    NPGUIPanel* mPanOstrellZoneUn = nullptr;
-    NPGUIPanel* mPanZimo = nullptr;
-    NPGUIButton* mBtnZimoFriend = nullptr;
-    NPGUIButton* mBtnVistra = nullptr;
-    NPGUIPanel* mPanVistra = nullptr;
-    NPGUIPanel* mPanVistraUn = nullptr;
-    NPGUIPanel* mPanLogo = nullptr;
-    NPGUILabel* mLabUsername = nullptr;
-    NPGUIPicture* mPicClip = nullptr;
-    NPGUIPicture* mCameraTake = nullptr;
 };

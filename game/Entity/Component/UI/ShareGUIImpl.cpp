@@ -24,36 +24,6 @@ NPGUIWindow* ShareGUIDesign::Create() {
 
 namespace HalvornGame {
 
-namespace {
-
-int32_t SharePanelPlatform() {
-    const TPlatformUtil* platform = TPlatformUtil::GetIns();
-    return platform != nullptr ? platform->GetLoginPlatform() : TPlatformUtil::kPlatformNone;
-}
-
-void SharePanelShow(NPGUIControl* control, bool visible) {
-    if (control == nullptr || control->GetVisible() == visible) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
-}
-
-// The picture the share calls get when no capture could be made.
-DataContainer& SharePanelNoPhoto() {
-    static DataContainer none(0, 1);
-    return none;
-}
-
-DataContainer& SharePanelPhoto() {
-    return PhotoCreator::self != nullptr ? PhotoCreator::self->GetPhoto() : SharePanelNoPhoto();
-}
-
-} // namespace
-
 NP_IMPLEMENT_RTTI(ShareGUIImpl, ::ShareGUIDesign)
 
 ShareGUIImpl::ShareGUIImpl() {
@@ -77,7 +47,7 @@ ShareCallBack* ShareGUIImpl::Caller() const {
 void ShareGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     ::ShareGUIDesign::OnLoadChildren(args);
     // The flash is the camera's own animation when the layout gives it none.
-    ActorAssistant::GiveOneShotShowAnim(mCameraTake, GameStrDef::LEVEL_ACTOR_FILEPATH,
+    ActorAssistant::GiveOneShotShowAnim(mTargets.cameraTake, GameStrDef::LEVEL_ACTOR_FILEPATH,
                                         GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
                                         GameStrDef::CAMERA_FLASH_ACTOR);
 }
@@ -93,11 +63,11 @@ void ShareGUIImpl::StartShare(const StartShareData& data) {
     }
     Show(true);
     BringToFront();
-    if (mPanShareto != nullptr) {
-        mPanShareto->Hide(true);
+    if (mTargets.panShareto != nullptr) {
+        mTargets.panShareto->Hide(true);
     }
-    if (mPanLogo != nullptr) {
-        mPanLogo->Hide(true);
+    if (mTargets.panLogo != nullptr) {
+        mTargets.panLogo->Hide(true);
     }
     mZoneShare = false;
     mRequest = data;
@@ -105,9 +75,9 @@ void ShareGUIImpl::StartShare(const StartShareData& data) {
     mHadCaller = data.caller != nullptr;
     mRequest.caller = nullptr; // only the handle is kept
     mShareOpen = true;
-    if (mCameraTake != nullptr && !mCameraTake->GetFireAnimList().empty()) {
-        mCameraTake->Hide(true);
-        mCameraTake->Show(true);
+    if (mTargets.cameraTake != nullptr && !mTargets.cameraTake->GetFireAnimList().empty()) {
+        mTargets.cameraTake->Hide(true);
+        mTargets.cameraTake->Show(true);
     } else {
         // No flash to wait for: the content opens at once.
         ShowSharePanel();
@@ -117,16 +87,9 @@ void ShareGUIImpl::StartShare(const StartShareData& data) {
 
 void ShareGUIImpl::OnEventAnimFire(NPGUIEventArgs& args) {
     ::ShareGUIDesign::OnEventAnimFire(args);
-    if (args.sender != nullptr && args.sender == mCameraTake) {
+    if (args.sender != nullptr && args.sender == mTargets.cameraTake) {
         ShowSharePanel();
     }
-}
-
-void ShareGUIImpl::ShowZoneTargets(bool used) {
-    SharePanelShow(mPanOstrellZoneUn, used);
-    SharePanelShow(mPanVistraUn, used);
-    SharePanelShow(mPanVistra, !used);
-    SharePanelShow(mPanOstrellZone, !used);
 }
 
 void ShareGUIImpl::ShowSharePanel() {
@@ -134,38 +97,32 @@ void ShareGUIImpl::ShowSharePanel() {
         caller->OnShowSharePanel();
     }
     const bool points = mRequest.shareKind == kKindPoints;
-    SharePanelShow(mModePicture, !points);
-    SharePanelShow(mJifen, points);
+    ShareTargetControls::SetShown(mModePicture, !points);
+    ShareTargetControls::SetShown(mJifen, points);
     if (!points && mModePicture != nullptr && mRequest.rankType >= 0) {
         mModePicture->SetIndex(static_cast<uint32_t>(mRequest.rankType));
     }
-    ShowZoneTargets(mZoneShareCount > 0);
-    if (mPanShareto != nullptr) {
-        mPanShareto->Show(true);
+    mTargets.ShowZoneTargets(mZoneShareCount > 0);
+    if (mTargets.panShareto != nullptr) {
+        mTargets.panShareto->Show(true);
     }
-    const int32_t platform = SharePanelPlatform();
-    SharePanelShow(mPanOstrell, platform == TPlatformUtil::kPlatformOstrell);
-    SharePanelShow(mPanZimo, platform == TPlatformUtil::kPlatformZimo);
-    if (mPanLogo != nullptr) {
-        mPanLogo->Show(true);
+    mTargets.ShowAppTargets(ShareTargetControls::LoginPlatform());
+    if (mTargets.panLogo != nullptr) {
+        mTargets.panLogo->Show(true);
     }
-    if (mLabUsername != nullptr) {
-        const RankData* own =
-            ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerRankData(0) : nullptr;
-        GUIUtils::SetTrimLabelWithDot(mLabUsername, own != nullptr ? own->nickname : std::string());
-    }
+    mTargets.WriteUserName();
     PlaceLogoInClip();
 }
 
 void ShareGUIImpl::PlaceLogoInClip() {
-    if (mPanLogo == nullptr || mPicClip == nullptr) {
+    if (mTargets.panLogo == nullptr || mTargets.picClip == nullptr) {
         return;
     }
-    const NPVector2 clip = mPicClip->GetRenderRealPT();
-    const NPVector2 clipSize = mPicClip->GetRenderRealSZ();
-    const NPVector2 logoSize = mPanLogo->GetRenderRealSZ();
-    mPanLogo->SetRenderRealX(clip.x);
-    mPanLogo->SetRenderRealY(clip.y + clipSize.y - logoSize.y);
+    const NPVector2 clip = mTargets.picClip->GetRenderRealPT();
+    const NPVector2 clipSize = mTargets.picClip->GetRenderRealSZ();
+    const NPVector2 logoSize = mTargets.panLogo->GetRenderRealSZ();
+    mTargets.panLogo->SetRenderRealX(clip.x);
+    mTargets.panLogo->SetRenderRealY(clip.y + clipSize.y - logoSize.y);
 }
 
 void ShareGUIImpl::TakeScreenShot() {
@@ -177,12 +134,12 @@ void ShareGUIImpl::TakeScreenShot() {
         NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionW()) : 0.0f;
     const float height =
         NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH()) : 0.0f;
-    if (mPanLogo != nullptr) {
-        mPanLogo->SetRenderRealX(0.0f);
-        mPanLogo->SetRenderRealY(height - mPanLogo->GetRenderRealSZ().y);
+    if (mTargets.panLogo != nullptr) {
+        mTargets.panLogo->SetRenderRealX(0.0f);
+        mTargets.panLogo->SetRenderRealY(height - mTargets.panLogo->GetRenderRealSZ().y);
     }
     // The targets are hidden at once: the picture is taken within this frame.
-    SharePanelShow(mPanShareto, false);
+    ShareTargetControls::SetShown(mTargets.panShareto, false);
     if (PhotoCreator::self != nullptr) {
         PhotoCreator::self->Begin();
         if (NPGUIDesktop::sInstance != nullptr) {
@@ -191,8 +148,8 @@ void ShareGUIImpl::TakeScreenShot() {
         mCaptureTicket = PhotoCreator::self->EndAsync(
             NPRect(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)));
     }
-    if (mPanShareto != nullptr) {
-        mPanShareto->Show(true);
+    if (mTargets.panShareto != nullptr) {
+        mTargets.panShareto->Show(true);
     }
     PlaceLogoInClip();
     if (ShareCallBack* caller = Caller()) {
@@ -215,10 +172,10 @@ void ShareGUIImpl::HandOff(PendingShare share) {
         return;
     }
     if (share == PendingShare::Friends) {
-        ShareUtils::self->ShareToFriends(mRequest.shareKind, SharePanelPhoto(), mRequest.rankType,
+        ShareUtils::self->ShareToFriends(mRequest.shareKind, ShareTargetControls::Photo(), mRequest.rankType,
                                          mRequest.score, std::string());
     } else if (share == PendingShare::Zone) {
-        ShareUtils::self->ShareToZone(mRequest.shareKind, SharePanelPhoto());
+        ShareUtils::self->ShareToZone(mRequest.shareKind, ShareTargetControls::Photo());
     }
 }
 
@@ -255,7 +212,7 @@ void ShareGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     if (sender == nullptr) {
         return;
     }
-    if (sender == mReturnButton) {
+    if (sender == mTargets.returnButton) {
         Hide(true);
         OnShareDone();
         return;
@@ -264,7 +221,7 @@ void ShareGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     if (mPending != PendingShare::None) {
         return;
     }
-    if (sender == mBtnZimoFriend || sender == mBtnOstrellFriend) {
+    if (mTargets.IsFriendButton(sender)) {
         mZoneShare = false;
         const TPlatformUtil* platform = TPlatformUtil::GetIns();
         if (platform != nullptr && platform->SupportPhotoMsg()) {
@@ -272,9 +229,9 @@ void ShareGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
         } else {
             HandOff(PendingShare::Friends);
         }
-    } else if (sender == mBtnVistra || sender == mBtnOstrellZone) {
+    } else if (mTargets.IsZoneButton(sender)) {
         mZoneShare = true;
-        if (SharePanelPlatform() == TPlatformUtil::kPlatformZimo &&
+        if (ShareTargetControls::LoginPlatform() == TPlatformUtil::kPlatformZimo &&
             mRequest.shareKind == ShareUtils::kShareSurpass) {
             // The overtaken friend hears of it through the server; no picture goes along.
             if (ShareUtils::self != nullptr) {
@@ -294,7 +251,7 @@ void ShareGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
 void ShareGUIImpl::OnShareSuccess() {
     Hide(true);
     if (mZoneShare) {
-        ShowZoneTargets(true);
+        mTargets.ShowZoneTargets(true);
         mZoneShare = false;
         ++mZoneShareCount;
     }
@@ -323,7 +280,7 @@ void ShareGUIImpl::OnShareDone() {
 
 void ShareGUIImpl::ResetZoneShare() {
     mZoneShareCount = 0;
-    ShowZoneTargets(false);
+    mTargets.ShowZoneTargets(false);
 }
 
 } // namespace HalvornGame

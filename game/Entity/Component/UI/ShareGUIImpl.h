@@ -56,7 +56,6 @@ private:
     // Whether the request named a requester that has gone since.
     bool CallerGone() const;
     void PlaceLogoInClip();
-    void ShowZoneTargets(bool used);
     // The capture and the share it was taken for; without a photo creator, at once.
     void CaptureThenShare(PendingShare share);
     void HandOff(PendingShare share);
