@@ -316,6 +316,11 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
     GameServerPeerAccount account;
     EXPECT_TRUE(account.Pushes(110, {}, GameServerPeerCodec::kVersion).empty()) << "no demo account";
     account.UseDemoAccount();
+    // The daily report only when asked for: its card would cover the hall of every other run.
+    const Pushes weekOnly = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
+    ASSERT_EQ(weekOnly.size(), 1u);
+    EXPECT_EQ(weekOnly[0].first, 303u);
+    account.SetDailyReport(true);
     const Pushes pushes = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
     ASSERT_EQ(pushes.size(), 2u);
     EXPECT_EQ(pushes[0].first, 303u);
