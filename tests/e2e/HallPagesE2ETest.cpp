@@ -152,10 +152,10 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     EXPECT_GT(e2e::PixelsNear(about, e2e::kCoral, 650, 120, 750, 156, 12), 1500u) << "the about page's close";
 }
 
-// The demo account's daily report (when the peer sends it) arrives at the login and the hall shows its card at once (10/143,
-// once), saved as shown so that it does not come again: the card's title and date over the hall,
-// the gossip in the head line's place and the news item below it, the close and share buttons
-// under the card. "Btn_Confirm" closes it.
+// The demo account's daily report (when the peer sends it) arrives at the login and the hall
+// shows its card at once (10/143, once), saved as shown so that it does not come again: the
+// card's title and date over the hall, the gossip in the head line's place and the news item
+// below it, the close and share buttons under the card. "Btn_Confirm" closes it.
 TEST(HallPagesE2ETest, TheDailyReportTheServerSendsShowsItsCardOnce) {
     GameServerPeer peer;
     UseQuietDemoAccount(peer);

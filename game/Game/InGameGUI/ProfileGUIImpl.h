@@ -109,7 +109,10 @@ private:
     void OnShareButton();
     void ShareToFriends();
     void ShareToZone();
+    // The screen's picture; encoded off the frame, its share goes out once it is (Update).
     void TakeScreenShot();
+    void SendFriendsShare();
+    void SendZoneShare();
     void MoveActorsDown(float dy);
     void MeasureFirePoints();
 
@@ -134,6 +137,9 @@ private:
     float mAutoScrollTime = 0.0f;
     bool mSocialSpace = false;
     bool mSocialSpaceDone = false;
+    // The share waiting for its picture (0 none, 1 friends, 2 social space) and the capture's ticket.
+    int mPendingShare = 0;
+    uint32_t mCaptureTicket = 0;
     // The friends passed in this run, in the run data's order.
     std::vector<std::string> mFriends;
 };
