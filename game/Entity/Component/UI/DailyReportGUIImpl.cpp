@@ -19,7 +19,6 @@
 #include "PanelCenter.h"
 #include "PhotoCreator.h"
 #include "ProfileManager.h"
-#include "RankData.h"
 #include "RunEventPost.h"
 #include "ShareUtils.h"
 #include "TPlatformUtil.h"

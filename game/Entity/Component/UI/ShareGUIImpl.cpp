@@ -2,7 +2,6 @@
 
 #include "ActorAssistant.h"
 #include "EntityEvent.h"
-#include "GUIUtils.h"
 #include "GameStrDef.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -13,8 +12,6 @@
 #include "NPGUIPictureCondition.h"
 #include "NPRender.h"
 #include "PhotoCreator.h"
-#include "ProfileManager.h"
-#include "RankData.h"
 #include "RunEventPost.h"
 #include "TPlatformUtil.h"
 

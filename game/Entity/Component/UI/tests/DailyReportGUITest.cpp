@@ -11,6 +11,7 @@
 
 #include "DailyReportGUIComp.h"
 #include "DailyReportGUIImpl.h"
+#include "EntityEvent.h"
 #include "MenuPagesFixture.h"
 #include "NPGUILabel.h"
 #include "NPGUIRichText.h"
@@ -169,6 +170,49 @@ TEST_F(DailyReportGUITest, AnElementWithoutTextsTakesItsSlotButShowsNothing) {
     EXPECT_EQ(SlotPanels(), (std::vector<bool>{false, false, false, true, true}));
     EXPECT_EQ(Text("Lab_News_GossipMSG2"), "second");
     EXPECT_EQ(Text("Lab_Gossop_MSG3"), "third");
+}
+
+// The card's own targets: the strip opens with the logged-in app's targets and hides the buttons; a
+// social-space share that succeeds closes it and marks the space used, which the next show offers
+// again (and, after a Zimo login, the next opening of the strip).
+TEST_F(DailyReportGUITest, TheCardsTargetsFollowTheLoginAndASpaceShareMarksThemUsed) {
+    const int32_t saved = TPlatformUtil::GetIns()->mLoginPlatform;
+    struct Case {
+        int32_t platform;
+        const char* zone;
+        const char* used;
+        bool usedAfterReopen;
+    };
+    const Case cases[] = {{TPlatformUtil::kPlatformOstrell, "btn_OstrellZone", "pan_OstrellZoneUn", true},
+                          {TPlatformUtil::kPlatformZimo, "btn_Vistra", "pan_VistraUn", false}};
+    for (const Case& c : cases) {
+        TPlatformUtil::GetIns()->mLoginPlatform = c.platform;
+        ShowReport({ReportItem(2, {"gossip"})});
+        Tap(page->RecChildByName("Btn_Share"));
+        Advance(1.0f, page);
+        EXPECT_TRUE(Shown("Pan_Shareto")) << c.platform;
+        EXPECT_EQ(Shown("pan_Ostrell"), c.platform == TPlatformUtil::kPlatformOstrell);
+        EXPECT_EQ(Shown("pan_Zimo"), c.platform == TPlatformUtil::kPlatformZimo);
+        EXPECT_FALSE(Shown("Pan_Buttons"));
+        Tap(page->RecChildByName(c.zone));
+        EXPECT_TRUE(page->IsZoneShare());
+        Send(owner, 10, HalvornGame::EVENT_SHARE_SUCCEEDED);
+        Advance(1.0f, page);
+        EXPECT_FALSE(Shown("Pan_Shareto")) << c.platform;
+        EXPECT_TRUE(Shown("Pan_Buttons"));
+        EXPECT_TRUE(Shown(c.used)) << c.platform;
+        Tap(page->RecChildByName("Btn_Share"));
+        Advance(1.0f, page);
+        EXPECT_EQ(Shown(c.used), c.usedAfterReopen) << c.platform;
+        Tap(page->RecChildByName("ReturnButton"));
+        Send(owner, 10, 41);
+        Advance(1.0f, page);
+        ShowReport({ReportItem(2, {"gossip"})});
+        EXPECT_FALSE(Shown(c.used)) << "a new show offers the space again";
+        Send(owner, 10, 41);
+        Advance(1.0f, page);
+    }
+    TPlatformUtil::GetIns()->mLoginPlatform = saved;
 }
 
 } // namespace
