@@ -338,9 +338,9 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
         "00000002 "
         // Values 0, 250, 0; kind 1; the friend; the template; the detail.
         "00000000 000000FA 00000000 00000001 " +
-        T("friend01") + T("overtook you by %d points") + "00000000 " + T("") + T("Runner 1") + "00000000 " +
-        // Values 0, 0, 1234; kind 2; no friend.
-        "00000000 00000000 000004D2 00000002 " + T("") + T("Your friends ran %b km this week") + "00000000 " +
+        T("friend01") + T(" overtook you by %d points") + "00000000 " + T("") + T("Runner 1") + "00000000 " +
+        // Values 0, 42, 1234; kind 2; no friend.
+        "00000000 0000002A 000004D2 00000002 " + T("") + T("Your friends ran %d times and %b km this week") + "00000000 " +
         T("") + T("") + "00000000";
     EXPECT_EQ(GameServerPeerCodec::Hex(pushes[1].second), GameServerPeerCodec::Hex(H(report)));
 }
