@@ -1,6 +1,9 @@
 #include "PointMallGUIImpl.h"
 
 #include "NPGUIEvent.h"
+#include "PlayerData.h"
+#include "PopupGUI.h"
+#include "ProfileManager.h"
 
 #include <cstdio>
 
@@ -76,6 +79,24 @@ std::string PointMallGUIImpl::DrawResultText(const PointItemData& prize) {
                           v[3], v[4]);
             return text;
     }
+}
+
+void PointMallGUIImpl::OnConfirmPointExchange(int32_t button, int64_t itemId) {
+    if (button != 0 || ProfileManager::self == nullptr) {
+        return;
+    }
+    PlayerData& player = ProfileManager::self->GetPlayerData();
+    const PointItemData* offer = itemId >= 0 && itemId <= UINT32_MAX
+                                     ? player.GetPointItemByID(static_cast<uint32_t>(itemId))
+                                     : nullptr;
+    if (offer == nullptr) {
+        PopupGUI::ShowLocalizedMessage("TEXT_Point_Offer_Gone");
+        return;
+    }
+    const uint32_t type = offer->kind;
+    ProfileManager::self->PurchaseProps(static_cast<uint32_t>(itemId), 1, 0, 0);
+    player.SetPendingPointItemType(static_cast<int32_t>(type));
+    PopupGUI::ShowNetworkWaiting(true);
 }
 
 } // namespace HalvornGame

@@ -55,6 +55,11 @@ public:
     static int32_t SinglePropIcon(const PointItemData& prize);
     // The result's line of text under the prize: only the types without a picture of their own.
     static std::string DrawResultText(const PointItemData& prize);
+    // The confirmed exchange of the offer with this item id: bought only while the player still has
+    // the offer (the server may have replaced it while the question was open), else the player is
+    // told. The question carries the id, never the offer itself.
+    static void OnConfirmPointExchange(int32_t button, int64_t itemId);
+
     // A drawn role, mount or pet is the player's for good only without a trial mark.
     static bool WonForGood(const PointItemData& prize) { return prize.values[1] == 0; }
 
