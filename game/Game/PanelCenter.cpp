@@ -42,6 +42,8 @@
 #include "RankChangeGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
 #include "SplashGUIImpl.h"
+#include "DailyReportGUIImpl.h"
+#include "ShareGUIImpl.h"
 #include "StandInPages.h"
 #include "StartPlayComicGUIComp.h"
 #include "StatisticGUIImpl.h"

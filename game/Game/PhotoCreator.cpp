@@ -1,6 +1,7 @@
 #include "PhotoCreator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "JpegEncoder.h"
@@ -53,6 +54,7 @@ PhotoCreator::PhotoCreator()
 }
 
 PhotoCreator::~PhotoCreator() {
+    DropEncoding();
     // The pass refers to the program: it goes first.
     mProcessor.reset();
     mProgram.reset();
@@ -133,6 +135,8 @@ void PhotoCreator::Begin() {
 }
 
 void PhotoCreator::End(const NPRect& rect) {
+    // A synchronous capture supersedes one still with the worker.
+    DropEncoding();
     NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
     if (!mDrawing || step == nullptr || mProcessor == nullptr) {
         // No capture ran: an earlier photo must not pass for this one.
@@ -144,29 +148,119 @@ void PhotoCreator::End(const NPRect& rect) {
     }
     step->RenderImmediate();
     ExtractData(GetRealRT(rect, mDesktopWidth, mDesktopHeight, mScale));
+    FinishDrawing();
+}
+
+bool PhotoCreator::FinishDrawing() {
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    if (!mDrawing || step == nullptr || mProcessor == nullptr) {
+        mDrawing = false;
+        return false;
+    }
     mProcessor->End();
     step->SetEntryLocalT(mSavedEntryT);
     step->SetEntryWorldS(mSavedEntryS);
     mDrawing = false;
+    return true;
+}
+
+uint32_t PhotoCreator::EndAsync(const NPRect& rect) {
+    DropEncoding();
+    mPhoto.Reset(kPhotoBufferSize);
+    mPhotoWidth = 0;
+    mPhotoHeight = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    if (mDrawing && step != nullptr && mProcessor != nullptr) {
+        step->RenderImmediate();
+        pixels = ReadTarget(GetRealRT(rect, mDesktopWidth, mDesktopHeight, mScale), width, height);
+    }
+    FinishDrawing();
+    // 0 stands for "nothing finished".
+    if (++mLastTicket == 0) {
+        ++mLastTicket;
+    }
+    mEncodingTicket = mLastTicket;
+    const int quality = mQuality;
+    // The worker owns its pixels and its bytes: nothing it touches is shared with the frame.
+    mEncoding = std::async(std::launch::async, [pixels = std::move(pixels), width, height, quality]() {
+        Encoded out;
+        out.bytes = std::make_unique<DataContainer>(kPhotoBufferSize, kPhotoGrowStep);
+        if (!pixels.empty() &&
+            JpegEncoder::EncodeRGBA(pixels.data(), width, height, quality, false, *out.bytes)) {
+            out.width = width;
+            out.height = height;
+        } else {
+            out.bytes->Reset(kPhotoBufferSize);
+        }
+        return out;
+    });
+    return mEncodingTicket;
+}
+
+uint32_t PhotoCreator::PollEncoded() {
+    if (!mEncoding.valid() || mEncoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return 0;
+    }
+    Encoded done = mEncoding.get();
+    mPhoto.Reset(kPhotoBufferSize);
+    mPhotoWidth = 0;
+    mPhotoHeight = 0;
+    if (done.bytes != nullptr && done.bytes->GetLength() > 0) {
+        mPhoto.Append(done.bytes->GetData(), done.bytes->GetLength());
+        mPhotoWidth = done.width;
+        mPhotoHeight = done.height;
+    }
+    const uint32_t ticket = mEncodingTicket;
+    mEncodingTicket = 0;
+    return ticket;
+}
+
+void PhotoCreator::WaitEncoded() {
+    if (mEncoding.valid()) {
+        mEncoding.wait();
+    }
+}
+
+void PhotoCreator::DropEncoding() {
+    if (!mEncoding.valid()) {
+        return;
+    }
+    // The worker cannot be stopped half-way; a JPEG of at most the target's size is quick to
+    // finish, and its bytes go with the future.
+    mEncoding.wait();
+    mEncoding = std::future<Encoded>();
+    mEncodingTicket = 0;
+}
+
+std::vector<uint8_t> PhotoCreator::ReadTarget(const NPRect& rect, uint32_t& width, uint32_t& height) const {
+    width = 0;
+    height = 0;
+    // Only the drawn part of the target is read.
+    const int32_t right = std::min(rect.right, static_cast<int32_t>(mTargetWidth));
+    const int32_t bottom = std::min(rect.bottom, static_cast<int32_t>(mTargetHeight));
+    if (rect.left < 0 || rect.top < 0 || right <= rect.left || bottom <= rect.top) {
+        return {};
+    }
+    width = static_cast<uint32_t>(right - rect.left);
+    height = static_cast<uint32_t>(bottom - rect.top);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    ScreenShotUtil::ReadPixelsRGBA(rect.left, rect.top, static_cast<int>(width), static_cast<int>(height),
+                                   pixels.data());
+    return pixels;
 }
 
 void PhotoCreator::ExtractData(const NPRect& rect) {
     mPhoto.Reset(kPhotoBufferSize);
     mPhotoWidth = 0;
     mPhotoHeight = 0;
-    // Only the drawn part of the target is read.
-    const int32_t right = std::min(rect.right, static_cast<int32_t>(mTargetWidth));
-    const int32_t bottom = std::min(rect.bottom, static_cast<int32_t>(mTargetHeight));
-    if (rect.left < 0 || rect.top < 0 || right <= rect.left || bottom <= rect.top) {
-        return;
-    }
-    const uint32_t width = static_cast<uint32_t>(right - rect.left);
-    const uint32_t height = static_cast<uint32_t>(bottom - rect.top);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    ScreenShotUtil::ReadPixelsRGBA(rect.left, rect.top, static_cast<int>(width), static_cast<int>(height),
-                                   pixels.data());
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const std::vector<uint8_t> pixels = ReadTarget(rect, width, height);
     // The scene was drawn upside down: the first row read is the picture's top row.
-    if (JpegEncoder::EncodeRGBA(pixels.data(), width, height, mQuality, false, mPhoto)) {
+    if (!pixels.empty() && JpegEncoder::EncodeRGBA(pixels.data(), width, height, mQuality, false, mPhoto)) {
         mPhotoWidth = width;
         mPhotoHeight = height;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "DataContainer.h"
 #include "NPObjectRef.h"
@@ -27,6 +29,21 @@ public:
     void Begin();
     // Draws what is pending, reads rect (screen pixels, top-down) back and encodes it.
     void End(const NPRect& rect);
+
+    // As End, but the JPEG is encoded on a worker thread so that a large screen never stalls the
+    // frame: the pixels are read here, the bytes arrive through PollEncoded. Returns the capture's
+    // ticket (never 0); an earlier capture still encoding is dropped.
+    uint32_t EndAsync(const NPRect& rect);
+    // Main thread, once a frame: when the worker has finished, its bytes become the photo and the
+    // capture's ticket is returned (once); 0 otherwise.
+    uint32_t PollEncoded();
+    // Whether a capture is still with the worker.
+    bool IsEncoding() const { return mEncoding.valid(); }
+    // Blocks until the worker has finished (tests, benchmarks and shut-down); PollEncoded then
+    // hands the result over.
+    void WaitEncoded();
+    // Forgets a capture still with the worker; its bytes are dropped when they arrive.
+    void DropEncoding();
 
     // The JPEG bytes of the last capture.
     DataContainer& GetPhoto() { return mPhoto; }
@@ -55,11 +72,22 @@ public:
     static constexpr int kPhotoGrowStep = 10240;
 
 private:
+    // What the worker gives back.
+    struct Encoded {
+        std::unique_ptr<DataContainer> bytes;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+
     PhotoCreator();
     ~PhotoCreator() override;
 
     void CreateProcessor();
     void ExtractData(const NPRect& rect);
+    // The drawn part of the target inside rect, top row first; empty when nothing of it is drawn.
+    std::vector<uint8_t> ReadTarget(const NPRect& rect, uint32_t& width, uint32_t& height) const;
+    // Ends the redirection Begin made; false when no capture ran.
+    bool FinishDrawing();
 
     std::unique_ptr<NPRenderPostProcessing> mProcessor;
     std::unique_ptr<NPShaderProgram> mProgram;
@@ -75,6 +103,9 @@ private:
     uint32_t mTargetHeight = 0;
     uint32_t mPhotoWidth = 0;
     uint32_t mPhotoHeight = 0;
+    std::future<Encoded> mEncoding;
+    uint32_t mEncodingTicket = 0;
+    uint32_t mLastTicket = 0;
     // Begin has redirected the drawing and saved the entry transform that End gives back.
     bool mDrawing = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ServiceStandIn.h"
@@ -11,6 +12,10 @@ struct WakeupRet;
 // What a page that shares is told by the share panel and the share services.
 class ShareCallBack {
 public:
+    ShareCallBack() = default;
+    // A copy is another page: it gets a handle of its own.
+    ShareCallBack(const ShareCallBack&) {}
+    ShareCallBack& operator=(const ShareCallBack&) { return *this; }
     virtual ~ShareCallBack() = default;
     // Just before and just after the panel's screenshot; nothing unless the page cares.
     virtual void OnBeforeScreenShot() {}
@@ -19,6 +24,14 @@ public:
     virtual void OnShareDone() = 0;
     // The share panel is about to show its content.
     virtual void OnShowSharePanel() = 0;
+
+    // What the share panel keeps of a requester: it expires with the page, so a share that ends
+    // after a world change deleted the page calls nothing.
+    using Handle = std::weak_ptr<ShareCallBack* const>;
+    Handle GetShareHandle() const { return mShareAlive; }
+
+private:
+    std::shared_ptr<ShareCallBack* const> mShareAlive = std::make_shared<ShareCallBack* const>(this);
 };
 
 namespace HalvornGame {

@@ -12,6 +12,7 @@
 #include "NP2DSLayer.h"
 #include "NPGUIActorRef.h"
 #include "NPGUIControl.h"
+#include "NPGUIEvent.h"
 #include "NPGUIFrameRef.h"
 
 namespace HalvornGame {
@@ -183,6 +184,21 @@ void ActorAssistant::SetGUICtrlShowAnim(NPGUIControl* control, NPGUIActorRef* an
     }
     control->DelFireAnimList();
     control->AddFireAnim(anim);
+}
+
+void ActorAssistant::GiveOneShotShowAnim(NPGUIControl* control, const std::string& path, const std::string& file,
+                                         const std::string& actorName) {
+    if (control == nullptr || !control->GetFireAnimList().empty() || !HasActor(path, file, actorName)) {
+        return;
+    }
+    NPGUIActorRef* anim = CreateGUIActorRef(path, file, actorName, NPGUIEventType::Show, true);
+    if (anim == nullptr) {
+        return;
+    }
+    if (NP2DSActor* actor = anim->GetActor()) {
+        actor->SetLoop(false);
+    }
+    SetGUICtrlShowAnim(control, anim);
 }
 
 } // namespace HalvornGame

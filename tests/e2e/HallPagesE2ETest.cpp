@@ -2,7 +2,7 @@
 // game-server peer's demo account: entries whose page has no layout show disabled and open nothing,
 // and Escape brings the hall back from the pages that do open; a login notice whose picture or web
 // page does not come says so and closes; the login week shows each run item with its own picture;
-// the daily report the server sends stays due while no page can show it; and the game has one
+// the daily report the server sends shows its card over the hall; and the game has one
 // version, the bundle's.
 
 #include "E2ESupport.h"
@@ -150,23 +150,38 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     EXPECT_GT(e2e::PixelsNear(about, e2e::kCoral, 650, 120, 750, 156, 12), 1500u) << "the about page's close";
 }
 
-// The demo account's daily report arrives at the login; no page can show it yet, so it is not saved
-// as shown (the file keeps the report due, or is not written at all).
-TEST(HallPagesE2ETest, TheDailyReportStaysDueWhileNoPageShowsIt) {
+// The demo account's daily report (when the peer sends it) arrives at the login and the hall
+// shows its card at once (10/143, once), saved as shown so that it does not come again: the
+// card's title and date over the hall, the gossip in the head line's place and the news item
+// below it, the close and share buttons under the card. "Btn_Confirm" closes it.
+TEST(HallPagesE2ETest, TheDailyReportTheServerSendsShowsItsCardOnce) {
     GameServerPeer peer;
     UseQuietDemoAccount(peer);
+    peer.SetDailyReport(true);
     HallRun hall;
-    RunHall(hall, peer, {}, 500);
+    RunHall(hall, peer, {{400, "shot report"}, {420, "click Btn_Confirm"}, {480, "shot closed"}}, 500);
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
     EXPECT_EQ(e2e::CountLines(hall.run.err, "the account's data is in"), 1u) << hall.run.err;
+    EXPECT_EQ(CountBetween(hall.trace, "10/143", "DailyReport", 0, 500), 1u);
     const std::string saved = hall.dir.Read("home/Library/Caches/ReportInfo");
     // The version "1.0" after its length, then the shown flag.
-    if (!saved.empty()) {
-        ASSERT_GE(saved.size(), 8u);
-        EXPECT_EQ(saved.substr(4, 3), "1.0");
-        EXPECT_EQ(saved[7], '\0') << "the report was saved as shown";
-    }
-    EXPECT_EQ(CountBetween(hall.trace, "10/40", "DailyReport", 0, 500), 0u);
+    ASSERT_GE(saved.size(), 8u);
+    EXPECT_EQ(saved.substr(4, 3), "1.0");
+    EXPECT_NE(saved[7], '\0') << "the report was not saved as shown";
+
+    const e2e::Png report = e2e::ReadPng(hall.Shot("report"));
+    ASSERT_TRUE(report.ok);
+    // The card's title (sun on night) at its top left, the news (cream) in its middle, its buttons
+    // (coral) under it.
+    EXPECT_GT(e2e::PixelsNear(report, e2e::kSun, 180, 105, 540, 150, 40), 300u) << "the card's title";
+    EXPECT_GT(e2e::PixelsNear(report, e2e::kCream, 260, 170, 780, 300, 40), 300u) << "the card's news";
+    e2e::ExpectSpots(report, {{"the close button", 240, 575, e2e::kCoral}, {"the share button", 720, 575, e2e::kCoral}},
+                     "report");
+    const e2e::Png closed = e2e::ReadPng(hall.Shot("closed"));
+    ASSERT_TRUE(closed.ok);
+    // The card's backdrop covered the hall's start button; closed, the hall shows again.
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(report, 40, 600), e2e::kCoral, 16)) << "the hall showed through";
+    e2e::ExpectSpots(closed, {{"the classic start button", 40, 600, e2e::kCoral}}, "closed");
 }
 
 // The picture notice's picture cannot be fetched (nothing listens at its address): the card says so

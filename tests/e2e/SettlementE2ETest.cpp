@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -47,22 +48,27 @@ const std::vector<PeerOvertaken>& SettlePassedFriends() {
     return friends;
 }
 
-// An input script of clicks by name, kept in frame order; line n (from 1) is the n-th click.
+// An input script of clicks by name and screenshots, kept in frame order.
 class SettleScript {
 public:
     // Clicks name at from, from + step, ... up to to.
     SettleScript& Clicks(const std::string& name, int from, int to, int step) {
         for (int frame = from; frame <= to; frame += step) {
-            mLines.emplace_back(frame, name);
+            mLines.emplace_back(frame, "click " + name);
         }
+        return *this;
+    }
+    // Takes a screenshot at frame.
+    SettleScript& Screenshot(int frame, const std::string& path) {
+        mLines.emplace_back(frame, "screenshot " + path);
         return *this;
     }
     std::string Text() {
         std::stable_sort(mLines.begin(), mLines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string text;
-        for (const auto& [frame, name] : mLines) {
-            text += std::to_string(frame) + " click " + name + "\n";
+        for (const auto& [frame, line] : mLines) {
+            text += std::to_string(frame) + " " + line + "\n";
         }
         return text;
     }
@@ -71,7 +77,7 @@ public:
     std::vector<int> Landed(const std::string& err, const std::string& name) const {
         std::vector<int> frames;
         for (size_t line = 1; line <= mLines.size(); ++line) {
-            if (mLines[line - 1].second == name &&
+            if (mLines[line - 1].second == "click " + name &&
                 err.find("Script line " + std::to_string(line) + ": click " + name + " at") != std::string::npos) {
                 frames.push_back(mLines[line - 1].first);
             }
@@ -80,6 +86,7 @@ public:
     }
 
 private:
+    // Frame and the line's verb with its argument.
     std::vector<std::pair<int, std::string>> mLines;
 };
 
@@ -215,6 +222,7 @@ struct SettleJpeg {
     bool ok = false;
     uint32_t width = 0;
     uint32_t height = 0;
+    e2e::Png pixels; // the decoded picture, as a screenshot
 };
 
 struct SettleJpegError {
@@ -243,12 +251,17 @@ SettleJpeg DecodeSettleJpeg(const std::vector<uint8_t>& bytes) {
         jpeg_destroy_decompress(&info);
         return result;
     }
+    info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     std::vector<JSAMPLE> row(static_cast<size_t>(info.output_width) * info.output_components);
     JSAMPROW rows[1] = {row.data()};
     while (info.output_scanline < info.output_height) {
         jpeg_read_scanlines(&info, rows, 1);
+        result.pixels.rgb.insert(result.pixels.rgb.end(), row.begin(), row.end());
     }
+    result.pixels.width = info.output_width;
+    result.pixels.height = info.output_height;
+    result.pixels.ok = info.output_components == 3;
     result.width = info.output_width;
     result.height = info.output_height;
     jpeg_finish_decompress(&info);
@@ -447,6 +460,62 @@ TEST(SettlementE2ETest, AZimoShareTheAppCancelledIsAFailure) {
 
 TEST(SettlementE2ETest, AZimoShareToAnAppWithoutTheMessageInterfaceFailsAtOnce) {
     CheckZimoShareAnswer(std::nullopt, true, "10/214");
+}
+
+// How far apart two pictures are in the box [x0, x1) x [y0, y1): the mean difference per channel.
+double SettleMeanDiff(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    double sum = 0.0;
+    size_t n = 0;
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            const e2e::Rgb p = e2e::PixelAt(a, x, y);
+            const e2e::Rgb q = e2e::PixelAt(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            n += 3;
+        }
+    }
+    return n == 0 ? 0.0 : sum / static_cast<double>(n);
+}
+
+// After a Zimo login, a run that passed friends: the rank change page's "btn_share" brings up the
+// share panel over it (camera flash, then the targets), and "btn_ZimoFriend" sends the app's
+// friends a picture of the whole screen taken without the targets: in its lower left corner the
+// logo strip (night), where the targets were, the rank change page as it looked before the panel.
+TEST(SettlementE2ETest, TheRankChangeShareOpensThePanelAndItsPictureHasTheLogoButNotTheTargets) {
+    SettleScript script;
+    script.Clicks("ReturnBtn", kSettleFirstClick, 1800, 50)
+        .Clicks("btn_share", 2000, 2000, 100)
+        .Clicks("btn_ZimoFriend", 2080, 2300, 40);
+    SettleScenario scenario;
+    scenario.zimoLogin = true;
+    scenario.passed = SettlePassedFriends();
+    scenario.frames = 2400;
+    testsupport::TempDir shots;
+    const std::string before = shots.Path() + "/before.png";
+    const std::string panel = shots.Path() + "/panel.png";
+    script.Screenshot(1990, before).Screenshot(2070, panel);
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_share").empty()) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_ZimoFriend").empty()) << "the panel showed no Zimo targets\n" << err;
+    EXPECT_GE(e2e::Count(outcome.trace, "10/428", "Share"), 1u) << "the share request reached the panel";
+    ASSERT_FALSE(outcome.pictures.empty()) << "no share reached the app";
+    const SettleJpeg decoded = DecodeSettleJpeg(outcome.pictures.front().jpeg);
+    ASSERT_TRUE(decoded.ok && decoded.pixels.ok);
+    ASSERT_EQ(decoded.width, 960u);
+    ASSERT_EQ(decoded.height, 640u);
+    const e2e::Png page = e2e::ReadPng(before);
+    ASSERT_TRUE(page.ok && page.width == 960u && page.height == 640u);
+    // The logo plate: 448 x 64 at the bottom left, night with the names on it.
+    const size_t night = e2e::PixelsNear(decoded.pixels, e2e::kNight, 8, 584, 440, 636, 24);
+    EXPECT_GT(night, static_cast<size_t>(432 * 52 / 2)) << "the logo's corner is not the logo";
+    EXPECT_GT(SettleMeanDiff(decoded.pixels, page, 8, 584, 440, 636), 8.0) << "the logo is missing";
+    // On screen the open panel shows its targets there; in the picture the page underneath shows.
+    const e2e::Png open = e2e::ReadPng(panel);
+    ASSERT_TRUE(open.ok && open.width == 960u && open.height == 640u);
+    EXPECT_GT(SettleMeanDiff(open, page, 600, 560, 950, 636), 12.0) << "the panel showed no targets";
+    EXPECT_LT(SettleMeanDiff(decoded.pixels, page, 600, 560, 950, 636), 6.0) << "the targets are in the picture";
 }
 
 } // namespace

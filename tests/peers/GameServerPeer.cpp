@@ -494,6 +494,11 @@ void GameServerPeer::SetLoginDays(uint32_t days) {
     mAccount.SetLoginDays(days);
 }
 
+void GameServerPeer::SetDailyReport(bool send) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetDailyReport(send);
+}
+
 void GameServerPeer::SetActivityPoints(uint32_t points) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetActivityPoints(points);

@@ -179,6 +179,8 @@ public:
     /// Consecutive login days (attribute 12 of the attributes, 110; by default 4); 0 shows no login
     /// reward.
     void SetLoginDays(uint32_t days);
+    /// With the demo account, whether the daily report (711) follows the attributes; off by default.
+    void SetDailyReport(bool send);
     /// Activity points (attribute 16 of the attributes, 110).
     void SetActivityPoints(uint32_t points);
     /// Purchases (118) of itemId (0: any item without a result of its own) meet result.

@@ -113,12 +113,14 @@ std::vector<PeerReportItem> DemoReport() {
     overtaken.kind = 1;
     overtaken.openId = "friend01";
     overtaken.nickName = "Runner 1";
-    overtaken.text = "overtook you by %d points";
+    // The name runs straight into the template on the card, so the template brings its own space.
+    overtaken.text = " overtook you by %d points";
     overtaken.values = {0, 250, 0};
     PeerReportItem news;
     news.kind = 2;
-    news.text = "Your friends ran %b km this week";
-    news.values = {0, 0, 1234};
+    // The kilometres are hundredths and are only filled in after a "%d".
+    news.text = "Your friends ran %d times and %b km this week";
+    news.values = {0, 42, 1234};
     return {overtaken, news};
 }
 
@@ -521,7 +523,9 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
         week.rewardCount = 500;
         week.announce = 1;
         pushes.emplace_back(kWeekRankNotify, GameServerPeerCodec::WeekRankNotifyBody(week, version));
-        pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
+        if (mDailyReport) {
+            pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
+        }
     }
     return pushes;
 }

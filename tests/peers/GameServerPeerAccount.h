@@ -75,6 +75,9 @@ public:
     /// The consecutive login days the attributes (110) report as attribute 12 (by default 4); 0
     /// leaves the login reward out.
     void SetLoginDays(uint32_t days) { mLoginDays = days; }
+    /// Whether the attributes' answer is followed by the demo daily report (711); off by default, so
+    /// that its card does not cover the hall of every run.
+    void SetDailyReport(bool send) { mDailyReport = send; }
     /// The activity points the attributes (110) report as attribute 16 (by default 0).
     void SetActivityPoints(uint32_t points) { mActivityPoints = points; }
     /// The result of purchases (118) of itemId; itemId 0 stands for every item without a result of
@@ -161,6 +164,7 @@ private:
     std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;
     uint32_t mLoginDays = kDemoLoginDays;
+    bool mDailyReport = false;
     uint32_t mActivityPoints = 0;
     uint32_t mRole = 1;
     uint32_t mPet = kDemoRunPetId;

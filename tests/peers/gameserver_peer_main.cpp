@@ -91,6 +91,8 @@ void Usage() {
                  "                          cached kinds' md5 \"c4\" x 15 + the kind as two hex digits)\n"
                  "  --login-days N          with --demo-account, the consecutive login days of the\n"
                  "                          attributes (110, attribute 12; default 4, 0 no login reward)\n"
+                 "  --daily-report 0|1      with --demo-account, send the daily report (711) after the\n"
+                 "                          attributes (default 0)\n"
                  "  --activity-points N     with --demo-account, the activity points of the attributes\n"
                  "                          (110, attribute 16; default 0)\n"
                  "  --purchase-result ITEM:RESULT  with --demo-account, answer purchases (118) of ITEM\n"
@@ -508,6 +510,9 @@ int main(int argc, char** argv) {
         } else if (option == "--login-days" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetLoginDays(static_cast<uint32_t>(number));
+        } else if (option == "--daily-report" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number == 0 || number == 1;
+            peer.SetDailyReport(number == 1);
         } else if (option == "--activity-points" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetActivityPoints(static_cast<uint32_t>(number));

@@ -134,6 +134,10 @@ ProfileGUIImpl::ProfileGUIImpl() = default;
 
 ProfileGUIImpl::~ProfileGUIImpl() {
     ClearOwner();
+    // A picture still encoding was for this page's share only.
+    if (mPendingShare != 0 && PhotoCreator::self != nullptr) {
+        PhotoCreator::self->DropEncoding();
+    }
     if (TimerManager::self != nullptr) {
         if (mFriendHeadTimer != 0) {
             TimerManager::self->UnRegisterTimer(mFriendHeadTimer);
@@ -197,17 +201,8 @@ void ProfileGUIImpl::BindControls() {
 void ProfileGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     ProfileGUIDesign::OnLoadChildren(args);
     // The flash is the camera's own animation when the layout gives it none.
-    if (mCameraTakeLabel != nullptr && mCameraTakeLabel->GetFireAnimList().empty() &&
-        ActorAssistant::HasActor(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR)) {
-        NPGUIActorRef* flash = ActorAssistant::CreateGUIActorRef(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
-                                                                 GameStrDef::CAMERA_FLASH_ACTOR, NPGUIEventType::Show, true);
-        if (flash != nullptr) {
-            if (NP2DSActor* anim = flash->GetActor()) {
-                anim->SetLoop(false);
-            }
-            ActorAssistant::SetGUICtrlShowAnim(mCameraTakeLabel, flash);
-        }
-    }
+    ActorAssistant::GiveOneShotShowAnim(mCameraTakeLabel, GameStrDef::LEVEL_ACTOR_FILEPATH,
+                                        GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR);
 }
 
 void ProfileGUIImpl::MeasureFirePoints() {
@@ -331,6 +326,20 @@ void ProfileGUIImpl::SwitchStep(SettleStep step) {
 void ProfileGUIImpl::Update(float seconds) {
     ParticleGUIInterface::Update(seconds);
     UpdateStarEffects(seconds);
+    if (mPendingShare != 0 && PhotoCreator::self != nullptr) {
+        const uint32_t done = PhotoCreator::self->PollEncoded();
+        if (done != 0 || !PhotoCreator::self->IsEncoding()) {
+            const int share = mPendingShare;
+            mPendingShare = 0;
+            if (done != 0 && done == mCaptureTicket) {
+                if (share == 1) {
+                    SendFriendsShare();
+                } else {
+                    SendZoneShare();
+                }
+            }
+        }
+    }
     switch (mStep) {
         case SETTLE_STEP_DISTANCE:
             mDistanceScroll.Update();
@@ -773,22 +782,34 @@ void ProfileGUIImpl::OnEventToggleClick(NPGUIEventArgs& args) {
 // ---- Sharing ------------------------------------------------------------------------------------------
 
 void ProfileGUIImpl::TakeScreenShot() {
+    mCaptureTicket = 0;
     SettleSetVisible(mPanShareto, false);
     if (PhotoCreator::self != nullptr) {
         PhotoCreator::self->Begin();
         Render();
         const int32_t width = NPRender::sInstance != nullptr ? static_cast<int32_t>(NPRender::sInstance->GetResolutionW()) : 0;
         const int32_t height = NPRender::sInstance != nullptr ? static_cast<int32_t>(NPRender::sInstance->GetResolutionH()) : 0;
-        PhotoCreator::self->End(NPRect(0, 0, width, height));
+        mCaptureTicket = PhotoCreator::self->EndAsync(NPRect(0, 0, width, height));
     }
     SettleSetVisible(mPanShareto, true);
 }
 
 void ProfileGUIImpl::ShareToFriends() {
+    if (mPendingShare != 0) {
+        return; // one share at a time
+    }
     mSocialSpace = false;
     if (SettleSupportsPhotoMessages()) {
         TakeScreenShot();
+        if (mCaptureTicket != 0) {
+            mPendingShare = 1;
+            return;
+        }
     }
+    SendFriendsShare();
+}
+
+void ProfileGUIImpl::SendFriendsShare() {
     if (ShareUtils::self == nullptr || ProfileManager::self == nullptr) {
         return;
     }
@@ -799,19 +820,30 @@ void ProfileGUIImpl::ShareToFriends() {
 }
 
 void ProfileGUIImpl::ShareToZone() {
+    if (mPendingShare != 0) {
+        return; // one share at a time
+    }
     mSocialSpace = true;
     if (SettleLoginPlatform() == TPlatformUtil::kPlatformOstrell || SettleSupportsPhotoMessages()) {
         TakeScreenShot();
-        if (ShareUtils::self != nullptr) {
-            DataContainer& photo = PhotoCreator::self != nullptr ? PhotoCreator::self->GetPhoto() : SettleNoPhoto();
-            ShareUtils::self->ShareToZone(mShareKind, photo);
+        if (mCaptureTicket != 0) {
+            mPendingShare = 2;
+            return;
         }
+        SendZoneShare();
         return;
     }
     if (ShareUtils::self != nullptr && ProfileManager::self != nullptr) {
         const GameData& data = ProfileManager::self->GetGameData();
         ShareUtils::self->ShareToServer(mShareKind, static_cast<int32_t>(data.gameMode),
                                         SettleClampToInt(data.finalScore), std::string(), std::string());
+    }
+}
+
+void ProfileGUIImpl::SendZoneShare() {
+    if (ShareUtils::self != nullptr) {
+        DataContainer& photo = PhotoCreator::self != nullptr ? PhotoCreator::self->GetPhoto() : SettleNoPhoto();
+        ShareUtils::self->ShareToZone(mShareKind, photo);
     }
 }
 

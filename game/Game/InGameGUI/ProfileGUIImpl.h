@@ -65,9 +65,11 @@ public:
     static int32_t CountUpdates(uint32_t amount, uint32_t perUpdate);
     // Coins earned plus the bonus percent of the points' coins, in single precision as shown;
     // the whole part, kept within 0..UINT32_MAX.
-    static uint32_t CoinsWithBonus(uint32_t coins, uint32_t bonusPercent, uint32_t points, float coinPerPoint);
+    static uint32_t CoinsWithBonus(uint32_t coins, uint32_t bonusPercent, uint32_t points,
+                                   float coinPerPoint);
     // The grade's rating points of a run.
-    static uint32_t RatingPoints(uint32_t longestStreak, uint32_t fullGroups, uint32_t distance, uint32_t points);
+    static uint32_t RatingPoints(uint32_t longestStreak, uint32_t fullGroups, uint32_t distance,
+                                 uint32_t points);
     // The grade of the rating points by the rating table: the last section whose threshold they
     // reach (the first below every threshold); -1 without sections.
     static int32_t GradeOf(const RatingModel& ratings, uint32_t ratingPoints);
@@ -109,7 +111,10 @@ private:
     void OnShareButton();
     void ShareToFriends();
     void ShareToZone();
+    // The screen's picture; encoded off the frame, its share goes out once it is (Update).
     void TakeScreenShot();
+    void SendFriendsShare();
+    void SendZoneShare();
     void MoveActorsDown(float dy);
     void MeasureFirePoints();
 
@@ -134,6 +139,9 @@ private:
     float mAutoScrollTime = 0.0f;
     bool mSocialSpace = false;
     bool mSocialSpaceDone = false;
+    // The share waiting for its picture (0 none, 1 friends, 2 social space) and the capture's ticket.
+    int mPendingShare = 0;
+    uint32_t mCaptureTicket = 0;
     // The friends passed in this run, in the run data's order.
     std::vector<std::string> mFriends;
 };

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "../tests/PhotoGLScene.h"
 #include "NP2DSRenderStep.h"
+#include "NPConfig.h"
 #include "PhotoCreator.h"
 #include "ScreenShotUtil.h"
 
@@ -115,5 +117,75 @@ void BM_ScreenShot960x640(benchmark::State& state) {
     state.counters["jpeg_bytes"] = shot->GetJpg().GetLength();
 }
 BENCHMARK(BM_ScreenShot960x640)->Arg(960)->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A share of a 2048 x 1536 screen (device class 4) as the share panel makes it: the frame draws
+// the scene into the photo target and reads it back (EndAsync), the JPEG is encoded on the worker
+// and handed over on a later poll. Reported: the main thread's part (p99 and worst; the goal is
+// every frame within 33 ms) and the time from the capture to the hand-off.
+void BM_PhotoShareAsync2048x1536(benchmark::State& state) {
+    if (!GetPhotoBenchScene().ready) {
+        state.SkipWithError("no GL context or batcher shaders");
+        return;
+    }
+    constexpr float kShareW = 2048.0f;
+    constexpr float kShareH = 1536.0f;
+    const NPVector2 desktop = NPConfig::mGUIDesktop;
+    PhotoCreator::ShutDown();
+    NPConfig::mGUIDesktop = NPVector2(kShareW, kShareH);
+    PhotoCreator::Init();
+    PhotoCreator* photo = PhotoCreator::self;
+    const auto scene = [&]() {
+        NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+        const NPVector3 scale = step->GetEntryWorldS();
+        step->SetEntryWorldS(
+            NPVector3(scale.x * kShareW / kPhotoBenchW, scale.y * kShareH / kPhotoBenchH, scale.z));
+        DrawPhotoBenchScene();
+        step->RenderImmediate();
+        step->SetEntryWorldS(scale);
+    };
+    // The first capture makes the target.
+    photo->Begin();
+    scene();
+    photo->EndAsync(NPRect(0, 0, static_cast<int32_t>(kShareW), static_cast<int32_t>(kShareH)));
+    photo->WaitEncoded();
+    photo->PollEncoded();
+    std::vector<double> mainMs;
+    std::vector<double> handOffMs;
+    for (auto _ : state) {
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        photo->Begin();
+        scene();
+        const uint32_t ticket =
+            photo->EndAsync(NPRect(0, 0, static_cast<int32_t>(kShareW), static_cast<int32_t>(kShareH)));
+        mainMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        // The frames that follow only poll.
+        double worstPoll = 0.0;
+        for (;;) {
+            const auto poll = std::chrono::steady_clock::now();
+            const uint32_t done = photo->PollEncoded();
+            worstPoll = std::max(
+                worstPoll,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - poll).count());
+            if (done == ticket || !photo->IsEncoding()) {
+                break;
+            }
+            std::this_thread::yield();
+        }
+        mainMs.back() = std::max(mainMs.back(), worstPoll);
+        handOffMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportPercentiles(state, mainMs);
+    std::sort(handOffMs.begin(), handOffMs.end());
+    state.counters["handoff_p50_ms"] = handOffMs.empty() ? 0.0 : handOffMs[handOffMs.size() / 2];
+    state.counters["handoff_worst_ms"] = handOffMs.empty() ? 0.0 : handOffMs.back();
+    state.counters["jpeg_bytes"] = photo->GetPhoto().GetLength();
+    PhotoCreator::ShutDown();
+    NPConfig::mGUIDesktop = desktop;
+    PhotoCreator::Init();
+}
+BENCHMARK(BM_PhotoShareAsync2048x1536)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace

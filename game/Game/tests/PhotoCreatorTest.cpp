@@ -206,6 +206,47 @@ INSTANTIATE_TEST_SUITE_P(Parts, PhotoCaptureParts,
                              return std::string(info.param.name);
                          });
 
+// The frame only reads the pixels; the JPEG arrives on a later poll, once, with the same picture a
+// synchronous capture gives. A newer capture or a drop makes an older one never arrive.
+TEST_F(PhotoCapture, AnEncodingOffTheFrameArrivesOnceOnAPoll) {
+    Start(64, 48);
+    PhotoCreator* photo = PhotoCreator::self;
+    photo->Begin();
+    Scene();
+    const uint32_t ticket = photo->EndAsync(NPRect(0, 0, 64, 48));
+    ASSERT_NE(ticket, 0u);
+    EXPECT_EQ(photo->GetPhoto().GetLength(), 0) << "nothing before the poll";
+    photo->WaitEncoded();
+    EXPECT_EQ(photo->PollEncoded(), ticket);
+    EXPECT_EQ(photo->PollEncoded(), 0u) << "handed over once";
+    EXPECT_FALSE(photo->IsEncoding());
+    const jpegtest::Decoded picture =
+        jpegtest::Decode(photo->GetPhoto().GetData(), static_cast<size_t>(photo->GetPhoto().GetLength()));
+    ASSERT_TRUE(picture.ok);
+    EXPECT_EQ(picture.width, 64u);
+    EXPECT_EQ(picture.height, 48u);
+    ExpectColour(picture, 2, 2, true);
+    ExpectColour(picture, 61, 45, false);
+
+    // A second capture takes the place of one not yet handed over; a dropped one never comes.
+    photo->Begin();
+    Scene();
+    const uint32_t first = photo->EndAsync(NPRect(0, 0, 64, 48));
+    photo->Begin();
+    Scene();
+    const uint32_t second = photo->EndAsync(NPRect(40, 30, 64, 48));
+    EXPECT_NE(first, second);
+    photo->WaitEncoded();
+    EXPECT_EQ(photo->PollEncoded(), second);
+    EXPECT_EQ(photo->GetPhotoWidth(), 24u);
+    photo->Begin();
+    Scene();
+    photo->EndAsync(NPRect(0, 0, 64, 48));
+    photo->DropEncoding();
+    EXPECT_EQ(photo->PollEncoded(), 0u);
+    EXPECT_EQ(photo->GetPhoto().GetLength(), 0);
+}
+
 // A desktop wider than 1024 is drawn into a smaller target: the whole desktop, scaled.
 TEST_F(PhotoCapture, AWideDesktopIsCapturedScaled) {
     Start(1136, 640);

@@ -322,6 +322,11 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
     GameServerPeerAccount account;
     EXPECT_TRUE(account.Pushes(110, {}, GameServerPeerCodec::kVersion).empty()) << "no demo account";
     account.UseDemoAccount();
+    // The daily report only when asked for: its card would cover the hall of every other run.
+    const Pushes weekOnly = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
+    ASSERT_EQ(weekOnly.size(), 1u);
+    EXPECT_EQ(weekOnly[0].first, 303u);
+    account.SetDailyReport(true);
     const Pushes pushes = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
     ASSERT_EQ(pushes.size(), 2u);
     EXPECT_EQ(pushes[0].first, 303u);
@@ -339,9 +344,9 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
         "00000002 "
         // Values 0, 250, 0; kind 1; the friend; the template; the detail.
         "00000000 000000FA 00000000 00000001 " +
-        T("friend01") + T("overtook you by %d points") + "00000000 " + T("") + T("Runner 1") + "00000000 " +
-        // Values 0, 0, 1234; kind 2; no friend.
-        "00000000 00000000 000004D2 00000002 " + T("") + T("Your friends ran %b km this week") + "00000000 " +
+        T("friend01") + T(" overtook you by %d points") + "00000000 " + T("") + T("Runner 1") + "00000000 " +
+        // Values 0, 42, 1234; kind 2; no friend.
+        "00000000 0000002A 000004D2 00000002 " + T("") + T("Your friends ran %d times and %b km this week") + "00000000 " +
         T("") + T("") + "00000000";
     EXPECT_EQ(GameServerPeerCodec::Hex(pushes[1].second), GameServerPeerCodec::Hex(H(report)));
 }

@@ -437,6 +437,7 @@ TEST_F(PeerFixture, EveryStartOfARunIsPrecededByTheThiefPile) {
 
 TEST_F(PeerFixture, DemoAccountAnswersTheLoginFlowInOrder) {
     peer.UseDemoAccount();
+    peer.SetDailyReport(true);
     peer.SetMails(4, 3);
     peer.SetReply(116, 117, H("FFFFFFFF 00000000")); // a scripted reply wins over the account's
     RawClient client(peer.Port());

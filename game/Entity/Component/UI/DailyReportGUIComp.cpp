@@ -1,5 +1,6 @@
 #include "DailyReportGUIComp.h"
 
+#include "DailyReportGUIImpl.h"
 #include "GameGUIWinInterface.h"
 
 #include "EntityEvent.h"
@@ -28,8 +29,14 @@ void DailyReportGUIComp::OnEvent(Zudad::Event* event) {
     if (event->mId == kEventShowReport && mPage != nullptr && !mPage->IsBare()) {
         OnReqShow(event);
     }
-    // TODO(DailyReportGUIImpl): a share that succeeded (10/213) or that the server confirmed
-    // (10/308) restores the visible page's buttons once the page has its share panel.
+    // A share that succeeded (10/213) or that the server confirmed (10/308) closes the card's
+    // targets.
+    if ((event->mId == EVENT_SHARE_SUCCEEDED || event->mId == EVENT_SERVER_SHARE_CONFIRMED) &&
+        mPage != nullptr && mPage->GetVisible()) {
+        if (auto* page = NPDynamicCast<DailyReportGUIImpl>(mPage)) {
+            page->OnShareSuccess();
+        }
+    }
 }
 
 } // namespace HalvornGame

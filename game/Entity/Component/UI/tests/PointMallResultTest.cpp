@@ -1,0 +1,86 @@
+// The points mall's draw rules: the points a draw needs, which label of the several props panel
+// each count of a props prize goes to, the single prop's icon, the text under an unpictured prize,
+// and a trial prize that does not count as owned.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "PointItemData.h"
+#include "PointMallGUIImpl.h"
+
+namespace PointMallResultTestCases {
+
+using HalvornGame::PointItemData;
+using HalvornGame::PointMallGUIImpl;
+
+PointItemData MallPrize(uint32_t kind, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    PointItemData prize;
+    prize.kind = kind;
+    const uint32_t values[5] = {a, b, c, d, e};
+    std::memcpy(prize.values, values, sizeof(values));
+    return prize;
+}
+
+TEST(PointMallResultTest, ADrawNeedsItsWholeCost) {
+    EXPECT_TRUE(PointMallGUIImpl::CanDraw(100, 100));
+    EXPECT_FALSE(PointMallGUIImpl::CanDraw(99, 100));
+    EXPECT_TRUE(PointMallGUIImpl::CanDraw(0, 0));
+}
+
+TEST(PointMallResultTest, EachPropCountHasItsOwnLabel) {
+    const struct {
+        size_t word;
+        const char* label;
+    } cases[] = {{2, "Icon2_Label"}, {3, "Icon3_Label"}, {4, "Icon1_Label"}, {5, "Icon4_Label"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(PointMallGUIImpl::PropLabelName(c.word), nullptr) << c.word;
+        EXPECT_STREQ(PointMallGUIImpl::PropLabelName(c.word), c.label) << c.word;
+    }
+    EXPECT_EQ(PointMallGUIImpl::PropLabelName(1), nullptr);
+    EXPECT_EQ(PointMallGUIImpl::PropLabelName(6), nullptr);
+}
+
+TEST(PointMallResultTest, APropsPrizeShowsOneIconOnlyForASingleProp) {
+    const struct {
+        PointItemData prize;
+        int32_t icon;
+    } cases[] = {
+        {MallPrize(3, 2, 0, 0, 0, 0), 2},  {MallPrize(3, 0, 1, 0, 0, 0), 3},
+        {MallPrize(3, 0, 0, 5, 0, 0), 4},  {MallPrize(3, 0, 0, 0, 7, 0), 5},
+        {MallPrize(3, 1, 0, 0, 1, 0), -1}, {MallPrize(3, 0, 0, 0, 0, 9), -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PointMallGUIImpl::SinglePropIcon(c.prize), c.icon)
+            << c.prize.values[0] << " " << c.prize.values[1] << " " << c.prize.values[2] << " "
+            << c.prize.values[3];
+    }
+}
+
+TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLine) {
+    const struct {
+        PointItemData prize;
+        const char* text;
+    } cases[] = {
+        {MallPrize(3, 1, 2, 3, 4, 5), "Item 3--3001:1--3002:2--3003:3--3004:4 5"},
+        {MallPrize(9, 1, 2, 3, 4, 5), "default 9--1--2--3--4--5"},
+        {MallPrize(0, 0, 0, 0, 0, 500), ""},
+        {MallPrize(2, 0, 0, 0, 0, 5), ""},
+        {MallPrize(4, 3, 1, 0, 0, 0), ""},
+        {MallPrize(5, 2, 0, 0, 0, 0), ""},
+        {MallPrize(6, 4, 0, 0, 0, 0), ""},
+        {MallPrize(17, 4, 3, 0, 0, 0), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PointMallGUIImpl::DrawResultText(c.prize), c.text) << c.prize.kind;
+    }
+}
+
+TEST(PointMallResultTest, ATrialPrizeIsNotOwnedForGood) {
+    EXPECT_TRUE(PointMallGUIImpl::WonForGood(MallPrize(4, 3, 0, 0, 0, 0)));
+    EXPECT_FALSE(PointMallGUIImpl::WonForGood(MallPrize(4, 3, 1, 0, 0, 0)));
+    EXPECT_FALSE(PointMallGUIImpl::WonForGood(MallPrize(6, 2, 3, 0, 0, 0)));
+}
+
+} // namespace PointMallResultTestCases
