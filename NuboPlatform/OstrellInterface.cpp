@@ -1,6 +1,9 @@
 #include "OstrellInterface.h"
 
+#include <cstring>
 #include <thread>
+
+#include <sys/mman.h>
 
 #include "HostBundleInfo.h"
 #include "HostRunLoop.h"
@@ -55,6 +58,18 @@ bool IsOAuthAnswer(const std::string& url, const std::string& appID) {
 }
 
 // The share's message around a picture's thumbnail: built off the main thread.
+// A copy of the caller's picture in memory the kernel maps in whole at once: touching a fresh
+// 10 MB block page by page takes a fault per page, which on some machines costs more than a frame.
+std::shared_ptr<const char> MappedCopy(const uint8_t* data, size_t size) {
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) {
+        return nullptr;
+    }
+    std::memcpy(memory, data, size);
+    return std::shared_ptr<const char>(static_cast<const char*>(memory),
+                                       [size](const char* p) { munmap(const_cast<char*>(p), size); });
+}
+
 std::shared_ptr<OstrellMediaMessage> PhotoMessage(const std::string& bytes, const Text& mediaTag) {
     const std::optional<Picture> picture = DecodePicture(bytes, kThumbSide);
     if (!picture) {
@@ -242,7 +257,12 @@ void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, con
     // Decoding, scaling and encoding a large picture, and writing the exchange that carries it,
     // take longer than a frame: a worker does them and the main thread opens the app.
     std::weak_ptr<int> alive = mAlive;
-    std::string bytes(reinterpret_cast<const char*>(imgData), imgDataLen);
+    std::shared_ptr<const char> picture = MappedCopy(imgData, imgDataLen);
+    if (picture == nullptr) {
+        r3aLog("OstrellInterface: no memory for a picture of %u bytes", imgDataLen);
+        ReportOstrellShare(eNuboResult_OstrellError);
+        return;
+    }
     auto req = std::make_shared<SendMessageToOstrellReq>();
     req->scene = scene;
     LoginRet record;
@@ -253,8 +273,9 @@ void OstrellInterface::sendPhotoContent(int32_t scene, const char* mediaTag, con
     const std::string id = OstrellApi::appID();
     const Text account = OstrellApi::conversationAccount();
     const bool version7 = DeviceInfo::isiOS7plus();
-    std::thread([this, alive, bytes = std::move(bytes), tag, req, id, account, version7]() {
-        req->message = PhotoMessage(bytes, tag);
+    std::thread([this, alive, picture = std::move(picture), size = size_t(imgDataLen), tag, req, id, account,
+                 version7]() {
+        req->message = PhotoMessage(std::string(picture.get(), size), tag);
         const bool put = req->message != nullptr && OstrellApi::PutRequest(*req, id, account, version7);
         host::PerformOnMainThread([this, alive, put]() {
             if (alive.expired()) {
