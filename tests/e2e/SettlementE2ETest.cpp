@@ -18,6 +18,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -92,6 +93,9 @@ private:
 
 struct SettleScenario {
     bool zimoLogin = false;
+    // A Zimo login saved in the home logs in without the app, which is never started: the game's
+    // URL registry names no Zimo app.
+    bool savedZimoLogin = false;
     bool ostrellLogin = false; // the login and the share go to the Ostrell app instead
     // The Zimo app answers shares with this error (nullopt: it accepts them); an old app has no
     // message interface.
@@ -110,6 +114,7 @@ struct SettleOutcome {
     std::vector<testpeers::SharedPicture> pictures;
     std::vector<std::string> appReceived;
     std::vector<std::string> serverLog;
+    std::vector<std::string> pasteboardItems; // the files left in the pasteboard folder, by path
 };
 
 // The URL-handler and pasteboard folders of the test: the messaging-app peer (in this process) and
@@ -135,6 +140,18 @@ private:
     std::string mRegistry;
     std::string mPasteboards;
 };
+
+// A saved Zimo login as the platform bridge writes it (little-endian counts): flag 0, an empty
+// text, platform 2, the open id, then an empty token and three empty texts.
+std::string SavedSettleZimoLogin(const std::string& openId) {
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string zero = le32(4) + le32(0);
+    return zero + le32(0) + le32(4) + le32(2) + le32(static_cast<uint32_t>(openId.size())) + openId + zero +
+           le32(0) + le32(0) + le32(0);
+}
 
 SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script) {
     testsupport::TempDir dir;
@@ -172,6 +189,9 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
         server.SetLoginReplyOpenId("runner");
     }
     e2e::WriteTutorialDone(dir);
+    if (scenario.savedZimoLogin) {
+        dir.Write("home/Documents/NuboSDKAuth.dat", SavedSettleZimoLogin("runner"));
+    }
     if (scenario.fifthRun) {
         // The settled-run counter follows the version and the eight flags.
         std::string options = dir.Read("home/Library/Caches/OptionInfo.dat");
@@ -188,9 +208,23 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
         args.erase(login, login + 2);
         args.insert(args.end(), {"--platform-login", scenario.ostrellLogin ? "ostrell" : "zimo"});
     }
+    std::vector<std::string> env = folders.Env();
+    if (scenario.savedZimoLogin) {
+        // The saved login is taken at start-up; no login button is pressed.
+        const auto login = std::find(args.begin(), args.end(), "--server-login");
+        args.erase(login, login + 2);
+        env.push_back("HALVORN_AUTO_LOGIN=");
+    }
     SettleOutcome outcome;
-    outcome.run = e2e::RunHalvorn(dir, e2e::With(args), folders.Env());
+    outcome.run = e2e::RunHalvorn(dir, e2e::With(args), env);
     outcome.trace = e2e::ParseTrace(dir.Read("events.txt"));
+    std::error_code walkError;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir.Path() + "/pasteboards", walkError);
+         !walkError && it != std::filesystem::recursive_directory_iterator(); it.increment(walkError)) {
+        if (it->is_regular_file()) {
+            outcome.pasteboardItems.push_back(it->path().string());
+        }
+    }
     server.Stop();
     app.Stop();
     outcome.frames = server.Frames();
@@ -460,6 +494,39 @@ TEST(SettlementE2ETest, AZimoShareTheAppCancelledIsAFailure) {
 
 TEST(SettlementE2ETest, AZimoShareToAnAppWithoutTheMessageInterfaceFailsAtOnce) {
     CheckZimoShareAnswer(std::nullopt, true, "10/214");
+}
+
+// A Zimo login taken from the saved record while the Zimo app is not installed (the URL registry
+// names none): the share panel still offers Zimo friends, but the share fails at once as the app
+// missing (1004, the share failure 10/214) and nothing is sent to any app.
+TEST(SettlementE2ETest, AZimoShareWithTheAppMissingFailsAndSendsNothing) {
+    SettleScript script;
+    script.Clicks("btn_share", kSettleFirstClick, 2400, 100)
+        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 2450, 100);
+    SettleScenario scenario;
+    scenario.savedZimoLogin = true;
+    scenario.ownBest = 1;
+    scenario.fifthRun = true;
+    const SettleOutcome outcome = RunSettlement(scenario, script);
+    const std::string& err = outcome.run.err;
+    ASSERT_EQ(outcome.run.status, 0) << err;
+    ASSERT_GE(SettleFrames(outcome).size(), 1u) << err;
+    ASSERT_FALSE(script.Landed(err, "btn_ZimoFriend").empty()) << "the page showed no Zimo target\n" << err;
+    size_t failed = 0;
+    for (const e2e::TraceLine& line : outcome.trace) {
+        EXPECT_NE(line.event, "10/213") << "a share reported sent";
+        failed += line.event == "10/214" ? 1 : 0;
+    }
+    EXPECT_GE(failed, 1u) << err;
+    // Send code 1: the app is not installed.
+    EXPECT_NE(err.find("ZimoInterface: the share was not sent (1)"), std::string::npos) << err;
+    EXPECT_TRUE(outcome.appReceived.empty());
+    EXPECT_TRUE(outcome.pictures.empty());
+    // Start-up's registrations may be there; no share's large data is.
+    for (const std::string& item : outcome.pasteboardItems) {
+        EXPECT_EQ(item.find("com.corvane.mzimo.api.apiLargeData"), std::string::npos) << item;
+        EXPECT_EQ(item.find("/pasteboards/general/"), std::string::npos) << item;
+    }
 }
 
 // How far apart two pictures are in the box [x0, x1) x [y0, y1): the mean difference per channel.
