@@ -542,4 +542,29 @@ std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {
     return rows;
 }
 
+std::string SavedZimoLogin(const std::string& openId) {
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string zero = le32(4) + le32(0);
+    return zero + le32(0) + le32(4) + le32(2) + le32(static_cast<uint32_t>(openId.size())) + openId + zero +
+           le32(0) + le32(0) + le32(0);
+}
+
+MessagingAppFolders::MessagingAppFolders(const testsupport::TempDir& dir)
+    : mRegistry(dir.Path() + "/registry"), mPasteboards(dir.Path() + "/pasteboards") {
+    setenv("HALVORN_URL_REGISTRY", mRegistry.c_str(), 1);
+    setenv("HALVORN_PASTEBOARDS", mPasteboards.c_str(), 1);
+}
+
+MessagingAppFolders::~MessagingAppFolders() {
+    unsetenv("HALVORN_URL_REGISTRY");
+    unsetenv("HALVORN_PASTEBOARDS");
+}
+
+std::vector<std::string> MessagingAppFolders::Env() const {
+    return {"HALVORN_URL_REGISTRY=" + mRegistry, "HALVORN_PASTEBOARDS=" + mPasteboards};
+}
+
 } // namespace e2e

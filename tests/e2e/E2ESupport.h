@@ -222,4 +222,25 @@ struct KelvraStoredEvent {
 // The store's events, oldest first; none when the store cannot be read.
 std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath);
 
+// A saved Zimo login as the platform bridge writes it in a home's Documents/NuboSDKAuth.dat
+// (little-endian counts): flag 0, an empty text, platform 2, the open id, then an empty token and
+// three empty texts.
+std::string SavedZimoLogin(const std::string& openId);
+
+// Points HALVORN_URL_REGISTRY and HALVORN_PASTEBOARDS of this process at dir + "/registry" and
+// dir + "/pasteboards" while it lives, so that messaging-app peers started here meet a run given
+// Env() there.
+class MessagingAppFolders {
+public:
+    explicit MessagingAppFolders(const testsupport::TempDir& dir);
+    ~MessagingAppFolders();
+    MessagingAppFolders(const MessagingAppFolders&) = delete;
+    MessagingAppFolders& operator=(const MessagingAppFolders&) = delete;
+    std::vector<std::string> Env() const;
+
+private:
+    std::string mRegistry;
+    std::string mPasteboards;
+};
+
 } // namespace e2e

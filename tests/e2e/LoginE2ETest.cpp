@@ -30,18 +30,6 @@ constexpr const char* kRecord = "home/Documents/NuboSDKAuth.dat";
 constexpr const char* kOpenId = "road-player";
 constexpr const char* kNoticePath = "/m/notice/index.xml";
 
-// A saved Zimo login as the platform bridge writes it (little-endian counts): flag 0, an empty
-// text, platform 2, the open id, then an empty token and three empty texts.
-std::string SavedZimoLogin(const std::string& openId) {
-    const auto le32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    };
-    const std::string zero = le32(4) + le32(0);
-    return zero + le32(0) + le32(4) + le32(2) + le32(static_cast<uint32_t>(openId.size())) + openId + zero +
-           le32(0) + le32(0) + le32(0);
-}
-
 bool HasRecord(const testsupport::TempDir& dir) {
     struct stat info {};
     return stat((dir.Path() + "/" + kRecord).c_str(), &info) == 0;
@@ -157,7 +145,7 @@ template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool
     EXPECT_TRUE(http.Start());
     serve(http);
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
     const std::string box = dir.Path() + "/box.png";
     if (answerBox) {
@@ -228,7 +216,7 @@ TEST(LoginE2ETest, EachRefusalShowsItsTextAndLogsOutWhereItMust) {
         server.RefuseLogin(c.code, c.serverText);
         ASSERT_TRUE(server.StartThread());
         testsupport::TempDir dir;
-        dir.Write(kRecord, SavedZimoLogin(kOpenId));
+        dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
         const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Logins(server), 1u) << run.err;
@@ -246,7 +234,7 @@ TEST(LoginE2ETest, BusyServerLocksTheLoginForItsWait) {
     server.RefuseLogin(-16, "Busy", 30);
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Busy(-16)"}) << run.err;
@@ -266,7 +254,7 @@ TEST(LoginE2ETest, RedirectedLoginIsAcceptedThere) {
     first.RefuseLogin(-14, "127.0.0.1:" + std::to_string(second.Port()));
     ASSERT_TRUE(first.StartThread());
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     LayConfig(dir, "<Server><ZimoServer><HostInfo Host=\"127.0.0.1\" Port=\"" +
                        std::to_string(second.Port()) + "\" Timeout=\"20\"/></ZimoServer></Server>\n");
     const e2e::RunResult run = RunRoad(dir, first.Port(), 320);
@@ -290,7 +278,7 @@ TEST(LoginE2ETest, SilentServerFailsTheLoginWithANetworkError) {
     testpeers::HttpTestPeer http;
     ASSERT_TRUE(http.Start());
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
     // The logo, then 20 s of silence.
     const e2e::RunResult run = RunRoad(dir, server.Port(), 140 + 1250 + 30);
@@ -385,7 +373,7 @@ TEST(LoginE2ETest, KickOffReturnsToTheButtonsAndIsNotReplayed) {
     server.KickOffAfter(100, 1, -3);
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 1u);
@@ -489,7 +477,7 @@ TEST(LoginE2ETest, BusyServerCountsDownAndOnlyThenTakesTheZimoButton) {
     server.RefuseLogin(-16, "Busy", 30);
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     const std::string early = dir.Path() + "/early.png";
     const std::string later = dir.Path() + "/later.png";
     const std::string freed = dir.Path() + "/freed.png";
@@ -532,7 +520,7 @@ TEST(LoginE2ETest, BusyServerCountsDownAndOnlyThenTakesTheZimoButton) {
 TEST(LoginE2ETest, RepeatedTimeOutsLockTheLoginLongerEachTime) {
     testpeers::BlackHoleLoopbackPort server;
     testsupport::TempDir dir;
-    dir.Write(kRecord, SavedZimoLogin(kOpenId));
+    dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     LayConfig(dir, "<GetNoticeUrl></GetNoticeUrl>\n");
     // Each login times out 625 frames after its tap; each box is answered soon after, and the next
     // retry tapped once the box has faded out and the lock (0, 500, 1125 frames) has run out.

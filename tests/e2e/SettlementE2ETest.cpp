@@ -119,39 +119,7 @@ struct SettleOutcome {
 
 // The URL-handler and pasteboard folders of the test: the messaging-app peer (in this process) and
 // the game (through its environment) meet there.
-class SettleAppFolders {
-public:
-    explicit SettleAppFolders(const testsupport::TempDir& dir)
-        : mRegistry(dir.Path() + "/registry"), mPasteboards(dir.Path() + "/pasteboards") {
-        setenv("HALVORN_URL_REGISTRY", mRegistry.c_str(), 1);
-        setenv("HALVORN_PASTEBOARDS", mPasteboards.c_str(), 1);
-    }
-    ~SettleAppFolders() {
-        unsetenv("HALVORN_URL_REGISTRY");
-        unsetenv("HALVORN_PASTEBOARDS");
-    }
-    SettleAppFolders(const SettleAppFolders&) = delete;
-    SettleAppFolders& operator=(const SettleAppFolders&) = delete;
-    std::vector<std::string> Env() const {
-        return {"HALVORN_URL_REGISTRY=" + mRegistry, "HALVORN_PASTEBOARDS=" + mPasteboards};
-    }
-
-private:
-    std::string mRegistry;
-    std::string mPasteboards;
-};
-
-// A saved Zimo login as the platform bridge writes it (little-endian counts): flag 0, an empty
-// text, platform 2, the open id, then an empty token and three empty texts.
-std::string SavedSettleZimoLogin(const std::string& openId) {
-    const auto le32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    };
-    const std::string zero = le32(4) + le32(0);
-    return zero + le32(0) + le32(4) + le32(2) + le32(static_cast<uint32_t>(openId.size())) + openId + zero +
-           le32(0) + le32(0) + le32(0);
-}
+using SettleAppFolders = e2e::MessagingAppFolders;
 
 SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script) {
     testsupport::TempDir dir;
@@ -190,7 +158,7 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
     }
     e2e::WriteTutorialDone(dir);
     if (scenario.savedZimoLogin) {
-        dir.Write("home/Documents/NuboSDKAuth.dat", SavedSettleZimoLogin("runner"));
+        dir.Write("home/Documents/NuboSDKAuth.dat", e2e::SavedZimoLogin("runner"));
     }
     if (scenario.fifthRun) {
         // The settled-run counter follows the version and the eight flags.

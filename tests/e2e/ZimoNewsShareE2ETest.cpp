@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,31 +21,6 @@
 namespace ZimoNewsShareE2ETestCases {
 
 namespace {
-
-// The URL-handler and pasteboard folders the messaging-app peer (in this process) and the game
-// (through its environment) share.
-class NewsShareFolders {
-public:
-    explicit NewsShareFolders(const testsupport::TempDir& dir)
-        : mRegistry(dir.Path() + "/registry"), mPasteboards(dir.Path() + "/pasteboards") {
-        setenv("HALVORN_URL_REGISTRY", mRegistry.c_str(), 1);
-        setenv("HALVORN_PASTEBOARDS", mPasteboards.c_str(), 1);
-    }
-    ~NewsShareFolders() {
-        unsetenv("HALVORN_URL_REGISTRY");
-        unsetenv("HALVORN_PASTEBOARDS");
-    }
-    NewsShareFolders(const NewsShareFolders&) = delete;
-    NewsShareFolders& operator=(const NewsShareFolders&) = delete;
-    std::vector<std::string> Env() const {
-        return {"HALVORN_URL_REGISTRY=" + mRegistry, "HALVORN_PASTEBOARDS=" + mPasteboards,
-                "HALVORN_AUTO_RUN=0"};
-    }
-
-private:
-    std::string mRegistry;
-    std::string mPasteboards;
-};
 
 struct NewsShareRun {
     e2e::RunResult run;
@@ -59,7 +33,7 @@ struct NewsShareRun {
 // pressed over and over (the first press shows the invitation hint, whose button sends it).
 NewsShareRun RunInvitation() {
     testsupport::TempDir dir;
-    NewsShareFolders folders(dir);
+    e2e::MessagingAppFolders folders(dir);
     testpeers::GameServerPeer server;
     server.UseDemoAccount();
     server.SetLoginDays(0);
@@ -81,7 +55,9 @@ NewsShareRun RunInvitation() {
     args.erase(login, login + 2);
     args.insert(args.end(), {"--platform-login", "zimo"});
     NewsShareRun out;
-    out.run = e2e::RunHalvorn(dir, e2e::With(args), folders.Env());
+    std::vector<std::string> env = folders.Env();
+    env.push_back("HALVORN_AUTO_RUN=0");
+    out.run = e2e::RunHalvorn(dir, e2e::With(args), env);
     out.trace = e2e::ParseTrace(dir.Read("events.txt"));
     server.Stop();
     app.Stop();
