@@ -69,14 +69,16 @@ std::string ZimoMobileAppId(const std::string& appId) {
 
 // A send the app will not answer becomes a result now: missing app 1004, one without the message
 // interface 1005, any other refusal 1003. Sent (0) or waiting for its preview (7): the app answers.
-void ReportZimoSendCode(int32_t code) {
+// Whether the share went out (or will once its preview is fetched); reported as failed when not.
+bool ReportZimoSendCode(int32_t code) {
     if (code == kZimoSendOk || code == kZimoSendPreviewPending) {
-        return;
+        return true;
     }
     r3aLog("ZimoInterface: the share was not sent (%d)", code);
     ReportZimoShare(code == kZimoSendNotInstalled     ? eNuboResult_ZimoNotInstalled
                     : code == kZimoSendApiUnsupported ? eNuboResult_ZimoNotSupported
                                                       : eNuboResult_ZimoNoNetwork);
+    return false;
 }
 
 std::optional<std::string> ZimoPictureBytes(const uint8_t* data, uint32_t size) {
@@ -256,6 +258,11 @@ void ZimoInterface::onResp(const ZimoBaseResp& resp) {
     if (resp.type != 2 || dynamic_cast<const SendMessageToZimoResp*>(&resp) == nullptr) {
         return;
     }
+    if (!mSharePending) {
+        r3aLog("ZimoInterface: a share answer came while no share waits for one; ignored");
+        return;
+    }
+    mSharePending = false;
     const std::string result = resp.result.value_or("");
     ReportZimoShare(result == "0"    ? eNuboResult_Succ
                     : result == "-4" ? eNuboResult_ZimoCancel
@@ -282,7 +289,7 @@ void ZimoInterface::sendAppContent(int32_t scene, const char* title, const char*
                                                      ZimoPreviewBytes(imgData, imgDataLen), std::nullopt, 3);
     news->cflag = static_cast<uint64_t>(static_cast<uint32_t>(scene));
     const auto req = SendMessageToZimoReq::reqWithContent(news);
-    ReportZimoSendCode(ZimoApiInterface::sendReq(req.get()));
+    mSharePending = ReportZimoSendCode(ZimoApiInterface::sendReq(req.get()));
 }
 
 void ZimoInterface::sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
@@ -294,5 +301,5 @@ void ZimoInterface::sendPhotoContent(int32_t scene, const char* mediaTag, const 
                                                           std::string(), std::string());
     image->cflag = static_cast<uint64_t>(static_cast<uint32_t>(scene));
     const auto req = SendMessageToZimoReq::reqWithContent(image);
-    ReportZimoSendCode(ZimoApiInterface::sendReq(req.get()));
+    mSharePending = ReportZimoSendCode(ZimoApiInterface::sendReq(req.get()));
 }

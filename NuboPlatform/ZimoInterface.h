@@ -52,7 +52,8 @@ public:
     void corvaneDidNotNetWork();
     // The app's requests are not served.
     void onReq(const ZimoBaseReq& req) override;
-    // A send answer's result text: "0" 0, "-4" 1001, anything else 1003.
+    // A send answer's result text: "0" 0, "-4" 1001, anything else 1003; ignored while no share
+    // waits for one.
     void onResp(const ZimoBaseResp& resp) override;
 
     // The permission names of a mask, comma-separated: 0xFFFFFF is "all"; otherwise one name per
@@ -64,4 +65,7 @@ private:
     std::string GameScheme() const;
 
     std::string mLoginState; // the pending login's state; empty when none is pending
+    // Whether a share went to the app and its answer is awaited: the answer carries no state, so
+    // one that comes while nothing waits for it is nobody's.
+    bool mSharePending = false;
 };
