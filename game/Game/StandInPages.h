@@ -13,7 +13,6 @@
 // the behaviour class in HalvornGame on the design class.
 // BARE(behaviour, base, layout): an attachable page without a design class.
 #define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
-    PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")    \
     PAGE(DailyReportGUIDesign, DailyReportGUIImpl, GameGUIWinInterface, "Layout/Daily.npLayout")             \
     PAGE(ShareGUIDesign, ShareGUIImpl, GameGUIWinInterface, "Layout/Share.npLayout")
 
