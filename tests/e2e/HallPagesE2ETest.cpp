@@ -83,7 +83,7 @@ constexpr int kEscapeMailFrame = 680;
 constexpr int kHallFrames = 740;
 
 // Every entry whose page the content has no layout for (the role, mount and pet pages, their
-// previews, the daily tasks, the shop's purchase page behind both "+" buttons) is pressed: none
+// previews, the daily tasks) is pressed: none
 // opens anything. The options page and its about page, then the mailbox, each close with Escape, and
 // the hall is shown again each time.
 TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack) {
@@ -92,7 +92,7 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     std::vector<std::pair<int, std::string>> lines;
     int frame = kEntriesFrom;
     for (const char* entry : {"RoleButton", "MountButton", "PetButton", "Pan_RolePicArea", "Pan_MountShow",
-                              "Pan_PetShow", "DailyButton", "Btn_CoinAdd", "btn_addswing"}) {
+                              "Pan_PetShow", "DailyButton"}) {
         lines.emplace_back(frame, std::string("click ") + entry);
         frame += 5;
     }

@@ -1,0 +1,92 @@
+// Whole-program tests of the shop pages over the hall, online against the game-server peer's demo
+// account: the currency exchange pop-up opens from the hall's heart and coin entries with the pack
+// kind each asks for, a coin pack is bought through a confirmation (the server sees the purchase
+// and a toast names the pack), and the preparation page then starts the run.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ShopPagesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerFrame;
+
+// The purchases (118) the peer received, as their item ids: the low half of the request's first
+// field, a big-endian 64-bit id.
+std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
+    std::vector<uint32_t> ids;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == 118 && frame.body.size() >= 8) {
+            ids.push_back(static_cast<uint32_t>(frame.body[4]) << 24 |
+                          static_cast<uint32_t>(frame.body[5]) << 16 |
+                          static_cast<uint32_t>(frame.body[6]) << 8 | frame.body[7]);
+        }
+    }
+    return ids;
+}
+
+TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    // The catalogue holds the coin and heart packs the pop-up lists.
+    peer.UseDemoCatalogue();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir, {false, true});
+    const auto shot = [&dir](const char* name) { return dir.Path() + "/" + name + ".png"; };
+    const std::vector<std::pair<int, std::string>> lines = {
+        {400, "click btn_addswing"},
+        {460, "screenshot " + shot("hearts")},
+        {470, "click btn_close"},
+        {520, "click Btn_CoinAdd"},
+        {580, "screenshot " + shot("coins")},
+        {590, "click btn_buy"},
+        {630, "screenshot " + shot("confirm")},
+        {640, "click btn_ok"},
+        {700, "screenshot " + shot("toast")},
+        {710, "click btn_close"},
+    };
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        script += std::to_string(frame) + " " + action + "\n";
+    }
+    const std::string trace = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 780, trace, dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+
+    // Both entries showed the pop-up; the bought pack is one of the coin packs, bought once.
+    EXPECT_GE(e2e::CountLines(dir.Read("events.txt"), "Purchase"), 2u);
+    const std::vector<uint32_t> bought = Purchases(peer);
+    ASSERT_EQ(bought.size(), 1u) << run.err;
+    EXPECT_GE(bought[0], 4001u);
+    EXPECT_LE(bought[0], 4005u);
+    const std::vector<std::string> boxes = e2e::DialogMessages(run.err);
+    ASSERT_FALSE(boxes.empty()) << run.err;
+    EXPECT_EQ(boxes.back().rfind("Buy ", 0), 0u) << boxes.back();
+    EXPECT_NE(run.err.find("PopupGUI: tip: You spent "), std::string::npos) << run.err;
+    for (const char* name : {"hearts", "coins", "confirm", "toast"}) {
+        EXPECT_TRUE(e2e::ReadPng(shot(name)).ok) << name;
+    }
+}
+
+} // namespace
+
+} // namespace ShopPagesE2ETestCases
