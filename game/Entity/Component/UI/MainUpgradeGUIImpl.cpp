@@ -247,9 +247,8 @@ void MainUpgradeGUIImpl::FillNextLevel(const UpgradeFigures& cur) {
 
 void MainUpgradeGUIImpl::PlayUpgradeEffect() {
     for (NPGUIControl* effect : {mEffect1, mEffect2}) {
-        if (effect != nullptr) {
-            effect->Show(true);
-        }
+        SetVisibleNow(effect, true);
+        PlayPanelAnim(effect, true);
     }
 }
 

@@ -1,18 +1,34 @@
 #include "PurchaseMenuGUIImpl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "AutoRun.h"
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "GUIUtils.h"
 #include "Game.h"
+#include "GuideGUIDesign.h"
+#include "GuideGUIImpl.h"
+#include "LocalSaveHelper.h"
+#include "MainMenuGUIComp.h"
+#include "MountsModel.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIProgressBar.h"
+#include "PanelCenter.h"
+#include "PlayerModel.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "RunEventPost.h"
+#include "ShopModel.h"
 #include "StrUtils.h"
+#include "UpgradeFigures.h"
 #include "WorldLoader.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -32,12 +48,29 @@ void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnShow(args);
     mHeartFlying = false;
     SetVisibleNow(mPicHeart, false);
+    SetVisibleNow(mPanAniStart, false);
+    SetVisibleNow(mPanAniBreak, false);
+    EnableEntries();
+    RefreshPlayerInfo(false);
+    RefreshAdditionInfo();
     mAutoPress.Arm(AutoRun::kPreparationDelay, [] { RequestRun(); });
 }
 
 void PurchaseMenuGUIImpl::OnHide(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnHide(args);
     mAutoPress.Disarm();
+}
+
+void PurchaseMenuGUIImpl::EnableEntries() {
+    const auto enable = [](NPGUIButton* button, bool on) {
+        if (button != nullptr) {
+            button->SetEnable(on);
+        }
+    };
+    enable(mBtnRole, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_CHARACTER_SELECTION));
+    enable(mBtnMount, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MOUNT_SELECTION));
+    enable(mBtnPet, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PET_SELECTION));
+    enable(mBtnCoinPurchase, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PURCHASE));
 }
 
 void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
@@ -55,22 +88,27 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         // A player choosing packs is not about to start: the unattended start waits for the next show.
         mAutoPress.Disarm();
         ShowPointPacks();
+    } else if (args.sender == mBtnRole) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowCharacterSelection();
+    } else if (args.sender == mBtnMount) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowMountSelection();
+    } else if (args.sender == mBtnPet) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowPetSelection();
+    } else if (args.sender == mBtnCoinPurchase) {
+        mAutoPress.Disarm();
+        constexpr int32_t kPurchaseCoins = 1;
+        MainMenuGUIComp::ShowPurchase(kPurchaseCoins);
+    } else if (args.sender == mBtnUpgrade) {
+        mAutoPress.Disarm();
+        ReqPurchaseUpgrade(true);
     }
 }
 
 void PurchaseMenuGUIImpl::RequestRun() {
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_TRY_START_RUN);
-}
-
-NPVector2 PurchaseMenuGUIImpl::HeartTarget() const {
-    if (mBtnStart == nullptr || mPicHeart == nullptr) {
-        return mHeartFrom;
-    }
-    const NPVector2 button = GUIUtils::GetAbsRenderRealPT(mBtnStart);
-    const NPVector2 buttonSize = mBtnStart->GetRenderRealSZ();
-    const NPVector2 heartSize = mPicHeart->GetRenderRealSZ();
-    return NPVector2(button.x + (buttonSize.x - heartSize.x) * 0.5f,
-                     button.y + (buttonSize.y - heartSize.y) * 0.5f);
 }
 
 void PurchaseMenuGUIImpl::PlaceHeart(const NPVector2& screenPoint) {
@@ -84,34 +122,228 @@ void PurchaseMenuGUIImpl::PlaceHeart(const NPVector2& screenPoint) {
     mPicHeart->SetRenderRealY(screenPoint.y - parent.y);
 }
 
-void PurchaseMenuGUIImpl::StartHeartAct(const NPVector2& from) {
-    mHeartFrom = from;
-    mHeartTo = HeartTarget();
-    mHeartSeconds = 0.0f;
-    mHeartFlying = true;
-    PlaceHeart(mHeartFrom);
-    SetVisibleNow(mPicHeart, true);
-    if (mPicHeart != nullptr) {
-        mPicHeart->BringToFront();
+NPVector2 PurchaseMenuGUIImpl::HeartPathPoint(const NPVector2& start, const NPVector2& end, float t) {
+    if (!(t < kHeartFlightSeconds)) {
+        return end;
     }
+    const float clamped = t > 0.0f ? t : 0.0f;
+    // u eases out (2t - t^2); along a quarter ellipse x covers sqrt(1 - (1 - u)^2) of its way. The
+    // same curve whichever way the points lie, a flat one (start and end at one height) included.
+    const float u = 2.0f * clamped - clamped * clamped;
+    const float along = std::sqrt(std::max(0.0f, 1.0f - (1.0f - u) * (1.0f - u)));
+    return NPVector2(start.x + (end.x - start.x) * along, start.y + (end.y - start.y) * u);
+}
+
+void PurchaseMenuGUIImpl::StartHeartAct(const NPVector2& from) {
+    SetTouchInput(false);
+    mHeartFlying = true;
+    SetVisibleNow(mPanAniStart, true);
+    SetVisibleNow(mPicHeart, true);
+    SetVisibleNow(mPanAniBreak, false);
+    mHeartFrom = from;
+    if (mPicHeart != nullptr) {
+        mHeartFrom.x += mPicHeart->GetRenderRealSZ().x * 0.5f;
+    }
+    mHeartTo = mPanAniBreak != nullptr ? GUIUtils::GetAbsRenderRealPT(mPanAniBreak) : mHeartFrom;
+    PlaceHeart(mHeartFrom);
+    mHeartSeconds = 0.0f;
 }
 
 void PurchaseMenuGUIImpl::UpdateHeartAct(float dt) {
     if (!mHeartFlying) {
         return;
     }
-    mHeartSeconds += dt;
-    const float t = mHeartSeconds >= kHeartFlightSeconds ? 1.0f : mHeartSeconds / kHeartFlightSeconds;
-    PlaceHeart(NPVector2(mHeartFrom.x + (mHeartTo.x - mHeartFrom.x) * t,
-                         mHeartFrom.y + (mHeartTo.y - mHeartFrom.y) * t));
-    if (t < 1.0f) {
-        return;
+    PlaceHeart(HeartPathPoint(mHeartFrom, mHeartTo, mHeartSeconds));
+    if (mHeartSeconds >= kHeartFlightSeconds) {
+        mHeartFlying = false;
+        SetVisibleNow(mPicHeart, false);
+        SetVisibleNow(mPanAniBreak, true);
+        PlayPanelAnim(mPanAniBreak, true);
+        PostToAudioManager(EVENT_CATEGORY_ENTITY, kSoundHeartArrived);
     }
-    mHeartFlying = false;
-    SetVisibleNow(mPicHeart, false);
+    mHeartSeconds += dt;
+}
+
+void PurchaseMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
+    PurchaseMenuGUIDesign::OnEventAnimStop(args);
+    if (args.sender != nullptr && args.sender == mPanAniBreak && mPanAniBreak->GetVisible()) {
+        SetVisibleNow(mPanAniBreak, false);
+        SetVisibleNow(mPanAniStart, false);
+        SetTouchInput(true);
+        OnHeartAnimFinished();
+    }
+}
+
+void PurchaseMenuGUIImpl::OnHeartAnimFinished() {
+    const uint32_t matchKind =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().match.matchKind : 0;
+    if (matchKind != 0) {
+        if (MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PVP_START)) {
+            MainMenuGUIComp::ShowPvpStartUI();
+            return;
+        }
+        r3aLog("PurchaseMenuGUIImpl: no match start page for match kind %u; the run starts", matchKind);
+    }
     WorldLoader* loader = Game::self != nullptr ? Game::self->GetWorldLoader() : nullptr;
     if (loader != nullptr) {
         loader->Load(LOAD_GAME, true);
+    }
+}
+
+void PurchaseMenuGUIImpl::OnRotShowAnimStop(NPGUIAnimationEventArgs& args) {
+    PurchaseMenuGUIDesign::OnRotShowAnimStop(args);
+    if (!CheckForGuide()) {
+        PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventNoGuideOpened);
+    }
+}
+
+bool PurchaseMenuGUIImpl::CheckForGuide() {
+    LocalSaveHelper* save = LocalSaveHelper::self;
+    if (save == nullptr || ProfileManager::self == nullptr) {
+        return false;
+    }
+    const auto guide = [] {
+        NPGUIWindow* window = PanelCenter::self != nullptr
+                                  ? PanelCenter::self->GetPanel(GuideGUIDesign::kPanelType, true)
+                                  : nullptr;
+        return NPDynamicCast<GuideGUIImpl>(window);
+    };
+    const auto flag = [save](LocalSaveHelper::GuideFlag which) { return save->GetGuideFlag(which); };
+    if (save->IsHallGuidePending() && save->GetTutorialDone() &&
+        ProfileManager::self->GetPlayerData().GetSwing() == 0) {
+        if (GuideGUIImpl* page = guide()) {
+            page->ShowComsumeHeart();
+        }
+        return true;
+    }
+    if (!flag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN) && !flag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT) &&
+        save->GetPlayCount() >= kPlaysForLevelUpGuide) {
+        if (GuideGUIImpl* page = guide()) {
+            page->ShowLevelUpPanel();
+        }
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN, true);
+        save->SaveLocalInfo();
+        return false;
+    }
+    if (!flag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED) && !flag(LocalSaveHelper::GUIDE_ITEM_BOUGHT) &&
+        save->GetPlayCount() >= kPlaysForPurchaseGuide) {
+        if (GuideGUIImpl* page = guide()) {
+            page->ShowPurchaseProps();
+        }
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED, true);
+        save->SaveLocalInfo();
+    }
+    return false;
+}
+
+void PurchaseMenuGUIImpl::RefreshPlayerInfo(bool /*animate*/) {
+    const ConfigCenter* config = ConfigCenter::self;
+    const PlayerModel* roles = config != nullptr ? config->GetPlayerModel() : nullptr;
+    if (roles == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const RoleData role = ProfileManager::self->GetPlayerData().GetCurrentRoleData();
+    const PlayerUpgradeInfo* curInfo = roles->GetPlayerUpgradeInfo(role.level);
+    if (curInfo == nullptr) {
+        return;
+    }
+    const UpgradeFigures cur = UpgradeFigures::Of(*curInfo);
+    const PlayerUpgradeInfo* minInfo = roles->GetRoleLVInfo();
+    const PlayerUpgradeInfo* maxInfo = roles->GetLVMaxUpgradeInfo(role.type);
+    const UpgradeFigures min = minInfo != nullptr ? UpgradeFigures::Of(*minInfo) : cur;
+    const UpgradeFigures max = maxInfo != nullptr ? UpgradeFigures::Of(*maxInfo) : cur;
+    if (mLabRoleLV != nullptr) {
+        mLabRoleLV->SetTextA("Lv." + std::to_string(role.level));
+    }
+    for (int32_t i = 0; i < kParamCount; ++i) {
+        const float shown = i == UpgradeFigures::kFlyStar ? cur.params[i] * 100.0f : cur.params[i];
+        if (mLabParams[i] != nullptr) {
+            mLabParams[i]->SetTextA(UpgradeFigures::DefaultText(static_cast<double>(shown)));
+        }
+        if (mBars[i] != nullptr) {
+            mBars[i]->SetProgress(UpgradeFigures::BarRatio(cur.params[i], min.params[i], max.params[i]));
+        }
+    }
+    if (cur.level < roles->MaxLevel(role.type)) {
+        SetVisibleNow(mLabReach, false);
+        const ShopModel* shop = config->GetShopModel();
+        const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(cur.level) : nullptr;
+        if (item != nullptr && mLabCost != nullptr) {
+            mLabCost->SetTextA(std::to_string(item->value1));
+        }
+        SetVisibleNow(mBtnUpgrade, item != nullptr);
+        SetVisibleNow(mLabCost, item != nullptr);
+    } else {
+        SetVisibleNow(mBtnUpgrade, false);
+        SetVisibleNow(mLabCost, false);
+        SetVisibleNow(mLabReach, true);
+    }
+}
+
+void PurchaseMenuGUIImpl::RefreshAdditionInfo() {
+    const ConfigCenter* config = ConfigCenter::self;
+    if (config == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    float score = 0.0f;
+    float coin = 0.0f;
+    if (const PlayerModel* roles = config->GetPlayerModel()) {
+        if (const PlayerUpgradeInfo* info = roles->GetPlayerUpgradeInfo(player.GetCurrentRoleData().level)) {
+            score += info->scoreAddition;
+            coin += info->goldAddition;
+        }
+    }
+    const MountsModel* mounts = config->GetMountsModel();
+    if (mounts != nullptr && player.GetCurrentMountsType() != 0) {
+        if (const MountsUpgradeInfo* info =
+                mounts->GetMountsUpgradeInfo(player.GetCurrentMountsData().level)) {
+            score += info->scoreAddition;
+            coin += info->coinAddition;
+        }
+    }
+    if (mLabScore != nullptr) {
+        mLabScore->SetTextA("+" + UpgradeFigures::DefaultText(static_cast<double>(score * 100.0f)) + "%");
+    }
+    if (mLabMoney != nullptr) {
+        mLabMoney->SetTextA("+" + UpgradeFigures::DefaultText(static_cast<double>(coin * 100.0f)) + "%");
+    }
+}
+
+void PurchaseMenuGUIImpl::ReqPurchaseUpgrade(bool role) {
+    const ConfigCenter* config = ConfigCenter::self;
+    if (config == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    uint32_t itemId = 0;
+    bool next = false;
+    if (role) {
+        const uint32_t level = player.GetCurrentRoleData().level;
+        const PlayerModel* roles = config->GetPlayerModel();
+        next = roles != nullptr && roles->GetPlayerUpgradeInfo(level + 1) != nullptr;
+        itemId = level;
+    } else {
+        const uint32_t level = player.GetCurrentMountsData().level;
+        const MountsModel* mounts = config->GetMountsModel();
+        next = mounts != nullptr && mounts->GetMountsUpgradeInfo(level + 1) != nullptr;
+        itemId = level + 400;
+    }
+    const ShopModel* shop = config->GetShopModel();
+    const PkgCS::ItemInfo* item = next && shop != nullptr ? shop->GetItemInfo(itemId) : nullptr;
+    if (item != nullptr) {
+        constexpr int32_t kPurchaseCoins = 1;
+        if (player.GetCoin() < item->value1) {
+            PopupGUI::ShowNotEnoughMsg(kPurchaseCoins, nullptr);
+        } else {
+            ProfileManager::self->PurchaseProps(itemId, 1, 0, 0);
+            PopupGUI::ShowNetworkWaiting(true);
+        }
+    }
+    LocalSaveHelper* save = LocalSaveHelper::self;
+    if (save != nullptr && !save->GetGuideFlag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT)) {
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT, true);
+        save->SaveLocalInfo();
     }
 }
 

@@ -48,8 +48,8 @@ protected:
         owner = Adopt(new PurchaseMenuGUIComp());
         page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
         ASSERT_NE(page, nullptr);
-        heart = page->RecChildByName("pic_Heart");
-        start = page->RecChildByName("btn_Start");
+        heart = page->RecChildByName("pic_AniHeart");
+        start = page->RecChildByName("StartButton");
         ASSERT_NE(heart, nullptr);
         ASSERT_NE(start, nullptr);
     }
@@ -79,7 +79,8 @@ protected:
 
 TEST_F(PurchaseMenuGUICompTest, ShowingThePageShowsTheLuckyCharms) {
     EXPECT_EQ(owner->GetPanelType(), 13);
-    for (const char* name : {"pan_Prepare", "btn_Start", "btn_Back", "lab_LuckyCharm", "pic_Heart"}) {
+    for (const char* name :
+         {"CommodityPanel", "StartButton", "ReturnButton", "lab_LuckyCharm", "pic_AniHeart"}) {
         EXPECT_NE(page->RecChildByName(name), nullptr) << name;
     }
     EXPECT_FALSE(page->GetVisible());
@@ -89,52 +90,11 @@ TEST_F(PurchaseMenuGUICompTest, ShowingThePageShowsTheLuckyCharms) {
     EXPECT_EQ(Text("lab_LuckyCharm"), "Lucky charms: 4");
 }
 
-TEST_F(PurchaseMenuGUICompTest, TheHeartFliesOnlyOnAShownPageAndTheRunLoadsWhenItLands) {
-    NPVector2 counter(880.0f, 24.0f);
-    Send(owner, 10, 54, &counter);
-    Send(owner, 10, 54); // no point
-    EXPECT_FALSE(page->IsHeartFlying());
-    ShowPage();
-    Send(owner, 10, 54);
-    EXPECT_FALSE(page->IsHeartFlying());
-    Frames(1.0f);
-    EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE) << "54 while hidden is not kept";
-
-    Send(owner, 10, 54, &counter);
-    ASSERT_TRUE(page->IsHeartFlying());
-    EXPECT_TRUE(heart->GetVisible());
-    NPVector2 at = GUIUtils::GetAbsRenderRealPT(heart);
-    EXPECT_FLOAT_EQ(at.x, counter.x);
-    EXPECT_FLOAT_EQ(at.y, counter.y);
-
-    const NPVector2 button = GUIUtils::GetAbsRenderRealPT(start);
-    const NPVector2 target(button.x + (start->GetRenderRealSZ().x - heart->GetRenderRealSZ().x) * 0.5f,
-                           button.y + (start->GetRenderRealSZ().y - heart->GetRenderRealSZ().y) * 0.5f);
-    for (int frame = 0; frame < 6; ++frame) { // 0.3 s of 0.6
-        owner->OnUpdate(0.05f);
-    }
-    EXPECT_TRUE(page->IsHeartFlying());
-    EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
-    at = GUIUtils::GetAbsRenderRealPT(heart);
-    EXPECT_NEAR(at.x, (counter.x + target.x) * 0.5f, 1.0f);
-    EXPECT_NEAR(at.y, (counter.y + target.y) * 0.5f, 1.0f);
-
-    for (int frame = 0; frame < 7; ++frame) {
-        owner->OnUpdate(0.05f);
-    }
-    EXPECT_FALSE(page->IsHeartFlying());
-    EXPECT_FALSE(heart->GetVisible());
-    at = GUIUtils::GetAbsRenderRealPT(heart);
-    EXPECT_NEAR(at.x, target.x, 0.5f);
-    EXPECT_NEAR(at.y, target.y, 0.5f);
-    EXPECT_EQ(Requested(), HalvornGame::LOAD_GAME);
-}
-
 TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway) {
     const struct {
         const char* button; // null: the hall guide's 10/372
         std::vector<int32_t> posts;
-    } cases[] = {{"btn_Start", {51}}, {"btn_Back", {69, 70}}, {nullptr, {70}}};
+    } cases[] = {{"StartButton", {51}}, {"ReturnButton", {69, 70}}, {nullptr, {70}}};
     for (const auto& c : cases) {
         Send(owner, 10, 41);
         Frames(1.0f);
@@ -229,6 +189,98 @@ public:
                                   std::to_string(event->mId));
     }
 };
+
+// The heart flies from the top bar's point (or from one at the height of "pan_Anibreak") for a
+// second of frame time, with frames that cross the second's end or not; it lands exactly on
+// "pan_Anibreak", the arrival sound plays once, and the burst's end loads the run world once,
+// whatever the match kind (the content has no match start page here).
+TEST_F(PurchaseMenuGUICompTest, TheHeartLandsOnTheBurstOnceAndItsEndLoadsTheRun) {
+    HalvornGame::AudioManager::Create();
+    auto sounds = std::make_unique<Zudad::Entity>(9001, "sounds", nullptr);
+    sounds->AddComponent(new PurchaseSoundProbe());
+    sounds->Load();
+    NPGUIControl* burst = page->RecChildByName("pan_Anibreak");
+    ASSERT_NE(burst, nullptr);
+    const NPVector2 end = GUIUtils::GetAbsRenderRealPT(burst);
+    const float halfHeart = heart->GetRenderRealSZ().x * 0.5f;
+    const struct {
+        NPVector2 from;
+        float dt;
+        uint32_t matchKind;
+    } cases[] = {
+        {NPVector2(880.0f, 24.0f), 0.05f, 0},
+        {NPVector2(880.0f, 24.0f), 0.3f, 1},
+        {NPVector2(100.0f, end.y), 0.05f, 2},
+        {NPVector2(100.0f, end.y), 0.3f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.y) + " dt " + std::to_string(c.dt) + " kind " +
+                     std::to_string(c.matchKind));
+        mGame->GetWorldLoader()->Load(HalvornGame::LOAD_NONE, false);
+        HalvornGame::ProfileManager::self->GetGameData().match.matchKind = c.matchKind;
+        Send(owner, 10, 41);
+        Frames(1.0f);
+        NPVector2 point = c.from;
+        Send(owner, 10, 54, &point);
+        EXPECT_FALSE(page->IsHeartFlying()) << "a hidden page keeps no heart";
+        ShowPage();
+        PurchaseCalls().clear();
+        Send(owner, 10, 54, &point);
+        ASSERT_TRUE(page->IsHeartFlying());
+        NPVector2 at = GUIUtils::GetAbsRenderRealPT(heart);
+        EXPECT_FLOAT_EQ(at.x, c.from.x + halfHeart);
+        EXPECT_FLOAT_EQ(at.y, c.from.y);
+        const NPVector2 start(c.from.x + halfHeart, c.from.y);
+        float flown = 0.0f;
+        while (page->IsHeartFlying() && flown < 3.0f) {
+            owner->OnUpdate(c.dt);
+            flown += c.dt;
+            at = GUIUtils::GetAbsRenderRealPT(heart);
+            if (page->IsHeartFlying()) {
+                // Between its ends the heart stays on the straight line or the quarter ellipse.
+                const NPVector2 expected = PurchaseMenuGUIImpl::HeartPathPoint(start, end, flown - c.dt);
+                EXPECT_NEAR(at.x, expected.x, 0.5f);
+                EXPECT_NEAR(at.y, expected.y, 0.5f);
+                EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
+            }
+        }
+        EXPECT_FALSE(page->IsHeartFlying());
+        EXPECT_NEAR(at.x, end.x, 0.5f);
+        EXPECT_NEAR(at.y, end.y, 0.5f);
+        EXPECT_TRUE(burst->GetVisible());
+        EXPECT_EQ(std::count(PurchaseCalls().begin(), PurchaseCalls().end(), "sound 10/55"), 1);
+        EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE) << "the run waits for the burst";
+        Frames(1.0f);
+        EXPECT_FALSE(burst->GetVisible());
+        EXPECT_EQ(Requested(), HalvornGame::LOAD_GAME);
+        EXPECT_EQ(std::count(PurchaseCalls().begin(), PurchaseCalls().end(), "sound 10/55"), 1);
+    }
+    HalvornGame::ProfileManager::self->GetGameData().match.matchKind = 0;
+    sounds.reset();
+    HalvornGame::AudioManager::DestroyInstance();
+}
+
+TEST(PurchaseMenuHeartPathTest, TheHeartEasesAlongAQuarterEllipseOrAStraightLine) {
+    const struct {
+        NPVector2 start, end;
+        float t;
+        NPVector2 expected;
+    } cases[] = {
+        // u = 2t - t^2; x covers sqrt(1 - (1 - u)^2) of its way, y covers u.
+        {{0, 0}, {100, 100}, 0.0f, {0, 0}},
+        {{0, 0}, {100, 100}, 0.5f, {96.8246f, 75.0f}},
+        {{0, 0}, {100, 100}, 1.0f, {100, 100}},
+        {{0, 0}, {100, 100}, 1.7f, {100, 100}},
+        {{0, 50}, {100, 50}, 0.5f, {96.8246f, 50.0f}}, // one height: a straight move
+        {{0, 100}, {100, 0}, 0.5f, {96.8246f, 25.0f}}, // upward: the same curve, never mirrored
+        {{10, 10}, {10, 10}, 0.5f, {10, 10}},
+    };
+    for (const auto& c : cases) {
+        const NPVector2 at = PurchaseMenuGUIImpl::HeartPathPoint(c.start, c.end, c.t);
+        EXPECT_NEAR(at.x, c.expected.x, 0.01f) << c.t;
+        EXPECT_NEAR(at.y, c.expected.y, 0.01f) << c.t;
+    }
+}
 
 int64_t PurchaseClock() {
     return 1000;
