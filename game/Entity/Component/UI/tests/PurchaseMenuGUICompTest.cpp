@@ -562,3 +562,53 @@ TEST_F(PurchaseReplyTest, ThePageAnswersItsEventsSomeOnlyWhileShown) {
 } // namespace
 
 } // namespace PurchaseMenuGUICompTestCases
+
+namespace PurchaseMenuGUICompTestCases {
+
+namespace {
+
+using HalvornGame::LocalSaveHelper;
+
+// The guide the preparation page opens when it has turned in: by the local options and the wings.
+TEST_F(PurchaseMenuGUICompTest, TheDueGuideOpensOnceAndOnlyTheHeartGuideBlocksThePage) {
+    const struct {
+        bool heartGuidePending;
+        uint32_t wings;
+        uint32_t plays;
+        bool levelUpDone;
+        // What two checks in a row return, and the level-up and purchase guide flags after them.
+        bool first, second, levelUpShown, purchaseShown;
+    } cases[] = {
+        // The play counter only grows: the rows go up.
+        {false, 0, 2, false, false, false, false, false},
+        {false, 0, 3, false, false, false, false, true},
+        {false, 0, 15, false, false, false, true, true}, // the level-up guide, then the props'
+        {false, 0, 15, true, false, false, false, true},  // a level bought: only the props'
+        {true, 0, 20, false, true, true, false, false},   // the heart guide waits for the player
+        {true, 3, 20, false, false, false, true, true},   // wings left: no heart guide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.plays) + " plays, " + std::to_string(c.wings) + " wings");
+        LocalSaveHelper* save = LocalSaveHelper::self;
+        save->SetTutorialDone(true);
+        save->SetHallGuidePending(c.heartGuidePending);
+        for (auto flag : {LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN, LocalSaveHelper::GUIDE_UPGRADE_BOUGHT,
+                          LocalSaveHelper::GUIDE_PURCHASE_BLOCKED, LocalSaveHelper::GUIDE_ITEM_BOUGHT}) {
+            save->SetGuideFlag(flag, false);
+        }
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT, c.levelUpDone);
+        while (save->GetPlayCount() < c.plays) {
+            save->AddPlayCount();
+        }
+        ASSERT_EQ(save->GetPlayCount(), c.plays);
+        HalvornGame::ProfileManager::self->GetPlayerData().UpdateSwing(c.wings);
+        EXPECT_EQ(PurchaseMenuGUIImpl::CheckForGuide(), c.first);
+        EXPECT_EQ(PurchaseMenuGUIImpl::CheckForGuide(), c.second);
+        EXPECT_EQ(save->GetGuideFlag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN), c.levelUpShown);
+        EXPECT_EQ(save->GetGuideFlag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED), c.purchaseShown);
+    }
+}
+
+} // namespace
+
+} // namespace PurchaseMenuGUICompTestCases
