@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,16 +38,32 @@ std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
     return ids;
 }
 
-TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) {
-    GameServerPeer peer;
+// Runs the game logged in to the peer's demo account (its catalogue holds the coin and heart
+// packs; no login week or notices come over the hall) on a home that has seen the tutorial, the
+// hall's guide and the mail hint, playing script for frames frames with the event trace in
+// "events.txt".
+e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& script,
+                       int frames) {
     peer.UseDemoAccount();
-    // The catalogue holds the coin and heart packs the pop-up lists.
     peer.UseDemoCatalogue();
     peer.SetLoginDays(0);
     peer.SetNotices({});
-    ASSERT_TRUE(peer.StartThread());
-    testsupport::TempDir dir;
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return {};
+    }
     e2e::WriteTutorialDone(dir, {false, true});
+    const std::string trace = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    return run;
+}
+
+TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
     const auto shot = [&dir](const char* name) { return dir.Path() + "/" + name + ".png"; };
     const std::vector<std::pair<int, std::string>> lines = {
         {400, "click btn_addswing"},
@@ -64,16 +81,15 @@ TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) 
     for (const auto& [frame, action] : lines) {
         script += std::to_string(frame) + " " + action + "\n";
     }
-    const std::string trace = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 780, trace, dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0"});
-    peer.Stop();
+    const e2e::RunResult run = RunShop(peer, dir, script, 780);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
 
     // Both entries showed the pop-up; the bought pack is one of the coin packs, bought once.
-    EXPECT_GE(e2e::CountLines(dir.Read("events.txt"), "Purchase"), 2u);
+    const size_t shows = std::count_if(events.begin(), events.end(), [](const e2e::TraceLine& line) {
+        return line.event == "10/40" && line.receiver == "Purchase";
+    });
+    EXPECT_EQ(shows, 2u) << run.err;
     const std::vector<uint32_t> bought = Purchases(peer);
     ASSERT_EQ(bought.size(), 1u) << run.err;
     EXPECT_GE(bought[0], 4001u);
@@ -85,6 +101,31 @@ TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) 
     for (const char* name : {"hearts", "coins", "confirm", "toast"}) {
         EXPECT_TRUE(e2e::ReadPng(shot(name)).ok) << name;
     }
+}
+
+// The hall's start opens the preparation page; its start goes to the server (400), and once the
+// heart has flown from the top bar and burst on the start button the run world loads.
+TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const std::string shot = dir.Path() + "/prepare.png";
+    const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n470 screenshot " + shot +
+                               "\n480 click StartButton\n";
+    const e2e::RunResult run = RunShop(peer, dir, script, 720);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+
+    size_t starts = 0;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        // A start that spends a wing (the ticket change -1).
+        starts += frame.head.cmdId == 400 && frame.body.size() >= 8 &&
+                  GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF";
+    }
+    EXPECT_EQ(starts, 1u) << run.err;
+    const int accepted = e2e::FirstFrame(events, "10/220", "MainMenu");
+    ASSERT_GT(accepted, 480) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
+    EXPECT_TRUE(e2e::ReadPng(shot).ok);
 }
 
 } // namespace
