@@ -83,7 +83,13 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         RequestRun();
     } else if (args.sender == mBtnBack) {
         mAutoPress.Disarm();
-        PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_ROTATE_QUIT);
+        const uint32_t matchKind =
+            ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().match.matchKind : 0;
+        if (matchKind == 0) {
+            PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_ROTATE_QUIT);
+        } else if (matchKind == kMatchFriend || matchKind == kMatchWorld) {
+            BackToPvp(static_cast<int32_t>(matchKind));
+        }
     } else if (args.sender == mBtnPoints) {
         // A player choosing packs is not about to start: the unattended start waits for the next show.
         mAutoPress.Disarm();
@@ -104,6 +110,18 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     } else if (args.sender == mBtnUpgrade) {
         mAutoPress.Disarm();
         ReqPurchaseUpgrade(true);
+    }
+}
+
+void PurchaseMenuGUIImpl::BackToPvp(int32_t kind) {
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->GetGameData().match.matchKind = 0;
+    }
+    if (kind == kMatchWorld) {
+        MainMenuGUIComp::GotoWorldPVP();
+    } else if (kind == kMatchFriend) {
+        constexpr int32_t kDefaultFriendPage = -1;
+        MainMenuGUIComp::ShowFriendPvp(kDefaultFriendPage);
     }
 }
 

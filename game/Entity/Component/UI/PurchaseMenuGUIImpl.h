@@ -84,6 +84,11 @@ public:
 
     // The start button's request: the main menu starts the run.
     static void RequestRun();
+    // The way back from a match's preparation: the run is no match any more, and the friend match
+    // page (kind 1) or the world match page (kind 2) opens.
+    static void BackToPvp(int32_t kind);
+    static constexpr uint32_t kMatchFriend = 1;
+    static constexpr uint32_t kMatchWorld = 2;
 
 private:
     void PlaceHeart(const NPVector2& screenPoint);

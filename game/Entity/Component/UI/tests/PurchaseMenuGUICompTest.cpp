@@ -94,8 +94,17 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
     const struct {
         const char* button; // null: the hall guide's 10/372
         std::vector<int32_t> posts;
-    } cases[] = {{"StartButton", {51}}, {"ReturnButton", {69, 70}}, {nullptr, {70}}};
+        uint32_t matchKind = 0;
+    } cases[] = {{"StartButton", {51}},
+                 {"ReturnButton", {69, 70}},
+                 {nullptr, {70}},
+                 // A match's preparation leads back to its match page (a state switch, 9/44).
+                 {"ReturnButton", {44}, 1},
+                 {"ReturnButton", {44}, 2},
+                 {"ReturnButton", {}, 3}};
     for (const auto& c : cases) {
+        auto& match = HalvornGame::ProfileManager::self->GetGameData().match;
+        match.matchKind = c.matchKind;
         Send(owner, 10, 41);
         Frames(1.0f);
         ShowPage();
@@ -105,8 +114,11 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
             Send(owner, 10, 372);
         }
         Frames(1.0f);
-        EXPECT_EQ(MenuPosts(), c.posts) << (c.button != nullptr ? c.button : "372");
+        EXPECT_EQ(MenuPosts(), c.posts)
+            << (c.button != nullptr ? c.button : "372") << " kind " << c.matchKind;
+        EXPECT_EQ(match.matchKind, c.matchKind == 1 || c.matchKind == 2 ? 0u : c.matchKind);
     }
+    HalvornGame::ProfileManager::self->GetGameData().match.matchKind = 0;
 }
 
 TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShutsThem) {
@@ -580,12 +592,11 @@ TEST_F(PurchaseMenuGUICompTest, TheDueGuideOpensOnceAndOnlyTheHeartGuideBlocksTh
         bool first, second, levelUpShown, purchaseShown;
     } cases[] = {
         // The play counter only grows: the rows go up.
-        {false, 0, 2, false, false, false, false, false},
-        {false, 0, 3, false, false, false, false, true},
+        {false, 0, 2, false, false, false, false, false}, {false, 0, 3, false, false, false, false, true},
         {false, 0, 15, false, false, false, true, true}, // the level-up guide, then the props'
-        {false, 0, 15, true, false, false, false, true},  // a level bought: only the props'
-        {true, 0, 20, false, true, true, false, false},   // the heart guide waits for the player
-        {true, 3, 20, false, false, false, true, true},   // wings left: no heart guide
+        {false, 0, 15, true, false, false, false, true}, // a level bought: only the props'
+        {true, 0, 20, false, true, true, false, false},  // the heart guide waits for the player
+        {true, 3, 20, false, false, false, true, true},  // wings left: no heart guide
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.plays) + " plays, " + std::to_string(c.wings) + " wings");
