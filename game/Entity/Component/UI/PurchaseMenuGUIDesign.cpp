@@ -2,6 +2,7 @@
 
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
@@ -41,5 +42,6 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mPanAniStart = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anistart"));
     mPanAniBreak = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anibreak"));
     mPicHeart = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_AniHeart"));
+    mItemList = NPDynamicCast<NPGUIListBoxCol>(RecChildByName("ItemListBox"));
     SetAnimPanel(mPanPrepare);
 }

@@ -4,6 +4,7 @@
 
 class NPGUIButton;
 class NPGUILabel;
+class NPGUIListBoxCol;
 class NPGUIPanel;
 class NPGUIPicture;
 class NPGUIProgressBar;
@@ -51,4 +52,6 @@ protected:
     NPGUIPanel* mPanAniStart = nullptr;
     NPGUIPanel* mPanAniBreak = nullptr;
     NPGUIPicture* mPicHeart = nullptr;
+    // The commodity list: running gift boxes first, then the props.
+    NPGUIListBoxCol* mItemList = nullptr;
 };

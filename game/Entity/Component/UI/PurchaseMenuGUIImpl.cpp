@@ -16,6 +16,8 @@
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
 #include "NPGUIProgressBar.h"
@@ -23,6 +25,7 @@
 #include "PlayerModel.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "PurchaseCommodityItem.h"
 #include "RunEventPost.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
@@ -42,6 +45,89 @@ void PurchaseMenuGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnLoadChildren(args);
     SetVisibleNow(mPicHeart, false);
     mPointBuy = std::make_unique<PointBuyUITemplate>(this, false);
+    InitCommodityList();
+}
+
+void PurchaseMenuGUIImpl::InitCommodityList() {
+    if (mItemList == nullptr) {
+        return;
+    }
+    mItemList->SetItemFactory(&PurchaseCommodityItem::Create);
+    mItemList->DelItemAll();
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    mBoxes = shop != nullptr ? shop->GetValidCommodityBoxVec() : std::vector<const LocalActivityContent*>();
+    mItemList->AddItem(0, static_cast<uint32_t>(mBoxes.size()) + kCommodityProps);
+}
+
+uint32_t PurchaseMenuGUIImpl::GetCommodityRows() const {
+    return mItemList != nullptr ? mItemList->GetItemCount() : 0;
+}
+
+void PurchaseMenuGUIImpl::RefreshCommodityList() {
+    if (mItemList == nullptr) {
+        return;
+    }
+    HideGiftBoxContent();
+    ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    std::vector<const LocalActivityContent*> boxes =
+        shop != nullptr ? shop->GetValidCommodityBoxVec() : std::vector<const LocalActivityContent*>();
+    // Boxes that started or ended come and go at the front, where the boxes stand.
+    if (boxes.size() > mBoxes.size()) {
+        mItemList->AddItem(0, static_cast<uint32_t>(boxes.size() - mBoxes.size()));
+    } else if (boxes.size() < mBoxes.size()) {
+        mItemList->DelItem(0, static_cast<uint32_t>(mBoxes.size() - boxes.size()));
+    }
+    mBoxes = std::move(boxes);
+    if (shop != nullptr) {
+        shop->RefreshCommodityOrder();
+    }
+    for (NPGUIListBoxAdvItem* item : mItemList->GetItemPool()) {
+        if (item != nullptr && !item->IsFree() && item->GetIndex() != NPGUIListBoxAdvItem::kNoIndex) {
+            CommodityItemUpdateDisplay(item, item->GetIndex());
+        }
+    }
+    mItemList->SetVScrollValue(0);
+}
+
+void PurchaseMenuGUIImpl::CommodityItemUpdateDisplay(NPGUIListBoxAdvItem* item, uint32_t index) {
+    auto* row = NPDynamicCast<PurchaseCommodityItem>(item);
+    if (row == nullptr) {
+        return;
+    }
+    if (index < mBoxes.size()) {
+        row->UpdateBoxDisplay(mBoxes[index]);
+        return;
+    }
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    if (shop != nullptr) {
+        row->UpdateDisplay(shop->GetItemIDFromOrder(static_cast<int32_t>(index - mBoxes.size())));
+    }
+}
+
+void PurchaseMenuGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
+    PurchaseMenuGUIDesign::OnEventListBoxItemShow(args);
+    if (args.sender != nullptr && args.sender == mItemList) {
+        CommodityItemUpdateDisplay(
+            NPDynamicCast<NPGUIListBoxAdvItem>(reinterpret_cast<NPGUIControl*>(args.param2)),
+            static_cast<uint32_t>(args.param1));
+    }
+}
+
+uint32_t PurchaseMenuGUIImpl::ReqPurchaseItem(uint32_t itemId) {
+    LocalSaveHelper* save = LocalSaveHelper::self;
+    if (save != nullptr && !save->GetGuideFlag(LocalSaveHelper::GUIDE_ITEM_BOUGHT)) {
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_ITEM_BOUGHT, true);
+        save->SaveLocalInfo();
+    }
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    uint64_t activity = 0;
+    constexpr uint32_t kFullPrice = 100;
+    const uint32_t percent = shop != nullptr ? shop->GetItemDiscount(itemId, activity) : kFullPrice;
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->PurchaseProps(itemId, 1, 0, activity);
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    return percent;
 }
 
 void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
@@ -51,6 +137,7 @@ void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     SetVisibleNow(mPanAniStart, false);
     SetVisibleNow(mPanAniBreak, false);
     EnableEntries();
+    RefreshCommodityList();
     RefreshPlayerInfo(false);
     RefreshAdditionInfo();
     mAutoPress.Arm(AutoRun::kPreparationDelay, [] { RequestRun(); });

@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "AutoRunPress.h"
 #include "NPVector2.h"
 #include "PointBuyUITemplate.h"
 #include "PurchaseMenuGUIDesign.h"
 
+class NPGUIListBoxAdvItem;
+
 namespace HalvornGame {
+
+struct LocalActivityContent;
 
 // The pre-run preparation page, shown over the hall before a run: the current role's level and
 // run parameters with its level-up, the run's score and coin bonuses, the entries to the role,
@@ -35,6 +40,7 @@ public:
     void OnHide(NPGUIEventArgs& args) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
     void OnEventAnimStop(NPGUIEventArgs& args) override;
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
     // The page has turned in: a guide that blocks the page opens, else 10/364 tells the menu so.
     void OnRotShowAnimStop(NPGUIAnimationEventArgs& args) override;
 
@@ -63,7 +69,7 @@ public:
     // What the owner asks of the page when the shop, the tasks or the selections change. The
     // preparation page does not list the shop's commodities yet: these keep their place for it
     // and do nothing more than the page can show.
-    virtual void RefreshCommodityList() {}
+    virtual void RefreshCommodityList();
     virtual void RefreshItemsNum(uint32_t /*itemId*/) {}
     // The current role's figures; animate plays their level-up effect.
     virtual void RefreshPlayerInfo(bool animate);
@@ -82,6 +88,13 @@ public:
     void ShowPointPacks();
     PointBuyUITemplate* GetPointBuyPanel() const { return mPointBuy.get(); }
 
+    // The props the commodity list shows after the running gift boxes.
+    static constexpr uint32_t kCommodityProps = 9;
+    // Buys a prop at once (the server decides); returns its discount percent (100: none).
+    static uint32_t ReqPurchaseItem(uint32_t itemId);
+    uint32_t GetCommodityRows() const;
+    size_t GetGiftBoxCount() const { return mBoxes.size(); }
+
     // The start button's request: the main menu starts the run.
     static void RequestRun();
     // The way back from a match's preparation: the run is no match any more, and the friend match
@@ -92,11 +105,14 @@ public:
 
 private:
     void PlaceHeart(const NPVector2& screenPoint);
+    void InitCommodityList();
+    void CommodityItemUpdateDisplay(NPGUIListBoxAdvItem* item, uint32_t index);
     // The entries to pages that another part of the game builds are enabled when the content has them.
     void EnableEntries();
 
     AutoRunPress mAutoPress;
     std::unique_ptr<PointBuyUITemplate> mPointBuy;
+    std::vector<const LocalActivityContent*> mBoxes;
     bool mHeartFlying = false;
     float mHeartSeconds = 0.0f;
     NPVector2 mHeartFrom;

@@ -26,6 +26,7 @@
 #include "PanelCenter.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
+#include "PurchaseCommodityItem.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "ShopModel.h"
@@ -294,8 +295,11 @@ TEST(PurchaseMenuHeartPathTest, TheHeartEasesAlongAQuarterEllipseOrAStraightLine
     }
 }
 
+// The server time the shop tests run at (seconds).
+int64_t gPurchaseNow = 1000;
+
 int64_t PurchaseClock() {
-    return 1000;
+    return gPurchaseNow;
 }
 
 // The shop's items, sales and gift boxes as a test sets them, the toasts and boxes the player
@@ -618,6 +622,59 @@ TEST_F(PurchaseMenuGUICompTest, TheDueGuideOpensOnceAndOnlyTheHeartGuideBlocksTh
         EXPECT_EQ(save->GetGuideFlag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN), c.levelUpShown);
         EXPECT_EQ(save->GetGuideFlag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED), c.purchaseShown);
     }
+}
+
+} // namespace
+
+} // namespace PurchaseMenuGUICompTestCases
+
+namespace PurchaseMenuGUICompTestCases {
+
+namespace {
+
+TEST(PurchaseCommodityItemTest, DiscountsShowInTenthsAndPricesInHundredths) {
+    const struct {
+        uint32_t percent;
+        uint32_t price;
+        const char* figure;
+        const char* discounted;
+    } cases[] = {
+        {80, 150, "8", "120"},  {85, 150, "8.5", "127.5"},
+        {90, 15, "9", "13.5"},  {5, 1000, "0.5", "50"},
+        {99, 1, "9.9", "0.99"}, {80, 4000000000u, "8", "3.2e+09"}, // no 32-bit wrap of percent x price
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HalvornGame::PurchaseCommodityItem::DiscountText(c.percent), c.figure) << c.percent;
+        EXPECT_EQ(HalvornGame::PurchaseCommodityItem::DiscountedPrice(c.percent, c.price), c.discounted)
+            << c.percent << " of " << c.price;
+    }
+}
+
+// Gift boxes that start or end between refreshes come and go at the front of the list, before
+// the nine props.
+TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Send(owner, 10, 40);
+    EXPECT_EQ(page->GetCommodityRows(), 9u) << "no box runs";
+    // Box 10001 runs until 3000 s, box 10002 until 5000 s.
+    Box(10001, "Short box", 30, 0);
+    notify->activities[notify->count - 1].value3 = 3000;
+    Box(10002, "Long box", 0, 5);
+    Publish();
+    const struct {
+        int64_t now;
+        size_t boxes;
+        uint32_t rows;
+    } cases[] = {{1000, 2, 11}, {4000, 1, 10}, {6000, 0, 9}, {2000, 2, 11}};
+    for (const auto& c : cases) {
+        gPurchaseNow = c.now;
+        Send(owner, 10, 153);
+        EXPECT_EQ(page->GetGiftBoxCount(), c.boxes) << c.now;
+        EXPECT_EQ(page->GetCommodityRows(), c.rows) << c.now;
+    }
+    gPurchaseNow = 1000;
 }
 
 } // namespace
