@@ -1,10 +1,13 @@
 #include "PurchaseMenuGUIDesign.h"
 
+#include <string>
+
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 
 NP_IMPLEMENT_RTTI(PurchaseMenuGUIDesign, HalvornGame::RotateGUIInterface)
@@ -43,5 +46,17 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mPanAniBreak = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anibreak"));
     mPicHeart = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_AniHeart"));
     mItemList = NPDynamicCast<NPGUIListBoxCol>(RecChildByName("ItemListBox"));
+    mPnlGiftBag = NPDynamicCast<NPGUIPanel>(RecChildByName("pnl_Giftbag"));
+    mPWMain = NPDynamicCast<NPGUIPanel>(RecChildByName("PW_Main"));
+    mLabBoxTitle = NPDynamicCast<NPGUILabel>(RecChildByName("title"));
+    mLabCostVal = NPDynamicCast<NPGUILabel>(RecChildByName("LB_CostVal"));
+    mPicConCost = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("PicCon_Cost"));
+    mBtnBoxBuy = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_buy"));
+    mBtnBoxClose = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Close"));
+    for (int32_t i = 0; i < kGiftItemSlots; ++i) {
+        const std::string name = "Item" + std::to_string(i + 1);
+        mGiftItems[i] =
+            mPnlGiftBag != nullptr ? NPDynamicCast<NPGUIPanel>(mPnlGiftBag->RecChildByName(name)) : nullptr;
+    }
     SetAnimPanel(mPanPrepare);
 }

@@ -7,6 +7,7 @@ class NPGUILabel;
 class NPGUIListBoxCol;
 class NPGUIPanel;
 class NPGUIPicture;
+class NPGUIPictureCondition;
 class NPGUIProgressBar;
 
 // The pre-run preparation page's looks: its layout, the turning panel that carries the page's
@@ -54,4 +55,14 @@ protected:
     NPGUIPicture* mPicHeart = nullptr;
     // The commodity list: running gift boxes first, then the props.
     NPGUIListBoxCol* mItemList = nullptr;
+    // A gift box's content panel: its animated body holds the open box id in its user text.
+    static constexpr int32_t kGiftItemSlots = 4;
+    NPGUIPanel* mPnlGiftBag = nullptr;
+    NPGUIPanel* mPWMain = nullptr;
+    NPGUILabel* mLabBoxTitle = nullptr;
+    NPGUILabel* mLabCostVal = nullptr;
+    NPGUIPictureCondition* mPicConCost = nullptr;
+    NPGUIButton* mBtnBoxBuy = nullptr;
+    NPGUIButton* mBtnBoxClose = nullptr;
+    NPGUIPanel* mGiftItems[kGiftItemSlots] = {};
 };

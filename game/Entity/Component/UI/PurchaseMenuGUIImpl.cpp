@@ -1,7 +1,10 @@
 #include "PurchaseMenuGUIImpl.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "AutoRun.h"
 #include "ConfigCenter.h"
@@ -20,6 +23,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "PanelCenter.h"
 #include "PlayerModel.h"
@@ -113,6 +117,79 @@ void PurchaseMenuGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
     }
 }
 
+uint32_t PurchaseMenuGUIImpl::GiftItemIcon(int32_t itemId) {
+    constexpr int32_t kCoinsItem = 9999;
+    constexpr uint32_t kCoinsIcon = 4;
+    constexpr int32_t kFirstProp = 3001;
+    return itemId == kCoinsItem ? kCoinsIcon : static_cast<uint32_t>(itemId - kFirstProp) % 65536u;
+}
+
+void PurchaseMenuGUIImpl::ShowGiftBoxContent(uint64_t boxId) {
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    const LocalActivityContent* box = shop != nullptr && boxId <= static_cast<uint64_t>(INT32_MAX)
+                                          ? shop->GetCommodityBoxInfo(static_cast<int32_t>(boxId))
+                                          : nullptr;
+    if (box == nullptr || mPnlGiftBag == nullptr || mPWMain == nullptr) {
+        return;
+    }
+    const PkgCS::ShopPackInfo& pack = box->content.mShopPackInfo;
+    if (mLabBoxTitle != nullptr) {
+        mLabBoxTitle->SetTextA(std::string(pack.text1, strnlen(pack.text1, sizeof(pack.text1))));
+    }
+    const bool coins = pack.value4 == 0;
+    if (mLabCostVal != nullptr) {
+        mLabCostVal->SetTextA(std::to_string(coins ? pack.value3 : pack.value4));
+    }
+    if (mPicConCost != nullptr) {
+        mPicConCost->SetIndex(coins ? 0 : 1);
+    }
+    for (int32_t i = 0; i < kGiftItemSlots; ++i) {
+        NPGUIPanel* slot = mGiftItems[i];
+        // The count came from the server: only the slots the record holds, four at the most.
+        const bool shown = i < pack.count && i < ShopModel::kMaxActivityEntries;
+        SetVisibleNow(slot, shown);
+        if (!shown || slot == nullptr) {
+            continue;
+        }
+        const int32_t itemId = static_cast<int32_t>(pack.items[i].value1);
+        if (auto* icon = NPDynamicCast<NPGUIPictureCondition>(slot->RecChildByName("piccon_Itemicon"))) {
+            icon->SetIndex(GiftItemIcon(itemId));
+        }
+        if (auto* count = NPDynamicCast<NPGUILabel>(slot->RecChildByName("LB_num"))) {
+            count->SetTextA(std::to_string(static_cast<int32_t>(pack.items[i].value2)));
+        }
+    }
+    SetVisibleNow(mPnlGiftBag, true);
+    mPWMain->SetUserText(std::to_string(boxId));
+    PlayPanelAnim(mPWMain, true);
+    SetTouchInput(false);
+}
+
+void PurchaseMenuGUIImpl::HideGiftBoxContent() {
+    if (mPnlGiftBag == nullptr || mPWMain == nullptr || !mPnlGiftBag->GetVisible()) {
+        return;
+    }
+    mPWMain->SetUserText("");
+    PlayPanelAnim(mPWMain, false);
+    SetTouchInput(false);
+}
+
+int32_t PurchaseMenuGUIImpl::ReqPurchaseGiftBox(uint64_t boxId) {
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    const LocalActivityContent* box = shop != nullptr && boxId <= static_cast<uint64_t>(INT32_MAX)
+                                          ? shop->GetCommodityBoxInfo(static_cast<int32_t>(boxId))
+                                          : nullptr;
+    if (box == nullptr) {
+        HideGiftBoxContent();
+        return 0;
+    }
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->PurchaseProps(static_cast<uint32_t>(boxId), 1, 0, box->activityId);
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    return 1;
+}
+
 uint32_t PurchaseMenuGUIImpl::ReqPurchaseItem(uint32_t itemId) {
     LocalSaveHelper* save = LocalSaveHelper::self;
     if (save != nullptr && !save->GetGuideFlag(LocalSaveHelper::GUIDE_ITEM_BOUGHT)) {
@@ -194,6 +271,10 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         mAutoPress.Disarm();
         constexpr int32_t kPurchaseCoins = 1;
         MainMenuGUIComp::ShowPurchase(kPurchaseCoins);
+    } else if (args.sender == mBtnBoxBuy && mPWMain != nullptr) {
+        ReqPurchaseGiftBox(std::strtoull(mPWMain->GetUserText().c_str(), nullptr, 10));
+    } else if (args.sender == mBtnBoxClose) {
+        HideGiftBoxContent();
     } else if (args.sender == mBtnUpgrade) {
         mAutoPress.Disarm();
         ReqPurchaseUpgrade(true);
@@ -271,6 +352,13 @@ void PurchaseMenuGUIImpl::UpdateHeartAct(float dt) {
 
 void PurchaseMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnEventAnimStop(args);
+    if (args.sender != nullptr && args.sender == mPWMain) {
+        SetTouchInput(true);
+        // The hide animation ends with the panel closed (its user text was emptied).
+        if (mPWMain->GetUserText().empty()) {
+            SetVisibleNow(mPnlGiftBag, false);
+        }
+    }
     if (args.sender != nullptr && args.sender == mPanAniBreak && mPanAniBreak->GetVisible()) {
         SetVisibleNow(mPanAniBreak, false);
         SetVisibleNow(mPanAniStart, false);

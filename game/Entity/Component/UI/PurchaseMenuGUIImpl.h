@@ -80,8 +80,13 @@ public:
     virtual void ReceiveTaskSuccess() {}
     // The task's reward was refused: the server's logic error text.
     virtual void ReceiveTaskFail();
-    virtual void ShowGiftBoxContent(uint64_t /*boxId*/) {}
-    virtual void HideGiftBoxContent() {}
+    // The content panel of a running gift box: its text, price and at most four of its items.
+    virtual void ShowGiftBoxContent(uint64_t boxId);
+    virtual void HideGiftBoxContent();
+    // Buys the open box; 0 (and the panel closes) when its record is gone.
+    int32_t ReqPurchaseGiftBox(uint64_t boxId);
+    // The item icon a box shows for an item: 4 for the coins (9999), else the prop's place.
+    static uint32_t GiftItemIcon(int32_t itemId);
     // A point pack was bought: an open point-pack panel shows what the player now holds.
     virtual void ReqPurchasePointSuccess(uint32_t itemId);
     // A point item of the page was tapped: the point packs open over the page.

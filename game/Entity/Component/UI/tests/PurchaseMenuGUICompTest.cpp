@@ -20,6 +20,7 @@
 #include "MenuPagesFixture.h"
 #include "NPCSSocketService.h"
 #include "NPGUILabel.h"
+#include "NPGUIPictureCondition.h"
 #include "NPVector2.h"
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
@@ -652,6 +653,42 @@ TEST(PurchaseCommodityItemTest, DiscountsShowInTenthsAndPricesInHundredths) {
 
 // Gift boxes that start or end between refreshes come and go at the front of the list, before
 // the nine props.
+// A box of five items shows its first four (the coins, 9999, with icon 4), its text and price;
+// the close button shuts the panel; a box whose record is gone is not bought and closes it.
+TEST_F(PurchaseShopTest, TheGiftBoxPanelShowsAtMostFourItemsAndClosesOnItsButton) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Box(10001, "Starter box", 0, 7, {3001, 9999, 3003, 3002, 3004});
+    Publish();
+    Send(owner, 10, 40);
+    Advance(1.0f, page);
+    uint64_t id = 10001;
+    Send(owner, 10, 380, &id);
+    NPGUIControl* panel = page->RecChildByName("pnl_Giftbag");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetVisible());
+    EXPECT_EQ(page->RecChildByName("PW_Main")->GetUserText(), "10001");
+    EXPECT_EQ(NPDynamicCast<NPGUILabel>(page->RecChildByName("title"))->GetTextA(), "Starter box");
+    EXPECT_EQ(NPDynamicCast<NPGUILabel>(page->RecChildByName("LB_CostVal"))->GetTextA(), "7");
+    const uint32_t icons[] = {0, 4, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        NPGUIControl* slot = panel->RecChildByName("Item" + std::to_string(i + 1));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(slot->GetVisible()) << i;
+        auto* icon = NPDynamicCast<NPGUIPictureCondition>(slot->RecChildByName("piccon_Itemicon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetIndex(), icons[i]) << i;
+        EXPECT_EQ(NPDynamicCast<NPGUILabel>(slot->RecChildByName("LB_num"))->GetTextA(), "1");
+    }
+    Tap(page->RecChildByName("Btn_Close"));
+    Advance(1.0f, page);
+    EXPECT_FALSE(panel->GetVisible());
+    EXPECT_EQ(page->ReqPurchaseGiftBox(10009), 0);
+    EXPECT_EQ(page->ReqPurchaseGiftBox(10001), 1);
+    EXPECT_EQ(page->ReqPurchaseGiftBox(UINT64_MAX), 0);
+}
+
 TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
     auto* owner = Adopt(new PurchaseMenuGUIComp());
     auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
