@@ -103,15 +103,19 @@ TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) 
     }
 }
 
-// The hall's start opens the preparation page; its start goes to the server (400), and once the
-// heart has flown from the top bar and burst on the start button the run world loads.
+// The hall's start opens the preparation page, whose running gift box shows its content; the
+// page's start goes to the server (400), and once the heart has flown from the top bar and burst on
+// the start button the run world loads.
 TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
     GameServerPeer peer;
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/prepare.png";
+    const std::string box = dir.Path() + "/giftbox.png";
+    // The first row is the catalogue's running gift box: its content panel opens and closes first.
     const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n470 screenshot " + shot +
-                               "\n480 click StartButton\n";
-    const e2e::RunResult run = RunShop(peer, dir, script, 720);
+                               "\n480 click btn_buy\n520 screenshot " + box +
+                               "\n530 click Btn_Close\n580 click StartButton\n";
+    const e2e::RunResult run = RunShop(peer, dir, script, 820);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
 
@@ -123,9 +127,10 @@ TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
     }
     EXPECT_EQ(starts, 1u) << run.err;
     const int accepted = e2e::FirstFrame(events, "10/220", "MainMenu");
-    ASSERT_GT(accepted, 480) << run.err;
+    ASSERT_GT(accepted, 580) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
     EXPECT_TRUE(e2e::ReadPng(shot).ok);
+    EXPECT_TRUE(e2e::ReadPng(box).ok);
 }
 
 } // namespace
