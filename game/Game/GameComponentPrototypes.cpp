@@ -106,6 +106,7 @@
 #include "PropsPhyComp.h"
 #include "PropsVisualComp.h"
 #include "PurchaseMenuGUIComp.h"
+#include "PurchaseUIComp.h"
 #include "PvpModeGUIComp.h"
 #include "PvpResultGUIComp.h"
 #include "PvpStartGUIComp.h"
@@ -232,6 +233,7 @@ void Game::RegisterComponentPrototype() {
     manager->AddComponentPrototype(new OptionUIComp());
     manager->AddComponentPrototype(new StatisticUIComp());
     manager->AddComponentPrototype(new PurchaseMenuGUIComp());
+    manager->AddComponentPrototype(new PurchaseUIComp());
     manager->AddComponentPrototype(new CharacterSelectionGUIComp());
     manager->AddComponentPrototype(new MountSelectionGUIComp());
     manager->AddComponentPrototype(new FuncDebugGUIComp());

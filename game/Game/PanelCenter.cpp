@@ -33,6 +33,7 @@
 #include "PetSelectGUIImpl.h"
 #include "PointMallGUIImpl.h"
 #include "ProfileGUIImpl.h"
+#include "PurchaseGUIImpl.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "PvpModeGUIImpl.h"
 #include "PvpResultGUIImpl.h"

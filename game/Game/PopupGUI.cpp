@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "MainMenuGUIComp.h"
 #include "MessageBoxGUIImpl.h"
 #include "NPGUIDesktop.h"
 #include "NetworkLoadGUIImpl.h"
@@ -155,7 +156,7 @@ void PopupGUI::ShowNotEnoughMsg(int32_t purchaseType, Slot slot) {
 void PopupGUI::OnConfirmEnough(int32_t code, int64_t purchaseType) {
     // Crystals are bought in the shop page; coins and wings through the purchase page.
     if (code == 0 && (purchaseType == 1 || purchaseType == 2)) {
-        r3aLog("PopupGUI: purchase page for type %d wanted", static_cast<int>(purchaseType));
+        MainMenuGUIComp::ShowPurchase(static_cast<int32_t>(purchaseType));
     }
 }
 

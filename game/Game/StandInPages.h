@@ -12,8 +12,8 @@
 // PAGE(design, behaviour, base, layout): the design class in the global namespace on the base,
 // the behaviour class in HalvornGame on the design class.
 // BARE(behaviour, base, layout): an attachable page without a design class.
-#define HALVORN_STAND_IN_PAGES(PAGE, BARE)                                                                   \
-    PAGE(PurchaseGUIDesign, PurchaseGUIImpl, DirectlyPopupGUIInterface, "Layout/Purchase_new_3.npLayout")
+// Every page has its behaviour today; the list stays for pages still to come.
+#define HALVORN_STAND_IN_PAGES(PAGE, BARE)
 
 // A design class is only ever built as its behaviour class.
 #define HALVORN_DECLARE_STAND_IN_DESIGN(Design, Impl, Base, Layout)                                          \

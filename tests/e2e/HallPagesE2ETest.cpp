@@ -82,15 +82,15 @@ constexpr int kMailFrame = 620;
 constexpr int kEscapeMailFrame = 680;
 constexpr int kHallFrames = 740;
 
-// Every entry whose page the content has no layout for (the daily tasks, the shop's purchase page
-// behind both "+" buttons) is pressed: none opens anything. The options page and its about page,
-// then the mailbox, each close with Escape, and the hall is shown again each time.
+// Every entry whose page the content has no layout for (the daily tasks) is pressed: it opens
+// nothing. The options page and its about page, then the mailbox, each close with Escape, and the
+// hall is shown again each time.
 TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack) {
     GameServerPeer peer;
     UseQuietDemoAccount(peer);
     std::vector<std::pair<int, std::string>> lines;
     int frame = kEntriesFrom;
-    for (const char* entry : {"DailyButton", "Btn_CoinAdd", "btn_addswing"}) {
+    for (const char* entry : {"DailyButton"}) {
         lines.emplace_back(frame, std::string("click ") + entry);
         frame += 5;
     }

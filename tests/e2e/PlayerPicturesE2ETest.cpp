@@ -43,7 +43,7 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     const e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                         "--server-login", "runner", "--network", "cellular", "--fixed-step",
-                                        "16", "--seed", "1", "--frames", "498"}));
+                                        "16", "--seed", "1", "--frames", "600"}));
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string png = HttpTestPeer::PictureBytes(HttpTestPeer::Picture::Png);

@@ -96,14 +96,14 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    std::string lines = "1640 screenshot " + dir.Path() + "/results.png\n";
-    for (int frame = 1650; frame <= 1800; frame += 50) {
+    std::string lines = "1740 screenshot " + dir.Path() + "/results.png\n";
+    for (int frame = 1750; frame <= 1900; frame += 50) {
         lines += std::to_string(frame) + " click ReturnBtn\n";
     }
     const std::string script = dir.Write("script.txt", lines);
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1900, tracePath, script)));
+        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2000, tracePath, script)));
     ASSERT_EQ(run.status, 0) << run.err;
     peer.Stop();
 

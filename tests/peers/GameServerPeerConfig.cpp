@@ -116,7 +116,7 @@ std::vector<PeerShopItem> CatalogueShop() {
     }
     for (uint32_t n = 1; n <= 5; ++n) {
         items.push_back(
-            CatalogueItem(5000 + n, std::to_string(60 * n) + " crystals", "A pack of crystals", 0, 0));
+            CatalogueItem(5000 + n, std::to_string(5 * n) + " hearts", "A pack of hearts", 0, 5 * n));
     }
     // A point pack's name lists its numbers: kind, validity in seconds, points granted.
     items.push_back(CatalogueItem(5301, "1;86400;100", "TEXT_PointPack_1", 0, 20));

@@ -94,6 +94,7 @@ const char* const kPrototypeNames[] = {"NuboVisualComponent",
                                        "OptionUIComp",
                                        "StatisticUIComp",
                                        "PurchaseMenuGUIComp",
+                                       "PurchaseUIComp",
                                        "CharacterSelectionGUIComp",
                                        "MountSelectionGUIComp",
                                        "FuncDebugGUIComp",
@@ -212,7 +213,7 @@ protected:
 TEST_F(GamePrototypeTest, EveryTemplateClassNameGivesAComponentOfItsOwnClassAndFamily) {
     HalvornGame::Game game;
     game.RegisterComponentPrototype();
-    ASSERT_EQ(std::size(kPrototypeNames), 146u);
+    ASSERT_EQ(std::size(kPrototypeNames), 147u);
     for (const char* name : kPrototypeNames) {
         SCOPED_TRACE(name);
         std::unique_ptr<Zudad::Component> made(Zudad::EntityManager::self->CreateComponent(name));

@@ -70,7 +70,7 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
                 {29, "WeekRankUIImpl", "ParticleGUIInterface", kParticle},
                 {38, "ActiveDescibeGUIImpl", "ActiveDescibeGUIDesign", kAttachable},
                 {39, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
-                {42, "MainUpgradeGUIImpl", "DirectlyPopupGUIInterface", kPopping},
+                {42, "MainUpgradeGUIImpl", "MainUpgradeGUIDesign", kPopping},
                 {48, "PvpResultGUIImpl", "PvpResultGUIDesign", kParticle},
                 {52, "PointMallGUIImpl", "GameGUIWinInterface", kAttachable},
                 {6, "ProfileGUIImpl", "ProfileGUIDesign", kParticle},

@@ -60,6 +60,11 @@ bool PurchaseIsPointItem(uint32_t id) {
     return id >= PurchaseMenuGUIComp::kPointItemFirst && id <= PurchaseMenuGUIComp::kPointItemLast;
 }
 
+// The coin (4001-4005) and heart (5001-5005) packs of the currency pop-up.
+bool PurchaseIsCurrencyPack(uint32_t id) {
+    return (id > 4000 && id <= 4005) || (id > 5000 && id <= 5005);
+}
+
 // Refusals the page keeps quiet about: the rush item, and the shop's own ids outside the point
 // items (the server refuses those only when the offer has gone).
 bool PurchaseFailsSilently(uint32_t id) {
@@ -270,8 +275,9 @@ void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
     } else if (id > kRoleUpgradeEnd && id < kMountUpgradeEnd) {
         page->RefreshMountInfo();
         PurchaseSound(EVENT_ITEM_UPGRADED);
-    } else if (id == kRoleUpgradeEnd || id <= kOtherPagesLast) {
-        // Bought on other pages, which answer for themselves.
+    } else if (id == kRoleUpgradeEnd || id <= kOtherPagesLast || PurchaseIsCurrencyPack(id)) {
+        // Bought on other pages (the currency pop-up shows over this one), which answer for
+        // themselves: a second toast would tell the purchase twice.
     } else if (PurchaseIsPointItem(id)) {
         page->ReqPurchasePointSuccess(id);
     } else {

@@ -1,9 +1,14 @@
 #include "PurchaseMenuGUIDesign.h"
 
+#include <string>
+
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIProgressBar.h"
 
 NP_IMPLEMENT_RTTI(PurchaseMenuGUIDesign, HalvornGame::RotateGUIInterface)
 
@@ -14,10 +19,44 @@ NPGUIWindow* PurchaseMenuGUIDesign::CreateInstance() {
 void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     NPGUIWindow::OnLoadChildren(args);
     mPanPrepare = NPDynamicCast<NPGUIPanel>(RecChildByName(kAnimPanelName));
-    mBtnStart = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Start"));
-    mBtnBack = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Back"));
+    mBtnStart = NPDynamicCast<NPGUIButton>(RecChildByName("StartButton"));
+    mBtnBack = NPDynamicCast<NPGUIButton>(RecChildByName("ReturnButton"));
     mBtnPoints = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Points"));
+    mBtnRole = NPDynamicCast<NPGUIButton>(RecChildByName("RoleButton"));
+    mBtnMount = NPDynamicCast<NPGUIButton>(RecChildByName("MountButton"));
+    mBtnPet = NPDynamicCast<NPGUIButton>(RecChildByName("PetButton"));
+    mBtnCoinPurchase = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_CoinPurchase"));
+    mBtnUpgrade = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Upgrade"));
     mLabLuckyCharm = NPDynamicCast<NPGUILabel>(RecChildByName("lab_LuckyCharm"));
-    mPicHeart = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_Heart"));
+    mLabRoleLV = NPDynamicCast<NPGUILabel>(RecChildByName("LB_RoleLV"));
+    mLabCost = NPDynamicCast<NPGUILabel>(RecChildByName("LB_Cost"));
+    mLabReach = NPDynamicCast<NPGUILabel>(RecChildByName("lab_Reach"));
+    mLabScore = NPDynamicCast<NPGUILabel>(RecChildByName("lab_Score"));
+    mLabMoney = NPDynamicCast<NPGUILabel>(RecChildByName("lab_money"));
+    static constexpr const char* kRows[kParamCount][2] = {
+        {"LB_MagnetAddTime", "Blood_trough_1"}, {"LB_InvincibleAddTime", "Blood_trough_2"},
+        {"LB_FlyStarRate", "Blood_trough_3"},   {"LB_SprintAddTime", "Blood_trough_4"},
+        {"LB_LadderAddTime", "Blood_trough_5"},
+    };
+    for (int32_t i = 0; i < kParamCount; ++i) {
+        mLabParams[i] = NPDynamicCast<NPGUILabel>(RecChildByName(kRows[i][0]));
+        mBars[i] = NPDynamicCast<NPGUIProgressBar>(RecChildByName(kRows[i][1]));
+    }
+    mPanAniStart = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anistart"));
+    mPanAniBreak = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anibreak"));
+    mPicHeart = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_AniHeart"));
+    mItemList = NPDynamicCast<NPGUIListBoxCol>(RecChildByName("ItemListBox"));
+    mPnlGiftBag = NPDynamicCast<NPGUIPanel>(RecChildByName("pnl_Giftbag"));
+    mPWMain = NPDynamicCast<NPGUIPanel>(RecChildByName("PW_Main"));
+    mLabBoxTitle = NPDynamicCast<NPGUILabel>(RecChildByName("title"));
+    mLabCostVal = NPDynamicCast<NPGUILabel>(RecChildByName("LB_CostVal"));
+    mPicConCost = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("PicCon_Cost"));
+    mBtnBoxBuy = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_buy"));
+    mBtnBoxClose = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Close"));
+    for (int32_t i = 0; i < kGiftItemSlots; ++i) {
+        const std::string name = "Item" + std::to_string(i + 1);
+        mGiftItems[i] =
+            mPnlGiftBag != nullptr ? NPDynamicCast<NPGUIPanel>(mPnlGiftBag->RecChildByName(name)) : nullptr;
+    }
     SetAnimPanel(mPanPrepare);
 }

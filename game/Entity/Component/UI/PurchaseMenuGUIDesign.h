@@ -4,8 +4,11 @@
 
 class NPGUIButton;
 class NPGUILabel;
+class NPGUIListBoxCol;
 class NPGUIPanel;
 class NPGUIPicture;
+class NPGUIPictureCondition;
+class NPGUIProgressBar;
 
 // The pre-run preparation page's looks: its layout, the turning panel that carries the page's
 // content and the controls its behaviour reaches by name. A control the layout lacks stays null. A
@@ -16,7 +19,8 @@ public:
 
     static constexpr const char* kLayoutFile = "Layout/PlayerInfo_new_4.npLayout";
     // The panel whose show and hide animations are the page's entrance and exit.
-    static constexpr const char* kAnimPanelName = "pan_Prepare";
+    static constexpr const char* kAnimPanelName = "CommodityPanel";
+    static constexpr int32_t kParamCount = 5;
 
     // Adds the page from its layout to the desktop.
     static NPGUIWindow* CreateInstance();
@@ -31,7 +35,34 @@ protected:
     NPGUIButton* mBtnStart = nullptr;
     NPGUIButton* mBtnBack = nullptr;
     NPGUIButton* mBtnPoints = nullptr;
+    NPGUIButton* mBtnRole = nullptr;
+    NPGUIButton* mBtnMount = nullptr;
+    NPGUIButton* mBtnPet = nullptr;
+    NPGUIButton* mBtnCoinPurchase = nullptr;
+    NPGUIButton* mBtnUpgrade = nullptr;
     NPGUILabel* mLabLuckyCharm = nullptr;
-    // Flies over the whole page, so it is not inside the turning panel.
+    NPGUILabel* mLabRoleLV = nullptr;
+    NPGUILabel* mLabCost = nullptr;
+    NPGUILabel* mLabReach = nullptr;
+    NPGUILabel* mLabScore = nullptr;
+    NPGUILabel* mLabMoney = nullptr;
+    // The role's run parameters: magnet, invincible, fly-star, sprint, ladder.
+    NPGUILabel* mLabParams[kParamCount] = {};
+    NPGUIProgressBar* mBars[kParamCount] = {};
+    // The flying heart and the panels it flies over and lands in; both lie above the turning panel.
+    NPGUIPanel* mPanAniStart = nullptr;
+    NPGUIPanel* mPanAniBreak = nullptr;
     NPGUIPicture* mPicHeart = nullptr;
+    // The commodity list: running gift boxes first, then the props.
+    NPGUIListBoxCol* mItemList = nullptr;
+    // A gift box's content panel: its animated body holds the open box id in its user text.
+    static constexpr int32_t kGiftItemSlots = 4;
+    NPGUIPanel* mPnlGiftBag = nullptr;
+    NPGUIPanel* mPWMain = nullptr;
+    NPGUILabel* mLabBoxTitle = nullptr;
+    NPGUILabel* mLabCostVal = nullptr;
+    NPGUIPictureCondition* mPicConCost = nullptr;
+    NPGUIButton* mBtnBoxBuy = nullptr;
+    NPGUIButton* mBtnBoxClose = nullptr;
+    NPGUIPanel* mGiftItems[kGiftItemSlots] = {};
 };

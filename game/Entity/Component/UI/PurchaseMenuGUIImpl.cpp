@@ -1,18 +1,41 @@
 #include "PurchaseMenuGUIImpl.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include "AutoRun.h"
+#include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "GUIUtils.h"
 #include "Game.h"
+#include "GuideGUIDesign.h"
+#include "GuideGUIImpl.h"
+#include "LocalSaveHelper.h"
+#include "MainMenuGUIComp.h"
+#include "MountsModel.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxAdvItem.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
+#include "NPGUIPictureCondition.h"
+#include "NPGUIProgressBar.h"
+#include "PanelCenter.h"
+#include "PlayerModel.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
+#include "PurchaseCommodityItem.h"
 #include "RunEventPost.h"
+#include "ShopModel.h"
 #include "StrUtils.h"
+#include "UpgradeFigures.h"
 #include "WorldLoader.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -26,18 +49,192 @@ void PurchaseMenuGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnLoadChildren(args);
     SetVisibleNow(mPicHeart, false);
     mPointBuy = std::make_unique<PointBuyUITemplate>(this, false);
+    InitCommodityList();
+}
+
+void PurchaseMenuGUIImpl::InitCommodityList() {
+    if (mItemList == nullptr) {
+        return;
+    }
+    mItemList->SetItemFactory(&PurchaseCommodityItem::Create);
+    mItemList->DelItemAll();
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    mBoxes = shop != nullptr ? shop->GetValidCommodityBoxVec() : std::vector<const LocalActivityContent*>();
+    mItemList->AddItem(0, static_cast<uint32_t>(mBoxes.size()) + kCommodityProps);
+}
+
+uint32_t PurchaseMenuGUIImpl::GetCommodityRows() const {
+    return mItemList != nullptr ? mItemList->GetItemCount() : 0;
+}
+
+void PurchaseMenuGUIImpl::RefreshCommodityList() {
+    if (mItemList == nullptr) {
+        return;
+    }
+    HideGiftBoxContent();
+    ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    std::vector<const LocalActivityContent*> boxes =
+        shop != nullptr ? shop->GetValidCommodityBoxVec() : std::vector<const LocalActivityContent*>();
+    // Boxes that started or ended come and go at the front, where the boxes stand.
+    if (boxes.size() > mBoxes.size()) {
+        mItemList->AddItem(0, static_cast<uint32_t>(boxes.size() - mBoxes.size()));
+    } else if (boxes.size() < mBoxes.size()) {
+        mItemList->DelItem(0, static_cast<uint32_t>(mBoxes.size() - boxes.size()));
+    }
+    mBoxes = std::move(boxes);
+    if (shop != nullptr) {
+        shop->RefreshCommodityOrder();
+    }
+    for (NPGUIListBoxAdvItem* item : mItemList->GetItemPool()) {
+        if (item != nullptr && !item->IsFree() && item->GetIndex() != NPGUIListBoxAdvItem::kNoIndex) {
+            CommodityItemUpdateDisplay(item, item->GetIndex());
+        }
+    }
+    mItemList->SetVScrollValue(0);
+}
+
+void PurchaseMenuGUIImpl::CommodityItemUpdateDisplay(NPGUIListBoxAdvItem* item, uint32_t index) {
+    auto* row = NPDynamicCast<PurchaseCommodityItem>(item);
+    if (row == nullptr) {
+        return;
+    }
+    if (index < mBoxes.size()) {
+        row->UpdateBoxDisplay(mBoxes[index]);
+        return;
+    }
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    if (shop != nullptr) {
+        row->UpdateDisplay(shop->GetItemIDFromOrder(static_cast<int32_t>(index - mBoxes.size())));
+    }
+}
+
+void PurchaseMenuGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
+    PurchaseMenuGUIDesign::OnEventListBoxItemShow(args);
+    if (args.sender != nullptr && args.sender == mItemList) {
+        CommodityItemUpdateDisplay(
+            NPDynamicCast<NPGUIListBoxAdvItem>(reinterpret_cast<NPGUIControl*>(args.param2)),
+            static_cast<uint32_t>(args.param1));
+    }
+}
+
+uint32_t PurchaseMenuGUIImpl::GiftItemIcon(int32_t itemId) {
+    constexpr int32_t kCoinsItem = 9999;
+    constexpr uint32_t kCoinsIcon = 4;
+    constexpr int32_t kFirstProp = 3001;
+    return itemId == kCoinsItem ? kCoinsIcon : static_cast<uint32_t>(itemId - kFirstProp) % 65536u;
+}
+
+void PurchaseMenuGUIImpl::ShowGiftBoxContent(uint64_t boxId) {
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    const LocalActivityContent* box = shop != nullptr && boxId <= static_cast<uint64_t>(INT32_MAX)
+                                          ? shop->GetCommodityBoxInfo(static_cast<int32_t>(boxId))
+                                          : nullptr;
+    if (box == nullptr || mPnlGiftBag == nullptr || mPWMain == nullptr) {
+        return;
+    }
+    const PkgCS::ShopPackInfo& pack = box->content.mShopPackInfo;
+    if (mLabBoxTitle != nullptr) {
+        mLabBoxTitle->SetTextA(std::string(pack.text1, strnlen(pack.text1, sizeof(pack.text1))));
+    }
+    const bool coins = pack.value4 == 0;
+    if (mLabCostVal != nullptr) {
+        mLabCostVal->SetTextA(std::to_string(coins ? pack.value3 : pack.value4));
+    }
+    if (mPicConCost != nullptr) {
+        mPicConCost->SetIndex(coins ? 0 : 1);
+    }
+    for (int32_t i = 0; i < kGiftItemSlots; ++i) {
+        NPGUIPanel* slot = mGiftItems[i];
+        // The count came from the server: only the slots the record holds, four at the most.
+        const bool shown = i < pack.count && i < ShopModel::kMaxActivityEntries;
+        SetVisibleNow(slot, shown);
+        if (!shown || slot == nullptr) {
+            continue;
+        }
+        const int32_t itemId = static_cast<int32_t>(pack.items[i].value1);
+        if (auto* icon = NPDynamicCast<NPGUIPictureCondition>(slot->RecChildByName("piccon_Itemicon"))) {
+            icon->SetIndex(GiftItemIcon(itemId));
+        }
+        if (auto* count = NPDynamicCast<NPGUILabel>(slot->RecChildByName("LB_num"))) {
+            count->SetTextA(std::to_string(static_cast<int32_t>(pack.items[i].value2)));
+        }
+    }
+    SetVisibleNow(mPnlGiftBag, true);
+    mPWMain->SetUserText(std::to_string(boxId));
+    PlayPanelAnim(mPWMain, true);
+    SetTouchInput(false);
+}
+
+void PurchaseMenuGUIImpl::HideGiftBoxContent() {
+    if (mPnlGiftBag == nullptr || mPWMain == nullptr || !mPnlGiftBag->GetVisible()) {
+        return;
+    }
+    mPWMain->SetUserText("");
+    PlayPanelAnim(mPWMain, false);
+    SetTouchInput(false);
+}
+
+int32_t PurchaseMenuGUIImpl::ReqPurchaseGiftBox(uint64_t boxId) {
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    const LocalActivityContent* box = shop != nullptr && boxId <= static_cast<uint64_t>(INT32_MAX)
+                                          ? shop->GetCommodityBoxInfo(static_cast<int32_t>(boxId))
+                                          : nullptr;
+    if (box == nullptr) {
+        HideGiftBoxContent();
+        return 0;
+    }
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->PurchaseProps(static_cast<uint32_t>(boxId), 1, 0, box->activityId);
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    return 1;
+}
+
+uint32_t PurchaseMenuGUIImpl::ReqPurchaseItem(uint32_t itemId) {
+    LocalSaveHelper* save = LocalSaveHelper::self;
+    if (save != nullptr && !save->GetGuideFlag(LocalSaveHelper::GUIDE_ITEM_BOUGHT)) {
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_ITEM_BOUGHT, true);
+        save->SaveLocalInfo();
+    }
+    const ShopModel* shop = ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+    uint64_t activity = 0;
+    constexpr uint32_t kFullPrice = 100;
+    const uint32_t percent = shop != nullptr ? shop->GetItemDiscount(itemId, activity) : kFullPrice;
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->PurchaseProps(itemId, 1, 0, activity);
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    return percent;
 }
 
 void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnShow(args);
     mHeartFlying = false;
     SetVisibleNow(mPicHeart, false);
+    SetVisibleNow(mPanAniStart, false);
+    SetVisibleNow(mPanAniBreak, false);
+    EnableEntries();
+    RefreshCommodityList();
+    RefreshPlayerInfo(false);
+    RefreshAdditionInfo();
     mAutoPress.Arm(AutoRun::kPreparationDelay, [] { RequestRun(); });
 }
 
 void PurchaseMenuGUIImpl::OnHide(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnHide(args);
     mAutoPress.Disarm();
+}
+
+void PurchaseMenuGUIImpl::EnableEntries() {
+    const auto enable = [](NPGUIButton* button, bool on) {
+        if (button != nullptr) {
+            button->SetEnable(on);
+        }
+    };
+    enable(mBtnRole, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_CHARACTER_SELECTION));
+    enable(mBtnMount, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MOUNT_SELECTION));
+    enable(mBtnPet, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PET_SELECTION));
+    enable(mBtnCoinPurchase, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PURCHASE));
 }
 
 void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
@@ -50,27 +247,54 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         RequestRun();
     } else if (args.sender == mBtnBack) {
         mAutoPress.Disarm();
-        PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_ROTATE_QUIT);
+        const uint32_t matchKind =
+            ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().match.matchKind : 0;
+        if (matchKind == 0) {
+            PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_ROTATE_QUIT);
+        } else if (matchKind == kMatchFriend || matchKind == kMatchWorld) {
+            BackToPvp(static_cast<int32_t>(matchKind));
+        }
     } else if (args.sender == mBtnPoints) {
         // A player choosing packs is not about to start: the unattended start waits for the next show.
         mAutoPress.Disarm();
         ShowPointPacks();
+    } else if (args.sender == mBtnRole) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowCharacterSelection();
+    } else if (args.sender == mBtnMount) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowMountSelection();
+    } else if (args.sender == mBtnPet) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowPetSelection();
+    } else if (args.sender == mBtnCoinPurchase) {
+        mAutoPress.Disarm();
+        constexpr int32_t kPurchaseCoins = 1;
+        MainMenuGUIComp::ShowPurchase(kPurchaseCoins);
+    } else if (args.sender == mBtnBoxBuy && mPWMain != nullptr) {
+        ReqPurchaseGiftBox(std::strtoull(mPWMain->GetUserText().c_str(), nullptr, 10));
+    } else if (args.sender == mBtnBoxClose) {
+        HideGiftBoxContent();
+    } else if (args.sender == mBtnUpgrade) {
+        mAutoPress.Disarm();
+        ReqPurchaseUpgrade(true);
+    }
+}
+
+void PurchaseMenuGUIImpl::BackToPvp(int32_t kind) {
+    if (ProfileManager::self != nullptr) {
+        ProfileManager::self->GetGameData().match.matchKind = 0;
+    }
+    if (kind == kMatchWorld) {
+        MainMenuGUIComp::GotoWorldPVP();
+    } else if (kind == kMatchFriend) {
+        constexpr int32_t kDefaultFriendPage = -1;
+        MainMenuGUIComp::ShowFriendPvp(kDefaultFriendPage);
     }
 }
 
 void PurchaseMenuGUIImpl::RequestRun() {
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_TRY_START_RUN);
-}
-
-NPVector2 PurchaseMenuGUIImpl::HeartTarget() const {
-    if (mBtnStart == nullptr || mPicHeart == nullptr) {
-        return mHeartFrom;
-    }
-    const NPVector2 button = GUIUtils::GetAbsRenderRealPT(mBtnStart);
-    const NPVector2 buttonSize = mBtnStart->GetRenderRealSZ();
-    const NPVector2 heartSize = mPicHeart->GetRenderRealSZ();
-    return NPVector2(button.x + (buttonSize.x - heartSize.x) * 0.5f,
-                     button.y + (buttonSize.y - heartSize.y) * 0.5f);
 }
 
 void PurchaseMenuGUIImpl::PlaceHeart(const NPVector2& screenPoint) {
@@ -84,34 +308,235 @@ void PurchaseMenuGUIImpl::PlaceHeart(const NPVector2& screenPoint) {
     mPicHeart->SetRenderRealY(screenPoint.y - parent.y);
 }
 
-void PurchaseMenuGUIImpl::StartHeartAct(const NPVector2& from) {
-    mHeartFrom = from;
-    mHeartTo = HeartTarget();
-    mHeartSeconds = 0.0f;
-    mHeartFlying = true;
-    PlaceHeart(mHeartFrom);
-    SetVisibleNow(mPicHeart, true);
-    if (mPicHeart != nullptr) {
-        mPicHeart->BringToFront();
+NPVector2 PurchaseMenuGUIImpl::HeartPathPoint(const NPVector2& start, const NPVector2& end, float t) {
+    if (!(t < kHeartFlightSeconds)) {
+        return end;
     }
+    const float clamped = t > 0.0f ? t : 0.0f;
+    // u eases out (2t - t^2); along a quarter ellipse x covers sqrt(1 - (1 - u)^2) of its way. The
+    // same curve whichever way the points lie, a flat one (start and end at one height) included.
+    const float u = 2.0f * clamped - clamped * clamped;
+    const float along = std::sqrt(std::max(0.0f, 1.0f - (1.0f - u) * (1.0f - u)));
+    return NPVector2(start.x + (end.x - start.x) * along, start.y + (end.y - start.y) * u);
+}
+
+void PurchaseMenuGUIImpl::StartHeartAct(const NPVector2& from) {
+    SetTouchInput(false);
+    mHeartFlying = true;
+    SetVisibleNow(mPanAniStart, true);
+    SetVisibleNow(mPicHeart, true);
+    SetVisibleNow(mPanAniBreak, false);
+    mHeartFrom = from;
+    if (mPicHeart != nullptr) {
+        mHeartFrom.x += mPicHeart->GetRenderRealSZ().x * 0.5f;
+    }
+    mHeartTo = mPanAniBreak != nullptr ? GUIUtils::GetAbsRenderRealPT(mPanAniBreak) : mHeartFrom;
+    PlaceHeart(mHeartFrom);
+    mHeartSeconds = 0.0f;
 }
 
 void PurchaseMenuGUIImpl::UpdateHeartAct(float dt) {
     if (!mHeartFlying) {
         return;
     }
-    mHeartSeconds += dt;
-    const float t = mHeartSeconds >= kHeartFlightSeconds ? 1.0f : mHeartSeconds / kHeartFlightSeconds;
-    PlaceHeart(NPVector2(mHeartFrom.x + (mHeartTo.x - mHeartFrom.x) * t,
-                         mHeartFrom.y + (mHeartTo.y - mHeartFrom.y) * t));
-    if (t < 1.0f) {
-        return;
+    PlaceHeart(HeartPathPoint(mHeartFrom, mHeartTo, mHeartSeconds));
+    if (mHeartSeconds >= kHeartFlightSeconds) {
+        mHeartFlying = false;
+        SetVisibleNow(mPicHeart, false);
+        SetVisibleNow(mPanAniBreak, true);
+        PlayPanelAnim(mPanAniBreak, true);
+        PostToAudioManager(EVENT_CATEGORY_ENTITY, kSoundHeartArrived);
     }
-    mHeartFlying = false;
-    SetVisibleNow(mPicHeart, false);
+    mHeartSeconds += dt;
+}
+
+void PurchaseMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
+    PurchaseMenuGUIDesign::OnEventAnimStop(args);
+    if (args.sender != nullptr && args.sender == mPWMain) {
+        SetTouchInput(true);
+        // The hide animation ends with the panel closed (its user text was emptied).
+        if (mPWMain->GetUserText().empty()) {
+            SetVisibleNow(mPnlGiftBag, false);
+        }
+    }
+    if (args.sender != nullptr && args.sender == mPanAniBreak && mPanAniBreak->GetVisible()) {
+        SetVisibleNow(mPanAniBreak, false);
+        SetVisibleNow(mPanAniStart, false);
+        SetTouchInput(true);
+        OnHeartAnimFinished();
+    }
+}
+
+void PurchaseMenuGUIImpl::OnHeartAnimFinished() {
+    const uint32_t matchKind =
+        ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().match.matchKind : 0;
+    if (matchKind != 0) {
+        if (MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PVP_START)) {
+            MainMenuGUIComp::ShowPvpStartUI();
+            return;
+        }
+        r3aLog("PurchaseMenuGUIImpl: no match start page for match kind %u; the run starts", matchKind);
+    }
     WorldLoader* loader = Game::self != nullptr ? Game::self->GetWorldLoader() : nullptr;
     if (loader != nullptr) {
         loader->Load(LOAD_GAME, true);
+    }
+}
+
+void PurchaseMenuGUIImpl::OnRotShowAnimStop(NPGUIAnimationEventArgs& args) {
+    PurchaseMenuGUIDesign::OnRotShowAnimStop(args);
+    if (!CheckForGuide()) {
+        PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventNoGuideOpened);
+    }
+}
+
+bool PurchaseMenuGUIImpl::CheckForGuide() {
+    LocalSaveHelper* save = LocalSaveHelper::self;
+    if (save == nullptr || ProfileManager::self == nullptr) {
+        return false;
+    }
+    const auto guide = [] {
+        NPGUIWindow* window = PanelCenter::self != nullptr
+                                  ? PanelCenter::self->GetPanel(GuideGUIDesign::kPanelType, true)
+                                  : nullptr;
+        return NPDynamicCast<GuideGUIImpl>(window);
+    };
+    const auto flag = [save](LocalSaveHelper::GuideFlag which) { return save->GetGuideFlag(which); };
+    if (save->IsHallGuidePending() && save->GetTutorialDone() &&
+        ProfileManager::self->GetPlayerData().GetSwing() == 0) {
+        if (GuideGUIImpl* page = guide()) {
+            page->ShowComsumeHeart();
+        }
+        return true;
+    }
+    if (!flag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN) && !flag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT) &&
+        save->GetPlayCount() >= kPlaysForLevelUpGuide) {
+        if (GuideGUIImpl* page = guide()) {
+            page->ShowLevelUpPanel();
+        }
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN, true);
+        save->SaveLocalInfo();
+        return false;
+    }
+    if (!flag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED) && !flag(LocalSaveHelper::GUIDE_ITEM_BOUGHT) &&
+        save->GetPlayCount() >= kPlaysForPurchaseGuide) {
+        if (GuideGUIImpl* page = guide()) {
+            page->ShowPurchaseProps();
+        }
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED, true);
+        save->SaveLocalInfo();
+    }
+    return false;
+}
+
+void PurchaseMenuGUIImpl::RefreshPlayerInfo(bool /*animate*/) {
+    const ConfigCenter* config = ConfigCenter::self;
+    const PlayerModel* roles = config != nullptr ? config->GetPlayerModel() : nullptr;
+    if (roles == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const RoleData role = ProfileManager::self->GetPlayerData().GetCurrentRoleData();
+    const PlayerUpgradeInfo* curInfo = roles->GetPlayerUpgradeInfo(role.level);
+    if (curInfo == nullptr) {
+        return;
+    }
+    const UpgradeFigures cur = UpgradeFigures::Of(*curInfo);
+    const PlayerUpgradeInfo* minInfo = roles->GetRoleLVInfo();
+    const PlayerUpgradeInfo* maxInfo = roles->GetLVMaxUpgradeInfo(role.type);
+    const UpgradeFigures min = minInfo != nullptr ? UpgradeFigures::Of(*minInfo) : cur;
+    const UpgradeFigures max = maxInfo != nullptr ? UpgradeFigures::Of(*maxInfo) : cur;
+    if (mLabRoleLV != nullptr) {
+        mLabRoleLV->SetTextA("Lv." + std::to_string(role.level));
+    }
+    for (int32_t i = 0; i < kParamCount; ++i) {
+        const float shown = i == UpgradeFigures::kFlyStar ? cur.params[i] * 100.0f : cur.params[i];
+        if (mLabParams[i] != nullptr) {
+            mLabParams[i]->SetTextA(UpgradeFigures::DefaultText(static_cast<double>(shown)));
+        }
+        if (mBars[i] != nullptr) {
+            mBars[i]->SetProgress(UpgradeFigures::BarRatio(cur.params[i], min.params[i], max.params[i]));
+        }
+    }
+    if (cur.level < roles->MaxLevel(role.type)) {
+        SetVisibleNow(mLabReach, false);
+        const ShopModel* shop = config->GetShopModel();
+        const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(cur.level) : nullptr;
+        if (item != nullptr && mLabCost != nullptr) {
+            mLabCost->SetTextA(std::to_string(item->value1));
+        }
+        SetVisibleNow(mBtnUpgrade, item != nullptr);
+        SetVisibleNow(mLabCost, item != nullptr);
+    } else {
+        SetVisibleNow(mBtnUpgrade, false);
+        SetVisibleNow(mLabCost, false);
+        SetVisibleNow(mLabReach, true);
+    }
+}
+
+void PurchaseMenuGUIImpl::RefreshAdditionInfo() {
+    const ConfigCenter* config = ConfigCenter::self;
+    if (config == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    float score = 0.0f;
+    float coin = 0.0f;
+    if (const PlayerModel* roles = config->GetPlayerModel()) {
+        if (const PlayerUpgradeInfo* info = roles->GetPlayerUpgradeInfo(player.GetCurrentRoleData().level)) {
+            score += info->scoreAddition;
+            coin += info->goldAddition;
+        }
+    }
+    const MountsModel* mounts = config->GetMountsModel();
+    if (mounts != nullptr && player.GetCurrentMountsType() != 0) {
+        if (const MountsUpgradeInfo* info =
+                mounts->GetMountsUpgradeInfo(player.GetCurrentMountsData().level)) {
+            score += info->scoreAddition;
+            coin += info->coinAddition;
+        }
+    }
+    if (mLabScore != nullptr) {
+        mLabScore->SetTextA("+" + UpgradeFigures::DefaultText(static_cast<double>(score * 100.0f)) + "%");
+    }
+    if (mLabMoney != nullptr) {
+        mLabMoney->SetTextA("+" + UpgradeFigures::DefaultText(static_cast<double>(coin * 100.0f)) + "%");
+    }
+}
+
+void PurchaseMenuGUIImpl::ReqPurchaseUpgrade(bool role) {
+    const ConfigCenter* config = ConfigCenter::self;
+    if (config == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    uint32_t itemId = 0;
+    bool next = false;
+    if (role) {
+        const uint32_t level = player.GetCurrentRoleData().level;
+        const PlayerModel* roles = config->GetPlayerModel();
+        next = roles != nullptr && roles->GetPlayerUpgradeInfo(level + 1) != nullptr;
+        itemId = level;
+    } else {
+        const uint32_t level = player.GetCurrentMountsData().level;
+        const MountsModel* mounts = config->GetMountsModel();
+        next = mounts != nullptr && mounts->GetMountsUpgradeInfo(level + 1) != nullptr;
+        itemId = level + 400;
+    }
+    const ShopModel* shop = config->GetShopModel();
+    const PkgCS::ItemInfo* item = next && shop != nullptr ? shop->GetItemInfo(itemId) : nullptr;
+    if (item != nullptr) {
+        constexpr int32_t kPurchaseCoins = 1;
+        if (player.GetCoin() < item->value1) {
+            PopupGUI::ShowNotEnoughMsg(kPurchaseCoins, nullptr);
+        } else {
+            ProfileManager::self->PurchaseProps(itemId, 1, 0, 0);
+            PopupGUI::ShowNetworkWaiting(true);
+        }
+    }
+    LocalSaveHelper* save = LocalSaveHelper::self;
+    if (save != nullptr && !save->GetGuideFlag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT)) {
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT, true);
+        save->SaveLocalInfo();
     }
 }
 

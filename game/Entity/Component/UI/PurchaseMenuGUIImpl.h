@@ -2,26 +2,35 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "AutoRunPress.h"
 #include "NPVector2.h"
 #include "PointBuyUITemplate.h"
 #include "PurchaseMenuGUIDesign.h"
 
+class NPGUIListBoxAdvItem;
+
 namespace HalvornGame {
 
-// The pre-run preparation page, shown over the hall before a run. Until the shop arrives it only
-// starts the run, leads back and opens the point packs: its start button asks the main menu for the
-// run (9/51), its back button turns the page away (9/69), whose end takes the player back to the
-// hall, and its points button opens the point-pack panel over it. Once the server has accepted the
-// run, a heart flies from the top bar's heart counter to the start button, and the run world loads
-// when it lands.
+struct LocalActivityContent;
+
+// The pre-run preparation page, shown over the hall before a run: the current role's level and
+// run parameters with its level-up, the run's score and coin bonuses, the entries to the role,
+// mount, pet, coin and point pages, back and start. Its start button asks the main menu for the
+// run (9/51); once the server has accepted it, a heart flies from the top bar's heart counter into
+// "pan_Anibreak" on the start button, and when the burst there ends the run world loads (or the
+// match start page opens for a match).
 class PurchaseMenuGUIImpl : public ::PurchaseMenuGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    // How long the heart flies, in seconds.
-    static constexpr float kHeartFlightSeconds = 0.6f;
+    // How long the heart flies, in seconds of frame time.
+    static constexpr float kHeartFlightSeconds = 1.0f;
+    static constexpr int32_t kSoundHeartArrived = 55;
+    static constexpr int32_t kEventNoGuideOpened = 364;
+    static constexpr uint32_t kPlaysForLevelUpGuide = 15;
+    static constexpr uint32_t kPlaysForPurchaseGuide = 3;
 
     ~PurchaseMenuGUIImpl() override;
 
@@ -30,46 +39,85 @@ public:
     void OnShow(NPGUIEventArgs& args) override;
     void OnHide(NPGUIEventArgs& args) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
+    void OnEventAnimStop(NPGUIEventArgs& args) override;
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
+    // The page has turned in: a guide that blocks the page opens, else 10/364 tells the menu so.
+    void OnRotShowAnimStop(NPGUIAnimationEventArgs& args) override;
 
-    // The heart leaves from the screen point (pixels) toward the start button.
+    // The heart leaves from the screen point (pixels) toward "pan_Anibreak"; touch input stays off
+    // until the burst there has ended. A new start during a flight starts over from the new point.
     void StartHeartAct(const NPVector2& from);
-    // Moves a flying heart on; at the end of its flight it lands and the run world loads.
+    // Moves a flying heart on an easing quarter ellipse; when a second of frame time has passed it
+    // lands exactly on "pan_Anibreak", which bursts, and the arrival sound plays once.
     void UpdateHeartAct(float dt);
     bool IsHeartFlying() const { return mHeartFlying; }
+    // Where the heart flies to, in screen pixels.
+    const NPVector2& GetHeartEnd() const { return mHeartTo; }
+    // The heart's place after t seconds of a flight from start to end (t of 1 or more: the end).
+    static NPVector2 HeartPathPoint(const NPVector2& start, const NPVector2& end, float t);
+    // The burst has ended: the match start page for a match (when the content has it), else the
+    // run world.
+    static void OnHeartAnimFinished();
+    // Opens the guide that the player is due (the local options say which), once each; true only
+    // for the consume-heart guide, which blocks the page.
+    static bool CheckForGuide();
+    // Buys the next level of the current role (true) or mount (false) with coins.
+    void ReqPurchaseUpgrade(bool role);
     // The player's lucky charms in the label; animate plays the label's show animation.
     virtual void SetLuckyCharm(int32_t count, bool animate);
 
     // What the owner asks of the page when the shop, the tasks or the selections change. The
     // preparation page does not list the shop's commodities yet: these keep their place for it
     // and do nothing more than the page can show.
-    virtual void RefreshCommodityList() {}
+    virtual void RefreshCommodityList();
     virtual void RefreshItemsNum(uint32_t /*itemId*/) {}
     // The current role's figures; animate plays their level-up effect.
-    virtual void RefreshPlayerInfo(bool /*animate*/) {}
+    virtual void RefreshPlayerInfo(bool animate);
     virtual void RefreshMountInfo() {}
-    // The role, mount and pet bonuses of the run.
-    virtual void RefreshAdditionInfo() {}
+    // The role and mount bonuses of the run.
+    virtual void RefreshAdditionInfo();
     virtual void RefreshTaskStatus() {}
     virtual void ReceiveTaskSuccess() {}
     // The task's reward was refused: the server's logic error text.
     virtual void ReceiveTaskFail();
-    virtual void ShowGiftBoxContent(uint64_t /*boxId*/) {}
-    virtual void HideGiftBoxContent() {}
+    // The content panel of a running gift box: its text, price and at most four of its items.
+    virtual void ShowGiftBoxContent(uint64_t boxId);
+    virtual void HideGiftBoxContent();
+    // Buys the open box; 0 (and the panel closes) when its record is gone.
+    int32_t ReqPurchaseGiftBox(uint64_t boxId);
+    // The item icon a box shows for an item: 4 for the coins (9999), else the prop's place.
+    static uint32_t GiftItemIcon(int32_t itemId);
     // A point pack was bought: an open point-pack panel shows what the player now holds.
     virtual void ReqPurchasePointSuccess(uint32_t itemId);
     // A point item of the page was tapped: the point packs open over the page.
     void ShowPointPacks();
     PointBuyUITemplate* GetPointBuyPanel() const { return mPointBuy.get(); }
 
+    // The props the commodity list shows after the running gift boxes.
+    static constexpr uint32_t kCommodityProps = 9;
+    // Buys a prop at once (the server decides); returns its discount percent (100: none).
+    static uint32_t ReqPurchaseItem(uint32_t itemId);
+    uint32_t GetCommodityRows() const;
+    size_t GetGiftBoxCount() const { return mBoxes.size(); }
+
     // The start button's request: the main menu starts the run.
     static void RequestRun();
+    // The way back from a match's preparation: the run is no match any more, and the friend match
+    // page (kind 1) or the world match page (kind 2) opens.
+    static void BackToPvp(int32_t kind);
+    static constexpr uint32_t kMatchFriend = 1;
+    static constexpr uint32_t kMatchWorld = 2;
 
 private:
     void PlaceHeart(const NPVector2& screenPoint);
-    NPVector2 HeartTarget() const;
+    void InitCommodityList();
+    void CommodityItemUpdateDisplay(NPGUIListBoxAdvItem* item, uint32_t index);
+    // The entries to pages that another part of the game builds are enabled when the content has them.
+    void EnableEntries();
 
     AutoRunPress mAutoPress;
     std::unique_ptr<PointBuyUITemplate> mPointBuy;
+    std::vector<const LocalActivityContent*> mBoxes;
     bool mHeartFlying = false;
     float mHeartSeconds = 0.0f;
     NPVector2 mHeartFrom;

@@ -29,17 +29,7 @@ using HalvornGame::FuncDebugGUIImpl;
 using HalvornGame::GameConfig;
 using HalvornGame::ProfileManager;
 
-// A role level record: level, then the eight values of the 37-byte layout.
-std::string UpgradeRecord(uint8_t level, const std::vector<float>& values) {
-    std::string r(37, '\0');
-    r[0] = static_cast<char>(level);
-    for (size_t i = 0; i < values.size() && i < 8; ++i) {
-        uint32_t bits = 0;
-        memcpy(&bits, &values[i], 4);
-        gametables::PutU32(r, 1 + 4 * i, bits);
-    }
-    return r;
-}
+using menupagestest::UpgradeRecord;
 
 class FuncDebugGUIImplTest : public menupagestest::MenuPagesFixture {
 protected:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,6 +54,19 @@ inline std::string DescRecord(uint8_t type, const std::string& name, uint8_t max
     r[0] = static_cast<char>(type);
     gametables::PutText(r, 1, name, 180);
     r[203] = static_cast<char>(maxLevel);
+    return r;
+}
+
+// A role or mount level record: level, then the eight values of the 37-byte layout (magnet,
+// ladder, fly-star rate, invincible, sprint, score bonus, coin bonus, unused).
+inline std::string UpgradeRecord(uint8_t level, const std::vector<float>& values) {
+    std::string r(37, '\0');
+    r[0] = static_cast<char>(level);
+    for (size_t i = 0; i < values.size() && i < 8; ++i) {
+        uint32_t bits = 0;
+        memcpy(&bits, &values[i], 4);
+        gametables::PutU32(r, 1 + 4 * i, bits);
+    }
     return r;
 }
 

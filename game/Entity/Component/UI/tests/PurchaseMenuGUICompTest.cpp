@@ -20,12 +20,14 @@
 #include "MenuPagesFixture.h"
 #include "NPCSSocketService.h"
 #include "NPGUILabel.h"
+#include "NPGUIPictureCondition.h"
 #include "NPVector2.h"
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
 #include "PanelCenter.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
+#include "PurchaseCommodityItem.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "ShopModel.h"
@@ -48,8 +50,8 @@ protected:
         owner = Adopt(new PurchaseMenuGUIComp());
         page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
         ASSERT_NE(page, nullptr);
-        heart = page->RecChildByName("pic_Heart");
-        start = page->RecChildByName("btn_Start");
+        heart = page->RecChildByName("pic_AniHeart");
+        start = page->RecChildByName("StartButton");
         ASSERT_NE(heart, nullptr);
         ASSERT_NE(start, nullptr);
     }
@@ -79,7 +81,8 @@ protected:
 
 TEST_F(PurchaseMenuGUICompTest, ShowingThePageShowsTheLuckyCharms) {
     EXPECT_EQ(owner->GetPanelType(), 13);
-    for (const char* name : {"pan_Prepare", "btn_Start", "btn_Back", "lab_LuckyCharm", "pic_Heart"}) {
+    for (const char* name :
+         {"CommodityPanel", "StartButton", "ReturnButton", "lab_LuckyCharm", "pic_AniHeart"}) {
         EXPECT_NE(page->RecChildByName(name), nullptr) << name;
     }
     EXPECT_FALSE(page->GetVisible());
@@ -89,53 +92,21 @@ TEST_F(PurchaseMenuGUICompTest, ShowingThePageShowsTheLuckyCharms) {
     EXPECT_EQ(Text("lab_LuckyCharm"), "Lucky charms: 4");
 }
 
-TEST_F(PurchaseMenuGUICompTest, TheHeartFliesOnlyOnAShownPageAndTheRunLoadsWhenItLands) {
-    NPVector2 counter(880.0f, 24.0f);
-    Send(owner, 10, 54, &counter);
-    Send(owner, 10, 54); // no point
-    EXPECT_FALSE(page->IsHeartFlying());
-    ShowPage();
-    Send(owner, 10, 54);
-    EXPECT_FALSE(page->IsHeartFlying());
-    Frames(1.0f);
-    EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE) << "54 while hidden is not kept";
-
-    Send(owner, 10, 54, &counter);
-    ASSERT_TRUE(page->IsHeartFlying());
-    EXPECT_TRUE(heart->GetVisible());
-    NPVector2 at = GUIUtils::GetAbsRenderRealPT(heart);
-    EXPECT_FLOAT_EQ(at.x, counter.x);
-    EXPECT_FLOAT_EQ(at.y, counter.y);
-
-    const NPVector2 button = GUIUtils::GetAbsRenderRealPT(start);
-    const NPVector2 target(button.x + (start->GetRenderRealSZ().x - heart->GetRenderRealSZ().x) * 0.5f,
-                           button.y + (start->GetRenderRealSZ().y - heart->GetRenderRealSZ().y) * 0.5f);
-    for (int frame = 0; frame < 6; ++frame) { // 0.3 s of 0.6
-        owner->OnUpdate(0.05f);
-    }
-    EXPECT_TRUE(page->IsHeartFlying());
-    EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
-    at = GUIUtils::GetAbsRenderRealPT(heart);
-    EXPECT_NEAR(at.x, (counter.x + target.x) * 0.5f, 1.0f);
-    EXPECT_NEAR(at.y, (counter.y + target.y) * 0.5f, 1.0f);
-
-    for (int frame = 0; frame < 7; ++frame) {
-        owner->OnUpdate(0.05f);
-    }
-    EXPECT_FALSE(page->IsHeartFlying());
-    EXPECT_FALSE(heart->GetVisible());
-    at = GUIUtils::GetAbsRenderRealPT(heart);
-    EXPECT_NEAR(at.x, target.x, 0.5f);
-    EXPECT_NEAR(at.y, target.y, 0.5f);
-    EXPECT_EQ(Requested(), HalvornGame::LOAD_GAME);
-}
-
 TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway) {
     const struct {
         const char* button; // null: the hall guide's 10/372
         std::vector<int32_t> posts;
-    } cases[] = {{"btn_Start", {51}}, {"btn_Back", {69, 70}}, {nullptr, {70}}};
+        uint32_t matchKind = 0;
+    } cases[] = {{"StartButton", {51}},
+                 {"ReturnButton", {69, 70}},
+                 {nullptr, {70}},
+                 // A match's preparation leads back to its match page (a state switch, 9/44).
+                 {"ReturnButton", {44}, 1},
+                 {"ReturnButton", {44}, 2},
+                 {"ReturnButton", {}, 3}};
     for (const auto& c : cases) {
+        auto& match = HalvornGame::ProfileManager::self->GetGameData().match;
+        match.matchKind = c.matchKind;
         Send(owner, 10, 41);
         Frames(1.0f);
         ShowPage();
@@ -145,8 +116,11 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
             Send(owner, 10, 372);
         }
         Frames(1.0f);
-        EXPECT_EQ(MenuPosts(), c.posts) << (c.button != nullptr ? c.button : "372");
+        EXPECT_EQ(MenuPosts(), c.posts)
+            << (c.button != nullptr ? c.button : "372") << " kind " << c.matchKind;
+        EXPECT_EQ(match.matchKind, c.matchKind == 1 || c.matchKind == 2 ? 0u : c.matchKind);
     }
+    HalvornGame::ProfileManager::self->GetGameData().match.matchKind = 0;
 }
 
 TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShutsThem) {
@@ -230,8 +204,103 @@ public:
     }
 };
 
+// The heart flies from the top bar's point (or from one at the height of "pan_Anibreak") for a
+// second of frame time, with frames that cross the second's end or not; it lands exactly on
+// "pan_Anibreak", the arrival sound plays once, and the burst's end loads the run world once,
+// whatever the match kind (the content has no match start page here).
+TEST_F(PurchaseMenuGUICompTest, TheHeartLandsOnTheBurstOnceAndItsEndLoadsTheRun) {
+    HalvornGame::AudioManager::Create();
+    auto sounds = std::make_unique<Zudad::Entity>(9001, "sounds", nullptr);
+    sounds->AddComponent(new PurchaseSoundProbe());
+    sounds->Load();
+    NPGUIControl* burst = page->RecChildByName("pan_Anibreak");
+    ASSERT_NE(burst, nullptr);
+    const NPVector2 end = GUIUtils::GetAbsRenderRealPT(burst);
+    const float halfHeart = heart->GetRenderRealSZ().x * 0.5f;
+    const struct {
+        NPVector2 from;
+        float dt;
+        uint32_t matchKind;
+    } cases[] = {
+        {NPVector2(880.0f, 24.0f), 0.05f, 0},
+        {NPVector2(880.0f, 24.0f), 0.3f, 1},
+        {NPVector2(100.0f, end.y), 0.05f, 2},
+        {NPVector2(100.0f, end.y), 0.3f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.y) + " dt " + std::to_string(c.dt) + " kind " +
+                     std::to_string(c.matchKind));
+        mGame->GetWorldLoader()->Load(HalvornGame::LOAD_NONE, false);
+        HalvornGame::ProfileManager::self->GetGameData().match.matchKind = c.matchKind;
+        Send(owner, 10, 41);
+        Frames(1.0f);
+        NPVector2 point = c.from;
+        Send(owner, 10, 54, &point);
+        EXPECT_FALSE(page->IsHeartFlying()) << "a hidden page keeps no heart";
+        ShowPage();
+        PurchaseCalls().clear();
+        Send(owner, 10, 54, &point);
+        ASSERT_TRUE(page->IsHeartFlying());
+        NPVector2 at = GUIUtils::GetAbsRenderRealPT(heart);
+        EXPECT_FLOAT_EQ(at.x, c.from.x + halfHeart);
+        EXPECT_FLOAT_EQ(at.y, c.from.y);
+        const NPVector2 start(c.from.x + halfHeart, c.from.y);
+        float flown = 0.0f;
+        while (page->IsHeartFlying() && flown < 3.0f) {
+            owner->OnUpdate(c.dt);
+            flown += c.dt;
+            at = GUIUtils::GetAbsRenderRealPT(heart);
+            if (page->IsHeartFlying()) {
+                // Between its ends the heart stays on the straight line or the quarter ellipse.
+                const NPVector2 expected = PurchaseMenuGUIImpl::HeartPathPoint(start, end, flown - c.dt);
+                EXPECT_NEAR(at.x, expected.x, 0.5f);
+                EXPECT_NEAR(at.y, expected.y, 0.5f);
+                EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE);
+            }
+        }
+        EXPECT_FALSE(page->IsHeartFlying());
+        EXPECT_NEAR(at.x, end.x, 0.5f);
+        EXPECT_NEAR(at.y, end.y, 0.5f);
+        EXPECT_TRUE(burst->GetVisible());
+        EXPECT_EQ(std::count(PurchaseCalls().begin(), PurchaseCalls().end(), "sound 10/55"), 1);
+        EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE) << "the run waits for the burst";
+        Frames(1.0f);
+        EXPECT_FALSE(burst->GetVisible());
+        EXPECT_EQ(Requested(), HalvornGame::LOAD_GAME);
+        EXPECT_EQ(std::count(PurchaseCalls().begin(), PurchaseCalls().end(), "sound 10/55"), 1);
+    }
+    HalvornGame::ProfileManager::self->GetGameData().match.matchKind = 0;
+    sounds.reset();
+    HalvornGame::AudioManager::DestroyInstance();
+}
+
+TEST(PurchaseMenuHeartPathTest, TheHeartEasesAlongAQuarterEllipseOrAStraightLine) {
+    const struct {
+        NPVector2 start, end;
+        float t;
+        NPVector2 expected;
+    } cases[] = {
+        // u = 2t - t^2; x covers sqrt(1 - (1 - u)^2) of its way, y covers u.
+        {{0, 0}, {100, 100}, 0.0f, {0, 0}},
+        {{0, 0}, {100, 100}, 0.5f, {96.8246f, 75.0f}},
+        {{0, 0}, {100, 100}, 1.0f, {100, 100}},
+        {{0, 0}, {100, 100}, 1.7f, {100, 100}},
+        {{0, 50}, {100, 50}, 0.5f, {96.8246f, 50.0f}}, // one height: a straight move
+        {{0, 100}, {100, 0}, 0.5f, {96.8246f, 25.0f}}, // upward: the same curve, never mirrored
+        {{10, 10}, {10, 10}, 0.5f, {10, 10}},
+    };
+    for (const auto& c : cases) {
+        const NPVector2 at = PurchaseMenuGUIImpl::HeartPathPoint(c.start, c.end, c.t);
+        EXPECT_NEAR(at.x, c.expected.x, 0.01f) << c.t;
+        EXPECT_NEAR(at.y, c.expected.y, 0.01f) << c.t;
+    }
+}
+
+// The server time the shop tests run at (seconds).
+int64_t gPurchaseNow = 1000;
+
 int64_t PurchaseClock() {
-    return 1000;
+    return gPurchaseNow;
 }
 
 // The shop's items, sales and gift boxes as a test sets them, the toasts and boxes the player
@@ -505,6 +574,144 @@ TEST_F(PurchaseReplyTest, ThePageAnswersItsEventsSomeOnlyWhileShown) {
             EXPECT_EQ(PurchaseCalls(), visible ? c.shown : c.hidden) << c.id << " visible " << visible;
         }
     }
+}
+
+} // namespace
+
+} // namespace PurchaseMenuGUICompTestCases
+
+namespace PurchaseMenuGUICompTestCases {
+
+namespace {
+
+using HalvornGame::LocalSaveHelper;
+
+// The guide the preparation page opens when it has turned in: by the local options and the wings.
+TEST_F(PurchaseMenuGUICompTest, TheDueGuideOpensOnceAndOnlyTheHeartGuideBlocksThePage) {
+    const struct {
+        bool heartGuidePending;
+        uint32_t wings;
+        uint32_t plays;
+        bool levelUpDone;
+        // What two checks in a row return, and the level-up and purchase guide flags after them.
+        bool first, second, levelUpShown, purchaseShown;
+    } cases[] = {
+        // The play counter only grows: the rows go up.
+        {false, 0, 2, false, false, false, false, false}, {false, 0, 3, false, false, false, false, true},
+        {false, 0, 15, false, false, false, true, true}, // the level-up guide, then the props'
+        {false, 0, 15, true, false, false, false, true}, // a level bought: only the props'
+        {true, 0, 20, false, true, true, false, false},  // the heart guide waits for the player
+        {true, 3, 20, false, false, false, true, true},  // wings left: no heart guide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.plays) + " plays, " + std::to_string(c.wings) + " wings");
+        LocalSaveHelper* save = LocalSaveHelper::self;
+        save->SetTutorialDone(true);
+        save->SetHallGuidePending(c.heartGuidePending);
+        for (auto flag : {LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN, LocalSaveHelper::GUIDE_UPGRADE_BOUGHT,
+                          LocalSaveHelper::GUIDE_PURCHASE_BLOCKED, LocalSaveHelper::GUIDE_ITEM_BOUGHT}) {
+            save->SetGuideFlag(flag, false);
+        }
+        save->SetGuideFlag(LocalSaveHelper::GUIDE_UPGRADE_BOUGHT, c.levelUpDone);
+        while (save->GetPlayCount() < c.plays) {
+            save->AddPlayCount();
+        }
+        ASSERT_EQ(save->GetPlayCount(), c.plays);
+        HalvornGame::ProfileManager::self->GetPlayerData().UpdateSwing(c.wings);
+        EXPECT_EQ(PurchaseMenuGUIImpl::CheckForGuide(), c.first);
+        EXPECT_EQ(PurchaseMenuGUIImpl::CheckForGuide(), c.second);
+        EXPECT_EQ(save->GetGuideFlag(LocalSaveHelper::GUIDE_LEVEL_UP_SHOWN), c.levelUpShown);
+        EXPECT_EQ(save->GetGuideFlag(LocalSaveHelper::GUIDE_PURCHASE_BLOCKED), c.purchaseShown);
+    }
+}
+
+} // namespace
+
+} // namespace PurchaseMenuGUICompTestCases
+
+namespace PurchaseMenuGUICompTestCases {
+
+namespace {
+
+TEST(PurchaseCommodityItemTest, DiscountsShowInTenthsAndPricesInHundredths) {
+    const struct {
+        uint32_t percent;
+        uint32_t price;
+        const char* figure;
+        const char* discounted;
+    } cases[] = {
+        {80, 150, "8", "120"},  {85, 150, "8.5", "127.5"},
+        {90, 15, "9", "13.5"},  {5, 1000, "0.5", "50"},
+        {99, 1, "9.9", "0.99"}, {80, 4000000000u, "8", "3.2e+09"}, // no 32-bit wrap of percent x price
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HalvornGame::PurchaseCommodityItem::DiscountText(c.percent), c.figure) << c.percent;
+        EXPECT_EQ(HalvornGame::PurchaseCommodityItem::DiscountedPrice(c.percent, c.price), c.discounted)
+            << c.percent << " of " << c.price;
+    }
+}
+
+// Gift boxes that start or end between refreshes come and go at the front of the list, before
+// the nine props.
+// A box of five items shows its first four (the coins, 9999, with icon 4), its text and price;
+// the close button shuts the panel; a box whose record is gone is not bought and closes it.
+TEST_F(PurchaseShopTest, TheGiftBoxPanelShowsAtMostFourItemsAndClosesOnItsButton) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Box(10001, "Starter box", 0, 7, {3001, 9999, 3003, 3002, 3004});
+    Publish();
+    Send(owner, 10, 40);
+    Advance(1.0f, page);
+    uint64_t id = 10001;
+    Send(owner, 10, 380, &id);
+    NPGUIControl* panel = page->RecChildByName("pnl_Giftbag");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetVisible());
+    EXPECT_EQ(page->RecChildByName("PW_Main")->GetUserText(), "10001");
+    EXPECT_EQ(NPDynamicCast<NPGUILabel>(page->RecChildByName("title"))->GetTextA(), "Starter box");
+    EXPECT_EQ(NPDynamicCast<NPGUILabel>(page->RecChildByName("LB_CostVal"))->GetTextA(), "7");
+    const uint32_t icons[] = {0, 4, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        NPGUIControl* slot = panel->RecChildByName("Item" + std::to_string(i + 1));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(slot->GetVisible()) << i;
+        auto* icon = NPDynamicCast<NPGUIPictureCondition>(slot->RecChildByName("piccon_Itemicon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetIndex(), icons[i]) << i;
+        EXPECT_EQ(NPDynamicCast<NPGUILabel>(slot->RecChildByName("LB_num"))->GetTextA(), "1");
+    }
+    Tap(page->RecChildByName("Btn_Close"));
+    Advance(1.0f, page);
+    EXPECT_FALSE(panel->GetVisible());
+    EXPECT_EQ(page->ReqPurchaseGiftBox(10009), 0);
+    EXPECT_EQ(page->ReqPurchaseGiftBox(10001), 1);
+    EXPECT_EQ(page->ReqPurchaseGiftBox(UINT64_MAX), 0);
+}
+
+TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Send(owner, 10, 40);
+    EXPECT_EQ(page->GetCommodityRows(), 9u) << "no box runs";
+    // Box 10001 runs until 3000 s, box 10002 until 5000 s.
+    Box(10001, "Short box", 30, 0);
+    notify->activities[notify->count - 1].value3 = 3000;
+    Box(10002, "Long box", 0, 5);
+    Publish();
+    const struct {
+        int64_t now;
+        size_t boxes;
+        uint32_t rows;
+    } cases[] = {{1000, 2, 11}, {4000, 1, 10}, {6000, 0, 9}, {2000, 2, 11}};
+    for (const auto& c : cases) {
+        gPurchaseNow = c.now;
+        Send(owner, 10, 153);
+        EXPECT_EQ(page->GetGiftBoxCount(), c.boxes) << c.now;
+        EXPECT_EQ(page->GetCommodityRows(), c.rows) << c.now;
+    }
+    gPurchaseNow = 1000;
 }
 
 } // namespace

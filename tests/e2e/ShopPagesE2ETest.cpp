@@ -1,0 +1,138 @@
+// Whole-program tests of the shop pages over the hall, online against the game-server peer's demo
+// account: the currency exchange pop-up opens from the hall's heart and coin entries with the pack
+// kind each asks for, a coin pack is bought through a confirmation (the server sees the purchase
+// and a toast names the pack), and the preparation page then starts the run.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ShopPagesE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerCodec;
+using testpeers::GameServerPeerFrame;
+
+// The purchases (118) the peer received, as their item ids: the low half of the request's first
+// field, a big-endian 64-bit id.
+std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
+    std::vector<uint32_t> ids;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == 118 && frame.body.size() >= 8) {
+            ids.push_back(static_cast<uint32_t>(frame.body[4]) << 24 |
+                          static_cast<uint32_t>(frame.body[5]) << 16 |
+                          static_cast<uint32_t>(frame.body[6]) << 8 | frame.body[7]);
+        }
+    }
+    return ids;
+}
+
+// Runs the game logged in to the peer's demo account (its catalogue holds the coin and heart
+// packs; no login week or notices come over the hall) on a home that has seen the tutorial, the
+// hall's guide and the mail hint, playing script for frames frames with the event trace in
+// "events.txt".
+e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& script,
+                       int frames) {
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return {};
+    }
+    e2e::WriteTutorialDone(dir, {false, true});
+    const std::string trace = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    return run;
+}
+
+TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const auto shot = [&dir](const char* name) { return dir.Path() + "/" + name + ".png"; };
+    const std::vector<std::pair<int, std::string>> lines = {
+        {400, "click btn_addswing"},
+        {460, "screenshot " + shot("hearts")},
+        {470, "click btn_close"},
+        {520, "click Btn_CoinAdd"},
+        {580, "screenshot " + shot("coins")},
+        {590, "click btn_buy"},
+        {630, "screenshot " + shot("confirm")},
+        {640, "click btn_ok"},
+        {700, "screenshot " + shot("toast")},
+        {710, "click btn_close"},
+    };
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        script += std::to_string(frame) + " " + action + "\n";
+    }
+    const e2e::RunResult run = RunShop(peer, dir, script, 780);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+
+    // Both entries showed the pop-up; the bought pack is one of the coin packs, bought once.
+    const size_t shows = std::count_if(events.begin(), events.end(), [](const e2e::TraceLine& line) {
+        return line.event == "10/40" && line.receiver == "Purchase";
+    });
+    EXPECT_EQ(shows, 2u) << run.err;
+    const std::vector<uint32_t> bought = Purchases(peer);
+    ASSERT_EQ(bought.size(), 1u) << run.err;
+    EXPECT_GE(bought[0], 4001u);
+    EXPECT_LE(bought[0], 4005u);
+    const std::vector<std::string> boxes = e2e::DialogMessages(run.err);
+    ASSERT_FALSE(boxes.empty()) << run.err;
+    EXPECT_EQ(boxes.back().rfind("Buy ", 0), 0u) << boxes.back();
+    EXPECT_NE(run.err.find("PopupGUI: tip: You spent "), std::string::npos) << run.err;
+    for (const char* name : {"hearts", "coins", "confirm", "toast"}) {
+        EXPECT_TRUE(e2e::ReadPng(shot(name)).ok) << name;
+    }
+}
+
+// The hall's start opens the preparation page, whose running gift box shows its content; the
+// page's start goes to the server (400), and once the heart has flown from the top bar and burst on
+// the start button the run world loads.
+TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const std::string shot = dir.Path() + "/prepare.png";
+    const std::string box = dir.Path() + "/giftbox.png";
+    // The first row is the catalogue's running gift box: its content panel opens and closes first.
+    const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n470 screenshot " + shot +
+                               "\n480 click btn_buy\n520 screenshot " + box +
+                               "\n530 click Btn_Close\n580 click StartButton\n";
+    const e2e::RunResult run = RunShop(peer, dir, script, 820);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+
+    size_t starts = 0;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        // A start that spends a wing (the ticket change -1).
+        starts += frame.head.cmdId == 400 && frame.body.size() >= 8 &&
+                  GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF";
+    }
+    EXPECT_EQ(starts, 1u) << run.err;
+    const int accepted = e2e::FirstFrame(events, "10/220", "MainMenu");
+    ASSERT_GT(accepted, 580) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
+    EXPECT_TRUE(e2e::ReadPng(shot).ok);
+    EXPECT_TRUE(e2e::ReadPng(box).ok);
+}
+
+} // namespace
+
+} // namespace ShopPagesE2ETestCases
