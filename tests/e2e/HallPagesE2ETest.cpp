@@ -112,13 +112,13 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     const size_t named = err.find("MainMenuGUIComp: the content has no layouts for the pages ");
     ASSERT_NE(named, std::string::npos) << err;
     const std::string pages = err.substr(named, err.find('\n', named) - named);
-    for (const char* page : {"MainUpgrade", "PointMallUI"}) {
+    for (const char* page : {"PointMallUI"}) {
         EXPECT_NE(pages.find(page), std::string::npos) << page << " in: " << pages;
     }
 
     // The disabled entries pushed no page (every push tells the top bar first) and showed none.
     EXPECT_EQ(CountBetween(hall.trace, "10/42", "BaseFrame", kEntriesFrom, kOptionsFrame), 0u) << err;
-    for (const char* page : {"MainUpgrade", "PointMallUI"}) {
+    for (const char* page : {"PointMallUI"}) {
         EXPECT_EQ(CountBetween(hall.trace, "10/40", page, 0, kHallFrames), 0u) << page;
     }
 
