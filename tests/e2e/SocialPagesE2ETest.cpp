@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,16 +143,9 @@ TEST(SocialPagesE2ETest, TheNearbyRankingFromTheHall) {
 TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
     GameServerPeer peer;
     UseQuietSocialAccount(peer);
-    std::vector<testpeers::PeerRankPlayer> players;
-    for (uint32_t i = 1; i <= 6; ++i) {
-        testpeers::PeerRankPlayer player;
-        player.openId = "near0" + std::to_string(i);
-        player.nickName = "Neighbour " + std::to_string(i);
-        player.scores = {30000 - 1000 * i, 500 * i, 0};
-        players.push_back(player);
-    }
     peer.PushAfter(304, 1, 313,
-                   GameServerPeerCodec::NearbyRankNotifyBody(players, GameServerPeerCodec::kVersion));
+                   GameServerPeerCodec::NearbyRankNotifyBody(
+                       testpeers::GameServerPeerSocial::DemoNeighbours(6), GameServerPeerCodec::kVersion));
     SocialRun social;
     RunSocial(social, peer,
               {{410, "click 502 584"},
@@ -168,6 +162,59 @@ TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the card asks for the player's pets";
     for (const char* shot : {"nearby-rows", "nearby-advanced-rows", "nearby-card", "nearby-card-notes"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// The counts of the "LBS Item Count = N" lines in the log, in order.
+std::vector<int> NearbyCountsLogged(const std::string& log) {
+    std::vector<int> counts;
+    const std::string mark = "LBS Item Count = ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        counts.push_back(std::atoi(log.c_str() + at + mark.size()));
+    }
+    return counts;
+}
+
+// Six nearby players pushed with the first ranking request; two leave (315) while girls are
+// shown, so going back to every gender lists four; a reload (317) pushed when a card is opened
+// empties the list under the card, which shows the few-players hint once the card is closed.
+TEST(SocialPagesE2ETest, NearbyPlayersLeaveAndTheListReloads) {
+    using testpeers::GameServerPeerSocial;
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    peer.PushAfter(304, 1, GameServerPeerSocial::kNearbyPlayersNotify,
+                   GameServerPeerCodec::NearbyRankNotifyBody(GameServerPeerSocial::DemoNeighbours(6),
+                                                             GameServerPeerCodec::kVersion));
+    peer.PushAfter(304, 2, GameServerPeerSocial::kNearbyGoneNotify,
+                   GameServerPeerSocial::NearbyGoneBody({"near02", "near05", "nobody"}));
+    peer.PushAfter(145, 1, GameServerPeerSocial::kNearbyReloadNotify,
+                   GameServerPeerSocial::NearbyReloadBody(0));
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {520, "shot nearby-six"},
+               {530, "click Btn_Option"},
+               {570, "click TG_Female"},
+               {610, "click Btn_Option"},
+               {650, "click TG_All"},
+               {700, "shot nearby-four"},
+               {710, "click 560 230"},
+               {760, "click CancelBtn"},
+               {800, "shot nearby-reloaded"}},
+              810);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 304),
+              (std::vector<std::string>{"0000000000000000", "0000000000000002", "0000000000000000"}));
+    EXPECT_EQ(SocialBodies(peer, 145).size(), 1u);
+    // The counts the lists were drawn with: six, none of them girls, four of every gender, none.
+    std::vector<int> counts = NearbyCountsLogged(social.run.err);
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    ASSERT_FALSE(counts.empty()) << social.run.err;
+    counts.erase(counts.begin(), std::find(counts.begin(), counts.end(), 6));
+    EXPECT_EQ(counts, (std::vector<int>{6, 0, 4, 0}));
+    for (const char* shot : {"nearby-six", "nearby-four", "nearby-reloaded"}) {
         EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
     }
 }

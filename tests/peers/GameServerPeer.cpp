@@ -634,6 +634,11 @@ bool GameServerPeer::SetSocialResult(uint32_t cmdId, int32_t result) {
     return mSocial.SetResult(cmdId, result);
 }
 
+std::vector<PeerSentNote> GameServerPeer::SentNotes() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSocial.SentNotes();
+}
+
 bool GameServerPeer::SetChallengeResult(uint32_t cmdId, int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     return mChallenges.SetResult(cmdId, result);

@@ -94,9 +94,11 @@ public:
     /// The result of a friend challenge request (572, 562, 576, 574) or of the challenge switch
     /// (130); false for any other command. See GameServerPeerChallenges.
     bool SetChallengeResult(uint32_t cmdId, int32_t result);
-    /// The result of a social request (304, 308, 702); false for any other command. See
+    /// The result of a social request (304, 308, 702, 202, 200); false for any other command. See
     /// GameServerPeerSocial.
     bool SetSocialResult(uint32_t cmdId, int32_t result);
+    /// The notes to nearby players the peer took.
+    std::vector<PeerSentNote> SentNotes() const;
     /// The world match by script (GameServerPeerWorldMatch): applications (530), the rival found
     /// or not (536 after a granted application), a walk through the status (532; wins over
     /// SetMatchStatusResult) and the history (539) with the rewards still due.
