@@ -5,6 +5,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "HttpTestPeer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,57 @@ TEST(SocialPagesE2ETest, NearbyPlayersLeaveAndTheListReloads) {
     counts.erase(counts.begin(), std::find(counts.begin(), counts.end(), 6));
     EXPECT_EQ(counts, (std::vector<int>{6, 0, 4, 0}));
     for (const char* shot : {"nearby-six", "nearby-four", "nearby-reloaded"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// Nearby players with pictures on the HTTP peer: the ranking fetches their small pictures, the
+// first one's card zooms its avatar and fetches the large one ("/140"), then a note typed on the
+// card goes to the server, which takes it, and the card shows it as the player's own.
+TEST(SocialPagesE2ETest, ANoteToANearbyPlayerWithTheZoomedPicture) {
+    using testpeers::GameServerPeerSocial;
+    testpeers::HttpTestPeer pictures;
+    ASSERT_TRUE(pictures.Start());
+    for (const char* uin : {"near01", "near02", "near03"}) {
+        pictures.SetPicture(uin, testpeers::HttpTestPeer::Picture::Png, 32);
+    }
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    peer.PushAfter(304, 1, GameServerPeerSocial::kNearbyPlayersNotify,
+                   GameServerPeerCodec::NearbyRankNotifyBody(
+                       GameServerPeerSocial::DemoNeighbours(3, pictures.Url("/picture")), GameServerPeerCodec::kVersion));
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {540, "shot note-nearby"},
+               {550, "click 560 230"},
+               {600, "click RemPic_Avatar"},
+               {680, "shot note-zoom"},
+               {690, "click pan_HeadPreview"},
+               {740, "click btn_throwMessage"},
+               {780, "click edi_Input"},
+               {790, "text See you on the track"},
+               {800, "key Return"},
+               {810, "shot note-typed"},
+               {820, "click btn_Send"},
+               {880, "shot note-sent"}},
+              890);
+    pictures.Stop();
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    // The rows ask for the small size (the link's kind picks 40 or 100); only the zoom asks for
+    // the large one.
+    for (const std::string uin : {"near01", "near02", "near03"}) {
+        const std::string base = "/picture/" + uin;
+        EXPECT_GE(pictures.Requests(base + "/40") + pictures.Requests(base + "/100"), 1u) << uin;
+        EXPECT_EQ(pictures.Requests(base + "/140"), uin == "near01" ? 1u : 0u) << uin;
+    }
+    const std::vector<testpeers::PeerSentNote> notes = peer.SentNotes();
+    ASSERT_EQ(notes.size(), 1u) << social.run.err;
+    EXPECT_EQ(notes[0].receiver, "near01");
+    EXPECT_NE(notes[0].message.find("See you on the track"), std::string::npos) << notes[0].message;
+    EXPECT_EQ(notes[0].senderName, "Demo Runner");
+    for (const char* shot : {"note-nearby", "note-zoom", "note-typed", "note-sent"}) {
         EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
     }
 }

@@ -229,7 +229,8 @@ bool ParseNearbyPush(testpeers::GameServerPeer& peer, const std::string& option,
         if (ids.empty() || ids.size() > GameServerPeerSocial::kMaxNearbyGone) {
             return false;
         }
-        peer.PushAfter(cmd, n, GameServerPeerSocial::kNearbyGoneNotify, GameServerPeerSocial::NearbyGoneBody(ids));
+        peer.PushAfter(cmd, n, GameServerPeerSocial::kNearbyGoneNotify,
+                       GameServerPeerSocial::NearbyGoneBody(ids));
         return true;
     }
     long long number = 0;
