@@ -1,7 +1,7 @@
 #include "GameServerPeerSocial.h"
+#include "PeerFieldReader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace testpeers {
 
@@ -12,50 +12,6 @@ constexpr uint32_t kNoteMailType = 4;
 constexpr uint32_t kNoteBlobCut = 1;
 constexpr uint32_t kNoteBodyType = 1;
 constexpr uint32_t kNoteBlobCapacity = 1024;
-
-// The fields of a note request in order: big-endian u32s and texts as a u32 byte count (the text
-// and its NUL, at most the field's capacity) followed by those bytes.
-class NoteFields {
-public:
-    NoteFields(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-
-    bool U32(uint32_t& value) {
-        if (mSize - mPos < 4) {
-            return false;
-        }
-        value = GameServerPeerCodec::GetU32(mData + mPos);
-        mPos += 4;
-        return true;
-    }
-    bool Text(std::string& text, uint32_t capacity) {
-        uint32_t count = 0;
-        if (!U32(count) || count == 0 || count > capacity || mSize - mPos < count) {
-            return false;
-        }
-        const char* at = reinterpret_cast<const char*>(mData + mPos);
-        if (std::memchr(at, '\0', count) != at + count - 1) {
-            return false;
-        }
-        text.assign(at, count - 1);
-        mPos += count;
-        return true;
-    }
-    // count bytes as they stand.
-    bool Take(uint32_t count, const uint8_t*& at) {
-        if (mSize - mPos < count) {
-            return false;
-        }
-        at = mData + mPos;
-        mPos += count;
-        return true;
-    }
-    bool AtEnd() const { return mPos == mSize; }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mPos = 0;
-};
 
 } // namespace
 
@@ -167,7 +123,7 @@ bool GameServerPeerSocial::Answer(uint32_t cmdId, const Bytes& body, uint32_t& r
 }
 
 bool GameServerPeerSocial::AnswerNote(const Bytes& body, Bytes& reply) {
-    NoteFields fields(body.data(), body.size());
+    PeerFieldReader fields(body.data(), body.size());
     PeerSentNote note;
     uint32_t mailType = 0, value1 = 0, value2 = 0, blobSize = 0;
     std::string senderName, text;
@@ -179,7 +135,7 @@ bool GameServerPeerSocial::AnswerNote(const Bytes& body, Bytes& reply) {
         return false;
     }
     // The blob: the cut version, then the message body packed whole.
-    NoteFields message(blob, blobSize);
+    PeerFieldReader message(blob, blobSize);
     uint32_t cut = 0, bodyType = 0, param = 0;
     if (!message.U32(cut) || cut != kNoteBlobCut || !message.U32(bodyType) || bodyType != kNoteBodyType ||
         !message.U32(param) || !message.U32(note.senderValue) || !message.Text(note.senderName, 128) ||
