@@ -74,10 +74,15 @@ void UseQuietSocialAccount(GameServerPeer& peer) {
 }
 
 // A friend's row of the hall's classic list opens the friend's card, which asks for the friend's
-// pets; the achievements panel and the avatar zoom come and go over it.
+// pets; the achievements panel and the avatar zoom come and go over it. The friends' pictures lie
+// on the HTTP peer: the hall and the card ask for the small ones, the zoom for the large one.
 TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
+    testpeers::HttpTestPeer pictures;
+    ASSERT_TRUE(pictures.Start());
+    pictures.SetPicture("friend02", testpeers::HttpTestPeer::Picture::Png, 32);
     GameServerPeer peer;
     UseQuietSocialAccount(peer);
+    peer.SetFriendPictures(pictures.Url("/picture"));
     SocialRun social;
     RunSocial(social, peer,
               {{410, "click 760 260"},
@@ -91,8 +96,13 @@ TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
                {660, "click CancelBtn"},
                {700, "shot hall"}},
               710);
+    pictures.Stop();
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the friend's pets are asked for once";
+    // The link's kind picks the small size, 40 or 100.
+    EXPECT_GE(pictures.Requests("/picture/friend02/40") + pictures.Requests("/picture/friend02/100"), 1u);
+    EXPECT_EQ(pictures.Requests("/picture/friend02/140"), 1u);
+    EXPECT_EQ(pictures.Requests("/picture/friend03/140"), 0u);
     for (const char* shot : {"card", "achievements", "zoom", "hall"}) {
         EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
     }

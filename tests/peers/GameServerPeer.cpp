@@ -553,6 +553,11 @@ void GameServerPeer::SetNoticePictureUrl(const std::string& url) {
     mAccount.SetNoticePictureUrl(url);
 }
 
+void GameServerPeer::SetFriendPictures(const std::string& base) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetFriendPictures(base);
+}
+
 std::vector<PeerNoticeShown> GameServerPeer::ShownNotices() const {
     return GameServerPeerNotices::Shown(Frames());
 }

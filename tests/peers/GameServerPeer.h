@@ -206,6 +206,8 @@ public:
     /// account's picture notice (see GameServerPeerNotices).
     void SetNotices(const std::vector<PeerNotice>& notices);
     void SetNoticePictureUrl(const std::string& url);
+    /// The demo friends' pictures lie under base + "/friendNN".
+    void SetFriendPictures(const std::string& base);
     /// The notices the client reported shown (603), in the order the reports arrived.
     std::vector<PeerNoticeShown> ShownNotices() const;
     /// Friends a run overtakes: every start of a run (400) is followed by the players the run can

@@ -734,7 +734,13 @@ namespace {
 // One player's record (version 13; its score array of version 9): base, then the extras.
 void PutPlayerBase(Bytes& out, const PeerRankPlayer& player, uint16_t cut) {
     GameServerPeerCodec::PutBoundedText(out, player.openId, 64);
-    GameServerPeerCodec::PutU32(out, 0); // attributes: none
+    if (player.bestRecord != 0) {
+        GameServerPeerCodec::PutU32(out, 1);
+        GameServerPeerCodec::PutU32(out, 8);
+        GameServerPeerCodec::PutU32(out, player.bestRecord);
+    } else {
+        GameServerPeerCodec::PutU32(out, 0); // attributes: none
+    }
     const bool scored = cut >= 13 && (player.scores != std::array<uint32_t, 3>{} ||
                                       player.lastScores != std::array<uint32_t, 3>{});
     if (scored) {

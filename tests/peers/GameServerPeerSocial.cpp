@@ -39,6 +39,7 @@ std::vector<PeerRankPlayer> GameServerPeerSocial::DemoNeighbours(uint32_t count,
         player.openId = (i < 10 ? "near0" : "near") + std::to_string(i);
         player.nickName = "Neighbour " + std::to_string(i);
         player.scores = {30000 - 1000 * std::min<uint32_t>(i, 30), 500 * i, 0};
+        player.bestRecord = player.scores[0];
         if (!pictureBase.empty()) {
             player.headUrl = pictureBase + "/" + player.openId;
         }

@@ -181,6 +181,8 @@ void Usage() {
                  "                          sprints away once (always) and is worth 1000 points\n"
                  "  --thief-reward KIND:N   the thief's reward: kind 2 gives N (2, 4 or 6) diamonds, any\n"
                  "                          other kind N points (implies a thief at 60 m without --thief)\n"
+                 "  --friend-pictures URL   with --demo-account, the demo friends' pictures lie under\n"
+                 "                          URL/friend01 and so on\n"
                  "  --notice-picture URL    with --demo-account, the picture notice's picture address\n"
                  "                          (default none); the log shows each shown-notice report\n"
                  "                          (603) with its kind and id\n"
@@ -626,6 +628,8 @@ int main(int argc, char** argv) {
         } else if (option == "--own-best" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetOwnBestScore(static_cast<uint32_t>(number));
+        } else if (option == "--friend-pictures") {
+            peer.SetFriendPictures(value);
         } else if (option == "--notice-picture") {
             peer.SetNoticePictureUrl(value);
         } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {
