@@ -40,6 +40,13 @@ std::vector<PeerRankPlayer> GameServerPeerSocial::DemoNeighbours(uint32_t count,
         player.nickName = "Neighbour " + std::to_string(i);
         player.scores = {30000 - 1000 * std::min<uint32_t>(i, 30), 500 * i, 0};
         player.bestRecord = player.scores[0];
+        if (i == 1) {
+            // {id, kind, value, medal level, flag}: the role, mount and pet counters, medals of
+            // three levels, a cumulative count and a locked medal that others' cards leave out.
+            player.achievements = {{0, 0, 3, 0, 0},  {1, 0, 2, 0, 0},         {2, 0, 4, 0, 0},
+                                   {4, 1, 7, 4, 0},  {6, 1, 3, 2, 0},         {8, 1, 1, 1, 0},
+                                   {11, 0, 10001, 0, 0}, {7, 1, 0, 0, 0}};
+        }
         if (!pictureBase.empty()) {
             player.headUrl = pictureBase + "/" + player.openId;
         }

@@ -48,7 +48,7 @@ public:
     /// The reload push (317): its one value.
     static Bytes NearbyReloadBody(uint32_t value);
     /// count demo neighbours near01, near02, ... named "Neighbour N", best classic scores falling
-    /// from 30000 by 1000 a place (also their cards' best-score records), each picture under pictureBase + "/near0N" when pictureBase is
+    /// from 30000 by 1000 a place (also their cards' best-score records), the first with achievements, each picture under pictureBase + "/near0N" when pictureBase is
     /// not empty.
     static std::vector<PeerRankPlayer> DemoNeighbours(uint32_t count, const std::string& pictureBase = "");
 
