@@ -5,12 +5,14 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "HttpTestPeer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,10 +74,15 @@ void UseQuietSocialAccount(GameServerPeer& peer) {
 }
 
 // A friend's row of the hall's classic list opens the friend's card, which asks for the friend's
-// pets; the achievements panel and the avatar zoom come and go over it.
+// pets; the achievements panel and the avatar zoom come and go over it. The friends' pictures lie
+// on the HTTP peer: the hall and the card ask for the small ones, the zoom for the large one.
 TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
+    testpeers::HttpTestPeer pictures;
+    ASSERT_TRUE(pictures.Start());
+    pictures.SetPicture("friend02", testpeers::HttpTestPeer::Picture::Png, 32);
     GameServerPeer peer;
     UseQuietSocialAccount(peer);
+    peer.SetFriendPictures(pictures.Url("/picture"));
     SocialRun social;
     RunSocial(social, peer,
               {{410, "click 760 260"},
@@ -89,8 +96,13 @@ TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
                {660, "click CancelBtn"},
                {700, "shot hall"}},
               710);
+    pictures.Stop();
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the friend's pets are asked for once";
+    // The link's kind picks the small size, 40 or 100.
+    EXPECT_GE(pictures.Requests("/picture/friend02/40") + pictures.Requests("/picture/friend02/100"), 1u);
+    EXPECT_EQ(pictures.Requests("/picture/friend02/140"), 1u);
+    EXPECT_EQ(pictures.Requests("/picture/friend03/140"), 0u);
     for (const char* shot : {"card", "achievements", "zoom", "hall"}) {
         EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
     }
@@ -142,16 +154,9 @@ TEST(SocialPagesE2ETest, TheNearbyRankingFromTheHall) {
 TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
     GameServerPeer peer;
     UseQuietSocialAccount(peer);
-    std::vector<testpeers::PeerRankPlayer> players;
-    for (uint32_t i = 1; i <= 6; ++i) {
-        testpeers::PeerRankPlayer player;
-        player.openId = "near0" + std::to_string(i);
-        player.nickName = "Neighbour " + std::to_string(i);
-        player.scores = {30000 - 1000 * i, 500 * i, 0};
-        players.push_back(player);
-    }
     peer.PushAfter(304, 1, 313,
-                   GameServerPeerCodec::NearbyRankNotifyBody(players, GameServerPeerCodec::kVersion));
+                   GameServerPeerCodec::NearbyRankNotifyBody(
+                       testpeers::GameServerPeerSocial::DemoNeighbours(6), GameServerPeerCodec::kVersion));
     SocialRun social;
     RunSocial(social, peer,
               {{410, "click 502 584"},
@@ -168,6 +173,110 @@ TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the card asks for the player's pets";
     for (const char* shot : {"nearby-rows", "nearby-advanced-rows", "nearby-card", "nearby-card-notes"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// The counts of the "LBS Item Count = N" lines in the log, in order.
+std::vector<int> NearbyCountsLogged(const std::string& log) {
+    std::vector<int> counts;
+    const std::string mark = "LBS Item Count = ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        counts.push_back(std::atoi(log.c_str() + at + mark.size()));
+    }
+    return counts;
+}
+
+// Six nearby players pushed with the first ranking request; two leave (315) while girls are
+// shown, so going back to every gender lists four; a reload (317) pushed when a card is opened
+// empties the list under the card, which shows the few-players hint once the card is closed.
+TEST(SocialPagesE2ETest, NearbyPlayersLeaveAndTheListReloads) {
+    using testpeers::GameServerPeerSocial;
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    peer.PushAfter(304, 1, GameServerPeerSocial::kNearbyPlayersNotify,
+                   GameServerPeerCodec::NearbyRankNotifyBody(GameServerPeerSocial::DemoNeighbours(6),
+                                                             GameServerPeerCodec::kVersion));
+    peer.PushAfter(304, 2, GameServerPeerSocial::kNearbyGoneNotify,
+                   GameServerPeerSocial::NearbyGoneBody({"near02", "near05", "nobody"}));
+    peer.PushAfter(145, 1, GameServerPeerSocial::kNearbyReloadNotify,
+                   GameServerPeerSocial::NearbyReloadBody(0));
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {520, "shot nearby-six"},
+               {530, "click Btn_Option"},
+               {570, "click TG_Female"},
+               {610, "click Btn_Option"},
+               {650, "click TG_All"},
+               {700, "shot nearby-four"},
+               {710, "click 560 230"},
+               {760, "click CancelBtn"},
+               {800, "shot nearby-reloaded"}},
+              810);
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    EXPECT_EQ(SocialBodies(peer, 304),
+              (std::vector<std::string>{"0000000000000000", "0000000000000002", "0000000000000000"}));
+    EXPECT_EQ(SocialBodies(peer, 145).size(), 1u);
+    // The counts the lists were drawn with: six, none of them girls, four of every gender, none.
+    std::vector<int> counts = NearbyCountsLogged(social.run.err);
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    ASSERT_FALSE(counts.empty()) << social.run.err;
+    counts.erase(counts.begin(), std::find(counts.begin(), counts.end(), 6));
+    EXPECT_EQ(counts, (std::vector<int>{6, 0, 4, 0}));
+    for (const char* shot : {"nearby-six", "nearby-four", "nearby-reloaded"}) {
+        EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
+    }
+}
+
+// Nearby players with pictures on the HTTP peer: the ranking fetches their small pictures, the
+// first one's card zooms its avatar and fetches the large one ("/140"), then a note typed on the
+// card goes to the server, which takes it, and the card shows it as the player's own.
+TEST(SocialPagesE2ETest, ANoteToANearbyPlayerWithTheZoomedPicture) {
+    using testpeers::GameServerPeerSocial;
+    testpeers::HttpTestPeer pictures;
+    ASSERT_TRUE(pictures.Start());
+    for (const char* uin : {"near01", "near02", "near03"}) {
+        pictures.SetPicture(uin, testpeers::HttpTestPeer::Picture::Png, 32);
+    }
+    GameServerPeer peer;
+    UseQuietSocialAccount(peer);
+    peer.PushAfter(304, 1, GameServerPeerSocial::kNearbyPlayersNotify,
+                   GameServerPeerCodec::NearbyRankNotifyBody(
+                       GameServerPeerSocial::DemoNeighbours(3, pictures.Url("/picture")), GameServerPeerCodec::kVersion));
+    SocialRun social;
+    RunSocial(social, peer,
+              {{410, "click 502 584"},
+               {450, "click Btn_Confirm"},
+               {540, "shot note-nearby"},
+               {550, "click 560 230"},
+               {600, "click RemPic_Avatar"},
+               {680, "shot note-zoom"},
+               {690, "click pan_HeadPreview"},
+               {740, "click btn_throwMessage"},
+               {780, "click edi_Input"},
+               {790, "text See you on the track"},
+               {800, "key Return"},
+               {810, "shot note-typed"},
+               {820, "click btn_Send"},
+               {880, "shot note-sent"}},
+              890);
+    pictures.Stop();
+    ASSERT_EQ(social.run.status, 0) << social.run.err;
+    // The rows ask for the small size (the link's kind picks 40 or 100); only the zoom asks for
+    // the large one.
+    for (const std::string uin : {"near01", "near02", "near03"}) {
+        const std::string base = "/picture/" + uin;
+        EXPECT_GE(pictures.Requests(base + "/40") + pictures.Requests(base + "/100"), 1u) << uin;
+        EXPECT_EQ(pictures.Requests(base + "/140"), uin == "near01" ? 1u : 0u) << uin;
+    }
+    const std::vector<testpeers::PeerSentNote> notes = peer.SentNotes();
+    ASSERT_EQ(notes.size(), 1u) << social.run.err;
+    EXPECT_EQ(notes[0].receiver, "near01");
+    EXPECT_NE(notes[0].message.find("See you on the track"), std::string::npos) << notes[0].message;
+    EXPECT_EQ(notes[0].senderName, "Demo Runner");
+    for (const char* shot : {"note-nearby", "note-zoom", "note-typed", "note-sent"}) {
         EXPECT_FALSE(e2e::AllBlack(e2e::ReadPng(social.Shot(shot)))) << shot;
     }
 }

@@ -553,6 +553,11 @@ void GameServerPeer::SetNoticePictureUrl(const std::string& url) {
     mAccount.SetNoticePictureUrl(url);
 }
 
+void GameServerPeer::SetFriendPictures(const std::string& base) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetFriendPictures(base);
+}
+
 std::vector<PeerNoticeShown> GameServerPeer::ShownNotices() const {
     return GameServerPeerNotices::Shown(Frames());
 }
@@ -632,6 +637,11 @@ void GameServerPeer::UseDemoAccount() {
 bool GameServerPeer::SetSocialResult(uint32_t cmdId, int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     return mSocial.SetResult(cmdId, result);
+}
+
+std::vector<PeerSentNote> GameServerPeer::SentNotes() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSocial.SentNotes();
 }
 
 bool GameServerPeer::SetChallengeResult(uint32_t cmdId, int32_t result) {

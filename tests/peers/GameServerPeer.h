@@ -94,9 +94,11 @@ public:
     /// The result of a friend challenge request (572, 562, 576, 574) or of the challenge switch
     /// (130); false for any other command. See GameServerPeerChallenges.
     bool SetChallengeResult(uint32_t cmdId, int32_t result);
-    /// The result of a social request (304, 308, 702); false for any other command. See
+    /// The result of a social request (304, 308, 702, 202, 200); false for any other command. See
     /// GameServerPeerSocial.
     bool SetSocialResult(uint32_t cmdId, int32_t result);
+    /// The notes to nearby players the peer took.
+    std::vector<PeerSentNote> SentNotes() const;
     /// The world match by script (GameServerPeerWorldMatch): applications (530), the rival found
     /// or not (536 after a granted application), a walk through the status (532; wins over
     /// SetMatchStatusResult) and the history (539) with the rewards still due.
@@ -204,6 +206,8 @@ public:
     /// account's picture notice (see GameServerPeerNotices).
     void SetNotices(const std::vector<PeerNotice>& notices);
     void SetNoticePictureUrl(const std::string& url);
+    /// The demo friends' pictures lie under base + "/friendNN".
+    void SetFriendPictures(const std::string& base);
     /// The notices the client reported shown (603), in the order the reports arrived.
     std::vector<PeerNoticeShown> ShownNotices() const;
     /// Friends a run overtakes: every start of a run (400) is followed by the players the run can

@@ -144,6 +144,16 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
     return friends;
 }
 
+std::vector<PeerRankPlayer> GameServerPeerAccount::Friends() const {
+    std::vector<PeerRankPlayer> friends = DemoFriends();
+    if (!mFriendPictures.empty()) {
+        for (PeerRankPlayer& player : friends) {
+            player.headUrl = mFriendPictures + "/" + player.openId;
+        }
+    }
+    return friends;
+}
+
 void GameServerPeerAccount::UseDemoAccount() {
     mDemo = true;
     mMailsAnswered = true;
@@ -486,7 +496,7 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
     if (cmdId == kRankCmd && GameServerPeerCodec::ReadU32s(body, 3, fields) && DemoRankType(fields[2])) {
         const int32_t asked = static_cast<int32_t>(fields[1]);
         const uint32_t page = asked < 0 ? 0 : static_cast<uint32_t>(asked);
-        std::vector<PeerRankPlayer> friends = DemoFriends();
+        std::vector<PeerRankPlayer> friends = Friends();
         const uint32_t type = fields[2];
         std::stable_sort(friends.begin(), friends.end(),
                          [type](const PeerRankPlayer& a, const PeerRankPlayer& b) {
@@ -517,7 +527,7 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
         week.rankType = 0;
         week.place = 1;
         week.hasPlace = 1;
-        week.players = {DemoFriends()[0]};
+        week.players = {Friends()[0]};
         week.rankValue = 2;
         week.rewardKind = 1;
         week.rewardCount = 500;
@@ -571,7 +581,7 @@ Bytes GameServerPeerAccount::PlayerInfo(const Bytes& body, uint16_t version, boo
         return {};
     }
     // Players the account does not know are left out.
-    const std::vector<PeerRankPlayer> friends = DemoFriends();
+    const std::vector<PeerRankPlayer> friends = Friends();
     std::vector<PeerRankPlayer> players;
     for (const std::string& openId : openIds) {
         if (openId == mOwnOpenId) {

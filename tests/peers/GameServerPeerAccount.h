@@ -62,6 +62,8 @@ public:
     }
     /// The address of the demo account's picture notice (by default none).
     void SetNoticePictureUrl(const std::string& url) { mNoticePictureUrl = url; }
+    /// The demo friends' pictures lie under base + "/friendNN" (none when base is empty).
+    void SetFriendPictures(const std::string& base) { mFriendPictures = base; }
     /// The player's own best and last score in both game modes (by default 12000 and 9000 classic,
     /// 6000 and 3000 advanced).
     void SetOwnBestScore(uint32_t score) {
@@ -126,6 +128,8 @@ public:
     /// The player's own rank record: the open id the requests name, the player's scores and the
     /// status marks as the last status mark requests left them.
     PeerRankPlayer OwnEntry() const;
+    // The demo friends with their pictures.
+    std::vector<PeerRankPlayer> Friends() const;
     /// The demo challenge lists: sent (an open and a finished one) and received (an open one).
     static std::vector<PeerChallenge> DemoSentChallenges();
     static std::vector<PeerChallenge> DemoReceivedChallenges();
@@ -161,6 +165,7 @@ private:
     std::vector<PeerNotice> mNotices;
     bool mNoticesSet = false;
     std::string mNoticePictureUrl;
+    std::string mFriendPictures;
     std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;
     uint32_t mLoginDays = kDemoLoginDays;

@@ -1,4 +1,5 @@
 #include "GameServerPeerCodec.h"
+#include "PeerFieldReader.h"
 
 #include <lz4.h>
 
@@ -12,55 +13,20 @@ namespace {
 constexpr size_t kHeadFixed = 20; // length, magic, version, command, open id count, sequence
 constexpr uint32_t kMaxToken = 512;
 
-// A bounded big-endian reader over one body.
-class Reader {
+// A bounded big-endian reader over one body, with the login token's field.
+class Reader : public PeerFieldReader {
 public:
-    Reader(const uint8_t* data, size_t n) : mData(data), mSize(n) {}
+    using PeerFieldReader::PeerFieldReader;
 
-    bool U32(uint32_t& value) {
-        if (mSize - mPos < 4) {
-            return false;
-        }
-        value = GameServerPeerCodec::GetU32(mData + mPos);
-        mPos += 4;
-        return true;
-    }
-    bool U64(uint64_t& value) {
-        uint32_t high = 0, low = 0;
-        if (!U32(high) || !U32(low)) {
-            return false;
-        }
-        value = (uint64_t(high) << 32) | low;
-        return true;
-    }
-    bool Text(std::string& text, uint32_t capacity) {
-        uint32_t count = 0;
-        if (!U32(count) || count == 0 || count > capacity || mSize - mPos < count) {
-            return false;
-        }
-        const char* at = reinterpret_cast<const char*>(mData + mPos);
-        if (at[count - 1] != '\0' || std::memchr(at, '\0', count) != at + count - 1) {
-            return false;
-        }
-        text.assign(at, count - 1);
-        mPos += count;
-        return true;
-    }
     bool Token(PeerToken& token) {
         uint32_t length = 0;
-        if (!U64(token.expiry) || !U32(length) || length > kMaxToken || mSize - mPos < length) {
+        const uint8_t* at = nullptr;
+        if (!U64(token.expiry) || !U32(length) || length > kMaxToken || !Take(length, at)) {
             return false;
         }
-        token.value.assign(mData + mPos, mData + mPos + length);
-        mPos += length;
+        token.value.assign(at, at + length);
         return true;
     }
-    bool AtEnd() const { return mPos == mSize; }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mPos = 0;
 };
 
 // One pile at the reader: its type, the attribute count (at most 32) and the attributes.
@@ -768,7 +734,13 @@ namespace {
 // One player's record (version 13; its score array of version 9): base, then the extras.
 void PutPlayerBase(Bytes& out, const PeerRankPlayer& player, uint16_t cut) {
     GameServerPeerCodec::PutBoundedText(out, player.openId, 64);
-    GameServerPeerCodec::PutU32(out, 0); // attributes: none
+    if (player.bestRecord != 0) {
+        GameServerPeerCodec::PutU32(out, 1);
+        GameServerPeerCodec::PutU32(out, 8);
+        GameServerPeerCodec::PutU32(out, player.bestRecord);
+    } else {
+        GameServerPeerCodec::PutU32(out, 0); // attributes: none
+    }
     const bool scored = cut >= 13 && (player.scores != std::array<uint32_t, 3>{} ||
                                       player.lastScores != std::array<uint32_t, 3>{});
     if (scored) {

@@ -198,6 +198,8 @@ struct PeerRankPlayer {
     std::string nickName; // at most 127 characters
     std::array<uint32_t, 3> scores{};
     std::array<uint32_t, 3> lastScores{};
+    // The classic best-score record the player card shows (attribute 8); 0 sends no attributes.
+    uint32_t bestRecord = 0;
     // The status marks, at most 3; a non-zero value turns a feature off: 0 receiving hearts, 1
     // accepting challenges. Empty sends no marks.
     std::vector<uint32_t> marks;

@@ -3,6 +3,7 @@
 
 #include "GameServerPeer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,13 @@ void Usage() {
                  "                          outcome value V), 'refuse:N' (result N)\n"
                  "  --match-results-due N   answer the world match history (539) with N matches whose\n"
                  "                          rewards are still due (match ids 2001 up, rivals due01 up)\n"
+                 "  --nearby-after CMD:N:COUNT[:URL]  after the N-th frame of CMD push COUNT (at most\n"
+                 "                          30) nearby players (313) near01 up, their pictures under\n"
+                 "                          URL/near01 and so on when given\n"
+                 "  --nearby-gone-after CMD:N:ID,...  after the N-th frame of CMD push the nearby\n"
+                 "                          players gone (315) with those open ids (at most 30)\n"
+                 "  --nearby-reload-after CMD:N:V  after the N-th frame of CMD push the nearby reload\n"
+                 "                          (317) with value V: the game empties its nearby list\n"
                  "  --activity-after CMD:N:WHAT  after the N-th frame of CMD push the activity\n"
                  "                          notification (730): WHAT 'demo' the demo activities at the\n"
                  "                          server time, 'none' an empty list\n"
@@ -173,6 +181,8 @@ void Usage() {
                  "                          sprints away once (always) and is worth 1000 points\n"
                  "  --thief-reward KIND:N   the thief's reward: kind 2 gives N (2, 4 or 6) diamonds, any\n"
                  "                          other kind N points (implies a thief at 60 m without --thief)\n"
+                 "  --friend-pictures URL   with --demo-account, the demo friends' pictures lie under\n"
+                 "                          URL/friend01 and so on\n"
                  "  --notice-picture URL    with --demo-account, the picture notice's picture address\n"
                  "                          (default none); the log shows each shown-notice report\n"
                  "                          (603) with its kind and id\n"
@@ -195,6 +205,58 @@ bool SplitPair(const std::string& text, long long& first, std::string& rest) {
     }
     rest = text.substr(colon + 1);
     return ParseNumber(text.substr(0, colon).c_str(), first);
+}
+
+// The nearby pushes, each "CMD:N:WHAT" sent after the N-th frame of CMD: --nearby-after pushes
+// WHAT demo neighbours (313, with pictures under the URL after a further colon), --nearby-gone-after
+// the players gone of the comma-separated open ids WHAT (315), --nearby-reload-after the reload (317,
+// WHAT its value).
+bool ParseNearbyPush(testpeers::GameServerPeer& peer, const std::string& option, const std::string& value) {
+    using testpeers::GameServerPeerSocial;
+    long long afterCmd = 0, nth = 0;
+    std::string afterNth, what;
+    if (!SplitPair(value, afterCmd, afterNth) || !SplitPair(afterNth, nth, what) || afterCmd < 0 ||
+        afterCmd > 0xFFFFFFFFLL || nth <= 0 || nth > 0xFFFFFFFFLL) {
+        return false;
+    }
+    const auto cmd = static_cast<uint32_t>(afterCmd);
+    const auto n = static_cast<uint32_t>(nth);
+    if (option == "--nearby-gone-after") {
+        std::vector<std::string> ids;
+        for (size_t start = 0; start <= what.size();) {
+            const size_t comma = std::min(what.find(',', start), what.size());
+            ids.push_back(what.substr(start, comma - start));
+            start = comma + 1;
+        }
+        if (ids.empty() || ids.size() > GameServerPeerSocial::kMaxNearbyGone) {
+            return false;
+        }
+        peer.PushAfter(cmd, n, GameServerPeerSocial::kNearbyGoneNotify,
+                       GameServerPeerSocial::NearbyGoneBody(ids));
+        return true;
+    }
+    long long number = 0;
+    std::string pictures;
+    const size_t colon = what.find(':');
+    if (!ParseNumber(what.substr(0, colon).c_str(), number) || number < 0 || number > 0xFFFFFFFFLL) {
+        return false;
+    }
+    if (option == "--nearby-reload-after") {
+        peer.PushAfter(cmd, n, GameServerPeerSocial::kNearbyReloadNotify,
+                       GameServerPeerSocial::NearbyReloadBody(static_cast<uint32_t>(number)));
+        return colon == std::string::npos;
+    }
+    if (number > 30) {
+        return false;
+    }
+    if (colon != std::string::npos) {
+        pictures = what.substr(colon + 1);
+    }
+    peer.PushAfter(cmd, n, GameServerPeerSocial::kNearbyPlayersNotify,
+                   testpeers::GameServerPeerCodec::NearbyRankNotifyBody(
+                       GameServerPeerSocial::DemoNeighbours(static_cast<uint32_t>(number), pictures),
+                       testpeers::GameServerPeerCodec::kVersion));
+    return true;
 }
 
 // The world match knobs (--match-apply, --match-rival, --match-status-walk, --match-results-due).
@@ -454,6 +516,9 @@ int main(int argc, char** argv) {
             ok = ok && nth > 0 && (hex.empty() || !body.empty());
             peer.PushAfter(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                            static_cast<uint32_t>(pushCmd), body);
+        } else if (option == "--nearby-after" || option == "--nearby-gone-after" ||
+                   option == "--nearby-reload-after") {
+            ok = ParseNearbyPush(peer, option, value);
         } else if ((option == "--mail-hearts" || option == "--mail-bonuses") &&
                    (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 1000;
@@ -563,6 +628,8 @@ int main(int argc, char** argv) {
         } else if (option == "--own-best" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetOwnBestScore(static_cast<uint32_t>(number));
+        } else if (option == "--friend-pictures") {
+            peer.SetFriendPictures(value);
         } else if (option == "--notice-picture") {
             peer.SetNoticePictureUrl(value);
         } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {

@@ -18,12 +18,14 @@
 #include "Event.h"
 #include "GUIManager.h"
 #include "GameServerPeerCodec.h"
+#include "LBSModel.h"
 #include "NPCSSocketService.h"
 #include "NetOpSession.h"
 #include "NetworkOpManager.h"
 #include "PkgCS.h"
 #include "PointItemData.h"
 #include "ProfileManager.h"
+#include "RankData.h"
 #include "RankModel.h"
 #include "ShopModel.h"
 
@@ -367,6 +369,65 @@ TEST_F(NetworkOpManagerNotify, RankAndMatchNotificationsPostTheirEvents) {
     EXPECT_TRUE(ProfileManager::self->GetLBSModel().GetLBSRankInfo(false).empty());
     Post(317, reload);
     EXPECT_EQ(HeardIds(), (std::vector<int32_t>{226, 226}));
+}
+
+// The nearby pushes from the wire, written by hand: 315 is {i32 count, then each open id as a u32
+// byte count and the text with its NUL}, 317 one u32. 315 removes the first entry of each id (the
+// gender view follows a filter in force), 317 empties both lists; each posts 226.
+TEST_F(NetworkOpManagerNotify, NearbyPushesRemovePlayersAndReloadTheList) {
+    struct Config {
+        Config() { Zudad::Singleton<HalvornGame::GameConfig>::Create(); }
+        ~Config() { Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance(); }
+    } config;
+    const struct Case {
+        const char* name;
+        int32_t filter;
+        std::vector<std::pair<const char*, uint32_t>> players; // open id, gender
+        uint32_t cmd;
+        const char* hex;
+        std::vector<std::string> left;
+        std::vector<std::string> genderView;
+    } cases[] = {
+        // clang-format off
+        {"one id", 0, {{"aa", 1}, {"bb", 2}, {"cc", 2}}, 315, "00000001" "00000003" "626200", {"aa", "cc"}, {}},
+        {"only the first of a repeated id", 0, {{"aa", 1}, {"aa", 1}, {"bb", 2}}, 315,
+         "00000001" "00000003" "616100", {"aa", "bb"}, {}},
+        {"an id twice removes both", 0, {{"aa", 1}, {"aa", 1}, {"bb", 2}}, 315,
+         "00000002" "00000003" "616100" "00000003" "616100", {"bb"}, {}},
+        {"an unknown id", 0, {{"aa", 1}, {"bb", 2}}, 315, "00000001" "00000003" "7a7a00", {"aa", "bb"}, {}},
+        {"no ids", 0, {{"aa", 1}}, 315, "00000000", {"aa"}, {}},
+        {"the female view follows", 2, {{"aa", 1}, {"bb", 2}, {"cc", 2}}, 315,
+         "00000001" "00000003" "626200", {"aa", "cc"}, {"cc"}},
+        {"reload empties both", 2, {{"aa", 1}, {"bb", 2}}, 317, "00000000", {}, {}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalvornGame::GameConfig::self->SetNearbyRankFilter(c.filter);
+        HalvornGame::LBSModel& model = ProfileManager::self->GetLBSModel();
+        model.ClearLBSRankInfo();
+        for (const auto& [openId, gender] : c.players) {
+            HalvornGame::RankData entry;
+            entry.openId = openId;
+            entry.gender = gender;
+            model.GetLBSRankInfo(false).push_back(entry);
+        }
+        if (c.filter != 0) {
+            model.RefreshGenderRank(static_cast<uint32_t>(c.filter));
+        }
+        Heards().clear();
+        Receive(c.cmd, GameServerPeerCodec::FromHex(c.hex));
+        std::vector<std::string> left, view;
+        for (const HalvornGame::RankData& entry : model.GetLBSRankInfo(false)) {
+            left.push_back(entry.openId);
+        }
+        for (const HalvornGame::RankData& entry : model.GetLBSRankInfo(true)) {
+            view.push_back(entry.openId);
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(view, c.genderView);
+        EXPECT_EQ(HeardIds(), (std::vector<int32_t>{226}));
+    }
 }
 
 TEST_F(NetworkOpManagerNotify, RewardKinds) {
