@@ -24,6 +24,10 @@ public:
     void corvaneDidNotLogin(bool cancelled) override { events.push_back(cancelled ? "cancel" : "fail"); }
     void corvaneDidNotNetWork() override { events.push_back("network"); }
     void corvaneDidLogout() override { events.push_back("logout"); }
+    void sendStoryResponse(const APIResponse& response) override {
+        events.push_back("story " + std::to_string(response.retCode) + " " + std::to_string(response.seq) +
+                         " " + response.errorMsg);
+    }
     std::vector<std::string> events;
 };
 
@@ -237,6 +241,23 @@ TEST_F(OpenApiTest, AnswersNobodyAskedForAreIgnored) {
     EXPECT_TRUE(Session().accessToken().empty());
     // Another scheme is not the app's answer.
     EXPECT_FALSE(CorvaneOAuth::HandleOpenURL("corvane2://vistraapp/sso/0?generalpastboard=1"));
+}
+
+// Command 1 carries an archived response, which reaches the application's delegate; one that is
+// no response object reaches nobody.
+TEST_F(OpenApiTest, AShareAnswerCarriesAnArchivedResponse) {
+    using host::ArchiveValue;
+    Session();
+    OpenApi::saveDictionaryByGeneralPastboard({});
+    ArchiveValue response = ArchiveValue::Object("APIResponse");
+    response.entries["retCode"] = ArchiveValue::Integer(1);
+    response.entries["seq"] = ArchiveValue::Integer(1001);
+    response.entries["errorMsg"] = ArchiveValue::String("no");
+    const auto archived = host::WriteKeyedArchive(response);
+    ASSERT_TRUE(archived);
+    EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data(*archived)}}, true, "/sso/1"));
+    EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data("not an archive")}}, true, "/sso/1"));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"story 1 1001 no"});
 }
 
 TEST_F(OpenApiTest, IncrementalLoginsNeedATokenAndLogoutForgetsTheLogin) {
