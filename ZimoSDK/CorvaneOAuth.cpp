@@ -1,6 +1,9 @@
 #include "CorvaneOAuth.h"
 
 #include "ConfigManager.h"
+#include "CorvaneRequest.h"
+#include "HostBundleInfo.h"
+#include "HostRunLoop.h"
 #include "VundAppidConvert.h"
 #include "VundDataReport.h"
 #include "VundWebViewLoadJs.h"
@@ -170,4 +173,51 @@ void CorvaneOAuth::corvaneDidUpdate() {
 
 void CorvaneOAuth::corvaneFailedUpdate(int reason) {
     ZIMO_API_LOG("the session's permissions were not updated (%d)", reason);
+}
+
+bool CorvaneOAuth::getOpenId(CorvaneLoginDelegate* delegate) {
+    const auto base = host::BundleInfoString("ZimoOpenApiURL");
+    if (!isSessionValid() || !base || base->empty()) {
+        return false;
+    }
+    auto call = std::make_unique<APIBase>(this, "GET");
+    const int32_t seq = call->seq();
+    CorvaneParams params = {
+        {"format", "json"}, {"oauth_consumer_key", mAppId}, {"access_token", mAccessToken}};
+    if (isOpenIdValid()) {
+        params.push_back({"openid", mOpenId});
+    }
+    const std::string url = *base + (base->back() == '/' ? "" : "/") + "oauth2.0/m_me";
+    APIBase* raw = call.get();
+    mLoginDict[seq] = {std::move(call), delegate};
+    raw->openUrl(url, mAccessToken, "", mAppId, std::move(params));
+    return true;
+}
+
+void CorvaneOAuth::getOpenIdResponse(const APIResponse& response) {
+    Json::Value answer = response.jsonResponse;
+    if (!answer.isObject() || answer.empty()) {
+        const auto inner = CorvaneRequest::cutJsonp(response.message);
+        const auto parsed = inner ? CorvaneRequest::parseJsonResponse(*inner, nullptr) : std::nullopt;
+        answer = parsed && parsed->isObject() ? *parsed : Json::Value();
+    }
+    const auto found = mLoginDict.find(response.seq);
+    if (found == mLoginDict.end()) {
+        return;
+    }
+    CorvaneLoginDelegate* delegate = found->second.second;
+    // The call is inside its own answer: it goes at the next turn, not now.
+    std::shared_ptr<APIBase> ending(std::move(found->second.first));
+    mLoginDict.erase(found);
+    host::PerformOnMainThread([ending]() {});
+    const Json::Value openId = answer.isObject() ? answer.get("openid", Json::Value()) : Json::Value();
+    if (delegate == nullptr) {
+        return;
+    }
+    if (openId.isString() && !openId.asString().empty()) {
+        mOpenId = openId.asString();
+        delegate->corvaneDidLogin();
+    } else {
+        delegate->corvaneDidNotLogin(false);
+    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "APIBase.h"
 #include "OpenApi.h"
 
 // Permission names of the open API.
@@ -15,7 +17,7 @@ constexpr const char* kOPEN_PERMISSION_GET_USER_INFO = "get_user_info";
 // The Zimo login session: the application's connect id and the current login. A login switches to
 // the Zimo app when it answers its probes; otherwise it takes the web login, which this port does
 // not have: with no web host to reach it ends at once as a login without network. Main thread only.
-class CorvaneOAuth : public OpenApiSession, public CorvaneLoginDelegate {
+class CorvaneOAuth : public OpenApiSession, public CorvaneLoginDelegate, public APIBaseTarget {
 public:
     // An id in neither form leaves the session without app id: every login then fails.
     CorvaneOAuth(const std::string& appId, CorvaneSessionDelegate* delegate);
@@ -62,6 +64,15 @@ public:
     void corvaneDidUpdate();
     void corvaneFailedUpdate(int reason);
 
+    // Asks the open API ("oauth2.0/m_me" under the bundle's "ZimoOpenApiURL") for the open id of
+    // the current token; delegate hears the outcome once. False without a valid session or an
+    // open-API address.
+    bool getOpenId(CorvaneLoginDelegate* delegate);
+    // An answer that stays empty or unreadable ends the login as failed rather than leaving it
+    // waiting.
+    void getOpenIdResponse(const APIResponse& response);
+    void apiDidAnswer(const APIResponse& response) override { getOpenIdResponse(response); }
+
     // Tests: the clock in seconds since 1970.
     static void SetClockForTesting(double (*clock)());
 
@@ -76,6 +87,8 @@ private:
     std::string mPayToken;
     std::optional<std::string> mEncryToken;
     std::vector<std::string> mPermissions;
+    // Open-id fetches in flight by sequence number, with the delegate each one answers.
+    std::map<int32_t, std::pair<std::unique_ptr<APIBase>, CorvaneLoginDelegate*>> mLoginDict;
     class IncrAuthLogic;
     std::unique_ptr<IncrAuthLogic> mIncrAuth;
 };

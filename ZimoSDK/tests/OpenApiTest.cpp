@@ -4,12 +4,17 @@
 #include "HostKeyedArchive.h"
 #include "HostPasteboard.h"
 #include "HostPlist.h"
+#include "HostRunLoop.h"
+#include "HttpTestPeer.h"
 #include "VundWebViewLoadJs.h"
 #include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace OpenApiTestCases {
 
@@ -35,17 +40,24 @@ class OpenApiTest : public zimosdktest::ZimoSdkFixture {
 protected:
     void SetUp() override {
         ZimoSdkFixture::SetUp();
+        WriteInfo("");
+        OpenApi::SetClockForTesting(OpenApiTestClock);
+        CorvaneOAuth::SetClockForTesting(OpenApiTestClock);
+        unsetenv("HALVORN_SYSTEM_VERSION");
+    }
+    // The bundle's Info.plist, naming the open API at openApi when it is not empty.
+    void WriteInfo(const std::string& openApi) {
         host::PlistValue::Dict info = {
             {"CFBundleDisplayName", host::PlistValue::String("Halvorn")},
             {"CFBundleURLTypes",
              host::PlistValue::MakeArray({host::PlistValue::MakeDict(
                  {{"CFBundleURLSchemes",
                    host::PlistValue::MakeArray({host::PlistValue::String("corvane1000001")})}})})}};
+        if (!openApi.empty()) {
+            info["ZimoOpenApiURL"] = host::PlistValue::String(openApi);
+        }
         std::ofstream(mBoards + "/Info.plist") << host::WritePlist(host::PlistValue::MakeDict(info));
         host::SetBundleInfoPathForTesting(mBoards + "/Info.plist");
-        OpenApi::SetClockForTesting(OpenApiTestClock);
-        CorvaneOAuth::SetClockForTesting(OpenApiTestClock);
-        unsetenv("HALVORN_SYSTEM_VERSION");
     }
     void TearDown() override {
         mSession.reset();
@@ -258,6 +270,54 @@ TEST_F(OpenApiTest, AShareAnswerCarriesAnArchivedResponse) {
     EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data(*archived)}}, true, "/sso/1"));
     EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data("not an archive")}}, true, "/sso/1"));
     EXPECT_EQ(mDelegate.events, std::vector<std::string>{"story 1 1001 no"});
+}
+
+// The open id of a token: read from JSON or from its callback wrapper; an answer that stays empty
+// or unreadable ends the login as failed instead of leaving it waiting.
+TEST_F(OpenApiTest, TheOpenIdFetchEndsEveryLoginItServes) {
+    testpeers::HttpTestPeer http;
+    ASSERT_TRUE(http.Start());
+    EXPECT_FALSE(Session().getOpenId(&mDelegate)); // no session yet
+    Session().setAccessToken("T");
+    Session().setExpirationDate(OpenApiTestClock() + 60);
+    EXPECT_FALSE(Session().getOpenId(&mDelegate)); // no open-API address
+    WriteInfo(http.Url("/open"));
+    const struct {
+        const char* what;
+        const char* body; // null: no such page
+        const char* event;
+        const char* openId;
+    } cases[] = {
+        {"json", R"({"client_id":"1000001","openid":"O2"})", "login", "O2"},
+        {"callback", R"(callback( {"client_id":"1000001","openid":"O3"} );)", "login", "O3"},
+        {"empty", "{}", "fail", ""},
+        {"empty open id", R"({"openid":""})", "fail", ""},
+        {"unreadable", "callback(", "fail", ""},
+        {"missing", nullptr, "fail", ""},
+    };
+    for (const auto& c : cases) {
+        mDelegate.events.clear();
+        Session().setOpenId("");
+        if (c.body != nullptr) {
+            http.SetBody("/open/oauth2.0/m_me", c.body);
+        } else {
+            WriteInfo(http.Url("/nowhere"));
+        }
+        ASSERT_TRUE(Session().getOpenId(&mDelegate)) << c.what;
+        for (int i = 0; i < 1000 && mDelegate.events.empty(); ++i) {
+            host::RunDueTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event}) << c.what;
+        EXPECT_EQ(Session().openId(), c.openId) << c.what;
+        WriteInfo(http.Url("/open"));
+    }
+    const auto log = http.RequestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("/open/oauth2.0/m_me?"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("access_token=T"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("oauth_consumer_key=1000001"), std::string::npos) << log[0];
+    host::RunDueTasks();
 }
 
 TEST_F(OpenApiTest, IncrementalLoginsNeedATokenAndLogoutForgetsTheLogin) {
