@@ -26,6 +26,8 @@ public:
 protected:
     // Sends the message again (without a second fetch), then ends the task.
     void resendShareMessage();
+    // After kPreviewTimeoutSeconds the request is dropped and the message sent as it is.
+    void armTimeout(const char* what);
 
     std::shared_ptr<ZimoApiMessage> mUrlMsg;
     std::unique_ptr<CorvaneRequest> mRequest;
@@ -58,14 +60,7 @@ public:
         }
         mRequest = std::make_unique<CorvaneRequest>(CorvaneParams{}, "GET", this, *link->previewImageURL);
         mRequest->connect();
-        const uint64_t serial = mTimeout = ++gZimoTimeoutSerial;
-        host::PerformAfterDelay(ZimoApi::kPreviewTimeoutSeconds, [this, serial]() {
-            if (gZimoTaskSlot.load() == this && mTimeout == serial) {
-                ZIMO_API_LOG("preview fetch timed out");
-                mRequest.reset();
-                resendShareMessage();
-            }
-        });
+        armTimeout("preview fetch timed out");
     }
 
     bool wantsParsedAnswer() const override { return false; }
@@ -153,14 +148,7 @@ public:
         mRequest =
             std::make_unique<CorvaneRequest>(CorvaneParams{{"share_image", *jpeg, true}}, "POST", this, url);
         mRequest->connect();
-        const uint64_t serial = mTimeout = ++gZimoTimeoutSerial;
-        host::PerformAfterDelay(ZimoApi::kPreviewTimeoutSeconds, [this, serial]() {
-            if (gZimoTaskSlot.load() == this && mTimeout == serial) {
-                ZIMO_API_LOG("preview upload timed out");
-                mRequest.reset();
-                resendShareMessage();
-            }
-        });
+        armTimeout("preview upload timed out");
     }
 
     void didLoad(CorvaneRequest&, const Json::Value* result, const std::string&) override {
@@ -228,6 +216,17 @@ std::optional<std::string> ZimoBundleFile(const std::string& name) {
 ZimoApiTask::~ZimoApiTask() {
     ZimoApiTask* self = this;
     gZimoTaskSlot.compare_exchange_strong(self, nullptr);
+}
+
+void ZimoApiTask::armTimeout(const char* what) {
+    const uint64_t serial = mTimeout = ++gZimoTimeoutSerial;
+    host::PerformAfterDelay(ZimoApi::kPreviewTimeoutSeconds, [this, serial, what]() {
+        if (gZimoTaskSlot.load() == this && mTimeout == serial) {
+            ZIMO_API_LOG("%s", what);
+            mRequest.reset();
+            resendShareMessage();
+        }
+    });
 }
 
 void ZimoApiTask::resendShareMessage() {

@@ -1,6 +1,7 @@
 #include "APIBase.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
+#include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ public:
 };
 
 bool Pump(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        host::RunDueTasks();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return zimosdktest::PumpRunLoop(done);
 }
 
 TEST(APIBaseTest, SequenceNumbersRiseByOne) {

@@ -3,6 +3,7 @@
 #include "HostPaths.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
+#include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,7 @@ protected:
     bool SettingsSaved() const {
         return std::filesystem::exists(mDir + "/home/Documents/VundSdkConfig.plist");
     }
-    static bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            host::RunDueTasks();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
+    static bool Pump(const std::function<bool()>& done) { return zimosdktest::PumpRunLoop(done); }
     std::string mDir;
 };
 

@@ -38,17 +38,7 @@ protected:
         host::SetRunLoopClock(nullptr);
         ZimoSdkFixture::TearDown();
     }
-    // Runs the main run loop until done holds (a transfer's answer arrives from its thread).
-    static bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            host::RunDueTasks();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
+    static bool Pump(const std::function<bool()>& done) { return zimosdktest::PumpRunLoop(done); }
 };
 
 std::shared_ptr<ZimoApiMessage> NewsMessage(std::optional<std::string> previewURL = std::nullopt) {
