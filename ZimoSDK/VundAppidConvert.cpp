@@ -17,6 +17,19 @@ const VundAppIdPair kVundAppIdTable[] = {{0, 0}};
 std::string gVundConnectionAppId;
 std::string gVundMZimoAppId;
 
+// The first row before the closing zero row that matches; null when none does.
+template <typename Match> const VundAppIdPair* VundFindRow(Match match) {
+    for (const auto& row : kVundAppIdTable) {
+        if (row.mobileAppId == 0 && row.connectionAppId == 0) {
+            return nullptr;
+        }
+        if (match(row)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 bool VundIsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -59,27 +72,15 @@ bool VundAppidConvert::InitWithAppId(const std::string& id) {
         if (number > UINT32_MAX) {
             return false;
         }
-        connection = mobile = static_cast<uint32_t>(number);
-        for (const auto& row : kVundAppIdTable) {
-            if (row.mobileAppId == 0 && row.connectionAppId == 0) {
-                break;
-            }
-            if (row.connectionAppId == connection) {
-                mobile = row.mobileAppId;
-                break;
-            }
-        }
+        connection = static_cast<uint32_t>(number);
+        const VundAppIdPair* row =
+            VundFindRow([connection](const VundAppIdPair& r) { return r.connectionAppId == connection; });
+        mobile = row != nullptr ? row->mobileAppId : connection;
     } else if (IsMZimoAppId(id)) {
-        mobile = connection = static_cast<uint32_t>(std::strtoul(id.c_str() + 4, nullptr, 16));
-        for (const auto& row : kVundAppIdTable) {
-            if (row.mobileAppId == 0 && row.connectionAppId == 0) {
-                break;
-            }
-            if (row.mobileAppId == mobile) {
-                connection = row.connectionAppId;
-                break;
-            }
-        }
+        mobile = static_cast<uint32_t>(std::strtoul(id.c_str() + 4, nullptr, 16));
+        const VundAppIdPair* row =
+            VundFindRow([mobile](const VundAppIdPair& r) { return r.mobileAppId == mobile; });
+        connection = row != nullptr ? row->connectionAppId : mobile;
     } else {
         return false;
     }
