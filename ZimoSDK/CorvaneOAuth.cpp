@@ -168,11 +168,15 @@ void CorvaneOAuth::corvaneDidNotNetWork() {
 }
 
 void CorvaneOAuth::corvaneDidUpdate() {
-    ZIMO_API_LOG("the session's permissions were updated");
+    if (mSessionDelegate != nullptr) {
+        mSessionDelegate->corvaneDidUpdate();
+    }
 }
 
 void CorvaneOAuth::corvaneFailedUpdate(int reason) {
-    ZIMO_API_LOG("the session's permissions were not updated (%d)", reason);
+    if (mSessionDelegate != nullptr) {
+        mSessionDelegate->corvaneFailedUpdate(reason);
+    }
 }
 
 bool CorvaneOAuth::getOpenId(CorvaneLoginDelegate* delegate) {

@@ -21,6 +21,9 @@ public:
 class CorvaneSessionDelegate : public CorvaneLoginDelegate {
 public:
     virtual void corvaneDidLogout() {}
+    // An incremental or repeated login ended: updated, or not (2 cancelled, 3 no network, else 1).
+    virtual void corvaneDidUpdate() {}
+    virtual void corvaneFailedUpdate(int /*reason*/) {}
     virtual void sendStoryResponse(const APIResponse&) {}
 };
 

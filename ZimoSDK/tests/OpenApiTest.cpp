@@ -29,6 +29,10 @@ public:
     void corvaneDidNotLogin(bool cancelled) override { events.push_back(cancelled ? "cancel" : "fail"); }
     void corvaneDidNotNetWork() override { events.push_back("network"); }
     void corvaneDidLogout() override { events.push_back("logout"); }
+    void corvaneDidUpdate() override { events.push_back("updated"); }
+    void corvaneFailedUpdate(int reason) override {
+        events.push_back("not updated " + std::to_string(reason));
+    }
     void sendStoryResponse(const APIResponse& response) override {
         events.push_back("story " + std::to_string(response.retCode) + " " + std::to_string(response.seq) +
                          " " + response.errorMsg);
@@ -318,6 +322,39 @@ TEST_F(OpenApiTest, TheOpenIdFetchEndsEveryLoginItServes) {
     EXPECT_NE(log[0].find("access_token=T"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("oauth_consumer_key=1000001"), std::string::npos) << log[0];
     host::RunDueTasks();
+}
+
+// An incremental login asks the app for more with the current token; its outcome updates the
+// session rather than logging the player in again. Without the app it fails as without network.
+TEST_F(OpenApiTest, AnIncrementalLoginUpdatesTheSession) {
+    using host::ArchiveValue;
+    Session().setAccessToken("T");
+    EXPECT_FALSE(Session().incrAuthWithPermissions({"add_share"}));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"not updated 3"});
+    InstallApp({"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"});
+    const struct {
+        const char* what;
+        std::map<std::string, ArchiveValue> answer;
+        const char* event;
+    } cases[] = {
+        {"granted",
+         {{"openid", ArchiveValue::String("O")}, {"access_token", ArchiveValue::String("T2")}},
+         "updated"},
+        {"cancelled", {{"user_cancelled", ArchiveValue::String("YES")}}, "not updated 2"},
+        {"no token", {{"openid", ArchiveValue::String("O")}}, "not updated 1"},
+    };
+    for (const auto& c : cases) {
+        mDelegate.events.clear();
+        ASSERT_TRUE(Session().incrAuthWithPermissions({"add_share"})) << c.what;
+        std::string url;
+        const auto request = TakeRequest(url, true);
+        EXPECT_EQ(request.at("scope"), "add_share") << c.what;
+        auto answer = c.answer;
+        answer["state"] = ArchiveValue::String(request.at("state"));
+        EXPECT_TRUE(Answer(answer, true)) << c.what;
+        EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event}) << c.what;
+        Session().setAccessToken("T");
+    }
 }
 
 TEST_F(OpenApiTest, IncrementalLoginsNeedATokenAndLogoutForgetsTheLogin) {
