@@ -11,8 +11,10 @@
 #include "ZimoPreviewImage.h"
 #include "r3aLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,21 +52,6 @@ void ReportZimoLogin(int32_t flag) {
 
 void ReportZimoShare(int32_t flag) {
     NuboAppExchange::ReportShare(ePlatform_Zimo, flag);
-}
-
-// The id the app calls the game by, and the scheme its answers come on: "Zimo" and the app id's
-// number in 8 hexadecimal digits; empty for an id that is no number.
-std::string ZimoMobileAppId(const std::string& appId) {
-    if (appId.empty() || appId.find_first_not_of("0123456789") != std::string::npos || appId.size() > 10) {
-        return "";
-    }
-    const unsigned long long number = std::stoull(appId);
-    if (number > 0xFFFFFFFFull) {
-        return "";
-    }
-    char id[16];
-    std::snprintf(id, sizeof(id), "Zimo%08X", static_cast<unsigned>(number));
-    return id;
 }
 
 // A send the app will not answer becomes a result now: missing app 1004, one without the message
@@ -117,22 +104,15 @@ ZimoInterface::ZimoInterface() {
 }
 
 ZimoInterface::~ZimoInterface() {
+    mOAuth.reset();
     setAppID("");
 }
 
 void ZimoInterface::doInit() {
     r3aLog("ZimoappID: %s", appID().c_str());
-    mLoginState.clear();
-    // The message library learns the ids the app calls the game by.
-    const std::string mobileId = ZimoMobileAppId(appID());
-    if (!mobileId.empty()) {
-        ZimoApi::registerZimoConnectAppId(appID());
-        ZimoApi::registerPluginWithId(mobileId);
-    }
-}
-
-std::string ZimoInterface::GameScheme() const {
-    return "corvane" + appID();
+    // The old session goes first: it unregisters from the app switch as it goes.
+    mOAuth.reset();
+    mOAuth = std::make_unique<CorvaneOAuth>(appID(), this);
 }
 
 std::string ZimoInterface::PermissionList(uint32_t permission) {
@@ -152,29 +132,16 @@ std::string ZimoInterface::PermissionList(uint32_t permission) {
 }
 
 void ZimoInterface::doAuth(uint32_t permission) {
-    const bool installed = IsInstalled();
-    r3aLog("appid: %s, isZimoAppInstalled: %d, isZimoAppSupportApi: %d", appID().c_str(), installed ? 1 : 0,
-           SupportsApi() ? 1 : 0);
-    // A new login replaces one that was never answered: its answer no longer counts.
-    mLoginState.clear();
-    if (!installed) {
-        ReportZimoLogin(eNuboResult_ZimoNotInstalled);
-        return;
+    r3aLog("appid: %s, isZimoAppInstalled: %d, isZimoAppSupportApi: %d", appID().c_str(),
+           IsInstalled() ? 1 : 0, SupportsApi() ? 1 : 0);
+    std::vector<std::string> permissions;
+    const std::string list = PermissionList(permission);
+    for (size_t start = 0; start < list.size();) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        permissions.push_back(list.substr(start, end - start));
+        start = end + 1;
     }
-    const std::string state = NuboAppExchange::NewState();
-    if (state.empty()) {
-        r3aLog("ZimoInterface: no random state for the login");
-        ReportZimoLogin(eNuboResult_ZimoFailed);
-        return;
-    }
-    const std::string request = "mzimoOpensdkSSoLogin://SSoLogin/" + GameScheme() + "?state=" + state +
-                                "&scope=" + PermissionList(permission);
-    if (host::OpenAppURL(request) != host::OpenAppURLResult::kDelivered) {
-        // The app went away between the check and the request.
-        ReportZimoLogin(eNuboResult_ZimoNotInstalled);
-        return;
-    }
-    mLoginState = state;
+    mOAuth->authorize(permissions, false);
 }
 
 bool ZimoInterface::doHandleOpenURL(const std::string& url) {
@@ -196,28 +163,14 @@ bool ZimoInterface::doHandleOpenURL(const std::string& url) {
         }
         handled = true;
     }
-    const std::string path = NuboAppExchange::AnswerPath(url);
-    const std::string state = value("state");
-    if (path == "zimo_m/login") {
-        if (!NuboAppExchange::TakeAnswer(mLoginState, state, "Zimo login answer", url)) {
-            return handled;
-        }
-        const std::string ret = value("ret");
-        if (ret.empty()) {
-            corvaneDidLogin(value("openid"), value("access_token"), value("pay_token"));
-        } else if (ret == "1001") {
-            corvaneDidNotLogin(true);
-        } else if (ret == "1003") {
-            corvaneDidNotNetWork();
-        } else {
-            corvaneDidNotLogin(false);
-        }
-        return true;
-    }
-    if (ZimoApiInterface::handleOpenURL(url, this)) {
+    if (ZimoApiInterface::handleOpenURL(url, this) || CorvaneOAuth::HandleOpenURL(url)) {
         return true;
     }
     return handled;
+}
+
+void ZimoInterface::corvaneDidLogin() {
+    corvaneDidLogin(mOAuth->openId(), mOAuth->accessToken(), mOAuth->payToken());
 }
 
 void ZimoInterface::corvaneDidLogin(const std::string& openId, const std::string& accessToken,
@@ -234,10 +187,13 @@ void ZimoInterface::corvaneDidLogin(const std::string& openId, const std::string
             r3aLog("ZimoInterface: login carries a pay token");
             ret.token.push_back(TokenRet{eNuboToken_ZimoPay, payToken, 0});
         }
-        host::SetUserDefaultString("current_openid", openId);
-        host::SynchronizeUserDefaults();
-        AnalyticsInterface::setUserId(openId.c_str());
-        NuboAuthRecord::SaveLoginRecord(ret);
+        // Kept only for a login the bridge takes: not after it gave up waiting.
+        if (NuboAppExchange::LoginAwaited(ePlatform_Zimo)) {
+            host::SetUserDefaultString("current_openid", openId);
+            host::SynchronizeUserDefaults();
+            AnalyticsInterface::setUserId(openId.c_str());
+            NuboAuthRecord::SaveLoginRecord(ret);
+        }
     }
     NuboAppExchange::ReportLogin(ret);
 }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "CorvaneOAuth.h"
 #include "NuboInterfaceImpl.h"
 #include "ZimoApi.h"
 
-// The wrapper's adapter for the Zimo app: logs the player in and shares through the app's URL
-// schemes ("mzimo" installed, "mzimoapi" the message interface, "mzimoOpensdkSSoLogin" the
-// login), and turns the URLs the app answers with into login, share and wake-up results for the
-// registered observer (none registered: nothing is reported). The app answers on the game's
-// scheme "corvane" + app id. Main thread only.
-class ZimoInterface : public NuboInterfaceImpl, public ZimoApiInterfaceDelegate {
+// The wrapper's adapter for the Zimo app: logs the player in through the login session (by
+// switching to the app; without it, the web road, which fails here) and shares through the
+// message library, and turns their outcomes and the URLs the app answers with into login, share
+// and wake-up results for the registered observer (none registered: nothing is reported). The app
+// answers on the game's scheme "corvane" + app id. Main thread only.
+class ZimoInterface : public NuboInterfaceImpl,
+                      public ZimoApiInterfaceDelegate,
+                      public CorvaneSessionDelegate {
 public:
     // Pictures travel beside the share URL, on this pasteboard, or on the general one when the app
     // takes "mzimoopensdkapiV2://" (it then reads them there); the picture is the item whose type
@@ -26,8 +30,7 @@ public:
     ~ZimoInterface() override;
 
     void doInit();
-    // No app: 1004 at once. Else asks the app for a login with a fresh state; only the answer
-    // carrying that state is taken.
+    // Starts the session's login with the mask's permissions.
     void doAuth(uint32_t permission) override;
     // Wake-ups ("user_openid"), login answers and share answers; whether the URL was taken.
     bool doHandleOpenURL(const std::string& url) override;
@@ -45,11 +48,14 @@ public:
     void sendPhotoContent(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                           uint32_t imgDataLen) override;
 
-    // The login outcomes, as the app's answer gives them. An empty access token is flag 1000.
+    // The login outcomes, as the session has them. An empty access token is flag 1000; the record
+    // and "current_openid" are kept only for a login the bridge takes.
+    void corvaneDidLogin() override;
     void corvaneDidLogin(const std::string& openId, const std::string& accessToken,
                          const std::string& payToken);
-    void corvaneDidNotLogin(bool cancelled);
-    void corvaneDidNotNetWork();
+    void corvaneDidNotLogin(bool cancelled) override;
+    void corvaneDidNotNetWork() override;
+    CorvaneOAuth* session() { return mOAuth.get(); }
     // The app's requests are not served.
     void onReq(const ZimoBaseReq& req) override;
     // A send answer's result text: "0" 0, "-4" 1001, anything else 1003; ignored while no share
@@ -61,10 +67,7 @@ public:
     static std::string PermissionList(uint32_t permission);
 
 private:
-    // The scheme the app answers on.
-    std::string GameScheme() const;
-
-    std::string mLoginState; // the pending login's state; empty when none is pending
+    std::unique_ptr<CorvaneOAuth> mOAuth;
     // Whether a share went to the app and its answer is awaited: the answer carries no state, so
     // one that comes while nothing waits for it is nobody's.
     bool mSharePending = false;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <json/value.h>
+
 // The library's error codes and their messages, and the mapping of server return codes and of
 // transfer errors to them.
 struct VundOpenSDKError {
@@ -18,7 +20,9 @@ struct APIResponse {
     int32_t retCode = 0; // 0 success, 1 failure
     int32_t seq = 0;
     std::string errorMsg;
-    std::string message; // the raw answer text
+    Json::Value jsonResponse;
+    std::string message;                 // the raw answer text
+    std::optional<std::string> userData; // the caller's, not archived
 };
 
 class VundOpenSDKErrorUtil {

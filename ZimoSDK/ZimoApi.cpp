@@ -4,6 +4,7 @@
 #include "HostBundleInfo.h"
 #include "HostPaths.h"
 #include "HostRunLoop.h"
+#include "OstrellPicture.h"
 #include "ZimoApiDatastore.h"
 #include "ZimoApiLog.h"
 #include "ZimoApiMessageAndUrlConverter.h"
@@ -25,6 +26,8 @@ public:
 protected:
     // Sends the message again (without a second fetch), then ends the task.
     void resendShareMessage();
+    // After kPreviewTimeoutSeconds the request is dropped and the message sent as it is.
+    void armTimeout(const char* what);
 
     std::shared_ptr<ZimoApiMessage> mUrlMsg;
     std::unique_ptr<CorvaneRequest> mRequest;
@@ -57,14 +60,7 @@ public:
         }
         mRequest = std::make_unique<CorvaneRequest>(CorvaneParams{}, "GET", this, *link->previewImageURL);
         mRequest->connect();
-        const uint64_t serial = mTimeout = ++gZimoTimeoutSerial;
-        host::PerformAfterDelay(ZimoApi::kPreviewTimeoutSeconds, [this, serial]() {
-            if (gZimoTaskSlot.load() == this && mTimeout == serial) {
-                ZIMO_API_LOG("preview fetch timed out");
-                mRequest.reset();
-                resendShareMessage();
-            }
-        });
+        armTimeout("preview fetch timed out");
     }
 
     bool wantsParsedAnswer() const override { return false; }
@@ -83,6 +79,97 @@ public:
         ZIMO_API_LOG("preview fetch failed: %lld", static_cast<long long>(error.code));
         resendShareMessage();
     }
+};
+
+// The picture fitted into a box of width x height the way a share's small preview is cut: the
+// shorter side scaled to the box (never enlarged), the rest cut off evenly at both ends. A
+// picture that already fits is returned as it is.
+std::optional<ostrell::Picture> ZimoScaleSizeToFill(const ostrell::Picture& picture, uint32_t width,
+                                                    uint32_t height) {
+    if (picture.width == 0 || picture.height == 0) {
+        return std::nullopt;
+    }
+    if (picture.width <= width && picture.height <= height) {
+        return picture;
+    }
+    const double factor = picture.width < picture.height ? (width + 0.01) / (picture.width + 0.01)
+                                                         : (height + 0.01) / (picture.height + 0.01);
+    ostrell::Picture scaled = picture;
+    if (factor < 1) {
+        const auto side = [factor](uint32_t length) {
+            return std::max<uint32_t>(1, static_cast<uint32_t>(length * factor + 0.5));
+        };
+        scaled = ostrell::ScalePicture(picture, side(picture.width), side(picture.height));
+    }
+    const uint32_t canvasWidth = std::min(scaled.width, width);
+    const uint32_t canvasHeight = std::min(scaled.height, height);
+    ostrell::Picture canvas;
+    canvas.width = canvas.sourceWidth = canvasWidth;
+    canvas.height = canvas.sourceHeight = canvasHeight;
+    canvas.rgb.resize(static_cast<size_t>(canvasWidth) * canvasHeight * 3);
+    const uint32_t left = (scaled.width - canvasWidth) / 2;
+    const uint32_t top = (scaled.height - canvasHeight) / 2;
+    for (uint32_t row = 0; row < canvasHeight; ++row) {
+        const uint8_t* from =
+            scaled.rgb.data() + ((static_cast<size_t>(top) + row) * scaled.width + left) * 3;
+        std::copy(from, from + static_cast<size_t>(canvasWidth) * 3,
+                  canvas.rgb.begin() + static_cast<ptrdiff_t>(row) * canvasWidth * 3);
+    }
+    return canvas;
+}
+
+// Puts a link message's preview picture on the connect service, which answers with its address,
+// so that the app fetches a small picture rather than being handed the bytes.
+class ZimoApiTaskUploadURLObjectPreviewData : public ZimoApiTask {
+public:
+    using ZimoApiTask::ZimoApiTask;
+
+    void main() override {
+        auto* link = dynamic_cast<ZimoApiURLObject*>(mUrlMsg->object.get());
+        if (link == nullptr || !link->previewImageData) {
+            resendShareMessage();
+            return;
+        }
+        const auto picture = ostrell::DecodePicture(*link->previewImageData);
+        if (!picture) {
+            link->previewImageData.reset();
+            resendShareMessage();
+            return;
+        }
+        const auto fitted = ZimoScaleSizeToFill(*picture, kZimoUploadSide, kZimoUploadSide);
+        const auto jpeg = fitted ? ostrell::EncodeJpeg(*fitted, 0.8) : std::nullopt;
+        const auto base = host::BundleInfoString("ZimoConnectURL");
+        if (!jpeg || !base || base->empty()) {
+            resendShareMessage();
+            return;
+        }
+        const std::string url =
+            *base + (base->back() == '/' ? "" : "/") + "zimoconnectopen/upload_share_image";
+        mRequest =
+            std::make_unique<CorvaneRequest>(CorvaneParams{{"share_image", *jpeg, true}}, "POST", this, url);
+        mRequest->connect();
+        armTimeout("preview upload timed out");
+    }
+
+    void didLoad(CorvaneRequest&, const Json::Value* result, const std::string&) override {
+        auto* link = dynamic_cast<ZimoApiURLObject*>(mUrlMsg->object.get());
+        if (link != nullptr && result != nullptr && result->isObject()) {
+            const Json::Value& inner = (*result)["result"];
+            const Json::Value url = inner.isObject() ? inner.get("url", Json::Value()) : Json::Value();
+            if (url.isString()) {
+                link->previewImageURL = url.asString();
+            }
+        }
+        resendShareMessage();
+    }
+
+    void didFailWithError(CorvaneRequest&, const CorvaneError& error) override {
+        ZIMO_API_LOG("preview upload failed: %lld", static_cast<long long>(error.code));
+        resendShareMessage();
+    }
+
+private:
+    static constexpr uint32_t kZimoUploadSide = 140;
 };
 
 // Claims the slot for task and runs it at the next turn of the run loop; false when another task
@@ -131,6 +218,17 @@ ZimoApiTask::~ZimoApiTask() {
     gZimoTaskSlot.compare_exchange_strong(self, nullptr);
 }
 
+void ZimoApiTask::armTimeout(const char* what) {
+    const uint64_t serial = mTimeout = ++gZimoTimeoutSerial;
+    host::PerformAfterDelay(ZimoApi::kPreviewTimeoutSeconds, [this, serial, what]() {
+        if (gZimoTaskSlot.load() == this && mTimeout == serial) {
+            ZIMO_API_LOG("%s", what);
+            mRequest.reset();
+            resendShareMessage();
+        }
+    });
+}
+
 void ZimoApiTask::resendShareMessage() {
     mTimeout = 0;
     std::shared_ptr<ZimoApiMessage> message = std::move(mUrlMsg);
@@ -145,6 +243,13 @@ void ZimoApiTask::resendShareMessage() {
             gZimoTask.reset();
         }
     });
+}
+
+bool ZimoApi::uploadPreview(std::shared_ptr<ZimoApiMessage> message) {
+    if (message == nullptr || dynamic_cast<ZimoApiURLObject*>(message->object.get()) == nullptr) {
+        return false;
+    }
+    return ZimoPostTask(std::make_unique<ZimoApiTaskUploadURLObjectPreviewData>(std::move(message)));
 }
 
 bool ZimoApi::previewTaskAlive() {

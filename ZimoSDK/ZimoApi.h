@@ -45,6 +45,11 @@ public:
     static void registerPluginWithId(const std::string& id);
     // Whether a link message passes its checks (logged when it does not).
     static bool checkZimoApiURLMessage(const ZimoApiMessage* message);
+    // Puts a link message's preview picture (fitted into 140 x 140, JPEG) on the connect service
+    // named by the bundle's "ZimoConnectURL", takes the address it answers as the preview's
+    // address, and sends the message. False when it is no link message or another preview task is
+    // alive. Nothing in the game starts it today.
+    static bool uploadPreview(std::shared_ptr<ZimoApiMessage> message);
     // Whether a preview task holds the slot (tests).
     static bool previewTaskAlive();
 };

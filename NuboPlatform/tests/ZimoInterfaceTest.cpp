@@ -3,6 +3,8 @@
 
 #include "ZimoInterface.h"
 #include "AdapterTestScene.h"
+#include "HostPasteboard.h"
+#include "OpenApi.h"
 
 #include <gtest/gtest.h>
 
@@ -40,47 +42,58 @@ std::vector<std::pair<int32_t, std::string>> Tokens(const LoginRet& ret) {
     return tokens;
 }
 
-std::string StateOf(const std::string& url) {
-    return MessagingAppPeer::QueryValue(url, "state");
+class ZimoInterfaceTest : public adaptertest::AdapterFixture {
+protected:
+    // The demo bundle's values with its display name and the scheme the app answers a login on.
+    void SetUp() override {
+        AdapterFixture::SetUp();
+        host::PlistValue::Dict dict;
+        for (const auto& [key, value] : nubotest::DemoInfo()) {
+            dict[key] = host::PlistValue::String(value);
+        }
+        dict["CFBundleDisplayName"] = host::PlistValue::String("Halvorn");
+        dict["CFBundleURLTypes"] = host::PlistValue::MakeArray({host::PlistValue::MakeDict(
+            {{"CFBundleURLSchemes",
+              host::PlistValue::MakeArray({host::PlistValue::String("corvane1000001")})}})});
+        host::SetBundleInfoPathForTesting(
+            mBundle.Write("Info.plist", host::WritePlist(host::PlistValue::MakeDict(dict))));
+    }
+};
+
+MessagingAnswer ZimoLogin(const std::string& text, const std::string& knob = "") {
+    MessagingAnswer answer = Answer(text);
+    answer.zimoLogin = knob;
+    return answer;
 }
 
-class ZimoInterfaceTest : public adaptertest::AdapterFixture {};
-
 TEST_F(ZimoInterfaceTest, LoginAnswersBecomeResultsAndOnlySuccessIsSaved) {
-    MessagingAnswer noPay = Answer("accept");
-    noPay.payToken.clear();
-    MessagingAnswer noAccess = Answer("accept");
-    noAccess.accessToken.clear();
     struct Case {
+        const char* what;
         MessagingAnswer answer;
         int32_t flag;
         std::string openId;
         std::vector<std::pair<int32_t, std::string>> tokens;
     };
     const Case cases[] = {
-        {Answer("accept"), 0, "O1", {{1, "A1"}, {2, "P1"}}},
-        {noPay, 0, "O1", {{1, "A1"}}},
-        {noAccess, 1000, "", {}},
-        {Answer("refuse:1001"), 1001, "", {}},
-        {Answer("refuse:1002"), 1002, "", {}},
-        {Answer("refuse:1003"), 1003, "", {}},
-        {Answer("refuse:7"), 1002, "", {}},
+        {"accepted", ZimoLogin("accept"), 0, "O1", {{1, "A1"}, {2, "P1"}}},
+        {"no pay token", ZimoLogin("accept", "no-pay-token"), 0, "O1", {{1, "A1"}}},
+        {"no access token", ZimoLogin("accept", "empty-token"), 1002, "", {}},
+        {"cancelled", ZimoLogin("refuse:-4"), 1001, "", {}},
+        {"refused", ZimoLogin("refuse:7"), 1002, "", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flag);
+        SCOPED_TRACE(c.what);
         ForgetResults();
         testsupport::LogCapture log;
         StartPeer(MessagingApp::Zimo, c.answer);
         ZimoInterface zimo;
         zimo.doAuth(kGamePermissions);
-        const std::string request = Request(0);
-        const std::string state = StateOf(request);
-        EXPECT_EQ(request, "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=" + state +
-                               "&scope=get_simple_userinfo,add_share,get_app_friends");
-        EXPECT_EQ(state.size(), 32u);
+        EXPECT_EQ(Request(0), "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.corvane1000001"
+                              "?generalpastboard=1");
         EXPECT_TRUE(mObserver.logins.empty());
 
         const std::string answer = NextGameURL();
+        EXPECT_EQ(answer, "corvane1000001://vistraapp/sso/0?generalpastboard=1");
         EXPECT_TRUE(zimo.doHandleOpenURL(answer)) << answer;
         ASSERT_EQ(mObserver.logins.size(), 1u);
         const LoginRet& ret = mObserver.logins[0];
@@ -101,10 +114,23 @@ TEST_F(ZimoInterfaceTest, LoginAnswersBecomeResultsAndOnlySuccessIsSaved) {
             EXPECT_EQ(NuboAuthRecord::LoadLoginRecord(record), 0);
             EXPECT_EQ(host::UserDefaultString("current_openid"), std::nullopt);
         }
-        for (const std::string& secret : {std::string("A1"), std::string("P1"), state}) {
+        for (const std::string& secret : {std::string("A1"), std::string("P1")}) {
             EXPECT_FALSE(log.Contains(secret)) << secret;
         }
     }
+}
+
+// A session that says it logged in without an access token gives 1000 and keeps nothing.
+TEST_F(ZimoInterfaceTest, ALoginWithoutAnAccessTokenIsFlag1000) {
+    ZimoInterface zimo;
+    zimo.corvaneDidLogin("O1", "", "P1");
+    ASSERT_EQ(mObserver.logins.size(), 1u);
+    EXPECT_EQ(mObserver.logins[0].flag, 1000);
+    EXPECT_TRUE(mObserver.logins[0].open_id.empty());
+    EXPECT_TRUE(mObserver.logins[0].token.empty());
+    LoginRet record;
+    EXPECT_EQ(NuboAuthRecord::LoadLoginRecord(record), 0);
+    EXPECT_EQ(host::UserDefaultString("current_openid"), std::nullopt);
 }
 
 TEST_F(ZimoInterfaceTest, NoAppOrAnOldAppIsReportedAtOnce) {
@@ -115,7 +141,8 @@ TEST_F(ZimoInterfaceTest, NoAppOrAnOldAppIsReportedAtOnce) {
         std::optional<int32_t> share;
     };
     const Case cases[] = {
-        {false, false, 1004, 1004},
+        // Without the app the login takes the web road, which has no login host to reach here.
+        {false, false, 1003, 1004},
         {true, true, std::nullopt, 1005},
         {true, false, std::nullopt, std::nullopt},
     };
@@ -143,7 +170,9 @@ TEST_F(ZimoInterfaceTest, NoAppOrAnOldAppIsReportedAtOnce) {
         }
         if (c.app) {
             const size_t asked = (c.login ? 0 : 1) + (c.share ? 0 : 1);
-            EXPECT_FALSE(Request(asked - 1).empty());
+            if (asked > 0) {
+                EXPECT_FALSE(Request(asked - 1).empty());
+            }
             EXPECT_EQ(mPeer->Received().size(), asked);
         }
     }
@@ -225,11 +254,10 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         SCOPED_TRACE(c.what);
         ForgetPasteboards();
         ForgetResults();
-        host::URLListener generalApp;
-        if (c.generalApp) {
-            ASSERT_EQ(generalApp.Listen({"mzimoopensdkapiV2"}).size(), 1u);
-        }
-        StartPeer(MessagingApp::Zimo, kSilence);
+        mPeer = std::make_unique<MessagingAppPeer>(MessagingApp::Zimo);
+        mPeer->SetGeneralPasteboard(c.generalApp);
+        mPeer->SetAnswer(kSilence);
+        ASSERT_TRUE(mPeer->Start());
         ZimoInterface zimo;
         const uint8_t* data = c.data != nullptr ? c.data->data() : nullptr;
         if (c.news) {
@@ -241,7 +269,6 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
             ASSERT_EQ(mObserver.shares.size(), 1u);
             EXPECT_EQ(mObserver.shares[0].flag, 1003);
             EXPECT_TRUE(mPeer->Received().empty());
-            generalApp.Stop();
             continue;
         }
         ASSERT_FALSE(Request(0).empty());
@@ -253,34 +280,32 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         // The other board was never written.
         const std::string other = c.board == large ? host::kGeneralPasteboard : large;
         EXPECT_EQ(host::PasteboardData(other, large), std::nullopt);
-        generalApp.Stop();
     }
 }
 
 TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgnored) {
-    StartPeer(MessagingApp::Zimo, kSilence);
+    StartPeer(MessagingApp::Zimo, ZimoLogin("accept", "stale"));
     ZimoInterface zimo;
-    const auto login = [](const std::string& state) {
-        return "corvane1000001://zimo_m/login?state=" + state + "&openid=X&access_token=T";
-    };
-    // Nothing asked yet.
-    EXPECT_FALSE(zimo.doHandleOpenURL(login("")));
-
+    const std::string answer = "corvane1000001://vistraapp/sso/0?generalpastboard=1";
+    // Nothing asked yet: read, removed and ignored.
+    OpenApi::saveDictionaryByGeneralPastboard({{"openid", "X"}, {"access_token", "T"}});
+    EXPECT_TRUE(zimo.doHandleOpenURL(answer));
+    EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001"), std::nullopt);
+    // An answer with another login's nonce.
     zimo.doAuth(kGamePermissions);
-    const std::string first = StateOf(Request(0));
-    // A second login makes the first one's answer stale.
-    zimo.doAuth(kGamePermissions);
-    const std::string second = StateOf(Request(1));
-    EXPECT_NE(first, second);
-    EXPECT_FALSE(zimo.doHandleOpenURL(login(first)));
-    EXPECT_FALSE(zimo.doHandleOpenURL(login(second + "0")));
-    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://zimo_m/login?openid=X&access_token=T"));
+    EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
     EXPECT_TRUE(mObserver.logins.empty());
-    EXPECT_TRUE(zimo.doHandleOpenURL(login(second)));
-    // Taken once only.
-    EXPECT_FALSE(zimo.doHandleOpenURL(login(second)));
+
+    StartPeer(MessagingApp::Zimo, ZimoLogin("accept"));
+    zimo.doAuth(kGamePermissions);
+    const std::string taken = NextGameURL();
+    EXPECT_TRUE(zimo.doHandleOpenURL(taken));
     ASSERT_EQ(mObserver.logins.size(), 1u);
-    EXPECT_EQ(mObserver.logins[0].open_id, "X");
+    EXPECT_EQ(mObserver.logins[0].open_id, "O1");
+    // Taken once only, even with the answer put back.
+    OpenApi::saveDictionaryByGeneralPastboard({{"openid", "X"}, {"access_token", "T"}});
+    EXPECT_TRUE(zimo.doHandleOpenURL(taken));
+    EXPECT_EQ(mObserver.logins.size(), 1u);
 }
 
 TEST_F(ZimoInterfaceTest, AWakeUpReachesTheObserverOrWaitsInShareCode) {

@@ -1,12 +1,17 @@
 #include "ZimoApi.h"
+#include "HostBundleInfo.h"
+#include "HostPlist.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
+#include "OstrellPicture.h"
 #include "ZimoApiMessageAndUrlConverter.h"
 #include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -33,17 +38,7 @@ protected:
         host::SetRunLoopClock(nullptr);
         ZimoSdkFixture::TearDown();
     }
-    // Runs the main run loop until done holds (a transfer's answer arrives from its thread).
-    static bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            host::RunDueTasks();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
+    static bool Pump(const std::function<bool()>& done) { return zimosdktest::PumpRunLoop(done); }
 };
 
 std::shared_ptr<ZimoApiMessage> NewsMessage(std::optional<std::string> previewURL = std::nullopt) {
@@ -87,11 +82,23 @@ TEST_F(ZimoApiTest, SendCodesFollowTheChecksInOrder) {
     for (const auto& c : cases) {
         EXPECT_EQ(ZimoApi::sendMessage(c.message), c.code) << c.what;
     }
+    // The three opens may reach the app in any order.
     const auto opened = Opened(3);
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0].rfind("mzimoapi://share/to_fri?", 0), 0u);
-    EXPECT_NE(opened[1].find("&file_type=text&"), std::string::npos);
-    EXPECT_EQ(opened[2].rfind("mzimoparl://im/chat?", 0), 0u);
+    const auto count = [&opened](const std::function<bool(const std::string&)>& match) {
+        return std::count_if(opened.begin(), opened.end(), match);
+    };
+    EXPECT_EQ(count([](const std::string& url) {
+                  return url.rfind("mzimoapi://share/to_fri?", 0) == 0 &&
+                         url.find("&file_type=text&") == std::string::npos;
+              }),
+              1);
+    EXPECT_EQ(count([](const std::string& url) {
+                  return url.rfind("mzimoapi://share/to_fri?", 0) == 0 &&
+                         url.find("&file_type=text&") != std::string::npos;
+              }),
+              1);
+    EXPECT_EQ(count([](const std::string& url) { return url.rfind("mzimoparl://im/chat?", 0) == 0; }), 1);
 }
 
 TEST_F(ZimoApiTest, RequestsOtherThanSendsNeverReachTheApp) {
@@ -178,6 +185,87 @@ TEST_F(ZimoApiTest, APreviewIsFetchedBeforeTheOneSend) {
     }
     // Nothing more went out: exactly one send per message.
     EXPECT_EQ(Opened().size(), sent);
+}
+
+// A JPEG of width x height in one colour.
+std::string ZimoApiTestJpeg(uint32_t width, uint32_t height) {
+    ostrell::Picture picture;
+    picture.width = picture.sourceWidth = width;
+    picture.height = picture.sourceHeight = height;
+    picture.rgb.assign(static_cast<size_t>(width) * height * 3, 0x80);
+    return ostrell::EncodeJpeg(picture, 0.9).value_or("");
+}
+
+// The picture part of a multipart body.
+std::string ZimoApiTestPostedPicture(const std::string& body) {
+    const std::string head = "Content-Type: image/jpeg\r\n\r\n";
+    const size_t start = body.find(head);
+    const size_t end = body.rfind("\r\n--");
+    if (start == std::string::npos || end == std::string::npos || end < start + head.size()) {
+        return "";
+    }
+    return body.substr(start + head.size(), end - start - head.size());
+}
+
+// The upload fits the preview into 140 x 140 (never enlarging it, cutting the longer side evenly),
+// posts it as "share_image", takes the address the service answers, and sends the message once.
+TEST_F(ZimoApiTest, AnUploadedPreviewIsFittedAndItsAddressKept) {
+    InstallApp({"mzimo", "mzimoapi"});
+    testpeers::HttpTestPeer http;
+    ASSERT_TRUE(http.Start());
+    http.SetBody("/connect/zimoconnectopen/upload_share_image", R"({"result":{"url":"http://p/x.jpg"}})");
+    char dir[] = "/tmp/zimo-info-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string info = std::string(dir) + "/Info.plist";
+    const auto setConnect = [&](bool named) {
+        host::PlistValue::Dict entries;
+        if (named) {
+            entries.emplace("ZimoConnectURL", host::PlistValue::String(http.Url("/connect")));
+        }
+        std::ofstream(info) << host::WritePlist(host::PlistValue::MakeDict(entries));
+        host::SetBundleInfoPathForTesting(info);
+    };
+    const struct {
+        const char* what;
+        std::string preview;
+        bool named;
+        uint32_t width, height; // of the posted picture; 0: nothing posted
+    } cases[] = {
+        {"tall", ZimoApiTestJpeg(280, 560), true, 140, 140},
+        {"wide", ZimoApiTestJpeg(600, 200), true, 140, 140},
+        {"narrow, not enlarged", ZimoApiTestJpeg(100, 300), true, 100, 140},
+        {"small enough already", ZimoApiTestJpeg(50, 50), true, 50, 50},
+        {"not a picture", "not a picture", true, 0, 0},
+        {"no service named", ZimoApiTestJpeg(50, 50), false, 0, 0},
+    };
+    size_t sent = 0;
+    size_t posted = 0;
+    for (const auto& c : cases) {
+        setConnect(c.named);
+        auto link = ZimoURLObjectWith<ZimoApiNewsObject>("http://x/n", "T", "D", c.preview, std::nullopt, 3);
+        ASSERT_TRUE(ZimoApi::uploadPreview(ZimoApiMessage::messageWithObject(link))) << c.what;
+        EXPECT_FALSE(ZimoApi::uploadPreview(NewsMessage())) << c.what;
+        ASSERT_TRUE(Pump([] { return !ZimoApi::previewTaskAlive(); })) << c.what;
+        ++sent;
+        EXPECT_EQ(Opened(sent).size(), sent) << c.what;
+        const auto bodies = http.PostBodies();
+        if (c.width == 0) {
+            EXPECT_EQ(bodies.size(), posted) << c.what;
+            EXPECT_FALSE(link->previewImageURL) << c.what;
+            EXPECT_EQ(link->previewImageData.has_value(), c.named == false) << c.what;
+            continue;
+        }
+        ASSERT_EQ(bodies.size(), ++posted) << c.what;
+        EXPECT_NE(bodies.back().find("name=\"share_image\""), std::string::npos) << c.what;
+        const auto picture = ostrell::DecodePicture(ZimoApiTestPostedPicture(bodies.back()));
+        ASSERT_TRUE(picture) << c.what;
+        EXPECT_EQ(picture->width, c.width) << c.what;
+        EXPECT_EQ(picture->height, c.height) << c.what;
+        EXPECT_EQ(link->previewImageURL, "http://p/x.jpg") << c.what;
+    }
+    EXPECT_EQ(Opened().size(), sent);
+    host::SetBundleInfoPathForTesting("");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ZimoApiTest, RegistrationPutsTheRecordOnItsPasteboard) {

@@ -4,6 +4,7 @@
 // a stand-in for the Zimo app that takes the schemes a case names.
 
 #include "HostPaths.h"
+#include "HostRunLoop.h"
 #include "HostURLRegistry.h"
 #include "URLRegistryFolder.h"
 #include "ZimoApiDatastore.h"
@@ -11,13 +12,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zimosdktest {
+
+// Runs the main run loop until done holds (a transfer's answer arrives from its thread); false
+// when it does not within about five seconds.
+inline bool PumpRunLoop(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        host::RunDueTasks();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 class ZimoSdkFixture : public ::testing::Test {
 protected:

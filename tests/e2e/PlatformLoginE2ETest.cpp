@@ -96,7 +96,8 @@ TEST(PlatformLoginE2ETest, AnAcceptedZimoLoginIsSavedAndAnnounced) {
     EXPECT_EQ(text(frames[0].login.tokens[0].value), "peer-access-token");
     EXPECT_EQ(text(frames[0].login.tokens[2].value), "peer-pay-token");
     ASSERT_EQ(peer.Received().size(), 1u) << run.err;
-    EXPECT_EQ(peer.Received()[0].rfind("mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=", 0), 0u);
+    EXPECT_EQ(peer.Received()[0],
+              "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.corvane1000001?generalpastboard=1");
     const std::string events = dir.Read("trace.txt");
     EXPECT_GE(Deliveries(events, "10/211"), 1u) << run.err;
     EXPECT_EQ(Deliveries(events, "10/212"), 0u) << run.err;

@@ -264,6 +264,31 @@ void HttpTestPeer::Handle(int fd) {
         close(fd);
         return;
     }
+    if (request.compare(0, 5, "POST ") == 0 && pathEnd != std::string::npos) {
+        const std::string path = request.substr(pathStart + 1, pathEnd - pathStart - 1);
+        std::string set;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            const auto found = mResponses.find(path.substr(0, path.find('?')));
+            if (found != mResponses.end()) {
+                set = found->second;
+            }
+        }
+        auto body = set.empty() ? std::nullopt : ReadPostBody(fd, request);
+        if (body) {
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mLog.push_back("POST " + path);
+                mPostBodies.push_back(std::move(*body));
+                mChanged.notify_all();
+            }
+            SendAll(fd, set);
+        } else if (set.empty()) {
+            SendAll(fd, Response("404 Not Found", "Content-Type: text/plain\r\n", "no such page"));
+        }
+        close(fd);
+        return;
+    }
     if (request.compare(0, 4, "GET ") != 0 || pathEnd == std::string::npos) {
         SendAll(fd, Response("400 Bad Request", "", ""));
         close(fd);
@@ -274,14 +299,19 @@ void HttpTestPeer::Handle(int fd) {
     {
         std::unique_lock<std::mutex> lock(mMutex);
         ++mRequests[path];
+        mLog.push_back("GET " + path);
         mChanged.notify_all();
-        const auto found = mResponses.find(path);
+        std::string key = path;
+        if (mResponses.count(key) == 0 && path.find('?') != std::string::npos) {
+            key = path.substr(0, path.find('?'));
+        }
+        const auto found = mResponses.find(key);
         if (found != mResponses.end()) {
             set = found->second;
         }
-        if (mHeldPaths.count(path) != 0) {
+        if (mHeldPaths.count(key) != 0) {
             // Past the limit it answers anyway, so that a forgotten release cannot hang a test.
-            mChanged.wait_for(lock, kHoldLimit, [&] { return mStopping || mHeldPaths[path]; });
+            mChanged.wait_for(lock, kHoldLimit, [&] { return mStopping || mHeldPaths[key]; });
         }
         if (mStopping) {
             lock.unlock();
@@ -320,6 +350,20 @@ void HttpTestPeer::Handle(int fd) {
 }
 
 void HttpTestPeer::ServeFeedback(int fd, std::string request) {
+    auto body = ReadPostBody(fd, std::move(request));
+    if (!body) {
+        return;
+    }
+    int32_t status = 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFeedbackBodies.push_back(std::move(*body));
+        status = mFeedbackStatus;
+    }
+    SendAll(fd, Response(std::to_string(status) + " Feedback", "", ""));
+}
+
+std::optional<std::string> HttpTestPeer::ReadPostBody(int fd, std::string request) {
     const size_t headEnd = request.find("\r\n\r\n");
     std::string head = headEnd == std::string::npos ? "" : request.substr(0, headEnd + 2);
     std::transform(head.begin(), head.end(), head.begin(),
@@ -330,7 +374,7 @@ void HttpTestPeer::ServeFeedback(int fd, std::string request) {
                               : std::strtoull(head.c_str() + lengthAt + 17, nullptr, 10);
     if (length > kMaxFeedbackBytes) {
         SendAll(fd, Response("413 Payload Too Large", "", ""));
-        return;
+        return std::nullopt;
     }
     // Larger bodies are announced and held back until the server agrees to take them.
     if (head.find("\r\nexpect: 100-continue") != std::string::npos) {
@@ -341,18 +385,12 @@ void HttpTestPeer::ServeFeedback(int fd, std::string request) {
     while (body.size() < length) {
         const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
         if (n <= 0) {
-            return;
+            return std::nullopt;
         }
         body.append(buffer, static_cast<size_t>(n));
     }
     body.resize(length);
-    int32_t status = 0;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mFeedbackBodies.push_back(std::move(body));
-        status = mFeedbackStatus;
-    }
-    SendAll(fd, Response(std::to_string(status) + " Feedback", "", ""));
+    return body;
 }
 
 std::vector<std::string> HttpTestPeer::FeedbackBodies() {
@@ -613,6 +651,16 @@ ClosedLoopbackPort::~ClosedLoopbackPort() {
     if (mFd >= 0) {
         close(mFd);
     }
+}
+
+std::vector<std::string> HttpTestPeer::RequestLog() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLog;
+}
+
+std::vector<std::string> HttpTestPeer::PostBodies() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPostBodies;
 }
 
 } // namespace testpeers

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,9 @@ namespace testpeers {
 ///   /picture/UIN    the picture set for UIN by SetPicture (also with a size suffix: /picture/UIN/40)
 ///   POST /feedback  records the body (up to 1 MiB) and answers 200, or the status set by
 ///                   SetFeedbackStatus
-///   paths given to SetBody, SetHeldBody, SetCutBody or SetRedirect, as given there
+///   paths given to SetBody, SetHeldBody, SetCutBody or SetRedirect, as given there (a GET
+///                   with a query not given there also matches its path alone; a POST to a path
+///                   given to SetBody is answered the same and its body kept)
 ///   anything else   404, body "no such page"
 /// Sends never raise SIGPIPE: a client that hangs up only ends its response.
 /// The peer stops by itself once its lifetime has passed, or on Stop / destruction.
@@ -90,6 +93,10 @@ public:
 
     /// The bodies posted to /feedback, in order of arrival.
     std::vector<std::string> FeedbackBodies();
+    /// Every GET and POST received, in order, as the method, a blank and the path with its query.
+    std::vector<std::string> RequestLog();
+    /// The bodies posted to paths given to SetBody, in order of arrival.
+    std::vector<std::string> PostBodies();
     /// The status /feedback answers from now on.
     void SetFeedbackStatus(int32_t status);
 
@@ -106,6 +113,9 @@ private:
     void SetSlowEnd(SlowEnd end);
     void ServePicture(int fd, const std::string& uin);
     void ServeFeedback(int fd, std::string request);
+    // The body of a POST whose head is in request (up to 1 MiB); nullopt after answering 413 or
+    // when the client hangs up.
+    std::optional<std::string> ReadPostBody(int fd, std::string request);
 
     int mListenFd = -1;
     int mWakeFds[2] = {-1, -1};
@@ -126,6 +136,8 @@ private:
     std::map<std::string, bool> mReleased;                         // uin -> its Slow picture may end
     uint32_t mPictureRequests = 0;
     std::vector<std::string> mFeedbackBodies;
+    std::vector<std::string> mLog;
+    std::vector<std::string> mPostBodies;
     int32_t mFeedbackStatus = 200;
 };
 

@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace testpeers {
 
@@ -223,7 +223,8 @@ SharedPicture MessagingAppPeer::TakePicture(const std::string& url) {
         if (!in) {
             continue;
         }
-        const std::vector<uint8_t> content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> content{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
         in.close();
         picture.jpeg = FindJpeg(content);
         if (!picture.jpeg.empty()) {
@@ -268,6 +269,9 @@ std::vector<std::string> MessagingAppPeer::Schemes() const {
         schemes = {"mzimo", "mzimoOpensdkSSoLogin"};
         if (!mOld) {
             schemes.push_back("mzimoapi");
+        }
+        if (mGeneral) {
+            schemes.push_back("mzimoopensdkapiV2");
         }
     } else {
         schemes = {"ostrell"};
@@ -437,7 +441,8 @@ void MessagingAppPeer::Take(int fd) {
     if (picture && !picture->jpeg.empty() && !recordFolder.empty()) {
         std::lock_guard<std::mutex> lock(mMutex);
         picture->file = recordFolder + "/picture-" + std::to_string(mPictures.size() + 1) + "-" +
-                        (mApp == MessagingApp::Zimo ? "zimo" : "ostrell") + "-scene" + picture->scene + ".jpg";
+                        (mApp == MessagingApp::Zimo ? "zimo" : "ostrell") + "-scene" + picture->scene +
+                        ".jpg";
         std::ofstream out(picture->file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(picture->jpeg.data()),
                   static_cast<std::streamsize>(picture->jpeg.size()));
@@ -474,6 +479,30 @@ void MessagingAppPeer::Take(int fd) {
     Line(std::string(delivered ? "answered " : "undelivered ") + *answer);
 }
 
+namespace {
+
+zimopeer::ZimoLoginAnswer ZimoLoginFor(const MessagingAnswer& answer) {
+    zimopeer::ZimoLoginAnswer login;
+    login.openId = answer.openId;
+    login.accessToken = answer.accessToken;
+    login.payToken = answer.payToken;
+    if (answer.kind == MessagingAnswer::Kind::Refuse) {
+        login.kind = answer.code == -4 || answer.code == 1001 ? "cancel" : "accept";
+        if (login.kind == "accept") {
+            login.accessToken.clear();
+        }
+    } else if (answer.zimoLogin == "stale") {
+        login.kind = "stale";
+    } else if (answer.zimoLogin == "no-pay-token") {
+        login.payToken.clear();
+    } else if (answer.zimoLogin == "empty-token") {
+        login.accessToken.clear();
+    }
+    return login;
+}
+
+} // namespace
+
 // Called with mMutex held.
 std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
     if (mAnswer.kind == MessagingAnswer::Kind::Silence) {
@@ -491,15 +520,8 @@ std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
             return std::nullopt;
         }
         if (scheme == "mzimoopensdkssologin") {
-            if (!accept) {
-                return lastPart + "://zimo_m/login?state=" + state + "&ret=" + code;
-            }
-            std::string answer = lastPart + "://zimo_m/login?state=" + state + "&openid=" + mAnswer.openId +
-                                 "&access_token=" + mAnswer.accessToken;
-            if (!mAnswer.payToken.empty()) {
-                answer += "&pay_token=" + mAnswer.payToken;
-            }
-            return answer;
+            const auto dir = PasteboardDirectory();
+            return dir ? zimopeer::LoginAnswer(url, ZimoLoginFor(mAnswer), *dir) : std::nullopt;
         }
         if (zimopeer::IsShareRequest(url)) {
             if (mAnswer.zimoShareCode) {

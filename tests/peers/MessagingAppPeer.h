@@ -27,6 +27,9 @@ struct MessagingAnswer {
     std::string payToken = "peer-pay-token";
     /// Zimo share: the "error" code answered whatever the kind says (nullopt: by the kind).
     std::optional<int32_t> zimoShareCode = std::nullopt;
+    /// Zimo login: "stale" (an accepted answer with a nonce not the request's), "no-pay-token",
+    /// "empty-token" (no access token); empty: by the kind (a refusal with -4 or 1001 cancels).
+    std::string zimoLogin{};
     /// Accept, Ostrell login: the authorisation code answered.
     std::string authCode = "peer-auth-code";
 
@@ -40,8 +43,8 @@ struct SharedPicture {
     MessagingApp app = MessagingApp::Zimo;
     std::string scene;
     std::string mediaTag;
-    std::vector<uint8_t> jpeg; // empty: the request came without a picture
-    std::string file;          // where the JPEG was recorded; empty without a record folder
+    std::vector<uint8_t> jpeg;  // empty: the request came without a picture
+    std::string file;           // where the JPEG was recorded; empty without a record folder
     std::vector<uint8_t> thumb; // Ostrell: the message's thumbnail (a JPEG), empty without one
 };
 
@@ -60,6 +63,9 @@ public:
     static constexpr size_t kMaxURLBytes = 65536;
 
     explicit MessagingAppPeer(MessagingApp app, bool old = false);
+    /// Zimo: whether the app takes requests on the general pasteboard ("mzimoopensdkapiV2",
+    /// registered by default, also by an old app). Before Start.
+    void SetGeneralPasteboard(bool general) { mGeneral = general; }
     ~MessagingAppPeer();
     MessagingAppPeer(const MessagingAppPeer&) = delete;
     MessagingAppPeer& operator=(const MessagingAppPeer&) = delete;
@@ -115,6 +121,7 @@ private:
     void Line(const std::string& line);
 
     MessagingApp mApp;
+    bool mGeneral = true;
     bool mOld;
     std::vector<int> mListenFds;
     std::vector<std::string> mSocketPaths;

@@ -1,6 +1,10 @@
 #include "MessagingAppPeerZimo.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <fstream>
 #include <iterator>
@@ -357,6 +361,189 @@ std::optional<std::string> ShareAnswer(const std::string& url, bool accept, int3
     }
     return callback->second + "://response_from_zimo?error=" + (accept ? "0" : std::to_string(code)) +
            "&error_description=" + Base64Encode(accept ? "sent" : "not sent");
+}
+
+namespace {
+
+// One object of a binary property list with the indexes of the objects it refers to.
+struct ZimoPeerObject {
+    std::string head;
+    std::vector<size_t> refs;
+};
+
+std::string ZimoPeerBig(uint64_t value, size_t width) {
+    std::string out;
+    for (size_t i = width; i-- > 0;) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+// The marker byte of kind with a length, followed by an integer object when it is 15 or more.
+std::string ZimoPeerMarker(unsigned kind, size_t length) {
+    std::string head(1, static_cast<char>((kind << 4) | (length < 15 ? length : 15)));
+    if (length >= 15) {
+        head += static_cast<char>(0x13) + ZimoPeerBig(length, 8);
+    }
+    return head;
+}
+
+class ZimoPeerListWriter {
+public:
+    size_t Text(const std::string& text) { return Add({ZimoPeerMarker(0x5, text.size()) + text, {}}); }
+    size_t Integer(uint64_t value) { return Add({static_cast<char>(0x13) + ZimoPeerBig(value, 8), {}}); }
+    size_t Uid(uint8_t value) {
+        return Add({std::string(1, static_cast<char>(0x80)) + static_cast<char>(value), {}});
+    }
+    size_t Array(const std::vector<size_t>& items) { return Add({ZimoPeerMarker(0xA, items.size()), items}); }
+    size_t Dict(const std::vector<std::pair<size_t, size_t>>& pairs) {
+        std::vector<size_t> refs;
+        for (const auto& pair : pairs) {
+            refs.push_back(pair.first);
+        }
+        for (const auto& pair : pairs) {
+            refs.push_back(pair.second);
+        }
+        return Add({ZimoPeerMarker(0xD, pairs.size()), refs});
+    }
+    // The list with top as its root.
+    std::string Write(size_t top) const {
+        std::string body = "bplist00";
+        std::vector<uint64_t> offsets;
+        for (const auto& object : mObjects) {
+            offsets.push_back(body.size());
+            body += object.head;
+            for (const size_t ref : object.refs) {
+                body += ZimoPeerBig(ref, 2);
+            }
+        }
+        const uint64_t tableAt = body.size();
+        for (const uint64_t offset : offsets) {
+            body += ZimoPeerBig(offset, 8);
+        }
+        return body + std::string(6, '\0') + static_cast<char>(8) + static_cast<char>(2) +
+               ZimoPeerBig(mObjects.size(), 8) + ZimoPeerBig(top, 8) + ZimoPeerBig(tableAt, 8);
+    }
+
+private:
+    size_t Add(ZimoPeerObject object) {
+        mObjects.push_back(std::move(object));
+        return mObjects.size() - 1;
+    }
+    std::vector<ZimoPeerObject> mObjects;
+};
+
+std::optional<std::string> ZimoPeerReadFile(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ZimoPeerWriteFile(const std::string& folder, const std::string& name, const std::string& bytes) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    const std::string temp = folder + "/.zimo-peer-" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            return false;
+        }
+    }
+    chmod(temp.c_str(), 0600);
+    return std::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;
+}
+
+} // namespace
+
+std::string ArchiveDictionary(const std::map<std::string, std::string>& entries) {
+    // "$objects": "$null", the dictionary, its class record, then each key and value; "$top" names
+    // the dictionary (UID 1).
+    ZimoPeerListWriter list;
+    std::vector<size_t> objects;
+    objects.push_back(list.Text("$null"));
+    const size_t uidCount = 3 + 2 * entries.size();
+    if (uidCount > 255) {
+        return "";
+    }
+    std::vector<size_t> keyUids;
+    std::vector<size_t> valueUids;
+    std::vector<size_t> texts;
+    uint8_t next = 3;
+    for (const auto& [key, value] : entries) {
+        keyUids.push_back(list.Uid(next++));
+        valueUids.push_back(list.Uid(next++));
+        texts.push_back(list.Text(key));
+        texts.push_back(list.Text(value));
+    }
+    const size_t dict = list.Dict({{list.Text("keys"), list.Array(keyUids)},
+                                   {list.Text("objects"), list.Array(valueUids)},
+                                   {list.Text("$class"), list.Uid(2)}});
+    const size_t record = list.Dict({{list.Text("$classname"), list.Text("ArchiveDictionary")},
+                                     {list.Text("$classes"), list.Array({list.Text("ArchiveDictionary")})}});
+    objects.push_back(dict);
+    objects.push_back(record);
+    objects.insert(objects.end(), texts.begin(), texts.end());
+    const size_t top = list.Dict({{list.Text("$archiver"), list.Text("ZimoPeerArchiver")},
+                                  {list.Text("$version"), list.Integer(100000)},
+                                  {list.Text("$top"), list.Dict({{list.Text("root"), list.Uid(1)}})},
+                                  {list.Text("$objects"), list.Array(objects)}});
+    return list.Write(top);
+}
+
+std::optional<std::string> LoginAnswer(const std::string& url, const ZimoLoginAnswer& answer,
+                                       const std::string& pasteboards) {
+    const std::string prefix = "mzimoOpensdkSSoLogin://SSoLogin/";
+    if (url.compare(0, prefix.size(), prefix) != 0) {
+        return std::nullopt;
+    }
+    const size_t queryAt = url.find('?');
+    const std::string path =
+        url.substr(prefix.size(), queryAt == std::string::npos ? std::string::npos : queryAt - prefix.size());
+    const size_t slash = path.find('/');
+    if (slash == std::string::npos || slash == 0 || path.find('/', slash + 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string scheme = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    // Names that would leave the pasteboard folder are nobody's.
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto query = Query(url);
+    const auto general = query.find("generalpastboard");
+    const bool onGeneral = general != query.end() && general->second == "1";
+    const std::string folder = pasteboards + "/" + (onGeneral ? "general" : name);
+    const std::string item = onGeneral ? name : "vistraappDataType";
+    const auto bytes = ZimoPeerReadFile(folder + "/" + item);
+    const auto request = bytes ? ArchivedDictionary(*bytes) : std::nullopt;
+    if (!request || request->count("state") == 0) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> reply;
+    reply["state"] = answer.kind == "stale" ? "0123456789abcdef0123456789abcdef" : request->at("state");
+    if (answer.kind == "cancel") {
+        reply["user_cancelled"] = "YES";
+    } else {
+        reply["openid"] = answer.openId;
+        if (!answer.accessToken.empty()) {
+            reply["access_token"] = answer.accessToken;
+        }
+        if (!answer.payToken.empty()) {
+            reply["pay_token"] = answer.payToken;
+        }
+        if (!answer.expiresIn.empty()) {
+            reply["expires_in"] = answer.expiresIn;
+        }
+    }
+    if (!ZimoPeerWriteFile(folder, item, ArchiveDictionary(reply))) {
+        return std::nullopt;
+    }
+    return scheme + "://vistraapp/sso/0?generalpastboard=" + (onGeneral ? "1" : "0");
 }
 
 } // namespace testpeers::zimopeer

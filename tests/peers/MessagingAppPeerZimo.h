@@ -40,4 +40,26 @@ ZimoShare ReadShare(const std::string& url, const std::optional<std::string>& di
 // The answer to a share; nullopt without a callback name.
 std::optional<std::string> ShareAnswer(const std::string& url, bool accept, int32_t code);
 
+// A keyed archive of a dictionary of texts (ASCII), in a binary property list built from its
+// layout: header "bplist00", the objects, the offset table and the 32-byte trailer.
+std::string ArchiveDictionary(const std::map<std::string, std::string>& entries);
+
+// How the app answers a login: "accept" with the open id and tokens ("" pay token: none, ""
+// access token: an answer without one), "cancel", or "stale" (an accepted login whose nonce is
+// not the request's).
+struct ZimoLoginAnswer {
+    std::string kind = "accept";
+    std::string openId;
+    std::string accessToken;
+    std::string payToken;
+    std::string expiresIn; // empty: left out
+};
+// The app's side of an app-switch login: reads the request archive from where the login URL
+// "mzimoOpensdkSSoLogin://SSoLogin/<game scheme>/<name>?generalpastboard=0|1" says (the named
+// pasteboard <name>, item "vistraappDataType", or the general one, item <name>), writes the answer
+// archive in its place and returns "<game scheme>://vistraapp/sso/0?generalpastboard=N"; nullopt
+// when the request cannot be read.
+std::optional<std::string> LoginAnswer(const std::string& url, const ZimoLoginAnswer& answer,
+                                       const std::string& pasteboards);
+
 } // namespace testpeers::zimopeer

@@ -161,4 +161,16 @@ std::optional<std::string> PasteboardData(const std::string& board, const std::s
     return bytes;
 }
 
+bool RemovePasteboardItem(const std::string& board, const std::string& type) {
+    if (!IsPasteboardName(board) || !IsPasteboardName(type)) {
+        return false;
+    }
+    const std::optional<std::string> dir = PasteboardDirectory();
+    if (!dir) {
+        return false;
+    }
+    // unlink never follows a link: only the entry itself goes.
+    return ::unlink((*dir + "/" + board + "/" + type).c_str()) == 0 || errno == ENOENT;
+}
+
 } // namespace host

@@ -44,5 +44,7 @@ bool SetPasteboardData(const std::string& board, const std::string& type, const 
 // The bytes of board's item of type; nullopt when there is none, or when a name, the folder or the
 // file is unusable (a link, not a regular file, over kMaxPasteboardBytes).
 std::optional<std::string> PasteboardData(const std::string& board, const std::string& type);
+// Removes board's item of type, leaving its other items; true when none is left there.
+bool RemovePasteboardItem(const std::string& board, const std::string& type);
 
 } // namespace host

@@ -110,8 +110,11 @@ TEST(MessagingAppPeerTest, RegistersEachAppsSchemesAndRemovesThemOnStop) {
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {MessagingApp::Zimo, false, {"mzimo", "mzimoapi", "mzimoopensdkssologin"}, {"ostrell"}},
-        {MessagingApp::Zimo, true, {"mzimo", "mzimoopensdkssologin"}, {"mzimoapi"}},
+        {MessagingApp::Zimo,
+         false,
+         {"mzimo", "mzimoapi", "mzimoopensdkssologin", "mzimoopensdkapiv2"},
+         {"ostrell"}},
+        {MessagingApp::Zimo, true, {"mzimo", "mzimoopensdkssologin", "mzimoopensdkapiv2"}, {"mzimoapi"}},
         {MessagingApp::Ostrell, false, {"ostrell", "ostrellapi"}, {"mzimo"}},
         {MessagingApp::Ostrell, true, {"ostrell"}, {"ostrellapi"}},
     };
@@ -179,16 +182,10 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
     accept.accessToken = "A1";
     accept.payToken = "P1";
     accept.authCode = "C1";
-    MessagingAnswer noPay = accept;
-    noPay.payToken.clear();
-    MessagingAnswer refuse;
-    ASSERT_TRUE(MessagingAnswer::Parse("refuse:1001", refuse));
     MessagingAnswer deny;
     ASSERT_TRUE(MessagingAnswer::Parse("refuse:-4", deny));
     MessagingAnswer noCode;
     ASSERT_TRUE(MessagingAnswer::Parse("refuse:-1", noCode));
-    const std::string zimoLogin =
-        "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001?state=S1&scope=get_simple_userinfo,add_share";
     const std::string zimoShare = "mzimoapi://share/to_fri?src_type=app&callback_type=scheme"
                                   "&callback_name=Zimo000F4241&title=dA==&cflag=2";
     const std::string ostrellLogin = "ostrell://app/ost27/auth/?scope=snsapi_userinfo&state=S3";
@@ -200,12 +197,6 @@ TEST(MessagingAppPeerTest, AnswersLoginsAndSharesByScript) {
         std::string expected;
     };
     const Case cases[] = {
-        {MessagingApp::Zimo, accept, zimoLogin, "corvane1000001",
-         "corvane1000001://zimo_m/login?state=S1&openid=O1&access_token=A1&pay_token=P1"},
-        {MessagingApp::Zimo, noPay, zimoLogin, "corvane1000001",
-         "corvane1000001://zimo_m/login?state=S1&openid=O1&access_token=A1"},
-        {MessagingApp::Zimo, refuse, zimoLogin, "corvane1000001",
-         "corvane1000001://zimo_m/login?state=S1&ret=1001"},
         {MessagingApp::Zimo, accept, zimoShare, "zimo000f4241",
          "Zimo000F4241://response_from_zimo?error=0&error_description=c2VudA=="},
         {MessagingApp::Zimo, deny, zimoShare, "zimo000f4241",
@@ -240,10 +231,15 @@ TEST(MessagingAppPeerTest, FindsTheJpegOfAPasteboardByItsDataObject) {
     } cases[] = {
         {"a bare JPEG", jpeg, jpeg},
         {"short data object", {0x62, 0x70, 0x44, 0xFF, 0xD8, 0xFF, 0xD9, 0x08}, {0xFF, 0xD8, 0xFF, 0xD9}},
-        {"data object with a 1-byte length", {0x0A, 0x4F, 0x10, 0x06, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9, 0x55},
+        {"data object with a 1-byte length",
+         {0x0A, 0x4F, 0x10, 0x06, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9, 0x55},
          jpeg},
-        {"data object with a 2-byte length", {0x4F, 0x11, 0x00, 0x06, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9}, jpeg},
-        {"a data object of other bytes first", {0x42, 0x01, 0x02, 0x43, 0xFF, 0xD8, 0xFF}, {0xFF, 0xD8, 0xFF}},
+        {"data object with a 2-byte length",
+         {0x4F, 0x11, 0x00, 0x06, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9},
+         jpeg},
+        {"a data object of other bytes first",
+         {0x42, 0x01, 0x02, 0x43, 0xFF, 0xD8, 0xFF},
+         {0xFF, 0xD8, 0xFF}},
         {"length past the bytes", {0x4F, 0x10, 0x09, 0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xD9}, {}},
         {"integer object cut short", {0x4F, 0x12, 0x00, 0x00}, {}},
         {"no JPEG at all", {0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30}, {}},
@@ -330,16 +326,17 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
         EXPECT_EQ(pictures[0].jpeg, jpeg);
         EXPECT_EQ(pictures[0].file, folder.Path() + "/" + c.recorded);
         std::ifstream recorded(pictures[0].file, std::ios::binary);
-        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()),
-                  jpeg);
+        EXPECT_EQ(
+            std::vector<uint8_t>(std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()),
+            jpeg);
         std::ifstream emptied(*boards + "/" + c.pasteboard + "/" + c.type, std::ios::binary);
         EXPECT_EQ(emptied.peek(), std::ifstream::traits_type::eof()) << "reading consumes the pasteboard";
         std::lock_guard<std::mutex> lock(linesMutex);
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                                [&](const std::string& line) {
                                    return line.find("picture app=") == 0 &&
-                                          line.find(" scene=" + c.scene + " tag=" + c.tag + " bytes=8 file=") !=
-                                              std::string::npos;
+                                          line.find(" scene=" + c.scene + " tag=" + c.tag +
+                                                    " bytes=8 file=") != std::string::npos;
                                }),
                   lines.end());
     }

@@ -80,6 +80,11 @@ TEST_F(BundleInfo, TheDemoBundleNamesTheAppsTheSchemesAndTheVersion) {
     EXPECT_EQ(host::BundleInfoString("CFBundleVersion"), HALVORN_VERSION);
     EXPECT_EQ(host::BundleURLSchemes(),
               (std::vector<std::string>{"corvane1000001", "Zimo000F4241", "ost2718281828"}));
+    // The Zimo app switch needs a name to show; the demo names no connect or open-API service, so
+    // no policy, upload or open-id request goes out.
+    EXPECT_FALSE(host::BundleInfoString("CFBundleDisplayName").value_or("").empty());
+    EXPECT_EQ(host::BundleInfoString("ZimoConnectURL"), std::nullopt);
+    EXPECT_EQ(host::BundleInfoString("ZimoOpenApiURL"), std::nullopt);
 }
 
 } // namespace

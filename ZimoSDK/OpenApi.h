@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "VundOpenSDKErrorUtil.h"
+
+// The outcome of a login, as the session and the app switch report it.
+class CorvaneLoginDelegate {
+public:
+    virtual ~CorvaneLoginDelegate() = default;
+    virtual void corvaneDidLogin() = 0;
+    virtual void corvaneDidNotLogin(bool cancelled) = 0;
+    virtual void corvaneDidNotNetWork() = 0;
+};
+
+// The application's delegate of the login session: the login outcomes, and what else the app and
+// the session tell it.
+class CorvaneSessionDelegate : public CorvaneLoginDelegate {
+public:
+    virtual void corvaneDidLogout() {}
+    // An incremental or repeated login ended: updated, or not (2 cancelled, 3 no network, else 1).
+    virtual void corvaneDidUpdate() {}
+    virtual void corvaneFailedUpdate(int /*reason*/) {}
+    virtual void sendStoryResponse(const APIResponse&) {}
+};
+
+// What the app switch writes a login into.
+class OpenApiSession {
+public:
+    virtual ~OpenApiSession() = default;
+    virtual const std::string& appId() const = 0;
+    virtual void setOpenId(const std::string& openId) = 0;
+    virtual void setAccessToken(const std::string& token) = 0;
+    virtual void setExpirationDate(double secondsSince1970) = 0;
+    virtual void setEncryToken(const std::optional<std::string>& token) = 0;
+    virtual void setPayToken(const std::string& token) = 0;
+    virtual bool hasLogin() const = 0; // an open id, an access token and an expiry
+    // A URL of the game's scheme that is no answer of the app (the web login's return).
+    virtual bool handleOpenURL(const std::string& url) = 0;
+};
+
+// The login by switching to the Zimo app: the request as a keyed archive on a pasteboard, the app
+// opened with the login URL, and its answer read back from the same place when it switches back on
+// the game's scheme "corvane" + app id. One login waits at a time; its answer must carry back the
+// request's nonce ("state"), and an answer while none waits is read, removed and ignored. Main
+// thread only.
+class OpenApi {
+public:
+    static constexpr const char* kNamedType = "vistraappDataType";
+    static constexpr const char* kLoginScheme = "mzimoOpensdkSSoLogin";
+    static constexpr double kDefaultExpirySeconds = 2592000.0; // 30 days
+
+    static bool registerApp(const std::string& appId);
+    static bool registerApp(const std::string& appId, CorvaneSessionDelegate* delegate,
+                            OpenApiSession* session);
+    // Forgets the session and both delegates (and the waiting login).
+    static void clearParam();
+    // 1 when the app takes the login URL.
+    static int zimoVersion();
+    static bool isSupportGeneralPastboard();
+    // Whether the app was opened with the login request; delegate then hears the answer once.
+    static bool authorizeWithPermission(const std::vector<std::string>& permissions,
+                                        CorvaneLoginDelegate* delegate);
+    static bool handleOpenURL(const std::string& url);
+    // Only command 0 (the login) is sent.
+    static bool openZimoWithCommand(int command, const std::map<std::string, std::string>& data);
+    // The archive on a new pasteboard of a unique name (returned), or nullopt.
+    static std::optional<std::string> saveDictionary(const std::map<std::string, std::string>& data);
+    // The archive on the general pasteboard under "com.corvane." + the app scheme (returned).
+    static std::optional<std::string>
+    saveDictionaryByGeneralPastboard(const std::map<std::string, std::string>& data);
+    static std::optional<std::map<std::string, std::string>>
+    getDictionaryFromPasteBoard(const std::string& name);
+    // Read, then that item is removed from the general pasteboard.
+    static std::optional<std::map<std::string, std::string>>
+    getDictionaryFromGeneralPasteBoard(const std::string& type);
+    // The archived string dictionary of a pasteboard item; nullopt for anything else.
+    static std::optional<std::map<std::string, std::string>> readDictionary(const std::string& bytes);
+
+    static const std::string& appScheme();
+    static const std::string& lastPasteboardName();
+    // Tests: the clock in seconds since 1970.
+    static void SetClockForTesting(double (*clock)());
+};

@@ -1,0 +1,379 @@
+#include "OpenApi.h"
+#include "CorvaneOAuth.h"
+#include "HostBundleInfo.h"
+#include "HostKeyedArchive.h"
+#include "HostPasteboard.h"
+#include "HostPlist.h"
+#include "HostRunLoop.h"
+#include "HttpTestPeer.h"
+#include "VundWebViewLoadJs.h"
+#include "ZimoSdkTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace OpenApiTestCases {
+
+double OpenApiTestClock() {
+    return 1.0e9;
+}
+
+// What the game hears of its logins.
+class Delegate : public CorvaneSessionDelegate {
+public:
+    void corvaneDidLogin() override { events.push_back("login"); }
+    void corvaneDidNotLogin(bool cancelled) override { events.push_back(cancelled ? "cancel" : "fail"); }
+    void corvaneDidNotNetWork() override { events.push_back("network"); }
+    void corvaneDidLogout() override { events.push_back("logout"); }
+    void corvaneDidUpdate() override { events.push_back("updated"); }
+    void corvaneFailedUpdate(int reason) override {
+        events.push_back("not updated " + std::to_string(reason));
+    }
+    void sendStoryResponse(const APIResponse& response) override {
+        events.push_back("story " + std::to_string(response.retCode) + " " + std::to_string(response.seq) +
+                         " " + response.errorMsg);
+    }
+    std::vector<std::string> events;
+};
+
+class OpenApiTest : public zimosdktest::ZimoSdkFixture {
+protected:
+    void SetUp() override {
+        ZimoSdkFixture::SetUp();
+        WriteInfo("");
+        OpenApi::SetClockForTesting(OpenApiTestClock);
+        CorvaneOAuth::SetClockForTesting(OpenApiTestClock);
+        unsetenv("HALVORN_SYSTEM_VERSION");
+    }
+    // The bundle's Info.plist, naming the open API at openApi when it is not empty.
+    void WriteInfo(const std::string& openApi) {
+        host::PlistValue::Dict info = {
+            {"CFBundleDisplayName", host::PlistValue::String("Halvorn")},
+            {"CFBundleURLTypes",
+             host::PlistValue::MakeArray({host::PlistValue::MakeDict(
+                 {{"CFBundleURLSchemes",
+                   host::PlistValue::MakeArray({host::PlistValue::String("corvane1000001")})}})})}};
+        if (!openApi.empty()) {
+            info["ZimoOpenApiURL"] = host::PlistValue::String(openApi);
+        }
+        std::ofstream(mBoards + "/Info.plist") << host::WritePlist(host::PlistValue::MakeDict(info));
+        host::SetBundleInfoPathForTesting(mBoards + "/Info.plist");
+    }
+    void TearDown() override {
+        mSession.reset();
+        OpenApi::SetClockForTesting(nullptr);
+        CorvaneOAuth::SetClockForTesting(nullptr);
+        unsetenv("HALVORN_SYSTEM_VERSION");
+        host::SetBundleInfoPathForTesting("");
+        ZimoSdkFixture::TearDown();
+    }
+    CorvaneOAuth& Session() {
+        if (!mSession) {
+            mSession = std::make_unique<CorvaneOAuth>("1000001", &mDelegate);
+        }
+        return *mSession;
+    }
+    // The request the app finds: its URL and the archived dictionary.
+    std::map<std::string, std::string> TakeRequest(std::string& url, bool general) {
+        const auto opened = Opened(1);
+        EXPECT_EQ(opened.size(), 1u);
+        url = opened.empty() ? "" : opened.back();
+        mOpened.clear();
+        const std::string board = general ? host::kGeneralPasteboard : OpenApi::lastPasteboardName();
+        const std::string type = general ? "com.corvane.corvane1000001" : OpenApi::kNamedType;
+        const auto bytes = host::PasteboardData(board, type);
+        EXPECT_TRUE(bytes);
+        return bytes ? OpenApi::readDictionary(*bytes).value_or(std::map<std::string, std::string>{})
+                     : std::map<std::string, std::string>{};
+    }
+    // The app's answer, written where the request lay, then the URL back to the game.
+    bool Answer(std::map<std::string, host::ArchiveValue> answer, bool general,
+                const std::string& path = "/sso/0") {
+        const auto archive = host::WriteKeyedArchive(host::ArchiveValue::Dict(std::move(answer)));
+        EXPECT_TRUE(archive);
+        if (general) {
+            host::SetPasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001", *archive);
+        } else {
+            host::SetPasteboardData(OpenApi::lastPasteboardName(), OpenApi::kNamedType, *archive);
+        }
+        return CorvaneOAuth::HandleOpenURL(std::string("corvane1000001://vistraapp") + path +
+                                           "?generalpastboard=" + (general ? "1" : "0"));
+    }
+
+    Delegate mDelegate;
+    std::unique_ptr<CorvaneOAuth> mSession;
+};
+
+TEST_F(OpenApiTest, TheLoginRequestLiesWhereTheAppReadsIt) {
+    const std::vector<std::string> permissions = {"get_simple_userinfo", "add_share", "get_app_friends"};
+    // No app, or an app without the general pasteboard from version 7 on: the web road, which has
+    // no host to reach.
+    EXPECT_FALSE(Session().authorize(permissions));
+    InstallApp({"mzimo", "mzimoOpensdkSSoLogin"});
+    EXPECT_FALSE(Session().authorize(permissions));
+    EXPECT_EQ(mDelegate.events, (std::vector<std::string>{"network", "network"}));
+
+    const struct {
+        const char* what;
+        bool general;
+        const char* version;
+    } cases[] = {{"general pasteboard", true, nullptr}, {"named pasteboard before version 7", false, "6.1"}};
+    for (const auto& c : cases) {
+        if (c.version != nullptr) {
+            setenv("HALVORN_SYSTEM_VERSION", c.version, 1);
+        }
+        InstallApp(c.general ? std::vector<std::string>{"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"}
+                             : std::vector<std::string>{"mzimoOpensdkSSoLogin"});
+        ASSERT_TRUE(Session().authorize(permissions)) << c.what;
+        std::string url;
+        const auto request = TakeRequest(url, c.general);
+        EXPECT_EQ(url, "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/" + OpenApi::lastPasteboardName() +
+                           "?generalpastboard=" + (c.general ? "1" : "0"))
+            << c.what;
+        if (c.general) {
+            EXPECT_EQ(OpenApi::lastPasteboardName(), "com.corvane.corvane1000001");
+        } else {
+            EXPECT_TRUE(host::IsPasteboardName(OpenApi::lastPasteboardName()));
+        }
+        EXPECT_EQ(request.at("scope"), "get_simple_userinfo,add_share,get_app_friends") << c.what;
+        EXPECT_EQ(request.at("app_id"), "1000001") << c.what;
+        EXPECT_EQ(request.at("client_id"), "1000001") << c.what;
+        EXPECT_EQ(request.at("app_name"), "Halvorn") << c.what;
+        EXPECT_EQ(request.at("response_type"), "token") << c.what;
+        EXPECT_EQ(request.at("state").size(), 32u) << c.what;
+        EXPECT_EQ(request.size(), 6u) << c.what;
+    }
+}
+
+TEST_F(OpenApiTest, AnswersAreReadFromTheRequestsPlaceOnce) {
+    using host::ArchiveValue;
+    const struct {
+        const char* what;
+        std::map<std::string, ArchiveValue> answer;
+        const char* event;
+        double expiry; // seconds from now; 0: no login stored
+        const char* payToken;
+    } cases[] = {
+        {"cancelled with a token",
+         {{"user_cancelled", ArchiveValue::String("YES")}, {"access_token", ArchiveValue::String("T")}},
+         "cancel",
+         0,
+         ""},
+        {"no expiry",
+         {{"openid", ArchiveValue::String("O")}, {"access_token", ArchiveValue::String("T")}},
+         "login",
+         2592000,
+         ""},
+        {"expiry 0",
+         {{"openid", ArchiveValue::String("O")},
+          {"access_token", ArchiveValue::String("T")},
+          {"expires_in", ArchiveValue::String("0")},
+          {"pay_token", ArchiveValue::String("P")}},
+         "login",
+         2592000,
+         "P"},
+        {"expiry abc",
+         {{"openid", ArchiveValue::String("O")},
+          {"access_token", ArchiveValue::String("T")},
+          {"expires_in", ArchiveValue::String("abc")}},
+         "login",
+         2592000,
+         ""},
+        {"expiry 7200",
+         {{"openid", ArchiveValue::String("O")},
+          {"access_token", ArchiveValue::String("T")},
+          {"expires_in", ArchiveValue::String("7200")},
+          {"encrytoken", ArchiveValue::String("E")}},
+         "login",
+         7200,
+         ""},
+        {"no token", {{"openid", ArchiveValue::String("O")}}, "fail", -1, ""},
+    };
+    for (const bool general : {true, false}) {
+        if (!general) {
+            setenv("HALVORN_SYSTEM_VERSION", "6.1", 1);
+        }
+        InstallApp(general ? std::vector<std::string>{"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"}
+                           : std::vector<std::string>{"mzimoOpensdkSSoLogin"});
+        for (const auto& c : cases) {
+            mSession.reset();
+            mDelegate.events.clear();
+            ASSERT_TRUE(Session().authorize({"add_share"})) << c.what;
+            std::string url;
+            const auto request = TakeRequest(url, general);
+            auto answer = c.answer;
+            answer["state"] = ArchiveValue::String(request.at("state"));
+            EXPECT_TRUE(Answer(answer, general)) << c.what;
+            EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event})
+                << c.what << " general " << general;
+            // Read and removed.
+            EXPECT_FALSE(
+                host::PasteboardData(general ? host::kGeneralPasteboard : OpenApi::lastPasteboardName(),
+                                     general ? "com.corvane.corvane1000001" : OpenApi::kNamedType))
+                << c.what;
+            if (c.expiry > 0) {
+                EXPECT_EQ(Session().expirationDate(), OpenApiTestClock() + c.expiry) << c.what;
+                EXPECT_EQ(Session().accessToken(), "T") << c.what;
+                EXPECT_EQ(Session().openId(), "O") << c.what;
+                EXPECT_EQ(Session().payToken(), c.payToken) << c.what;
+                EXPECT_TRUE(Session().isSessionValid()) << c.what;
+                // The encrypted token's hand-over is recorded, not run.
+                EXPECT_EQ(VundWebViewLoadJs::recordedScript().has_value(), c.answer.count("encrytoken") != 0)
+                    << c.what;
+            } else if (c.expiry == 0) {
+                EXPECT_TRUE(Session().accessToken().empty()) << c.what;
+            }
+            // A second answer finds nobody waiting.
+            answer["access_token"] = ArchiveValue::String("T2");
+            EXPECT_TRUE(Answer(answer, general)) << c.what;
+            EXPECT_EQ(mDelegate.events.size(), 1u) << c.what;
+            EXPECT_NE(Session().accessToken(), "T2") << c.what;
+        }
+    }
+}
+
+TEST_F(OpenApiTest, AnswersNobodyAskedForAreIgnored) {
+    using host::ArchiveValue;
+    InstallApp({"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"});
+    Session();
+    const std::map<std::string, ArchiveValue> login = {{"openid", ArchiveValue::String("O")},
+                                                       {"access_token", ArchiveValue::String("T")}};
+    // Unsolicited: no login waits.
+    OpenApi::saveDictionaryByGeneralPastboard({{"x", "y"}});
+    EXPECT_TRUE(Answer(login, true));
+    // A stale nonce, then two path components (the web login's return, which is not here).
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    auto stale = login;
+    stale["state"] = ArchiveValue::String("00");
+    EXPECT_TRUE(Answer(stale, true));
+    // The general pasteboard's answer was removed all the same.
+    EXPECT_FALSE(host::PasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001"));
+    EXPECT_FALSE(Answer(login, true, "/0"));
+    EXPECT_TRUE(mDelegate.events.empty());
+    EXPECT_TRUE(Session().accessToken().empty());
+    // Another scheme is not the app's answer.
+    EXPECT_FALSE(CorvaneOAuth::HandleOpenURL("corvane2://vistraapp/sso/0?generalpastboard=1"));
+}
+
+// Command 1 carries an archived response, which reaches the application's delegate; one that is
+// no response object reaches nobody.
+TEST_F(OpenApiTest, AShareAnswerCarriesAnArchivedResponse) {
+    using host::ArchiveValue;
+    Session();
+    OpenApi::saveDictionaryByGeneralPastboard({});
+    ArchiveValue response = ArchiveValue::Object("APIResponse");
+    response.entries["retCode"] = ArchiveValue::Integer(1);
+    response.entries["seq"] = ArchiveValue::Integer(1001);
+    response.entries["errorMsg"] = ArchiveValue::String("no");
+    const auto archived = host::WriteKeyedArchive(response);
+    ASSERT_TRUE(archived);
+    EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data(*archived)}}, true, "/sso/1"));
+    EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data("not an archive")}}, true, "/sso/1"));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"story 1 1001 no"});
+}
+
+// The open id of a token: read from JSON or from its callback wrapper; an answer that stays empty
+// or unreadable ends the login as failed instead of leaving it waiting.
+TEST_F(OpenApiTest, TheOpenIdFetchEndsEveryLoginItServes) {
+    testpeers::HttpTestPeer http;
+    ASSERT_TRUE(http.Start());
+    EXPECT_FALSE(Session().getOpenId(&mDelegate)); // no session yet
+    Session().setAccessToken("T");
+    Session().setExpirationDate(OpenApiTestClock() + 60);
+    EXPECT_FALSE(Session().getOpenId(&mDelegate)); // no open-API address
+    WriteInfo(http.Url("/open"));
+    const struct {
+        const char* what;
+        const char* body; // null: no such page
+        const char* event;
+        const char* openId;
+    } cases[] = {
+        {"json", R"({"client_id":"1000001","openid":"O2"})", "login", "O2"},
+        {"callback", R"(callback( {"client_id":"1000001","openid":"O3"} );)", "login", "O3"},
+        {"empty", "{}", "fail", ""},
+        {"empty open id", R"({"openid":""})", "fail", ""},
+        {"unreadable", "callback(", "fail", ""},
+        {"missing", nullptr, "fail", ""},
+    };
+    for (const auto& c : cases) {
+        mDelegate.events.clear();
+        Session().setOpenId("");
+        if (c.body != nullptr) {
+            http.SetBody("/open/oauth2.0/m_me", c.body);
+        } else {
+            WriteInfo(http.Url("/nowhere"));
+        }
+        ASSERT_TRUE(Session().getOpenId(&mDelegate)) << c.what;
+        for (int i = 0; i < 1000 && mDelegate.events.empty(); ++i) {
+            host::RunDueTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event}) << c.what;
+        EXPECT_EQ(Session().openId(), c.openId) << c.what;
+        WriteInfo(http.Url("/open"));
+    }
+    const auto log = http.RequestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("/open/oauth2.0/m_me?"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("access_token=T"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("oauth_consumer_key=1000001"), std::string::npos) << log[0];
+    host::RunDueTasks();
+}
+
+// An incremental login asks the app for more with the current token; its outcome updates the
+// session rather than logging the player in again. Without the app it fails as without network.
+TEST_F(OpenApiTest, AnIncrementalLoginUpdatesTheSession) {
+    using host::ArchiveValue;
+    Session().setAccessToken("T");
+    EXPECT_FALSE(Session().incrAuthWithPermissions({"add_share"}));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"not updated 3"});
+    InstallApp({"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"});
+    const struct {
+        const char* what;
+        std::map<std::string, ArchiveValue> answer;
+        const char* event;
+    } cases[] = {
+        {"granted",
+         {{"openid", ArchiveValue::String("O")}, {"access_token", ArchiveValue::String("T2")}},
+         "updated"},
+        {"cancelled", {{"user_cancelled", ArchiveValue::String("YES")}}, "not updated 2"},
+        {"no token", {{"openid", ArchiveValue::String("O")}}, "not updated 1"},
+    };
+    for (const auto& c : cases) {
+        mDelegate.events.clear();
+        ASSERT_TRUE(Session().incrAuthWithPermissions({"add_share"})) << c.what;
+        std::string url;
+        const auto request = TakeRequest(url, true);
+        EXPECT_EQ(request.at("scope"), "add_share") << c.what;
+        auto answer = c.answer;
+        answer["state"] = ArchiveValue::String(request.at("state"));
+        EXPECT_TRUE(Answer(answer, true)) << c.what;
+        EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event}) << c.what;
+        Session().setAccessToken("T");
+    }
+}
+
+TEST_F(OpenApiTest, IncrementalLoginsNeedATokenAndLogoutForgetsTheLogin) {
+    Session();
+    EXPECT_FALSE(Session().incrAuthWithPermissions({"add_share"}));
+    Session().setAccessToken("T");
+    EXPECT_FALSE(Session().incrAuthWithPermissions({}));
+    Session().setOpenId("O");
+    Session().setExpirationDate(OpenApiTestClock() + 1);
+    EXPECT_TRUE(Session().isSessionValid());
+    Session().setExpirationDate(OpenApiTestClock());
+    EXPECT_FALSE(Session().isSessionValid());
+    Session().logout(nullptr);
+    EXPECT_TRUE(Session().accessToken().empty());
+    EXPECT_TRUE(Session().openId().empty());
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"logout"});
+    // An id in neither form: the session has no app id and every login fails.
+    CorvaneOAuth broken("Zimo123", &mDelegate);
+    EXPECT_TRUE(broken.appId().empty());
+}
+
+} // namespace OpenApiTestCases
