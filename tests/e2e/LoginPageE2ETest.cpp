@@ -38,7 +38,8 @@ bool CoralAt(const e2e::Png& png, uint32_t x, uint32_t y) {
 }
 
 // No Ostrell app: the Zimo button stands alone, and --debug-login adds the debug button. A tap on
-// the Zimo button finds no Zimo app either: its failure box comes over the page.
+// the Zimo button finds no Zimo app either, so the login takes the web road, which fails without a
+// network: its failure box comes over the page.
 TEST(LoginPageE2ETest, WithoutOstrellTheZimoButtonStandsAloneAndItsFailureBoxCovers) {
     testsupport::TempDir dir;
     const std::string page = dir.Path() + "/page.png";
@@ -72,7 +73,7 @@ TEST(LoginPageE2ETest, WithoutOstrellTheZimoButtonStandsAloneAndItsFailureBoxCov
     // The title's night letters.
     EXPECT_GT(e2e::PixelsNear(png, e2e::kNight, 230, 70, 730, 160, 24), 500u);
 
-    EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: Zimo is not installed."), 1u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: Zimo could not reach the network."), 1u) << run.err;
     const e2e::Png covered = e2e::ReadPng(box);
     ASSERT_TRUE(covered.ok);
     e2e::ExpectSpots(covered, kBoxSpots, "box");
