@@ -6,6 +6,8 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "GameServerPeerConfig.h"
+#include "GameServerPeerShop.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ namespace {
 using testpeers::GameServerPeer;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerFrame;
+using testpeers::GameServerPeerShop;
 
 // The purchases (118) the peer received, as their item ids: the low half of the request's first
 // field, a big-endian 64-bit id.
@@ -41,11 +44,19 @@ std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
 // Runs the game logged in to the peer's demo account (its catalogue holds the coin and heart
 // packs; no login week or notices come over the hall) on a home that has seen the tutorial, the
 // hall's guide and the mail hint, playing script for frames frames with the event trace in
-// "events.txt".
+// "events.txt". A role level other than 0 gives the catalogue the shop's role levels and makes
+// the first role owned at that level.
 e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& script,
-                       int frames) {
+                       int frames, uint32_t roleLevel = 0) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
+    if (roleLevel != 0) {
+        testpeers::PeerConfigSet set = testpeers::GameServerPeerConfig::DemoCatalogue();
+        GameServerPeerShop::UseRoleLevels(set);
+        peer.SetConfig(set);
+        peer.SetReply(GameServerPeerShop::kRoleListCmd, GameServerPeerShop::kRoleListReply,
+                      GameServerPeerShop::RoleListBody(roleLevel));
+    }
     peer.SetLoginDays(0);
     peer.SetNotices({});
     if (!peer.StartThread()) {
@@ -131,6 +142,31 @@ TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
     EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
     EXPECT_TRUE(e2e::ReadPng(shot).ok);
     EXPECT_TRUE(e2e::ReadPng(box).ok);
+}
+
+// From the preparation page the role page opens, and its first role's level-up entry opens the
+// level-up dialog: below the top level its button buys the next level (the shop item whose id is
+// the current level); at the top level the button is gone and nothing is bought.
+TEST(ShopPagesE2ETest, TheLevelUpDialogBuysTheNextLevelBelowTheTopLevelOnly) {
+    const struct {
+        uint32_t level;
+        std::vector<uint32_t> bought;
+    } cases[] = {{3, {3}}, {GameServerPeerShop::kRoleLevels, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameServerPeer peer;
+        testsupport::TempDir dir;
+        const std::string shot = dir.Path() + "/levelup.png";
+        const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 click RoleButton\n"
+                                   "540 click PurchaseButton\n600 screenshot " +
+                                   shot + "\n610 click Btn_Upgrade\n";
+        const e2e::RunResult run = RunShop(peer, dir, script, 680, c.level);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Purchases(peer), c.bought) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, "no shown control named Btn_Upgrade"), c.bought.empty() ? 1u : 0u)
+            << run.err;
+        EXPECT_TRUE(e2e::ReadPng(shot).ok);
+    }
 }
 
 } // namespace
