@@ -169,6 +169,69 @@ TEST(ShopPagesE2ETest, TheLevelUpDialogBuysTheNextLevelBelowTheTopLevelOnly) {
     }
 }
 
+// The main path: the preparation page buys a prop (the server takes it and the coins on
+// the top bar drop), exchanges crystals for a coin pack, opens the level-up dialog through the
+// role page and buys a level, then starts: the start request (400), 9/53 and 10/54, the heart's
+// flight and world 8.
+TEST(ShopPagesE2ETest, ThePreparationPageBuysAPropACoinPackAndALevelThenStarts) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const auto shot = [&dir](const char* name) { return dir.Path() + "/" + name + ".png"; };
+    // The server's new coin counts: the head start's discounted price is 240 of the demo account's
+    // 1500 coins, the first coin pack brings 5000 and level 4 costs 1500.
+    constexpr uint32_t kCoinsAttribute = 0;
+    peer.PushBasicAttributeAfter(118, 1, kCoinsAttribute, 1260);
+    peer.PushBasicAttributeAfter(118, 2, kCoinsAttribute, 6260);
+    peer.PushBasicAttributeAfter(118, 3, kCoinsAttribute, 4760);
+    const std::vector<std::pair<int, std::string>> lines = {
+        {400, "click ClassicButton"},
+        {430, "click GamePlayButton"},
+        // The second row's buy button: the head start, after the running gift box.
+        {480, "click 895 307"},
+        {540, "screenshot " + shot("bought")},
+        {550, "click Btn_CoinPurchase"},
+        {610, "click btn_buy"},
+        {650, "click btn_ok"},
+        {710, "click btn_close"},
+        {760, "click RoleButton"},
+        {820, "click PurchaseButton"},
+        {880, "click Btn_Upgrade"},
+        {940, "click Btn_Closed"},
+        {990, "click Btn_Hide"},
+        {1040, "screenshot " + shot("back")},
+        {1050, "click StartButton"},
+    };
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        script += std::to_string(frame) + " " + action + "\n";
+    }
+    const e2e::RunResult run = RunShop(peer, dir, script, 1300, 3);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+
+    const std::vector<uint32_t> bought = Purchases(peer);
+    ASSERT_EQ(bought.size(), 3u) << run.err;
+    EXPECT_EQ(bought[0], 3001u);
+    EXPECT_GE(bought[1], 4001u);
+    EXPECT_LE(bought[1], 4005u);
+    EXPECT_EQ(bought[2], 3u); // the level-up item of level 3
+    size_t starts = 0;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        starts += frame.head.cmdId == 400 && frame.body.size() >= 8 &&
+                  GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF";
+    }
+    EXPECT_EQ(starts, 1u) << run.err;
+    for (const char* event : {"9/53", "10/54"}) {
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [event](const e2e::TraceLine& line) {
+            return line.event == event;
+        })) << event;
+    }
+    EXPECT_GT(e2e::FirstFrame(events, "10/220", "MainMenu"), 1050) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
+    EXPECT_TRUE(e2e::ReadPng(shot("bought")).ok);
+    EXPECT_TRUE(e2e::ReadPng(shot("back")).ok);
+}
+
 } // namespace
 
 } // namespace ShopPagesE2ETestCases
