@@ -47,7 +47,7 @@ std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
 // "events.txt". A role level other than 0 gives the catalogue the shop's role levels and makes
 // the first role owned at that level.
 e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& script,
-                       int frames, uint32_t roleLevel = 0) {
+                       int frames, uint32_t roleLevel = 0, const std::vector<std::string>& extraArgs = {}) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
     if (roleLevel != 0) {
@@ -65,9 +65,10 @@ e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, co
     }
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string trace = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0"});
+    std::vector<std::string> args =
+        e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script));
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     return run;
 }
@@ -230,6 +231,24 @@ TEST(ShopPagesE2ETest, ThePreparationPageBuysAPropACoinPackAndALevelThenStarts) 
     EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
     EXPECT_TRUE(e2e::ReadPng(shot("bought")).ok);
     EXPECT_TRUE(e2e::ReadPng(shot("back")).ok);
+}
+
+// On the 1024 x 768 screen class the preparation page and the coin pop-up are drawn at that size.
+TEST(ShopPagesE2ETest, ThePagesAreDrawnOnTheLargerScreen) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const std::string page = dir.Path() + "/prepare1024.png";
+    const std::string coins = dir.Path() + "/coins1024.png";
+    const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 screenshot " + page +
+                               "\n490 click Btn_CoinPurchase\n550 screenshot " + coins + "\n";
+    const e2e::RunResult run = RunShop(peer, dir, script, 570, 3, {"--device-class", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& shot : {page, coins}) {
+        const e2e::Png png = e2e::ReadPng(shot);
+        ASSERT_TRUE(png.ok) << shot;
+        EXPECT_EQ(png.width, 1024u) << shot;
+        EXPECT_EQ(png.height, 768u) << shot;
+    }
 }
 
 } // namespace
