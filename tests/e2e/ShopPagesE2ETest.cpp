@@ -73,6 +73,15 @@ e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, co
     return run;
 }
 
+// A script of (frame, action) lines.
+std::string ShopScript(const std::vector<std::pair<int, std::string>>& lines) {
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        script += std::to_string(frame) + " " + action + "\n";
+    }
+    return script;
+}
+
 TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) {
     GameServerPeer peer;
     testsupport::TempDir dir;
@@ -89,10 +98,7 @@ TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) 
         {700, "screenshot " + shot("toast")},
         {710, "click btn_close"},
     };
-    std::string script;
-    for (const auto& [frame, action] : lines) {
-        script += std::to_string(frame) + " " + action + "\n";
-    }
+    const std::string script = ShopScript(lines);
     const e2e::RunResult run = RunShop(peer, dir, script, 780);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
@@ -202,10 +208,7 @@ TEST(ShopPagesE2ETest, ThePreparationPageBuysAPropACoinPackAndALevelThenStarts) 
         {1040, "screenshot " + shot("back")},
         {1050, "click StartButton"},
     };
-    std::string script;
-    for (const auto& [frame, action] : lines) {
-        script += std::to_string(frame) + " " + action + "\n";
-    }
+    const std::string script = ShopScript(lines);
     const e2e::RunResult run = RunShop(peer, dir, script, 1300, 3);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
