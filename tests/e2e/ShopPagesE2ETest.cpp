@@ -6,6 +6,8 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "GameServerPeerConfig.h"
+#include "GameServerPeerShop.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ namespace {
 using testpeers::GameServerPeer;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerFrame;
+using testpeers::GameServerPeerShop;
 
 // The purchases (118) the peer received, as their item ids: the low half of the request's first
 // field, a big-endian 64-bit id.
@@ -41,11 +44,19 @@ std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
 // Runs the game logged in to the peer's demo account (its catalogue holds the coin and heart
 // packs; no login week or notices come over the hall) on a home that has seen the tutorial, the
 // hall's guide and the mail hint, playing script for frames frames with the event trace in
-// "events.txt".
+// "events.txt". A role level other than 0 gives the catalogue the shop's role levels and makes
+// the first role owned at that level.
 e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& script,
-                       int frames) {
+                       int frames, uint32_t roleLevel = 0, const std::vector<std::string>& extraArgs = {}) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
+    if (roleLevel != 0) {
+        testpeers::PeerConfigSet set = testpeers::GameServerPeerConfig::DemoCatalogue();
+        GameServerPeerShop::UseRoleLevels(set);
+        peer.SetConfig(set);
+        peer.SetReply(GameServerPeerShop::kRoleListCmd, GameServerPeerShop::kRoleListReply,
+                      GameServerPeerShop::RoleListBody(roleLevel));
+    }
     peer.SetLoginDays(0);
     peer.SetNotices({});
     if (!peer.StartThread()) {
@@ -54,11 +65,21 @@ e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, co
     }
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string trace = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0"});
+    std::vector<std::string> args =
+        e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script));
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     return run;
+}
+
+// A script of (frame, action) lines.
+std::string ShopScript(const std::vector<std::pair<int, std::string>>& lines) {
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        script += std::to_string(frame) + " " + action + "\n";
+    }
+    return script;
 }
 
 TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) {
@@ -77,10 +98,7 @@ TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) 
         {700, "screenshot " + shot("toast")},
         {710, "click btn_close"},
     };
-    std::string script;
-    for (const auto& [frame, action] : lines) {
-        script += std::to_string(frame) + " " + action + "\n";
-    }
+    const std::string script = ShopScript(lines);
     const e2e::RunResult run = RunShop(peer, dir, script, 780);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
@@ -131,6 +149,109 @@ TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
     EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
     EXPECT_TRUE(e2e::ReadPng(shot).ok);
     EXPECT_TRUE(e2e::ReadPng(box).ok);
+}
+
+// From the preparation page the role page opens, and its first role's level-up entry opens the
+// level-up dialog: below the top level its button buys the next level (the shop item whose id is
+// the current level); at the top level the button is gone and nothing is bought.
+TEST(ShopPagesE2ETest, TheLevelUpDialogBuysTheNextLevelBelowTheTopLevelOnly) {
+    const struct {
+        uint32_t level;
+        std::vector<uint32_t> bought;
+    } cases[] = {{3, {3}}, {GameServerPeerShop::kRoleLevels, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameServerPeer peer;
+        testsupport::TempDir dir;
+        const std::string shot = dir.Path() + "/levelup.png";
+        const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 click RoleButton\n"
+                                   "540 click PurchaseButton\n600 screenshot " +
+                                   shot + "\n610 click Btn_Upgrade\n";
+        const e2e::RunResult run = RunShop(peer, dir, script, 680, c.level);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Purchases(peer), c.bought) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, "no shown control named Btn_Upgrade"), c.bought.empty() ? 1u : 0u)
+            << run.err;
+        EXPECT_TRUE(e2e::ReadPng(shot).ok);
+    }
+}
+
+// The main path: the preparation page buys a prop (the server takes it and the coins on
+// the top bar drop), exchanges crystals for a coin pack, opens the level-up dialog through the
+// role page and buys a level, then starts: the start request (400), 9/53 and 10/54, the heart's
+// flight and world 8.
+TEST(ShopPagesE2ETest, ThePreparationPageBuysAPropACoinPackAndALevelThenStarts) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const auto shot = [&dir](const char* name) { return dir.Path() + "/" + name + ".png"; };
+    // The server's new coin counts: the head start's discounted price is 240 of the demo account's
+    // 1500 coins, the first coin pack brings 5000 and level 4 costs 1500.
+    constexpr uint32_t kCoinsAttribute = 0;
+    peer.PushBasicAttributeAfter(118, 1, kCoinsAttribute, 1260);
+    peer.PushBasicAttributeAfter(118, 2, kCoinsAttribute, 6260);
+    peer.PushBasicAttributeAfter(118, 3, kCoinsAttribute, 4760);
+    const std::vector<std::pair<int, std::string>> lines = {
+        {400, "click ClassicButton"},
+        {430, "click GamePlayButton"},
+        // The second row's buy button: the head start, after the running gift box.
+        {480, "click 895 307"},
+        {540, "screenshot " + shot("bought")},
+        {550, "click Btn_CoinPurchase"},
+        {610, "click btn_buy"},
+        {650, "click btn_ok"},
+        {710, "click btn_close"},
+        {760, "click RoleButton"},
+        {820, "click PurchaseButton"},
+        {880, "click Btn_Upgrade"},
+        {940, "click Btn_Closed"},
+        {990, "click Btn_Hide"},
+        {1040, "screenshot " + shot("back")},
+        {1050, "click StartButton"},
+    };
+    const std::string script = ShopScript(lines);
+    const e2e::RunResult run = RunShop(peer, dir, script, 1300, 3);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
+
+    const std::vector<uint32_t> bought = Purchases(peer);
+    ASSERT_EQ(bought.size(), 3u) << run.err;
+    EXPECT_EQ(bought[0], 3001u);
+    EXPECT_GE(bought[1], 4001u);
+    EXPECT_LE(bought[1], 4005u);
+    EXPECT_EQ(bought[2], 3u); // the level-up item of level 3
+    size_t starts = 0;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        starts += frame.head.cmdId == 400 && frame.body.size() >= 8 &&
+                  GameServerPeerCodec::Hex({frame.body.begin() + 4, frame.body.begin() + 8}) == "FFFFFFFF";
+    }
+    EXPECT_EQ(starts, 1u) << run.err;
+    for (const char* event : {"9/53", "10/54"}) {
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [event](const e2e::TraceLine& line) {
+            return line.event == event;
+        })) << event;
+    }
+    EXPECT_GT(e2e::FirstFrame(events, "10/220", "MainMenu"), 1050) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << run.err;
+    EXPECT_TRUE(e2e::ReadPng(shot("bought")).ok);
+    EXPECT_TRUE(e2e::ReadPng(shot("back")).ok);
+}
+
+// On the 1024 x 768 screen class the preparation page and the coin pop-up are drawn at that size.
+TEST(ShopPagesE2ETest, ThePagesAreDrawnOnTheLargerScreen) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const std::string page = dir.Path() + "/prepare1024.png";
+    const std::string coins = dir.Path() + "/coins1024.png";
+    const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 screenshot " + page +
+                               "\n490 click Btn_CoinPurchase\n550 screenshot " + coins + "\n";
+    const e2e::RunResult run = RunShop(peer, dir, script, 570, 3, {"--device-class", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& shot : {page, coins}) {
+        const e2e::Png png = e2e::ReadPng(shot);
+        ASSERT_TRUE(png.ok) << shot;
+        EXPECT_EQ(png.width, 1024u) << shot;
+        EXPECT_EQ(png.height, 768u) << shot;
+    }
 }
 
 } // namespace

@@ -304,6 +304,14 @@ void MainUpgradeGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
         }
     } else if (args.sender == mEffect1 || args.sender == mEffect2) {
         SetVisibleNow(args.sender, false);
+        // Playing the effects took touches away: the last one to end gives them back, or no page
+        // would take a touch after a level-up.
+        const auto running = [](const NPGUIControl* effect) {
+            return effect != nullptr && effect->GetVisible();
+        };
+        if (!running(mEffect1) && !running(mEffect2)) {
+            SetTouchInput(true);
+        }
     }
 }
 

@@ -2,12 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "ActorAssistant.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "GUIUtils.h"
+#include "GameStrDef.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPicture.h"
@@ -131,6 +136,15 @@ void PurchaseCommodityItem::UpdateDisplay(uint32_t itemId) {
     }
     SetUserText(std::to_string(itemId));
     CommodityVisible(mPicTool, itemId < kFirstPointsItem);
+    if (itemId < kFirstPointsItem && mPicTool != nullptr) {
+        // The prop's own icon; an id the icon sprite lacks keeps the picture the row had.
+        const std::unique_ptr<NPGUIFrameRef> icon(ActorAssistant::CreateGUIFrameRef(
+            GameStrDef::RES_UI_SPRITE_PARHSTR, GameStrDef::RES_UI_SPRITE_ICON_FILESTR,
+            "UI_" + std::to_string(itemId)));
+        if (icon != nullptr && icon->GetFrame() != nullptr) {
+            mPicTool->SetBackFrame(*icon);
+        }
+    }
     CommodityVisible(mPanTool, true);
     CommodityVisible(mPanGiftBox, false);
     CommodityVisible(mBottom, true);

@@ -173,13 +173,19 @@ void PurchaseGUIImpl::OnConfirmPurchase(int32_t button, int64_t userData) {
     }
 }
 
+std::string PurchaseGUIImpl::AmountText(const std::string& number, const char* unitKey) {
+    // English keeps a space between a number and its unit, Chinese none: the language table says.
+    return TextFormat::Format(StrUtils::GetLocalizetionString("Shop_Amount"), kTextLimit, number,
+                              StrUtils::GetLocalizetionString(unitKey));
+}
+
 void PurchaseGUIImpl::OnPurchaseSuccess() {
     const PkgCS::ItemInfo* pack = PackInfo(PackItemId(mSelectedRow));
     if (pack == nullptr) {
         return;
     }
     const bool hearts = mPurchaseType == kPurchaseHearts;
-    const std::string spent = std::to_string(pack->value2) + StrUtils::GetLocalizetionString("TEXT_Crystal");
+    const std::string spent = AmountText(std::to_string(pack->value2), "TEXT_Crystal");
     const std::string text = TextFormat::Format(
         StrUtils::GetLocalizetionString("TEXT_Buy_Success"), kTextLimit, spent, PackQuantity(*pack),
         StrUtils::GetLocalizetionString(hearts ? "TEXT_Wing" : "TEXT_Coin"));

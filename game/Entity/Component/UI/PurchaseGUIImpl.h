@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "PurchaseGUIDesign.h"
 
@@ -37,6 +38,8 @@ public:
     void UpdateItemDisplay(NPGUIListBoxAdvItem* item, int32_t row);
     // The toast of the last confirmed pack.
     void OnPurchaseSuccess();
+    // A price or quantity with its unit (the text of unitKey) as the player's language writes them.
+    static std::string AmountText(const std::string& number, const char* unitKey);
 
     int32_t GetPurchaseType() const { return mPurchaseType; }
     int32_t GetSelectedRow() const { return mSelectedRow; }

@@ -11,6 +11,7 @@
 #include "NetworkOpManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "PurchaseGUIImpl.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "RunEventPost.h"
 #include "ShopModel.h"
@@ -112,9 +113,9 @@ void PurchaseMenuGUIComp::ShowTipMsg(uint32_t itemId) {
     };
     std::string price;
     if (item->value1 != 0) {
-        price = salePrice(item->value1) + StrUtils::GetLocalizetionString("TEXT_Coin");
+        price = PurchaseGUIImpl::AmountText(salePrice(item->value1), "TEXT_Coin");
     } else if (item->value2 != 0) {
-        price = salePrice(item->value2) + StrUtils::GetLocalizetionString("TEXT_Crystal");
+        price = PurchaseGUIImpl::AmountText(salePrice(item->value2), "TEXT_Crystal");
     }
     PurchaseShowTip(price, PurchaseFieldText(item->text1));
 }
@@ -127,9 +128,9 @@ void PurchaseMenuGUIComp::ShowGiftBoxTipMsg(uint64_t boxId) {
     const PkgCS::ShopPackInfo& pack = box->content.mShopPackInfo;
     std::string price;
     if (pack.value3 != 0) {
-        price = std::to_string(pack.value3) + StrUtils::GetLocalizetionString("TEXT_Coin");
+        price = PurchaseGUIImpl::AmountText(std::to_string(pack.value3), "TEXT_Coin");
     } else if (pack.value4 != 0) {
-        price = std::to_string(pack.value4) + StrUtils::GetLocalizetionString("TEXT_Crystal");
+        price = PurchaseGUIImpl::AmountText(std::to_string(pack.value4), "TEXT_Crystal");
     }
     PurchaseShowTip(price, PurchaseFieldText(pack.text1));
 }

@@ -14,6 +14,7 @@
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIProgressBar.h"
+#include "NPGUITouchProc.h"
 #include "PageReplyProbe.h"
 #include "PopupGUI.h"
 #include "RoleData.h"
@@ -219,6 +220,21 @@ TEST_F(MainUpgradeGUIImplTest, TooFewCoinsShowTheNotEnoughBoxAndTheUpgradeIsMark
     EXPECT_EQ(PopupGUI::self->GetShownMessages().size() + PopupGUI::GetPendingCount(), shown + 1);
     EXPECT_TRUE(
         HalvornGame::LocalSaveHelper::self->GetGuideFlag(HalvornGame::LocalSaveHelper::GUIDE_UPGRADE_BOUGHT));
+}
+
+// The level-up effects take touches away while they play; once both have ended the game takes
+// touches again (else no page answered a touch after a level-up).
+TEST_F(MainUpgradeGUIImplTest, TouchesComeBackWhenTheLevelUpEffectsEnd) {
+    NPGUITouchProc::Init();
+    Show(3, false);
+    page->PlayUpgradeEffect();
+    EXPECT_FALSE(NPGUITouchProc::sInstance->GetAcceptInput());
+    EXPECT_TRUE(Shown("LvUP_Effect1"));
+    Advance(2.0f, page);
+    EXPECT_FALSE(Shown("LvUP_Effect1"));
+    EXPECT_FALSE(Shown("LvUP_Effect2"));
+    EXPECT_TRUE(NPGUITouchProc::sInstance->GetAcceptInput());
+    NPGUITouchProc::ShutDown();
 }
 
 } // namespace

@@ -137,12 +137,12 @@ TEST_F(PurchaseGUIImplTest, TheToastNamesTheLastConfirmedPackAndACancelSendsNoth
     // The last confirmed pack is the one toasted, whatever was asked before.
     Reply(0, 5003);
     ASSERT_FALSE(PopupGUI::self->GetShownTips().empty());
-    EXPECT_EQ(PopupGUI::self->GetShownTips().back(), "You spent 35crystals and got 3 hearts.");
+    EXPECT_EQ(PopupGUI::self->GetShownTips().back(), "You spent 35 crystals and got 3 hearts.");
 
     Show(1);
     page->PurchaseItem(4);
     Reply(0, 4005);
-    EXPECT_EQ(PopupGUI::self->GetShownTips().back(), "You spent 50crystals and got 500 coins.");
+    EXPECT_EQ(PopupGUI::self->GetShownTips().back(), "You spent 50 crystals and got 500 coins.");
 }
 
 TEST_F(PurchaseGUIImplTest, RefusalsShowTheirTextAndNoToast) {

@@ -383,13 +383,13 @@ TEST_F(PurchaseShopTest, TheToastNamesThePricePaidAndTheThing) {
         bool box;
         const char* toast; // null: none
     } cases[] = {
-        {3002, false, "Bought for 13.5coins: Shell"},
-        {3003, false, "Bought for 20crystals: Magnet"},
+        {3002, false, "Bought for 13.5 coins: Shell"},
+        {3003, false, "Bought for 20 crystals: Magnet"},
         {3004, false, "Bought for : Free gift"},
-        {3005, false, "Bought for 40coins: Rush"},
+        {3005, false, "Bought for 40 coins: Rush"},
         {3999, false, nullptr},
-        {10001, true, "Bought for 30coins: Big box"},
-        {10002, true, "Bought for 5crystals: Gem box"},
+        {10001, true, "Bought for 30 coins: Big box"},
+        {10002, true, "Bought for 5 crystals: Gem box"},
         {10003, true, nullptr},
         {0x100000000ull + 10001, true, nullptr},
     };
@@ -485,15 +485,15 @@ TEST_F(PurchaseReplyTest, ASuccessfulPurchaseRefreshesWhatWasBoughtAndPlaysItsSo
         {405, {"mount", "sound 10/172"}},
         {400, {}},
         {2000, {}},
-        {3001, {"items 3001", "sound 10/34", "tip Bought for 10coins: Shield"}},
-        {3005, {"items 3005", "sound 10/34", "tip Bought for 10coins: Rush"}},
-        {3006, {"items 3006", "charms 6 animated", "sound 10/331", "tip Bought for 3crystals: Lucky charm"}},
+        {3001, {"items 3001", "sound 10/34", "tip Bought for 10 coins: Shield"}},
+        {3005, {"items 3005", "sound 10/34", "tip Bought for 10 coins: Rush"}},
+        {3006, {"items 3006", "charms 6 animated", "sound 10/331", "tip Bought for 3 crystals: Lucky charm"}},
         {5301, {"points 5301"}},
         {9001, {"items 9001", "sound 10/34", "tip Bought for : Exchange"}},
         {10001,
          {"box content hidden", "items 3001", "items 3003", "sound 10/34",
-          "tip Bought for 30coins: Coin box"}},
-        {10002, {"box content hidden", "items 3002", "sound 10/34", "tip Bought for 5crystals: Gem box"}},
+          "tip Bought for 30 coins: Coin box"}},
+        {10002, {"box content hidden", "items 3002", "sound 10/34", "tip Bought for 5 crystals: Gem box"}},
         {10003, {}}, // a box the shop does not know
     };
     for (const auto& c : cases) {
