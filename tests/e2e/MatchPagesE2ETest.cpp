@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace MatchPagesE2ETestCases {
 
@@ -143,6 +145,57 @@ TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons
         e2e::ExpectSpots(friendPage, {{"the row's card", 100, 330 + 90 * row, e2e::kCream}}, "friend");
     }
     e2e::ExpectSpots(friendPage, {{"the plate beside the list", 880, 300, e2e::kCream}}, "friend");
+}
+
+// A world match from the arena: the first arena's enter button opens the preparation page, whose
+// start sends its heart to the match start page; the peer grants the application, finds the rival
+// and reports the match ready, and the versus and ready animations lead into the match run. The
+// screenshot during the versus animation is checked against the layout's places.
+TEST(MatchPagesE2ETest, AWorldArenaEntryPlaysTheVersusAnimationAndStartsTheMatchRun) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    peer.SetMatchApply(0, 30);
+    testpeers::PeerMatchRival rival;
+    rival.nickName = "Stranger";
+    peer.SetMatchRival(true, rival);
+    testpeers::PeerMatchStep ready;
+    ready.result = 0;
+    ready.state = 2;
+    ready.rewards = 1;
+    peer.SetMatchStatusWalk({ready});
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::string shots = dir.Path() + "/";
+    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+                                                       "440 click PVP_Button\n"
+                                                       "500 click Btn_Back\n"
+                                                       "560 click Btn_WorldClassic\n"
+                                                       "660 click Btn_enter_1\n"
+                                                       "760 screenshot " +
+                                                           shots +
+                                                           "prepare.png\n"
+                                                           "780 click StartButton\n"
+                                                           "900 screenshot " +
+                                                           shots + "versus.png\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1300, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint32_t> commands = peer.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 530u), 1) << "the match start page applies once";
+    EXPECT_NE(run.err.find("WorldLoader: building world 8"), std::string::npos)
+        << "the end of the ready animation loads the match run\n"
+        << run.err;
+    const e2e::Png versus = e2e::ReadPng(shots + "versus.png");
+    ASSERT_TRUE(versus.ok) << run.err;
+    // Both sides' plates (20, 140) and (320, 140), and the versus picture (250, 230) between them.
+    e2e::ExpectSpots(
+        versus, {{"the player's plate", 30, 420, e2e::kCream}, {"the rival's plate", 590, 420, e2e::kCream}},
+        "versus");
 }
 
 } // namespace
