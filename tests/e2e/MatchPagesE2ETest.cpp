@@ -149,9 +149,12 @@ TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons
 
 // A world match from the arena: the first arena's enter button opens the preparation page, whose
 // start sends its heart to the match start page; the peer grants the application, finds the rival
-// and reports the match ready, and the versus and ready animations lead into the match run. The
-// screenshot during the versus animation is checked against the layout's places.
-TEST(MatchPagesE2ETest, AWorldArenaEntryPlaysTheVersusAnimationAndStartsTheMatchRun) {
+// and reports the match ready, and the versus and ready animations lead into the match run. Never
+// tapped, the runner dies near frame 2150 and the run's results follow (the revive offer counts
+// down); their menu button leads to the waiting page, which polls the match until the peer
+// reports it settled, the result page follows and its confirm leads back to the world arena. The
+// screenshots are checked against the layouts' places.
+TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBackToTheArena) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.SetNotices({});
@@ -164,7 +167,15 @@ TEST(MatchPagesE2ETest, AWorldArenaEntryPlaysTheVersusAnimationAndStartsTheMatch
     ready.result = 0;
     ready.state = 2;
     ready.rewards = 1;
-    peer.SetMatchStatusWalk({ready});
+    testpeers::PeerMatchStep ended = ready;
+    ended.state = 3;
+    testpeers::PeerMatchStep settled = ready;
+    settled.state = 4;
+    peer.SetMatchStatusWalk({ready, ended, ended, settled});
+    // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    config.common.value14 = 0;
+    peer.SetConfig(config);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
@@ -174,28 +185,57 @@ TEST(MatchPagesE2ETest, AWorldArenaEntryPlaysTheVersusAnimationAndStartsTheMatch
                                                        "500 click Btn_Back\n"
                                                        "560 click Btn_WorldClassic\n"
                                                        "660 click Btn_enter_1\n"
-                                                       "760 screenshot " +
+                                                       "780 click StartButton\n"
+                                                       "900 screenshot " +
                                                            shots +
-                                                           "prepare.png\n"
-                                                           "780 click StartButton\n"
-                                                           "900 screenshot " +
-                                                           shots + "versus.png\n");
+                                                           "versus.png\n"
+                                                           "2450 click ReturnBtn\n"
+                                                           "2950 screenshot " +
+                                                           shots +
+                                                           "result.png\n"
+                                                           "3000 click Btn_Confirm\n"
+                                                           "3150 screenshot " +
+                                                           shots + "arena.png\n");
     const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1300, dir.Path() + "/events.txt", script)),
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 3200, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 530u), 1) << "the match start page applies once";
+    EXPECT_GE(std::count(commands.begin(), commands.end(), 532u), 3)
+        << "matching, the run's settlement and the waiting page each ask for the match's status";
     EXPECT_NE(run.err.find("WorldLoader: building world 8"), std::string::npos)
         << "the end of the ready animation loads the match run\n"
         << run.err;
+
+    // The match start page: both sides' plates (20, 140) and (320, 140), the versus picture
+    // (250, 230) between them.
     const e2e::Png versus = e2e::ReadPng(shots + "versus.png");
     ASSERT_TRUE(versus.ok) << run.err;
-    // Both sides' plates (20, 140) and (320, 140), and the versus picture (250, 230) between them.
     e2e::ExpectSpots(
         versus, {{"the player's plate", 30, 420, e2e::kCream}, {"the rival's plate", 590, 420, e2e::kCream}},
         "versus");
+
+    // The result page of a world match: its confirm button (120, 530), 240 x 64, and no revenge
+    // or back, which only a lost friend challenge offers.
+    const e2e::Png result = e2e::ReadPng(shots + "result.png");
+    ASSERT_TRUE(result.ok) << run.err;
+    e2e::ExpectSpots(
+        result, {{"the player's plate", 30, 340, e2e::kCream}, {"the rival's plate", 325, 340, e2e::kCream}},
+        "result");
+    EXPECT_GT(e2e::PixelsNear(result, e2e::kCoral, 120, 530, 360, 594, 12), 10000u) << "the confirm button";
+    EXPECT_LT(e2e::PixelsNear(result, e2e::kCoral, 380, 530, 620, 594, 12), 100u) << "no revenge or back";
+
+    // Back in the world arena: its four cards with their enter buttons.
+    const e2e::Png arena = e2e::ReadPng(shots + "arena.png");
+    ASSERT_TRUE(arena.ok) << run.err;
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        e2e::ExpectSpots(arena, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, "arena");
+        EXPECT_GT(e2e::PixelsNear(arena, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
+            << "the enter button";
+    }
 }
 
 } // namespace
