@@ -28,6 +28,16 @@ struct MatchRun {
     e2e::Png history;
 };
 
+// The world arena's four cards (20 + 235 i, 250), 220 x 250, each with its enter button.
+void ExpectWorldArena(const e2e::Png& shot, const char* where) {
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        e2e::ExpectSpots(shot, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, where);
+        EXPECT_GT(e2e::PixelsNear(shot, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
+            << "the enter button";
+    }
+}
+
 MatchRun RunMatchPages() {
     MatchRun out;
     GameServerPeer peer;
@@ -92,14 +102,9 @@ TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
         << "the world classic button";
     EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 680, 300, 920, 364, 12), 10000u) << "the back button";
 
-    // The world arena: four cards (20 + 235 i, 250), 220 x 250, each with its enter button.
+    // The world arena.
     ASSERT_TRUE(match.world.ok) << match.run.err;
-    for (uint32_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        e2e::ExpectSpots(match.world, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, "world");
-        EXPECT_GT(e2e::PixelsNear(match.world, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
-            << "the enter button";
-    }
+    ExpectWorldArena(match.world, "world");
 
     // The history over the arenas (20, 240), 920 x 390: empty, so no rows, and its close button.
     ASSERT_TRUE(match.history.ok) << match.run.err;
@@ -227,15 +232,10 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     EXPECT_GT(e2e::PixelsNear(result, e2e::kCoral, 120, 530, 360, 594, 12), 10000u) << "the confirm button";
     EXPECT_LT(e2e::PixelsNear(result, e2e::kCoral, 380, 530, 620, 594, 12), 100u) << "no revenge or back";
 
-    // Back in the world arena: its four cards with their enter buttons.
+    // Back in the world arena.
     const e2e::Png arena = e2e::ReadPng(shots + "arena.png");
     ASSERT_TRUE(arena.ok) << run.err;
-    for (uint32_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        e2e::ExpectSpots(arena, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, "arena");
-        EXPECT_GT(e2e::PixelsNear(arena, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
-            << "the enter button";
-    }
+    ExpectWorldArena(arena, "arena");
 }
 
 } // namespace
