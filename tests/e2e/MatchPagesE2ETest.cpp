@@ -92,13 +92,16 @@ TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
         "result");
     EXPECT_GT(e2e::PixelsNear(match.result, e2e::kCoral, 420, 530, 580, 594, 12), 5000u) << "the back button";
 
-    // The mode page: the world plate (40, 150) with its classic button (60, 220), 240 x 64, shown
-    // while the arena is open, and the back button in the right column (680, 300).
+    // The mode page: the world plate (20, 150) with its classic button (40, 220), 240 x 64, shown
+    // while the arena is open, the friend plate (310, 150) clear of the top bar's points box from
+    // x 600, and the back button in the right column (680, 300).
     ASSERT_TRUE(match.mode.ok) << match.run.err;
-    e2e::ExpectSpots(
-        match.mode,
-        {{"the world plate", 50, 460, e2e::kCream}, {"between the plates", 330, 300, e2e::kNight}}, "mode");
-    EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 60, 220, 300, 284, 12), 10000u)
+    e2e::ExpectSpots(match.mode,
+                     {{"the world plate", 50, 460, e2e::kCream},
+                      {"between the plates", 305, 300, e2e::kNight},
+                      {"right of the friend plate", 595, 460, e2e::kNight}},
+                     "mode");
+    EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 40, 220, 280, 284, 12), 10000u)
         << "the world classic button";
     EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 680, 300, 920, 364, 12), 10000u) << "the back button";
 
