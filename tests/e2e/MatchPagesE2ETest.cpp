@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace MatchPagesE2ETestCases {
 
@@ -25,6 +27,16 @@ struct MatchRun {
     e2e::Png world;
     e2e::Png history;
 };
+
+// The world arena's four cards (20 + 235 i, 250), 220 x 250, each with its enter button.
+void ExpectWorldArena(const e2e::Png& shot, const char* where) {
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        e2e::ExpectSpots(shot, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, where);
+        EXPECT_GT(e2e::PixelsNear(shot, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
+            << "the enter button";
+    }
+}
 
 MatchRun RunMatchPages() {
     MatchRun out;
@@ -80,24 +92,22 @@ TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
         "result");
     EXPECT_GT(e2e::PixelsNear(match.result, e2e::kCoral, 420, 530, 580, 594, 12), 5000u) << "the back button";
 
-    // The mode page: the world plate (40, 150) with its classic button (60, 220), 240 x 64, shown
-    // while the arena is open, and the back button in the right column (680, 300).
+    // The mode page: the world plate (20, 150) with its classic button (40, 220), 240 x 64, shown
+    // while the arena is open, the friend plate (310, 150) clear of the top bar's points box from
+    // x 600, and the back button in the right column (680, 300).
     ASSERT_TRUE(match.mode.ok) << match.run.err;
-    e2e::ExpectSpots(
-        match.mode,
-        {{"the world plate", 50, 460, e2e::kCream}, {"between the plates", 330, 300, e2e::kNight}}, "mode");
-    EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 60, 220, 300, 284, 12), 10000u)
+    e2e::ExpectSpots(match.mode,
+                     {{"the world plate", 50, 460, e2e::kCream},
+                      {"between the plates", 305, 300, e2e::kNight},
+                      {"right of the friend plate", 595, 460, e2e::kNight}},
+                     "mode");
+    EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 40, 220, 280, 284, 12), 10000u)
         << "the world classic button";
     EXPECT_GT(e2e::PixelsNear(match.mode, e2e::kCoral, 680, 300, 920, 364, 12), 10000u) << "the back button";
 
-    // The world arena: four cards (20 + 235 i, 250), 220 x 250, each with its enter button.
+    // The world arena.
     ASSERT_TRUE(match.world.ok) << match.run.err;
-    for (uint32_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        e2e::ExpectSpots(match.world, {{"the arena's card", 30 + 235 * i, 490, e2e::kCream}}, "world");
-        EXPECT_GT(e2e::PixelsNear(match.world, e2e::kCoral, 40 + 235 * i, 430, 220 + 235 * i, 486, 12), 5000u)
-            << "the enter button";
-    }
+    ExpectWorldArena(match.world, "world");
 
     // The history over the arenas (20, 240), 920 x 390: empty, so no rows, and its close button.
     ASSERT_TRUE(match.history.ok) << match.run.err;
@@ -143,6 +153,92 @@ TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons
         e2e::ExpectSpots(friendPage, {{"the row's card", 100, 330 + 90 * row, e2e::kCream}}, "friend");
     }
     e2e::ExpectSpots(friendPage, {{"the plate beside the list", 880, 300, e2e::kCream}}, "friend");
+}
+
+// A world match from the arena: the first arena's enter button opens the preparation page, whose
+// start sends its heart to the match start page; the peer grants the application, finds the rival
+// and reports the match ready, and the versus and ready animations lead into the match run. Never
+// tapped, the runner dies near frame 2150 and the run's results follow (the revive offer counts
+// down); their menu button leads to the waiting page, which polls the match until the peer
+// reports it settled, the result page follows and its confirm leads back to the world arena. The
+// screenshots are checked against the layouts' places.
+TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBackToTheArena) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    peer.SetMatchApply(0, 30);
+    testpeers::PeerMatchRival rival;
+    rival.nickName = "Stranger";
+    peer.SetMatchRival(true, rival);
+    testpeers::PeerMatchStep ready;
+    ready.result = 0;
+    ready.state = 2;
+    ready.rewards = 1;
+    testpeers::PeerMatchStep ended = ready;
+    ended.state = 3;
+    testpeers::PeerMatchStep settled = ready;
+    settled.state = 4;
+    peer.SetMatchStatusWalk({ready, ended, ended, settled});
+    // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    config.common.value14 = 0;
+    peer.SetConfig(config);
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::string shots = dir.Path() + "/";
+    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+                                                       "440 click PVP_Button\n"
+                                                       "500 click Btn_Back\n"
+                                                       "560 click Btn_WorldClassic\n"
+                                                       "660 click Btn_enter_1\n"
+                                                       "780 click StartButton\n"
+                                                       "900 screenshot " +
+                                                           shots +
+                                                           "versus.png\n"
+                                                           "2450 click ReturnBtn\n"
+                                                           "2950 screenshot " +
+                                                           shots +
+                                                           "result.png\n"
+                                                           "3000 click Btn_Confirm\n"
+                                                           "3150 screenshot " +
+                                                           shots + "arena.png\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 3200, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint32_t> commands = peer.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 530u), 1) << "the match start page applies once";
+    EXPECT_GE(std::count(commands.begin(), commands.end(), 532u), 3)
+        << "matching, the run's settlement and the waiting page each ask for the match's status";
+    EXPECT_NE(run.err.find("WorldLoader: building world 8"), std::string::npos)
+        << "the end of the ready animation loads the match run\n"
+        << run.err;
+
+    // The match start page: both sides' plates (20, 140) and (320, 140), the versus picture
+    // (250, 230) between them.
+    const e2e::Png versus = e2e::ReadPng(shots + "versus.png");
+    ASSERT_TRUE(versus.ok) << run.err;
+    e2e::ExpectSpots(
+        versus, {{"the player's plate", 30, 420, e2e::kCream}, {"the rival's plate", 590, 420, e2e::kCream}},
+        "versus");
+
+    // The result page of a world match: its confirm button (120, 530), 240 x 64, and no revenge
+    // or back, which only a lost friend challenge offers.
+    const e2e::Png result = e2e::ReadPng(shots + "result.png");
+    ASSERT_TRUE(result.ok) << run.err;
+    e2e::ExpectSpots(
+        result, {{"the player's plate", 30, 340, e2e::kCream}, {"the rival's plate", 325, 340, e2e::kCream}},
+        "result");
+    EXPECT_GT(e2e::PixelsNear(result, e2e::kCoral, 120, 530, 360, 594, 12), 10000u) << "the confirm button";
+    EXPECT_LT(e2e::PixelsNear(result, e2e::kCoral, 380, 530, 620, 594, 12), 100u) << "no revenge or back";
+
+    // Back in the world arena.
+    const e2e::Png arena = e2e::ReadPng(shots + "arena.png");
+    ASSERT_TRUE(arena.ok) << run.err;
+    ExpectWorldArena(arena, "arena");
 }
 
 } // namespace

@@ -172,9 +172,11 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
 }
 
 std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
+    // The friend won (the text names no winner the player could be): the friend's run, the
+    // second, is the higher one.
     PeerChallenge finished = DemoChallenge("sent02", 4, 12, 2, "Too slow");
-    finished.score1 = {36000, 1200, 0, 0};
-    finished.score2 = {35000, 1100, 0, 0};
+    finished.score1 = {35000, 1100, 0, 0};
+    finished.score2 = {36000, 1200, 0, 0};
     return {DemoChallenge("sent01", 3, 11, 0, "Beat this!"), finished};
 }
 

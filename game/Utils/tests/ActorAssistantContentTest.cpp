@@ -30,6 +30,7 @@
 #include "NPXmlHelper.h"
 #include "PetModel.h"
 #include "PlayerManager.h"
+#include "PvpStartGUIImpl.h"
 #include "SormBinLoader.h"
 #include "TestSupport.h"
 #include "r3aAppPath.h"
@@ -128,6 +129,72 @@ TEST_F(ActorAssistantContentTest, EveryDemoMountAndPetHasALoopingMenuActor) {
         ASSERT_NE(actor->GetActor(), nullptr) << "pet " << type << " (" << res << ")";
         EXPECT_TRUE(actor->GetActor()->GetLoop()) << res;
     }
+}
+
+// The match start page's versus animation carries both sides on six named layers; the page puts
+// each demo role's, mount's and pet's still picture on them, and a side without a mount or pet
+// (or with one the content does not know) has that layer hidden rather than another's picture.
+TEST_F(ActorAssistantContentTest, TheVersusAnimationShowsEachDemoFigureOnItsLayer) {
+    using HalvornGame::PvpStartGUIImpl;
+    const auto versus = [] {
+        return std::unique_ptr<NP2DSActorRef>(ActorAssistant::CreateActorRef(
+            GameStrDef::UI_ACTION_PATH, GameStrDef::RES_UI_ACTOR_UI_PUBLIC_FILESTR, PvpStartGUIImpl::MATCH_ANIM));
+    };
+    std::unique_ptr<NP2DSActorRef> probe = versus();
+    NP2DSActor* actor = probe->GetActor();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_FALSE(actor->GetLoop()) << "the page moves on when it ends";
+    const auto layerIndex = [actor](const std::string& name) {
+        for (uint32_t i = 0; i < actor->GetLayerCount(); ++i) {
+            if (actor->GetLayerAt(i)->GetName() == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    for (const char* name :
+         {"clientbody", "clientmounts", "clilentpet", "rivalbody", "rivalmounts", "rivalpet"}) {
+        ASSERT_GE(layerIndex(name), 0) << name;
+    }
+    // Each key of the layer shows a frame of the content after the page has filled it.
+    const auto filled = [&](NP2DSActorRef* anim, const std::string& layer) {
+        const int index = layerIndex(layer);
+        if (!anim->mLayerVisible[index]) {
+            return false;
+        }
+        const NP2DSLayer* keys = actor->GetLayerAt(index);
+        for (uint32_t k = 0; k < keys->GetKeyCount(); ++k) {
+            if (keys->GetKey(k)->GetFrame() == nullptr) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (uint32_t role = 1; role <= 9; ++role) {
+        std::unique_ptr<NP2DSActorRef> anim = versus();
+        PvpStartGUIImpl::ReplaceCharacterLayer(anim.get(), role, "rivalbody");
+        EXPECT_TRUE(filled(anim.get(), "rivalbody")) << "role " << role;
+    }
+    for (uint32_t mount = 0; mount <= 9; ++mount) {
+        std::unique_ptr<NP2DSActorRef> anim = versus();
+        PvpStartGUIImpl::ReplaceMountInfo(anim.get(), mount, "clientmounts");
+        const bool known = mount >= 1 && mount <= 8;
+        EXPECT_EQ(filled(anim.get(), "clientmounts"), known) << "mount " << mount;
+        EXPECT_TRUE(filled(anim.get(), "rivalmounts")) << "the other side's layer stays";
+    }
+    // The page finds the pets through the configuration centre.
+    HalvornGame::ConfigCenter::self->Init();
+    const HalvornGame::PetModel* pets = HalvornGame::ConfigCenter::self->GetPetModel();
+    ASSERT_NE(pets, nullptr);
+    ASSERT_GT(pets->GetCount(), 0u);
+    for (const auto& [type, pet] : pets->GetPets()) {
+        std::unique_ptr<NP2DSActorRef> anim = versus();
+        PvpStartGUIImpl::ReplacePetInfo(anim.get(), type, "clilentpet");
+        EXPECT_TRUE(filled(anim.get(), "clilentpet")) << "pet " << type;
+    }
+    std::unique_ptr<NP2DSActorRef> petless = versus();
+    PvpStartGUIImpl::ReplacePetInfo(petless.get(), 0, "rivalpet");
+    EXPECT_FALSE(filled(petless.get(), "rivalpet"));
 }
 
 // The grade seal is a picture whose frames by index are the grades; its stamp plays once and

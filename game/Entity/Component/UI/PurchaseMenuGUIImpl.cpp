@@ -35,7 +35,6 @@
 #include "StrUtils.h"
 #include "UpgradeFigures.h"
 #include "WorldLoader.h"
-#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -370,12 +369,11 @@ void PurchaseMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
 void PurchaseMenuGUIImpl::OnHeartAnimFinished() {
     const uint32_t matchKind =
         ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().match.matchKind : 0;
-    if (matchKind != 0) {
-        if (MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PVP_START)) {
-            MainMenuGUIComp::ShowPvpStartUI();
-            return;
-        }
-        r3aLog("PurchaseMenuGUIImpl: no match start page for match kind %u; the run starts", matchKind);
+    // A match run is started by the match start page once both sides are known; a kind the game
+    // does not know is no match, and the run starts as any other.
+    if (matchKind == kMatchFriend || matchKind == kMatchWorld) {
+        MainMenuGUIComp::ShowPvpStartUI();
+        return;
     }
     WorldLoader* loader = Game::self != nullptr ? Game::self->GetWorldLoader() : nullptr;
     if (loader != nullptr) {

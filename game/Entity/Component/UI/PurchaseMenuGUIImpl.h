@@ -55,8 +55,7 @@ public:
     const NPVector2& GetHeartEnd() const { return mHeartTo; }
     // The heart's place after t seconds of a flight from start to end (t of 1 or more: the end).
     static NPVector2 HeartPathPoint(const NPVector2& start, const NPVector2& end, float t);
-    // The burst has ended: the match start page for a match (when the content has it), else the
-    // run world.
+    // The burst has ended: the match start page for a friend or world match, else the run world.
     static void OnHeartAnimFinished();
     // Opens the guide that the player is due (the local options say which), once each; true only
     // for the consume-heart guide, which blocks the page.

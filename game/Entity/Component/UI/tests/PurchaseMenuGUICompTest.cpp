@@ -1,7 +1,8 @@
 // The preparation page (still without its shop) and its owner on the shipped layout: the lucky
 // charms when it shows, the heart that flies from the top bar's point to the start button only
-// while the page is shown and loads the run when it lands, the start and back buttons, the hall
-// guide's way back, and the start by itself under HALVORN_AUTO_RUN.
+// while the page is shown and loads the run (or opens a match's start page) when it lands, the
+// start and back buttons, the hall guide's way back, and the start by itself under
+// HALVORN_AUTO_RUN.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "AudioComponent.h"
 #include "AudioManager.h"
 #include "Entity.h"
+#include "EntityEvent.h"
 #include "GUIUtils.h"
+#include "MainMenuGUIComp.h"
 #include "MenuPagesFixture.h"
 #include "NPCSSocketService.h"
 #include "NPGUILabel.h"
@@ -204,15 +207,32 @@ public:
     }
 };
 
+// The pages the main menu is asked to show.
+class PurchasePageProbe : public Zudad::GUIComponent {
+public:
+    void OnEvent(Zudad::Event* event) override {
+        if (event->mCategory == 9 && event->mId == HalvornGame::EVENT_MENU_SHOW_PAGE &&
+            event->mData != nullptr) {
+            const auto* request = static_cast<const HalvornGame::MenuDirectShowData*>(event->mData);
+            PurchaseCalls().push_back("show page " + std::to_string(request->page));
+        }
+    }
+    Zudad::Component* Clone() const override { return new PurchasePageProbe(); }
+};
+
 // The heart flies from the top bar's point (or from one at the height of "pan_Anibreak") for a
 // second of frame time, with frames that cross the second's end or not; it lands exactly on
-// "pan_Anibreak", the arrival sound plays once, and the burst's end loads the run world once,
-// whatever the match kind (the content has no match start page here).
-TEST_F(PurchaseMenuGUICompTest, TheHeartLandsOnTheBurstOnceAndItsEndLoadsTheRun) {
+// "pan_Anibreak", the arrival sound plays once, and the burst's end loads the run world once, or
+// for a friend (1) or world (2) match opens the match start page (25) instead; a kind the game
+// does not know is no match.
+TEST_F(PurchaseMenuGUICompTest, TheHeartLandsOnTheBurstOnceAndItsEndLoadsTheRunOrTheMatchStart) {
     HalvornGame::AudioManager::Create();
     auto sounds = std::make_unique<Zudad::Entity>(9001, "sounds", nullptr);
     sounds->AddComponent(new PurchaseSoundProbe());
     sounds->Load();
+    auto* pages = new Zudad::Entity(9002, "pages", nullptr);
+    pages->AddComponent(new PurchasePageProbe());
+    Zudad::EntityManager::self->AddEntity(pages);
     NPGUIControl* burst = page->RecChildByName("pan_Anibreak");
     ASSERT_NE(burst, nullptr);
     const NPVector2 end = GUIUtils::GetAbsRenderRealPT(burst);
@@ -225,7 +245,7 @@ TEST_F(PurchaseMenuGUICompTest, TheHeartLandsOnTheBurstOnceAndItsEndLoadsTheRun)
         {NPVector2(880.0f, 24.0f), 0.05f, 0},
         {NPVector2(880.0f, 24.0f), 0.3f, 1},
         {NPVector2(100.0f, end.y), 0.05f, 2},
-        {NPVector2(100.0f, end.y), 0.3f, 0},
+        {NPVector2(100.0f, end.y), 0.3f, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from.y) + " dt " + std::to_string(c.dt) + " kind " +
@@ -266,7 +286,9 @@ TEST_F(PurchaseMenuGUICompTest, TheHeartLandsOnTheBurstOnceAndItsEndLoadsTheRun)
         EXPECT_EQ(Requested(), HalvornGame::LOAD_NONE) << "the run waits for the burst";
         Frames(1.0f);
         EXPECT_FALSE(burst->GetVisible());
-        EXPECT_EQ(Requested(), HalvornGame::LOAD_GAME);
+        const bool match = c.matchKind == 1 || c.matchKind == 2;
+        EXPECT_EQ(Requested(), match ? HalvornGame::LOAD_NONE : HalvornGame::LOAD_GAME);
+        EXPECT_EQ(std::count(PurchaseCalls().begin(), PurchaseCalls().end(), "show page 25"), match ? 1 : 0);
         EXPECT_EQ(std::count(PurchaseCalls().begin(), PurchaseCalls().end(), "sound 10/55"), 1);
     }
     HalvornGame::ProfileManager::self->GetGameData().match.matchKind = 0;
