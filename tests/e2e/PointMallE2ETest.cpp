@@ -1,7 +1,7 @@
 // Whole-program tests of the points mall against the game-server peer's demo account: the match
 // mode page's shop button opens the mall over the hall, which shows the player's points, the
 // draw's cost and the three offers the server sent, with their pictures and prices, in the
-// player's language.
+// player's language; a draw and an exchange are paid with the points the page shows.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -98,6 +98,64 @@ TEST(PointMallE2ETest, TheModePagesShopButtonOpensTheMallWithItsOffers) {
         EXPECT_GT(e2e::PixelsNear(mall.shot, e2e::kSun, 330, 90, 630, 130, 40), 200u) << "the title";
         EXPECT_GT(e2e::PixelsNear(mall.shot, e2e::kSun, 820, 90, 930, 130, 40), 100u) << "the points";
     }
+}
+
+// The draw wins two of the first prop and one of the third (the several-props panel); the role
+// offer is then exchanged for its 1200 points. The peer is asked once for each and the points
+// left are those on the page.
+TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    OfferPointMall(peer, 2000);
+    testpeers::PeerDrawPrize prize;
+    prize.kind = 3;
+    prize.values[0] = 2;
+    prize.values[2] = 1;
+    // The draw's cost is the demo configuration's.
+    peer.SetPointMall(2000, 17, prize);
+    peer.SetExchangePrice(9001, 1200);
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir, {false, true});
+    const std::string shots = dir.Path() + "/";
+    const std::string script = dir.Write("script.txt", "400 click PVP_Button\n"
+                                                       "470 click Btn_Back\n"
+                                                       "530 click Btn_Shop\n"
+                                                       "600 click Btn_Lottery\n"
+                                                       "720 screenshot " +
+                                                           shots +
+                                                           "result.png\n"
+                                                           "740 click Btn_Confirm\n"
+                                                           "780 click 845 267\n"
+                                                           "840 click btn_ok\n"
+                                                           "930 click btn_confirm\n"
+                                                           "990 screenshot " +
+                                                           shots + "exchanged.png\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1020, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(peer.PointMallDraws(), 1u) << run.err;
+    EXPECT_EQ(peer.PointMallExchanges(), std::vector<uint32_t>{9001}) << run.err;
+    EXPECT_EQ(peer.PointMallPoints(), 2000u - 17u - 1200u);
+
+    // The result panel over the mall: the several-props panel (the first prop's coral icon in
+    // its second place) and the two buttons (coral) under it.
+    const e2e::Png result = e2e::ReadPng(shots + "result.png");
+    ASSERT_TRUE(result.ok);
+    e2e::ExpectSpots(result,
+                     {{"the first prop's icon", 347, 203, e2e::kCoral},
+                      {"the result's confirm", 300, 460, e2e::kCoral},
+                      {"the result's share", 505, 460, e2e::kCoral}},
+                     "result");
+    // After the exchange the role offer's button is off and the points show what is left.
+    const e2e::Png exchanged = e2e::ReadPng(shots + "exchanged.png");
+    ASSERT_TRUE(exchanged.ok);
+    EXPECT_GT(e2e::PixelsNear(exchanged, e2e::kSun, 820, 90, 930, 130, 40), 100u) << "the points";
 }
 
 } // namespace PointMallE2ETestCases

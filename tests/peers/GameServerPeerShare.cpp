@@ -1,0 +1,75 @@
+#include "GameServerPeerShare.h"
+
+namespace testpeers {
+
+void GameServerPeerShare::SetPointMall(uint32_t points, uint32_t drawCost, const PeerDrawPrize& prize) {
+    mEnabled = true;
+    mPoints = points;
+    mDrawCost = drawCost;
+    mPrize = prize;
+}
+
+void GameServerPeerShare::SetExchangePrice(uint32_t itemId, uint32_t price) {
+    mPrices[itemId] = price;
+}
+
+PeerPile GameServerPeerShare::DrawPile(const PeerDrawPrize& prize) {
+    PeerPile pile{kDrawPile, {{0, prize.kind}}};
+    const uint32_t first = prize.kind == kPropsPrize ? kFirstPropId : 1;
+    for (uint32_t i = 0; i < 4; ++i) {
+        pile.attributes.emplace_back(first + i, prize.values[i]);
+    }
+    pile.attributes.emplace_back(5, prize.amount);
+    return pile;
+}
+
+int32_t GameServerPeerShare::Pay(uint32_t price, std::vector<PeerPile> extra) {
+    if (mPoints < price) {
+        return kNotEnough;
+    }
+    mPoints -= price;
+    std::vector<PeerPile> piles{PeerPile{kBasicPile, {{kPointsAttribute, mPoints}}}};
+    piles.insert(piles.end(), extra.begin(), extra.end());
+    mPushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
+    return 0;
+}
+
+bool GameServerPeerShare::Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply) {
+    if (!mEnabled) {
+        return false;
+    }
+    replyCmd = cmdId + 1;
+    if (cmdId == kActionCmd) {
+        uint32_t action = 0;
+        uint64_t value = 0;
+        if (!GameServerPeerCodec::ReadActionRequest(body, action, value) || action != kDrawAction) {
+            return false;
+        }
+        ++mDraws;
+        reply = GameServerPeerCodec::ActionReplyBody(Pay(mDrawCost, {DrawPile(mPrize)}), 0);
+        return true;
+    }
+    if (cmdId == kPurchaseCmd) {
+        PeerPurchaseRequest request;
+        if (!GameServerPeerCodec::ReadPurchaseRequest(body, request) || request.itemId < kExchangeFirst ||
+            request.itemId > 0xFFFFFFFFu) {
+            return false;
+        }
+        const auto price = mPrices.find(static_cast<uint32_t>(request.itemId));
+        if (price == mPrices.end()) {
+            return false;
+        }
+        mExchanges.push_back(price->first);
+        reply = GameServerPeerCodec::ResultWarehouseBody(Pay(price->second, {}), {});
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<uint32_t, Bytes>> GameServerPeerShare::TakePushes() {
+    std::vector<std::pair<uint32_t, Bytes>> pushes;
+    pushes.swap(mPushes);
+    return pushes;
+}
+
+} // namespace testpeers
