@@ -29,6 +29,16 @@ void OfferPointMall(GameServerPeer& peer, uint32_t points) {
                               PeerPile{92, {{0, 6}, {1, 2}, {2, 0}, {3, 600}, {4, 9003}}}});
 }
 
+// The demo account with nothing over the hall (no login week, notices or due match result) and
+// 2000 points with the three offers.
+void UseMallAccount(GameServerPeer& peer) {
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    OfferPointMall(peer, 2000);
+}
+
 size_t CountFrom(const std::vector<e2e::TraceLine>& trace, const std::string& event,
                  const std::string& receiver, int from) {
     return std::count_if(trace.begin(), trace.end(), [&](const e2e::TraceLine& line) {
@@ -49,11 +59,7 @@ constexpr int kShopFrame = 530;
 MallRun RunMall(const std::string& language) {
     MallRun out;
     GameServerPeer peer;
-    peer.UseDemoAccount();
-    peer.SetLoginDays(0);
-    peer.SetNotices({});
-    peer.SetMatchHistory({});
-    OfferPointMall(peer, 2000);
+    UseMallAccount(peer);
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return out;
@@ -105,11 +111,7 @@ TEST(PointMallE2ETest, TheModePagesShopButtonOpensTheMallWithItsOffers) {
 // left are those on the page.
 TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     GameServerPeer peer;
-    peer.UseDemoAccount();
-    peer.SetLoginDays(0);
-    peer.SetNotices({});
-    peer.SetMatchHistory({});
-    OfferPointMall(peer, 2000);
+    UseMallAccount(peer);
     testpeers::PeerDrawPrize prize;
     prize.kind = 3;
     prize.values[0] = 2;

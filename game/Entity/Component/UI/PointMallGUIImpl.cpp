@@ -24,6 +24,7 @@
 #include "PurchaseMenuGUIComp.h"
 #include "ResManager.h"
 #include "RunEventPost.h"
+#include "ShareTargetControls.h"
 #include "StrUtils.h"
 
 #include <cstdio>
@@ -45,14 +46,7 @@ NPGUIControl* MallChild(const NPGUIControl* parent, const char* name) {
 }
 
 void MallShow(NPGUIControl* control, bool visible) {
-    if (control == nullptr || control->GetVisible() == visible) {
-        return;
-    }
-    if (visible) {
-        control->Show(false);
-    } else {
-        control->Hide(false);
-    }
+    ShareTargetControls::SetShown(control, visible);
 }
 
 void MallAnimHide(NPGUIControl* control) {
