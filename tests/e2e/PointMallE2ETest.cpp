@@ -17,26 +17,15 @@
 namespace PointMallE2ETestCases {
 
 using testpeers::GameServerPeer;
-using testpeers::PeerPile;
-
-// The account's points (attribute 56) and the three offers (piles 90 to 92: type, figure, trial,
-// price, item id), pushed after the attributes (110).
-void OfferPointMall(GameServerPeer& peer, uint32_t points) {
-    peer.PushAttributesAfter(110, 1,
-                             {PeerPile{20, {{56, points}}},
-                              PeerPile{90, {{0, 4}, {1, 3}, {2, 0}, {3, 1200}, {4, 9001}}},
-                              PeerPile{91, {{0, 5}, {1, 2}, {2, 0}, {3, 900}, {4, 9002}}},
-                              PeerPile{92, {{0, 6}, {1, 2}, {2, 0}, {3, 600}, {4, 9003}}}});
-}
 
 // The demo account with nothing over the hall (no login week, notices or due match result) and
-// 2000 points with the three offers.
+// 2000 points with the three offers; a draw wins two of the first prop and one of the third.
 void UseMallAccount(GameServerPeer& peer) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.SetNotices({});
     peer.SetMatchHistory({});
-    OfferPointMall(peer, 2000);
+    peer.UseDemoPointMall(2000);
 }
 
 size_t CountFrom(const std::vector<e2e::TraceLine>& trace, const std::string& event,
@@ -112,13 +101,6 @@ TEST(PointMallE2ETest, TheModePagesShopButtonOpensTheMallWithItsOffers) {
 TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     GameServerPeer peer;
     UseMallAccount(peer);
-    testpeers::PeerDrawPrize prize;
-    prize.kind = 3;
-    prize.values[0] = 2;
-    prize.values[2] = 1;
-    // The draw's cost is the demo configuration's.
-    peer.SetPointMall(2000, 17, prize);
-    peer.SetExchangePrice(9001, 1200);
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});

@@ -539,6 +539,16 @@ void GameServerPeer::SetExchangePrice(uint32_t itemId, uint32_t price) {
     mShare.SetExchangePrice(itemId, price);
 }
 
+void GameServerPeer::UseDemoPointMall(uint32_t points) {
+    std::vector<PeerPile> piles{PeerPile{20, {{GameServerPeerShare::kPointsAttribute, points}}}};
+    for (const PeerPile& offer : GameServerPeerShare::DemoOffers()) {
+        piles.push_back(offer);
+        SetExchangePrice(offer.attributes[4].second, offer.attributes[3].second);
+    }
+    SetPointMall(points, GameServerPeerShare::kDemoDrawCost, GameServerPeerShare::DemoPrize());
+    PushAttributesAfter(110, 1, piles);
+}
+
 uint32_t GameServerPeer::PointMallPoints() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mShare.Points();

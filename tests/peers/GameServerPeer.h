@@ -196,6 +196,9 @@ public:
     /// prize every draw wins; the price of an exchange item id; the points left and what was asked.
     void SetPointMall(uint32_t points, uint32_t drawCost, const PeerDrawPrize& prize);
     void SetExchangePrice(uint32_t itemId, uint32_t price);
+    /// The demo points mall: points (attribute 56) and the demo offers pushed after the attributes
+    /// (110), draws at the demo cost winning the demo prize, and the offers' exchanges.
+    void UseDemoPointMall(uint32_t points);
     uint32_t PointMallPoints() const;
     uint32_t PointMallDraws() const;
     std::vector<uint32_t> PointMallExchanges() const;

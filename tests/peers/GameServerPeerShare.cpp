@@ -13,6 +13,20 @@ void GameServerPeerShare::SetExchangePrice(uint32_t itemId, uint32_t price) {
     mPrices[itemId] = price;
 }
 
+std::vector<PeerPile> GameServerPeerShare::DemoOffers() {
+    return {PeerPile{90, {{0, 4}, {1, 3}, {2, 0}, {3, 1200}, {4, 9001}}},
+            PeerPile{91, {{0, 5}, {1, 2}, {2, 0}, {3, 900}, {4, 9002}}},
+            PeerPile{92, {{0, 6}, {1, 2}, {2, 0}, {3, 600}, {4, 9003}}}};
+}
+
+PeerDrawPrize GameServerPeerShare::DemoPrize() {
+    PeerDrawPrize prize;
+    prize.kind = kPropsPrize;
+    prize.values[0] = 2;
+    prize.values[2] = 1;
+    return prize;
+}
+
 PeerPile GameServerPeerShare::DrawPile(const PeerDrawPrize& prize) {
     PeerPile pile{kDrawPile, {{0, prize.kind}}};
     const uint32_t first = prize.kind == kPropsPrize ? kFirstPropId : 1;

@@ -52,6 +52,14 @@ public:
     /// The notifications that follow the last answer; each is handed out once.
     std::vector<std::pair<uint32_t, Bytes>> TakePushes();
 
+    /// The demo account's points-mall offers (piles 90 to 92: type, figure, trial mark, price, item
+    /// id): role 3 for 1200 points (9001), mount 2 for 900 (9002) and pet 2 for 600 (9003).
+    static std::vector<PeerPile> DemoOffers();
+    /// The demo prize: two of the first run prop and one of the third.
+    static PeerDrawPrize DemoPrize();
+    /// The draw's cost in the demo configuration.
+    static constexpr uint32_t kDemoDrawCost = 17;
+
     /// The draw pile of a prize.
     static PeerPile DrawPile(const PeerDrawPrize& prize);
 
