@@ -432,9 +432,9 @@ void PointMallGUIImpl::AfterBall() {
 
 void PointMallGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
     ::PointMallGUIDesign::OnEventAnimStop(args);
-    const auto* anim = static_cast<const NPGUIAnimationEventArgs*>(&args);
+    const auto* anim = dynamic_cast<const NPGUIAnimationEventArgs*>(&args);
     // Only the ends of show animations move the draw on; hides end here too.
-    if (args.sender == nullptr || anim->eventType != NPGUIEventType::Show) {
+    if (args.sender == nullptr || anim == nullptr || anim->eventType != NPGUIEventType::Show) {
         return;
     }
     if (args.sender == mPicMachineWorking) {
