@@ -1,7 +1,8 @@
 // Whole-program tests of the points mall against the game-server peer's demo account: the match
 // mode page's shop button opens the mall over the hall, which shows the player's points, the
 // draw's cost and the three offers the server sent, with their pictures and prices, in the
-// player's language; a draw and an exchange are paid with the points the page shows.
+// player's language; a draw and an exchange are paid with the points the page shows, and a
+// draw's result is shared through the share panel.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -140,6 +141,44 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     const e2e::Png exchanged = e2e::ReadPng(shots + "exchanged.png");
     ASSERT_TRUE(exchanged.ok);
     EXPECT_GT(e2e::PixelsNear(exchanged, e2e::kSun, 820, 90, 930, 130, 40), 100u) << "the points";
+}
+
+// The draw's result is shared: the request (kind 8) reaches the share panel, which opens over the
+// mall with the result's buttons hidden; closing it brings them back.
+TEST(PointMallE2ETest, TheDrawsResultIsSharedThroughTheSharePanel) {
+    GameServerPeer peer;
+    UseMallAccount(peer);
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir, {false, true});
+    const std::string shots = dir.Path() + "/";
+    const std::string script = dir.Write("script.txt", "400 click PVP_Button\n"
+                                                       "470 click Btn_Back\n"
+                                                       "530 click Btn_Shop\n"
+                                                       "600 click Btn_Lottery\n"
+                                                       "740 click Btn_Share\n"
+                                                       "840 screenshot " +
+                                                           shots +
+                                                           "panel.png\n"
+                                                           "860 click ReturnButton\n"
+                                                           "940 screenshot " +
+                                                           shots + "back.png\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 960, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    EXPECT_GE(CountFrom(trace, "10/428", "Share", 740), 1u) << run.err;
+    const e2e::Png panel = e2e::ReadPng(shots + "panel.png");
+    const e2e::Png back = e2e::ReadPng(shots + "back.png");
+    ASSERT_TRUE(panel.ok && back.ok);
+    // The result's buttons: hidden while the panel is open, shown again once it closed.
+    EXPECT_LT(e2e::PixelsNear(panel, e2e::kCoral, 290, 450, 670, 500, 16), 500u) << "the buttons hid";
+    e2e::ExpectSpots(
+        back,
+        {{"the result's confirm", 300, 460, e2e::kCoral}, {"the result's share", 505, 460, e2e::kCoral}},
+        "back");
 }
 
 } // namespace PointMallE2ETestCases
