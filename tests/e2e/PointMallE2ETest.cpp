@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PointMallE2ETestCases {
@@ -39,60 +40,63 @@ size_t CountFrom(const std::vector<e2e::TraceLine>& trace, const std::string& ev
 struct MallRun {
     e2e::RunResult run;
     std::vector<e2e::TraceLine> trace;
-    e2e::Png shot;
+    testsupport::TempDir dir;
+    std::string Shot(const std::string& name) const { return dir.Path() + "/" + name + ".png"; }
 };
 
 constexpr int kShopFrame = 530;
 
-// Hall, the match mode page (its result page closed first), then its shop button; the language
-// column of the texts is language.
-MallRun RunMall(const std::string& language) {
-    MallRun out;
-    GameServerPeer peer;
-    UseMallAccount(peer);
+// Runs the game logged in to peer: the hall, the match mode page (its result page closed first),
+// then its shop button, followed by lines (frame, action; "shot NAME" takes the screenshot NAME),
+// for frames frames; the texts' language column is language.
+void RunMall(MallRun& mall, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
+             int frames, const std::string& language = "0") {
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
-        return out;
+        return;
     }
-    testsupport::TempDir dir;
-    e2e::WriteTutorialDone(dir, {false, true});
-    dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig",
-              e2e::ShippedConfigWith("GlobalLang", language));
-    dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
-    const std::string shot = dir.Path() + "/mall.png";
-    const std::string script = dir.Write("script.txt", "400 click PVP_Button\n"
-                                                       "470 click Btn_Back\n" +
-                                                           std::to_string(kShopFrame) +
-                                                           " click Btn_Shop\n"
-                                                           "600 screenshot " +
-                                                           shot + "\n");
-    out.run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 640, dir.Path() + "/events.txt", script)),
+    e2e::WriteTutorialDone(mall.dir, {false, true});
+    mall.dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig",
+                   e2e::ShippedConfigWith("GlobalLang", language));
+    mall.dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
+    std::string script =
+        "400 click PVP_Button\n470 click Btn_Back\n" + std::to_string(kShopFrame) + " click Btn_Shop\n";
+    for (const auto& [frame, action] : lines) {
+        const std::string line =
+            action.rfind("shot ", 0) == 0 ? "screenshot " + mall.Shot(action.substr(5)) : action;
+        script += std::to_string(frame) + " " + line + "\n";
+    }
+    const std::string trace = mall.dir.Path() + "/events.txt";
+    mall.run = e2e::RunHalvorn(
+        mall.dir,
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, mall.dir.Write("script.txt", script))),
         {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
     peer.Stop();
-    out.trace = e2e::ParseTrace(dir.Read("events.txt"));
-    out.shot = e2e::ReadPng(shot);
-    return out;
+    mall.trace = e2e::ParseTrace(mall.dir.Read("events.txt"));
 }
 
 TEST(PointMallE2ETest, TheModePagesShopButtonOpensTheMallWithItsOffers) {
     for (const char* language : {"0", "1"}) {
         SCOPED_TRACE(language);
-        const MallRun mall = RunMall(language);
+        GameServerPeer peer;
+        UseMallAccount(peer);
+        MallRun mall;
+        RunMall(mall, peer, {{600, "shot mall"}}, 640, language);
         ASSERT_EQ(mall.run.status, 0) << mall.run.err;
         EXPECT_EQ(CountFrom(mall.trace, "10/40", "PointMallUI", kShopFrame), 1u) << mall.run.err;
-        ASSERT_TRUE(mall.shot.ok);
+        const e2e::Png shot = e2e::ReadPng(mall.Shot("mall"));
+        ASSERT_TRUE(shot.ok);
         // The draw and get-points buttons (coral) under the machine, an exchange button (coral)
         // on each offer, the title (sun) under the top bar and the points (sun) at its right.
-        e2e::ExpectSpots(mall.shot,
+        e2e::ExpectSpots(shot,
                          {{"the draw button", 50, 605, e2e::kCoral},
                           {"the get-points button", 247, 605, e2e::kCoral},
                           {"the role offer's exchange", 918, 267, e2e::kCoral},
                           {"the mount offer's exchange", 918, 429, e2e::kCoral},
                           {"the pet offer's exchange", 918, 591, e2e::kCoral}},
                          "mall");
-        EXPECT_GT(e2e::PixelsNear(mall.shot, e2e::kSun, 330, 90, 630, 130, 40), 200u) << "the title";
-        EXPECT_GT(e2e::PixelsNear(mall.shot, e2e::kSun, 820, 90, 930, 130, 40), 100u) << "the points";
+        EXPECT_GT(e2e::PixelsNear(shot, e2e::kSun, 330, 90, 630, 130, 40), 200u) << "the title";
+        EXPECT_GT(e2e::PixelsNear(shot, e2e::kSun, 820, 90, 930, 130, 40), 100u) << "the points";
     }
 }
 
@@ -102,27 +106,17 @@ TEST(PointMallE2ETest, TheModePagesShopButtonOpensTheMallWithItsOffers) {
 TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     GameServerPeer peer;
     UseMallAccount(peer);
-    ASSERT_TRUE(peer.StartThread());
-    testsupport::TempDir dir;
-    e2e::WriteTutorialDone(dir, {false, true});
-    const std::string shots = dir.Path() + "/";
-    const std::string script = dir.Write("script.txt", "400 click PVP_Button\n"
-                                                       "470 click Btn_Back\n"
-                                                       "530 click Btn_Shop\n"
-                                                       "600 click Btn_Lottery\n"
-                                                       "720 screenshot " +
-                                                           shots +
-                                                           "result.png\n"
-                                                           "740 click Btn_Confirm\n"
-                                                           "780 click 845 267\n"
-                                                           "840 click btn_ok\n"
-                                                           "930 click btn_confirm\n"
-                                                           "990 screenshot " +
-                                                           shots + "exchanged.png\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1020, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
-    peer.Stop();
+    MallRun mall;
+    RunMall(mall, peer,
+            {{600, "click Btn_Lottery"},
+             {720, "shot result"},
+             {740, "click Btn_Confirm"},
+             {780, "click 845 267"},
+             {840, "click btn_ok"},
+             {930, "click btn_confirm"},
+             {990, "shot exchanged"}},
+            1020);
+    const e2e::RunResult& run = mall.run;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(peer.PointMallDraws(), 1u) << run.err;
     EXPECT_EQ(peer.PointMallExchanges(), std::vector<uint32_t>{9001}) << run.err;
@@ -130,7 +124,7 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
 
     // The result panel over the mall: the several-props panel (the first prop's coral icon in
     // its second place) and the two buttons (coral) under it.
-    const e2e::Png result = e2e::ReadPng(shots + "result.png");
+    const e2e::Png result = e2e::ReadPng(mall.Shot("result"));
     ASSERT_TRUE(result.ok);
     e2e::ExpectSpots(result,
                      {{"the first prop's icon", 347, 203, e2e::kCoral},
@@ -138,7 +132,7 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
                       {"the result's share", 505, 460, e2e::kCoral}},
                      "result");
     // After the exchange the role offer's button is off and the points show what is left.
-    const e2e::Png exchanged = e2e::ReadPng(shots + "exchanged.png");
+    const e2e::Png exchanged = e2e::ReadPng(mall.Shot("exchanged"));
     ASSERT_TRUE(exchanged.ok);
     EXPECT_GT(e2e::PixelsNear(exchanged, e2e::kSun, 820, 90, 930, 130, 40), 100u) << "the points";
 }
@@ -148,30 +142,19 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
 TEST(PointMallE2ETest, TheDrawsResultIsSharedThroughTheSharePanel) {
     GameServerPeer peer;
     UseMallAccount(peer);
-    ASSERT_TRUE(peer.StartThread());
-    testsupport::TempDir dir;
-    e2e::WriteTutorialDone(dir, {false, true});
-    const std::string shots = dir.Path() + "/";
-    const std::string script = dir.Write("script.txt", "400 click PVP_Button\n"
-                                                       "470 click Btn_Back\n"
-                                                       "530 click Btn_Shop\n"
-                                                       "600 click Btn_Lottery\n"
-                                                       "740 click Btn_Share\n"
-                                                       "840 screenshot " +
-                                                           shots +
-                                                           "panel.png\n"
-                                                           "860 click ReturnButton\n"
-                                                           "940 screenshot " +
-                                                           shots + "back.png\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 960, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
-    peer.Stop();
+    MallRun mall;
+    RunMall(mall, peer,
+            {{600, "click Btn_Lottery"},
+             {740, "click Btn_Share"},
+             {840, "shot panel"},
+             {860, "click ReturnButton"},
+             {940, "shot back"}},
+            960);
+    const e2e::RunResult& run = mall.run;
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
-    EXPECT_GE(CountFrom(trace, "10/428", "Share", 740), 1u) << run.err;
-    const e2e::Png panel = e2e::ReadPng(shots + "panel.png");
-    const e2e::Png back = e2e::ReadPng(shots + "back.png");
+    EXPECT_GE(CountFrom(mall.trace, "10/428", "Share", 740), 1u) << run.err;
+    const e2e::Png panel = e2e::ReadPng(mall.Shot("panel"));
+    const e2e::Png back = e2e::ReadPng(mall.Shot("back"));
     ASSERT_TRUE(panel.ok && back.ok);
     // The result's buttons: hidden while the panel is open, shown again once it closed.
     EXPECT_LT(e2e::PixelsNear(panel, e2e::kCoral, 290, 450, 670, 500, 16), 500u) << "the buttons hid";
