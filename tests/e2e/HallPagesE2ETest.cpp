@@ -107,20 +107,13 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     RunHall(hall, peer, lines, kHallFrames);
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
 
-    // The menu knows which pages it has no layout for, and says so once.
+    // Every page the hall's entries lead to has its layout now: the menu names none as missing.
     const std::string& err = hall.run.err;
-    const size_t named = err.find("MainMenuGUIComp: the content has no layouts for the pages ");
-    ASSERT_NE(named, std::string::npos) << err;
-    const std::string pages = err.substr(named, err.find('\n', named) - named);
-    for (const char* page : {"PointMallUI"}) {
-        EXPECT_NE(pages.find(page), std::string::npos) << page << " in: " << pages;
-    }
+    EXPECT_EQ(err.find("MainMenuGUIComp: the content has no layouts for the pages "), std::string::npos)
+        << err;
 
-    // The disabled entries pushed no page (every push tells the top bar first) and showed none.
+    // The disabled entries pushed no page (every push tells the top bar first).
     EXPECT_EQ(CountBetween(hall.trace, "10/42", "BaseFrame", kEntriesFrom, kOptionsFrame), 0u) << err;
-    for (const char* page : {"PointMallUI"}) {
-        EXPECT_EQ(CountBetween(hall.trace, "10/40", page, 0, kHallFrames), 0u) << page;
-    }
 
     // The options page and the about page over it opened; Escape closed both and showed the hall.
     EXPECT_EQ(CountBetween(hall.trace, "10/40", "OptionUI", kOptionsFrame, kAboutFrame), 1u) << err;

@@ -167,6 +167,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mSocial.Answer(cmd, body, accountReplyCmd, accountReply) ||
+               mShare.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mConfig.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
@@ -263,6 +264,10 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     for (const auto& [pushCmd, pushBody] : mWorldMatch.Pushes(cmd, mReplyVersion)) {
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "match push");
+    }
+    for (const auto& [pushCmd, pushBody] : mShare.TakePushes()) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "points push");
     }
     for (const auto& [pushCmd, pushBody] : mAccount.Pushes(cmd, body, mReplyVersion)) {
         QueueLocked(connection.id,
@@ -522,6 +527,41 @@ void GameServerPeer::SetSelectResult(int32_t result) {
 void GameServerPeer::SetActiveReward(int32_t result, uint32_t itemId, uint32_t amount) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetActiveReward(result, itemId, amount);
+}
+
+void GameServerPeer::SetPointMall(uint32_t points, uint32_t drawCost, const PeerDrawPrize& prize) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mShare.SetPointMall(points, drawCost, prize);
+}
+
+void GameServerPeer::SetExchangePrice(uint32_t itemId, uint32_t price) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mShare.SetExchangePrice(itemId, price);
+}
+
+void GameServerPeer::UseDemoPointMall(uint32_t points) {
+    std::vector<PeerPile> piles{PeerPile{20, {{GameServerPeerShare::kPointsAttribute, points}}}};
+    for (const PeerPile& offer : GameServerPeerShare::DemoOffers()) {
+        piles.push_back(offer);
+        SetExchangePrice(offer.attributes[4].second, offer.attributes[3].second);
+    }
+    SetPointMall(points, GameServerPeerShare::kDemoDrawCost, GameServerPeerShare::DemoPrize());
+    PushAttributesAfter(110, 1, piles);
+}
+
+uint32_t GameServerPeer::PointMallPoints() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mShare.Points();
+}
+
+uint32_t GameServerPeer::PointMallDraws() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mShare.Draws();
+}
+
+std::vector<uint32_t> GameServerPeer::PointMallExchanges() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mShare.Exchanges();
 }
 
 void GameServerPeer::SetTaskResult(int32_t result) {

@@ -2,6 +2,7 @@
 
 #include "GameServerPeerAccount.h"
 #include "GameServerPeerChallenges.h"
+#include "GameServerPeerShare.h"
 #include "GameServerPeerSocial.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
@@ -193,6 +194,16 @@ public:
     void SetSelectResult(int32_t result);
     /// The activity reward (140, action 0): result, and on 0 the item (at most 65535) and amount.
     void SetActiveReward(int32_t result, uint32_t itemId, uint32_t amount);
+    /// The points mall (see GameServerPeerShare): the account's points, the draw's cost and the
+    /// prize every draw wins; the price of an exchange item id; the points left and what was asked.
+    void SetPointMall(uint32_t points, uint32_t drawCost, const PeerDrawPrize& prize);
+    void SetExchangePrice(uint32_t itemId, uint32_t price);
+    /// The demo points mall: points (attribute 56) and the demo offers pushed after the attributes
+    /// (110), draws at the demo cost winning the demo prize, and the offers' exchanges.
+    void UseDemoPointMall(uint32_t points);
+    uint32_t PointMallPoints() const;
+    uint32_t PointMallDraws() const;
+    std::vector<uint32_t> PointMallExchanges() const;
     /// Task reward requests (142) meet result.
     void SetTaskResult(int32_t result);
     /// What a reported invitation (680) earns.
@@ -295,6 +306,7 @@ private:
     GameServerPeerAccount mAccount;
     GameServerPeerChallenges mChallenges;
     GameServerPeerSocial mSocial;
+    GameServerPeerShare mShare;
     GameServerPeerWorldMatch mWorldMatch;
     GameServerPeerConfig mConfig;
     GameServerPeerMail mMail;

@@ -94,6 +94,10 @@ void Usage() {
                  "                          attributes (110, attribute 12; default 4, 0 no login reward)\n"
                  "  --daily-report 0|1      with --demo-account, send the daily report (711) after the\n"
                  "                          attributes (default 0)\n"
+                 "  --point-mall POINTS     with --demo-account, POINTS points (attribute 56) and the\n"
+                 "                          points mall's three offers after the attributes; draws (140\n"
+                 "                          action 3, 17 points) and exchanges (118 of 9001-9003) are\n"
+                 "                          paid with them\n"
                  "  --activity-points N     with --demo-account, the activity points of the attributes\n"
                  "                          (110, attribute 16; default 0)\n"
                  "  --purchase-result ITEM:RESULT  with --demo-account, answer purchases (118) of ITEM\n"
@@ -578,6 +582,9 @@ int main(int argc, char** argv) {
         } else if (option == "--daily-report" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number == 0 || number == 1;
             peer.SetDailyReport(number == 1);
+        } else if (option == "--point-mall" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 0xFFFFFFFFLL;
+            peer.UseDemoPointMall(static_cast<uint32_t>(number));
         } else if (option == "--activity-points" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.SetActivityPoints(static_cast<uint32_t>(number));

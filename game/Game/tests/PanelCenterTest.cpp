@@ -72,7 +72,7 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
                 {39, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
                 {42, "MainUpgradeGUIImpl", "MainUpgradeGUIDesign", kPopping},
                 {48, "PvpResultGUIImpl", "PvpResultGUIDesign", kParticle},
-                {52, "PointMallGUIImpl", "GameGUIWinInterface", kAttachable},
+                {52, "PointMallGUIImpl", "PointMallGUIDesign", kAttachable},
                 {6, "ProfileGUIImpl", "ProfileGUIDesign", kParticle},
                 {5, "GameControllerGUIImpl", "GameControllerGUIDesign", kAttachable},
                 {22, "ComboGUIImpl", "ComboGUIDesign", kPopping},

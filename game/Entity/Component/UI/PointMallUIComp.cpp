@@ -71,12 +71,15 @@ void PointMallUIComp::OnEvent(Zudad::Event* event) {
                 page->SetPlayerPointInfo();
             }
             break;
-        case EVENT_POINT_DRAW_RESULT:
-            if (visible && event->mData != nullptr) {
-                page->SetResultAndShowAnim(*static_cast<const PointItemData*>(event->mData));
+        case EVENT_POINT_DRAW_RESULT: {
+            // The prize comes as the data of the network layer's event record.
+            const auto* reply = static_cast<const NetEventData*>(event->mData);
+            if (visible && reply != nullptr && reply->data != nullptr) {
+                page->SetResultAndShowAnim(*static_cast<const PointItemData*>(reply->data));
                 PostToAudioManager(EVENT_CATEGORY_ENTITY, EVENT_POINT_DRAW_RESULT);
             }
             break;
+        }
         default:
             break;
     }

@@ -83,4 +83,27 @@ TEST(PointMallResultTest, ATrialPrizeIsNotOwnedForGood) {
     EXPECT_FALSE(PointMallGUIImpl::WonForGood(MallPrize(6, 2, 3, 0, 0, 0)));
 }
 
+// A drawn figure marks the offer owned only when it is the offer's own figure and won for good; a
+// trial shows its mark, 1 and 3 with their own frames.
+TEST(PointMallResultTest, OnlyTheOffersFigureWonForGoodMarksTheOfferOwned) {
+    const PointItemData offer = MallPrize(4, 3, 0, 1200, 9001, 0);
+    const struct {
+        PointItemData prize;
+        bool owns;
+    } cases[] = {
+        {MallPrize(4, 3, 0, 0, 0, 0), true},  {MallPrize(4, 3, 3, 0, 0, 0), false},
+        {MallPrize(4, 3, 1, 0, 0, 0), false}, {MallPrize(4, 2, 0, 0, 0, 0), false},
+        {MallPrize(5, 3, 0, 0, 0, 0), false}, {MallPrize(0, 3, 0, 0, 0, 500), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PointMallGUIImpl::PrizeOwnsOffer(c.prize, &offer), c.owns)
+            << c.prize.kind << " " << c.prize.values[0] << " " << c.prize.values[1];
+    }
+    EXPECT_FALSE(PointMallGUIImpl::PrizeOwnsOffer(MallPrize(4, 3, 0, 0, 0, 0), nullptr));
+
+    EXPECT_EQ(PointMallGUIImpl::TrialMarkIndex(1), 0);
+    EXPECT_EQ(PointMallGUIImpl::TrialMarkIndex(3), 1);
+    EXPECT_EQ(PointMallGUIImpl::TrialMarkIndex(2), -1);
+}
+
 } // namespace PointMallResultTestCases

@@ -131,6 +131,9 @@ TEST_F(PointMallUICompTest, SomeEventsWaitForAShownPage) {
     PointItemData prize;
     prize.kind = 3;
     prize.values[3] = 9004;
+    // The network layer's record, whose data is the prize.
+    HalvornGame::NetEventData drawn;
+    drawn.data = &prize;
     uint32_t pack = 5301;
     HalvornGame::NetEventData bought;
     bought.data = &pack;
@@ -146,7 +149,7 @@ TEST_F(PointMallUICompTest, SomeEventsWaitForAShownPage) {
         {293, &refused, {network}, {network}},
         {409, &role, {"skills 3"}, {}},
         {423, nullptr, {"points"}, {}},
-        {424, &prize, {"prize 3 9004", "sound 10/424"}, {}},
+        {424, &drawn, {"prize 3 9004", "sound 10/424"}, {}},
     };
     for (bool visible : {true, false}) {
         owner->GetPage()->SetVisibleDirectly(visible);
