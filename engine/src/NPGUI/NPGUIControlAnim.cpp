@@ -42,6 +42,16 @@ std::unique_ptr<NPGUIEventHandler> Bind(NPGUIControl* control,
     return std::make_unique<NPGUIEventHandlerMem<NPGUIControl>>(control, method);
 }
 
+/// Whether handler is what Bind(control, method) would make.
+bool BoundTo(NPGUIEventHandler* handler, NPGUIControl* control,
+             void (NPGUIControl::*method)(NPGUIEventArgs&)) {
+    if (method == nullptr) {
+        return handler == nullptr;
+    }
+    const auto* bound = dynamic_cast<NPGUIEventHandlerMem<NPGUIControl>*>(handler);
+    return bound != nullptr && bound->GetObject() == control && bound->GetMethod() == method;
+}
+
 } // namespace
 
 // ---- Key-frame animations ------------------------------------------------------------------
@@ -51,10 +61,19 @@ bool NPGUIControl::PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler on
     if (!data.HasKeys()) {
         return false;
     }
-    mMoveCtrl->Clear();
-    mMoveCtrl->SetActorKeyVec(data);
-    mMoveCtrl->SetPlayHandler(Bind(this, onPlay));
-    mMoveCtrl->SetStopHandler(Bind(this, onStop));
+    // A looping show starts itself again from its own stop handler, pass after pass: handlers
+    // already bound as asked are kept (the running one among them), for new ones would cost an
+    // allocation or two on every pass. SetActorKeyVec replaces every key list Clear would empty.
+    if (BoundTo(mMoveCtrl->GetPlayHandler(), this, onPlay) &&
+        BoundTo(mMoveCtrl->GetStopHandler(), this, onStop) && mMoveCtrl->GetLoopHandler() == nullptr) {
+        mMoveCtrl->Reset();
+        mMoveCtrl->SetActorKeyVec(data);
+    } else {
+        mMoveCtrl->Clear();
+        mMoveCtrl->SetActorKeyVec(data);
+        mMoveCtrl->SetPlayHandler(Bind(this, onPlay));
+        mMoveCtrl->SetStopHandler(Bind(this, onStop));
+    }
     mMoveCtrl->SetPlay(true);
     return true;
 }

@@ -13,8 +13,13 @@ NPAudioChannelCache::NPAudioChannelCache(int32_t poolSize, int32_t preservedSize
     : mPool(new std::atomic<NPAudioChannel*>[static_cast<size_t>(NonNegative(poolSize))]),
       mPreserved(static_cast<size_t>(NonNegative(preservedSize))), mPoolSize(NonNegative(poolSize)),
       mPreservedSize(NonNegative(preservedSize)) {
+    // The pool's channels are made now, while the manager acquires its resources, and an element
+    // takes its own on first use: an effect first heard in the middle of a run then costs no
+    // allocation. The element stays empty until then, so the choice of channel is unchanged.
+    mSpare.reserve(static_cast<size_t>(mPoolSize));
     for (int32_t i = 0; i < mPoolSize; ++i) {
         mPool[i].store(nullptr);
+        mSpare.push_back(std::make_unique<NPAudioChannel>());
     }
 }
 
@@ -33,7 +38,7 @@ NPAudioChannel* NPAudioChannelCache::GetPreservedChannelAt(int32_t i) const {
 }
 
 NPAudioChannel* NPAudioChannelCache::CreatePoolChannel(int32_t i) {
-    auto* channel = new NPAudioChannel();
+    NPAudioChannel* channel = mSpare[static_cast<size_t>(i)].release();
     mPool[i].store(channel, std::memory_order_release);
     return channel;
 }

@@ -8,7 +8,8 @@
 class NPAudioChannel;
 
 /// The channels of one manager: a pool that any entry borrows from and preserved channels that
-/// each stay bound to one entry. Owns every channel; elements are filled on first use.
+/// each stay bound to one entry. Owns every channel; elements are filled on first use, pool
+/// elements with channels made with the cache.
 ///
 /// Only the main thread changes the cache. The music thread may walk the pool at the same time
 /// (GetPoolChannel), which is why pool elements are published atomically; pool channels are never
@@ -47,6 +48,8 @@ private:
 
     std::unique_ptr<std::atomic<NPAudioChannel*>[]> mPool; // owns what it points at
     std::vector<std::unique_ptr<NPAudioChannel>> mPreserved;
+    /// Pool element i's channel until the element takes it.
+    std::vector<std::unique_ptr<NPAudioChannel>> mSpare;
     int32_t mPoolSize;
     int32_t mPreservedSize;
 };

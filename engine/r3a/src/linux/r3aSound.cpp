@@ -48,6 +48,8 @@ struct r3aSoundChannel {
 
 namespace {
 
+constexpr size_t kChannelNameReserve = 128;
+
 bool HasValidSource(const r3aSoundChannel* channel) {
     return channel != nullptr && channel->source != 0 && gInitialized.load() && alIsSource(channel->source);
 }
@@ -117,7 +119,11 @@ extern "C" void r3aSoundTerminate(void) {
 }
 
 extern "C" r3aSoundChannel* r3aSoundCreateChannel(void) {
-    return new r3aSoundChannel();
+    auto* channel = new r3aSoundChannel();
+    // A pooled channel takes one sound after another; room for a usual file name from the start
+    // keeps each change of sound from allocating its copy of the name.
+    channel->name.reserve(kChannelNameReserve);
+    return channel;
 }
 
 extern "C" void r3aSoundReleaseChannel(r3aSoundChannel* channel) {

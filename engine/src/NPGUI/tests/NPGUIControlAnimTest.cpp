@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "NPGUIAnimTestSupport.h"
 #include "NPGUIDesktopTestSupport.h"
 
@@ -163,6 +164,46 @@ TEST_F(ControlAnimTest, StoppingAHideAnimationHidesTheControl) {
     box->GetMoveCtrl()->SetPlay(false);
     EXPECT_FALSE(box->GetVisible());
     EXPECT_EQ(box->stops, (std::vector<uint32_t>{Hide}));
+}
+
+// A show animation that its own AnimStop starts again, as a hall's glowing badge does: every pass
+// after the first replays the same keys with the same handlers, and allocates nothing.
+class LoopingShow : public Watching<NPGUIControl> {
+public:
+    using Watching<NPGUIControl>::Watching;
+    void OnEventAnimStop(NPGUIEventArgs& args) override {
+        Watching<NPGUIControl>::OnEventAnimStop(args);
+        if (args.sender == this &&
+            static_cast<NPGUIAnimationEventArgs&>(args).eventType == NPGUIEventType::Show) {
+            ++passes;
+            SetShowAnimPlay();
+        }
+    }
+    int passes = 0;
+};
+
+TEST_F(ControlAnimTest, AShowAnimationRestartedByItsOwnStopAllocatesNothingOnLaterPasses) {
+    auto* badge = Add<LoopingShow>(window, "badge", 0.0f, 0.0f, 20.0f, 20.0f);
+    badge->SetAnimData(NPGUIControl::kShowAnim, AlphaKeys({0, 2}, {0.0f, 1.0f}));
+    badge->SetShowAnimPlay();
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+    }
+    ASSERT_GE(badge->passes, 2);
+    log.reserve(log.size() + 1000);
+    const int passes = badge->passes;
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    EXPECT_GE(badge->passes - passes, 9);
+    // Still the show's own handlers, and still playing its keys.
+    const NPGUIActorKeyCtrlMove& ctrl = *badge->GetMoveCtrl();
+    EXPECT_TRUE(ctrl.GetPlay());
+    EXPECT_NE(ctrl.GetPlayHandler(), nullptr);
+    EXPECT_NE(ctrl.GetStopHandler(), nullptr);
+    EXPECT_EQ(ctrl.GetFrames(), (std::vector<uint32_t>{0, 2}));
 }
 
 } // namespace NPGUIControlAnimTestCases

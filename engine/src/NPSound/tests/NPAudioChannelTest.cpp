@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "NPAudioChannel.h"
 #include "NPAudioChannelCache.h"
 #include "NPSoundTestSupport.h"
@@ -140,6 +141,38 @@ TEST_F(CacheTest, AllPlayingGivesNoIdleAndTheLatestStarted) {
     // Restarting channel 4 makes it the latest.
     cache.GetPoolChannel(4)->Play(true);
     EXPECT_EQ(cache.getLRUChannel(11), cache.GetPoolChannel(4));
+}
+
+// Effects first heard in the middle of a run borrow pool elements never used before, and pooled
+// channels change sounds all the time: neither allocates once the cache exists. No device is
+// opened, as in a headless run, so that only our own allocations count.
+TEST(CachePool, BorrowingAndChangingSoundsAllocatesNothing) {
+    std::vector<std::string> names;
+    std::vector<_r3aSoundInfo> infos;
+    std::string pcm = Tone16(22050, 440, 64);
+    for (int i = 0; i < 14; ++i) {
+        names.push_back("Sound/sfx/an-effect-of-the-run-" + std::to_string(i) + ".wav");
+    }
+    for (int i = 0; i < 14; ++i) {
+        infos.push_back(InfoFor(pcm, 22050, i + 1));
+        infos.back().name = names[static_cast<size_t>(i)].c_str();
+    }
+    NPAudioChannelCache cache(10, 2);
+    EXPECT_EQ(cache.GetPoolChannel(0), nullptr);
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (const _r3aSoundInfo& info : infos) {
+        NPAudioChannel* channel = cache.getLRUIdleChannel(info.entry);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_TRUE(channel->PrepareAudio(&info));
+        channel->Play(false);
+        channel->Stop();
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NE(cache.GetPoolChannel(i), nullptr);
+    }
+    // The last four sounds went to channels already used: the most recently started first.
+    EXPECT_EQ(cache.GetPoolChannel(9)->GetCurrentEntry(), 14);
 }
 
 TEST_F(CacheTest, IdleChoiceIsTheMostRecentlyStartedIdleChannel) {

@@ -1,0 +1,115 @@
+// The whole process, started as a player starts it: `halvorn --headless` with a fresh home, from
+// the moment it is spawned (the loader, its libraries' relocation, SDL, Mesa and the game's own
+// start) to the first frame it reports rendered on its log. Reported: the median, the best and the
+// worst of the starts, against the goal (met or not met; it never fails on it).
+
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kGoalFirstFrameMs = 150.0;
+// What the process writes on its log once its first frame is drawn.
+constexpr const char* kFirstFrameLine = "Shell: first frame rendered ";
+// A start that has not drawn by then has failed.
+constexpr int kStartDeadlineMs = 30000;
+
+// Milliseconds from spawning halvorn to its first frame's log line; negative when it failed.
+double TimeOneStart(const std::string& home) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return -1.0;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    // A few frames past the first: the process ends by itself soon after what is measured.
+    std::vector<std::string> args = {HALVORN_BINARY, "--headless", "--home", home, "--frames", "5"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, HALVORN_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    double ms = -1.0;
+    if (spawned == 0) {
+        std::string log;
+        char chunk[4096];
+        while (true) {
+            pollfd waitFor{pipeFds[0], POLLIN, 0};
+            const int ready = poll(&waitFor, 1, kStartDeadlineMs);
+            if (ready <= 0) {
+                break;
+            }
+            const ssize_t n = read(pipeFds[0], chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            log.append(chunk, static_cast<size_t>(n));
+            if (log.find(kFirstFrameLine) != std::string::npos) {
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count();
+                break;
+            }
+        }
+        // The rest of the log is read to its end, so that the process never blocks on a full pipe.
+        while (read(pipeFds[0], chunk, sizeof chunk) > 0) {
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ms = -1.0;
+        }
+    }
+    close(pipeFds[0]);
+    return ms;
+}
+
+void BM_StartToFirstFrameHeadless(benchmark::State& state) {
+    std::vector<double> starts;
+    for (auto _ : state) {
+        // A fresh home each time: a player's first start, with nothing left from the one before.
+        testsupport::TempDir home;
+        const double ms = TimeOneStart(home.Path());
+        if (ms < 0.0) {
+            state.SkipWithError("halvorn did not start and draw its first frame");
+            return;
+        }
+        starts.push_back(ms);
+    }
+    std::sort(starts.begin(), starts.end());
+    const double median = starts[starts.size() / 2];
+    fprintf(stderr, "goal first frame <= %.0f ms: median %.1f ms of %zu starts, %s\n", kGoalFirstFrameMs,
+            median, starts.size(), median <= kGoalFirstFrameMs ? "met" : "not met");
+    state.counters["median_ms"] = median;
+    state.counters["best_ms"] = starts.front();
+    state.counters["worst_ms"] = starts.back();
+}
+BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+} // namespace
