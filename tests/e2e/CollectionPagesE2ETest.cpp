@@ -1,7 +1,7 @@
 // Whole-program tests of the role and mount selection pages, online against the game-server peer's
 // demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
 // role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
-// when the server agrees; the mount entry opens the mount list, a tap on the checked mount unchecks
+// when the server agrees; a role bought there runs the next run started from the hall; the mount entry opens the mount list, a tap on the checked mount unchecks
 // it and Done sends mount 0 (attribute 27); the pet information page opens on its event; the pet
 // page lists the peer's pets, highest rarity first, and a ripe product's harvest button asks the
 // server for the harvest (140, kind 4).
@@ -178,6 +178,37 @@ TEST(CollectionPagesE2ETest, ABoughtRoleIsCheckedAndSentOnDone) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), testpeers::GameServerPeerCollection::kPurchaseCmd),
               1)
         << run.run.err;
+}
+
+// The whole path from the hall: Flames is bought and checked, Done sends it, and the next run,
+// started from the hall through the preparation page, is run by Flames' coral figure.
+TEST(CollectionPagesE2ETest, TheNextRunIsRunByTheBoughtRole) {
+    GameServerPeer peer;
+    testpeers::GameServerPeerCollection::GrantRoleOnPurchase(peer, 4);
+    CollectRun run;
+    constexpr int kFourthEntryX = 40 + 20 + 3 * 210 + 100;
+    constexpr int kStart = kDoneFrame + 180;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click RoleButton"},
+                {kTapFrame - 20, "click " + std::to_string(kFourthEntryX) + " " + std::to_string(kEntryY)},
+                {kTapFrame + 40, "click btn_ok"},
+                {kDoneFrame + 60, "click Btn_Hide"},
+                {kStart, "click ClassicButton"},
+                {kStart + 30, "click GamePlayButton"},
+                {kStart + 80, "click StartButton"},
+                {kStart + 500, "shot runner"}},
+               kStart + 502);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{4}) << run.run.err;
+    EXPECT_EQ(e2e::CountLines(run.run.err, "WorldLoader: building world 8"), 1u) << run.run.err;
+    EXPECT_GE(e2e::Count(run.trace, "10/155", "SceneMenu"), 1u) << run.run.err;
+    const e2e::Png shot = e2e::ReadPng(run.Shot("runner"));
+    ASSERT_TRUE(shot.ok);
+    // The run opens with a start rush under a night sky: the runner rides it high on the left. The
+    // Runner's figure is night blue, Flames' coral; the rest of the play field holds hardly any coral.
+    const size_t figure = e2e::PixelsNear(shot, e2e::kCoral, 120, 140, 280, 300, 40);
+    EXPECT_GE(figure, 500u) << "Flames' coral figure on the rush";
+    EXPECT_LT(e2e::PixelsNear(shot, e2e::kCoral, 600, 300, 760, 460, 40), figure / 4);
 }
 
 // No screen sends the pet information request with a pet; posted without one it shows the pet taken
