@@ -1,10 +1,11 @@
 // Whole-program tests of the role and mount selection pages, online against the game-server peer's
 // demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
 // role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
-// when the server agrees; a role bought there runs the next run started from the hall; the mount entry opens the mount list, a tap on the checked mount unchecks
-// it and Done sends mount 0 (attribute 27); the pet information page opens on its event; the pet
-// page lists the peer's pets, highest rarity first, and a ripe product's harvest button asks the
-// server for the harvest (140, kind 4).
+// when the server agrees; a role bought there runs the next run started from the hall, and a run
+// after the mount is unchecked has no mount; the mount entry opens
+// the mount list, a tap on the checked mount unchecks it and Done sends mount 0 (attribute 27); the pet
+// information page opens on its event; the pet page lists the peer's pets, highest rarity first, and a ripe
+// product's harvest button asks the server for the harvest (140, kind 4).
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -209,6 +210,45 @@ TEST(CollectionPagesE2ETest, TheNextRunIsRunByTheBoughtRole) {
     const size_t figure = e2e::PixelsNear(shot, e2e::kCoral, 120, 140, 280, 300, 40);
     EXPECT_GE(figure, 500u) << "Flames' coral figure on the rush";
     EXPECT_LT(e2e::PixelsNear(shot, e2e::kCoral, 600, 300, 760, 460, 40), figure / 4);
+}
+
+// The run after the mount page, once with the Pony kept and once with it unchecked: the Pony's run
+// shows its cream figure around the runner and its doubled score marks ("*2", coral) under it; the
+// run without a mount shows neither, and its runner keeps its own coral rim.
+TEST(CollectionPagesE2ETest, TheRunAfterUncheckingTheMountHasNoMount) {
+    struct Shot {
+        size_t cream = 0, marks = 0, rim = 0;
+    };
+    Shot shots[2];
+    for (const bool uncheck : {false, true}) {
+        GameServerPeer peer;
+        CollectRun run;
+        std::vector<std::pair<int, std::string>> lines = {{kOpenFrame, "click MountButton"}};
+        if (uncheck) {
+            lines.push_back(
+                {kTapFrame, "click " + std::to_string(kFirstEntryX) + " " + std::to_string(kEntryY)});
+        }
+        constexpr int kStart = kDoneFrame + 120;
+        lines.insert(lines.end(), {{kDoneFrame, "click Btn_Hide"},
+                                   {kStart, "click ClassicButton"},
+                                   {kStart + 30, "click GamePlayButton"},
+                                   {kStart + 80, "click StartButton"},
+                                   {kStart + 500, "shot run"}});
+        RunCollect(run, peer, lines, kStart + 502);
+        ASSERT_EQ(run.run.status, 0) << run.run.err;
+        EXPECT_EQ(Chosen(peer, kMountAttribute), std::vector<uint32_t>{uncheck ? 0u : 1u}) << run.run.err;
+        EXPECT_EQ(e2e::CountLines(run.run.err, "WorldLoader: building world 8"), 1u) << run.run.err;
+        const e2e::Png png = e2e::ReadPng(run.Shot("run"));
+        ASSERT_TRUE(png.ok);
+        // The runner rides the run's opening rush high on the left.
+        shots[uncheck] = {e2e::PixelsNear(png, e2e::kCream, 100, 90, 280, 290, 40),
+                          e2e::PixelsNear(png, e2e::kCoral, 140, 280, 220, 420, 40),
+                          e2e::PixelsNear(png, e2e::kCoral, 100, 90, 280, 290, 40)};
+    }
+    EXPECT_GT(shots[0].marks, 300u) << "the Pony's doubled score marks";
+    EXPECT_LT(shots[1].marks, 30u) << "no doubled score marks without a mount";
+    EXPECT_GT(shots[0].cream, 2 * shots[1].cream) << "the Pony's figure";
+    EXPECT_GT(shots[1].rim, 10 * shots[0].rim + 300) << "the runner's own rim, not hidden by a mount";
 }
 
 // No screen sends the pet information request with a pet; posted without one it shows the pet taken
