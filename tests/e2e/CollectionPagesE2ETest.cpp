@@ -1,11 +1,11 @@
 // Whole-program tests of the role and mount selection pages, online against the game-server peer's
 // demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
 // role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
-// when the server agrees; a role bought there runs the next run started from the hall, and a run
-// after the mount is unchecked has no mount; the mount entry opens
-// the mount list, a tap on the checked mount unchecks it and Done sends mount 0 (attribute 27); the pet
-// information page opens on its event; the pet page lists the peer's pets, highest rarity first, and a ripe
-// product's harvest button asks the server for the harvest (140, kind 4).
+// when the server agrees; a role bought there runs the next run started from the hall; the mount
+// entry opens the mount list, a tap on the checked mount unchecks it, Done sends mount 0 (attribute
+// 27) and the next run has no mount; the pet information page opens on its event; the pet page lists
+// the peer's pets, highest rarity first, and a ripe product's harvest button asks the server for the
+// harvest (140, kind 4).
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
