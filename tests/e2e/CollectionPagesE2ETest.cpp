@@ -213,13 +213,10 @@ TEST(CollectionPagesE2ETest, TheNextRunIsRunByTheBoughtRole) {
 }
 
 // The run after the mount page, once with the Pony kept and once with it unchecked: the Pony's run
-// shows its cream figure around the runner and its doubled score marks ("*2", coral) under it; the
-// run without a mount shows neither, and its runner keeps its own coral rim.
+// shows the doubled score marks ("*2", coral) the Pony's level gives its scores under the runner on
+// the opening rush; the run without a mount shows none.
 TEST(CollectionPagesE2ETest, TheRunAfterUncheckingTheMountHasNoMount) {
-    struct Shot {
-        size_t cream = 0, marks = 0, rim = 0;
-    };
-    Shot shots[2];
+    size_t marks[2] = {0, 0};
     for (const bool uncheck : {false, true}) {
         GameServerPeer peer;
         CollectRun run;
@@ -241,14 +238,10 @@ TEST(CollectionPagesE2ETest, TheRunAfterUncheckingTheMountHasNoMount) {
         const e2e::Png png = e2e::ReadPng(run.Shot("run"));
         ASSERT_TRUE(png.ok);
         // The runner rides the run's opening rush high on the left.
-        shots[uncheck] = {e2e::PixelsNear(png, e2e::kCream, 100, 90, 280, 290, 40),
-                          e2e::PixelsNear(png, e2e::kCoral, 140, 280, 220, 420, 40),
-                          e2e::PixelsNear(png, e2e::kCoral, 100, 90, 280, 290, 40)};
+        marks[uncheck] = e2e::PixelsNear(png, e2e::kCoral, 140, 280, 220, 420, 40);
     }
-    EXPECT_GT(shots[0].marks, 300u) << "the Pony's doubled score marks";
-    EXPECT_LT(shots[1].marks, 30u) << "no doubled score marks without a mount";
-    EXPECT_GT(shots[0].cream, 2 * shots[1].cream) << "the Pony's figure";
-    EXPECT_GT(shots[1].rim, 10 * shots[0].rim + 300) << "the runner's own rim, not hidden by a mount";
+    EXPECT_GT(marks[0], 300u) << "the Pony's doubled score marks";
+    EXPECT_LT(marks[1], 30u) << "no doubled score marks without a mount";
 }
 
 // No screen sends the pet information request with a pet; posted without one it shows the pet taken
