@@ -5,7 +5,7 @@
 // entry opens the mount list, a tap on the checked mount unchecks it, Done sends mount 0 (attribute
 // 27) and the next run has no mount; the pet information page opens on its event; the pet page lists
 // the peer's pets, highest rarity first, and a ripe product's harvest button asks the server for the
-// harvest (140, kind 4).
+// harvest (140, kind 4); the pet egg bought there opens the hatch pop-up with the new pet.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -295,6 +295,34 @@ TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
     // Done sends the highlighted pet, the one taken into runs, and the page leaves on the answer.
     EXPECT_EQ(Chosen(peer, kPetAttribute), std::vector<uint32_t>{102}) << run.run.err;
     EXPECT_GE(CountBetween(run.trace, "10/41", "PetUI", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+// The pet page's egg cracks, the purchase (118) is answered with the account's coins and the
+// hatched pet's pile (pet 201, type 2), and the hatch pop-up opens over the pet page.
+TEST(CollectionPagesE2ETest, AHatchedPetOpensTheHatchPopUp) {
+    GameServerPeer peer;
+    peer.SetReply(testpeers::GameServerPeerCollection::kPurchaseCmd, 119,
+                  testpeers::GameServerPeerCodec::FromHex(
+                      "00000000 00000002 00000014 00000001 00000000 00000064"
+                      " 00000015 00000003 00000000 000000C9 00000001 00000000 00000002 00000002"));
+    CollectRun run;
+    const auto now = static_cast<uint32_t>(peer.ServerTime());
+    RunCollect(
+        run, peer,
+        {{kOpenFrame, "click PetButton"}, {kTapFrame, "click PruchaseBtn"}, {kFrames - 10, "shot hatched"}},
+        kFrames, {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}});
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    const std::vector<uint32_t> commands = peer.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), testpeers::GameServerPeerCollection::kPurchaseCmd),
+              1)
+        << run.run.err;
+    // The hatch pop-up's owner took the purchase answer and, the pets met, told the pages once.
+    EXPECT_EQ(CountBetween(run.trace, "10/221", "PetPurchase", kTapFrame, kFrames), 1u) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/153", "PetUI", kTapFrame, kFrames), 1u) << run.run.err;
+    // Over the pet page's cream title board stands the pop-up's coral close button.
+    const e2e::Png shot = e2e::ReadPng(run.Shot("hatched"));
+    ASSERT_TRUE(shot.ok);
+    e2e::ExpectSpots(shot, {{"the hatch pop-up's close button", 666, 94, e2e::kCoral}}, "hatched");
 }
 
 } // namespace
