@@ -1,10 +1,11 @@
 // Whole-program tests of the role and mount selection pages, online against the game-server peer's
 // demo account (roles 1 and 2 owned, mount 1 owned and current): the hall's role entry opens the
 // role list, a tap checks the owned Glider and Done sends it (112, attribute 7) and closes the page
-// when the server agrees; the mount entry opens the mount list, a tap on the checked mount unchecks
-// it and Done sends mount 0 (attribute 27); the pet information page opens on its event; the pet
-// page lists the peer's pets, highest rarity first, and a ripe product's harvest button asks the
-// server for the harvest (140, kind 4).
+// when the server agrees; a role bought there runs the next run started from the hall; the mount
+// entry opens the mount list, a tap on the checked mount unchecks it, Done sends mount 0 (attribute
+// 27) and the next run has no mount; the pet information page opens on its event; the pet page lists
+// the peer's pets, highest rarity first, and a ripe product's harvest button asks the server for the
+// harvest (140, kind 4); the pet egg bought there opens the hatch pop-up with the new pet.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -180,6 +181,69 @@ TEST(CollectionPagesE2ETest, ABoughtRoleIsCheckedAndSentOnDone) {
         << run.run.err;
 }
 
+// The whole path from the hall: Flames is bought and checked, Done sends it, and the next run,
+// started from the hall through the preparation page, is run by Flames' coral figure.
+TEST(CollectionPagesE2ETest, TheNextRunIsRunByTheBoughtRole) {
+    GameServerPeer peer;
+    testpeers::GameServerPeerCollection::GrantRoleOnPurchase(peer, 4);
+    CollectRun run;
+    constexpr int kFourthEntryX = 40 + 20 + 3 * 210 + 100;
+    constexpr int kStart = kDoneFrame + 180;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click RoleButton"},
+                {kTapFrame - 20, "click " + std::to_string(kFourthEntryX) + " " + std::to_string(kEntryY)},
+                {kTapFrame + 40, "click btn_ok"},
+                {kDoneFrame + 60, "click Btn_Hide"},
+                {kStart, "click ClassicButton"},
+                {kStart + 30, "click GamePlayButton"},
+                {kStart + 80, "click StartButton"},
+                {kStart + 500, "shot runner"}},
+               kStart + 502);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{4}) << run.run.err;
+    EXPECT_EQ(e2e::CountLines(run.run.err, "WorldLoader: building world 8"), 1u) << run.run.err;
+    EXPECT_GE(e2e::Count(run.trace, "10/155", "SceneMenu"), 1u) << run.run.err;
+    const e2e::Png shot = e2e::ReadPng(run.Shot("runner"));
+    ASSERT_TRUE(shot.ok);
+    // The run opens with a start rush under a night sky: the runner rides it high on the left. The
+    // Runner's figure is night blue, Flames' coral; the rest of the play field holds hardly any coral.
+    const size_t figure = e2e::PixelsNear(shot, e2e::kCoral, 120, 140, 280, 300, 40);
+    EXPECT_GE(figure, 500u) << "Flames' coral figure on the rush";
+    EXPECT_LT(e2e::PixelsNear(shot, e2e::kCoral, 600, 300, 760, 460, 40), figure / 4);
+}
+
+// The run after the mount page, once with the Pony kept and once with it unchecked: the Pony's run
+// shows the doubled score marks ("*2", coral) the Pony's level gives its scores under the runner on
+// the opening rush; the run without a mount shows none.
+TEST(CollectionPagesE2ETest, TheRunAfterUncheckingTheMountHasNoMount) {
+    size_t marks[2] = {0, 0};
+    for (const bool uncheck : {false, true}) {
+        GameServerPeer peer;
+        CollectRun run;
+        std::vector<std::pair<int, std::string>> lines = {{kOpenFrame, "click MountButton"}};
+        if (uncheck) {
+            lines.push_back(
+                {kTapFrame, "click " + std::to_string(kFirstEntryX) + " " + std::to_string(kEntryY)});
+        }
+        constexpr int kStart = kDoneFrame + 120;
+        lines.insert(lines.end(), {{kDoneFrame, "click Btn_Hide"},
+                                   {kStart, "click ClassicButton"},
+                                   {kStart + 30, "click GamePlayButton"},
+                                   {kStart + 80, "click StartButton"},
+                                   {kStart + 500, "shot run"}});
+        RunCollect(run, peer, lines, kStart + 502);
+        ASSERT_EQ(run.run.status, 0) << run.run.err;
+        EXPECT_EQ(Chosen(peer, kMountAttribute), std::vector<uint32_t>{uncheck ? 0u : 1u}) << run.run.err;
+        EXPECT_EQ(e2e::CountLines(run.run.err, "WorldLoader: building world 8"), 1u) << run.run.err;
+        const e2e::Png png = e2e::ReadPng(run.Shot("run"));
+        ASSERT_TRUE(png.ok);
+        // The runner rides the run's opening rush high on the left.
+        marks[uncheck] = e2e::PixelsNear(png, e2e::kCoral, 140, 280, 220, 420, 40);
+    }
+    EXPECT_GT(marks[0], 300u) << "the Pony's doubled score marks";
+    EXPECT_LT(marks[1], 30u) << "no doubled score marks without a mount";
+}
+
 // No screen sends the pet information request with a pet; posted without one it shows the pet taken
 // into runs (or the first), and Take none sends no pet (112, attribute 26).
 TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {
@@ -231,6 +295,34 @@ TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
     // Done sends the highlighted pet, the one taken into runs, and the page leaves on the answer.
     EXPECT_EQ(Chosen(peer, kPetAttribute), std::vector<uint32_t>{102}) << run.run.err;
     EXPECT_GE(CountBetween(run.trace, "10/41", "PetUI", kDoneFrame, kFrames), 1u) << run.run.err;
+}
+
+// The pet page's egg cracks, the purchase (118) is answered with the account's coins and the
+// hatched pet's pile (pet 201, type 2), and the hatch pop-up opens over the pet page.
+TEST(CollectionPagesE2ETest, AHatchedPetOpensTheHatchPopUp) {
+    GameServerPeer peer;
+    peer.SetReply(testpeers::GameServerPeerCollection::kPurchaseCmd, 119,
+                  testpeers::GameServerPeerCodec::FromHex(
+                      "00000000 00000002 00000014 00000001 00000000 00000064"
+                      " 00000015 00000003 00000000 000000C9 00000001 00000000 00000002 00000002"));
+    CollectRun run;
+    const auto now = static_cast<uint32_t>(peer.ServerTime());
+    RunCollect(
+        run, peer,
+        {{kOpenFrame, "click PetButton"}, {kTapFrame, "click PruchaseBtn"}, {kFrames - 10, "shot hatched"}},
+        kFrames, {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}});
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    const std::vector<uint32_t> commands = peer.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), testpeers::GameServerPeerCollection::kPurchaseCmd),
+              1)
+        << run.run.err;
+    // The hatch pop-up's owner took the purchase answer and, the pets met, told the pages once.
+    EXPECT_EQ(CountBetween(run.trace, "10/221", "PetPurchase", kTapFrame, kFrames), 1u) << run.run.err;
+    EXPECT_EQ(CountBetween(run.trace, "10/153", "PetUI", kTapFrame, kFrames), 1u) << run.run.err;
+    // Over the pet page's cream title board stands the pop-up's coral close button.
+    const e2e::Png shot = e2e::ReadPng(run.Shot("hatched"));
+    ASSERT_TRUE(shot.ok);
+    e2e::ExpectSpots(shot, {{"the hatch pop-up's close button", 666, 94, e2e::kCoral}}, "hatched");
 }
 
 } // namespace

@@ -313,7 +313,15 @@ NetworkOpManager::RequestData& NetworkOpManager::SetBasicAttribute(uint32_t attr
 }
 
 void NetworkOpManager::SelectPlayPet(uint64_t petId) {
-    // The attribute holds the low 32 bits; the handler keeps the whole id.
+    // The attribute holds 32 bits: a larger id would name another pet, so it is refused unsent and
+    // the page hears a refusal instead of waiting for an answer that never comes.
+    if (petId > UINT32_MAX) {
+        r3aLog("NetworkOpManager: pet %llu does not fit the selection request; it is not sent",
+               static_cast<unsigned long long>(petId));
+        SendServerErrorEvent(kEventSelectPet, -1);
+        return;
+    }
+    // The handler keeps the whole id.
     SetBasicAttribute(kAttrPet, static_cast<uint32_t>(petId), &NetworkOpManager::HandleSelectPetSuccess,
                       kEventSelectPet)
         .param64 = petId;

@@ -393,8 +393,9 @@ void PetSelectGUIImpl::UpdateCDState() {
 void PetSelectGUIImpl::TryPurchasePet() {
     PetSelectShow(mQuestion, false);
     PetSelectShow(mEgg, false);
+    // The cracking egg is the label's key-frame show animation; the purchase goes out when it ends.
     if (mEggAnim != nullptr) {
-        mEggAnim->Show(true);
+        mEggAnim->SetShowAnimPlay();
     }
 }
 

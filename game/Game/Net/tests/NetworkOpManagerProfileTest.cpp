@@ -124,9 +124,9 @@ TEST_F(ProfileRequests, EveryOperationSendsItsRecordAndReportsEachOutcome) {
         {"UpdateBGPList", [] { Manager().UpdateBGPList(); }, 147, u64Zero, 148,
          "00000000 00000001 000000DC 00000002 00000000 00000002 00000001 00000001", "00000002 00000000", 2,
          217},
-        // The pet id's low 32 bits go out as attribute 26.
-        {"SelectPlayPet", [] { Manager().SelectPlayPet(0x100000007ull); }, 112,
-         "00000000 00000001 0000001A 00000007", 113, bareOk, bareRefused, 3, 252},
+        // The pet id goes out as attribute 26, whose 32 bits it fills.
+        {"SelectPlayPet", [] { Manager().SelectPlayPet(0xFFFFFFF7ull); }, 112,
+         "00000000 00000001 0000001A FFFFFFF7", 113, bareOk, bareRefused, 3, 252},
         {"SelectRoleType", [] { Manager().SelectRoleType(3); }, 112, "00000000 00000001 00000007 00000003",
          113, bareOk, bareRefused, 3, 237},
         {"SelectMountType", [] { Manager().SelectMountType(2); }, 112, "00000000 00000001 0000001B 00000002",
@@ -362,12 +362,26 @@ TEST_F(ProfileRequests, SelectionsReachTheOwnEntriesThatExist) {
     EXPECT_EQ(Profile().GetRankModel().GetPageRank(2).entries[0].mountType, 0);
 
     // A refused selection changes nothing.
-    Exchange({"refused pet", [] { Manager().SelectPlayPet(0x100000007ull); }, 112,
-              H("00000000 00000001 0000001A 00000007"), 113, H("00000004"), 252, 4, "server error!"});
+    Exchange({"refused pet", [] { Manager().SelectPlayPet(0xFFFFFFF7ull); }, 112,
+              H("00000000 00000001 0000001A FFFFFFF7"), 113, H("00000004"), 252, 4, "server error!"});
     EXPECT_EQ(Player().GetCurrentPetId(), 0u);
-    Exchange({"pet", [] { Manager().SelectPlayPet(0x100000007ull); }, 112,
-              H("00000000 00000001 0000001A 00000007"), 113, H("00000000"), 252, 0, ""});
-    EXPECT_EQ(Player().GetCurrentPetId(), 0x100000007ull);
+    Exchange({"pet", [] { Manager().SelectPlayPet(0xFFFFFFF7ull); }, 112,
+              H("00000000 00000001 0000001A FFFFFFF7"), 113, H("00000000"), 252, 0, ""});
+    EXPECT_EQ(Player().GetCurrentPetId(), 0xFFFFFFF7ull);
+}
+
+// An id past 32 bits would select the pet its low bits name: it is never sent, the page hears a
+// refusal at once, and the pet taken into runs stays.
+TEST_F(ProfileRequests, APetIdPastThirtyTwoBitsIsRefusedUnsent) {
+    for (const uint64_t id : {0x100000000ull, 0x100000007ull, ~0ull}) {
+        SCOPED_TRACE(id);
+        Heards().clear();
+        ExpectNothingSent([id] { Manager().SelectPlayPet(id); });
+        ASSERT_EQ(Heards().size(), 1u);
+        EXPECT_EQ(Heards()[0].id, 252);
+        EXPECT_EQ(Heards()[0].result, -1);
+        EXPECT_EQ(Player().GetCurrentPetId(), 0u);
+    }
 }
 
 TEST_F(ProfileRequests, TheBasicInfoAsksForBagPetsProfileAndShareStatusInOrder) {
