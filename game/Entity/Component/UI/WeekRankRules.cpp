@@ -1,5 +1,7 @@
 #include "WeekRankRules.h"
 
+#include "WeekRankData.h"
+
 namespace HalvornGame {
 
 namespace WeekRankRules {
@@ -90,6 +92,28 @@ int32_t CharacterPictureIndex(int32_t roleType) {
     constexpr int32_t kLastPortrait = 8;
     const int32_t index = roleType - 1;
     return index < 0 ? 0 : (index > kLastPortrait ? kLastPortrait : index);
+}
+
+WeekDue DueOf(const WeekRankData& week) {
+    WeekDue due;
+    const bool waiting = week.received && !week.flag;
+    due.medal = week.state;
+    due.medalDue = waiting && week.state != kMedalNone;
+    due.rewardDue = waiting && week.count != 0;
+    return due;
+}
+
+ListState ListOf(const WeekRankData& week, const std::string& accountId) {
+    ListState list;
+    list.loaded = week.received;
+    list.received = week.flag;
+    for (size_t row = 0; row < week.list.size(); ++row) {
+        if (!accountId.empty() && week.list[row].openId == accountId) {
+            list.place = static_cast<int32_t>(row);
+            break;
+        }
+    }
+    return list;
 }
 
 } // namespace WeekRankRules

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace HalvornGame {
+
+struct WeekRankData;
 
 // The decisions of the weekly ranking page that depend on data alone, kept apart from the controls
 // so that the page draws what these say: which medal is announced first, what the medal panel
@@ -87,6 +90,12 @@ int32_t RankPictureIndex(int32_t place);
 
 // The portrait of a row from the entry's role type (1 to 9); values outside fall to the ends.
 int32_t CharacterPictureIndex(int32_t roleType);
+
+// The week of one rank type as the weekly-rank notification left it: the notification marks the
+// record written, its flag stays set once the player has had the week, its first word is the
+// medal and its count the reward's amount. The player's place is the row of accountId.
+WeekDue DueOf(const WeekRankData& week);
+ListState ListOf(const WeekRankData& week, const std::string& accountId);
 
 } // namespace WeekRankRules
 

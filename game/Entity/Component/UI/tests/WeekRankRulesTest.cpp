@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "WeekRankData.h"
 #include "WeekRankRules.h"
 
 namespace WeekRankRulesTestCases {
@@ -163,6 +164,50 @@ TEST(WeekRankRulesTest, OnlyTheTopThreeRowsShowARankPicture) {
     for (const auto& p : portraits) {
         EXPECT_EQ(CharacterPictureIndex(p[0]), p[1]) << "role " << p[0];
     }
+}
+
+TEST(WeekRankRulesTest, TheNotifiedWeekIsDueUntilThePlayerHasHadIt) {
+    HalvornGame::WeekRankData week;
+    week.state = kSilver;
+    week.count = 500;
+    for (const char* id : {"2001", "4242", "3003"}) {
+        HalvornGame::RankData row;
+        row.openId = id;
+        week.list.push_back(row);
+    }
+    // Not yet written by a notification: nothing is due and the list has not arrived.
+    week.flag = false;
+    EXPECT_FALSE(DueOf(week).medalDue);
+    EXPECT_FALSE(DueOf(week).rewardDue);
+    EXPECT_FALSE(ListOf(week, "4242").loaded);
+
+    week.received = true;
+    WeekDue due = DueOf(week);
+    EXPECT_TRUE(due.medalDue);
+    EXPECT_EQ(due.medal, kSilver);
+    EXPECT_TRUE(due.rewardDue);
+    const ListState list = ListOf(week, "4242");
+    EXPECT_TRUE(list.loaded);
+    EXPECT_FALSE(list.received);
+    EXPECT_EQ(list.place, 1);
+    EXPECT_EQ(ListOf(week, "9999").place, -1);
+    EXPECT_EQ(ListOf(week, "").place, -1);
+
+    // No medal and no reward: the week is written but nothing waits.
+    week.state = 0;
+    week.count = 0;
+    due = DueOf(week);
+    EXPECT_FALSE(due.medalDue);
+    EXPECT_FALSE(due.rewardDue);
+
+    // The player has had the week.
+    week.state = kGold;
+    week.count = 1;
+    week.flag = true;
+    due = DueOf(week);
+    EXPECT_FALSE(due.medalDue);
+    EXPECT_FALSE(due.rewardDue);
+    EXPECT_TRUE(ListOf(week, "2001").received);
 }
 
 } // namespace
