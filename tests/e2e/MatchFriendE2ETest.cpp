@@ -63,6 +63,15 @@ size_t Sent(const std::vector<uint32_t>& commands, uint32_t cmd) {
     return static_cast<size_t>(std::count(commands.begin(), commands.end(), cmd));
 }
 
+// The challenge was started (startCmd) once, its match run loaded and its end reported (finishCmd)
+// once.
+void ExpectReportedRun(const FriendRun& r, uint32_t startCmd, uint32_t finishCmd) {
+    EXPECT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_EQ(Sent(r.commands, startCmd), 1u);
+    EXPECT_EQ(Sent(r.commands, finishCmd), 1u) << "the finished run is reported once";
+    EXPECT_NE(r.run.err.find("WorldLoader: building world 8"), std::string::npos) << "the match run loads";
+}
+
 // The top row's challenge button starts the challenge (572) and the preparation page's start the
 // run; its end is reported (570) and the waiting page follows. Its confirm brings the PVP-send box,
 // whose confirm sends the message to the friend (682) once and leaves the run for the friend page.
@@ -73,15 +82,12 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
                                            "2650 click Btn_Confirm\n"
                                            "2750 click btn_ok\n",
                                            3000);
-    ASSERT_EQ(r.run.status, 0) << r.run.err;
-    EXPECT_EQ(Sent(r.commands, 572), 1u);
-    EXPECT_EQ(Sent(r.commands, 570), 1u) << "the finished run is reported once";
+    ExpectReportedRun(r, 572, 570);
     EXPECT_EQ(Sent(r.commands, 682), 1u) << "the PVP-send box's confirm sends the message once";
     const auto reported = std::find(r.commands.begin(), r.commands.end(), 570u);
     EXPECT_LT(reported - r.commands.begin(),
               std::find(r.commands.begin(), r.commands.end(), 682u) - r.commands.begin())
         << "the run is reported before the message goes";
-    EXPECT_NE(r.run.err.find("WorldLoader: building world 8"), std::string::npos) << "the match run loads";
     EXPECT_NE(r.run.err.find("WorldLoader: building world 11"), std::string::npos)
         << "leaving with 6 goes back to the friend match\n"
         << r.run.err;
@@ -104,11 +110,8 @@ TEST(MatchFriendE2ETest, AReceivedChallengeAcceptedRunsToTheResultPage) {
                                            "840 click StartButton\n"
                                            "2450 click ReturnBtn\n",
                                            2650);
-    ASSERT_EQ(r.run.status, 0) << r.run.err;
-    EXPECT_EQ(Sent(r.commands, 562), 1u);
-    EXPECT_EQ(Sent(r.commands, 560), 1u) << "the finished answer is reported once";
+    ExpectReportedRun(r, 562, 560);
     EXPECT_EQ(Sent(r.commands, 682), 0u) << "no waiting page, no message";
-    EXPECT_NE(r.run.err.find("WorldLoader: building world 8"), std::string::npos) << "the match run loads";
     ASSERT_TRUE(r.shot.ok) << r.run.err;
     e2e::ExpectSpots(
         r.shot, {{"the player's plate", 30, 340, e2e::kCream}, {"the rival's plate", 325, 340, e2e::kCream}},

@@ -12,22 +12,13 @@ namespace GameServerPeerMatchTestCases {
 
 namespace {
 
-using testpeers::Bytes;
-using testpeers::GameServerPeerCodec;
+using testpeers::AskVersionedPart;
 using testpeers::GameServerPeerMatch;
+using testpeers::PeerAnswered;
 
-struct Asked {
-    bool answered = false;
-    uint32_t replyCmd = 0;
-    std::string hex;
-};
-
-Asked Ask(GameServerPeerMatch& peer, uint32_t cmd, const std::string& requestHex, uint16_t version = 16) {
-    Asked a;
-    Bytes reply;
-    a.answered = peer.Answer(cmd, GameServerPeerCodec::FromHex(requestHex), version, a.replyCmd, reply);
-    a.hex = GameServerPeerCodec::Hex(reply);
-    return a;
+PeerAnswered Ask(GameServerPeerMatch& peer, uint32_t cmd, const std::string& requestHex,
+                 uint16_t version = 16) {
+    return AskVersionedPart(peer, cmd, requestHex, version);
 }
 
 // "friend03" as a text field: 9 bytes with the NUL.
@@ -57,7 +48,7 @@ TEST(GameServerPeerMatchTest, FinishedRunsAreAnsweredWithTheChallengeRecord) {
     } cases[] = {
         {"the challenger's run: the new open challenge keyed by its id, naming the friend", 570, 0, 16,
          kFriendText + "000001F5"  // challenge 501
-                       "00000001"  // speed mode
+                       "00000001"  // mode 1
                        "00000000", // the third value
          571,
          "00000000" // result
@@ -121,7 +112,7 @@ TEST(GameServerPeerMatchTest, FinishedRunsAreAnsweredWithTheChallengeRecord) {
         if (c.result != 0) {
             ASSERT_TRUE(peer.SetResult(c.cmd, c.result));
         }
-        const Asked a = Ask(peer, c.cmd, c.request, c.version);
+        const PeerAnswered a = Ask(peer, c.cmd, c.request, c.version);
         EXPECT_TRUE(a.answered) << c.what;
         EXPECT_EQ(a.replyCmd, c.replyCmd) << c.what;
         EXPECT_EQ(a.hex, c.reply) << c.what;
