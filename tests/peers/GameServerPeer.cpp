@@ -166,6 +166,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                                             mReplyVersion);
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
+               mFriendRuns.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
                mSocial.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mShare.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mAccount.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
@@ -671,6 +672,7 @@ void GameServerPeer::UseDemoAccount() {
     mAccount.UseDemoAccount();
     mConfig.UseDemoConfig();
     mChallenges.Enable();
+    mFriendRuns.Enable();
     mSocial.Enable();
 }
 
@@ -686,7 +688,7 @@ std::vector<PeerSentNote> GameServerPeer::SentNotes() const {
 
 bool GameServerPeer::SetChallengeResult(uint32_t cmdId, int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mChallenges.SetResult(cmdId, result);
+    return mChallenges.SetResult(cmdId, result) || mFriendRuns.SetResult(cmdId, result);
 }
 
 void GameServerPeer::UseDemoConfig() {

@@ -7,6 +7,7 @@
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
 #include "GameServerPeerMail.h"
+#include "GameServerPeerMatch.h"
 #include "GameServerPeerNotices.h"
 #include "GameServerPeerWorldMatch.h"
 #include "LoopbackServer.h"
@@ -92,8 +93,9 @@ public:
     /// World match status requests (532) are answered with result (default 1, still running; -105
     /// the match is gone; 0 with the request's own status echoed).
     void SetMatchStatusResult(int32_t result);
-    /// The result of a friend challenge request (572, 562, 576, 574) or of the challenge switch
-    /// (130); false for any other command. See GameServerPeerChallenges.
+    /// The result of a friend challenge request (572, 562, 576, 574), of a finished challenge run
+    /// (570, 560) or of the challenge switch (130); false for any other command. See
+    /// GameServerPeerChallenges and GameServerPeerMatch.
     bool SetChallengeResult(uint32_t cmdId, int32_t result);
     /// The result of a social request (304, 308, 702, 202, 200); false for any other command. See
     /// GameServerPeerSocial.
@@ -305,6 +307,7 @@ private:
     std::map<uint32_t, Script> mScripts;
     GameServerPeerAccount mAccount;
     GameServerPeerChallenges mChallenges;
+    GameServerPeerMatch mFriendRuns;
     GameServerPeerSocial mSocial;
     GameServerPeerShare mShare;
     GameServerPeerWorldMatch mWorldMatch;

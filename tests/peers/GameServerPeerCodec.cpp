@@ -921,24 +921,27 @@ Bytes GameServerPeerCodec::ChallengeListNotifyBody(const std::vector<PeerChallen
         PutU32(out, challenges[i].detailValue);
     }
     for (size_t i = 0; i < n; ++i) {
-        const PeerChallenge& c = challenges[i];
-        PutBoundedText(out, c.key, 64);
-        PutBoundedText(out, c.openId, 64);
-        PutU64(out, c.challengeId);
-        PutU32(out, c.gameMode);
-        PutU32(out, c.score);
-        PutU32(out, c.state);
-        PutBoundedText(out, c.text, 64);
-        PutU64(out, c.id2);
-        PutU32(out, c.value4);
-        PutU32s(out, c.score1);
-        PutU32s(out, c.score2);
-        if (cut >= 15) {
-            PutU32s(out, c.reward);
-        }
+        PutChallengeEntry(out, challenges[i], cut);
     }
     PutU32(out, 0);
     return out;
+}
+
+void GameServerPeerCodec::PutChallengeEntry(Bytes& out, const PeerChallenge& c, uint16_t cut) {
+    PutBoundedText(out, c.key, 64);
+    PutBoundedText(out, c.openId, 64);
+    PutU64(out, c.challengeId);
+    PutU32(out, c.gameMode);
+    PutU32(out, c.score);
+    PutU32(out, c.state);
+    PutBoundedText(out, c.text, 64);
+    PutU64(out, c.id2);
+    PutU32(out, c.value4);
+    PutU32s(out, c.score1);
+    PutU32s(out, c.score2);
+    if (cut >= 15) {
+        PutU32s(out, c.reward);
+    }
 }
 
 Bytes GameServerPeerCodec::MatchHistoryReplyBody(int32_t result, const std::vector<PeerMatchItem>& items) {

@@ -458,6 +458,8 @@ public:
     static void PutLevelEffect(Bytes& out, const PeerLevelEffect& level, uint16_t cut);
     static void PutPetConfig(Bytes& out, const PeerPetConfig& pet, uint16_t cut);
     static void PutDailyReward(Bytes& out, const PeerDailyReward& reward, uint16_t cut);
+    // One challenge entry (the list notifications' and the finished runs' replies' record).
+    static void PutChallengeEntry(Bytes& out, const PeerChallenge& c, uint16_t cut);
     // The configuration reply (command 127): result, lastPage, kind, the kind's union member as
     // written (empty when the member is newer than the reader), then md5.
     static Bytes ConfigReplyBody(int32_t result, uint32_t lastPage, uint32_t kind, const Bytes& member,

@@ -136,6 +136,18 @@ TEST_P(ShippedTextsContentTest, EveryShownTextIsInTheLanguageChosen) {
               chinese ? "2\xE5\xB0\x8F\xE6\x97\xB6\xE5\x89\x8D" : "2 hours ago");
 }
 
+// The pet beside the points box says a match tip whenever a match page shows, with or without a
+// search for a rival under way: no tip may tell of one.
+TEST_P(ShippedTextsContentTest, NoMatchTipTellsOfASearchForARival) {
+    const TextModel* texts = ConfigCenter::self->GetTextModel();
+    const std::string searching = texts->GetTextContent("TEXT_PvpTip_Matching");
+    ASSERT_FALSE(searching.empty());
+    ASSERT_FALSE(texts->GetMatchTips().empty());
+    for (const TipsText& tip : texts->GetMatchTips()) {
+        EXPECT_NE(tip.text, searching);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EnglishAndChinese, ShippedTextsContentTest, ::testing::Values(0, 1));
 
 } // namespace

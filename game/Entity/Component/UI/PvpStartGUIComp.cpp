@@ -129,7 +129,15 @@ void PvpStartGUIComp::FindRivalSuccess() {
     m_WaitedTime = 0.0f;
     m_WaitLimit = 0.0f;
     if (ChanllengeData* record = Record()) {
-        record->sideB.role = 0;
+        // The match notification named the rival into the account data only; the start page, the
+        // in-run picture and the result page read the rival's side of the challenge, which would
+        // otherwise keep whoever a friend challenge left there, or nobody.
+        const WorldMatchRival& found = ProfileManager::self->GetPlayerData().GetWorldMatchRival();
+        PlayerDetailData& rival = record->sideB;
+        rival.Reset();
+        rival.accountId = found.openId;
+        rival.name = found.nickname;
+        rival.logoUrl = found.logoUrl;
     }
     m_RivalFlag = false;
     m_Polling = true;

@@ -127,6 +127,27 @@ TEST_F(PvpStartGUICompTest, RefusalsAndNotificationFailuresOfferToMatchAgain) {
     }
 }
 
+// The rival the match notification named becomes the challenge's rival side, over whatever an
+// earlier friend challenge left there.
+TEST_F(PvpStartGUICompTest, TheFoundRivalBecomesTheChallengesRivalSide) {
+    HalvornGame::ChanllengeData& match = Me().GetGameData().match;
+    match.sideB.accountId = "friend07";
+    match.sideB.name = "Old friend";
+    match.sideB.mount = 3;
+    match.sideB.petType = 2;
+    HalvornGame::WorldMatchRival& found = Me().GetPlayerData().GetWorldMatchRival();
+    found.openId = "stranger01";
+    found.nickname = "Stranger";
+    found.logoUrl = "http://127.0.0.1/stranger.png";
+    RivalFound();
+    match.matchKind = 2;
+    EXPECT_EQ(match.Rival().accountId, "stranger01");
+    EXPECT_EQ(match.Rival().name, "Stranger");
+    EXPECT_EQ(match.Rival().logoUrl, "http://127.0.0.1/stranger.png");
+    EXPECT_EQ(match.Rival().mount, 0u);
+    EXPECT_EQ(match.Rival().petType, 0u);
+}
+
 TEST_F(PvpStartGUICompTest, AFailureWhileWaitingEndsTheWaitSoThatItFailsOnlyOnce) {
     const float limit = 10.0f;
     Applied(&limit);

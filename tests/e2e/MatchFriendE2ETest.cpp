@@ -1,0 +1,125 @@
+// Whole-program tests of friend challenges, online against the game-server peer's demo account on
+// a fixed server clock read in UTC: a challenge the player issues from the friend page, and one the
+// player receives and answers. Never tapped, the runner dies near frame 2150 and the run's results
+// follow (the revive offer counts down); their menu button reports the finished run to the peer.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace MatchFriendE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+
+struct FriendRun {
+    e2e::RunResult run;
+    std::vector<uint32_t> commands;
+    e2e::Png shot;
+};
+
+// The hall's match button first shows the friend result still due (closed by its back button),
+// then the mode page's friend classic button opens the friend page; steps follow from frame 660.
+FriendRun RunFriendChallenge(const std::string& steps, int frames) {
+    FriendRun out;
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
+    testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
+    config.common.value14 = 0;
+    peer.SetConfig(config);
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return out;
+    }
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::string shot = dir.Path() + "/last.png";
+    const std::string script =
+        dir.Write("script.txt", "300 click btn_close\n"
+                                "440 click PVP_Button\n"
+                                "500 click Btn_Back\n"
+                                "560 click Btn_FriendClassic\n" +
+                                    steps + std::to_string(frames - 50) + " screenshot " + shot + "\n");
+    out.run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    peer.Stop();
+    out.commands = peer.Commands();
+    out.shot = e2e::ReadPng(shot);
+    return out;
+}
+
+size_t Sent(const std::vector<uint32_t>& commands, uint32_t cmd) {
+    return static_cast<size_t>(std::count(commands.begin(), commands.end(), cmd));
+}
+
+// The challenge was started (startCmd) once, its match run loaded and its end reported (finishCmd)
+// once.
+void ExpectReportedRun(const FriendRun& r, uint32_t startCmd, uint32_t finishCmd) {
+    EXPECT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_EQ(Sent(r.commands, startCmd), 1u);
+    EXPECT_EQ(Sent(r.commands, finishCmd), 1u) << "the finished run is reported once";
+    EXPECT_NE(r.run.err.find("WorldLoader: building world 8"), std::string::npos) << "the match run loads";
+}
+
+// The top row's challenge button starts the challenge (572) and the preparation page's start the
+// run; its end is reported (570) and the waiting page follows. Its confirm brings the PVP-send box,
+// whose confirm sends the message to the friend (682) once and leaves the run for the friend page.
+TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFriendPage) {
+    const FriendRun r = RunFriendChallenge("700 click Btn_Challenge1\n"
+                                           "800 click StartButton\n"
+                                           "2450 click ReturnBtn\n"
+                                           "2650 click Btn_Confirm\n"
+                                           "2750 click btn_ok\n",
+                                           3000);
+    ExpectReportedRun(r, 572, 570);
+    EXPECT_EQ(Sent(r.commands, 682), 1u) << "the PVP-send box's confirm sends the message once";
+    const auto reported = std::find(r.commands.begin(), r.commands.end(), 570u);
+    EXPECT_LT(reported - r.commands.begin(),
+              std::find(r.commands.begin(), r.commands.end(), 682u) - r.commands.begin())
+        << "the run is reported before the message goes";
+    EXPECT_NE(r.run.err.find("WorldLoader: building world 11"), std::string::npos)
+        << "leaving with 6 goes back to the friend match\n"
+        << r.run.err;
+    // Back on the friend page: the list's top row with its challenge button (592, 12) in the list
+    // (32, 252), 230 x 60.
+    ASSERT_TRUE(r.shot.ok) << r.run.err;
+    EXPECT_GT(e2e::PixelsNear(r.shot, e2e::kCoral, 600, 270, 810, 318, 12), 6000u)
+        << "the row's challenge button";
+    e2e::ExpectSpots(r.shot, {{"the row's card", 100, 330, e2e::kCream}}, "friend");
+}
+
+// The challenge list first shows the friend result still due again (closed by its back button);
+// the received challenge's accept button answers it (562), the run follows and its end is reported
+// (560), after which the result page shows: both players' plates and, for a lost challenge, the
+// revenge, back and share buttons.
+TEST(MatchFriendE2ETest, AReceivedChallengeAcceptedRunsToTheResultPage) {
+    const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
+                                           "720 click Btn_Back\n"
+                                           "760 click Recieve_Button\n"
+                                           "840 click StartButton\n"
+                                           "2450 click ReturnBtn\n",
+                                           2650);
+    ExpectReportedRun(r, 562, 560);
+    EXPECT_EQ(Sent(r.commands, 682), 0u) << "no waiting page, no message";
+    ASSERT_TRUE(r.shot.ok) << r.run.err;
+    e2e::ExpectSpots(
+        r.shot, {{"the player's plate", 30, 340, e2e::kCream}, {"the rival's plate", 325, 340, e2e::kCream}},
+        "result");
+    EXPECT_GT(e2e::PixelsNear(r.shot, e2e::kCoral, 120, 530, 360, 594, 12), 10000u) << "the revenge button";
+    EXPECT_GT(e2e::PixelsNear(r.shot, e2e::kCoral, 400, 530, 600, 594, 12), 10000u) << "the back button";
+}
+
+} // namespace
+
+} // namespace MatchFriendE2ETestCases
