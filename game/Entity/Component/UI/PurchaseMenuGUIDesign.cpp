@@ -33,15 +33,29 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mLabReach = NPDynamicCast<NPGUILabel>(RecChildByName("lab_Reach"));
     mLabScore = NPDynamicCast<NPGUILabel>(RecChildByName("lab_Score"));
     mLabMoney = NPDynamicCast<NPGUILabel>(RecChildByName("lab_money"));
-    static constexpr const char* kRows[kParamCount][2] = {
-        {"LB_MagnetAddTime", "Blood_trough_1"}, {"LB_InvincibleAddTime", "Blood_trough_2"},
-        {"LB_FlyStarRate", "Blood_trough_3"},   {"LB_SprintAddTime", "Blood_trough_4"},
-        {"LB_LadderAddTime", "Blood_trough_5"},
+    // The mount's rows carry the role's names with an "M" after the prefix.
+    static constexpr const char* kRows[kParamCount][3] = {
+        {"LB_", "MagnetAddTime", "Blood_trough_1"}, {"LB_", "InvincibleAddTime", "Blood_trough_2"},
+        {"LB_", "FlyStarRate", "Blood_trough_3"},   {"LB_", "SprintAddTime", "Blood_trough_4"},
+        {"LB_", "LadderAddTime", "Blood_trough_5"},
     };
     for (int32_t i = 0; i < kParamCount; ++i) {
-        mLabParams[i] = NPDynamicCast<NPGUILabel>(RecChildByName(kRows[i][0]));
-        mBars[i] = NPDynamicCast<NPGUIProgressBar>(RecChildByName(kRows[i][1]));
+        const std::string label = std::string(kRows[i][0]) + kRows[i][1];
+        const std::string mountLabel = std::string(kRows[i][0]) + "M" + kRows[i][1];
+        mLabParams[i] = NPDynamicCast<NPGUILabel>(RecChildByName(label));
+        mBars[i] = NPDynamicCast<NPGUIProgressBar>(RecChildByName(kRows[i][2]));
+        mLabMParams[i] = NPDynamicCast<NPGUILabel>(RecChildByName(mountLabel));
+        mMBars[i] = NPDynamicCast<NPGUIProgressBar>(RecChildByName(std::string("M") + kRows[i][2]));
     }
+    mPicConMount = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("MountPicCon"));
+    mLabMountName = NPDynamicCast<NPGUILabel>(RecChildByName("LB_MountName"));
+    mLabMountLV = NPDynamicCast<NPGUILabel>(RecChildByName("LB_MountLV"));
+    mLabMCoinAdd = NPDynamicCast<NPGUILabel>(RecChildByName("lab_MIconAdd"));
+    mLabMScoreAdd = NPDynamicCast<NPGUILabel>(RecChildByName("lab_MScoreAdd"));
+    mLabMCost = NPDynamicCast<NPGUILabel>(RecChildByName("LB_MCost"));
+    mPicMCostCoin = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_MCostCoin"));
+    mLabMReach = NPDynamicCast<NPGUILabel>(RecChildByName("lab_MReach"));
+    mBtnMUpgrade = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_MUpgrade"));
     mPanAniStart = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anistart"));
     mPanAniBreak = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Anibreak"));
     mPicHeart = NPDynamicCast<NPGUIPicture>(RecChildByName("pic_AniHeart"));

@@ -49,6 +49,19 @@ protected:
     // The role's run parameters: magnet, invincible, fly-star, sprint, ladder.
     NPGUILabel* mLabParams[kParamCount] = {};
     NPGUIProgressBar* mBars[kParamCount] = {};
+    // The current mount: its picture by type, name, level, the same five parameters, its score
+    // and coin bonuses, and its level-up price and button or its top level note.
+    NPGUIPictureCondition* mPicConMount = nullptr;
+    NPGUILabel* mLabMountName = nullptr;
+    NPGUILabel* mLabMountLV = nullptr;
+    NPGUILabel* mLabMParams[kParamCount] = {};
+    NPGUIProgressBar* mMBars[kParamCount] = {};
+    NPGUILabel* mLabMCoinAdd = nullptr;
+    NPGUILabel* mLabMScoreAdd = nullptr;
+    NPGUILabel* mLabMCost = nullptr;
+    NPGUIPicture* mPicMCostCoin = nullptr;
+    NPGUILabel* mLabMReach = nullptr;
+    NPGUIButton* mBtnMUpgrade = nullptr;
     // The flying heart and the panels it flies over and lands in; both lie above the turning panel.
     NPGUIPanel* mPanAniStart = nullptr;
     NPGUIPanel* mPanAniBreak = nullptr;

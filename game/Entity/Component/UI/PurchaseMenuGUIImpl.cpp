@@ -215,6 +215,7 @@ void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     EnableEntries();
     RefreshCommodityList();
     RefreshPlayerInfo(false);
+    RefreshMountInfo();
     RefreshAdditionInfo();
     mAutoPress.Arm(AutoRun::kPreparationDelay, [] { RequestRun(); });
 }
@@ -277,6 +278,9 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     } else if (args.sender == mBtnUpgrade) {
         mAutoPress.Disarm();
         ReqPurchaseUpgrade(true);
+    } else if (args.sender == mBtnMUpgrade) {
+        mAutoPress.Disarm();
+        ReqPurchaseUpgrade(false);
     }
 }
 
@@ -433,7 +437,12 @@ void PurchaseMenuGUIImpl::RefreshPlayerInfo(bool /*animate*/) {
     if (roles == nullptr || ProfileManager::self == nullptr) {
         return;
     }
-    const RoleData role = ProfileManager::self->GetPlayerData().GetCurrentRoleData();
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    RoleData role = player.GetCurrentRoleData();
+    // Offline the player owns no role and runs the default one: its top level and price apply.
+    if (role.type == 0) {
+        role.type = player.GetCurrentRoleType();
+    }
     const PlayerUpgradeInfo* curInfo = roles->GetPlayerUpgradeInfo(role.level);
     if (curInfo == nullptr) {
         return;
@@ -446,15 +455,7 @@ void PurchaseMenuGUIImpl::RefreshPlayerInfo(bool /*animate*/) {
     if (mLabRoleLV != nullptr) {
         mLabRoleLV->SetTextA("Lv." + std::to_string(role.level));
     }
-    for (int32_t i = 0; i < kParamCount; ++i) {
-        const float shown = i == UpgradeFigures::kFlyStar ? cur.params[i] * 100.0f : cur.params[i];
-        if (mLabParams[i] != nullptr) {
-            mLabParams[i]->SetTextA(UpgradeFigures::DefaultText(static_cast<double>(shown)));
-        }
-        if (mBars[i] != nullptr) {
-            mBars[i]->SetProgress(UpgradeFigures::BarRatio(cur.params[i], min.params[i], max.params[i]));
-        }
-    }
+    ShowFigureRows(mLabParams, mBars, cur, min, max);
     if (cur.level < roles->MaxLevel(role.type)) {
         SetVisibleNow(mLabReach, false);
         const ShopModel* shop = config->GetShopModel();
@@ -468,6 +469,85 @@ void PurchaseMenuGUIImpl::RefreshPlayerInfo(bool /*animate*/) {
         SetVisibleNow(mBtnUpgrade, false);
         SetVisibleNow(mLabCost, false);
         SetVisibleNow(mLabReach, true);
+    }
+}
+
+void PurchaseMenuGUIImpl::ShowFigureRows(NPGUILabel* const labels[kParamCount],
+                                         NPGUIProgressBar* const bars[kParamCount], const UpgradeFigures& cur,
+                                         const UpgradeFigures& min, const UpgradeFigures& max) {
+    for (int32_t i = 0; i < kParamCount; ++i) {
+        const float shown = i == UpgradeFigures::kFlyStar ? cur.params[i] * 100.0f : cur.params[i];
+        if (labels[i] != nullptr) {
+            labels[i]->SetTextA(UpgradeFigures::DefaultText(static_cast<double>(shown)));
+        }
+        if (bars[i] != nullptr) {
+            bars[i]->SetProgress(UpgradeFigures::BarRatio(cur.params[i], min.params[i], max.params[i]));
+        }
+    }
+}
+
+std::string PurchaseMenuGUIImpl::BonusPercentText(float bonus) {
+    // Rounded half up to a whole percent; a negative or unreadable bonus shows as none.
+    const double percent = static_cast<double>(bonus) * 100.0 + 0.5;
+    const long whole = percent > 0.0 && percent < 1.0e6 ? static_cast<long>(percent) : 0;
+    return "+" + std::to_string(whole) + "%";
+}
+
+void PurchaseMenuGUIImpl::RefreshMountInfo() {
+    const ConfigCenter* config = ConfigCenter::self;
+    const MountsModel* mounts = config != nullptr ? config->GetMountsModel() : nullptr;
+    if (mounts == nullptr || ProfileManager::self == nullptr) {
+        return;
+    }
+    const PlayerData& player = ProfileManager::self->GetPlayerData();
+    const int32_t type = player.GetCurrentMountsType();
+    if (type == 0) {
+        return;
+    }
+    const MountsData mount = player.GetCurrentMountsData();
+    const MountsDesc* desc = mounts->GetMountsDesc(type);
+    const MountsUpgradeInfo* curInfo = mounts->GetMountsUpgradeInfo(mount.level);
+    if (desc == nullptr || curInfo == nullptr) {
+        return;
+    }
+    const UpgradeFigures cur = UpgradeFigures::Of(*curInfo);
+    const MountsUpgradeInfo* minInfo = mounts->GetMountsLVInfo();
+    const MountsUpgradeInfo* maxInfo = mounts->GetLVMaxUpgradeInfo(type);
+    const UpgradeFigures min = minInfo != nullptr ? UpgradeFigures::Of(*minInfo) : cur;
+    const UpgradeFigures max = maxInfo != nullptr ? UpgradeFigures::Of(*maxInfo) : cur;
+    if (mPicConMount != nullptr) {
+        mPicConMount->SetIndex(static_cast<uint32_t>(type - 1));
+    }
+    if (mLabMountName != nullptr) {
+        mLabMountName->SetTextA(desc->name);
+    }
+    if (mLabMountLV != nullptr) {
+        mLabMountLV->SetTextA("Lv." + std::to_string(mount.level));
+    }
+    ShowFigureRows(mLabMParams, mMBars, cur, min, max);
+    const auto setIfChanged = [](NPGUILabel* label, const std::string& text) {
+        if (label != nullptr && label->GetTextA() != text) {
+            label->SetTextA(text);
+        }
+    };
+    setIfChanged(mLabMCoinAdd, BonusPercentText(cur.coin));
+    setIfChanged(mLabMScoreAdd, BonusPercentText(cur.score));
+    if (cur.level < mounts->MaxLevel(type)) {
+        SetVisibleNow(mLabMReach, false);
+        const ShopModel* shop = config->GetShopModel();
+        const PkgCS::ItemInfo* item =
+            shop != nullptr ? shop->GetItemInfo(cur.level + kMountUpgradeItemBase) : nullptr;
+        if (item != nullptr && mLabMCost != nullptr) {
+            mLabMCost->SetTextA(std::to_string(item->value1));
+        }
+        SetVisibleNow(mBtnMUpgrade, item != nullptr);
+        SetVisibleNow(mLabMCost, item != nullptr);
+        SetVisibleNow(mPicMCostCoin, item != nullptr);
+    } else {
+        SetVisibleNow(mBtnMUpgrade, false);
+        SetVisibleNow(mLabMCost, false);
+        SetVisibleNow(mPicMCostCoin, false);
+        SetVisibleNow(mLabMReach, true);
     }
 }
 
@@ -518,7 +598,7 @@ void PurchaseMenuGUIImpl::ReqPurchaseUpgrade(bool role) {
         const uint32_t level = player.GetCurrentMountsData().level;
         const MountsModel* mounts = config->GetMountsModel();
         next = mounts != nullptr && mounts->GetMountsUpgradeInfo(level + 1) != nullptr;
-        itemId = level + 400;
+        itemId = level + kMountUpgradeItemBase;
     }
     const ShopModel* shop = config->GetShopModel();
     const PkgCS::ItemInfo* item = next && shop != nullptr ? shop->GetItemInfo(itemId) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AutoRunPress.h"
@@ -14,9 +15,10 @@ class NPGUIListBoxAdvItem;
 namespace HalvornGame {
 
 struct LocalActivityContent;
+struct UpgradeFigures;
 
-// The pre-run preparation page, shown over the hall before a run: the current role's level and
-// run parameters with its level-up, the run's score and coin bonuses, the entries to the role,
+// The pre-run preparation page, shown over the hall before a run: the current role's and mount's
+// levels and run parameters with their level-ups, the run's score and coin bonuses, the entries to the role,
 // mount, pet, coin and point pages, back and start. Its start button asks the main menu for the
 // run (9/51); once the server has accepted it, a heart flies from the top bar's heart counter into
 // "pan_Anibreak" on the start button, and when the burst there ends the run world loads (or the
@@ -72,7 +74,13 @@ public:
     virtual void RefreshItemsNum(uint32_t /*itemId*/) {}
     // The current role's figures; animate plays their level-up effect.
     virtual void RefreshPlayerInfo(bool animate);
-    virtual void RefreshMountInfo() {}
+    // The current mount's picture, name, level, figures, bonuses and level-up; without a mount,
+    // or without the mount's records, the section keeps what it showed.
+    virtual void RefreshMountInfo();
+    // A score or coin bonus as a whole percent, rounded half up: 0.125 gives "+13%".
+    static std::string BonusPercentText(float bonus);
+    // A mount's level-up item is its level past this base.
+    static constexpr uint32_t kMountUpgradeItemBase = 400;
     // The role and mount bonuses of the run.
     virtual void RefreshAdditionInfo();
     virtual void RefreshTaskStatus() {}
@@ -109,6 +117,10 @@ public:
 
 private:
     void PlaceHeart(const NPVector2& screenPoint);
+    // The five run parameters of a level: values in the labels, bars from min toward max.
+    static void ShowFigureRows(NPGUILabel* const labels[kParamCount],
+                               NPGUIProgressBar* const bars[kParamCount], const UpgradeFigures& cur,
+                               const UpgradeFigures& min, const UpgradeFigures& max);
     void InitCommodityList();
     void CommodityItemUpdateDisplay(NPGUIListBoxAdvItem* item, uint32_t index);
     // The entries to pages that another part of the game builds are enabled when the content has them.

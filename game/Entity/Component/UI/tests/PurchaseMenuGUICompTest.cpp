@@ -24,6 +24,7 @@
 #include "NPCSSocketService.h"
 #include "NPGUILabel.h"
 #include "NPGUIPictureCondition.h"
+#include "NPGUIProgressBar.h"
 #include "NPVector2.h"
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
@@ -734,6 +735,100 @@ TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
         EXPECT_EQ(page->GetCommodityRows(), c.rows) << c.now;
     }
     gPurchaseNow = 1000;
+}
+
+// Mounts 1 to 3 with top level 10; mount level L adds L / 10 seconds to the magnet, ladder and
+// invincible times, L / 20 to the sprint, L / 200 to the fly-star rate and L / 100 to score and
+// coins.
+class PurchaseMountTest : public PurchaseShopTest {
+protected:
+    void WriteTables() override {
+        tables.Write("MountsDesc.bin", gametables::Table({menupagestest::DescRecord(1, "Pony", 10),
+                                                          menupagestest::DescRecord(2, "Wolf", 10),
+                                                          menupagestest::DescRecord(3, "Boar", 10)},
+                                                         204));
+        std::vector<std::string> levels;
+        for (uint8_t level = 1; level <= 10; ++level) {
+            const float l = static_cast<float>(level);
+            levels.push_back(menupagestest::UpgradeRecord(
+                level, {l / 10.0f, l / 10.0f, l / 200.0f, l / 10.0f, l / 20.0f, l / 100.0f, l / 100.0f}));
+        }
+        tables.Write("MountsUpgradeInfo.bin", gametables::Table(levels, 37));
+    }
+};
+
+TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopLevel) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    const auto text = [page](const char* name) {
+        auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
+        return label != nullptr ? label->GetTextA() : std::string("<none>");
+    };
+    const auto shown = [page](const char* name) {
+        NPGUIControl* control = page->RecChildByName(name);
+        return control != nullptr && control->GetVisible();
+    };
+    HalvornGame::PlayerData& player = HalvornGame::ProfileManager::self->GetPlayerData();
+    Item(402, "Mount upgrade 2", 1200, 0);
+    Send(owner, 10, 40);
+    const struct {
+        int32_t mount; // 0: none
+        uint32_t level;
+        const char* name;
+        const char* levelText;
+        const char* magnet;
+        const char* flyStar;
+        float magnetBar;
+        const char* bonus;
+        const char* cost; // null: no level-up button
+        bool top;
+    } cases[] = {
+        {0, 0, "No mount", "", "0", "0", 0.0f, "+0%", nullptr, false},
+        {2, 2, "Wolf", "Lv.2", "0.2", "1", 1.0f / 9.0f, "+2%", "1200", false},
+        {3, 5, "Boar", "Lv.5", "0.5", "2.5", 4.0f / 9.0f, "+5%", nullptr, false},
+        {1, 10, "Pony", "Lv.10", "1", "5", 1.0f, "+10%", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mount);
+        player.GetMounts().clear();
+        if (c.mount != 0) {
+            player.GetMounts()[c.mount] = HalvornGame::MountsData(c.mount, 1, c.level);
+        }
+        player.SetCurrentMountsType(c.mount);
+        page->RefreshMountInfo();
+        EXPECT_EQ(text("LB_MountName"), c.name);
+        EXPECT_EQ(text("LB_MountLV"), c.levelText);
+        EXPECT_EQ(text("LB_MMagnetAddTime"), c.magnet);
+        EXPECT_EQ(text("LB_MFlyStarRate"), c.flyStar);
+        EXPECT_EQ(text("lab_MIconAdd"), c.bonus);
+        EXPECT_EQ(text("lab_MScoreAdd"), c.bonus) << "score and coins rise alike";
+        auto* bar = NPDynamicCast<NPGUIProgressBar>(page->RecChildByName("MBlood_trough_1"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NEAR(bar->GetProgress(), c.magnetBar, 1e-4);
+        if (c.mount != 0) {
+            auto* picture = NPDynamicCast<NPGUIPictureCondition>(page->RecChildByName("MountPicCon"));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetIndex(), static_cast<uint32_t>(c.mount - 1));
+        }
+        EXPECT_EQ(shown("Btn_MUpgrade"), c.cost != nullptr);
+        EXPECT_EQ(shown("LB_MCost"), c.cost != nullptr);
+        if (c.cost != nullptr) {
+            EXPECT_EQ(text("LB_MCost"), c.cost);
+        }
+        EXPECT_EQ(shown("lab_MReach"), c.top);
+    }
+}
+
+TEST(PurchaseMenuBonusTextTest, BonusesRoundHalfUpToWholePercents) {
+    const struct {
+        float bonus;
+        const char* text;
+    } cases[] = {{0.0f, "+0%"},    {0.01f, "+1%"}, {0.124f, "+12%"},
+                 {0.125f, "+13%"}, {-0.5f, "+0%"}, {std::nanf(""), "+0%"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PurchaseMenuGUIImpl::BonusPercentText(c.bonus), c.text) << c.bonus;
+    }
 }
 
 } // namespace
