@@ -80,9 +80,8 @@ TEST(RunResultsE2ETest, KeyDownHoldsASlideAndAClickOnTheJumpPadJumps) {
     EXPECT_EQ(run.err.find("GameAIComp: the runner died"), std::string::npos);
 }
 
-// Seed 1 with 16 ms steps and no taps (as in the settlement tests): the demo role's level (its
-// longer power-ups) carries the runner past frame 1900, the settlement page opens after it and its
-// count-up ends by itself; "ReturnBtn" then leads to the hall. The player's own
+// Seed 1 with 16 ms steps and no taps (as in the settlement tests): the settlement page opens near
+// frame 1390 and its count-up ends by itself; "ReturnBtn" then leads to the hall. The player's own
 // best is 1, so the run makes a new record: the final score the page counted to is the one the
 // server was sent in 114 and the new best. The server pushes the player's own record as a one-entry
 // rank page when the run starts; the hall's classic list still shows a full first page of the
@@ -97,14 +96,14 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    std::string lines = "2440 screenshot " + dir.Path() + "/results.png\n";
-    for (int frame = 2450; frame <= 2650; frame += 50) {
+    std::string lines = "1740 screenshot " + dir.Path() + "/results.png\n";
+    for (int frame = 1750; frame <= 1900; frame += 50) {
         lines += std::to_string(frame) + " click ReturnBtn\n";
     }
     const std::string script = dir.Write("script.txt", lines);
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2750, tracePath, script)));
+        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2000, tracePath, script)));
     ASSERT_EQ(run.status, 0) << run.err;
     peer.Stop();
 
