@@ -199,22 +199,6 @@ PeerLevelEffect CatalogueMountLevel(uint32_t level) {
     return effect;
 }
 
-// A role level as the shipped level table holds it: the level, its eight values (f32 patterns)
-// and the tail, which the table leaves at 0. Level 1 is every bar's zero, the last level its top.
-PeerLevelEffect CatalogueRoleLevel(uint32_t level) {
-    const float steps = static_cast<float>(level - 1);
-    const float power = 5.0f + 0.2f * steps;
-    const float values[8] = {power,         power,         0.01f * steps, power, 1.0f + 0.05f * steps,
-                             0.01f * steps, 0.01f * steps, 0.0f};
-    PeerLevelEffect effect;
-    effect.values[0] = level;
-    for (size_t i = 0; i < 8; ++i) {
-        effect.values[i + 1] = GameServerPeerCodec::FloatBits(values[i]);
-    }
-    effect.text = "Level " + std::to_string(level);
-    return effect;
-}
-
 PeerDailyReward CatalogueReward(uint32_t day, const std::string& gift) {
     PeerDailyReward reward;
     reward.value1 = day;
@@ -245,10 +229,6 @@ PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
         CataloguePet(24, "Creature", 1, "Burrower", 1, 0.2f, 3, 3003, 1),
         CataloguePet(25, "Creature", 2, "Glimmer", 4, 0.25f, -1, 0, 0),
     };
-    set.roleLevels.clear();
-    for (uint32_t level = 1; level <= kCatalogueRoleLevels; ++level) {
-        set.roleLevels.push_back(CatalogueRoleLevel(level));
-    }
     set.mountLevels.clear();
     for (uint32_t level = 1; level <= kCatalogueMountLevels; ++level) {
         set.mountLevels.push_back(CatalogueMountLevel(level));

@@ -59,10 +59,9 @@ public:
     /// The demo account's catalogue, the one the shipped tables hold: shop items (role upgrades
     /// 1-25, mount upgrades 401-425, props 3001-3007, coin packs 4001-4005, crystal packs
     /// 5001-5005, point packs 5301-5302, roles 6001-6009, mounts 7001-7008), pets 1, 2, 24 and 25,
-    /// role levels 1-kCatalogueRoleLevels (the shipped level table's values), mount levels 1-10, the
-    /// parameters of mounts 4-8 at each level, login rewards for days 1-7, and maximum levels for mounts 1-8
-    /// (mount 1: kCatalogueMount1MaxLevel, above the table's). The other kinds are DemoSet's; the cached
-    /// kinds carry CatalogueMd5.
+    /// mount levels 1-10, the parameters of mounts 4-8 at each level, login rewards for days 1-7,
+    /// and maximum levels for mounts 1-8 (mount 1: kCatalogueMount1MaxLevel, above the table's).
+    /// The other kinds are DemoSet's; the cached kinds carry CatalogueMd5.
     static PeerConfigSet DemoCatalogue();
     /// The catalogue's md5 of a cached kind: "c4" fifteen times, then the kind as two hex digits.
     static std::string CatalogueMd5(uint32_t kind);
@@ -70,8 +69,6 @@ public:
     /// 80 %, item 3002 at 50 %) and a gift box (kCatalogueBoxActivityId: box kCatalogueBoxId for
     /// coins, holding 3001 x2 and 9999 x1), both from an hour before now to a day after it.
     static std::vector<PeerActivity> DemoActivities(uint64_t now);
-    /// The shipped role descriptions' top level: every role's level table runs to it.
-    static constexpr uint32_t kCatalogueRoleLevels = 25;
     static constexpr uint32_t kCatalogueMount1MaxLevel = 12;
     static constexpr uint32_t kCatalogueMountLevels = 10;
     static constexpr uint64_t kCatalogueSaleId = 1;

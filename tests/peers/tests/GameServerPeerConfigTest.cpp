@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -464,24 +463,6 @@ TEST(GameServerPeerConfigTest, DemoCatalogueHoldsTheSharedIdsAndConsistentLists)
     }
     EXPECT_EQ(set.pets[2].value16, 0x3E4CCCCDu) << "0.2 as its f32 pattern";
 
-    // The role levels run from the shipped table's zero to its top, each figure rising, so the
-    // preparation page's bars show something between.
-    ASSERT_EQ(set.roleLevels.size(), GameServerPeerConfig::kCatalogueRoleLevels);
-    for (uint32_t level = 1; level <= GameServerPeerConfig::kCatalogueRoleLevels; ++level) {
-        EXPECT_EQ(set.roleLevels[level - 1].values[0], level);
-    }
-    EXPECT_EQ(set.roleLevels[0].values[1], 0x40A00000u) << "the level-one magnet time, 5.0";
-    EXPECT_EQ(set.roleLevels[0].values[5], 0x3F800000u) << "the level-one fly time, 1.0";
-    EXPECT_EQ(set.roleLevels[0].values[6], 0u) << "no score addition at level one";
-    const auto figureOf = [](uint32_t bits) {
-        float value = 0.0f;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
-    };
-    for (size_t figure = 1; figure <= 7; ++figure) {
-        EXPECT_GT(figureOf(set.roleLevels.back().values[figure]), figureOf(set.roleLevels[0].values[figure]))
-            << "figure " << figure;
-    }
     ASSERT_EQ(set.mountLevels.size(), GameServerPeerConfig::kCatalogueMountLevels);
     for (uint32_t level = 1; level <= GameServerPeerConfig::kCatalogueMountLevels; ++level) {
         EXPECT_EQ(set.mountLevels[level - 1].values[0], level);
