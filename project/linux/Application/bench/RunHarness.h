@@ -61,8 +61,10 @@ class RunHarness {
 public:
     // deviceClass 2 is 960 x 640.
     // configure, when given, changes the options last (a server to log in to, for instance).
+    // scriptText adds lines in the input script's own form ("430 click GamePlayButton").
     RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2,
-               const std::function<void(shell::ShellOptions&)>& configure = {}) {
+               const std::function<void(shell::ShellOptions&)>& configure = {},
+               const std::string& scriptText = {}) {
         // A fresh home would start with the tutorial run; the bench measures a normal one.
         setenv("HALVORN_TUTORIAL", "0", 0);
         // The login page waits for a button after the logo; the bench takes the debug login, on to
@@ -100,12 +102,18 @@ public:
             script.push_back(up);
             ++id;
         }
+        if (!scriptText.empty()) {
+            shell::ScriptParse parsed = shell::ParseScript(scriptText, "bench script");
+            mScriptError = parsed.error;
+            script.insert(script.end(), parsed.events.begin(), parsed.events.end());
+        }
         std::stable_sort(script.begin(), script.end(),
                          [](const shell::ScriptEvent& a, const shell::ScriptEvent& b) { return a.frame < b.frame; });
         mApp = std::make_unique<shell::ShellApplication>(std::move(options), std::move(script));
     }
 
-    bool Start() { return mApp->Start(); }
+    bool Start() { return mScriptError.empty() && mApp->Start(); }
+    const std::string& ScriptError() const { return mScriptError; }
 
     // One loop step, measured; false once the loop has ended.
     bool Step(FrameSample& sample) {
@@ -145,6 +153,7 @@ private:
     }
 
     std::unique_ptr<shell::ShellApplication> mApp;
+    std::string mScriptError;
 };
 
 } // namespace runbench
