@@ -104,13 +104,12 @@ void UsePagesAccount(testpeers::GameServerPeer& peer) {
 void BM_PageFirstFrame960x640(benchmark::State& state) {
     const PageCase& page = kPageCases[state.range(0)];
     state.SetLabel(page.name);
+    const std::string label = std::string(page.name) + ": ";
     setenv("HALVORN_AUTO_RUN", "0", 1);
     setenv("HALVORN_AUTO_LOGIN", "", 1);
     setenv("HALVORN_TUTORIAL", "0", 1);
     double firstFrameMs = -1.0;
-    uint64_t warmFrames = 0;
-    uint64_t warmAllocations = 0;
-    uint64_t warmAllocatingFrames = 0;
+    runbench::WarmTally warm;
     double warmSeconds = 0.0;
     bool shownEarly = false;
     uint64_t stepsToPage = 0;
@@ -173,14 +172,7 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
                     state.SkipWithError("the page left the screen while warm");
                     break;
                 }
-                ++warmFrames;
-                warmAllocations += sample.allocations;
-                warmAllocatingFrames += sample.allocations != 0 ? 1 : 0;
-                if (std::getenv("HALVORN_BENCH_DETAIL") != nullptr && sample.allocations != 0) {
-                    fprintf(stderr, "%s frame %llu: %llu allocations\n", page.name,
-                            static_cast<unsigned long long>(sample.frame),
-                            static_cast<unsigned long long>(sample.allocations));
-                }
+                warm.Add(sample, label.c_str());
             }
         }
         peer.Stop();
@@ -193,24 +185,13 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
             return;
         }
     }
-    const uint64_t refreshes = static_cast<uint64_t>(warmSeconds) + 1;
-    fprintf(stderr, "%s: goal first frame <= %.0f ms: %.1f ms in %llu loop steps, %s%s\n", page.name,
+    fprintf(stderr, "%sgoal first frame <= %.0f ms: %.1f ms in %llu loop steps, %s%s\n", label.c_str(),
             kPagesGoalFirstFrameMs, firstFrameMs, static_cast<unsigned long long>(stepsToPage),
             firstFrameMs <= kPagesGoalFirstFrameMs ? "met" : "not met",
             shownEarly ? " (on screen before its request)" : "");
-    fprintf(
-        stderr,
-        "%s: goal at most %llu allocating warm frames (one a second of %.1f s): %llu in %llu frames (%llu "
-        "allocations), %s\n",
-        page.name, static_cast<unsigned long long>(refreshes), warmSeconds,
-        static_cast<unsigned long long>(warmAllocatingFrames), static_cast<unsigned long long>(warmFrames),
-        static_cast<unsigned long long>(warmAllocations),
-        warmAllocatingFrames <= refreshes ? "met" : "not met");
+    warm.Report(state, label.c_str(), warmSeconds);
     state.counters["first_frame_ms"] = firstFrameMs;
     state.counters["first_frame_steps"] = static_cast<double>(stepsToPage);
-    state.counters["warm_frames"] = static_cast<double>(warmFrames);
-    state.counters["warm_allocating_frames"] = static_cast<double>(warmAllocatingFrames);
-    state.counters["warm_allocations"] = static_cast<double>(warmAllocations);
 }
 BENCHMARK(BM_PageFirstFrame960x640)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 

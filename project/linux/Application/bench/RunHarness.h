@@ -13,8 +13,11 @@
 #include "ShellScript.h"
 #include "ViewController.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -56,6 +59,42 @@ inline double Percentile(std::vector<double>& values, double fraction) {
     size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size()));
     return values[std::min(index, values.size() - 1)];
 }
+
+// The warm frames of a page on screen: once it has settled, only the frame of each once-a-second
+// refresh (countdowns, by the wall clock) may allocate. HALVORN_BENCH_DETAIL lists the frames that do.
+struct WarmTally {
+    uint64_t frames = 0;
+    uint64_t allocations = 0;
+    uint64_t allocatingFrames = 0;
+
+    void Add(const FrameSample& sample, const char* label) {
+        ++frames;
+        allocations += sample.allocations;
+        allocatingFrames += sample.allocations != 0 ? 1 : 0;
+        if (std::getenv("HALVORN_BENCH_DETAIL") != nullptr && sample.allocations != 0) {
+            fprintf(stderr, "%sframe %llu: %llu allocations\n", label,
+                    static_cast<unsigned long long>(sample.frame),
+                    static_cast<unsigned long long>(sample.allocations));
+        }
+    }
+
+    // Prints the goal, met or not, and sets the counters. The refreshes follow the wall clock,
+    // which a headless fixed step outruns or lags: one a second of the warm stretch's real time
+    // (seconds), rounded up.
+    void Report(benchmark::State& state, const char* label, double seconds) const {
+        const uint64_t refreshes = static_cast<uint64_t>(seconds) + 1;
+        fprintf(
+            stderr,
+            "%sgoal at most %llu allocating warm frames (one a second of %.1f s): %llu in %llu frames (%llu "
+            "allocations), %s\n",
+            label, static_cast<unsigned long long>(refreshes), seconds,
+            static_cast<unsigned long long>(allocatingFrames), static_cast<unsigned long long>(frames),
+            static_cast<unsigned long long>(allocations), allocatingFrames <= refreshes ? "met" : "not met");
+        state.counters["warm_frames"] = static_cast<double>(frames);
+        state.counters["warm_allocating_frames"] = static_cast<double>(allocatingFrames);
+        state.counters["warm_allocations"] = static_cast<double>(allocations);
+    }
+};
 
 class RunHarness {
 public:
