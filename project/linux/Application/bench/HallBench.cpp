@@ -57,8 +57,7 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
     setenv("HALVORN_AUTO_LOGIN", "", 1);
     setenv("HALVORN_TUTORIAL", "0", 1);
     double firstFrameMs = -1.0;
-    runbench::WarmTally warm;
-    double warmSeconds = 0.0;
+    runbench::WarmTally warm{kSettleFrames, kWarmFrames};
     for (auto _ : state) {
         testpeers::GameServerPeer peer;
         peer.UseDemoAccount();
@@ -80,7 +79,6 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
         Clock::time_point requested{};
         bool seenRequest = false;
         uint64_t hallFrame = 0;
-        Clock::time_point warmStart{};
         runbench::FrameSample sample;
         while (sample.frame < kMaxFrames) {
             const Clock::time_point stepStart = Clock::now();
@@ -95,15 +93,8 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
                 hallFrame = sample.frame;
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - requested).count();
             }
-            if (hallFrame != 0 && sample.frame >= hallFrame + kSettleFrames) {
-                if (sample.frame == hallFrame + kSettleFrames) {
-                    warmStart = stepStart;
-                }
-                if (sample.frame >= hallFrame + kSettleFrames + kWarmFrames) {
-                    warmSeconds = std::chrono::duration<double>(stepStart - warmStart).count();
-                    break;
-                }
-                warm.Add(sample, "");
+            if (hallFrame != 0 && warm.Take(sample, hallFrame, stepStart, "") == runbench::WarmTally::kDone) {
+                break;
             }
         }
         if (run.Finish() != 0) {
@@ -117,7 +108,7 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
     }
     fprintf(stderr, "goal hall first frame <= %.0f ms: %.1f ms, %s\n", kGoalFirstFrameMs, firstFrameMs,
             firstFrameMs <= kGoalFirstFrameMs ? "met" : "not met");
-    warm.Report(state, "", warmSeconds);
+    warm.Report(state, "");
     state.counters["first_frame_ms"] = firstFrameMs;
 }
 BENCHMARK(BM_HallFirstFrame960x640)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -109,8 +109,7 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
     setenv("HALVORN_AUTO_LOGIN", "", 1);
     setenv("HALVORN_TUTORIAL", "0", 1);
     double firstFrameMs = -1.0;
-    runbench::WarmTally warm;
-    double warmSeconds = 0.0;
+    runbench::WarmTally warm{kPagesSettleFrames, kPagesWarmFrames};
     bool shownEarly = false;
     uint64_t stepsToPage = 0;
     for (auto _ : state) {
@@ -140,7 +139,6 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point requested{};
         uint64_t pageFrame = 0;
-        Clock::time_point warmStart{};
         runbench::FrameSample sample;
         while (sample.frame < kPagesMaxFrames) {
             const Clock::time_point stepStart = Clock::now();
@@ -160,19 +158,15 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
                 stepsToPage = pageFrame - page.requestFrame + 1;
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - requested).count();
             }
-            if (pageFrame != 0 && sample.frame >= pageFrame + kPagesSettleFrames) {
-                if (sample.frame == pageFrame + kPagesSettleFrames) {
-                    warmStart = stepStart;
-                }
-                if (sample.frame >= pageFrame + kPagesSettleFrames + kPagesWarmFrames) {
-                    warmSeconds = std::chrono::duration<double>(stepStart - warmStart).count();
-                    break;
-                }
-                if (!PageOnScreen(page.panel)) {
-                    state.SkipWithError("the page left the screen while warm");
-                    break;
-                }
-                warm.Add(sample, label.c_str());
+            const runbench::WarmTally::Phase phase =
+                pageFrame != 0 ? warm.Take(sample, pageFrame, stepStart, label.c_str())
+                               : runbench::WarmTally::kSettling;
+            if (phase == runbench::WarmTally::kDone) {
+                break;
+            }
+            if (phase == runbench::WarmTally::kWarm && !PageOnScreen(page.panel)) {
+                state.SkipWithError("the page left the screen while warm");
+                break;
             }
         }
         peer.Stop();
@@ -189,7 +183,7 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
             kPagesGoalFirstFrameMs, firstFrameMs, static_cast<unsigned long long>(stepsToPage),
             firstFrameMs <= kPagesGoalFirstFrameMs ? "met" : "not met",
             shownEarly ? " (on screen before its request)" : "");
-    warm.Report(state, label.c_str(), warmSeconds);
+    warm.Report(state, label.c_str());
     state.counters["first_frame_ms"] = firstFrameMs;
     state.counters["first_frame_steps"] = static_cast<double>(stepsToPage);
 }

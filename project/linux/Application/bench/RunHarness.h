@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,14 +61,34 @@ inline double Percentile(std::vector<double>& values, double fraction) {
     return values[std::min(index, values.size() - 1)];
 }
 
-// The warm frames of a page on screen: once it has settled, only the frame of each once-a-second
-// refresh (countdowns, by the wall clock) may allocate. HALVORN_BENCH_DETAIL lists the frames that do.
+// The warm frames of a page on screen: the first `settle` loop steps after it came up let its
+// opening work and animations end, then `length` steps are counted. Only the frame of each
+// once-a-second refresh (countdowns, by the wall clock) may allocate. HALVORN_BENCH_DETAIL lists
+// the frames that do.
 struct WarmTally {
+    enum Phase { kSettling, kWarm, kDone };
+
+    uint64_t settle = 63;
+    uint64_t length = 5 * 63;
     uint64_t frames = 0;
     uint64_t allocations = 0;
     uint64_t allocatingFrames = 0;
+    double seconds = 0.0; // the warm stretch's wall-clock time, once done
+    std::chrono::steady_clock::time_point start{};
 
-    void Add(const FrameSample& sample, const char* label) {
+    // Takes the sample of a step that started at stepStart, the page first on screen at shownFrame.
+    Phase Take(const FrameSample& sample, uint64_t shownFrame,
+               std::chrono::steady_clock::time_point stepStart, const char* label) {
+        if (sample.frame < shownFrame + settle) {
+            return kSettling;
+        }
+        if (sample.frame == shownFrame + settle) {
+            start = stepStart;
+        }
+        if (sample.frame >= shownFrame + settle + length) {
+            seconds = std::chrono::duration<double>(stepStart - start).count();
+            return kDone;
+        }
         ++frames;
         allocations += sample.allocations;
         allocatingFrames += sample.allocations != 0 ? 1 : 0;
@@ -76,12 +97,13 @@ struct WarmTally {
                     static_cast<unsigned long long>(sample.frame),
                     static_cast<unsigned long long>(sample.allocations));
         }
+        return kWarm;
     }
 
     // Prints the goal, met or not, and sets the counters. The refreshes follow the wall clock,
     // which a headless fixed step outruns or lags: one a second of the warm stretch's real time
     // (seconds), rounded up.
-    void Report(benchmark::State& state, const char* label, double seconds) const {
+    void Report(benchmark::State& state, const char* label) const {
         const uint64_t refreshes = static_cast<uint64_t>(seconds) + 1;
         fprintf(
             stderr,
