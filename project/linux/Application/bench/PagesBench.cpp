@@ -6,7 +6,8 @@
 // answer). Reported per page, each against its goal (met or not met; it never fails on them):
 // - the wall-clock time from the start of the loop step that delivers the request to the end of
 //   the first frame drawn with the page on screen (the hatch pop-up's includes the loopback
-//   round trip of the egg's purchase);
+//   round trip of the egg's purchase), with the loop steps it took and the time of the last one,
+//   the step that drew the page first;
 // - the heap allocations of the page's warm frames: once the page has settled, only the frame of
 //   each once-a-second refresh (countdowns, by the wall clock) may allocate.
 // HALVORN_BENCH_DETAIL=1 lists the warm frames that allocate.
@@ -112,6 +113,7 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
     runbench::WarmTally warm{kPagesSettleFrames, kPagesWarmFrames};
     bool shownEarly = false;
     uint64_t stepsToPage = 0;
+    double pageStepMs = -1.0;
     for (auto _ : state) {
         testpeers::GameServerPeer peer;
         UsePagesAccount(peer);
@@ -156,7 +158,9 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
             if (pageFrame == 0 && sample.gameStep && PageOnScreen(page.panel)) {
                 pageFrame = sample.frame;
                 stepsToPage = pageFrame - page.requestFrame + 1;
-                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - requested).count();
+                const Clock::time_point drawn = Clock::now();
+                firstFrameMs = std::chrono::duration<double, std::milli>(drawn - requested).count();
+                pageStepMs = std::chrono::duration<double, std::milli>(drawn - stepStart).count();
             }
             const runbench::WarmTally::Phase phase =
                 pageFrame != 0 ? warm.Take(sample, pageFrame, stepStart, label.c_str())
@@ -179,13 +183,14 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
             return;
         }
     }
-    fprintf(stderr, "%sgoal first frame <= %.0f ms: %.1f ms in %llu loop steps, %s%s\n", label.c_str(),
-            kPagesGoalFirstFrameMs, firstFrameMs, static_cast<unsigned long long>(stepsToPage),
-            firstFrameMs <= kPagesGoalFirstFrameMs ? "met" : "not met",
+    fprintf(stderr, "%sgoal first frame <= %.0f ms: %.1f ms in %llu loop steps (the last %.1f ms), %s%s\n",
+            label.c_str(), kPagesGoalFirstFrameMs, firstFrameMs, static_cast<unsigned long long>(stepsToPage),
+            pageStepMs, firstFrameMs <= kPagesGoalFirstFrameMs ? "met" : "not met",
             shownEarly ? " (on screen before its request)" : "");
     warm.Report(state, label.c_str());
     state.counters["first_frame_ms"] = firstFrameMs;
     state.counters["first_frame_steps"] = static_cast<double>(stepsToPage);
+    state.counters["first_frame_step_ms"] = pageStepMs;
 }
 BENCHMARK(BM_PageFirstFrame960x640)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
