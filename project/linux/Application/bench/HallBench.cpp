@@ -57,10 +57,7 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
     setenv("HALVORN_AUTO_LOGIN", "", 1);
     setenv("HALVORN_TUTORIAL", "0", 1);
     double firstFrameMs = -1.0;
-    uint64_t warmFrames = 0;
-    uint64_t warmAllocations = 0;
-    uint64_t warmAllocatingFrames = 0;
-    double warmSeconds = 0.0;
+    runbench::WarmTally warm{kSettleFrames, kWarmFrames};
     for (auto _ : state) {
         testpeers::GameServerPeer peer;
         peer.UseDemoAccount();
@@ -82,7 +79,6 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
         Clock::time_point requested{};
         bool seenRequest = false;
         uint64_t hallFrame = 0;
-        Clock::time_point warmStart{};
         runbench::FrameSample sample;
         while (sample.frame < kMaxFrames) {
             const Clock::time_point stepStart = Clock::now();
@@ -97,21 +93,8 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
                 hallFrame = sample.frame;
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - requested).count();
             }
-            if (hallFrame != 0 && sample.frame >= hallFrame + kSettleFrames) {
-                if (sample.frame == hallFrame + kSettleFrames) {
-                    warmStart = stepStart;
-                }
-                if (sample.frame >= hallFrame + kSettleFrames + kWarmFrames) {
-                    warmSeconds = std::chrono::duration<double>(stepStart - warmStart).count();
-                    break;
-                }
-                ++warmFrames;
-                warmAllocations += sample.allocations;
-                warmAllocatingFrames += sample.allocations != 0 ? 1 : 0;
-                if (std::getenv("HALVORN_BENCH_DETAIL") != nullptr && sample.allocations != 0) {
-                    fprintf(stderr, "frame %llu: %llu allocations\n", static_cast<unsigned long long>(sample.frame),
-                            static_cast<unsigned long long>(sample.allocations));
-                }
+            if (hallFrame != 0 && warm.Take(sample, hallFrame, stepStart, "") == runbench::WarmTally::kDone) {
+                break;
             }
         }
         if (run.Finish() != 0) {
@@ -123,19 +106,10 @@ void BM_HallFirstFrame960x640(benchmark::State& state) {
             return;
         }
     }
-    // The refreshes follow the wall clock, which a headless fixed step outruns or lags: one a
-    // second of the warm stretch's real time, rounded up.
-    const uint64_t refreshes = static_cast<uint64_t>(warmSeconds) + 1;
     fprintf(stderr, "goal hall first frame <= %.0f ms: %.1f ms, %s\n", kGoalFirstFrameMs, firstFrameMs,
             firstFrameMs <= kGoalFirstFrameMs ? "met" : "not met");
-    fprintf(stderr, "goal at most %llu allocating warm frames (one a second of %.1f s): %llu in %llu frames (%llu allocations), %s\n",
-            static_cast<unsigned long long>(refreshes), warmSeconds, static_cast<unsigned long long>(warmAllocatingFrames),
-            static_cast<unsigned long long>(warmFrames), static_cast<unsigned long long>(warmAllocations),
-            warmAllocatingFrames <= refreshes ? "met" : "not met");
+    warm.Report(state, "");
     state.counters["first_frame_ms"] = firstFrameMs;
-    state.counters["warm_frames"] = static_cast<double>(warmFrames);
-    state.counters["warm_allocating_frames"] = static_cast<double>(warmAllocatingFrames);
-    state.counters["warm_allocations"] = static_cast<double>(warmAllocations);
 }
 BENCHMARK(BM_HallFirstFrame960x640)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -13,8 +13,12 @@
 #include "ShellScript.h"
 #include "ViewController.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -57,12 +61,71 @@ inline double Percentile(std::vector<double>& values, double fraction) {
     return values[std::min(index, values.size() - 1)];
 }
 
+// The warm frames of a page on screen: the first `settle` loop steps after it came up let its
+// opening work and animations end, then `length` steps are counted. Only the frame of each
+// once-a-second refresh (countdowns, by the wall clock) may allocate. HALVORN_BENCH_DETAIL lists
+// the frames that do.
+struct WarmTally {
+    enum Phase { kSettling, kWarm, kDone };
+
+    uint64_t settle = 63;
+    uint64_t length = 5 * 63;
+    uint64_t frames = 0;
+    uint64_t allocations = 0;
+    uint64_t allocatingFrames = 0;
+    double seconds = 0.0; // the warm stretch's wall-clock time, once done
+    std::chrono::steady_clock::time_point start{};
+
+    // Takes the sample of a step that started at stepStart, the page first on screen at shownFrame.
+    Phase Take(const FrameSample& sample, uint64_t shownFrame,
+               std::chrono::steady_clock::time_point stepStart, const char* label) {
+        if (sample.frame < shownFrame + settle) {
+            return kSettling;
+        }
+        if (sample.frame == shownFrame + settle) {
+            start = stepStart;
+        }
+        if (sample.frame >= shownFrame + settle + length) {
+            seconds = std::chrono::duration<double>(stepStart - start).count();
+            return kDone;
+        }
+        ++frames;
+        allocations += sample.allocations;
+        allocatingFrames += sample.allocations != 0 ? 1 : 0;
+        if (std::getenv("HALVORN_BENCH_DETAIL") != nullptr && sample.allocations != 0) {
+            fprintf(stderr, "%sframe %llu: %llu allocations\n", label,
+                    static_cast<unsigned long long>(sample.frame),
+                    static_cast<unsigned long long>(sample.allocations));
+        }
+        return kWarm;
+    }
+
+    // Prints the goal, met or not, and sets the counters. The refreshes follow the wall clock,
+    // which a headless fixed step outruns or lags: one a second of the warm stretch's real time
+    // (seconds), rounded up.
+    void Report(benchmark::State& state, const char* label) const {
+        const uint64_t refreshes = static_cast<uint64_t>(seconds) + 1;
+        fprintf(
+            stderr,
+            "%sgoal at most %llu allocating warm frames (one a second of %.1f s): %llu in %llu frames (%llu "
+            "allocations), %s\n",
+            label, static_cast<unsigned long long>(refreshes), seconds,
+            static_cast<unsigned long long>(allocatingFrames), static_cast<unsigned long long>(frames),
+            static_cast<unsigned long long>(allocations), allocatingFrames <= refreshes ? "met" : "not met");
+        state.counters["warm_frames"] = static_cast<double>(frames);
+        state.counters["warm_allocating_frames"] = static_cast<double>(allocatingFrames);
+        state.counters["warm_allocations"] = static_cast<double>(allocations);
+    }
+};
+
 class RunHarness {
 public:
     // deviceClass 2 is 960 x 640.
     // configure, when given, changes the options last (a server to log in to, for instance).
+    // scriptText adds lines in the input script's own form ("430 click GamePlayButton").
     RunHarness(const std::string& home, const std::vector<Tap>& taps, uint32_t seed, int deviceClass = 2,
-               const std::function<void(shell::ShellOptions&)>& configure = {}) {
+               const std::function<void(shell::ShellOptions&)>& configure = {},
+               const std::string& scriptText = {}) {
         // A fresh home would start with the tutorial run; the bench measures a normal one.
         setenv("HALVORN_TUTORIAL", "0", 0);
         // The login page waits for a button after the logo; the bench takes the debug login, on to
@@ -100,12 +163,18 @@ public:
             script.push_back(up);
             ++id;
         }
+        if (!scriptText.empty()) {
+            shell::ScriptParse parsed = shell::ParseScript(scriptText, "bench script");
+            mScriptError = parsed.error;
+            script.insert(script.end(), parsed.events.begin(), parsed.events.end());
+        }
         std::stable_sort(script.begin(), script.end(),
                          [](const shell::ScriptEvent& a, const shell::ScriptEvent& b) { return a.frame < b.frame; });
         mApp = std::make_unique<shell::ShellApplication>(std::move(options), std::move(script));
     }
 
-    bool Start() { return mApp->Start(); }
+    bool Start() { return mScriptError.empty() && mApp->Start(); }
+    const std::string& ScriptError() const { return mScriptError; }
 
     // One loop step, measured; false once the loop has ended.
     bool Step(FrameSample& sample) {
@@ -145,6 +214,7 @@ private:
     }
 
     std::unique_ptr<shell::ShellApplication> mApp;
+    std::string mScriptError;
 };
 
 } // namespace runbench

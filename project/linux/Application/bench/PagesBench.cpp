@@ -1,0 +1,197 @@
+// The pages opened over the hall of the real game, in-process and headless at 960 x 640 on a fixed
+// 16 ms step, logged in to the loopback game server's demo account with the full demo catalogue
+// (roles owned, on trial and for sale; a pet growing and one ripe): the preparation page and
+// the role, mount, pet selection, pet information and pet hatch pages. Each page is asked for the
+// way a player or the server asks for it (a tap on its entry, its event, the egg's purchase
+// answer). Reported per page, each against its goal (met or not met; it never fails on them):
+// - the wall-clock time from the start of the loop step that delivers the request to the end of
+//   the first frame drawn with the page on screen (the hatch pop-up's includes the loopback
+//   round trip of the egg's purchase), with the loop steps it took and the time of the last one,
+//   the step that drew the page first;
+// - the heap allocations of the page's warm frames: once the page has settled, only the frame of
+//   each once-a-second refresh (countdowns, by the wall clock) may allocate.
+// HALVORN_BENCH_DETAIL=1 lists the warm frames that allocate.
+
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "GameServerPeerCollection.h"
+#include "LoadingScene.h"
+#include "NPGUIWindow.h"
+#include "PanelCenter.h"
+#include "RunHarness.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kPagesSeed = 1;
+constexpr uint64_t kPagesMaxFrames = 1500;
+constexpr uint64_t kPagesSettleFrames = 63;
+constexpr uint64_t kPagesWarmFrames = 5 * 63;
+constexpr double kPagesGoalFirstFrameMs = 50.0;
+
+struct PageCase {
+    const char* name;
+    int32_t panel;         // the page's type
+    const char* lead;      // script lines before the request (may be empty)
+    uint64_t requestFrame; // the loop step that delivers the request
+    const char* request;   // the request's script verb and arguments
+};
+
+// The hall is on screen and idle well before frame 400 on this account.
+const PageCase kPageCases[] = {
+    // The hall's mode entry starts the game, which opens the preparation page.
+    {"preparation", 13, "", 400, "click ClassicButton"},
+    {"role_selection", 11, "", 400, "click RoleButton"},
+    {"mount_selection", 12, "", 400, "click MountButton"},
+    {"pet_selection", 15, "", 400, "click PetButton"},
+    {"pet_information", 18, "", 400, "post 10/65"},
+    {"pet_hatch", 23, "400 click PetButton\n", 460, "click PruchaseBtn"},
+};
+
+bool PageOnScreen(int32_t panel) {
+    HalvornGame::PanelCenter* panels = HalvornGame::PanelCenter::self;
+    NPGUIWindow* page = panels != nullptr ? panels->GetPanel(panel, false) : nullptr;
+    return page != nullptr && page->GetVisible() && !HalvornGame::LoadingScene::IsFullScreen();
+}
+
+// A home that has seen the tutorial, the hall's guide and the mail hint: nothing covers the hall's
+// entries when the requests come.
+void WriteSeenGuides(const std::string& home) {
+    const std::string options("\x08\x00\x00\x00"
+                              "\x01\x01\x01\x00\x01\x01\x00\x00"
+                              "\x00\x00\x00\x00"
+                              "\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00"
+                              "\x00\x00\x00\x00\xff\xff\xff\xff"
+                              "\x00\x00\x00\x00\x00\x00\x00\x00"
+                              "\x00\x00"
+                              "\x00\x00\x00\x00"
+                              "\x00\x00\x00\x00"
+                              "\x00"
+                              "\x00\x00\x00"
+                              "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                              "\x00\x00\x00\x00",
+                              73);
+    const std::filesystem::path dir = std::filesystem::path(home) / "Library" / "Caches";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "OptionInfo.dat", std::ios::binary) << options;
+}
+
+void UsePagesAccount(testpeers::GameServerPeer& peer) {
+    using Collection = testpeers::GameServerPeerCollection;
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    const auto now = static_cast<uint32_t>(peer.ServerTime());
+    // Roles 1 and 2 and mount 1 owned, role 3 on trial (its countdown runs); a pet growing, one ripe.
+    Collection::Use(peer, {{1, 1, 12, 0}, {2, 1, 1, 0}, {3, 1, 1, now + 3 * 86400}}, {{1, 1, 1, 0}});
+    Collection::UsePets(peer, {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}});
+    // The egg's purchase answers with the account's coins and a hatched pet (201, type 2).
+    peer.SetReply(Collection::kPurchaseCmd, 119,
+                  testpeers::GameServerPeerCodec::FromHex(
+                      "00000000 00000002 00000014 00000001 00000000 00000064"
+                      " 00000015 00000003 00000000 000000C9 00000001 00000000 00000002 00000002"));
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+}
+
+void BM_PageFirstFrame960x640(benchmark::State& state) {
+    const PageCase& page = kPageCases[state.range(0)];
+    state.SetLabel(page.name);
+    const std::string label = std::string(page.name) + ": ";
+    setenv("HALVORN_AUTO_RUN", "0", 1);
+    setenv("HALVORN_AUTO_LOGIN", "", 1);
+    setenv("HALVORN_TUTORIAL", "0", 1);
+    double firstFrameMs = -1.0;
+    runbench::WarmTally warm{kPagesSettleFrames, kPagesWarmFrames};
+    bool shownEarly = false;
+    uint64_t stepsToPage = 0;
+    double pageStepMs = -1.0;
+    for (auto _ : state) {
+        testpeers::GameServerPeer peer;
+        UsePagesAccount(peer);
+        if (!peer.StartThread()) {
+            state.SkipWithError("the game server did not start");
+            return;
+        }
+        testsupport::TempDir home;
+        WriteSeenGuides(home.Path());
+        const std::string script =
+            std::string(page.lead) + std::to_string(page.requestFrame) + " " + page.request + "\n";
+        runbench::RunHarness run(
+            home.Path(), {}, kPagesSeed, 2,
+            [&peer](shell::ShellOptions& options) {
+                options.serverHost = "127.0.0.1";
+                options.serverPort = peer.Port();
+                options.serverLogin = "runner";
+            },
+            script);
+        if (!run.Start()) {
+            state.SkipWithError(run.ScriptError().empty() ? "the game did not start"
+                                                          : run.ScriptError().c_str());
+            return;
+        }
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point requested{};
+        uint64_t pageFrame = 0;
+        runbench::FrameSample sample;
+        while (sample.frame < kPagesMaxFrames) {
+            const Clock::time_point stepStart = Clock::now();
+            if (!run.Step(sample)) {
+                break;
+            }
+            if (sample.frame < page.requestFrame) {
+                // A page already up before its request would time nothing.
+                shownEarly = PageOnScreen(page.panel);
+                continue;
+            }
+            if (sample.frame == page.requestFrame) {
+                requested = stepStart;
+            }
+            if (pageFrame == 0 && sample.gameStep && PageOnScreen(page.panel)) {
+                pageFrame = sample.frame;
+                stepsToPage = pageFrame - page.requestFrame + 1;
+                const Clock::time_point drawn = Clock::now();
+                firstFrameMs = std::chrono::duration<double, std::milli>(drawn - requested).count();
+                pageStepMs = std::chrono::duration<double, std::milli>(drawn - stepStart).count();
+            }
+            const runbench::WarmTally::Phase phase =
+                pageFrame != 0 ? warm.Take(sample, pageFrame, stepStart, label.c_str())
+                               : runbench::WarmTally::kSettling;
+            if (phase == runbench::WarmTally::kDone) {
+                break;
+            }
+            if (phase == runbench::WarmTally::kWarm && !PageOnScreen(page.panel)) {
+                state.SkipWithError("the page left the screen while warm");
+                break;
+            }
+        }
+        peer.Stop();
+        if (run.Finish() != 0) {
+            state.SkipWithError("the game ended with a failure");
+            return;
+        }
+        if (pageFrame == 0) {
+            state.SkipWithError("the page never came on screen");
+            return;
+        }
+    }
+    fprintf(stderr, "%sgoal first frame <= %.0f ms: %.1f ms in %llu loop steps (the last %.1f ms), %s%s\n",
+            label.c_str(), kPagesGoalFirstFrameMs, firstFrameMs, static_cast<unsigned long long>(stepsToPage),
+            pageStepMs, firstFrameMs <= kPagesGoalFirstFrameMs ? "met" : "not met",
+            shownEarly ? " (on screen before its request)" : "");
+    warm.Report(state, label.c_str());
+    state.counters["first_frame_ms"] = firstFrameMs;
+    state.counters["first_frame_steps"] = static_cast<double>(stepsToPage);
+    state.counters["first_frame_step_ms"] = pageStepMs;
+}
+BENCHMARK(BM_PageFirstFrame960x640)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
