@@ -206,10 +206,12 @@ TEST(CollectionPagesE2ETest, TheNextRunIsRunByTheBoughtRole) {
     const e2e::Png shot = e2e::ReadPng(run.Shot("runner"));
     ASSERT_TRUE(shot.ok);
     // The run opens with a start rush under a night sky: the runner rides it high on the left. The
-    // Runner's figure is night blue, Flames' coral; the rest of the play field holds hardly any coral.
+    // Runner's figure is night blue, Flames' coral; the sky over the hills right of it holds hardly
+    // any coral (the ground below it does when a chequered obstacle scrolls by, as the online run's
+    // timing decides).
     const size_t figure = e2e::PixelsNear(shot, e2e::kCoral, 120, 140, 280, 300, 40);
     EXPECT_GE(figure, 500u) << "Flames' coral figure on the rush";
-    EXPECT_LT(e2e::PixelsNear(shot, e2e::kCoral, 600, 300, 760, 460, 40), figure / 4);
+    EXPECT_LT(e2e::PixelsNear(shot, e2e::kCoral, 440, 300, 620, 370, 40), figure / 4);
 }
 
 // The run after the mount page, once with the Pony kept and once with it unchecked: the Pony's run
