@@ -327,6 +327,42 @@ TEST(CollectionPagesE2ETest, AHatchedPetOpensTheHatchPopUp) {
     e2e::ExpectSpots(shot, {{"the hatch pop-up's close button", 666, 94, e2e::kCoral}}, "hatched");
 }
 
+// The Glider's skill button opens the skill panel, whose preview picture plays the role's guide
+// animation (its file found, so nothing about it logged): the figure moves between two shots.
+TEST(CollectionPagesE2ETest, TheSkillPanelPlaysTheRolesPreview) {
+    // The Glider's entry (the second) has its skill button 150 x 128 into the 200-wide entry.
+    constexpr int kSkillX = 40 + 20 + 210 + 150 + 22;
+    constexpr int kSkillY = 84 + 60 + 128 + 22;
+    // The preview picture: the panel at (180, 120), its role panel 20 x 70 in, the picture 20 x 36 in.
+    constexpr uint32_t kLeft = 180 + 20 + 20;
+    constexpr uint32_t kTop = 120 + 70 + 36;
+    constexpr uint32_t kSize = 128;
+    GameServerPeer peer;
+    CollectRun run;
+    RunCollect(run, peer,
+               {{kOpenFrame, "click RoleButton"},
+                {kTapFrame, "click " + std::to_string(kSkillX) + " " + std::to_string(kSkillY)},
+                {kTapFrame + 12, "shot skill1"},
+                {kTapFrame + 20, "shot skill2"}},
+               kTapFrame + 30);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(run.run.err.find("charactor"), std::string::npos) << run.run.err;
+    const e2e::Png first = e2e::ReadPng(run.Shot("skill1"));
+    const e2e::Png second = e2e::ReadPng(run.Shot("skill2"));
+    ASSERT_TRUE(first.ok && second.ok);
+    size_t changed = 0;
+    for (uint32_t y = kTop; y < kTop + kSize; ++y) {
+        for (uint32_t x = kLeft; x < kLeft + kSize; ++x) {
+            const size_t at = (static_cast<size_t>(y) * first.width + x) * 3;
+            changed += (first.rgb[at] != second.rgb[at] || first.rgb[at + 1] != second.rgb[at + 1] ||
+                        first.rgb[at + 2] != second.rgb[at + 2])
+                           ? 1
+                           : 0;
+        }
+    }
+    EXPECT_GT(changed, 200u) << "the preview stands still";
+}
+
 } // namespace
 
 } // namespace CollectionPagesE2ETestCases

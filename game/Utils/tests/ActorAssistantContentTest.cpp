@@ -30,6 +30,7 @@
 #include "NPXmlHelper.h"
 #include "PetModel.h"
 #include "PlayerManager.h"
+#include "PlayerModel.h"
 #include "PvpStartGUIImpl.h"
 #include "SormBinLoader.h"
 #include "TestSupport.h"
@@ -128,6 +129,51 @@ TEST_F(ActorAssistantContentTest, EveryDemoMountAndPetHasALoopingMenuActor) {
             ActorAssistant::CreateActorRef(GameStrDef::UI_ACTION_PATH, GameStrDef::UI_PET_ACTION, res));
         ASSERT_NE(actor->GetActor(), nullptr) << "pet " << type << " (" << res << ")";
         EXPECT_TRUE(actor->GetActor()->GetLoop()) << res;
+    }
+}
+
+// Every key of every layer of the actor draws a frame the content holds: a missing frame would
+// leave the preview blank while the page still shows its panel.
+void ExpectEveryKeyDrawn(NP2DSActorRef* ref, const std::string& what) {
+    NP2DSActor* actor = ref->GetActor();
+    ASSERT_NE(actor, nullptr) << what;
+    EXPECT_TRUE(actor->GetLoop()) << what;
+    ASSERT_GT(actor->GetLayerCount(), 0u) << what;
+    for (uint32_t l = 0; l < actor->GetLayerCount(); ++l) {
+        const NP2DSLayer* layer = actor->GetLayerAt(l);
+        ASSERT_GT(layer->GetKeyCount(), 1u) << what << ": layer " << layer->GetName();
+        for (uint32_t k = 0; k < layer->GetKeyCount(); ++k) {
+            EXPECT_NE(layer->GetKey(k)->GetFrame(), nullptr)
+                << what << ": layer " << layer->GetName() << " key " << k;
+        }
+    }
+}
+
+// The role page's skill panel plays "Action" of the role's guide file, and the pet information page
+// plays the pet's resource name from the pet actor file: one for each role of the role table and
+// each pet of the pet table, looked up by the names the pages build.
+TEST_F(ActorAssistantContentTest, EveryDemoRoleHasASkillPreviewAndEveryPetAnInformationActor) {
+    HalvornGame::PlayerModel roles;
+    int described = 0;
+    for (int32_t role = 0; role <= 0xFF; ++role) {
+        if (roles.GetPlayerDesc(role) == nullptr) {
+            continue;
+        }
+        ++described;
+        const std::string file = "charactor" + std::to_string(role) + GameStrDef::RES_ACTION_SUFFIX;
+        std::unique_ptr<NP2DSActorRef> preview(
+            ActorAssistant::CreateActorRef(GameStrDef::UI_CHARACTOR_GUIDE_PATH, file, "Action"));
+        ExpectEveryKeyDrawn(preview.get(), file);
+    }
+    EXPECT_EQ(described, 9);
+
+    HalvornGame::PetModel pets;
+    ASSERT_GT(pets.GetCount(), 0u);
+    for (const auto& [type, pet] : pets.GetPets()) {
+        const std::string res(pet.resName, strnlen(pet.resName, sizeof(pet.resName)));
+        std::unique_ptr<NP2DSActorRef> actor(ActorAssistant::CreateActorRef(
+            GameStrDef::PET_SKIN_FILEPATH, GameStrDef::PET_SKIN_FILENAME, res));
+        ExpectEveryKeyDrawn(actor.get(), "pet " + std::to_string(type) + " (" + res + ")");
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "ActorAssistant.h"
 #include "EntityEvent.h"
+#include "GameStrDef.h"
 #include "MainMenuGUIComp.h"
 #include "NPGUIButton.h"
+#include "NPGUIEvent.h"
 #include "NPGUIPanel.h"
 
 namespace HalvornGame {
@@ -70,6 +73,16 @@ void CharacterSelectionGUIImpl::ReqShowSkillPanel(uint16_t role) {
     NPGUIControl* panel = RecChildByName("Pan_Role" + std::to_string(role));
     if (panel == nullptr || mPanSkill == nullptr) {
         return;
+    }
+    if (NPGUIControl* picture = panel->RecChildByName("Active_Picture")) {
+        // Hidden and shown again so that the fresh preview starts from its first key.
+        picture->Hide(true);
+        ActorAssistant::SetGUICtrlShowAnim(
+            picture, ActorAssistant::CreateGUIActorRef(GameStrDef::UI_CHARACTOR_GUIDE_PATH,
+                                                       std::string("charactor") + std::to_string(role) +
+                                                           GameStrDef::RES_ACTION_SUFFIX,
+                                                       "Action", NPGUIEventType::Show, true));
+        picture->Show(true);
     }
     mPanSkill->Show(true);
     panel->Show(true);

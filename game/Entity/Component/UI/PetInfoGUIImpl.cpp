@@ -1,7 +1,6 @@
 #include "PetInfoGUIImpl.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "ActorAssistant.h"
@@ -9,7 +8,7 @@
 #include "ConfigCenter.h"
 #include "GameStrDef.h"
 #include "NPGUIButton.h"
-#include "NPGUIFrameRef.h"
+#include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "PetModel.h"
@@ -69,13 +68,10 @@ void PetInfoGUIImpl::ShowPetInfo(uint64_t petId) {
         return;
     }
     if (mLabSkin != nullptr) {
-        // The pet's still picture stands in for its animation, which the content does not carry.
-        const std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef(
-            GameStrDef::STATIC_PET_SKIN_FILEPATH, GameStrDef::STATIC_PET_SKIN_FILENAME,
-            std::string(config->resName, strnlen(config->resName, sizeof(config->resName)))));
-        if (frame != nullptr) {
-            mLabSkin->SetBackFrame(*frame);
-        }
+        SetLabelShowAnim(mLabSkin, GameStrDef::PET_SKIN_FILENAME,
+                         std::string(config->resName, strnlen(config->resName, sizeof(config->resName))));
+        // Hidden first so that a page already showing a pet starts the new one's animation.
+        mLabSkin->Hide(false);
         mLabSkin->Show(true);
     }
     const std::vector<std::string> lines = CollectionRules::PetInfoBonusLines(*config);
@@ -84,6 +80,16 @@ void PetInfoGUIImpl::ShowPetInfo(uint64_t petId) {
             mLines[i]->SetTextA(lines[i]);
         }
     }
+}
+
+void PetInfoGUIImpl::SetLabelShowAnim(NPGUIControl* label, const std::string& file,
+                                      const std::string& action) {
+    if (label == nullptr) {
+        return;
+    }
+    ActorAssistant::SetGUICtrlShowAnim(label,
+                                       ActorAssistant::CreateGUIActorRef(GameStrDef::PET_SKIN_FILEPATH, file,
+                                                                         action, NPGUIEventType::Show, true));
 }
 
 void PetInfoGUIImpl::SelectPet(uint64_t petId) {

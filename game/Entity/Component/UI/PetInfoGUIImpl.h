@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "GameGUIWinInterface.h"
 
@@ -30,6 +31,8 @@ public:
     // Takes the pet into runs (0: none); the current pet again only closes the page.
     void SelectPet(uint64_t petId);
     uint64_t GetShownPetId() const { return mPetId; }
+    // Gives the label the pet actor file's named action as its only show animation.
+    static void SetLabelShowAnim(NPGUIControl* label, const std::string& file, const std::string& action);
 
 private:
     NPGUILabel* mLabSkin = nullptr;
