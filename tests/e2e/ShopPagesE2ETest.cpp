@@ -1,7 +1,8 @@
 // Whole-program tests of the shop pages over the hall, online against the game-server peer's demo
 // account: the currency exchange pop-up opens from the hall's heart and coin entries with the pack
 // kind each asks for, a coin pack is bought through a confirmation (the server sees the purchase
-// and a toast names the pack), and the preparation page then starts the run.
+// and a toast names the pack), the preparation page's daily task panel asks for a finished task's
+// reward, and the preparation page then starts the run.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -252,6 +253,35 @@ TEST(ShopPagesE2ETest, ThePagesAreDrawnOnTheLargerScreen) {
         EXPECT_EQ(png.width, 1024u) << shot;
         EXPECT_EQ(png.height, 768u) << shot;
     }
+}
+
+// The preparation page's daily tasks come with the login's attributes: the task entry shows, its
+// panel opens on the first task whose reward is not taken (here finished, so its reward can be
+// taken), taking it asks the server (142) for that task, and the panel closes on its back button.
+TEST(ShopPagesE2ETest, TheDailyTaskPanelOpensOnTheFirstOpenTaskAndAsksForItsReward) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const std::string entry = dir.Path() + "/task_entry.png";
+    const std::string panel = dir.Path() + "/task_panel.png";
+    // Task piles 51 and 52 (attribute 0 the id, 1 the status, 3 the progress); pile 61 the rewards.
+    peer.PushAttributesAfter(110, 1,
+                             {testpeers::PeerPile{51, {{0, 101}, {1, 2}, {3, 3}}},
+                              testpeers::PeerPile{52, {{0, 102}, {1, 1}, {3, 2}}},
+                              testpeers::PeerPile{61, {{1, 30}, {2, 50}}}});
+    const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 screenshot " + entry +
+                               "\n490 click Task_Button\n530 screenshot " + panel +
+                               "\n540 click Task_Receive_Button\n600 click Back_Button\n";
+    const e2e::RunResult run = RunShop(peer, dir, script, 640);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> rewards;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        if (frame.head.cmdId == 142) {
+            rewards.push_back(GameServerPeerCodec::Hex(frame.body));
+        }
+    }
+    EXPECT_EQ(rewards, std::vector<std::string>{"00000065"}) << run.err;
+    EXPECT_TRUE(e2e::ReadPng(entry).ok);
+    EXPECT_TRUE(e2e::ReadPng(panel).ok);
 }
 
 } // namespace

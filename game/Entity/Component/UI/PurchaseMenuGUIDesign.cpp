@@ -72,5 +72,26 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
         mGiftItems[i] =
             mPnlGiftBag != nullptr ? NPDynamicCast<NPGUIPanel>(mPnlGiftBag->RecChildByName(name)) : nullptr;
     }
+    mPanTaskIcon = NPDynamicCast<NPGUIPanel>(RecChildByName("Taskicon_Panel"));
+    mBtnTask = NPDynamicCast<NPGUIButton>(RecChildByName("Task_Button"));
+    mPicTaskFinished = NPDynamicCast<NPGUIPicture>(RecChildByName("Finist_Effect_Picture"));
+    mPicTaskUnfinished = NPDynamicCast<NPGUIPicture>(RecChildByName("Unfinish_Effect_Picture"));
+    mPanTask = NPDynamicCast<NPGUIPanel>(RecChildByName("Task_Panel"));
+    mBtnTaskBack = NPDynamicCast<NPGUIButton>(RecChildByName("Back_Button"));
+    mLabTaskNumber = NPDynamicCast<NPGUILabel>(RecChildByName("Task_Number_Label"));
+    mPanTaskComplete = NPDynamicCast<NPGUIPanel>(RecChildByName("Task_Complete_Panel"));
+    mBtnTaskOK = NPDynamicCast<NPGUIButton>(RecChildByName("Task_OK_Button"));
+    mPanTaskContent = NPDynamicCast<NPGUIPanel>(RecChildByName("TaskContent_Panel"));
+    mLabTaskContent = NPDynamicCast<NPGUILabel>(RecChildByName("Task_content_Label"));
+    mPanTaskPropIcon = NPDynamicCast<NPGUIPanel>(RecChildByName("Task_Prop_Icon_Panel"));
+    mLabTaskPropIcon = NPDynamicCast<NPGUILabel>(RecChildByName("Task_Prop_Icon_Label"));
+    mPicConTaskProp = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("Task_Prop_Icon_PictureCondition"));
+    mBarTask = NPDynamicCast<NPGUIProgressBar>(RecChildByName("Task_ProgressBar"));
+    mLabTaskProgress = NPDynamicCast<NPGUILabel>(RecChildByName("Task_Progress_Label"));
+    mPicTaskFull = NPDynamicCast<NPGUIPicture>(RecChildByName("Full_Picture"));
+    mPicConTaskReward = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("Task_Reward_PictureCondition"));
+    mLabTaskReward = NPDynamicCast<NPGUILabel>(RecChildByName("Task_RewardNumber_Label"));
+    mBtnTaskUncomplete = NPDynamicCast<NPGUIButton>(RecChildByName("Task_Uncomplete_Button"));
+    mBtnTaskReceive = NPDynamicCast<NPGUIButton>(RecChildByName("Task_Receive_Button"));
     SetAnimPanel(mPanPrepare);
 }

@@ -78,4 +78,27 @@ protected:
     NPGUIButton* mBtnBoxBuy = nullptr;
     NPGUIButton* mBtnBoxClose = nullptr;
     NPGUIPanel* mGiftItems[kGiftItemSlots] = {};
+    // The daily tasks: the icon that opens their panel (with its "reward waiting" and "to do"
+    // effects), and the panel with either the first open task or the all-done note.
+    NPGUIPanel* mPanTaskIcon = nullptr;
+    NPGUIButton* mBtnTask = nullptr;
+    NPGUIPicture* mPicTaskFinished = nullptr;
+    NPGUIPicture* mPicTaskUnfinished = nullptr;
+    NPGUIPanel* mPanTask = nullptr;
+    NPGUIButton* mBtnTaskBack = nullptr;
+    NPGUILabel* mLabTaskNumber = nullptr;
+    NPGUIPanel* mPanTaskComplete = nullptr;
+    NPGUIButton* mBtnTaskOK = nullptr;
+    NPGUIPanel* mPanTaskContent = nullptr;
+    NPGUILabel* mLabTaskContent = nullptr;
+    NPGUIPanel* mPanTaskPropIcon = nullptr;
+    NPGUILabel* mLabTaskPropIcon = nullptr;
+    NPGUIPictureCondition* mPicConTaskProp = nullptr;
+    NPGUIProgressBar* mBarTask = nullptr;
+    NPGUILabel* mLabTaskProgress = nullptr;
+    NPGUIPicture* mPicTaskFull = nullptr;
+    NPGUIPictureCondition* mPicConTaskReward = nullptr;
+    NPGUILabel* mLabTaskReward = nullptr;
+    NPGUIButton* mBtnTaskUncomplete = nullptr;
+    NPGUIButton* mBtnTaskReceive = nullptr;
 };

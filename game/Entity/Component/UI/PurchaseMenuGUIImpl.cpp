@@ -8,6 +8,7 @@
 
 #include "AutoRun.h"
 #include "ConfigCenter.h"
+#include "DailyTaskModel.h"
 #include "EntityEvent.h"
 #include "GUIUtils.h"
 #include "Game.h"
@@ -25,6 +26,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
+#include "NetworkOpManager.h"
 #include "PanelCenter.h"
 #include "PlayerModel.h"
 #include "PopupGUI.h"
@@ -33,6 +35,7 @@
 #include "RunEventPost.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
+#include "TextFormat.h"
 #include "UpgradeFigures.h"
 #include "WorldLoader.h"
 
@@ -217,6 +220,7 @@ void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     RefreshPlayerInfo(false);
     RefreshMountInfo();
     RefreshAdditionInfo();
+    RefreshTaskStatus();
     mAutoPress.Arm(AutoRun::kPreparationDelay, [] { RequestRun(); });
 }
 
@@ -281,6 +285,13 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     } else if (args.sender == mBtnMUpgrade) {
         mAutoPress.Disarm();
         ReqPurchaseUpgrade(false);
+    } else if (args.sender == mBtnTask) {
+        mAutoPress.Disarm();
+        UpdateTaskPanel();
+    } else if (args.sender == mBtnTaskBack) {
+        HideTaskPanel();
+    } else if (args.sender == mBtnTaskReceive) {
+        ReceiveTaskReward();
     }
 }
 
@@ -638,6 +649,146 @@ void PurchaseMenuGUIImpl::ReqPurchasePointSuccess(uint32_t /*itemId*/) {
     if (mPointBuy != nullptr && mPointBuy->IsVisible()) {
         mPointBuy->Init();
     }
+}
+
+namespace {
+
+DailyTaskModel* PreparationTasks() {
+    return ConfigCenter::self != nullptr ? ConfigCenter::self->GetDailyTaskModel() : nullptr;
+}
+
+} // namespace
+
+float PurchaseMenuGUIImpl::TaskProgress::Ratio() const {
+    return target == 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(target);
+}
+
+PurchaseMenuGUIImpl::TaskProgress PurchaseMenuGUIImpl::TaskProgressOf(const DailyTaskDesc& desc,
+                                                                      const DailyTaskItem& task) {
+    TaskProgress progress;
+    if (desc.counted != 0) {
+        progress.done = task.progress;
+        progress.target = desc.target;
+    } else {
+        progress.done = task.status == DailyTaskItem::kStatusFinished ? 1 : 0;
+        progress.target = 1;
+    }
+    return progress;
+}
+
+std::string PurchaseMenuGUIImpl::TaskNumberText(uint32_t shown, uint32_t total) {
+    return "(" + std::to_string(shown) + "/" + std::to_string(total) + ")";
+}
+
+void PurchaseMenuGUIImpl::RefreshTaskStatus() {
+    const DailyTaskModel* tasks = PreparationTasks();
+    if (tasks == nullptr) {
+        return;
+    }
+    const bool open = tasks->GetCompleteTaskNum() < tasks->GetTasksNum();
+    if (open) {
+        SetVisibleNow(mPicTaskFinished, false);
+        SetVisibleNow(mPicTaskUnfinished, false);
+        SetVisibleNow(tasks->HasUnReceiveTask() ? mPicTaskFinished : mPicTaskUnfinished, true);
+    }
+    SetVisibleNow(mPanTaskIcon, open);
+}
+
+void PurchaseMenuGUIImpl::UpdateTaskPanel() {
+    const DailyTaskModel* tasks = PreparationTasks();
+    if (tasks == nullptr) {
+        return;
+    }
+    const uint32_t total = tasks->GetTasksNum();
+    const uint32_t received = tasks->GetCompleteTaskNum();
+    if (total < received) {
+        return;
+    }
+    SetVisibleNow(mPanTaskContent, false);
+    SetVisibleNow(mPanTaskComplete, false);
+    if (received == total) {
+        SetVisibleNow(mBtnTaskOK, false);
+        if (mLabTaskNumber != nullptr) {
+            mLabTaskNumber->SetTextA(TaskNumberText(total, total));
+        }
+        SetVisibleNow(mPanTaskComplete, true);
+    } else {
+        const uint32_t id = tasks->GetFirstUnCompleteID();
+        const uint32_t status = tasks->GetTaskStaues(id);
+        const DailyTaskItem* task = tasks->GetTodayTask(id);
+        const DailyTaskDesc* desc = tasks->GetDailyTaskDesc(id);
+        if (mLabTaskNumber != nullptr) {
+            mLabTaskNumber->SetTextA(TaskNumberText(received + 1, total));
+        }
+        if (task != nullptr && desc != nullptr) {
+            const TaskProgress progress = TaskProgressOf(*desc, *task);
+            if (mBarTask != nullptr) {
+                mBarTask->SetProgress(std::min(progress.Ratio(), 1.0f));
+            }
+            if (mLabTaskProgress != nullptr) {
+                mLabTaskProgress->SetTextA(std::to_string(progress.done) + "/" +
+                                           std::to_string(progress.target));
+            }
+            SetVisibleNow(mPicTaskFull, progress.Ratio() >= 1.0f);
+            // The text comes from the table: the checked formatter refuses a format that does not
+            // take the one count.
+            constexpr size_t kTaskTextLimit = 127;
+            const std::string text = TextFormat::Format(desc->desc, kTaskTextLimit, progress.target);
+            SetVisibleNow(mLabTaskContent, false);
+            SetVisibleNow(mPanTaskPropIcon, false);
+            constexpr int32_t kNoPropIcon = -1;
+            if (desc->rewardIcon == kNoPropIcon) {
+                if (mLabTaskContent != nullptr) {
+                    mLabTaskContent->SetTextA(text);
+                }
+                SetVisibleNow(mLabTaskContent, true);
+            } else {
+                if (mLabTaskPropIcon != nullptr) {
+                    mLabTaskPropIcon->SetTextA(text);
+                }
+                if (mPicConTaskProp != nullptr && desc->rewardIcon >= 0) {
+                    mPicConTaskProp->SetIndex(static_cast<uint32_t>(desc->rewardIcon));
+                }
+                SetVisibleNow(mPanTaskPropIcon, true);
+            }
+            // Icon numbers are 1-based; a 0 from the table shows the first picture.
+            if (mPicConTaskReward != nullptr) {
+                mPicConTaskReward->SetIndex(desc->icon > 0 ? desc->icon - 1u : 0u);
+            }
+            if (mLabTaskReward != nullptr) {
+                mLabTaskReward->SetTextA("x" + std::to_string(task->reward));
+            }
+        }
+        constexpr uint32_t kStatusUnfinished = 1;
+        SetVisibleNow(mBtnTaskUncomplete, status == kStatusUnfinished);
+        SetVisibleNow(mBtnTaskReceive, status != kStatusUnfinished);
+        SetVisibleNow(mPanTaskContent, true);
+    }
+    SetVisibleNow(mPanTask, true);
+}
+
+void PurchaseMenuGUIImpl::HideTaskPanel() {
+    const DailyTaskModel* tasks = PreparationTasks();
+    if (tasks != nullptr) {
+        SetVisibleNow(mPanTaskIcon, tasks->GetCompleteTaskNum() < tasks->GetTasksNum());
+    }
+    SetVisibleNow(mPanTask, false);
+}
+
+void PurchaseMenuGUIImpl::ReceiveTaskReward() {
+    const DailyTaskModel* tasks = PreparationTasks();
+    const uint32_t id = tasks != nullptr ? tasks->GetFirstUnReveiveTask() : 0;
+    // Without a finished task there is no reward to ask for, and no answer would lift the overlay.
+    if (id == 0 || NetworkOpManager::self == nullptr) {
+        return;
+    }
+    PopupGUI::ShowNetworkWaiting(true);
+    NetworkOpManager::self->RequestTaskReward(id);
+}
+
+void PurchaseMenuGUIImpl::ReceiveTaskSuccess() {
+    RefreshTaskStatus();
+    UpdateTaskPanel();
 }
 
 void PurchaseMenuGUIImpl::ReceiveTaskFail() {

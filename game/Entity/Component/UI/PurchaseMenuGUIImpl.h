@@ -14,6 +14,8 @@ class NPGUIListBoxAdvItem;
 
 namespace HalvornGame {
 
+struct DailyTaskDesc;
+struct DailyTaskItem;
 struct LocalActivityContent;
 struct UpgradeFigures;
 
@@ -83,8 +85,27 @@ public:
     static constexpr uint32_t kMountUpgradeItemBase = 400;
     // The role and mount bonuses of the run.
     virtual void RefreshAdditionInfo();
-    virtual void RefreshTaskStatus() {}
-    virtual void ReceiveTaskSuccess() {}
+    // The task icon shows while some task's reward is not taken, with the "reward waiting" effect
+    // when a finished task waits for it, else the "to do" effect.
+    virtual void RefreshTaskStatus();
+    // Opens the task panel built afresh from the model: the first task whose reward is not taken,
+    // or the all-done note.
+    void UpdateTaskPanel();
+    void HideTaskPanel();
+    // Asks for the reward of the first finished task; nothing when no task waits for one.
+    void ReceiveTaskReward();
+    virtual void ReceiveTaskSuccess();
+    // The progress the panel shows for a task: the counter against the target for a counted task,
+    // else done (1 of 1) or not (0 of 1).
+    struct TaskProgress {
+        uint32_t done = 0;
+        uint32_t target = 1;
+        // done / target, with a target of 0 read as reached.
+        float Ratio() const;
+    };
+    static TaskProgress TaskProgressOf(const DailyTaskDesc& desc, const DailyTaskItem& task);
+    // "(k/n)" for the panel's count.
+    static std::string TaskNumberText(uint32_t shown, uint32_t total);
     // The task's reward was refused: the server's logic error text.
     virtual void ReceiveTaskFail();
     // The content panel of a running gift box: its text, price and at most four of its items.

@@ -16,6 +16,8 @@
 
 #include "AudioComponent.h"
 #include "AudioManager.h"
+#include "ConfigCenter.h"
+#include "DailyTaskModel.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "GUIUtils.h"
@@ -828,6 +830,162 @@ TEST(PurchaseMenuBonusTextTest, BonusesRoundHalfUpToWholePercents) {
                  {0.125f, "+13%"}, {-0.5f, "+0%"}, {std::nanf(""), "+0%"}};
     for (const auto& c : cases) {
         EXPECT_EQ(PurchaseMenuGUIImpl::BonusPercentText(c.bonus), c.text) << c.bonus;
+    }
+}
+
+// Daily task descriptions: a counted one without a prop icon, a done-or-not one with prop icon 1,
+// and a counted one whose target is 0.
+class PurchaseTaskTest : public PurchaseShopTest {
+protected:
+    static std::string TaskRecord(uint32_t id, bool counted, uint32_t target, uint8_t icon,
+                                  const std::string& desc, int32_t propIcon) {
+        std::string r(HalvornGame::DailyTaskDesc::kRecordSize, '\0');
+        gametables::PutU32(r, 0, id);
+        r[4] = counted ? 1 : 0;
+        gametables::PutU32(r, 5, target);
+        r[9] = static_cast<char>(icon);
+        gametables::PutText(r, 14, desc, 128);
+        gametables::PutU32(r, 142, static_cast<uint32_t>(propIcon));
+        return r;
+    }
+    void WriteTables() override {
+        tables.Write("DailyTaskDesc.bin",
+                     gametables::Table({TaskRecord(201, true, 5, 2, "Dodge %d rocks", -1),
+                                        TaskRecord(202, false, 1, 3, "Finish %d run", 1),
+                                        TaskRecord(203, true, 0, 1, "Collect %d coins", -1)},
+                                       HalvornGame::DailyTaskDesc::kRecordSize));
+    }
+};
+
+TEST_F(PurchaseTaskTest, TheTaskPanelShowsTheFirstOpenTaskOrTheAllDoneNote) {
+    struct Today {
+        uint32_t id, status, progress, reward;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<Today> tasks;
+        bool icon, finishedEffect;
+        const char* number;
+        bool complete;
+        const char* progress;
+        float bar;
+        bool full;
+        const char* text;
+        bool propIcon;
+        uint32_t rewardPicture;
+        const char* reward;
+        bool receive;
+    } cases[] = {
+        {"counted task under way",
+         {{201, 1, 2, 30}},
+         true,
+         false,
+         "(1/1)",
+         false,
+         "2/5",
+         0.4f,
+         false,
+         "Dodge 5 rocks",
+         false,
+         1,
+         "x30",
+         false},
+        {"done-or-not task done, one received",
+         {{201, 3, 5, 30}, {202, 2, 0, 7}},
+         true,
+         true,
+         "(2/2)",
+         false,
+         "1/1",
+         1.0f,
+         true,
+         "Finish 1 run",
+         true,
+         2,
+         "x7",
+         true},
+        {"target 0 reads reached",
+         {{203, 1, 0, 5}},
+         true,
+         false,
+         "(1/1)",
+         false,
+         "0/0",
+         1.0f,
+         true,
+         "Collect 0 coins",
+         false,
+         0,
+         "x5",
+         false},
+        {"all received",
+         {{201, 3, 5, 30}, {202, 3, 0, 7}},
+         false,
+         false,
+         "(2/2)",
+         true,
+         "",
+         0.0f,
+         false,
+         "",
+         false,
+         0,
+         "",
+         false},
+    };
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    HalvornGame::DailyTaskModel* model = HalvornGame::ConfigCenter::self->GetDailyTaskModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetDailyTaskDesc(203), nullptr);
+    const auto shown = [page](const char* name) {
+        NPGUIControl* control = page->RecChildByName(name);
+        return control != nullptr && control->GetVisible();
+    };
+    const auto text = [page](const char* name) {
+        auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
+        return label != nullptr ? label->GetTextA() : std::string("<none>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->GetTodayTasks().clear();
+        for (const Today& t : c.tasks) {
+            model->GetTodayTasks()[t.id] = HalvornGame::DailyTaskItem{t.id, t.reward, t.progress, t.status};
+        }
+        page->RefreshTaskStatus();
+        EXPECT_EQ(shown("Taskicon_Panel"), c.icon);
+        if (c.icon) {
+            EXPECT_EQ(shown("Finist_Effect_Picture"), c.finishedEffect);
+            EXPECT_EQ(shown("Unfinish_Effect_Picture"), !c.finishedEffect);
+        }
+        page->UpdateTaskPanel();
+        EXPECT_TRUE(shown("Task_Panel"));
+        EXPECT_EQ(text("Task_Number_Label"), c.number);
+        EXPECT_EQ(shown("Task_Complete_Panel"), c.complete);
+        EXPECT_EQ(shown("TaskContent_Panel"), !c.complete);
+        if (c.complete) {
+            EXPECT_FALSE(shown("Task_OK_Button"));
+        } else {
+            EXPECT_EQ(text("Task_Progress_Label"), c.progress);
+            auto* bar = NPDynamicCast<NPGUIProgressBar>(page->RecChildByName("Task_ProgressBar"));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_FLOAT_EQ(bar->GetProgress(), c.bar);
+            EXPECT_EQ(shown("Full_Picture"), c.full);
+            EXPECT_EQ(shown("Task_Prop_Icon_Panel"), c.propIcon);
+            EXPECT_EQ(shown("Task_content_Label"), !c.propIcon);
+            EXPECT_EQ(text(c.propIcon ? "Task_Prop_Icon_Label" : "Task_content_Label"), c.text);
+            auto* reward =
+                NPDynamicCast<NPGUIPictureCondition>(page->RecChildByName("Task_Reward_PictureCondition"));
+            ASSERT_NE(reward, nullptr);
+            EXPECT_EQ(reward->GetIndex(), c.rewardPicture);
+            EXPECT_EQ(text("Task_RewardNumber_Label"), c.reward);
+            EXPECT_EQ(shown("Task_Receive_Button"), c.receive);
+            EXPECT_EQ(shown("Task_Uncomplete_Button"), !c.receive);
+        }
+        page->HideTaskPanel();
+        EXPECT_FALSE(shown("Task_Panel"));
+        EXPECT_EQ(shown("Taskicon_Panel"), c.icon);
     }
 }
 
