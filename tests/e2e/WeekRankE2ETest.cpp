@@ -72,6 +72,7 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     // No login week and no notices: the weekly page is the only queued page.
     peer.SetLoginDays(0);
     peer.SetNotices({});
+    peer.SetWeekRankAnnounced(true);
     WeekScript script;
     const int rowLine = script.Click(kWeekShownFrame, "RankingLabel");
     // Second place brings the silver medal: receive alone, no share.

@@ -534,7 +534,7 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
         week.rankValue = 2;
         week.rewardKind = 1;
         week.rewardCount = 500;
-        week.announce = 1;
+        week.announce = mWeekRankAnnounced ? 1 : 0;
         pushes.emplace_back(kWeekRankNotify, GameServerPeerCodec::WeekRankNotifyBody(week, version));
         if (mDailyReport) {
             pushes.emplace_back(kDailyReportNotify, GameServerPeerCodec::DailyReportNotifyBody(DemoReport()));
