@@ -95,7 +95,7 @@ const PanelRow kPanelRows[] = {
     {26, &FeedBackGUIImpl::CreateInstance},
     {27, &StatisticGUIImpl::CreateInstance},
     {28, &LoginRewardGUIImpl::CreateInstance},
-    {29, &WeekRankUIImpl::CreateInstance},
+    {29, &WeekRankUIDesign::CreateInstance},
     {30, &LBSRankGUIImpl::CreateInstance},
     {31, &BaseFrameGUIImpl::CreateInstance},
     {32, &TutorialGUIImpl::CreateInstance},

@@ -505,6 +505,11 @@ void GameServerPeer::SetDailyReport(bool send) {
     mAccount.SetDailyReport(send);
 }
 
+void GameServerPeer::SetWeekRankAnnounced(bool announce) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetWeekRankAnnounced(announce);
+}
+
 void GameServerPeer::SetActivityPoints(uint32_t points) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetActivityPoints(points);

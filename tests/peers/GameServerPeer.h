@@ -186,6 +186,9 @@ public:
     void SetLoginDays(uint32_t days);
     /// With the demo account, whether the daily report (711) follows the attributes; off by default.
     void SetDailyReport(bool send);
+    /// With the demo account, whether the weekly rank (303) asks the hall to open the weekly page;
+    /// off by default.
+    void SetWeekRankAnnounced(bool announce);
     /// Activity points (attribute 16 of the attributes, 110).
     void SetActivityPoints(uint32_t points);
     /// Purchases (118) of itemId (0: any item without a result of its own) meet result.

@@ -80,6 +80,9 @@ public:
     /// Whether the attributes' answer is followed by the demo daily report (711); off by default, so
     /// that its card does not cover the hall of every run.
     void SetDailyReport(bool send) { mDailyReport = send; }
+    /// Whether the weekly rank (303) asks for its page; off by default, so that the weekly page
+    /// does not cover the hall of every run.
+    void SetWeekRankAnnounced(bool announce) { mWeekRankAnnounced = announce; }
     /// The activity points the attributes (110) report as attribute 16 (by default 0).
     void SetActivityPoints(uint32_t points) { mActivityPoints = points; }
     /// The result of purchases (118) of itemId; itemId 0 stands for every item without a result of
@@ -170,6 +173,7 @@ private:
     uint64_t mServerTime = 1700000000;
     uint32_t mLoginDays = kDemoLoginDays;
     bool mDailyReport = false;
+    bool mWeekRankAnnounced = false;
     uint32_t mActivityPoints = 0;
     uint32_t mRole = 1;
     uint32_t mPet = kDemoRunPetId;

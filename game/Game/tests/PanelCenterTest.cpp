@@ -67,7 +67,7 @@ TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
                 {20, "PurchaseGUIImpl", "PurchaseGUIDesign", kPopping},
                 {24, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
                 {25, "MarqueeGUIImpl", nullptr, kAttachable},
-                {29, "WeekRankUIImpl", "ParticleGUIInterface", kParticle},
+                {29, "WeekRankUIImpl", "WeekRankUIDesign", kParticle},
                 {38, "ActiveDescibeGUIImpl", "ActiveDescibeGUIDesign", kAttachable},
                 {39, "BroadCastGUIImpl", "BroadCastGUIDesign", kAttachable},
                 {42, "MainUpgradeGUIImpl", "MainUpgradeGUIDesign", kPopping},

@@ -326,15 +326,21 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
     const Pushes weekOnly = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
     ASSERT_EQ(weekOnly.size(), 1u);
     EXPECT_EQ(weekOnly[0].first, 303u);
+    // Not announced unless asked for: the weekly page would cover the hall of every other run.
+    const Bytes& quiet = weekOnly[0].second;
+    const Bytes quietTail = H("00000002 00000001 00000000 000001F4 00000000 00000000");
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(quiet.end() - static_cast<long>(quietTail.size()), quiet.end())),
+              GameServerPeerCodec::Hex(quietTail));
     account.SetDailyReport(true);
+    account.SetWeekRankAnnounced(true);
     const Pushes pushes = account.Pushes(110, {}, GameServerPeerCodec::kVersion);
     ASSERT_EQ(pushes.size(), 2u);
     EXPECT_EQ(pushes[0].first, 303u);
     const Bytes& week = pushes[0].second;
-    // Rank type 0, place 1, placed, one player; after the page the rank value 2, reward kind 1,
-    // item 0, 500 of it, announced, flag 0.
+    // Rank type 0, place 1, placed, two players (a friend, then the player); after the page the
+    // rank value 2, reward kind 1, item 0, 500 of it, announced, flag 0.
     EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(week.begin(), week.begin() + 16)),
-              GameServerPeerCodec::Hex(H("00000000 00000001 00000001 00000001")));
+              GameServerPeerCodec::Hex(H("00000000 00000001 00000001 00000002")));
     const Bytes weekTail = H("00000002 00000001 00000000 000001F4 00000001 00000000");
     EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(week.end() - static_cast<long>(weekTail.size()), week.end())),
               GameServerPeerCodec::Hex(weekTail));

@@ -1,41 +1,63 @@
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <string>
 
-#include "ParticleGUIInterface.h"
-#include "Reward.h"
+#include "ShareUtils.h"
+#include "WeekRankUIDesign.h"
 
 namespace HalvornGame {
 
-// The weekly ranking page as its owner sees it: the classic and advanced weekly lists, the medal
-// won and the weekly reward, which opens the treasure box once the medal's box has closed. Its
-// looks come with the page itself; until then it is a bare page of its layout.
-class WeekRankUIImpl : public ParticleGUIInterface {
+struct Reward;
+
+// The weekly ranking page: both weekly lists of friends, the medal the player won (a gold one
+// can be shared) and, on close, the weekly rewards handed to the treasure box one after the other.
+class WeekRankUIImpl : public ::WeekRankUIDesign, public ::ShareCallBack {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/WeekRanking_new_3.npLayout";
+    static constexpr int32_t kPanelType = 29;
 
-    // Adds the page to the desktop (bare when the content lacks its layout).
-    static NPGUIWindow* CreateInstance();
-
+    WeekRankUIImpl() = default;
     ~WeekRankUIImpl() override;
 
-    // Shows the medal of the two weekly lists, the lower medal value first.
-    virtual void TryShowMedal() {}
-    // Draws both weekly lists, scrolled to the player.
-    virtual void UpdateUI() {}
-    // The treasure box closed: the first time only, the pending weekly reward (if any) opens
-    // its own box (10/406).
+    void OnLoadChildren(NPGUIEventArgs& args) override;
+    void OnShow(NPGUIEventArgs& args) override;
+    void OnEventShow(NPGUIEventArgs& args) override;
+    void OnEventAnimStop(NPGUIEventArgs& args) override;
+    void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnEventButtonClick(NPGUIEventArgs& args) override;
+    void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
+
+    void OnShareDone() override;
+    void OnShowSharePanel() override;
+
+    // Announces the better medal of the two weekly lists; the other follows on receive.
+    virtual void TryShowMedal();
+    // Refills both weekly lists, scrolled to the player, and opens the tab that has something.
+    virtual void UpdateUI();
+    // The treasure box closed: after the classic reward the advance one follows, once.
     virtual void OnRewardBoxHide();
 
-    // The weekly reward the page hands to the treasure box after the medal.
-    void SetPendingReward(const Reward& reward) { mPendingReward = reward; }
-    bool HasPendingReward() const { return mPendingReward.has_value(); }
+    void ShowGetMedal(uint32_t medal, int32_t rankType);
+    void ScrollToPlayerPosition(int32_t rankType);
+    void StartShare();
+    void SetImageContent(const std::string& userId);
+    // The close button: the queued page ends and the first weekly reward goes to the box.
+    void Close();
+
+    int32_t GetPendingRewardType() const { return mPendingRewardType; }
+    int32_t GetSecondMedal() const { return mSecondMedal; }
+    int32_t GetMedalRankType() const { return mMedalRankType; }
 
 private:
-    std::optional<Reward> mPendingReward;
-    bool mRewardBoxHidden = false;
+    void PostReward(int32_t rankType);
+    void OnReceive();
+
+    int32_t mMedalRankType = 0;
+    int32_t mPendingRewardType = -1;
+    int32_t mSecondMedal = -1;
+    StartShareData mShareData;
 };
 
 } // namespace HalvornGame

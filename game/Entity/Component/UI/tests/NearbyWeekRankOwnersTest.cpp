@@ -18,8 +18,10 @@
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "Reward.h"
 #include "StrUtils.h"
+#include "WeekRankData.h"
 #include "WeekRankUIComp.h"
 #include "WeekRankUIImpl.h"
 
@@ -185,21 +187,26 @@ TEST_F(NearbyWeekRankOwnersTest, ASuccessAnsweredAfterThePageIsGoneQuitsNothing)
     EXPECT_TRUE(PageCalls().empty());
 }
 
-TEST_F(NearbyWeekRankOwnersTest, TheWeeklyPageShowsTheMedalAndHandsOnItsRewardOnce) {
+TEST_F(NearbyWeekRankOwnersTest, TheWeeklyPageShowsTheMedalAndHandsOnBothRewardsInTurn) {
     EXPECT_EQ(Deliver(week, 40, nullptr), (std::vector<std::string>{"TryShowMedal", "UpdateUI"}));
     // Nothing pending: the closed box changes nothing.
     EXPECT_EQ(Deliver(week, 407, nullptr), std::vector<std::string>{"OnRewardBoxHide"});
     auto* page = dynamic_cast<WeekProbePage*>(week->GetPage());
-    Reward reward;
-    reward.kind = Reward::kKindWeekRank;
-    reward.itemId = Reward::kItemGold;
-    reward.amount = 500;
-    page->SetPendingReward(reward);
-    EXPECT_EQ(Deliver(week, 407, nullptr), (std::vector<std::string>{"OnRewardBoxHide", "reward 9999 x500"}));
-    EXPECT_FALSE(page->HasPendingReward());
-    // The reward's own box closing is the second close: nothing follows.
-    page->SetPendingReward(reward);
+    for (int32_t rankType : {0, 1}) {
+        HalvornGame::WeekRankData& data =
+            HalvornGame::ProfileManager::self->GetPlayerData().GetWeekRank(rankType);
+        data.received = true;
+        data.flag = false;
+        data.rank = rankType == 0 ? Reward::kItemGold : Reward::kItemWings;
+        data.count = rankType == 0 ? 500 : 3;
+    }
+    PageCalls().clear();
+    page->Close();
+    EXPECT_EQ(PageCalls(), std::vector<std::string>{"reward 9999 x500"});
+    EXPECT_EQ(Deliver(week, 407, nullptr), (std::vector<std::string>{"OnRewardBoxHide", "reward 10000 x3"}));
+    // The advance reward's own box closing ends the sequence.
     EXPECT_EQ(Deliver(week, 407, nullptr), std::vector<std::string>{"OnRewardBoxHide"});
+    EXPECT_EQ(page->GetPendingRewardType(), -1);
     EXPECT_EQ(Deliver(week, 226, nullptr), std::vector<std::string>{});
 }
 

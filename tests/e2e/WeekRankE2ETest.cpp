@@ -1,0 +1,114 @@
+// Whole-program test of the weekly ranking online, against the game-server peer's demo account:
+// the weekly rank pushed after the attributes (110) puts the player second in last week's classic
+// list, behind a friend, with 500 gold to take. The hall opens the weekly page by itself with its
+// rows and the silver medal (received alone, nothing to share); closing it ends the queued page
+// (9/48) and hands the reward to the treasure box (10/406), whose close is then announced (10/407).
+//
+// The page's controls are found by name: a script click on a name logs where it pressed the first
+// shown control of that name, or that none is shown.
+
+#include "E2ESupport.h"
+#include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace WeekRankE2ETestCases {
+
+namespace {
+
+using testpeers::GameServerPeer;
+using testpeers::GameServerPeerFrame;
+
+constexpr int kWeekShownFrame = 420;
+constexpr int kWeekReceiveFrame = 425;
+constexpr int kWeekCloseFrame = 440;
+constexpr int kWeekBoxFrame = 480;
+constexpr int kWeekFrames = 540;
+
+// The script lines, each a click on a control by name, and the frames they came due at.
+struct WeekScript {
+    std::string text;
+    std::vector<int> frames;
+    int Click(int frame, const std::string& name) {
+        text += std::to_string(frame) + " click " + name + "\n";
+        frames.push_back(frame);
+        return static_cast<int>(frames.size());
+    }
+};
+
+// Whether the click of a script line found its control on screen, from the shell's log.
+bool WeekClickShown(const std::string& err, int line) {
+    const std::string prefix = "Script line " + std::to_string(line) + ": click ";
+    const size_t at = err.find(prefix);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const size_t end = err.find('\n', at);
+    const size_t open = err.find(" at (", at);
+    return open != std::string::npos && open < end;
+}
+
+// The frames at which event was posted, one per posting.
+std::vector<int> WeekPostedAt(const std::vector<e2e::TraceLine>& trace, const std::string& event) {
+    std::vector<int> frames;
+    for (const e2e::TraceLine& line : trace) {
+        if (line.event == event && (frames.empty() || frames.back() != line.frame)) {
+            frames.push_back(line.frame);
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTheBox) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    // No login week and no notices: the weekly page is the only queued page.
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetWeekRankAnnounced(true);
+    WeekScript script;
+    const int rowLine = script.Click(kWeekShownFrame, "RankingLabel");
+    // Second place brings the silver medal: receive alone, no share.
+    const int receiveLine = script.Click(kWeekReceiveFrame, "btn_Receive2");
+    const int shareLine = script.Click(kWeekReceiveFrame + 1, "btn_Share");
+    const int closeLine = script.Click(kWeekCloseFrame, "btn_close");
+    const int rewardLine = script.Click(kWeekBoxFrame, "RewardLabel");
+    const int enterLine = script.Click(kWeekBoxFrame + 2, "EnterButton");
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::vector<std::string> args = e2e::OnlineRunArgs(
+        peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const GameServerPeerFrame& frame : peer.Frames()) {
+        EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
+    }
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+
+    EXPECT_TRUE(WeekClickShown(run.err, rowLine)) << "a row of the weekly list\n" << run.err;
+    EXPECT_TRUE(WeekClickShown(run.err, receiveLine)) << "the silver medal\n" << run.err;
+    EXPECT_FALSE(WeekClickShown(run.err, shareLine)) << "no share for silver\n" << run.err;
+    ASSERT_TRUE(WeekClickShown(run.err, closeLine)) << "the weekly page\n" << run.err;
+    const std::vector<int> ended = WeekPostedAt(trace, "9/48");
+    ASSERT_FALSE(ended.empty());
+    EXPECT_GE(ended.back(), kWeekCloseFrame);
+    // One reward, handed on by the close; the box shows it and its close is announced.
+    const std::vector<int> rewards = WeekPostedAt(trace, "10/406");
+    ASSERT_EQ(rewards.size(), 1u) << run.err;
+    EXPECT_GE(rewards[0], kWeekCloseFrame);
+    EXPECT_TRUE(WeekClickShown(run.err, rewardLine)) << "the box's reward\n" << run.err;
+    ASSERT_TRUE(WeekClickShown(run.err, enterLine)) << run.err;
+    const std::vector<int> boxClosed = WeekPostedAt(trace, "10/407");
+    ASSERT_EQ(boxClosed.size(), 1u) << run.err;
+    EXPECT_GT(boxClosed[0], kWeekBoxFrame);
+}
+
+} // namespace WeekRankE2ETestCases
