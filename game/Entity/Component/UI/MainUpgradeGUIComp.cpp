@@ -73,7 +73,7 @@ void MainUpgradeGUIComp::OnPurchaseReply(const Zudad::Event& event) {
         case 0:
             break;
         case kResultTokenExpired:
-            PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_PayToken_Expire"));
+            PopupGUI::ShowLocalizedMessage("TEXT_PayToken_Expire");
             return;
         case kResultNotEnough: {
             const ShopModel* shop =

@@ -121,7 +121,7 @@ void PointMallUIComp::OnPurchaseReply(const Zudad::Event& event) {
             }
             break;
         case kResultTokenExpired:
-            PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_PayToken_Expire"));
+            PopupGUI::ShowLocalizedMessage("TEXT_PayToken_Expire");
             break;
         default:
             PopupGUI::ShowNetworkError(reply->result);

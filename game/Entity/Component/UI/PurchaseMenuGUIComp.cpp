@@ -235,7 +235,7 @@ void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
         }
         switch (reply->result) {
             case kResultTokenExpired:
-                PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_PayToken_Expire"));
+                PopupGUI::ShowLocalizedMessage("TEXT_PayToken_Expire");
                 break;
             case kResultStockLimit:
                 PopupGUI::ShowLocalizedMessage("TEXT_Reach_Stock_Limit");

@@ -57,7 +57,7 @@ void PurchaseUIComp::OnPurchaseReply(const Zudad::Event& event) {
             PopupGUI::ShowNotEnoughMsg(kPurchaseCrystals, nullptr);
             break;
         case kResultTokenExpired:
-            PopupGUI::ShowMessage(StrUtils::GetLocalizetionString("TEXT_PayToken_Expire"));
+            PopupGUI::ShowLocalizedMessage("TEXT_PayToken_Expire");
             break;
         default:
             PopupGUI::ShowNetworkError(reply->result);
