@@ -55,6 +55,7 @@ public:
     int32_t seq() const { return mSeq; }
     const std::string& httpMethod() const { return mHttpMethod; }
     CorvaneRequest* request() const { return mRequest.get(); }
+    const std::optional<std::string>& userData() const { return mUserData; }
 
     void didFailWithError(CorvaneRequest&, const CorvaneError& error) override;
     void didLoad(CorvaneRequest&, const Json::Value* result, const std::string& raw) override;
