@@ -6,15 +6,19 @@
 #include "VundDataReport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <ctime>
 
 namespace {
 
 VundUiKit* gCurrentUiKit = nullptr;
+double (*gUiKitClock)() = nullptr;
 
 double UiKitNow() {
-    return static_cast<double>(std::time(nullptr));
+    if (gUiKitClock != nullptr) {
+        return gUiKitClock();
+    }
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // The number of bytes of the UTF-8 sequence starting with lead, and its code point.
@@ -35,6 +39,14 @@ size_t UiKitNextChar(const std::string& text, size_t at, uint32_t& code) {
 
 } // namespace
 
+void VundUiKitSetClockForTesting(double (*clock)()) {
+    gUiKitClock = clock;
+}
+
+double VundUiKitClock() {
+    return UiKitNow();
+}
+
 HeadImageLayout HeadImageLayoutFor(double width, double height) {
     HeadImageLayout layout;
     layout.bandHeight = (height - width) / 2;
@@ -45,7 +57,7 @@ HeadImageLayout HeadImageLayoutFor(double width, double height) {
     layout.nickLabel = {0, 25, width, band / 2};
     layout.logo = {30, 20, 18, 20};
     layout.toolbar = {0, height - 55, width, 55};
-    layout.caption = {(width - 90) / 2, height - 55 + (55 - 30) / 2, 90, 30};
+    layout.caption = {(width - 90) / 2, height - 55 + (55.0 - 30) / 2, 90, 30};
     layout.indicatorX = width / 2;
     return layout;
 }

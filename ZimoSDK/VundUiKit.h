@@ -16,6 +16,12 @@
 // its toast, and the story page's web window. The kit keeps their state and geometry; the game's
 // GUI toolkit draws them (the texts are the library's own, in Chinese). Main thread only.
 
+// Tests: the clock the windows measure the player's time and the toast's fades on, in seconds
+// since 1970; null restores the system clock.
+void VundUiKitSetClockForTesting(double (*clock)());
+// The windows' clock, in seconds since 1970 (the toast's opacity is drawn at this time).
+double VundUiKitClock();
+
 // Who hears the head-picture window's outcome.
 class SetHeadImageDelegate {
 public:
