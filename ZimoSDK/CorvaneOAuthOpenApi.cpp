@@ -341,7 +341,7 @@ bool CorvaneOAuth::sendStory(const CorvaneParams& story, const std::vector<std::
 }
 
 bool CorvaneOAuth::storyPageShouldLoad(const std::string& url) {
-    if (!mUiKit || !mUiKit->webWindow() || mUiKit->webWindow()->title != CorvaneStory::kWebTitle ||
+    if (!mUiKit || !mUiKit->webWindow() || mUiKit->webWindow()->webTitle() != CorvaneStory::kWebTitle ||
         !CorvaneStory::EndsShare(url, mAppId)) {
         return true;
     }

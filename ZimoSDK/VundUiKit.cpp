@@ -559,16 +559,26 @@ void VundUiKit::closeWindow() {
 
 bool VundUiKit::popWebViewWnd(const std::string& url, const std::string& title,
                               VundStoryPageDelegate* delegate) {
-    mWebWindow = VundWebWindow{url, title, delegate};
-    gCurrentUiKit = this;
-    return true;
+    mStoryDelegate = delegate;
+    if (mWebViewKit) {
+        return mWebViewKit->openWithUrl(url, title, &mWebWatch);
+    }
+    mWebViewKit = std::make_unique<VundWebViewKit>(url, title, &mWebWatch);
+    return mWebViewKit->open();
 }
 
 bool VundUiKit::webViewNavigate(const std::string& url) {
-    if (!mWebWindow || mWebWindow->delegate == nullptr) {
-        return true;
+    return mStoryDelegate == nullptr || mStoryDelegate->storyPageShouldLoad(url);
+}
+
+void VundUiKit::closeWebView() {
+    if (mWebViewKit) {
+        mWebViewKit->doClose();
     }
-    return mWebWindow->delegate->storyPageShouldLoad(url);
+}
+
+VundWebViewKit* VundUiKit::webWindow() const {
+    return mWebViewKit && mWebViewKit->isOpen() && !mWebViewKit->isClosing() ? mWebViewKit.get() : nullptr;
 }
 
 namespace {

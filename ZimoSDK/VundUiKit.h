@@ -10,6 +10,7 @@
 
 #include "OstrellPicture.h"
 #include "VundOpenSDKErrorUtil.h"
+#include "VundWebViewKit.h"
 
 // The login library's own screens: the head-picture window, in which the player moves and zooms a
 // picture under a square frame and chooses the square that becomes the account's head picture,
@@ -197,13 +198,6 @@ private:
     uint64_t mNotifyTimerGeneration = 0;
 };
 
-// The story page's window: the address it shows and its title.
-struct VundWebWindow {
-    std::string url;
-    std::string title;
-    VundStoryPageDelegate* delegate = nullptr; // not owned
-};
-
 class VundUiKit {
 public:
     // The usage actions of the library's windows.
@@ -238,12 +232,13 @@ public:
     void doClose();
     void closeWindow();
 
-    // Opens url in the kit's web window.
+    // Opens url in the kit's web window (the one there is, or a new one).
     bool popWebViewWnd(const std::string& url, const std::string& title, VundStoryPageDelegate* delegate);
     // A navigation of the web window: asked of its delegate; false when the page does not go there.
     bool webViewNavigate(const std::string& url);
-    void closeWebView() { mWebWindow.reset(); }
-    const std::optional<VundWebWindow>& webWindow() const { return mWebWindow; }
+    void closeWebView();
+    // The web window while it is open and not closing, else null.
+    VundWebViewKit* webWindow() const;
 
     // The open window's controller, else the embedded one; null when neither.
     SetHeadImageViewController* activeController() const;
@@ -261,7 +256,22 @@ private:
     std::string mAppId;
     std::unique_ptr<SetHeadImageViewController> mWindow;
     std::unique_ptr<SetHeadImageViewController> mHeadImageViewController;
-    std::optional<VundWebWindow> mWebWindow;
+    // Hands the web window's navigations to the story page's delegate; its other events mean
+    // nothing to the story.
+    class WebWindowWatch : public VundWebViewKitDelegate {
+    public:
+        explicit WebWindowWatch(VundUiKit& kit) : mKit(kit) {}
+        bool webViewKitShouldStartLoad(VundWebViewKit&, const std::string& url,
+                                       host::WebNavigationType) override {
+            return mKit.webViewNavigate(url);
+        }
+
+    private:
+        VundUiKit& mKit;
+    };
+    WebWindowWatch mWebWatch{*this};
+    std::unique_ptr<VundWebViewKit> mWebViewKit;
+    VundStoryPageDelegate* mStoryDelegate = nullptr; // not owned
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     uint64_t mTimerGeneration = 0;
 };

@@ -377,20 +377,40 @@ TEST_F(CorvaneOAuthOpenApiTest, AStoryOpensTheSharePageAndItsEndAnswers) {
     ASSERT_TRUE(Session().sendStory({{"title", " My run\n"}, {"summary", "\tfar "}, {"description", "x"}},
                                     {"F1", "F2"}));
     ASSERT_NE(Session().uiKit(), nullptr);
-    const auto& window = Session().uiKit()->webWindow();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->title, "分享");
-    EXPECT_EQ(window->url, mPeer.Base() +
-                               "open/mobile/sendstory/sdk_sendstory_v1.3.html?title=My%20run&summary=far&"
-                               "description=x&source=4&platform=iosvistra&access_token=TOKEN&keytype=21&"
-                               "openid=OPENID&oauth_consumer_key=1000001&receiver=F1%2CF2");
+    VundWebViewKit* window = Session().uiKit()->webWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->webTitle(), "分享");
+    const std::string query = "?title=My%20run&summary=far&description=x&source=4&platform=iosvistra&"
+                              "access_token=TOKEN&keytype=21&openid=OPENID&oauth_consumer_key=1000001&"
+                              "receiver=F1%2CF2";
+    EXPECT_EQ(window->requestUrl(), mPeer.Base() + "open/mobile/sendstory/sdk_sendstory_v1.3.html" + query);
+    // The page loads from the peer.
+    ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return !mPeer.Requests().empty(); }));
+    EXPECT_EQ(mPeer.Requests()[0], std::string("GET ") + testpeers::ZimoOpenApiPeer::kStoryPage + query);
     EXPECT_TRUE(Session().uiKit()->webViewNavigate(mPeer.Base() + "other?success"));
     EXPECT_TRUE(mDelegate.answers.empty());
     EXPECT_FALSE(Session().uiKit()->webViewNavigate("corvane1000001://sendStory?ret=cancel"));
-    EXPECT_FALSE(Session().uiKit()->webWindow());
+    EXPECT_EQ(Session().uiKit()->webWindow(), nullptr);
     ASSERT_EQ(mDelegate.names, std::vector<std::string>{"sendStory"});
     EXPECT_EQ(mDelegate.answers[0].detailRetCode, 2);
     EXPECT_EQ(mDelegate.answers[0].jsonResponse["ret"].asString(), "cancel");
+}
+
+// The share page's own end: the page goes to the game's scheme, which the window does not follow;
+// it closes and the outcome is answered once.
+TEST_F(CorvaneOAuthOpenApiTest, ThePagesEndIsTheStoryAnswer) {
+    mPeer.SetStoryOutcome("corvane1000001://sendStory?result=success&code=0");
+    ASSERT_TRUE(Session().sendStory({{"title", "Run"}}, {}));
+    ASSERT_TRUE(WaitAnswers(1));
+    EXPECT_EQ(mDelegate.names, std::vector<std::string>{"sendStory"});
+    EXPECT_EQ(mDelegate.answers[0].retCode, 0);
+    EXPECT_EQ(mDelegate.answers[0].detailRetCode, 0);
+    EXPECT_EQ(mDelegate.answers[0].jsonResponse["code"].asString(), "0");
+    EXPECT_EQ(Session().uiKit()->webWindow(), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        host::RunDueTasks();
+    }
+    EXPECT_EQ(mDelegate.answers.size(), 1u);
 }
 
 } // namespace CorvaneOAuthOpenApiTestCases

@@ -23,6 +23,8 @@ public:
     /// From now on path (without the leading "/") answers body.
     void SetAnswer(const std::string& path, std::string body);
     void SetNickname(const std::string& nickname);
+    /// From now on the story page answers 302 to location (the page's end, as the share's result).
+    void SetStoryOutcome(const std::string& location) { mHttp.SetRedirect(kStoryPage, location); }
     /// Every request, as the method, a blank and the path with its query.
     std::vector<std::string> Requests() { return mHttp.RequestLog(); }
     /// The bodies of the POSTs, in order.
