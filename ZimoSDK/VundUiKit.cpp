@@ -3,7 +3,9 @@
 #include "CorvaneOpenApiCalls.h"
 #include "HostNetwork.h"
 #include "HostRunLoop.h"
+#include "NPConfig.h"
 #include "VundDataReport.h"
+#include "VundHeadImageView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -504,6 +506,8 @@ bool VundUiKit::popSetHeadImageViewWnd(SetHeadImageDelegate* delegate, const ost
         return false;
     }
     mWindow = makeController(delegate, fileName);
+    mWindowView =
+        std::make_unique<VundHeadImageView>(*mWindow, NPConfig::mGUIDesktop.x, NPConfig::mGUIDesktop.y);
     gCurrentUiKit = this;
     VundDataReport::reportData(false, kReportMade, mAppId, std::nullopt);
     startPictureTimer(0.01, *picture, nick);
@@ -551,6 +555,7 @@ void VundUiKit::closeWindow() {
     VundDataReport::reportData(false,
                                mWindow->nick().empty() ? kReportCloseWithoutNick : kReportCloseWithNick,
                                mAppId, std::nullopt);
+    mWindowView.reset();
     // The controller may be the one asking for the close: it goes at the next turn.
     std::shared_ptr<SetHeadImageViewController> ending(std::move(mWindow));
     host::PerformOnMainThread([ending]() {});

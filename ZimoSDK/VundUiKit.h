@@ -198,6 +198,8 @@ private:
     uint64_t mNotifyTimerGeneration = 0;
 };
 
+class VundHeadImageView;
+
 class VundUiKit {
 public:
     // The usage actions of the library's windows.
@@ -255,6 +257,7 @@ private:
 
     std::string mAppId;
     std::unique_ptr<SetHeadImageViewController> mWindow;
+    std::unique_ptr<VundHeadImageView> mWindowView; // its look in the game's GUI
     std::unique_ptr<SetHeadImageViewController> mHeadImageViewController;
     // Hands the web window's navigations to the story page's delegate; its other events mean
     // nothing to the story.
