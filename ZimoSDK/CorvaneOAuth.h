@@ -23,6 +23,7 @@ constexpr const char* kOPEN_PERMISSION_GET_USER_INFO = "get_user_info";
 class CorvaneOAuth : public OpenApiSession,
                      public CorvaneLoginDelegate,
                      public APIBaseTarget,
+                     public APIBaseDelegate,
                      public SetHeadImageDelegate,
                      public VundStoryPageDelegate {
 public:
@@ -122,6 +123,8 @@ public:
     // The story window's navigations: its end closes it and answers the delegate (false: the page
     // does not go there).
     bool storyPageShouldLoad(const std::string& url) override;
+    void apiBaseDidSendBodyData(APIBase& call, int64_t sent, int64_t totalWritten,
+                                int64_t totalExpected) override;
 
     // Tests: the clock in seconds since 1970.
     static void SetClockForTesting(double (*clock)());

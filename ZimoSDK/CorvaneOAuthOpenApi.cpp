@@ -106,7 +106,7 @@ std::optional<int32_t> CorvaneOAuth::sendOpenApiCall(CorvaneOpenApiCall call, Co
     if (!info.takesParams) {
         params.clear();
     }
-    auto apiCall = std::make_unique<APIBase>(this, info.method);
+    auto apiCall = std::make_unique<APIBase>(this, info.method, std::nullopt, info.uploads ? this : nullptr);
     APIBase* raw = apiCall.get();
     PendingApiCall pending{std::move(apiCall), call};
     if (call == CorvaneOpenApiCall::GetUserInfo && mUserGetUserInfo == 0) {
@@ -160,6 +160,13 @@ bool CorvaneOAuth::matchNickTips(const CorvaneParams& params) {
 }
 bool CorvaneOAuth::getIntimateFriends(const CorvaneParams& params) {
     return sendOpenApiCall(CorvaneOpenApiCall::GetIntimateFriends, params).has_value();
+}
+
+void CorvaneOAuth::apiBaseDidSendBodyData(APIBase& call, int64_t sent, int64_t totalWritten,
+                                          int64_t totalExpected) {
+    if (mSessionDelegate != nullptr) {
+        mSessionDelegate->corvaneOAuthDidSendBodyData(sent, totalWritten, totalExpected, call.userData());
+    }
 }
 
 bool CorvaneOAuth::corvaneNeedPerformIncrAuth(const std::vector<std::string>& permissions) {

@@ -42,6 +42,11 @@ public:
     virtual void matchNickTipsResponse(const APIResponse&) {}
     virtual void getIntimateFriendsResponse(const APIResponse&) {}
     virtual void setUserHeadpicResponse(const APIResponse&) {}
+    // An upload's body moved on: sent since the last report, sent in all, to send in all, and the
+    // call's user data.
+    virtual void corvaneOAuthDidSendBodyData(int64_t /*sent*/, int64_t /*totalWritten*/,
+                                             int64_t /*totalExpected*/,
+                                             const std::optional<std::string>& /*userData*/) {}
     // The head-picture window is about to close.
     virtual void corvaneDoCloseViewController() {}
 };

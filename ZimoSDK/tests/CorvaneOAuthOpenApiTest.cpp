@@ -48,6 +48,15 @@ public:
     void setUserHeadpicResponse(const APIResponse& r) override { record("setUserHeadpic", r); }
     void sendStoryResponse(const APIResponse& r) override { record("sendStory", r); }
     void corvaneDoCloseViewController() override { names.push_back("close"); }
+    void corvaneOAuthDidSendBodyData(int64_t sent, int64_t written, int64_t expected,
+                                     const std::optional<std::string>& userData) override {
+        progress.push_back({sent, written, expected, userData.value_or("(none)")});
+    }
+    struct Progress {
+        int64_t sent, written, expected;
+        std::string userData;
+    };
+    std::vector<Progress> progress;
 
     std::vector<std::string> names;
     std::vector<APIResponse> answers;
@@ -202,8 +211,25 @@ TEST_F(CorvaneOAuthOpenApiTest, UserDataComesBackAndServerCodesConvert) {
     ASSERT_TRUE(Session().uploadPicWithParams(mine));
     ASSERT_TRUE(WaitAnswers(1));
     EXPECT_EQ(mDelegate.answers[0].userData, "mine");
-    EXPECT_EQ(mPeer.PostBodies().at(0).find("userData"), std::string::npos);
+    const std::string body = mPeer.PostBodies().at(0);
+    EXPECT_EQ(body.find("userData"), std::string::npos);
     EXPECT_EQ(mine.size(), 2u);
+    // The upload's progress carries the user data too, and ends with the whole body sent.
+    ASSERT_FALSE(mDelegate.progress.empty());
+    int64_t sent = 0;
+    for (const auto& step : mDelegate.progress) {
+        EXPECT_EQ(step.userData, "mine");
+        sent += step.sent;
+        EXPECT_EQ(step.written, sent);
+    }
+    EXPECT_EQ(mDelegate.progress.back().written, static_cast<int64_t>(body.size()));
+    EXPECT_EQ(mDelegate.progress.back().expected, static_cast<int64_t>(body.size()));
+    // A call that uploads nothing tells no progress.
+    mDelegate.progress.clear();
+    ASSERT_TRUE(Session().addAlbumWithParams(mine));
+    ASSERT_TRUE(WaitAnswers(2));
+    EXPECT_TRUE(mDelegate.progress.empty());
+    mDelegate.answers.erase(mDelegate.answers.begin() + 1);
 
     mPeer.SetAnswer("user/get_vip_info", R"({"ret":100031,"msg":"denied"})");
     mPeer.SetAnswer("photo/list_album", R"({"ret":100031,"msg":"denied"})");
