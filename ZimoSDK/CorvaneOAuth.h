@@ -159,7 +159,5 @@ private:
     std::string mUserNick;
     uint8_t mUserGetUserInfo = 1;
     std::unique_ptr<VundUiKit> mUiKit;
-    uint64_t mCloseTimerGeneration = 0;
-    // Timers started by the session hold a weak reference to this: a gone session is skipped.
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    VundOneShotTimer mCloseTimer; // the head-picture window's close
 };

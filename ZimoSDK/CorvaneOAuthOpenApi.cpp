@@ -286,12 +286,7 @@ int32_t CorvaneOAuth::didFinishedSetUserLocalPic(const ostrell::Picture& picture
 }
 
 void CorvaneOAuth::didCancelled(int32_t /*seq*/) {
-    const uint64_t generation = ++mCloseTimerGeneration;
-    std::weak_ptr<bool> alive = mAlive;
-    host::PerformAfterDelay(0.1, [this, alive, generation]() {
-        if (alive.expired() || generation != mCloseTimerGeneration) {
-            return;
-        }
+    mCloseTimer.start(0.1, [this]() {
         if (mSessionDelegate != nullptr) {
             mSessionDelegate->corvaneDoCloseViewController();
         }

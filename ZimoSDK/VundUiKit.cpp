@@ -49,6 +49,18 @@ double VundUiKitClock() {
     return UiKitNow();
 }
 
+void VundOneShotTimer::start(double seconds, std::function<void()> task) {
+    const uint64_t generation = ++mGeneration;
+    std::weak_ptr<bool> alive = mAlive;
+    host::PerformAfterDelay(seconds, [this, alive, generation, task = std::move(task)]() {
+        if (alive.expired() || generation != mGeneration) {
+            return;
+        }
+        ++mGeneration;
+        task();
+    });
+}
+
 HeadImageLayout HeadImageLayoutFor(double width, double height) {
     HeadImageLayout layout;
     layout.bandHeight = (height - width) / 2;
@@ -179,12 +191,7 @@ void UINotifyView::presentWithDuration(double duration, double speed, std::funct
     mStart = UiKitNow();
     mDuration = duration;
     mSpeed = speed;
-    const uint64_t generation = ++mGeneration;
-    std::weak_ptr<bool> alive = mAlive;
-    host::PerformAfterDelay(duration + 2 * speed, [this, alive, generation, completion]() {
-        if (alive.expired() || generation != mGeneration) {
-            return;
-        }
+    mFadeTimer.start(duration + 2 * speed, [this, completion]() {
         mAnimating = false;
         if (completion) {
             completion();
@@ -321,17 +328,11 @@ void SetHeadImageViewController::selectBtnClick() {
     } else {
         report(VundUiKit::kReportSelect, true);
     }
-    const uint64_t generation = ++mTimerGeneration;
-    std::weak_ptr<bool> alive = mAlive;
-    host::PerformAfterDelay(0.01, [this, alive, generation]() {
-        if (!alive.expired() && generation == mTimerGeneration) {
-            onTimer();
-        }
-    });
+    mTimer.start(0.01, [this]() { onTimer(); });
 }
 
 void SetHeadImageViewController::onTimer() {
-    ++mTimerGeneration;
+    mTimer.stop();
     mIsSetUserPic = true;
     if (host::GetNetworkStatus() == host::kNetworkStatusNone) {
         mSelectEnabled = true;
@@ -412,17 +413,11 @@ void SetHeadImageViewController::showNotify(const std::string& image, const std:
         return;
     }
     mNotify->presentWithDuration(1.0, 0.5, nullptr);
-    const uint64_t generation = ++mNotifyTimerGeneration;
-    std::weak_ptr<bool> alive = mAlive;
-    host::PerformAfterDelay(1.1, [this, alive, generation]() {
-        if (!alive.expired() && generation == mNotifyTimerGeneration) {
-            removeNotifyView();
-        }
-    });
+    mNotifyTimer.start(1.1, [this]() { removeNotifyView(); });
 }
 
 void SetHeadImageViewController::removeNotifyView() {
-    ++mNotifyTimerGeneration;
+    mNotifyTimer.stop();
     mNotify.reset();
     if (mDelegate != nullptr && mIsCancelled) {
         mDelegate->didCancelled(mSeq);
@@ -442,12 +437,8 @@ void SetHeadImageViewController::onClickApp() {
         mIndicator = false;
         selectBtnClick();
     } else if (mNotify && mNotify->isAnimating()) {
-        std::weak_ptr<bool> alive = mAlive;
-        mNotify->presentWithDuration(1.0, 0.5, [this, alive]() {
-            if (!alive.expired()) {
-                removeNotifyView();
-            }
-        });
+        // The toast belongs to this controller: its fade never outlives it.
+        mNotify->presentWithDuration(1.0, 0.5, [this]() { removeNotifyView(); });
     }
 }
 
@@ -483,12 +474,7 @@ std::unique_ptr<SetHeadImageViewController> VundUiKit::makeController(SetHeadIma
 
 void VundUiKit::startPictureTimer(double seconds, const ostrell::Picture& picture,
                                   const std::optional<std::string>& nick) {
-    const uint64_t generation = ++mTimerGeneration;
-    std::weak_ptr<bool> alive = mAlive;
-    host::PerformAfterDelay(seconds, [this, alive, generation, picture, nick]() {
-        if (alive.expired() || generation != mTimerGeneration) {
-            return;
-        }
+    mTimer.start(seconds, [this, picture, nick]() {
         SetHeadImageViewController* target = activeController();
         if (target == nullptr) {
             return;
@@ -559,7 +545,7 @@ void VundUiKit::closeWindow() {
     // The controller may be the one asking for the close: it goes at the next turn.
     std::shared_ptr<SetHeadImageViewController> ending(std::move(mWindow));
     host::PerformOnMainThread([ending]() {});
-    ++mTimerGeneration;
+    mTimer.stop();
 }
 
 bool VundUiKit::popWebViewWnd(const std::string& url, const std::string& title,

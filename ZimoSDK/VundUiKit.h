@@ -23,6 +23,18 @@ void VundUiKitSetClockForTesting(double (*clock)());
 // The windows' clock, in seconds since 1970 (the toast's opacity is drawn at this time).
 double VundUiKitClock();
 
+// A one-shot timer on the main run loop: starting it again replaces the pending run, and it never
+// runs after stop or once the timer itself is gone (its owner with it).
+class VundOneShotTimer {
+public:
+    void start(double seconds, std::function<void()> task);
+    void stop() { ++mGeneration; }
+
+private:
+    uint64_t mGeneration = 0;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
 // Who hears the head-picture window's outcome.
 class SetHeadImageDelegate {
 public:
@@ -108,8 +120,7 @@ private:
     std::string mText;
     bool mAnimating = false;
     double mStart = 0, mDuration = 0, mSpeed = 0;
-    uint64_t mGeneration = 0;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    VundOneShotTimer mFadeTimer;
 };
 
 // The head-picture window's controller: the picture's move and zoom, the choice and its delivery,
@@ -192,10 +203,8 @@ private:
     int32_t mSeq = -1;
     double mEnterTime = 0, mClickTime = 0;
     std::unique_ptr<UINotifyView> mNotify;
-    // Pending one-shot timers hold a weak reference: a gone controller or a replaced timer skips.
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
-    uint64_t mTimerGeneration = 0;
-    uint64_t mNotifyTimerGeneration = 0;
+    VundOneShotTimer mTimer;
+    VundOneShotTimer mNotifyTimer;
 };
 
 class VundHeadImageView;
@@ -275,8 +284,7 @@ private:
     WebWindowWatch mWebWatch{*this};
     std::unique_ptr<VundWebViewKit> mWebViewKit;
     VundStoryPageDelegate* mStoryDelegate = nullptr; // not owned
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
-    uint64_t mTimerGeneration = 0;
+    VundOneShotTimer mTimer;
 };
 
 // A system alert of the library (title, message, the one button), shown above the game until the
