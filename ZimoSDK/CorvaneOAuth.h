@@ -105,6 +105,22 @@ public:
     // Opens the head-picture window for picture (at most 3264 x 2448 pixels); a larger picture or
     // none answers the error 65536 at once. False without a valid login.
     bool setUserHeadpic(const ostrell::Picture* picture, const std::string& fileName);
+    // The same, handing out the head-picture controller for the caller to show instead of opening
+    // the window (controller: null unless a picture within the bound was given).
+    bool setUserHeadpic(const ostrell::Picture* picture, const std::string& fileName,
+                        SetHeadImageViewController*& controller);
+    // Generic requests, each replacing the session's last one: "format", the app id, and the token
+    // and open id while they are valid are added. Null without an open-API address (or, for
+    // requestWithParams, without a "method" parameter naming the API).
+    CorvaneRequest* openUrl(const std::string& url, CorvaneParams params, const std::string& httpMethod,
+                            CorvaneRequestDelegate* delegate);
+    CorvaneRequest* requestWithParams(CorvaneParams params, CorvaneRequestDelegate* delegate);
+    CorvaneRequest* requestWithMethodName(const std::string& name, CorvaneParams params,
+                                          const std::string& httpMethod, CorvaneRequestDelegate* delegate);
+    // Under the OAuth base path "oauth2.0/".
+    CorvaneRequest* requestWithGraphPath(const std::string& path, CorvaneParams params,
+                                         CorvaneRequestDelegate* delegate,
+                                         const std::string& httpMethod = "GET");
     // Opens the story page in the UI kit's web window; false without a valid login, a title or a
     // share page host.
     bool sendStory(const CorvaneParams& story, const std::vector<std::string>& friendOpenIds);
@@ -136,6 +152,8 @@ private:
     // Whether the answer was one of an open-API call (then handed on).
     bool openApiAnswer(const APIResponse& response);
     VundUiKit& ensureUiKit();
+    bool headPicture(const ostrell::Picture* picture, const std::string& fileName,
+                     SetHeadImageViewController** controller);
 
     std::string mAppId;
     CorvaneSessionDelegate* mSessionDelegate = nullptr; // not owned
@@ -159,5 +177,6 @@ private:
     std::string mUserNick;
     uint8_t mUserGetUserInfo = 1;
     std::unique_ptr<VundUiKit> mUiKit;
-    VundOneShotTimer mCloseTimer; // the head-picture window's close
+    VundOneShotTimer mCloseTimer;             // the head-picture window's close
+    std::unique_ptr<CorvaneRequest> mRequest; // the last generic request
 };

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -242,6 +243,17 @@ VundUiKit& CorvaneOAuth::ensureUiKit() {
 }
 
 bool CorvaneOAuth::setUserHeadpic(const ostrell::Picture* picture, const std::string& fileName) {
+    return headPicture(picture, fileName, nullptr);
+}
+
+bool CorvaneOAuth::setUserHeadpic(const ostrell::Picture* picture, const std::string& fileName,
+                                  SetHeadImageViewController*& controller) {
+    controller = nullptr;
+    return headPicture(picture, fileName, &controller);
+}
+
+bool CorvaneOAuth::headPicture(const ostrell::Picture* picture, const std::string& fileName,
+                               SetHeadImageViewController** controller) {
     if (!isSessionValid() || !isOpenIdValid()) {
         return false;
     }
@@ -253,8 +265,12 @@ bool CorvaneOAuth::setUserHeadpic(const ostrell::Picture* picture, const std::st
             mUserGetUserInfo = 0;
             getUserInfo();
         }
-        kit.popSetHeadImageViewWnd(this, picture, fileName,
-                                   mUserNick.empty() ? std::nullopt : std::optional<std::string>(mUserNick));
+        const auto nick = mUserNick.empty() ? std::nullopt : std::optional<std::string>(mUserNick);
+        if (controller != nullptr) {
+            *controller = kit.getHeadImageViewController(this, picture, fileName, nick);
+        } else {
+            kit.popSetHeadImageViewWnd(this, picture, fileName, nick);
+        }
         return true;
     }
     APIResponse tooLarge;
@@ -265,6 +281,51 @@ bool CorvaneOAuth::setUserHeadpic(const ostrell::Picture* picture, const std::st
         mSessionDelegate->setUserHeadpicResponse(tooLarge);
     }
     return true;
+}
+
+CorvaneRequest* CorvaneOAuth::openUrl(const std::string& url, CorvaneParams params,
+                                      const std::string& httpMethod, CorvaneRequestDelegate* delegate) {
+    CorvaneSetParam(params, "format", "json");
+    CorvaneSetParam(params, "oauth_consumer_key", mAppId);
+    if (isSessionValid()) {
+        CorvaneSetParam(params, "access_token", mAccessToken);
+    }
+    if (isOpenIdValid()) {
+        CorvaneSetParam(params, "openid", mOpenId);
+    }
+    if (mRequest) {
+        // The request may be inside its own answer: it goes at the next turn, not now.
+        std::shared_ptr<CorvaneRequest> ending(std::move(mRequest));
+        host::PerformOnMainThread([ending]() {});
+    }
+    mRequest = std::make_unique<CorvaneRequest>(std::move(params), httpMethod, delegate, url);
+    mRequest->connect();
+    return mRequest.get();
+}
+
+CorvaneRequest* CorvaneOAuth::requestWithParams(CorvaneParams params, CorvaneRequestDelegate* delegate) {
+    const auto method = std::find_if(params.begin(), params.end(),
+                                     [](const CorvaneParam& p) { return p.key == "method" && !p.isData; });
+    if (method == params.end()) {
+        return nullptr;
+    }
+    const std::string name = method->value;
+    params.erase(method);
+    return requestWithMethodName(name, std::move(params), "GET", delegate);
+}
+
+CorvaneRequest* CorvaneOAuth::requestWithMethodName(const std::string& name, CorvaneParams params,
+                                                    const std::string& httpMethod,
+                                                    CorvaneRequestDelegate* delegate) {
+    const auto url = OpenApiAddress("ZimoOpenApiURL", name);
+    return url ? openUrl(*url, std::move(params), httpMethod, delegate) : nullptr;
+}
+
+CorvaneRequest* CorvaneOAuth::requestWithGraphPath(const std::string& path, CorvaneParams params,
+                                                   CorvaneRequestDelegate* delegate,
+                                                   const std::string& httpMethod) {
+    const auto url = OpenApiAddress("ZimoOpenApiURL", "oauth2.0/" + path);
+    return url ? openUrl(*url, std::move(params), httpMethod, delegate) : nullptr;
 }
 
 int32_t CorvaneOAuth::didFinishedSetUserLocalPic(const ostrell::Picture& picture,

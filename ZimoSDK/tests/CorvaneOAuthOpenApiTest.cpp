@@ -439,4 +439,45 @@ TEST_F(CorvaneOAuthOpenApiTest, ThePagesEndIsTheStoryAnswer) {
     EXPECT_EQ(mDelegate.answers.size(), 1u);
 }
 
+// A generic request names its API by "method", or goes under "oauth2.0/"; both carry the format,
+// the app id and the login's token and open id.
+TEST_F(CorvaneOAuthOpenApiTest, GenericRequestsCarryTheLogin) {
+    struct Loaded : CorvaneRequestDelegate {
+        void didLoad(CorvaneRequest&, const Json::Value* result, const std::string&) override {
+            results.push_back(result != nullptr ? (*result)["path"].asString() : "(none)");
+        }
+        std::vector<std::string> results;
+    } loaded;
+    EXPECT_EQ(Session().requestWithParams({{"a", "1"}}, &loaded), nullptr);
+    ASSERT_NE(Session().requestWithParams({{"method", "user/get_vip_info"}, {"a", "1"}}, &loaded), nullptr);
+    ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return loaded.results.size() == 1; }));
+    mPeer.SetAnswer("oauth2.0/me", R"({"path":"me"})");
+    ASSERT_NE(Session().requestWithGraphPath("me", {}, &loaded), nullptr);
+    ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return loaded.results.size() == 2; }));
+    EXPECT_EQ(loaded.results, (std::vector<std::string>{"user/get_vip_info", "me"}));
+    const auto requests = mPeer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], "GET /user/get_vip_info?a=1&format=json&oauth_consumer_key=1000001&"
+                           "access_token=TOKEN&openid=OPENID");
+    EXPECT_EQ(requests[1].rfind("GET /oauth2.0/me?format=json", 0), 0u);
+    // No token once the login has run out.
+    gNow += 7200;
+    ASSERT_NE(Session().requestWithMethodName("photo/list_album", {}, "GET", &loaded), nullptr);
+    ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return loaded.results.size() == 3; }));
+    EXPECT_EQ(mPeer.Requests()[2],
+              "GET /photo/list_album?format=json&oauth_consumer_key=1000001&openid=OPENID");
+}
+
+// The head-picture controller handed out for embedding gets the picture like the window does.
+TEST_F(CorvaneOAuthOpenApiTest, TheHeadPictureControllerCanBeEmbedded) {
+    ostrell::Picture picture{40, 30, 40, 30, std::vector<uint8_t>(40 * 30 * 3, 9)};
+    SetHeadImageViewController* controller = nullptr;
+    ASSERT_TRUE(Session().setUserHeadpic(&picture, "mine.png", controller));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(Session().uiKit()->windowController(), nullptr);
+    EXPECT_EQ(controller->fileName(), "mine.png");
+    ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return controller->image().has_value(); }));
+    EXPECT_EQ(controller->image()->width, 40u);
+}
+
 } // namespace CorvaneOAuthOpenApiTestCases
