@@ -13,7 +13,6 @@
 
 namespace {
 
-VundUiKit* gCurrentUiKit = nullptr;
 double (*gUiKitClock)() = nullptr;
 
 double UiKitNow() {
@@ -450,19 +449,10 @@ void SetHeadImageViewController::report(const char* action, bool withTime) {
     }
 }
 
-VundUiKit::VundUiKit(std::string appId) : mAppId(std::move(appId)) {
-    gCurrentUiKit = this;
-}
+VundUiKit::VundUiKit(std::string appId) : mAppId(std::move(appId)) {}
 
 VundUiKit::~VundUiKit() {
     closeWindow();
-    if (gCurrentUiKit == this) {
-        gCurrentUiKit = nullptr;
-    }
-}
-
-VundUiKit* VundUiKit::Current() {
-    return gCurrentUiKit;
 }
 
 std::unique_ptr<SetHeadImageViewController> VundUiKit::makeController(SetHeadImageDelegate* delegate,
@@ -494,7 +484,6 @@ bool VundUiKit::popSetHeadImageViewWnd(SetHeadImageDelegate* delegate, const ost
     mWindow = makeController(delegate, fileName);
     mWindowView =
         std::make_unique<VundHeadImageView>(*mWindow, NPConfig::mGUIDesktop.x, NPConfig::mGUIDesktop.y);
-    gCurrentUiKit = this;
     VundDataReport::reportData(false, kReportMade, mAppId, std::nullopt);
     startPictureTimer(0.01, *picture, nick);
     return true;

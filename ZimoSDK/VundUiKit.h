@@ -255,8 +255,6 @@ public:
     SetHeadImageViewController* activeController() const;
     SetHeadImageViewController* windowController() const { return mWindow.get(); }
     const std::string& appId() const { return mAppId; }
-    // The kit that draws on the game's screen (the last one made), or null.
-    static VundUiKit* Current();
 
 private:
     std::unique_ptr<SetHeadImageViewController> makeController(SetHeadImageDelegate* delegate,
