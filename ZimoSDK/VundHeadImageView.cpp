@@ -280,10 +280,10 @@ void VundHeadImageView::sync() {
         toast->SetAlpha(static_cast<float>(opacity));
     }
     if (auto* text = NPDynamicCast<NPGUILabel>(mWindow->RecChildByName(kToastTextName))) {
-        // The toast's picture is a mark before its text: a tick for a success, a cross for an error.
+        // The toast's picture is a mark before its text: a check mark for a success, a cross for an error.
         const std::string mark = notify == nullptr              ? ""
-                                 : notify->image() == "success" ? "✓ "
-                                 : notify->image() == "error"   ? "✗ "
+                                 : notify->image() == "success" ? "√ "
+                                 : notify->image() == "error"   ? "× "
                                                                 : "";
         text->SetTextA(notify != nullptr ? mark + notify->text() : "");
         text->SetVisible(opacity > 0);

@@ -124,6 +124,20 @@ TEST_F(HeadImageViewDrawTest, TheWindowShowsThePictureUnderTheFrameAndTheToast) 
     Save("zimo-head-picture-toast.png");
     const auto toast = mContext->ReadPixel(static_cast<int>(30 * scale), static_cast<int>(240 * scale));
     EXPECT_LT(toast.b, moved.b) << "the toast darkens the picture behind it";
+
+    // A failed answer: the longest toast text, and "选取" becomes "重试".
+    gDrawNow += 2;
+    host::RunDueTasks();
+    APIResponse failed;
+    failed.retCode = 1;
+    controller.setUserHeadPicResponse(&failed);
+    gDrawNow += 0.8;
+    Draw(view.window());
+    Save("zimo-head-picture-retry.png");
+    const auto* select =
+        NPDynamicCast<NPGUILabel>(view.window()->RecChildByName(VundHeadImageView::kSelectName));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(controller.selectTitle(), "重试");
 }
 
 } // namespace VundHeadImageViewDrawTestCases
