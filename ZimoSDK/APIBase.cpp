@@ -137,3 +137,9 @@ void APIBase::didLoad(CorvaneRequest& request, const Json::Value* result, const 
     }
     mTarget->apiDidAnswer(response);
 }
+
+void APIBase::didSendBodyData(CorvaneRequest&, int64_t sent, int64_t totalWritten, int64_t totalExpected) {
+    if (mDelegate != nullptr) {
+        mDelegate->apiBaseDidSendBodyData(*this, sent, totalWritten, totalExpected);
+    }
+}

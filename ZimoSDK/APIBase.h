@@ -22,10 +22,13 @@ public:
     virtual bool corvaneNeedPerformIncrAuth(const std::vector<std::string>& /*permissions*/) { return true; }
 };
 
+class APIBase;
+
 class APIBaseDelegate {
 public:
     virtual ~APIBaseDelegate() = default;
-    virtual void apiBaseDidSendBodyData(int64_t sent, int64_t totalWritten, int64_t totalExpected) = 0;
+    virtual void apiBaseDidSendBodyData(APIBase& call, int64_t sent, int64_t totalWritten,
+                                        int64_t totalExpected) = 0;
 };
 
 // One open-API call: its credentials, its sequence number and where its answer goes.
@@ -55,9 +58,11 @@ public:
     int32_t seq() const { return mSeq; }
     const std::string& httpMethod() const { return mHttpMethod; }
     CorvaneRequest* request() const { return mRequest.get(); }
+    const std::optional<std::string>& userData() const { return mUserData; }
 
     void didFailWithError(CorvaneRequest&, const CorvaneError& error) override;
     void didLoad(CorvaneRequest&, const Json::Value* result, const std::string& raw) override;
+    void didSendBodyData(CorvaneRequest&, int64_t sent, int64_t totalWritten, int64_t totalExpected) override;
 
 private:
     CorvaneRequest& send(const std::string& url, CorvaneParams params, const char* credKey,

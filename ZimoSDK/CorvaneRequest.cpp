@@ -17,6 +17,9 @@ struct CorvaneRequest::Shared {
     // Cleared when the request is cancelled or destroyed: a finished transfer then delivers
     // nothing.
     std::atomic<CorvaneRequest*> owner{nullptr};
+    // Body bytes sent so far and to send, as the transfer tells them.
+    std::atomic<int64_t> written{0};
+    std::atomic<int64_t> expected{0};
 };
 
 namespace {
@@ -288,6 +291,43 @@ std::optional<Json::Value> CorvaneRequest::parseJsonResponse(const std::string& 
     return value;
 }
 
+namespace {
+
+int CorvaneUploadProgress(void* data, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* shared = static_cast<CorvaneRequest::SharedState*>(data);
+    CorvaneRequest::NoteUpload(*shared, static_cast<int64_t>(ulnow), static_cast<int64_t>(ultotal));
+    return 0;
+}
+
+} // namespace
+
+void CorvaneRequest::NoteUpload(SharedState& shared, int64_t written, int64_t expected) {
+    shared.written = written;
+    shared.expected = expected;
+}
+
+void CorvaneRequest::updateStatus() {
+    const int64_t written = mShared ? mShared->written.load() : 0;
+    const int64_t expected = mShared ? mShared->expected.load() : 0;
+    if (written != 0 && expected != 0 && written != mLastWritten && mDelegate != nullptr) {
+        const int64_t sent = written - mLastWritten;
+        mLastWritten = written;
+        mDelegate->didSendBodyData(*this, sent, written, expected);
+    }
+    mLastWritten = written;
+}
+
+void CorvaneRequest::scheduleStatus() {
+    std::weak_ptr<Shared> weak = mShared;
+    host::PerformAfterDelay(kStatusSeconds, [weak]() {
+        const auto shared = weak.lock();
+        if (CorvaneRequest* owner = shared ? shared->owner.load() : nullptr) {
+            owner->updateStatus();
+            owner->scheduleStatus();
+        }
+    });
+}
+
 void CorvaneRequest::connect() {
     if (mDelegate != nullptr) {
         mDelegate->requestLoading(*this);
@@ -325,6 +365,10 @@ void CorvaneRequest::connect() {
         }
     }
     std::shared_ptr<Shared> shared = mShared;
+    mLastWritten = 0;
+    if (post) {
+        scheduleStatus();
+    }
     std::thread([shared, address, body, headers, post]() {
         std::string answer;
         long status = 0;
@@ -346,6 +390,9 @@ void CorvaneRequest::connect() {
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CorvaneCollect);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
             if (post) {
+                curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CorvaneUploadProgress);
+                curl_easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
+                curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
                 curl_easy_setopt(curl, CURLOPT_POST, 1L);
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -372,6 +419,10 @@ void CorvaneRequest::cancel() {
 }
 
 void CorvaneRequest::finish(long status, int curlCode, std::string body) {
+    // The body's last part is told before the answer, however soon the transfer ended.
+    if (mHttpMethod == "POST") {
+        updateStatus();
+    }
     mLoading = false;
     mShared.reset();
     CorvaneRequestDelegate* delegate = mDelegate;

@@ -37,6 +37,9 @@ public:
     // result: the parsed answer, or null when the parse gave nothing (raw holds the bytes).
     virtual void didLoad(CorvaneRequest&, const Json::Value* /*result*/, const std::string& /*raw*/) {}
     virtual void didLoadRawResponse(CorvaneRequest&, const std::string& /*raw*/) {}
+    // Body bytes of a POST: sent since the last report, sent in all, to send in all.
+    virtual void didSendBodyData(CorvaneRequest&, int64_t /*sent*/, int64_t /*totalWritten*/,
+                                 int64_t /*totalExpected*/) {}
     // Whether didLoad and didFailWithError are offered: without either the answer is not parsed.
     virtual bool wantsParsedAnswer() const { return true; }
 };
@@ -75,6 +78,13 @@ public:
     // for a text that does not begin with "callback" or is too short to hold a wrapper.
     static std::optional<std::string> cutJsonp(const std::string& text);
 
+    // How often a POST tells its progress.
+    static constexpr double kStatusSeconds = 0.25;
+    struct Shared;
+    using SharedState = Shared;
+    // The transfer's thread: the body's progress.
+    static void NoteUpload(SharedState& shared, int64_t written, int64_t expected);
+
     void connect();
     // Stops the transfer's delivery and forgets the delegate; the request is idle again.
     void cancel();
@@ -83,8 +93,10 @@ public:
     const std::string& httpMethod() const { return mHttpMethod; }
 
 private:
-    struct Shared;
     void finish(long status, int curlCode, std::string body);
+    // A progress report when the body moved on since the last.
+    void updateStatus();
+    void scheduleStatus();
 
     CorvaneParams mParams;
     std::string mHttpMethod;
@@ -92,4 +104,5 @@ private:
     std::string mUrl;
     bool mLoading = false;
     std::shared_ptr<Shared> mShared;
+    int64_t mLastWritten = 0;
 };

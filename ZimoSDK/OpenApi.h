@@ -25,6 +25,30 @@ public:
     virtual void corvaneDidUpdate() {}
     virtual void corvaneFailedUpdate(int /*reason*/) {}
     virtual void sendStoryResponse(const APIResponse&) {}
+    // An open-API answer asks for a permission the login lacks: false keeps the answer back.
+    virtual bool corvaneNeedPerformIncrAuth(const std::vector<std::string>& /*permissions*/) { return true; }
+    // The answers of the open-API calls.
+    virtual void getUserInfoResponse(const APIResponse&) {}
+    virtual void getListAlbumResponse(const APIResponse&) {}
+    virtual void getListPhotoResponse(const APIResponse&) {}
+    virtual void addShareResponse(const APIResponse&) {}
+    virtual void uploadPicResponse(const APIResponse&) {}
+    virtual void addAlbumResponse(const APIResponse&) {}
+    virtual void addOneBlogResponse(const APIResponse&) {}
+    virtual void checkPageFansResponse(const APIResponse&) {}
+    virtual void addTopicResponse(const APIResponse&) {}
+    virtual void getVipInfoResponse(const APIResponse&) {}
+    virtual void getVipRichInfoResponse(const APIResponse&) {}
+    virtual void matchNickTipsResponse(const APIResponse&) {}
+    virtual void getIntimateFriendsResponse(const APIResponse&) {}
+    virtual void setUserHeadpicResponse(const APIResponse&) {}
+    // An upload's body moved on: sent since the last report, sent in all, to send in all, and the
+    // call's user data.
+    virtual void corvaneOAuthDidSendBodyData(int64_t /*sent*/, int64_t /*totalWritten*/,
+                                             int64_t /*totalExpected*/,
+                                             const std::optional<std::string>& /*userData*/) {}
+    // The head-picture window is about to close.
+    virtual void corvaneDoCloseViewController() {}
 };
 
 // What the app switch writes a login into.

@@ -1,6 +1,8 @@
 #include "VundDataReport.h"
 
+#include "ConfigManager.h"
 #include "CorvaneRequest.h"
+#include "Kelvra.h"
 #include "HostBundleInfo.h"
 
 #include <memory>
@@ -28,6 +30,19 @@ void VundPruneReports() {
 bool VundDataReport::reportData(bool skip, const std::string& action, const std::string& appid,
                                 const std::optional<std::string>& ver) {
     return skip ? true : reportBonuliData(action, appid, ver);
+}
+
+bool VundDataReport::reportDataWithTime(bool skip, const std::string& action, const std::string& appid,
+                                        double seconds, const std::optional<std::string>& ver) {
+    return skip ? true : reportBonuliData(action, appid, ver, seconds);
+}
+
+void VundDataReport::kelvraReportApi(const std::string& apiName) {
+    ConfigManager& config = ConfigManager::GetInstance();
+    config.updateConfig();
+    if (config.isDataReportEnable()) {
+        Kelvra::trackCustomEvent("requireApi", {apiName});
+    }
 }
 
 bool VundDataReport::reportBonuliData(const std::string& action, const std::string& appid,

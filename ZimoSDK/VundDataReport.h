@@ -13,6 +13,12 @@ public:
     // With skip set nothing is sent (true); otherwise reportBonuliData.
     static bool reportData(bool skip, const std::string& action, const std::string& appid,
                            const std::optional<std::string>& ver);
+    // reportData with the seconds the player took, sent as "elt".
+    static bool reportDataWithTime(bool skip, const std::string& action, const std::string& appid,
+                                   double seconds, const std::optional<std::string>& ver);
+    // An open-API call made: the settings are refreshed when due, and when usage reports are on
+    // the analytics event "requireApi" names the call.
+    static void kelvraReportApi(const std::string& apiName);
     // False for an empty action or no statistics address; else the request is started.
     static bool reportBonuliData(const std::string& action, const std::string& appid,
                                  const std::optional<std::string>& ver,

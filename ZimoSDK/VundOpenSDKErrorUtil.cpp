@@ -102,3 +102,16 @@ APIResponse VundOpenSDKErrorUtil::apiResponse(const VundOpenSDKError& error) {
 APIResponse VundOpenSDKErrorUtil::apiResponseFromErrorCode(int32_t code) {
     return apiResponse(openSDKErrorWithCode(code));
 }
+
+void VundOpenSDKErrorUtil::apiResponseConvert(APIResponse& response) {
+    if (!response.jsonResponse.isObject()) {
+        return;
+    }
+    const Json::Value ret = response.jsonResponse.get("ret", Json::Value());
+    if (!ret.isNumeric()) {
+        return;
+    }
+    const VundOpenSDKError error = openSDKErrorWithCommonServerCode(ret.isIntegral() ? ret.asLargestInt() : 8);
+    response.detailRetCode = error.ret;
+    response.errorMsg = error.msg;
+}

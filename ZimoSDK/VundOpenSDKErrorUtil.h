@@ -38,4 +38,6 @@ public:
     static int32_t filterURLErrorCode(int64_t urlError);
     static APIResponse apiResponse(const VundOpenSDKError& error);
     static APIResponse apiResponseFromErrorCode(int32_t code);
+    // An answer whose JSON holds a numeric "ret" takes that server code's detail code and message.
+    static void apiResponseConvert(APIResponse& response);
 };

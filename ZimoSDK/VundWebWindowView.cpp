@@ -1,0 +1,132 @@
+#include "VundWebWindowView.h"
+
+#include "NPConfig.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
+#include "NPGUIEvent.h"
+#include "NPGUILabel.h"
+#include "NPGUILanguage.h"
+#include "NPGUIPanel.h"
+#include "NPGUIWindow.h"
+
+#include <utility>
+
+namespace {
+
+constexpr float kBarHeight = 64.0f;
+constexpr float kCloseWidth = 120.0f;
+
+class VundWebGUIWindow : public NPGUIWindow {
+public:
+    explicit VundWebGUIWindow(std::function<void()> onClose) : mOnClose(std::move(onClose)) {}
+    void HandleEvent(uint32_t type, NPGUIEventArgs& args) override {
+        NPGUIWindow::HandleEvent(type, args);
+        if (type == NPGUIEventType::ButtonClick && args.sender != nullptr &&
+            args.sender->GetName() == VundWebWindowView::kCloseName && mOnClose) {
+            mOnClose();
+        }
+    }
+
+private:
+    std::function<void()> mOnClose;
+};
+
+void PlaceWebControl(NPGUIControl* control, float x, float y, float w, float h) {
+    control->SetAcceptPTLS(true);
+    control->SetAcceptSZLS(true);
+    control->SetRenderPT(NPGUIUnitVec2(0.0f, x, 0.0f, y));
+    control->SetRenderSZ(NPGUIUnitVec2(0.0f, w, 0.0f, h));
+}
+
+void PaintWebControl(NPGUIControl* control, const NPColor& color) {
+    control->SetColor(color);
+    control->SetDrawColor(true);
+}
+
+std::wstring WebWindowText(const char* key, const wchar_t* fallback) {
+    if (NPGUILanguage::sInstance != nullptr) {
+        const std::wstring& text = NPGUILanguage::sInstance->GetText(key);
+        if (!text.empty()) {
+            return text;
+        }
+    }
+    return fallback;
+}
+
+} // namespace
+
+VundWebWindowView::VundWebWindowView(std::function<void()> onClose) {
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (desktop == nullptr) {
+        return;
+    }
+    const float width = NPConfig::mGUIDesktop.x;
+    const float height = NPConfig::mGUIDesktop.y;
+    mWindow = new VundWebGUIWindow(std::move(onClose));
+    mWindow->SetName(kWindowName);
+    desktop->AddChild(mWindow);
+    PlaceWebControl(mWindow, 0.0f, 0.0f, width, height);
+    PaintWebControl(mWindow, NPColor(0.96f, 0.96f, 0.96f, 1.0f));
+
+    auto* bar = new NPGUIPanel();
+    mWindow->AddChild(bar);
+    PlaceWebControl(bar, 0.0f, 0.0f, width, kBarHeight);
+    PaintWebControl(bar, NPColor(0.16f, 0.45f, 0.78f, 1.0f));
+
+    auto* title = new NPGUILabel(mWindow);
+    title->SetName(kTitleName);
+    bar->AddChild(title);
+    PlaceWebControl(title, kCloseWidth, 0.0f, width - 2.0f * kCloseWidth, kBarHeight);
+    title->SetTextFontInfo(NPFontInfo(0, 26, 0, 0));
+    title->SetTextAlign(NPGUILabel::kAlignCenter);
+    title->SetTextSL(true);
+    title->SetAcceptHits(false);
+
+    auto* close = new NPGUIButton(mWindow);
+    close->SetName(kCloseName);
+    bar->AddChild(close);
+    PlaceWebControl(close, 8.0f, 8.0f, kCloseWidth - 16.0f, kBarHeight - 16.0f);
+    PaintWebControl(close, NPColor(0.10f, 0.32f, 0.60f, 1.0f));
+    close->SetTextFontInfo(NPFontInfo(0, 24, 0, 0));
+    close->SetTextAlign(NPGUILabel::kAlignCenter);
+    close->SetTextSL(true);
+    close->SetText(WebWindowText("ZimoWeb_Close", L"Close"));
+
+    auto* page = new NPGUILabel(mWindow);
+    page->SetName(kPageName);
+    mWindow->AddChild(page);
+    PlaceWebControl(page, 24.0f, kBarHeight + 24.0f, width - 48.0f, height - kBarHeight - 48.0f);
+    page->SetTextFontInfo(NPFontInfo(0, 24, 0, 0));
+    page->SetTextAlign(NPGUILabel::kAlignCenter);
+    page->SetAcceptHits(false);
+
+    desktop->AddModalWnd(mWindow);
+}
+
+VundWebWindowView::~VundWebWindowView() {
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (mWindow != nullptr && desktop != nullptr) {
+        desktop->DelModalWnd(mWindow);
+        desktop->DelChild(mWindow, true);
+    }
+}
+
+void VundWebWindowView::setTitle(const std::string& title) {
+    if (mWindow != nullptr) {
+        if (auto* label = NPDynamicCast<NPGUILabel>(mWindow->RecChildByName(kTitleName))) {
+            label->SetTextA(title);
+        }
+    }
+}
+
+void VundWebWindowView::setPage(const std::string& text, bool loading) {
+    if (mWindow != nullptr) {
+        if (auto* label = NPDynamicCast<NPGUILabel>(mWindow->RecChildByName(kPageName))) {
+            if (loading) {
+                label->SetText(WebWindowText("ZimoWeb_Loading", L"Loading…"));
+            } else {
+                label->SetTextA(text);
+            }
+        }
+    }
+}
