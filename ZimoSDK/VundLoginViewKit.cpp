@@ -53,9 +53,17 @@ VundLoginViewKit::VundLoginViewKit(std::string appId, std::string redirectURI,
     : mAppId(std::move(appId)), mRedirectURI(std::move(redirectURI)), mPermissions(std::move(permissions)),
       mLoginDelegate(loginDelegate) {
     setDelegate(this);
+    std::weak_ptr<VundWebViewKit*> alive = aliveToken();
+    mBackgroundObserver = host::AddAppObserver(host::AppNotification::kDidEnterBackground, [alive]() {
+        if (auto kit = alive.lock(); kit && *kit != nullptr) {
+            static_cast<VundLoginViewKit*>(*kit)->appEnterBackground();
+        }
+    });
 }
 
-VundLoginViewKit::~VundLoginViewKit() = default;
+VundLoginViewKit::~VundLoginViewKit() {
+    host::RemoveAppObserver(mBackgroundObserver);
+}
 
 void VundLoginViewKit::setAuthorData(const std::string& appId, const std::string& redirectURI,
                                      const std::vector<std::string>& permissions) {

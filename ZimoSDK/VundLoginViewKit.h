@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostAppNotifications.h"
 #include "VundWebViewKit.h"
 
 #include <map>
@@ -130,4 +131,6 @@ private:
     // One report per login: an answer taken from the page is not told again when the window closes.
     bool mReported = false;
     bool mAnsweredByBrowser = false;
+    // The window goes, without a report, when the application leaves for the background.
+    host::AppObserverId mBackgroundObserver = 0;
 };

@@ -1,5 +1,7 @@
 #include "VundLoginViewKit.h"
 #include "CorvaneOAuth.h"
+#include "CorvaneRequest.h"
+#include "HostAppNotifications.h"
 #include "HostBundleInfo.h"
 #include "HostOpenURL.h"
 #include "HostPlist.h"
@@ -230,7 +232,7 @@ TEST_F(VundLoginViewKitTest, ThePageSendsThePlayerToTheBrowserOrFallsBack) {
     const std::string key = request["token_key"];
     EXPECT_TRUE(key.size() >= 2 && key.size() <= 16 && key.size() % 2 == 0) << key;
     EXPECT_TRUE(Kit().hasPendingBrowserLogin("1042"));
-    Kit().appEnterBackground();
+    host::PostAppNotification(host::AppNotification::kDidEnterBackground);
     EXPECT_FALSE(Kit().isOpen());
     EXPECT_TRUE(reports.events.empty());
 
@@ -381,6 +383,7 @@ TEST_F(VundLoginViewKitTest, ABrowserTokenCountsOnlyWhenTheOpenApiKnowsIt) {
         {"named by m_me", nullptr, R"({"openid":"O3"})", "login"},
         {"another open id", "O2", R"({"openid":"O9"})", "fail"},
         {"unknown token", nullptr, R"({"error":100016})", "fail"},
+        {"short callback", nullptr, "callback( );", "fail"},
     };
     for (const auto& row : rows) {
         reports.events.clear();
@@ -412,6 +415,31 @@ TEST_F(VundLoginViewKitTest, WithoutALoginHostNothingIsSent) {
     EXPECT_EQ(reports.events, std::vector<std::string>{"network"});
     EXPECT_TRUE(http.RequestLog().empty());
     EXPECT_EQ(VundWebViewKit::OpenKit(), nullptr);
+}
+
+} // namespace VundLoginViewKitTestCases
+
+namespace VundLoginViewKitTestCases {
+
+// The open id's callback wrapper: "callback( " before the JSON, " );" after it. A text too short
+// to hold both is no answer rather than a cut past its ends.
+TEST(VundLoginViewKitJsonp, ShortCallbackTextsAreNoAnswer) {
+    const struct {
+        std::string text;
+        std::optional<std::string> inner;
+    } rows[] = {
+        {"callback", std::nullopt},
+        {"callback(", std::nullopt},
+        {"callback();", std::nullopt},
+        {"callback( );", std::nullopt},   // 12 characters
+        {"callback(  );", std::string()}, // 13: nothing inside
+        {"callback( {} );", std::string("{}")},
+        {"callbak( {\"openid\":\"O\"} );", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(CorvaneRequest::cutJsonp(row.text), row.inner) << row.text;
+    }
 }
 
 } // namespace VundLoginViewKitTestCases
