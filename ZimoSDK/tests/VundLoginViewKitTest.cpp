@@ -64,18 +64,12 @@ protected:
         ZimoSdkFixture::TearDown();
     }
     void WriteInfo(bool withHosts) {
-        host::PlistValue::Dict info = {
-            {"CFBundleDisplayName", host::PlistValue::String("Halvorn")},
-            {"CFBundleURLTypes",
-             host::PlistValue::MakeArray({host::PlistValue::MakeDict(
-                 {{"CFBundleURLSchemes",
-                   host::PlistValue::MakeArray({host::PlistValue::String("corvane1000001")})}})})}};
+        host::PlistValue::Dict info;
         if (withHosts) {
             info["ZimoOpenApiURL"] = host::PlistValue::String(http.Url("/open"));
             info["ZimoWebHost"] = host::PlistValue::String("www.example.test");
         }
-        std::ofstream(mBoards + "/Info.plist") << host::WritePlist(host::PlistValue::MakeDict(info));
-        host::SetBundleInfoPathForTesting(mBoards + "/Info.plist");
+        WriteBundleInfo(std::move(info));
     }
     std::string Page() const { return http.Url("/open/oauth2.0/m_authorize"); }
     VundLoginViewKit& Kit() {
