@@ -178,6 +178,32 @@ TEST(ZimoWebLoginE2ETest, ClosingTheLoginWindowCancelsTheLogin) {
     ASSERT_EQ(web.Requests().size(), 1u) << run.err;
 }
 
+// The login page itself cancels (a redirect to "corvane<app id>://cancel"): 10/212 at once, the
+// window gone, nothing sent to the game server.
+TEST(ZimoWebLoginE2ETest, ThePagesOwnCancelEndsTheLogin) {
+    testsupport::TempDir dir;
+    e2e::ScopedURLRegistry registry(dir);
+    testpeers::ZimoWebPeer web;
+    ASSERT_TRUE(web.Start());
+    web.AnswerWithCancel("1000001");
+    testpeers::GameServerPeer server;
+    ASSERT_TRUE(server.StartThread());
+    const std::string content = WebLoginContent(dir, web);
+    const std::string trace = dir.Path() + "/trace.txt";
+    e2e::Started started =
+        e2e::StartHalvorn(dir, {"--content", content, "--headless", "--platform-login", "zimo", "--server",
+                                "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
+                                "--frames", "1000000", "--fixed-step", "16", "--seed", "1"});
+    const bool failed = e2e::WaitForOutput(started, "ZimoPlatform Login Fail!");
+    e2e::SignalHalvorn(started, SIGTERM);
+    const e2e::RunResult run = e2e::WaitHalvorn(started);
+    ASSERT_TRUE(failed) << run.err;
+    EXPECT_GE(WebDeliveries(dir.Read("trace.txt"), "10/212"), 1u) << run.err;
+    EXPECT_EQ(WebDeliveries(dir.Read("trace.txt"), "10/211"), 0u) << run.err;
+    EXPECT_TRUE(server.Frames().empty());
+    EXPECT_EQ(web.Requests().size(), 1u);
+}
+
 // The page sends the player to the browser; the browser (the test) answers through the game's
 // scheme with the token encoded with the login's key, and the open API confirms it.
 TEST(ZimoWebLoginE2ETest, TheBrowserAnswersWithALaunchURL) {
