@@ -5,6 +5,7 @@
 #include "HostRunLoop.h"
 #include "URLTools.h"
 #include "VundApiTool.h"
+#include "VundWebWindowView.h"
 #include "ZimoApiLog.h"
 
 #include <json/json.h>
@@ -324,7 +325,7 @@ bool VundLoginViewKit::webViewKitShouldStartLoad(VundWebViewKit&, const std::str
         return false;
     }
     ++mLoginCount;
-    VundWebViewKit::loadURL(mErrorUrl, "Error", this);
+    VundWebViewKit::loadURL(mErrorUrl, VundWebWindowView::Text("ZimoWeb_Error", "Error"), this);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "NPGUILanguage.h"
 #include "NPGUIPanel.h"
 #include "NPGUIWindow.h"
+#include "NPStringUtil.h"
 
 #include <utility>
 
@@ -66,6 +67,16 @@ std::wstring WebWindowText(const char* key, const wchar_t* fallback) {
 }
 
 } // namespace
+
+std::string VundWebWindowView::Text(const char* key, const char* fallback) {
+    if (NPGUILanguage::sInstance != nullptr) {
+        const std::wstring& text = NPGUILanguage::sInstance->GetText(key);
+        if (!text.empty()) {
+            return NPStringUtil::UnicodeToUTF8(text);
+        }
+    }
+    return fallback;
+}
 
 VundWebWindowView::VundWebWindowView(std::function<void()> onClose) {
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
