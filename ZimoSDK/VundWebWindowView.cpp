@@ -10,6 +10,7 @@
 #include "NPGUIWindow.h"
 #include "NPStringUtil.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -130,7 +131,12 @@ VundWebWindowView::VundWebWindowView(std::function<void()> onClose) {
 
 VundWebWindowView::~VundWebWindowView() {
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
-    if (mWindow != nullptr && desktop != nullptr) {
+    if (mWindow == nullptr || desktop == nullptr) {
+        return;
+    }
+    // Only a window the desktop still holds is ours to remove: a desktop cleared meanwhile took it.
+    const auto& windows = desktop->GetChildren();
+    if (std::find(windows.begin(), windows.end(), mWindow) != windows.end()) {
         desktop->DelModalWnd(mWindow);
         desktop->DelChild(mWindow, true);
     }
