@@ -3,6 +3,7 @@
 #include "ConfigManager.h"
 #include "CorvaneRequest.h"
 #include "HostBundleInfo.h"
+#include "HostNetwork.h"
 #include "HostRunLoop.h"
 #include "VundAppidConvert.h"
 #include "VundDataReport.h"
@@ -84,16 +85,93 @@ bool CorvaneOAuth::authorizeWithPermissions(const std::vector<std::string>& perm
     if (mIncrAuth && delegate == mIncrAuth.get()) {
         mIncrAuth->clearReportAction();
     }
-    return webLogin(delegate);
+    return webLogin(permissions, {}, delegate);
 }
 
-bool CorvaneOAuth::webLogin(CorvaneLoginDelegate* delegate) {
-    // The login page's host is not reachable from here: the road ends as it would offline.
-    ZIMO_API_LOG("no web login: the login host is unreachable");
-    if (delegate != nullptr) {
-        delegate->corvaneDidNotNetWork();
+std::string CorvaneOAuth::OpenApiBase() {
+    std::string base = host::BundleInfoString("ZimoOpenApiURL").value_or("");
+    if (!base.empty() && base.back() != '/') {
+        base += '/';
     }
-    return false;
+    return base;
+}
+
+bool CorvaneOAuth::webLogin(const std::vector<std::string>& permissions,
+                            const VundLoginViewKit::Params& extraParams, CorvaneLoginDelegate* delegate) {
+    const std::string base = OpenApiBase();
+    // The login host: the bundle's, else the open-API host itself.
+    std::string webHost = host::BundleInfoString("ZimoWebHost").value_or("");
+    if (webHost.empty() && !base.empty()) {
+        const std::string head = VundLoginViewKit::SchemeAndHost(base);
+        const size_t cut = head.find("://");
+        webHost = cut == std::string::npos ? "" : head.substr(cut + 3);
+    }
+    const int32_t network = host::GetNetworkStatus();
+    if (base.empty() || webHost.empty() ||
+        (network != host::kNetworkStatusWiFi && network != host::kNetworkStatusCellular)) {
+        ZIMO_API_LOG("no web login: the login host is unreachable");
+        if (delegate != nullptr) {
+            delegate->corvaneDidNotNetWork();
+        }
+        return false;
+    }
+    if (mLoginViewKit) {
+        mLoginViewKit->clearData();
+        mLoginViewKit->setAuthorData(mAppId, webHost, permissions);
+    } else {
+        mLoginViewKit = std::make_unique<VundLoginViewKit>(mAppId, webHost, permissions, this);
+    }
+    mLoginViewKit->setPageAddress(base + "oauth2.0/m_authorize");
+    mLoginViewKit->setDefaultRedirectHost(webHost);
+    const std::string serial = std::to_string(APIBase::getApiBaseSeq());
+    mLoginViewKit->setSerial(serial);
+    mLoginViewKit->setNewLoginDelegate(delegate);
+    mLoginViewKit->setExtraParams(extraParams);
+    const bool started = mLoginViewKit->openWithExtraParams(extraParams);
+    if (started && delegate != nullptr) {
+        mWebLoginDict[serial] = delegate;
+    }
+    return started;
+}
+
+void CorvaneOAuth::loginViewKitDidSucceedLogin(VundLoginViewKit& kit, const std::string& serial) {
+    const auto found = mWebLoginDict.find(serial);
+    if (serial.empty() || found == mWebLoginDict.end() || &kit != mLoginViewKit.get()) {
+        return;
+    }
+    CorvaneLoginDelegate* delegate = found->second;
+    mAccessToken = kit.accessToken();
+    mExpirationDate = kit.expirationDate();
+    mPayToken = kit.payToken();
+    // A token from the browser counts only once the open API knows it.
+    if (!kit.openId().empty() && !kit.answeredByBrowser()) {
+        setOpenId(kit.openId());
+        delegate->corvaneDidLogin();
+        return;
+    }
+    const std::string expected = kit.answeredByBrowser() ? kit.openId() : std::string();
+    if (!getOpenId(delegate, expected)) {
+        delegate->corvaneDidNotLogin(false);
+    }
+}
+
+void CorvaneOAuth::loginViewKitDidFailured(VundLoginViewKit& kit,
+                                           const std::optional<host::WebLoadError>& error,
+                                           const std::string& serial) {
+    const auto found = mWebLoginDict.find(serial);
+    if (serial.empty() || found == mWebLoginDict.end()) {
+        return;
+    }
+    CorvaneLoginDelegate* delegate = found->second;
+    mWebLoginDict.erase(found);
+    if (&kit != mLoginViewKit.get() || delegate == nullptr) {
+        return;
+    }
+    if (error && error->code == host::kWebErrorNotConnected) {
+        delegate->corvaneDidNotNetWork();
+    } else {
+        delegate->corvaneDidNotLogin(!error.has_value());
+    }
 }
 
 bool CorvaneOAuth::incrAuthWithPermissions(const std::vector<std::string>& permissions) {
@@ -179,9 +257,9 @@ void CorvaneOAuth::corvaneFailedUpdate(int reason) {
     }
 }
 
-bool CorvaneOAuth::getOpenId(CorvaneLoginDelegate* delegate) {
-    const auto base = host::BundleInfoString("ZimoOpenApiURL");
-    if (!isSessionValid() || !base || base->empty()) {
+bool CorvaneOAuth::getOpenId(CorvaneLoginDelegate* delegate, const std::string& expectedOpenId) {
+    const std::string base = OpenApiBase();
+    if (!isSessionValid() || base.empty()) {
         return false;
     }
     auto call = std::make_unique<APIBase>(this, "GET");
@@ -191,9 +269,12 @@ bool CorvaneOAuth::getOpenId(CorvaneLoginDelegate* delegate) {
     if (isOpenIdValid()) {
         params.push_back({"openid", mOpenId});
     }
-    const std::string url = *base + (base->back() == '/' ? "" : "/") + "oauth2.0/m_me";
+    const std::string url = base + "oauth2.0/m_me";
     APIBase* raw = call.get();
     mLoginDict[seq] = {std::move(call), delegate};
+    if (!expectedOpenId.empty()) {
+        mExpectedOpenIds[seq] = expectedOpenId;
+    }
     raw->openUrl(url, mAccessToken, "", mAppId, std::move(params));
     return true;
 }
@@ -210,6 +291,11 @@ void CorvaneOAuth::getOpenIdResponse(const APIResponse& response) {
         return;
     }
     CorvaneLoginDelegate* delegate = found->second.second;
+    std::string expected;
+    if (const auto want = mExpectedOpenIds.find(response.seq); want != mExpectedOpenIds.end()) {
+        expected = want->second;
+        mExpectedOpenIds.erase(want);
+    }
     // The call is inside its own answer: it goes at the next turn, not now.
     std::shared_ptr<APIBase> ending(std::move(found->second.first));
     mLoginDict.erase(found);
@@ -218,7 +304,8 @@ void CorvaneOAuth::getOpenIdResponse(const APIResponse& response) {
     if (delegate == nullptr) {
         return;
     }
-    if (openId.isString() && !openId.asString().empty()) {
+    if (openId.isString() && !openId.asString().empty() &&
+        (expected.empty() || openId.asString() == expected)) {
         mOpenId = openId.asString();
         delegate->corvaneDidLogin();
     } else {

@@ -10,6 +10,7 @@
 #include "CorvaneOpenApiCalls.h"
 #include "OpenApi.h"
 #include "OstrellPicture.h"
+#include "VundLoginViewKit.h"
 #include "VundUiKit.h"
 
 // Permission names of the open API.
@@ -18,14 +19,16 @@ constexpr const char* kOPEN_PERMISSION_GET_SIMPLE_USER_INFO = "get_simple_userin
 constexpr const char* kOPEN_PERMISSION_GET_USER_INFO = "get_user_info";
 
 // The Zimo login session: the application's connect id and the current login. A login switches to
-// the Zimo app when it answers its probes; otherwise it takes the web login, which this port does
-// not have: with no web host to reach it ends at once as a login without network. Main thread only.
+// the Zimo app when it answers its probes; otherwise it opens the login page in a web window (the
+// bundle's "ZimoOpenApiURL" and "ZimoWebHost"); without a login host, or without network, it ends
+// at once as a login without network. Main thread only.
 class CorvaneOAuth : public OpenApiSession,
                      public CorvaneLoginDelegate,
                      public APIBaseTarget,
                      public APIBaseDelegate,
                      public SetHeadImageDelegate,
-                     public VundStoryPageDelegate {
+                     public VundStoryPageDelegate,
+                     public VundLoginViewDelegate {
 public:
     // An id in neither form leaves the session without app id: every login then fails.
     CorvaneOAuth(const std::string& appId, CorvaneSessionDelegate* delegate);
@@ -61,8 +64,11 @@ public:
     void setEncryToken(const std::optional<std::string>& token) override;
     void setPayToken(const std::string& token) override { mPayToken = token; }
     bool hasLogin() const override { return !mOpenId.empty() && !mAccessToken.empty() && mExpirationDate; }
-    // No web login kit here: nothing else of the game's scheme is taken.
-    bool handleOpenURL(const std::string&) override { return false; }
+    // The browser's answer to a web login; false without a web login kit.
+    bool handleOpenURL(const std::string& url) override {
+        return mLoginViewKit != nullptr && mLoginViewKit->handleOpenURL(url);
+    }
+    VundLoginViewKit* loginViewKit() const { return mLoginViewKit.get(); }
 
     // As the login delegate of its own logins: forwarded to the session delegate.
     void corvaneDidLogin() override;
@@ -75,7 +81,8 @@ public:
     // Asks the open API ("oauth2.0/m_me" under the bundle's "ZimoOpenApiURL") for the open id of
     // the current token; delegate hears the outcome once. False without a valid session or an
     // open-API address.
-    bool getOpenId(CorvaneLoginDelegate* delegate);
+    // A non-empty expectedOpenId must be the one the open API answers, or the login fails.
+    bool getOpenId(CorvaneLoginDelegate* delegate, const std::string& expectedOpenId = std::string());
     // An answer that stays empty or unreadable ends the login as failed rather than leaving it
     // waiting.
     void getOpenIdResponse(const APIResponse& response);
@@ -142,11 +149,19 @@ public:
     void apiBaseDidSendBodyData(APIBase& call, int64_t sent, int64_t totalWritten,
                                 int64_t totalExpected) override;
 
+    // The web login's answers.
+    void loginViewKitDidSucceedLogin(VundLoginViewKit& kit, const std::string& serial) override;
+    void loginViewKitDidFailured(VundLoginViewKit& kit, const std::optional<host::WebLoadError>& error,
+                                 const std::string& serial) override;
+
     // Tests: the clock in seconds since 1970.
     static void SetClockForTesting(double (*clock)());
 
 private:
-    bool webLogin(CorvaneLoginDelegate* delegate);
+    bool webLogin(const std::vector<std::string>& permissions, const VundLoginViewKit::Params& extraParams,
+                  CorvaneLoginDelegate* delegate);
+    // The bundle's open-API address ending in "/"; empty when the bundle names none.
+    static std::string OpenApiBase();
     // The call's sequence number, or nullopt when nothing was sent.
     std::optional<int32_t> sendOpenApiCall(CorvaneOpenApiCall call, CorvaneParams params);
     // Whether the answer was one of an open-API call (then handed on).
@@ -165,6 +180,11 @@ private:
     std::vector<std::string> mPermissions;
     // Open-id fetches in flight by sequence number, with the delegate each one answers.
     std::map<int32_t, std::pair<std::unique_ptr<APIBase>, CorvaneLoginDelegate*>> mLoginDict;
+    // The open id a fetch must confirm (a browser answer that named one).
+    std::map<int32_t, std::string> mExpectedOpenIds;
+    // Web logins by serial, with the delegate each one answers.
+    std::map<std::string, CorvaneLoginDelegate*> mWebLoginDict;
+    std::unique_ptr<VundLoginViewKit> mLoginViewKit;
     class IncrAuthLogic;
     std::unique_ptr<IncrAuthLogic> mIncrAuth;
     // Open-API calls in flight, by the decimal text of their sequence number.

@@ -67,7 +67,10 @@ void VundWebViewController::webViewDidFinishLoad() {
 
 void VundWebViewController::webViewDidFailLoad(const host::WebLoadError& error) {
     mIndicatorAnimating = false;
-    mError = error;
+    // A navigation its own delegate refused is no failure of the page.
+    if (!(error.domain == host::kWebFrameErrorDomain && error.code == host::kWebErrorFrameLoadInterrupted)) {
+        mError = error;
+    }
     if (mDelegate != nullptr) {
         mDelegate->webViewControllerDidFailLoad(error);
     }
@@ -113,6 +116,10 @@ void VundWebViewKit::makeController() {
 }
 
 bool VundWebViewKit::open() {
+    return openWindow();
+}
+
+bool VundWebViewKit::openWindow() {
     closeWindow();
     std::weak_ptr<VundWebViewKit*> alive = mAlive;
     mWindow = std::make_unique<VundWebWindowView>([alive]() {
@@ -132,7 +139,7 @@ bool VundWebViewKit::open() {
 bool VundWebViewKit::openWithUrl(const std::string& url, const std::string& title,
                                  VundWebViewKitDelegate* delegate) {
     store(url, title, delegate);
-    return open();
+    return openWindow();
 }
 
 bool VundWebViewKit::loadURL(const std::string& url, const std::string& title,
@@ -149,7 +156,7 @@ bool VundWebViewKit::loadURL(const std::string& url, const std::string& title,
         mWebViewController->loadURL();
         return true;
     }
-    return open();
+    return openWindow();
 }
 
 VundWebViewController* VundWebViewKit::getViewController(const std::string& url, const std::string& title,

@@ -119,9 +119,12 @@ public:
     bool webViewControllerShouldStartLoad(const std::string& url, host::WebNavigationType type) override;
 
 protected:
+    std::weak_ptr<VundWebViewKit*> aliveToken() const { return mAlive; }
     void store(const std::string& url, const std::string& title, VundWebViewKitDelegate* delegate);
 
 private:
+    // What open does for this kit; derived kits' own open builds the address first.
+    bool openWindow();
     void close(bool animated);
     void makeController();
 

@@ -20,6 +20,9 @@ public:
     VundWebWindowView(const VundWebWindowView&) = delete;
     VundWebWindowView& operator=(const VundWebWindowView&) = delete;
 
+    // The text of key in the player's language (UTF-8); fallback without the language table.
+    static std::string Text(const char* key, const char* fallback);
+
     void setTitle(const std::string& title);
     void setPage(const std::string& text, bool loading);
     bool shown() const { return mWindow != nullptr; }

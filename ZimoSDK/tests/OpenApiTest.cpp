@@ -51,17 +51,11 @@ protected:
     }
     // The bundle's Info.plist, naming the open API at openApi when it is not empty.
     void WriteInfo(const std::string& openApi) {
-        host::PlistValue::Dict info = {
-            {"CFBundleDisplayName", host::PlistValue::String("Halvorn")},
-            {"CFBundleURLTypes",
-             host::PlistValue::MakeArray({host::PlistValue::MakeDict(
-                 {{"CFBundleURLSchemes",
-                   host::PlistValue::MakeArray({host::PlistValue::String("corvane1000001")})}})})}};
+        host::PlistValue::Dict info;
         if (!openApi.empty()) {
             info["ZimoOpenApiURL"] = host::PlistValue::String(openApi);
         }
-        std::ofstream(mBoards + "/Info.plist") << host::WritePlist(host::PlistValue::MakeDict(info));
-        host::SetBundleInfoPathForTesting(mBoards + "/Info.plist");
+        WriteBundleInfo(std::move(info));
     }
     void TearDown() override {
         mSession.reset();

@@ -3,7 +3,9 @@
 // What the message library's tests share: a private pasteboard folder and URL-handler folder, and
 // a stand-in for the Zimo app that takes the schemes a case names.
 
+#include "HostBundleInfo.h"
 #include "HostPaths.h"
+#include "HostPlist.h"
 #include "HostRunLoop.h"
 #include "HostURLRegistry.h"
 #include "URLRegistryFolder.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +86,15 @@ protected:
             }
         }
         return mOpened;
+    }
+    // The bundle's Info.plist: the display name, the login scheme "corvane1000001" and extra keys.
+    void WriteBundleInfo(host::PlistValue::Dict extra) {
+        extra["CFBundleDisplayName"] = host::PlistValue::String("Halvorn");
+        extra["CFBundleURLTypes"] = host::PlistValue::MakeArray({host::PlistValue::MakeDict(
+            {{"CFBundleURLSchemes",
+              host::PlistValue::MakeArray({host::PlistValue::String("corvane1000001")})}})});
+        std::ofstream(mBoards + "/Info.plist") << host::WritePlist(host::PlistValue::MakeDict(extra));
+        host::SetBundleInfoPathForTesting(mBoards + "/Info.plist");
     }
 
     testpeers::URLRegistryFolder mRegistry;

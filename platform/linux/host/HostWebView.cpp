@@ -241,23 +241,43 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
 }
 
 std::string WebView::ExtractTitle(const std::string& page) {
-    std::string lower(page.size(), '\0');
-    std::transform(page.begin(), page.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ExtractTitle(page.data(), page.size());
+}
+
+std::string WebView::ExtractTitle(const char* data, size_t length) {
+    if (data == nullptr || length == 0) {
+        return std::string();
+    }
+    // Only the head of a page is looked at.
+    const size_t limit = std::min<size_t>(length, 64 * 1024);
+    std::string lower(data, limit);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     size_t open = lower.find("<title");
     if (open == std::string::npos) {
-        return {};
+        return std::string();
     }
-    open = lower.find('>', open);
-    const size_t close = open == std::string::npos ? open : lower.find("</title", open);
-    if (close == std::string::npos) {
-        return {};
+    const size_t after = open + 6;
+    // "<titlex" is another element.
+    if (after < lower.size() && lower[after] != '>' &&
+        !std::isspace(static_cast<unsigned char>(lower[after]))) {
+        return std::string();
+    }
+    const size_t start = lower.find('>', open);
+    if (start == std::string::npos) {
+        return std::string();
+    }
+    const size_t end = lower.find("</title", start + 1);
+    if (end == std::string::npos) {
+        return std::string();
     }
     std::string title;
     bool space = false;
-    for (size_t i = open + 1; i < close; ++i) {
-        const unsigned char c = static_cast<unsigned char>(page[i]);
-        if (std::isspace(c)) {
+    for (size_t i = start + 1; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 || c == ' ' || c == 0x7F) {
+            // Control characters and runs of white space become one space.
             space = !title.empty();
             continue;
         }
@@ -269,7 +289,7 @@ std::string WebView::ExtractTitle(const std::string& page) {
     }
     if (title.size() > kMaxTitleBytes) {
         size_t cut = kMaxTitleBytes;
-        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) {
+        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u) {
             --cut;
         }
         title.resize(cut);

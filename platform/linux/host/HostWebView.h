@@ -85,6 +85,8 @@ public:
 
     // The text of the first <title> element, whitespace collapsed, at most kMaxTitleBytes (cut at
     // a character boundary); empty without one.
+    // Only the page's first 64 KiB are looked at; control characters count as white space.
+    static std::string ExtractTitle(const char* data, size_t length);
     static std::string ExtractTitle(const std::string& page);
 
     struct Hop;

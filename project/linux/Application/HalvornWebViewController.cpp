@@ -1,6 +1,7 @@
 #include "HalvornWebViewController.h"
 
 #include "HostOpenURL.h"
+#include "HostWebView.h"
 #include "NPHTTPClient.h"
 #include "WebViewManager.h"
 #include "r3aLog.h"
@@ -184,54 +185,5 @@ void HalvornWebViewController::Draw(int64_t nowMs) const {
 }
 
 std::string HalvornWebViewController::ExtractTitle(const char* data, size_t length) {
-    if (data == nullptr || length == 0) {
-        return std::string();
-    }
-    // Only the head of a page is looked at.
-    const size_t limit = std::min<size_t>(length, 64 * 1024);
-    std::string lower(data, limit);
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    size_t open = lower.find("<title");
-    if (open == std::string::npos) {
-        return std::string();
-    }
-    const size_t after = open + 6;
-    // "<titlex" is another element.
-    if (after < lower.size() && lower[after] != '>' &&
-        !std::isspace(static_cast<unsigned char>(lower[after]))) {
-        return std::string();
-    }
-    const size_t start = lower.find('>', open);
-    if (start == std::string::npos) {
-        return std::string();
-    }
-    const size_t end = lower.find("</title", start + 1);
-    if (end == std::string::npos) {
-        return std::string();
-    }
-    std::string title;
-    bool space = false;
-    for (size_t i = start + 1; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c < 0x20 || c == ' ' || c == 0x7F) {
-            // Control characters and runs of white space become one space.
-            space = !title.empty();
-            continue;
-        }
-        if (space) {
-            title.push_back(' ');
-            space = false;
-        }
-        title.push_back(static_cast<char>(c));
-    }
-    if (title.size() > kMaxTitleBytes) {
-        size_t cut = kMaxTitleBytes;
-        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u) {
-            --cut;
-        }
-        title.resize(cut);
-    }
-    return title;
+    return host::WebView::ExtractTitle(data, length);
 }
