@@ -203,9 +203,10 @@ BENCHMARK(BM_PageFirstFrame960x640)->DenseRange(0, 5)->Unit(benchmark::kMillisec
 // "btn_ZimoFriend" takes the picture and hands it to the app (the messaging-app peer). Reported,
 // against the goal of every frame within 33 ms of the main thread's time (met or not met; it never
 // fails on it): the worst step of the share, from its request until the panel has gone, in the
-// main thread's CPU time and in wall-clock time, beside the worst step of the page before it; the
-// step that took the picture; and the time from the start of that step to the end of the step that
-// handed the picture over, with the loop steps between.
+// main thread's CPU time and in wall-clock time, with the loop step it was, beside the worst step
+// of the page before it; the steps of the request and of the picture; and the time from the start
+// of the picture's step to the end of the step that handed the picture over, with the loop steps
+// between.
 constexpr uint64_t kShareRequestFrame = 440;
 constexpr uint64_t kShareTargetFrame = 520;
 constexpr uint64_t kShareMaxFrames = 760;
@@ -222,8 +223,12 @@ HalvornGame::ShareGUIImpl* SharePanelOnScreen() {
 struct ShareStepTally {
     double cpuMs = 0.0;
     double wallMs = 0.0;
-    void Take(double cpu, double wall) {
-        cpuMs = std::max(cpuMs, cpu);
+    uint64_t worstFrame = 0; // the loop step of the worst CPU time
+    void Take(double cpu, double wall, uint64_t frame = 0) {
+        if (cpu > cpuMs) {
+            cpuMs = cpu;
+            worstFrame = frame;
+        }
         wallMs = std::max(wallMs, wall);
     }
 };
@@ -234,6 +239,7 @@ void BM_Share2048x1536(benchmark::State& state) {
     setenv("HALVORN_TUTORIAL", "0", 1);
     ShareStepTally before;
     ShareStepTally during;
+    ShareStepTally requestStep;
     ShareStepTally captureStep;
     ShareStepTally handOffStep;
     double handOffMs = -1.0;
@@ -294,7 +300,10 @@ void BM_Share2048x1536(benchmark::State& state) {
             HalvornGame::ShareGUIImpl* panel = SharePanelOnScreen();
             const bool open = panel != nullptr && panel->IsShareOpen();
             const bool capturing = panel != nullptr && panel->IsCapturing();
-            during.Take(sample.cpuMs, wallMs);
+            during.Take(sample.cpuMs, wallMs, sample.frame);
+            if (sample.frame == kShareRequestFrame) {
+                requestStep.Take(sample.cpuMs, wallMs);
+            }
             if (sample.frame == kShareTargetFrame) {
                 // The target's click takes the picture in this step.
                 captureStart = stepStart;
@@ -331,12 +340,16 @@ void BM_Share2048x1536(benchmark::State& state) {
             return;
         }
     }
-    fprintf(
-        stderr,
-        "share 2048x1536: goal every frame <= %.0f ms of the main thread: worst %.1f ms (wall %.1f ms), %s; "
-        "the page before it: worst %.1f ms (wall %.1f ms)\n",
-        kShareGoalFrameMs, during.cpuMs, during.wallMs, during.cpuMs <= kShareGoalFrameMs ? "met" : "not met",
-        before.cpuMs, before.wallMs);
+    fprintf(stderr,
+            "share 2048x1536: goal every frame <= %.0f ms of the main thread: worst %.1f ms (wall %.1f ms) "
+            "at loop "
+            "step %llu, %s; the page before it: worst %.1f ms (wall %.1f ms); the request's step %.1f ms "
+            "(wall %.1f "
+            "ms)\n",
+            kShareGoalFrameMs, during.cpuMs, during.wallMs,
+            static_cast<unsigned long long>(during.worstFrame),
+            during.cpuMs <= kShareGoalFrameMs ? "met" : "not met", before.cpuMs, before.wallMs,
+            requestStep.cpuMs, requestStep.wallMs);
     fprintf(stderr,
             "share 2048x1536: the capture's step %.1f ms (wall %.1f ms); capture to hand-off %.1f ms in %llu "
             "loop "
@@ -346,6 +359,7 @@ void BM_Share2048x1536(benchmark::State& state) {
     state.counters["share_worst_frame_ms"] = during.cpuMs;
     state.counters["share_worst_frame_wall_ms"] = during.wallMs;
     state.counters["page_worst_frame_ms"] = before.cpuMs;
+    state.counters["request_step_ms"] = requestStep.cpuMs;
     state.counters["capture_step_ms"] = captureStep.cpuMs;
     state.counters["capture_step_wall_ms"] = captureStep.wallMs;
     state.counters["capture_to_handoff_ms"] = handOffMs;
