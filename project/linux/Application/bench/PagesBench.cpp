@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -106,6 +108,33 @@ void UsePagesAccount(testpeers::GameServerPeer& peer) {
     peer.SetNotices({});
 }
 
+// The game in-process at deviceClass with script, logged in to the game server at port through
+// the messaging app of platformLogin, or as "runner" without one; null, the benchmark skipped, when
+// it did not start.
+std::unique_ptr<runbench::RunHarness> StartPagesRun(benchmark::State& state, uint16_t port,
+                                                    const std::string& home, int deviceClass,
+                                                    std::optional<int32_t> platformLogin,
+                                                    const std::string& script) {
+    auto run = std::make_unique<runbench::RunHarness>(
+        home, std::vector<runbench::Tap>{}, kPagesSeed, deviceClass,
+        [port, platformLogin](shell::ShellOptions& options) {
+            options.serverHost = "127.0.0.1";
+            options.serverPort = port;
+            if (platformLogin) {
+                options.platformLogin = platformLogin;
+            } else {
+                options.serverLogin = "runner";
+            }
+        },
+        script);
+    if (!run->Start()) {
+        state.SkipWithError(run->ScriptError().empty() ? "the game did not start"
+                                                       : run->ScriptError().c_str());
+        return nullptr;
+    }
+    return run;
+}
+
 void BM_PageFirstFrame960x640(benchmark::State& state) {
     const PageCase& page = kPageCases[state.range(0)];
     state.SetLabel(page.name);
@@ -129,19 +158,12 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
         WriteSeenGuides(home.Path());
         const std::string script =
             std::string(page.lead) + std::to_string(page.requestFrame) + " " + page.request + "\n";
-        runbench::RunHarness run(
-            home.Path(), {}, kPagesSeed, 2,
-            [&peer](shell::ShellOptions& options) {
-                options.serverHost = "127.0.0.1";
-                options.serverPort = peer.Port();
-                options.serverLogin = "runner";
-            },
-            script);
-        if (!run.Start()) {
-            state.SkipWithError(run.ScriptError().empty() ? "the game did not start"
-                                                          : run.ScriptError().c_str());
+        const std::unique_ptr<runbench::RunHarness> started =
+            StartPagesRun(state, peer.Port(), home.Path(), 2, std::nullopt, script);
+        if (started == nullptr) {
             return;
         }
+        runbench::RunHarness& run = *started;
         using Clock = std::chrono::steady_clock;
         Clock::time_point requested{};
         uint64_t pageFrame = 0;
@@ -266,19 +288,13 @@ void BM_Share2048x1536(benchmark::State& state) {
         }
         const std::string script = std::to_string(kShareRequestFrame) + " click btn_Share\n" +
                                    std::to_string(kShareTargetFrame) + " click btn_ZimoFriend\n";
-        runbench::RunHarness run(
-            home.Path(), {}, kPagesSeed, 4,
-            [&peer](shell::ShellOptions& options) {
-                options.serverHost = "127.0.0.1";
-                options.serverPort = peer.Port();
-                options.platformLogin = 2;
-            },
-            script);
-        if (!run.Start()) {
-            state.SkipWithError(run.ScriptError().empty() ? "the game did not start"
-                                                          : run.ScriptError().c_str());
+        // The Zimo app's login (platform 2) takes the place of the start-up login.
+        const std::unique_ptr<runbench::RunHarness> started =
+            StartPagesRun(state, peer.Port(), home.Path(), 4, 2, script);
+        if (started == nullptr) {
             return;
         }
+        runbench::RunHarness& run = *started;
         using Clock = std::chrono::steady_clock;
         Clock::time_point captureStart{};
         uint64_t handOffFrame = 0;
