@@ -94,10 +94,16 @@ NPRect PhotoCreator::GetRealRT(const NPRect& rect, uint32_t w, uint32_t h, float
                   top2 + scaled(static_cast<int64_t>(bottom) - top));
 }
 
+void PhotoCreator::Prepare() {
+    CreateProcessor();
+}
+
 void PhotoCreator::CreateProcessor() {
     if (mProcessor != nullptr || mTargetWidth == 0 || mTargetHeight == 0) {
         return;
     }
+    // Cleared here, so that its pages are mapped before any photo reads into it.
+    mPixels.assign(static_cast<size_t>(mTargetWidth) * mTargetHeight * 4, 0);
     // The pass is never drawn back to the screen, so a program that does not build costs nothing
     // but the log line: the target alone serves the capture.
     auto* vs = new NPVShader();
@@ -171,11 +177,10 @@ uint32_t PhotoCreator::EndAsync(const NPRect& rect) {
     mPhotoHeight = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> pixels;
     NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
     if (mDrawing && step != nullptr && mProcessor != nullptr) {
         step->RenderImmediate();
-        pixels = ReadTarget(GetRealRT(rect, mDesktopWidth, mDesktopHeight, mScale), width, height);
+        ReadTarget(GetRealRT(rect, mDesktopWidth, mDesktopHeight, mScale), width, height);
     }
     FinishDrawing();
     // 0 stands for "nothing finished".
@@ -184,19 +189,22 @@ uint32_t PhotoCreator::EndAsync(const NPRect& rect) {
     }
     mEncodingTicket = mLastTicket;
     const int quality = mQuality;
-    // The worker owns its pixels and its bytes: nothing it touches is shared with the frame.
-    mEncoding = std::async(std::launch::async, [pixels = std::move(pixels), width, height, quality]() {
-        Encoded out;
-        out.bytes = std::make_unique<DataContainer>(kPhotoBufferSize, kPhotoGrowStep);
-        if (!pixels.empty() &&
-            JpegEncoder::EncodeRGBA(pixels.data(), width, height, quality, false, *out.bytes)) {
-            out.width = width;
-            out.height = height;
-        } else {
-            out.bytes->Reset(kPhotoBufferSize);
-        }
-        return out;
-    });
+    // The worker owns the pixels it was lent and its bytes until it gives both back: nothing it
+    // touches is shared with the frame.
+    mEncoding =
+        std::async(std::launch::async, [pixels = std::move(mPixels), width, height, quality]() mutable {
+            Encoded out;
+            out.bytes = std::make_unique<DataContainer>(kPhotoBufferSize, kPhotoGrowStep);
+            if (width != 0 && height != 0 &&
+                JpegEncoder::EncodeRGBA(pixels.data(), width, height, quality, false, *out.bytes)) {
+                out.width = width;
+                out.height = height;
+            } else {
+                out.bytes->Reset(kPhotoBufferSize);
+            }
+            out.pixels = std::move(pixels);
+            return out;
+        });
     return mEncodingTicket;
 }
 
@@ -204,7 +212,8 @@ uint32_t PhotoCreator::PollEncoded() {
     if (!mEncoding.valid() || mEncoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return 0;
     }
-    Encoded done = mEncoding.get();
+    const uint32_t ticket = mEncodingTicket;
+    Encoded done = CollectEncoding();
     mPhoto.Reset(kPhotoBufferSize);
     mPhotoWidth = 0;
     mPhotoHeight = 0;
@@ -213,8 +222,6 @@ uint32_t PhotoCreator::PollEncoded() {
         mPhotoWidth = done.width;
         mPhotoHeight = done.height;
     }
-    const uint32_t ticket = mEncodingTicket;
-    mEncodingTicket = 0;
     return ticket;
 }
 
@@ -229,27 +236,36 @@ void PhotoCreator::DropEncoding() {
         return;
     }
     // The worker cannot be stopped half-way; a JPEG of at most the target's size is quick to
-    // finish, and its bytes go with the future.
-    mEncoding.wait();
-    mEncoding = std::future<Encoded>();
-    mEncodingTicket = 0;
+    // finish, and its bytes are dropped.
+    CollectEncoding();
 }
 
-std::vector<uint8_t> PhotoCreator::ReadTarget(const NPRect& rect, uint32_t& width, uint32_t& height) const {
+PhotoCreator::Encoded PhotoCreator::CollectEncoding() {
+    Encoded done = mEncoding.get();
+    mPixels = std::move(done.pixels);
+    mEncodingTicket = 0;
+    return done;
+}
+
+bool PhotoCreator::ReadTarget(const NPRect& rect, uint32_t& width, uint32_t& height) {
     width = 0;
     height = 0;
     // Only the drawn part of the target is read.
     const int32_t right = std::min(rect.right, static_cast<int32_t>(mTargetWidth));
     const int32_t bottom = std::min(rect.bottom, static_cast<int32_t>(mTargetHeight));
     if (rect.left < 0 || rect.top < 0 || right <= rect.left || bottom <= rect.top) {
-        return {};
+        return false;
     }
     width = static_cast<uint32_t>(right - rect.left);
     height = static_cast<uint32_t>(bottom - rect.top);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    // Rows are packed: a part of the target needs no more than the whole target's buffer.
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    if (mPixels.size() < bytes) {
+        mPixels.resize(bytes);
+    }
     ScreenShotUtil::ReadPixelsRGBA(rect.left, rect.top, static_cast<int>(width), static_cast<int>(height),
-                                   pixels.data());
-    return pixels;
+                                   mPixels.data());
+    return true;
 }
 
 void PhotoCreator::ExtractData(const NPRect& rect) {
@@ -258,9 +274,9 @@ void PhotoCreator::ExtractData(const NPRect& rect) {
     mPhotoHeight = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    const std::vector<uint8_t> pixels = ReadTarget(rect, width, height);
     // The scene was drawn upside down: the first row read is the picture's top row.
-    if (!pixels.empty() && JpegEncoder::EncodeRGBA(pixels.data(), width, height, mQuality, false, mPhoto)) {
+    if (ReadTarget(rect, width, height) &&
+        JpegEncoder::EncodeRGBA(mPixels.data(), width, height, mQuality, false, mPhoto)) {
         mPhotoWidth = width;
         mPhotoHeight = height;
     }

@@ -25,6 +25,11 @@ public:
     static void Init();
     static void ShutDown();
 
+    // Makes the off-screen target and the read-back buffer now (GL thread, with the context
+    // current): the framework does it at start-up, so that the first photo, in the middle of a
+    // page, does not pay for them within its frame. Begin makes them when this was not called.
+    void Prepare();
+
     // Drawing goes to the off-screen target, upside down so that it reads back top row first.
     void Begin();
     // Draws what is pending, reads rect (screen pixels, top-down) back and encodes it.
@@ -72,11 +77,12 @@ public:
     static constexpr int kPhotoGrowStep = 10240;
 
 private:
-    // What the worker gives back.
+    // What the worker gives back: the JPEG and the read-back buffer it was lent.
     struct Encoded {
         std::unique_ptr<DataContainer> bytes;
         uint32_t width = 0;
         uint32_t height = 0;
+        std::vector<uint8_t> pixels;
     };
 
     PhotoCreator();
@@ -84,8 +90,11 @@ private:
 
     void CreateProcessor();
     void ExtractData(const NPRect& rect);
-    // The drawn part of the target inside rect, top row first; empty when nothing of it is drawn.
-    std::vector<uint8_t> ReadTarget(const NPRect& rect, uint32_t& width, uint32_t& height) const;
+    // Reads the drawn part of the target inside rect into the read-back buffer, top row first;
+    // false (0 x 0) when nothing of it is drawn.
+    bool ReadTarget(const NPRect& rect, uint32_t& width, uint32_t& height);
+    // Takes the worker's result back, the read-back buffer with it; the result is dropped.
+    Encoded CollectEncoding();
     // Ends the redirection Begin made; false when no capture ran.
     bool FinishDrawing();
 
@@ -103,6 +112,10 @@ private:
     uint32_t mTargetHeight = 0;
     uint32_t mPhotoWidth = 0;
     uint32_t mPhotoHeight = 0;
+    // The target's pixels as read back, sized once for the whole target: a fresh buffer of a few
+    // megabytes per photo would cost its frame the time to map and clear it. Lent to the worker
+    // while it encodes, empty then.
+    std::vector<uint8_t> mPixels;
     std::future<Encoded> mEncoding;
     uint32_t mEncodingTicket = 0;
     uint32_t mLastTicket = 0;

@@ -129,6 +129,7 @@ void r3aFrameWorkInit(int width, int height) {
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
     NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(height));
     HalvornGame::PhotoCreator::Init();
+    HalvornGame::PhotoCreator::self->Prepare();
     Zudad::Singleton<Game>::Create();
     Zudad::Singleton<Zudad::App>::Create();
     Zudad::AppListener* listener = Game::self;

@@ -10,10 +10,12 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "MessagingAppPeer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,77 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     const std::vector<int> boxClosed = WeekPostedAt(trace, "10/407");
     ASSERT_EQ(boxClosed.size(), 1u) << run.err;
     EXPECT_GT(boxClosed[0], kWeekBoxFrame);
+}
+
+// After an Ostrell login, a weekly rank that puts the player first brings the gold medal with its
+// share offer ("btn_Share" beside "btn_Receive"): the share opens the share panel over the page
+// (10/428 with the medal's kind 5), "btn_OstrellFriend" sends the app a JPEG with the weekly
+// medal's media tag, the app's answer closes the panel (10/213) and gives the page its buttons
+// back, and the page then closes with its reward as ever.
+TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
+    constexpr int kGoldShareFrame = 440;
+    constexpr int kGoldTargetFrame = 520;
+    constexpr int kGoldReceiveFrame = 600;
+    constexpr int kGoldCloseFrame = 620;
+    constexpr int kGoldFrames = 700;
+    testsupport::TempDir dir;
+    e2e::MessagingAppFolders folders(dir);
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetWeekRankAnnounced(true);
+    peer.SetWeekRankPlace(0);
+    // An app's code names no player: the server's answer gives the account its open id.
+    peer.SetLoginReplyOpenId("runner");
+    ASSERT_TRUE(peer.StartThread());
+    testpeers::MessagingAppPeer app(testpeers::MessagingApp::Ostrell);
+    ASSERT_TRUE(app.Start());
+    WeekScript script;
+    const int aloneLine = script.Click(kGoldShareFrame - 1, "btn_Receive2");
+    const int shareLine = script.Click(kGoldShareFrame, "btn_Share");
+    const int targetLine = script.Click(kGoldTargetFrame, "btn_OstrellFriend");
+    const int receiveLine = script.Click(kGoldReceiveFrame, "btn_Receive");
+    const int closeLine = script.Click(kGoldCloseFrame, "btn_close");
+    e2e::WriteTutorialDone(dir);
+    std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), kGoldFrames, dir.Path() + "/events.txt",
+                                                       dir.Write("script.txt", script.text));
+    // The app's login replaces the start-up login name.
+    const auto login = std::find(args.begin(), args.end(), "--server-login");
+    args.erase(login, login + 2);
+    args.insert(args.end(), {"--platform-login", "ostrell"});
+    std::vector<std::string> env = folders.Env();
+    env.push_back("HALVORN_AUTO_RUN=0");
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), env);
+    peer.Stop();
+    app.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+
+    EXPECT_FALSE(WeekClickShown(run.err, aloneLine)) << "gold offers the share, not the lone receive\n"
+                                                     << run.err;
+    ASSERT_TRUE(WeekClickShown(run.err, shareLine)) << "the gold medal's share\n" << run.err;
+    const std::vector<int> requests = WeekPostedAt(trace, "10/428");
+    ASSERT_EQ(requests.size(), 1u) << run.err;
+    EXPECT_GE(requests[0], kGoldShareFrame);
+    ASSERT_TRUE(WeekClickShown(run.err, targetLine)) << "the panel's Ostrell targets\n" << run.err;
+    const std::vector<testpeers::SharedPicture> pictures = app.Pictures();
+    ASSERT_EQ(pictures.size(), 1u) << "one share reached the app";
+    EXPECT_EQ(pictures[0].scene, "0") << "to the app's friends";
+    EXPECT_EQ(pictures[0].mediaTag, "MSG_SHARE_WEEK") << "the weekly medal's share record";
+    ASSERT_GE(pictures[0].jpeg.size(), 3u) << "the share came without its picture";
+    EXPECT_EQ(pictures[0].jpeg[0], 0xFF);
+    EXPECT_EQ(pictures[0].jpeg[1], 0xD8);
+    const std::vector<int> shared = WeekPostedAt(trace, "10/213");
+    ASSERT_FALSE(shared.empty()) << "the app's answer is a success\n" << run.err;
+    EXPECT_GT(shared[0], kGoldTargetFrame);
+    EXPECT_LT(shared[0], kGoldReceiveFrame);
+    // The panel has gone and the page's buttons are back: the medal is received, the page closes.
+    EXPECT_TRUE(WeekClickShown(run.err, receiveLine)) << "the page's buttons after the share\n" << run.err;
+    ASSERT_TRUE(WeekClickShown(run.err, closeLine)) << run.err;
+    const std::vector<int> rewards = WeekPostedAt(trace, "10/406");
+    ASSERT_EQ(rewards.size(), 1u) << run.err;
+    EXPECT_GE(rewards[0], kGoldCloseFrame);
 }
 
 } // namespace WeekRankE2ETestCases

@@ -510,6 +510,11 @@ void GameServerPeer::SetWeekRankAnnounced(bool announce) {
     mAccount.SetWeekRankAnnounced(announce);
 }
 
+void GameServerPeer::SetWeekRankPlace(uint32_t place) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetWeekRankPlace(place);
+}
+
 void GameServerPeer::SetActivityPoints(uint32_t points) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetActivityPoints(points);

@@ -189,6 +189,9 @@ public:
     /// With the demo account, whether the weekly rank (303) asks the hall to open the weekly page;
     /// off by default.
     void SetWeekRankAnnounced(bool announce);
+    /// With the demo account, the player's place in last week's classic list: 0 gold, 1 silver
+    /// (the default), 2 bronze.
+    void SetWeekRankPlace(uint32_t place);
     /// Activity points (attribute 16 of the attributes, 110).
     void SetActivityPoints(uint32_t points);
     /// Purchases (118) of itemId (0: any item without a result of its own) meet result.

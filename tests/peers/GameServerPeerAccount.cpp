@@ -1,6 +1,7 @@
 #include "GameServerPeerAccount.h"
 
 #include "GameServerPeerNotices.h"
+#include "GameServerPeerShare.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -524,16 +525,9 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Pushes(uint32_t c
             }
         }
     } else if (cmdId == kAttributeCmd) {
-        // Last week's classic list placed the player second, behind the first friend, with 500
-        // gold to take.
-        PeerWeekRank week;
-        week.rankType = 0;
-        week.place = 1;
-        week.hasPlace = 1;
-        week.players = {Friends()[0], OwnEntry()};
-        week.rankValue = 2;
-        week.rewardKind = 1;
-        week.rewardCount = 500;
+        // Last week's classic list placed the player second (unless told otherwise), behind the
+        // first friend, with 500 gold to take.
+        PeerWeekRank week = GameServerPeerShare::WeekRankAt(mWeekRankPlace, Friends(), OwnEntry(), 500);
         week.announce = mWeekRankAnnounced ? 1 : 0;
         pushes.emplace_back(kWeekRankNotify, GameServerPeerCodec::WeekRankNotifyBody(week, version));
         if (mDailyReport) {

@@ -83,6 +83,8 @@ public:
     /// Whether the weekly rank (303) asks for its page; off by default, so that the weekly page
     /// does not cover the hall of every run.
     void SetWeekRankAnnounced(bool announce) { mWeekRankAnnounced = announce; }
+    /// The player's place in last week's classic list (0 gold, 1 silver by default, 2 bronze).
+    void SetWeekRankPlace(uint32_t place) { mWeekRankPlace = place; }
     /// The activity points the attributes (110) report as attribute 16 (by default 0).
     void SetActivityPoints(uint32_t points) { mActivityPoints = points; }
     /// The result of purchases (118) of itemId; itemId 0 stands for every item without a result of
@@ -174,6 +176,7 @@ private:
     uint32_t mLoginDays = kDemoLoginDays;
     bool mDailyReport = false;
     bool mWeekRankAnnounced = false;
+    uint32_t mWeekRankPlace = 1;
     uint32_t mActivityPoints = 0;
     uint32_t mRole = 1;
     uint32_t mPet = kDemoRunPetId;

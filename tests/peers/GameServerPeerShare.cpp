@@ -1,5 +1,8 @@
 #include "GameServerPeerShare.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace testpeers {
 
 void GameServerPeerShare::SetPointMall(uint32_t points, uint32_t drawCost, const PeerDrawPrize& prize) {
@@ -84,6 +87,27 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerShare::TakePushes() {
     std::vector<std::pair<uint32_t, Bytes>> pushes;
     pushes.swap(mPushes);
     return pushes;
+}
+
+PeerWeekRank GameServerPeerShare::WeekRankAt(uint32_t place, const std::vector<PeerRankPlayer>& friends,
+                                             PeerRankPlayer own, uint32_t coins) {
+    PeerWeekRank week;
+    week.rankType = 0;
+    week.place = std::min<uint32_t>(place, 2);
+    week.hasPlace = 1;
+    const size_t ahead = std::min<size_t>(week.place, friends.size());
+    week.players.assign(friends.begin(), friends.begin() + static_cast<ptrdiff_t>(ahead));
+    if (ahead == 0 && !friends.empty()) {
+        own.lastScores[0] = std::max(own.lastScores[0], friends.front().lastScores[0] + 500);
+    }
+    week.players.push_back(own);
+    if (ahead == 0 && !friends.empty()) {
+        week.players.push_back(friends.front());
+    }
+    week.rankValue = week.place + 1;
+    week.rewardKind = 1;
+    week.rewardCount = coins;
+    return week;
 }
 
 } // namespace testpeers

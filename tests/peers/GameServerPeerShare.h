@@ -63,6 +63,13 @@ public:
     /// The draw pile of a prize.
     static PeerPile DrawPile(const PeerDrawPrize& prize);
 
+    /// Last week's classic rank (303) with the player at place (0 gold, 1 silver, 2 bronze; any
+    /// other counts as 2) among friends, with the reward of gold coins: the friends ahead of the
+    /// player, then the player, whose last score is raised above the first friend's when first, so
+    /// that the list reads in that order however the game sorts it.
+    static PeerWeekRank WeekRankAt(uint32_t place, const std::vector<PeerRankPlayer>& friends,
+                                   PeerRankPlayer own, uint32_t coins);
+
 private:
     // Spends price of the points: the answer's result, with the points notification queued.
     int32_t Pay(uint32_t price, std::vector<PeerPile> extra);

@@ -95,6 +95,10 @@ void Usage() {
                  "                          attributes (110, attribute 12; default 4, 0 no login reward)\n"
                  "  --daily-report 0|1      with --demo-account, send the daily report (711) after the\n"
                  "                          attributes (default 0)\n"
+                 "  --week-rank-announce 0|1  with --demo-account, whether the weekly rank (303) asks the\n"
+                 "                          game to open the weekly page (default 0)\n"
+                 "  --week-rank-place N     with --demo-account, the player's place in last week's\n"
+                 "                          classic list: 0 gold, 1 silver (default), 2 bronze\n"
                  "  --point-mall POINTS     with --demo-account, POINTS points (attribute 56) and the\n"
                  "                          points mall's three offers after the attributes; draws (140\n"
                  "                          action 3, 17 points) and exchanges (118 of 9001-9003) are\n"
@@ -583,6 +587,12 @@ int main(int argc, char** argv) {
         } else if (option == "--daily-report" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number == 0 || number == 1;
             peer.SetDailyReport(number == 1);
+        } else if (option == "--week-rank-announce" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number == 0 || number == 1;
+            peer.SetWeekRankAnnounced(number == 1);
+        } else if (option == "--week-rank-place" && (ok = ParseNumber(value.c_str(), number))) {
+            ok = number >= 0 && number <= 2;
+            peer.SetWeekRankPlace(static_cast<uint32_t>(number));
         } else if (option == "--point-mall" && (ok = ParseNumber(value.c_str(), number))) {
             ok = number >= 0 && number <= 0xFFFFFFFFLL;
             peer.UseDemoPointMall(static_cast<uint32_t>(number));

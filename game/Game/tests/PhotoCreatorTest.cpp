@@ -282,6 +282,50 @@ TEST_F(PhotoCapture, UnpairedCallsLeaveTheTransformAlone) {
     EXPECT_FLOAT_EQ(step->GetEntryLocalT().y, 0.0f);
 }
 
+// The read-back buffer is lent to the worker and given back: a prepared target serves a run of
+// captures of every kind, the whole screen after a part, a synchronous one while the worker still
+// holds the buffer, and each picture is its own rectangle's.
+TEST_F(PhotoCapture, TheReadBackBufferServesCaptureAfterCapture) {
+    Start(64, 48);
+    PhotoCreator* photo = PhotoCreator::self;
+    photo->Prepare();
+    photo->Prepare();
+    photo->Begin();
+    Scene();
+    photo->EndAsync(NPRect(40, 30, 64, 48));
+    // Still with the worker: the synchronous capture takes the buffer back first.
+    const jpegtest::Decoded whole = Capture(NPRect(0, 0, 64, 48));
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.width, 64u);
+    ExpectColour(whole, 2, 2, true);
+    ExpectColour(whole, 61, 45, false);
+    EXPECT_EQ(photo->PollEncoded(), 0u) << "the dropped capture never arrives";
+    // Each part with the colours of its first and last pixel.
+    struct Part {
+        NPRect rect;
+        uint32_t w, h;
+        bool firstRed, lastRed;
+    };
+    const Part parts[] = {{{0, 0, 64, 48}, 64, 48, true, false},
+                          {{2, 3, 5, 5}, 3, 2, true, true},
+                          {{40, 30, 64, 48}, 24, 18, false, false},
+                          {{0, 0, 64, 48}, 64, 48, true, false}};
+    for (const Part& part : parts) {
+        photo->Begin();
+        Scene();
+        const uint32_t ticket = photo->EndAsync(part.rect);
+        photo->WaitEncoded();
+        ASSERT_EQ(photo->PollEncoded(), ticket);
+        const jpegtest::Decoded picture =
+            jpegtest::Decode(photo->GetPhoto().GetData(), static_cast<size_t>(photo->GetPhoto().GetLength()));
+        ASSERT_TRUE(picture.ok);
+        EXPECT_EQ(picture.width, part.w);
+        EXPECT_EQ(picture.height, part.h);
+        ExpectColour(picture, 0, 0, part.firstRed);
+        ExpectColour(picture, part.w - 1, part.h - 1, part.lastRed);
+    }
+}
+
 } // namespace
 
 } // namespace PhotoCreatorTestCases

@@ -151,4 +151,48 @@ TEST(GameServerPeerShareTest, AnExchangeIsPaidOnlyForAPricedIdFrom9000) {
 
 } // namespace
 
+// Last week's classic list by the player's place: the medal follows the place (0 gold, 1 silver,
+// 2 bronze, anything later counts as bronze), the friends ahead come first, and a player placed
+// first outscores the first friend, so that the game's sorting keeps the order.
+TEST(GameServerPeerShareTest, TheWeeklyRankPutsThePlayerAtThePlaceAskedFor) {
+    std::vector<testpeers::PeerRankPlayer> friends(2);
+    friends[0].openId = "friend01";
+    friends[0].lastScores = {19500, 500, 0};
+    friends[1].openId = "friend02";
+    friends[1].lastScores = {19000, 1000, 0};
+    testpeers::PeerRankPlayer own;
+    own.openId = "runner";
+    own.lastScores = {9000, 3000, 0};
+    struct Case {
+        uint32_t place;
+        uint32_t sentPlace;
+        std::vector<std::string> order;
+        uint32_t ownLastScore;
+    };
+    const Case cases[] = {
+        {0, 0, {"runner", "friend01"}, 20000},
+        {1, 1, {"friend01", "runner"}, 9000},
+        {2, 2, {"friend01", "friend02", "runner"}, 9000},
+        {7, 2, {"friend01", "friend02", "runner"}, 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        const testpeers::PeerWeekRank week = GameServerPeerShare::WeekRankAt(c.place, friends, own, 500);
+        EXPECT_EQ(week.rankType, 0u);
+        EXPECT_EQ(week.place, c.sentPlace);
+        EXPECT_EQ(week.hasPlace, 1u);
+        EXPECT_EQ(week.rankValue, c.sentPlace + 1);
+        EXPECT_EQ(week.rewardKind, 1u);
+        EXPECT_EQ(week.rewardCount, 500u);
+        std::vector<std::string> order;
+        for (const testpeers::PeerRankPlayer& player : week.players) {
+            order.push_back(player.openId);
+            if (player.openId == "runner") {
+                EXPECT_EQ(player.lastScores[0], c.ownLastScore);
+            }
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 } // namespace GameServerPeerShareTestCases

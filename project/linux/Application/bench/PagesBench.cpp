@@ -16,18 +16,24 @@
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerCollection.h"
 #include "LoadingScene.h"
+#include "MessagingAppPeer.h"
 #include "NPGUIWindow.h"
 #include "PanelCenter.h"
 #include "RunHarness.h"
+#include "ShareGUIImpl.h"
+#include "ShareUIComp.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -102,6 +108,33 @@ void UsePagesAccount(testpeers::GameServerPeer& peer) {
     peer.SetNotices({});
 }
 
+// The game in-process at deviceClass with script, logged in to the game server at port through
+// the messaging app of platformLogin, or as "runner" without one; null, the benchmark skipped, when
+// it did not start.
+std::unique_ptr<runbench::RunHarness> StartPagesRun(benchmark::State& state, uint16_t port,
+                                                    const std::string& home, int deviceClass,
+                                                    std::optional<int32_t> platformLogin,
+                                                    const std::string& script) {
+    auto run = std::make_unique<runbench::RunHarness>(
+        home, std::vector<runbench::Tap>{}, kPagesSeed, deviceClass,
+        [port, platformLogin](shell::ShellOptions& options) {
+            options.serverHost = "127.0.0.1";
+            options.serverPort = port;
+            if (platformLogin) {
+                options.platformLogin = platformLogin;
+            } else {
+                options.serverLogin = "runner";
+            }
+        },
+        script);
+    if (!run->Start()) {
+        state.SkipWithError(run->ScriptError().empty() ? "the game did not start"
+                                                       : run->ScriptError().c_str());
+        return nullptr;
+    }
+    return run;
+}
+
 void BM_PageFirstFrame960x640(benchmark::State& state) {
     const PageCase& page = kPageCases[state.range(0)];
     state.SetLabel(page.name);
@@ -125,19 +158,12 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
         WriteSeenGuides(home.Path());
         const std::string script =
             std::string(page.lead) + std::to_string(page.requestFrame) + " " + page.request + "\n";
-        runbench::RunHarness run(
-            home.Path(), {}, kPagesSeed, 2,
-            [&peer](shell::ShellOptions& options) {
-                options.serverHost = "127.0.0.1";
-                options.serverPort = peer.Port();
-                options.serverLogin = "runner";
-            },
-            script);
-        if (!run.Start()) {
-            state.SkipWithError(run.ScriptError().empty() ? "the game did not start"
-                                                          : run.ScriptError().c_str());
+        const std::unique_ptr<runbench::RunHarness> started =
+            StartPagesRun(state, peer.Port(), home.Path(), 2, std::nullopt, script);
+        if (started == nullptr) {
             return;
         }
+        runbench::RunHarness& run = *started;
         using Clock = std::chrono::steady_clock;
         Clock::time_point requested{};
         uint64_t pageFrame = 0;
@@ -193,5 +219,169 @@ void BM_PageFirstFrame960x640(benchmark::State& state) {
     state.counters["first_frame_step_ms"] = pageStepMs;
 }
 BENCHMARK(BM_PageFirstFrame960x640)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A share of a 2048 x 1536 screen (device class 4) the way a player makes one: after a Zimo login
+// the hall opens the weekly ranking with a gold medal, its share brings up the share panel and
+// "btn_ZimoFriend" takes the picture and hands it to the app (the messaging-app peer). Reported,
+// against the goal of every frame within 33 ms of the main thread's time (met or not met; it never
+// fails on it): the worst step of the share, from its request until the panel has gone, in the
+// main thread's CPU time and in wall-clock time, with the loop step it was, beside the worst step
+// of the page before it; the steps of the request and of the picture; and the time from the start
+// of the picture's step to the end of the step that handed the picture over, with the loop steps
+// between.
+constexpr uint64_t kShareRequestFrame = 440;
+constexpr uint64_t kShareTargetFrame = 520;
+constexpr uint64_t kShareMaxFrames = 760;
+constexpr uint64_t kShareBeforeSteps = 60;
+constexpr double kShareGoalFrameMs = 33.0;
+
+HalvornGame::ShareGUIImpl* SharePanelOnScreen() {
+    HalvornGame::PanelCenter* panels = HalvornGame::PanelCenter::self;
+    NPGUIWindow* page =
+        panels != nullptr ? panels->GetPanel(HalvornGame::ShareUIComp::kPanelType, false) : nullptr;
+    return dynamic_cast<HalvornGame::ShareGUIImpl*>(page);
+}
+
+struct ShareStepTally {
+    double cpuMs = 0.0;
+    double wallMs = 0.0;
+    uint64_t worstFrame = 0; // the loop step of the worst CPU time
+    void Take(double cpu, double wall, uint64_t frame = 0) {
+        if (cpu > cpuMs) {
+            cpuMs = cpu;
+            worstFrame = frame;
+        }
+        wallMs = std::max(wallMs, wall);
+    }
+};
+
+void BM_Share2048x1536(benchmark::State& state) {
+    setenv("HALVORN_AUTO_RUN", "0", 1);
+    setenv("HALVORN_AUTO_LOGIN", "", 1);
+    setenv("HALVORN_TUTORIAL", "0", 1);
+    ShareStepTally before;
+    ShareStepTally during;
+    ShareStepTally requestStep;
+    ShareStepTally captureStep;
+    ShareStepTally handOffStep;
+    double handOffMs = -1.0;
+    uint64_t handOffSteps = 0;
+    size_t pictures = 0;
+    for (auto _ : state) {
+        testsupport::TempDir home;
+        WriteSeenGuides(home.Path());
+        // The app and the game meet in the test's own URL-handler and pasteboard folders.
+        const std::string registry = home.Path() + "/registry";
+        const std::string pasteboards = home.Path() + "/pasteboards";
+        setenv("HALVORN_URL_REGISTRY", registry.c_str(), 1);
+        setenv("HALVORN_PASTEBOARDS", pasteboards.c_str(), 1);
+        testpeers::GameServerPeer peer;
+        peer.UseDemoAccount();
+        peer.SetLoginDays(0);
+        peer.SetNotices({});
+        peer.SetWeekRankAnnounced(true);
+        peer.SetWeekRankPlace(0);
+        testpeers::MessagingAppPeer app(testpeers::MessagingApp::Zimo);
+        if (!peer.StartThread() || !app.Start()) {
+            state.SkipWithError("the game server or the messaging app did not start");
+            return;
+        }
+        const std::string script = std::to_string(kShareRequestFrame) + " click btn_Share\n" +
+                                   std::to_string(kShareTargetFrame) + " click btn_ZimoFriend\n";
+        // The Zimo app's login (platform 2) takes the place of the start-up login.
+        const std::unique_ptr<runbench::RunHarness> started =
+            StartPagesRun(state, peer.Port(), home.Path(), 4, 2, script);
+        if (started == nullptr) {
+            return;
+        }
+        runbench::RunHarness& run = *started;
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point captureStart{};
+        uint64_t handOffFrame = 0;
+        bool ended = false;
+        runbench::FrameSample sample;
+        while (sample.frame < kShareMaxFrames) {
+            const Clock::time_point stepStart = Clock::now();
+            if (!run.Step(sample)) {
+                break;
+            }
+            const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count();
+            if (sample.frame + kShareBeforeSteps >= kShareRequestFrame && sample.frame < kShareRequestFrame) {
+                before.Take(sample.cpuMs, wallMs);
+                continue;
+            }
+            if (sample.frame < kShareRequestFrame) {
+                continue;
+            }
+            HalvornGame::ShareGUIImpl* panel = SharePanelOnScreen();
+            const bool open = panel != nullptr && panel->IsShareOpen();
+            const bool capturing = panel != nullptr && panel->IsCapturing();
+            during.Take(sample.cpuMs, wallMs, sample.frame);
+            if (sample.frame == kShareRequestFrame) {
+                requestStep.Take(sample.cpuMs, wallMs);
+            }
+            if (sample.frame == kShareTargetFrame) {
+                // The target's click takes the picture in this step.
+                captureStart = stepStart;
+                captureStep.Take(sample.cpuMs, wallMs);
+                handOffFrame = 0;
+            }
+            if (sample.frame >= kShareTargetFrame && handOffFrame == 0 && !capturing) {
+                handOffFrame = sample.frame;
+                handOffStep.Take(sample.cpuMs, wallMs);
+                handOffMs = std::chrono::duration<double, std::milli>(Clock::now() - captureStart).count();
+                handOffSteps = sample.frame - kShareTargetFrame;
+            }
+            if (sample.frame > kShareTargetFrame && !open) {
+                // The app's answer closed the panel: the share is over.
+                ended = true;
+                break;
+            }
+        }
+        peer.Stop();
+        pictures = app.Pictures().size();
+        app.Stop();
+        unsetenv("HALVORN_URL_REGISTRY");
+        unsetenv("HALVORN_PASTEBOARDS");
+        if (run.Finish() != 0) {
+            state.SkipWithError("the game ended with a failure");
+            return;
+        }
+        if (pictures == 0) {
+            state.SkipWithError("no picture reached the app: the panel or its Zimo target never came");
+            return;
+        }
+        if (!ended) {
+            state.SkipWithError("the share did not end");
+            return;
+        }
+    }
+    fprintf(stderr,
+            "share 2048x1536: goal every frame <= %.0f ms of the main thread: worst %.1f ms (wall %.1f ms) "
+            "at loop "
+            "step %llu, %s; the page before it: worst %.1f ms (wall %.1f ms); the request's step %.1f ms "
+            "(wall %.1f "
+            "ms)\n",
+            kShareGoalFrameMs, during.cpuMs, during.wallMs,
+            static_cast<unsigned long long>(during.worstFrame),
+            during.cpuMs <= kShareGoalFrameMs ? "met" : "not met", before.cpuMs, before.wallMs,
+            requestStep.cpuMs, requestStep.wallMs);
+    fprintf(stderr,
+            "share 2048x1536: the capture's step %.1f ms (wall %.1f ms); capture to hand-off %.1f ms in %llu "
+            "loop "
+            "steps, the hand-off's step %.1f ms (wall %.1f ms); %zu picture(s) reached the app\n",
+            captureStep.cpuMs, captureStep.wallMs, handOffMs, static_cast<unsigned long long>(handOffSteps),
+            handOffStep.cpuMs, handOffStep.wallMs, pictures);
+    state.counters["share_worst_frame_ms"] = during.cpuMs;
+    state.counters["share_worst_frame_wall_ms"] = during.wallMs;
+    state.counters["page_worst_frame_ms"] = before.cpuMs;
+    state.counters["request_step_ms"] = requestStep.cpuMs;
+    state.counters["capture_step_ms"] = captureStep.cpuMs;
+    state.counters["capture_step_wall_ms"] = captureStep.wallMs;
+    state.counters["capture_to_handoff_ms"] = handOffMs;
+    state.counters["capture_to_handoff_steps"] = static_cast<double>(handOffSteps);
+    state.counters["handoff_step_ms"] = handOffStep.cpuMs;
+}
+BENCHMARK(BM_Share2048x1536)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
