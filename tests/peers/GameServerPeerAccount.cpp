@@ -138,6 +138,8 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
         // The match list's wins climb by 25 a friend, through every star badge to the cap.
         player.scores = {40000 - 1000 * i, 1000 * i, 25 * i};
         player.lastScores = {20000 - 500 * i, 500 * i, 0};
+        // The card shows the best-score record, which a server keeps beside the rank's score.
+        player.bestRecord = player.scores[0];
         player.marks = {i == kDemoRefusingFriend ? 1u : 0u, 0, 0};
         friends.push_back(player);
     }
@@ -166,6 +168,7 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
     own.distance = 2400;
     own.scores = mOwnScores;
     own.lastScores = mOwnLastScores;
+    own.bestRecord = mOwnScores[0];
     own.marks.assign(mMarks.begin(), mMarks.end());
     own.achievements = mOwnAchievements;
     return own;

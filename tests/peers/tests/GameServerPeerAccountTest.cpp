@@ -369,7 +369,8 @@ std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& 
         std::snprintf(text, sizeof(text), "%08X ", value);
         return std::string(text);
     };
-    std::string hex = T(openId) + u32(0) + u32(3);
+    // One attribute: 8, the classic best-score record the player card shows, the classic best score.
+    std::string hex = T(openId) + u32(1) + u32(8) + u32(scores[0]) + u32(3);
     for (size_t t = 0; t < 3; ++t) {
         hex += u32(scores[t]) + u32(lastScores[t]) + "0000000000000000 ";
     }

@@ -1005,8 +1005,9 @@ TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
     }
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {312, 0}}));
     const size_t page = GameServerPeerCodec::GetU32(got.data());
-    // The page's head (21 bytes), one player, open id "tester", no attributes, then three scores.
-    const std::string expected = "00000001 00000007 74657374657200 00000000 00000003"
+    // The page's head (21 bytes), one player, open id "tester", the best-score record (attribute 8),
+    // then three scores.
+    const std::string expected = "00000001 00000007 74657374657200 00000001 00000008 00000007 00000003"
                                  "00000007 00000007 0000000000000000"
                                  "00000007 00000007 0000000000000000"
                                  "00000000 00000000 0000000000000000";
