@@ -174,6 +174,16 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
     return own;
 }
 
+bool GameServerPeerAccount::PayStake(uint32_t coins, uint32_t crystals, PeerPile& purse) {
+    if (!mDemo || (coins == 0 && crystals == 0)) {
+        return false;
+    }
+    mCoins -= std::min(coins, mCoins);
+    mCrystals -= std::min(crystals, mCrystals);
+    purse = PeerPile{kBasicPile, {{0, mCoins}, {1, mCrystals}}};
+    return true;
+}
+
 std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
     // The friend won (the text names no winner the player could be): the friend's run, the
     // second, is the higher one.
@@ -322,8 +332,8 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             // Coins, crystals, wings, best score, current role, mount, pet, background, login days
             // and, when there are any, activity points.
             PeerPile basic{kBasicPile,
-                           {{0, kDemoCoins},
-                            {1, kDemoCrystals},
+                           {{0, mCoins},
+                            {1, mCrystals},
                             {2, kDemoWings},
                             {31, 12000},
                             {kAccountRoleAttribute, mRole},
