@@ -3,6 +3,7 @@
 #include "GameStrDef.h"
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
+#include "StrUtils.h"
 #include "TextFormat.h"
 
 namespace HalvornGame {
@@ -45,8 +46,9 @@ DailyTaskDesc DailyTaskModel::DecodeDesc(const uint8_t* bytes) {
     desc.target = DailyTaskU32At(bytes + 5);
     desc.icon = bytes[9];
     desc.value4 = DailyTaskU32At(bytes + 10);
-    desc.desc =
-        SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 14), DailyTaskDesc::kDescWidth);
+    // The table names the description by key where the player's language has one.
+    desc.desc = StrUtils::TableText(
+        SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 14), DailyTaskDesc::kDescWidth));
     desc.rewardIcon = SormTable::GetLE32(bytes + 142);
     return desc;
 }

@@ -12,6 +12,7 @@
 #include "RecordStream.h"
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
+#include "StrUtils.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -51,12 +52,26 @@ void StreamShopItem(RecordStream& io, PkgCS::ItemInfo& item) {
     io.U32(item.value4);
 }
 
-// A fixed-width field of the table into a NUL-terminated field of the record.
-void CopyShopText(char* out, size_t outSize, const uint8_t* field, size_t width) {
-    const std::string text = SormBinLoader::FieldText(reinterpret_cast<const char*>(field), width);
-    const size_t n = std::min(text.size(), outSize - 1);
+// Item texts may name a key of the player's language, whose text the field takes; a text without
+// a key is kept as written. A text too long for the field is cut between characters.
+void PutShopText(char* out, size_t outSize, const std::string& written) {
+    const std::string text = StrUtils::TableText(written);
+    size_t n = std::min(text.size(), outSize - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+        --n;
+    }
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
+}
+
+// A fixed-width field of the table into a NUL-terminated field of the record.
+void CopyShopText(char* out, size_t outSize, const uint8_t* field, size_t width) {
+    PutShopText(out, outSize, SormBinLoader::FieldText(reinterpret_cast<const char*>(field), width));
+}
+
+// A NUL-terminated field of a record the server sent, in place.
+void LocalizeShopText(char* field, size_t size) {
+    PutShopText(field, size, std::string(field, strnlen(field, size)));
 }
 
 uint32_t ShopLE32(const uint8_t* bytes) {
@@ -125,6 +140,10 @@ void ShopModel::InsertItem(const PkgCS::ItemInfo& item) {
 }
 
 void ShopModel::AdoptIncomingItems() {
+    for (auto& [id, item] : mIncomingItemInfoMap) {
+        LocalizeShopText(item.text1, sizeof(item.text1));
+        LocalizeShopText(item.text2, sizeof(item.text2));
+    }
     mItemInfoMap = std::move(mIncomingItemInfoMap);
     mIncomingItemInfoMap.clear();
 }

@@ -1,6 +1,7 @@
 #include "GameGUIWinInterface.h"
 
 #include "GameStrDef.h"
+#include "NPConfig.h"
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
@@ -11,6 +12,38 @@
 namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(GameGUIWinInterface, NPGUIWindow)
+
+namespace {
+
+// Layouts are drawn for the design screen; on a screen of another shape the design area fills it
+// one way only. A page's root and its backdrops and masks (the root's children at its corner)
+// that cover the whole design area stretch to the whole screen, the other controls keeping their
+// places, so that no strip of the screen is left undrawn.
+bool CoversDesignArea(const NPGUIControl& control) {
+    const NPVector2 design = NPConfig::mOriDesktop;
+    return !control.GetAcceptSZLS() && design.x > 0.0f && design.y > 0.0f &&
+           control.GetRenderPT() == NPGUIUnitVec2::Zero &&
+           control.GetRenderSZ() == NPGUIUnitVec2(design.x / design.y, 0.0f, 1.0f, 0.0f);
+}
+
+void StretchToScreen(NPGUIControl& control) {
+    control.SetAcceptSZLS(true);
+    control.SetRenderSZ(NPGUIUnitVec2::PositiveOne);
+}
+
+void FitPageRootToScreen(NPGUIWindow* page) {
+    if (page == nullptr || !CoversDesignArea(*page)) {
+        return;
+    }
+    StretchToScreen(*page);
+    for (NPGUIControl* child : page->GetChildren()) {
+        if (child != nullptr && CoversDesignArea(*child)) {
+            StretchToScreen(*child);
+        }
+    }
+}
+
+} // namespace
 
 GameGUIWinInterface::GameGUIWinInterface() = default;
 
@@ -87,6 +120,7 @@ NPGUIWindow* GameGUIWinInterface::LoadPage(const char* layout, NPGUIWindow* (*cr
     if (window == nullptr) {
         r3aLog("%s: %s could not be loaded", pageName, layout);
     }
+    FitPageRootToScreen(window);
     return window;
 }
 
@@ -96,6 +130,7 @@ NPGUIWindow* GameGUIWinInterface::LoadOrBarePage(const char* layout, NPGUIWindow
         return nullptr;
     }
     NPGUIWindow* page = desktop->AddWindowFromFile(layout, create);
+    FitPageRootToScreen(page);
     if (page == nullptr) {
         page = create();
         if (page != nullptr) {

@@ -152,6 +152,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     uint32_t accountReplyCmd = 0;
     Bytes accountReply;
     std::vector<std::pair<uint32_t, Bytes>> preludes;
+    std::vector<std::pair<uint32_t, Bytes>> stakePushes;
     const auto duplicate = mDuplicates.find(cmd);
     const auto script = mScripts.find(cmd);
     if (duplicate != mDuplicates.end()) {
@@ -164,6 +165,12 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     } else if (mWorldMatch.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply)) {
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
+        // The server takes a granted match's stake and tells the client the purse it leaves.
+        const auto [coinStake, crystalStake] = mWorldMatch.TakeStake();
+        PeerPile purse;
+        if (mAccount.PayStake(coinStake, crystalStake, purse)) {
+            stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
+        }
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mFriendRuns.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
@@ -261,6 +268,11 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                                                    GameServerPeerConfig::DemoActivities(mServerTime)),
                                                mReplyVersion),
                     "activities after the login");
+    }
+    for (const auto& [pushCmd, pushBody] : stakePushes) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion),
+                    "stake push");
     }
     for (const auto& [pushCmd, pushBody] : mWorldMatch.Pushes(cmd, mReplyVersion)) {
         QueueLocked(connection.id,

@@ -139,6 +139,8 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
         // The match list's wins climb by 25 a friend, through every star badge to the cap.
         player.scores = {40000 - 1000 * i, 1000 * i, 25 * i};
         player.lastScores = {20000 - 500 * i, 500 * i, 0};
+        // The card shows the best-score record, which a server keeps beside the rank's score.
+        player.bestRecord = player.scores[0];
         player.marks = {i == kDemoRefusingFriend ? 1u : 0u, 0, 0};
         friends.push_back(player);
     }
@@ -167,9 +169,20 @@ PeerRankPlayer GameServerPeerAccount::OwnEntry() const {
     own.distance = 2400;
     own.scores = mOwnScores;
     own.lastScores = mOwnLastScores;
+    own.bestRecord = mOwnScores[0];
     own.marks.assign(mMarks.begin(), mMarks.end());
     own.achievements = mOwnAchievements;
     return own;
+}
+
+bool GameServerPeerAccount::PayStake(uint32_t coins, uint32_t crystals, PeerPile& purse) {
+    if (!mDemo || (coins == 0 && crystals == 0)) {
+        return false;
+    }
+    mCoins -= std::min(coins, mCoins);
+    mCrystals -= std::min(crystals, mCrystals);
+    purse = PeerPile{kBasicPile, {{0, mCoins}, {1, mCrystals}}};
+    return true;
 }
 
 std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
@@ -320,8 +333,8 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             // Coins, crystals, wings, best score, current role, mount, pet, background, login days
             // and, when there are any, activity points.
             PeerPile basic{kBasicPile,
-                           {{0, kDemoCoins},
-                            {1, kDemoCrystals},
+                           {{0, mCoins},
+                            {1, mCrystals},
                             {2, kDemoWings},
                             {31, 12000},
                             {kAccountRoleAttribute, mRole},

@@ -133,6 +133,11 @@ public:
     /// The player's own rank record: the open id the requests name, the player's scores and the
     /// status marks as the last status mark requests left them.
     PeerRankPlayer OwnEntry() const;
+    /// The demo account pays a world match's stake: the coins and crystals the attributes (110)
+    /// report drop by it (a stake above the purse empties it). The pile of coins and crystals
+    /// after it, for the attribute notification (4) that tells the client; false without the
+    /// demo account or a stake.
+    bool PayStake(uint32_t coins, uint32_t crystals, PeerPile& purse);
     // The demo friends with their pictures.
     std::vector<PeerRankPlayer> Friends() const;
     /// The demo challenge lists: sent (an open and a finished one) and received (an open one).
@@ -163,6 +168,8 @@ private:
     int32_t mMatchStatusResult = 1;
     int32_t mStatusMarkResult = 0;
     uint32_t mMount = 1;
+    uint32_t mCoins = kDemoCoins;
+    uint32_t mCrystals = kDemoCrystals;
     uint32_t mCoinBonus = 0;
     std::array<uint32_t, 3> mOwnScores{12000, 6000, 0};
     std::array<uint32_t, 3> mOwnLastScores{9000, 3000, 0};

@@ -1,6 +1,7 @@
 #include "GameServerPeerWorldMatch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace testpeers {
 
@@ -13,8 +14,11 @@ constexpr uint32_t kStatusReplyCmd = 533;
 constexpr uint32_t kMatchNotifyCmd = 536;
 constexpr uint32_t kHistoryCmd = 539;
 constexpr uint32_t kHistoryReplyCmd = 540;
-// An application: a value, then the match condition (level and five reward values).
+// An application: a value, then the match condition (level and five reward values, of which the
+// first two are the arena's coin and crystal stakes).
 constexpr size_t kApplyWords = 7;
+constexpr size_t kCoinStakeWord = 2;
+constexpr size_t kCrystalStakeWord = 3;
 // The rival record carries a data length from version 2 on.
 constexpr uint16_t kRivalDataVersion = 2;
 constexpr int32_t kMatchNotFound = -1;
@@ -48,6 +52,8 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
             return false;
         }
         replyCmd = kApplyReplyCmd;
+        mStake = mApply->first == 0 ? std::make_pair(words[kCoinStakeWord], words[kCrystalStakeWord])
+                                    : std::make_pair(0u, 0u);
         reply = ApplyReplyBody(mApply->first, mApply->second, std::vector<uint32_t>(words.begin() + 1, words.end()));
         return true;
     }
@@ -73,6 +79,10 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
         return true;
     }
     return false;
+}
+
+std::pair<uint32_t, uint32_t> GameServerPeerWorldMatch::TakeStake() {
+    return std::exchange(mStake, std::make_pair(0u, 0u));
 }
 
 std::vector<std::pair<uint32_t, Bytes>> GameServerPeerWorldMatch::Pushes(uint32_t cmdId, uint16_t version) const {

@@ -53,6 +53,9 @@ public:
     std::vector<std::pair<uint32_t, Bytes>> Pushes(uint32_t cmdId, uint16_t version) const;
     /// How many status requests have been answered by the walk.
     size_t StatusAnswered() const { return mStep; }
+    /// The stake of the last granted application (the coin and the crystal stake its condition
+    /// names), which the server takes from the account; zeros once taken or when none was granted.
+    std::pair<uint32_t, uint32_t> TakeStake();
 
     // The application reply (531): result, the wait, then the request's match condition (six u32).
     static Bytes ApplyReplyBody(int32_t result, int32_t waitSeconds, const std::vector<uint32_t>& condition);
@@ -70,6 +73,7 @@ private:
     std::vector<PeerMatchStep> mSteps;
     size_t mStep = 0;
     std::optional<std::vector<PeerMatchItem>> mHistory;
+    std::pair<uint32_t, uint32_t> mStake{0, 0};
 };
 
 } // namespace testpeers

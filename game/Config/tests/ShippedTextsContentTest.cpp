@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "ConfigCenter.h"
+#include "DailyTaskModel.h"
 #include "GameUtils.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
 #include "QAndAConfig.h"
+#include "ShopModel.h"
 #include "SormBinLoader.h"
 #include "TestSupport.h"
 #include "TextModel.h"
@@ -103,6 +105,21 @@ protected:
         for (int32_t id = 1; id <= static_cast<int32_t>(titles.GetCount()); ++id) {
             shown.push_back({"title " + std::to_string(id), titles.GetTitle(id)});
         }
+        // Today's tasks 101 to 110 and the shop's items as shipped: the props, the coin and heart
+        // packs, the roles and the mounts by name and description (the point packs' names are
+        // their terms, not texts).
+        const DailyTaskModel tasks;
+        for (uint32_t id = 101; id <= 110; ++id) {
+            const DailyTaskDesc* task = tasks.GetDailyTaskDesc(id);
+            shown.push_back({"task " + std::to_string(id), task != nullptr ? task->desc : std::string()});
+        }
+        const ShopModel shop;
+        for (uint32_t id : {1u, 25u, 401u, 425u, 3001u, 3007u, 4001u, 4005u, 5001u, 5005u, 6001u, 6009u,
+                            7001u, 7008u}) {
+            const PkgCS::ItemInfo* item = shop.GetItemInfo(id);
+            shown.push_back({"shop item name " + std::to_string(id), item != nullptr ? item->text1 : ""});
+            shown.push_back({"shop item text " + std::to_string(id), item != nullptr ? item->text2 : ""});
+        }
         return shown;
     }
 
@@ -113,7 +130,7 @@ protected:
 TEST_P(ShippedTextsContentTest, EveryShownTextIsInTheLanguageChosen) {
     const bool chinese = GetParam() == 1;
     std::vector<Shown> shown = TableTexts();
-    ASSERT_GE(shown.size(), 3u + 3u + 3u + 3u + 26u + 4u) << "every table is shipped and read";
+    ASSERT_GE(shown.size(), 3u + 3u + 3u + 3u + 26u + 4u + 10u + 28u) << "every table is shipped and read";
     const TextModel* texts = ConfigCenter::self->GetTextModel();
     // The texts by key that once had only their Chinese words: the update page's offers and boxes
     // and the kick-off messages.

@@ -147,6 +147,19 @@ TEST(ShopModelLocalTable, RecordsBuiltByHandBecomeItems) {
     EXPECT_EQ(shop.GetItemInfo(7), nullptr);
 }
 
+// A name cut to its field is cut between characters: one Latin letter and 21 three-byte characters
+// fill the 64 bytes, and the 63 the field keeps end inside the last one, which goes whole.
+TEST(ShopModelLocalTable, ANameTooLongIsCutBetweenCharacters) {
+    std::string name = "a";
+    for (int i = 0; i < 21; ++i) {
+        name += "\xE9\x87\x91"; // a three-byte character
+    }
+    ASSERT_EQ(name.size(), 64u);
+    const std::string record = LocalRecord(3003, name, "", 1, 0, 1, 0);
+    const PkgCS::ItemInfo item = ShopModel::DecodeLocalInfo(reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(std::string(item.text1), name.substr(0, 61));
+}
+
 TEST(ShopModelLocalTable, WithoutTheTableTheShopIsEmpty) {
     const ShopModel shop;
     EXPECT_EQ(shop.GetItemCount(), 0u);

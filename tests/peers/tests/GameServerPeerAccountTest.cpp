@@ -143,6 +143,25 @@ TEST(GameServerPeerAccountTest, DemoRepliesMatchTheirHandWrittenBytes) {
     }
 }
 
+// A world match's stake leaves the purse the later attributes report; a stake above it empties it.
+TEST(GameServerPeerAccountTest, AWorldMatchStakeIsPaidFromTheDemoPurse) {
+    GameServerPeerAccount account;
+    testpeers::PeerPile purse;
+    EXPECT_FALSE(account.PayStake(500, 0, purse)) << "no demo account";
+    account.UseDemoAccount();
+    EXPECT_FALSE(account.PayStake(0, 0, purse)) << "no stake";
+    ASSERT_TRUE(account.PayStake(500, 0, purse));
+    EXPECT_EQ(purse.type, 20u);
+    EXPECT_EQ(purse.attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 1000}, {1, 30}}));
+    ASSERT_TRUE(account.PayStake(0, 40, purse));
+    EXPECT_EQ(purse.attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 1000}, {1, 0}}));
+    const Answered attributes = Ask(account, 110, "00000002 00000000 00000001");
+    ASSERT_TRUE(attributes.answered);
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(attributes.body.begin(), attributes.body.begin() + 36)),
+              GameServerPeerCodec::Hex(H("00000000 00000014 00000009 00000000 000003E8 00000001 00000000"
+                                         "00000002 00000003")));
+}
+
 TEST(GameServerPeerAccountTest, RoleListCarriesTheScoreParametersOfItsHeadVersion) {
     GameServerPeerAccount account;
     account.UseDemoAccount();
@@ -369,7 +388,8 @@ std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& 
         std::snprintf(text, sizeof(text), "%08X ", value);
         return std::string(text);
     };
-    std::string hex = T(openId) + u32(0) + u32(3);
+    // One attribute: 8, the classic best-score record the player card shows, the classic best score.
+    std::string hex = T(openId) + u32(1) + u32(8) + u32(scores[0]) + u32(3);
     for (size_t t = 0; t < 3; ++t) {
         hex += u32(scores[t]) + u32(lastScores[t]) + "0000000000000000 ";
     }

@@ -1005,8 +1005,9 @@ TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
     }
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {312, 0}}));
     const size_t page = GameServerPeerCodec::GetU32(got.data());
-    // The page's head (21 bytes), one player, open id "tester", no attributes, then three scores.
-    const std::string expected = "00000001 00000007 74657374657200 00000000 00000003"
+    // The page's head (21 bytes), one player, open id "tester", the best-score record (attribute 8),
+    // then three scores.
+    const std::string expected = "00000001 00000007 74657374657200 00000001 00000008 00000007 00000003"
                                  "00000007 00000007 0000000000000000"
                                  "00000007 00000007 0000000000000000"
                                  "00000000 00000000 0000000000000000";
@@ -1017,6 +1018,31 @@ TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
               GameServerPeerCodec::Hex(lead));
     client.Send(Request(114, 4, H("00000001 00000001 00000001 00000001 00000DAC")));
     EXPECT_EQ(HallFrameHeads(client.Receive(peer, 1000, 20)), (std::vector<std::pair<uint32_t, uint32_t>>{{115, 4}}));
+}
+
+// A granted world match application (arena 1: 500 coins at stake) is answered, then the purse the
+// stake leaves is pushed as the account's coins and crystals, then the rival.
+TEST_F(PeerFixture, AGrantedWorldMatchTakesItsStakeFromTheDemoPurse) {
+    peer.UseDemoAccount();
+    peer.SetMatchApply(0, 30);
+    peer.SetMatchRival(true, testpeers::PeerMatchRival());
+    RawClient client(peer.Port());
+    client.Send(Request(530, 5, H("00000000 00000001 000001F4 00000000 00000064 00000000 0000000A")));
+    Bytes got;
+    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 3; ++i) {
+        const Bytes more = client.Receive(peer, 1, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{531, 5}, {4, 0}, {536, 0}}));
+    const size_t purse = GameServerPeerCodec::GetU32(got.data());
+    PeerFrameHead head;
+    size_t bodyOffset = 0;
+    const size_t length = GameServerPeerCodec::GetU32(got.data() + purse);
+    ASSERT_TRUE(GameServerPeerCodec::ReadHead(got.data() + purse, length, head, bodyOffset).empty());
+    // One pile: the basic pile (20) with coins 1000 and crystals 30.
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(purse + bodyOffset),
+                                             got.begin() + static_cast<std::ptrdiff_t>(purse + length))),
+              GameServerPeerCodec::Hex(H("00000001 00000014 00000002 00000000 000003E8 00000001 0000001E")));
 }
 
 TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {

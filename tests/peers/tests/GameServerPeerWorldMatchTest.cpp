@@ -82,6 +82,21 @@ TEST(GameServerPeerWorldMatchTest, AnApplicationIsAnsweredAndFollowedByTheRivalO
     EXPECT_FALSE(Ask(match, 530, "00000000").answered) << "a short application";
 }
 
+// The stake is the condition's first two reward values (coins, crystals), taken once and only
+// from a granted application.
+TEST(GameServerPeerWorldMatchTest, AGrantedApplicationHandsOverItsStakeOnce) {
+    GameServerPeerWorldMatch match;
+    match.SetApply(-116, 0);
+    ASSERT_TRUE(Ask(match, 530, kApply).answered);
+    EXPECT_EQ(match.TakeStake(), std::make_pair(0u, 0u)) << "a refused application takes nothing";
+    match.SetApply(0, 30);
+    ASSERT_TRUE(Ask(match, 530, kApply).answered);
+    EXPECT_EQ(match.TakeStake(), std::make_pair(100u, 200u));
+    EXPECT_EQ(match.TakeStake(), std::make_pair(0u, 0u)) << "taken once";
+    ASSERT_TRUE(Ask(match, 530, "00000000 00000003 000003E8 00000000 000000C8 00000000 00000014").answered);
+    EXPECT_EQ(match.TakeStake(), std::make_pair(1000u, 0u)) << "a coin arena";
+}
+
 TEST(GameServerPeerWorldMatchTest, TheStatusWalksThroughItsStepsAndStaysOnTheLast) {
     GameServerPeerWorldMatch match;
     // Rival stranger01; status 1 of match 4242, no texts.

@@ -31,6 +31,8 @@ LAYOUT_FILES = [("assets", (".npLayout",)), (os.path.join("assets", "GUI", "Temp
 # Tables under assets/Tables whose named column holds a key of the language table in every record.
 KEY_COLUMNS = {
     "TextInfo.csv": ["key"],
+    "DailyTaskDesc.csv": ["desc"],
+    "ShopLocalInfo.csv": ["desc"],
     "MessageInfo.csv": ["text"],
     "TipsText.csv": ["text"],
     "TalkTips.csv": ["text"],

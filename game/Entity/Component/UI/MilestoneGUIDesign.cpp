@@ -47,6 +47,7 @@ void MilestoneGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     MilestoneBind(this, "lab_medalnow", m_LabMedalNow);
     MilestoneBind(this, "Cheer_Label", m_LabCheer);
     MilestoneBind(this, "lab_noPets", m_LabNoPets);
+    MilestoneBind(this, "lab_noAchieve", m_LabNoAchieve);
 
     MilestoneBind(this, "CancelBtn", m_BtnCancel);
     MilestoneBind(this, "btn_throwMessage", m_BtnThrowMessage);

@@ -42,6 +42,7 @@ protected:
     NPGUILabel* m_LabLeftNum = nullptr;
     NPGUILabel* m_LabCheer = nullptr;
     NPGUILabel* m_LabNoPets = nullptr;
+    NPGUILabel* m_LabNoAchieve = nullptr;
     // Achievement detail.
     NPGUILabel* m_LabTitle = nullptr;
     NPGUILabel* m_LabAchieName = nullptr;

@@ -495,14 +495,15 @@ void MilestoneGUIImpl::UpdateAchievement() {
         ProfileManager::self != nullptr
             ? ProfileManager::self->GetAchievementModel().GetAchievementData(m_OpenId)
             : nullptr;
-    if (data == nullptr) {
-        return;
+    if (data != nullptr) {
+        const bool own = ProfileManager::self->GetAccountId() == m_OpenId;
+        m_Achievements = ListedAchievements(*data, own);
     }
-    const bool own = ProfileManager::self->GetAccountId() == m_OpenId;
-    m_Achievements = ListedAchievements(*data, own);
     if (m_AchieveList != nullptr && !m_Achievements.empty()) {
         m_AchieveList->AddItem(0, static_cast<uint32_t>(m_Achievements.size()));
     }
+    // An empty panel would look unfinished; the player is told there is nothing to list.
+    SetVisibleNow(m_LabNoAchieve, m_Achievements.empty());
 }
 
 void MilestoneGUIImpl::ShowAchievement(AchievementID id) {

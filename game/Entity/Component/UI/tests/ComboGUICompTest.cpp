@@ -347,6 +347,11 @@ TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
     std::snprintf(shell.text1, sizeof(shell.text1), "Shell");
     HalvornGame::ConfigCenter::self->GetShopModel()->InsertItem(shell);
     const std::string piece = Words("TEXT_Info_Individual");
+    // The shipped items' names, in the language the shop's table was read in.
+    const auto name = [](uint32_t id) {
+        const PkgCS::ItemInfo* item = HalvornGame::ConfigCenter::self->GetShopModel()->GetItemInfo(id);
+        return item != nullptr ? std::string(item->text1) : std::string();
+    };
     constexpr uint32_t kNone = NPGUIPictureCondition::kNoIndex;
     constexpr uint32_t kKept = 998u; // the frame before stays
     struct Case {
@@ -363,8 +368,8 @@ TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
         {9999, 500, 4, Words("TEXT_Gold") + " 500" + piece, 1},
         // Run items show their own pictures, never a currency's.
         {3002, 2, ComboGUIImpl::kFrameFirstItem + 1, "Shell 2" + piece, 0},
-        {3006, 1, ComboGUIImpl::kFrameFirstItem + 5, "Lucky Charm 1" + piece, 0},
-        {3007, 1, ComboGUIImpl::kFrameFirstItem + 6, "Start Rush 1" + piece, 0},
+        {3006, 1, ComboGUIImpl::kFrameFirstItem + 5, name(3006) + " 1" + piece, 0},
+        {3007, 1, ComboGUIImpl::kFrameFirstItem + 6, name(3007) + " 1" + piece, 0},
         // Frames made from an id are used only where the picture has them.
         {9000, 1, kNone, " 1" + piece, 0},
         {0, 4, kKept, " 4" + piece, 0},

@@ -356,6 +356,40 @@ TEST_F(MilestoneCardPageTest, AchievementsListedAndTheirDetail) {
         << "no locked medal of others";
 }
 
+// The panel says so when it lists nothing: no data for the account, only the counters' ids 0 to 2,
+// or only another player's locked medals.
+TEST_F(MilestoneCardPageTest, AnEmptyAchievementListSaysSo) {
+    using Items = std::vector<HalvornGame::AchievementItem>;
+    const struct {
+        const char* name;
+        const char* account;
+        bool data;
+        Items items;
+        bool emptyShown;
+    } cases[] = {
+        {"no data", "friend02", false, {}, true},
+        {"only the counters", "friend03", true, {{0, 0, 4, 0, false}, {2, 0, 1, 0, false}}, true},
+        {"another's locked medal", "friend04", true, {{6, 1, 5, 0, false}}, true},
+        {"own locked medal", kOwn, true, {{6, 1, 5, 0, false}}, false},
+        {"another's cumulative", "friend05", true, {{3, 0, 7, 0, false}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rank(c.account);
+        if (c.data) {
+            HalvornGame::AchievementData& data =
+                ProfileManager::self->GetAchievementModel().AddAchievementData(c.account);
+            for (const HalvornGame::AchievementItem& item : c.items) {
+                data[item.id] = item;
+            }
+        }
+        Open(c.account, 0);
+        EXPECT_EQ(Shown("lab_noAchieve"), c.emptyShown);
+        EXPECT_EQ(card->GetListedIds().empty(), c.emptyShown);
+    }
+    EXPECT_EQ(Find<NPGUILabel>("lab_noAchieve")->GetTextA(), "No achievements yet");
+}
+
 TEST_F(MilestoneCardPageTest, TheSeenByAllSwitchGoesOutOnlyWhenChanged) {
     Rank(kOwn);
     HalvornGame::AchievementData& data = ProfileManager::self->GetAchievementModel().AddAchievementData(kOwn);
