@@ -19,11 +19,11 @@
 namespace {
 
 // Seed 1: the run's world is built at frame 249 and the run proper begins after the intro, near
-// frame 403; a tap at frame 460 jumps and the runner, tapped no more, is pushed off the screen
-// near frame 973.
+// frame 403; a tap at frame 480 jumps (one at 460 would land in a cloud) and the runner, tapped
+// no more, is pushed off the screen near frame 972.
 constexpr uint32_t kSeed = 1;
 constexpr uint64_t kRunStart = 249;
-constexpr uint64_t kTapFrame = 460;
+constexpr uint64_t kTapFrame = 480;
 constexpr uint64_t kWarmFrom = 403 + 60;
 constexpr uint64_t kWarmTo = 943;
 constexpr uint64_t kFrames = 1543;
