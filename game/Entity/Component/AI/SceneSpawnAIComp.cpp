@@ -7,6 +7,7 @@
 
 #include "AIManager.h"
 #include "AeroliteAIComp.h"
+#include "AudioManager.h"
 #include "BillboardVisualComp.h"
 #include "CloudLadderVisualComp.h"
 #include "ComponentSettings.h"
@@ -28,6 +29,7 @@
 #include "NuboVisualComponent.h"
 #include "NuboVisualManager.h"
 #include "PhysicsComponent.h"
+#include "PhysicsManager.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"
@@ -35,6 +37,7 @@
 #include "SceneData.h"
 #include "StarAIComp.h"
 #include "TransformComponent.h"
+#include "TransformManager.h"
 #include "TutorialAIComp.h"
 #include "TutorialVisualComp.h"
 #include "WeightedDraw.h"
@@ -231,6 +234,7 @@ void SceneSpawnAIComp::OnFinalize() {
     } else {
         mSections.LoadAllSceneData(mBonusLevels, mBlackHoleLevels);
         PreLoadEntities();
+        ReserveManagerRoom();
     }
     StartFromProfile();
     UpdateSceneSpawn(CameraX(), CameraY());
@@ -407,6 +411,33 @@ void SceneSpawnAIComp::PreLoadEntities() {
             }
             pool.push_back(entity);
         }
+    }
+}
+
+// The course objects come out of the pools into the managers and go back all run long. Room for
+// all of them at once, made before the run, keeps their registrations off the heap mid-run.
+void SceneSpawnAIComp::ReserveManagerRoom() const {
+    std::size_t pooled = 0;
+    for (const auto& pool : mPools) {
+        pooled += pool.size();
+    }
+    if (Zudad::EntityManager::self != nullptr) {
+        Zudad::EntityManager::self->ReserveRoom(pooled);
+    }
+    if (Zudad::TransformManager::self != nullptr) {
+        Zudad::TransformManager::self->ReserveRoom(pooled);
+    }
+    if (Zudad::AIManager::self != nullptr) {
+        Zudad::AIManager::self->ReserveRoom(pooled);
+    }
+    if (PhysicsManager::self != nullptr) {
+        PhysicsManager::self->ReserveRoom(pooled);
+    }
+    if (AudioManager::self != nullptr) {
+        AudioManager::self->ReserveRoom(pooled);
+    }
+    if (NuboVisualManager::self != nullptr) {
+        NuboVisualManager::self->ReserveRoom(pooled);
     }
 }
 
@@ -810,7 +841,8 @@ void SceneSpawnAIComp::InitStarEntity(const SceneLayerNode& layer, SceneBlockDat
     if (stars != nullptr) {
         stars->RemoveAllStars();
         const GameData* data = RunData();
-        Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+        Zudad::Entity* runner =
+            PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
         const auto* runnerAI = runner != nullptr ? Part<PlayerAIComp>(runner, Zudad::kFamilyAI) : nullptr;
         const bool goldMode = (runnerAI != nullptr && runnerAI->GetRoleType() == ROLE_GOLD) ||
                               (data != nullptr && data->GetLuckyProp() == 5);

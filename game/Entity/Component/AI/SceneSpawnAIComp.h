@@ -110,6 +110,8 @@ public:
     /// Takes a live entity out of the entity manager (kept) and back into the kind's pool.
     void ReturnEntity(EntityType type, Zudad::Entity* entity);
     void PreLoadEntities();
+    // Room in the managers for every pooled entity at once (see the definition).
+    void ReserveManagerRoom() const;
     static int32_t PreloadCount(EntityType type);
 
     /// The stream's step for a camera position: new courses ahead, activation, recycling behind.
