@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <json/json.h>
+
 #include "AIManager.h"
 #include "AeroliteAIComp.h"
 #include "AudioManager.h"
@@ -35,6 +37,8 @@
 #include "ProfileManager.h"
 #include "PropsAIComp.h"
 #include "SceneData.h"
+#include "SceneObjectParts.h"
+#include "SceneObjectRules.h"
 #include "StarAIComp.h"
 #include "TransformComponent.h"
 #include "TransformManager.h"
@@ -235,6 +239,7 @@ void SceneSpawnAIComp::OnFinalize() {
         mSections.LoadAllSceneData(mBonusLevels, mBlackHoleLevels);
         PreLoadEntities();
         ReserveManagerRoom();
+        LoadTemplateFiles();
     }
     StartFromProfile();
     UpdateSceneSpawn(CameraX(), CameraY());
@@ -438,6 +443,36 @@ void SceneSpawnAIComp::ReserveManagerRoom() const {
     }
     if (NuboVisualManager::self != nullptr) {
         NuboVisualManager::self->ReserveRoom(pooled);
+    }
+}
+
+// The kinds without preloaded entities are first made mid-run, when a course places one: their
+// sprite files, read then, would cost that frame a parse. Loading every actor file the kinds'
+// templates name ("ResPath" and "ResFile" of a component) before the run leaves that frame only
+// the entity to make.
+void SceneSpawnAIComp::LoadTemplateFiles() {
+    if (Zudad::EntityManager::self == nullptr) {
+        return;
+    }
+    for (int32_t kind = ET_GROUND; kind < kKindCount; ++kind) {
+        const char* name = SceneLayerTable::GetTemplateName(static_cast<EntityType>(kind));
+        const Zudad::EntityTemplate* templ =
+            name != nullptr ? Zudad::EntityManager::self->GetEntityTemplate(name) : nullptr;
+        const Json::Value* description = templ != nullptr ? templ->GetJson() : nullptr;
+        if (description == nullptr || !description->isMember("Component")) {
+            continue;
+        }
+        const Json::Value& components = (*description)["Component"];
+        if (!components.isArray()) {
+            continue;
+        }
+        for (const Json::Value& component : components) {
+            const std::string path = SceneObjectRules::ReadText(&component, "ResPath");
+            const std::string file = SceneObjectRules::ReadText(&component, "ResFile");
+            if (!file.empty()) {
+                SceneObjectParts::ActorFile(path, file);
+            }
+        }
     }
 }
 

@@ -112,6 +112,8 @@ public:
     void PreLoadEntities();
     // Room in the managers for every pooled entity at once (see the definition).
     void ReserveManagerRoom() const;
+    // Loads the sprite files the course objects' templates name (see the definition).
+    static void LoadTemplateFiles();
     static int32_t PreloadCount(EntityType type);
 
     /// The stream's step for a camera position: new courses ahead, activation, recycling behind.
