@@ -240,6 +240,8 @@ void SceneSpawnAIComp::OnFinalize() {
         PreLoadEntities();
         ReserveManagerRoom();
         LoadTemplateFiles();
+        // A few courses are behind the camera or ahead of it at a time.
+        mSpareBlocks.reserve(8);
     }
     StartFromProfile();
     UpdateSceneSpawn(CameraX(), CameraY());
@@ -648,7 +650,13 @@ SceneSpawnAIComp::LoadResult SceneSpawnAIComp::LoadNextLevel() {
 
 void SceneSpawnAIComp::SpawnEntities(const SceneData& course, LevelType levelType) {
     const auto started = std::chrono::steady_clock::now();
+    // A dropped course's lists, emptied, hold the new one without growing again.
     SceneBlockData block;
+    if (!mSpareBlocks.empty()) {
+        block.live = std::move(mSpareBlocks.back().live);
+        block.sleeping = std::move(mSpareBlocks.back().sleeping);
+        mSpareBlocks.pop_back();
+    }
     block.startX = mRunningEndX;
     block.length = mScale * static_cast<float>(course.GetLength());
     mRunningEndX += block.length;
@@ -1027,6 +1035,10 @@ void SceneSpawnAIComp::RemoveUselessEntities(SceneBlockData& block, float camera
 void SceneSpawnAIComp::CheckAndRemoveOldBlocks(float cameraX) {
     while (!mStream.empty() && cameraX > mStream.front().startX + mStream.front().length + kBlockDropBehind) {
         RemoveBlock(mStream.front(), true, true);
+        SceneBlockData& dropped = mStream.front();
+        dropped.live.clear();
+        dropped.sleeping.clear();
+        mSpareBlocks.push_back(std::move(dropped));
         mStream.pop_front();
     }
 }

@@ -384,6 +384,8 @@ private:
     float mStarMargin;
     float mRunningEndX = 0.0f;
     std::deque<SceneBlockData> mStream;
+    // Dropped courses, emptied, whose lists keep their room for the next courses.
+    std::vector<SceneBlockData> mSpareBlocks;
     std::array<std::vector<Zudad::Entity*>, kKindCount> mPools;
     // Entities returned while live: the entity manager hands them back at the end of the frame,
     // so they join their pools at the next tick.
