@@ -79,6 +79,15 @@ bool NuboVisualManager::AddComponent(NuboVisualComponent* component) {
     return true;
 }
 
+void NuboVisualManager::ReserveRoom(std::size_t count) {
+    Zudad::ComponentManager<NuboVisualComponent>::ReserveRoom(count);
+    for (auto& layer : mLists) {
+        for (std::vector<NuboVisualComponent*>& list : layer) {
+            list.reserve(list.size() + count);
+        }
+    }
+}
+
 void NuboVisualManager::RemoveComponent(NuboVisualComponent* component) {
     if (component == nullptr || !component->IsRegistered()) {
         return;

@@ -30,6 +30,9 @@ public:
     // Registers the component under its entity id and hangs its node last in its sub-layer.
     // A layer outside 0..2 or a sub-layer outside 0..4 is refused with a log line (false).
     bool AddComponent(NuboVisualComponent* component);
+    // Makes room for `count` more registrations than there are now, in the id map and in every
+    // sub-layer's list, so that they do not allocate.
+    void ReserveRoom(std::size_t count);
     // Unregisters the component and takes its node out of its sub-layer node.
     void RemoveComponent(NuboVisualComponent* component);
     // OnUpdate of the components of live entities in ascending entity id, then the camera

@@ -1,8 +1,12 @@
 #include "AllocationCounter.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,6 +15,26 @@ std::atomic<uint64_t> gAllocatedBytes{0};
 // The calling thread's own, so that a frame's count leaves out what other threads (a loopback
 // peer serving the game, say) allocate meanwhile.
 thread_local uint64_t tThreadAllocations = 0;
+// Whether the calling thread writes the call stack of each of its allocations to stderr, and
+// whether it is writing one now (the stack walk may allocate itself on its first use).
+thread_local bool tTraceAllocations = false;
+thread_local bool tTracing = false;
+
+void TraceAllocation(std::size_t size) {
+    if (!tTraceAllocations || tTracing) {
+        return;
+    }
+    tTracing = true;
+    void* frames[32];
+    const int count = backtrace(frames, 32);
+    char line[64];
+    const int length = snprintf(line, sizeof(line), "allocation of %zu bytes:\n", size);
+    if (write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
+        // Nothing to be done about a closed stderr.
+    }
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    tTracing = false;
+}
 
 } // namespace
 
@@ -20,6 +44,10 @@ uint64_t testsupport::AllocationCount() {
 
 uint64_t testsupport::ThreadAllocationCount() {
     return tThreadAllocations;
+}
+
+void testsupport::TraceThreadAllocations(bool on) {
+    tTraceAllocations = on;
 }
 
 uint64_t testsupport::AllocatedBytes() {
@@ -33,6 +61,7 @@ __attribute__((noinline)) void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tThreadAllocations;
     gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    TraceAllocation(size);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -47,6 +76,7 @@ __attribute__((noinline)) void* operator new(std::size_t size, const std::nothro
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tThreadAllocations;
     gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    TraceAllocation(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 

@@ -10,6 +10,9 @@ namespace testsupport {
 uint64_t AllocationCount();
 // Those made by the calling thread.
 uint64_t ThreadAllocationCount();
+// Whether the calling thread writes the call stack of each of its allocations to stderr, to find
+// where a frame that should not allocate does.
+void TraceThreadAllocations(bool on);
 // Bytes asked for by those allocations, freed ones included.
 uint64_t AllocatedBytes();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,6 +81,9 @@ public:
     // Takes the entity in: true when the manager now owns it (live, revived or waiting for its id
     // to become free); false when refused, and the caller still owns it.
     bool AddEntity(Entity* entity);
+    // Makes room for `count` more entities than are added now, so that adding them does not
+    // allocate.
+    void ReserveRoom(std::size_t count) { mEntityNodes.Reserve(mEntities, count); }
     // Marks the entity for the end-of-frame clean-up. With destroy set it will be deleted and null
     // is returned; otherwise it is returned and, after the clean-up, the caller owns it. Nothing is
     // deleted here, so a component may remove its own entity while it handles an event; an entity

@@ -45,6 +45,8 @@ public:
     bool IsConstant() const { return mType == kConstantType; }
     // True when the description is JSON, false when it is XML.
     bool IsJson() const { return mJson != nullptr; }
+    // The JSON description (an object), or null for an XML one.
+    const Json::Value* GetJson() const { return mJson.get(); }
 
 private:
     void AddFromJson(Entity* entity, Json::Value& component);

@@ -38,6 +38,17 @@ public:
         map.insert(std::move(node));
     }
 
+    // Makes nodes ahead, so that `room` entries more than the map holds now are inserted without
+    // touching the heap, and so is erasing every entry afterwards.
+    void Reserve(const Map& map, std::size_t room) {
+        mSpare.reserve(map.size() + mSpare.size() + room);
+        while (mSpare.size() < room) {
+            Map maker;
+            maker.emplace(typename Map::key_type(), typename Map::mapped_type());
+            mSpare.push_back(maker.extract(maker.begin()));
+        }
+    }
+
     std::size_t SpareCount() const { return mSpare.size(); }
 
 private:

@@ -115,10 +115,24 @@ std::unique_ptr<NP2DSAssetFile> NP2DSAssetFileMgr::NewFile(uint32_t fileID, cons
     return mFactory ? mFactory(fileID, key) : nullptr;
 }
 
+bool NP2DSAssetFileMgr::FileInfo::KeyEquals(const std::string& path, const std::string& file) const {
+    if (mPath.size() + mFile.size() != path.size() + file.size()) {
+        return false;
+    }
+    // The two keys split at different places: walk both joined strings side by side.
+    for (size_t i = 0; i < path.size() + file.size(); ++i) {
+        const char mine = i < mPath.size() ? mPath[i] : mFile[i - mPath.size()];
+        const char theirs = i < path.size() ? path[i] : file[i - path.size()];
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    return true;
+}
+
 uint32_t NP2DSAssetFileMgr::GetFileID(const std::string& path, const std::string& file, bool load) {
-    const std::string key = path + file;
     for (uint32_t id = 0; id < mFiles.size(); ++id) {
-        if (mFiles[id].GetKey() == key) {
+        if (mFiles[id].KeyEquals(path, file)) {
             if (load && !mFiles[id].mLoaded) {
                 LoadEntry(id);
             }

@@ -31,6 +31,8 @@ public:
         bool mLoadFailed = false;                // the last load failed; not tried again until dropped
 
         std::string GetKey() const { return mPath + mFile; }
+        /// Whether the key equals path + file, without joining either (lookups run mid-frame).
+        bool KeyEquals(const std::string& path, const std::string& file) const;
     };
 
     /// Makes the empty file object of a kind (file id, registry key).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -72,6 +73,9 @@ public:
         }
         mNodes.Assign(mComponents, component->GetEntity()->GetId(), component);
     }
+
+    // Makes room for `count` more registrations than there are now, so that they do not allocate.
+    void ReserveRoom(std::size_t count) { mNodes.Reserve(mComponents, count); }
 
     // Forgets the component. Only the component itself is taken out: when another one has since
     // replaced it under the same id, that one stays registered.

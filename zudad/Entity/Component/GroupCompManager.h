@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -30,6 +31,13 @@ public:
         }
         this->mNodes.Assign(this->mComponents, id, component);
         mGroupNodes.Assign(mGroups[component->GetRTTI()], id, component);
+    }
+
+    // As the id map's ReserveRoom, for the groups' entries too (the groups themselves are made
+    // once per class).
+    void ReserveRoom(std::size_t count) {
+        ComponentManager<T>::ReserveRoom(count);
+        mGroupNodes.Reserve(this->mComponents, count);
     }
 
     // Takes the component out of its group and out of the id map.

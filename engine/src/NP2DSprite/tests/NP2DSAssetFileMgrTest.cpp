@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "NP2DSActorFileMgr.h"
 #include "NP2DSAssetFileMgr.h"
 #include "NP2DSFrameFileMgr.h"
@@ -93,6 +94,23 @@ TEST_F(NP2DSRegistryTest, MetaEntriesGetTheirPositionsAndLookupComparesTheJoined
     // Two entries with one key: the first wins.
     mRegistry.AddFile(40, "Sprite/", "UI/UI_01.npSprite");
     EXPECT_EQ(mRegistry.GetFileID("Sprite/UI/", "UI_01.npSprite", false), 0u);
+}
+
+TEST_F(NP2DSRegistryTest, LookingUpALoadedFileAllocatesNothing) {
+    // Keys longer than a short string's inline room, as real sprite paths are: a lookup that
+    // joined them would allocate at every entry it passes.
+    mRegistry.AddFile(41, "Sprite/Scene/Course/Forest/", "Forest_Background_Far.npSprite");
+    mRegistry.AddFile(42, "Sprite/Scene/Course/Forest/", "Forest_Background_Near.npSprite");
+    const std::string path = "Sprite/Scene/Course/";
+    const std::string file = "Forest/Forest_Background_Near.npSprite";
+    const std::string missing = "Forest/Forest_Background_Near.npSpritX";
+    ASSERT_EQ(mRegistry.GetFileID(path, file, true), 3u);
+    ASSERT_NE(mRegistry.GetLoadedFile(3), nullptr);
+
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    EXPECT_EQ(mRegistry.GetFileID(path, file, true), 3u);
+    EXPECT_EQ(mRegistry.GetFileID(path, missing, true), NP2DSAssetFileMgr::kNone);
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
 }
 
 TEST_F(NP2DSRegistryTest, FilesLoadOnFirstUseFromTheXmlOrTheBinaryTwin) {

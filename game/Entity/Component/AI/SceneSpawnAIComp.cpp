@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <json/json.h>
+
 #include "AIManager.h"
 #include "AeroliteAIComp.h"
+#include "AudioManager.h"
 #include "BillboardVisualComp.h"
 #include "CloudLadderVisualComp.h"
 #include "ComponentSettings.h"
@@ -28,13 +31,17 @@
 #include "NuboVisualComponent.h"
 #include "NuboVisualManager.h"
 #include "PhysicsComponent.h"
+#include "PhysicsManager.h"
 #include "PlayerAIComp.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"
 #include "PropsAIComp.h"
 #include "SceneData.h"
+#include "SceneObjectParts.h"
+#include "SceneObjectRules.h"
 #include "StarAIComp.h"
 #include "TransformComponent.h"
+#include "TransformManager.h"
 #include "TutorialAIComp.h"
 #include "TutorialVisualComp.h"
 #include "WeightedDraw.h"
@@ -231,6 +238,10 @@ void SceneSpawnAIComp::OnFinalize() {
     } else {
         mSections.LoadAllSceneData(mBonusLevels, mBlackHoleLevels);
         PreLoadEntities();
+        ReserveManagerRoom();
+        LoadTemplateFiles();
+        // A few courses are behind the camera or ahead of it at a time.
+        mSpareBlocks.reserve(8);
     }
     StartFromProfile();
     UpdateSceneSpawn(CameraX(), CameraY());
@@ -410,6 +421,63 @@ void SceneSpawnAIComp::PreLoadEntities() {
     }
 }
 
+// The course objects come out of the pools into the managers and go back all run long. Room for
+// all of them at once, made before the run, keeps their registrations off the heap mid-run.
+void SceneSpawnAIComp::ReserveManagerRoom() const {
+    std::size_t pooled = 0;
+    for (const auto& pool : mPools) {
+        pooled += pool.size();
+    }
+    if (Zudad::EntityManager::self != nullptr) {
+        Zudad::EntityManager::self->ReserveRoom(pooled);
+    }
+    if (Zudad::TransformManager::self != nullptr) {
+        Zudad::TransformManager::self->ReserveRoom(pooled);
+    }
+    if (Zudad::AIManager::self != nullptr) {
+        Zudad::AIManager::self->ReserveRoom(pooled);
+    }
+    if (PhysicsManager::self != nullptr) {
+        PhysicsManager::self->ReserveRoom(pooled);
+    }
+    if (AudioManager::self != nullptr) {
+        AudioManager::self->ReserveRoom(pooled);
+    }
+    if (NuboVisualManager::self != nullptr) {
+        NuboVisualManager::self->ReserveRoom(pooled);
+    }
+}
+
+// The kinds without preloaded entities are first made mid-run, when a course places one: their
+// sprite files, read then, would cost that frame a parse. Loading every actor file the kinds'
+// templates name ("ResPath" and "ResFile" of a component) before the run leaves that frame only
+// the entity to make.
+void SceneSpawnAIComp::LoadTemplateFiles() {
+    if (Zudad::EntityManager::self == nullptr) {
+        return;
+    }
+    for (int32_t kind = ET_GROUND; kind < kKindCount; ++kind) {
+        const char* name = SceneLayerTable::GetTemplateName(static_cast<EntityType>(kind));
+        const Zudad::EntityTemplate* templ =
+            name != nullptr ? Zudad::EntityManager::self->GetEntityTemplate(name) : nullptr;
+        const Json::Value* description = templ != nullptr ? templ->GetJson() : nullptr;
+        if (description == nullptr || !description->isMember("Component")) {
+            continue;
+        }
+        const Json::Value& components = (*description)["Component"];
+        if (!components.isArray()) {
+            continue;
+        }
+        for (const Json::Value& component : components) {
+            const std::string path = SceneObjectRules::ReadText(&component, "ResPath");
+            const std::string file = SceneObjectRules::ReadText(&component, "ResFile");
+            if (!file.empty()) {
+                SceneObjectParts::ActorFile(path, file);
+            }
+        }
+    }
+}
+
 Zudad::Entity* SceneSpawnAIComp::FetchEntity(EntityType type) {
     if (type <= ET_NONE || type >= kKindCount) {
         return nullptr;
@@ -582,7 +650,13 @@ SceneSpawnAIComp::LoadResult SceneSpawnAIComp::LoadNextLevel() {
 
 void SceneSpawnAIComp::SpawnEntities(const SceneData& course, LevelType levelType) {
     const auto started = std::chrono::steady_clock::now();
+    // A dropped course's lists, emptied, hold the new one without growing again.
     SceneBlockData block;
+    if (!mSpareBlocks.empty()) {
+        block.live = std::move(mSpareBlocks.back().live);
+        block.sleeping = std::move(mSpareBlocks.back().sleeping);
+        mSpareBlocks.pop_back();
+    }
     block.startX = mRunningEndX;
     block.length = mScale * static_cast<float>(course.GetLength());
     mRunningEndX += block.length;
@@ -810,7 +884,8 @@ void SceneSpawnAIComp::InitStarEntity(const SceneLayerNode& layer, SceneBlockDat
     if (stars != nullptr) {
         stars->RemoveAllStars();
         const GameData* data = RunData();
-        Zudad::Entity* runner = PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
+        Zudad::Entity* runner =
+            PlayerManager::self != nullptr ? PlayerManager::self->GetCurCharactor() : nullptr;
         const auto* runnerAI = runner != nullptr ? Part<PlayerAIComp>(runner, Zudad::kFamilyAI) : nullptr;
         const bool goldMode = (runnerAI != nullptr && runnerAI->GetRoleType() == ROLE_GOLD) ||
                               (data != nullptr && data->GetLuckyProp() == 5);
@@ -960,6 +1035,10 @@ void SceneSpawnAIComp::RemoveUselessEntities(SceneBlockData& block, float camera
 void SceneSpawnAIComp::CheckAndRemoveOldBlocks(float cameraX) {
     while (!mStream.empty() && cameraX > mStream.front().startX + mStream.front().length + kBlockDropBehind) {
         RemoveBlock(mStream.front(), true, true);
+        SceneBlockData& dropped = mStream.front();
+        dropped.live.clear();
+        dropped.sleeping.clear();
+        mSpareBlocks.push_back(std::move(dropped));
         mStream.pop_front();
     }
 }

@@ -110,6 +110,10 @@ public:
     /// Takes a live entity out of the entity manager (kept) and back into the kind's pool.
     void ReturnEntity(EntityType type, Zudad::Entity* entity);
     void PreLoadEntities();
+    // Room in the managers for every pooled entity at once (see the definition).
+    void ReserveManagerRoom() const;
+    // Loads the sprite files the course objects' templates name (see the definition).
+    static void LoadTemplateFiles();
     static int32_t PreloadCount(EntityType type);
 
     /// The stream's step for a camera position: new courses ahead, activation, recycling behind.
@@ -380,6 +384,8 @@ private:
     float mStarMargin;
     float mRunningEndX = 0.0f;
     std::deque<SceneBlockData> mStream;
+    // Dropped courses, emptied, whose lists keep their room for the next courses.
+    std::vector<SceneBlockData> mSpareBlocks;
     std::array<std::vector<Zudad::Entity*>, kKindCount> mPools;
     // Entities returned while live: the entity manager hands them back at the end of the frame,
     // so they join their pools at the next tick.

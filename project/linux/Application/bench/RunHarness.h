@@ -168,9 +168,20 @@ public:
             mScriptError = parsed.error;
             script.insert(script.end(), parsed.events.begin(), parsed.events.end());
         }
-        std::stable_sort(script.begin(), script.end(),
-                         [](const shell::ScriptEvent& a, const shell::ScriptEvent& b) { return a.frame < b.frame; });
+        std::stable_sort(
+            script.begin(), script.end(),
+            [](const shell::ScriptEvent& a, const shell::ScriptEvent& b) { return a.frame < b.frame; });
         mApp = std::make_unique<shell::ShellApplication>(std::move(options), std::move(script));
+        // HALVORN_BENCH_TRACE=FROM-TO writes the call stack of each allocation the game's thread
+        // makes in loop steps FROM to TO to stderr.
+        if (const char* trace = std::getenv("HALVORN_BENCH_TRACE")) {
+            unsigned long long from = 0;
+            unsigned long long to = 0;
+            if (sscanf(trace, "%llu-%llu", &from, &to) == 2) {
+                mTraceFrom = from;
+                mTraceTo = to;
+            }
+        }
     }
 
     bool Start() { return mScriptError.empty() && mApp->Start(); }
@@ -181,9 +192,15 @@ public:
         sample.frame = mApp->loopSteps();
         const uint64_t gameSteps = GameFrames();
         const uint64_t allocations = testsupport::ThreadAllocationCount();
+        const bool trace = sample.frame >= mTraceFrom && sample.frame <= mTraceTo;
+        if (trace) {
+            fprintf(stderr, "traced step %llu\n", static_cast<unsigned long long>(sample.frame));
+        }
+        testsupport::TraceThreadAllocations(trace);
         const double start = ThreadCpuMs();
         const bool stepped = mApp->Step();
         sample.cpuMs = ThreadCpuMs() - start;
+        testsupport::TraceThreadAllocations(false);
         sample.allocations = testsupport::ThreadAllocationCount() - allocations;
         sample.gameStep = GameFrames() != gameSteps;
         return stepped;
@@ -215,6 +232,8 @@ private:
 
     std::unique_ptr<shell::ShellApplication> mApp;
     std::string mScriptError;
+    uint64_t mTraceFrom = 1;
+    uint64_t mTraceTo = 0;
 };
 
 } // namespace runbench

@@ -19,11 +19,11 @@
 namespace {
 
 // Seed 1: the run's world is built at frame 249 and the run proper begins after the intro, near
-// frame 403; a tap at frame 460 jumps and the runner, tapped no more, is pushed off the screen
-// near frame 973.
+// frame 403; a tap at frame 480 jumps (one at 460 would land in a cloud) and the runner, tapped
+// no more, is pushed off the screen near frame 972.
 constexpr uint32_t kSeed = 1;
 constexpr uint64_t kRunStart = 249;
-constexpr uint64_t kTapFrame = 460;
+constexpr uint64_t kTapFrame = 480;
 constexpr uint64_t kWarmFrom = 403 + 60;
 constexpr uint64_t kWarmTo = 943;
 constexpr uint64_t kFrames = 1543;
@@ -33,13 +33,13 @@ constexpr uint64_t kFrames = 1543;
 constexpr double kGoalP99Ms = 1.0;
 constexpr uint64_t kGoalWarmAllocations = 0;
 
-// Seed 1 online, never tapped: the start is accepted near frame 367 and the run proper begins
-// near frame 540 with the account's shell and start flight; the thief is announced near 566 and
-// caught near 877, and the runner dies near frame 1425.
-constexpr uint64_t kOnlineRunStart = 367;
-constexpr uint64_t kOnlineWarmFrom = 540 + 60;
-constexpr uint64_t kOnlineWarmTo = 1400;
-constexpr uint64_t kOnlineFrames = 1700;
+// Seed 1 online, never tapped: the hall and the preparation page pass, the run's world is built
+// at frame 781 and the run proper begins near frame 934 with the account's shell and start
+// flight, and the runner dies near frame 1746.
+constexpr uint64_t kOnlineRunStart = 781;
+constexpr uint64_t kOnlineWarmFrom = 934 + 60;
+constexpr uint64_t kOnlineWarmTo = 1720;
+constexpr uint64_t kOnlineFrames = 2320;
 constexpr uint32_t kCompanionMount = 6;
 
 // The figures of a run's samples against the goals, as counters and on stderr.

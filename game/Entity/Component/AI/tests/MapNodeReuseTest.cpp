@@ -2,14 +2,15 @@
 // once a map has held as many entries as it holds again, erasing and inserting allocate nothing,
 // and they still mean what erase and insert mean.
 
-#include "AllocationCounter.h"
 #include "MapNodeReuse.h"
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace MapNodeReuseTestCases {
 
@@ -42,6 +43,36 @@ TEST(MapNodeReuseTest, ErasedNodesAreReusedWithoutAllocating) {
     const std::map<uint32_t, int> expected{{10, 11}, {20, 21}, {35, 36}, {40, 41}, {50, 51}};
     EXPECT_EQ(map, expected);
     EXPECT_EQ(nodes.SpareCount(), 3u);
+}
+
+TEST(MapNodeReuseTest, ReservedRoomTakesNewEntriesAndTheirErasingWithoutAllocating) {
+    std::map<uint32_t, std::unique_ptr<Counted>> map;
+    Zudad::MapNodeReuse<std::map<uint32_t, std::unique_ptr<Counted>>> nodes;
+    int alive = 0;
+    nodes.Assign(map, 7, std::make_unique<Counted>(alive));
+    nodes.Reserve(map, 6);
+    EXPECT_EQ(nodes.SpareCount(), 6u);
+    EXPECT_EQ(alive, 1); // the made nodes hold nothing
+    std::vector<std::unique_ptr<Counted>> values;
+    for (int i = 0; i < 6; ++i) {
+        values.push_back(std::make_unique<Counted>(alive));
+    }
+
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (uint32_t id = 1; id <= 6; ++id) {
+        nodes.Assign(map, id * 10, std::move(values[id - 1]));
+    }
+    // Every entry erased, the one from before the reserve too.
+    while (!map.empty()) {
+        nodes.Erase(map, map.begin());
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(nodes.SpareCount(), 7u);
+
+    // Asking again for no more than is spare makes nothing.
+    nodes.Reserve(map, 3);
+    EXPECT_EQ(nodes.SpareCount(), 7u);
 }
 
 TEST(MapNodeReuseTest, AssignReplacesAndEraseReleasesWhatTheEntryOwned) {
