@@ -35,10 +35,14 @@ using testpeers::PeerOvertaken;
 
 // The coin bonus the server grants every settlement, in percent.
 constexpr uint32_t kSettleCoinBonus = 25;
-// Seed 1 with 16 ms steps and no taps: the run is accepted near frame 370, the runner dies near
-// frame 1200 and, once the revive offer has counted down, the settlement page opens near frame
-// 1390 and counts up. The clicks below repeat over windows well after that; a click on a name
-// nothing shows is only logged.
+// Seed 1 with 16 ms steps and no taps: the run is accepted near frame 370 and its main part starts
+// near frame 620. How long a runner left alone lasts follows the role's level records; the script
+// ends the run as a fall at kSettleEndRun instead, and the relay runner that takes over as soon as
+// it plays (an end-run while nobody plays is only logged). Once the revive offer has counted down,
+// the settlement page opens near frame 1390 and counts up. The clicks below repeat over windows
+// well after that; a click on a name nothing shows is only logged.
+constexpr int kSettleEndRun = 1000;
+constexpr int kSettleEndRunLast = 1200;
 constexpr int kSettleFirstClick = 1500;
 
 // The friends of the demo account the runs pass: both are known players of its rank lists.
@@ -52,6 +56,11 @@ const std::vector<PeerOvertaken>& SettlePassedFriends() {
 // An input script of clicks by name and screenshots, kept in frame order.
 class SettleScript {
 public:
+    SettleScript() {
+        for (int frame = kSettleEndRun; frame <= kSettleEndRunLast; frame += 10) {
+            mLines.emplace_back(frame, "end-run");
+        }
+    }
     // Clicks name at from, from + step, ... up to to.
     SettleScript& Clicks(const std::string& name, int from, int to, int step) {
         for (int frame = from; frame <= to; frame += step) {
