@@ -385,6 +385,13 @@ protected:
             box.items[i] = {contents[i], 1};
         }
     }
+    // From 0 s, box 10001 runs until 3000 s, box 10002 until 5000 s.
+    void PublishShortAndLongBoxes() {
+        Box(10001, "Short box", 30, 0);
+        notify->activities[notify->count - 1].value3 = 3000;
+        Box(10002, "Long box", 0, 5);
+        Publish();
+    }
     // The activities added so far reach the shop.
     void Publish() {
         shop->CreateActivity(notify.get());
@@ -722,11 +729,7 @@ TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
     ASSERT_NE(page, nullptr);
     Send(owner, 10, 40);
     EXPECT_EQ(page->GetCommodityRows(), 9u) << "no box runs";
-    // Box 10001 runs until 3000 s, box 10002 until 5000 s.
-    Box(10001, "Short box", 30, 0);
-    notify->activities[notify->count - 1].value3 = 3000;
-    Box(10002, "Long box", 0, 5);
-    Publish();
+    PublishShortAndLongBoxes();
     const struct {
         int64_t now;
         size_t boxes;
@@ -775,11 +778,7 @@ TEST_F(PurchaseShopTest, BoxesComeAndGoAtTheFrontAndARefreshedPropFlashes) {
     ASSERT_NE(page, nullptr);
     Send(owner, 10, 40);
     EXPECT_EQ(PurchaseFrontRows(page, 3), (std::vector<std::string>{"3001", "3002", "3003"})) << "no box";
-    // From 0 s, box 10001 runs until 3000 s, box 10002 until 5000 s.
-    Box(10001, "Short box", 30, 0);
-    notify->activities[notify->count - 1].value3 = 3000;
-    Box(10002, "Long box", 0, 5);
-    Publish();
+    PublishShortAndLongBoxes();
     const struct {
         int64_t now;
         std::vector<std::string> front;
