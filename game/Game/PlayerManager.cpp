@@ -420,6 +420,11 @@ bool PlayerManager::CanUseRelay() const {
     return mRelayCharactor != nullptr && mRelayCharactor != mCurCharactor;
 }
 
+bool PlayerManager::ReqFallDeath() {
+    PlayerAIComp* runner = AIOf(mCurCharactor);
+    return runner != nullptr && runner->ReqFallDeath();
+}
+
 // ---- Speed ----
 
 void PlayerManager::RecomputeSpeed() {

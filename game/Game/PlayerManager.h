@@ -85,6 +85,8 @@ public:
     Zudad::Vec2D<float> GetCurScale() const;
     bool IsBaseCharactor(const Zudad::Entity* entity) const;
     bool CanUseRelay() const;
+    // The current character dies as after a fall off the screen; false when no run is playing.
+    bool ReqFallDeath();
     // The character playing now; null outside a run.
     Zudad::Entity* GetCurCharactor() const { return mCurCharactor; }
     Zudad::Entity* GetBaseCharactor() const { return mBaseCharactor; }

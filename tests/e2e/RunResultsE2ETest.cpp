@@ -80,12 +80,13 @@ TEST(RunResultsE2ETest, KeyDownHoldsASlideAndAClickOnTheJumpPadJumps) {
     EXPECT_EQ(run.err.find("GameAIComp: the runner died"), std::string::npos);
 }
 
-// Seed 1 with 16 ms steps and no taps (as in the settlement tests): the settlement page opens near
-// frame 1390 and its count-up ends by itself; "ReturnBtn" then leads to the hall. The player's own
-// best is 1, so the run makes a new record: the final score the page counted to is the one the
-// server was sent in 114 and the new best. The server pushes the player's own record as a one-entry
-// rank page when the run starts; the hall's classic list still shows a full first page of the
-// friends after the run (the player, now ranked among them, included).
+// Seed 1 with 16 ms steps and no taps (as in the settlement tests, whose script ends the run as a
+// fall from frame 1000 on): the settlement page opens near frame 1390 and its count-up ends by
+// itself; "ReturnBtn" then leads to the hall. The player's own best is 1, so the run makes a new
+// record: the final score the page counted to is the one the server was sent in 114 and the new
+// best. The server pushes the player's own record as a one-entry rank page when the run starts; the
+// hall's classic list still shows a full first page of the friends after the run (the player, now
+// ranked among them, included).
 TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends) {
     GameServerPeer peer;
     peer.UseDemoAccount();
@@ -96,7 +97,11 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    std::string lines = "1740 screenshot " + dir.Path() + "/results.png\n";
+    std::string lines;
+    for (int frame = 1000; frame <= 1200; frame += 10) {
+        lines += std::to_string(frame) + " end-run\n";
+    }
+    lines += "1740 screenshot " + dir.Path() + "/results.png\n";
     for (int frame = 1750; frame <= 1900; frame += 50) {
         lines += std::to_string(frame) + " click ReturnBtn\n";
     }

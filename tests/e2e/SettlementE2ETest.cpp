@@ -35,10 +35,15 @@ using testpeers::PeerOvertaken;
 
 // The coin bonus the server grants every settlement, in percent.
 constexpr uint32_t kSettleCoinBonus = 25;
-// Seed 1 with 16 ms steps and no taps: the run is accepted near frame 370, the runner dies near
-// frame 1200 and, once the revive offer has counted down, the settlement page opens near frame
-// 1390 and counts up. The clicks below repeat over windows well after that; a click on a name
-// nothing shows is only logged.
+// Seed 1 with 16 ms steps and no taps: the run is accepted near frame 370 and its main part starts
+// near frame 620. How long a runner left alone lasts follows the role's level records; the script
+// ends the run as a fall at kSettleEndRun instead, and the relay runner that takes over as soon as
+// it plays (an end-run while nobody plays is only logged). Once the revive offer has counted down,
+// the settlement page opens near frame 1385 and counts up. The clicks below repeat over windows
+// from well after that (the first one lands); a click on a name nothing shows is only logged. The
+// runs stop a few hundred frames after the last click.
+constexpr int kSettleEndRun = 1000;
+constexpr int kSettleEndRunLast = 1200;
 constexpr int kSettleFirstClick = 1500;
 
 // The friends of the demo account the runs pass: both are known players of its rank lists.
@@ -52,6 +57,11 @@ const std::vector<PeerOvertaken>& SettlePassedFriends() {
 // An input script of clicks by name and screenshots, kept in frame order.
 class SettleScript {
 public:
+    SettleScript() {
+        for (int frame = kSettleEndRun; frame <= kSettleEndRunLast; frame += 10) {
+            mLines.emplace_back(frame, "end-run");
+        }
+    }
     // Clicks name at from, from + step, ... up to to.
     SettleScript& Clicks(const std::string& name, int from, int to, int step) {
         for (int frame = from; frame <= to; frame += step) {
@@ -104,7 +114,7 @@ struct SettleScenario {
     std::vector<PeerOvertaken> passed;
     std::optional<uint32_t> ownBest; // the player's own best score, to make the run's mark
     bool fifthRun = false;           // four runs settled before: the share is offered
-    int frames = 2600;
+    int frames = 2000;
 };
 
 struct SettleOutcome {
@@ -277,8 +287,10 @@ SettleJpeg DecodeSettleJpeg(const std::vector<uint8_t>& bytes) {
 // steps) and "ReturnBtn" leaves for the hall (10/64, then the main menu's world).
 TEST(SettlementE2ETest, AnOnlineRunSettlesCountsUpAndReturnsToTheHall) {
     SettleScript script;
-    script.Clicks("ReturnBtn", kSettleFirstClick, 2300, 50);
-    const SettleOutcome outcome = RunSettlement({}, script);
+    script.Clicks("ReturnBtn", kSettleFirstClick, 1700, 50);
+    SettleScenario scenario;
+    scenario.frames = 1800;
+    const SettleOutcome outcome = RunSettlement(scenario, script);
     const std::string& err = outcome.run.err;
     ASSERT_EQ(outcome.run.status, 0) << err;
     for (const GameServerPeerFrame& frame : outcome.frames) {
@@ -314,9 +326,11 @@ TEST(SettlementE2ETest, AnOnlineRunSettlesCountsUpAndReturnsToTheHall) {
 // and the way on is the hall.
 TEST(SettlementE2ETest, PassedFriendsAreWalkedOnTheRankChangePageBeforeTheHall) {
     SettleScript script;
-    script.Clicks("ReturnBtn", kSettleFirstClick, 1950, 50).Clicks("btn_close", kSettleFirstClick + 25, 2475, 50);
+    script.Clicks("ReturnBtn", kSettleFirstClick, 1650, 50)
+        .Clicks("btn_close", kSettleFirstClick + 25, 1775, 50);
     SettleScenario scenario;
     scenario.passed = SettlePassedFriends();
+    scenario.frames = 1900;
     const SettleOutcome outcome = RunSettlement(scenario, script);
     const std::string& err = outcome.run.err;
     ASSERT_EQ(outcome.run.status, 0) << err;
@@ -358,7 +372,8 @@ TEST(SettlementE2ETest, PassedFriendsAreWalkedOnTheRankChangePageBeforeTheHall) 
 // the app's friends (scene 2): the app finds a JPEG that decodes whole at the render size.
 TEST(SettlementE2ETest, AShareToZimoFriendsReachesTheAppAsAJpegOfTheRenderSize) {
     SettleScript script;
-    script.Clicks("btn_share", kSettleFirstClick, 2400, 100).Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 2450, 100);
+    script.Clicks("btn_share", kSettleFirstClick, 1800, 100)
+        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 1850, 100);
     SettleScenario scenario;
     scenario.zimoLogin = true;
     scenario.ownBest = 1;
@@ -385,8 +400,8 @@ TEST(SettlementE2ETest, AShareToZimoFriendsReachesTheAppAsAJpegOfTheRenderSize) 
 // the render size, with a thumbnail whose longer side is 200 points.
 TEST(SettlementE2ETest, AShareToOstrellFriendsReachesTheAppWithItsThumbnail) {
     SettleScript script;
-    script.Clicks("btn_share", kSettleFirstClick, 2400, 100)
-        .Clicks("btn_OstrellFriend", kSettleFirstClick + 50, 2450, 100);
+    script.Clicks("btn_share", kSettleFirstClick, 1800, 100)
+        .Clicks("btn_OstrellFriend", kSettleFirstClick + 50, 1850, 100);
     SettleScenario scenario;
     scenario.ostrellLogin = true;
     scenario.ownBest = 1;
@@ -412,14 +427,14 @@ TEST(SettlementE2ETest, AShareToOstrellFriendsReachesTheAppWithItsThumbnail) {
 // an app without the message interface is a failure at once, and no share reaches it.
 void CheckZimoShareAnswer(std::optional<int32_t> error, bool old, const char* expected) {
     SettleScript script;
-    script.Clicks("btn_share", kSettleFirstClick, 2400, 100)
-        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 2450, 100);
+    script.Clicks("btn_share", kSettleFirstClick, 1800, 100)
+        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 1850, 100);
     SettleScenario scenario;
     scenario.zimoLogin = true;
     scenario.zimoShareError = error;
     scenario.zimoOld = old;
     // Time for the app's answer to come back before the run stops.
-    scenario.frames = 3000;
+    scenario.frames = 2400;
     scenario.ownBest = 1;
     scenario.fifthRun = true;
     const SettleOutcome outcome = RunSettlement(scenario, script);
@@ -469,8 +484,8 @@ TEST(SettlementE2ETest, AZimoShareToAnAppWithoutTheMessageInterfaceFailsAtOnce) 
 // missing (1004, the share failure 10/214) and nothing is sent to any app.
 TEST(SettlementE2ETest, AZimoShareWithTheAppMissingFailsAndSendsNothing) {
     SettleScript script;
-    script.Clicks("btn_share", kSettleFirstClick, 2400, 100)
-        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 2450, 100);
+    script.Clicks("btn_share", kSettleFirstClick, 1800, 100)
+        .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 1850, 100);
     SettleScenario scenario;
     scenario.savedZimoLogin = true;
     scenario.ownBest = 1;
@@ -518,17 +533,17 @@ double SettleMeanDiff(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_
 // logo strip (night), where the targets were, the rank change page as it looked before the panel.
 TEST(SettlementE2ETest, TheRankChangeShareOpensThePanelAndItsPictureHasTheLogoButNotTheTargets) {
     SettleScript script;
-    script.Clicks("ReturnBtn", kSettleFirstClick, 1800, 50)
-        .Clicks("btn_share", 2000, 2000, 100)
-        .Clicks("btn_ZimoFriend", 2080, 2300, 40);
+    script.Clicks("ReturnBtn", kSettleFirstClick, 1650, 50)
+        .Clicks("btn_share", 1700, 1700, 100)
+        .Clicks("btn_ZimoFriend", 1780, 2000, 40);
     SettleScenario scenario;
     scenario.zimoLogin = true;
     scenario.passed = SettlePassedFriends();
-    scenario.frames = 2400;
+    scenario.frames = 2100;
     testsupport::TempDir shots;
     const std::string before = shots.Path() + "/before.png";
     const std::string panel = shots.Path() + "/panel.png";
-    script.Screenshot(1990, before).Screenshot(2070, panel);
+    script.Screenshot(1690, before).Screenshot(1770, panel);
     const SettleOutcome outcome = RunSettlement(scenario, script);
     const std::string& err = outcome.run.err;
     ASSERT_EQ(outcome.run.status, 0) << err;

@@ -1,5 +1,6 @@
 #include "GameServerPeer.h"
 
+#include "GameServerPeerShop.h"
 #include "PeerLoopback.h"
 
 #include <arpa/inet.h>
@@ -263,10 +264,13 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     if (cmd == kLoginCmd && mLoginActivities && mLoginReply.result == 0 &&
         mLoginsAnswered <= mLoginsAccepted) {
         QueueLocked(connection.id,
-                    GameServerPeerCodec::Frame(kActivityNotify, 0, mReplyOpenId,
-                                               GameServerPeerCodec::ActivityNotifyBody(
-                                                   GameServerPeerConfig::DemoActivities(mServerTime)),
-                                               mReplyVersion),
+                    GameServerPeerCodec::Frame(
+                        kActivityNotify, 0, mReplyOpenId,
+                        GameServerPeerCodec::ActivityNotifyBody(
+                            mPassingBoxEnd != 0
+                                ? GameServerPeerShop::WithPassingGiftBox(mServerTime, mPassingBoxStart, mPassingBoxEnd)
+                                : GameServerPeerConfig::DemoActivities(mServerTime)),
+                        mReplyVersion),
                     "activities after the login");
     }
     for (const auto& [pushCmd, pushBody] : stakePushes) {
@@ -722,6 +726,13 @@ void GameServerPeer::UseDemoCatalogue() {
     std::lock_guard<std::mutex> lock(mMutex);
     mConfig.UseDemoCatalogue();
     mLoginActivities = true;
+}
+
+void GameServerPeer::PushPassingGiftBox(uint32_t startIn, uint32_t endIn) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLoginActivities = true;
+    mPassingBoxStart = startIn;
+    mPassingBoxEnd = endIn;
 }
 
 void GameServerPeer::SetConfig(const PeerConfigSet& set) {

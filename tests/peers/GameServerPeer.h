@@ -121,6 +121,9 @@ public:
     /// and follows every accepted login with the shop activities running at the server time
     /// (notification 730, GameServerPeerConfig::DemoActivities).
     void UseDemoCatalogue();
+    /// Follows every accepted login with the demo activities and a second gift box that starts
+    /// startIn and ends endIn seconds after the server time (GameServerPeerShop::WithPassingGiftBox).
+    void PushPassingGiftBox(uint32_t startIn, uint32_t endIn);
     /// Answers configuration requests from set (faults already set stay).
     void SetConfig(const PeerConfigSet& set);
     /// Configuration requests of kind from record start (GameServerPeerConfig::kAnyStart: every
@@ -335,6 +338,8 @@ private:
     std::map<uint32_t, std::pair<uint32_t, Bytes>> mPreludes;
     std::map<uint32_t, uint32_t> mReceivedByCommand; // sound frames, over all connections
     bool mLoginActivities = false; // the demo catalogue's activities follow each accepted login
+    uint32_t mPassingBoxStart = 0;  // with mPassingBoxEnd not 0: a gift box that starts and ends
+    uint32_t mPassingBoxEnd = 0;
     bool mThiefEnabled = false;
     PeerThief mThief;
     std::vector<PeerOvertaken> mOvertaken;

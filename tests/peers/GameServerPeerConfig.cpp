@@ -199,6 +199,24 @@ PeerLevelEffect CatalogueMountLevel(uint32_t level) {
     return effect;
 }
 
+// A role level as the shipped role level table holds it: the level, then as f32 patterns the
+// magnet, ladder, third, invincible and fly times, the score and coin additions and the eighth
+// value, each growing by its step from level 1; then the level.
+PeerLevelEffect CatalogueRoleLevel(uint32_t level) {
+    // In double, then rounded once: the figure the table's decimal text gives.
+    const double steps = static_cast<double>(level - 1);
+    const double figures[8] = {5.0 + 0.2 * steps,  5.0 + 0.2 * steps, 0.01 * steps, 5.0 + 0.2 * steps,
+                               1.0 + 0.05 * steps, 0.01 * steps,      0.01 * steps, 0.0};
+    PeerLevelEffect effect;
+    effect.values[0] = level;
+    for (size_t i = 0; i < 8; ++i) {
+        effect.values[i + 1] = GameServerPeerCodec::FloatBits(static_cast<float>(figures[i]));
+    }
+    effect.values[9] = level;
+    effect.text = "Level " + std::to_string(level);
+    return effect;
+}
+
 PeerDailyReward CatalogueReward(uint32_t day, const std::string& gift) {
     PeerDailyReward reward;
     reward.value1 = day;
@@ -229,8 +247,17 @@ PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
         CataloguePet(24, "Creature", 1, "Burrower", 1, 0.2f, 3, 3003, 1),
         CataloguePet(25, "Creature", 2, "Glimmer", 4, 0.25f, -1, 0, 0),
     };
+    set.roleLevels.clear();
+    for (uint32_t level = 1; level <= kCatalogueRoleLevels; ++level) {
+        set.roleLevels.push_back(CatalogueRoleLevel(level));
+    }
+    set.roleInfos.clear();
+    for (uint32_t role = 1; role <= kCatalogueRoles; ++role) {
+        set.roleInfos.push_back({{role, kCatalogueRoleLevels}});
+    }
+    // Up to the highest top level of any mount, mount 1's: every level a mount can reach has its record.
     set.mountLevels.clear();
-    for (uint32_t level = 1; level <= kCatalogueMountLevels; ++level) {
+    for (uint32_t level = 1; level <= kCatalogueMount1MaxLevel; ++level) {
         set.mountLevels.push_back(CatalogueMountLevel(level));
     }
     set.mountInfos = {{{1, kCatalogueMount1MaxLevel}}};

@@ -58,10 +58,12 @@ public:
 
     /// The demo account's catalogue, the one the shipped tables hold: shop items (role upgrades
     /// 1-25, mount upgrades 401-425, props 3001-3007, coin packs 4001-4005, crystal packs
-    /// 5001-5005, point packs 5301-5302, roles 6001-6009, mounts 7001-7008), pets 1, 2, 24 and 25,
-    /// mount levels 1-10, the parameters of mounts 4-8 at each level, login rewards for days 1-7,
-    /// and maximum levels for mounts 1-8 (mount 1: kCatalogueMount1MaxLevel, above the table's).
-    /// The other kinds are DemoSet's; the cached kinds carry CatalogueMd5.
+    /// 5001-5005, point packs 5301-5302, roles 6001-6009, mounts 7001-7008), the shipped role
+    /// level table (levels 1-25, level 1 and level 25 apart in every figure but the eighth) with
+    /// top level 25 for roles 1-9, pets 1, 2, 24 and 25, mount levels 1-12, the parameters of
+    /// mounts 4-8 at each level, login rewards for days 1-7, and maximum levels for mounts 1-8
+    /// (mount 1: kCatalogueMount1MaxLevel, above the table's, with records up to it). The other
+    /// kinds are DemoSet's; the cached kinds carry CatalogueMd5.
     static PeerConfigSet DemoCatalogue();
     /// The catalogue's md5 of a cached kind: "c4" fifteen times, then the kind as two hex digits.
     static std::string CatalogueMd5(uint32_t kind);
@@ -71,6 +73,8 @@ public:
     static std::vector<PeerActivity> DemoActivities(uint64_t now);
     static constexpr uint32_t kCatalogueMount1MaxLevel = 12;
     static constexpr uint32_t kCatalogueMountLevels = 10;
+    static constexpr uint32_t kCatalogueRoleLevels = 25;
+    static constexpr uint32_t kCatalogueRoles = 9;
     static constexpr uint64_t kCatalogueSaleId = 1;
     static constexpr uint64_t kCatalogueBoxActivityId = 2;
     static constexpr uint32_t kCatalogueBoxId = 10001;

@@ -37,6 +37,23 @@ void GameServerPeerShop::UseRoleLevels(PeerConfigSet& set) {
     set.roleInfos = RoleInfos();
 }
 
+std::vector<PeerActivity> GameServerPeerShop::WithPassingGiftBox(uint64_t now, uint32_t startIn, uint32_t endIn) {
+    std::vector<PeerActivity> activities = GameServerPeerConfig::DemoActivities(now);
+    PeerActivity box;
+    box.activityId = kPassingBoxActivityId;
+    box.startTime = now + startIn;
+    box.endTime = now + endIn;
+    box.type = 7;
+    box.box.boxId = kPassingBoxId;
+    box.box.iconFrame = 2;
+    box.box.crystalPrice = 12;
+    box.box.name = "Flash Box";
+    box.box.description = "Three shells while it lasts";
+    box.box.contents = {{3002, 3}};
+    activities.push_back(box);
+    return activities;
+}
+
 Bytes GameServerPeerShop::RoleListBody(uint32_t level, uint16_t version) {
     PeerVitalConfig config;
     config.value1 = 15;

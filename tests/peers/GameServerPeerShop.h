@@ -28,6 +28,12 @@ public:
     static std::vector<std::array<uint32_t, 2>> RoleInfos();
     /// Applies both to a configuration set.
     static void UseRoleLevels(PeerConfigSet& set);
+    /// The demo activities (GameServerPeerConfig::DemoActivities at now) and a second gift box,
+    /// kPassingBoxId of activity kPassingBoxActivityId, that starts startIn seconds after now and
+    /// ends endIn seconds after now: its row comes to the front of the commodity list and goes again.
+    static std::vector<PeerActivity> WithPassingGiftBox(uint64_t now, uint32_t startIn, uint32_t endIn);
+    static constexpr uint64_t kPassingBoxActivityId = 3;
+    static constexpr uint32_t kPassingBoxId = 10002;
     /// The role list reply (121): role 1 owned for good (attribute 0 = 1) at level, role 2 at
     /// level 1 not owned; the vital configuration of the demo account.
     static Bytes RoleListBody(uint32_t level, uint16_t version = GameServerPeerCodec::kVersion);

@@ -166,6 +166,9 @@ void Usage() {
                  "  --activity-after CMD:N:WHAT  after the N-th frame of CMD push the activity\n"
                  "                          notification (730): WHAT 'demo' the demo activities at the\n"
                  "                          server time, 'none' an empty list\n"
+                 "  --passing-gift-box S:E  the activities after each login also hold a second gift box\n"
+                 "                          (10002) that starts S and ends E seconds after the server\n"
+                 "                          time: its row comes to the front of the shop list and goes\n"
                  "  --demo-config           answer 126 (configuration by kind, start and page size) by\n"
                  "                          127 with a small set for each kind 0-11, lastPage on the\n"
                  "                          last page; the cached kinds 1, 2, 3, 4, 8 and 9 carry the\n"
@@ -454,6 +457,10 @@ int main(int argc, char** argv) {
                  nth <= 0xFFFFFFFFLL && (what == "demo" || what == "none");
             activityPushes.emplace_back(static_cast<uint32_t>(number), static_cast<uint32_t>(nth),
                                         what == "demo");
+        } else if (option == "--passing-gift-box" && (ok = SplitPair(value, number, rest))) {
+            long long endIn = 0;
+            ok = ParseNumber(rest.c_str(), endIn) && number >= 0 && endIn > number && endIn <= 0xFFFFFFFFLL;
+            peer.PushPassingGiftBox(static_cast<uint32_t>(number), static_cast<uint32_t>(endIn));
         } else if (option == "--super-vip" && (ok = ParseNumber(value.c_str(), number))) {
             login.superVipFlag = static_cast<uint32_t>(number);
         } else if (option == "--sequence-start" && (ok = ParseNumber(value.c_str(), number))) {

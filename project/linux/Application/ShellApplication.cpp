@@ -18,6 +18,7 @@
 #include "MainMenuGUIComp.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
+#include "PlayerManager.h"
 #include "RunEventPost.h"
 #include "SceneMenuGUIComp.h"
 #include "ShellSignals.h"
@@ -462,6 +463,14 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                 SDL_PushEvent(&release);
                 break;
             }
+            case ScriptVerb::EndRun:
+                if (HalvornGame::PlayerManager::self != nullptr &&
+                    HalvornGame::PlayerManager::self->ReqFallDeath()) {
+                    r3aLog("Script line %d: the run ends as a fall", event->line);
+                } else {
+                    r3aLog("Script line %d: end-run dropped, no runner is playing", event->line);
+                }
+                break;
             case ScriptVerb::Quit: {
                 // The same path as closing the window.
                 SDL_Event quit{};

@@ -31,6 +31,7 @@ const VerbInfo kVerbs[] = {
     {"gl-changed", ScriptVerb::GlChanged},
     {"post", ScriptVerb::Post},
     {"click", ScriptVerb::Click},
+    {"end-run", ScriptVerb::EndRun},
     {"quit", ScriptVerb::Quit},
 };
 
@@ -214,6 +215,7 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
         case ScriptVerb::ResignActive:
         case ScriptVerb::BecomeActive:
         case ScriptVerb::GlChanged:
+        case ScriptVerb::EndRun:
         case ScriptVerb::Quit:
             break;
     }

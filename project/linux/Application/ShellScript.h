@@ -28,6 +28,10 @@ enum class ScriptVerb {
     // instead (text), a tap on the centre of the first shown GUI control of that name, front
     // to back, as the line is due: scripts then follow layouts that move.
     Click,
+    // The run under way ends at once as a fall off the screen would: the runner dies, and the
+    // revive offer and the settlement follow as after any death. Scripts that only need a run to
+    // be over use it instead of waiting for the runner to die.
+    EndRun,
     Quit,
 };
 

@@ -463,17 +463,38 @@ TEST(GameServerPeerConfigTest, DemoCatalogueHoldsTheSharedIdsAndConsistentLists)
     }
     EXPECT_EQ(set.pets[2].value16, 0x3E4CCCCDu) << "0.2 as its f32 pattern";
 
-    ASSERT_EQ(set.mountLevels.size(), GameServerPeerConfig::kCatalogueMountLevels);
-    for (uint32_t level = 1; level <= GameServerPeerConfig::kCatalogueMountLevels; ++level) {
-        EXPECT_EQ(set.mountLevels[level - 1].values[0], level);
-    }
-    EXPECT_EQ(set.mountLevels[0].values[1], 0x3E4CCCCDu) << "the level-one magnet addition, 0.2";
     std::map<uint32_t, uint32_t> maxLevels;
     for (const auto& info : set.mountInfos) {
         maxLevels[info[0]] = info[1];
     }
     EXPECT_EQ(maxLevels, (std::map<uint32_t, uint32_t>{
                              {1, 12}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}}));
+    // Every level a mount can reach has its record, mount 1's top level included.
+    ASSERT_EQ(set.mountLevels.size(), 12u);
+    for (uint32_t level = 1; level <= 12; ++level) {
+        EXPECT_EQ(set.mountLevels[level - 1].values[0], level);
+    }
+    EXPECT_EQ(set.mountLevels[0].values[1], 0x3E4CCCCDu) << "the level-one magnet addition, 0.2";
+
+    // The shipped role level table: level, magnet, ladder, third, invincible and fly times, score
+    // and coin additions, eighth value (f32 patterns), then the level; top level 25 for roles 1-9.
+    ASSERT_EQ(set.roleLevels.size(), 25u);
+    for (uint32_t level = 1; level <= 25; ++level) {
+        EXPECT_EQ(set.roleLevels[level - 1].values[0], level);
+        EXPECT_EQ(set.roleLevels[level - 1].values[9], level);
+    }
+    const std::array<uint32_t, 10> first = {1,           0x40A00000u, 0x40A00000u, 0, 0x40A00000u,
+                                            0x3F800000u, 0,           0,           0, 1};
+    const std::array<uint32_t, 10> top = {25,          0x411CCCCDu, 0x411CCCCDu, 0x3E75C28Fu, 0x411CCCCDu,
+                                          0x400CCCCDu, 0x3E75C28Fu, 0x3E75C28Fu, 0,           25};
+    EXPECT_EQ(set.roleLevels[0].values, first) << "5.0, 5.0, 0, 5.0, 1.0, 0, 0, 0";
+    EXPECT_EQ(set.roleLevels[24].values, top) << "9.8, 9.8, 0.24, 9.8, 2.2, 0.24, 0.24, 0";
+    std::map<uint32_t, uint32_t> roleTops;
+    for (const auto& info : set.roleInfos) {
+        roleTops[info[0]] = info[1];
+    }
+    EXPECT_EQ(roleTops, (std::map<uint32_t, uint32_t>{
+                            {1, 25}, {2, 25}, {3, 25}, {4, 25}, {5, 25}, {6, 25}, {7, 25}, {8, 25}, {9, 25}}));
     std::set<std::pair<uint32_t, uint32_t>> params;
     for (const auto& row : set.mountParams) {
         EXPECT_TRUE(params.insert({row[1], row[2]}).second) << row[1] << "/" << row[2];

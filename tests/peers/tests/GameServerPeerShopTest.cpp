@@ -67,6 +67,29 @@ TEST(GameServerPeerShopTest, TheRoleLevelsRunFromOneToTheTopWithDistinctEnds) {
     }
 }
 
+// The passing box follows the demo sale and box with its own activity, a window after now, and an
+// activity notification carries it as written by hand: the count, then activity id, start and end
+// (u64), type 7, the box id, icon, coin and crystal prices.
+TEST(GameServerPeerShopTest, ThePassingGiftBoxStartsAndEndsAfterNow) {
+    const std::vector<testpeers::PeerActivity> activities = GameServerPeerShop::WithPassingGiftBox(100000, 5, 20);
+    ASSERT_EQ(activities.size(), 3u);
+    EXPECT_EQ(activities[0].type, 4) << "the demo sale";
+    EXPECT_EQ(activities[1].type, 7) << "the demo box";
+    const testpeers::PeerActivity& box = activities[2];
+    EXPECT_EQ(box.activityId, GameServerPeerShop::kPassingBoxActivityId);
+    EXPECT_EQ(box.startTime, 100005u);
+    EXPECT_EQ(box.endTime, 100020u);
+    EXPECT_EQ(box.type, 7);
+    EXPECT_EQ(box.box.boxId, GameServerPeerShop::kPassingBoxId);
+    EXPECT_NE(box.box.boxId, activities[1].box.boxId);
+    EXPECT_LE(activities[1].startTime, 100000u) << "the demo box already runs";
+    const std::string body = GameServerPeerCodec::Hex(GameServerPeerCodec::ActivityNotifyBody({box}));
+    const std::string head = GameServerPeerCodec::Hex(GameServerPeerCodec::FromHex(
+        "00000001 0000000000000003 00000000000186A5 00000000000186B4 00000007"
+        "00002712 00000002 00000000 0000000C"));
+    EXPECT_EQ(body.substr(0, head.size()), head);
+}
+
 } // namespace
 
 } // namespace GameServerPeerShopTestCases

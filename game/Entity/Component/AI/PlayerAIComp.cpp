@@ -957,6 +957,17 @@ void PlayerAIComp::ReqHurted() {
     SendToAudio(kEventHurt);
 }
 
+bool PlayerAIComp::ReqFallDeath() {
+    if (IsPauseUpdate() || mState == PLAYER_STATE_HURT || mGameState != PLAYER_GAME_PLAYING ||
+        !IsCurrentCharactor()) {
+        return false;
+    }
+    mDeadType = DEAD_FALL;
+    SetDeadInfo();
+    ReqHurted();
+    return true;
+}
+
 void PlayerAIComp::ReqHurtedEnd() {
     PostToAI(kEventHurtOver);
 }

@@ -237,6 +237,9 @@ public:
     MountsAIPart* GetMountPart() const { return mMountPart.get(); }
     // Whether this runner is the run's current character (without a run's characters, it is).
     bool IsCurrentCharactor() const;
+    // Dies at once as a fall off the screen would (the scripts' end-run verb); false, and nothing
+    // changes, while the run is paused, the runner is not playing or is already hurt.
+    bool ReqFallDeath();
     RoleType GetRoleType() const { return mRoleType; }
     unsigned char GetRoleLevel() const { return mRoleLevel; }
     // The tutorial runner stops the catch-up towards the screen x.

@@ -10,6 +10,7 @@
 #include "EntityEvent.h"
 #include "GUIUtils.h"
 #include "GameStrDef.h"
+#include "NPGUIActorRef.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIFrameRef.h"
@@ -64,6 +65,33 @@ std::string CommodityDescription(const char* field, size_t width) {
     return text.empty() ? key : text;
 }
 
+// Each action of the rows' file is drawn in a box of this many pixels a side, stretched over its
+// control, so that it covers the control at every screen size.
+constexpr float kCommodityActionBox = 64.0f;
+
+// Installs the named action of the rows' file as the control's show animation.
+void CommodityShowAnim(NPGUIControl* control, const char* actorName) {
+    if (control == nullptr) {
+        return;
+    }
+    NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef("Action/UI/", "UI_Gameout.npAction", actorName,
+                                                            NPGUIEventType::Show, true);
+    if (anim == nullptr) {
+        return;
+    }
+    const NPVector2 size = control->GetRenderRealSZ();
+    anim->SetLocalScale(NPVector3(size.x / kCommodityActionBox, size.y / kCommodityActionBox, 1.0f));
+    ActorAssistant::SetGUICtrlShowAnim(control, anim);
+}
+
+// Hides the control and shows it again with its show animation, which plays from the start.
+void CommodityReplay(NPGUIControl* control) {
+    if (control != nullptr) {
+        control->Hide(false);
+        control->Show(true);
+    }
+}
+
 const ShopModel* CommodityShop() {
     return ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
 }
@@ -99,6 +127,14 @@ void PurchaseCommodityItem::OnLoadChildren(NPGUIEventArgs& args) {
     mCoinIcon = CommodityChild<NPGUIPictureCondition>(this, "piccon_coin");
     mBottom = CommodityChild<NPGUIPictureCondition>(this, "bottomlist");
     mBuyFont = CommodityChild<NPGUIPictureCondition>(this, "buy_font");
+    mPicToolBG = CommodityChild<NPGUIControl>(this, "pic_toolBG");
+    mEffect = CommodityChild<NPGUIControl>(mPanGiftBox, "effect");
+    CommodityShowAnim(mPicToolBG, "Refresh");
+    CommodityShowAnim(mEffect, "guang-box");
+}
+
+void PurchaseCommodityItem::ReplayRefresh() {
+    CommodityReplay(mPicToolBG);
 }
 
 std::string PurchaseCommodityItem::DiscountText(uint32_t percent) {
@@ -195,6 +231,7 @@ void PurchaseCommodityItem::UpdateBoxDisplay(const LocalActivityContent* box) {
     CommodityVisible(mPanNormal, true);
     CommodityVisible(mPicRecommend, false);
     CommodityVisible(mLabNum, false);
+    CommodityReplay(mEffect);
 }
 
 void PurchaseCommodityItem::OnEventButtonClick(NPGUIEventArgs& args) {

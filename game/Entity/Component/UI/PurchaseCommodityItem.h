@@ -6,6 +6,7 @@
 #include "NPGUIListBoxAdvItem.h"
 
 class NPGUIButton;
+class NPGUIControl;
 class NPGUILabel;
 class NPGUIPanel;
 class NPGUIPicture;
@@ -40,6 +41,8 @@ public:
     // Fills the row with a running gift box.
     void UpdateBoxDisplay(const LocalActivityContent* box);
     bool IsGiftBoxRow() const;
+    // Plays the refresh flash over the icon: the owned count changed.
+    void ReplayRefresh();
 
     // A discount percent as the row shows it: 80 is "8", 85 is "8.5".
     static std::string DiscountText(uint32_t percent);
@@ -65,6 +68,8 @@ private:
     NPGUIPanel* mPanGiftBox = nullptr;
     NPGUIPanel* mPanDiscount = nullptr;
     NPGUIPanel* mPanNormal = nullptr;
+    NPGUIControl* mPicToolBG = nullptr;
+    NPGUIControl* mEffect = nullptr;
 };
 
 } // namespace HalvornGame

@@ -95,6 +95,22 @@ void PurchaseMenuGUIImpl::RefreshCommodityList() {
     mItemList->SetVScrollValue(0);
 }
 
+void PurchaseMenuGUIImpl::RefreshItemsNum(uint32_t itemId) {
+    if (itemId == 0 || mItemList == nullptr) {
+        return;
+    }
+    for (NPGUIListBoxAdvItem* item : mItemList->GetItemPool()) {
+        auto* row = NPDynamicCast<PurchaseCommodityItem>(item);
+        if (row == nullptr || row->IsFree() || row->GetIndex() == NPGUIListBoxAdvItem::kNoIndex ||
+            row->IsGiftBoxRow() || std::strtoul(row->GetUserText().c_str(), nullptr, 10) != itemId) {
+            continue;
+        }
+        row->UpdateDisplay(itemId);
+        row->ReplayRefresh();
+        return;
+    }
+}
+
 void PurchaseMenuGUIImpl::CommodityItemUpdateDisplay(NPGUIListBoxAdvItem* item, uint32_t index) {
     auto* row = NPDynamicCast<PurchaseCommodityItem>(item);
     if (row == nullptr) {

@@ -73,7 +73,9 @@ public:
     // preparation page does not list the shop's commodities yet: these keep their place for it
     // and do nothing more than the page can show.
     virtual void RefreshCommodityList();
-    virtual void RefreshItemsNum(uint32_t /*itemId*/) {}
+    // The first shown row of the prop redraws its owned count and plays its refresh flash; 0
+    // does nothing.
+    virtual void RefreshItemsNum(uint32_t itemId);
     // The current role's figures; animate plays their level-up effect.
     virtual void RefreshPlayerInfo(bool animate);
     // The current mount's picture, name, level, figures, bonuses and level-up; without a mount,

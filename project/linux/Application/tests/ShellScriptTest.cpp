@@ -32,10 +32,11 @@ TEST(ShellScript, ParsesEveryVerb) {
                              "6 screenshot shots/a b.png\n"
                              "7 gl-changed\n"
                              "8 click 12.5 -3\n"
+                             "9 end-run\n"
                              "18446744073709551615 quit\n";
     ScriptParse parsed = ParseScript(text, "s.txt");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 12u);
+    ASSERT_EQ(parsed.events.size(), 13u);
     const auto& e = parsed.events;
 
     EXPECT_EQ(e[0].verb, ScriptVerb::TouchDown);
@@ -63,8 +64,10 @@ TEST(ShellScript, ParsesEveryVerb) {
     EXPECT_EQ(e[10].verb, ScriptVerb::Click);
     EXPECT_FLOAT_EQ(e[10].x, 12.5f);
     EXPECT_FLOAT_EQ(e[10].y, -3.0f);
-    EXPECT_EQ(e[11].verb, ScriptVerb::Quit);
-    EXPECT_EQ(e[11].frame, 18446744073709551615u);
+    EXPECT_EQ(e[11].verb, ScriptVerb::EndRun);
+    EXPECT_EQ(e[11].frame, 9u);
+    EXPECT_EQ(e[12].verb, ScriptVerb::Quit);
+    EXPECT_EQ(e[12].frame, 18446744073709551615u);
 }
 
 struct BadScript {
@@ -107,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 quit now\n", "in.txt:1: unexpected 'now' after quit"},
         BadScript{"1 resign-active x\n", "in.txt:1: unexpected 'x' after resign-active"},
         BadScript{"1 gl-changed 3\n", "in.txt:1: unexpected '3' after gl-changed"},
+        BadScript{"1 end-run now\n", "in.txt:1: unexpected 'now' after end-run"},
         BadScript{"1 text\n", "in.txt:1: text needs a STRING"},
         BadScript{"1 key \n", "in.txt:1: key needs a NAME"},
         BadScript{"1 key a b\n", "in.txt:1: unexpected 'b' after key"},

@@ -24,7 +24,9 @@
 #include "MainMenuGUIComp.h"
 #include "MenuPagesFixture.h"
 #include "NPCSSocketService.h"
+#include "NPGUIActorRef.h"
 #include "NPGUILabel.h"
+#include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPVector2.h"
@@ -383,6 +385,13 @@ protected:
             box.items[i] = {contents[i], 1};
         }
     }
+    // From 0 s, box 10001 runs until 3000 s, box 10002 until 5000 s.
+    void PublishShortAndLongBoxes() {
+        Box(10001, "Short box", 30, 0);
+        notify->activities[notify->count - 1].value3 = 3000;
+        Box(10002, "Long box", 0, 5);
+        Publish();
+    }
     // The activities added so far reach the shop.
     void Publish() {
         shop->CreateActivity(notify.get());
@@ -720,11 +729,7 @@ TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
     ASSERT_NE(page, nullptr);
     Send(owner, 10, 40);
     EXPECT_EQ(page->GetCommodityRows(), 9u) << "no box runs";
-    // Box 10001 runs until 3000 s, box 10002 until 5000 s.
-    Box(10001, "Short box", 30, 0);
-    notify->activities[notify->count - 1].value3 = 3000;
-    Box(10002, "Long box", 0, 5);
-    Publish();
+    PublishShortAndLongBoxes();
     const struct {
         int64_t now;
         size_t boxes;
@@ -737,6 +742,75 @@ TEST_F(PurchaseShopTest, TheListHoldsTheRunningBoxesThenNineProps) {
         EXPECT_EQ(page->GetCommodityRows(), c.rows) << c.now;
     }
     gPurchaseNow = 1000;
+}
+
+// The rows the list shows for its first count indexes: a gift-box row as "box <id>", a prop row as
+// its item id, "" for an index no row shows.
+std::vector<std::string> PurchaseFrontRows(PurchaseMenuGUIImpl* page, uint32_t count) {
+    std::vector<std::string> rows(count);
+    auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    if (list == nullptr) {
+        return rows;
+    }
+    for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+        auto* row = NPDynamicCast<HalvornGame::PurchaseCommodityItem>(item);
+        if (row != nullptr && !row->IsFree() && row->GetIndex() < count) {
+            rows[row->GetIndex()] = (row->IsGiftBoxRow() ? "box " : "") + row->GetUserText();
+        }
+    }
+    return rows;
+}
+
+// Boxes that start are inserted before the props and boxes that end are removed from the front: the
+// rows that stay keep their order. A prop's refreshed count replays the refresh flash over its icon.
+TEST_F(PurchaseShopTest, BoxesComeAndGoAtTheFrontAndARefreshedPropFlashes) {
+    for (uint32_t i = 0; i < 9; ++i) {
+        PkgCS::ItemInfo item{};
+        item.itemId = 3001 + i;
+        std::snprintf(item.text1, sizeof(item.text1), "Prop %u", i + 1);
+        item.value1 = 10;
+        item.value3 = i + 1; // display order
+        shop->InsertItem(item);
+    }
+    shop->RefreshCommodityDefaultOrder();
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Send(owner, 10, 40);
+    EXPECT_EQ(PurchaseFrontRows(page, 3), (std::vector<std::string>{"3001", "3002", "3003"})) << "no box";
+    PublishShortAndLongBoxes();
+    const struct {
+        int64_t now;
+        std::vector<std::string> front;
+    } cases[] = {
+        {1000, {"box 10001", "box 10002", "3001"}}, // both started
+        {4000, {"box 10002", "3001", "3002"}},      // the short one ended
+        {6000, {"3001", "3002", "3003"}},           // both ended
+        {2000, {"box 10001", "box 10002", "3001"}}, // both again
+    };
+    for (const auto& c : cases) {
+        gPurchaseNow = c.now;
+        Send(owner, 10, 153);
+        Advance(0.1f, page);
+        EXPECT_EQ(PurchaseFrontRows(page, 3), c.front) << c.now;
+    }
+    gPurchaseNow = 1000;
+
+    auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    ASSERT_NE(list, nullptr);
+    NPGUIControl* flash = nullptr;
+    for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+        if (!item->IsFree() && item->GetUserText() == "3001") {
+            flash = item->RecChildByName("pic_toolBG");
+        }
+    }
+    ASSERT_NE(flash, nullptr);
+    ASSERT_EQ(flash->GetFireAnimList().size(), 1u);
+    page->RefreshItemsNum(0);
+    EXPECT_FALSE(flash->GetVisible()) << "item 0 refreshes nothing";
+    page->RefreshItemsNum(3001);
+    EXPECT_TRUE(flash->GetVisible());
+    EXPECT_TRUE(flash->GetFireAnimList().front()->mPlaying) << "the refresh flash plays";
 }
 
 // Mounts 1 to 3 with top level 10; mount level L adds L / 10 seconds to the magnet, ladder and
