@@ -89,6 +89,17 @@ std::string WebEncodeToken(const std::string& token, const std::string& key) {
     return out.str();
 }
 
+// The game with no Zimo app, its login page at the web peer and its game server at the server peer,
+// tracing events to trace.txt; it runs until the test stops it.
+e2e::Started StartWebLogin(testsupport::TempDir& dir, testpeers::ZimoWebPeer& web,
+                           testpeers::GameServerPeer& server) {
+    const std::string content = WebLoginContent(dir, web);
+    return e2e::StartHalvorn(dir, {"--content", content, "--headless", "--platform-login", "zimo", "--server",
+                                   "127.0.0.1:" + std::to_string(server.Port()), "--trace-events",
+                                   dir.Path() + "/trace.txt", "--frames", "1000000", "--fixed-step", "16",
+                                   "--seed", "1"});
+}
+
 struct WebLoginRun {
     e2e::RunResult run;
     std::vector<testpeers::GameServerPeerFrame> frames;
@@ -104,12 +115,7 @@ TEST(ZimoWebLoginE2ETest, WithNoAppTheLoginPageLogsInToTheGameServer) {
     web.SetOpenId("1000001", "web-player");
     testpeers::GameServerPeer server;
     ASSERT_TRUE(server.StartThread());
-    const std::string content = WebLoginContent(dir, web);
-    const std::string trace = dir.Path() + "/trace.txt";
-    e2e::Started started =
-        e2e::StartHalvorn(dir, {"--content", content, "--headless", "--platform-login", "zimo", "--server",
-                                "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
-                                "--frames", "1000000", "--fixed-step", "16", "--seed", "1"});
+    e2e::Started started = StartWebLogin(dir, web, server);
     const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
     e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult run = e2e::WaitHalvorn(started);
@@ -188,12 +194,7 @@ TEST(ZimoWebLoginE2ETest, ThePagesOwnCancelEndsTheLogin) {
     web.AnswerWithCancel("1000001");
     testpeers::GameServerPeer server;
     ASSERT_TRUE(server.StartThread());
-    const std::string content = WebLoginContent(dir, web);
-    const std::string trace = dir.Path() + "/trace.txt";
-    e2e::Started started =
-        e2e::StartHalvorn(dir, {"--content", content, "--headless", "--platform-login", "zimo", "--server",
-                                "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
-                                "--frames", "1000000", "--fixed-step", "16", "--seed", "1"});
+    e2e::Started started = StartWebLogin(dir, web, server);
     const bool failed = e2e::WaitForOutput(started, "ZimoPlatform Login Fail!");
     e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult run = e2e::WaitHalvorn(started);
