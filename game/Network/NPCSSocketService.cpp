@@ -271,12 +271,12 @@ void NPCSSocketService::HandleDuplicateSequenceNotify(unsigned int cmdId, unsign
 void NPCSSocketService::SetOpenId(const char* openId) {
     const size_t capacity = sizeof(mOpenId);
     if (openId == nullptr) {
-        mOpenId[0] = '\0';
+        std::memset(mOpenId, 0, capacity);
         return;
     }
     const size_t n = strnlen(openId, capacity - 1);
     std::memcpy(mOpenId, openId, n);
-    mOpenId[n] = '\0';
+    std::memset(mOpenId + n, 0, capacity - n);
 }
 
 void NPCSSocketService::FillHead(PkgCS::CSPKGHead& head, uint32_t cmdId, uint32_t sequence) const {
@@ -350,7 +350,9 @@ int32_t NPCSSocketService::UnPackMsg(uint32_t& cmdId, uint32_t& sequence, const 
     // record (every small frame) would otherwise hand on a negative size that wraps when unsigned.
     const uint32_t claimed = head.totalLength > kHeadRecordSize ? head.totalLength - kHeadRecordSize : 0;
     bodySize = claimed < static_cast<uint32_t>(bodySize) ? static_cast<int32_t>(claimed) : bodySize;
-    if (IsSafeOpenId(head.openId)) {
+    // Nearly every frame names the open id we already hold: only a new one is checked and taken. Both
+    // fields are zero past their text (the head is constructed, ours is cleared when set).
+    if (std::memcmp(head.openId, mOpenId, sizeof(head.openId)) != 0 && IsSafeOpenId(head.openId)) {
         SetOpenId(head.openId);
     }
     return 0;
