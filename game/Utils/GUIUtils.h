@@ -59,9 +59,10 @@ public:
     /// frames, button down frames, picture condition entries, and the rows a list makes from its
     /// item template), each once, in the order first met.
     static std::vector<uint32_t> GetFrameFiles(const NPGUIControl* control);
-    /// Loads the first file of files that is not loaded yet, dropping from the front every file
-    /// that is loaded (or fails to load): a page calls it once a frame while it is hidden, so that
-    /// its first frame on screen finds its pictures decoded. False once nothing is left to load.
+    /// Reads the first file of files that is not loaded yet, dropping it and every loaded file
+    /// before it from the front (a file that fails is not asked for again): a page calls it once a
+    /// frame while it is hidden, so that its first frame on screen finds its pictures decoded.
+    /// True when a file was read; false, and files empty, once nothing is left to read.
     static bool LoadNextFrameFile(std::vector<uint32_t>& files);
     /// The control's position on the desktop in real pixels: its own plus all its ancestors'.
     static NPVector2 GetAbsRenderRealPT(NPGUIControl* control);
