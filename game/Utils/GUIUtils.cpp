@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "NP2DSFrameFileMgr.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
 #include "NPFontImpl.h"
 #include "NPFontInfo.h"
 #include "NPGUIActorKeyCtrlVScroll.h"
+#include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIUnit.h"
 #include "NPStringUtil.h"
 
@@ -173,6 +176,66 @@ void GUIUtils::InitChildrenCtrlFont(NPGUIControl* control) {
         }
         InitChildrenCtrlFont(child);
     }
+}
+
+namespace {
+
+void AddFrameFile(const NPGUIFrameRef& frame, std::vector<uint32_t>& files) {
+    const uint32_t file = frame.GetFileID();
+    if (file != NPGUIFrameRef::kNone && std::find(files.begin(), files.end(), file) == files.end()) {
+        files.push_back(file);
+    }
+}
+
+void AddFrameFiles(const std::vector<NPGUIFrameRefWrap>& frames, std::vector<uint32_t>& files) {
+    for (const NPGUIFrameRefWrap& frame : frames) {
+        AddFrameFile(frame.GetFrameRef(), files);
+    }
+}
+
+void CollectFrameFiles(const NPGUIControl* control, std::vector<uint32_t>& files) {
+    AddFrameFiles(control->GetBackFrameList(), files);
+    if (const auto* button = NPDynamicCast<NPGUIButton>(control)) {
+        AddFrameFiles(button->GetDownFrameList(), files);
+    }
+    if (const auto* picture = NPDynamicCast<NPGUIPictureCondition>(control)) {
+        AddFrameFiles(picture->GetRenderDataList(), files);
+    }
+    if (const auto* list = NPDynamicCast<NPGUIListBoxBase>(control)) {
+        if (const NPGUIListBoxAdvItem* row = list->GetItemTemplate()) {
+            CollectFrameFiles(row, files);
+        }
+    }
+    for (const NPGUIControl* child : control->GetChildren()) {
+        CollectFrameFiles(child, files);
+    }
+}
+
+} // namespace
+
+std::vector<uint32_t> GUIUtils::GetFrameFiles(const NPGUIControl* control) {
+    std::vector<uint32_t> files;
+    if (control != nullptr) {
+        CollectFrameFiles(control, files);
+    }
+    return files;
+}
+
+bool GUIUtils::LoadNextFrameFile(std::vector<uint32_t>& files) {
+    NP2DSFrameFileMgr* frames = NP2DSFrameFileMgr::sInstance;
+    if (frames == nullptr) {
+        files.clear();
+        return false;
+    }
+    while (!files.empty()) {
+        const uint32_t file = files.front();
+        files.erase(files.begin());
+        if (frames->GetLoadedFile(file) == nullptr) {
+            frames->ResFile(file);
+            return true;
+        }
+    }
+    return false;
 }
 
 NPVector2 GUIUtils::GetAbsRenderRealPT(NPGUIControl* control) {

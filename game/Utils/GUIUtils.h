@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "NPVector2.h"
 
@@ -54,6 +55,15 @@ public:
     /// Measures the text of every label below control (depth first, in child order), which loads
     /// its glyphs into the font cache before the page first draws.
     static void InitChildrenCtrlFont(NPGUIControl* control);
+    /// The sprite frame files that the controls below and including control draw from (back
+    /// frames, button down frames, picture condition entries, and the rows a list makes from its
+    /// item template), each once, in the order first met.
+    static std::vector<uint32_t> GetFrameFiles(const NPGUIControl* control);
+    /// Reads the first file of files that is not loaded yet, dropping it and every loaded file
+    /// before it from the front (a file that fails is not asked for again): a page calls it once a
+    /// frame while it is hidden, so that its first frame on screen finds its pictures decoded.
+    /// True when a file was read; false, and files empty, once nothing is left to read.
+    static bool LoadNextFrameFile(std::vector<uint32_t>& files);
     /// The control's position on the desktop in real pixels: its own plus all its ancestors'.
     static NPVector2 GetAbsRenderRealPT(NPGUIControl* control);
 

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "NP2DSFrameFileMgr.h"
 #include "NPConfig.h"
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
 #include "NPGUIActorKeyCtrlVScroll.h"
+#include "NPGUIButton.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
+#include "NPGUIPictureCondition.h"
+#include "TestSupport.h"
 
 namespace GUIUtilsTestCases {
 
@@ -271,6 +275,64 @@ TEST_F(GUIUtilsListTest, ScrollHintsShowWhereTheListCanScroll) {
     }
     GUIUtils::UpdateScrollHint(&list, nullptr, &down);
     GUIUtils::UpdateScrollHint(nullptr, &up, &down);
+}
+
+TEST(GUIUtilsFrameFiles, EveryDrawnFrameFileIsListedOnceInTheOrderFirstMet) {
+    NPGUIPanel root;
+    root.AddBackFrame(NPGUIFrameRefWrap(NPGUIFrameRef(3, 0), NPColor::White));
+    auto* button = new NPGUIButton();
+    button->AddBackFrame(NPGUIFrameRefWrap(NPGUIFrameRef(5, 1), NPColor::White));
+    button->SetDownFrame(NPGUIFrameRef(7, 0));
+    auto* picture = new NPGUIPictureCondition();
+    picture->AddRenderData(NPGUIFrameRefWrap(NPGUIFrameRef(3, 2), NPColor::White));
+    picture->AddRenderData(NPGUIFrameRefWrap(NPGUIFrameRef(9, 0), NPColor::White));
+    picture->AddRenderData(NPGUIFrameRefWrap(NPGUIFrameRef::Invalid, NPColor::White));
+    // The rows a list makes later come from its template, which is not one of its children.
+    NPGUIListBoxAdvItem row;
+    auto* rowIcon = new NPGUIPanel();
+    rowIcon->AddBackFrame(NPGUIFrameRefWrap(NPGUIFrameRef(11, 4), NPColor::White));
+    row.AddChild(rowIcon, true);
+    auto* list = new NPGUIListBoxCol();
+    list->SetItemTemplate(&row);
+    root.AddChild(button, true);
+    root.AddChild(picture, true);
+    root.AddChild(list, true);
+
+    EXPECT_EQ(GUIUtils::GetFrameFiles(&root), (std::vector<uint32_t>{3, 5, 7, 9, 11}));
+    EXPECT_TRUE(GUIUtils::GetFrameFiles(nullptr).empty());
+    list->SetItemTemplate(nullptr);
+}
+
+TEST(GUIUtilsFrameFiles, OneFileNotYetLoadedIsReadACall) {
+    testsupport::FileSandbox sandbox;
+    const bool savedBinary = NPConfig::mBinaryLoad;
+    NPConfig::mBinaryLoad = false;
+    sandbox.Bundle().Write("Sprite/a.npSprite", R"(<FrameList><Frame ID="0"/></FrameList>)");
+    sandbox.Bundle().Write("Sprite/b.npSprite", R"(<FrameList><Frame ID="0"/></FrameList>)");
+    NP2DSFrameFileMgr::Init();
+    NP2DSFrameFileMgr* frames = NP2DSFrameFileMgr::sInstance;
+    const uint32_t a = frames->AddFile(71, "Sprite/", "a.npSprite");
+    const uint32_t missing = frames->AddFile(72, "Sprite/", "missing.npSprite");
+    const uint32_t b = frames->AddFile(73, "Sprite/", "b.npSprite");
+    ASSERT_NE(frames->ResFile(a), nullptr);
+
+    // a is loaded already: the first call passes it and reads the missing file, which fails and
+    // is not asked for again; the second reads b; then nothing is left.
+    std::vector<uint32_t> cold{a, missing, b};
+    EXPECT_TRUE(GUIUtils::LoadNextFrameFile(cold));
+    EXPECT_EQ(cold, (std::vector<uint32_t>{b}));
+    EXPECT_EQ(frames->GetLoadedFile(b), nullptr);
+    EXPECT_TRUE(GUIUtils::LoadNextFrameFile(cold));
+    EXPECT_NE(frames->GetLoadedFile(b), nullptr);
+    EXPECT_TRUE(cold.empty());
+    EXPECT_FALSE(GUIUtils::LoadNextFrameFile(cold));
+
+    NP2DSFrameFileMgr::ShutDown();
+    // Without a registry there is nothing to load, and the list is dropped.
+    std::vector<uint32_t> orphans{a, b};
+    EXPECT_FALSE(GUIUtils::LoadNextFrameFile(orphans));
+    EXPECT_TRUE(orphans.empty());
+    NPConfig::mBinaryLoad = savedBinary;
 }
 
 } // namespace

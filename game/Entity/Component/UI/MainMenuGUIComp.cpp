@@ -292,6 +292,10 @@ bool MainMenuGUIComp::HasDirectPage(MenuDirectShowState page) {
     return sLiveMainMenu != nullptr && sLiveMainMenu->CanShow(sLiveMainMenu->GetPageEntity(page));
 }
 
+MainMenuState MainMenuGUIComp::LiveState() {
+    return sLiveMainMenu != nullptr ? sLiveMainMenu->GetCurState() : MAIN_MENU_STATE_NONE;
+}
+
 bool MainMenuGUIComp::IsPageMissing(MenuDirectShowState page) {
     return sLiveMainMenu != nullptr && !HasDirectPage(page);
 }
@@ -649,8 +653,9 @@ void MainMenuGUIComp::BeKickOffByServer(int32_t code, const std::string& text) {
         NPCSSocketService::self->Close(true);
     }
     PopupGUI::HideNetworkLoad();
-    PopupGUI::ShowMessage(NetworkOpManager::GetKickOffTipMsg(code, text), kButtonConfirm, kButtonNone,
-                          [](int32_t, int64_t userData) { ConfirmMenuKickOff(userData); }, code);
+    PopupGUI::ShowMessage(
+        NetworkOpManager::GetKickOffTipMsg(code, text), kButtonConfirm, kButtonNone,
+        [](int32_t, int64_t userData) { ConfirmMenuKickOff(userData); }, code);
 }
 
 void MainMenuGUIComp::OnConfirmKickOff(int32_t button, int64_t code) {

@@ -134,6 +134,8 @@ public:
     // False (and nothing done) without a live main menu or without a hall (the debug and tutorial
     // start pages).
     static bool BackToHall();
+    // The live main menu's state; MAIN_MENU_STATE_NONE without a live menu (benchmarks watch it).
+    static MainMenuState LiveState();
 
     // The current state, and the back stack with its top first (for tests and the pages).
     MainMenuState GetCurState() const { return m_CurState; }

@@ -7,6 +7,7 @@
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "Event.h"
+#include "GUIUtils.h"
 #include "NPVector2.h"
 #include "NetworkOpManager.h"
 #include "PopupGUI.h"
@@ -144,8 +145,16 @@ void PurchaseMenuGUIComp::OnReqShow(Zudad::Event* event) {
     }
 }
 
+void PurchaseMenuGUIComp::OnFinalize() {
+    GameGUIComponent::OnFinalize();
+    mColdFrameFiles = GUIUtils::GetFrameFiles(GetPage());
+}
+
 void PurchaseMenuGUIComp::OnUpdate(float dt) {
     GameGUIComponent::OnUpdate(dt);
+    if (!mColdFrameFiles.empty() && GetPage() != nullptr && !GetPage()->GetVisible()) {
+        GUIUtils::LoadNextFrameFile(mColdFrameFiles);
+    }
     if (PurchaseMenuGUIImpl* page = PreparationPage(mPage)) {
         page->UpdateHeartAct(dt);
     }

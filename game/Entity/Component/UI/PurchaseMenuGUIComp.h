@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GameGUIComponent.h"
 
@@ -26,6 +27,9 @@ public:
     // reward) answer the replies; 312 redraws the tasks; 372 turns the page away; 380 opens a gift
     // box's content.
     void OnEvent(Zudad::Event* event) override;
+    // The base binds the page; the page's picture files are then listed for loading while hidden.
+    void OnFinalize() override;
+    // The heart's flight; while the page is hidden, one of its picture files not yet loaded.
     void OnUpdate(float dt) override;
     // The base show, then the lucky-charm count without animation.
     void OnReqShow(Zudad::Event* event) override;
@@ -47,6 +51,10 @@ public:
 
 private:
     void OnPurchaseReply(const Zudad::Event& event);
+
+    // The page's sprite frame files still to load. The hall leads here, so they are decoded while
+    // the hall is on screen, one a frame, rather than all in the page's first frame.
+    std::vector<uint32_t> mColdFrameFiles;
 };
 
 } // namespace HalvornGame

@@ -23,6 +23,8 @@
 #include "GUIUtils.h"
 #include "MainMenuGUIComp.h"
 #include "MenuPagesFixture.h"
+#include "NP2DSFrameFileMgr.h"
+#include "NP2DSImageFileMgr.h"
 #include "NPCSSocketService.h"
 #include "NPGUIActorRef.h"
 #include "NPGUILabel.h"
@@ -30,6 +32,7 @@
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPVector2.h"
+#include "NPXmlHelper.h"
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
 #include "PanelCenter.h"
@@ -98,6 +101,55 @@ TEST_F(PurchaseMenuGUICompTest, ShowingThePageShowsTheLuckyCharms) {
     EXPECT_TRUE(page->GetVisible());
     EXPECT_FALSE(heart->GetVisible());
     EXPECT_EQ(Text("lab_LuckyCharm"), "Lucky charms: 4");
+}
+
+// The page over the shipped sprite registry, whose files are stood in for by frame files of one
+// empty frame: the layout names them, and the test only watches which are loaded when.
+class PurchaseMenuWarmTest : public PurchaseMenuGUICompTest {
+protected:
+    void SetUp() override {
+        NP2DSImageFileMgr::Init();
+        NP2DSFrameFileMgr::Init();
+        const std::string metaName = std::string("Sprite/") + NP2DSAssetFileMgr::kMetaFileName;
+        tables.Files().Bundle().Write(metaName, menupagestest::ReadShipped(metaName));
+        std::unique_ptr<TiXmlDocument> meta = NPXmlHelper::LoadDocument(metaName, nullptr);
+        ASSERT_NE(meta, nullptr);
+        NP2DSFrameFileMgr::sInstance->LoadMeta(meta->FirstChildElement(NP2DSFrameFileMgr::kMetaSection));
+        PurchaseMenuGUICompTest::SetUp();
+        for (uint32_t file : GUIUtils::GetFrameFiles(page)) {
+            const NP2DSAssetFileMgr::FileInfo* info = NP2DSFrameFileMgr::sInstance->GetFileInfo(file);
+            ASSERT_NE(info, nullptr);
+            tables.Files().Bundle().Write(info->GetKey(), R"(<FrameList><Frame ID="0"/></FrameList>)");
+        }
+    }
+    void TearDown() override {
+        PurchaseMenuGUICompTest::TearDown();
+        NP2DSFrameFileMgr::ShutDown();
+        NP2DSImageFileMgr::ShutDown();
+    }
+};
+
+TEST_F(PurchaseMenuWarmTest, WhileHiddenThePageLoadsOneOfItsPictureFilesAFrame) {
+    NP2DSFrameFileMgr* frames = NP2DSFrameFileMgr::sInstance;
+    const std::vector<uint32_t> files = GUIUtils::GetFrameFiles(page);
+    // The layout's back, button and picture frames and the commodity rows' template.
+    ASSERT_GE(files.size(), 3u);
+    const auto loaded = [&] {
+        return std::count_if(files.begin(), files.end(),
+                             [&](uint32_t file) { return frames->GetLoadedFile(file) != nullptr; });
+    };
+    frames->DelFileAll();
+    // On screen the page's own drawing loads what it shows; the owner leaves it alone.
+    page->Show(false);
+    owner->OnUpdate(0.05f);
+    EXPECT_EQ(loaded(), 0);
+    page->Hide(false);
+    for (size_t frame = 1; frame <= files.size(); ++frame) {
+        owner->OnUpdate(0.05f);
+        EXPECT_EQ(loaded(), static_cast<std::ptrdiff_t>(frame)) << frame;
+    }
+    owner->OnUpdate(0.05f);
+    EXPECT_EQ(loaded(), static_cast<std::ptrdiff_t>(files.size()));
 }
 
 TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway) {
