@@ -158,6 +158,12 @@ void PointMallGUIImpl::InitPointMallInfo() {
     InitPetInfo();
     InitRoleInfo();
     InitMountInfo();
+    // Without any offer the place of the rows says that more are coming.
+    bool anyOffer = false;
+    for (const NPGUIControl* panel : {mPanPet, mPanRole, mPanMount}) {
+        anyOffer = anyOffer || (panel != nullptr && panel->GetVisible());
+    }
+    MallShow(MallChild(this, "Lab_NoOffer"), !anyOffer);
     SetPlayerPointInfo();
     SetOtherUIInfo();
 }
@@ -188,6 +194,8 @@ void PointMallGUIImpl::InitPetInfo() {
     MallShow(mPetPanJifen, true);
     const PointItemData* offer = MallOffer(kOfferPet);
     const PkgCS::PetConfig* config = offer != nullptr ? MallPetConfig(offer->values[0]) : nullptr;
+    // A row without an offer would show empty fields and an exchange button that buys nothing.
+    MallShow(mPanPet, config != nullptr);
     if (config == nullptr) {
         return;
     }
@@ -244,7 +252,9 @@ void PointMallGUIImpl::InitFigureOffer(uint32_t type) {
     MallShow(role ? mRolePanJifen : mMountPanJifen, true);
     const PointItemData* offer = MallOffer(type);
     PlayerData* player = MallPlayer();
-    if (offer == nullptr || player == nullptr || ConfigCenter::self == nullptr) {
+    const bool offered = offer != nullptr && player != nullptr && ConfigCenter::self != nullptr;
+    MallShow(panel, offered);
+    if (!offered) {
         return;
     }
     const auto figure = static_cast<int32_t>(offer->values[0]);
