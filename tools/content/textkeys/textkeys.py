@@ -41,6 +41,8 @@ KEY_COLUMNS = {
     "QandAText.csv": ["text"],
     "ShareInfo.csv": ["titleKey", "contentKey"],
     "PetInfo.csv": ["displayName"],
+    "PlayerDesc.csv": ["name", "intro"],
+    "MountsDesc.csv": ["name", "intro"],
 }
 # Tables whose named column holds a key in every record that fills it (an empty text is none).
 SET_KEY_COLUMNS = {
