@@ -12,6 +12,7 @@
 #include "NPGUILabelCondition.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
+#include "NPGUIPictureCondition.h"
 #include "NPGUIUnit.h"
 #include "NPStringUtil.h"
 
@@ -85,6 +86,18 @@ void GUIUtils::SetConditionText(NPGUILabelCondition* label, uint32_t condition, 
         label->SetRenderText(condition, entry);
     }
     label->SetIndex(condition);
+}
+
+void GUIUtils::SetPictureIndex(NPGUIPictureCondition* picture, uint32_t index) {
+    if (picture == nullptr) {
+        return;
+    }
+    picture->SetIndex(index);
+    for (NPGUIControl* child : picture->GetChildren()) {
+        if (auto* words = NPDynamicCast<NPGUILabelCondition>(child)) {
+            words->SetIndex(index);
+        }
+    }
 }
 
 void GUIUtils::SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8) {
