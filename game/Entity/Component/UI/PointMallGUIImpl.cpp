@@ -26,6 +26,7 @@
 #include "RunEventPost.h"
 #include "ShareTargetControls.h"
 #include "StrUtils.h"
+#include "r3aLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -660,24 +661,24 @@ int32_t PointMallGUIImpl::SinglePropIcon(const PointItemData& prize) {
 }
 
 std::string PointMallGUIImpl::DrawResultText(const PointItemData& prize) {
-    char text[160];
-    const uint32_t* v = prize.values;
     switch (prize.kind) {
         case kPrizeProps:
-            std::snprintf(text, sizeof(text), "Item %u--3001:%u--3002:%u--3003:%u--3004:%u %u", prize.kind,
-                          v[0], v[1], v[2], v[3], v[4]);
-            return text;
         case kPrizeCoins:
         case kPrizeCrystals:
         case 4:
         case 5:
         case 6:
         case 17:
+            // The prize's pictures and counts say it all.
             return std::string();
-        default:
-            std::snprintf(text, sizeof(text), "default %u--%u--%u--%u--%u--%u", prize.kind, v[0], v[1], v[2],
-                          v[3], v[4]);
-            return text;
+        default: {
+            // A kind without a picture: the player is told in words, the numbers go to the log
+            // for whoever has to look into it.
+            const uint32_t* v = prize.values;
+            r3aLog("PointMallGUIImpl: prize of kind %u: %u %u %u %u %u", prize.kind, v[0], v[1], v[2], v[3],
+                   v[4]);
+            return StrUtils::GetLocalizetionString("PointMall_OtherPrize");
+        }
     }
 }
 

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "PointItemData.h"
 #include "PointMallGUIImpl.h"
+#include "TestSupport.h"
 
 namespace PointMallResultTestCases {
 
@@ -58,13 +61,14 @@ TEST(PointMallResultTest, APropsPrizeShowsOneIconOnlyForASingleProp) {
     }
 }
 
-TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLine) {
+TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLineInThePlayersLanguage) {
     const struct {
         PointItemData prize;
         const char* text;
     } cases[] = {
-        {MallPrize(3, 1, 2, 3, 4, 5), "Item 3--3001:1--3002:2--3003:3--3004:4 5"},
-        {MallPrize(9, 1, 2, 3, 4, 5), "default 9--1--2--3--4--5"},
+        // The several props panel shows the props and their counts: no line of numbers besides.
+        {MallPrize(3, 1, 2, 3, 4, 5), ""},
+        {MallPrize(9, 1, 2, 3, 4, 5), "You won a prize."},
         {MallPrize(0, 0, 0, 0, 0, 500), ""},
         {MallPrize(2, 0, 0, 0, 0, 5), ""},
         {MallPrize(4, 3, 1, 0, 0, 0), ""},
@@ -72,9 +76,17 @@ TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLine) {
         {MallPrize(6, 4, 0, 0, 0, 0), ""},
         {MallPrize(17, 4, 3, 0, 0, 0), ""},
     };
+    testsupport::FileSandbox files;
+    files.Bundle().Write("Language.csv", "Key,Number,English,Chinese\n"
+                                         "PointMall_OtherPrize,1,You won a prize.,\xE5\xA5\x96\n");
+    const uint16_t savedLanguage = NPConfig::mGlobalLang;
+    NPConfig::mGlobalLang = 0;
+    NPGUILanguage::sInstance = new NPGUILanguage("Language.csv");
     for (const auto& c : cases) {
         EXPECT_EQ(PointMallGUIImpl::DrawResultText(c.prize), c.text) << c.prize.kind;
     }
+    NPGUILanguage::ShutDown();
+    NPConfig::mGlobalLang = savedLanguage;
 }
 
 TEST(PointMallResultTest, ATrialPrizeIsNotOwnedForGood) {
