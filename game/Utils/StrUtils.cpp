@@ -49,7 +49,11 @@ void StrUtils::LocalizeField(char* field, size_t size) {
     if (field == nullptr || size == 0) {
         return;
     }
-    PutTableText(field, size, std::string(field, strnlen(field, size)));
+    const std::string written(field, strnlen(field, size));
+    // A text that names no key stays byte for byte as it came, filling its field or not.
+    if (!LanguageText(written).empty()) {
+        PutTableText(field, size, written);
+    }
 }
 
 } // namespace HalvornGame
