@@ -12,8 +12,6 @@
 #include "ConfigCenter.h"
 #include "GameTables.h"
 #include "NPBinaryStream.h"
-#include "NPConfig.h"
-#include "NPGUILanguage.h"
 #include "ShopModel.h"
 #include "Singleton.h"
 
@@ -457,15 +455,13 @@ TEST_F(PetModelTest, ShownTextsNamingKeysTakeThePlayersLanguage) {
     for (int i = 0; i < 22; ++i) {
         longName += "\xE9\x87\x91"; // 66 bytes of three-byte characters
     }
-    tables.Files().Bundle().Write("GUI/Language.csv",
-                                  "Key,Number,English,Chinese\n"
-                                  "Pet_Name_24,1,Burrower,\xE6\x8E\x98\xE5\x9C\xB0\xE5\x85\xBD\n"
-                                  "Pet_Skill_24,2,Digs for $d$ s,\xE6\x8C\x96$d$\xE7\xA7\x92\n"
-                                  "Pet_Hint_24,3,Found!,\xE6\x89\xBE\xE5\x88\xB0\n"
-                                  "Pet_Name_25,4,Glimmer," +
-                                      longName + "\n");
-    const uint16_t savedLanguage = NPConfig::mGlobalLang;
-    NPGUILanguage::sInstance = new NPGUILanguage("GUI/Language.csv");
+    const gametables::ScopedLanguage language(tables.Files().Bundle(),
+                                              "Pet_Name_24,1,Burrower,\xE6\x8E\x98\xE5\x9C\xB0\xE5\x85\xBD\n"
+                                              "Pet_Skill_24,2,Digs for $d$ s,\xE6\x8C\x96$d$\xE7\xA7\x92\n"
+                                              "Pet_Hint_24,3,Found!,\xE6\x89\xBE\xE5\x88\xB0\n"
+                                              "Pet_Name_25,4,Glimmer," +
+                                                  longName + "\n",
+                                              0);
     const struct {
         uint16_t column;
         const char *name, *skill, *hint;
@@ -480,7 +476,7 @@ TEST_F(PetModelTest, ShownTextsNamingKeysTakeThePlayersLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
-        NPConfig::mGlobalLang = c.column;
+        language.SetColumn(c.column);
         std::string keyed = Record(24, "Pet_Name_24");
         PutText(keyed, kAtResName, "Pet_Name_24", 64);
         PutText(keyed, kAtSkillDesc, "Pet_Skill_24", 128);
@@ -503,8 +499,6 @@ TEST_F(PetModelTest, ShownTextsNamingKeysTakeThePlayersLanguage) {
         model->InsertInfo(sent);
         EXPECT_EQ(std::string(model->GetPetDataByType(30)->displayName), c.name);
     }
-    NPGUILanguage::ShutDown();
-    NPConfig::mGlobalLang = savedLanguage;
 }
 
 } // namespace

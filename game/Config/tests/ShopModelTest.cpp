@@ -17,8 +17,6 @@
 #include "GameTables.h"
 #include "NPBinaryStream.h"
 #include "NPCSSocketService.h"
-#include "NPConfig.h"
-#include "NPGUILanguage.h"
 #include "PkgCS.h"
 #include "TestSupport.h"
 
@@ -340,18 +338,15 @@ TEST_F(ShopModelTimed, GiftBoxesAreFoundByIdAndListedWhileTheyRun) {
 
 // A gift box's name and description may name keys of the player's language, as the items' do.
 TEST_F(ShopModelTimed, AGiftBoxsTextsTakeThePlayersLanguage) {
-    testsupport::FileSandbox files;
-    files.Bundle().Write("Language.csv", "Key,Number,English,Chinese\n"
-                                         "Box_Name,1,Starter Box,\xE7\xA4\xBC\xE7\x9B\x92\n");
-    const uint16_t savedLanguage = NPConfig::mGlobalLang;
-    NPConfig::mGlobalLang = 1;
-    NPGUILanguage::sInstance = new NPGUILanguage("Language.csv");
-    PkgCS::ShopPackInfo& box = AddBox(21, 900, 1100, 10001);
-    std::strcpy(box.text1, "Box_Name");
-    std::strcpy(box.text2, "No key here");
-    Create();
-    NPGUILanguage::ShutDown();
-    NPConfig::mGlobalLang = savedLanguage;
+    const testsupport::FileSandbox files;
+    {
+        const gametables::ScopedLanguage language(
+            files.Bundle(), "Box_Name,1,Starter Box,\xE7\xA4\xBC\xE7\x9B\x92\n", 1);
+        PkgCS::ShopPackInfo& box = AddBox(21, 900, 1100, 10001);
+        std::strcpy(box.text1, "Box_Name");
+        std::strcpy(box.text2, "No key here");
+        Create();
+    }
     const LocalActivityContent* stored = shop.GetCommodityBoxInfo(10001);
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->content.mShopPackInfo.text1, "\xE7\xA4\xBC\xE7\x9B\x92");

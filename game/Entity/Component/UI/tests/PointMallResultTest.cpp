@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "NPConfig.h"
-#include "NPGUILanguage.h"
+#include "../../../../Config/tests/GameTables.h"
 #include "PointItemData.h"
 #include "PointMallGUIImpl.h"
 #include "TestSupport.h"
@@ -76,17 +75,11 @@ TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLineInThePlayer
         {MallPrize(6, 4, 0, 0, 0, 0), ""},
         {MallPrize(17, 4, 3, 0, 0, 0), ""},
     };
-    testsupport::FileSandbox files;
-    files.Bundle().Write("Language.csv", "Key,Number,English,Chinese\n"
-                                         "PointMall_OtherPrize,1,You won a prize.,\xE5\xA5\x96\n");
-    const uint16_t savedLanguage = NPConfig::mGlobalLang;
-    NPConfig::mGlobalLang = 0;
-    NPGUILanguage::sInstance = new NPGUILanguage("Language.csv");
+    const testsupport::FileSandbox files;
+    const gametables::ScopedLanguage language(files.Bundle(), "PointMall_OtherPrize,1,You won a prize.,x\n", 0);
     for (const auto& c : cases) {
         EXPECT_EQ(PointMallGUIImpl::DrawResultText(c.prize), c.text) << c.prize.kind;
     }
-    NPGUILanguage::ShutDown();
-    NPConfig::mGlobalLang = savedLanguage;
 }
 
 TEST(PointMallResultTest, ATrialPrizeIsNotOwnedForGood) {
