@@ -340,8 +340,8 @@ TEST_F(ShopModelTimed, GiftBoxesAreFoundByIdAndListedWhileTheyRun) {
 TEST_F(ShopModelTimed, AGiftBoxsTextsTakeThePlayersLanguage) {
     const testsupport::FileSandbox files;
     {
-        const gametables::ScopedLanguage language(
-            files.Bundle(), "Box_Name,1,Starter Box,\xE7\xA4\xBC\xE7\x9B\x92\n", 1);
+        const gametables::ScopedLanguage language(files.Bundle(),
+                                                  "Box_Name,1,Starter Box,\xE7\xA4\xBC\xE7\x9B\x92\n", 1);
         PkgCS::ShopPackInfo& box = AddBox(21, 900, 1100, 10001);
         std::strcpy(box.text1, "Box_Name");
         std::strcpy(box.text2, "No key here");

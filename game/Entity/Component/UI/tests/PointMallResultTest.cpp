@@ -76,7 +76,8 @@ TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLineInThePlayer
         {MallPrize(17, 4, 3, 0, 0, 0), ""},
     };
     const testsupport::FileSandbox files;
-    const gametables::ScopedLanguage language(files.Bundle(), "PointMall_OtherPrize,1,You won a prize.,x\n", 0);
+    const gametables::ScopedLanguage language(files.Bundle(), "PointMall_OtherPrize,1,You won a prize.,x\n",
+                                              0);
     for (const auto& c : cases) {
         EXPECT_EQ(PointMallGUIImpl::DrawResultText(c.prize), c.text) << c.prize.kind;
     }
