@@ -19,6 +19,7 @@
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
 #include "SteakMountsVisualPart.h"
+#include "StrUtils.h"
 
 namespace HalvornGame {
 
@@ -99,10 +100,12 @@ void MountsModel::FinalizeUpgradeInfo() {
 MountsDesc MountsModel::DecodeDesc(const uint8_t* bytes) {
     MountsDesc desc;
     desc.mountId = bytes[0];
-    desc.name = SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 1), MountsDesc::kNameWidth);
-    desc.introduction =
+    // The table names its texts by key, shown in the player's language.
+    desc.name = StrUtils::TableText(
+        SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 1), MountsDesc::kNameWidth));
+    desc.introduction = StrUtils::TableText(
         SormBinLoader::FieldText(reinterpret_cast<const char*>(bytes + 1 + MountsDesc::kIntroOffset),
-                                 MountsDesc::kNameWidth - MountsDesc::kIntroOffset);
+                                 MountsDesc::kNameWidth - MountsDesc::kIntroOffset));
     desc.maxLevel = bytes[MountsDesc::kRecordSize - 1];
     return desc;
 }

@@ -89,7 +89,8 @@ public:
     // as f32, the last value as u32}. A damaged copy is refused whole and changes nothing.
     bool DoSerialization(NPBinaryStream* stream, bool read) override;
 
-    // Record decoders (little-endian; the name up to its first NUL within its field).
+    // Record decoders (little-endian; the name up to its first NUL within its field; a name and an
+    // introduction that name a key give its text in the player's language).
     static MountsDesc DecodeDesc(const uint8_t* bytes);
     static MountsUpgradeInfo DecodeUpgradeInfo(const uint8_t* bytes);
 

@@ -252,6 +252,10 @@ const PkgCS::PetConfig* PetModel::GetPetDataByType(uint32_t petType) const {
 }
 
 void PetModel::InsertInfo(PkgCS::PetConfig record) {
+    // The shown texts may name keys of the player's language, as the shop's items do.
+    StrUtils::LocalizeField(record.displayName, sizeof(record.displayName));
+    StrUtils::LocalizeField(record.skillDesc, sizeof(record.skillDesc));
+    StrUtils::LocalizeField(record.skillHint, sizeof(record.skillHint));
     mPets[record.petType] = record;
 }
 

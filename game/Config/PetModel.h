@@ -60,7 +60,8 @@ public:
 
     // Null when the catalogue has no such pet; valid until that record is replaced or reloaded.
     const PkgCS::PetConfig* GetPetDataByType(uint32_t petType) const;
-    // Stores the record, replacing one of the same pet type.
+    // Stores the record, replacing one of the same pet type; its name, skill description and
+    // skill hint take the player's language's text where they name a key.
     void InsertInfo(PkgCS::PetConfig record);
     size_t GetCount() const { return mPets.size(); }
     // Every record, by ascending pet type.

@@ -7,6 +7,7 @@
 #include "NPBinaryStream.h"
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
+#include "StrUtils.h"
 
 namespace HalvornGame {
 
@@ -71,8 +72,10 @@ void PlayerModel::Finalize() {
 PlayerDesc PlayerModel::DecodeDesc(const uint8_t* bytes) {
     PlayerDesc desc;
     desc.roleType = bytes[0];
-    desc.name = Text(bytes + 1, 202);
-    desc.introduction = Text(bytes + 1 + PlayerDesc::kIntroOffset, 202 - PlayerDesc::kIntroOffset);
+    // The table names its texts by key, shown in the player's language.
+    desc.name = StrUtils::TableText(Text(bytes + 1, 202));
+    desc.introduction =
+        StrUtils::TableText(Text(bytes + 1 + PlayerDesc::kIntroOffset, 202 - PlayerDesc::kIntroOffset));
     desc.maxLevel = bytes[203];
     return desc;
 }

@@ -93,7 +93,8 @@ public:
     // Adds a level's values; a level already present keeps its first record.
     void InsertUpgradeInfo(const PlayerUpgradeInfo& info);
 
-    // Record decoders (raw little-endian, texts up to their first NUL within the field).
+    // Record decoders (raw little-endian, texts up to their first NUL within the field; a
+    // description's name and introduction that name a key give its text in the player's language).
     static PlayerDesc DecodeDesc(const uint8_t* bytes);
     static PlayerLevelShape DecodeLevelShape(const uint8_t* bytes);
     static PlayerUpgradeInfo DecodeUpgradeInfo(const uint8_t* bytes);

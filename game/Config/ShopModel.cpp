@@ -52,26 +52,11 @@ void StreamShopItem(RecordStream& io, PkgCS::ItemInfo& item) {
     io.U32(item.value4);
 }
 
-// Item texts may name a key of the player's language, whose text the field takes; a text without
-// a key is kept as written. A text too long for the field is cut between characters.
-void PutShopText(char* out, size_t outSize, const std::string& written) {
-    const std::string text = StrUtils::TableText(written);
-    size_t n = std::min(text.size(), outSize - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
-        --n;
-    }
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
-// A fixed-width field of the table into a NUL-terminated field of the record.
+// A fixed-width field of the table into a NUL-terminated field of the record; item texts may name
+// a key of the player's language, whose text the field takes.
 void CopyShopText(char* out, size_t outSize, const uint8_t* field, size_t width) {
-    PutShopText(out, outSize, SormBinLoader::FieldText(reinterpret_cast<const char*>(field), width));
-}
-
-// A NUL-terminated field of a record the server sent, in place.
-void LocalizeShopText(char* field, size_t size) {
-    PutShopText(field, size, std::string(field, strnlen(field, size)));
+    StrUtils::PutTableText(out, outSize,
+                           SormBinLoader::FieldText(reinterpret_cast<const char*>(field), width));
 }
 
 uint32_t ShopLE32(const uint8_t* bytes) {
@@ -141,8 +126,8 @@ void ShopModel::InsertItem(const PkgCS::ItemInfo& item) {
 
 void ShopModel::AdoptIncomingItems() {
     for (auto& [id, item] : mIncomingItemInfoMap) {
-        LocalizeShopText(item.text1, sizeof(item.text1));
-        LocalizeShopText(item.text2, sizeof(item.text2));
+        StrUtils::LocalizeField(item.text1, sizeof(item.text1));
+        StrUtils::LocalizeField(item.text2, sizeof(item.text2));
     }
     mItemInfoMap = std::move(mIncomingItemInfoMap);
     mIncomingItemInfoMap.clear();
@@ -266,6 +251,8 @@ void ShopModel::CreateActivity(const PkgCS::CSActivityNtf* notify) {
         if (data.data.type == kActivityGiftBox) {
             PkgCS::ShopPackInfo& box = content.content.mShopPackInfo;
             box.count = std::clamp(box.count, 0, kMaxActivityEntries);
+            StrUtils::LocalizeField(box.text1, sizeof(box.text1));
+            StrUtils::LocalizeField(box.text2, sizeof(box.text2));
             mCommodityBoxMap.emplace(static_cast<int32_t>(box.value1), content);
         } else if (data.data.type == kActivitySale) {
             PkgCS::ShopItemDiscount& sale = content.content.mShopItemDiscount;

@@ -90,6 +90,18 @@ void GUIUtils::SetConditionText(NPGUILabelCondition* label, uint32_t condition, 
     label->SetIndex(condition);
 }
 
+void GUIUtils::SetPictureIndex(NPGUIPictureCondition* picture, uint32_t index) {
+    if (picture == nullptr) {
+        return;
+    }
+    picture->SetIndex(index);
+    for (NPGUIControl* child : picture->GetChildren()) {
+        if (auto* words = NPDynamicCast<NPGUILabelCondition>(child)) {
+            words->SetIndex(index);
+        }
+    }
+}
+
 void GUIUtils::SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8) {
     if (label == nullptr) {
         return;

@@ -12,6 +12,7 @@ class NPFontInfo;
 class NPGUIControl;
 class NPGUILabel;
 class NPGUILabelCondition;
+class NPGUIPictureCondition;
 class NPGUIListBoxAdvItem;
 class NPGUIListBoxBase;
 class NPGUIListBoxCol;
@@ -41,6 +42,9 @@ public:
     /// label; an entry the label lacks is only selected.
     static void SetConditionText(NPGUILabelCondition* label, uint32_t condition, const std::string& utf8,
                                  bool trim);
+    /// Selects entry index of a picture condition and of the condition labels among its children:
+    /// pictures carry no words, the labels laid over them say them in the player's language.
+    static void SetPictureIndex(NPGUIPictureCondition* picture, uint32_t index);
     /// The live item of the list whose user text is text, the one showing the lowest entry when
     /// several do; null when none does. Only entries in view have items.
     static NPGUIListBoxAdvItem* GetItemByUserText(NPGUIListBoxBase* list, const std::string& text);

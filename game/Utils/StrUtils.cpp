@@ -1,5 +1,8 @@
 #include "StrUtils.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "ConfigCenter.h"
 #include "NPGUILanguage.h"
 #include "NPStringUtil.h"
@@ -26,6 +29,31 @@ std::string StrUtils::LanguageText(const std::string& key) {
 std::string StrUtils::TableText(const std::string& text) {
     std::string localized = LanguageText(text);
     return localized.empty() ? text : localized;
+}
+
+void StrUtils::PutTableText(char* field, size_t size, const std::string& written) {
+    if (field == nullptr || size == 0) {
+        return;
+    }
+    const std::string text = TableText(written);
+    size_t n = std::min(text.size(), size - 1);
+    // Never end inside a UTF-8 sequence: back up to the start of the cut character.
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+        --n;
+    }
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+void StrUtils::LocalizeField(char* field, size_t size) {
+    if (field == nullptr || size == 0) {
+        return;
+    }
+    const std::string written(field, strnlen(field, size));
+    // A text that names no key stays byte for byte as it came, filling its field or not.
+    if (!LanguageText(written).empty()) {
+        PutTableText(field, size, written);
+    }
 }
 
 } // namespace HalvornGame

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "TextFormat.h"
@@ -22,6 +23,13 @@ public:
     /// (the tables name their texts by key so that they show in the player's language), else the
     /// text as it stands.
     static std::string TableText(const std::string& text);
+    /// TableText of written into a fixed field of size bytes, NUL-terminated; a text too long for
+    /// the field is cut between characters.
+    static void PutTableText(char* field, size_t size, const std::string& written);
+    /// A field of a record (the server's or a table's) that names a key takes the key's text in
+    /// place as PutTableText puts it; any other text is left as it is. The field is never read
+    /// past size.
+    static void LocalizeField(char* field, size_t size);
     /// The text of key used as a printf format with args, once its conversions are checked
     /// against them (a text that does not fit is shown unformatted).
     template <typename... Args>

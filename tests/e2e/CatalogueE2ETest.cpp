@@ -8,13 +8,16 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
+#include "GameServerPeerShop.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,7 +83,8 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
         {"PetInfo.bin", "the skill pets' names", "Burrower"},
         {"PetInfo.bin", "the skill pets' names", "Glimmer"},
         {"PetInfo.bin", "a produce list", "3003"},
-        {"ShopLocalInfo.bin", "a run prop's name", "Rush Start"},
+        // The peer names its items by the client's text keys; the cache keeps the texts they give.
+        {"ShopLocalInfo.bin", "a run prop's name", "Start Rush"},
         {"ShopLocalInfo.bin", "the last mount upgrade", "Mount upgrade 25"},
         // Level 10 under its key: key, level, then the magnet addition 2.0 as a little-endian f32.
         {"MountsUpgradeInfo.bin", "level 10's record", CatalogueBytes("0A 0A 00000040")},
@@ -129,6 +133,55 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
     // Read back, not rewritten: every file as the first start left it.
     for (const auto& [file, bytes] : kept) {
         EXPECT_EQ(dir.Read(std::string(kCatalogueFolder) + file) == bytes, true) << file;
+    }
+}
+
+// The keys of the language table the build ships.
+std::set<std::string> ShippedTextKeys() {
+    std::ifstream in(std::string(HALVORN_CONTENT) + "/GUI/Language.csv", std::ios::binary);
+    std::set<std::string> keys;
+    std::string line;
+    while (std::getline(in, line)) {
+        keys.insert(line.substr(0, line.find(',')));
+    }
+    return keys;
+}
+
+// Every text of the demo catalogue and the small demo set that a page shows (item names and
+// descriptions, pet names and skill texts, the gift boxes, the passing one too) is a key of the shipped
+// language table, so that the pages show it in the player's language; only a point pack's name is numbers.
+TEST(CatalogueE2ETest, TheShownTextsAreKeysOfTheLanguageTable) {
+    const std::set<std::string> keys = ShippedTextKeys();
+    ASSERT_GT(keys.size(), 100u);
+    std::vector<std::pair<std::string, std::string>> shown; // what, text
+    for (const testpeers::PeerConfigSet& set :
+         {GameServerPeerConfig::DemoCatalogue(), GameServerPeerConfig::DemoSet()}) {
+        for (const testpeers::PeerShopItem& item : set.shopItems) {
+            const std::string what = "item " + std::to_string(item.itemId);
+            if (item.itemId < 5301 || item.itemId > 5302) {
+                shown.emplace_back(what + " name", item.text1);
+            }
+            shown.emplace_back(what + " description", item.text2);
+        }
+        for (const testpeers::PeerPetConfig& pet : set.pets) {
+            const std::string what = "pet " + std::to_string(pet.petId);
+            shown.emplace_back(what + " name", pet.text2);
+            if (!pet.text3.empty() || !pet.text4.empty()) {
+                shown.emplace_back(what + " skill", pet.text3);
+                shown.emplace_back(what + " skill hint", pet.text4);
+            }
+        }
+    }
+    for (const testpeers::PeerActivity& activity :
+         testpeers::GameServerPeerShop::WithPassingGiftBox(100000, 10, 20)) {
+        if (activity.type == 7) {
+            shown.emplace_back("the gift box's name", activity.box.name);
+            shown.emplace_back("the gift box's description", activity.box.description);
+        }
+    }
+    ASSERT_GT(shown.size(), 150u);
+    for (const auto& [what, text] : shown) {
+        EXPECT_EQ(keys.count(text), 1u) << what << ": \"" << text << "\"";
     }
 }
 

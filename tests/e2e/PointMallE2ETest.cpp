@@ -164,4 +164,28 @@ TEST(PointMallE2ETest, TheDrawsResultIsSharedThroughTheSharePanel) {
         "back");
 }
 
+// Without the mall's offers (the demo account alone) no offer row shows and the page says more are
+// coming: taps where the rows' exchange buttons would be buy nothing.
+TEST(PointMallE2ETest, WithoutOffersTheRowsHideAndNoExchangeIsAsked) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    MallRun mall;
+    RunMall(mall, peer,
+            {{600, "shot empty"}, {610, "click 845 267"}, {640, "click 845 429"}, {670, "click 845 591"}},
+            760);
+    const e2e::RunResult& run = mall.run;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(peer.PointMallExchanges().empty()) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "TEXT_Confirm_PointExchange_Tip"), 0u) << run.err;
+    EXPECT_TRUE(e2e::DialogMessages(run.err).empty()) << run.err;
+    const e2e::Png empty = e2e::ReadPng(mall.Shot("empty"));
+    ASSERT_TRUE(empty.ok);
+    // No exchange button (coral) on the right; the waiting text (cream) in the rows' place.
+    EXPECT_LT(e2e::PixelsNear(empty, e2e::kCoral, 460, 150, 940, 630, 16), 50u) << "no offer row";
+    EXPECT_GT(e2e::PixelsNear(empty, e2e::kCream, 540, 290, 860, 340, 24), 300u) << "the waiting text";
+}
+
 } // namespace PointMallE2ETestCases

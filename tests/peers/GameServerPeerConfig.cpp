@@ -33,6 +33,20 @@ Bytes ListPage(const std::vector<Record>& records, uint32_t start, uint32_t coun
     return out;
 }
 
+// The client shows the names and descriptions it is sent in the player's language when they are
+// keys of its language table, as the shipped tables write them.
+std::string ShopNameKey(uint32_t itemId) {
+    return "Shop_Name_" + std::to_string(itemId);
+}
+
+std::string ShopDescKey(uint32_t itemId) {
+    return "Shop_Desc_" + std::to_string(itemId);
+}
+
+std::string PetNameKey(uint32_t petType) {
+    return "Pet_Name_" + std::to_string(petType);
+}
+
 PeerLevelEffect Level(uint32_t type, uint32_t level) {
     PeerLevelEffect effect;
     effect.values = {type, level, 500 * level, level, 2 * level, 0, 0, 0, 0, 0};
@@ -53,7 +67,7 @@ PeerPetConfig Pet(uint32_t petType, const std::string& name, uint32_t value1) {
     pet.value5 = 1.0f;
     pet.value8 = 3;
     pet.value10 = 2.0f;
-    pet.text2 = "pet" + std::to_string(petType);
+    pet.text2 = PetNameKey(petType);
     return pet;
 }
 
@@ -61,7 +75,7 @@ PeerDailyReward Reward(uint32_t day, const std::string& gift) {
     PeerDailyReward reward;
     reward.value1 = day;
     reward.value2 = 1;
-    reward.text1 = "Day " + std::to_string(day);
+    reward.text1 = "Week_Day" + std::to_string(day);
     reward.values1[0] = day * 100;
     reward.text3 = gift;
     return reward;
@@ -82,64 +96,52 @@ PeerShopItem CatalogueItem(uint32_t itemId, const std::string& name, const std::
     return item;
 }
 
+// An item of the catalogue under its text keys.
+PeerShopItem CatalogueKeyedItem(uint32_t itemId, uint32_t coins, uint32_t crystals, uint32_t order = 0,
+                                uint32_t mark = 0) {
+    return CatalogueItem(itemId, ShopNameKey(itemId), ShopDescKey(itemId), coins, crystals, order, mark);
+}
+
 std::vector<PeerShopItem> CatalogueShop() {
     std::vector<PeerShopItem> items;
     for (uint32_t n = 1; n <= 25; ++n) {
-        items.push_back(CatalogueItem(n, "Role upgrade " + std::to_string(n), "Raises the role by one level",
-                                      500 * n, 0));
+        items.push_back(CatalogueKeyedItem(n, 500 * n, 0));
     }
     for (uint32_t n = 1; n <= 25; ++n) {
-        items.push_back(CatalogueItem(400 + n, "Mount upgrade " + std::to_string(n),
-                                      "Raises the mount by one level", 800 * n, 0));
+        items.push_back(CatalogueKeyedItem(400 + n, 800 * n, 0));
     }
     // The run props in their special prop order: item 3001 + type.
-    const struct {
-        const char* name;
-        const char* description;
-        uint32_t coins;
-    } props[] = {
-        {"Head Start", "Fly through the first stretch", 300},
-        {"Shell", "Survive one crash", 200},
-        {"Relay", "Carry on after the run ends", 400},
-        {"Final Flight", "One last flight at the end", 350},
-        {"Score Boost", "More score for the whole run", 250},
-        {"Lucky Charm", "Better rewards after the run", 500},
-        {"Rush Start", "Start the run in a rush", 450},
-    };
+    const uint32_t propCoins[] = {300, 200, 400, 350, 250, 500, 450};
     for (uint32_t i = 0; i < 7; ++i) {
-        items.push_back(
-            CatalogueItem(3001 + i, props[i].name, props[i].description, props[i].coins, 0, i + 1));
+        items.push_back(CatalogueKeyedItem(3001 + i, propCoins[i], 0, i + 1));
+    }
+    // Coin and heart packs: the quantity is the number their names start with.
+    for (uint32_t n = 1; n <= 5; ++n) {
+        items.push_back(CatalogueKeyedItem(4000 + n, 0, 10 * n));
     }
     for (uint32_t n = 1; n <= 5; ++n) {
-        items.push_back(
-            CatalogueItem(4000 + n, std::to_string(5000 * n) + " coins", "A pack of coins", 0, 10 * n));
-    }
-    for (uint32_t n = 1; n <= 5; ++n) {
-        items.push_back(
-            CatalogueItem(5000 + n, std::to_string(5 * n) + " hearts", "A pack of hearts", 0, 5 * n));
+        items.push_back(CatalogueKeyedItem(5000 + n, 0, 5 * n));
     }
     // A point pack's name lists its numbers: kind, validity in seconds, points granted.
     items.push_back(CatalogueItem(5301, "1;86400;100", "TEXT_PointPack_1", 0, 20));
     items.push_back(CatalogueItem(5302, "2;604800;800", "TEXT_PointPack_2", 0, 120));
-    const char* roles[] = {"Runner",     "Glider",      "Jumper",  "Flames",  "Engineer",
-                           "Goldfinger", "Adjudicator", "Trainer", "Twinform"};
     for (uint32_t i = 0; i < 9; ++i) {
         // The first role comes with the account; the others cost crystals, the newest marked.
-        items.push_back(CatalogueItem(6001 + i, roles[i], "A role to run with", 0, i == 0 ? 0 : 50 + 25 * i,
-                                      i + 1, i == 8 ? 1 : 0));
+        items.push_back(CatalogueKeyedItem(6001 + i, 0, i == 0 ? 0 : 50 + 25 * i, i + 1, i == 8 ? 1 : 0));
     }
     for (uint32_t i = 0; i < 8; ++i) {
-        items.push_back(CatalogueItem(7001 + i, "Mount " + std::to_string(i + 1), "A mount to ride",
-                                      i < 3 ? 20000 + 10000 * i : 0, i < 3 ? 0 : 80 + 20 * i, i + 1));
+        items.push_back(
+            CatalogueKeyedItem(7001 + i, i < 3 ? 20000 + 10000 * i : 0, i < 3 ? 0 : 80 + 20 * i, i + 1));
     }
     return items;
 }
 
-// A pet of the catalogue: how it moves, its name, its skill (power-up and chance; -1 none) and what
-// it harvests (kind 0 coins, 2 crystals, 3 a shop item, -1 nothing).
+// A pet of the catalogue: how it moves, its skill (power-up and chance; -1 none) and what it
+// harvests (kind 0 coins, 2 crystals, 3 a shop item, -1 nothing). Its name, skill description and
+// hint are the keys the shipped pet table uses.
 PeerPetConfig CataloguePet(uint32_t petType, const std::string& resName, uint32_t actionType,
-                           const std::string& name, int32_t skillProp, float skillChance, int32_t produceKind,
-                           uint32_t produceItem, uint32_t produceAmount) {
+                           int32_t skillProp, float skillChance, int32_t produceKind, uint32_t produceItem,
+                           uint32_t produceAmount) {
     PeerPetConfig pet;
     pet.petId = petType;
     pet.text1 = resName;
@@ -154,11 +156,11 @@ PeerPetConfig CataloguePet(uint32_t petType, const std::string& resName, uint32_
     pet.value9 = 0.0f;
     pet.value10 = 1.0f;
     pet.value14 = 0;
-    pet.text2 = name;
-    pet.text3 = skillProp < 0 ? "" : "Grants a power-up for $d$ seconds";
+    pet.text2 = PetNameKey(petType);
+    pet.text3 = skillProp < 0 ? "" : "Pet_Skill_" + std::to_string(petType);
     pet.value15 = static_cast<uint32_t>(skillProp);
     pet.value16 = GameServerPeerCodec::FloatBits(skillChance);
-    pet.text4 = skillProp < 0 ? "" : name + " helps!";
+    pet.text4 = skillProp < 0 ? "" : "Pet_Hint_" + std::to_string(petType);
     pet.value17 = skillProp < 0 ? 0 : 8; // the number in the description
     pet.value18 = GameServerPeerCodec::FloatBits(0.0f);
     // Intimate with the role and the mount of its own number, and with role 1.
@@ -221,7 +223,7 @@ PeerDailyReward CatalogueReward(uint32_t day, const std::string& gift) {
     PeerDailyReward reward;
     reward.value1 = day;
     reward.value2 = day;
-    reward.text1 = "Day " + std::to_string(day);
+    reward.text1 = "Week_Day" + std::to_string(day);
     reward.text3 = gift;
     return reward;
 }
@@ -242,10 +244,10 @@ PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
     PeerConfigSet set = DemoSet();
     set.shopItems = CatalogueShop();
     set.pets = {
-        CataloguePet(1, "Pup", 1, "Pup", -1, 0.0f, 0, 0, 200),
-        CataloguePet(2, "Kit", 2, "Kit", -1, 0.0f, 2, 0, 2),
-        CataloguePet(24, "Creature", 1, "Burrower", 1, 0.2f, 3, 3003, 1),
-        CataloguePet(25, "Creature", 2, "Glimmer", 4, 0.25f, -1, 0, 0),
+        CataloguePet(1, "Pup", 1, -1, 0.0f, 0, 0, 200),
+        CataloguePet(2, "Kit", 2, -1, 0.0f, 2, 0, 2),
+        CataloguePet(24, "Creature", 1, 1, 0.2f, 3, 3003, 1),
+        CataloguePet(25, "Creature", 2, 4, 0.25f, -1, 0, 0),
     };
     set.roleLevels.clear();
     for (uint32_t level = 1; level <= kCatalogueRoleLevels; ++level) {
@@ -303,16 +305,20 @@ std::vector<PeerActivity> GameServerPeerConfig::DemoActivities(uint64_t now) {
     box.box.boxId = kCatalogueBoxId;
     box.box.iconFrame = 1;
     box.box.coinPrice = 600;
-    box.box.name = "Starter Box";
-    box.box.description = "Two head starts and a bag of gold";
+    box.box.name = "Shop_Box_Name_1";
+    box.box.description = "Shop_Box_Desc_1";
     box.box.contents = {{3001, 2}, {9999, 1}};
     return {sale, box};
 }
 
 PeerShopItem GameServerPeerConfig::ShopItem(uint32_t index) {
     const std::string number = std::to_string(index + 1);
-    return CatalogueItem(3001 + index, "Item " + number, "Shop item " + number, 100 + 10 * index, index % 2,
-                         0, index + 1);
+    const uint32_t itemId = 3001 + index;
+    // Past the run props no key of the client names the item: a long list's filler.
+    const bool keyed = index < kRunProps;
+    return CatalogueItem(itemId, keyed ? ShopNameKey(itemId) : "Item " + number,
+                         keyed ? ShopDescKey(itemId) : "Shop item " + number, 100 + 10 * index, index % 2, 0,
+                         index + 1);
 }
 
 std::string GameServerPeerConfig::DemoMd5(uint32_t kind) {

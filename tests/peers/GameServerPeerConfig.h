@@ -53,8 +53,10 @@ public:
     static PeerConfigSet DemoSet();
     /// The demo md5 of a cached kind: "a5" fifteen times, then the kind as two hex digits.
     static std::string DemoMd5(uint32_t kind);
-    /// The index-th item (from 0) of a scenario's shop: item id 3001 + index.
+    /// The index-th item (from 0) of a scenario's shop: item id 3001 + index, named by the client's
+    /// text keys for the kRunProps run props and "Item N" past them.
     static PeerShopItem ShopItem(uint32_t index);
+    static constexpr uint32_t kRunProps = 7;
 
     /// The demo account's catalogue, the one the shipped tables hold: shop items (role upgrades
     /// 1-25, mount upgrades 401-425, props 3001-3007, coin packs 4001-4005, crystal packs
@@ -63,7 +65,8 @@ public:
     /// top level 25 for roles 1-9, pets 1, 2, 24 and 25, mount levels 1-12, the parameters of
     /// mounts 4-8 at each level, login rewards for days 1-7, and maximum levels for mounts 1-8
     /// (mount 1: kCatalogueMount1MaxLevel, above the table's, with records up to it). The other
-    /// kinds are DemoSet's; the cached kinds carry CatalogueMd5.
+    /// kinds are DemoSet's; the cached kinds carry CatalogueMd5. Every text a page shows is a key
+    /// of the client's language table, as in the shipped tables.
     static PeerConfigSet DemoCatalogue();
     /// The catalogue's md5 of a cached kind: "c4" fifteen times, then the kind as two hex digits.
     static std::string CatalogueMd5(uint32_t kind);

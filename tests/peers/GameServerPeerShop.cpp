@@ -47,8 +47,8 @@ std::vector<PeerActivity> GameServerPeerShop::WithPassingGiftBox(uint64_t now, u
     box.box.boxId = kPassingBoxId;
     box.box.iconFrame = 2;
     box.box.crystalPrice = 12;
-    box.box.name = "Flash Box";
-    box.box.description = "Three shells while it lasts";
+    box.box.name = "Shop_Box_Name_2";
+    box.box.description = "Shop_Box_Desc_2";
     box.box.contents = {{3002, 3}};
     activities.push_back(box);
     return activities;

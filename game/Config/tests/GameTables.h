@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DataEncryptor.h"
+#include "NPConfig.h"
+#include "NPGUILanguage.h"
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
 #include "SormTableTestSupport.h"
@@ -23,6 +25,28 @@ inline void PutU32(std::string& bytes, size_t at, uint32_t value) {
     }
     HalvornGame::SormTable::PutLE32(reinterpret_cast<uint8_t*>(&bytes[at]), value);
 }
+
+// A language table of the given rows ("Key,Number,English,Chinese" lines) written into bundle and
+// installed as the game's, with the player's language column; both undone when it goes.
+class ScopedLanguage {
+public:
+    ScopedLanguage(const testsupport::TempDir& bundle, const std::string& rows, uint16_t column)
+        : mSavedColumn(NPConfig::mGlobalLang) {
+        bundle.Write("Language.csv", "Key,Number,English,Chinese\n" + rows);
+        NPConfig::mGlobalLang = column;
+        NPGUILanguage::sInstance = new NPGUILanguage("Language.csv");
+    }
+    ~ScopedLanguage() {
+        NPGUILanguage::ShutDown();
+        NPConfig::mGlobalLang = mSavedColumn;
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+    void SetColumn(uint16_t column) const { NPConfig::mGlobalLang = column; }
+
+private:
+    uint16_t mSavedColumn;
+};
 
 // A field of width bytes at offset: text, then zeros (text longer than width is cut, so the field
 // is unterminated).

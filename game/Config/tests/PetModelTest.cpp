@@ -447,6 +447,60 @@ TEST_F(PetModelTest, ADamagedCacheIsRefusedWholeAndTheTableStays) {
     }
 }
 
+// The shown texts of a record, from the table or the server, may name keys of the player's
+// language: the record keeps the key's text in that language, cut between characters to its field;
+// a text that is no key, and the look's name, stay as written.
+TEST_F(PetModelTest, ShownTextsNamingKeysTakeThePlayersLanguage) {
+    std::string longName;
+    for (int i = 0; i < 22; ++i) {
+        longName += "\xE9\x87\x91"; // 66 bytes of three-byte characters
+    }
+    const gametables::ScopedLanguage language(tables.Files().Bundle(),
+                                              "Pet_Name_24,1,Burrower,\xE6\x8E\x98\xE5\x9C\xB0\xE5\x85\xBD\n"
+                                              "Pet_Skill_24,2,Digs for $d$ s,\xE6\x8C\x96$d$\xE7\xA7\x92\n"
+                                              "Pet_Hint_24,3,Found!,\xE6\x89\xBE\xE5\x88\xB0\n"
+                                              "Pet_Name_25,4,Glimmer," +
+                                                  longName + "\n",
+                                              0);
+    const struct {
+        uint16_t column;
+        const char *name, *skill, *hint;
+        std::string longName;
+    } cases[] = {
+        {0, "Burrower", "Digs for 8 s", "Found!", "Glimmer"},
+        {1, "\xE6\x8E\x98\xE5\x9C\xB0\xE5\x85\xBD",
+         "\xE6\x8C\x96"
+         "8"
+         "\xE7\xA7\x92",
+         "\xE6\x89\xBE\xE5\x88\xB0", longName.substr(0, 63)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        language.SetColumn(c.column);
+        std::string keyed = Record(24, "Pet_Name_24");
+        PutText(keyed, kAtResName, "Pet_Name_24", 64);
+        PutText(keyed, kAtSkillDesc, "Pet_Skill_24", 128);
+        PutU32(keyed, kAtSkillValue, 8);
+        PutText(keyed, kAtSkillHint, "Pet_Hint_24", 128);
+        auto model = Load({keyed, Record(25, "Pet_Name_25"), Record(26, "Plain name")});
+        const PkgCS::PetConfig* pet = model->GetPetDataByType(24);
+        ASSERT_NE(pet, nullptr);
+        EXPECT_EQ(std::string(pet->displayName), c.name);
+        EXPECT_EQ(model->GetSkillDesc(24), c.skill);
+        EXPECT_EQ(std::string(pet->skillHint), c.hint);
+        EXPECT_EQ(std::string(pet->resName), "Pet_Name_24"); // names the pictures, not a text
+        EXPECT_EQ(std::string(model->GetPetDataByType(25)->displayName), c.longName);
+        EXPECT_EQ(std::string(model->GetPetDataByType(26)->displayName), "Plain name");
+
+        // The server's record goes the same way.
+        PkgCS::PetConfig sent{};
+        sent.petType = 30;
+        strcpy(sent.displayName, "Pet_Name_24");
+        model->InsertInfo(sent);
+        EXPECT_EQ(std::string(model->GetPetDataByType(30)->displayName), c.name);
+    }
+}
+
 } // namespace
 
 } // namespace PetModelTestCases

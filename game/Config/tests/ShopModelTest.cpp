@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "NPBinaryStream.h"
 #include "NPCSSocketService.h"
 #include "PkgCS.h"
+#include "TestSupport.h"
 
 namespace ShopModelTestCases {
 
@@ -332,6 +334,23 @@ TEST_F(ShopModelTimed, GiftBoxesAreFoundByIdAndListedWhileTheyRun) {
     EXPECT_EQ(valid[0]->activityId, 23u);
     EXPECT_EQ(valid[1]->activityId, 21u);
     EXPECT_EQ(valid[1]->content.mShopPackInfo.count, 1);
+}
+
+// A gift box's name and description may name keys of the player's language, as the items' do.
+TEST_F(ShopModelTimed, AGiftBoxsTextsTakeThePlayersLanguage) {
+    const testsupport::FileSandbox files;
+    {
+        const gametables::ScopedLanguage language(files.Bundle(),
+                                                  "Box_Name,1,Starter Box,\xE7\xA4\xBC\xE7\x9B\x92\n", 1);
+        PkgCS::ShopPackInfo& box = AddBox(21, 900, 1100, 10001);
+        std::strcpy(box.text1, "Box_Name");
+        std::strcpy(box.text2, "No key here");
+        Create();
+    }
+    const LocalActivityContent* stored = shop.GetCommodityBoxInfo(10001);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->content.mShopPackInfo.text1, "\xE7\xA4\xBC\xE7\x9B\x92");
+    EXPECT_STREQ(stored->content.mShopPackInfo.text2, "No key here");
 }
 
 TEST_F(ShopModelTimed, ANotificationsCountsAreBoundedByItsLists) {

@@ -240,9 +240,7 @@ void ProfileGUIImpl::OnShow(NPGUIEventArgs& args) {
     mFriends.assign(data.runUpAccounts.begin(), data.runUpAccounts.end());
     const auto rankType = static_cast<int32_t>(data.gameMode);
     for (NPGUIPictureCondition* mode : {mModePictureCondition, mPicShareGameMode}) {
-        if (mode != nullptr) {
-            mode->SetIndex(static_cast<uint32_t>(rankType));
-        }
+        GUIUtils::SetPictureIndex(mode, static_cast<uint32_t>(rankType));
     }
     SetActors();
     if (const RankData* own = SettleOwnRank(rankType)) {

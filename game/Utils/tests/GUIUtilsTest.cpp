@@ -13,6 +13,7 @@
 #include "NPGUIActorKeyCtrlVScroll.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
@@ -124,6 +125,27 @@ TEST_F(GUIUtilsTest, RealFontSizesFollowTheScreenHeight) {
     EXPECT_EQ(GUIUtils::GetRealFontSize(20), 24);
     NPConfig::mGUIDesktop = NPVector2(480.0f, 320.0f);
     EXPECT_EQ(GUIUtils::GetRealFontSize(25), 13); // 12.5 rounded away from zero
+}
+
+// The words laid over a picture condition follow its entry; other children and grandchildren do not.
+TEST_F(GUIUtilsTest, APicturesIndexCarriesTheWordsLaidOverIt) {
+    NPGUIPictureCondition picture;
+    auto* words = new NPGUILabelCondition();
+    auto* plain = new NPGUILabel();
+    auto* panel = new NPGUIPanel();
+    auto* deeper = new NPGUILabelCondition();
+    picture.AddChild(words);
+    picture.AddChild(plain, true);
+    picture.AddChild(panel, true);
+    panel->AddChild(deeper);
+    const uint32_t deeperBefore = deeper->GetIndex();
+    GUIUtils::SetPictureIndex(&picture, 1);
+    EXPECT_EQ(picture.GetIndex(), 1u);
+    EXPECT_EQ(words->GetIndex(), 1u);
+    EXPECT_EQ(deeper->GetIndex(), deeperBefore);
+    GUIUtils::SetPictureIndex(&picture, 0);
+    EXPECT_EQ(words->GetIndex(), 0u);
+    GUIUtils::SetPictureIndex(nullptr, 1); // nothing to set
 }
 
 TEST_F(GUIUtilsTest, ChildLabelsAreMeasuredDepthFirstAndPositionsAddUp) {

@@ -40,6 +40,13 @@ KEY_COLUMNS = {
     "PvpResultText.csv": ["text"],
     "QandAText.csv": ["text"],
     "ShareInfo.csv": ["titleKey", "contentKey"],
+    "PetInfo.csv": ["displayName"],
+    "PlayerDesc.csv": ["name", "intro"],
+    "MountsDesc.csv": ["name", "intro"],
+}
+# Tables whose named column holds a key in every record that fills it (an empty text is none).
+SET_KEY_COLUMNS = {
+    "PetInfo.csv": ["skillDesc", "skillHint"],
 }
 # XML files whose named attribute holds a key on every element that has it.
 KEY_ATTRIBUTES = {
@@ -126,7 +133,9 @@ def layout_keys(root):
 
 def table_keys(root):
     keys = {}
-    for name, columns in KEY_COLUMNS.items():
+    walks = [(name, columns, False) for name, columns in KEY_COLUMNS.items()]
+    walks += [(name, columns, True) for name, columns in SET_KEY_COLUMNS.items()]
+    for name, columns, optional in walks:
         path = os.path.join(root, "assets", "Tables", name)
         if not os.path.exists(path):
             continue
@@ -143,7 +152,7 @@ def table_keys(root):
                 continue
             for column in columns:
                 index = header.index(column)
-                if index < len(fields):
+                if index < len(fields) and not (optional and fields[index] == ""):
                     keys.setdefault(fields[index], []).append("assets/Tables/" + name)
     for relative, attribute in KEY_ATTRIBUTES.items():
         path = os.path.join(root, relative)

@@ -26,6 +26,7 @@
 #include "RunEventPost.h"
 #include "ShareTargetControls.h"
 #include "StrUtils.h"
+#include "r3aLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,12 @@ void PointMallGUIImpl::InitPointMallInfo() {
     InitPetInfo();
     InitRoleInfo();
     InitMountInfo();
+    // Without any offer the place of the rows says that more are coming.
+    bool anyOffer = false;
+    for (const NPGUIControl* panel : {mPanPet, mPanRole, mPanMount}) {
+        anyOffer = anyOffer || (panel != nullptr && panel->GetVisible());
+    }
+    MallShow(MallChild(this, "Lab_NoOffer"), !anyOffer);
     SetPlayerPointInfo();
     SetOtherUIInfo();
 }
@@ -188,6 +195,8 @@ void PointMallGUIImpl::InitPetInfo() {
     MallShow(mPetPanJifen, true);
     const PointItemData* offer = MallOffer(kOfferPet);
     const PkgCS::PetConfig* config = offer != nullptr ? MallPetConfig(offer->values[0]) : nullptr;
+    // A row without an offer would show empty fields and an exchange button that buys nothing.
+    MallShow(mPanPet, config != nullptr);
     if (config == nullptr) {
         return;
     }
@@ -244,7 +253,9 @@ void PointMallGUIImpl::InitFigureOffer(uint32_t type) {
     MallShow(role ? mRolePanJifen : mMountPanJifen, true);
     const PointItemData* offer = MallOffer(type);
     PlayerData* player = MallPlayer();
-    if (offer == nullptr || player == nullptr || ConfigCenter::self == nullptr) {
+    const bool offered = offer != nullptr && player != nullptr && ConfigCenter::self != nullptr;
+    MallShow(panel, offered);
+    if (!offered) {
         return;
     }
     const auto figure = static_cast<int32_t>(offer->values[0]);
@@ -650,24 +661,24 @@ int32_t PointMallGUIImpl::SinglePropIcon(const PointItemData& prize) {
 }
 
 std::string PointMallGUIImpl::DrawResultText(const PointItemData& prize) {
-    char text[160];
-    const uint32_t* v = prize.values;
     switch (prize.kind) {
         case kPrizeProps:
-            std::snprintf(text, sizeof(text), "Item %u--3001:%u--3002:%u--3003:%u--3004:%u %u", prize.kind,
-                          v[0], v[1], v[2], v[3], v[4]);
-            return text;
         case kPrizeCoins:
         case kPrizeCrystals:
         case 4:
         case 5:
         case 6:
         case 17:
+            // The prize's pictures and counts say it all.
             return std::string();
-        default:
-            std::snprintf(text, sizeof(text), "default %u--%u--%u--%u--%u--%u", prize.kind, v[0], v[1], v[2],
-                          v[3], v[4]);
-            return text;
+        default: {
+            // A kind without a picture: the player is told in words, the numbers go to the log
+            // for whoever has to look into it.
+            const uint32_t* v = prize.values;
+            r3aLog("PointMallGUIImpl: prize of kind %u: %u %u %u %u %u", prize.kind, v[0], v[1], v[2], v[3],
+                   v[4]);
+            return StrUtils::GetLocalizetionString("PointMall_OtherPrize");
+        }
     }
 }
 

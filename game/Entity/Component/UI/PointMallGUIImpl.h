@@ -93,7 +93,8 @@ public:
     // The icon a props prize shows alone (2 to 5 for the word 2 to 5), or -1 when it holds none
     // or several and fills the several props panel instead.
     static int32_t SinglePropIcon(const PointItemData& prize);
-    // The result's line of text under the prize: only the types without a picture of their own.
+    // The result's line of text under the prize, in the player's language: only the types without a
+    // picture of their own have one.
     static std::string DrawResultText(const PointItemData& prize);
     // The confirmed exchange of the offer with this item id: bought only while the player still has
     // the offer (the server may have replaced it while the question was open), else the player is

@@ -2,6 +2,7 @@
 
 #include "ActorAssistant.h"
 #include "EntityEvent.h"
+#include "GUIUtils.h"
 #include "GameStrDef.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
@@ -97,7 +98,7 @@ void ShareGUIImpl::ShowSharePanel() {
     ShareTargetControls::SetShown(mModePicture, !points);
     ShareTargetControls::SetShown(mJifen, points);
     if (!points && mModePicture != nullptr && mRequest.rankType >= 0) {
-        mModePicture->SetIndex(static_cast<uint32_t>(mRequest.rankType));
+        GUIUtils::SetPictureIndex(mModePicture, static_cast<uint32_t>(mRequest.rankType));
     }
     mTargets.ShowZoneTargets(mZoneShareCount > 0);
     if (mTargets.panShareto != nullptr) {

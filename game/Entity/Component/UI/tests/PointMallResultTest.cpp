@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "../../../../Config/tests/GameTables.h"
 #include "PointItemData.h"
 #include "PointMallGUIImpl.h"
+#include "TestSupport.h"
 
 namespace PointMallResultTestCases {
 
@@ -58,13 +60,14 @@ TEST(PointMallResultTest, APropsPrizeShowsOneIconOnlyForASingleProp) {
     }
 }
 
-TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLine) {
+TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLineInThePlayersLanguage) {
     const struct {
         PointItemData prize;
         const char* text;
     } cases[] = {
-        {MallPrize(3, 1, 2, 3, 4, 5), "Item 3--3001:1--3002:2--3003:3--3004:4 5"},
-        {MallPrize(9, 1, 2, 3, 4, 5), "default 9--1--2--3--4--5"},
+        // The several props panel shows the props and their counts: no line of numbers besides.
+        {MallPrize(3, 1, 2, 3, 4, 5), ""},
+        {MallPrize(9, 1, 2, 3, 4, 5), "You won a prize."},
         {MallPrize(0, 0, 0, 0, 0, 500), ""},
         {MallPrize(2, 0, 0, 0, 0, 5), ""},
         {MallPrize(4, 3, 1, 0, 0, 0), ""},
@@ -72,6 +75,9 @@ TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLine) {
         {MallPrize(6, 4, 0, 0, 0, 0), ""},
         {MallPrize(17, 4, 3, 0, 0, 0), ""},
     };
+    const testsupport::FileSandbox files;
+    const gametables::ScopedLanguage language(files.Bundle(), "PointMall_OtherPrize,1,You won a prize.,x\n",
+                                              0);
     for (const auto& c : cases) {
         EXPECT_EQ(PointMallGUIImpl::DrawResultText(c.prize), c.text) << c.prize.kind;
     }
