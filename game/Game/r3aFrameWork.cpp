@@ -9,6 +9,7 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "HostStartStages.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
@@ -120,22 +121,29 @@ void r3aFrameWorkInit(int width, int height) {
     NPConfig::CalAdapterScaleValue();
     NPConfig::LogConfig();
     // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
+    host::MarkStartStage("device and configuration");
     NPRender::Init();
+    host::MarkStartStage("NPRender::Init");
     NP2DSLib::Init();
+    host::MarkStartStage("NP2DSLib::Init");
     NPFTDraw::Init();
     NPGUILib::Init();
     NPAudio::Init();
     NPInput::Init();
+    host::MarkStartStage("fonts, GUI, audio, input");
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
     NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(height));
     HalvornGame::PhotoCreator::Init();
     HalvornGame::PhotoCreator::self->Prepare();
+    host::MarkStartStage("PhotoCreator");
     Zudad::Singleton<Game>::Create();
     Zudad::Singleton<Zudad::App>::Create();
     Zudad::AppListener* listener = Game::self;
     Zudad::App::self->Initialize(listener, true, kPhysicsStep);
+    host::MarkStartStage("App::Initialize");
     gLimiter.Start(LowClock());
     TPlatformUtil::GetIns()->InitPlatform();
+    host::MarkStartStage("InitPlatform");
     gInitCompleted = true;
 }
 
