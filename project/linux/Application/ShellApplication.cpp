@@ -13,6 +13,7 @@
 #include "HostPasteboard.h"
 #include "HostPaths.h"
 #include "HostRunLoop.h"
+#include "HostStartHeap.h"
 #include "HostStartStages.h"
 #include "HostTempFiles.h"
 #include "HostURLRegistry.h"
@@ -90,6 +91,8 @@ double FrameClockSeconds() {
 
 int ShellApplication::Main(int argc, char** argv) {
     host::MarkStartStage("loader");
+    // Before anything of size is allocated: the start's allocations land on the prepared heap.
+    host::PrepareStartHeap();
     // First, before any thread exists: every thread started later inherits the dispositions.
     InstallTerminationSignals();
     std::vector<std::string> args;
