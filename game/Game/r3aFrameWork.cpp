@@ -49,6 +49,10 @@ bool manualPause = false;
 bool gInitCompleted = false;
 // The frame clocks and the redraw flag (true before the first update).
 FrameLimiter gLimiter;
+// Frames drawn since start-up. What the first frame does not draw is prepared in the update after
+// it, so that the start reaches its first frame sooner.
+uint64_t gFramesRendered = 0;
+bool gAfterFirstFramePrepared = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -67,6 +71,15 @@ constexpr int32_t kEventAppBecameActive = 379;
 // The clocks of the entry points are the low 32 bits of the millisecond clock.
 int32_t LowClock() {
     return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
+}
+
+// The art fonts' image files and the photo target: a share's frame only draws and reads.
+void PrepareAfterFirstFrame() {
+    gAfterFirstFramePrepared = true;
+    NP2DSLib::LoadArtFonts();
+    if (HalvornGame::PhotoCreator::self != nullptr) {
+        HalvornGame::PhotoCreator::self->Prepare();
+    }
 }
 
 } // namespace
@@ -134,8 +147,7 @@ void r3aFrameWorkInit(int width, int height) {
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
     NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(height));
     HalvornGame::PhotoCreator::Init();
-    HalvornGame::PhotoCreator::self->Prepare();
-    host::MarkStartStage("PhotoCreator");
+    host::MarkStartStage("PhotoCreator::Init");
     Zudad::Singleton<Game>::Create();
     Zudad::Singleton<Zudad::App>::Create();
     Zudad::AppListener* listener = Game::self;
@@ -154,6 +166,9 @@ void r3aFrameWorkUpdate(void) {
     // Before start-up (or after shutdown) there is no configuration and no framework to run.
     if (!gInitCompleted || GameConfig::self == nullptr) {
         return;
+    }
+    if (!gAfterFirstFramePrepared && gFramesRendered > 0) {
+        PrepareAfterFirstFrame();
     }
     const FrameLimiter::Tick tick = gLimiter.Step(LowClock(), *GameConfig::self);
     if (tick.due) {
@@ -197,6 +212,7 @@ void r3aFrameWorkRender(void) {
     }
     // Returns at once unless a capture was asked for.
     HalvornGame::ScreenShotUtil::GetIns()->TryShotScreen2Jpg();
+    ++gFramesRendered;
 }
 
 void r3aFrameWorkPause(void) {
@@ -289,6 +305,8 @@ void r3aFrameWorkDone(void) {
     gLimiter.Reset();
     gHaveSeed = false;
     gSeed = 0;
+    gFramesRendered = 0;
+    gAfterFirstFramePrepared = false;
 }
 
 bool CanRedrawFramework(void) {
