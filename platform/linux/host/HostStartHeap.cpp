@@ -28,9 +28,9 @@ StartHeapReport PrepareStartHeap() {
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeTop));
     mallopt(M_TOP_PAD, static_cast<int>(kStartHeapMargin));
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
-    // Larger than any free space a fresh heap holds: the heap grows by it and the margin. Kept in
-    // a volatile, so that the compiler cannot drop the pair of calls as having no effect.
-    void* volatile probe = malloc(kHugePage);
+    // Larger than the free space at the heap's top: the heap grows by it and the margin. Kept in a
+    // volatile, so that the compiler cannot drop the pair of calls as having no effect.
+    void* volatile probe = malloc(mallinfo2().keepcost + kHugePage);
     free(probe);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     if (before == static_cast<uintptr_t>(-1) || after <= before) {
