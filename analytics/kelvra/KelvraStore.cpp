@@ -138,7 +138,14 @@ KelvraStore& KelvraStore::getInstance() {
 KelvraStore::KelvraStore(std::string documentsDir)
     : mDocuments(std::move(documentsDir)), mPath(mDocuments + "/" + kDatabaseName),
       mTaskQueue(std::make_unique<AnaOperationQueue>(1)) {
-    initDB();
+    // Opened as the store's first task: the database's file syncs stay off the thread that starts
+    // the client (the main thread, before the first frame). A read on the caller's thread that
+    // comes first opens it there.
+    enqueue([this] { start(); });
+}
+
+void KelvraStore::start() {
+    std::call_once(mStartOnce, [this] { initDB(); });
 }
 
 KelvraStore::~KelvraStore() {
@@ -241,11 +248,18 @@ void KelvraStore::initDB() {
             ExecuteUpdate(db, sql);
         }
     }
-    enqueue([this] {
+    const auto reset = [this] {
         // Sends cut off by the end of the last run are pending again.
         updateDatabase("update events set status=%u  where status = %u", kStatusPending, kStatusSending);
-        mNumStoredEvents = getStoredEventsNum();
-    });
+        mNumStoredEvents = countStoredEvents();
+    };
+    // On the queue (a new store's first task, or a rebuild) the reset comes before every task
+    // queued meanwhile, as it would had it been queued first.
+    if (onTaskQueue()) {
+        reset();
+    } else {
+        enqueue(reset);
+    }
 }
 
 int KelvraStore::updateDatabase(const char* format, ...) {
@@ -275,6 +289,11 @@ int KelvraStore::updateDatabase(const char* format, ...) {
 }
 
 uint32_t KelvraStore::getStoredEventsNum() {
+    start();
+    return countStoredEvents();
+}
+
+uint32_t KelvraStore::countStoredEvents() {
     Rows rows;
     int rc = -1;
     {
@@ -365,6 +384,7 @@ void KelvraStore::insertEvent(const std::string& text, uint32_t ts) {
 }
 
 void KelvraStore::loadCachedEvents(std::vector<KelvraStoreEvent>& events) {
+    start();
     Rows rows;
     {
         std::lock_guard<std::recursive_mutex> lock(mDbMutex);
@@ -612,6 +632,7 @@ void KelvraStore::storeConfigNow(const KelvraDataConfig& config) {
 }
 
 void KelvraStore::loadConfig(const std::function<void(const KelvraDataConfig&)>& each) {
+    start();
     Rows rows;
     {
         std::lock_guard<std::recursive_mutex> lock(mDbMutex);

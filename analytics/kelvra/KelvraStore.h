@@ -44,6 +44,7 @@ public:
     KelvraStore& operator=(const KelvraStore&) = delete;
 
     /// Creates the tables and queues the start-up reset (rows left "being sent" become pending).
+    /// A new store runs it once, as its first task.
     void initDB();
     /// The open connection, opening it first when none is held; null when that fails.
     sqlite3* getDB();
@@ -94,6 +95,10 @@ public:
 
 private:
     void enqueue(std::function<void()> task);
+    /// The first initDB, on whichever thread needs the database first.
+    void start();
+    /// getStoredEventsNum without start, for initDB itself.
+    uint32_t countStoredEvents();
     bool onTaskQueue() const;
     void storeEventNow(const KelvraEvent& event);
     void insertEvent(const std::string& text, uint32_t ts);
@@ -117,5 +122,6 @@ private:
     sqlite3_stmt* mInsertEventStmt = nullptr;
     sqlite3_stmt* mReplaceConfigStmt = nullptr;
     std::atomic<uint32_t> mNumStoredEvents{0};
+    std::once_flag mStartOnce;
     Sender mSender;
 };

@@ -29,6 +29,8 @@ public:
     // current): the framework does it at start-up, so that the first photo, in the middle of a
     // page, does not pay for them within its frame. Begin makes them when this was not called.
     void Prepare();
+    /// Whether the target and its read-back buffer are made.
+    bool IsPrepared() const { return mProcessor != nullptr; }
 
     // Drawing goes to the off-screen target, upside down so that it reads back top row first.
     void Begin();

@@ -9,6 +9,7 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "HostStartStages.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
@@ -48,6 +49,10 @@ bool manualPause = false;
 bool gInitCompleted = false;
 // The frame clocks and the redraw flag (true before the first update).
 FrameLimiter gLimiter;
+// Frames drawn since start-up. What the first frame does not draw is prepared in the update after
+// it, so that the start reaches its first frame sooner.
+uint64_t gFramesRendered = 0;
+bool gAfterFirstFramePrepared = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -66,6 +71,15 @@ constexpr int32_t kEventAppBecameActive = 379;
 // The clocks of the entry points are the low 32 bits of the millisecond clock.
 int32_t LowClock() {
     return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
+}
+
+// The art fonts' image files and the photo target: a share's frame only draws and reads.
+void PrepareAfterFirstFrame() {
+    gAfterFirstFramePrepared = true;
+    NP2DSLib::LoadArtFonts();
+    if (HalvornGame::PhotoCreator::self != nullptr) {
+        HalvornGame::PhotoCreator::self->Prepare();
+    }
 }
 
 } // namespace
@@ -120,22 +134,28 @@ void r3aFrameWorkInit(int width, int height) {
     NPConfig::CalAdapterScaleValue();
     NPConfig::LogConfig();
     // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
+    host::MarkStartStage("device and configuration");
     NPRender::Init();
+    host::MarkStartStage("NPRender::Init");
     NP2DSLib::Init();
+    host::MarkStartStage("NP2DSLib::Init");
     NPFTDraw::Init();
     NPGUILib::Init();
     NPAudio::Init();
     NPInput::Init();
+    host::MarkStartStage("fonts, GUI, audio, input");
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
     NPRender::sInstance->SetResolutionH(static_cast<uint32_t>(height));
     HalvornGame::PhotoCreator::Init();
-    HalvornGame::PhotoCreator::self->Prepare();
+    host::MarkStartStage("PhotoCreator::Init");
     Zudad::Singleton<Game>::Create();
     Zudad::Singleton<Zudad::App>::Create();
     Zudad::AppListener* listener = Game::self;
     Zudad::App::self->Initialize(listener, true, kPhysicsStep);
+    host::MarkStartStage("App::Initialize");
     gLimiter.Start(LowClock());
     TPlatformUtil::GetIns()->InitPlatform();
+    host::MarkStartStage("InitPlatform");
     gInitCompleted = true;
 }
 
@@ -146,6 +166,9 @@ void r3aFrameWorkUpdate(void) {
     // Before start-up (or after shutdown) there is no configuration and no framework to run.
     if (!gInitCompleted || GameConfig::self == nullptr) {
         return;
+    }
+    if (!gAfterFirstFramePrepared && gFramesRendered > 0) {
+        PrepareAfterFirstFrame();
     }
     const FrameLimiter::Tick tick = gLimiter.Step(LowClock(), *GameConfig::self);
     if (tick.due) {
@@ -189,6 +212,7 @@ void r3aFrameWorkRender(void) {
     }
     // Returns at once unless a capture was asked for.
     HalvornGame::ScreenShotUtil::GetIns()->TryShotScreen2Jpg();
+    ++gFramesRendered;
 }
 
 void r3aFrameWorkPause(void) {
@@ -281,6 +305,8 @@ void r3aFrameWorkDone(void) {
     gLimiter.Reset();
     gHaveSeed = false;
     gSeed = 0;
+    gFramesRendered = 0;
+    gAfterFirstFramePrepared = false;
 }
 
 bool CanRedrawFramework(void) {

@@ -156,6 +156,30 @@ TEST_F(KelvraStoreTest, RowsLeftBeingSentArePendingAgainAtTheNextStart) {
     EXPECT_EQ(store.storedEventCount(), 5u);
 }
 
+// The store opens its database as its own first task; a read on the caller's thread that comes
+// first opens it there, tables and start-up reset included, and the queue's task then finds it
+// open.
+TEST_F(KelvraStoreTest, AReadBeforeTheFirstTaskOpensTheDatabaseOnTheCallersThread) {
+    Open();
+    InsertRows(2, KelvraStore::kStatusSending, 100);
+    InsertRows(1, KelvraStore::kStatusPending, 200);
+    mStore.reset();
+    testsupport::LogCapture log;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        mStore = std::make_unique<KelvraStore>(Documents());
+        // Before or after the reset of the rows left being sent, whichever thread wins.
+        std::vector<KelvraStoreEvent> events;
+        mStore->loadCachedEvents(events);
+        EXPECT_GE(events.size(), 1u);
+        mStore->waitUntilIdle();
+        EXPECT_EQ(mStore->getStoredEventsNum(), 3u);
+        EXPECT_EQ(mStore->storedEventCount(), 3u);
+        mStore.reset();
+    }
+    EXPECT_FALSE(log.Contains("Failed to execute sql"));
+}
+
 // A process killed while its batch is out: the rows it marked stay in the file, and the next
 // start sends them again.
 TEST_F(KelvraStoreTest, AKillDuringASendLeavesItsRowsPending) {

@@ -43,6 +43,12 @@ void NP2DSLib::Init() {
         NP2DSFrameFileMgr::sInstance->LoadMeta(doc->FirstChildElement(NP2DSFrameFileMgr::kMetaSection));
         NP2DSActorFileMgr::sInstance->LoadMeta(doc->FirstChildElement(NP2DSActorFileMgr::kMetaSection));
     }
+}
+
+void NP2DSLib::LoadArtFonts() {
+    if (NP2DSImageFileMgr::sInstance == nullptr) {
+        return;
+    }
     // Bitmap fonts draw from image files that are listed under their plain name.
     for (const std::string& name : NPConfig::mArtFontVec) {
         NP2DSImageFileMgr::sInstance->GetFileID("", name, true);

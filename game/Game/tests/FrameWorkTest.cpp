@@ -11,6 +11,8 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "NP2DSImageFileMgr.h"
+#include "NPConfig.h"
 #include "PhotoCreator.h"
 #include "TPlatformObserver.h"
 #include "TPlatformUtil.h"
@@ -229,6 +231,36 @@ TEST(FrameWorkLifeTest, InitAndDoneRepeatAndDoneForgetsEverything) {
     const std::vector<int> drawn{rand(), rand(), rand()};
     EXPECT_EQ(drawn, RandomRun(777));
     r3aFrameWorkDone();
+}
+
+// The art fonts' image files and the photo target wait for the first drawn frame and are ready in
+// the update after it, whatever the frame limiter says about that update.
+TEST(FrameWorkLifeTest, ArtFontsAndPhotoTargetFollowTheFirstFrame) {
+    testsupport::VirtualClock clock(1000000);
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write(
+        "ArtFont/Digits.npModule",
+        R"(<SCTexList SCTexIndex="0"><SCTex Path="Texture/ArtFont/" File="X.png"/></SCTexList>)"
+        R"(<ImageList><Image ID="48" Name="0" SrcX="0" SrcY="0" SrcW="24" SrcH="32"/></ImageList>)");
+    r3aFrameWorkInit(960, 640);
+    NPConfig::mArtFontVec = {"ArtFont/Digits.npModule"};
+    NP2DSImageFileMgr* images = NP2DSImageFileMgr::sInstance;
+    const uint32_t font = images->AddFile(12, "ArtFont/", "Digits.npModule");
+    HalvornGame::PhotoCreator* photo = HalvornGame::PhotoCreator::self;
+    ASSERT_NE(photo, nullptr);
+    clock.Advance(33);
+    r3aFrameWorkUpdate();
+    EXPECT_FALSE(photo->IsPrepared());
+    EXPECT_EQ(images->GetLoadedFile(font), nullptr);
+
+    r3aFrameWorkRender();
+    EXPECT_FALSE(photo->IsPrepared());
+    clock.Advance(1);
+    r3aFrameWorkUpdate();
+    EXPECT_TRUE(photo->IsPrepared());
+    EXPECT_NE(images->GetLoadedFile(font), nullptr);
+    r3aFrameWorkDone();
+    NPConfig::mArtFontVec.clear();
 }
 
 TEST(FrameWorkLifeTest, SecondInitIsRefused) {

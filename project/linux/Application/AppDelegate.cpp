@@ -16,6 +16,7 @@
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
 #include "HostNetwork.h"
+#include "HostStartStages.h"
 #include "KelvraConfig.h"
 #include "KelvraEnv.h"
 #include "LoadingNetController.h"
@@ -73,6 +74,7 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (!mWindow) {
         return false;
     }
+    host::MarkStartStage("window");
     // The small analytics client reports the screen's pixel size ("sr"); it starts with the
     // platform layer, after this.
     KelvraEnv::setScreenSize(screen.width, screen.height);
@@ -86,6 +88,7 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         // The game's start-up needs a current context; without one there is nothing to run.
         return false;
     }
+    host::MarkStartStage("context current");
     mWindow->Show();
     mViewController->viewWillAppear();
     // 6.
@@ -143,6 +146,7 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     if (mLaunchOptions.platformLogin) {
         HalvornGame::SplashUIComp::SetLaunchPlatformLogin(*mLaunchOptions.platformLogin);
     }
+    host::MarkStartStage("launch settings");
     r3aFrameWorkInit(static_cast<int>(screen.width), static_cast<int>(screen.height));
     if (mLaunchOptions.role) {
         ApplyLaunchRole(*mLaunchOptions.role);
@@ -161,8 +165,10 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     // 12. No icon badge, local notifications or idle timer on this platform.
     // 13. The location manager: created here once the location service exists.
 
+    host::MarkStartStage("render rectangle");
     // 14.
     r3aFrameWorkUpdate();
+    host::MarkStartStage("first update");
     r3aFrameWorkRender();
     if (CanRedrawFramework()) {
         mViewController->frameRendered();

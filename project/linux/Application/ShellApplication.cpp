@@ -13,6 +13,8 @@
 #include "HostPasteboard.h"
 #include "HostPaths.h"
 #include "HostRunLoop.h"
+#include "HostStartHeap.h"
+#include "HostStartStages.h"
 #include "HostTempFiles.h"
 #include "HostURLRegistry.h"
 #include "MainMenuGUIComp.h"
@@ -88,6 +90,9 @@ double FrameClockSeconds() {
 } // namespace
 
 int ShellApplication::Main(int argc, char** argv) {
+    host::MarkStartStage("loader");
+    // Before anything of size is allocated: the start's allocations land on the prepared heap.
+    host::PrepareStartHeap();
     // First, before any thread exists: every thread started later inherits the dispositions.
     InstallTerminationSignals();
     std::vector<std::string> args;
@@ -200,6 +205,7 @@ bool ShellApplication::Start() {
         return false;
     }
     mVideoStarted = true;
+    host::MarkStartStage("video system");
     // Typed text reaches the game through its keyboard controller, not the window system's IME.
     SDL_StopTextInput();
     SetDeviceClass(mOptions.deviceClass);
@@ -220,6 +226,7 @@ bool ShellApplication::Start() {
     keyboard->SetSystemTextInput(!mOptions.headless);
     keyboard->Register();
     mDelegate = std::make_unique<AppDelegate>(mOptions);
+    host::MarkStartStage("shell");
     if (!mDelegate->didFinishLaunchingWithOptions()) {
         fprintf(stderr, "halvorn: cannot start: no window or no OpenGL ES 2 context\n");
         mStatus = kExitRuntimeFailure;
@@ -921,6 +928,7 @@ void ShellApplication::FrameRendered(const EAGLView& view) {
     if (!mFirstFrameLogged) {
         mFirstFrameLogged = true;
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
+        host::MarkStartStage("first frame");
         r3aLog("Shell: first frame rendered %.1f ms after start", elapsed.count());
     }
     if (mKeepFrames) {

@@ -1,0 +1,48 @@
+#include "HostStartHeap.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+// The start grows the main heap by some 20 MB; the margin keeps the first growth the only one.
+constexpr size_t kStartHeapMargin = 64u << 20;
+// Blocks up to this size come from the heap, where freed space is reused, instead of from a
+// mapping of their own that is faulted in anew each time (textures, pixel buffers, file reads).
+constexpr size_t kMappedBlockFrom = 32u << 20;
+// Free space at the top of the heap is kept up to this much.
+constexpr size_t kKeptFreeTop = 256u << 20;
+constexpr uintptr_t kHugePage = 2u << 20;
+
+} // namespace
+
+StartHeapReport PrepareStartHeap() {
+    StartHeapReport report;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlockFrom));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeTop));
+    mallopt(M_TOP_PAD, static_cast<int>(kStartHeapMargin));
+    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    // Larger than the free space at the heap's top: the heap grows by it and the margin. Kept in a
+    // volatile, so that the compiler cannot drop the pair of calls as having no effect.
+    void* volatile probe = malloc(mallinfo2().keepcost + kHugePage);
+    free(probe);
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (before == static_cast<uintptr_t>(-1) || after <= before) {
+        return report;
+    }
+    report.reserved = after - before;
+    const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = after & ~(kHugePage - 1);
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
+        report.hugeSpan = to - from;
+    }
+    return report;
+}
+
+} // namespace host

@@ -1,0 +1,14 @@
+#pragma once
+
+// Start-up stage marks: with HALVORN_START_STAGES=1 in the environment each mark logs how long the
+// stage since the mark before took (the first mark's stage begins with the process: the loader's
+// share), how many page faults it cost and the main thread's processor time, so that a slow start
+// can be taken apart without a profiler. Off, a mark costs a look at the environment.
+namespace host {
+
+// Main thread: marks the end of the stage named name (a literal).
+void MarkStartStage(const char* name);
+// Whether the marks are logged.
+bool StartStagesEnabled();
+
+} // namespace host

@@ -1,0 +1,40 @@
+#include "HostStartHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/resource.h>
+
+namespace HostStartHeapTestCases {
+
+namespace {
+
+// Freed memory is reused: the second touch of a block as large as a texture faults no page in again.
+TEST(StartHeap, FreedBlocksAreReusedWithoutFaults) {
+    EXPECT_EXIT(
+        {
+            const host::StartHeapReport report = host::PrepareStartHeap();
+            bool ok = report.reserved >= (64u << 20) && report.hugeSpan % (2u << 20) == 0 &&
+                      report.hugeSpan <= report.reserved;
+            const size_t size = 8u << 20;
+            char* block = static_cast<char*>(malloc(size));
+            memset(block, 1, size);
+            free(block);
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            block = static_cast<char*>(malloc(size));
+            memset(block, 2, size);
+            rusage after{};
+            getrusage(RUSAGE_SELF, &after);
+            ok = ok && after.ru_minflt - before.ru_minflt < 16;
+            free(block);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+} // namespace HostStartHeapTestCases
