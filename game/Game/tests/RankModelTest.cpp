@@ -42,7 +42,7 @@ std::vector<std::string> Accounts(const std::vector<RankData>& list) {
 std::vector<RankData> Players(int32_t n) {
     std::vector<RankData> list;
     for (int32_t i = 0; i < n; ++i) {
-        char account[8];
+        char account[16];
         std::snprintf(account, sizeof(account), "p%04d", static_cast<int>(i));
         list.push_back(Entry(account, static_cast<uint32_t>(1000 - i)));
     }

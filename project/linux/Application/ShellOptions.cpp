@@ -46,18 +46,19 @@ std::string BadValue(const std::string& flag, const std::string& value, const ch
 // name or an IPv4 address, so that nothing in it can change the address's path or its user part.
 std::optional<std::string> HostPortUrl(const std::string& value, const char* path) {
     const size_t colon = value.rfind(':');
-    const std::optional<uint64_t> port =
-        colon == std::string::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 65535);
+    const uint64_t port = colon == std::string::npos
+                              ? 0
+                              : ParseDecimal(value.substr(colon + 1), 65535).value_or(0);
     bool hostOk = colon != std::string::npos && colon > 0 && colon <= kMaxServerHost;
     for (size_t i = 0; hostOk && i < colon; ++i) {
         const char c = value[i];
         hostOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                  c == '-';
     }
-    if (!port || *port == 0 || !hostOk) {
+    if (port == 0 || !hostOk) {
         return std::nullopt;
     }
-    return "http://" + value.substr(0, colon) + ":" + std::to_string(*port) + path;
+    return "http://" + value.substr(0, colon) + ":" + std::to_string(port) + path;
 }
 
 // Applies one flag with its value; returns an error text or an empty string.
