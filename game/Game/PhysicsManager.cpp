@@ -13,7 +13,19 @@ void PhysicsManager::AddPhyComponent(int phyID, PhysicsComponent* component) {
     if (component == nullptr) {
         return;
     }
-    mByPhyID[phyID].push_back(component);
+    std::vector<PhysicsComponent*>& list = mByPhyID[phyID];
+    if (list.capacity() == 0) {
+        // The course objects of a kind come and go by the dozen.
+        list.reserve(32);
+    }
+    list.push_back(component);
+}
+
+void PhysicsManager::ReserveRoom(std::size_t count) {
+    Zudad::ComponentManager<PhysicsComponent>::ReserveRoom(count);
+    for (auto& entry : mByPhyID) {
+        entry.second.reserve(entry.second.size() + count);
+    }
 }
 
 void PhysicsManager::RemovePhyComponent(int phyID, PhysicsComponent* component) {

@@ -9,7 +9,11 @@ namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(MultiFrameRef, NP2DSFrameRef)
 
-MultiFrameRef::MultiFrameRef(NP2DSAssetFile* file) : NP2DSFrameRef(file) {}
+// A pooled course object draws a few dozen nodes at most (a star group, a floor of tiles) and
+// keeps its room between uses: reserved from the start, it seldom grows mid-run.
+MultiFrameRef::MultiFrameRef(NP2DSAssetFile* file) : NP2DSFrameRef(file) {
+    mRenderNodes.reserve(32);
+}
 
 MultiFrameRef::~MultiFrameRef() = default;
 
