@@ -53,6 +53,9 @@ void CourseSections::LoadAllSceneData(const std::vector<std::string>& bonusLevel
         }
         DrawList(section, *Section(section));
     }
+    // The few courses between the one behind the camera and the last loaded are recorded at once.
+    mCourseEndNodes.Reserve(mCourseEnd, 8);
+    mCourseNameNodes.Reserve(mCourseName, 8);
     for (const auto* list : {&bonusLevels, &blackHoleLevels}) {
         for (const std::string& name : *list) {
             mHost.AddSceneLevel(name);
