@@ -402,6 +402,18 @@ int32_t SceneSpawnAIComp::PreloadCount(EntityType type) {
             return 5;
         case ET_AEROLITE:
             return 15;
+        // The rarer kinds, a course or two's worth: made mid-run, one would cost its frame the
+        // entity, its components and its pictures.
+        case ET_PIPELINE:
+        case ET_MOVEMONSTER:
+            return 4;
+        case ET_GLUE:
+        case ET_BOX:
+        case ET_BILLBOARD:
+        case ET_TUTORIAL:
+            return 2;
+        case ET_TUTORIALEND:
+            return 1;
         default:
             return 0;
     }
