@@ -21,6 +21,11 @@ void PhysicsManager::AddPhyComponent(int phyID, PhysicsComponent* component) {
     list.push_back(component);
 }
 
+void PhysicsManager::ReserveId(int phyID, std::size_t count) {
+    std::vector<PhysicsComponent*>& list = mByPhyID[phyID];
+    list.reserve(list.size() + count);
+}
+
 void PhysicsManager::ReserveRoom(std::size_t count) {
     Zudad::ComponentManager<PhysicsComponent>::ReserveRoom(count);
     for (auto& entry : mByPhyID) {

@@ -31,6 +31,8 @@ public:
     const std::vector<PhysicsComponent*>& GetPhyComponents(int phyID) const;
     // Makes room for `count` more registrations, in the map by entity and in every id's list.
     void ReserveRoom(std::size_t count);
+    // Makes the list of a physics id ahead, with room for `count` components.
+    void ReserveId(int phyID, std::size_t count);
 
 private:
     std::map<int, std::vector<PhysicsComponent*>> mByPhyID;

@@ -464,6 +464,20 @@ void SceneSpawnAIComp::ReserveManagerRoom() const {
     if (NuboVisualManager::self != nullptr) {
         NuboVisualManager::self->ReserveRoom(pooled);
     }
+    // The lists by class and by physics id that the pooled kinds join, made now rather than
+    // when the first of a kind joins mid-run.
+    for (const auto& pool : mPools) {
+        for (Zudad::Entity* entity : pool) {
+            const auto* ai = Part<Zudad::AIComponent>(entity, Zudad::kFamilyAI);
+            if (ai != nullptr && Zudad::AIManager::self != nullptr) {
+                Zudad::AIManager::self->ReserveGroup(ai->GetRTTI());
+            }
+            PhysicsComponent* physics = Physics(entity);
+            if (physics != nullptr && PhysicsManager::self != nullptr) {
+                PhysicsManager::self->ReserveId(physics->GetPhyID(), pooled);
+            }
+        }
+    }
 }
 
 // The kinds without preloaded entities are first made mid-run, when a course places one: their
