@@ -226,6 +226,26 @@ TEST_F(ComponentManagerTest, ForgottenTransformsLeaveTheirRoomForTheNextRegistra
     EXPECT_EQ(transforms->GetComponent(20), nullptr);
 }
 
+// A class group made ahead counts for nothing until a member joins, and its first member then
+// registers without allocating.
+TEST_F(ComponentManagerTest, AGroupMadeAheadTakesItsFirstMemberWithoutAllocating) {
+    Zudad::AIManager* ais = Zudad::AIManager::self;
+    ais->ReserveRoom(1);
+    ais->ReserveGroup(&Sparkle::TYPE);
+    EXPECT_EQ(ais->GetGroupCount(), 0u);
+    EXPECT_EQ(ais->GetGroup<Sparkle>(), nullptr);
+    Entity holder(31, "holder", nullptr);
+    auto* sparkle = new Sparkle();
+    holder.AddComponent(sparkle);
+    const uint64_t before = testsupport::AllocationCount();
+    ais->AddComponent(sparkle);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    ASSERT_NE(ais->GetGroup<Sparkle>(), nullptr);
+    EXPECT_EQ(ais->GetGroup<Sparkle>()->size(), 1u);
+    ais->RemoveComponent(sparkle);
+    EXPECT_EQ(ais->GetGroupCount(), 0u);
+}
+
 TEST_F(ComponentManagerTest, EntityEventsSwitchAIComponentsOnAndOff) {
     Entity* entity = AddLive<Zudad::AIComponent>(1);
     auto* ai = static_cast<Zudad::AIComponent*>(entity->GetComponent(Zudad::kFamilyAI));
