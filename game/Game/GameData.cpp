@@ -152,6 +152,10 @@ void GameData::BeginGame() {
     frameRateSamples = 0;
     lifeRecords.clear();
     courseIds.clear();
+    // A run's records grow as it goes; room for a long run's worth, made now, keeps them off
+    // the heap mid-run.
+    completedStarGroups.reserve(256);
+    courseIds.reserve(256);
     goldChange = false;
     countedCourseDistance = kNoCourseDistance;
     luckRushing = false;

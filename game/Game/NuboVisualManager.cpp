@@ -86,6 +86,17 @@ void NuboVisualManager::ReserveRoom(std::size_t count) {
             list.reserve(list.size() + count);
         }
     }
+    // The sub-layer nodes the visuals' nodes join, likewise.
+    for (NPNode* layerNode : mLayerNodes) {
+        if (layerNode == nullptr) {
+            continue;
+        }
+        for (NPRenderObject* subLayer : layerNode->GetChildren()) {
+            if (auto* node = dynamic_cast<NPNode*>(subLayer)) {
+                node->GetChildren().reserve(node->GetChildren().size() + count);
+            }
+        }
+    }
 }
 
 void NuboVisualManager::RemoveComponent(NuboVisualComponent* component) {

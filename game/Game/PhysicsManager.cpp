@@ -13,7 +13,24 @@ void PhysicsManager::AddPhyComponent(int phyID, PhysicsComponent* component) {
     if (component == nullptr) {
         return;
     }
-    mByPhyID[phyID].push_back(component);
+    std::vector<PhysicsComponent*>& list = mByPhyID[phyID];
+    if (list.capacity() == 0) {
+        // The course objects of a kind come and go by the dozen.
+        list.reserve(32);
+    }
+    list.push_back(component);
+}
+
+void PhysicsManager::ReserveId(int phyID, std::size_t count) {
+    std::vector<PhysicsComponent*>& list = mByPhyID[phyID];
+    list.reserve(list.size() + count);
+}
+
+void PhysicsManager::ReserveRoom(std::size_t count) {
+    Zudad::ComponentManager<PhysicsComponent>::ReserveRoom(count);
+    for (auto& entry : mByPhyID) {
+        entry.second.reserve(entry.second.size() + count);
+    }
 }
 
 void PhysicsManager::RemovePhyComponent(int phyID, PhysicsComponent* component) {

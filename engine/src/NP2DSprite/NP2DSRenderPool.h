@@ -76,6 +76,8 @@ public:
     /// y, else z) around the pivot, and moves them to the perspective plane at z = -2048.
     void SetElementAngle(const NPVector3& angle, const NPVector2& pivot);
 
+    /// Makes room for `count` recorded elements, for owners that draw many pictures at once.
+    void Reserve(uint32_t count) { mElements.reserve(count); }
     uint32_t GetElementCount() const { return static_cast<uint32_t>(mElements.size()); }
     const RenderElem& GetElement(uint32_t index) const { return *mElements[index]; }
 

@@ -2,6 +2,15 @@
 
 #include "NPFontInfo.h"
 
+NPFontTexture::NPFontTexture(size_t spareRecords) {
+    mSpare.reserve(spareRecords);
+    while (mSpare.size() < spareRecords) {
+        std::map<uint32_t, CharInfo> maker;
+        maker.emplace(0u, CharInfo());
+        mSpare.push_back(maker.extract(maker.begin()));
+    }
+}
+
 NPFontTexture::~NPFontTexture() = default;
 
 uint32_t NPFontTexture::GetGlyphKey(const NPFontInfo& font, uint32_t character) {
@@ -19,5 +28,16 @@ NPFontTexture::CharInfo* NPFontTexture::AddCharInfo(const NPFontInfo&, uint32_t)
 }
 
 NPFontTexture::CharInfo* NPFontTexture::Store(uint32_t key, const CharInfo& record) {
-    return &mChars.emplace(key, record).first->second;
+    const auto found = mChars.find(key);
+    if (found != mChars.end()) {
+        return &found->second;
+    }
+    if (mSpare.empty()) {
+        return &mChars.emplace(key, record).first->second;
+    }
+    auto node = std::move(mSpare.back());
+    mSpare.pop_back();
+    node.key() = key;
+    node.mapped() = record;
+    return &mChars.insert(std::move(node)).position->second;
 }

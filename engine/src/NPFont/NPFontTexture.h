@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "NPObjectRef.h"
 #include "NPRect.h"
@@ -28,7 +29,9 @@ public:
         NPRect mOutlineRect; // the outlined glyph's texels (system fonts); all 0 for art fonts
     };
 
-    NPFontTexture() = default;
+    /// spareRecords: records made now for glyphs met later, which then take them without
+    /// allocating (for a texture made before the frames that must not allocate).
+    explicit NPFontTexture(size_t spareRecords = 0);
     ~NPFontTexture() override;
     NPFontTexture(const NPFontTexture&) = delete;
     NPFontTexture& operator=(const NPFontTexture&) = delete;
@@ -51,4 +54,5 @@ protected:
 
 private:
     std::map<uint32_t, CharInfo> mChars;
+    std::vector<std::map<uint32_t, CharInfo>::node_type> mSpare;
 };

@@ -12,7 +12,10 @@ constexpr int32_t kPage = static_cast<int32_t>(NPFontTextureSys::kPageSize);
 
 } // namespace
 
-NPFontTextureSys::NPFontTextureSys(NPFontCreatorFT& rasteriser) : mRasteriser(rasteriser) {
+// The first page is made with the first text drawn, long before a run; the run's hints and
+// names meet a few of its glyphs for the first time, whose records then take spare room.
+NPFontTextureSys::NPFontTextureSys(NPFontCreatorFT& rasteriser)
+    : NPFontTexture(kSpareRecords), mRasteriser(rasteriser) {
     if (NP2DSTextureCache::sInstance != nullptr) {
         mTextureID =
             NP2DSTextureCache::sInstance->GetCommonTextureID(kPageSize, kPageSize, NPPixelFormat::A8);

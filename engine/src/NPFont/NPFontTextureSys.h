@@ -19,6 +19,8 @@ public:
 
     /// Reserves the page texture (kNoTexture when there is no texture table or it is full).
     /// rasteriser is not owned and must outlive the page.
+    static constexpr size_t kSpareRecords = 64;
+
     explicit NPFontTextureSys(NPFontCreatorFT& rasteriser);
     /// Returns the page texture to the texture table.
     ~NPFontTextureSys() override;

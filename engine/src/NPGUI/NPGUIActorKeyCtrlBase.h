@@ -57,6 +57,9 @@ public:
     void SetPlayHandler(std::unique_ptr<NPGUIEventHandler> handler);
     void SetStopHandler(std::unique_ptr<NPGUIEventHandler> handler);
     void SetLoopHandler(std::unique_ptr<NPGUIEventHandler> handler);
+    /// Gives the stop handler up without deleting it, leaving none; a caller that takes the
+    /// running handler keeps it alive until that call returns.
+    std::unique_ptr<NPGUIEventHandler> TakeStopHandler() { return std::move(mStopHandler); }
     NPGUIEventHandler* GetPlayHandler() const { return mPlayHandler.get(); }
     NPGUIEventHandler* GetStopHandler() const { return mStopHandler.get(); }
     NPGUIEventHandler* GetLoopHandler() const { return mLoopHandler.get(); }

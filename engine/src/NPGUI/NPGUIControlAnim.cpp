@@ -42,14 +42,18 @@ std::unique_ptr<NPGUIEventHandler> Bind(NPGUIControl* control,
     return std::make_unique<NPGUIEventHandlerMem<NPGUIControl>>(control, method);
 }
 
-/// Whether handler is what Bind(control, method) would make.
-bool BoundTo(NPGUIEventHandler* handler, NPGUIControl* control,
-             void (NPGUIControl::*method)(NPGUIEventArgs&)) {
-    if (method == nullptr) {
-        return handler == nullptr;
+/// Points a handler that control made before at method, in place; false when handler is none or
+/// another's. A handler left with no method calls nothing, as no handler would: the run's pages
+/// alternate their show and hide animations all run long, and a new handler each time would cost
+/// an allocation. A handler running now may be rebound: its call has already been made.
+bool Rebind(NPGUIEventHandler* handler, NPGUIControl* control,
+            void (NPGUIControl::*method)(NPGUIEventArgs&)) {
+    auto* bound = dynamic_cast<NPGUIEventHandlerMem<NPGUIControl>*>(handler);
+    if (bound == nullptr || bound->GetObject() != control) {
+        return false;
     }
-    const auto* bound = dynamic_cast<NPGUIEventHandlerMem<NPGUIControl>*>(handler);
-    return bound != nullptr && bound->GetObject() == control && bound->GetMethod() == method;
+    bound->Bind(control, method);
+    return true;
 }
 
 } // namespace
@@ -61,17 +65,19 @@ bool NPGUIControl::PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler on
     if (!data.HasKeys()) {
         return false;
     }
-    // A looping show starts itself again from its own stop handler, pass after pass: handlers
-    // already bound as asked are kept (the running one among them), for new ones would cost an
-    // allocation or two on every pass. SetActorKeyVec replaces every key list Clear would empty.
-    if (BoundTo(mMoveCtrl->GetPlayHandler(), this, onPlay) &&
-        BoundTo(mMoveCtrl->GetStopHandler(), this, onStop) && mMoveCtrl->GetLoopHandler() == nullptr) {
-        mMoveCtrl->Reset();
-        mMoveCtrl->SetActorKeyVec(data);
-    } else {
-        mMoveCtrl->Clear();
-        mMoveCtrl->SetActorKeyVec(data);
+    // What Clear would do, keeping this control's own handlers (the running one among them) and
+    // rebinding them: a looping show starts itself again from its own stop handler, pass after
+    // pass, and pages alternate show and hide. SetActorKeyVec replaces every key list and flag
+    // Clear would reset.
+    mMoveCtrl->Reset();
+    if (mMoveCtrl->GetLoopHandler() != nullptr) {
+        mMoveCtrl->SetLoopHandler(nullptr);
+    }
+    mMoveCtrl->SetActorKeyVec(data);
+    if (!Rebind(mMoveCtrl->GetPlayHandler(), this, onPlay)) {
         mMoveCtrl->SetPlayHandler(Bind(this, onPlay));
+    }
+    if (!Rebind(mMoveCtrl->GetStopHandler(), this, onStop)) {
         mMoveCtrl->SetStopHandler(Bind(this, onStop));
     }
     mMoveCtrl->SetPlay(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "ConfigAssistant.h"
 #include "ConfigCenter.h"
 #include "GameDifficultyModel.h"
@@ -198,6 +199,25 @@ TEST(ConfigAssistantTest, SplitsNumberLists) {
     EXPECT_EQ(ConfigAssistant::SplitStrToIntVec("-3,99999999999,", ','), (std::vector<int>{-3, INT32_MAX}));
     EXPECT_EQ(ConfigAssistant::SplitStrToFloatVec("0.5;2", ';'), (std::vector<float>{0.5f, 2.0f}));
     EXPECT_TRUE(ConfigAssistant::SplitStrToIntVec("", ',').empty());
+    // Empty pieces between separators read as 0, blanks do not reach into the next piece, and a
+    // piece longer than any number is still read whole.
+    EXPECT_EQ(ConfigAssistant::SplitStrToIntVec("1  2", ' '), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(ConfigAssistant::SplitStrToIntVec(";7", ';'), (std::vector<int>{0, 7}));
+    EXPECT_EQ(ConfigAssistant::SplitStrToFloatVec(std::string(70, '0') + "1.5;x", ';'),
+              (std::vector<float>{1.5f, 0.0f}));
+}
+
+TEST(ConfigAssistantTest, ListsReadIntoKeptRoomDoNotAllocate) {
+    std::vector<int> numbers;
+    std::vector<float> weights;
+    ConfigAssistant::SplitStrToIntVec("LoopTimes;1;2;3", ';', numbers);
+    ConfigAssistant::SplitStrToFloatVec("0.5;0.25;0.25", ';', weights);
+    const uint64_t before = testsupport::AllocationCount();
+    ConfigAssistant::SplitStrToIntVec("4;5", ';', numbers);
+    ConfigAssistant::SplitStrToFloatVec("1;0", ';', weights);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    EXPECT_EQ(numbers, (std::vector<int>{4, 5}));
+    EXPECT_EQ(weights, (std::vector<float>{1.0f, 0.0f}));
 }
 
 TEST(TranslationConfigTest, FirstTitleOfAnIdWins) {

@@ -96,6 +96,8 @@ SceneMenuGUIImpl::SceneMenuGUIImpl() {
     const bool used = LocalSaveHelper::self != nullptr &&
                       LocalSaveHelper::self->GetGuideFlag(LocalSaveHelper::GUIDE_START_FLIGHT_USED);
     mItemAnimNames = {used ? "StartFlight" : "StartFlight_Sign", "", "Relay", "FinalFlight"};
+    mBonusPool.reserve(4 * kPoolKeep);
+    mComboPool.reserve(4 * kPoolKeep);
     CreateItemButtons();
 }
 
@@ -410,7 +412,7 @@ void SceneMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
     const uint32_t id = anim != nullptr ? anim->eventType : 0;
     if (sender == mBonusPanel) {
         if (!mBonusShowing && !mBonusPool.empty()) {
-            mBonusPool.pop_front();
+            mBonusPool.erase(mBonusPool.begin());
             if (!mBonusPool.empty()) {
                 ShowBonusRecord(mBonusPool.front());
             }
@@ -549,10 +551,10 @@ void SceneMenuGUIImpl::ShowBonusRecord(const ScoreData& record) {
 
 void SceneMenuGUIImpl::HideBonus() {
     while (mBonusPool.size() > kPoolKeep) {
-        mBonusPool.pop_front();
+        mBonusPool.erase(mBonusPool.begin());
     }
     while (mComboPool.size() > kPoolKeep) {
-        mComboPool.pop_front();
+        mComboPool.erase(mComboPool.begin());
     }
     mBonusShowing = false;
     mBonusShownTime = 0.0f;
@@ -582,7 +584,7 @@ void SceneMenuGUIImpl::HideCombo() {
         return;
     }
     const uint32_t count = mComboPool.front();
-    mComboPool.pop_front();
+    mComboPool.erase(mComboPool.begin());
     if (count >= 1) {
         PlayHideAnim(mComboPanel);
     }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -148,10 +147,12 @@ private:
     bool mItemsLocked = false;
     bool mItemButtonsShown = false;
 
-    std::list<ScoreData> mBonusPool;
+    // First in, first out, a few at a time: vectors keep their room, where list nodes or deque
+    // blocks would come and go with every bonus of the run.
+    std::vector<ScoreData> mBonusPool;
     bool mBonusShowing = false;
     float mBonusShownTime = 0.0f;
-    std::list<uint32_t> mComboPool;
+    std::vector<uint32_t> mComboPool;
 
     std::deque<HintData> mHintQueue;
     float mHintTimer = 0.0f;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "ConfigAssistant.h"
 #include "EntityEvent.h"
 #include "GameDifficultyModel.h"
 #include "NPStringUtil.h"
@@ -50,7 +51,11 @@ void CourseSections::LoadAllSceneData(const std::vector<std::string>& bonusLevel
         if (section == count - 1) {
             mLastList = names;
         }
+        DrawList(section, *Section(section));
     }
+    // The few courses between the one behind the camera and the last loaded are recorded at once.
+    mCourseEndNodes.Reserve(mCourseEnd, 8);
+    mCourseNameNodes.Reserve(mCourseName, 8);
     for (const auto* list : {&bonusLevels, &blackHoleLevels}) {
         for (const std::string& name : *list) {
             mHost.AddSceneLevel(name);
@@ -83,16 +88,36 @@ std::string CourseSections::DrawFromSection(int32_t index, float runningEndX) {
             mHost.SetThemeSwitchX(runningEndX > 0.0f ? static_cast<uint32_t>(runningEndX) : 0u);
         }
     }
-    const std::string names = info->GetLevelNames();
-    const std::string weights = info->GetLevelWeights();
-    std::string name = WeightedDraw::DrawName(names, weights);
+    static const std::string kNone;
+    const SectionDraw& draw = DrawList(index, *info);
+    const auto drawName = [&draw]() -> const std::string& {
+        const int picked =
+            WeightedDraw::DrawIndex(draw.weights, draw.names.size(), WeightedDraw::NextRandom());
+        return picked < 0 ? kNone : draw.names[static_cast<size_t>(picked)];
+    };
+    const std::string* name = &drawName();
     if (index > 0) {
-        const std::string before = GetCourseName(index - 1);
-        for (int redraws = 0; name == before && redraws < kMaxRedraws; ++redraws) {
-            name = WeightedDraw::DrawName(names, weights);
+        const auto recorded = mCourseName.find(index - 1);
+        const std::string& before = recorded != mCourseName.end() ? recorded->second : kNone;
+        for (int redraws = 0; *name == before && redraws < kMaxRedraws; ++redraws) {
+            name = &drawName();
         }
     }
-    return name;
+    return *name;
+}
+
+const CourseSections::SectionDraw& CourseSections::DrawList(int32_t index, const DifficultyInfo& info) {
+    const size_t at = index < 0 ? 0 : static_cast<size_t>(index);
+    if (mDraws.size() <= at) {
+        mDraws.resize(at + 1);
+    }
+    SectionDraw& draw = mDraws[at];
+    if (draw.info != &info) {
+        draw.info = &info;
+        draw.names = NPStringUtil::Split(info.GetLevelNames(), ';');
+        ConfigAssistant::SplitStrToFloatVec(info.GetLevelWeights(), ';', draw.weights);
+    }
+    return draw;
 }
 
 std::string CourseSections::GetLastRandomizedLevel() {
@@ -179,8 +204,16 @@ void CourseSections::CheckAndUpdateLevel(float cameraX, bool inTutorial) {
 }
 
 void CourseSections::RecordCourse(int32_t index, const std::string& name, uint32_t endX) {
-    mCourseEnd[index] = endX;
-    mCourseName[index] = name;
+    // Nothing reads a course before the one behind the current: its entries make room for the
+    // new one, so that the records of a long run neither grow nor allocate.
+    while (!mCourseEnd.empty() && mCourseEnd.begin()->first < mCurSection - 1) {
+        mCourseEndNodes.Erase(mCourseEnd, mCourseEnd.begin());
+    }
+    while (!mCourseName.empty() && mCourseName.begin()->first < mCurSection - 1) {
+        mCourseNameNodes.Erase(mCourseName, mCourseName.begin());
+    }
+    mCourseEndNodes.Assign(mCourseEnd, index, endX);
+    mCourseNameNodes.Assign(mCourseName, index, name);
 }
 
 std::string CourseSections::GetCourseName(int32_t index) const {
@@ -189,8 +222,14 @@ std::string CourseSections::GetCourseName(int32_t index) const {
 }
 
 void CourseSections::EraseCourse(int32_t index) {
-    mCourseEnd.erase(index);
-    mCourseName.erase(index);
+    const auto end = mCourseEnd.find(index);
+    if (end != mCourseEnd.end()) {
+        mCourseEndNodes.Erase(mCourseEnd, end);
+    }
+    const auto name = mCourseName.find(index);
+    if (name != mCourseName.end()) {
+        mCourseNameNodes.Erase(mCourseName, name);
+    }
 }
 
 void CourseSections::SetCourseEnd(int32_t index, uint32_t endX) {

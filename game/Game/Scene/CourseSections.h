@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "MapNodeReuse.h"
+
 namespace HalvornGame {
 
 class GameDifficultyModel;
@@ -102,8 +104,21 @@ private:
     std::vector<std::string> mTutorialList{"T_101"};
     int32_t mCurSection = 0;
     int32_t mLastLoadedIndex = -1;
+    // A section's course names and weights, read from its table texts once rather than for
+    // every course drawn.
+    struct SectionDraw {
+        const DifficultyInfo* info = nullptr;
+        std::vector<std::string> names;
+        std::vector<float> weights;
+    };
+    const SectionDraw& DrawList(int32_t index, const DifficultyInfo& info);
+
     std::map<int32_t, uint32_t> mCourseEnd;
     std::map<int32_t, std::string> mCourseName;
+    // Courses are recorded and erased all run long; their map nodes are kept for the next ones.
+    Zudad::MapNodeReuse<std::map<int32_t, uint32_t>> mCourseEndNodes;
+    Zudad::MapNodeReuse<std::map<int32_t, std::string>> mCourseNameNodes;
+    std::vector<SectionDraw> mDraws;
     int32_t mBgChangeCount = 0;
     std::vector<std::string> mLastList;
     int32_t mLastPos = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "NP2DSRenderPool.h"
 #include "NPMatrix4x4.h"
 #include "NPVector3.h"
 
@@ -9,7 +10,15 @@ namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(MultiFrameRef, NP2DSFrameRef)
 
-MultiFrameRef::MultiFrameRef(NP2DSAssetFile* file) : NP2DSFrameRef(file) {}
+// A pooled course object draws a few dozen nodes at most (a star group, a floor of tiles) and
+// keeps its room between uses: reserved from the start, it seldom grows mid-run.
+MultiFrameRef::MultiFrameRef(NP2DSAssetFile* file) : NP2DSFrameRef(file) {
+    mRenderNodes.reserve(kNodeRoom);
+    // Each node records the frame's pictures again.
+    if (mRenderPool != nullptr) {
+        mRenderPool->Reserve(2 * kNodeRoom);
+    }
+}
 
 MultiFrameRef::~MultiFrameRef() = default;
 

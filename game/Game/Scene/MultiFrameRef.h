@@ -36,6 +36,8 @@ public:
     const std::vector<RenderNode>& GetRenderNodes() const { return mRenderNodes; }
 
 private:
+    static constexpr size_t kNodeRoom = 32;
+
     std::vector<RenderNode> mRenderNodes;
 };
 

@@ -40,6 +40,14 @@ public:
         mGroupNodes.Reserve(this->mComponents, count);
     }
 
+    // Makes the (empty) group of a class ahead, so that its first member registers without
+    // allocating; an empty group counts for nothing.
+    void ReserveGroup(const RTTI* type) {
+        if (type != nullptr) {
+            mGroups[type];
+        }
+    }
+
     // Takes the component out of its group and out of the id map.
     void RemoveComponent(T* component) {
         if (component == nullptr || component->GetEntity() == nullptr) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AIManager.h"
+#include "AllocationCounter.h"
 #include "EntityManager.h"
 #include "EntityTestProbes.h"
 #include "GUIComponent.h"
@@ -196,6 +198,52 @@ TEST_F(ComponentManagerTest, ALaterComponentUnderTheSameIdReplacesTheEarlierOne)
     EXPECT_EQ(Zudad::AIManager::self->GetGroup<Sparkle>(), nullptr);
     Zudad::AIManager::self->RemoveComponent(plain);
     EXPECT_EQ(Zudad::AIManager::self->GetGroupCount(), 0u);
+}
+
+// Course objects leave and rejoin the transform manager all run long; a component forgotten
+// after its entity went gives its map node back, as one removed while live does, so that the next
+// registrations reuse the room made before the run.
+TEST_F(ComponentManagerTest, ForgottenTransformsLeaveTheirRoomForTheNextRegistrations) {
+    Zudad::TransformManager* transforms = Zudad::TransformManager::self;
+    std::vector<std::unique_ptr<Entity>> entities;
+    std::vector<Zudad::TransformComponent*> components;
+    for (uint32_t id = 20; id < 24; ++id) {
+        entities.push_back(std::make_unique<Entity>(id, "course object", nullptr));
+        components.push_back(new Zudad::TransformComponent());
+        entities.back()->AddComponent(components.back());
+    }
+    transforms->ReserveRoom(components.size());
+    const uint64_t before = testsupport::AllocationCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t i = 0; i < components.size(); ++i) {
+            transforms->AddComponent(components[i]);
+        }
+        for (size_t i = 0; i < components.size(); ++i) {
+            transforms->ForgetComponent(20 + static_cast<uint32_t>(i), components[i]);
+        }
+    }
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    EXPECT_EQ(transforms->GetComponent(20), nullptr);
+}
+
+// A class group made ahead counts for nothing until a member joins, and its first member then
+// registers without allocating.
+TEST_F(ComponentManagerTest, AGroupMadeAheadTakesItsFirstMemberWithoutAllocating) {
+    Zudad::AIManager* ais = Zudad::AIManager::self;
+    ais->ReserveRoom(1);
+    ais->ReserveGroup(&Sparkle::TYPE);
+    EXPECT_EQ(ais->GetGroupCount(), 0u);
+    EXPECT_EQ(ais->GetGroup<Sparkle>(), nullptr);
+    Entity holder(31, "holder", nullptr);
+    auto* sparkle = new Sparkle();
+    holder.AddComponent(sparkle);
+    const uint64_t before = testsupport::AllocationCount();
+    ais->AddComponent(sparkle);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    ASSERT_NE(ais->GetGroup<Sparkle>(), nullptr);
+    EXPECT_EQ(ais->GetGroup<Sparkle>()->size(), 1u);
+    ais->RemoveComponent(sparkle);
+    EXPECT_EQ(ais->GetGroupCount(), 0u);
 }
 
 TEST_F(ComponentManagerTest, EntityEventsSwitchAIComponentsOnAndOff) {

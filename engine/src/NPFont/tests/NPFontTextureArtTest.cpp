@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSTextureCache.h"
 #include "NPConfig.h"
@@ -113,6 +114,28 @@ TEST_F(NPFontTextureArtTest, RecordsArePerSizeAndTheFileIsUnloadedWithTheSet) {
     EXPECT_EQ(art->GetCharCount(), 2u);
     art.reset();
     EXPECT_EQ(NP2DSImageFileMgr::sInstance->GetLoadedFile(id), nullptr);
+}
+
+// A texture made with spare records stores that many glyphs without allocating; the records
+// keep their keys and values, and an existing record still wins.
+TEST(NPFontTextureSpareTest, SpareRecordsAreTakenWithoutAllocating) {
+    class Table : public NPFontTexture {
+    public:
+        using NPFontTexture::NPFontTexture;
+        using NPFontTexture::Store;
+    };
+    Table table(8);
+    NPFontTexture::CharInfo record;
+    const uint64_t before = testsupport::AllocationCount();
+    for (uint32_t c = 0; c < 8; ++c) {
+        record.mAdvance = static_cast<int32_t>(c);
+        ASSERT_EQ(table.Store(c, record)->mAdvance, static_cast<int32_t>(c));
+    }
+    record.mAdvance = 99;
+    EXPECT_EQ(table.Store(3, record)->mAdvance, 3);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    EXPECT_EQ(table.GetCharCount(), 8u);
+    EXPECT_EQ(table.Store(8, record)->mAdvance, 99); // past the spares, stored all the same
 }
 
 TEST_F(NPFontTextureArtTest, ShippedDigitSetMapsEachDigitToItsCell) {

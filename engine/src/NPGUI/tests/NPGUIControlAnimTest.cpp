@@ -206,4 +206,35 @@ TEST_F(ControlAnimTest, AShowAnimationRestartedByItsOwnStopAllocatesNothingOnLat
     EXPECT_EQ(ctrl.GetFrames(), (std::vector<uint32_t>{0, 2}));
 }
 
+// The run's panels show and hide in turn all run long: after the first pair the handlers the
+// control made are pointed at the other animation's methods, not made again.
+TEST_F(ControlAnimTest, ShowingAndHidingInTurnAllocatesNothingAfterTheFirstPair) {
+    box->SetAnimData(NPGUIControl::kShowAnim, AlphaKeys({0, 2}, {0.0f, 1.0f}));
+    box->SetAnimData(NPGUIControl::kHideAnim, AlphaKeys({0, 2}, {1.0f, 0.0f}));
+    box->SetShowAnimPlay();
+    Frame();
+    box->SetHideAnimPlay();
+    Frame();
+    log.reserve(log.size() + 1000);
+    box->stops.reserve(box->stops.size() + 100);
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (int i = 0; i < 5; ++i) {
+        box->SetShowAnimPlay();
+        for (int f = 0; f < 4; ++f) {
+            Frame();
+        }
+        EXPECT_TRUE(box->GetVisible());
+        box->SetHideAnimPlay();
+        for (int f = 0; f < 4; ++f) {
+            Frame();
+        }
+        EXPECT_FALSE(box->GetVisible());
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    // Each animation still ends with its own stop.
+    ASSERT_GE(box->stops.size(), 2u);
+    EXPECT_EQ(box->stops.back(), Hide);
+    EXPECT_EQ(box->stops[box->stops.size() - 2], Show);
+}
+
 } // namespace NPGUIControlAnimTestCases

@@ -1,6 +1,7 @@
 #include "FriendHeadSpawnAIComp.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Entity.h"
 #include "EntityEvent.h"
@@ -144,7 +145,7 @@ void FriendHeadSpawnAIComp::PreloadFontInfo() {
 Zudad::Entity* FriendHeadSpawnAIComp::TakeIdleHead() {
     if (!mIdle.empty()) {
         Zudad::Entity* entity = mIdle.back();
-        mIdle.pop_back();
+        mSpareIdleNodes.splice(mSpareIdleNodes.end(), mIdle, std::prev(mIdle.end()));
         return entity;
     }
     if (Zudad::EntityManager::self == nullptr) {
@@ -155,6 +156,12 @@ Zudad::Entity* FriendHeadSpawnAIComp::TakeIdleHead() {
 
 void FriendHeadSpawnAIComp::ToIdle(Zudad::Entity* entity) {
     ShowHead(entity, false);
+    // In a node kept from an earlier take, when there is one.
+    if (!mSpareIdleNodes.empty()) {
+        mSpareIdleNodes.front() = entity;
+        mIdle.splice(mIdle.end(), mSpareIdleNodes, mSpareIdleNodes.begin());
+        return;
+    }
     mIdle.push_back(entity);
 }
 
@@ -171,6 +178,14 @@ void FriendHeadSpawnAIComp::SpawnNewHead(const RankData& rank) {
     if (FriendHeadVisualComp* visual = HeadVisual(entity)) {
         visual->Reset();
         visual->SetRankData(rank);
+    }
+    if (!mSpareLiveNodes.empty()) {
+        FriendInfo& info = mSpareLiveNodes.front();
+        info.entity = entity;
+        info.account = rank.openId;
+        info.overtaken = false;
+        mLive.splice(mLive.end(), mSpareLiveNodes, mSpareLiveNodes.begin());
+        return;
     }
     mLive.push_back(FriendInfo{entity, rank.openId, false});
 }
@@ -224,7 +239,9 @@ void FriendHeadSpawnAIComp::CheckLiveHeads() {
         const float x = SceneObjectRules::EntityX(it->entity);
         if (x < left) {
             ToIdle(it->entity);
-            it = mLive.erase(it);
+            const auto next = std::next(it);
+            mSpareLiveNodes.splice(mSpareLiveNodes.end(), mLive, it);
+            it = next;
             continue;
         }
         if (running && !it->overtaken && x < reach) {
@@ -232,11 +249,13 @@ void FriendHeadSpawnAIComp::CheckLiveHeads() {
             if (FriendHeadVisualComp* visual = HeadVisual(it->entity)) {
                 visual->PlayRunUpEffect();
             }
-            std::string account = it->account;
+            // A copy the receivers may keep or change, in kept room.
+            mOvertakenAccount = it->account;
+            const std::string& account = mOvertakenAccount;
             if (ProfileManager::self != nullptr && account != ProfileManager::self->GetAccountId()) {
                 ProfileManager::self->GetGameData().AddRunUpAccount(account);
             }
-            PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventFriendOvertaken, &account);
+            PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventFriendOvertaken, &mOvertakenAccount);
         }
         ++it;
     }

@@ -74,6 +74,10 @@ private:
 
     std::list<FriendInfo> mLive;
     std::list<Zudad::Entity*> mIdle;
+    // Nodes the two lists gave up, spliced back in for the next markers instead of new ones.
+    std::list<FriendInfo> mSpareLiveNodes;
+    std::list<Zudad::Entity*> mSpareIdleNodes;
+    std::string mOvertakenAccount;
     std::vector<RankData> mFriends;
     int32_t mIndex = -1;
 };

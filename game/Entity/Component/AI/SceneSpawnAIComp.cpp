@@ -402,15 +402,33 @@ int32_t SceneSpawnAIComp::PreloadCount(EntityType type) {
             return 5;
         case ET_AEROLITE:
             return 15;
+        // The rarer kinds, a course or two's worth: made mid-run, one would cost its frame the
+        // entity, its components and its pictures.
+        case ET_PIPELINE:
+        case ET_MOVEMONSTER:
+            return 4;
+        case ET_GLUE:
+        case ET_BOX:
+        case ET_BILLBOARD:
+        case ET_TUTORIAL:
+            return 2;
+        case ET_TUTORIALEND:
+            return 1;
         default:
             return 0;
     }
 }
 
 void SceneSpawnAIComp::PreLoadEntities() {
+    // Room for every object of a kind a course or two hold at once, so that the pools, the
+    // returns and the flying stars take them back without growing mid-run.
+    constexpr size_t kPoolRoom = 64;
+    mReturned.reserve(kPoolRoom);
+    mFlyStars.reserve(kPoolRoom);
     for (int32_t kind = ET_GROUND; kind < kKindCount; ++kind) {
         const auto type = static_cast<EntityType>(kind);
         auto& pool = mPools[kind];
+        pool.reserve(kPoolRoom);
         for (int32_t i = static_cast<int32_t>(pool.size()); i < PreloadCount(type); ++i) {
             Zudad::Entity* entity = CreateFromTemplate(type);
             if (entity == nullptr) {
@@ -445,6 +463,20 @@ void SceneSpawnAIComp::ReserveManagerRoom() const {
     }
     if (NuboVisualManager::self != nullptr) {
         NuboVisualManager::self->ReserveRoom(pooled);
+    }
+    // The lists by class and by physics id that the pooled kinds join, made now rather than
+    // when the first of a kind joins mid-run.
+    for (const auto& pool : mPools) {
+        for (Zudad::Entity* entity : pool) {
+            const auto* ai = Part<Zudad::AIComponent>(entity, Zudad::kFamilyAI);
+            if (ai != nullptr && Zudad::AIManager::self != nullptr) {
+                Zudad::AIManager::self->ReserveGroup(ai->GetRTTI());
+            }
+            PhysicsComponent* physics = Physics(entity);
+            if (physics != nullptr && PhysicsManager::self != nullptr) {
+                PhysicsManager::self->ReserveId(physics->GetPhyID(), pooled);
+            }
+        }
     }
 }
 
@@ -690,11 +722,20 @@ void SceneSpawnAIComp::SpawnEntities(const SceneData& course, LevelType levelTyp
     r3aLog("SpawnLevel: %s, timeUsed:%lf\n", course.GetFileName().c_str(), used.count());
 }
 
+// A stable insertion sort: std::stable_sort takes a buffer from the heap, and a course's objects
+// come nearly in order of x, a few dozen of them.
 void SceneSpawnAIComp::SortSleeping(SceneBlockData& block) {
-    std::stable_sort(block.sleeping.begin(), block.sleeping.end(),
-                     [](const EntityData& a, const EntityData& b) {
-                         return GetEntityPosition(a.entity).x < GetEntityPosition(b.entity).x;
-                     });
+    std::vector<EntityData>& sleeping = block.sleeping;
+    for (size_t i = 1; i < sleeping.size(); ++i) {
+        const EntityData moving = sleeping[i];
+        const float x = GetEntityPosition(moving.entity).x;
+        size_t at = i;
+        while (at > 0 && x < GetEntityPosition(sleeping[at - 1].entity).x) {
+            sleeping[at] = sleeping[at - 1];
+            --at;
+        }
+        sleeping[at] = moving;
+    }
 }
 
 bool SceneSpawnAIComp::ShouldGenerateEntity(const SceneBlockNode& node) const {
@@ -712,11 +753,13 @@ bool SceneSpawnAIComp::ShouldGenerateEntity(const SceneBlockNode& node) const {
     if (loopParam == nullptr) {
         return true;
     }
-    std::vector<int> counts = ConfigAssistant::SplitStrToIntVec(loopParam->key, ';');
+    std::vector<int>& counts = mScratchInts;
+    ConfigAssistant::SplitStrToIntVec(loopParam->key, ';', counts);
     if (!counts.empty()) {
         counts.erase(counts.begin()); // the piece before the first ';' is the key's name
     }
-    const std::vector<float> probabilities = ConfigAssistant::SplitStrToFloatVec(loopParam->value, ';');
+    const std::vector<float>& probabilities = mScratchFloats;
+    ConfigAssistant::SplitStrToFloatVec(loopParam->value, ';', mScratchFloats);
     double p = 0.0;
     const auto match = std::find(counts.begin(), counts.end(), loops);
     if (match != counts.end()) {
@@ -770,8 +813,8 @@ void SceneSpawnAIComp::InitEntity(const SceneBlockNode& node, EntityType type, S
                 const SceneParamNode* speed = FindParam(node, "Speed");
                 auto* mover = Part<MoveMonsterAIComp>(entity, Zudad::kFamilyAI);
                 if (speed != nullptr && !speed->value.empty() && mover != nullptr) {
-                    const std::vector<float> value = ConfigAssistant::SplitStrToFloatVec(speed->value, ';');
-                    mover->SetSpeed(value.empty() ? 0.0f : value.front());
+                    ConfigAssistant::SplitStrToFloatVec(speed->value, ';', mScratchFloats);
+                    mover->SetSpeed(mScratchFloats.empty() ? 0.0f : mScratchFloats.front());
                 }
             }
             if (auto* visual = Part<MonsterVisualComp>(entity, kFamilyNuboVisual)) {
@@ -824,9 +867,10 @@ void SceneSpawnAIComp::InitEntity(const SceneBlockNode& node, EntityType type, S
 void SceneSpawnAIComp::InitPropEntity(const SceneBlockNode& node, Zudad::Entity* entity) {
     int32_t type = std::rand() % 7;
     if (!node.params.empty()) {
-        const std::vector<int> numbers = ConfigAssistant::SplitStrToIntVec(node.params.front().key, ';');
-        const std::vector<float> weights =
-            ConfigAssistant::SplitStrToFloatVec(node.params.front().value, ';');
+        const std::vector<int>& numbers = mScratchInts;
+        const std::vector<float>& weights = mScratchFloats;
+        ConfigAssistant::SplitStrToIntVec(node.params.front().key, ';', mScratchInts);
+        ConfigAssistant::SplitStrToFloatVec(node.params.front().value, ';', mScratchFloats);
         if (!numbers.empty() && numbers.size() == weights.size()) {
             const int index = WeightedDraw::DrawIndex(weights, numbers.size(), WeightedDraw::NextRandom());
             const int chosen = numbers[static_cast<size_t>(index)] - 1;
@@ -920,7 +964,8 @@ void SceneSpawnAIComp::GenerateStarIndex(SceneBlockData& block) {
 }
 
 void SceneSpawnAIComp::GenerateCloudLadder(SceneBlockData& block) {
-    std::vector<std::pair<Zudad::Vec2D<float>, float>> ladders;
+    std::vector<std::pair<Zudad::Vec2D<float>, float>>& ladders = mScratchLadders;
+    ladders.clear();
     bool havePrevious = false;
     Zudad::ORect<float> previous;
     for (const EntityData& data : block.sleeping) {

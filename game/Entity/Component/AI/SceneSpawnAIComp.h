@@ -392,6 +392,11 @@ private:
     std::vector<EntityData> mReturned;
     std::vector<EntityData> mFlyStars;
     std::vector<EntityData> mStrayStars;
+    // The number lists of course parameters, read again for every object placed: their room is
+    // kept from one to the next.
+    mutable std::vector<int> mScratchInts;
+    mutable std::vector<float> mScratchFloats;
+    std::vector<std::pair<Zudad::Vec2D<float>, float>> mScratchLadders;
     std::array<bool, kKindCount> mMissingTemplateLogged{};
     uint64_t mCreatedCount = 0;
     std::array<uint64_t, kKindCount> mCreatedByKind{};

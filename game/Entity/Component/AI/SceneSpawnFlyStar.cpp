@@ -24,13 +24,14 @@ void SceneSpawnAIComp::SpawnFlyStar(const Zudad::Vec2D<float>& position, bool al
 
 void SceneSpawnAIComp::CreateFlyStar(const Zudad::Vec2D<float>& position, const std::string& kinds,
                                      const std::string& weights, bool allowPowerUps) {
-    const std::vector<int> kindList = ConfigAssistant::SplitStrToIntVec(kinds, ';');
-    const int index =
-        WeightedDraw::Pick(ConfigAssistant::SplitStrToFloatVec(weights, ';'), WeightedDraw::NextRandom());
-    if (index < 0 || static_cast<size_t>(index) >= kindList.size()) {
+    ConfigAssistant::SplitStrToIntVec(kinds, ';', mScratchInts);
+    ConfigAssistant::SplitStrToFloatVec(weights, ';', mScratchFloats);
+    const int index = WeightedDraw::Pick(mScratchFloats, WeightedDraw::NextRandom());
+    if (index < 0 || static_cast<size_t>(index) >= mScratchInts.size()) {
         return; // the weights fall short, or name a kind the list does not hold
     }
-    const int32_t kind = FlyStarAIComp::KindFromSection(kindList[static_cast<size_t>(index)], allowPowerUps);
+    const int32_t kind =
+        FlyStarAIComp::KindFromSection(mScratchInts[static_cast<size_t>(index)], allowPowerUps);
     if (kind < 0) {
         return;
     }

@@ -268,10 +268,14 @@ void ThiefAIComp::SpitStar() {
     if (visual != nullptr && !visual->IsSpitingStar()) {
         visual->PlayActionAnim(ThiefVisualComp::THIEF_ACTION_SPIT, false, false);
     }
-    TFlyStarData star;
+    // The request's lists are the same every time: made once, not for every star spat.
+    static TFlyStarData star = [] {
+        TFlyStarData request;
+        request.kinds = kSpitStarKinds;
+        request.weights = kSpitStarWeights;
+        return request;
+    }();
     star.position = SceneObjectParts::Position(mEntity);
-    star.kinds = kSpitStarKinds;
-    star.weights = kSpitStarWeights;
     SceneObjectParts::PostToEntityManager(kEventSpawnFlyStars, &star);
 }
 

@@ -1,5 +1,7 @@
 #include "FlyStarVisualComp.h"
 
+#include <string>
+
 #include "ActorAssistant.h"
 #include "FlyStarAIComp.h"
 #include "NP2DSActorRef.h"
@@ -65,7 +67,10 @@ void FlyStarVisualComp::SetStarType(int32_t kind) {
         name = SGetActionName(kind);
     }
     if (kind != mKind) {
-        ActorAssistant::SetActorRef(mActor, mSpriteFileID, name);
+        // The name as a string in kept room: stars change kind all run long.
+        static std::string actionName;
+        actionName.assign(name);
+        ActorAssistant::SetActorRef(mActor, mSpriteFileID, actionName);
         mKind = kind;
         TakeBody();
     }

@@ -25,6 +25,11 @@ Zudad::Vec2D<float> ViewOffset() {
                                               : Zudad::Vec2D<float>();
 }
 
+const std::string& DefaultIconPath() {
+    static const std::string kPath = FriendHeadVisualComp::kDefaultIcon;
+    return kPath;
+}
+
 } // namespace
 
 FriendHeadVisualComp::FriendHeadVisualComp() = default;
@@ -50,6 +55,9 @@ void FriendHeadVisualComp::OnCreate(Json::Value* description) {
     mSign = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, kSignActor, true);
     mFrame = new RemoteFrameRef(mSign);
     mNode->AddChild(mFrame);
+    // The markers are made before the run; the picture most of them show is read now, not in the
+    // frame that first shows one.
+    mFrame->SetLocalPicture(DefaultIconPath());
     mRunUpPlaying = false;
     mRunUpPlayed = false;
 }
@@ -97,7 +105,7 @@ void FriendHeadVisualComp::SetRankData(const RankData& rank) {
     const UserImageTexture* picture =
         UserImageMgr::self != nullptr ? UserImageMgr::self->GetTextureByUin(rank.openId) : nullptr;
     if (picture == nullptr || !mFrame->SetRemotePicture(picture)) {
-        mFrame->SetLocalPicture(kDefaultIcon);
+        mFrame->SetLocalPicture(DefaultIconPath());
     }
     mFrame->SetDrawTexts(true);
 }

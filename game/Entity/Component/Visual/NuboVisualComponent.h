@@ -37,6 +37,10 @@ public:
     using iterator = std::vector<Entry>::iterator;
     using const_iterator = std::vector<Entry>::const_iterator;
 
+    // Room for the few a visual watches at once, made with the visual (before the run, for the
+    // pooled ones) rather than at its first play.
+    NuboTrackedAnims() { mEntries.reserve(4); }
+
     // The actor's stop frame, added (as 0) when it is not watched yet.
     int32_t& operator[](NP2DSActorRef* actor) {
         const iterator found = find(actor);

@@ -81,13 +81,14 @@ NP2DSFrameRef* RemoteFrameRef::GetNameSlot() const {
 }
 
 void RemoteFrameRef::SetScore(const std::string& utf8) {
-    mScore = NPStringUtil::UTF8ToUnicode(utf8);
+    // Into the text's own room: a pooled marker shows one score after another.
+    NPStringUtil::UTF8ToUnicode(utf8, mScore);
     mScoreWidth = static_cast<float>(MeasureWidth(mScore, m_scoreFontInfo)) * RemoteGlobalScale();
 }
 
 void RemoteFrameRef::SetUserName(const std::string& utf8) {
     const float scale = RemoteGlobalScale();
-    mName = NPStringUtil::UTF8ToUnicode(utf8);
+    NPStringUtil::UTF8ToUnicode(utf8, mName);
     mNameWidth = static_cast<float>(MeasureWidth(mName, m_nameFontInfo)) * scale;
     const NPRect slot = SlotBounds(GetNameSlot());
     // Without a name slot there is no room to keep to.
@@ -109,6 +110,11 @@ bool RemoteFrameRef::SetRemotePicture(const UserImageTexture* texture) {
 }
 
 bool RemoteFrameRef::SetLocalPicture(const std::string& path) {
+    // A marker taken from its pool to show the same picture again (the default icon, as a rule)
+    // has it already: reading and uploading it again would cost the frame a decode.
+    if (path == mPicturePath && CommonTexture(mTextureID) != nullptr) {
+        return true;
+    }
     std::unique_ptr<NPPixelBuffer> image =
         NPImageLoader::sInstance != nullptr ? NPImageLoader::sInstance->ReadImageFile(path) : nullptr;
     if (!image) {

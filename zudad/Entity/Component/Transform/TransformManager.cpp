@@ -9,7 +9,9 @@ TransformManager::~TransformManager() = default;
 void TransformManager::ForgetComponent(uint32_t entityId, const TransformComponent* component) {
     auto it = mComponents.find(entityId);
     if (it != mComponents.end() && it->second == component) {
-        mComponents.erase(it);
+        // The node stays for the next registration, as RemoveComponent's do: course objects
+        // leave and rejoin all run long.
+        mNodes.Erase(mComponents, it);
     }
 }
 
