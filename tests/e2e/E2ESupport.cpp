@@ -488,7 +488,9 @@ size_t Count(const std::vector<TraceLine>& lines, const std::string& event, cons
 std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type) {
     std::vector<AnalyticsRow> rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Opened for writing, as the game's next start opens it: a game ended in the middle of a write
+    // leaves a journal that a read-only connection may not roll back, and it would read nothing.
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         // The program may be writing the store meanwhile.
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* query = nullptr;
@@ -523,7 +525,8 @@ bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds) {
 std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {
     std::vector<KelvraStoredEvent> rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // For writing, for the same reason as AnalyticsRows.
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* query = nullptr;
         if (sqlite3_prepare_v2(db, "select content, status from events order by ts, event_id", -1, &query,
