@@ -171,6 +171,14 @@ public:
         std::stable_sort(
             script.begin(), script.end(),
             [](const shell::ScriptEvent& a, const shell::ScriptEvent& b) { return a.frame < b.frame; });
+        // The first game of a process pays for what the process keeps afterwards (the rasteriser's
+        // compiled shaders, loaded files, glyph pages): a later one's figures look better than a
+        // player's first run, and say so.
+        if (GamesStarted()++ != 0) {
+            fprintf(stderr, "bench: another game ran earlier in this process and what it compiled and "
+                            "loaded carries over; judge the goals with one benchmark per process "
+                            "(--benchmark_filter)\n");
+        }
         mApp = std::make_unique<shell::ShellApplication>(std::move(options), std::move(script));
         // HALVORN_BENCH_TRACE=FROM-TO writes the call stack of each allocation the game's thread
         // makes in loop steps FROM to TO to stderr.
@@ -223,6 +231,11 @@ public:
     int Finish() { return mApp->Finish(); }
 
 private:
+    static unsigned& GamesStarted() {
+        static unsigned count = 0;
+        return count;
+    }
+
     uint64_t GameFrames() const {
         AppDelegate* delegate = mApp->delegate();
         return delegate != nullptr && delegate->viewController() != nullptr
