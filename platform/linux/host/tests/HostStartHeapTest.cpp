@@ -11,8 +11,20 @@ namespace HostStartHeapTestCases {
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_START_HEAP_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_START_HEAP_SANITIZED 1
+#endif
+
 // Freed memory is reused: the second touch of a block as large as a texture faults no page in again.
 TEST(StartHeap, FreedBlocksAreReusedWithoutFaults) {
+#if defined(HOST_START_HEAP_SANITIZED)
+    GTEST_SKIP() << "the address sanitizer's own allocator keeps neither the C library's heap nor its settings";
+#endif
     EXPECT_EXIT(
         {
             const host::StartHeapReport report = host::PrepareStartHeap();
