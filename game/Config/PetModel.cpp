@@ -253,10 +253,14 @@ const PkgCS::PetConfig* PetModel::GetPetDataByType(uint32_t petType) const {
 
 void PetModel::InsertInfo(PkgCS::PetConfig record) {
     // The shown texts may name keys of the player's language, as the shop's items do.
-    StrUtils::LocalizeField(record.displayName, sizeof(record.displayName));
-    StrUtils::LocalizeField(record.skillDesc, sizeof(record.skillDesc));
-    StrUtils::LocalizeField(record.skillHint, sizeof(record.skillHint));
+    LocalizeRecord(record);
     mPets[record.petType] = record;
+}
+
+void PetModel::LocalizeRecord(PkgCS::PetConfig& record) {
+    mSentTexts.Localize(record.petType, 1, record.displayName, sizeof(record.displayName));
+    mSentTexts.Localize(record.petType, 2, record.skillDesc, sizeof(record.skillDesc));
+    mSentTexts.Localize(record.petType, 3, record.skillHint, sizeof(record.skillHint));
 }
 
 float PetModel::GetRoleIntimateBonus(uint32_t petType, RoleType role) const {
@@ -402,8 +406,27 @@ std::string PetModel::GetPropEffectStr(uint32_t petType, int periodHours, int am
 
 bool PetModel::DoSerialization(NPBinaryStream* stream, bool read) {
     static const uint32_t minEntryBytes = PetCacheMinEntryBytes();
-    return RecordStream::Map(stream, read, mPets, minEntryBytes,
-                             [](RecordStream& io, PkgCS::PetConfig& c) { PetFields(io, c); });
+    const auto fields = [](RecordStream& io, PkgCS::PetConfig& c) { PetFields(io, c); };
+    if (read) {
+        if (!RecordStream::Map(stream, true, mPets, minEntryBytes, fields)) {
+            return false;
+        }
+        mSentTexts.Clear();
+        for (auto& entry : mPets) {
+            LocalizeRecord(entry.second);
+        }
+        return true;
+    }
+    // The cache keeps the texts as they came, so that a start in another language shows them in
+    // that language.
+    std::map<uint32_t, PkgCS::PetConfig> sent = mPets;
+    for (auto& entry : sent) {
+        PkgCS::PetConfig& record = entry.second;
+        mSentTexts.Restore(record.petType, 1, record.displayName, sizeof(record.displayName));
+        mSentTexts.Restore(record.petType, 2, record.skillDesc, sizeof(record.skillDesc));
+        mSentTexts.Restore(record.petType, 3, record.skillHint, sizeof(record.skillHint));
+    }
+    return RecordStream::Map(stream, false, sent, minEntryBytes, fields);
 }
 
 } // namespace HalvornGame

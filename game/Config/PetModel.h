@@ -8,6 +8,7 @@
 #include "PkgCS.h"
 #include "RunDefines.h"
 #include "SerializableObject.h"
+#include "StrUtils.h"
 
 namespace HalvornGame {
 
@@ -98,7 +99,11 @@ public:
     bool DoSerialization(NPBinaryStream* stream, bool read) override;
 
 private:
+    // The record's shown texts in the player's language, their sent texts kept for the cache.
+    void LocalizeRecord(PkgCS::PetConfig& record);
+
     std::map<uint32_t, PkgCS::PetConfig> mPets;
+    SentTexts mSentTexts;
 };
 
 } // namespace HalvornGame

@@ -125,12 +125,17 @@ void ShopModel::InsertItem(const PkgCS::ItemInfo& item) {
 }
 
 void ShopModel::AdoptIncomingItems() {
-    for (auto& [id, item] : mIncomingItemInfoMap) {
-        StrUtils::LocalizeField(item.text1, sizeof(item.text1));
-        StrUtils::LocalizeField(item.text2, sizeof(item.text2));
-    }
     mItemInfoMap = std::move(mIncomingItemInfoMap);
     mIncomingItemInfoMap.clear();
+    LocalizeItems();
+}
+
+void ShopModel::LocalizeItems() {
+    mSentTexts.Clear();
+    for (auto& [id, item] : mItemInfoMap) {
+        mSentTexts.Localize(id, 1, item.text1, sizeof(item.text1));
+        mSentTexts.Localize(id, 2, item.text2, sizeof(item.text2));
+    }
 }
 
 void ShopModel::RefreshCommodityDefaultOrder() {
@@ -311,7 +316,21 @@ std::vector<const LocalActivityContent*> ShopModel::GetValidCommodityBoxVec() co
 }
 
 bool ShopModel::DoSerialization(NPBinaryStream* stream, bool read) {
-    return RecordStream::Map(stream, read, mItemInfoMap, 4 + kShopMinItemBytes, StreamShopItem);
+    if (read) {
+        if (!RecordStream::Map(stream, true, mItemInfoMap, 4 + kShopMinItemBytes, StreamShopItem)) {
+            return false;
+        }
+        LocalizeItems();
+        return true;
+    }
+    // The cache keeps the server's texts, keys and all, so that a start in another language
+    // that finds the set unchanged shows it in that language.
+    std::map<uint32_t, PkgCS::ItemInfo> sent = mItemInfoMap;
+    for (auto& [id, item] : sent) {
+        mSentTexts.Restore(id, 1, item.text1, sizeof(item.text1));
+        mSentTexts.Restore(id, 2, item.text2, sizeof(item.text2));
+    }
+    return RecordStream::Map(stream, false, sent, 4 + kShopMinItemBytes, StreamShopItem);
 }
 
 } // namespace HalvornGame

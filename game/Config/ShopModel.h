@@ -7,6 +7,7 @@
 
 #include "PkgCS.h"
 #include "SerializableObject.h"
+#include "StrUtils.h"
 
 namespace HalvornGame {
 
@@ -130,16 +131,20 @@ public:
     const std::vector<LocalActivityContent>& GetSales() const { return mDiscountVec; }
 
     // The item table only: u32 count; per item ascending {u32 id, u32 id, name and description as
-    // a u32 length and the bytes, coin price, crystal price, display order, mark}. A read replaces
-    // the whole table, and a damaged stream leaves it as it was.
+    // a u32 length and the bytes, coin price, crystal price, display order, mark}. The texts are
+    // written as they came (keys not yet in the player's language) and localized when read. A
+    // read replaces the whole table, and a damaged stream leaves it as it was.
     bool DoSerialization(NPBinaryStream* stream, bool read) override;
 
 private:
     void LoadLocalTable();
+    // The items' name and description in the player's language, their sent texts kept.
+    void LocalizeItems();
     std::vector<ItemSortData> SortedOrderOf(uint32_t first, uint32_t last) const;
 
     std::map<uint32_t, PkgCS::ItemInfo> mItemInfoMap;
     std::map<uint32_t, PkgCS::ItemInfo> mIncomingItemInfoMap;
+    SentTexts mSentTexts;
     std::map<uint64_t, LocalActivityInfo> mActivityTimeMap;
     std::map<int32_t, LocalActivityContent> mCommodityBoxMap;
     std::vector<LocalActivityContent> mDiscountVec;

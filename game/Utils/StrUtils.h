@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "TextFormat.h"
 
@@ -36,6 +39,23 @@ public:
     static std::string GetLocalizetionStringWithArgs(const std::string& key, const Args&... args) {
         return TextFormat::Format(GetLocalizetionString(key), kMaxFormattedBytes, args...);
     }
+};
+
+/// The texts of records shown in the player's language, as they came before that: a record read
+/// back from its cache after the language changed must find its keys again, not the words of
+/// the language it was stored under.
+class SentTexts {
+public:
+    /// Keeps field's text as it came under (id, slot), then localizes the field in place
+    /// (StrUtils::LocalizeField).
+    void Localize(uint64_t id, int slot, char* field, size_t size);
+    /// Puts the kept text of (id, slot) back into field, cut as PutTableText cuts; a field
+    /// without a kept text stays as it is.
+    void Restore(uint64_t id, int slot, char* field, size_t size) const;
+    void Clear() { mSent.clear(); }
+
+private:
+    std::map<std::pair<uint64_t, int>, std::string> mSent;
 };
 
 } // namespace HalvornGame

@@ -422,6 +422,39 @@ TEST_F(PetModelTest, TheCacheHoldsEachFieldInOrderAndReplacesTheWholeMap) {
     EXPECT_EQ(memcmp(other.GetPetDataByType(9), pet, sizeof(PkgCS::PetConfig)), 0);
 }
 
+// The cache keeps a pet's shown texts as they came, keys and all, so that a start in another
+// language reads them in that language.
+TEST_F(PetModelTest, TheCacheKeepsTextKeysAndAReadLocalizesThemInTheReadersLanguage) {
+    const gametables::ScopedLanguage language(tables.Files().Bundle(),
+                                              "Pet_Name_24,1,Burrower,\xE6\x8E\x98\n"
+                                              "Pet_Hint_24,2,Found!,\xE6\x89\xBE\n",
+                                              0);
+    PkgCS::PetConfig sent{};
+    sent.petType = 24;
+    std::strcpy(sent.displayName, "Pet_Name_24");
+    std::strcpy(sent.skillDesc, "Digs");
+    std::strcpy(sent.skillHint, "Pet_Hint_24");
+    PetModel written;
+    written.InsertInfo(sent);
+    EXPECT_STREQ(written.GetPetDataByType(24)->displayName, "Burrower");
+    NPBinaryStream out(16384);
+    ASSERT_TRUE(written.DoSerialization(&out, false));
+    const std::string bytes(reinterpret_cast<char*>(out.GetData()), out.GetPosition());
+    EXPECT_NE(bytes.find("Pet_Name_24"), std::string::npos);
+    EXPECT_EQ(bytes.find("Burrower"), std::string::npos);
+
+    language.SetColumn(1);
+    PetModel read;
+    std::string copy = bytes;
+    NPBinaryStream in(static_cast<uint32_t>(copy.size()), copy.data());
+    ASSERT_TRUE(read.DoSerialization(&in, true));
+    const PkgCS::PetConfig* pet = read.GetPetDataByType(24);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_STREQ(pet->displayName, "\xE6\x8E\x98");
+    EXPECT_STREQ(pet->skillDesc, "Digs");
+    EXPECT_STREQ(pet->skillHint, "\xE6\x89\xBE");
+}
+
 TEST_F(PetModelTest, ACachedTextLongerThanItsFieldIsCutWithItsTerminator) {
     const std::string bytes = PetEntry(std::string(70, 'n')).Bytes();
     PetModel model;

@@ -420,6 +420,48 @@ TEST(ShopModelCache, TheItemTableRoundTripsAndADamagedStreamChangesNothing) {
     }
 }
 
+// The cache holds the server's texts as they came: a start in another language that reads the set
+// back (the server said it is unchanged) shows it in that language, not in the one it was stored under.
+TEST(ShopModelCache, TextsNamingKeysAreStoredAsKeysAndReadInTheLanguageOfTheRead) {
+    const testsupport::FileSandbox files;
+    const gametables::ScopedLanguage language(files.Bundle(),
+                                              "Shop_Name_6001,1,Runner,\xE8\xB7\x91\xE8\x80\x85\n"
+                                              "Shop_Desc_6001,2,Fast,\xE5\xBF\xAB\n",
+                                              0);
+    ShopModel written;
+    PkgCS::ItemInfo item = Item(6001, 1);
+    std::strcpy(item.text1, "Shop_Name_6001");
+    std::strcpy(item.text2, "Shop_Desc_6001");
+    PkgCS::ItemInfo plain = Item(6002, 2);
+    std::strcpy(plain.text1, "No key here");
+    written.GetIncomingItems()[6001] = item;
+    written.GetIncomingItems()[6002] = plain;
+    written.AdoptIncomingItems();
+    EXPECT_STREQ(written.GetItemInfo(6001)->text1, "Runner");
+
+    NPBinaryStream out(4096);
+    ASSERT_TRUE(written.DoSerialization(&out, false));
+    std::string bytes(reinterpret_cast<const char*>(out.GetData()), out.GetPosition());
+    // The first item's record: u32 id twice, then the name as a u32 length and its bytes.
+    ASSERT_GE(bytes.size(), 4u + 8u + 4u + 14u);
+    EXPECT_EQ(bytes.substr(12, 18), std::string("\x0E\0\0\0Shop_Name_6001", 18));
+    // The model itself still shows the player's language after writing.
+    EXPECT_STREQ(written.GetItemInfo(6001)->text2, "Fast");
+
+    language.SetColumn(1);
+    ShopModel read;
+    NPBinaryStream in(static_cast<uint32_t>(bytes.size()), bytes.data());
+    ASSERT_TRUE(read.DoSerialization(&in, true));
+    EXPECT_STREQ(read.GetItemInfo(6001)->text1, "\xE8\xB7\x91\xE8\x80\x85");
+    EXPECT_STREQ(read.GetItemInfo(6001)->text2, "\xE5\xBF\xAB");
+    EXPECT_STREQ(read.GetItemInfo(6002)->text1, "No key here");
+
+    // Read and written again, the cache still holds the keys.
+    NPBinaryStream again(4096);
+    ASSERT_TRUE(read.DoSerialization(&again, false));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.GetData()), again.GetPosition()), bytes);
+}
+
 } // namespace
 
 } // namespace ShopModelTestCases
