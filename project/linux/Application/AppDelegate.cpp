@@ -10,7 +10,6 @@
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
 #include "FontNoticeView.h"
-#include "NPConfig.h"
 #include "FuncDebugGUIImpl.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
@@ -21,6 +20,7 @@
 #include "KelvraEnv.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
+#include "NPConfig.h"
 #include "NuboFeedbackPoster.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
@@ -172,6 +172,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     r3aFrameWorkRender();
     if (CanRedrawFramework()) {
         mViewController->frameRendered();
+        // Shown at once: the display link's first refresh would only draw the same start again,
+        // one frame later.
+        mViewController->presentFrame();
     }
     return true;
 }

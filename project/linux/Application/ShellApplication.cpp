@@ -927,13 +927,20 @@ void ShellApplication::SettleActivity() {
 void ShellApplication::FrameRendered(const EAGLView& view) {
     if (!mFirstFrameLogged) {
         mFirstFrameLogged = true;
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - mStartTime;
         host::MarkStartStage("first frame");
         r3aLog("Shell: first frame rendered %.1f ms after start", elapsed.count());
     }
     if (mKeepFrames) {
         mLastFrame = view.readPixels();
     }
+}
+
+void ShellApplication::FirstFramePresented() {
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
+    host::MarkStartStage("first present");
+    r3aLog("Shell: first frame presented %.1f ms after start", elapsed.count());
 }
 
 void ShellApplication::WritePendingScreenshots() {
