@@ -43,11 +43,14 @@ struct CurlFunctions {
     CURLUcode (*urlGet)(CURLU*, CURLUPart, char**, unsigned int) = nullptr;
 };
 
-std::mutex gCurlMutex; // guards the load and the two below
+std::mutex gCurlMutex; // guards the load, the two below and gCurlFound
 const char* gCurlName = kCurlLibrary;
 bool gCurlTried = false;
 // Set once a load has found every function; read without the lock on every call.
 std::atomic<const CurlFunctions*> gCurl{nullptr};
+// The functions found by the last load, for the life of the process: handles and callbacks may
+// still point into the library. A test's reload fills it anew while nothing uses it.
+CurlFunctions gCurlFound;
 
 template <typename Function> bool CurlSymbol(void* library, const char* name, Function& slot) {
     slot = reinterpret_cast<Function>(dlsym(library, name));
@@ -60,8 +63,8 @@ const CurlFunctions* LoadCurl() {
         Log("HTTP: cannot open %s (%s); requests fail", gCurlName, dlerror());
         return nullptr;
     }
-    // Kept for the life of the process: handles and callbacks may still point into it.
-    auto* functions = new CurlFunctions();
+    CurlFunctions* functions = &gCurlFound;
+    *functions = CurlFunctions();
     bool ok = CurlSymbol(library, "curl_global_init", functions->globalInit);
     ok = CurlSymbol(library, "curl_easy_init", functions->easyInit) && ok;
     ok = CurlSymbol(library, "curl_easy_cleanup", functions->easyCleanup) && ok;
@@ -85,14 +88,12 @@ const CurlFunctions* LoadCurl() {
     ok = CurlSymbol(library, "curl_url_get", functions->urlGet) && ok;
     if (!ok) {
         Log("HTTP: %s lacks functions this program calls; requests fail", gCurlName);
-        delete functions;
         return nullptr;
     }
     // The global set-up every earlier curl_global_init call asked for, done once here, before any
     // handle exists and under the load's lock: it is not safe from two threads at once.
     if (functions->globalInit(CURL_GLOBAL_ALL) != CURLE_OK) {
         Log("HTTP: %s could not set itself up; requests fail", gCurlName);
-        delete functions;
         return nullptr;
     }
     return functions;
@@ -154,8 +155,14 @@ CURLcode curl_easy_perform(CURL* handle) {
     return curl != nullptr ? curl->easyPerform(handle) : CURLE_FAILED_INIT;
 }
 
+// The two variadic functions are defined under the library's names with the option as the int it
+// is passed as: C++ lets va_start name no parameter of an enum type, and the calling convention
+// passes the two alike.
+CURLcode HostCurlEasySetopt(CURL* handle, int option, ...) __asm__("curl_easy_setopt");
+CURLcode HostCurlEasyGetinfo(CURL* handle, int info, ...) __asm__("curl_easy_getinfo");
+
 // The value's type follows from the option's number range, as the library itself reads it.
-CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
+CURLcode HostCurlEasySetopt(CURL* handle, int option, ...) {
     const host::CurlFunctions* curl = host::Curl();
     if (curl == nullptr) {
         return CURLE_FAILED_INIT;
@@ -164,22 +171,23 @@ CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     va_start(args, option);
     CURLcode result;
     if (option < CURLOPTTYPE_OBJECTPOINT) {
-        result = curl->easySetopt(handle, option, va_arg(args, long));
+        result = curl->easySetopt(handle, static_cast<CURLoption>(option), va_arg(args, long));
     } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
-        result = curl->easySetopt(handle, option, va_arg(args, void*));
+        result = curl->easySetopt(handle, static_cast<CURLoption>(option), va_arg(args, void*));
     } else if (option < CURLOPTTYPE_OFF_T) {
-        result = curl->easySetopt(handle, option, va_arg(args, host::CurlAnyFunction));
+        result =
+            curl->easySetopt(handle, static_cast<CURLoption>(option), va_arg(args, host::CurlAnyFunction));
     } else if (option < CURLOPTTYPE_BLOB) {
-        result = curl->easySetopt(handle, option, va_arg(args, curl_off_t));
+        result = curl->easySetopt(handle, static_cast<CURLoption>(option), va_arg(args, curl_off_t));
     } else {
-        result = curl->easySetopt(handle, option, va_arg(args, void*));
+        result = curl->easySetopt(handle, static_cast<CURLoption>(option), va_arg(args, void*));
     }
     va_end(args);
     return result;
 }
 
 // Every piece of information is answered through a pointer.
-CURLcode(curl_easy_getinfo)(CURL* handle, CURLINFO info, ...) {
+CURLcode HostCurlEasyGetinfo(CURL* handle, int info, ...) {
     const host::CurlFunctions* curl = host::Curl();
     if (curl == nullptr) {
         return CURLE_FAILED_INIT;
@@ -188,7 +196,7 @@ CURLcode(curl_easy_getinfo)(CURL* handle, CURLINFO info, ...) {
     va_start(args, info);
     void* answer = va_arg(args, void*);
     va_end(args);
-    return curl->easyGetinfo(handle, info, answer);
+    return curl->easyGetinfo(handle, static_cast<CURLINFO>(info), answer);
 }
 
 const char* curl_easy_strerror(CURLcode code) {
