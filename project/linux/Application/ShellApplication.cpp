@@ -947,8 +947,7 @@ void ShellApplication::SettleActivity() {
 void ShellApplication::FrameRendered(const EAGLView& view) {
     if (!mFirstFrameLogged) {
         mFirstFrameLogged = true;
-        const std::chrono::duration<double, std::milli> elapsed =
-            std::chrono::steady_clock::now() - mStartTime;
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
         host::MarkStartStage("first frame");
         r3aLog("Shell: first frame rendered %.1f ms after start", elapsed.count());
     }
