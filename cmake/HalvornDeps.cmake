@@ -11,6 +11,10 @@ find_package(GIF REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(CURL REQUIRED)
+# libcurl's headers only: the host layer opens the library on first use (HostCurl.cpp), so that it
+# and the libraries it needs stay out of the loader's work at every start.
+add_library(halvorn_curl_headers INTERFACE)
+target_include_directories(halvorn_curl_headers INTERFACE ${CURL_INCLUDE_DIRS})
 find_package(OpenSSL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -1,5 +1,6 @@
 #include "HostStartHeap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,6 +20,12 @@ constexpr size_t kMappedBlockFrom = 32u << 20;
 // Free space at the top of the heap is kept up to this much.
 constexpr size_t kKeptFreeTop = 256u << 20;
 constexpr uintptr_t kHugePage = 2u << 20;
+// Faults pages in writable without writing to them (Linux 5.14); older kernels refuse it.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 } // namespace
 
@@ -41,8 +48,21 @@ StartHeapReport PrepareStartHeap() {
     const uintptr_t to = after & ~(kHugePage - 1);
     if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
         report.hugeSpan = to - from;
+        report.hugeStart = reinterpret_cast<void*>(from);
     }
     return report;
+}
+
+size_t PrefaultStartHeap(const StartHeapReport& report, size_t bytes) {
+    const size_t span = std::min(bytes, report.hugeSpan) & ~(kHugePage - 1);
+    auto* const start = static_cast<char*>(report.hugeStart);
+    size_t backed = 0;
+    // A huge page a call: the address-space lock the kernel holds meanwhile is never held for long
+    // against the main thread's library mappings.
+    while (start != nullptr && backed < span && madvise(start + backed, kHugePage, kPopulateWrite) == 0) {
+        backed += kHugePage;
+    }
+    return backed;
 }
 
 } // namespace host

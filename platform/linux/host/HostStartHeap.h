@@ -10,11 +10,18 @@
 namespace host {
 
 struct StartHeapReport {
-    size_t reserved = 0; // bytes the heap grew by
-    size_t hugeSpan = 0; // bytes of it advised to be backed by huge pages
+    size_t reserved = 0;       // bytes the heap grew by
+    size_t hugeSpan = 0;       // bytes of it advised to be backed by huge pages
+    void* hugeStart = nullptr; // where that span begins
 };
 
 // Main thread, first thing in main, before any other thread exists. Returns what it did.
 StartHeapReport PrepareStartHeap();
+
+// Any thread: has the kernel back the first `bytes` of the huge span now, a huge page at a time,
+// without changing what the memory holds. Each fresh huge page is zeroed when first touched (about
+// a millisecond on a virtual machine); done on a helper thread while the main thread loads
+// libraries, the start's own first touches of its heap cost nothing. Returns the bytes backed.
+size_t PrefaultStartHeap(const StartHeapReport& report, size_t bytes);
 
 } // namespace host

@@ -19,6 +19,7 @@ struct StageSample {
     long faults = 0;       // the whole process's
     long threadFaults = 0; // the main thread's
     double cpuMs = 0.0;    // user and system time of the main thread
+    double waitMs = 0.0;   // the main thread's time ready to run but waiting for a processor
 };
 
 bool gHaveLast = false;
@@ -66,6 +67,20 @@ double ProcessStartMs() {
     return hz > 0 ? static_cast<double>(ticks) * 1000.0 / static_cast<double>(hz) : -1.0;
 }
 
+// The main thread's time on the run queue (the second field of its schedstat, in nanoseconds): a
+// stage's wall time less its processor time and this wait is time the thread slept or blocked.
+double RunQueueWaitMs() {
+    FILE* file = fopen("/proc/thread-self/schedstat", "re");
+    if (file == nullptr) {
+        return 0.0;
+    }
+    unsigned long long onCpu = 0;
+    unsigned long long waiting = 0;
+    const int read = fscanf(file, "%llu %llu", &onCpu, &waiting);
+    fclose(file);
+    return read == 2 ? static_cast<double>(waiting) / 1e6 : 0.0;
+}
+
 StageSample Sample(double startMs) {
     StageSample sample;
     timespec now{};
@@ -78,6 +93,7 @@ StageSample Sample(double startMs) {
     getrusage(RUSAGE_THREAD, &thread);
     sample.threadFaults = thread.ru_minflt + thread.ru_majflt;
     sample.cpuMs = CpuMs(thread);
+    sample.waitMs = RunQueueWaitMs();
     return sample;
 }
 
@@ -97,9 +113,9 @@ void MarkStartStage(const char* name) {
     // The first mark's stage is everything since the process began: the loader's share.
     const StageSample before = gHaveLast ? gLast : StageSample{};
     Log("Start stage %s: %.1f ms (at %.1f ms), %ld faults (main thread %ld, in all %ld), main thread cpu "
-        "%.1f ms",
+        "%.1f ms, waiting for a processor %.1f ms",
         name, now.ms - before.ms, now.ms, now.faults - before.faults, now.threadFaults - before.threadFaults,
-        now.faults, now.cpuMs - before.cpuMs);
+        now.faults, now.cpuMs - before.cpuMs, now.waitMs - before.waitMs);
     gLast = now;
     gHaveLast = true;
 }

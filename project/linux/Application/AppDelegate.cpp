@@ -172,6 +172,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     r3aFrameWorkRender();
     if (CanRedrawFramework()) {
         mViewController->frameRendered();
+        // Shown at once: the display link's first refresh would only draw the same start again,
+        // one frame later.
+        mViewController->presentFrame();
     }
     return true;
 }

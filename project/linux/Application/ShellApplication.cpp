@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <strings.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace shell {
@@ -82,6 +83,24 @@ void LogRemovedTemporaries(const std::vector<std::string>& removed) {
     }
 }
 
+// How much of the start heap a helper backs ahead of the start: about what the start touches up
+// to its first frame.
+constexpr size_t kStartHeapPrefault = 32u << 20;
+
+// Backs the start heap's first huge pages on a helper thread while the main thread makes the
+// window and loads the GL driver; waited for when main returns.
+class StartHeapPrefault {
+public:
+    explicit StartHeapPrefault(const host::StartHeapReport& heap)
+        : mThread([heap] { host::PrefaultStartHeap(heap, kStartHeapPrefault); }) {}
+    ~StartHeapPrefault() { mThread.join(); }
+    StartHeapPrefault(const StartHeapPrefault&) = delete;
+    StartHeapPrefault& operator=(const StartHeapPrefault&) = delete;
+
+private:
+    std::thread mThread;
+};
+
 // Delays of the main run loop pass on the frame clock, which --fixed-step drives.
 double FrameClockSeconds() {
     return static_cast<double>(r3aTimerGetUST()) / 1000.0;
@@ -92,7 +111,7 @@ double FrameClockSeconds() {
 int ShellApplication::Main(int argc, char** argv) {
     host::MarkStartStage("loader");
     // Before anything of size is allocated: the start's allocations land on the prepared heap.
-    host::PrepareStartHeap();
+    const host::StartHeapReport heap = host::PrepareStartHeap();
     // First, before any thread exists: every thread started later inherits the dispositions.
     InstallTerminationSignals();
     std::vector<std::string> args;
@@ -113,6 +132,7 @@ int ShellApplication::Main(int argc, char** argv) {
         case CommandLineAction::Run:
             break;
     }
+    const StartHeapPrefault prefault(heap);
     ShellOptions options = line.options;
     // Folders the environment names relatively mean the same place as relative flags do.
     host::SetLaunchDirectory(Absolute("."));
@@ -934,6 +954,12 @@ void ShellApplication::FrameRendered(const EAGLView& view) {
     if (mKeepFrames) {
         mLastFrame = view.readPixels();
     }
+}
+
+void ShellApplication::FirstFramePresented() {
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
+    host::MarkStartStage("first present");
+    r3aLog("Shell: first frame presented %.1f ms after start", elapsed.count());
 }
 
 void ShellApplication::WritePendingScreenshots() {

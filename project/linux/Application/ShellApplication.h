@@ -79,6 +79,8 @@ public:
 
     // Called by the view controller after the game drew a frame, before it is presented.
     void FrameRendered(const EAGLView& view);
+    // Called by the view controller once the first frame is on the screen.
+    void FirstFramePresented();
 
 private:
     bool EndLoop();

@@ -126,9 +126,7 @@ void ViewController::ImpLoop() {
             overlays->DrawOverlays(r3aTimerGetUST());
         }
         frameRendered();
-        if (mView->presentFramebuffer()) {
-            ++mFramesPresented;
-        }
+        presentFrame();
     }
     if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
         if (AppDelegate* delegate = application->delegate()) {
@@ -141,6 +139,18 @@ void ViewController::frameRendered() {
     if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
         if (mView) {
             application->FrameRendered(*mView);
+        }
+    }
+}
+
+void ViewController::presentFrame() {
+    if (!mView || !mView->presentFramebuffer()) {
+        return;
+    }
+    ++mFramesPresented;
+    if (mFramesPresented == 1) {
+        if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
+            application->FirstFramePresented();
         }
     }
 }

@@ -69,6 +69,9 @@ public:
     EAGLView* view() const { return mView.get(); }
     std::shared_ptr<shell::GLESContext> context;
 
+    // Shows what the game drew last; counted when the view could present it.
+    void presentFrame();
+
     uint64_t frameSteps() const { return mFrameSteps; }
     uint64_t framesPresented() const { return mFramesPresented; }
 

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace HostStartStagesTestCases {
@@ -65,6 +70,50 @@ TEST_F(StartStages, EachMarkLogsItsStage) {
     EXPECT_GE(std::stod(second[3]), std::stod(first[3]));
     EXPECT_EQ(std::stol(second[6]), std::stol(first[6]) + std::stol(second[4]));
     EXPECT_GE(std::stol(second[4]), 1);
+}
+
+double ThreadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// A stage in which another thread holds the only processor the main thread may use reports the
+// main thread's wait for it.
+TEST_F(StartStages, AStageSharingItsProcessorReportsTheWait) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &saved)) {
+        ++cpu;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    setenv("HALVORN_START_STAGES", "1", 1);
+    host::MarkStartStage("before");
+    // Both threads run on the one processor until each has had 40 ms of it.
+    std::atomic<bool> stop{false};
+    std::thread rival([&stop] {
+        const double from = ThreadCpuMs();
+        while (!stop && ThreadCpuMs() - from < 40.0) {
+        }
+    });
+    const double from = ThreadCpuMs();
+    while (ThreadCpuMs() - from < 40.0) {
+    }
+    stop = true;
+    rival.join();
+    host::MarkStartStage("shared");
+    sched_setaffinity(0, sizeof saved, &saved);
+    ASSERT_EQ(gLines.size(), 2u);
+    const std::regex wait(R"(Start stage (\w+): .* waiting for a processor ([\d.]+) ms$)");
+    std::smatch shared;
+    ASSERT_TRUE(std::regex_search(gLines[1], shared, wait)) << gLines[1];
+    EXPECT_EQ(shared[1], "shared");
+    EXPECT_GT(std::stod(shared[2]), 0.0) << gLines[1];
 }
 
 } // namespace

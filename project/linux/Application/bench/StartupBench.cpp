@@ -1,6 +1,6 @@
 // The whole process, started as a player starts it: `halvorn --headless` with a fresh home, from
 // the moment it is spawned (the loader, its libraries' relocation, SDL, Mesa and the game's own
-// start) to the first frame it reports rendered on its log. Reported: the median, the best and the
+// start) to the first frame it reports presented on its log. Reported: the median, the best and the
 // worst of the starts, against the goal (met or not met; it never fails on it).
 
 #include "TestSupport.h"
@@ -26,8 +26,8 @@ extern char** environ;
 namespace {
 
 constexpr double kGoalFirstFrameMs = 150.0;
-// What the process writes on its log once its first frame is drawn.
-constexpr const char* kFirstFrameLine = "Shell: first frame rendered ";
+// What the process writes on its log once its first frame is on the screen.
+constexpr const char* kFirstFrameLine = "Shell: first frame presented ";
 // A start that has not drawn by then has failed.
 constexpr int kStartDeadlineMs = 30000;
 
