@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "NP2DSRenderPool.h"
+#include "NPDrawState.h"
 #include "NPObjectRef.h"
 #include "NPVector3.h"
 
 class NP2DSRenderMesh;
 class NPMBuffer;
 class NPShaderProgram;
+class NPTexture;
 
 /// The single sprite batcher: every 2D line, triangle and quad of a frame is queued here and drawn
 /// in a handful of draw calls when the batch is flushed (RenderImmediate).
@@ -114,6 +118,24 @@ public:
     /// The queued vertices of a pack's primitive, from its staging position (`Pack::prims`), as
     /// the flush will draw them; valid until the flush.
     const Vertex* GetStagedVertices(uint16_t position) const { return &mStaging[position]; }
+    /// Every draw state the batcher has drawn with (into any framebuffer), first use first.
+    const NPDrawStateSet& GetDrawnStates() const { return mDrawnStates; }
+    /// Draws one small quad with each state of the list that has not been drawn yet, so that
+    /// the GL driver prepares its code for it now rather than in the middle of a later frame.
+    /// The quads land in the top left corner of the window's framebuffer, which must be bound,
+    /// and are meant to be hidden by the next frame's clear; the batch must be empty. States
+    /// for another target, with a compressed or unknown format, or with a filter or wrap the
+    /// batcher does not draw with are skipped. Returns the number of states drawn.
+    uint32_t WarmDrawStates(const std::vector<NPDrawState>& states);
+    /// WarmDrawStates with the list file of the content or update folder (kDrawStateFile, one
+    /// NPDrawState line each). A missing file warms nothing; rejected lines are logged.
+    uint32_t WarmDrawStatesFromFile(const char* fileName = kDrawStateFile);
+    /// Every draw state drawn so far in the list file's form: how the content's list is made,
+    /// by playing what it should cover.
+    std::string GetDrawnStatesText() const;
+    /// The content's list of the states a run draws.
+    static constexpr const char* kDrawStateFile = "Shader/DrawStates.txt";
+
     /// True when all five programs compiled and linked.
     bool IsReady() const;
     /// The program of a texture mode (0..4), null when it could not be built.
@@ -138,6 +160,7 @@ private:
     void RenderNAPack();
     void RenderHAPack();
     void RenderPack(const Pack& pack, bool blended);
+    void RecordDrawState(const Pack& pack, bool blended);
     void BeginDraw();
     void EndDraw();
 
@@ -159,6 +182,9 @@ private:
     // The opaque pack hit last: a state's newest pack is the only one of that state with room,
     // so checking it first finds the same pack as a scan in creation order.
     uint16_t mLastOpaque = 0;
+    NPDrawStateSet mDrawnStates;
+    // Drawn instead of the palette's texture while warming draw states.
+    NPTexture* mWarmTexture = nullptr;
 
     // GL state applied during a flush, so that a pack sets only what differs from the one before.
     struct DrawState {
@@ -166,6 +192,8 @@ private:
         uint32_t texID = kNoTexture;
         uint32_t filter = 0;
         bool textureKnown = false;
+        const NPTexture* texture = nullptr; // the texture applied with texID, if any
+        bool offscreen = false;
         int8_t blend = -1; // -1 unknown, 0 off, 1 on
         uint32_t srcABM = 0;
         uint32_t dstABM = 0;
