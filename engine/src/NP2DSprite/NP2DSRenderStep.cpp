@@ -2,8 +2,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "NP2DSRenderMesh.h"
@@ -180,6 +183,32 @@ constexpr uint16_t VerticesOf(uint8_t kind) {
 bool SameState(const NP2DSRenderStep::Pack& pack, uint8_t kind, uint32_t texID, uint32_t texMode,
                uint32_t filter) {
     return pack.kind == kind && pack.texMode == texMode && pack.filter == filter && pack.texID == texID;
+}
+
+// Rasterised pixels reach a little past the vertices (lines are a pixel wide) and primitives
+// that only touch may share the pixels of their edge: bounds grow by this margin, so that such
+// primitives count as overlapping.
+constexpr float kOverlapMargin = 1.0f;
+
+NP2DSRenderStep::Bounds BoundsOf(const NP2DSRenderStep::Vertex* vertices, uint16_t count) {
+    NP2DSRenderStep::Bounds bounds{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+    for (uint16_t i = 0; i < count; ++i) {
+        const float x = vertices[i].x;
+        const float y = vertices[i].y;
+        // A primitive with a position that is no number lies anywhere: it overlaps everything.
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            return {-kInf, -kInf, kInf, kInf};
+        }
+        bounds = {std::min(bounds.x0, x), std::min(bounds.y0, y), std::max(bounds.x1, x),
+                  std::max(bounds.y1, y)};
+    }
+    return {bounds.x0 - kOverlapMargin, bounds.y0 - kOverlapMargin, bounds.x1 + kOverlapMargin,
+            bounds.y1 + kOverlapMargin};
+}
+
+bool Overlaps(const NP2DSRenderStep::Bounds& a, const NP2DSRenderStep::Bounds& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 void OpenPack(NP2DSRenderStep::Pack& pack, uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter,
@@ -359,7 +388,8 @@ void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended,
         Drop("vertex buffer full");
         return;
     }
-    Pack* pack = blended ? ChooseBlendedPack(kind, texID, texMode, filter, srcABM, dstABM)
+    const Bounds bounds = BoundsOf(vertices, n);
+    Pack* pack = blended ? ChooseBlendedPack(kind, texID, texMode, filter, srcABM, dstABM, bounds)
                          : ChooseOpaquePack(kind, texID, texMode, filter);
     if (pack == nullptr) {
         Drop(blended ? "all 300 blended packs in use" : "all 20 opaque packs in use");
@@ -372,6 +402,12 @@ void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended,
         for (uint16_t i = 0; i < n; ++i) {
             staged[i].z = z;
         }
+    }
+    if (pack->primCount == 0) {
+        pack->bounds = bounds;
+    } else {
+        pack->bounds = {std::min(pack->bounds.x0, bounds.x0), std::min(pack->bounds.y0, bounds.y0),
+                        std::max(pack->bounds.x1, bounds.x1), std::max(pack->bounds.y1, bounds.y1)};
     }
     pack->prims[pack->primCount++] = mQueuedVertices;
     mQueuedVertices = static_cast<uint16_t>(mQueuedVertices + n);
@@ -408,7 +444,8 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseOpaquePack(uint8_t kind, uint32_t 
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode,
-                                                          uint32_t filter, uint32_t srcABM, uint32_t dstABM) {
+                                                          uint32_t filter, uint32_t srcABM, uint32_t dstABM,
+                                                          const Bounds& bounds) {
     if (kind == KindLine) {
         texID = kNoTexture;
         texMode = kLineTexMode;
@@ -416,11 +453,18 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseBlendedPack(uint8_t kind, uint32_t
         srcABM = 0;
         dstABM = 0;
     }
-    if (mBlendedCount > 0) {
-        Pack& last = mBlendedPacks[mBlendedCount - 1];
-        if (last.primCount < kMaxPackPrimitives && SameState(last, kind, texID, texMode, filter) &&
-            last.srcABM == srcABM && last.dstABM == dstABM) {
-            return &last;
+    // Walking back from the last pack: the primitive may join a pack of its state as long as it
+    // overlaps none of the packs it would then be drawn before. Moving it past primitives it does
+    // not touch changes no pixel, blended or not, depth included.
+    uint16_t searched = 0;
+    for (uint16_t i = mBlendedCount; i > 0 && searched < kMergeSearchPacks; --i, ++searched) {
+        Pack& pack = mBlendedPacks[i - 1];
+        if (pack.primCount < kMaxPackPrimitives && SameState(pack, kind, texID, texMode, filter) &&
+            pack.srcABM == srcABM && pack.dstABM == dstABM) {
+            return &pack;
+        }
+        if (Overlaps(pack.bounds, bounds)) {
+            break;
         }
     }
     if (mBlendedCount >= kMaxBlendedPacks) {

@@ -19,8 +19,10 @@ class NPTexture;
 /// in a handful of draw calls when the batch is flushed (RenderImmediate).
 ///
 /// Primitives are sorted into packs of one render state. Opaque primitives (the NA operations)
-/// join any earlier pack of their state; blended ones (HA) join only the last blended pack, so they
-/// keep their submission order. Opaque packs are drawn first, then blended packs. While the depth
+/// join any earlier pack of their state; blended ones (HA) join the last blended pack of their
+/// state, or an earlier one when they overlap nothing queued in the packs after it, so that
+/// blended primitives that overlap keep their submission order (those that do not cannot tell).
+/// Opaque packs are drawn first, then blended packs. While the depth
 /// values are on (the normal state) each primitive gets a depth from its submission order, so the
 /// picture equals drawing everything in submission order.
 ///
@@ -37,6 +39,8 @@ public:
     static constexpr uint16_t kMaxQueuedVertices = kVertexCapacity - 1;
     static constexpr uint16_t kMaxOpaquePacks = 20;
     static constexpr uint16_t kMaxBlendedPacks = 300;
+    /// How many blended packs a primitive looks back over for one of its state.
+    static constexpr uint16_t kMergeSearchPacks = 32;
     /// 999 primitives keep a pack inside the prebuilt index buffers: 999 triangles use 2,997 of the
     /// 3,000 linear indices, 999 quads 5,994 of the 6,000 quad indices.
     static constexpr uint16_t kMaxPackPrimitives = 999;
@@ -52,6 +56,11 @@ public:
         KindTriangle = 2,
     };
 
+    /// An axis-aligned rectangle in the batch's own coordinates, edges included.
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
+
     /// One render state and its primitives.
     struct Pack {
         uint32_t texMode;
@@ -64,6 +73,8 @@ public:
         uint16_t firstVertex;
         uint16_t vertexCount;
         uint16_t primCount;
+        /// Covers every primitive of the pack (blended packs).
+        Bounds bounds;
         /// Staging position of each primitive's first vertex.
         uint16_t prims[kMaxPackPrimitives];
     };
@@ -153,7 +164,7 @@ private:
                 uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     Pack* ChooseOpaquePack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter);
     Pack* ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter, uint32_t srcABM,
-                            uint32_t dstABM);
+                            uint32_t dstABM, const Bounds& bounds);
     void Drop(const char* reason, uint32_t count = 1);
     void CommitBuffer();
     void CommitVertex(uint8_t* destination, Pack& pack);
