@@ -590,8 +590,37 @@ void NP2DSRenderStep::EndDraw() {
 }
 
 void NP2DSRenderStep::RenderNAPack() {
+    // With the depth values on, the nearest primitive shows whatever order the opaque packs are
+    // drawn in (they already gather primitives from anywhere in the frame): drawn by program, then
+    // texture, they change both the least.
+    uint16_t order[kMaxOpaquePacks];
     for (uint16_t i = 0; i < mOpaqueCount; ++i) {
-        RenderPack(mOpaquePacks[i], false);
+        order[i] = i;
+    }
+    if (mZTest) {
+        auto before = [this](uint16_t a, uint16_t b) {
+            const Pack& x = mOpaquePacks[a];
+            const Pack& y = mOpaquePacks[b];
+            if (x.texMode != y.texMode) {
+                return x.texMode < y.texMode;
+            }
+            if (x.texID != y.texID) {
+                return x.texID < y.texID;
+            }
+            return x.filter < y.filter;
+        };
+        // An insertion sort: a frame has at most 20 opaque packs, and it allocates nothing.
+        for (uint16_t i = 1; i < mOpaqueCount; ++i) {
+            const uint16_t pack = order[i];
+            uint16_t j = i;
+            for (; j > 0 && before(pack, order[j - 1]); --j) {
+                order[j] = order[j - 1];
+            }
+            order[j] = pack;
+        }
+    }
+    for (uint16_t i = 0; i < mOpaqueCount; ++i) {
+        RenderPack(mOpaquePacks[order[i]], false);
     }
 }
 

@@ -22,7 +22,8 @@ class NPTexture;
 /// join any earlier pack of their state; blended ones (HA) join the last blended pack of their
 /// state, or an earlier one when they overlap nothing queued in the packs after it, so that
 /// blended primitives that overlap keep their submission order (those that do not cannot tell).
-/// Opaque packs are drawn first, then blended packs. While the depth
+/// Opaque packs are drawn first (by program and texture while the depth values are on), then
+/// blended packs. While the depth
 /// values are on (the normal state) each primitive gets a depth from its submission order, so the
 /// picture equals drawing everything in submission order.
 ///

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "NP2DSTestScene.h"
 
-namespace NP2DSBlendedMergeTestCases {
+namespace NP2DSPackOrderTestCases {
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Sprite {
     float x0, y0, x1, y1;
     uint8_t alpha = 128;
     uint32_t texMode = kModulate;
+    bool blended = true;
 };
 
 class BlendedMerge : public BatchFixture {
@@ -36,7 +38,11 @@ protected:
 
     void Queue(const Sprite& s) {
         const Quad quad(s.x0, s.y0, s.x1, s.y1, Rgba{200, 200, 200, s.alpha});
-        mStep->AddHARect(quad.v, mPages[static_cast<size_t>(s.page)], s.texMode, 0, 0, 0);
+        if (s.blended) {
+            mStep->AddHARect(quad.v, mPages[static_cast<size_t>(s.page)], s.texMode, 0, 0, 0);
+        } else {
+            mStep->AddNARect(quad.v, mPages[static_cast<size_t>(s.page)], s.texMode, 0);
+        }
     }
 
     // The whole window after drawing the sprites in one batch, with its draw count.
@@ -162,6 +168,47 @@ TEST_F(BlendedMerge, ScatteredSpritesNeedFewerDrawsThanPacksInOrder) {
     EXPECT_GE(drawCalls, 6u) << "three pages in two modes";
 }
 
+// Opaque sprites of three pages in two modes, overlapping and taking turns: drawn by program and
+// page, they change each the least and still show the last sprite on every pixel.
+TEST_F(BlendedMerge, OpaquePacksAreDrawnByProgramAndPage) {
+    std::vector<Sprite> sprites;
+    for (int i = 0; i < 12; ++i) {
+        const float x = static_cast<float>(i * 4);
+        sprites.push_back(
+            {i % 3, x, x / 2.0f, x + 12.0f, x / 2.0f + 12.0f, 255, i % 2 == 0 ? kModulate : kAdd, false});
+    }
+    uint32_t drawCalls = 0;
+    const std::vector<Pixel> batched = Batched(sprites, drawCalls);
+    EXPECT_EQ(drawCalls, 6u) << "three pages in two modes";
+    EXPECT_EQ(Stats().programChanges, 2u);
+    EXPECT_EQ(Stats().textureBinds, 6u);
+    EXPECT_TRUE(batched == OneByOne(sprites)) << "the picture of drawing each sprite in turn";
+
+    // Without the depth values the order of the packs is the picture: it stays as queued.
+    mStep->SetZTest(false);
+    Batched(sprites, drawCalls);
+    EXPECT_EQ(Stats().programChanges, 6u);
+    mStep->SetZTest(true);
+}
+
+// A steady frame's flush allocates nothing: choosing packs, ordering them and recording their
+// draw states all work in the batcher's own tables.
+TEST_F(BlendedMerge, AFrameAllocatesNothing) {
+    std::vector<Sprite> sprites = Scatter();
+    for (int i = 0; i < 12; ++i) {
+        const float x = static_cast<float>(i * 4);
+        sprites.push_back({i % 3, x, 40.0f, x + 12.0f, 52.0f, 255, i % 2 == 0 ? kModulate : kAdd, false});
+    }
+    uint32_t drawCalls = 0;
+    Batched(sprites, drawCalls); // the first frame meets its states
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (const Sprite& s : sprites) {
+        Queue(s);
+    }
+    mStep->RenderImmediate();
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+}
+
 TEST_F(BlendedMerge, ASpriteAtNoPlaceStaysInItsTurn) {
     Queue({0, 0, 0, 10, 10});
     Queue({1, 20, 0, 30, 10});
@@ -175,4 +222,4 @@ TEST_F(BlendedMerge, ASpriteAtNoPlaceStaysInItsTurn) {
 
 } // namespace
 
-} // namespace NP2DSBlendedMergeTestCases
+} // namespace NP2DSPackOrderTestCases
