@@ -9,6 +9,7 @@
 #include "FrameLimiter.h"
 #include "Game.h"
 #include "GameConfig.h"
+#include "HostPaths.h"
 #include "HostStartStages.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
@@ -288,6 +289,15 @@ void r3aFrameWorkDone(void) {
     NPFTDraw::ShutDown();
     // A system font export still writing must finish before the process goes.
     HalvornGame::SystemUtil::JoinSystemFontExport();
+    // The draw states this game drew, for the content's list of a run's states.
+    const char* drawStatesOut = std::getenv("HALVORN_DRAW_STATES_OUT");
+    std::string why;
+    if (drawStatesOut != nullptr && drawStatesOut[0] != '\0' && NP2DSRenderStep::sInstance != nullptr &&
+        !host::WritePrivateFile(drawStatesOut, NP2DSRenderStep::sInstance->GetDrawnStatesText(),
+                                "draw states", &why)) {
+        r3aLog("r3aFrameWorkDone: the draw states could not be written to %s: %s", drawStatesOut,
+               why.c_str());
+    }
     NP2DSLib::ShutDown();
     NPRender::ShutDown();
     NPAudio::ShutDown();

@@ -2,16 +2,22 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "NP2DSRenderMesh.h"
 #include "NP2DSTextureCache.h"
 #include "NPCamera.h"
+#include "NPCommonTexture.h"
 #include "NPElementSet.h"
 #include "NPMBuffer.h"
 #include "NPPShader.h"
+#include "NPPropertyA.h"
+#include "NPPropertyT.h"
 #include "NPRender.h"
 #include "NPShaderProgram.h"
 #include "NPTexture.h"
@@ -177,6 +183,32 @@ constexpr uint16_t VerticesOf(uint8_t kind) {
 bool SameState(const NP2DSRenderStep::Pack& pack, uint8_t kind, uint32_t texID, uint32_t texMode,
                uint32_t filter) {
     return pack.kind == kind && pack.texMode == texMode && pack.filter == filter && pack.texID == texID;
+}
+
+// Rasterised pixels reach a little past the vertices (lines are a pixel wide) and primitives
+// that only touch may share the pixels of their edge: bounds grow by this margin, so that such
+// primitives count as overlapping.
+constexpr float kOverlapMargin = 1.0f;
+
+NP2DSRenderStep::Bounds BoundsOf(const NP2DSRenderStep::Vertex* vertices, uint16_t count) {
+    NP2DSRenderStep::Bounds bounds{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+    for (uint16_t i = 0; i < count; ++i) {
+        const float x = vertices[i].x;
+        const float y = vertices[i].y;
+        // A primitive with a position that is no number lies anywhere: it overlaps everything.
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            return {-kInf, -kInf, kInf, kInf};
+        }
+        bounds = {std::min(bounds.x0, x), std::min(bounds.y0, y), std::max(bounds.x1, x),
+                  std::max(bounds.y1, y)};
+    }
+    return {bounds.x0 - kOverlapMargin, bounds.y0 - kOverlapMargin, bounds.x1 + kOverlapMargin,
+            bounds.y1 + kOverlapMargin};
+}
+
+bool Overlaps(const NP2DSRenderStep::Bounds& a, const NP2DSRenderStep::Bounds& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 void OpenPack(NP2DSRenderStep::Pack& pack, uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter,
@@ -356,7 +388,8 @@ void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended,
         Drop("vertex buffer full");
         return;
     }
-    Pack* pack = blended ? ChooseBlendedPack(kind, texID, texMode, filter, srcABM, dstABM)
+    const Bounds bounds = BoundsOf(vertices, n);
+    Pack* pack = blended ? ChooseBlendedPack(kind, texID, texMode, filter, srcABM, dstABM, bounds)
                          : ChooseOpaquePack(kind, texID, texMode, filter);
     if (pack == nullptr) {
         Drop(blended ? "all 300 blended packs in use" : "all 20 opaque packs in use");
@@ -369,6 +402,12 @@ void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended,
         for (uint16_t i = 0; i < n; ++i) {
             staged[i].z = z;
         }
+    }
+    if (pack->primCount == 0) {
+        pack->bounds = bounds;
+    } else {
+        pack->bounds = {std::min(pack->bounds.x0, bounds.x0), std::min(pack->bounds.y0, bounds.y0),
+                        std::max(pack->bounds.x1, bounds.x1), std::max(pack->bounds.y1, bounds.y1)};
     }
     pack->prims[pack->primCount++] = mQueuedVertices;
     mQueuedVertices = static_cast<uint16_t>(mQueuedVertices + n);
@@ -405,7 +444,8 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseOpaquePack(uint8_t kind, uint32_t 
 }
 
 NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode,
-                                                          uint32_t filter, uint32_t srcABM, uint32_t dstABM) {
+                                                          uint32_t filter, uint32_t srcABM, uint32_t dstABM,
+                                                          const Bounds& bounds) {
     if (kind == KindLine) {
         texID = kNoTexture;
         texMode = kLineTexMode;
@@ -413,11 +453,18 @@ NP2DSRenderStep::Pack* NP2DSRenderStep::ChooseBlendedPack(uint8_t kind, uint32_t
         srcABM = 0;
         dstABM = 0;
     }
-    if (mBlendedCount > 0) {
-        Pack& last = mBlendedPacks[mBlendedCount - 1];
-        if (last.primCount < kMaxPackPrimitives && SameState(last, kind, texID, texMode, filter) &&
-            last.srcABM == srcABM && last.dstABM == dstABM) {
-            return &last;
+    // Walking back from the last pack: the primitive may join a pack of its state as long as it
+    // overlaps none of the packs it would then be drawn before. Moving it past primitives it does
+    // not touch changes no pixel, blended or not, depth included.
+    uint16_t searched = 0;
+    for (uint16_t i = mBlendedCount; i > 0 && searched < kMergeSearchPacks; --i, ++searched) {
+        Pack& pack = mBlendedPacks[i - 1];
+        if (pack.primCount < kMaxPackPrimitives && SameState(pack, kind, texID, texMode, filter) &&
+            pack.srcABM == srcABM && pack.dstABM == dstABM) {
+            return &pack;
+        }
+        if (Overlaps(pack.bounds, bounds)) {
+            break;
         }
     }
     if (mBlendedCount >= kMaxBlendedPacks) {
@@ -528,6 +575,9 @@ void NP2DSRenderStep::BeginDraw() {
 
     mDraw = DrawState();
     std::memcpy(mDraw.mvp, mvp.m, sizeof(mDraw.mvp));
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    mDraw.offscreen = static_cast<uint32_t>(framebuffer) != NPRender::GetWindowFramebuffer();
     mLineMesh->ApplyProperty(NPRenderObject::PropCull);
     mLineMesh->ApplyProperty(NPRenderObject::PropDepth);
 }
@@ -540,8 +590,37 @@ void NP2DSRenderStep::EndDraw() {
 }
 
 void NP2DSRenderStep::RenderNAPack() {
+    // With the depth values on, the nearest primitive shows whatever order the opaque packs are
+    // drawn in (they already gather primitives from anywhere in the frame): drawn by program, then
+    // texture, they change both the least.
+    uint16_t order[kMaxOpaquePacks];
     for (uint16_t i = 0; i < mOpaqueCount; ++i) {
-        RenderPack(mOpaquePacks[i], false);
+        order[i] = i;
+    }
+    if (mZTest) {
+        auto before = [this](uint16_t a, uint16_t b) {
+            const Pack& x = mOpaquePacks[a];
+            const Pack& y = mOpaquePacks[b];
+            if (x.texMode != y.texMode) {
+                return x.texMode < y.texMode;
+            }
+            if (x.texID != y.texID) {
+                return x.texID < y.texID;
+            }
+            return x.filter < y.filter;
+        };
+        // An insertion sort: a frame has at most 20 opaque packs, and it allocates nothing.
+        for (uint16_t i = 1; i < mOpaqueCount; ++i) {
+            const uint16_t pack = order[i];
+            uint16_t j = i;
+            for (; j > 0 && before(pack, order[j - 1]); --j) {
+                order[j] = order[j - 1];
+            }
+            order[j] = pack;
+        }
+    }
+    for (uint16_t i = 0; i < mOpaqueCount; ++i) {
+        RenderPack(mOpaquePacks[order[i]], false);
     }
 }
 
@@ -591,18 +670,181 @@ void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
     if (pack.texMode != kLineTexMode &&
         (!mDraw.textureKnown || mDraw.texID != pack.texID || mDraw.filter != pack.filter)) {
         NPTexturePalette* palette = NP2DSTextureCache::sInstance;
-        NPTexture* texture = palette != nullptr ? palette->GetTexture(pack.texID) : nullptr;
+        NPTexture* texture = mWarmTexture != nullptr ? mWarmTexture
+                             : palette != nullptr    ? palette->GetTexture(pack.texID)
+                                                     : nullptr;
         mesh->SetBaseTexture(texture);
         mesh->SetFilter(pack.filter);
         mesh->ApplyBaseTexture();
         mDraw.textureKnown = true;
+        mDraw.texture = texture;
         mDraw.texID = pack.texID;
         mDraw.filter = pack.filter;
     }
 
+    RecordDrawState(pack, blended);
     mesh->SetProgram(program);
     mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
     mesh->SetIBRegion(0,
                       pack.kind == KindQuad ? static_cast<uint32_t>(pack.primCount) * 6 : pack.vertexCount);
     mesh->Draw(pack.kind == KindLine ? NPMesh::Lines : NPMesh::Triangles);
+}
+
+void NP2DSRenderStep::RecordDrawState(const Pack& pack, bool blended) {
+    NPDrawState state;
+    state.primitive = pack.kind == KindLine ? NPDrawState::Lines : NPDrawState::Triangles;
+    state.texMode = static_cast<uint8_t>(pack.texMode);
+    state.depthTest = mZTest ? 1 : 0;
+    if (blended) {
+        state.blend = 1;
+        state.blendSrc = static_cast<uint16_t>(NPPropertyA::ToGLFactor(pack.srcABM, true));
+        state.blendDst = static_cast<uint16_t>(NPPropertyA::ToGLFactor(pack.dstABM, false));
+    }
+    const NPTexture* texture = mDraw.texture;
+    if (pack.texMode != kLineTexMode && texture != nullptr && texture->GetGLTexture() != 0) {
+        state.format = static_cast<uint16_t>(texture->GetFormat().GetCode());
+        state.mipmaps = texture->HasMipmaps() ? 1 : 0;
+        state.filter = static_cast<uint8_t>(pack.filter);
+        state.wrap = static_cast<uint8_t>(mQuadMesh->GetPropertyT()->GetStage(0)->wrap);
+    }
+    state.offscreen = mDraw.offscreen ? 1 : 0;
+    if (mDrawnStates.Insert(state)) {
+        ++NPRender::GetStats().newDrawStates;
+    }
+}
+
+namespace {
+
+// The blend code whose GL factor is `factor`, or -1.
+int32_t BlendCodeOf(uint32_t factor, bool source) {
+    for (uint32_t code = 0; code <= NPPropertyA::FactorOneMinusDstAlpha; ++code) {
+        if (NPPropertyA::ToGLFactor(code, source) == factor) {
+            return static_cast<int32_t>(code);
+        }
+    }
+    return -1;
+}
+
+// A texture of each format and mipmap flag a warm-up needs, made once for it.
+struct WarmTexture {
+    uint16_t format;
+    uint8_t mipmaps;
+    std::unique_ptr<NPCommonTexture> texture;
+};
+
+NPTexture* WarmTextureFor(std::vector<WarmTexture>& textures, uint16_t format, uint8_t mipmaps) {
+    for (WarmTexture& known : textures) {
+        if (known.format == format && known.mipmaps == mipmaps) {
+            return known.texture.get();
+        }
+    }
+    const NPPixelFormat pixelFormat(format);
+    if (pixelFormat.IsCompressed() || pixelFormat.GetAPIInternalFormat() == 0 ||
+        pixelFormat.GetAPIType() == 0) {
+        return nullptr;
+    }
+    // Its pixels are never seen: only the format and the levels matter to the driver.
+    std::unique_ptr<NPCommonTexture> texture(new NPCommonTexture(4, 4, pixelFormat));
+    if (texture->GetGLTexture() == 0) {
+        return nullptr;
+    }
+    if (mipmaps != 0) {
+        texture->GenerateMipmaps();
+    }
+    textures.push_back({format, mipmaps, std::move(texture)});
+    return textures.back().texture.get();
+}
+
+} // namespace
+
+uint32_t NP2DSRenderStep::WarmDrawStates(const std::vector<NPDrawState>& states) {
+    if (mQueuedVertices != 0) {
+        r3aLog("NP2DSRenderStep: draw states not warmed: the batch is not empty");
+        return 0;
+    }
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (static_cast<uint32_t>(framebuffer) != NPRender::GetWindowFramebuffer()) {
+        r3aLog("NP2DSRenderStep: draw states not warmed: the window's framebuffer is not bound");
+        return 0;
+    }
+    const uint32_t meshWrap = mQuadMesh->GetPropertyT()->GetStage(0)->wrap;
+    const bool zTest = mZTest;
+    std::vector<WarmTexture> textures;
+    uint32_t drawn = 0;
+    for (const NPDrawState& state : states) {
+        if (state.offscreen != 0 || state.texMode >= kTextureModeCount || mDrawnStates.Contains(state)) {
+            continue;
+        }
+        const bool lines = state.primitive == NPDrawState::Lines;
+        if (lines && (state.texMode != kLineTexMode || state.format != 0)) {
+            continue;
+        }
+        const int32_t src = state.blend != 0 ? BlendCodeOf(state.blendSrc, true) : 0;
+        const int32_t dst = state.blend != 0 ? BlendCodeOf(state.blendDst, false) : 0;
+        if (src < 0 || dst < 0) {
+            continue;
+        }
+        NPTexture* texture = nullptr;
+        if (state.texMode != kLineTexMode) {
+            if (state.format == 0 || state.wrap != meshWrap ||
+                NPPropertyT::ToGLMinFilter(state.filter) == 0) {
+                continue;
+            }
+            texture = WarmTextureFor(textures, state.format, state.mipmaps);
+            if (texture == nullptr) {
+                continue;
+            }
+        }
+        SetZTest(state.depthTest != 0);
+        // A few pixels in the corner, drawn through the same path as a frame's packs.
+        const uint16_t n = lines ? 2 : 4;
+        const Vertex corners[4] = {
+            {0.0f, 0.0f, kDepthFirst, 0.0f, 0.0f, 255, 255, 255, 255},
+            {4.0f, 4.0f, kDepthFirst, 1.0f, 1.0f, 255, 255, 255, 255},
+            {0.0f, 4.0f, kDepthFirst, 0.0f, 1.0f, 255, 255, 255, 255},
+            {4.0f, 0.0f, kDepthFirst, 1.0f, 0.0f, 255, 255, 255, 255},
+        };
+        std::memcpy(&mStaging[0], corners, n * sizeof(Vertex));
+        Pack& pack = state.blend != 0 ? mBlendedPacks[0] : mOpaquePacks[0];
+        OpenPack(pack, lines ? KindLine : KindQuad, texture != nullptr ? 0u : kNoTexture, state.texMode,
+                 state.filter, static_cast<uint32_t>(src), static_cast<uint32_t>(dst));
+        pack.prims[pack.primCount++] = 0;
+        (state.blend != 0 ? mBlendedCount : mOpaqueCount) = 1;
+        mQueuedVertices = n;
+        mPrimitiveCount = 1;
+        mWarmTexture = texture;
+        RenderImmediate();
+        mWarmTexture = nullptr;
+        if (mDrawnStates.Contains(state)) {
+            ++drawn;
+        }
+    }
+    SetZTest(zTest);
+    return drawn;
+}
+
+uint32_t NP2DSRenderStep::WarmDrawStatesFromFile(const char* fileName) {
+    std::string text;
+    if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
+        return 0;
+    }
+    uint32_t rejected = 0;
+    const std::vector<NPDrawState> states =
+        NPDrawState::ParseList(text, NPDrawStateSet::kCapacity, &rejected);
+    if (rejected != 0) {
+        r3aLog("NP2DSRenderStep: %s: %u lines are no draw state and were skipped", fileName, rejected);
+    }
+    const uint32_t drawn = WarmDrawStates(states);
+    r3aLog("NP2DSRenderStep: %u of the %zu draw states of %s drawn ahead", drawn, states.size(), fileName);
+    return drawn;
+}
+
+std::string NP2DSRenderStep::GetDrawnStatesText() const {
+    std::string text = "# The draw states a run draws, one a line; made with HALVORN_DRAW_STATES_OUT.\n";
+    for (uint32_t i = 0; i < mDrawnStates.GetCount(); ++i) {
+        text += mDrawnStates.Get(i).ToLine();
+        text += '\n';
+    }
+    return text;
 }

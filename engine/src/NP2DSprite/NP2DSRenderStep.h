@@ -2,21 +2,28 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "NP2DSRenderPool.h"
+#include "NPDrawState.h"
 #include "NPObjectRef.h"
 #include "NPVector3.h"
 
 class NP2DSRenderMesh;
 class NPMBuffer;
 class NPShaderProgram;
+class NPTexture;
 
 /// The single sprite batcher: every 2D line, triangle and quad of a frame is queued here and drawn
 /// in a handful of draw calls when the batch is flushed (RenderImmediate).
 ///
 /// Primitives are sorted into packs of one render state. Opaque primitives (the NA operations)
-/// join any earlier pack of their state; blended ones (HA) join only the last blended pack, so they
-/// keep their submission order. Opaque packs are drawn first, then blended packs. While the depth
+/// join any earlier pack of their state; blended ones (HA) join the last blended pack of their
+/// state, or an earlier one when they overlap nothing queued in the packs after it, so that
+/// blended primitives that overlap keep their submission order (those that do not cannot tell).
+/// Opaque packs are drawn first (by program and texture while the depth values are on), then
+/// blended packs. While the depth
 /// values are on (the normal state) each primitive gets a depth from its submission order, so the
 /// picture equals drawing everything in submission order.
 ///
@@ -33,6 +40,8 @@ public:
     static constexpr uint16_t kMaxQueuedVertices = kVertexCapacity - 1;
     static constexpr uint16_t kMaxOpaquePacks = 20;
     static constexpr uint16_t kMaxBlendedPacks = 300;
+    /// How many blended packs a primitive looks back over for one of its state.
+    static constexpr uint16_t kMergeSearchPacks = 32;
     /// 999 primitives keep a pack inside the prebuilt index buffers: 999 triangles use 2,997 of the
     /// 3,000 linear indices, 999 quads 5,994 of the 6,000 quad indices.
     static constexpr uint16_t kMaxPackPrimitives = 999;
@@ -48,6 +57,11 @@ public:
         KindTriangle = 2,
     };
 
+    /// An axis-aligned rectangle in the batch's own coordinates, edges included.
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
+
     /// One render state and its primitives.
     struct Pack {
         uint32_t texMode;
@@ -60,6 +74,8 @@ public:
         uint16_t firstVertex;
         uint16_t vertexCount;
         uint16_t primCount;
+        /// Covers every primitive of the pack (blended packs).
+        Bounds bounds;
         /// Staging position of each primitive's first vertex.
         uint16_t prims[kMaxPackPrimitives];
     };
@@ -114,6 +130,24 @@ public:
     /// The queued vertices of a pack's primitive, from its staging position (`Pack::prims`), as
     /// the flush will draw them; valid until the flush.
     const Vertex* GetStagedVertices(uint16_t position) const { return &mStaging[position]; }
+    /// Every draw state the batcher has drawn with (into any framebuffer), first use first.
+    const NPDrawStateSet& GetDrawnStates() const { return mDrawnStates; }
+    /// Draws one small quad with each state of the list that has not been drawn yet, so that
+    /// the GL driver prepares its code for it now rather than in the middle of a later frame.
+    /// The quads land in the top left corner of the window's framebuffer, which must be bound,
+    /// and are meant to be hidden by the next frame's clear; the batch must be empty. States
+    /// for another target, with a compressed or unknown format, or with a filter or wrap the
+    /// batcher does not draw with are skipped. Returns the number of states drawn.
+    uint32_t WarmDrawStates(const std::vector<NPDrawState>& states);
+    /// WarmDrawStates with the list file of the content or update folder (kDrawStateFile, one
+    /// NPDrawState line each). A missing file warms nothing; rejected lines are logged.
+    uint32_t WarmDrawStatesFromFile(const char* fileName = kDrawStateFile);
+    /// Every draw state drawn so far in the list file's form: how the content's list is made,
+    /// by playing what it should cover.
+    std::string GetDrawnStatesText() const;
+    /// The content's list of the states a run draws.
+    static constexpr const char* kDrawStateFile = "Shader/DrawStates.txt";
+
     /// True when all five programs compiled and linked.
     bool IsReady() const;
     /// The program of a texture mode (0..4), null when it could not be built.
@@ -131,13 +165,14 @@ private:
                 uint32_t filter, uint32_t srcABM, uint32_t dstABM);
     Pack* ChooseOpaquePack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter);
     Pack* ChooseBlendedPack(uint8_t kind, uint32_t texID, uint32_t texMode, uint32_t filter, uint32_t srcABM,
-                            uint32_t dstABM);
+                            uint32_t dstABM, const Bounds& bounds);
     void Drop(const char* reason, uint32_t count = 1);
     void CommitBuffer();
     void CommitVertex(uint8_t* destination, Pack& pack);
     void RenderNAPack();
     void RenderHAPack();
     void RenderPack(const Pack& pack, bool blended);
+    void RecordDrawState(const Pack& pack, bool blended);
     void BeginDraw();
     void EndDraw();
 
@@ -159,6 +194,9 @@ private:
     // The opaque pack hit last: a state's newest pack is the only one of that state with room,
     // so checking it first finds the same pack as a scan in creation order.
     uint16_t mLastOpaque = 0;
+    NPDrawStateSet mDrawnStates;
+    // Drawn instead of the palette's texture while warming draw states.
+    NPTexture* mWarmTexture = nullptr;
 
     // GL state applied during a flush, so that a pack sets only what differs from the one before.
     struct DrawState {
@@ -166,6 +204,8 @@ private:
         uint32_t texID = kNoTexture;
         uint32_t filter = 0;
         bool textureKnown = false;
+        const NPTexture* texture = nullptr; // the texture applied with texID, if any
+        bool offscreen = false;
         int8_t blend = -1; // -1 unknown, 0 off, 1 on
         uint32_t srcABM = 0;
         uint32_t dstABM = 0;

@@ -29,6 +29,9 @@ struct NPRenderStats {
     uint32_t batchFlushes = 0;
     /// Retained render pools emptied to be recorded again (NP2DSRenderPool::DelElement).
     uint32_t poolRecords = 0;
+    /// Draws with a state (NPDrawState) drawn for the first time: each may make a software
+    /// rasteriser compile code in the middle of the frame.
+    uint32_t newDrawStates = 0;
 };
 
 /// The render core: render resolution, the camera used for drawing, clearing and the viewport.

@@ -188,6 +188,7 @@ void NPSourceTexture::CreateMipmap() {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     DoBind();
+    mHasMipmaps = true;
     const uint32_t levels = mPixels->GetLevelCount();
     if (mFormat.IsCompressed()) {
         // Compressed textures keep the file's own sizes: level 0 was not raised.

@@ -52,6 +52,7 @@ void NPTexture::CreateGLTexture(const void* pixels, uint32_t bytes) {
     }
     mImageWidth = mWidth;
     mImageHeight = mHeight;
+    mHasMipmaps = false;
     DoBind();
 
     if (mFormat.IsCompressed()) {
@@ -102,6 +103,15 @@ void NPTexture::CreateGLTexture(const void* pixels, uint32_t bytes) {
     if (oldAlignment != 1) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     }
+}
+
+void NPTexture::GenerateMipmaps() {
+    if (mGLTexture == 0) {
+        return;
+    }
+    DoBind();
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mHasMipmaps = true;
 }
 
 void NPTexture::DeleteGLTexture() {

@@ -41,6 +41,10 @@ public:
     uint32_t GetImageWidth() const { return mImageWidth; }
     uint32_t GetImageHeight() const { return mImageHeight; }
     NPPixelFormat GetFormat() const { return mFormat; }
+    /// True once levels below level 0 were made for the GL texture.
+    bool HasMipmaps() const { return mHasMipmaps; }
+    /// Makes the levels below level 0 from it (GL's own filter); binds the texture.
+    void GenerateMipmaps();
 
     /// The smallest power of two >= value; 0 stays 0.
     static uint32_t NextPowerOfTwo(uint32_t value);
@@ -52,4 +56,5 @@ protected:
     NPPixelFormat mFormat;
     uint32_t mImageWidth;
     uint32_t mImageHeight;
+    bool mHasMipmaps = false;
 };

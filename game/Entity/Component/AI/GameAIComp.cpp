@@ -14,6 +14,7 @@
 #include "LocalSaveHelper.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
+#include "NP2DSRenderStep.h"
 #include "NPCSSocketService.h"
 #include "ParticleManager.h"
 #include "PetManager.h"
@@ -462,6 +463,11 @@ void GameAIComp::OnStart() {
         GameConfig::self->HoldJumpAreaRight(true);
     }
     CreateInGameEntities(tutorialRun);
+    // The states the run draws, drawn once while it loads: the GL driver prepares its code for a
+    // state the first time it meets it, which would otherwise cost a run's frame milliseconds.
+    if (NP2DSRenderStep::sInstance != nullptr) {
+        NP2DSRenderStep::sInstance->WarmDrawStatesFromFile();
+    }
     ResetLimitFrameUnlessForced();
     state = kStateStarted;
     if (tutorialRun) {

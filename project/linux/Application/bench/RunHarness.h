@@ -8,6 +8,7 @@
 
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
+#include "NPRender.h"
 #include "ShellApplication.h"
 #include "ShellOptions.h"
 #include "ShellScript.h"
@@ -35,6 +36,10 @@ struct FrameSample {
     bool gameStep = false;
     double cpuMs = 0.0;
     uint64_t allocations = 0;
+    // The renderer's counters of the frame drawn in the step (game steps only).
+    uint32_t drawCalls = 0;
+    uint32_t programChanges = 0;
+    uint32_t textureBinds = 0;
 };
 
 // A touch in render pixels: down at frame, up `hold` frames later.
@@ -211,6 +216,10 @@ public:
         testsupport::TraceThreadAllocations(false);
         sample.allocations = testsupport::ThreadAllocationCount() - allocations;
         sample.gameStep = GameFrames() != gameSteps;
+        const NPRenderStats& drawn = NPRender::GetStats();
+        sample.drawCalls = sample.gameStep ? drawn.drawCalls : 0;
+        sample.programChanges = sample.gameStep ? drawn.programChanges : 0;
+        sample.textureBinds = sample.gameStep ? drawn.textureBinds : 0;
         return stepped;
     }
 

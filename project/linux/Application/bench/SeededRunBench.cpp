@@ -50,6 +50,11 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     uint64_t warmAllocations = 0;
     uint64_t warmFrames = 0;
     uint64_t warmAllocatingFrames = 0;
+    // What the GL driver is asked per drawn frame of the warm stretch.
+    uint64_t warmGameSteps = 0;
+    uint64_t warmDrawCalls = 0;
+    uint64_t warmProgramChanges = 0;
+    uint64_t warmTextureBinds = 0;
     const bool detail = std::getenv("HALVORN_BENCH_DETAIL") != nullptr;
     for (const runbench::FrameSample& sample : samples) {
         if (sample.gameStep) {
@@ -61,6 +66,12 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
             ++warmFrames;
             warmAllocations += sample.allocations;
             warmAllocatingFrames += sample.allocations != 0 ? 1 : 0;
+            if (sample.gameStep) {
+                ++warmGameSteps;
+                warmDrawCalls += sample.drawCalls;
+                warmProgramChanges += sample.programChanges;
+                warmTextureBinds += sample.textureBinds;
+            }
         }
         // The frames that miss a goal, to look into.
         if (detail && (sample.allocations != 0 || sample.cpuMs > kGoalP99Ms)) {
@@ -87,6 +98,10 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     state.counters["warm_allocs_per_frame"] =
         warmFrames == 0 ? 0.0 : static_cast<double>(warmAllocations) / static_cast<double>(warmFrames);
     state.counters["warm_allocating_frames"] = static_cast<double>(warmAllocatingFrames);
+    const double drawnFrames = warmGameSteps == 0 ? 1.0 : static_cast<double>(warmGameSteps);
+    state.counters["warm_draws_per_frame"] = static_cast<double>(warmDrawCalls) / drawnFrames;
+    state.counters["warm_programs_per_frame"] = static_cast<double>(warmProgramChanges) / drawnFrames;
+    state.counters["warm_binds_per_frame"] = static_cast<double>(warmTextureBinds) / drawnFrames;
 }
 
 void BM_SeededRun960x640(benchmark::State& state) {
