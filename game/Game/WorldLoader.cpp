@@ -259,6 +259,10 @@ void WorldLoader::ReqLoadFontRes(LoadType type) {
             for (unsigned long index : kRunArtFonts) {
                 PreLoadArtFont(index);
             }
+            // The run's numbers and hints meet their glyphs for the first time mid-run otherwise.
+            if (NPFontImpl::sInstance != nullptr) {
+                NPFontImpl::sInstance->PrepareRunGlyphs();
+            }
             MeasureText(NPStringUtil::UTF8ToUnicode(StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush")),
                         16, 0);
             break;

@@ -41,6 +41,15 @@ void NPGUIActorKeyCtrlMove::SetActorKeyVec(const NPGUIActorKeyData& data) {
     mAngle = data.mAngle;
 }
 
+void NPGUIActorKeyCtrlMove::ReserveKeys(const NPGUIActorKeyData& data) {
+    GetFrames().reserve(data.mFrames.size());
+    mTrans.reserve(data.mTrans.size());
+    mScale.reserve(data.mScale.size());
+    mAlpha.reserve(data.mAlpha.size());
+    mColor.reserve(data.mColor.size());
+    mAngle.reserve(data.mAngle.size());
+}
+
 void NPGUIActorKeyCtrlMove::UpdateControl() {
     NPGUIControl* control = GetControl();
     KeySpan span;

@@ -27,6 +27,9 @@ public:
     /// Copies both flags and all six lists (replacing what was there); does not start.
     void SetActorKeyVec(const NPGUIActorKeyData& data);
 
+    /// Room in every key list for data's keys, so that a later SetActorKeyVec of data (or of
+    /// smaller data) keeps the lists where they are.
+    void ReserveKeys(const NPGUIActorKeyData& data);
     const std::vector<NPGUIUnitVec2>& GetTrans() const { return mTrans; }
     const std::vector<NPVector2>& GetScale() const { return mScale; }
     const std::vector<float>& GetAlpha() const { return mAlpha; }
