@@ -186,6 +186,10 @@ void WorldLoader::OnEventLoad() {
                 Audio()->AddInGameBGM();
             }
             CreateRoot(kTemplateGame);
+            // The run's numbers and hints meet their glyphs for the first time mid-run otherwise.
+            if (NPFontImpl::sInstance != nullptr) {
+                NPFontImpl::sInstance->PrepareRunGlyphs();
+            }
             SendToAI(kCategoryRunControl, kEventStartRun);
             SendToAudio(kLoaderCategoryEntity, kEventRunWorldBuilt);
             break;
@@ -258,10 +262,6 @@ void WorldLoader::ReqLoadFontRes(LoadType type) {
         case LOAD_GAME:
             for (unsigned long index : kRunArtFonts) {
                 PreLoadArtFont(index);
-            }
-            // The run's numbers and hints meet their glyphs for the first time mid-run otherwise.
-            if (NPFontImpl::sInstance != nullptr) {
-                NPFontImpl::sInstance->PrepareRunGlyphs();
             }
             MeasureText(NPStringUtil::UTF8ToUnicode(StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush")),
                         16, 0);

@@ -84,7 +84,7 @@ void NPFontImpl::PrepareRunGlyphs() {
         ArtSet(face);
     }
     if (!mSysPages.empty()) {
-        mSysPages.back()->TopUpSpare(NPFontTextureSys::kSpareRecords);
+        mSysPages.back()->TopUpSpare(NPFontTextureSys::kRunSpareRecords);
     }
 }
 
