@@ -74,6 +74,8 @@ GameData::GameData() {
                       {7, 7},   {8, 9},   {9, 10},  {10, 10}, {11, 8},  {12, 10}, {13, 12},
                       {14, 13}, {15, 50}, {16, 30}, {17, 10}, {18, 60}, {19, 40}, {20, 20}};
     InitDeadTypeMap();
+    constexpr size_t kRunUpRoom = 64;
+    runUpAccounts.reserve(kRunUpRoom);
 }
 
 GameData::~GameData() = default;
@@ -378,7 +380,7 @@ void GameData::SetDeadInfo(uint32_t courseId, uint32_t metres) {
 
 void GameData::AddRunUpAccount(const std::string& account) {
     if (RankData::IsSpecialAccount(account)) {
-        runUpAccounts.push_front(account);
+        runUpAccounts.insert(runUpAccounts.begin(), account);
         return;
     }
     auto at = std::find_if(runUpAccounts.begin(), runUpAccounts.end(),

@@ -204,7 +204,8 @@ public:
     std::map<uint32_t, uint32_t> lastConsumedProps;
     std::map<uint32_t, uint32_t> consumedProps;
     std::map<uint32_t, uint32_t> goldByStarType;
-    std::list<std::string> runUpAccounts;
+    // The friends passed this run, special accounts first; room for a run's worth is taken once.
+    std::vector<std::string> runUpAccounts;
     std::vector<int32_t> completedStarGroups; // ascending
     int32_t relayRoleType = 0;
     std::map<uint32_t, DeathRecord> deathRecords;

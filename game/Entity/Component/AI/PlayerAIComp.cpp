@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "AIManager.h"
@@ -187,6 +188,15 @@ PlayerAIComp::PlayerAIComp() {
     mGravity = 2.0f * RenderHeight();
     mSprintTopY = 240.0f * s;
     mSprintWave = 50.0f * s;
+    constexpr size_t kEffectKinds = PROPS_MOUNTSTARCHANGE + 1;
+    mSpareEffects.reserve(kEffectKinds);
+    PropsEffects maker;
+    for (size_t i = 0; i < kEffectKinds; ++i) {
+        maker.emplace(static_cast<PropsType>(i), 0u);
+    }
+    while (!maker.empty()) {
+        mSpareEffects.push_back(maker.extract(maker.begin()));
+    }
 }
 
 PlayerAIComp::~PlayerAIComp() {
@@ -1089,8 +1099,26 @@ void PlayerAIComp::AddPropsEffect(PropsType type, float seconds) {
         }
         return;
     }
-    mPropsEffects[type] = units;
+    InsertPropsEffect(type, units);
     ApplyPropsEffect(type, true);
+}
+
+void PlayerAIComp::InsertPropsEffect(PropsType type, uint32_t units) {
+    if (mSpareEffects.empty()) {
+        mPropsEffects[type] = units;
+        return;
+    }
+    PropsEffects::node_type entry = std::move(mSpareEffects.back());
+    mSpareEffects.pop_back();
+    entry.key() = type;
+    entry.mapped() = units;
+    mPropsEffects.insert(std::move(entry));
+}
+
+PlayerAIComp::PropsEffects::iterator PlayerAIComp::ErasePropsEffect(PropsEffects::iterator at) {
+    auto next = std::next(at);
+    mSpareEffects.push_back(mPropsEffects.extract(at));
+    return next;
 }
 
 void PlayerAIComp::ApplyPropsEffect(PropsType type, bool first) {
@@ -1134,7 +1162,7 @@ void PlayerAIComp::UpdatePropsEffect(float dt) {
     for (auto it = mPropsEffects.begin(); it != mPropsEffects.end();) {
         const PropsType type = it->first;
         if (static_cast<int32_t>(it->second) < 0) {
-            it = mPropsEffects.erase(it);
+            it = ErasePropsEffect(it);
             StopPropsEffect(type);
             continue;
         }
@@ -1181,10 +1209,13 @@ void PlayerAIComp::ClearAllPropsEffect() {
     EndShell();
     Look::StopPassThroughEffect(Visual(), true);
     // Taken out first: stopping an effect must not see the map it is being removed from.
-    std::map<PropsType, uint32_t> effects;
+    PropsEffects effects;
     effects.swap(mPropsEffects);
     for (const auto& effect : effects) {
         StopPropsEffect(effect.first);
+    }
+    while (!effects.empty()) {
+        mSpareEffects.push_back(effects.extract(effects.begin()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "GameObjAIComponent.h"
 #include "RunDefines.h"
@@ -312,7 +313,14 @@ protected:
     float mLeapTimeLeft = 0.0f;
     float mLeapSpeed = 0.45f;
     float mLeapSpeedCoeff = 2.0f;
-    std::map<PropsType, uint32_t> mPropsEffects;
+    using PropsEffects = std::map<PropsType, uint32_t>;
+    // Enters an effect in a spare entry; takes one out, keeping its entry, and returns the next.
+    void InsertPropsEffect(PropsType type, uint32_t units);
+    PropsEffects::iterator ErasePropsEffect(PropsEffects::iterator at);
+    PropsEffects mPropsEffects;
+    // Entries of ended effects: power-ups come and go all run long, and a new entry would be a
+    // heap allocation each time. One per kind is made with the component.
+    std::vector<PropsEffects::node_type> mSpareEffects;
     bool mHoldScreenPos = false;
 };
 
