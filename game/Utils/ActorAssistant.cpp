@@ -81,6 +81,12 @@ void ActorAssistant::ReserveActorRef(NP2DSActorRef* actor, uint32_t fileID, cons
     }
 }
 
+void ActorAssistant::ReserveFrameRef(NP2DSFrameRef* frame, uint32_t fileID, const std::string& frameName) {
+    if (frame != nullptr) {
+        frame->ReserveFor(fileID, AssetID(NP2DSFrameFileMgr::sInstance, fileID, frameName));
+    }
+}
+
 void ActorAssistant::SetActorRef(NP2DSActorRef* actor, const std::string& path, const std::string& file,
                                  const std::string& actorName) {
     SetActorRef(actor, ActorFileID(path, file), actorName);

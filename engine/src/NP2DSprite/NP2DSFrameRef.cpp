@@ -72,6 +72,16 @@ void NP2DSFrameRef::ReserveImageRefs(uint32_t count) {
     }
 }
 
+void NP2DSFrameRef::ReserveFor(uint32_t frameFileID, uint32_t frameID) {
+    NP2DSFrameFile* file = NP2DSFrameFileMgr::sInstance != nullptr && frameFileID != kNone
+                               ? NP2DSFrameFileMgr::sInstance->GetFile(frameFileID)
+                               : nullptr;
+    const NP2DSFrame* frame = file != nullptr && frameID != kNone ? file->GetFrame(frameID) : nullptr;
+    if (frame != nullptr) {
+        ReserveImageRefs(frame->GetImageRefCount());
+    }
+}
+
 void NP2DSFrameRef::Clone(const NPObjectRef* source) {
     NP2DSTransRef::Clone(source);
     const NP2DSFrameRef* other = NPDynamicCast<NP2DSFrameRef>(source);

@@ -74,6 +74,8 @@ public:
     /// Picture nodes for frames of up to count pictures, made now: showing such a frame later
     /// takes them without allocating.
     void ReserveImageRefs(uint32_t count);
+    /// ReserveImageRefs for the frame frameID of file frameFileID.
+    void ReserveFor(uint32_t frameFileID, uint32_t frameID);
     /// The node's own copy of placement index; null past the list.
     NP2DSImageRef* GetImageRef(uint32_t index) const;
 

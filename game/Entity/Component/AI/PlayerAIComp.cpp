@@ -188,15 +188,7 @@ PlayerAIComp::PlayerAIComp() {
     mGravity = 2.0f * RenderHeight();
     mSprintTopY = 240.0f * s;
     mSprintWave = 50.0f * s;
-    constexpr size_t kEffectKinds = PROPS_MOUNTSTARCHANGE + 1;
-    mSpareEffects.reserve(kEffectKinds);
-    PropsEffects maker;
-    for (size_t i = 0; i < kEffectKinds; ++i) {
-        maker.emplace(static_cast<PropsType>(i), 0u);
-    }
-    while (!maker.empty()) {
-        mSpareEffects.push_back(maker.extract(maker.begin()));
-    }
+    mEffectNodes.Reserve(mPropsEffects, PROPS_MOUNTSTARCHANGE + 1);
 }
 
 PlayerAIComp::~PlayerAIComp() {
@@ -1099,26 +1091,8 @@ void PlayerAIComp::AddPropsEffect(PropsType type, float seconds) {
         }
         return;
     }
-    InsertPropsEffect(type, units);
+    mEffectNodes.Assign(mPropsEffects, type, units);
     ApplyPropsEffect(type, true);
-}
-
-void PlayerAIComp::InsertPropsEffect(PropsType type, uint32_t units) {
-    if (mSpareEffects.empty()) {
-        mPropsEffects[type] = units;
-        return;
-    }
-    PropsEffects::node_type entry = std::move(mSpareEffects.back());
-    mSpareEffects.pop_back();
-    entry.key() = type;
-    entry.mapped() = units;
-    mPropsEffects.insert(std::move(entry));
-}
-
-PlayerAIComp::PropsEffects::iterator PlayerAIComp::ErasePropsEffect(PropsEffects::iterator at) {
-    auto next = std::next(at);
-    mSpareEffects.push_back(mPropsEffects.extract(at));
-    return next;
 }
 
 void PlayerAIComp::ApplyPropsEffect(PropsType type, bool first) {
@@ -1162,7 +1136,9 @@ void PlayerAIComp::UpdatePropsEffect(float dt) {
     for (auto it = mPropsEffects.begin(); it != mPropsEffects.end();) {
         const PropsType type = it->first;
         if (static_cast<int32_t>(it->second) < 0) {
-            it = ErasePropsEffect(it);
+            const auto next = std::next(it);
+            mEffectNodes.Erase(mPropsEffects, it);
+            it = next;
             StopPropsEffect(type);
             continue;
         }
@@ -1215,7 +1191,7 @@ void PlayerAIComp::ClearAllPropsEffect() {
         StopPropsEffect(effect.first);
     }
     while (!effects.empty()) {
-        mSpareEffects.push_back(effects.extract(effects.begin()));
+        mEffectNodes.Erase(effects, effects.begin());
     }
 }
 

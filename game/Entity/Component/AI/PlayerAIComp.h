@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "GameObjAIComponent.h"
+#include "MapNodeReuse.h"
 #include "RunDefines.h"
 #include "SceneCollision.h"
 #include "Vec2D.h"
@@ -314,13 +314,10 @@ protected:
     float mLeapSpeed = 0.45f;
     float mLeapSpeedCoeff = 2.0f;
     using PropsEffects = std::map<PropsType, uint32_t>;
-    // Enters an effect in a spare entry; takes one out, keeping its entry, and returns the next.
-    void InsertPropsEffect(PropsType type, uint32_t units);
-    PropsEffects::iterator ErasePropsEffect(PropsEffects::iterator at);
     PropsEffects mPropsEffects;
-    // Entries of ended effects: power-ups come and go all run long, and a new entry would be a
-    // heap allocation each time. One per kind is made with the component.
-    std::vector<PropsEffects::node_type> mSpareEffects;
+    // Power-ups come and go all run long: their entries' nodes are kept for the next ones, one
+    // per kind made with the component.
+    Zudad::MapNodeReuse<PropsEffects> mEffectNodes;
     bool mHoldScreenPos = false;
 };
 
