@@ -76,6 +76,8 @@ GameData::GameData() {
     InitDeadTypeMap();
     constexpr size_t kRunUpRoom = 64;
     runUpAccounts.reserve(kRunUpRoom);
+    constexpr size_t kDeathRoom = 8;
+    deathNodes.Reserve(deathRecords, kDeathRoom);
 }
 
 GameData::~GameData() = default;
@@ -148,7 +150,9 @@ void GameData::BeginGame() {
     runUpAccounts.clear();
     completedStarGroups.clear();
     relayRoleType = 0;
-    deathRecords.clear();
+    while (!deathRecords.empty()) {
+        deathNodes.Erase(deathRecords, deathRecords.begin());
+    }
     runAbandoned = false;
     avgFrameRate = 0.0f;
     frameRateSamples = 0;
@@ -375,7 +379,7 @@ void GameData::SetDeadType(int32_t type) {
 
 void GameData::SetDeadInfo(uint32_t courseId, uint32_t metres) {
     const uint32_t key = static_cast<uint32_t>(deathRecords.size()) + 1;
-    deathRecords[key] = DeathRecord{courseId, metres};
+    deathNodes.Assign(deathRecords, key, DeathRecord{courseId, metres});
 }
 
 void GameData::AddRunUpAccount(const std::string& account) {

@@ -10,6 +10,7 @@
 
 #include "ChanllengeData.h"
 #include "LocalSaveBase.h"
+#include "MapNodeReuse.h"
 #include "PlayerData.h"
 #include "RankData.h"
 #include "RunDefines.h"
@@ -209,6 +210,8 @@ public:
     std::vector<int32_t> completedStarGroups; // ascending
     int32_t relayRoleType = 0;
     std::map<uint32_t, DeathRecord> deathRecords;
+    // Keeps deathRecords' nodes from run to run: a death mid-run then takes a kept one.
+    Zudad::MapNodeReuse<std::map<uint32_t, DeathRecord>> deathNodes;
     std::map<int32_t, uint32_t> deathsByCause;
     bool runAbandoned = false;
     float avgFrameRate = 0.0f;

@@ -21,8 +21,8 @@ NPGUIActorKeyCtrlMove::NPGUIActorKeyCtrlMove(NPGUIControl* control) : NPGUIActor
 
 NPGUIActorKeyCtrlMove::~NPGUIActorKeyCtrlMove() = default;
 
-void NPGUIActorKeyCtrlMove::Clear() {
-    NPGUIActorKeyCtrlBase::Clear();
+void NPGUIActorKeyCtrlMove::ClearKeys() {
+    NPGUIActorKeyCtrlBase::ClearKeys();
     mTrans.clear();
     mScale.clear();
     mAlpha.clear();

@@ -18,8 +18,8 @@ public:
     explicit NPGUIActorKeyCtrlMove(NPGUIControl* control);
     ~NPGUIActorKeyCtrlMove() override;
 
-    /// The base's Clear, and every value list emptied.
-    void Clear() override;
+    /// The base's ClearKeys, and every value list emptied.
+    void ClearKeys() override;
     /// Applies, in this order and for each list that is not empty: position (an aligned axis
     /// keeps the control's own units), colour, alpha, scale, angle.
     void UpdateControl() override;

@@ -238,6 +238,9 @@ public:
     /// delete, nothing).
     void SetShowAnimPlay();
     void SetHideAnimPlay();
+    /// Stops the key animation as the move control's Clear does, keeping this control's own play
+    /// and stop handlers (bound to nothing) for its next animation.
+    void StopKeyAnim();
     void SetDeadAnimPlay();
     void SetDownAnimPlay();
     void SetRiseAnimPlay();

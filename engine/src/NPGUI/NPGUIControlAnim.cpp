@@ -107,6 +107,19 @@ void NPGUIControl::PrepareKeyAnims() {
     }
 }
 
+void NPGUIControl::StopKeyAnim() {
+    if (!mMoveCtrl) {
+        return;
+    }
+    mMoveCtrl->ClearKeys();
+    if (!Rebind(mMoveCtrl->GetPlayHandler(), this, nullptr)) {
+        mMoveCtrl->SetPlayHandler(nullptr);
+    }
+    if (!Rebind(mMoveCtrl->GetStopHandler(), this, nullptr)) {
+        mMoveCtrl->SetStopHandler(nullptr);
+    }
+}
+
 void NPGUIControl::SetShowAnimPlay() {
     if (!PlayKeyAnim(kShowAnim, &NPGUIControl::OnPlayShowAnim, &NPGUIControl::OnStopShowAnim)) {
         Show(true);

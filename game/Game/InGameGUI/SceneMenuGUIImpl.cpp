@@ -659,7 +659,7 @@ void SceneMenuGUIImpl::RemoveSpecialProp(long slot) {
     }
     if (mSpecialProps[slot]->GetVisible()) {
         // A blinking icon stops blinking as it goes.
-        mSpecialProps[slot]->GetMoveCtrl()->Clear();
+        mSpecialProps[slot]->StopKeyAnim();
         mSpecialProps[slot]->SetHideAnimPlay();
     }
 }
