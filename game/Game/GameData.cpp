@@ -74,6 +74,10 @@ GameData::GameData() {
                       {7, 7},   {8, 9},   {9, 10},  {10, 10}, {11, 8},  {12, 10}, {13, 12},
                       {14, 13}, {15, 50}, {16, 30}, {17, 10}, {18, 60}, {19, 40}, {20, 20}};
     InitDeadTypeMap();
+    constexpr size_t kRunUpRoom = 64;
+    runUpAccounts.reserve(kRunUpRoom);
+    constexpr size_t kDeathRoom = 8;
+    deathNodes.Reserve(deathRecords, kDeathRoom);
 }
 
 GameData::~GameData() = default;
@@ -146,7 +150,9 @@ void GameData::BeginGame() {
     runUpAccounts.clear();
     completedStarGroups.clear();
     relayRoleType = 0;
-    deathRecords.clear();
+    while (!deathRecords.empty()) {
+        deathNodes.Erase(deathRecords, deathRecords.begin());
+    }
     runAbandoned = false;
     avgFrameRate = 0.0f;
     frameRateSamples = 0;
@@ -373,12 +379,12 @@ void GameData::SetDeadType(int32_t type) {
 
 void GameData::SetDeadInfo(uint32_t courseId, uint32_t metres) {
     const uint32_t key = static_cast<uint32_t>(deathRecords.size()) + 1;
-    deathRecords[key] = DeathRecord{courseId, metres};
+    deathNodes.Assign(deathRecords, key, DeathRecord{courseId, metres});
 }
 
 void GameData::AddRunUpAccount(const std::string& account) {
     if (RankData::IsSpecialAccount(account)) {
-        runUpAccounts.push_front(account);
+        runUpAccounts.insert(runUpAccounts.begin(), account);
         return;
     }
     auto at = std::find_if(runUpAccounts.begin(), runUpAccounts.end(),

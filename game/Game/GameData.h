@@ -10,6 +10,7 @@
 
 #include "ChanllengeData.h"
 #include "LocalSaveBase.h"
+#include "MapNodeReuse.h"
 #include "PlayerData.h"
 #include "RankData.h"
 #include "RunDefines.h"
@@ -204,10 +205,13 @@ public:
     std::map<uint32_t, uint32_t> lastConsumedProps;
     std::map<uint32_t, uint32_t> consumedProps;
     std::map<uint32_t, uint32_t> goldByStarType;
-    std::list<std::string> runUpAccounts;
+    // The friends passed this run, special accounts first; room for a run's worth is taken once.
+    std::vector<std::string> runUpAccounts;
     std::vector<int32_t> completedStarGroups; // ascending
     int32_t relayRoleType = 0;
     std::map<uint32_t, DeathRecord> deathRecords;
+    // Keeps deathRecords' nodes from run to run: a death mid-run then takes a kept one.
+    Zudad::MapNodeReuse<std::map<uint32_t, DeathRecord>> deathNodes;
     std::map<int32_t, uint32_t> deathsByCause;
     bool runAbandoned = false;
     float avgFrameRate = 0.0f;

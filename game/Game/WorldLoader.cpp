@@ -186,6 +186,10 @@ void WorldLoader::OnEventLoad() {
                 Audio()->AddInGameBGM();
             }
             CreateRoot(kTemplateGame);
+            // The run's numbers and hints meet their glyphs for the first time mid-run otherwise.
+            if (NPFontImpl::sInstance != nullptr) {
+                NPFontImpl::sInstance->PrepareRunGlyphs();
+            }
             SendToAI(kCategoryRunControl, kEventStartRun);
             SendToAudio(kLoaderCategoryEntity, kEventRunWorldBuilt);
             break;

@@ -75,6 +75,18 @@ void ActorAssistant::SetActorRef(NP2DSActorRef* actor, uint32_t fileID, const st
     }
 }
 
+void ActorAssistant::ReserveActorRef(NP2DSActorRef* actor, uint32_t fileID, const std::string& actorName) {
+    if (actor != nullptr) {
+        actor->ReserveFor(fileID, AssetID(NP2DSActorFileMgr::sInstance, fileID, actorName));
+    }
+}
+
+void ActorAssistant::ReserveFrameRef(NP2DSFrameRef* frame, uint32_t fileID, const std::string& frameName) {
+    if (frame != nullptr) {
+        frame->ReserveFor(fileID, AssetID(NP2DSFrameFileMgr::sInstance, fileID, frameName));
+    }
+}
+
 void ActorAssistant::SetActorRef(NP2DSActorRef* actor, const std::string& path, const std::string& file,
                                  const std::string& actorName) {
     SetActorRef(actor, ActorFileID(path, file), actorName);
@@ -186,8 +198,8 @@ void ActorAssistant::SetGUICtrlShowAnim(NPGUIControl* control, NPGUIActorRef* an
     control->AddFireAnim(anim);
 }
 
-void ActorAssistant::GiveOneShotShowAnim(NPGUIControl* control, const std::string& path, const std::string& file,
-                                         const std::string& actorName) {
+void ActorAssistant::GiveOneShotShowAnim(NPGUIControl* control, const std::string& path,
+                                         const std::string& file, const std::string& actorName) {
     if (control == nullptr || !control->GetFireAnimList().empty() || !HasActor(path, file, actorName)) {
         return;
     }

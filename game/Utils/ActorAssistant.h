@@ -28,6 +28,11 @@ public:
                                          const std::string& actorName);
     static NP2DSActorRef* CreateActorRef(uint32_t fileID, const std::string& actorName);
     static void SetActorRef(NP2DSActorRef* actor, uint32_t fileID, const std::string& actorName);
+    // Room in actor for the named actor of the file, so that switching to it later allocates
+    // nothing (for pooled objects that change their look mid-run).
+    static void ReserveActorRef(NP2DSActorRef* actor, uint32_t fileID, const std::string& actorName);
+    // The same for a frame node and a named frame of a frame file.
+    static void ReserveFrameRef(NP2DSFrameRef* frame, uint32_t fileID, const std::string& frameName);
     static void SetActorRef(NP2DSActorRef* actor, const std::string& path, const std::string& file,
                             const std::string& actorName);
     // Whether the file (loaded first) holds the named animation.

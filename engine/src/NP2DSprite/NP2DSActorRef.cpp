@@ -7,6 +7,7 @@
 #include "NP2DSActor.h"
 #include "NP2DSActorFile.h"
 #include "NP2DSActorFileMgr.h"
+#include "NP2DSFrame.h"
 #include "NP2DSFrameRef.h"
 #include "NP2DSLayer.h"
 #include "NPAudioManager.h"
@@ -169,10 +170,16 @@ void NP2DSActorRef::Synch() {
     while (mCurKeys.size() < count) {
         mLayerVisible.push_back(true);
         mLayerNoOutline.push_back(0);
-        mCurKeys.push_back(std::make_unique<NP2DSFrameRef>(nullptr));
+        if (mSpareKeys.empty()) {
+            mCurKeys.push_back(std::make_unique<NP2DSFrameRef>(nullptr));
+        } else {
+            mCurKeys.push_back(std::move(mSpareKeys.back()));
+            mSpareKeys.pop_back();
+        }
     }
     // Surplus entries go from the front, so the flags of the remaining layers move forward.
     while (mCurKeys.size() > count) {
+        mSpareKeys.push_back(std::move(mCurKeys.front()));
         mCurKeys.erase(mCurKeys.begin());
         if (!mLayerVisible.empty()) {
             mLayerVisible.erase(mLayerVisible.begin());
@@ -188,6 +195,37 @@ void NP2DSActorRef::Synch() {
     mLeadLayer = kNone;
     for (uint32_t i = 0; i < count; ++i) {
         CalTempFrameRef(i, true);
+    }
+}
+
+void NP2DSActorRef::ReserveFor(uint32_t actorFileID, uint32_t actorID) {
+    NP2DSActorFile* file = NP2DSActorFileMgr::sInstance != nullptr && actorFileID != kNone
+                               ? NP2DSActorFileMgr::sInstance->GetFile(actorFileID)
+                               : nullptr;
+    const NP2DSActor* actor = file != nullptr && actorID != kNone ? file->GetActor(actorID) : nullptr;
+    if (actor == nullptr) {
+        return;
+    }
+    const uint32_t layers = actor->GetLayerCount();
+    uint32_t images = 0;
+    for (uint32_t i = 0; i < layers; ++i) {
+        const NP2DSLayer* keys = actor->GetLayerAt(i);
+        for (uint32_t k = 0; keys != nullptr && k < keys->GetKeyCount(); ++k) {
+            const NP2DSFrame* frame = keys->GetKey(k)->GetFrame();
+            images = std::max(images, frame != nullptr ? frame->GetImageRefCount() : 0u);
+        }
+    }
+    mLayerVisible.reserve(layers);
+    mLayerNoOutline.reserve(layers);
+    mCurKeys.reserve(layers);
+    mSpareKeys.reserve(layers);
+    while (mCurKeys.size() + mSpareKeys.size() < layers) {
+        mSpareKeys.push_back(std::make_unique<NP2DSFrameRef>(nullptr));
+    }
+    for (auto* list : {&mCurKeys, &mSpareKeys}) {
+        for (const std::unique_ptr<NP2DSFrameRef>& key : *list) {
+            key->ReserveImageRefs(images);
+        }
     }
 }
 

@@ -97,6 +97,9 @@ public:
     float GetLastStep() const { return mLastStep; }
 
     uint32_t GetLayerCount() const { return static_cast<uint32_t>(mCurKeys.size()); }
+    /// Layer nodes for the actor actorID of file actorFileID, with picture nodes for its largest
+    /// key frame, made now: switching to that actor later takes them without allocating.
+    void ReserveFor(uint32_t actorFileID, uint32_t actorID);
     /// Sound names of the keys crossed in the latest update.
     const std::vector<std::string>& GetSounds() const { return mSounds; }
     uint32_t GetSparkCount() const { return static_cast<uint32_t>(mSparks.size()); }
@@ -125,6 +128,8 @@ protected:
     uint32_t mPrevClock = 0;
     uint32_t mClock = 0;
     std::vector<std::unique_ptr<NP2DSFrameRef>> mCurKeys;
+    // Layer nodes a smaller actor left over, for the next larger one (each is cloned afresh).
+    std::vector<std::unique_ptr<NP2DSFrameRef>> mSpareKeys;
     std::vector<std::string> mSounds;
     std::vector<std::unique_ptr<NPParticleSFX>> mSparks;
     /// The layer whose key values the node carries since the last playing update (none after

@@ -47,13 +47,39 @@ void NP2DSFrameRef::Synch() {
     const NP2DSFrame* frame = GetFrame();
     const uint32_t count = frame != nullptr ? frame->GetImageRefCount() : 0;
     while (mImageRefs.size() < count) {
-        mImageRefs.push_back(std::make_unique<NP2DSImageRef>(nullptr));
+        if (mSpareImageRefs.empty()) {
+            mImageRefs.push_back(std::make_unique<NP2DSImageRef>(nullptr));
+        } else {
+            mImageRefs.push_back(std::move(mSpareImageRefs.back()));
+            mSpareImageRefs.pop_back();
+        }
     }
-    mImageRefs.resize(count);
+    while (mImageRefs.size() > count) {
+        mSpareImageRefs.push_back(std::move(mImageRefs.back()));
+        mImageRefs.pop_back();
+    }
     for (uint32_t i = 0; i < count; ++i) {
         mImageRefs[i]->Clone(frame->GetImageRef(i));
     }
     mNeedRecord = true;
+}
+
+void NP2DSFrameRef::ReserveImageRefs(uint32_t count) {
+    mImageRefs.reserve(count);
+    mSpareImageRefs.reserve(count);
+    while (mImageRefs.size() + mSpareImageRefs.size() < count) {
+        mSpareImageRefs.push_back(std::make_unique<NP2DSImageRef>(nullptr));
+    }
+}
+
+void NP2DSFrameRef::ReserveFor(uint32_t frameFileID, uint32_t frameID) {
+    NP2DSFrameFile* file = NP2DSFrameFileMgr::sInstance != nullptr && frameFileID != kNone
+                               ? NP2DSFrameFileMgr::sInstance->GetFile(frameFileID)
+                               : nullptr;
+    const NP2DSFrame* frame = file != nullptr && frameID != kNone ? file->GetFrame(frameID) : nullptr;
+    if (frame != nullptr) {
+        ReserveImageRefs(frame->GetImageRefCount());
+    }
 }
 
 void NP2DSFrameRef::Clone(const NPObjectRef* source) {

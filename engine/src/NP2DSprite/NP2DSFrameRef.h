@@ -71,6 +71,11 @@ public:
     void SetMorph(const NP2DSFrameRef* a, const NP2DSFrameRef* b, float t);
 
     uint32_t GetImageRefCount() const { return static_cast<uint32_t>(mImageRefs.size()); }
+    /// Picture nodes for frames of up to count pictures, made now: showing such a frame later
+    /// takes them without allocating.
+    void ReserveImageRefs(uint32_t count);
+    /// ReserveImageRefs for the frame frameID of file frameFileID.
+    void ReserveFor(uint32_t frameFileID, uint32_t frameID);
     /// The node's own copy of placement index; null past the list.
     NP2DSImageRef* GetImageRef(uint32_t index) const;
 
@@ -114,4 +119,6 @@ protected:
     bool mNeedRecord = true;
     std::unique_ptr<NP2DSRenderPool> mRenderPool;
     std::vector<std::unique_ptr<NP2DSImageRef>> mImageRefs;
+    // Picture nodes a smaller frame left over, for the next larger one (each is cloned afresh).
+    std::vector<std::unique_ptr<NP2DSImageRef>> mSpareImageRefs;
 };

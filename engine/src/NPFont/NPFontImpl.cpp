@@ -65,20 +65,34 @@ NPFontCreatorFT* NPFontImpl::GetFontCreator() {
     return mCreator.get();
 }
 
+NPFontTextureArt* NPFontImpl::ArtSet(uint32_t face) {
+    if (mArtSets.size() != NPConfig::mArtFontVec.size()) {
+        mArtSets.resize(NPConfig::mArtFontVec.size());
+    }
+    if (face >= mArtSets.size()) {
+        return nullptr;
+    }
+    std::unique_ptr<NPFontTextureArt>& set = mArtSets[face];
+    if (!set) {
+        set = std::make_unique<NPFontTextureArt>(face);
+    }
+    return set.get();
+}
+
+void NPFontImpl::PrepareRunGlyphs() {
+    for (uint32_t face = 0; face < NPConfig::mArtFontVec.size(); ++face) {
+        ArtSet(face);
+    }
+    if (!mSysPages.empty()) {
+        mSysPages.back()->TopUpSpare(NPFontTextureSys::kRunSpareRecords);
+    }
+}
+
 NPFontImpl::CharInfo* NPFontImpl::GetCharInfo(const NPFontInfo& font, wchar_t character) {
     const uint32_t code = static_cast<uint32_t>(character);
     if (font.IsArtFont()) {
-        if (mArtSets.size() != NPConfig::mArtFontVec.size()) {
-            mArtSets.resize(NPConfig::mArtFontVec.size());
-        }
-        if (font.mFace >= mArtSets.size()) {
-            return nullptr;
-        }
-        std::unique_ptr<NPFontTextureArt>& set = mArtSets[font.mFace];
-        if (!set) {
-            set = std::make_unique<NPFontTextureArt>(font.mFace);
-        }
-        return set->GetCharInfo(font, code);
+        NPFontTextureArt* set = ArtSet(font.mFace);
+        return set != nullptr ? set->GetCharInfo(font, code) : nullptr;
     }
     for (const std::unique_ptr<NPFontTextureSys>& page : mSysPages) {
         if (CharInfo* found = page->GetCharInfo(font, code)) {

@@ -49,6 +49,10 @@ public:
     /// The glyph of character in font, created on first use; null when no page or art set can give
     /// one (an art face outside the list, no texture table).
     CharInfo* GetCharInfo(const NPFontInfo& font, wchar_t character);
+    /// Makes the art set of every registered art face that has none yet, with spare room for the
+    /// glyphs met later, and tops up the last glyph page's spare room: a run's numbers, hints and
+    /// names then draw without allocating.
+    void PrepareRunGlyphs();
     /// The rasteriser, created on first use.
     NPFontCreatorFT* GetFontCreator();
 
@@ -123,6 +127,8 @@ private:
     struct LineArgs;
 
     static bool FontListEmpty(const NPFontInfo& font);
+    /// The art set of face, made on first use; null for a face outside the list.
+    NPFontTextureArt* ArtSet(uint32_t face);
     /// The layout fed with this font's glyph widths; it keeps a reference to font, so it must not
     /// outlive it.
     NPFontLayout MakeLayout(const NPFontInfo& font, const NPFontDraw& draw);

@@ -3,8 +3,12 @@
 #include "NPFontInfo.h"
 
 NPFontTexture::NPFontTexture(size_t spareRecords) {
-    mSpare.reserve(spareRecords);
-    while (mSpare.size() < spareRecords) {
+    TopUpSpare(spareRecords);
+}
+
+void NPFontTexture::TopUpSpare(size_t count) {
+    mSpare.reserve(count);
+    while (mSpare.size() < count) {
         std::map<uint32_t, CharInfo> maker;
         maker.emplace(0u, CharInfo());
         mSpare.push_back(maker.extract(maker.begin()));

@@ -46,6 +46,9 @@ public:
     virtual CharInfo* AddCharInfo(const NPFontInfo& font, uint32_t character);
 
     size_t GetCharCount() const { return mChars.size(); }
+    /// Makes spare records until there are count of them.
+    void TopUpSpare(size_t count);
+    size_t GetSpareCount() const { return mSpare.size(); }
 
 protected:
     /// Stores record under key (replacing nothing: an existing record wins) and returns the

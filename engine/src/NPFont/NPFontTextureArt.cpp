@@ -7,7 +7,8 @@
 #include "NPFontInfo.h"
 #include "r3aLog.h"
 
-NPFontTextureArt::NPFontTextureArt(uint32_t face) : mFileID(NP2DSImageFileMgr::kNone) {
+NPFontTextureArt::NPFontTextureArt(uint32_t face)
+    : NPFontTexture(kSpareRecords), mFileID(NP2DSImageFileMgr::kNone) {
     if (NP2DSImageFileMgr::sInstance == nullptr || face >= NPConfig::mArtFontVec.size()) {
         r3aLog("NPFontTextureArt: no art font %u", face);
         return;

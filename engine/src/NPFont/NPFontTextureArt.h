@@ -12,6 +12,9 @@
 /// kNoTexture, all-zero rectangles, advance 0): callers must not divide by its height.
 class NPFontTextureArt : public NPFontTexture {
 public:
+    /// Spare glyph records of a set: an art font draws digits and a few signs, at a few sizes.
+    static constexpr size_t kSpareRecords = 48;
+
     /// Loads the image file registered under the art font name of that face (none when the face
     /// is outside the list or the name is not registered).
     explicit NPFontTextureArt(uint32_t face);

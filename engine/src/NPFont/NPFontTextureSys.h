@@ -20,6 +20,9 @@ public:
     /// Reserves the page texture (kNoTexture when there is no texture table or it is full).
     /// rasteriser is not owned and must outlive the page.
     static constexpr size_t kSpareRecords = 64;
+    /// The spare records a run starts with: its texts come at several sizes, each size's glyphs
+    /// records of their own.
+    static constexpr size_t kRunSpareRecords = 256;
 
     explicit NPFontTextureSys(NPFontCreatorFT& rasteriser);
     /// Returns the page texture to the texture table.

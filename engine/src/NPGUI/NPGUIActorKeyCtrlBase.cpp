@@ -18,9 +18,13 @@ void NPGUIActorKeyCtrlBase::Reset() {
 }
 
 void NPGUIActorKeyCtrlBase::Clear() {
-    Reset();
+    ClearKeys();
     Replace(mPlayHandler, nullptr);
     Replace(mStopHandler, nullptr);
+}
+
+void NPGUIActorKeyCtrlBase::ClearKeys() {
+    Reset();
     Replace(mLoopHandler, nullptr);
     mFrames.clear();
     mSoft = false;

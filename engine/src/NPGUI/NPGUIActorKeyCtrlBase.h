@@ -30,7 +30,9 @@ public:
     /// Stops without a handler and rewinds the clock.
     virtual void Reset();
     /// Reset, drops the three handlers, the frames and both flags.
-    virtual void Clear();
+    void Clear();
+    /// Clear but for the play and stop handlers, which stay as they are.
+    virtual void ClearKeys();
     /// Advances the clock by seconds and applies the values; nothing while stopped.
     virtual void Update(float seconds);
     /// Writes the values at the current frame into the control.

@@ -21,8 +21,8 @@ NPGUIActorKeyCtrlMove::NPGUIActorKeyCtrlMove(NPGUIControl* control) : NPGUIActor
 
 NPGUIActorKeyCtrlMove::~NPGUIActorKeyCtrlMove() = default;
 
-void NPGUIActorKeyCtrlMove::Clear() {
-    NPGUIActorKeyCtrlBase::Clear();
+void NPGUIActorKeyCtrlMove::ClearKeys() {
+    NPGUIActorKeyCtrlBase::ClearKeys();
     mTrans.clear();
     mScale.clear();
     mAlpha.clear();
@@ -39,6 +39,15 @@ void NPGUIActorKeyCtrlMove::SetActorKeyVec(const NPGUIActorKeyData& data) {
     mAlpha = data.mAlpha;
     mColor = data.mColor;
     mAngle = data.mAngle;
+}
+
+void NPGUIActorKeyCtrlMove::ReserveKeys(const NPGUIActorKeyData& data) {
+    GetFrames().reserve(data.mFrames.size());
+    mTrans.reserve(data.mTrans.size());
+    mScale.reserve(data.mScale.size());
+    mAlpha.reserve(data.mAlpha.size());
+    mColor.reserve(data.mColor.size());
+    mAngle.reserve(data.mAngle.size());
 }
 
 void NPGUIActorKeyCtrlMove::UpdateControl() {

@@ -18,8 +18,8 @@ public:
     explicit NPGUIActorKeyCtrlMove(NPGUIControl* control);
     ~NPGUIActorKeyCtrlMove() override;
 
-    /// The base's Clear, and every value list emptied.
-    void Clear() override;
+    /// The base's ClearKeys, and every value list emptied.
+    void ClearKeys() override;
     /// Applies, in this order and for each list that is not empty: position (an aligned axis
     /// keeps the control's own units), colour, alpha, scale, angle.
     void UpdateControl() override;
@@ -27,6 +27,9 @@ public:
     /// Copies both flags and all six lists (replacing what was there); does not start.
     void SetActorKeyVec(const NPGUIActorKeyData& data);
 
+    /// Room in every key list for data's keys, so that a later SetActorKeyVec of data (or of
+    /// smaller data) keeps the lists where they are.
+    void ReserveKeys(const NPGUIActorKeyData& data);
     const std::vector<NPGUIUnitVec2>& GetTrans() const { return mTrans; }
     const std::vector<NPVector2>& GetScale() const { return mScale; }
     const std::vector<float>& GetAlpha() const { return mAlpha; }

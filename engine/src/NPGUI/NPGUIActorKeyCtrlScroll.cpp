@@ -8,8 +8,8 @@ NPGUIActorKeyCtrlScroll::NPGUIActorKeyCtrlScroll(NPGUIControl* control)
 
 NPGUIActorKeyCtrlScroll::~NPGUIActorKeyCtrlScroll() = default;
 
-void NPGUIActorKeyCtrlScroll::Clear() {
-    NPGUIActorKeyCtrlBase::Clear();
+void NPGUIActorKeyCtrlScroll::ClearKeys() {
+    NPGUIActorKeyCtrlBase::ClearKeys();
     mValues.clear();
     mAlphas.clear();
 }

@@ -18,7 +18,7 @@ public:
     ~NPGUIActorKeyCtrlScroll() override;
 
     /// The base's Clear, and both value lists emptied.
-    void Clear() override;
+    void ClearKeys() override;
 
     /// Null when the control is no scrollable.
     NPGUIScrollable* GetScrollable() const { return mScrollable; }

@@ -602,6 +602,8 @@ void NPGUIControl::InsertChild(NPGUIControl* child, bool atBack) {
         place = mChildren.size();
     }
     mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(place), child);
+    // Update walks a copy of the children: its room grows as they are added, not in a frame.
+    mUpdateList.reserve(mChildren.size());
 }
 
 void NPGUIControl::RemoveFromList(NPGUIControl* child) {
@@ -685,6 +687,7 @@ void NPGUIControl::SetChildIndex(NPGUIControl* child, uint32_t index) {
     int64_t place = steps >= 0 ? steps : count + 1 + steps;
     place = std::clamp<int64_t>(place, 0, count);
     mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(place), child);
+    mUpdateList.reserve(mChildren.size());
 }
 
 int32_t NPGUIControl::GetChildIndex(const NPGUIControl* child) const {

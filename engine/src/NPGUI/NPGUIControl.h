@@ -238,6 +238,9 @@ public:
     /// delete, nothing).
     void SetShowAnimPlay();
     void SetHideAnimPlay();
+    /// Stops the key animation as the move control's Clear does, keeping this control's own play
+    /// and stop handlers (bound to nothing) for its next animation.
+    void StopKeyAnim();
     void SetDeadAnimPlay();
     void SetDownAnimPlay();
     void SetRiseAnimPlay();
@@ -645,6 +648,9 @@ private:
     /// Plays the data of kind on the move controller with these handlers (null: none); false,
     /// touching nothing, when the data has no key frames.
     bool PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler onStop);
+    // Room for the largest of the control's key animations and its own play and stop handlers,
+    // made as its layout loads: its first show or hide in a run then takes nothing from the heap.
+    void PrepareKeyAnims();
     NPGUIActorKeyData mAnimData[kAnimKindCount];
     NPVector2 mOldPosition;
     NPVector2 mOldSize;

@@ -84,6 +84,42 @@ bool NPGUIControl::PlayKeyAnim(AnimKind kind, AnimHandler onPlay, AnimHandler on
     return true;
 }
 
+void NPGUIControl::PrepareKeyAnims() {
+    if (!mMoveCtrl) {
+        return;
+    }
+    bool any = false;
+    for (const NPGUIActorKeyData& data : mAnimData) {
+        if (data.HasKeys()) {
+            any = true;
+            mMoveCtrl->ReserveKeys(data);
+        }
+    }
+    if (!any) {
+        return;
+    }
+    // Handlers with no method call nothing, as no handler would; PlayKeyAnim rebinds them.
+    if (mMoveCtrl->GetPlayHandler() == nullptr) {
+        mMoveCtrl->SetPlayHandler(std::make_unique<NPGUIEventHandlerMem<NPGUIControl>>(this, nullptr));
+    }
+    if (mMoveCtrl->GetStopHandler() == nullptr) {
+        mMoveCtrl->SetStopHandler(std::make_unique<NPGUIEventHandlerMem<NPGUIControl>>(this, nullptr));
+    }
+}
+
+void NPGUIControl::StopKeyAnim() {
+    if (!mMoveCtrl) {
+        return;
+    }
+    mMoveCtrl->ClearKeys();
+    if (!Rebind(mMoveCtrl->GetPlayHandler(), this, nullptr)) {
+        mMoveCtrl->SetPlayHandler(nullptr);
+    }
+    if (!Rebind(mMoveCtrl->GetStopHandler(), this, nullptr)) {
+        mMoveCtrl->SetStopHandler(nullptr);
+    }
+}
+
 void NPGUIControl::SetShowAnimPlay() {
     if (!PlayKeyAnim(kShowAnim, &NPGUIControl::OnPlayShowAnim, &NPGUIControl::OnStopShowAnim)) {
         Show(true);
@@ -193,6 +229,7 @@ void NPGUIControl::LoadXmlAnimData(TiXmlNode* element) {
     for (int k = 0; k < kAnimKindCount; ++k) {
         NPXmlHelper::ImportValue(element, AnimDataKey(static_cast<AnimKind>(k)).c_str(), mAnimData[k]);
     }
+    PrepareKeyAnims();
 }
 
 void NPGUIControl::SaveXmlAnimData(TiXmlNode* element) const {
@@ -206,6 +243,7 @@ bool NPGUIControl::LoadBinAnimData(NPStream* stream) {
     for (NPGUIActorKeyData& data : mAnimData) {
         ok = NPBinHelper::ImportValue(stream, data) && ok;
     }
+    PrepareKeyAnims();
     return ok;
 }
 

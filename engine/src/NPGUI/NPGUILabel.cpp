@@ -30,6 +30,11 @@ NPGUIUnitFields ToFields(const NPGUIUnit& unit) {
 
 NPGUILabel::NPGUILabel(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {
     Initialize();
+    // Room for a line of text: a label whose text changes (a score, a hint) grows no more in a
+    // frame, mostly.
+    constexpr size_t kTextRoom = 32;
+    mText.reserve(kTextRoom);
+    mTextDecoded.reserve(kTextRoom);
 }
 
 NPGUILabel::~NPGUILabel() = default;

@@ -1,10 +1,8 @@
 #include "NPTouchManager.h"
 
 #include <algorithm>
-#include <iterator>
+#include <functional>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "r3aLog.h"
 #include "r3aTimer.h"
@@ -24,48 +22,75 @@ void NPTouchManager::ShutDown() {
     sInstance = nullptr;
 }
 
-NPTouchManager::NPTouchManager() = default;
+namespace {
+
+// Room for this many fingers is taken once; a hand with more grows the lists.
+constexpr size_t kTouchRoom = 16;
+
+bool IdentityBefore(const std::pair<int32_t, int16_t>& entry, int32_t identity) {
+    return entry.first < identity;
+}
+
+} // namespace
+
+NPTouchManager::NPTouchManager() {
+    mCurQueue.reserve(kTouchRoom);
+    mPrevQueue.reserve(kTouchRoom);
+    mPointIds.reserve(kTouchRoom);
+    mSlots.reserve(kTouchRoom);
+    mFreePointIds.reserve(kTouchRoom);
+    mReported.reserve(kTouchRoom);
+    mLastSeen.reserve(kTouchRoom);
+}
 
 NPTouchManager::~NPTouchManager() = default;
 
 int16_t NPTouchManager::GetPointId(int32_t identity) const {
-    auto found = mPointIds.find(identity);
-    return found == mPointIds.end() ? kUnset : found->second;
+    auto found = std::lower_bound(mPointIds.begin(), mPointIds.end(), identity, IdentityBefore);
+    return found == mPointIds.end() || found->first != identity ? kUnset : found->second;
 }
 
 int16_t NPTouchManager::LowestFreePointId() const {
     if (!mFreePointIds.empty()) {
-        return *mFreePointIds.begin();
+        return mFreePointIds.back();
     }
     return mPointIdEnd > std::numeric_limits<int16_t>::max() ? kUnset : static_cast<int16_t>(mPointIdEnd);
 }
 
 void NPTouchManager::TakePointId(int32_t identity, int16_t pointId) {
-    if (!mFreePointIds.erase(pointId)) {
+    auto free =
+        std::lower_bound(mFreePointIds.begin(), mFreePointIds.end(), pointId, std::greater<int16_t>());
+    if (free != mFreePointIds.end() && *free == pointId) {
+        mFreePointIds.erase(free);
+    } else {
         ++mPointIdEnd;
+        mSlots.resize(static_cast<size_t>(mPointIdEnd));
     }
-    mPointIds.emplace(identity, pointId);
-    mIdentities.emplace(pointId, identity);
+    mPointIds.insert(std::lower_bound(mPointIds.begin(), mPointIds.end(), identity, IdentityBefore),
+                     {identity, pointId});
+    mSlots[static_cast<size_t>(pointId)] = PointSlot{true, identity};
 }
 
 void NPTouchManager::FreePointId(int16_t pointId) {
-    auto owner = mIdentities.find(pointId);
-    if (owner == mIdentities.end()) {
+    if (pointId < 0 || pointId >= mPointIdEnd || !mSlots[static_cast<size_t>(pointId)].live) {
         return;
     }
-    mPointIds.erase(owner->second);
-    mIdentities.erase(owner);
-    // Ids at the top go back to the unused range, so the free set only holds gaps below it. The
-    // usual case, the top id itself, never enters the set (a set node is a heap allocation).
+    PointSlot& slot = mSlots[static_cast<size_t>(pointId)];
+    mPointIds.erase(std::lower_bound(mPointIds.begin(), mPointIds.end(), slot.identity, IdentityBefore));
+    slot = PointSlot{};
+    // Ids at the top go back to the unused range, so the free list only holds gaps below it.
     if (pointId == mPointIdEnd - 1) {
         --mPointIdEnd;
     } else {
-        mFreePointIds.insert(pointId);
+        mFreePointIds.insert(
+            std::lower_bound(mFreePointIds.begin(), mFreePointIds.end(), pointId, std::greater<int16_t>()),
+            pointId);
     }
-    while (!mFreePointIds.empty() && *mFreePointIds.rbegin() == mPointIdEnd - 1) {
-        mFreePointIds.erase(std::prev(mFreePointIds.end()));
+    while (!mFreePointIds.empty() && mFreePointIds.front() == mPointIdEnd - 1) {
+        mFreePointIds.erase(mFreePointIds.begin());
         --mPointIdEnd;
     }
+    mSlots.resize(static_cast<size_t>(mPointIdEnd));
 }
 
 void NPTouchManager::OnEvent(int16_t type, int32_t identity, int16_t x, int16_t y) {
@@ -109,28 +134,28 @@ void NPTouchManager::AddRestingFingers() {
     }
     // The platform reports nothing for a finger held still; it rests where it was last seen.
     // One pass over each queue, so that a frame costs the same per live touch however many
-    // there are.
-    std::unordered_set<int16_t> reported;
-    reported.reserve(mCurQueue.size());
+    // there are. Every record's point id is below mPointIdEnd: ids are freed only at the end of
+    // the frame, after which the previous queue holds them no more than the current one.
+    const size_t idCount = static_cast<size_t>(mPointIdEnd);
+    mReported.assign(idCount, 0);
     for (const TouchInfo& info : mCurQueue) {
-        reported.insert(info.pointId);
+        mReported[static_cast<size_t>(info.pointId)] = 1;
     }
-    std::unordered_map<int16_t, size_t> lastSeen;
-    lastSeen.reserve(mPrevQueue.size());
+    mLastSeen.assign(idCount, -1);
     for (size_t i = 0; i < mPrevQueue.size(); ++i) {
-        lastSeen[mPrevQueue[i].pointId] = i;
+        const size_t pointId = static_cast<size_t>(mPrevQueue[i].pointId);
+        if (pointId < idCount) {
+            mLastSeen[pointId] = static_cast<int32_t>(i);
+        }
     }
     for (const auto& entry : mPointIds) {
-        const int16_t pointId = entry.second;
-        if (reported.count(pointId) != 0) {
+        const size_t pointId = static_cast<size_t>(entry.second);
+        if (mReported[pointId] != 0 || mLastSeen[pointId] < 0) {
             continue;
         }
-        auto last = lastSeen.find(pointId);
-        if (last != lastSeen.end()) {
-            TouchInfo rest = mPrevQueue[last->second];
-            rest.type = kTouchMove;
-            mCurQueue.push_back(rest);
-        }
+        TouchInfo rest = mPrevQueue[static_cast<size_t>(mLastSeen[pointId])];
+        rest.type = kTouchMove;
+        mCurQueue.push_back(rest);
     }
 }
 
@@ -138,7 +163,7 @@ void NPTouchManager::Reset() {
     mCurQueue.clear();
     mPrevQueue.clear();
     mPointIds.clear();
-    mIdentities.clear();
+    mSlots.clear();
     mFreePointIds.clear();
     mPointIdEnd = 0;
 }
@@ -282,11 +307,12 @@ void NPTouchManager::UpdateThreeFingers() {
 
 void NPTouchManager::PostUpdate(float dt) {
     (void)dt;
-    mPrevQueue = mCurQueue;
-    for (const TouchInfo& info : mCurQueue) {
+    // A swap keeps both queues' room.
+    mPrevQueue.swap(mCurQueue);
+    mCurQueue.clear();
+    for (const TouchInfo& info : mPrevQueue) {
         if (info.type == kTouchUp) {
             FreePointId(info.pointId);
         }
     }
-    mCurQueue.clear();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
+#include <utility>
 #include <vector>
 
 #include "NPObjectRef.h"
@@ -88,6 +87,8 @@ private:
     // The touch holding the point id ends; the id is free for the next touch.
     void FreePointId(int16_t pointId);
 
+    // Touches live a frame or a few seconds and a hand has few fingers: flat lists whose room is
+    // taken once keep the taps of a run off the heap.
     std::vector<TouchInfo> mCurQueue;
     std::vector<TouchInfo> mPrevQueue;
     uint16_t mGestureState = kIdle;
@@ -97,10 +98,19 @@ private:
     uint16_t mLiveTouchCount = 0;
     uint32_t mUpdateTime = 0;
     uint32_t mDownTimes[3] = {0, 0, 0};
-    std::map<int32_t, int16_t> mPointIds;
-    // The same entries by point id, and the free point ids below mPointIdEnd, above which no id
-    // is in use: finding and freeing an id costs no walk over the live touches.
-    std::map<int16_t, int32_t> mIdentities;
-    std::set<int16_t> mFreePointIds;
+    // The live touches as (identity, point id), sorted by identity.
+    std::vector<std::pair<int32_t, int16_t>> mPointIds;
+    // By point id below mPointIdEnd, above which no id is in use: whether the id is live and its
+    // identity. Finding and freeing an id costs no walk over the live touches.
+    struct PointSlot {
+        bool live = false;
+        int32_t identity = 0;
+    };
+    std::vector<PointSlot> mSlots;
+    // The free point ids below mPointIdEnd, in descending order (the lowest is the last).
+    std::vector<int16_t> mFreePointIds;
     int32_t mPointIdEnd = 0;
+    // AddRestingFingers' marks by point id, kept from frame to frame for their room.
+    std::vector<uint8_t> mReported;
+    std::vector<int32_t> mLastSeen;
 };

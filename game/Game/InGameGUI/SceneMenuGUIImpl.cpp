@@ -73,7 +73,8 @@ const TextModel* SceneMenuTexts() {
 }
 
 void SceneMenuSetText(NPGUILabel* label, const std::string& text) {
-    if (label != nullptr && label->GetTextA() != text) {
+    // SetTextA changes nothing for the same text, and compares without making a string.
+    if (label != nullptr) {
         label->SetTextA(text);
     }
 }
@@ -263,18 +264,21 @@ void SceneMenuGUIImpl::PreloadTextFont() {
     };
     const GameData* data = SceneMenuRunData();
     const TextModel* texts = SceneMenuTexts();
-    measure(StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"));
+    for (int text = 0; text < kRunTextCount; ++text) {
+        GetRunText(static_cast<RunText>(text));
+    }
+    measure(GetRunText(kTextDeadRush));
     if (texts != nullptr) {
         measure(texts->GetLuckyCharmString(data != nullptr ? data->luckyPropWord : 0));
         measure(texts->GetStartRushStr(0));
     }
     if (data != nullptr && data->thiefRun) {
-        measure(StrUtils::GetLocalizetionString("TEXT_Thief_Appeaer"));
-        measure(StrUtils::GetLocalizetionString("TEXT_Thief_DisAppeaer"));
+        measure(GetRunText(kTextThiefAppear));
+        measure(GetRunText(kTextThiefGone));
     }
     const int32_t lucky = data != nullptr ? data->GetLuckyProp() : -1;
     if (lucky == 2 || lucky == 4) {
-        measure(StrUtils::GetLocalizetionString("TEXT_Holy_Relay"));
+        measure(GetRunText(kTextRelay));
     }
     measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Holy_ScoreAddition", 20));
     measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Addition_Monster", 200));
@@ -431,7 +435,7 @@ void SceneMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
         return;
     }
     if (sender == mPicBonusbox) {
-        ReqShowPropsHint(kThiefHintIcon, StrUtils::GetLocalizetionString("TEXT_Thief_Appeaer"), kThiefHintSeconds, 0);
+        ReqShowPropsHint(kThiefHintIcon, GetRunText(kTextThiefAppear), kThiefHintSeconds, 0);
         if (ThiefManager::self != nullptr) {
             ThiefManager::self->EmancipateThief();
         }
@@ -659,7 +663,7 @@ void SceneMenuGUIImpl::RemoveSpecialProp(long slot) {
     }
     if (mSpecialProps[slot]->GetVisible()) {
         // A blinking icon stops blinking as it goes.
-        mSpecialProps[slot]->GetMoveCtrl()->Clear();
+        mSpecialProps[slot]->StopKeyAnim();
         mSpecialProps[slot]->SetHideAnimPlay();
     }
 }
@@ -740,22 +744,36 @@ void SceneMenuGUIImpl::ShowThiefHint() {
 
 // ---- Hint queue ---------------------------------------------------------------------------------
 
+const std::string& SceneMenuGUIImpl::GetRunText(RunText which) {
+    static const char* const kKeys[kRunTextCount] = {"TEXT_Holy_DeadRush", "TEXT_Thief_Appeaer",
+                                                     "TEXT_Thief_DisAppeaer", "TEXT_Holy_Relay"};
+    if (!mRunTextRead[which]) {
+        mRunTexts[which] = StrUtils::GetLocalizetionString(kKeys[which]);
+        mRunTextRead[which] = true;
+    }
+    return mRunTexts[which];
+}
+
 void SceneMenuGUIImpl::ReqShowPropsHint(int icon, const std::string& text, float seconds, int portrait) {
-    HintData hint{icon, text, seconds, portrait};
     if (SceneMenuPlainVisible(mItemeffectivePanel) || !mHintQueue.empty()) {
-        mHintQueue.push_back(std::move(hint));
+        mHintQueue.push_back(HintData{icon, text, seconds, portrait});
         return;
     }
-    ShowHint(hint);
+    // Shown at once, the text needs no copy of its own.
+    ShowHint(icon, text, seconds, portrait);
 }
 
 void SceneMenuGUIImpl::ShowHint(const HintData& hint) {
+    ShowHint(hint.icon, hint.text, hint.duration, hint.portrait);
+}
+
+void SceneMenuGUIImpl::ShowHint(int icon, const std::string& text, float seconds, int portrait) {
     if (mIteneffectivePictureCondition != nullptr) {
-        mIteneffectivePictureCondition->SetIndex(static_cast<uint32_t>(hint.icon));
+        mIteneffectivePictureCondition->SetIndex(static_cast<uint32_t>(icon));
     }
-    SceneMenuSetText(mItemeffectiveLabel, hint.text);
-    SetVisibleNow(mLoliPicture, hint.portrait == 1);
-    mHintTimer = hint.duration;
+    SceneMenuSetText(mItemeffectiveLabel, text);
+    SetVisibleNow(mLoliPicture, portrait == 1);
+    mHintTimer = seconds;
     if (mItemeffectivePanel != nullptr && !mItemeffectivePanel->GetVisible()) {
         PlayShowAnim(mItemeffectivePanel);
     }

@@ -90,6 +90,11 @@ public:
     void ShowLuckyPropsHint();
     void ShowThiefHint();
     void ReqShowPropsHint(int icon, const std::string& text, float seconds, int portrait);
+    // The run's fixed hint texts in the player's language.
+    enum RunText { kTextDeadRush, kTextThiefAppear, kTextThiefGone, kTextRelay, kRunTextCount };
+    // A fixed hint text, looked up once (when the page preloads its glyphs) rather than at every
+    // hint: a lookup makes new strings.
+    const std::string& GetRunText(RunText which);
     // The icon of the hint on screen, or 0 while the hint box is hidden.
     uint16_t IsPropsHintShow() const;
     void ReqHidePropsHint(int icon);
@@ -131,6 +136,7 @@ private:
     void ShowCombo();
     void HideCombo();
     void ShowHint(const HintData& hint);
+    void ShowHint(int icon, const std::string& text, float seconds, int portrait);
     // Plays a panel's show or hide animation; a panel whose layout gives it none shows or hides
     // at once and, for a hide, the hide's end is handled at once, so no queue waits for an
     // animation that never comes.
@@ -154,6 +160,8 @@ private:
     float mBonusShownTime = 0.0f;
     std::vector<uint32_t> mComboPool;
 
+    std::array<std::string, kRunTextCount> mRunTexts;
+    std::array<bool, kRunTextCount> mRunTextRead{};
     std::deque<HintData> mHintQueue;
     float mHintTimer = 0.0f;
     float mLevelInfoTimer = 0.0f;

@@ -255,7 +255,7 @@ TEST_F(GameDataTest, OvertakenSpecialAccountsLeadAndEachGroupIsNewestFirst) {
     for (const char* account : {"a", "10", "b", "11", "c"}) {
         data.AddRunUpAccount(account);
     }
-    EXPECT_EQ(data.runUpAccounts, (std::list<std::string>{"11", "10", "c", "b", "a"}));
+    EXPECT_EQ(data.runUpAccounts, (std::vector<std::string>{"11", "10", "c", "b", "a"}));
 }
 
 TEST_F(GameDataTest, LuckyPropWordGetters) {

@@ -428,14 +428,14 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                 const bool down = mScriptTouches.IsDown(event->id);
                 if (event->verb == ScriptVerb::TouchDown) {
                     if (down || AdmitTouch()) {
-                        controller->touchesBegan({mScriptTouches.Down(event->id, point)});
+                        controller->touchesBegan(mScriptTouches.Down(event->id, point));
                     }
                 } else if (!down) {
                     // Not down, or ignored when it went down: as for a finger, nothing to report.
                 } else if (event->verb == ScriptVerb::TouchMove) {
-                    controller->touchesMoved({mScriptTouches.Move(event->id, point)});
+                    controller->touchesMoved(mScriptTouches.Move(event->id, point));
                 } else {
-                    controller->touchesEnded({mScriptTouches.Up(event->id, point)});
+                    controller->touchesEnded(mScriptTouches.Up(event->id, point));
                 }
                 break;
             }
@@ -825,19 +825,19 @@ void ShellApplication::RenderTouch(TouchIdentities::Key key, TouchPhase phase, D
                 return;
             }
             uint32_t id = mIdentities.Acquire(key);
-            controller->touchesBegan({mTouches.Down(id, point)});
+            controller->touchesBegan(mTouches.Down(id, point));
             break;
         }
         case TouchPhase::Moved:
             if (live) {
-                controller->touchesMoved({mTouches.Move(*live, point)});
+                controller->touchesMoved(mTouches.Move(*live, point));
             }
             break;
         case TouchPhase::Ended:
         case TouchPhase::Cancelled:
             if (live) {
                 mIdentities.Release(key);
-                controller->touchesEnded({mTouches.Up(*live, point, phase == TouchPhase::Cancelled)});
+                controller->touchesEnded(mTouches.Up(*live, point, phase == TouchPhase::Cancelled));
             }
             break;
         case TouchPhase::Stationary:

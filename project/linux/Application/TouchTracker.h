@@ -3,7 +3,7 @@
 #include "TouchInput.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -21,13 +21,21 @@ public:
     // Cancels every live touch at its last location, in ascending identity.
     std::vector<TouchSample> CancelAll();
 
-    bool IsDown(uint32_t id) const { return mLast.count(id) != 0; }
+    TouchTracker();
+
+    bool IsDown(uint32_t id) const { return Find(id) != nullptr; }
     size_t LiveCount() const { return mLast.size(); }
 
 private:
-    DevicePoint Previous(uint32_t id, DevicePoint fallback) const;
+    using Entry = std::pair<uint32_t, DevicePoint>;
 
-    std::map<uint32_t, DevicePoint> mLast;
+    DevicePoint Previous(uint32_t id, DevicePoint fallback) const;
+    const Entry* Find(uint32_t id) const;
+    void Set(uint32_t id, DevicePoint location);
+
+    // Sorted by identity. A hand has few fingers: a flat list whose room is taken once keeps
+    // every tap off the heap.
+    std::vector<Entry> mLast;
 };
 
 } // namespace shell

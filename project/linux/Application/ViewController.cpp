@@ -155,11 +155,12 @@ void ViewController::presentFrame() {
     }
 }
 
-void ViewController::touchedProcess(const std::vector<TouchSample>& touches) {
+void ViewController::touchedProcess(const TouchSample* touches, size_t count) {
     if (!mUserInteractionEnabled) {
         return;
     }
-    for (const TouchSample& touch : touches) {
+    for (size_t i = 0; i < count; ++i) {
+        const TouchSample& touch = touches[i];
         std::optional<TouchInput> input = MakeTouchInput(touch);
         if (!input) {
             continue;

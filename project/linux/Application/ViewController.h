@@ -51,11 +51,18 @@ public:
     // The game drew a frame and it is still in the back buffer: the application may read it back.
     void frameRendered();
 
+    // One touch each: a platform report of one finger needs no list of its own.
+    void touchesBegan(const TouchSample& touch) { touchedProcess(&touch, 1); }
+    void touchesMoved(const TouchSample& touch) { touchedProcess(&touch, 1); }
+    void touchesEnded(const TouchSample& touch) { touchedProcess(&touch, 1); }
     void touchesBegan(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
     void touchesMoved(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
     void touchesEnded(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
     void touchesCancelled(const std::vector<TouchSample>& touches) { touchedProcess(touches); }
-    void touchedProcess(const std::vector<TouchSample>& touches);
+    void touchedProcess(const std::vector<TouchSample>& touches) {
+        touchedProcess(touches.data(), touches.size());
+    }
+    void touchedProcess(const TouchSample* touches, size_t count);
     void setInputSink(InputSink sink) { mInputSink = std::move(sink); }
     // While false (the loading cover is shown) touches are held back from the game.
     void setUserInteractionEnabled(bool enabled) { mUserInteractionEnabled = enabled; }

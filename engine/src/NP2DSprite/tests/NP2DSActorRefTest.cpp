@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "NP2DSActor.h"
 #include "NP2DSActorFile.h"
 #include "NP2DSActorFileMgr.h"
@@ -487,6 +488,29 @@ TEST_F(ActorRefTest, SetActorKeepsTheClockAndResetsTheNodesOwnPlacement) {
     EXPECT_TRUE(player->mLayerVisible[1]);
     // The new actor's layers are already at the current time.
     EXPECT_NE(player->GetFrameRef(0)->GetWorldTrans().x, 0.0f);
+}
+
+// A pooled object switches among a few looks all run long: once room is made for each, the
+// switches reuse the layer and picture nodes, and each look still shows its own layers and
+// pictures.
+TEST_F(ActorRefTest, SwitchingAmongReservedActorsReusesTheirNodes) {
+    auto player = Player(0);
+    for (uint32_t actor : {0u, 2u, 7u}) {
+        player->ReserveFor(mFile, actor);
+    }
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (int round = 0; round < 5; ++round) {
+        player->SetActor(mFile, 2);
+        ASSERT_EQ(player->GetLayerCount(), 2u);
+        player->SetActor(mFile, 7);
+        ASSERT_EQ(player->GetLayerCount(), 1u);
+        // Frame 2, one warped placement.
+        ASSERT_EQ(player->GetFrameRef(0)->GetImageRefCount(), 1u);
+        player->SetActor(mFile, 0);
+        ASSERT_EQ(player->GetLayerCount(), 1u);
+        EXPECT_EQ(player->GetFrameRef(0)->GetImageRefCount(), 0u);
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
 }
 
 TEST_F(ActorRefTest, WithoutAnActorNothingPlays) {

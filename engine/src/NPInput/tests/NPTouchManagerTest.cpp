@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "NPInput.h"
 #include "NPTouchManager.h"
 #include "TestSupport.h"
@@ -178,6 +179,57 @@ TEST_F(TouchManagerTest, CountsDistinctPointIdsInTheQueue) {
     tm->OnEvent(1, A, 2, 2);
     tm->OnEvent(0, B, 3, 3);
     EXPECT_EQ(tm->GetTouchCountInCurQueue(), 2u);
+}
+
+// A run's taps and a few fingers held at once, frame after frame: the manager's room is taken when
+// it is made, so none of these frames touches the heap.
+TEST_F(TouchManagerTest, TapsAndHeldFingersAllocateNothing) {
+    // The frames' touch lists are made before counting; only the manager's work is counted.
+    std::vector<std::vector<std::vector<Touch>>> rounds;
+    for (int32_t round = 0; round < 20; ++round) {
+        const int32_t tap = 1000 + round;
+        rounds.push_back({{{'d', tap, 5, 5}},
+                          {{'d', A, 1, 1}, {'d', B, 2, 2}, {'m', tap, 6, 6}},
+                          {{'d', C, 3, 3}, {'u', tap, 6, 6}},
+                          {},
+                          {{'u', B, 2, 2}, {'m', A, 4, 4}},
+                          {{'u', A, 4, 4}, {'u', C, 3, 3}},
+                          {}});
+    }
+    NPTouchManager* tm = NPTouchManager::sInstance;
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (const auto& frames : rounds) {
+        for (const std::vector<Touch>& touches : frames) {
+            for (const Touch& t : touches) {
+                tm->OnEvent(TypeOf(t.kind), t.identity, t.x, t.y);
+            }
+            tm->Update(1.0f / 60.0f);
+            tm->PostUpdate(1.0f / 60.0f);
+        }
+    }
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    EXPECT_EQ(tm->GetLiveTouchCount(), 0u);
+}
+
+// Far more fingers than the room taken up front: the lists grow, and ids stay the lowest free.
+TEST_F(TouchManagerTest, ManyFingersGrowTheListsAndReuseLowIds) {
+    NPTouchManager* tm = NPTouchManager::sInstance;
+    std::vector<Touch> downs;
+    for (int32_t i = 0; i < 40; ++i) {
+        downs.push_back({'d', 100 + i});
+    }
+    RunFrame(downs);
+    EXPECT_EQ(tm->GetPointId(139), 39);
+    RunFrame({{'u', 105}, {'u', 120}, {'u', 139}});
+    EXPECT_EQ(tm->GetPointId(105), -1);
+    tm->Update(0.0f);
+    // 37 fingers rest, each once, under their own ids.
+    EXPECT_EQ(tm->GetCurQueue().size(), 37u);
+    tm->PostUpdate(0.0f);
+    RunFrame({{'d', 500}, {'d', 501}, {'d', 502}});
+    EXPECT_EQ(tm->GetPointId(500), 5);
+    EXPECT_EQ(tm->GetPointId(501), 20);
+    EXPECT_EQ(tm->GetPointId(502), 39);
 }
 
 TEST(TouchManagerLifeTest, InitKeepsTheInstanceAndShutDownIsRepeatable) {

@@ -41,7 +41,16 @@ void RemoveHead(Zudad::Entity* entity) {
 
 } // namespace
 
-FriendHeadSpawnAIComp::FriendHeadSpawnAIComp() = default;
+FriendHeadSpawnAIComp::FriendHeadSpawnAIComp() {
+    // Heads of the friends ahead come and go all run long: entries with room for an account made
+    // now keep the first of them off the heap too.
+    constexpr size_t kSpareHeads = 8;
+    constexpr size_t kAccountRoom = 64;
+    for (size_t i = 0; i < kSpareHeads; ++i) {
+        mSpareLiveNodes.emplace_back();
+        mSpareLiveNodes.back().account.reserve(kAccountRoom);
+    }
+}
 
 FriendHeadSpawnAIComp::~FriendHeadSpawnAIComp() = default;
 

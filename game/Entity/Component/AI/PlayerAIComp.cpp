@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "AIManager.h"
@@ -187,6 +188,7 @@ PlayerAIComp::PlayerAIComp() {
     mGravity = 2.0f * RenderHeight();
     mSprintTopY = 240.0f * s;
     mSprintWave = 50.0f * s;
+    mEffectNodes.Reserve(mPropsEffects, PROPS_MOUNTSTARCHANGE + 1);
 }
 
 PlayerAIComp::~PlayerAIComp() {
@@ -1089,7 +1091,7 @@ void PlayerAIComp::AddPropsEffect(PropsType type, float seconds) {
         }
         return;
     }
-    mPropsEffects[type] = units;
+    mEffectNodes.Assign(mPropsEffects, type, units);
     ApplyPropsEffect(type, true);
 }
 
@@ -1134,7 +1136,9 @@ void PlayerAIComp::UpdatePropsEffect(float dt) {
     for (auto it = mPropsEffects.begin(); it != mPropsEffects.end();) {
         const PropsType type = it->first;
         if (static_cast<int32_t>(it->second) < 0) {
-            it = mPropsEffects.erase(it);
+            const auto next = std::next(it);
+            mEffectNodes.Erase(mPropsEffects, it);
+            it = next;
             StopPropsEffect(type);
             continue;
         }
@@ -1181,10 +1185,13 @@ void PlayerAIComp::ClearAllPropsEffect() {
     EndShell();
     Look::StopPassThroughEffect(Visual(), true);
     // Taken out first: stopping an effect must not see the map it is being removed from.
-    std::map<PropsType, uint32_t> effects;
+    PropsEffects effects;
     effects.swap(mPropsEffects);
     for (const auto& effect : effects) {
         StopPropsEffect(effect.first);
+    }
+    while (!effects.empty()) {
+        mEffectNodes.Erase(effects, effects.begin());
     }
 }
 

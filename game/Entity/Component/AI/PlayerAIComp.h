@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "GameObjAIComponent.h"
+#include "MapNodeReuse.h"
 #include "RunDefines.h"
 #include "SceneCollision.h"
 #include "Vec2D.h"
@@ -312,7 +313,11 @@ protected:
     float mLeapTimeLeft = 0.0f;
     float mLeapSpeed = 0.45f;
     float mLeapSpeedCoeff = 2.0f;
-    std::map<PropsType, uint32_t> mPropsEffects;
+    using PropsEffects = std::map<PropsType, uint32_t>;
+    PropsEffects mPropsEffects;
+    // Power-ups come and go all run long: their entries' nodes are kept for the next ones, one
+    // per kind made with the component.
+    Zudad::MapNodeReuse<PropsEffects> mEffectNodes;
     bool mHoldScreenPos = false;
 };
 

@@ -240,8 +240,7 @@ void SceneSpawnAIComp::OnFinalize() {
         PreLoadEntities();
         ReserveManagerRoom();
         LoadTemplateFiles();
-        // A few courses are behind the camera or ahead of it at a time.
-        mSpareBlocks.reserve(8);
+        PrepareSpareBlocks();
     }
     StartFromProfile();
     UpdateSceneSpawn(CameraX(), CameraY());
@@ -1080,12 +1079,31 @@ void SceneSpawnAIComp::RemoveUselessEntities(SceneBlockData& block, float camera
 void SceneSpawnAIComp::CheckAndRemoveOldBlocks(float cameraX) {
     while (!mStream.empty() && cameraX > mStream.front().startX + mStream.front().length + kBlockDropBehind) {
         RemoveBlock(mStream.front(), true, true);
-        SceneBlockData& dropped = mStream.front();
-        dropped.live.clear();
-        dropped.sleeping.clear();
-        mSpareBlocks.push_back(std::move(dropped));
-        mStream.pop_front();
+        KeepSpare(mStream.front());
+        mStream.erase(mStream.begin());
     }
+}
+
+void SceneSpawnAIComp::KeepSpare(SceneBlockData& dropped) {
+    dropped.live.clear();
+    dropped.sleeping.clear();
+    mSpareBlocks.push_back(std::move(dropped));
+}
+
+void SceneSpawnAIComp::PrepareSpareBlocks() {
+    // A few courses are behind the camera or ahead of it at a time, each with at most a few dozen
+    // objects and its ladders: room for them all now keeps a run's courses off the heap.
+    constexpr size_t kBlocks = 8;
+    constexpr size_t kObjectRoom = 256;
+    mStream.reserve(2 * kBlocks);
+    mSpareBlocks.reserve(2 * kBlocks);
+    while (mSpareBlocks.size() < kBlocks) {
+        SceneBlockData spare;
+        spare.live.reserve(kObjectRoom);
+        spare.sleeping.reserve(kObjectRoom);
+        mSpareBlocks.push_back(std::move(spare));
+    }
+    mScratchLadders.reserve(kObjectRoom);
 }
 
 void SceneSpawnAIComp::RemoveBlock(SceneBlockData& block, bool recycle, bool keepVisibleStars) {
@@ -1119,6 +1137,7 @@ bool SceneSpawnAIComp::IsEntityInScreenLeft(const Zudad::Entity* entity, float c
 void SceneSpawnAIComp::ClearStream() {
     for (SceneBlockData& block : mStream) {
         RemoveBlock(block, true, false);
+        KeepSpare(block);
     }
     mStream.clear();
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,8 +76,8 @@ public:
     struct SceneBlockData {
         float startX = 0.0f;
         float length = 0.0f;
-        int32_t courseIndex = -1;         // the index of its normal course; -1 for a special level
-        bool listsCourseId = false;       // its course's id went to the run's course list
+        int32_t courseIndex = -1;   // the index of its normal course; -1 for a special level
+        bool listsCourseId = false; // its course's id went to the run's course list
         uint32_t courseId = 0;
         std::vector<EntityData> live;     // in the entity manager
         std::vector<EntityData> sleeping; // placed, not yet added; sorted by x
@@ -298,7 +297,7 @@ public:
     void SetDifficultyModel(const GameDifficultyModel* model) { mModel = model; }
 
     // State for the display, the run controller and the tests.
-    const std::deque<SceneBlockData>& GetStream() const { return mStream; }
+    const std::vector<SceneBlockData>& GetStream() const { return mStream; }
     const std::vector<EntityData>& GetStrayStars() const { return mStrayStars; }
     float GetRunningEndX() const { return mRunningEndX; }
     size_t GetPoolSize(EntityType type) const;
@@ -351,6 +350,10 @@ private:
     void RecycleSleepEntities(SceneBlockData& block);
     bool IsEntityInScreenLeft(const Zudad::Entity* entity, float cameraX) const;
     void ClearStream();
+    // Empties a dropped course into the spares, whose lists keep their room for the next courses.
+    void KeepSpare(SceneBlockData& dropped);
+    // Spare courses with room for the largest course, made before the run.
+    void PrepareSpareBlocks();
     void SettleReturned();
     static void SortSleeping(SceneBlockData& block);
     static void WakeUp(Zudad::Entity* entity);
@@ -383,7 +386,9 @@ private:
     float mGroundInset;
     float mStarMargin;
     float mRunningEndX = 0.0f;
-    std::deque<SceneBlockData> mStream;
+    // A few courses at a time, oldest first: a list whose room is taken before the run (a
+    // double-ended queue would take a new chunk of the heap every few courses).
+    std::vector<SceneBlockData> mStream;
     // Dropped courses, emptied, whose lists keep their room for the next courses.
     std::vector<SceneBlockData> mSpareBlocks;
     std::array<std::vector<Zudad::Entity*>, kKindCount> mPools;

@@ -29,7 +29,6 @@ namespace HalvornGame {
 
 namespace {
 
-
 StarAIComp* StarsOf(const EntityData& data) {
     return data.type == ET_STAR && data.entity != nullptr
                ? data.entity->GetComponent<StarAIComp>(Zudad::kFamilyAI)
@@ -199,6 +198,7 @@ void SceneSpawnAIComp::SplitLevel(float x) {
             mSections.EraseCourse(block.courseIndex);
             mSections.SetLastLoadedIndex(block.courseIndex - 1);
         }
+        KeepSpare(block);
         mStream.pop_back();
     }
     float groundsEnd = x - kCutGap; // no ground before the cut: the stream resumes at the cut

@@ -37,7 +37,12 @@ void StarPostToEntities(int32_t id, void* payload) {
 
 } // namespace
 
-StarAIComp::StarAIComp() : mStarSize(kStarSize * StarAIGlobalScale()) {}
+StarAIComp::StarAIComp() : mStarSize(kStarSize * StarAIGlobalScale()) {
+    // Groups are pooled and filled again course after course: room for a large group up front
+    // keeps their refills off the heap.
+    constexpr size_t kStarRoom = 64;
+    mStars.reserve(kStarRoom);
+}
 
 const Zudad::RTTI* StarAIComp::GetRTTI() const {
     return &TYPE;
@@ -141,7 +146,8 @@ void StarAIComp::ChangeToGold(float x, bool toStar) {
             continue;
         }
         ChangeKind(star, next);
-        SurroundEffectReqData data{static_cast<int32_t>(next), g.x + star.offsetX, g.y + star.offsetY, true, false};
+        SurroundEffectReqData data{static_cast<int32_t>(next), g.x + star.offsetX, g.y + star.offsetY, true,
+                                   false};
         StarPostToEntities(kEventStarChanged, &data);
     }
 }
@@ -333,9 +339,9 @@ void StarAIComp::CollectAllStars() {
     if (holeBonus > 0) {
         ScoreData hole;
         hole.position.x = SceneSpawnAIComp::CameraX() +
-                 static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::ScreenWidth()) / 2);
+                          static_cast<float>(static_cast<int32_t>(SceneSpawnAIComp::ScreenWidth()) / 2);
         hole.position.y = SceneSpawnAIComp::CameraY() +
-                 static_cast<float>(static_cast<int32_t>(PickupRunner::ScreenHeight()) / 2);
+                          static_cast<float>(static_cast<int32_t>(PickupRunner::ScreenHeight()) / 2);
         hole.score = static_cast<uint32_t>(holeBonus);
         hole.factor = factor;
         hole.fontScale = NPVector2(1.5f, 1.5f);

@@ -83,6 +83,7 @@ ThiefAIComp::ThiefAIComp() {
     mJumpHeightUnit = kThiefJumpHeightUnit * s;
     mTopLine = kThiefTopLine * s;
     mCatchUpGap = kThiefCatchUpGap * s;
+    SpitRequest();
 }
 
 const Zudad::RTTI* ThiefAIComp::GetRTTI() const {
@@ -259,6 +260,17 @@ void ThiefAIComp::SetSupport(bool standing) {
     GroundJumpSupport(mJumpState, mVerticalSpeed, mGravity, mJumpFactor, standing);
 }
 
+TFlyStarData& ThiefAIComp::SpitRequest() {
+    // The request's lists are the same every time: made once, not for every star spat.
+    static TFlyStarData star = [] {
+        TFlyStarData request;
+        request.kinds = kSpitStarKinds;
+        request.weights = kSpitStarWeights;
+        return request;
+    }();
+    return star;
+}
+
 void ThiefAIComp::SpitStar() {
     const double r = WeightedDraw::NextRandom();
     if (r > static_cast<double>(mParams[PARAM_SPIT_RULE])) {
@@ -268,13 +280,7 @@ void ThiefAIComp::SpitStar() {
     if (visual != nullptr && !visual->IsSpitingStar()) {
         visual->PlayActionAnim(ThiefVisualComp::THIEF_ACTION_SPIT, false, false);
     }
-    // The request's lists are the same every time: made once, not for every star spat.
-    static TFlyStarData star = [] {
-        TFlyStarData request;
-        request.kinds = kSpitStarKinds;
-        request.weights = kSpitStarWeights;
-        return request;
-    }();
+    TFlyStarData& star = SpitRequest();
     star.position = SceneObjectParts::Position(mEntity);
     SceneObjectParts::PostToEntityManager(kEventSpawnFlyStars, &star);
 }

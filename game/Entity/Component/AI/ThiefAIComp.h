@@ -12,6 +12,8 @@ class Value;
 
 namespace HalvornGame {
 
+struct TFlyStarData;
+
 // The thief's run: it drops in at the screen's right part, runs a little slower than the player
 // so that the player closes in, may sprint away a limited number of times when the player comes
 // close, walks the course's grounds like the crawling pet, spits fly stars when the player
@@ -114,6 +116,8 @@ private:
     float RunSpeed() const;
     void SetSupport(bool standing);
     void SpitStar();
+    // The fly-star request a spat star sends, made with the first thief.
+    static TFlyStarData& SpitRequest();
 
     uint32_t mJumpState = JUMP_ON_GROUND;
     uint32_t mSprinting = 0;

@@ -268,7 +268,7 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             break;
         case kEventRelayTookOver:
             if (data != nullptr && (data->GetLuckyProp() == 2 || data->GetLuckyProp() == 4)) {
-                page->ReqShowPropsHint(kHintRelay, StrUtils::GetLocalizetionString("TEXT_Holy_Relay"),
+                page->ReqShowPropsHint(kHintRelay, page->GetRunText(SceneMenuGUIImpl::kTextRelay),
                                        kHintRelaySeconds, 0);
             }
             break;
@@ -286,7 +286,7 @@ void SceneMenuGUIComp::OnEntityEvent(Zudad::Event* event) {
             page->ShowThiefWarning();
             break;
         case kEventThiefGone:
-            page->ReqShowPropsHint(kHintThiefGone, StrUtils::GetLocalizetionString("TEXT_Thief_DisAppeaer"),
+            page->ReqShowPropsHint(kHintThiefGone, page->GetRunText(SceneMenuGUIImpl::kTextThiefGone),
                                    kHintThiefGoneSeconds, 0);
             page->HideThiefWarning();
             break;
@@ -343,7 +343,7 @@ void SceneMenuGUIComp::OnSprintRequest(const void* payload) {
                                    StartRushText(value), -1.0f, 0);
             break;
         case SPRINT_FINALFLIGHT:
-            page->ReqShowPropsHint(kHintDeadRush, StrUtils::GetLocalizetionString("TEXT_Holy_DeadRush"), -1.0f, 0);
+            page->ReqShowPropsHint(kHintDeadRush, page->GetRunText(SceneMenuGUIImpl::kTextDeadRush), -1.0f, 0);
             break;
         default:
             break;

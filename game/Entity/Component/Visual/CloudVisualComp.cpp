@@ -48,6 +48,10 @@ void CloudVisualComp::OnCreate(Json::Value* description) {
                         : kNoFile;
     auto* root = new NP2DSTransRef(nullptr);
     mCloud = new NP2DSActorRef(nullptr);
+    // A pooled cloud draws one of its looks each time it comes back: room for both now.
+    for (const char* look : kCloudLooks) {
+        ActorAssistant::ReserveActorRef(mCloud, mSpriteFileID, look);
+    }
     mBreak = ActorAssistant::CreateActorRef(GameStrDef::RES_EFFECT_ACTOR_PARHSTR,
                                             GameStrDef::RES_EFFECT_ACTOR_FILESTR, kBreakActor);
     mLightning = ActorAssistant::CreateActorRef(GameStrDef::RES_EFFECT_ACTOR_PARHSTR,

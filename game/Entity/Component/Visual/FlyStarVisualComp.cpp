@@ -13,7 +13,10 @@ namespace HalvornGame {
 
 const Zudad::RTTI FlyStarVisualComp::TYPE("FlyStarVisualComp", &NuboVisualComponent::TYPE);
 
-FlyStarVisualComp::FlyStarVisualComp() = default;
+FlyStarVisualComp::FlyStarVisualComp() {
+    constexpr size_t kActionNameRoom = 32;
+    mActionName.reserve(kActionNameRoom);
+}
 
 const Zudad::RTTI* FlyStarVisualComp::GetRTTI() const {
     return &TYPE;
@@ -67,10 +70,8 @@ void FlyStarVisualComp::SetStarType(int32_t kind) {
         name = SGetActionName(kind);
     }
     if (kind != mKind) {
-        // The name as a string in kept room: stars change kind all run long.
-        static std::string actionName;
-        actionName.assign(name);
-        ActorAssistant::SetActorRef(mActor, mSpriteFileID, actionName);
+        mActionName.assign(name);
+        ActorAssistant::SetActorRef(mActor, mSpriteFileID, mActionName);
         mKind = kind;
         TakeBody();
     }

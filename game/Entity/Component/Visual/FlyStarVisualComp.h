@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "NuboVisualComponent.h"
 
@@ -36,6 +37,8 @@ private:
 
     NP2DSActorRef* mActor = nullptr; // a child of the root node, which owns it
     int32_t mKind = 15;
+    // The actor's name, in room kept from one kind to the next: stars change kind all run long.
+    std::string mActionName;
 };
 
 } // namespace HalvornGame

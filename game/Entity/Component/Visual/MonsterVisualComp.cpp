@@ -43,8 +43,20 @@ void MonsterVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     mNode = new NP2DSActorRef(nullptr);
     mMainActor = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, "Monster", true);
-    mBreakActor = SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kMonsterBreakActor, false);
+    mBreakActor =
+        SceneObjectParts::AddChildActor(mNode, SceneObjectParts::EffectFile(), kMonsterBreakActor, false);
     mSecondActor = SceneObjectParts::AddChildActor(mNode, mCommonFileID, "", false);
+    // A pooled monster changes its look with its kind and the theme (UpdateAction's actors):
+    // room for every look now keeps the changes off the heap mid-run.
+    for (const char* look : {"Monster", "Monster_Large", "Monster_2"}) {
+        ActorAssistant::ReserveActorRef(mMainActor, mSpriteFileID, look);
+    }
+    for (const char* look : {"Float", "Float_1"}) {
+        ActorAssistant::ReserveActorRef(mMainActor, mCommonFileID, look);
+    }
+    for (const char* look : {"Float_2", "Float_3"}) {
+        ActorAssistant::ReserveActorRef(mSecondActor, mCommonFileID, look);
+    }
 }
 
 void MonsterVisualComp::OnFinalize() {

@@ -39,7 +39,7 @@ public:
 
     // Room for the few a visual watches at once, made with the visual (before the run, for the
     // pooled ones) rather than at its first play.
-    NuboTrackedAnims() { mEntries.reserve(4); }
+    NuboTrackedAnims() { mEntries.reserve(8); }
 
     // The actor's stop frame, added (as 0) when it is not watched yet.
     int32_t& operator[](NP2DSActorRef* actor) {

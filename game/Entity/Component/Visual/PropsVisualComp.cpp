@@ -53,6 +53,10 @@ void PropsVisualComp::OnCreate(Json::Value* description) {
     ReleaseNode();
     mNode = new NP2DSTransRef(nullptr);
     mItemFrame = new NP2DSFrameRef(nullptr);
+    // A pooled item shows one kind after another: room for the largest picture now.
+    for (int32_t type = 0; type <= 6; ++type) {
+        ActorAssistant::ReserveFrameRef(mItemFrame, mSpriteFileID, SGetPropsFrameName(type));
+    }
     mNode->AddChild(mItemFrame);
     mEffect = nullptr;
     if (EffectsOn()) {

@@ -66,6 +66,11 @@ RemoteFrameRef::RemoteFrameRef(NP2DSActorRef* sign) : NP2DSFrameRef(nullptr), mS
     m_fontDraw.mShadowColor = NPColor(0.8f, 0.8f, 0.8f, 0.7f);
     m_fontDraw.mShadowOrien = 7;
     m_fontDraw.mShadowWidth = 1;
+    // A pooled marker shows one score and name after another: room for long ones now.
+    constexpr size_t kScoreRoom = 24;
+    constexpr size_t kNameRoom = 64;
+    mScore.reserve(kScoreRoom);
+    mName.reserve(kNameRoom);
 }
 
 RemoteFrameRef::~RemoteFrameRef() {

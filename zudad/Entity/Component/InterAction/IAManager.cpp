@@ -8,7 +8,16 @@
 
 namespace Zudad {
 
-IAManager::IAManager() : ComponentManager<IAComponent>(kFamilyIA) {}
+namespace {
+
+constexpr size_t kTouchRecordRoom = 16;
+
+} // namespace
+
+IAManager::IAManager() : ComponentManager<IAComponent>(kFamilyIA) {
+    mPending.reserve(kTouchRecordRoom);
+    mClicks.reserve(kTouchRecordRoom);
+}
 
 IAManager::~IAManager() = default;
 
@@ -39,11 +48,10 @@ bool IAManager::IASortPredicate(const IAComponent* a, const IAComponent* b) {
 
 void IAManager::Update(float dt) {
     ++mUpdateCount;
-    for (auto it = mClickAges.begin(); it != mClickAges.end();) {
-        it->second += dt;
-        if (it->second > kClickTime) {
-            mDownPoints.erase(it->first);
-            it = mClickAges.erase(it);
+    for (auto it = mClicks.begin(); it != mClicks.end();) {
+        it->age += dt;
+        if (it->age > kClickTime) {
+            it = mClicks.erase(it);
         } else {
             ++it;
         }
@@ -71,9 +79,19 @@ InputData* IAManager::FindPending(int32_t id) {
     return nullptr;
 }
 
+const IAManager::ClickRecord* IAManager::FindClick(int32_t id) const {
+    for (const ClickRecord& click : mClicks) {
+        if (click.id == id) {
+            return &click;
+        }
+    }
+    return nullptr;
+}
+
 void IAManager::ForgetClick(int32_t id) {
-    mClickAges.erase(id);
-    mDownPoints.erase(id);
+    if (const ClickRecord* click = FindClick(id)) {
+        mClicks.erase(mClicks.begin() + (click - mClicks.data()));
+    }
 }
 
 void IAManager::Send(int32_t eventId, InputData* data) {
@@ -96,8 +114,8 @@ void IAManager::OnMouseDown(int32_t id, const Vec2D<int32_t>& current, const Vec
         ForgetClick(id);
         return;
     }
-    mClickAges[id] = 0.0f;
-    mDownPoints[id] = current;
+    ForgetClick(id);
+    mClicks.push_back(ClickRecord{id, 0.0f, current});
     // A copy: a receiver may feed further touches, which can move the pending records.
     Send(IAComponent::kEventTouchDown, &record);
 }
@@ -136,10 +154,9 @@ void IAManager::OnMouseUp(int32_t id, const Vec2D<int32_t>& current, const Vec2D
     }
     Send(IAComponent::kEventTouchUp, &record);
 
-    auto down = mDownPoints.find(id);
-    if (mClickAges.count(id) != 0 && down != mDownPoints.end()) {
-        const int64_t dx = static_cast<int64_t>(down->second.x) - current.x;
-        const int64_t dy = static_cast<int64_t>(down->second.y) - current.y;
+    if (const ClickRecord* down = FindClick(id)) {
+        const int64_t dx = static_cast<int64_t>(down->downPoint.x) - current.x;
+        const int64_t dy = static_cast<int64_t>(down->downPoint.y) - current.y;
         if (dx * dx + dy * dy < static_cast<int64_t>(kClickDistance) * kClickDistance) {
             r3aDebug("IAManager: click id %d at %d,%d", id, current.x, current.y);
             Send(IAComponent::kEventClick, &record);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "ComponentManager.h"
@@ -60,7 +59,7 @@ public:
 
     const std::vector<IAComponent*>& GetDeliveryOrder() const { return mOrder; }
     const std::vector<InputData>& GetPendingTouches() const { return mPending; }
-    bool HasClickRecord(int32_t id) const { return mClickAges.count(id) != 0; }
+    bool HasClickRecord(int32_t id) const { return FindClick(id) != nullptr; }
     const InputCounts& GetInputCounts() const { return mInputCounts; }
 
 private:
@@ -69,11 +68,20 @@ private:
     void Send(int32_t eventId, InputData* data);
     void ForgetClick(int32_t id);
 
+    // A touch that may still become a click: its id, its update time since the down, and where it
+    // went down.
+    struct ClickRecord {
+        int32_t id = 0;
+        float age = 0.0f;
+        Vec2D<int32_t> downPoint;
+    };
+    const ClickRecord* FindClick(int32_t id) const;
+
     bool mResort = true;
     std::vector<InputData> mPending;
     std::vector<IAComponent*> mOrder;
-    std::map<int32_t, float> mClickAges;
-    std::map<int32_t, Vec2D<int32_t>> mDownPoints;
+    // A hand has few fingers: flat lists whose room is taken once keep every tap off the heap.
+    std::vector<ClickRecord> mClicks;
     InputCounts mInputCounts;
 };
 

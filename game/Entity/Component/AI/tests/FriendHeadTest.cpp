@@ -212,7 +212,7 @@ TEST_F(FriendHeadTest, MarkersComeOnScreenAtTheFriendsDistanceAndPassingOneIsAnn
     Step(spawner, 0.0f, 10 * kMetre - 179.0f);
     Step(spawner, 0.0f, 10 * kMetre - 100.0f);
     EXPECT_EQ(listener->passed, std::vector<std::string>{"friend-a"});
-    EXPECT_EQ(Profile().GetGameData().runUpAccounts, std::list<std::string>{"friend-a"});
+    EXPECT_EQ(Profile().GetGameData().runUpAccounts, std::vector<std::string>{"friend-a"});
     EXPECT_TRUE(Visual(ann)->IsPlayingRunUp());
 
     // The player's own best: announced, never recorded as an overtaken friend.
@@ -220,7 +220,7 @@ TEST_F(FriendHeadTest, MarkersComeOnScreenAtTheFriendsDistanceAndPassingOneIsAnn
     ASSERT_EQ(LiveAccounts(spawner), (std::vector<std::string>{"friend-a", kMe}));
     Step(spawner, 500.0f, 20 * kMetre - 150.0f);
     EXPECT_EQ(listener->passed, (std::vector<std::string>{"friend-a", kMe}));
-    EXPECT_EQ(Profile().GetGameData().runUpAccounts, std::list<std::string>{"friend-a"});
+    EXPECT_EQ(Profile().GetGameData().runUpAccounts, std::vector<std::string>{"friend-a"});
 }
 
 TEST_F(FriendHeadTest, TheRoleListsMetreLengthPlacesAndRevealsTheMarkers) {
