@@ -133,13 +133,14 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     EXPECT_EQ(onPage, 30u) << "a full first page";
 }
 
-// Offline (the debug login, seed 1, 16 ms steps) the runner dies near frame 973 and the results
-// page counts up by frame 1440. There is no rank entry to hold a best: the page keeps the best of the
-// offline runs in the home, so "Best" shows the run's final score, and still does on a second
-// launch of the same home.
+// Offline (the debug login, seed 1, 16 ms steps) the runner is in place near frame 403; the script
+// ends the run as a fall at frame 500, and the results page counts up by frame 1062 (left alone, the
+// runner dies near frame 878 and the page counts up by 1440: the same 560 frames after the death).
+// There is no rank entry to hold a best: the page keeps the best of the offline runs in the home, so
+// "Best" shows the run's final score, and still does on a second launch of the same home.
 TEST(RunResultsE2ETest, TheOfflineBestIsShownAndKeptAcrossLaunches) {
     testsupport::TempDir dir;
-    const std::string script = dir.Write("script.txt", "1430 click MainPanel\n1460 quit\n");
+    const std::string script = dir.Write("script.txt", "500 end-run\n1052 click MainPanel\n1082 quit\n");
     const std::vector<std::string> args =
         e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script});
     const e2e::RunResult first = e2e::RunHalvorn(dir, args);
