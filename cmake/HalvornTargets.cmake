@@ -113,13 +113,11 @@ function(_halvorn_glob_sub out sub)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# halvorn_checks(name DIRS dir... LIBS lib... [TIMEOUT s] [COST s]): the test executable <name>_tests
-# (from tests/ folders), the benchmark executable <name>_bench (bench/ folders, with
-# HALVORN_BENCHMARKS) and one libFuzzer target per fuzz/*_fuzzer.cpp, whose seed corpus is
-# fuzz/corpus/<fuzzer name>/. COST, the tests' seconds on two cores, makes a clean build's ctest start
-# a long executable early instead of leaving it to run alone at the end.
+# halvorn_checks(name DIRS dir... LIBS lib...): the test executable <name>_tests (from tests/
+# folders), the benchmark executable <name>_bench (bench/ folders, with HALVORN_BENCHMARKS) and one
+# libFuzzer target per fuzz/*_fuzzer.cpp, whose seed corpus is fuzz/corpus/<fuzzer name>/.
 function(halvorn_checks name)
-    cmake_parse_arguments(ARG "" "TIMEOUT;COST" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 600)
     endif()
@@ -135,9 +133,6 @@ function(halvorn_checks name)
             add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)
             set_tests_properties(${name}_tests PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                 ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;HALVORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVORN_HOME=${CMAKE_BINARY_DIR}/test-home;HALVORN_URL_REGISTRY=${CMAKE_BINARY_DIR}/test-url-registry")
-            if(ARG_COST)
-                set_tests_properties(${name}_tests PROPERTIES COST ${ARG_COST})
-            endif()
         endif()
         _halvorn_glob_sub(benches bench ${ARG_DIRS})
         if(benches AND HALVORN_BENCHMARKS)
