@@ -31,9 +31,9 @@ using testpeers::AnalyticsPeerReader;
 // The keys the demo bundle names, which are also the client's built-in defaults.
 constexpr const char* kEventsE2EUploadKey = "Hq7vRk2m";
 constexpr const char* kEventsE2EStoreKey = "Zt4pWc9s";
-// The frame 65 s after the client is enabled, which the program does within its first half second
-// (16 ms steps).
-constexpr int kEventsE2EFrameAt65s = (65000 + 500) / 16;
+// The frame 65 s after the client is enabled, which the program does within its first half second,
+// in a run whose clock steps 40 ms from its second step on.
+const int kEventsE2EFrameAt65s = e2e::LongStepFrame(0, 65000 + 500);
 
 // The upload rules of the common strategy: when stored records are sent.
 enum class EventsE2EUploadRule {
@@ -139,9 +139,10 @@ TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeLeavesInARealTimeBatchWit
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartAndEnough));
     // A trip to the background at 65 s: a batch still waiting then would take the exit event along
     // (or be written to the store), so the batch that carries the launch event without it left
-    // before, whenever its exchange ends on the real clock.
+    // before, whenever its exchange ends on the real clock. Away, the clock goes back to 16 ms steps.
+    const std::string away = std::to_string(kEventsE2EFrameAt65s);
     const std::string script =
-        dir.Write("launch.txt", std::to_string(kEventsE2EFrameAt65s) + " resign-active\n" +
+        dir.Write("launch.txt", e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
                                     std::to_string(kEventsE2EFrameAt65s + 300) + " quit\n");
     const e2e::RunResult result =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
@@ -180,9 +181,12 @@ EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPee
     // No store write sends anything in this run. The trip comes late (54 virtual seconds): the run's
     // frames go faster than real time while the exchange with the server takes real time, and a
     // loaded machine may need a retry before the strategy is in; the quit still comes before the
-    // real-time batch's minute.
+    // real-time batch's minute (away, the clock goes back to 16 ms steps: 4.8 s to the quit).
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartOnly));
-    const std::string away = dir.Write("away.txt", "3400 resign-active\n3700 quit\n");
+    const std::string trip = std::to_string(e2e::LongStepFrame(0, 3401 * 16));
+    const std::string away =
+        dir.Write("away.txt", e2e::LongStepLine(0) + trip + " resign-active\n" + trip + " step 16\n" +
+                                  std::to_string(e2e::LongStepFrame(0, 3401 * 16) + 300) + " quit\n");
     EventsE2EAway run;
     run.result =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,

@@ -26,9 +26,9 @@ namespace {
 using testpeers::AnalyticsHttpPeer;
 using testpeers::AnalyticsPeerReader;
 
-// The frame 65 s after the client is enabled, which the program does within its first half second
-// (16 ms steps).
-constexpr int kUploadE2EFrameAt65s = (65000 + 500) / 16;
+// The frame 65 s after the client is enabled, which the program does within its first half second,
+// in a run whose clock steps 40 ms from its second step on.
+const int kUploadE2EFrameAt65s = e2e::LongStepFrame(0, 65000 + 500);
 
 // The requests of a command, from index from on.
 std::vector<AnalyticsHttpPeer::Logged> UploadE2ERequests(const AnalyticsHttpPeer& peer, size_t from,
@@ -86,9 +86,11 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
 
     // The next start: a trip to the background at 65 virtual seconds would take a waiting real-time
     // batch along with the exit event, so the batch that carries the statistics alone left before.
+    // Away, the clock goes back to 16 ms steps.
     const size_t before = peer.Requests().size();
+    const std::string away = std::to_string(kUploadE2EFrameAt65s);
     const std::string script =
-        dir.Write("away.txt", std::to_string(kUploadE2EFrameAt65s) + " resign-active\n" +
+        dir.Write("away.txt", e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
                                   std::to_string(kUploadE2EFrameAt65s + 300) + " quit\n");
     const e2e::RunResult second =
         e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
@@ -135,9 +137,11 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
     EXPECT_EQ(UploadE2EStoredCounts(dbPath), std::vector<int64_t>{1});
 
     // A third start finds nothing waiting: the user information goes, and with it the decision
-    // that no crash waits (a crash upload would follow it at once); the run goes on well past it.
+    // that no crash waits (a crash upload would follow it at once); the run goes on well past it, to 48
+    // virtual seconds.
     const size_t third = peer.Requests().size();
-    const std::string later = dir.Write("later.txt", "3000 quit\n");
+    const std::string later = dir.Write(
+        "later.txt", e2e::LongStepLine(0) + std::to_string(e2e::LongStepFrame(0, 48000)) + " quit\n");
     e2e::Started again = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                            "--script", later, "--analytics-server", server}));
     const bool informed = e2e::WaitUntil([&] { return !UploadE2ERequests(peer, third, 110).empty(); }, 60);

@@ -511,6 +511,15 @@ std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type) {
     return rows;
 }
 
+int LongStepFrame(int from, int ms) {
+    const int stepped = ms - 16 * (from + 1);
+    return stepped <= 0 ? (ms + 15) / 16 - 1 : from + (stepped + kLongStepMs - 1) / kLongStepMs;
+}
+
+std::string LongStepLine(int from) {
+    return std::to_string(from) + " step " + std::to_string(kLongStepMs) + "\n";
+}
+
 bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
     while (!done()) {

@@ -208,6 +208,16 @@ struct AnalyticsRow {
 // The store's rows of a record type, in id order; none when the store cannot be read.
 std::vector<AnalyticsRow> AnalyticsRows(const std::string& dbPath, int type);
 
+// The clock step (a script's "step" line) of runs that wait for the clock rather than play: the game's
+// longest frame (its frame time is capped at 40 ms), so that its own timers keep the clock's pace.
+inline constexpr int kLongStepMs = 40;
+
+// The first loop step of a 16 ms fixed-step run whose clock has reached ms (from the start of the
+// run), when its script's line "FROM step 40" (kLongStepMs) lengthens the steps after step from.
+int LongStepFrame(int from, int ms);
+// The script line "FROM step 40" (kLongStepMs), with its end.
+std::string LongStepLine(int from);
+
 // Polls done() every 20 ms until it holds; false once deadlineSeconds of real time have passed (a
 // guard against a hang only, never a measurement).
 bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds = 120);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HalvornBinaryTestCases {
@@ -96,6 +97,43 @@ TEST(HalvornBinary, ScriptedSessionRunsTheLifeCycleInOrder) {
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, 960u);
     EXPECT_EQ(png.height, 640u);
+}
+
+// A step line changes how far the virtual clock moves per loop step from the next step on: the
+// logo, which lasts a fixed time, is over in fewer steps, at the same time on the clock (within one
+// step). Without a virtual clock the line is only logged.
+TEST(HalvornBinary, AScriptStepMovesTheVirtualClockFasterFromTheNextStep) {
+    const auto logoOver = [](const std::string& script, int frames) {
+        testsupport::TempDir dir;
+        const std::string trace = dir.Path() + "/events.txt";
+        std::vector<std::string> args = {"--headless",           "--fixed-step",   "16", "--frames",
+                                         std::to_string(frames), "--trace-events", trace};
+        if (!script.empty()) {
+            args.insert(args.end(), {"--script", dir.Write("script.txt", script)});
+        }
+        const RunResult run = RunHalvorn(dir, With(args));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return std::make_pair(e2e::FirstFrame(e2e::ParseTrace(dir.Read("events.txt")), "10/368", "Logo"),
+                              run.err);
+    };
+    const auto [plain, plainLog] = logoOver("", 170);
+    const auto [stepped, steppedLog] = logoOver("0 step 40\n", 80);
+    ASSERT_GT(plain, 0) << plainLog;
+    ASSERT_GT(stepped, 0) << steppedLog;
+    EXPECT_NE(steppedLog.find("Script line 1: the clock steps 40 ms from the next step on"),
+              std::string::npos);
+    // The clock before step f: 16 ms a step, or 16 ms for step 0 and 40 for each one after it.
+    const int plainMs = 16 * (plain + 1);
+    const int steppedMs = 16 + 40 * stepped;
+    EXPECT_LT(std::abs(plainMs - steppedMs), 40) << "logo over at step " << plain << " and " << stepped;
+    EXPECT_LT(stepped, plain / 2);
+
+    testsupport::TempDir dir;
+    const RunResult paced = RunHalvorn(
+        dir, With({"--headless", "--frames", "2", "--script", dir.Write("script.txt", "0 step 40\n")}));
+    ASSERT_EQ(paced.status, 0) << paced.err;
+    EXPECT_NE(paced.err.find("Script line 1: step dropped, the clock is not virtual"), std::string::npos)
+        << paced.err;
 }
 
 TEST(HalvornBinary, QuitBeforeTheFirstStep) {

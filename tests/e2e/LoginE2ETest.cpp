@@ -136,8 +136,9 @@ constexpr int kNoticeWaitFrames = 140 + 625 + 520;
 // only finds the page if the first closed the box.
 constexpr int kNoticeBoxFrames = 880;
 
-// serve sets up the notice address; the run ends after frames. With answerBox it takes a picture of
-// the box and taps its first button, with the fake address opener first in its PATH.
+// serve sets up the notice address; the run ends after frames of 16 ms (or their time). With
+// answerBox it takes a picture of the box and taps its first button, with the fake address opener
+// first in its PATH.
 template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool answerBox) {
     NoticeRoad road;
     testpeers::BlackHoleLoopbackPort server;
@@ -154,7 +155,9 @@ template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool
                                         TapAt(860, kFirstButtonX, kButtonsY));
         road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, {WithFakeOpener(dir)});
     } else {
-        road.run = RunRoad(dir, server.Port(), frames);
+        // Nothing is tapped: the clock steps 40 ms from the start, and the run ends at the same time.
+        road.run = RunRoad(dir, server.Port(), e2e::LongStepFrame(0, 16 * frames),
+                           {"--script", dir.Write("script.txt", e2e::LongStepLine(0))});
     }
     http.ReleaseHeld(kNoticePath);
     road.noticeRequests = http.Requests(kNoticePath);

@@ -73,15 +73,20 @@ void ExpectReportedRun(const FriendRun& r, uint32_t startCmd, uint32_t finishCmd
 }
 
 // The top row's challenge button starts the challenge (572) and the preparation page's start the
-// run; its end is reported (570) and the waiting page follows. Its confirm brings the PVP-send box,
+// run, whose main part starts near frame 1215; the script ends it as a fall at frame 1265 (left
+// alone, the runner dies near frame 1759, and each later frame comes as much later). Its end is
+// reported (570) and the waiting page follows. Its confirm brings the PVP-send box,
 // whose confirm sends the message to the friend (682) once and leaves the run for the friend page.
 TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFriendPage) {
     const FriendRun r = RunFriendChallenge("700 click Btn_Challenge1\n"
                                            "800 click StartButton\n"
-                                           "2450 click ReturnBtn\n"
-                                           "2650 click Btn_Confirm\n"
-                                           "2750 click btn_ok\n",
-                                           3000);
+                                           "1265 end-run\n"
+                                           "1275 end-run\n"
+                                           "1285 end-run\n"
+                                           "1956 click ReturnBtn\n"
+                                           "2156 click Btn_Confirm\n"
+                                           "2256 click btn_ok\n",
+                                           2506);
     ExpectReportedRun(r, 572, 570);
     EXPECT_EQ(Sent(r.commands, 682), 1u) << "the PVP-send box's confirm sends the message once";
     const auto reported = std::find(r.commands.begin(), r.commands.end(), 570u);
@@ -100,16 +105,20 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
 }
 
 // The challenge list first shows the friend result still due again (closed by its back button);
-// the received challenge's accept button answers it (562), the run follows and its end is reported
-// (560), after which the result page shows: both players' plates and, for a lost challenge, the
+// the received challenge's accept button answers it (562), the run follows (its main part near frame
+// 1256; the script ends it as a fall at frame 1306 instead of the death near 1800) and its end is
+// reported (560), after which the result page shows: both players' plates and, for a lost challenge, the
 // revenge, back and share buttons.
 TEST(MatchFriendE2ETest, AReceivedChallengeAcceptedRunsToTheResultPage) {
     const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
                                            "720 click Btn_Back\n"
                                            "760 click Recieve_Button\n"
                                            "840 click StartButton\n"
-                                           "2450 click ReturnBtn\n",
-                                           2650);
+                                           "1306 end-run\n"
+                                           "1316 end-run\n"
+                                           "1326 end-run\n"
+                                           "1956 click ReturnBtn\n",
+                                           2156);
     ExpectReportedRun(r, 562, 560);
     EXPECT_EQ(Sent(r.commands, 682), 0u) << "no waiting page, no message";
     ASSERT_TRUE(r.shot.ok) << r.run.err;

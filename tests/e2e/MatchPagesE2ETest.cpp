@@ -157,11 +157,12 @@ TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons
 
 // A world match from the arena: the first arena's enter button opens the preparation page, whose
 // start sends its heart to the match start page; the peer grants the application, finds the rival
-// and reports the match ready, and the versus and ready animations lead into the match run. Never
-// tapped, the runner dies near frame 2150 and the run's results follow (the revive offer counts
-// down); their menu button leads to the waiting page, which polls the match until the peer
-// reports it settled, the result page follows and its confirm leads back to the world arena. The
-// screenshots are checked against the layouts' places.
+// and reports the match ready, and the versus and ready animations lead into the match run, whose
+// main part starts near frame 1200. The script ends it as a fall from frame 1250 on (left alone, the
+// runner dies near frame 1744, and each later frame comes as much later), and the run's results
+// follow (the revive offer counts down); their menu button leads to the waiting page, which polls
+// the match until the peer reports it settled, the result page follows and its confirm leads back
+// to the world arena. The screenshots are checked against the layouts' places.
 TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBackToTheArena) {
     GameServerPeer peer;
     peer.UseDemoAccount();
@@ -197,15 +198,18 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                        "900 screenshot " +
                                                            shots +
                                                            "versus.png\n"
-                                                           "2450 click ReturnBtn\n"
-                                                           "2950 screenshot " +
+                                                           "1250 end-run\n"
+                                                           "1260 end-run\n"
+                                                           "1270 end-run\n"
+                                                           "1956 click ReturnBtn\n"
+                                                           "2456 screenshot " +
                                                            shots +
                                                            "result.png\n"
-                                                           "3000 click Btn_Confirm\n"
-                                                           "3150 screenshot " +
+                                                           "2506 click Btn_Confirm\n"
+                                                           "2656 screenshot " +
                                                            shots + "arena.png\n");
     const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 3200, dir.Path() + "/events.txt", script)),
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2706, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;

@@ -23,19 +23,20 @@ using testpeers::GameServerPeerFrame;
 
 // Seed 1 with 16 ms steps, on a home that has seen the tutorial (no opening comic), through the hall
 // and the preparation page: the run's world is loaded near frame 408 and the runner is in place near
-// frame 557; paused there it never dies. The heartbeat timer's first minute of the game's clock, which
-// starts a little after the program, ends before frame 4000.
+// frame 557; paused there it never dies, and the clock steps 40 ms from frame 600 on. The heartbeat
+// timer's first minute of the game's clock, which starts a little after the program, ends before the
+// clock's 64th second.
 TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const std::string script = dir.Write("script.txt", "598 key Escape\n");
-    const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                        "--server-login", "A1", "--fixed-step", "16", "--seed", "1",
-                                        "--script", script, "--frames", "4000"}));
+    const std::string script = dir.Write("script.txt", "598 key Escape\n" + e2e::LongStepLine(600));
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                        "--server-login", "A1", "--fixed-step", "16", "--seed", "1", "--script", script,
+                        "--frames", std::to_string(e2e::LongStepFrame(600, 64000))}));
     ASSERT_EQ(run.status, 0) << run.err;
 
     EXPECT_NE(

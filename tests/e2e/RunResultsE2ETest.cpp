@@ -81,8 +81,8 @@ TEST(RunResultsE2ETest, KeyDownHoldsASlideAndAClickOnTheJumpPadJumps) {
 }
 
 // Seed 1 with 16 ms steps and no taps (as in the settlement tests, whose script ends the run as a
-// fall from frame 1000 on): the settlement page opens near frame 1390 and its count-up ends by
-// itself; "ReturnBtn" then leads to the hall. The player's own best is 1, so the run makes a new
+// fall from frame 700 on, once its main part is under way): the settlement page opens near frame
+// 1090 and its count-up ends by itself; "ReturnBtn" then leads to the hall. The player's own best is 1, so the run makes a new
 // record: the final score the page counted to is the one the server was sent in 114 and the new
 // best. The server pushes the player's own record as a one-entry rank page when the run starts; the
 // hall's classic list still shows a full first page of the friends after the run (the player, now
@@ -98,17 +98,17 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     std::string lines;
-    for (int frame = 1000; frame <= 1200; frame += 10) {
+    for (int frame = 700; frame <= 900; frame += 10) {
         lines += std::to_string(frame) + " end-run\n";
     }
-    lines += "1740 screenshot " + dir.Path() + "/results.png\n";
-    for (int frame = 1750; frame <= 1900; frame += 50) {
+    lines += "1440 screenshot " + dir.Path() + "/results.png\n";
+    for (int frame = 1450; frame <= 1600; frame += 50) {
         lines += std::to_string(frame) + " click ReturnBtn\n";
     }
     const std::string script = dir.Write("script.txt", lines);
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2000, tracePath, script)));
+        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1700, tracePath, script)));
     ASSERT_EQ(run.status, 0) << run.err;
     peer.Stop();
 
@@ -133,13 +133,14 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     EXPECT_EQ(onPage, 30u) << "a full first page";
 }
 
-// Offline (the debug login, seed 1, 16 ms steps) the runner dies near frame 973 and the results
-// page counts up by frame 1440. There is no rank entry to hold a best: the page keeps the best of the
-// offline runs in the home, so "Best" shows the run's final score, and still does on a second
-// launch of the same home.
+// Offline (the debug login, seed 1, 16 ms steps) the runner is in place near frame 403; the script
+// ends the run as a fall at frame 500, and the results page counts up by frame 1062 (left alone, the
+// runner dies near frame 878 and the page counts up by 1440: the same 560 frames after the death).
+// There is no rank entry to hold a best: the page keeps the best of the offline runs in the home, so
+// "Best" shows the run's final score, and still does on a second launch of the same home.
 TEST(RunResultsE2ETest, TheOfflineBestIsShownAndKeptAcrossLaunches) {
     testsupport::TempDir dir;
-    const std::string script = dir.Write("script.txt", "1430 click MainPanel\n1460 quit\n");
+    const std::string script = dir.Write("script.txt", "500 end-run\n1052 click MainPanel\n1082 quit\n");
     const std::vector<std::string> args =
         e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script});
     const e2e::RunResult first = e2e::RunHalvorn(dir, args);

@@ -41,7 +41,10 @@ constexpr uint32_t kSettleCoinBonus = 25;
 // it plays (an end-run while nobody plays is only logged). Once the revive offer has counted down,
 // the settlement page opens near frame 1385 and counts up. The clicks below repeat over windows
 // from well after that (the first one lands); a click on a name nothing shows is only logged. The
-// runs stop a few hundred frames after the last click.
+// runs stop a few hundred frames after the last click. The frames the tests name are those of a
+// run ended from frame 1000 on; the script ends it kSettleEarlier frames sooner, once its main part
+// is under way, and every later line and the run's end come as much sooner.
+constexpr int kSettleEarlier = 300;
 constexpr int kSettleEndRun = 1000;
 constexpr int kSettleEndRunLast = 1200;
 constexpr int kSettleFirstClick = 1500;
@@ -59,19 +62,19 @@ class SettleScript {
 public:
     SettleScript() {
         for (int frame = kSettleEndRun; frame <= kSettleEndRunLast; frame += 10) {
-            mLines.emplace_back(frame, "end-run");
+            mLines.emplace_back(frame - kSettleEarlier, "end-run");
         }
     }
     // Clicks name at from, from + step, ... up to to.
     SettleScript& Clicks(const std::string& name, int from, int to, int step) {
         for (int frame = from; frame <= to; frame += step) {
-            mLines.emplace_back(frame, "click " + name);
+            mLines.emplace_back(frame - kSettleEarlier, "click " + name);
         }
         return *this;
     }
     // Takes a screenshot at frame.
     SettleScript& Screenshot(int frame, const std::string& path) {
-        mLines.emplace_back(frame, "screenshot " + path);
+        mLines.emplace_back(frame - kSettleEarlier, "screenshot " + path);
         return *this;
     }
     std::string Text() {
@@ -84,7 +87,7 @@ public:
         return text;
     }
     // The frames of the clicks on name that met a shown control, in order (the log names them by
-    // script line).
+    // script line), as the run took them.
     std::vector<int> Landed(const std::string& err, const std::string& name) const {
         std::vector<int> frames;
         for (size_t line = 1; line <= mLines.size(); ++line) {
@@ -179,7 +182,7 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
     const std::string scriptPath = dir.Write("script.txt", script.Text());
     const std::string tracePath = dir.Path() + "/events.txt";
     std::vector<std::string> args =
-        e2e::OnlineRunArgs(server.Port(), scenario.frames, tracePath, scriptPath);
+        e2e::OnlineRunArgs(server.Port(), scenario.frames - kSettleEarlier, tracePath, scriptPath);
     if (scenario.zimoLogin || scenario.ostrellLogin) {
         // The app's login replaces the start-up login name.
         const auto login = std::find(args.begin(), args.end(), "--server-login");

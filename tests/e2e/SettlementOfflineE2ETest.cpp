@@ -1,5 +1,7 @@
 // Whole-program test of the settlement page of an offline debug run (seed 1, 16 ms steps): the
-// runner dies near frame 973, the revive offer times out and the page shows near frame 1413. It
+// script ends the run as a fall at frame 500, once the runner is in place (left alone it dies near
+// frame 878, and the page comes as much later), the revive offer times out and the page shows near
+// frame 1035. It
 // counts the run up, offers no share (an offline run has nobody to share with) and its quick-start
 // button retries the run in place.
 
@@ -33,11 +35,12 @@ TEST(SettlementOfflineE2ETest, ThePageCountsUpOffersNoShareAndQuickStartRetriesT
     testsupport::TempDir dir;
     const std::string counting = dir.Path() + "/counting.png";
     const std::string result = dir.Path() + "/result.png";
-    const std::string script = dir.Write("script.txt", "1418 screenshot " + counting + "\n"
-                                                       "1430 click 480 200\n"
-                                                       "1440 screenshot " + result + "\n"
-                                                       "1450 click 640 592\n"
-                                                       "1700 quit\n");
+    const std::string script = dir.Write("script.txt", "500 end-run\n"
+                                                       "1040 screenshot " + counting + "\n"
+                                                       "1052 click 480 200\n"
+                                                       "1062 screenshot " + result + "\n"
+                                                       "1072 click 640 592\n"
+                                                       "1322 quit\n");
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                                "--script", script, "--trace-events", tracePath}));
@@ -46,7 +49,7 @@ TEST(SettlementOfflineE2ETest, ThePageCountsUpOffersNoShareAndQuickStartRetriesT
 
     const int shown = FirstFrame(trace, "10/40", "Profile");
     ASSERT_GT(shown, 0);
-    ASSERT_LT(shown, 1418) << "the page is up before the first picture";
+    ASSERT_LT(shown, 1040) << "the page is up before the first picture";
     // The count-up clicks on its frames (a short run counts each step in one update).
     EXPECT_GT(SettleDeliveries(trace, "10/203"), 0u);
     // No share was offered or made (no camera flash, no result), and the page never left for the

@@ -96,7 +96,8 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     const std::string script =
         dir.Write("tutorial.txt", Replace(Replace(kScript, "SIGN", sign), "FINISH", finish));
     const std::string trace = dir.Path() + "/events.txt";
-    const e2e::RunResult run = RunTutorialOnline(dir, 2500, trace, script);
+    // The normal run that follows runs in near frame 2306.
+    const e2e::RunResult run = RunTutorialOnline(dir, 2400, trace, script);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string events = dir.Read("events.txt");
     // The tutorial start page came up and its start began the tutorial run, once.

@@ -285,7 +285,7 @@ bool ShellApplication::Step() {
     }
     ViewController* controller = mDelegate->viewController();
     if (mOptions.fixedStepMs) {
-        r3a::TimerAdvanceVirtual(*mOptions.fixedStepMs);
+        r3a::TimerAdvanceVirtual(mScriptStepMs.value_or(*mOptions.fixedStepMs));
     }
     HalvornGame::EventTrace::SetFrame(frame);
     DeliverScript(frame);
@@ -496,6 +496,16 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                     r3aLog("Script line %d: the run ends as a fall", event->line);
                 } else {
                     r3aLog("Script line %d: end-run dropped, no runner is playing", event->line);
+                }
+                break;
+            case ScriptVerb::Step:
+                if (mOptions.fixedStepMs) {
+                    mScriptStepMs = event->id;
+                    r3aLog("Script line %d: the clock steps %u ms from the next step on", event->line,
+                           event->id);
+                } else {
+                    r3aLog("Script line %d: step dropped, the clock is not virtual (no --fixed-step)",
+                           event->line);
                 }
                 break;
             case ScriptVerb::Quit: {
@@ -727,7 +737,9 @@ void ShellApplication::KeyUp(int32_t keyCode) {
 }
 
 uint64_t ShellApplication::ScriptSlideSteps() const {
-    const double stepMs = mOptions.fixedStepMs ? static_cast<double>(*mOptions.fixedStepMs) : 1000.0 / 60.0;
+    const double stepMs = mOptions.fixedStepMs
+                              ? static_cast<double>(mScriptStepMs.value_or(*mOptions.fixedStepMs))
+                              : 1000.0 / 60.0;
     return std::max<uint64_t>(1, static_cast<uint64_t>(std::ceil(kScriptSlideHoldMs / stepMs)));
 }
 

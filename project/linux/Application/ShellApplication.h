@@ -151,6 +151,8 @@ private:
     TouchTracker mScriptTouches; // the script's touches, by the script's ids
     // The step at which the script's held slide key lifts, while it is held.
     std::optional<uint64_t> mScriptSlideUntil;
+    // The virtual clock's step since the script's last step line; unset: --fixed-step's own.
+    std::optional<uint32_t> mScriptStepMs;
 
     bool mKeepFrames = false; // any screenshot wanted: keep a copy of each rendered frame
     FramePixels mLastFrame;

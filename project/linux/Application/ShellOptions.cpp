@@ -8,7 +8,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t kMaxFixedStepMs = 1000;
 constexpr uint64_t kMaxRole = 9;
 // A host name as the host list holds it (with its end), and an open id as a frame's head does.
 constexpr size_t kMaxServerHost = 255;

@@ -7,6 +7,9 @@
 
 namespace shell {
 
+// The longest step of the virtual clock (--fixed-step, the script's step), in milliseconds.
+constexpr uint32_t kMaxFixedStepMs = 1000;
+
 // What the command line asks of the game.
 struct ShellOptions {
     std::string contentDir; // the bundle; DefaultContentDir() unless --content

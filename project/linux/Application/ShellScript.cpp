@@ -32,6 +32,7 @@ const VerbInfo kVerbs[] = {
     {"post", ScriptVerb::Post},
     {"click", ScriptVerb::Click},
     {"end-run", ScriptVerb::EndRun},
+    {"step", ScriptVerb::Step},
     {"quit", ScriptVerb::Quit},
 };
 
@@ -210,6 +211,16 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
             if (!problem.empty()) {
                 return problem;
             }
+            break;
+        }
+        case ScriptVerb::Step: {
+            const std::string msWord = NextWord(rest);
+            std::optional<uint64_t> ms = ParseDecimal(msWord, kMaxFixedStepMs);
+            if (!ms || *ms < 1) {
+                return "step " + Quoted(msWord) + " is not a number of milliseconds from 1 to " +
+                       std::to_string(kMaxFixedStepMs);
+            }
+            event.id = static_cast<uint32_t>(*ms);
             break;
         }
         case ScriptVerb::ResignActive:

@@ -32,6 +32,9 @@ enum class ScriptVerb {
     // revive offer and the settlement follow as after any death. Scripts that only need a run to
     // be over use it instead of waiting for the runner to die.
     EndRun,
+    // From the next loop step on, the virtual clock of --fixed-step advances id milliseconds per
+    // step: scripts that wait for the clock (a time-out, a timer's minute) take fewer steps to it.
+    Step,
     Quit,
 };
 
@@ -45,7 +48,7 @@ constexpr uint32_t kMaxPostId = 65535;
 struct ScriptEvent {
     uint64_t frame = 0;
     ScriptVerb verb = ScriptVerb::Quit;
-    uint32_t id = 0;       // touches: non-zero identity; post: the event id
+    uint32_t id = 0;       // touches: non-zero identity; post: the event id; step: milliseconds
     uint32_t category = 0; // post: 5 or 10
     float x = 0.0f;        // touches: render pixels; click: window points
     float y = 0.0f;

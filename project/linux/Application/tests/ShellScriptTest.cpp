@@ -33,10 +33,11 @@ TEST(ShellScript, ParsesEveryVerb) {
                              "7 gl-changed\n"
                              "8 click 12.5 -3\n"
                              "9 end-run\n"
+                             "10 step 1000\n"
                              "18446744073709551615 quit\n";
     ScriptParse parsed = ParseScript(text, "s.txt");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 13u);
+    ASSERT_EQ(parsed.events.size(), 14u);
     const auto& e = parsed.events;
 
     EXPECT_EQ(e[0].verb, ScriptVerb::TouchDown);
@@ -66,8 +67,10 @@ TEST(ShellScript, ParsesEveryVerb) {
     EXPECT_FLOAT_EQ(e[10].y, -3.0f);
     EXPECT_EQ(e[11].verb, ScriptVerb::EndRun);
     EXPECT_EQ(e[11].frame, 9u);
-    EXPECT_EQ(e[12].verb, ScriptVerb::Quit);
-    EXPECT_EQ(e[12].frame, 18446744073709551615u);
+    EXPECT_EQ(e[12].verb, ScriptVerb::Step);
+    EXPECT_EQ(e[12].id, 1000u);
+    EXPECT_EQ(e[13].verb, ScriptVerb::Quit);
+    EXPECT_EQ(e[13].frame, 18446744073709551615u);
 }
 
 struct BadScript {
@@ -111,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 resign-active x\n", "in.txt:1: unexpected 'x' after resign-active"},
         BadScript{"1 gl-changed 3\n", "in.txt:1: unexpected '3' after gl-changed"},
         BadScript{"1 end-run now\n", "in.txt:1: unexpected 'now' after end-run"},
+        BadScript{"1 step\n", "in.txt:1: step '' is not a number of milliseconds from 1 to 1000"},
+        BadScript{"1 step 0\n", "in.txt:1: step '0' is not a number of milliseconds from 1 to 1000"},
+        BadScript{"1 step 1001\n", "in.txt:1: step '1001' is not a number of milliseconds from 1 to 1000"},
+        BadScript{"1 step 40ms\n", "in.txt:1: step '40ms' is not a number of milliseconds from 1 to 1000"},
+        BadScript{"1 step 40 50\n", "in.txt:1: unexpected '50' after step"},
         BadScript{"1 text\n", "in.txt:1: text needs a STRING"},
         BadScript{"1 key \n", "in.txt:1: key needs a NAME"},
         BadScript{"1 key a b\n", "in.txt:1: unexpected 'b' after key"},
