@@ -80,12 +80,13 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
         const char* what;
         std::string bytes;
     } held[] = {
-        {"PetInfo.bin", "the skill pets' names", "Burrower"},
-        {"PetInfo.bin", "the skill pets' names", "Glimmer"},
+        // The peer names its pets and items by the client's text keys; the cache keeps the keys, so
+        // that a later start in another language shows them in that language.
+        {"PetInfo.bin", "the skill pets' names", "Pet_Name_24"},
+        {"PetInfo.bin", "the skill pets' names", "Pet_Name_25"},
         {"PetInfo.bin", "a produce list", "3003"},
-        // The peer names its items by the client's text keys; the cache keeps the texts they give.
-        {"ShopLocalInfo.bin", "a run prop's name", "Start Rush"},
-        {"ShopLocalInfo.bin", "the last mount upgrade", "Mount upgrade 25"},
+        {"ShopLocalInfo.bin", "a run prop's name", "Shop_Name_3007"},
+        {"ShopLocalInfo.bin", "the last mount upgrade", "Shop_Name_425"},
         // Level 10 under its key: key, level, then the magnet addition 2.0 as a little-endian f32.
         {"MountsUpgradeInfo.bin", "level 10's record", CatalogueBytes("0A 0A 00000040")},
         // Mount 8 at level 10: the level, then u16 mount, u16 level, first value 3, second value 4.

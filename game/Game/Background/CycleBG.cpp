@@ -29,8 +29,9 @@ const GameDifficultyModel* RunDifficultyTable() {
     if (ConfigCenter::self == nullptr) {
         return nullptr;
     }
-    const int32_t mode =
-        ProfileManager::self != nullptr ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode) : 0;
+    const int32_t mode = ProfileManager::self != nullptr
+                             ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode)
+                             : 0;
     return ConfigCenter::self->GetDifficultyModel(mode);
 }
 
@@ -103,7 +104,32 @@ void CycleBG::Init() {
     InitLevelNode(AlternateInfo::ToperLevel);
     InitLevelNode(AlternateInfo::HighterLevel);
     InitHightestNode(AlternateInfo::HightestLevel);
+    PrepareHiddenHightestNode();
     InitSpecialRoots();
+}
+
+void CycleBG::PrepareHiddenHightestNode() {
+    if (mHightestNode != nullptr) {
+        return;
+    }
+    // The top level starts empty and shows a picture later in the run: its node is made now with
+    // the first picture it can show, its depth hidden until that picture's turn, so that the
+    // turn only changes the picture and builds nothing in the middle of a run.
+    const CycleSpriteInfo* strip = LevelStrip(AlternateInfo::HightestLevel);
+    NPNode* depth = strip != nullptr ? GetDepthNode(strip->Level) : nullptr;
+    if (depth == nullptr) {
+        return;
+    }
+    const uint16_t saved = mPictureIndex;
+    for (uint32_t i = 0; i < strip->Sprites.size() && i <= UINT16_MAX && mHightestNode == nullptr; ++i) {
+        mPictureIndex = static_cast<uint16_t>(i);
+        InitHightestNode(AlternateInfo::HightestLevel);
+    }
+    mPictureIndex = saved;
+    if (mHightestNode != nullptr) {
+        // As a hidden picture leaves the level: its depth hidden, an actor stopped.
+        UpdateHightestLevel(saved);
+    }
 }
 
 void CycleBG::InitSpecialRoots() {
@@ -394,7 +420,8 @@ void CycleBG::Render() {
     if (mMaskState == kMaskNone || util == nullptr) {
         return;
     }
-    const float height = NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH()) : 0.0f;
+    const float height =
+        NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH()) : 0.0f;
     const NPVector2 size(RenderWidthF(), height);
     util->DrawRect(NPVector2(0.0f, 0.0f), size, NPMatrix4x4::Identity, NPColor(0.0f, 0.0f, 0.0f, mMaskAlpha));
 }

@@ -129,6 +129,7 @@ private:
     CycleNode* AddLevelStrip(const CycleSpriteInfo& strip, const SpriteInfo& picture, NPNode* depth);
     void InitFlashNode(Level level, const NPVector3& position);
     void InitHightestNode(Level level);
+    void PrepareHiddenHightestNode();
     // A frame or actor node of the strip's own file showing the picture, scaled to the screen.
     NP2DSTransRef* CreateStripContent(const CycleSpriteInfo& strip, const SpriteInfo& picture);
     void UpdateLevel(uint16_t index, Level level);
@@ -163,7 +164,7 @@ private:
     AlternateInfo mAlternation;
     const GameDifficultyModel* mTable = nullptr; // not owned
 
-    NPNode* mNormalRoot = nullptr; // owned by this node, attached or not
+    NPNode* mNormalRoot = nullptr;             // owned by this node, attached or not
     std::array<NPNode*, kDepthCount> mDepth{}; // children of the normal root
 
     float mFlashWidth = 0.0f;

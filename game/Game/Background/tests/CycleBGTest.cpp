@@ -28,8 +28,8 @@ class CycleBGTest : public backdroptest::BackdropFixture {
 protected:
     // Sections 0 and 4 are unflagged, 1 to 3 flagged.
     std::unique_ptr<CycleBG> Make() {
-        return std::make_unique<CycleBG>(backdroptest::kPath, backdroptest::kBGFile, backdroptest::TestAlternation(),
-                                         &mTable);
+        return std::make_unique<CycleBG>(backdroptest::kPath, backdroptest::kBGFile,
+                                         backdroptest::TestAlternation(), &mTable);
     }
     // The frame name a strip's tiles show.
     static std::string StripFrame(const CycleNode* strip) {
@@ -47,7 +47,9 @@ protected:
         const NP2DSFrame* frame = static_cast<NP2DSFrameRef*>(holder->GetChild(0))->GetFrame();
         return frame != nullptr ? frame->GetName() : "<missing>";
     }
-    static CycleNode* Strip(const CycleBG& bg, int depth) { return CycleBG::FirstStrip(bg.GetDepthNode(depth)); }
+    static CycleNode* Strip(const CycleBG& bg, int depth) {
+        return CycleBG::FirstStrip(bg.GetDepthNode(depth));
+    }
     static float X(NPRenderObject* node) { return static_cast<NP2DSTransRef*>(node)->GetLocalTrans().x; }
     // Runs the fade to its end in steps of 0.1 s.
     static void FinishFade(CycleBG& bg) {
@@ -315,6 +317,24 @@ TEST_F(CycleBGTest, TheLowDeviceAdaptationHidesWhatIsFlaggedInvisible) {
     EXPECT_FALSE(bg.GetDepthNode(1)->IsVisible());
     EXPECT_FALSE(bg.GetDepthNode(6)->IsVisible());
     EXPECT_TRUE(bg.GetDepthNode(2)->IsVisible());
+}
+
+// A top level that starts empty has its node made with the backdrop, hidden: the picture's turn in
+// the middle of a run shows that node and builds none.
+TEST_F(CycleBGTest, AnEmptyTopLevelIsMadeAheadAndShownOnItsPicturesTurn) {
+    auto alternation = backdroptest::TestAlternation();
+    alternation.Levels[HalvornGame::AlternateInfo::HightestLevel][0].Sprites[0].Name.clear();
+    CycleBG bg(backdroptest::kPath, backdroptest::kBGFile, alternation, &mTable);
+    NP2DSTransRef* prepared = bg.GetHightestNode();
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_FALSE(bg.GetDepthNode(6)->IsVisible());
+    bg.SetBGFrameID(1); // still an empty picture
+    EXPECT_FALSE(bg.GetDepthNode(6)->IsVisible());
+    bg.SetBGFrameID(2);
+    EXPECT_EQ(bg.GetHightestNode(), prepared);
+    EXPECT_EQ(FrameOf(bg.GetHightestNode()), "Hc");
+    EXPECT_TRUE(bg.GetDepthNode(6)->IsVisible());
+    ASSERT_EQ(bg.GetDepthNode(6)->GetChildCount(), 1u);
 }
 
 TEST_F(CycleBGTest, AnActorFlashIsRebuiltForEachPicture) {
