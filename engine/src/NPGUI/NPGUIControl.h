@@ -524,6 +524,8 @@ protected:
     static void PlaySound(int16_t id);
     /// Raises a plain event {sender: this} through HandleEvent.
     void RaiseEvent(uint32_t type);
+    /// Room for count recordings in one of the pools, taken now rather than while a frame draws.
+    void ReserveRenderPool(RenderPoolKind kind, uint32_t count) { mRenderPools[kind].Reserve(count); }
 
 private:
     /// Cached absolute values, each with its own stale mark.

@@ -35,6 +35,8 @@ NPGUILabel::NPGUILabel(NPGUIWindow* ownerWindow) : NPGUIControl(ownerWindow) {
     constexpr size_t kTextRoom = 32;
     mText.reserve(kTextRoom);
     mTextDecoded.reserve(kTextRoom);
+    // One recording a glyph.
+    ReserveRenderPool(kPoolFore, kTextRoom);
 }
 
 NPGUILabel::~NPGUILabel() = default;

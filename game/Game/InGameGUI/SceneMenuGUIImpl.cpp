@@ -90,7 +90,6 @@ bool SceneMenuPlainVisible(const NPGUIControl* control) {
     return control != nullptr && control->GetVisible();
 }
 
-
 } // namespace
 
 SceneMenuGUIImpl::SceneMenuGUIImpl() {
@@ -111,7 +110,8 @@ SceneMenuGUIImpl::~SceneMenuGUIImpl() {
 
 void SceneMenuGUIImpl::CreateItemButtons() {
     NPGUIControl* source = NPGUIListBoxAdvItem::sGetTemplate(kItemTemplate);
-    const float ratio = GameConfig::self != nullptr ? GameConfig::self->GetAdaptedVisualHeightScaleRatio() : 1.0f;
+    const float ratio =
+        GameConfig::self != nullptr ? GameConfig::self->GetAdaptedVisualHeightScaleRatio() : 1.0f;
     for (int i = 0; i < kItemButtonCount; ++i) {
         NPGUIControl* clone = source != nullptr ? source->Clone(this) : nullptr;
         auto* button = NPDynamicCast<NPGUIListBoxAdvItem>(clone);
@@ -120,8 +120,8 @@ void SceneMenuGUIImpl::CreateItemButtons() {
             continue;
         }
         if (!mItemAnimNames[i].empty()) {
-            NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef(kItemActionPath, kItemActionFile, mItemAnimNames[i],
-                                                                    NPGUIEventType::Show, true);
+            NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef(
+                kItemActionPath, kItemActionFile, mItemAnimNames[i], NPGUIEventType::Show, true);
             anim->SetLocalScale(NPVector3(ratio, ratio, 1.0f));
             ActorAssistant::SetGUICtrlShowAnim(button, anim);
         }
@@ -143,7 +143,8 @@ NPGUIListBoxAdvItem* SceneMenuGUIImpl::GetItemButton(int index) const {
 int SceneMenuGUIImpl::ItemButtonIndex(const NPGUIControl* control) const {
     for (int i = 0; i < kItemButtonCount; ++i) {
         NPGUIControl* button = mItemButtons[i];
-        if (button != nullptr && control != nullptr && (control == button || button->WasDescendant(control))) {
+        if (button != nullptr && control != nullptr &&
+            (control == button || button->WasDescendant(control))) {
             return i;
         }
     }
@@ -233,9 +234,10 @@ void SceneMenuGUIImpl::SetupMatch() {
         UserImageMgr::self->SetContent(
             [](const std::string& uin, int32_t result) {
                 (void)result;
-                auto* page = PanelCenter::self != nullptr
-                                 ? NPDynamicCast<SceneMenuGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
-                                 : nullptr;
+                auto* page =
+                    PanelCenter::self != nullptr
+                        ? NPDynamicCast<SceneMenuGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
+                        : nullptr;
                 if (page != nullptr) {
                     page->SetImageContent(uin);
                 }
@@ -286,8 +288,9 @@ void SceneMenuGUIImpl::PreloadTextFont() {
     measure(StrUtils::GetLocalizetionStringWithArgs("TEXT_Addition_Bonus", 15));
     const PetModel* pets = ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
     const PkgCS::PetConfig* pet =
-        pets != nullptr && data != nullptr ? pets->GetPetDataByType(static_cast<uint32_t>(data->GetCurrentPetType()))
-                                           : nullptr;
+        pets != nullptr && data != nullptr
+            ? pets->GetPetDataByType(static_cast<uint32_t>(data->GetCurrentPetType()))
+            : nullptr;
     if (pet != nullptr && pet->skillPropType != -1 && pet->skillChance > 0.0f) {
         measure(std::string(pet->skillHint, strnlen(pet->skillHint, sizeof(pet->skillHint))));
     }
@@ -423,8 +426,8 @@ void SceneMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
         }
         return;
     }
-    if (sender == mFeverTimePanel || sender == mSpeedupPanel || sender == mBlackHolePanel || sender == mCDAnim ||
-        sender == mSwitchAnim) {
+    if (sender == mFeverTimePanel || sender == mSpeedupPanel || sender == mBlackHolePanel ||
+        sender == mCDAnim || sender == mSwitchAnim) {
         sender->Hide(false);
         return;
     }
@@ -477,9 +480,9 @@ void SceneMenuGUIImpl::PlayHideAnim(NPGUIControl* panel) {
 
 void SceneMenuGUIImpl::OnPanelHideEnded(NPGUIControl* panel) {
     if (panel == mItemeffectivePanel && !mHintQueue.empty() && !SceneMenuPlainVisible(mItemeffectivePanel)) {
-        const HintData next = std::move(mHintQueue.front());
+        // Shown from its slot, which stays as it is until the next hint is queued.
+        ShowHint(mHintQueue.front());
         mHintQueue.pop_front();
-        ShowHint(next);
     }
 }
 
@@ -630,7 +633,8 @@ void SceneMenuGUIImpl::ShowSpeedUp() {
 
 void SceneMenuGUIImpl::ShowBonusSpeed() {
     if (mGradePictureCondition != nullptr && !mGradePictureCondition->GetRenderDataList().empty()) {
-        mGradePictureCondition->SetIndex(static_cast<uint32_t>(mGradePictureCondition->GetRenderDataList().size() - 1));
+        mGradePictureCondition->SetIndex(
+            static_cast<uint32_t>(mGradePictureCondition->GetRenderDataList().size() - 1));
     }
 }
 
@@ -714,8 +718,10 @@ void SceneMenuGUIImpl::ShowLVAdditionHint() {
     const float score = (players != nullptr ? players->GetScoreAddition() : 0.0f) +
                         (data != nullptr ? data->GetLuckyScoreAddition() : 0.0f);
     SceneMenuSetText(mRatingScoreLabel, SceneMenuPercent(score));
-    SceneMenuSetText(mLevelCoinLabel, SceneMenuPercent(players != nullptr ? players->GetGoldAddition() : 0.0f));
-    SceneMenuSetText(mPlayerLevelLabel, "Lv." + std::to_string(data != nullptr ? data->GetGameRoleData().level : 1));
+    SceneMenuSetText(mLevelCoinLabel,
+                     SceneMenuPercent(players != nullptr ? players->GetGoldAddition() : 0.0f));
+    SceneMenuSetText(mPlayerLevelLabel,
+                     "Lv." + std::to_string(data != nullptr ? data->GetGameRoleData().level : 1));
     mLevelInfoTimer = kLevelInfoSeconds;
     if (mLevelInformationPanel != nullptr && !mLevelInformationPanel->GetVisible()) {
         PlayShowAnim(mLevelInformationPanel);
@@ -744,6 +750,61 @@ void SceneMenuGUIImpl::ShowThiefHint() {
 
 // ---- Hint queue ---------------------------------------------------------------------------------
 
+namespace {
+// Hints queued at once, and the bytes of a hint's text, that the queue makes room for up front.
+constexpr size_t kHintSlots = 8;
+constexpr size_t kHintTextRoom = 128;
+} // namespace
+
+HintQueue::HintQueue() : mSlots(kHintSlots) {
+    for (HintData& slot : mSlots) {
+        slot.text.reserve(kHintTextRoom);
+    }
+}
+
+void HintQueue::push_back(int32_t icon, const std::string& text, float duration, int32_t portrait) {
+    if (mCount == mSlots.size()) {
+        // Full: the slots are laid out again from the oldest, twice as many.
+        std::vector<HintData> slots(mSlots.size() * 2);
+        for (size_t i = 0; i < mCount; ++i) {
+            std::swap(slots[i], At(i));
+        }
+        for (size_t i = mCount; i < slots.size(); ++i) {
+            slots[i].text.reserve(kHintTextRoom);
+        }
+        mSlots.swap(slots);
+        mHead = 0;
+    }
+    HintData& slot = At(mCount);
+    slot.icon = icon;
+    slot.text.assign(text);
+    slot.duration = duration;
+    slot.portrait = portrait;
+    ++mCount;
+}
+
+void HintQueue::pop_front() {
+    if (mCount > 0) {
+        mHead = (mHead + 1) % mSlots.size();
+        --mCount;
+    }
+}
+
+bool HintQueue::EraseIcon(int32_t icon) {
+    for (size_t i = 0; i < mCount; ++i) {
+        if (At(i).icon != icon) {
+            continue;
+        }
+        // The later hints move up one place; the taken slot, with its room, goes to the end.
+        for (size_t j = i; j + 1 < mCount; ++j) {
+            std::swap(At(j), At(j + 1));
+        }
+        --mCount;
+        return true;
+    }
+    return false;
+}
+
 const std::string& SceneMenuGUIImpl::GetRunText(RunText which) {
     static const char* const kKeys[kRunTextCount] = {"TEXT_Holy_DeadRush", "TEXT_Thief_Appeaer",
                                                      "TEXT_Thief_DisAppeaer", "TEXT_Holy_Relay"};
@@ -756,7 +817,7 @@ const std::string& SceneMenuGUIImpl::GetRunText(RunText which) {
 
 void SceneMenuGUIImpl::ReqShowPropsHint(int icon, const std::string& text, float seconds, int portrait) {
     if (SceneMenuPlainVisible(mItemeffectivePanel) || !mHintQueue.empty()) {
-        mHintQueue.push_back(HintData{icon, text, seconds, portrait});
+        mHintQueue.push_back(icon, text, seconds, portrait);
         return;
     }
     // Shown at once, the text needs no copy of its own.
@@ -787,7 +848,8 @@ uint16_t SceneMenuGUIImpl::IsPropsHintShow() const {
 }
 
 void SceneMenuGUIImpl::ReqHidePropsHint(int icon) {
-    const bool onScreen = SceneMenuPlainVisible(mItemeffectivePanel) && mIteneffectivePictureCondition != nullptr &&
+    const bool onScreen = SceneMenuPlainVisible(mItemeffectivePanel) &&
+                          mIteneffectivePictureCondition != nullptr &&
                           static_cast<uint32_t>(icon) == mIteneffectivePictureCondition->GetIndex();
     if (icon == -2 || onScreen) {
         if (SceneMenuPlainVisible(mItemeffectivePanel)) {
@@ -796,11 +858,7 @@ void SceneMenuGUIImpl::ReqHidePropsHint(int icon) {
         }
         return;
     }
-    auto queued = std::find_if(mHintQueue.begin(), mHintQueue.end(),
-                               [icon](const HintData& hint) { return hint.icon == icon; });
-    if (queued != mHintQueue.end()) {
-        mHintQueue.erase(queued);
-    }
+    mHintQueue.EraseIcon(icon);
 }
 
 // ---- Thief box ----------------------------------------------------------------------------------
@@ -810,8 +868,8 @@ void SceneMenuGUIImpl::ShowThiefWarning() {
         return;
     }
     mPicBonusbox->Hide(false);
-    NPGUIActorRef* anim =
-        ActorAssistant::CreateGUIActorRef("Action/Effect/", "Game_Effect.npAction", "boxeffect", NPGUIEventType::Show, true);
+    NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef("Action/Effect/", "Game_Effect.npAction",
+                                                            "boxeffect", NPGUIEventType::Show, true);
     if (anim->GetActor() == nullptr) {
         // Without its animation the box has nothing to wait for: the thief comes at once.
         delete anim;
@@ -971,7 +1029,8 @@ void SceneMenuGUIImpl::RefreshFeverBarEffect(float value) {
             mSkillProgressBar->SetProgress(v);
         }
         if (mLightPicture != nullptr) {
-            const float barWidth = mSkillProgressBar != nullptr ? mSkillProgressBar->GetRenderRealSZ().x : 0.0f;
+            const float barWidth =
+                mSkillProgressBar != nullptr ? mSkillProgressBar->GetRenderRealSZ().x : 0.0f;
             mLightPicture->SetRenderRealX(mLightPicturePos.x - v * barWidth);
             mLightPicture->SetRenderRealY(mLightPicturePos.y);
         }

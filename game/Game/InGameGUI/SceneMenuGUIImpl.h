@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -119,7 +118,7 @@ public:
     size_t GetBonusPoolSize() const { return mBonusPool.size(); }
     size_t GetComboPoolSize() const { return mComboPool.size(); }
     bool IsBonusShowing() const { return mBonusShowing; }
-    const std::deque<HintData>& GetHintQueue() const { return mHintQueue; }
+    const HintQueue& GetHintQueue() const { return mHintQueue; }
     float GetHintTimer() const { return mHintTimer; }
     bool IsRebornCounting() const { return mRebornCounting; }
     uint32_t GetRebornCost() const { return mRebornCost; }
@@ -162,7 +161,7 @@ private:
 
     std::array<std::string, kRunTextCount> mRunTexts;
     std::array<bool, kRunTextCount> mRunTextRead{};
-    std::deque<HintData> mHintQueue;
+    HintQueue mHintQueue;
     float mHintTimer = 0.0f;
     float mLevelInfoTimer = 0.0f;
 

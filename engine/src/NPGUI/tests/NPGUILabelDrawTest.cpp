@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../../NPFont/tests/NPFontTestFixture.h"
+#include "AllocationCounter.h"
 #include "NP2DSRenderPool.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPGUILabel.h"
@@ -131,6 +132,27 @@ TEST_F(LabelDrawTest, RenderScaleAndColourReachTheGlyphs) {
 } // namespace
 
 namespace {
+
+// A label made before a run draws its first line of text (a hint, a name) in the run without
+// growing its recording list: the room for a line is taken when the label is made.
+TEST_F(LabelDrawTest, AFreshLabelsFirstLineOfTextRecordsWithoutAllocating) {
+    const std::wstring line = L"Jump over the rocks, twice!!!";
+    ASSERT_GT(line.size(), 16u);
+    mLabel.SetText(line);
+    mLabel.Render(); // the glyphs are made once, for every label
+    mLabel.SetText(L"Hi");
+    mLabel.Render(); // and its recordings go back to the shared store
+    NPGUILabel other;
+    Place(&other, 40.0f, 30.0f, 600.0f, 100.0f);
+    other.SetTextFontUnit(NPGUIUnit(0.0f, 16.0f));
+    other.SetText(L"Hi");
+    other.Render(); // its first frame, with a short text
+    other.SetText(line);
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    other.Render();
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    EXPECT_GT(other.GetRenderPool(NPGUIControl::kPoolFore).GetElementCount(), 16u);
+}
 
 // Through the control's drawing: the text lands in the fore pool, is recorded again only when it
 // changed, and reaches the screen.

@@ -11,6 +11,7 @@
 
 #include "../../tests/ShippedContentFixture.h"
 #include "AIManager.h"
+#include "AllocationCounter.h"
 #include "CircleProgressBar.h"
 #include "Entity.h"
 #include "EntityEvent.h"
@@ -149,7 +150,8 @@ protected:
         const std::vector<std::string> lines = HalvornGame::EventTrace::CapturedLines();
         const std::string wanted = " " + event + " " + displayEntity->GetTemplateName();
         return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0;
+            return line.size() >= wanted.size() &&
+                   line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0;
         }));
     }
 
@@ -224,8 +226,9 @@ TEST_F(SceneMenuGUITest, TheLayoutHoldsEveryControlOfThePageWithItsClass) {
     ASSERT_NE(page->GetCDDial(), nullptr);
     for (const Bound& b : bound) {
         // The dial takes its host's name and place, so a lookup by name finds the dial.
-        NPGUIControl* control = std::string(b.name) == "CDProgress_Picture" ? page->GetCDDial()->GetAttachedControl()
-                                                                            : Control(b.name);
+        NPGUIControl* control = std::string(b.name) == "CDProgress_Picture"
+                                    ? page->GetCDDial()->GetAttachedControl()
+                                    : Control(b.name);
         ASSERT_NE(control, nullptr) << b.name;
         EXPECT_TRUE(SceneMenuIsOfClass(*control, b.type)) << b.name;
     }
@@ -355,7 +358,8 @@ TEST_F(SceneMenuGUITest, TheStarBarShowsWholePercentsAndTheFeverDrainsItInTwoSec
         const char* shown;
         float bar;
     };
-    const Case cases[] = {{1.7f, "100%", 1.0f}, {0.999f, "99%", 0.999f}, {0.5f, "50%", 0.5f}, {0.0f, "0%", 0.0f}};
+    const Case cases[] = {
+        {1.7f, "100%", 1.0f}, {0.999f, "99%", 0.999f}, {0.5f, "50%", 0.5f}, {0.0f, "0%", 0.0f}};
     auto* bar = NPDynamicCast<NPGUIProgressBar>(Control("ProgressBar"));
     ASSERT_NE(bar, nullptr);
     for (const Case& c : cases) {
@@ -599,7 +603,7 @@ TEST_F(SceneMenuGUITest, SkillKindsPickTheCoolDownPanel) {
         bool show;
         int icon;
     };
-    const Case cases[] = {{4, true, true, 1}, {5, true, true, 0}, {8, true, true, 6},
+    const Case cases[] = {{4, true, true, 1},   {5, true, true, 0},   {8, true, true, 6},
                           {7, false, false, 0}, {9, false, false, 0}, {1, true, false, 0}};
     for (const Case& c : cases) {
         const SceneMenuGUIComp::CDPanelRequest request = SceneMenuGUIComp::CDPanelOfSkill(c.kind);
@@ -653,7 +657,7 @@ TEST_F(SceneMenuGUITest, TouchGuidesFollowTheJumpAndSlideEvents) {
         bool jump;
         bool slide;
     };
-    const Step steps[] = {{336, true, false}, {337, true, true}, {339, true, false}, {337, true, true},
+    const Step steps[] = {{336, true, false},  {337, true, true},  {339, true, false}, {337, true, true},
                           {340, false, false}, {337, false, true}, {338, false, true}};
     for (const Step& s : steps) {
         Entity(s.event);
@@ -710,6 +714,36 @@ TEST_F(SceneMenuGUITest, TheThiefBoxReleasesTheThiefAndTheCatchHidesIt) {
     EXPECT_EQ(page->IsPropsHintShow(), SceneMenuGUIImpl::kThiefHintIcon);
     Entity(150);
     EXPECT_FALSE(Visible("Pic_Bonusbox"));
+}
+
+// The hint queue keeps its order through takes from the front and from the middle and through
+// growing past its first slots; queueing a hint of a long text into its first slots copies nothing
+// onto the heap.
+TEST(HintQueueTest, KeepsOrderAndQueuesWithoutAllocating) {
+    HalvornGame::HintQueue queue;
+    const std::string longText(100, 'x');
+    std::vector<std::string> texts;
+    for (int32_t icon = 1; icon <= 8; ++icon) {
+        texts.push_back(longText + std::to_string(icon));
+    }
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    for (int32_t icon = 1; icon <= 8; ++icon) {
+        queue.push_back(icon, texts[static_cast<size_t>(icon - 1)], 1.0f, 0);
+    }
+    queue.pop_front();
+    EXPECT_TRUE(queue.EraseIcon(5));
+    EXPECT_FALSE(queue.EraseIcon(42));
+    queue.push_back(9, longText, 2.0f, 1); // into the slot the first left
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    for (int32_t icon = 10; icon <= 14; ++icon) { // past the first eight slots
+        queue.push_back(icon, "t" + std::to_string(icon), 1.0f, 0);
+    }
+    EXPECT_EQ(queue.front().text, longText + "2");
+    std::vector<int32_t> order;
+    for (; !queue.empty(); queue.pop_front()) {
+        order.push_back(queue.front().icon);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
 }
 
 } // namespace
