@@ -666,7 +666,8 @@ void SceneMenuGUIImpl::RemoveSpecialProp(long slot) {
         return;
     }
     if (mSpecialProps[slot]->GetVisible()) {
-        // A blinking icon stops blinking as it goes.
+        // A blinking icon stops blinking as it goes, its own animation handler back in place.
+        UserAnimLoopHandle::Stop(mSpecialProps[slot]);
         mSpecialProps[slot]->StopKeyAnim();
         mSpecialProps[slot]->SetHideAnimPlay();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "NPGUIEventHandler.h"
 
 namespace HalvornGame {
@@ -11,8 +13,16 @@ public:
     /// Plays the control's user animation with a loop handler as its stop handler (the one it
     /// has, or a new one); nothing for null or a control without user animation data.
     static void Start(NPGUIControl* control);
+    /// Ends the loop of the control's user animation, if it runs one: the control gets back the
+    /// stop handler it had before the loop began, so that its next animation rebinds that handler
+    /// and makes none. The animation itself plays on until the control is stopped or plays another.
+    static void Stop(NPGUIControl* control);
 
     void operator()(NPGUIEventArgs& args) override;
+
+private:
+    /// The control's own stop handler, set aside while the loop runs.
+    std::unique_ptr<NPGUIEventHandler> mReplaced;
 };
 
 } // namespace HalvornGame

@@ -666,6 +666,25 @@ TEST_F(SceneMenuGUITest, TouchGuidesFollowTheJumpAndSlideEvents) {
     }
 }
 
+// A power-up icon that blinks while its power-up runs goes with its hide animation when the
+// power-up ends, blinking no more, and its hide makes no new handler.
+TEST_F(SceneMenuGUITest, ABlinkingIconHidesWithoutAllocatingAndBlinksNoMore) {
+    ShowPage();
+    page->ShowSpecialProp(0);
+    Run(0.5f);
+    ASSERT_TRUE(Visible("SpecialProp1"));
+    page->BlinkSpecialProp(0);
+    Run(1.0f); // a few passes of the blink
+    const uint64_t before = testsupport::ThreadAllocationCount();
+    page->RemoveSpecialProp(0);
+    EXPECT_EQ(testsupport::ThreadAllocationCount() - before, 0u);
+    Run(1.0f);
+    EXPECT_FALSE(Visible("SpecialProp1"));
+    page->ShowSpecialProp(0);
+    Run(1.0f);
+    EXPECT_TRUE(Visible("SpecialProp1")); // shown again, and not blinking it away
+}
+
 TEST_F(SceneMenuGUITest, PowerUpIconsFollowTheBagAndSlotsFourAndFiveDoNothing) {
     struct Case {
         std::vector<std::pair<uint32_t, uint32_t>> bag;
