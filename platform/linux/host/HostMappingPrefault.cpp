@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,10 +21,15 @@ constexpr int kMappingPopulateWrite = 23;
 #endif
 // Backed a piece at a time: the kernel holds the address-space lock for each call, and the loader
 // needs it to map the next library.
-constexpr size_t kBackingPiece = 256u << 10;
-// Between two looks: short against the loader's relocation of a large library (tens of
-// milliseconds), long against one look (a fraction of a millisecond).
-constexpr long kLookIntervalNs = 200000;
+constexpr size_t kBackingPiece = 64u << 10;
+// Between two glances at the process's size: short against the loader's relocation of a large
+// library (tens of milliseconds).
+constexpr long kGlanceIntervalNs = 1000000;
+// Looks at the mappings after each change of the size, in case a library's segments are mapped a
+// moment after the change was seen.
+constexpr int kLooksAfterChange = 3;
+
+std::atomic<int> gMappingsBeingBacked{0};
 
 // Reads a number in `base` from the front of text and drops it; false when there is none or it
 // does not fit.
@@ -67,6 +73,28 @@ void SkipSpaces(std::string_view& text) {
     }
 }
 
+// The process's size and its private writable part (the first and sixth numbers of
+// /proc/self/statm, in pages): reading them is cheap, reading the mappings is not, and a library's
+// writable segment being mapped grows the second. Zeros when they cannot be read.
+std::pair<uint64_t, uint64_t> ProcessSize(int statm) {
+    char text[128];
+    const ssize_t n = statm >= 0 ? pread(statm, text, sizeof text - 1, 0) : -1;
+    if (n <= 0) {
+        return {0, 0};
+    }
+    std::string_view rest(text, static_cast<size_t>(n));
+    uint64_t fields[6] = {};
+    for (uint64_t& field : fields) {
+        while (!rest.empty() && (rest.front() < '0' || rest.front() > '9')) {
+            rest.remove_prefix(1);
+        }
+        if (!TakeNumber(rest, 10, &field)) {
+            return {0, 0};
+        }
+    }
+    return {fields[0], fields[5]};
+}
+
 } // namespace
 
 bool ParseMappedRange(std::string_view line, MappedRange* range) {
@@ -97,6 +125,10 @@ bool ParseMappedRange(std::string_view line, MappedRange* range) {
     range->inode = inode;
     range->path = line;
     return true;
+}
+
+bool MappingPrefaultBacking() {
+    return gMappingsBeingBacked.load(std::memory_order_relaxed) != 0;
 }
 
 bool IsPrivateWritableFileRange(const MappedRange& range) {
@@ -159,6 +191,7 @@ void MappingPrefault::Remember(uintptr_t start, uintptr_t end) {
 }
 
 size_t MappingPrefault::Back(uintptr_t start, uintptr_t end) {
+    gMappingsBeingBacked.fetch_add(1, std::memory_order_relaxed);
     size_t backed = 0;
     for (uintptr_t at = start; at < end && !mStop.load(std::memory_order_relaxed);) {
         const size_t left = mCap - mBacked.load(std::memory_order_relaxed);
@@ -179,6 +212,7 @@ size_t MappingPrefault::Back(uintptr_t start, uintptr_t end) {
         backed += piece;
         mBacked.fetch_add(piece, std::memory_order_relaxed);
     }
+    gMappingsBeingBacked.fetch_sub(1, std::memory_order_relaxed);
     return backed;
 }
 
@@ -212,10 +246,25 @@ void MappingPrefault::Start() {
     }
     mStop = false;
     mThread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "MappingPrefault");
+        const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        std::pair<uint64_t, uint64_t> size{0, 0};
+        int looksLeft = 0;
         while (!mStop.load(std::memory_order_relaxed) && !mSpent.load(std::memory_order_relaxed)) {
-            Scan();
-            const timespec pause{0, kLookIntervalNs};
+            const std::pair<uint64_t, uint64_t> now = ProcessSize(statm);
+            if (now != size || now.first == 0) {
+                size = now;
+                looksLeft = kLooksAfterChange;
+            }
+            if (looksLeft > 0) {
+                --looksLeft;
+                Scan();
+            }
+            const timespec pause{0, kGlanceIntervalNs};
             nanosleep(&pause, nullptr);
+        }
+        if (statm >= 0) {
+            close(statm);
         }
     });
 }
