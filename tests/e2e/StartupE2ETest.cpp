@@ -17,11 +17,12 @@ namespace StartupE2ETestCases {
 
 namespace {
 
-TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpLibraryIsLoaded) {
+TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLoaded) {
     testsupport::TempDir dir;
     // On the real clock, as a player starts it: whether the launch's own update is due depends on
-    // how long the start took. The loader names every library it maps.
-    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--frames", "3"}),
+    // how long the start took, and the loop step of the first frame on how long the states drawn
+    // ahead in the first waits took. The loader names every library it maps.
+    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--frames", "5"}),
                                          {"LD_DEBUG=files", "HALVORN_START_STAGES=1"});
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -38,9 +39,11 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpLibraryIsLoaded) {
         EXPECT_LT(presented, active);
     }
 
-    // Nothing in a short offline start sends a request: libcurl is never opened.
+    // Nothing in a short offline start sends a request: libcurl is never opened. Nor does it check
+    // a download or encipher a report: neither is libcrypto.
     EXPECT_NE(run.err.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader log";
     EXPECT_EQ(run.err.find("libcurl"), std::string::npos);
+    EXPECT_EQ(run.err.find("libcrypto"), std::string::npos);
 }
 
 // On a fixed step the limiter's first frame comes at the third loop step; the steps before it draw
