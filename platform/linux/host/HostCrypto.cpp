@@ -1,10 +1,9 @@
 #include "HostCrypto.h"
 
+#include "HostLazyLibrary.h"
 #include "HostLog.h"
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
 
 #include <dlfcn.h>
 #include <openssl/evp.h>
@@ -41,17 +40,9 @@ struct CryptoFunctions {
     OSSL_PROVIDER* (*providerLoad)(OSSL_LIB_CTX*, const char*) = nullptr;
 };
 
-std::mutex gCryptoMutex; // guards the load and gCryptoTried
-bool gCryptoTried = false;
-// Set once a load has found every function; read without the lock on every call.
-std::atomic<const CryptoFunctions*> gCrypto{nullptr};
+LazyLibrary<CryptoFunctions> gCrypto;
 // The functions found, for the life of the process: objects made by the library outlive any call.
 CryptoFunctions gCryptoFound;
-
-template <typename Function> bool CryptoSymbol(void* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(dlsym(library, name));
-    return slot != nullptr;
-}
 
 const CryptoFunctions* LoadCrypto() {
     void* library = dlopen(kCryptoLibrary, RTLD_NOW | RTLD_LOCAL);
@@ -60,25 +51,25 @@ const CryptoFunctions* LoadCrypto() {
         return nullptr;
     }
     CryptoFunctions* f = &gCryptoFound;
-    bool ok = CryptoSymbol(library, "EVP_CIPHER_CTX_new", f->cipherCtxNew);
-    ok = CryptoSymbol(library, "EVP_CIPHER_CTX_free", f->cipherCtxFree) && ok;
-    ok = CryptoSymbol(library, "EVP_CIPHER_fetch", f->cipherFetch) && ok;
-    ok = CryptoSymbol(library, "EVP_CipherInit_ex2", f->cipherInit) && ok;
-    ok = CryptoSymbol(library, "EVP_CipherUpdate", f->cipherUpdate) && ok;
-    ok = CryptoSymbol(library, "EVP_CipherFinal_ex", f->cipherFinal) && ok;
-    ok = CryptoSymbol(library, "EVP_Digest", f->digest) && ok;
-    ok = CryptoSymbol(library, "EVP_DigestInit_ex", f->digestInit) && ok;
-    ok = CryptoSymbol(library, "EVP_DigestUpdate", f->digestUpdate) && ok;
-    ok = CryptoSymbol(library, "EVP_DigestFinal_ex", f->digestFinal) && ok;
-    ok = CryptoSymbol(library, "EVP_MD_CTX_new", f->mdCtxNew) && ok;
-    ok = CryptoSymbol(library, "EVP_MD_CTX_free", f->mdCtxFree) && ok;
-    ok = CryptoSymbol(library, "EVP_md5", f->md5) && ok;
-    ok = CryptoSymbol(library, "EVP_sha256", f->sha256) && ok;
-    ok = CryptoSymbol(library, "OPENSSL_cleanse", f->cleanse) && ok;
-    ok = CryptoSymbol(library, "OSSL_LIB_CTX_new", f->libCtxNew) && ok;
-    ok = CryptoSymbol(library, "OSSL_PARAM_construct_size_t", f->paramSizeT) && ok;
-    ok = CryptoSymbol(library, "OSSL_PARAM_construct_end", f->paramEnd) && ok;
-    ok = CryptoSymbol(library, "OSSL_PROVIDER_load", f->providerLoad) && ok;
+    bool ok = LibraryFunction(library, "EVP_CIPHER_CTX_new", f->cipherCtxNew);
+    ok = LibraryFunction(library, "EVP_CIPHER_CTX_free", f->cipherCtxFree) && ok;
+    ok = LibraryFunction(library, "EVP_CIPHER_fetch", f->cipherFetch) && ok;
+    ok = LibraryFunction(library, "EVP_CipherInit_ex2", f->cipherInit) && ok;
+    ok = LibraryFunction(library, "EVP_CipherUpdate", f->cipherUpdate) && ok;
+    ok = LibraryFunction(library, "EVP_CipherFinal_ex", f->cipherFinal) && ok;
+    ok = LibraryFunction(library, "EVP_Digest", f->digest) && ok;
+    ok = LibraryFunction(library, "EVP_DigestInit_ex", f->digestInit) && ok;
+    ok = LibraryFunction(library, "EVP_DigestUpdate", f->digestUpdate) && ok;
+    ok = LibraryFunction(library, "EVP_DigestFinal_ex", f->digestFinal) && ok;
+    ok = LibraryFunction(library, "EVP_MD_CTX_new", f->mdCtxNew) && ok;
+    ok = LibraryFunction(library, "EVP_MD_CTX_free", f->mdCtxFree) && ok;
+    ok = LibraryFunction(library, "EVP_md5", f->md5) && ok;
+    ok = LibraryFunction(library, "EVP_sha256", f->sha256) && ok;
+    ok = LibraryFunction(library, "OPENSSL_cleanse", f->cleanse) && ok;
+    ok = LibraryFunction(library, "OSSL_LIB_CTX_new", f->libCtxNew) && ok;
+    ok = LibraryFunction(library, "OSSL_PARAM_construct_size_t", f->paramSizeT) && ok;
+    ok = LibraryFunction(library, "OSSL_PARAM_construct_end", f->paramEnd) && ok;
+    ok = LibraryFunction(library, "OSSL_PROVIDER_load", f->providerLoad) && ok;
     if (!ok) {
         Log("Crypto: %s lacks functions this program calls; digests and ciphers fail", kCryptoLibrary);
         return nullptr;
@@ -88,15 +79,7 @@ const CryptoFunctions* LoadCrypto() {
 
 // The library's functions, opening it on first use; nullptr when it cannot be used.
 const CryptoFunctions* Crypto() {
-    if (const CryptoFunctions* functions = gCrypto.load(std::memory_order_acquire)) {
-        return functions;
-    }
-    std::lock_guard<std::mutex> lock(gCryptoMutex);
-    if (!gCryptoTried) {
-        gCryptoTried = true;
-        gCrypto.store(LoadCrypto(), std::memory_order_release);
-    }
-    return gCrypto.load(std::memory_order_acquire);
+    return gCrypto.Get(&LoadCrypto);
 }
 
 } // namespace
@@ -106,7 +89,7 @@ bool CryptoAvailable() {
 }
 
 bool CryptoLoaded() {
-    return gCrypto.load(std::memory_order_acquire) != nullptr;
+    return gCrypto.Loaded();
 }
 
 } // namespace host
