@@ -16,6 +16,10 @@ find_package(CURL REQUIRED)
 add_library(halvorn_curl_headers INTERFACE)
 target_include_directories(halvorn_curl_headers INTERFACE ${CURL_INCLUDE_DIRS})
 find_package(OpenSSL REQUIRED)
+# libcrypto's headers only, for the program's own code: the host layer opens the library on first
+# use (HostCrypto.cpp), so that it stays out of the loader's work at every start.
+add_library(halvorn_crypto_headers INTERFACE)
+target_include_directories(halvorn_crypto_headers INTERFACE ${OPENSSL_INCLUDE_DIR})
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)

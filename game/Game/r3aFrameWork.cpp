@@ -1,6 +1,8 @@
 #include "r3aFrameWork.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "App.h"
 #include "AudioManager.h"
@@ -17,11 +19,13 @@
 #include "NPAudioManager.h"
 #include "NPColor.h"
 #include "NPConfig.h"
+#include "NPDrawState.h"
 #include "NPFTDraw.h"
 #include "NPGUILib.h"
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
+#include "NPShader.h"
 #include "NPSystemInfo.h"
 #include "PhotoCreator.h"
 #include "PlayAudioMgr.h"
@@ -54,6 +58,13 @@ FrameLimiter gLimiter;
 // it, so that the start reaches its first frame sooner.
 uint64_t gFramesRendered = 0;
 bool gAfterFirstFramePrepared = false;
+// The draw states of the start's pages, read with the first look at them, and the next to draw
+// ahead.
+const char* const kStartDrawStateFile = "Shader/StartDrawStates.txt";
+std::vector<NPDrawState> gStartStates;
+bool gStartStatesRead = false;
+size_t gStartStateNext = 0;
+uint32_t gStartStatesWarmed = 0;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -83,7 +94,41 @@ void PrepareAfterFirstFrame() {
     }
 }
 
+void ReadStartDrawStates() {
+    gStartStatesRead = true;
+    std::string text;
+    if (NPShader::ReadFile(kStartDrawStateFile, text) != NPShader::FileRead) {
+        return;
+    }
+    uint32_t rejected = 0;
+    gStartStates = NPDrawState::ParseList(text, NPDrawStateSet::kCapacity, &rejected);
+    if (rejected != 0) {
+        r3aLog("r3aFrameWork: %s: %u lines are no draw state and were skipped", kStartDrawStateFile,
+               rejected);
+    }
+}
+
 } // namespace
+
+bool r3aFrameWorkWarmNextStartState() {
+    if (!gInitCompleted || s_isInterrupt || NP2DSRenderStep::sInstance == nullptr) {
+        return false;
+    }
+    if (!gStartStatesRead) {
+        ReadStartDrawStates();
+    }
+    if (gStartStateNext >= gStartStates.size()) {
+        return false;
+    }
+    // One at a time, so that the caller can stop when the time it has is up; a state a frame has
+    // drawn already costs nothing.
+    gStartStatesWarmed += NP2DSRenderStep::sInstance->WarmDrawStates({gStartStates[gStartStateNext]});
+    if (++gStartStateNext == gStartStates.size()) {
+        r3aLog("r3aFrameWork: %u of the %zu draw states of %s drawn ahead", gStartStatesWarmed,
+               gStartStates.size(), kStartDrawStateFile);
+    }
+    return true;
+}
 
 void r3aFrameWorkSetSeed(uint32_t seed) {
     gSeed = seed;
@@ -317,6 +362,10 @@ void r3aFrameWorkDone(void) {
     gSeed = 0;
     gFramesRendered = 0;
     gAfterFirstFramePrepared = false;
+    gStartStates.clear();
+    gStartStatesRead = false;
+    gStartStateNext = 0;
+    gStartStatesWarmed = 0;
 }
 
 bool CanRedrawFramework(void) {

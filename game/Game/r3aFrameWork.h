@@ -30,3 +30,9 @@ const HalvornGame::FrameLimiter& r3aFrameWorkGetLimiter();
 bool r3aFrameWorkIsInitialized();
 // True while the application is in the background (between pause and resume).
 bool r3aFrameWorkIsInterrupted();
+// Work for the time the loop would wait: draws ahead the next of the draw states the start's pages
+// draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, so that the GL driver
+// prepares its code before a frame needs it. The window's framebuffer must be bound and nothing
+// queued in the batch. False when there was nothing to do: the list is done, or the game is not
+// running.
+bool r3aFrameWorkWarmNextStartState();

@@ -575,6 +575,18 @@ MessagingAppFolders::~MessagingAppFolders() {
     unsetenv("HALVORN_PASTEBOARDS");
 }
 
+std::set<std::string> DrawStateLines(const std::string& text) {
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != '#') {
+            lines.insert(line);
+        }
+    }
+    return lines;
+}
+
 std::vector<std::string> MessagingAppFolders::Env() const {
     return {"HALVORN_URL_REGISTRY=" + mRegistry, "HALVORN_PASTEBOARDS=" + mPasteboards};
 }

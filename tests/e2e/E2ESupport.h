@@ -237,6 +237,10 @@ std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath);
 // three empty texts.
 std::string SavedZimoLogin(const std::string& openId);
 
+// The state lines of a draw state list (Shader/DrawStates.txt, HALVORN_DRAW_STATES_OUT); comments
+// and blank lines left out.
+std::set<std::string> DrawStateLines(const std::string& text);
+
 // Points HALVORN_URL_REGISTRY and HALVORN_PASTEBOARDS of this process at dir + "/registry" and
 // dir + "/pasteboards" while it lives, so that messaging-app peers started here meet a run given
 // Env() there.

@@ -17,19 +17,6 @@ namespace RunDrawStatesE2ETestCases {
 
 namespace {
 
-// The state lines of a list file; comments and blank lines left out.
-std::set<std::string> StateLines(const std::string& text) {
-    std::set<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] != '#') {
-            lines.insert(line);
-        }
-    }
-    return lines;
-}
-
 // Seed 1 with 16 ms steps: the run's world is built at frame 249, the runner dies near frame 973
 // and the settlement page shows near frame 1413.
 TEST(RunDrawStatesE2ETest, TheRunDrawsOnlyStatesDrawnAheadWhileItLoaded) {
@@ -55,9 +42,9 @@ TEST(RunDrawStatesE2ETest, TheRunDrawsOnlyStatesDrawnAheadWhileItLoaded) {
     std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/DrawStates.txt");
     std::ostringstream shipped;
     shipped << shippedFile.rdbuf();
-    const std::set<std::string> ahead = StateLines(shipped.str());
+    const std::set<std::string> ahead = e2e::DrawStateLines(shipped.str());
     ASSERT_EQ(ahead.size(), listed);
-    const std::set<std::string> states = StateLines(dir.Read("drawn.txt"));
+    const std::set<std::string> states = e2e::DrawStateLines(dir.Read("drawn.txt"));
     ASSERT_FALSE(states.empty());
     for (const std::string& state : states) {
         EXPECT_EQ(ahead.count(state), 1u) << "a state the run draws and the list misses: " << state;

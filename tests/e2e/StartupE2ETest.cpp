@@ -1,22 +1,28 @@
-// Whole-program tests of the start: the frame the launch draws is the first one shown, and the
-// libraries of features a start does not use stay out of the process.
+// Whole-program tests of the start: the frame the launch draws is the first one shown, the
+// libraries of features a start does not use stay out of the process, and the first frames make
+// the GL driver prepare no code of their own.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace StartupE2ETestCases {
 
 namespace {
 
-TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpLibraryIsLoaded) {
+TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLoaded) {
     testsupport::TempDir dir;
     // On the real clock, as a player starts it: whether the launch's own update is due depends on
-    // how long the start took. The loader names every library it maps.
-    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--frames", "3"}),
+    // how long the start took, and the loop step of the first frame on how long the states drawn
+    // ahead in the first waits took. The loader names every library it maps.
+    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With({"--headless", "--frames", "5"}),
                                          {"LD_DEBUG=files", "HALVORN_START_STAGES=1"});
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -33,9 +39,46 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpLibraryIsLoaded) {
         EXPECT_LT(presented, active);
     }
 
-    // Nothing in a short offline start sends a request: libcurl is never opened.
+    // Nothing in a short offline start sends a request: libcurl is never opened. Nor does it check
+    // a download or encipher a report: neither is libcrypto.
     EXPECT_NE(run.err.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader log";
     EXPECT_EQ(run.err.find("libcurl"), std::string::npos);
+    EXPECT_EQ(run.err.find("libcrypto"), std::string::npos);
+}
+
+// On a fixed step the limiter's first frame comes at the third loop step; the steps before it draw
+// the start's list of states ahead. The logo and the login page (reached by frame 320 when nothing
+// presses its buttons) draw only states of that list.
+TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
+    testsupport::TempDir dir;
+    const std::string drawn = dir.Path() + "/drawn.txt";
+    const e2e::RunResult run =
+        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--frames", "320"}),
+                        {"HALVORN_DRAW_STATES_OUT=" + drawn, "HALVORN_AUTO_LOGIN="});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const size_t rendered = run.err.find("Shell: first frame rendered ");
+    ASSERT_NE(rendered, std::string::npos) << run.err;
+    double ms = 0.0;
+    unsigned fresh = 99;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + rendered,
+                          "Shell: first frame rendered %lf ms after start, %u of its draw states", &ms,
+                          &fresh),
+              2)
+        << run.err.substr(rendered, 120);
+    EXPECT_EQ(fresh, 0u);
+    const size_t ahead = run.err.find(" draw states of Shader/StartDrawStates.txt drawn ahead");
+    ASSERT_NE(ahead, std::string::npos) << run.err;
+    EXPECT_LT(ahead, rendered) << "the whole list is drawn before the first frame";
+
+    std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/StartDrawStates.txt");
+    std::ostringstream shipped;
+    shipped << shippedFile.rdbuf();
+    const std::set<std::string> listed = e2e::DrawStateLines(shipped.str());
+    ASSERT_FALSE(listed.empty());
+    const std::set<std::string> states = e2e::DrawStateLines(dir.Read("drawn.txt"));
+    // The states drawn are the list's, drawn ahead, and the pages' own: nothing the list misses.
+    EXPECT_EQ(states, listed);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "HostCurl.h"
 
+#include "HostLazyLibrary.h"
 #include "HostLog.h"
 
-#include <atomic>
 #include <cstdarg>
-#include <mutex>
 
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -43,19 +42,12 @@ struct CurlFunctions {
     CURLUcode (*urlGet)(CURLU*, CURLUPart, char**, unsigned int) = nullptr;
 };
 
-std::mutex gCurlMutex; // guards the load, the two below and gCurlFound
+// The library's name: the installed one, or a test's (read and written under gCurl's lock).
 const char* gCurlName = kCurlLibrary;
-bool gCurlTried = false;
-// Set once a load has found every function; read without the lock on every call.
-std::atomic<const CurlFunctions*> gCurl{nullptr};
+LazyLibrary<CurlFunctions> gCurl;
 // The functions found by the last load, for the life of the process: handles and callbacks may
 // still point into the library. A test's reload fills it anew while nothing uses it.
 CurlFunctions gCurlFound;
-
-template <typename Function> bool CurlSymbol(void* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(dlsym(library, name));
-    return slot != nullptr;
-}
 
 const CurlFunctions* LoadCurl() {
     void* library = dlopen(gCurlName, RTLD_NOW | RTLD_LOCAL);
@@ -65,27 +57,27 @@ const CurlFunctions* LoadCurl() {
     }
     CurlFunctions* functions = &gCurlFound;
     *functions = CurlFunctions();
-    bool ok = CurlSymbol(library, "curl_global_init", functions->globalInit);
-    ok = CurlSymbol(library, "curl_easy_init", functions->easyInit) && ok;
-    ok = CurlSymbol(library, "curl_easy_cleanup", functions->easyCleanup) && ok;
-    ok = CurlSymbol(library, "curl_easy_perform", functions->easyPerform) && ok;
-    ok = CurlSymbol(library, "curl_easy_setopt", functions->easySetopt) && ok;
-    ok = CurlSymbol(library, "curl_easy_getinfo", functions->easyGetinfo) && ok;
-    ok = CurlSymbol(library, "curl_easy_strerror", functions->easyStrerror) && ok;
-    ok = CurlSymbol(library, "curl_free", functions->free) && ok;
-    ok = CurlSymbol(library, "curl_slist_append", functions->slistAppend) && ok;
-    ok = CurlSymbol(library, "curl_slist_free_all", functions->slistFreeAll) && ok;
-    ok = CurlSymbol(library, "curl_multi_init", functions->multiInit) && ok;
-    ok = CurlSymbol(library, "curl_multi_add_handle", functions->multiAddHandle) && ok;
-    ok = CurlSymbol(library, "curl_multi_remove_handle", functions->multiRemoveHandle) && ok;
-    ok = CurlSymbol(library, "curl_multi_perform", functions->multiPerform) && ok;
-    ok = CurlSymbol(library, "curl_multi_info_read", functions->multiInfoRead) && ok;
-    ok = CurlSymbol(library, "curl_multi_poll", functions->multiPoll) && ok;
-    ok = CurlSymbol(library, "curl_multi_wakeup", functions->multiWakeup) && ok;
-    ok = CurlSymbol(library, "curl_url", functions->url) && ok;
-    ok = CurlSymbol(library, "curl_url_cleanup", functions->urlCleanup) && ok;
-    ok = CurlSymbol(library, "curl_url_set", functions->urlSet) && ok;
-    ok = CurlSymbol(library, "curl_url_get", functions->urlGet) && ok;
+    bool ok = LibraryFunction(library, "curl_global_init", functions->globalInit);
+    ok = LibraryFunction(library, "curl_easy_init", functions->easyInit) && ok;
+    ok = LibraryFunction(library, "curl_easy_cleanup", functions->easyCleanup) && ok;
+    ok = LibraryFunction(library, "curl_easy_perform", functions->easyPerform) && ok;
+    ok = LibraryFunction(library, "curl_easy_setopt", functions->easySetopt) && ok;
+    ok = LibraryFunction(library, "curl_easy_getinfo", functions->easyGetinfo) && ok;
+    ok = LibraryFunction(library, "curl_easy_strerror", functions->easyStrerror) && ok;
+    ok = LibraryFunction(library, "curl_free", functions->free) && ok;
+    ok = LibraryFunction(library, "curl_slist_append", functions->slistAppend) && ok;
+    ok = LibraryFunction(library, "curl_slist_free_all", functions->slistFreeAll) && ok;
+    ok = LibraryFunction(library, "curl_multi_init", functions->multiInit) && ok;
+    ok = LibraryFunction(library, "curl_multi_add_handle", functions->multiAddHandle) && ok;
+    ok = LibraryFunction(library, "curl_multi_remove_handle", functions->multiRemoveHandle) && ok;
+    ok = LibraryFunction(library, "curl_multi_perform", functions->multiPerform) && ok;
+    ok = LibraryFunction(library, "curl_multi_info_read", functions->multiInfoRead) && ok;
+    ok = LibraryFunction(library, "curl_multi_poll", functions->multiPoll) && ok;
+    ok = LibraryFunction(library, "curl_multi_wakeup", functions->multiWakeup) && ok;
+    ok = LibraryFunction(library, "curl_url", functions->url) && ok;
+    ok = LibraryFunction(library, "curl_url_cleanup", functions->urlCleanup) && ok;
+    ok = LibraryFunction(library, "curl_url_set", functions->urlSet) && ok;
+    ok = LibraryFunction(library, "curl_url_get", functions->urlGet) && ok;
     if (!ok) {
         Log("HTTP: %s lacks functions this program calls; requests fail", gCurlName);
         return nullptr;
@@ -101,15 +93,7 @@ const CurlFunctions* LoadCurl() {
 
 // The library's functions, opening it on first use; nullptr when it cannot be used.
 const CurlFunctions* Curl() {
-    if (const CurlFunctions* functions = gCurl.load(std::memory_order_acquire)) {
-        return functions;
-    }
-    std::lock_guard<std::mutex> lock(gCurlMutex);
-    if (!gCurlTried) {
-        gCurlTried = true;
-        gCurl.store(LoadCurl(), std::memory_order_release);
-    }
-    return gCurl.load(std::memory_order_acquire);
+    return gCurl.Get(&LoadCurl);
 }
 
 } // namespace
@@ -119,14 +103,11 @@ bool CurlAvailable() {
 }
 
 bool CurlLoaded() {
-    return gCurl.load(std::memory_order_acquire) != nullptr;
+    return gCurl.Loaded();
 }
 
 void UseCurlLibraryForTesting(const char* name) {
-    std::lock_guard<std::mutex> lock(gCurlMutex);
-    gCurlName = name != nullptr ? name : kCurlLibrary;
-    gCurlTried = false;
-    gCurl.store(nullptr, std::memory_order_release);
+    gCurl.Forget([name] { gCurlName = name != nullptr ? name : kCurlLibrary; });
 }
 
 } // namespace host

@@ -36,8 +36,8 @@ void Log(const char* format, ...) {
     (void)ignored;
 }
 
-void SetLogLineSink(LogLineSink sink) {
-    gSink.store(sink);
+LogLineSink SetLogLineSink(LogLineSink sink) {
+    return gSink.exchange(sink);
 }
 
 } // namespace host

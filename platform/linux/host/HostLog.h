@@ -8,7 +8,7 @@ namespace host {
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 using LogLineSink = void (*)(const char* line);
-// Where finished lines go; null restores stderr.
-void SetLogLineSink(LogLineSink sink);
+// Where finished lines go; null restores stderr. Returns the sink before, for a test to put back.
+LogLineSink SetLogLineSink(LogLineSink sink);
 
 } // namespace host

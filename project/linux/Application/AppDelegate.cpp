@@ -10,17 +10,18 @@
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
 #include "FontNoticeView.h"
-#include "NPConfig.h"
 #include "FuncDebugGUIImpl.h"
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
+#include "HostMappingPrefault.h"
 #include "HostNetwork.h"
 #include "HostStartStages.h"
 #include "KelvraConfig.h"
 #include "KelvraEnv.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
+#include "NPConfig.h"
 #include "NuboFeedbackPoster.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
@@ -46,6 +47,9 @@ namespace {
 const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
 // How long the exit waits for a feedback form still being sent.
 constexpr uint32_t kFeedbackGraceMs = 3000;
+// The most the window's making has backed of the libraries it loads: the GL driver and its code
+// generator write about 10 MB while they are relocated.
+constexpr size_t kWindowLibraryPrefault = 32u << 20;
 
 } // namespace
 
@@ -69,8 +73,19 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
 
     // 4. The window has the device class's pixel size.
     DeviceSize screen = GetScreenSizeInPixels();
-    mWindow = shell::ShellWindow::Create(static_cast<int>(screen.width), static_cast<int>(screen.height),
-                                         mLaunchOptions.fullscreen && !mLaunchOptions.headless);
+    {
+        // Making the window loads the GL driver: a helper backs its writable pages ahead of the
+        // relocations, and is done before the start goes on.
+        host::MappingPrefault prefault(kWindowLibraryPrefault);
+        prefault.Start();
+        mWindow = shell::ShellWindow::Create(static_cast<int>(screen.width), static_cast<int>(screen.height),
+                                             mLaunchOptions.fullscreen && !mLaunchOptions.headless);
+        prefault.Stop();
+        if (host::StartStagesEnabled()) {
+            r3aLog("Start: %zu KB of %zu library mappings backed ahead while the window was made",
+                   prefault.BackedBytes() >> 10, prefault.BackedMappings());
+        }
+    }
     if (!mWindow) {
         return false;
     }

@@ -14,8 +14,13 @@ uint64_t NowMicros() {
 
 } // namespace
 
-void FramePacer::EndStep(bool presented) {
+void FramePacer::EndStep(bool presented, const std::function<bool()>& idle) {
+    const auto runIdle = [&idle](uint64_t until) {
+        while (idle && NowMicros() < until && idle()) {
+        }
+    };
     if (mMode == Mode::Unpaced) {
+        runIdle(UINT64_MAX);
         return;
     }
     uint64_t now = NowMicros();
@@ -26,8 +31,11 @@ void FramePacer::EndStep(bool presented) {
     if (mDeadline == 0 || now >= mDeadline + kRefreshMicros) {
         // First step, or far behind (a stall, a debugger): start afresh rather than race to catch up.
         mDeadline = now + kRefreshMicros;
+        runIdle(mDeadline);
         return;
     }
+    runIdle(mDeadline);
+    now = NowMicros();
     if (now < mDeadline) {
         SDL_Delay(static_cast<Uint32>((mDeadline - now) / 1000u));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace shell {
 
@@ -15,7 +16,10 @@ public:
 
     explicit FramePacer(Mode mode) : mMode(mode) {}
     Mode mode() const { return mMode; }
-    void EndStep(bool presented);
+    // Ends a loop step. Work that can wait for idle time (`idle`: true when it did something and
+    // may have more) runs first, again and again while the step's time lasts; an unpaced loop has
+    // no wait, and gives it all the time it needs. The wait is what is left of the step's time.
+    void EndStep(bool presented, const std::function<bool()>& idle = nullptr);
 
 private:
     Mode mMode;

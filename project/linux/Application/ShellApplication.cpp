@@ -20,12 +20,14 @@
 #include "MainMenuGUIComp.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
+#include "NPRender.h"
 #include "PlayerManager.h"
 #include "RunEventPost.h"
 #include "SceneMenuGUIComp.h"
 #include "ShellSignals.h"
 #include "ShellWindow.h"
 #include "ViewController.h"
+#include "r3aFrameWork.h"
 #include "r3aImeController.h"
 #include "r3aLog.h"
 #include "r3aTimer.h"
@@ -38,6 +40,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <thread>
@@ -92,7 +96,10 @@ constexpr size_t kStartHeapPrefault = 32u << 20;
 class StartHeapPrefault {
 public:
     explicit StartHeapPrefault(const host::StartHeapReport& heap)
-        : mThread([heap] { host::PrefaultStartHeap(heap, kStartHeapPrefault); }) {}
+        : mThread([heap] {
+              pthread_setname_np(pthread_self(), "HeapPrefault");
+              host::PrefaultStartHeap(heap, kStartHeapPrefault);
+          }) {}
     ~StartHeapPrefault() { mThread.join(); }
     StartHeapPrefault(const StartHeapPrefault&) = delete;
     StartHeapPrefault& operator=(const StartHeapPrefault&) = delete;
@@ -315,7 +322,17 @@ bool ShellApplication::Step() {
     }
     WritePendingScreenshots();
     mLoopSteps = frame + 1;
-    mPacer->EndStep(controller->framesPresented() != presented);
+    // Until the first frames are due, the loop would only wait: the GL driver prepares the code of
+    // the start's draw states meanwhile, not in the middle of a frame.
+    std::function<bool()> idle;
+    if (!mStartStatesWarmed && controller->view() != nullptr) {
+        controller->view()->setFramebuffer();
+        idle = [this] {
+            mStartStatesWarmed = !r3aFrameWorkWarmNextStartState();
+            return !mStartStatesWarmed;
+        };
+    }
+    mPacer->EndStep(controller->framesPresented() != presented, idle);
     return true;
 }
 
@@ -959,9 +976,12 @@ void ShellApplication::SettleActivity() {
 void ShellApplication::FrameRendered(const EAGLView& view) {
     if (!mFirstFrameLogged) {
         mFirstFrameLogged = true;
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - mStartTime;
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - mStartTime;
         host::MarkStartStage("first frame");
-        r3aLog("Shell: first frame rendered %.1f ms after start", elapsed.count());
+        // A state drawn for the first time makes a software rasteriser compile code in the frame.
+        r3aLog("Shell: first frame rendered %.1f ms after start, %u of its draw states new to the driver",
+               elapsed.count(), NPRender::GetStats().newDrawStates);
     }
     if (mKeepFrames) {
         mLastFrame = view.readPixels();

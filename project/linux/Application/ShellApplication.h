@@ -159,6 +159,8 @@ private:
     // Real time, whatever clock the game runs on: start-up cost is what a player waits.
     std::chrono::steady_clock::time_point mStartTime = std::chrono::steady_clock::now();
     bool mFirstFrameLogged = false;
+    // The start's draw states are all drawn ahead (or the game gave up on them).
+    bool mStartStatesWarmed = false;
     std::vector<std::string> mPendingScreenshots;
 };
 

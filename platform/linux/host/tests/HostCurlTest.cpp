@@ -29,12 +29,15 @@ class HostCurl : public ::testing::Test {
 protected:
     HostCurl() {
         gCurlLines.clear();
-        host::SetLogLineSink(&CollectCurlLine);
+        mSinkBefore = host::SetLogLineSink(&CollectCurlLine);
     }
     ~HostCurl() override {
         host::UseCurlLibraryForTesting(nullptr);
-        host::SetLogLineSink(nullptr);
+        // The engine's log is the sink of the host layer's lines: later tests capture through it.
+        host::SetLogLineSink(mSinkBefore);
     }
+
+    host::LogLineSink mSinkBefore = nullptr;
 
     // A file:// transfer: every kind of option value (number, text, callback, object, 64-bit size)
     // and a 64-bit answer pass through the forwarding functions.

@@ -27,12 +27,15 @@ class StartStages : public ::testing::Test {
 protected:
     StartStages() {
         gLines.clear();
-        host::SetLogLineSink(&Collect);
+        mSinkBefore = host::SetLogLineSink(&Collect);
     }
     ~StartStages() override {
-        host::SetLogLineSink(nullptr);
+        // The engine's log is the sink of the host layer's lines: later tests capture through it.
+        host::SetLogLineSink(mSinkBefore);
         unsetenv("HALVORN_START_STAGES");
     }
+
+    host::LogLineSink mSinkBefore = nullptr;
 };
 
 TEST_F(StartStages, SilentUnlessAskedFor) {
