@@ -2,10 +2,12 @@
 """Every sprite module's images lie inside the texture the module names, and a module that draws
 from a texture page draws from the pictures placed there: each image inside one picture, never in
 a border or a neighbour. A picture that lives on a page is named by its modules only through the
-page, so that its sprites share the page's texture with the rest of the run."""
+page, and every texture by one plain path, so that its sprites share one texture with the rest of
+the run."""
 
 import argparse
 import os
+import posixpath
 import re
 import sys
 import xml.etree.ElementTree as ET
@@ -94,6 +96,11 @@ def module_faults(assets):
             rel = os.path.relpath(path, assets)
             texture, images = read_module(path)
             if texture is None:
+                continue
+            # The texture table keys textures by the path as written: another spelling of a page
+            # would load it a second time, as a texture of its own.
+            if posixpath.normpath(texture) != texture or texture.startswith("./"):
+                faults.append(f"{rel}: names {texture}, a path spelled otherwise than plainly")
                 continue
             if texture in paged:
                 faults.append(f"{rel}: names {texture}, which lives on {paged[texture]}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The page check names, in a small tree, each module image outside its texture or outside the
-pictures of its page, and each module that names a paged picture directly."""
+pictures of its page, each module that names a paged picture directly and each texture path
+spelled otherwise than plainly."""
 
 import os
 import sys
@@ -63,6 +64,8 @@ class PageCheckTest(unittest.TestCase):
                 "A/Page.npModule": module("Texture/Pages/", "P.png", (8, 8, 44, 10), (40, 2, 20, 10), (54, 4, 20, 10)),
                 "B/Direct.npModule": module("Texture/T/", "Bar.png", (0, 0, 20, 10)),
                 "B/Loose.npModule": module("Texture/T/", "Loose.png", (0, 0, 32, 16), (16, 8, 17, 8), (0, 0, 0, 16)),
+                # Another spelling of the page would be a texture of its own.
+                "A/Spelled.npModule": module("Texture//Pages/", "P.png", (8, 8, 36, 36)),
                 # A texture the descriptions do not draw is not judged.
                 "B/Font.npModule": module("Font/", "Glyphs.png", (500, 500, 10, 10)),
             }
@@ -78,6 +81,7 @@ class PageCheckTest(unittest.TestCase):
                     "Sprite/A/Page.npModule: image I0 (8, 8, 44, 10) lies in no picture of Texture/Pages/P.png",
                     "Sprite/A/Page.npModule: image I1 (40, 2, 20, 10) lies in no picture of Texture/Pages/P.png",
                     "Sprite/A/Page.npModule: image I2 (54, 4, 20, 10) lies in no picture of Texture/Pages/P.png",
+                    "Sprite/A/Spelled.npModule: names Texture//Pages/P.png, a path spelled otherwise than plainly",
                     "Sprite/B/Direct.npModule: names Texture/T/Bar.png, which lives on Texture/Pages/P.png",
                     "Sprite/B/Loose.npModule: image I1 (16, 8, 17, 8) leaves Texture/T/Loose.png (32 x 16)",
                     "Sprite/B/Loose.npModule: image I2 (0, 0, 0, 16) leaves Texture/T/Loose.png (32 x 16)",
