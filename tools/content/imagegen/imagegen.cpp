@@ -1590,6 +1590,11 @@ std::vector<Page> ReadPlacements(const std::string& path, const std::vector<Entr
             if (f[0].size() < 5 || f[0].compare(f[0].size() - 4, 4, ".png") != 0) {
                 Fail("a page is named NAME.png: " + row.line);
             }
+            // The page is written below the output folder and nowhere else.
+            const std::string segments = "/" + f[0] + "/";
+            if (f[0][0] == '/' || segments.find("/../") != std::string::npos) {
+                Fail("a page lies below the output folder: " + row.line);
+            }
             pages.push_back(Page{f[0], width, height, {}});
             page = pages.end() - 1;
         } else if (page->width != width || page->height != height) {

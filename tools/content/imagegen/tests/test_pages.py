@@ -126,6 +126,8 @@ class PagesTest(unittest.TestCase):
             "a picture no description draws": "Texture/P/Page.png,16,8,Texture/T/C.png,2,2\n",
             "a twin that is no PNG picture": "Texture/P/Page.png,16,8,Texture/T/A.pzd,2,2\n",
             "a page not named .png": "Texture/P/Page.pzd,16,8,Texture/T/A.png,2,2\n",
+            "a page above the output folder": "Texture/../../Page.png,16,8,Texture/T/A.png,2,2\n",
+            "a page at an absolute path": "/tmp/Page.png,16,8,Texture/T/A.png,2,2\n",
             "a negative place": "Texture/P/Page.png,16,8,Texture/T/A.png,-2,2\n",
             "a short line": "Texture/P/Page.png,16,8,Texture/T/A.png,2\n",
         }
