@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every sprite module's images lie inside the texture the module names, and a module that draws
+"""Every sprite module names a texture the content build draws, its images lie inside that
+texture, and a module that draws
 from a texture page draws from the pictures placed there: each image inside one picture, never in
 a border or a neighbour. A picture that lives on a page is named by its modules only through the
 page, and every texture by one plain path, so that its sprites share one texture with the rest of
@@ -117,7 +118,8 @@ def module_faults(assets):
                         faults.append(f"{rel}: image {image} {tuple(rect)} lies in no picture of {texture}")
                 continue
             if texture not in sizes:
-                continue  # a texture the content build does not draw (fonts, shipped files)
+                faults.append(f"{rel}: names {texture}, which no images.csv draws and no page holds")
+                continue
             width, height = sizes[texture]
             for image, *rect in images:
                 if not inside(rect, (0, 0, width, height)):

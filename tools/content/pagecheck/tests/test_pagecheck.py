@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The page check names, in a small tree, each module image outside its texture or outside the
-pictures of its page, each module that names a paged picture directly and each texture path
-spelled otherwise than plainly."""
+pictures of its page, each module that names a paged picture directly, a texture nothing draws or
+a texture path spelled otherwise than plainly."""
 
 import os
 import sys
@@ -66,8 +66,8 @@ class PageCheckTest(unittest.TestCase):
                 "B/Loose.npModule": module("Texture/T/", "Loose.png", (0, 0, 32, 16), (16, 8, 17, 8), (0, 0, 0, 16)),
                 # Another spelling of the page would be a texture of its own.
                 "A/Spelled.npModule": module("Texture//Pages/", "P.png", (8, 8, 36, 36)),
-                # A texture the descriptions do not draw is not judged.
-                "B/Font.npModule": module("Font/", "Glyphs.png", (500, 500, 10, 10)),
+                # A texture nothing draws, as a misspelt page would be.
+                "B/Typo.npModule": module("Texture/Pages/", "Q.png", (8, 8, 36, 36)),
             }
             for rel, text in cases.items():
                 write(root, "Sprite/" + rel, text)
@@ -85,6 +85,7 @@ class PageCheckTest(unittest.TestCase):
                     "Sprite/B/Direct.npModule: names Texture/T/Bar.png, which lives on Texture/Pages/P.png",
                     "Sprite/B/Loose.npModule: image I1 (16, 8, 17, 8) leaves Texture/T/Loose.png (32 x 16)",
                     "Sprite/B/Loose.npModule: image I2 (0, 0, 0, 16) leaves Texture/T/Loose.png (32 x 16)",
+                    "Sprite/B/Typo.npModule: names Texture/Pages/Q.png, which no images.csv draws and no page holds",
                 ],
             )
 
