@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
-"""Every sprite module names a texture the content build draws, its images lie inside that
-texture, and a module that draws
-from a texture page draws from the pictures placed there: each image inside one picture, never in
-a border or a neighbour. A picture that lives on a page is named by its modules only through the
-page, and every texture by one plain path, so that its sprites share one texture with the rest of
-the run."""
+"""Every sprite module names a texture the content build draws and its images lie inside that
+texture; a module that draws from a texture page draws from the pictures placed there, each image
+inside one picture, never in a border or a neighbour. A picture that lives on a page is named by
+its modules only through the page, and every texture by one plain path, so that its sprites share
+one texture with the rest of the run."""
 
 import argparse
 import os
