@@ -16,7 +16,7 @@ TEST(ResourceListsContent, ShippedListsLoadWithTheirGlobalTextures) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "ResManager:"), 0u) << run.err;
     // A global texture that cannot be read would say so as it loads.
-    EXPECT_EQ(e2e::CountLines(run.err, "NPSourceTexture: \"Texture/Demo/"), 0u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "NPSourceTexture: \"Texture/"), 0u) << run.err;
 }
 
 } // namespace

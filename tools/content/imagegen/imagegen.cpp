@@ -2,6 +2,21 @@
 // format its line names, one per reader of the engine.
 //
 //   imagegen DESCRIPTION.csv OUTDIR
+//   imagegen --pages PAGES.csv OUTDIR DESCRIPTION.csv...
+//
+// The second form draws texture pages: pictures of the descriptions placed side by side in one
+// texture, so that sprites drawn one after the other share a texture and the batcher draws them
+// together. One placement per line after the header:
+//   page,width,height,picture,x,y
+// page        output path below OUTDIR of a page ("Texture/Pages/Run.png"), written as PNG RGBA
+//             and as its ".pzd" twin beside it
+// width, height
+//             the page's size: powers of two up to 4096, the same on every line of a page
+// picture     the name of a PNG line in one of the descriptions ("Texture/Runner/Runner.png")
+// x, y        where the picture's top left pixel lands in the page
+// Every picture keeps a border of kPagePadding pixels of its own around it, filled with its edge
+// pixels, so that linear filtering at a picture's edge never blends in a neighbour; borders must
+// lie inside the page and never overlap.
 //
 // One image per line after the header:
 //   name,format,width,height,shape,foreground,background,description
@@ -1528,12 +1543,148 @@ std::string Encode(const Entry& e, const Image& image) {
     Fail("unknown format " + f);
 }
 
+// ---- Texture pages ----
+
+constexpr uint32_t kPagePadding = 2;
+
+struct Placement {
+    const Entry* picture = nullptr;
+    uint32_t x = 0;
+    uint32_t y = 0;
+};
+
+struct Page {
+    std::string name;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Placement> placements;
+};
+
+bool IsPowerOfTwo(uint32_t v) {
+    return v != 0 && (v & (v - 1)) == 0;
+}
+
+uint32_t ParsePageNumber(const std::string& text, const std::string& line) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+        Fail("bad number \"" + text + "\" in: " + line);
+    }
+    return static_cast<uint32_t>(std::stoul(text));
+}
+
+// The pages in the order of their first line; every placement checked against its page and the
+// placements before it.
+std::vector<Page> ReadPlacements(const std::string& path, const std::vector<Entry>& pictures) {
+    std::vector<Page> pages;
+    for (const content::CsvRow& row : content::ReadCsvRows(path)) {
+        const std::vector<std::string>& f = row.fields;
+        if (f.size() != 6) {
+            Fail("a placement has six fields: " + row.line);
+        }
+        const uint32_t width = ParsePageNumber(f[1], row.line);
+        const uint32_t height = ParsePageNumber(f[2], row.line);
+        if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || width > 4096 || height > 4096) {
+            Fail("a page is a power of two up to 4096 on each side: " + row.line);
+        }
+        auto page = std::find_if(pages.begin(), pages.end(), [&](const Page& p) { return p.name == f[0]; });
+        if (page == pages.end()) {
+            if (f[0].size() < 5 || f[0].compare(f[0].size() - 4, 4, ".png") != 0) {
+                Fail("a page is named NAME.png: " + row.line);
+            }
+            // The page is written below the output folder and nowhere else.
+            const std::string segments = "/" + f[0] + "/";
+            if (f[0][0] == '/' || segments.find("/../") != std::string::npos) {
+                Fail("a page lies below the output folder: " + row.line);
+            }
+            pages.push_back(Page{f[0], width, height, {}});
+            page = pages.end() - 1;
+        } else if (page->width != width || page->height != height) {
+            Fail("another size for " + f[0] + ": " + row.line);
+        }
+        const Entry* picture = nullptr;
+        for (const Entry& e : pictures) {
+            if (e.name == f[3] && e.format.rfind("png-", 0) == 0) {
+                picture = &e;
+                break;
+            }
+        }
+        if (picture == nullptr) {
+            Fail("no PNG picture " + f[3] + " in the descriptions: " + row.line);
+        }
+        Placement placed{picture, ParsePageNumber(f[4], row.line), ParsePageNumber(f[5], row.line)};
+        // The picture with its border, as half-open boxes.
+        const uint64_t x0 = placed.x;
+        const uint64_t y0 = placed.y;
+        if (x0 < kPagePadding || y0 < kPagePadding || x0 + picture->width + kPagePadding > width ||
+            y0 + picture->height + kPagePadding > height) {
+            Fail("the picture and its border leave the page: " + row.line);
+        }
+        for (const Placement& other : page->placements) {
+            if (other.picture == picture) {
+                Fail("placed twice on " + page->name + ": " + row.line);
+            }
+            const bool apart = x0 + picture->width + kPagePadding <= other.x - kPagePadding ||
+                               other.x + other.picture->width + kPagePadding <= x0 - kPagePadding ||
+                               y0 + picture->height + kPagePadding <= other.y - kPagePadding ||
+                               other.y + other.picture->height + kPagePadding <= y0 - kPagePadding;
+            if (!apart) {
+                Fail("overlaps " + other.picture->name + " with the borders: " + row.line);
+            }
+        }
+        page->placements.push_back(placed);
+    }
+    return pages;
+}
+
+// Each picture drawn at its place, its border the copy of its nearest edge pixel (corners
+// included); the rest of the page stays transparent.
+Image DrawPage(const Page& page) {
+    Image image;
+    image.width = page.width;
+    image.height = page.height;
+    image.pixels.assign(static_cast<size_t>(page.width) * page.height, Rgba{0, 0, 0, 0});
+    for (const Placement& placed : page.placements) {
+        const Image picture = Draw(*placed.picture);
+        const int64_t pad = kPagePadding;
+        for (int64_t y = -pad; y < static_cast<int64_t>(picture.height) + pad; ++y) {
+            for (int64_t x = -pad; x < static_cast<int64_t>(picture.width) + pad; ++x) {
+                const uint32_t sx = static_cast<uint32_t>(std::clamp<int64_t>(x, 0, picture.width - 1));
+                const uint32_t sy = static_cast<uint32_t>(std::clamp<int64_t>(y, 0, picture.height - 1));
+                image.At(static_cast<uint32_t>(placed.x + x), static_cast<uint32_t>(placed.y + y)) =
+                    picture.At(sx, sy);
+            }
+        }
+    }
+    return image;
+}
+
+void WritePages(const std::vector<Page>& pages, const std::string& outDir) {
+    for (const Page& page : pages) {
+        const Image image = DrawPage(page);
+        const std::string png = EncodePng(image, "png-rgba");
+        const std::string base = page.name.substr(0, page.name.size() - 4);
+        content::WriteOutputFile(outDir + "/" + page.name, png);
+        content::WriteOutputFile(outDir + "/" + base + ".pzd",
+                                 ContainerHeader(4, image.width, image.height) + png);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     content::ToolName() = "imagegen";
+    if (argc >= 4 && std::strcmp(argv[1], "--pages") == 0) {
+        std::vector<Entry> pictures;
+        for (int i = 4; i < argc; ++i) {
+            for (Entry& e : ReadDescription(argv[i])) {
+                pictures.push_back(std::move(e));
+            }
+        }
+        WritePages(ReadPlacements(argv[2], pictures), argv[3]);
+        return 0;
+    }
     if (argc != 3) {
-        fprintf(stderr, "usage: imagegen DESCRIPTION.csv OUTDIR\n");
+        fprintf(stderr, "usage: imagegen DESCRIPTION.csv OUTDIR\n"
+                        "       imagegen --pages PAGES.csv OUTDIR DESCRIPTION.csv...\n");
         return 2;
     }
     const std::string outDir = argv[2];

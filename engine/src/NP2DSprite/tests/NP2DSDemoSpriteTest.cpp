@@ -19,9 +19,36 @@ namespace NP2DSDemoSpriteTestCases {
 // its XML files and from the binary twins the engine's writers make of them: the two pictures must
 // be the same, pixel for pixel, and the probes below pin what each frame puts where. The textures
 // are the test pattern of the fixture (each texel's colour names its position) at the sizes the
-// demo's image description gives them.
+// demo's image description and the texture page list give them; the coin and the panel lie on
+// the HUD's page, where the list places them.
 
 namespace {
+
+// Where the page list (assets/Texture/Pages/pages.csv) puts a picture on its page.
+struct PagePlace {
+    std::string page;
+    uint32_t x = 0;
+    uint32_t y = 0;
+};
+
+PagePlace FindPagePlace(const std::string& assets, const std::string& picture) {
+    std::ifstream in(assets + "/Texture/Pages/pages.csv");
+    std::string line;
+    while (std::getline(in, line)) {
+        // page,width,height,picture,x,y
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, ',');) {
+            fields.push_back(field);
+        }
+        if (fields.size() == 6 && fields[3] == picture) {
+            return PagePlace{fields[0], static_cast<uint32_t>(std::stoul(fields[4])),
+                             static_cast<uint32_t>(std::stoul(fields[5]))};
+        }
+    }
+    ADD_FAILURE() << picture << " is on no page";
+    return PagePlace{};
+}
 
 using spritetest::Pixel;
 using spritetest::Show;
@@ -35,8 +62,12 @@ class DemoSpriteTest : public spritetest::SpriteDrawing {
 protected:
     void SetUp() override {
         SpriteDrawing::SetUp();
-        spritetest::TextureDescs()["Coin"] = {64, 64, false};
-        spritetest::TextureDescs()["Panel"] = {16, 16, false};
+        mCoin = FindPagePlace(AssetsFolder(), "Texture/Demo/Coin.png");
+        mPanel = FindPagePlace(AssetsFolder(), "Texture/Demo/Panel.png");
+        ASSERT_EQ(mCoin.page, "Texture/Pages/Hud.png");
+        ASSERT_EQ(mPanel.page, mCoin.page);
+        // The page is 256 x 128: every texel's position still fits the pattern's two bytes.
+        spritetest::TextureDescs()["Hud"] = {256, 128, false};
         spritetest::TextureDescs()["Flag"] = {64, 64, false};
         for (const char* name : kDemoFiles) {
             std::ifstream in(AssetsFolder() + "/" + name, std::ios::binary);
@@ -104,7 +135,13 @@ protected:
         ASSERT_TRUE(frames->SaveBin("Sprite/Demo/Demo.npSprite.bin"));
     }
 
+    // The pattern texel of a coin or panel pixel on the page.
+    Pixel Coin(uint32_t x, uint32_t y) const { return TexelColor(mCoin.x + x, mCoin.y + y); }
+    Pixel Panel(uint32_t x, uint32_t y) const { return TexelColor(mPanel.x + x, mPanel.y + y); }
+
     std::vector<std::unique_ptr<NP2DSFrameRef>> mNodes;
+    PagePlace mCoin;
+    PagePlace mPanel;
 };
 
 TEST_F(DemoSpriteTest, FramesProbeAsAuthored) {
@@ -117,18 +154,18 @@ TEST_F(DemoSpriteTest, FramesProbeAsAuthored) {
     const Pixel black{0, 0, 0, 255};
     const Pixel coral{228, 88, 52, 255}; // the outline colour, 0.898 / 0.349 / 0.204 packed by truncation
     const Probe probes[] = {
-        {"coin top-left texel", 8, 8, TexelColor(0, 0)},
-        {"coin centre", 40, 40, TexelColor(32, 32)},
-        {"coin bottom-right texel", 71, 71, TexelColor(63, 63)},
+        {"coin top-left texel", 8, 8, Coin(0, 0)},
+        {"coin centre", 40, 40, Coin(32, 32)},
+        {"coin bottom-right texel", 71, 71, Coin(63, 63)},
         {"left of the plain coin", 7, 40, black},
-        {"outlined coin", 118, 38, TexelColor(30, 30)},
+        {"outlined coin", 118, 38, Coin(30, 30)},
         {"outline, one pixel out", 87, 38, coral},
         {"outline, two pixels out", 86, 38, coral},
         {"outline, three pixels out", 85, 38, black},
         {"outline below", 100, 73, coral},
         {"badge shows the flag", 173, 93, TexelColor(5, 5)},
-        {"panel top-left border texel", 8, 88, TexelColor(2, 2)},
-        {"panel corner inner texel", 11, 91, TexelColor(5, 5)},
+        {"panel top-left border texel", 8, 88, Panel(2, 2)},
+        {"panel corner inner texel", 11, 91, Panel(5, 5)},
         {"right of the panel", 129, 118, black},
         {"above the flag's short edge", 230, 10, black},
     };
@@ -139,10 +176,10 @@ TEST_F(DemoSpriteTest, FramesProbeAsAuthored) {
     }
     // The stretched fill samples only its own check (x 10..13, y 2..5), filtered.
     const Pixel fill = At(68, 118);
-    EXPECT_GE(fill.r, 10);
-    EXPECT_LE(fill.r, 14);
-    EXPECT_GE(fill.g, 2);
-    EXPECT_LE(fill.g, 6);
+    EXPECT_GE(fill.r, mPanel.x + 10);
+    EXPECT_LE(fill.r, mPanel.x + 14);
+    EXPECT_GE(fill.g, mPanel.y + 2);
+    EXPECT_LE(fill.g, mPanel.y + 6);
     // Inside the warped cloth, near its left edge half way down.
     const Pixel cloth = At(170, 40);
     EXPECT_EQ(cloth.b, 200) << Show(cloth);
@@ -175,13 +212,12 @@ TEST_F(DemoSpriteTest, BinaryTwinsDrawTheSamePicture) {
         differing += fromXml[i] != fromBinary[i] ? 1 : 0;
     }
     EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(xmlTextures, (std::vector<std::string>{"Texture/Demo/Coin.png", "Texture/Demo/Panel.png",
-                                                     "Texture/Demo/Flag.png"}));
+    // The coin's and the panel's modules share one texture: the page is made once.
+    EXPECT_EQ(xmlTextures, (std::vector<std::string>{"Texture/Pages/Hud.png", "Texture/Demo/Flag.png"}));
     EXPECT_EQ(spritetest::TextureRequests(),
-              (std::vector<std::string>{"Texture/Demo/Coin.pzd", "Texture/Demo/Panel.pzd",
-                                        "Texture/Demo/Flag.pzd"}));
+              (std::vector<std::string>{"Texture/Pages/Hud.pzd", "Texture/Demo/Flag.pzd"}));
     // Not an empty picture twice: the coin is there.
-    EXPECT_TRUE(spritetest::Near(At(40, 40), TexelColor(32, 32), 1));
+    EXPECT_TRUE(spritetest::Near(At(40, 40), Coin(32, 32), 1));
 }
 
 } // namespace
