@@ -4,7 +4,9 @@
 // step, a seed, scripted touches, real GLES rendering off screen. Each step is measured: the
 // calling thread's CPU time (the game's update and draw, which is what a frame costs the main
 // thread; the software rasteriser's worker threads are not counted) and the heap allocations the
-// game's thread makes through operator new (the executable must link halvorn_alloc_testsupport).
+// game's thread makes through operator new (the executable must link halvorn_alloc_testsupport),
+// and, where the processor's counters can be read, the instructions the thread retires: unlike a
+// time, that count hardly moves when other processes load the machine.
 
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
@@ -21,7 +23,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +46,48 @@ struct FrameSample {
     uint32_t drawCalls = 0;
     uint32_t programChanges = 0;
     uint32_t textureBinds = 0;
+    uint32_t batchFlushes = 0;
+    // Retired by the game's thread in the step (user and kernel); 0 without a counter.
+    uint64_t instructions = 0;
+};
+
+// The calling thread's retired instructions, from the processor's counter. Virtual machines
+// without one (and kernels that forbid it) leave it unavailable: Read returns 0.
+class ThreadInstructionCounter {
+public:
+    ThreadInstructionCounter() {
+        perf_event_attr attr;
+        std::memset(&attr, 0, sizeof(attr));
+        attr.size = sizeof(attr);
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_hv = 1;
+        mFd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        if (mFd < 0) {
+            // Without the rights to count the kernel's share, the thread's own code alone.
+            attr.exclude_kernel = 1;
+            mFd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        }
+    }
+    ~ThreadInstructionCounter() {
+        if (mFd >= 0) {
+            close(mFd);
+        }
+    }
+    ThreadInstructionCounter(const ThreadInstructionCounter&) = delete;
+    ThreadInstructionCounter& operator=(const ThreadInstructionCounter&) = delete;
+
+    bool Available() const { return mFd >= 0; }
+    uint64_t Read() const {
+        uint64_t value = 0;
+        if (mFd < 0 || read(mFd, &value, sizeof(value)) != static_cast<ssize_t>(sizeof(value))) {
+            return 0;
+        }
+        return value;
+    }
+
+private:
+    int mFd = -1;
 };
 
 // A touch in render pixels: down at frame, up `hold` frames later.
@@ -210,9 +258,11 @@ public:
             fprintf(stderr, "traced step %llu\n", static_cast<unsigned long long>(sample.frame));
         }
         testsupport::TraceThreadAllocations(trace);
+        const uint64_t instructions = mInstructions.Read();
         const double start = ThreadCpuMs();
         const bool stepped = mApp->Step();
         sample.cpuMs = ThreadCpuMs() - start;
+        sample.instructions = mInstructions.Read() - instructions;
         testsupport::TraceThreadAllocations(false);
         sample.allocations = testsupport::ThreadAllocationCount() - allocations;
         sample.gameStep = GameFrames() != gameSteps;
@@ -220,6 +270,7 @@ public:
         sample.drawCalls = sample.gameStep ? drawn.drawCalls : 0;
         sample.programChanges = sample.gameStep ? drawn.programChanges : 0;
         sample.textureBinds = sample.gameStep ? drawn.textureBinds : 0;
+        sample.batchFlushes = sample.gameStep ? drawn.batchFlushes : 0;
         return stepped;
     }
 
@@ -239,6 +290,9 @@ public:
 
     int Finish() { return mApp->Finish(); }
 
+    // Whether FrameSample::instructions counts anything on this machine.
+    bool CountsInstructions() const { return mInstructions.Available(); }
+
 private:
     static unsigned& GamesStarted() {
         static unsigned count = 0;
@@ -253,6 +307,7 @@ private:
     }
 
     std::unique_ptr<shell::ShellApplication> mApp;
+    ThreadInstructionCounter mInstructions;
     std::string mScriptError;
     uint64_t mTraceFrom = 1;
     uint64_t mTraceTo = 0;
