@@ -18,6 +18,16 @@
 
 #include <benchmark/benchmark.h>
 
+// Under callgrind the harness counts only the steps it is told to (SetCollectedSteps): the
+// instructions of warm frames, exact and the same on a loaded machine. Elsewhere the requests do
+// nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HALVORN_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define HALVORN_BENCH_TOGGLE_COLLECT() ((void)0)
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,12 +35,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <linux/perf_event.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <functional>
+#include <linux/perf_event.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace runbench {
@@ -49,7 +60,16 @@ struct FrameSample {
     uint32_t batchFlushes = 0;
     // Retired by the game's thread in the step (user and kernel); 0 without a counter.
     uint64_t instructions = 0;
+    // The game's thread's page faults in the step: fresh memory touched (the driver's per-frame
+    // buffers among it), each a trip into the kernel.
+    uint64_t pageFaults = 0;
 };
+
+inline uint64_t ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<uint64_t>(usage.ru_minflt) + static_cast<uint64_t>(usage.ru_majflt);
+}
 
 // The calling thread's retired instructions, from the processor's counter. Virtual machines
 // without one (and kernels that forbid it) leave it unavailable: Read returns 0.
@@ -259,9 +279,18 @@ public:
         }
         testsupport::TraceThreadAllocations(trace);
         const uint64_t instructions = mInstructions.Read();
+        const uint64_t faults = ThreadPageFaults();
+        const bool collect = sample.frame >= mCollectFrom && sample.frame < mCollectTo;
+        if (collect) {
+            HALVORN_BENCH_TOGGLE_COLLECT();
+        }
         const double start = ThreadCpuMs();
         const bool stepped = mApp->Step();
         sample.cpuMs = ThreadCpuMs() - start;
+        if (collect) {
+            HALVORN_BENCH_TOGGLE_COLLECT();
+        }
+        sample.pageFaults = ThreadPageFaults() - faults;
         sample.instructions = mInstructions.Read() - instructions;
         testsupport::TraceThreadAllocations(false);
         sample.allocations = testsupport::ThreadAllocationCount() - allocations;
@@ -290,6 +319,13 @@ public:
 
     int Finish() { return mApp->Finish(); }
 
+    // The loop steps [from, to) that callgrind counts when the bench runs under it with
+    // --collect-atstart=no (--separate-threads=yes keeps the game's thread apart).
+    void SetCollectedSteps(uint64_t from, uint64_t to) {
+        mCollectFrom = from;
+        mCollectTo = to;
+    }
+
     // Whether FrameSample::instructions counts anything on this machine.
     bool CountsInstructions() const { return mInstructions.Available(); }
 
@@ -311,6 +347,8 @@ private:
     std::string mScriptError;
     uint64_t mTraceFrom = 1;
     uint64_t mTraceTo = 0;
+    uint64_t mCollectFrom = 0;
+    uint64_t mCollectTo = 0;
 };
 
 } // namespace runbench

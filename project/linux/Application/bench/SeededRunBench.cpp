@@ -58,6 +58,7 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     uint64_t warmTextureBinds = 0;
     uint64_t warmFlushes = 0;
     uint64_t warmInstructions = 0;
+    uint64_t warmPageFaults = 0;
     std::vector<double> warmStepInstructions;
     const bool detail = std::getenv("HALVORN_BENCH_DETAIL") != nullptr;
     for (const runbench::FrameSample& sample : samples) {
@@ -77,6 +78,7 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
                 warmTextureBinds += sample.textureBinds;
                 warmFlushes += sample.batchFlushes;
                 warmInstructions += sample.instructions;
+                warmPageFaults += sample.pageFaults;
                 warmStepInstructions.push_back(static_cast<double>(sample.instructions));
             }
         }
@@ -110,6 +112,7 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     state.counters["warm_programs_per_frame"] = static_cast<double>(warmProgramChanges) / drawnFrames;
     state.counters["warm_binds_per_frame"] = static_cast<double>(warmTextureBinds) / drawnFrames;
     state.counters["warm_flushes_per_frame"] = static_cast<double>(warmFlushes) / drawnFrames;
+    state.counters["warm_page_faults_per_frame"] = static_cast<double>(warmPageFaults) / drawnFrames;
     if (countsInstructions) {
         state.counters["warm_instructions_per_frame"] = static_cast<double>(warmInstructions) / drawnFrames;
         state.counters["warm_instructions_p99"] = runbench::Percentile(warmStepInstructions, 0.99);
@@ -125,6 +128,7 @@ void BM_SeededRun960x640(benchmark::State& state) {
     for (auto _ : state) {
         testsupport::TempDir home;
         runbench::RunHarness run(home.Path(), {{kTapFrame, 760.0f, 300.0f, 3}}, kSeed);
+        run.SetCollectedSteps(kWarmFrom, kWarmTo);
         if (!run.Start()) {
             state.SkipWithError("the game did not start");
             return;
@@ -171,6 +175,7 @@ void BM_SeededRunWithCompanions960x640(benchmark::State& state) {
             options.serverPort = peer.Port();
             options.serverLogin = "runner";
         });
+        run.SetCollectedSteps(kOnlineWarmFrom, kOnlineWarmTo);
         if (!run.Start()) {
             state.SkipWithError("the game did not start");
             return;
