@@ -267,12 +267,14 @@ void NP2DSRenderStep::CreateMesh() {
 
     // The indices are written with each flush, counted from the start of the vertex buffer, so
     // that the attribute arrays point at one place for every pack of the flush (GLES2 draws have
-    // no base vertex). Both buffers stay in client memory: with the software rasteriser, sending
-    // them to GL buffer objects once per flush costs its thread more than the draws save.
+    // no base vertex). Both buffers go to GL once per flush, so that no draw makes the driver scan
+    // and copy client memory; where GL gives no buffer objects, the client memory is drawn from.
     NPElementSet indexElements;
     indexElements.AddElement(NPElement::TypeUInt16, 2, 1);
     mIndexBuffer.reset(
         new NPMBuffer(indexElements, kIndexCapacity, kStepBufferHint, NPMBuffer::UsageIndex, true));
+    mVertexBuffer->MakeGLBuffer(NPMBuffer::StorageStream);
+    mIndexBuffer->MakeGLBuffer(NPMBuffer::StorageStream);
 
     mLineMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mIndexBuffer.get()));
     mQuadMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mIndexBuffer.get()));
@@ -531,8 +533,16 @@ void NP2DSRenderStep::CommitBuffer() {
     for (uint16_t i = 0; i < mBlendedCount; ++i) {
         commit(mBlendedPacks[i]);
     }
-    NPRender::GetStats().bytesUploaded +=
-        static_cast<uint64_t>(cursor) * sizeof(Vertex) + static_cast<uint64_t>(indices) * sizeof(uint16_t);
+    // Streamed buffers count their bytes as they send them.
+    const uint32_t vertexBytes = static_cast<uint32_t>(cursor) * sizeof(Vertex);
+    const uint32_t indexBytes = indices * static_cast<uint32_t>(sizeof(uint16_t));
+    NPRenderStats& stats = NPRender::GetStats();
+    if (!mVertexBuffer->SendStream(vertexBytes)) {
+        stats.bytesUploaded += vertexBytes;
+    }
+    if (!mIndexBuffer->SendStream(indexBytes)) {
+        stats.bytesUploaded += indexBytes;
+    }
 }
 
 uint32_t NP2DSRenderStep::CommitIndices(uint32_t position, Pack& pack) {
@@ -603,7 +613,8 @@ void NP2DSRenderStep::BeginDraw() {
     mDraw.offscreen = static_cast<uint32_t>(framebuffer) != NPRender::GetWindowFramebuffer();
     mLineMesh->ApplyProperty(NPRenderObject::PropCull);
     mLineMesh->ApplyProperty(NPRenderObject::PropDepth);
-    // Client memory is read through pointers only while no GL buffer is bound.
+    // The attribute pointers and index positions of the flush are offsets into these buffers (or
+    // client addresses, with 0 bound, where they live in client memory).
     mVertexBuffer->DoBind();
     mIndexBuffer->DoBind();
 }

@@ -282,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CounterCase>& info) { return std::string(info.param.name); });
 
 // A steady frame of blended packs that alternate pages and programs, lines among them: the flush
-// points the attribute arrays once for all its packs, and leaves no buffer bound, no array
-// enabled and no program in use, because the rest of the engine draws from client memory with the
-// arrays it enables itself.
-TEST_F(BatchFixture, FlushPointsItsArraysOnceAndLeavesNoGLStateBehind) {
+// sends its vertices and indices to GL once each, points the attribute arrays once for all its
+// packs, and leaves no buffer bound, no array enabled and no program in use, because the rest of
+// the engine draws from client memory with the arrays it enables itself.
+TEST_F(BatchFixture, FlushSendsItsVerticesOnceAndLeavesNoGLStateBehind) {
     const uint32_t textures[2] = {SolidTexture(kRed), SolidTexture(kGreen)};
     const Quad quad(8, 8, 24, 24, kBlue);
     const Line line(8, 30.5f, 24, 30.5f, kBlue);
@@ -303,7 +303,7 @@ TEST_F(BatchFixture, FlushPointsItsArraysOnceAndLeavesNoGLStateBehind) {
     const NPRenderStats& s = Stats();
     EXPECT_EQ(s.drawCalls, 14u);
     EXPECT_EQ(s.programChanges, 4u);
-    EXPECT_EQ(s.bufferUploads, 0u) << "the draws read client memory";
+    EXPECT_EQ(s.bufferUploads, 2u) << "the vertices and the indices, once each";
     EXPECT_EQ(s.attribPointers, 3u) << "POSITION, TEXCOORD and COLOR, once for every pack";
 
     GLint value = -1;
