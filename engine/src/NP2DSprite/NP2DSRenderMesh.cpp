@@ -8,6 +8,7 @@
 #include "NPPropertyC.h"
 #include "NPPropertyT.h"
 #include "NPPropertyZ.h"
+#include "NPRender.h"
 #include "NPTexture.h"
 
 NP2DSRenderMesh::NP2DSRenderMesh(NPMBuffer* vertexBuffer, NPMBuffer* indexBuffer)
@@ -112,5 +113,14 @@ void NP2DSRenderMesh::ApplyBaseTexture() {
 
 void NP2DSRenderMesh::Draw(uint32_t primitive) {
     SetPrimitiveType(primitive);
-    RenderSubmesh(0, mVertexRef, mIndexRef);
+    const NPMBuffer::Region& region = mIndexBuffer->GetRegions()[0];
+    // The index buffer's copy, in GL or client memory, ends with its elements.
+    if (region.count == 0 || !mIndexBuffer->IsRegionInside(region) || mIndexBuffer->GetData() == nullptr) {
+        return;
+    }
+    glDrawElements(ToGLPrimitive(primitive), static_cast<GLsizei>(region.count), GL_UNSIGNED_SHORT,
+                   mIndexBuffer->GLPointer(static_cast<uint64_t>(region.first) * mIndexBuffer->GetStride()));
+    NPRenderStats& stats = NPRender::GetStats();
+    ++stats.drawCalls;
+    stats.vertices += region.count;
 }

@@ -8,14 +8,14 @@ class NPMBuffer;
 class NPMBufferRef;
 class NPTexture;
 
-/// A mesh of the sprite batcher: a region of the batcher's shared vertex buffer drawn through a
-/// prebuilt index buffer. It keeps the batch's render state as its properties (blending, no face
-/// culling, one texture stage with repeat wrap, depth test less-or-equal); the batcher applies
-/// that state only where it changes between packs and then calls Draw.
+/// A mesh of the sprite batcher: a region of the batcher's shared index buffer, which the batcher
+/// fills at each flush, drawn from its shared vertex buffer. It keeps the batch's render state as its
+/// properties (blending, no face culling, one texture stage with repeat wrap, depth test less-or-equal); the
+/// batcher applies that state only where it changes between packs and then calls Draw.
 class NP2DSRenderMesh : public NPMesh {
 public:
-    /// Neither buffer is owned. The mesh reads its own region of the vertex buffer and region 0 of
-    /// the index buffer; the vertices carry POSITION, TEXCOORD and COLOR.
+    /// Neither buffer is owned. The mesh keeps its own region of the vertex buffer (the vertices
+    /// it draws) and draws region 0 of the index buffer; the vertices carry POSITION, TEXCOORD and COLOR.
     NP2DSRenderMesh(NPMBuffer* vertexBuffer, NPMBuffer* indexBuffer);
     ~NP2DSRenderMesh() override;
 
@@ -38,8 +38,10 @@ public:
     /// there is none). Only unit 0: the batcher's shaders read one texture.
     void ApplyBaseTexture();
 
-    /// Draws the regions as `primitive` (NPMesh::Lines or NPMesh::Triangles) with the program set
-    /// on the mesh, which the caller has bound with its matrix loaded.
+    /// Draws the index region as `primitive` (NPMesh::Lines or NPMesh::Triangles). The caller has
+    /// bound the program with its matrix loaded, pointed its attributes at the vertices the
+    /// indices count from and bound the index buffer (NPMBuffer::DoBind): the batcher sets only
+    /// what changes between its draws.
     void Draw(uint32_t primitive);
 
     NPMBufferRef* GetVertexRef() const { return mVertexRef; }

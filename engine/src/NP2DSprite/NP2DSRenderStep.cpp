@@ -15,11 +15,13 @@
 #include "NPCommonTexture.h"
 #include "NPElementSet.h"
 #include "NPMBuffer.h"
+#include "NPMBufferRef.h"
 #include "NPPShader.h"
 #include "NPPropertyA.h"
 #include "NPPropertyT.h"
 #include "NPRender.h"
 #include "NPShaderProgram.h"
+#include "NPShaderProgramAttr.h"
 #include "NPTexture.h"
 #include "NPVShader.h"
 #include "r3aLog.h"
@@ -139,6 +141,11 @@ std::unique_ptr<NPShaderProgram> BuildProgram(const char* vertexText, const char
         failure = {BuildFailure::Fragment, pixelShader->GetInfoLog()};
         return nullptr;
     }
+    // The same locations in all five programs: a flush points the attribute arrays once, whatever
+    // programs its packs switch between (the vertex-colour program reads no TEXCOORD0).
+    program->BindAttrLocation(0, "POSITION");
+    program->BindAttrLocation(1, "TEXCOORD0");
+    program->BindAttrLocation(2, "COLOR");
     if (!program->DoLink()) {
         failure = {BuildFailure::Link, program->GetInfoLog()};
         return nullptr;
@@ -258,30 +265,19 @@ void NP2DSRenderStep::CreateMesh() {
     mVertexBuffer.reset(
         new NPMBuffer(vertexElements, kVertexCapacity, kStepBufferHint, NPMBuffer::UsageVertex, false));
 
+    // The indices are written with each flush, counted from the start of the vertex buffer, so
+    // that the attribute arrays point at one place for every pack of the flush (GLES2 draws have
+    // no base vertex). Both buffers go to GL once per flush, so that no draw makes the driver scan
+    // and copy client memory; where GL gives no buffer objects, the client memory is drawn from.
     NPElementSet indexElements;
     indexElements.AddElement(NPElement::TypeUInt16, 2, 1);
-    mLinearIndexBuffer.reset(
-        new NPMBuffer(indexElements, kLinearIndexCount, kStepBufferHint, NPMBuffer::UsageIndex, true));
-    mQuadIndexBuffer.reset(
-        new NPMBuffer(indexElements, kQuadIndexCount, kStepBufferHint, NPMBuffer::UsageIndex, true));
+    mIndexBuffer.reset(
+        new NPMBuffer(indexElements, kIndexCapacity, kStepBufferHint, NPMBuffer::UsageIndex, true));
+    mVertexBuffer->MakeGLBuffer(NPMBuffer::StorageStream);
+    mIndexBuffer->MakeGLBuffer(NPMBuffer::StorageStream);
 
-    // Both index buffers count from a pack's first vertex, so they are built once for all packs.
-    uint16_t linear[kLinearIndexCount];
-    for (uint16_t i = 0; i < kLinearIndexCount; ++i) {
-        linear[i] = i;
-    }
-    mLinearIndexBuffer->Upload(0, sizeof(linear), linear);
-    uint16_t quads[kQuadIndexCount];
-    for (uint16_t k = 0; k < kQuadIndexCount / 6; ++k) {
-        const uint16_t e = static_cast<uint16_t>(4 * k);
-        const uint16_t corners[6] = {e, static_cast<uint16_t>(e + 1), static_cast<uint16_t>(e + 2),
-                                     e, static_cast<uint16_t>(e + 3), static_cast<uint16_t>(e + 1)};
-        std::memcpy(&quads[6 * k], corners, sizeof(corners));
-    }
-    mQuadIndexBuffer->Upload(0, sizeof(quads), quads);
-
-    mLineMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mLinearIndexBuffer.get()));
-    mQuadMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mQuadIndexBuffer.get()));
+    mLineMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mIndexBuffer.get()));
+    mQuadMesh.reset(new NP2DSRenderMesh(mVertexBuffer.get(), mIndexBuffer.get()));
     mLineMesh->Update(0.0f);
     mQuadMesh->Update(0.0f);
 }
@@ -524,17 +520,54 @@ void NP2DSRenderStep::RenderImmediate() {
 void NP2DSRenderStep::CommitBuffer() {
     uint8_t* data = mVertexBuffer->GetData();
     uint16_t cursor = 0;
+    uint32_t indices = 0;
+    auto commit = [&](Pack& pack) {
+        pack.firstVertex = cursor;
+        CommitVertex(data + static_cast<size_t>(cursor) * sizeof(Vertex), pack);
+        cursor = static_cast<uint16_t>(cursor + pack.vertexCount);
+        indices = CommitIndices(indices, pack);
+    };
     for (uint16_t i = 0; i < mOpaqueCount; ++i) {
-        mOpaquePacks[i].firstVertex = cursor;
-        CommitVertex(data + static_cast<size_t>(cursor) * sizeof(Vertex), mOpaquePacks[i]);
-        cursor = static_cast<uint16_t>(cursor + mOpaquePacks[i].vertexCount);
+        commit(mOpaquePacks[i]);
     }
     for (uint16_t i = 0; i < mBlendedCount; ++i) {
-        mBlendedPacks[i].firstVertex = cursor;
-        CommitVertex(data + static_cast<size_t>(cursor) * sizeof(Vertex), mBlendedPacks[i]);
-        cursor = static_cast<uint16_t>(cursor + mBlendedPacks[i].vertexCount);
+        commit(mBlendedPacks[i]);
     }
-    NPRender::GetStats().bytesUploaded += static_cast<uint64_t>(cursor) * sizeof(Vertex);
+    // Streamed buffers count their bytes as they send them.
+    const uint32_t vertexBytes = static_cast<uint32_t>(cursor) * sizeof(Vertex);
+    const uint32_t indexBytes = indices * static_cast<uint32_t>(sizeof(uint16_t));
+    NPRenderStats& stats = NPRender::GetStats();
+    if (!mVertexBuffer->SendStream(vertexBytes)) {
+        stats.bytesUploaded += vertexBytes;
+    }
+    if (!mIndexBuffer->SendStream(indexBytes)) {
+        stats.bytesUploaded += indexBytes;
+    }
+}
+
+uint32_t NP2DSRenderStep::CommitIndices(uint32_t position, Pack& pack) {
+    // A batch holds fewer vertices than a 16-bit index counts, and at most six indices for every
+    // four of them: the buffer takes any batch.
+    uint16_t* out = reinterpret_cast<uint16_t*>(mIndexBuffer->GetData()) + position;
+    pack.firstIndex = position;
+    const uint16_t first = pack.firstVertex;
+    if (pack.kind == KindQuad) {
+        for (uint16_t k = 0; k < pack.primCount; ++k) {
+            const uint16_t e = static_cast<uint16_t>(first + 4 * k);
+            out[0] = e;
+            out[1] = static_cast<uint16_t>(e + 1);
+            out[2] = static_cast<uint16_t>(e + 2);
+            out[3] = e;
+            out[4] = static_cast<uint16_t>(e + 3);
+            out[5] = static_cast<uint16_t>(e + 1);
+            out += 6;
+        }
+        return position + static_cast<uint32_t>(pack.primCount) * 6;
+    }
+    for (uint16_t i = 0; i < pack.vertexCount; ++i) {
+        out[i] = static_cast<uint16_t>(first + i);
+    }
+    return position + pack.vertexCount;
 }
 
 void NP2DSRenderStep::CommitVertex(uint8_t* destination, Pack& pack) {
@@ -580,13 +613,61 @@ void NP2DSRenderStep::BeginDraw() {
     mDraw.offscreen = static_cast<uint32_t>(framebuffer) != NPRender::GetWindowFramebuffer();
     mLineMesh->ApplyProperty(NPRenderObject::PropCull);
     mLineMesh->ApplyProperty(NPRenderObject::PropDepth);
+    // The attribute pointers and index positions of the flush are offsets into these buffers (or
+    // client addresses, with 0 bound, where they live in client memory).
+    mVertexBuffer->DoBind();
+    mIndexBuffer->DoBind();
 }
 
 void NP2DSRenderStep::EndDraw() {
+    // The rest of the engine draws from client memory with no array enabled that it did not
+    // point itself: the flush leaves no trace of its own arrays and buffers.
+    for (uint32_t location = 0; location < kTrackedAttribs; ++location) {
+        if ((mDraw.attribEnabled & (1u << location)) != 0) {
+            glDisableVertexAttribArray(location);
+        }
+    }
     if (mDraw.program >= 0) {
-        mPrograms[mDraw.program]->UnBind();
+        glUseProgram(0);
+    }
+    if (mVertexBuffer->GetStorage() != NPMBuffer::StorageClient) {
+        mVertexBuffer->UnBind();
+    }
+    if (mIndexBuffer->GetStorage() != NPMBuffer::StorageClient) {
+        mIndexBuffer->UnBind();
     }
     mDraw.program = -1;
+    mDraw.attribEnabled = 0;
+}
+
+void NP2DSRenderStep::PointAttributes(NPShaderProgram* program) {
+    const NPMBufferRef* reference = mQuadMesh->GetVertexRef();
+    const NPElementSet& elements = mVertexBuffer->GetElementSet();
+    const uint32_t stride = elements.GetStride();
+    for (uint32_t k = 0; k < elements.GetElementCount(); ++k) {
+        const NPMBufferRef::Binding* binding = reference->GetBinding(k);
+        NPShaderProgramAttr* attr = binding != nullptr ? program->GetAttr(binding->id) : nullptr;
+        if (attr == nullptr) {
+            continue;
+        }
+        const uint32_t location = attr->GetLocation();
+        const NPElement& element = elements.GetElement(k);
+        const uint64_t position = element.offset;
+        if (location < kTrackedAttribs) {
+            const uint32_t bit = 1u << location;
+            // The programs share their locations (BuildProgram binds them): an array that already
+            // reads this element is left as it is. Arrays of attributes a program lacks stay
+            // enabled for the next program; GL reads only the program's own.
+            if ((mDraw.attribEnabled & bit) != 0 && mDraw.attribElement[location] == k &&
+                mDraw.attribPosition[location] == position) {
+                continue;
+            }
+            mDraw.attribEnabled |= bit;
+            mDraw.attribElement[location] = static_cast<uint8_t>(k);
+            mDraw.attribPosition[location] = position;
+        }
+        attr->AttachVertexAttrib(element, stride, mVertexBuffer->GLPointer(position));
+    }
 }
 
 void NP2DSRenderStep::RenderNAPack() {
@@ -651,11 +732,6 @@ void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
     }
 
     if (mDraw.program != static_cast<int32_t>(pack.texMode)) {
-        // Arrays enabled for the previous program's attribute locations must not stay enabled
-        // with pointers into another pack's region.
-        if (mDraw.program >= 0) {
-            mPrograms[mDraw.program]->UnBind();
-        }
         program->DoBind();
         mDraw.program = static_cast<int32_t>(pack.texMode);
         if (!mDraw.mvpLoaded[pack.texMode]) {
@@ -665,6 +741,7 @@ void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
             mDraw.mvpLoaded[pack.texMode] = true;
         }
     }
+    PointAttributes(program);
 
     // The vertex-colour mode reads no texture: its packs keep whatever texture is bound.
     if (pack.texMode != kLineTexMode &&
@@ -685,7 +762,7 @@ void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
     RecordDrawState(pack, blended);
     mesh->SetProgram(program);
     mesh->SetVBRegion(pack.firstVertex, pack.vertexCount);
-    mesh->SetIBRegion(0,
+    mesh->SetIBRegion(pack.firstIndex,
                       pack.kind == KindQuad ? static_cast<uint32_t>(pack.primCount) * 6 : pack.vertexCount);
     mesh->Draw(pack.kind == KindLine ? NPMesh::Lines : NPMesh::Triangles);
 }

@@ -42,11 +42,9 @@ public:
     static constexpr uint16_t kMaxBlendedPacks = 300;
     /// How many blended packs a primitive looks back over for one of its state.
     static constexpr uint16_t kMergeSearchPacks = 32;
-    /// 999 primitives keep a pack inside the prebuilt index buffers: 999 triangles use 2,997 of the
-    /// 3,000 linear indices, 999 quads 5,994 of the 6,000 quad indices.
     static constexpr uint16_t kMaxPackPrimitives = 999;
-    static constexpr uint16_t kLinearIndexCount = 3000;
-    static constexpr uint16_t kQuadIndexCount = 6000;
+    /// Indices a flush writes at most: six for each quad of a full batch.
+    static constexpr uint32_t kIndexCapacity = kVertexCapacity / 4 * 6;
     static constexpr uint32_t kTextureModeCount = 5;
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
@@ -74,6 +72,9 @@ public:
         uint16_t firstVertex;
         uint16_t vertexCount;
         uint16_t primCount;
+        /// Where CommitBuffer put the pack's indices in the index buffer; they count from the
+        /// vertex buffer's start.
+        uint32_t firstIndex;
         /// Covers every primitive of the pack (blended packs).
         Bounds bounds;
         /// Staging position of each primitive's first vertex.
@@ -169,16 +170,23 @@ private:
     void Drop(const char* reason, uint32_t count = 1);
     void CommitBuffer();
     void CommitVertex(uint8_t* destination, Pack& pack);
+    /// Writes the pack's indices from `position` on; returns the position after them.
+    uint32_t CommitIndices(uint32_t position, Pack& pack);
     void RenderNAPack();
     void RenderHAPack();
     void RenderPack(const Pack& pack, bool blended);
     void RecordDrawState(const Pack& pack, bool blended);
     void BeginDraw();
     void EndDraw();
+    /// Points the arrays of the program's attributes at the vertex buffer's start, setting only
+    /// what the flush has not set before.
+    void PointAttributes(NPShaderProgram* program);
+
+    /// Attribute locations whose arrays a flush keeps track of; others get their pointers anew.
+    static constexpr uint32_t kTrackedAttribs = 32;
 
     std::unique_ptr<NPMBuffer> mVertexBuffer;
-    std::unique_ptr<NPMBuffer> mLinearIndexBuffer;
-    std::unique_ptr<NPMBuffer> mQuadIndexBuffer;
+    std::unique_ptr<NPMBuffer> mIndexBuffer;
     std::unique_ptr<NP2DSRenderMesh> mLineMesh; // lines and triangles
     std::unique_ptr<NP2DSRenderMesh> mQuadMesh;
     std::unique_ptr<NPShaderProgram> mPrograms[kTextureModeCount];
@@ -211,6 +219,11 @@ private:
         uint32_t dstABM = 0;
         bool mvpLoaded[kTextureModeCount] = {};
         float mvp[16] = {};
+        // The attribute arrays enabled in the flush (a bit per location), each with the element
+        // and the byte position in the vertex buffer it reads from.
+        uint32_t attribEnabled = 0;
+        uint8_t attribElement[kTrackedAttribs] = {};
+        uint64_t attribPosition[kTrackedAttribs] = {};
     };
     DrawState mDraw;
 };

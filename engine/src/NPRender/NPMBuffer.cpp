@@ -1,5 +1,7 @@
 #include "NPMBuffer.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstring>
 
 #include "NPRender.h"
@@ -34,7 +36,14 @@ bool NPMBuffer::Upload(uint32_t position, uint32_t length, const void* source) {
         return false;
     }
     std::memcpy(mData.get() + position, source, length);
-    NPRender::GetStats().bytesUploaded += length;
+    NPRenderStats& stats = NPRender::GetStats();
+    stats.bytesUploaded += length;
+    if (mStorage == StorageStatic) {
+        DoBind();
+        glBufferSubData(GLTarget(), static_cast<GLintptr>(position), static_cast<GLsizeiptr>(length), source);
+        UnBind();
+        ++stats.bufferUploads;
+    }
     return true;
 }
 
@@ -43,7 +52,71 @@ void NPMBuffer::CreateGLBuffer() {
 }
 
 void NPMBuffer::DeleteGLBuffer() {
+    if (mGLBuffer != 0) {
+        const GLuint name = mGLBuffer;
+        glDeleteBuffers(1, &name);
+        mGLBuffer = 0;
+    }
+    mStorage = StorageClient;
     mData.reset();
+}
+
+uint32_t NPMBuffer::GLTarget() const {
+    return mUsage == UsageIndex ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+}
+
+bool NPMBuffer::MakeGLBuffer(Storage storage) {
+    if (storage == mStorage) {
+        return true;
+    }
+    if (storage == StorageClient || mStorage != StorageClient || !mData) {
+        return false;
+    }
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    if (name == 0) {
+        return false;
+    }
+    mGLBuffer = name;
+    mStorage = storage;
+    DoBind();
+    if (storage == StorageStatic) {
+        glBufferData(GLTarget(), static_cast<GLsizeiptr>(mByteSize), mData.get(), GL_STATIC_DRAW);
+        ++NPRender::GetStats().bufferUploads;
+    } else {
+        glBufferData(GLTarget(), static_cast<GLsizeiptr>(mByteSize), nullptr, GL_STREAM_DRAW);
+    }
+    UnBind();
+    return true;
+}
+
+bool NPMBuffer::SendStream(uint32_t length) {
+    if (mStorage != StorageStream || length > mByteSize) {
+        return false;
+    }
+    DoBind();
+    // A new store each time rather than an update in place: the driver hands the old one to the
+    // draws that still read it instead of waiting for them.
+    glBufferData(GLTarget(), static_cast<GLsizeiptr>(length), mData.get(), GL_STREAM_DRAW);
+    NPRenderStats& stats = NPRender::GetStats();
+    stats.bytesUploaded += length;
+    ++stats.bufferUploads;
+    return true;
+}
+
+void NPMBuffer::DoBind() const {
+    glBindBuffer(GLTarget(), mGLBuffer);
+}
+
+void NPMBuffer::UnBind() const {
+    glBindBuffer(GLTarget(), 0);
+}
+
+const void* NPMBuffer::GLPointer(uint64_t position) const {
+    if (mStorage != StorageClient) {
+        return reinterpret_cast<const void*>(static_cast<uintptr_t>(position));
+    }
+    return mData.get() + position;
 }
 
 uint32_t NPMBuffer::AddRegion(uint32_t first, uint32_t count) {

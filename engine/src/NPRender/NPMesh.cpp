@@ -126,13 +126,18 @@ void NPMesh::RenderSubmesh(uint32_t submesh, NPMBufferRef* vertices, NPMBufferRe
         }
         const NPMBuffer::Region* region = buffer->GetRegion(indices->GetRegionIndex(submesh));
         const uint32_t type = NPElement::ToGLType(buffer->GetElementSet().GetElement(0).dataType);
-        // GL reads the indices straight from this memory: a region past the end is not drawn.
+        // GL reads the indices straight from this memory or its GL copy: a region past the end is
+        // not drawn.
         if (region == nullptr || region->count == 0 || !buffer->IsRegionInside(*region) ||
             IndexTypeSize(type) == 0) {
             return;
         }
-        const uint8_t* start = buffer->GetData() + static_cast<uint64_t>(region->first) * buffer->GetStride();
-        glDrawElements(primitive, static_cast<GLsizei>(region->count), type, start);
+        const uint64_t start = static_cast<uint64_t>(region->first) * buffer->GetStride();
+        buffer->DoBind();
+        glDrawElements(primitive, static_cast<GLsizei>(region->count), type, buffer->GLPointer(start));
+        if (buffer->GetStorage() != NPMBuffer::StorageClient) {
+            buffer->UnBind();
+        }
         NPRenderStats& stats = NPRender::GetStats();
         ++stats.drawCalls;
         stats.vertices += region->count;

@@ -23,6 +23,10 @@ struct NPRenderStats {
     uint32_t vertices = 0;
     /// Pixel bytes sent to GL textures plus vertex and index bytes written into mesh buffers.
     uint64_t bytesUploaded = 0;
+    /// Contents sent to GL buffer objects (glBufferData / glBufferSubData with data).
+    uint32_t bufferUploads = 0;
+    /// Vertex attribute pointers set (glVertexAttribPointer).
+    uint32_t attribPointers = 0;
     /// Primitives refused because a buffer or table was full.
     uint32_t primitivesDropped = 0;
     /// Sprite batch flushes asked for (NP2DSRenderStep::RenderImmediate), empty batches included.

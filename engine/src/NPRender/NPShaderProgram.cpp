@@ -50,6 +50,12 @@ void NPShaderProgram::SetPShader(NPShader* shader) {
     ReplaceShader(mPShader, shader);
 }
 
+void NPShaderProgram::BindAttrLocation(uint32_t location, const char* name) {
+    if (mProgram != 0 && name != nullptr) {
+        glBindAttribLocation(mProgram, location, name);
+    }
+}
+
 bool NPShaderProgram::DoLink() {
     if (mLinked != 0) {
         return true;
@@ -104,15 +110,21 @@ void NPShaderProgram::SetVertexBuffer(NPMBufferRef* reference, uint32_t submesh)
     }
     const NPElementSet& elements = buffer->GetElementSet();
     const uint32_t stride = elements.GetStride();
-    const uint8_t* base = buffer->GetData() + static_cast<uint64_t>(stride) * region->first;
+    const uint64_t base = static_cast<uint64_t>(stride) * region->first;
+    // A pointer takes the buffer bound when it is set; client memory needs 0 there.
+    buffer->DoBind();
     for (uint32_t k = 0; k < elements.GetElementCount(); ++k) {
         const NPMBufferRef::Binding* binding = reference->GetBinding(k);
         if (binding == nullptr) {
             continue;
         }
         if (NPShaderProgramAttr* attr = GetAttr(binding->id)) {
-            attr->AttachVertexAttrib(elements.GetElement(k), stride, base);
+            const NPElement& element = elements.GetElement(k);
+            attr->AttachVertexAttrib(element, stride, buffer->GLPointer(base + element.offset));
         }
+    }
+    if (buffer->GetStorage() != NPMBuffer::StorageClient) {
+        buffer->UnBind();
     }
 }
 

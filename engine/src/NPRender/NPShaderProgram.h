@@ -35,6 +35,10 @@ public:
     NPShader* GetVShader() const { return mVShader; }
     NPShader* GetPShader() const { return mPShader; }
 
+    /// Asks the next link to give the attribute `name` this location (an attribute the program
+    /// does not have is ignored): programs that agree on their locations can share attribute
+    /// arrays without pointing them again.
+    void BindAttrLocation(uint32_t location, const char* name);
     /// Links when not linked; builds the attribute and uniform objects on success. True when
     /// linked afterwards.
     bool DoLink();

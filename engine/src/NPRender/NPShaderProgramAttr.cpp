@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "NPElement.h"
+#include "NPRender.h"
 
 NP_IMPLEMENT_RTTI(NPShaderProgramAttr, NPObjectRef)
 
@@ -18,8 +19,9 @@ void NPShaderProgramAttr::UnBind() {
     glDisableVertexAttribArray(mLocation);
 }
 
-void NPShaderProgramAttr::AttachVertexAttrib(const NPElement& element, uint32_t stride, const uint8_t* base) {
+void NPShaderProgramAttr::AttachVertexAttrib(const NPElement& element, uint32_t stride, const void* pointer) {
     glEnableVertexAttribArray(mLocation);
     glVertexAttribPointer(mLocation, element.componentCount, NPElement::ToGLType(element.dataType), GL_FALSE,
-                          static_cast<GLsizei>(stride), base + element.offset);
+                          static_cast<GLsizei>(stride), pointer);
+    ++NPRender::GetStats().attribPointers;
 }

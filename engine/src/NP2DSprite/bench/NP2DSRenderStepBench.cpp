@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "../tests/NP2DSTestScene.h"
 #include "AllocationCounter.h"
 #include "GLTestContext.h"
-#include "../tests/NP2DSTestScene.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSTextureCache.h"
 #include "NPCommonTexture.h"
@@ -202,4 +202,56 @@ BENCHMARK(BM_BatchFrame<true>)
     ->Args({20000, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+// A frame as the game draws it: few sprites a pack, the packs alternating between textures and
+// between two texture modes (programs), blended so that they keep their order. Every sprite lies
+// on the one before it, so no pack takes a later sprite: `range(0)` sprites make as many draws.
+// Counted per frame: draws, program changes, attribute pointers set and buffer uploads, which
+// tell the driver's per-draw work apart from the rasteriser's.
+void BM_SpriteFrame(benchmark::State& state) {
+    Scene& scene = GetScene();
+    if (!scene.ready) {
+        state.SkipWithError("no GL context or batcher shaders");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    Vertex quad[4];
+    BuildQuads(quad, 1);
+    NP2DSRenderStep* step = NP2DSRenderStep::sInstance;
+    auto frame = [&]() {
+        for (int i = 0; i < count; ++i) {
+            const uint32_t texMode = (i / 3) % 2 == 0 ? 1u : 0u;
+            step->AddHARect(quad, scene.textures[i % kTextures], texMode, 0, 0, 0);
+        }
+        step->RenderImmediate();
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        glFinish();
+    }
+    NPRenderStats totals;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        NPRender::ResetFrameStats();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+        const NPRenderStats& stats = NPRender::GetStats();
+        totals.drawCalls += stats.drawCalls;
+        totals.programChanges += stats.programChanges;
+        totals.attribPointers += stats.attribPointers;
+        totals.bufferUploads += stats.bufferUploads;
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = seconds * 1e6 / frames;
+    state.counters["draw_calls"] = totals.drawCalls / frames;
+    state.counters["program_changes"] = totals.programChanges / frames;
+    state.counters["attrib_pointers"] = totals.attribPointers / frames;
+    state.counters["buffer_uploads"] = totals.bufferUploads / frames;
+}
+
+BENCHMARK(BM_SpriteFrame)->Arg(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueueOnly)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);

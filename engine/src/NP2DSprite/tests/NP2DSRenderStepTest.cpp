@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <string>
 #include <vector>
 
@@ -255,7 +257,8 @@ TEST_P(BatchCounters, CountsOneFrame) {
         indices += prim.first < 0 ? 2 : 6;
     }
     EXPECT_EQ(s.vertices, indices);
-    EXPECT_EQ(s.bytesUploaded, static_cast<uint64_t>(vertices) * sizeof(Vertex));
+    // Each flush sends its vertices and the indices that draw them, two bytes each.
+    EXPECT_EQ(s.bytesUploaded, static_cast<uint64_t>(vertices) * sizeof(Vertex) + 2u * indices);
     EXPECT_EQ(s.primitivesDropped, 0u);
 }
 
@@ -277,6 +280,49 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{"OpaqueThenBlended",
                                   Join(Repeat(5, 1, false, false), Repeat(5, 1, true, false)), 2, 1, 1, 2}),
     [](const ::testing::TestParamInfo<CounterCase>& info) { return std::string(info.param.name); });
+
+// A steady frame of blended packs that alternate pages and programs, lines among them: the flush
+// sends its vertices and indices to GL once each, points the attribute arrays once for all its
+// packs, and leaves no buffer bound, no array enabled and no program in use, because the rest of
+// the engine draws from client memory with the arrays it enables itself.
+TEST_F(BatchFixture, FlushSendsItsVerticesOnceAndLeavesNoGLStateBehind) {
+    const uint32_t textures[2] = {SolidTexture(kRed), SolidTexture(kGreen)};
+    const Quad quad(8, 8, 24, 24, kBlue);
+    const Line line(8, 30.5f, 24, 30.5f, kBlue);
+    auto frame = [&]() {
+        for (int i = 0; i < 12; ++i) {
+            mStep->AddHARect(quad.v, textures[i % 2], i < 6 ? kModulate : 0u, 0, 0, 0);
+        }
+        mStep->AddHALine(line.v);
+        mStep->AddHARect(quad.v, textures[0], 0, 0, 0, 0);
+        mStep->RenderImmediate();
+    };
+    frame();
+    NPRender::ResetFrameStats();
+    frame();
+    const NPRenderStats& s = Stats();
+    EXPECT_EQ(s.drawCalls, 14u);
+    EXPECT_EQ(s.programChanges, 4u);
+    EXPECT_EQ(s.bufferUploads, 2u) << "the vertices and the indices, once each";
+    EXPECT_EQ(s.attribPointers, 3u) << "POSITION, TEXCOORD and COLOR, once for every pack";
+
+    GLint value = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    GLint attribs = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
+    for (GLint location = 0; location < attribs; ++location) {
+        GLint enabled = -1;
+        glGetVertexAttribiv(static_cast<GLuint>(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 0) << "array " << location;
+    }
+    EXPECT_TRUE(Near(At(16, 16), kRed)) << Show(At(16, 16));
+    EXPECT_TRUE(Near(At(16, 30), kBlue)) << Show(At(16, 30));
+}
 
 TEST_F(BatchFixture, EmptyFlushDoesNothing) {
     mStep->RenderImmediate();

@@ -148,6 +148,84 @@ TEST_F(MeshDraw, IndexRegionsDrawOnlyTheirTriangles) {
     EXPECT_EQ(NPRender::GetStats().vertices, 9u);
 }
 
+// A buffer in a GL buffer object draws what the same buffer draws from client memory: index
+// region {6, 3} shows the lower-left half of the middle quad, attribute pointers start at the
+// vertex region. An Upload into static storage reaches GL's copy; stream storage shows what was
+// last sent. Every draw leaves 0 bound to both targets, as the client-memory users expect.
+TEST_F(MeshDraw, GLBuffersDrawAsClientMemoryDoes) {
+    struct StorageCase {
+        NPMBuffer::Storage vertices;
+        NPMBuffer::Storage indices;
+    };
+    const StorageCase cases[] = {
+        {NPMBuffer::StorageClient, NPMBuffer::StorageStatic},
+        {NPMBuffer::StorageStatic, NPMBuffer::StorageClient},
+        {NPMBuffer::StorageStream, NPMBuffer::StorageStatic},
+    };
+    for (const StorageCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.vertices) * 10 + static_cast<int>(c.indices));
+        NPRender::Clear(NPRender::ClearColor, NPColor::Black, 1.0f, 0);
+        std::unique_ptr<NPMesh> mesh(MakePlainMesh(mProgram.get()));
+        // Twelve corners of three quads, then the same three again: the region starts at the second set.
+        std::vector<Vertex> corners = ThreeQuadCorners();
+        const std::vector<Vertex> again = ThreeQuadCorners();
+        corners.insert(corners.end(), again.begin(), again.end());
+        VertexSource vertices = MakeVertices(corners);
+        vertices.ref->SetRegionIndex(0, vertices.buffer->AddRegion(12, 12));
+        std::unique_ptr<NPMBuffer> indices = QuadIndices();
+        auto* indexRef = new NPMBufferRef();
+        indexRef->SetMBuffer(indices.get());
+        indexRef->SetBinding(0, "INDEX", 0);
+        indexRef->SetSubmeshCount(1);
+        indexRef->SetRegionIndex(0, indices->AddRegion(6, 3));
+        mesh->AddMBufferRef(vertices.ref);
+        mesh->AddMBufferRef(indexRef);
+        ASSERT_TRUE(vertices.buffer->MakeGLBuffer(c.vertices));
+        ASSERT_TRUE(indices->MakeGLBuffer(c.indices));
+        EXPECT_EQ(vertices.buffer->GetGLBuffer() != 0, c.vertices != NPMBuffer::StorageClient);
+        if (c.vertices == NPMBuffer::StorageStream) {
+            ASSERT_TRUE(vertices.buffer->SendStream(vertices.buffer->GetByteSize()));
+        }
+        mesh->Update(0);
+        mesh->Render();
+        EXPECT_EQ(Third(1, 0.2f, 0.8f), (Pixel{0, 255, 0, 255}));
+        EXPECT_EQ(Third(1, 0.8f, 0.2f), kBlack);
+        EXPECT_EQ(Third(0, 0.5f, 0.5f), kBlack);
+
+        // The middle quad of the second set turns blue in the client memory and, by the
+        // storage's own way, in GL.
+        std::vector<Vertex> blue = ThreeQuadCorners();
+        for (Vertex& v : blue) {
+            v.r = 0;
+            v.g = 0;
+            v.b = 255;
+        }
+        const std::vector<uint8_t> bytes = VertexBytes(blue);
+        const uint32_t stride = vertices.buffer->GetStride();
+        ASSERT_TRUE(vertices.buffer->Upload(16 * stride, 4 * stride, bytes.data() + 4 * stride));
+        if (c.vertices == NPMBuffer::StorageStream) {
+            ASSERT_TRUE(vertices.buffer->SendStream(vertices.buffer->GetByteSize()));
+        }
+        mesh->Render();
+        EXPECT_EQ(Third(1, 0.2f, 0.8f), (Pixel{0, 0, 255, 255}));
+
+        GLint arrayBinding = -1;
+        GLint elementBinding = -1;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBinding);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBinding);
+        EXPECT_EQ(arrayBinding, 0);
+        EXPECT_EQ(elementBinding, 0);
+    }
+    // A buffer gets one GL buffer object: no other storage afterwards, and stream sends only
+    // for stream storage and inside the buffer.
+    VertexSource other = MakeVertices(ThreeQuadCorners());
+    EXPECT_FALSE(other.buffer->SendStream(0));
+    ASSERT_TRUE(other.buffer->MakeGLBuffer(NPMBuffer::StorageStream));
+    EXPECT_FALSE(other.buffer->MakeGLBuffer(NPMBuffer::StorageStatic));
+    EXPECT_FALSE(other.buffer->SendStream(other.buffer->GetByteSize() + 1));
+    delete other.ref;
+}
+
 // Without an index buffer each submesh draws its region's vertices, from the region's first.
 TEST_F(MeshDraw, VertexRegionsDrawFromTheirFirstVertex) {
     std::vector<Vertex> triangles;

@@ -4,7 +4,9 @@
 // step, a seed, scripted touches, real GLES rendering off screen. Each step is measured: the
 // calling thread's CPU time (the game's update and draw, which is what a frame costs the main
 // thread; the software rasteriser's worker threads are not counted) and the heap allocations the
-// game's thread makes through operator new (the executable must link halvorn_alloc_testsupport).
+// game's thread makes through operator new (the executable must link halvorn_alloc_testsupport),
+// and, where the processor's counters can be read, the instructions the thread retires: unlike a
+// time, that count hardly moves when other processes load the machine.
 
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
@@ -16,15 +18,30 @@
 
 #include <benchmark/benchmark.h>
 
+// Under callgrind the harness counts only the steps it is told to (SetCollectedSteps): the
+// instructions of warm frames, exact and the same on a loaded machine. Elsewhere the requests do
+// nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HALVORN_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define HALVORN_BENCH_TOGGLE_COLLECT() ((void)0)
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <linux/perf_event.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace runbench {
@@ -40,6 +57,57 @@ struct FrameSample {
     uint32_t drawCalls = 0;
     uint32_t programChanges = 0;
     uint32_t textureBinds = 0;
+    uint32_t batchFlushes = 0;
+    // Retired by the game's thread in the step (user and kernel); 0 without a counter.
+    uint64_t instructions = 0;
+    // The game's thread's page faults in the step: fresh memory touched (the driver's per-frame
+    // buffers among it), each a trip into the kernel.
+    uint64_t pageFaults = 0;
+};
+
+inline uint64_t ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<uint64_t>(usage.ru_minflt) + static_cast<uint64_t>(usage.ru_majflt);
+}
+
+// The calling thread's retired instructions, from the processor's counter. Virtual machines
+// without one (and kernels that forbid it) leave it unavailable: Read returns 0.
+class ThreadInstructionCounter {
+public:
+    ThreadInstructionCounter() {
+        perf_event_attr attr;
+        std::memset(&attr, 0, sizeof(attr));
+        attr.size = sizeof(attr);
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_hv = 1;
+        mFd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        if (mFd < 0) {
+            // Without the rights to count the kernel's share, the thread's own code alone.
+            attr.exclude_kernel = 1;
+            mFd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        }
+    }
+    ~ThreadInstructionCounter() {
+        if (mFd >= 0) {
+            close(mFd);
+        }
+    }
+    ThreadInstructionCounter(const ThreadInstructionCounter&) = delete;
+    ThreadInstructionCounter& operator=(const ThreadInstructionCounter&) = delete;
+
+    bool Available() const { return mFd >= 0; }
+    uint64_t Read() const {
+        uint64_t value = 0;
+        if (mFd < 0 || read(mFd, &value, sizeof(value)) != static_cast<ssize_t>(sizeof(value))) {
+            return 0;
+        }
+        return value;
+    }
+
+private:
+    int mFd = -1;
 };
 
 // A touch in render pixels: down at frame, up `hold` frames later.
@@ -210,9 +278,20 @@ public:
             fprintf(stderr, "traced step %llu\n", static_cast<unsigned long long>(sample.frame));
         }
         testsupport::TraceThreadAllocations(trace);
+        const uint64_t instructions = mInstructions.Read();
+        const uint64_t faults = ThreadPageFaults();
+        const bool collect = sample.frame >= mCollectFrom && sample.frame < mCollectTo;
+        if (collect) {
+            HALVORN_BENCH_TOGGLE_COLLECT();
+        }
         const double start = ThreadCpuMs();
         const bool stepped = mApp->Step();
         sample.cpuMs = ThreadCpuMs() - start;
+        if (collect) {
+            HALVORN_BENCH_TOGGLE_COLLECT();
+        }
+        sample.pageFaults = ThreadPageFaults() - faults;
+        sample.instructions = mInstructions.Read() - instructions;
         testsupport::TraceThreadAllocations(false);
         sample.allocations = testsupport::ThreadAllocationCount() - allocations;
         sample.gameStep = GameFrames() != gameSteps;
@@ -220,6 +299,7 @@ public:
         sample.drawCalls = sample.gameStep ? drawn.drawCalls : 0;
         sample.programChanges = sample.gameStep ? drawn.programChanges : 0;
         sample.textureBinds = sample.gameStep ? drawn.textureBinds : 0;
+        sample.batchFlushes = sample.gameStep ? drawn.batchFlushes : 0;
         return stepped;
     }
 
@@ -239,6 +319,16 @@ public:
 
     int Finish() { return mApp->Finish(); }
 
+    // The loop steps [from, to) that callgrind counts when the bench runs under it with
+    // --collect-atstart=no (--separate-threads=yes keeps the game's thread apart).
+    void SetCollectedSteps(uint64_t from, uint64_t to) {
+        mCollectFrom = from;
+        mCollectTo = to;
+    }
+
+    // Whether FrameSample::instructions counts anything on this machine.
+    bool CountsInstructions() const { return mInstructions.Available(); }
+
 private:
     static unsigned& GamesStarted() {
         static unsigned count = 0;
@@ -253,9 +343,12 @@ private:
     }
 
     std::unique_ptr<shell::ShellApplication> mApp;
+    ThreadInstructionCounter mInstructions;
     std::string mScriptError;
     uint64_t mTraceFrom = 1;
     uint64_t mTraceTo = 0;
+    uint64_t mCollectFrom = 0;
+    uint64_t mCollectTo = 0;
 };
 
 } // namespace runbench

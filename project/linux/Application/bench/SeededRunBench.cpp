@@ -43,8 +43,9 @@ constexpr uint64_t kOnlineFrames = 2320;
 constexpr uint32_t kCompanionMount = 6;
 
 // The figures of a run's samples against the goals, as counters and on stderr.
+// Instructions are reported only where the harness could count them.
 void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameSample>& samples,
-                     uint64_t warmFrom, uint64_t warmTo) {
+                     uint64_t warmFrom, uint64_t warmTo, bool countsInstructions) {
     std::vector<double> cpu;
     uint64_t runAllocations = 0;
     uint64_t warmAllocations = 0;
@@ -55,6 +56,10 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     uint64_t warmDrawCalls = 0;
     uint64_t warmProgramChanges = 0;
     uint64_t warmTextureBinds = 0;
+    uint64_t warmFlushes = 0;
+    uint64_t warmInstructions = 0;
+    uint64_t warmPageFaults = 0;
+    std::vector<double> warmStepInstructions;
     const bool detail = std::getenv("HALVORN_BENCH_DETAIL") != nullptr;
     for (const runbench::FrameSample& sample : samples) {
         if (sample.gameStep) {
@@ -71,6 +76,10 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
                 warmDrawCalls += sample.drawCalls;
                 warmProgramChanges += sample.programChanges;
                 warmTextureBinds += sample.textureBinds;
+                warmFlushes += sample.batchFlushes;
+                warmInstructions += sample.instructions;
+                warmPageFaults += sample.pageFaults;
+                warmStepInstructions.push_back(static_cast<double>(sample.instructions));
             }
         }
         // The frames that miss a goal, to look into.
@@ -102,32 +111,44 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     state.counters["warm_draws_per_frame"] = static_cast<double>(warmDrawCalls) / drawnFrames;
     state.counters["warm_programs_per_frame"] = static_cast<double>(warmProgramChanges) / drawnFrames;
     state.counters["warm_binds_per_frame"] = static_cast<double>(warmTextureBinds) / drawnFrames;
+    state.counters["warm_flushes_per_frame"] = static_cast<double>(warmFlushes) / drawnFrames;
+    state.counters["warm_page_faults_per_frame"] = static_cast<double>(warmPageFaults) / drawnFrames;
+    if (countsInstructions) {
+        state.counters["warm_instructions_per_frame"] = static_cast<double>(warmInstructions) / drawnFrames;
+        state.counters["warm_instructions_p99"] = runbench::Percentile(warmStepInstructions, 0.99);
+    } else {
+        fprintf(stderr, "no instruction counter on this machine: warm_instructions_per_frame not reported\n");
+    }
 }
 
 void BM_SeededRun960x640(benchmark::State& state) {
     std::vector<runbench::FrameSample> samples;
     samples.reserve(kFrames);
+    bool countsInstructions = false;
     for (auto _ : state) {
         testsupport::TempDir home;
         runbench::RunHarness run(home.Path(), {{kTapFrame, 760.0f, 300.0f, 3}}, kSeed);
+        run.SetCollectedSteps(kWarmFrom, kWarmTo);
         if (!run.Start()) {
             state.SkipWithError("the game did not start");
             return;
         }
         samples.clear();
         run.RunUntil(kFrames, kRunStart, samples);
+        countsInstructions = run.CountsInstructions();
         if (run.Finish() != 0) {
             state.SkipWithError("the game ended with a failure");
             return;
         }
     }
-    ReportRunFrames(state, samples, kWarmFrom, kWarmTo);
+    ReportRunFrames(state, samples, kWarmFrom, kWarmTo, countsInstructions);
 }
 BENCHMARK(BM_SeededRun960x640)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SeededRunWithCompanions960x640(benchmark::State& state) {
     std::vector<runbench::FrameSample> samples;
     samples.reserve(kOnlineFrames);
+    bool countsInstructions = false;
     for (auto _ : state) {
         testpeers::GameServerPeer peer;
         peer.UseDemoAccount();
@@ -154,18 +175,20 @@ void BM_SeededRunWithCompanions960x640(benchmark::State& state) {
             options.serverPort = peer.Port();
             options.serverLogin = "runner";
         });
+        run.SetCollectedSteps(kOnlineWarmFrom, kOnlineWarmTo);
         if (!run.Start()) {
             state.SkipWithError("the game did not start");
             return;
         }
         samples.clear();
         run.RunUntil(kOnlineFrames, kOnlineRunStart, samples);
+        countsInstructions = run.CountsInstructions();
         if (run.Finish() != 0) {
             state.SkipWithError("the game ended with a failure");
             return;
         }
     }
-    ReportRunFrames(state, samples, kOnlineWarmFrom, kOnlineWarmTo);
+    ReportRunFrames(state, samples, kOnlineWarmFrom, kOnlineWarmTo, countsInstructions);
 }
 BENCHMARK(BM_SeededRunWithCompanions960x640)->Unit(benchmark::kMillisecond)->Iterations(1);
 
