@@ -42,6 +42,8 @@ constexpr uint8_t kStepBufferHint = 20;
 // neighbouring primitives tie there, and a tie shows the later pack instead of the later sprite.
 constexpr float kDepthFirst = -900.0f;
 constexpr float kDepthStep = 0.05f;
+constexpr uint32_t kTexModeTexture = 0;
+constexpr uint32_t kTexModeModulate = 1;
 constexpr uint32_t kLineTexMode = 4;
 constexpr uint32_t kDefaultFilter = 0;
 
@@ -384,6 +386,13 @@ void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended,
         Drop("vertex buffer full");
         return;
     }
+    // The texture-only program draws what the modulating one draws with white vertices (a colour
+    // byte of 255 reaches the shader as exactly 1.0): such sprites go into the modulating packs, so
+    // that plain and tinted sprites of one texture share draws and the frame changes program less.
+    const bool whiten = texMode == kTexModeTexture;
+    if (whiten) {
+        texMode = kTexModeModulate;
+    }
     const Bounds bounds = BoundsOf(vertices, n);
     Pack* pack = blended ? ChooseBlendedPack(kind, texID, texMode, filter, srcABM, dstABM, bounds)
                          : ChooseOpaquePack(kind, texID, texMode, filter);
@@ -393,6 +402,11 @@ void NP2DSRenderStep::Accept(const Vertex* vertices, uint8_t kind, bool blended,
     }
     Vertex* staged = &mStaging[mQueuedVertices];
     std::memcpy(staged, vertices, n * sizeof(Vertex));
+    if (whiten) {
+        for (uint16_t i = 0; i < n; ++i) {
+            staged[i].r = staged[i].g = staged[i].b = staged[i].a = 0xFF;
+        }
+    }
     if (mZTest) {
         const float z = kDepthFirst + static_cast<float>(mPrimitiveCount) * kDepthStep;
         for (uint16_t i = 0; i < n; ++i) {
@@ -849,7 +863,11 @@ uint32_t NP2DSRenderStep::WarmDrawStates(const std::vector<NPDrawState>& states)
     const bool zTest = mZTest;
     std::vector<WarmTexture> textures;
     uint32_t drawn = 0;
-    for (const NPDrawState& state : states) {
+    for (NPDrawState state : states) {
+        // Texture-only sprites draw with the modulating program (see Accept): so are their states.
+        if (state.texMode == kTexModeTexture) {
+            state.texMode = kTexModeModulate;
+        }
         if (state.offscreen != 0 || state.texMode >= kTextureModeCount || mDrawnStates.Contains(state)) {
             continue;
         }

@@ -41,7 +41,8 @@ struct Draw {
 NPDrawState StateOf(const Draw& d) {
     NPDrawState state;
     state.primitive = d.line ? NPDrawState::Lines : NPDrawState::Triangles;
-    state.texMode = static_cast<uint8_t>(d.line ? kVertexColour : d.texMode);
+    // Texture-only sprites are drawn, and recorded, with the modulating program.
+    state.texMode = static_cast<uint8_t>(d.line ? kVertexColour : d.texMode == kTex ? kModulate : d.texMode);
     if (d.blended) {
         state.blend = 1;
         state.blendSrc = static_cast<uint16_t>(NPPropertyA::ToGLFactor(d.srcCode, true));

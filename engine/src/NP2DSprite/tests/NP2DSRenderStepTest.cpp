@@ -302,7 +302,7 @@ TEST_F(BatchFixture, FlushSendsItsVerticesOnceAndLeavesNoGLStateBehind) {
     frame();
     const NPRenderStats& s = Stats();
     EXPECT_EQ(s.drawCalls, 14u);
-    EXPECT_EQ(s.programChanges, 4u);
+    EXPECT_EQ(s.programChanges, 3u) << "texture-only quads draw with the modulating program";
     EXPECT_EQ(s.bufferUploads, 2u) << "the vertices and the indices, once each";
     EXPECT_EQ(s.attribPointers, 3u) << "POSITION, TEXCOORD and COLOR, once for every pack";
 
@@ -322,6 +322,22 @@ TEST_F(BatchFixture, FlushSendsItsVerticesOnceAndLeavesNoGLStateBehind) {
     }
     EXPECT_TRUE(Near(At(16, 16), kRed)) << Show(At(16, 16));
     EXPECT_TRUE(Near(At(16, 30), kBlue)) << Show(At(16, 30));
+}
+
+// A texture-only sprite joins the modulated sprites of its texture: one draw, and the vertex
+// colour it carries still leaves its picture untouched.
+TEST_F(BatchFixture, TextureOnlyAndModulatedSpritesOfOneTextureShareADraw) {
+    const uint32_t texture = SolidTexture(Rgba{200, 100, 40, 255});
+    const Quad plain(4, 8, 28, 56, Rgba{10, 250, 90, 128});
+    const Quad tinted(36, 8, 60, 56, Rgba{255, 255, 255, 128});
+    NPRender::ResetFrameStats();
+    mStep->AddHARect(plain.v, texture, 0, 0, 0, 0);
+    mStep->AddHARect(tinted.v, texture, kModulate, 0, 0, 0);
+    mStep->RenderImmediate();
+    EXPECT_EQ(Stats().drawCalls, 1u);
+    EXPECT_EQ(Stats().programChanges, 1u);
+    EXPECT_TRUE(Near(At(16, 32), Rgba{200, 100, 40, 255})) << Show(At(16, 32));
+    EXPECT_TRUE(Near(At(48, 32), Compose(kBlack, Rgba{200, 100, 40, 255}, true), 3)) << Show(At(48, 32));
 }
 
 TEST_F(BatchFixture, EmptyFlushDoesNothing) {
