@@ -25,7 +25,6 @@
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
-#include "NPShader.h"
 #include "NPSystemInfo.h"
 #include "PhotoCreator.h"
 #include "PlayAudioMgr.h"
@@ -94,20 +93,6 @@ void PrepareAfterFirstFrame() {
     }
 }
 
-void ReadStartDrawStates() {
-    gStartStatesRead = true;
-    std::string text;
-    if (NPShader::ReadFile(kStartDrawStateFile, text) != NPShader::FileRead) {
-        return;
-    }
-    uint32_t rejected = 0;
-    gStartStates = NPDrawState::ParseList(text, NPDrawStateSet::kCapacity, &rejected);
-    if (rejected != 0) {
-        r3aLog("r3aFrameWork: %s: %u lines are no draw state and were skipped", kStartDrawStateFile,
-               rejected);
-    }
-}
-
 } // namespace
 
 bool r3aFrameWorkWarmNextStartState() {
@@ -115,7 +100,8 @@ bool r3aFrameWorkWarmNextStartState() {
         return false;
     }
     if (!gStartStatesRead) {
-        ReadStartDrawStates();
+        gStartStatesRead = true;
+        gStartStates = NP2DSRenderStep::ReadDrawStates(kStartDrawStateFile);
     }
     if (gStartStateNext >= gStartStates.size()) {
         return false;

@@ -919,16 +919,23 @@ uint32_t NP2DSRenderStep::WarmDrawStates(const std::vector<NPDrawState>& states)
     return drawn;
 }
 
-uint32_t NP2DSRenderStep::WarmDrawStatesFromFile(const char* fileName) {
+std::vector<NPDrawState> NP2DSRenderStep::ReadDrawStates(const char* fileName) {
     std::string text;
     if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
-        return 0;
+        return {};
     }
     uint32_t rejected = 0;
-    const std::vector<NPDrawState> states =
-        NPDrawState::ParseList(text, NPDrawStateSet::kCapacity, &rejected);
+    std::vector<NPDrawState> states = NPDrawState::ParseList(text, NPDrawStateSet::kCapacity, &rejected);
     if (rejected != 0) {
         r3aLog("NP2DSRenderStep: %s: %u lines are no draw state and were skipped", fileName, rejected);
+    }
+    return states;
+}
+
+uint32_t NP2DSRenderStep::WarmDrawStatesFromFile(const char* fileName) {
+    const std::vector<NPDrawState> states = ReadDrawStates(fileName);
+    if (states.empty()) {
+        return 0;
     }
     const uint32_t drawn = WarmDrawStates(states);
     r3aLog("NP2DSRenderStep: %u of the %zu draw states of %s drawn ahead", drawn, states.size(), fileName);

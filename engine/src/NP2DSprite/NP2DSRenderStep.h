@@ -143,6 +143,8 @@ public:
     /// WarmDrawStates with the list file of the content or update folder (kDrawStateFile, one
     /// NPDrawState line each). A missing file warms nothing; rejected lines are logged.
     uint32_t WarmDrawStatesFromFile(const char* fileName = kDrawStateFile);
+    /// The states of a list file; none when it is missing. Rejected lines are logged.
+    static std::vector<NPDrawState> ReadDrawStates(const char* fileName);
     /// Every draw state drawn so far in the list file's form: how the content's list is made,
     /// by playing what it should cover.
     std::string GetDrawnStatesText() const;

@@ -137,21 +137,34 @@ bool IsPrivateWritableFileRange(const MappedRange& range) {
            range.path.front() == '/';
 }
 
+namespace {
+
+// Calls `visit` with each private writable file mapping of a /proc/self/maps text, in order, until
+// it returns false.
+template <typename Visit> void ForEachBackableRange(std::string_view maps, Visit visit) {
+    while (!maps.empty()) {
+        const size_t lineEnd = std::min(maps.find('\n'), maps.size());
+        MappedRange range;
+        if (ParseMappedRange(maps.substr(0, lineEnd), &range) && IsPrivateWritableFileRange(range) &&
+            !visit(range)) {
+            return;
+        }
+        maps.remove_prefix(std::min(lineEnd + 1, maps.size()));
+    }
+}
+
+} // namespace
+
 MappingPrefault::MappingPrefault(size_t capBytes) : mCap(capBytes) {
     mMaps.reserve(64u << 10);
     if (!ReadMaps()) {
         mSpent = true;
         return;
     }
-    std::string_view rest = mMaps;
-    while (!rest.empty()) {
-        const size_t lineEnd = std::min(rest.find('\n'), rest.size());
-        MappedRange range;
-        if (ParseMappedRange(rest.substr(0, lineEnd), &range) && IsPrivateWritableFileRange(range)) {
-            Remember(range.start, range.end);
-        }
-        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
-    }
+    ForEachBackableRange(mMaps, [this](const MappedRange& range) {
+        Remember(range.start, range.end);
+        return true;
+    });
 }
 
 MappingPrefault::~MappingPrefault() {
@@ -221,13 +234,11 @@ size_t MappingPrefault::Scan() {
         return 0;
     }
     size_t backed = 0;
-    std::string_view rest = mMaps;
-    while (!rest.empty() && !mSpent.load(std::memory_order_relaxed) &&
-           !mStop.load(std::memory_order_relaxed)) {
-        const size_t lineEnd = std::min(rest.find('\n'), rest.size());
-        MappedRange range;
-        if (ParseMappedRange(rest.substr(0, lineEnd), &range) && IsPrivateWritableFileRange(range) &&
-            !Known(range.start, range.end)) {
+    ForEachBackableRange(mMaps, [this, &backed](const MappedRange& range) {
+        if (mSpent.load(std::memory_order_relaxed) || mStop.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        if (!Known(range.start, range.end)) {
             Remember(range.start, range.end);
             const size_t now = Back(range.start, range.end);
             if (now != 0) {
@@ -235,8 +246,8 @@ size_t MappingPrefault::Scan() {
             }
             backed += now;
         }
-        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
-    }
+        return true;
+    });
     return backed;
 }
 
