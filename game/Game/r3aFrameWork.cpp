@@ -22,9 +22,11 @@
 #include "NPDrawState.h"
 #include "NPFTDraw.h"
 #include "NPGUILib.h"
+#include "NPImageLoader.h"
 #include "NPInput.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
+#include "NPShader.h"
 #include "NPSystemInfo.h"
 #include "PhotoCreator.h"
 #include "PlayAudioMgr.h"
@@ -64,6 +66,13 @@ std::vector<NPDrawState> gStartStates;
 bool gStartStatesRead = false;
 size_t gStartStateNext = 0;
 uint32_t gStartStatesWarmed = 0;
+// The images the first page decodes (the content's Texture/StartImages.txt), decoded ahead after
+// the draw states; those no frame has taken are freed once the first frame is drawn.
+const char* const kStartImageFile = "Texture/StartImages.txt";
+std::vector<std::string> gStartImages;
+bool gStartImagesRead = false;
+size_t gStartImageNext = 0;
+uint32_t gStartImagesPrepared = 0;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -87,10 +96,67 @@ int32_t LowClock() {
 // The art fonts' image files and the photo target: a share's frame only draws and reads.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
+    if (NPImageLoader::sInstance != nullptr) {
+        if (const size_t unused = NPImageLoader::sInstance->DropPreparedImages(); unused != 0) {
+            r3aLog("r3aFrameWork: %zu of the images of %s were not drawn by the first frame", unused,
+                   kStartImageFile);
+        }
+    }
     NP2DSLib::LoadArtFonts();
     if (HalvornGame::PhotoCreator::self != nullptr) {
         HalvornGame::PhotoCreator::self->Prepare();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The lines of a list file that are neither blank nor comments ('#'), without their spaces.
+std::vector<std::string> ReadListFile(const char* fileName) {
+    std::vector<std::string> lines;
+    std::string text;
+    if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
+        return lines;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') {
+            continue;
+        }
+        const size_t last = line.find_last_not_of(" \t\r");
+        lines.push_back(line.substr(first, last - first + 1));
+    }
+    return lines;
+}
+
+// Decodes ahead the next image of the start's list; false when there is none left.
+bool PrepareNextStartImage() {
+    if (!gStartImagesRead) {
+        gStartImagesRead = true;
+        gStartImages = ReadListFile(kStartImageFile);
+    }
+    if (gAfterFirstFramePrepared || NPImageLoader::sInstance == nullptr ||
+        gStartImageNext >= gStartImages.size()) {
+        return false;
+    }
+    // Only names that stay inside the content folder are opened.
+    const std::string& name = gStartImages[gStartImageNext];
+    if (r3a::IsContainedName(name.c_str()) && NPImageLoader::sInstance->PrepareImageFile(name)) {
+        ++gStartImagesPrepared;
+    }
+    if (++gStartImageNext == gStartImages.size()) {
+        r3aLog("r3aFrameWork: %u of the %zu images of %s decoded ahead", gStartImagesPrepared,
+               gStartImages.size(), kStartImageFile);
+    }
+    return true;
 }
 
 } // namespace
@@ -104,7 +170,7 @@ bool r3aFrameWorkWarmNextStartState() {
         gStartStates = NP2DSRenderStep::ReadDrawStates(kStartDrawStateFile);
     }
     if (gStartStateNext >= gStartStates.size()) {
-        return false;
+        return PrepareNextStartImage();
     }
     // One at a time, so that the caller can stop when the time it has is up; a state a frame has
     // drawn already costs nothing.
@@ -352,6 +418,10 @@ void r3aFrameWorkDone(void) {
     gStartStatesRead = false;
     gStartStateNext = 0;
     gStartStatesWarmed = 0;
+    gStartImages.clear();
+    gStartImagesRead = false;
+    gStartImageNext = 0;
+    gStartImagesPrepared = 0;
 }
 
 bool CanRedrawFramework(void) {

@@ -32,7 +32,8 @@ bool r3aFrameWorkIsInitialized();
 bool r3aFrameWorkIsInterrupted();
 // Work for the time the loop would wait: draws ahead the next of the draw states the start's pages
 // draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, so that the GL driver
-// prepares its code before a frame needs it. The window's framebuffer must be bound and nothing
-// queued in the batch. False when there was nothing to do: the list is done, or the game is not
-// running.
+// prepares its code before a frame needs it; then decodes ahead the next of the images the first
+// page loads (Texture/StartImages.txt), which its first frame takes instead of decoding them. The
+// window's framebuffer must be bound and nothing queued in the batch. False when there was nothing
+// to do: both lists are done, the first frame is drawn, or the game is not running.
 bool r3aFrameWorkWarmNextStartState();

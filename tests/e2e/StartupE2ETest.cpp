@@ -47,8 +47,8 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLo
 }
 
 // On a fixed step the limiter's first frame comes at the third loop step; the steps before it draw
-// the start's list of states ahead. The logo and the login page (reached by frame 320 when nothing
-// presses its buttons) draw only states of that list.
+// the start's list of states ahead and decode its list of images. The logo and the login page (reached by
+// frame 320 when nothing presses its buttons) draw only states of that list.
 TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     testsupport::TempDir dir;
     const std::string drawn = dir.Path() + "/drawn.txt";
@@ -70,6 +70,12 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     const size_t ahead = run.err.find(" draw states of Shader/StartDrawStates.txt drawn ahead");
     ASSERT_NE(ahead, std::string::npos) << run.err;
     EXPECT_LT(ahead, rendered) << "the whole list is drawn before the first frame";
+    // The images the logo's first frame loads are all decoded before it, and it takes every one.
+    const size_t decoded =
+        run.err.find("r3aFrameWork: 10 of the 10 images of Texture/StartImages.txt decoded ahead");
+    ASSERT_NE(decoded, std::string::npos) << run.err;
+    EXPECT_LT(decoded, rendered);
+    EXPECT_EQ(run.err.find("not drawn by the first frame"), std::string::npos) << run.err;
 
     std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/StartDrawStates.txt");
     std::ostringstream shipped;

@@ -17,23 +17,3 @@ NPObjectRef::~NPObjectRef() {
 void NPObjectRef::DeleteThis() {
     delete this;
 }
-
-bool NPObjectRef::IsSubKindOf(const NPRTTI* type, const NPObjectRef* object) {
-    if (object == nullptr) {
-        return false;
-    }
-    for (const NPRTTI* record = object->GetRTTI(); record != nullptr; record = record->GetParent()) {
-        if (record == type) {
-            return true;
-        }
-    }
-    return false;
-}
-
-NPObjectRef* NPObjectRef::DynamicCast(const NPRTTI* type, NPObjectRef* object) {
-    return IsSubKindOf(type, object) ? object : nullptr;
-}
-
-const NPObjectRef* NPObjectRef::DynamicCast(const NPRTTI* type, const NPObjectRef* object) {
-    return IsSubKindOf(type, object) ? object : nullptr;
-}

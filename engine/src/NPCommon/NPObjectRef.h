@@ -23,11 +23,26 @@ public:
     /// Destroys and frees this object through the virtual destructor.
     virtual void DeleteThis();
 
-    /// True when the object's class is `type` or derives from it; false for a null object.
-    static bool IsSubKindOf(const NPRTTI* type, const NPObjectRef* object);
+    /// True when the object's class is `type` or derives from it; false for a null object. Inline:
+    /// the sprites ask it of every node they draw, every frame.
+    static bool IsSubKindOf(const NPRTTI* type, const NPObjectRef* object) {
+        if (object == nullptr) {
+            return false;
+        }
+        for (const NPRTTI* record = object->GetRTTI(); record != nullptr; record = record->GetParent()) {
+            if (record == type) {
+                return true;
+            }
+        }
+        return false;
+    }
     /// The object when IsSubKindOf answers true, else null (also for a null object).
-    static NPObjectRef* DynamicCast(const NPRTTI* type, NPObjectRef* object);
-    static const NPObjectRef* DynamicCast(const NPRTTI* type, const NPObjectRef* object);
+    static NPObjectRef* DynamicCast(const NPRTTI* type, NPObjectRef* object) {
+        return IsSubKindOf(type, object) ? object : nullptr;
+    }
+    static const NPObjectRef* DynamicCast(const NPRTTI* type, const NPObjectRef* object) {
+        return IsSubKindOf(type, object) ? object : nullptr;
+    }
 
     int32_t GetRefCount() const { return mRefCount; }
 

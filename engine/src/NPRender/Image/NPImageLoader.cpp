@@ -67,6 +67,48 @@ const NPImageReader* NPImageLoader::GetReader(const std::string& fileName) const
 }
 
 std::unique_ptr<NPPixelBuffer> NPImageLoader::ReadImageFile(const std::string& fileName) const {
+    {
+        std::lock_guard<std::mutex> lock(mPreparedMutex);
+        auto it = mPrepared.find(fileName);
+        if (it != mPrepared.end()) {
+            std::unique_ptr<NPPixelBuffer> image = std::move(it->second);
+            mPreparedBytes -= image->GetDataSize();
+            mPrepared.erase(it);
+            return image;
+        }
+    }
+    return DecodeImageFile(fileName);
+}
+
+bool NPImageLoader::PrepareImageFile(const std::string& fileName) {
+    {
+        std::lock_guard<std::mutex> lock(mPreparedMutex);
+        if (mPrepared.count(fileName) != 0) {
+            return true;
+        }
+        if (mPreparedBytes >= kMaxPreparedBytes) {
+            return false;
+        }
+    }
+    std::unique_ptr<NPPixelBuffer> image = DecodeImageFile(fileName);
+    if (!image) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mPreparedMutex);
+    mPreparedBytes += image->GetDataSize();
+    mPrepared[fileName] = std::move(image);
+    return true;
+}
+
+size_t NPImageLoader::DropPreparedImages() {
+    std::lock_guard<std::mutex> lock(mPreparedMutex);
+    const size_t count = mPrepared.size();
+    mPrepared.clear();
+    mPreparedBytes = 0;
+    return count;
+}
+
+std::unique_ptr<NPPixelBuffer> NPImageLoader::DecodeImageFile(const std::string& fileName) const {
     const NPImageReader* reader = GetReader(fileName);
     if (reader == nullptr) {
         r3aLog("NPImageLoader: no reader for %s", fileName.c_str());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,26 @@ public:
     /// its suffix (the only one tried). Null, with a log line, for an unknown suffix, a file that
     /// does not open or one that does not decode. The caller owns the buffer.
     std::unique_ptr<NPPixelBuffer> ReadImageFile(const std::string& fileName) const;
+    /// Decodes fileName now, as ReadImageFile does, and keeps the pixels for the next
+    /// ReadImageFile of the same name, which takes them instead of decoding again: the start
+    /// decodes the images of its first page in time it would otherwise only wait. False when the
+    /// file does not decode, or when kMaxPreparedBytes are kept already.
+    bool PrepareImageFile(const std::string& fileName);
+    /// Frees the prepared images that no read has taken; their count.
+    size_t DropPreparedImages();
+
+    /// The most prepared pixels kept at once.
+    static constexpr size_t kMaxPreparedBytes = 32u << 20;
     /// Decodes a stream (a downloaded picture, for example) with the reader that fileName's
     /// suffix selects, as ReadImageFile does.
     std::unique_ptr<NPPixelBuffer> ReadImageStream(const std::string& fileName, NPStream* stream) const;
 
 private:
+    std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName) const;
+
     std::vector<std::unique_ptr<NPImageReader>> mReaders;
+    // Prepared images by file name, and their bytes; reads may come from any thread.
+    mutable std::mutex mPreparedMutex;
+    mutable std::map<std::string, std::unique_ptr<NPPixelBuffer>> mPrepared;
+    mutable size_t mPreparedBytes = 0;
 };

@@ -204,6 +204,38 @@ TEST_F(ImageLoader, DecodesFromSeveralThreadsAtOnce) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// A prepared image is decoded once: the next read takes it even when the file has changed since,
+// the read after decodes the file again, and what no read took is dropped.
+TEST_F(ImageLoader, PreparedImagesAreTakenOnceThenDropped) {
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x01"));
+    sandbox.Bundle().Write("b.xzd", Xzd(1, 1, 1, "\x02"));
+    sandbox.Bundle().Write("bad.png", "\x89PNG but nothing after");
+    ASSERT_TRUE(Loader().PrepareImageFile("a.xzd"));
+    ASSERT_TRUE(Loader().PrepareImageFile("a.xzd")); // kept once
+    ASSERT_TRUE(Loader().PrepareImageFile("b.xzd"));
+    {
+        testsupport::LogCapture quiet;
+        EXPECT_FALSE(Loader().PrepareImageFile("bad.png"));
+        EXPECT_FALSE(Loader().PrepareImageFile("missing.xzd"));
+    }
+    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x07"));
+
+    std::unique_ptr<NPPixelBuffer> first = Loader().ReadImageFile("a.xzd");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetData()[0], 1);
+    std::unique_ptr<NPPixelBuffer> again = Loader().ReadImageFile("a.xzd");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetData()[0], 7);
+
+    EXPECT_EQ(Loader().DropPreparedImages(), 1u); // b.xzd
+    EXPECT_EQ(Loader().DropPreparedImages(), 0u);
+    sandbox.Bundle().Write("b.xzd", Xzd(1, 1, 1, "\x05"));
+    std::unique_ptr<NPPixelBuffer> b = Loader().ReadImageFile("b.xzd");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetData()[0], 5);
+}
+
 } // namespace
 
 } // namespace NPImageLoaderTestCases
