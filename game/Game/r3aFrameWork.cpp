@@ -166,8 +166,11 @@ bool r3aFrameWorkWarmNextStartState() {
         return false;
     }
     if (!gStartStatesRead) {
+        // The batcher's programs first: the first frame needs them whatever it draws.
         gStartStatesRead = true;
+        NP2DSRenderStep::sInstance->PreparePrograms();
         gStartStates = NP2DSRenderStep::ReadDrawStates(kStartDrawStateFile);
+        return true;
     }
     if (gStartStateNext >= gStartStates.size()) {
         return PrepareNextStartImage();

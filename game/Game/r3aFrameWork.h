@@ -30,7 +30,8 @@ const HalvornGame::FrameLimiter& r3aFrameWorkGetLimiter();
 bool r3aFrameWorkIsInitialized();
 // True while the application is in the background (between pause and resume).
 bool r3aFrameWorkIsInterrupted();
-// Work for the time the loop would wait: draws ahead the next of the draw states the start's pages
+// Work for the time the loop would wait: builds the batcher's programs, then draws ahead the next of
+// the draw states the start's pages
 // draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, so that the GL driver
 // prepares its code before a frame needs it; then decodes ahead the next of the images the first
 // page loads (Texture/StartImages.txt), which its first frame takes instead of decoding them. The

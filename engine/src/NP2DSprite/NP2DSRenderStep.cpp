@@ -250,7 +250,6 @@ NP2DSRenderStep::NP2DSRenderStep()
     : mStaging(new Vertex[kVertexCapacity]), mOpaquePacks(new Pack[kMaxOpaquePacks]),
       mBlendedPacks(new Pack[kMaxBlendedPacks]) {
     CreateMesh();
-    CreatePrograms();
 }
 
 NP2DSRenderStep::~NP2DSRenderStep() {
@@ -328,7 +327,15 @@ void NP2DSRenderStep::CreatePrograms() {
     }
 }
 
-bool NP2DSRenderStep::IsReady() const {
+void NP2DSRenderStep::PreparePrograms() {
+    if (!mProgramsBuilt) {
+        mProgramsBuilt = true;
+        CreatePrograms();
+    }
+}
+
+bool NP2DSRenderStep::IsReady() {
+    PreparePrograms();
     for (const auto& program : mPrograms) {
         if (!program || !program->IsLinked()) {
             return false;
@@ -726,7 +733,7 @@ void NP2DSRenderStep::RenderHAPack() {
 }
 
 void NP2DSRenderStep::RenderPack(const Pack& pack, bool blended) {
-    NPShaderProgram* program = mPrograms[pack.texMode].get();
+    NPShaderProgram* program = GetProgram(pack.texMode);
     // Without a program the pack cannot be drawn; its primitives are lost like any other drop.
     if (program == nullptr || !program->DoLink()) {
         Drop("no usable shader program for the texture mode", pack.primCount);

@@ -83,10 +83,10 @@ public:
 
     static NP2DSRenderStep* sInstance;
     /// Creates the batcher when there is none: buffers, meshes and the five programs, one per
-    /// texture mode, built from their own text. Shader/DefaultVS.shader and
-    /// Shader/DefaultPS_*.shader in the content or update folder replace that text where they
-    /// compile and link; a file that does not is logged and the built-in text used. Needs a
-    /// current GL context.
+    /// texture mode, built from their own text when first needed (PreparePrograms).
+    /// Shader/DefaultVS.shader and Shader/DefaultPS_*.shader in the content or update folder
+    /// replace that text where they compile and link; a file that does not is logged and the
+    /// built-in text used. Needs a current GL context, as does the programs' building.
     static void Init();
     static void ShutDown();
 
@@ -151,10 +151,14 @@ public:
     /// The content's list of the states a run draws.
     static constexpr const char* kDrawStateFile = "Shader/DrawStates.txt";
 
+    /// Builds the five programs unless they are built already. The batcher builds them when it
+    /// first needs one; the start builds them ahead in the time it would wait for its first frame.
+    void PreparePrograms();
     /// True when all five programs compiled and linked.
-    bool IsReady() const;
+    bool IsReady();
     /// The program of a texture mode (0..4), null when it could not be built.
-    NPShaderProgram* GetProgram(uint32_t texMode) const {
+    NPShaderProgram* GetProgram(uint32_t texMode) {
+        PreparePrograms();
         return texMode < kTextureModeCount ? mPrograms[texMode].get() : nullptr;
     }
 
@@ -192,6 +196,7 @@ private:
     std::unique_ptr<NP2DSRenderMesh> mLineMesh; // lines and triangles
     std::unique_ptr<NP2DSRenderMesh> mQuadMesh;
     std::unique_ptr<NPShaderProgram> mPrograms[kTextureModeCount];
+    bool mProgramsBuilt = false;
 
     std::unique_ptr<Vertex[]> mStaging;
     uint16_t mQueuedVertices = 0;

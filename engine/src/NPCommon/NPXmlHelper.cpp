@@ -1,8 +1,11 @@
 #include "NPXmlHelper.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
+#include <system_error>
+#include <type_traits>
 
 #include "NPStringUtil.h"
 #include "r3aFile.h"
@@ -21,10 +24,65 @@ template <class T> std::string FormatNumber(T value) {
     return out.str();
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The forms the files are written in (blanks, an optional sign, digits and, for a float, a
+// fraction without an exponent) read with std::from_chars, which gives for them exactly what
+// stream extraction gives, without making a stream per number. False when the text is of another
+// form or out of range: the stream decides those.
+template <class T> bool ParseCommonNumber(const char* text, T& value) {
+    const char* p = text;
+    while (IsBlank(*p)) {
+        ++p;
+    }
+    const char* start = p;
+    if (*p == '+') {
+        start = ++p; // from_chars takes no plus sign
+    } else if (*p == '-') {
+        if constexpr (std::is_unsigned_v<T>) {
+            return false; // a negative unsigned wraps around in the stream
+        }
+        ++p;
+    }
+    if (!IsDigit(*p)) {
+        return false;
+    }
+    while (IsDigit(*p)) {
+        ++p;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (*p == '.') {
+            ++p;
+            while (IsDigit(*p)) {
+                ++p;
+            }
+        }
+        if (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == '.') {
+            return false;
+        }
+    }
+    T parsed{};
+    const std::from_chars_result result = std::from_chars(start, p, parsed);
+    if (result.ec != std::errc() || result.ptr != p) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
 // Text that holds no number, or one out of the type's range, leaves the target as it was.
 template <class T> bool ParseNumber(const char* text, T& value) {
     if (text == nullptr) {
         return false;
+    }
+    if (ParseCommonNumber(text, value)) {
+        return true;
     }
     std::istringstream in(text);
     in.imbue(std::locale::classic());

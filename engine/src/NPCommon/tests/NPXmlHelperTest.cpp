@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <functional>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,6 +386,102 @@ TEST(NPXmlHelper, HigherLibraryListsUseTheSameRule) {
                                  [](TiXmlNode* item, Pair& p) { NPXmlHelper::ImportValue(item, "", p.a); });
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].a, 3);
+}
+
+// Numbers are read as stream extraction in the classic locale reads them, whichever way the reader
+// takes: every text below gives through ImportAttri what the stream gives (its value, or a failure
+// that keeps the target).
+template <class T> void ExpectReadAsTheStreamReads(const char* text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T streamed{};
+    in >> streamed;
+    const bool streamOk = !in.fail();
+
+    const std::string xml = std::string("<V v=\"") + text + "\"/>";
+    std::unique_ptr<TiXmlDocument> doc = Parse(xml);
+    ASSERT_TRUE(doc != nullptr);
+    TiXmlElement* element = doc->FirstChildElement("V");
+    ASSERT_NE(element, nullptr);
+    const T kept = static_cast<T>(42);
+    T read = kept;
+    EXPECT_EQ(NPXmlHelper::ImportAttri(element, "v", read), streamOk) << text;
+    if (streamOk) {
+        EXPECT_EQ(std::memcmp(&read, &streamed, sizeof(T)), 0)
+            << text << ": " << read << " against " << streamed;
+    } else {
+        EXPECT_EQ(read, kept) << text;
+    }
+}
+
+TEST(XmlNumbers, ReadAsTheStreamReads) {
+    const char* const texts[] = {"0",
+                                 "7",
+                                 "00012",
+                                 "-12",
+                                 "+12",
+                                 " 12",
+                                 "\t-3",
+                                 "\n 8",
+                                 "12abc",
+                                 "12.7",
+                                 "12.7.1",
+                                 "12e3",
+                                 "1e5",
+                                 "1.5e3",
+                                 "1.5E-2",
+                                 ".5",
+                                 "-.5",
+                                 "5.",
+                                 "-5.",
+                                 "+.5",
+                                 "0x1A",
+                                 "0x1p3",
+                                 "abc",
+                                 "",
+                                 "-",
+                                 "+",
+                                 "+-1",
+                                 "-+1",
+                                 "--1",
+                                 " ",
+                                 "-0",
+                                 "+0",
+                                 "0.1",
+                                 "-0.25",
+                                 "3.14159265358979",
+                                 "1.000000059604644775390625",
+                                 "16777217",
+                                 "32767",
+                                 "32768",
+                                 "-32768",
+                                 "-32769",
+                                 "65535",
+                                 "65536",
+                                 "2147483647",
+                                 "2147483648",
+                                 "-2147483648",
+                                 "-2147483649",
+                                 "4294967295",
+                                 "4294967296",
+                                 "-1",
+                                 "99999999999999999999",
+                                 "3.4028234e38",
+                                 "340282366920938463463374607431768211456",
+                                 "1e40",
+                                 "1e-50",
+                                 "0.00000000000000000000000000000000000000000000001",
+                                 "inf",
+                                 "nan",
+                                 "1,5",
+                                 "1 5"};
+    for (const char* text : texts) {
+        ExpectReadAsTheStreamReads<int16_t>(text);
+        ExpectReadAsTheStreamReads<uint16_t>(text);
+        ExpectReadAsTheStreamReads<int32_t>(text);
+        ExpectReadAsTheStreamReads<uint32_t>(text);
+        ExpectReadAsTheStreamReads<float>(text);
+    }
 }
 
 } // namespace
