@@ -44,7 +44,8 @@ public:
     /// a log line) when the file cannot be opened as an sfnt font. A table that cannot be read
     /// counts as empty.
     static bool ReadFontTables(const std::string& path, int32_t faceIndex, std::vector<Table>& tables);
-    /// ReadFontTables, BuildFontFile, then an atomic write of outPath (temporary file, fsync,
-    /// rename). False with a log line on any failure; outPath is then untouched.
+    /// The file BuildFontFile would build from ReadFontTables, streamed to outPath table by table
+    /// through one small buffer, the directory written last; an atomic write (temporary file,
+    /// fsync, rename). False with a log line on any failure; outPath is then untouched.
     static bool ExportFontFile(const std::string& path, int32_t faceIndex, const std::string& outPath);
 };

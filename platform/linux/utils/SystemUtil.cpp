@@ -6,7 +6,10 @@
 #include <utility>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "EntityManager.h"
 #include "Event.h"
@@ -40,6 +43,8 @@ bool FileExists(const std::string& path) {
 }
 
 void* ExportThread(void* argument) {
+    // The game draws its first frames meanwhile: on two cores this thread alone steps back (nice 10).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     std::unique_ptr<ExportJob> job(static_cast<ExportJob*>(argument));
     if (FileExists(job->mTarget)) {
         m_isSystemFontReady = true;

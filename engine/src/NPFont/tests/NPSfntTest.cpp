@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/resource.h>
 
 #include "NPSfnt.h"
 #include "TestSupport.h"
@@ -156,7 +162,184 @@ TEST_P(NPSfntExportTest, ExportedFileHoldsTheSameTablesAndReopens) {
     }
 }
 
+TEST_P(NPSfntExportTest, ExportedFileIsTheBuiltFile) {
+    if (!Exists(GetParam())) {
+        GTEST_SKIP() << GetParam() << " is not installed";
+    }
+    std::vector<NPSfnt::Table> tables;
+    ASSERT_TRUE(NPSfnt::ReadFontTables(GetParam(), 0, tables));
+    const std::vector<uint8_t> built = NPSfnt::BuildFontFile(tables);
+    ASSERT_FALSE(built.empty());
+
+    testsupport::TempDir dir;
+    const std::string out = dir.Path() + "/Exported";
+    ASSERT_TRUE(NPSfnt::ExportFontFile(GetParam(), 0, out));
+    const std::vector<uint8_t> file = ReadAll(out);
+    ASSERT_EQ(file.size(), built.size());
+    EXPECT_TRUE(file == built) << "first difference at byte "
+                               << (std::mismatch(file.begin(), file.end(), built.begin()).first -
+                                   file.begin());
+}
+
 INSTANTIATE_TEST_SUITE_P(InstalledFonts, NPSfntExportTest, ::testing::Values(kDejaVu, kMicroHei));
+
+// Tables of a font FreeType opens (head, hhea, hmtx, loca and maxp with one empty glyph) and two
+// more of 7 and 5 bytes; head and maxp (54 and 6 bytes) are not whole words either. The shorter
+// table follows the longer, so padding left unwritten would show the longer one's bytes.
+struct SourceTable {
+    const char* tag;
+    std::vector<uint8_t> data;
+};
+
+std::vector<SourceTable> OddTables() {
+    std::vector<uint8_t> head(54, 0);
+    head[1] = 0x01;  // version 1.0
+    head[12] = 0x5F; // magicNumber
+    head[13] = 0x0F;
+    head[14] = 0x3C;
+    head[15] = 0xF5;
+    head[18] = 0x04; // 1024 units per em
+    std::vector<uint8_t> hhea(36, 0);
+    hhea[1] = 0x01;  // version 1.0
+    hhea[35] = 0x01; // one horizontal metric
+    return {
+        {"ABCD", {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70}},
+        {"EFGH", {0x01, 0x02, 0x03, 0x04, 0x05}},
+        {"head", head},
+        {"hhea", hhea},
+        {"hmtx", {0x02, 0x00, 0x00, 0x00}},             // advance 512, bearing 0
+        {"loca", {0x00, 0x00, 0x00, 0x00}},             // short offsets: one empty glyph
+        {"maxp", {0x00, 0x00, 0x50, 0x00, 0x00, 0x01}}, // version 0.5, one glyph
+    };
+}
+
+// The source file lays the tables out back to front with 0xEE between them and wrong checksums,
+// so that the export can only get the layout, the padding and the checksums right by itself.
+std::string OddSourceFile() {
+    const std::vector<SourceTable> tables = OddTables();
+    std::string file;
+    auto u16 = [&file](uint32_t v) {
+        file.push_back(static_cast<char>(v >> 8));
+        file.push_back(static_cast<char>(v));
+    };
+    auto u32 = [&u16](uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    };
+    u32(0x00010000);
+    u16(7);
+    u16(64);
+    u16(2);
+    u16(48);
+    std::vector<uint32_t> offsets(tables.size());
+    uint32_t at = 12 + 16 * 7 + 3;
+    for (size_t i = tables.size(); i-- > 0;) {
+        offsets[i] = at;
+        at += static_cast<uint32_t>(tables[i].data.size()) + 3;
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        file.append(tables[i].tag, 4);
+        u32(0xDEADBEEF);
+        u32(offsets[i]);
+        u32(static_cast<uint32_t>(tables[i].data.size()));
+    }
+    file.resize(at, '\xEE');
+    for (size_t i = 0; i < tables.size(); ++i) {
+        std::copy(tables[i].data.begin(), tables[i].data.end(), file.begin() + offsets[i]);
+    }
+    return file;
+}
+
+TEST(NPSfntTest, ExportsTablesOfOddLengthsByteForByte) {
+    testsupport::TempDir dir;
+    const std::string source = dir.Write("odd.ttf", OddSourceFile());
+    const std::string out = dir.Path() + "/Exported";
+    ASSERT_TRUE(NPSfnt::ExportFontFile(source, 0, out));
+    // clang-format off
+    const std::vector<uint8_t> expected = {
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x40, 0x00, 0x02, 0x00, 0x30, // 7 tables: 64, 2, 48
+        // tag                 checksum                offset                  length
+        'A',  'B',  'C',  'D',  0x60, 0x80, 0xA0, 0x40, 0x00, 0x00, 0x00, 0x7C, 0x00, 0x00, 0x00, 0x07,
+        'E',  'F',  'G',  'H',  0x06, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x84, 0x00, 0x00, 0x00, 0x05,
+        'h',  'e',  'a',  'd',  0x5F, 0x10, 0x40, 0xF5, 0x00, 0x00, 0x00, 0x8C, 0x00, 0x00, 0x00, 0x36,
+        'h',  'h',  'e',  'a',  0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xC4, 0x00, 0x00, 0x00, 0x24,
+        'h',  'm',  't',  'x',  0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE8, 0x00, 0x00, 0x00, 0x04,
+        'l',  'o',  'c',  'a',  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEC, 0x00, 0x00, 0x00, 0x04,
+        'm',  'a',  'x',  'p',  0x00, 0x01, 0x50, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x06,
+        0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x00,                         // ABCD at 124
+        0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x00, 0x00,                         // EFGH at 132
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // head at 140
+        0x5F, 0x0F, 0x3C, 0xF5, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                         // 54 bytes + 2 padding
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // hhea at 196
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+        0x02, 0x00, 0x00, 0x00,                                                 // hmtx at 232
+        0x00, 0x00, 0x00, 0x00,                                                 // loca at 236
+        0x00, 0x00, 0x50, 0x00, 0x00, 0x01, 0x00, 0x00,                         // maxp at 240
+    };
+    // clang-format on
+    EXPECT_EQ(ReadAll(out), expected);
+
+    // The in-memory form of the same tables is the same file.
+    std::vector<NPSfnt::Table> tables;
+    for (const SourceTable& t : OddTables()) {
+        tables.push_back({NPSfnt::MakeTag(t.tag[0], t.tag[1], t.tag[2], t.tag[3]), t.data});
+    }
+    EXPECT_EQ(NPSfnt::BuildFontFile(tables), expected);
+}
+
+TEST(NPSfntTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    testsupport::TempDir dir;
+    const std::string source = dir.Write("odd.ttf", OddSourceFile());
+    const std::string out = dir.Write("Exported", "old");
+    // Files may grow to 200 bytes: the 248-byte export fails part way through its tables.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    void (*const oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testsupport::LogCapture log;
+    const bool exported = NPSfnt::ExportFontFile(source, 0, out);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(exported);
+    EXPECT_TRUE(log.Contains("NPSfnt: writing"));
+    EXPECT_EQ(dir.Read("Exported"), "old");
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.Path().c_str())) {
+        while (const dirent* e = readdir(d)) {
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
+                names.push_back(e->d_name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Exported", "odd.ttf"}));
+}
+
+// Not a check: prints what one export of the large font costs this thread, for comparing builds.
+TEST(NPSfntTest, ExportOfTheLargeFontReportsItsCost) {
+    if (!Exists(kMicroHei)) {
+        GTEST_SKIP() << kMicroHei << " is not installed";
+    }
+    testsupport::TempDir dir;
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &before);
+    ASSERT_TRUE(NPSfnt::ExportFontFile(kMicroHei, 0, dir.Path() + "/Exported"));
+    getrusage(RUSAGE_THREAD, &after);
+    auto micros = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec; };
+    std::printf("export: %ld minor faults, %ld major faults, %lld us user, %lld us system\n",
+                after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt,
+                micros(after.ru_utime) - micros(before.ru_utime),
+                micros(after.ru_stime) - micros(before.ru_stime));
+}
 
 } // namespace
 
