@@ -22,19 +22,41 @@ struct BinaryPlistBudget {
     bool Take() { return ++values <= kMaxBinaryPlistValues; }
 };
 
+// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing past U+10FFFF. The library
+// writes text that is not ASCII as UTF-16, and would give back any other sequence as another text.
 bool IsUtf8(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t extra = c < 0x80           ? 0
-                             : (c >> 5) == 0x6  ? 1
-                             : (c >> 4) == 0xE  ? 2
-                             : (c >> 3) == 0x1E ? 3
-                                                : 9;
-        if (extra == 9 || text.size() - i - 1 < extra) {
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The sequence's length, and the range its second byte must fall in.
+        size_t extra = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;  // shorter forms of U+0000..U+07FF
+            high = c == 0xED ? 0x9F : 0xBF; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;  // shorter forms of U+0000..U+FFFF
+            high = c == 0xF4 ? 0x8F : 0xBF; // past U+10FFFF
+        } else {
             return false;
         }
-        for (size_t k = 1; k <= extra; ++k) {
+        if (text.size() - i - 1 < extra) {
+            return false;
+        }
+        const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high) {
+            return false;
+        }
+        for (size_t k = 2; k <= extra; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
                 return false;
             }

@@ -157,6 +157,10 @@ TEST(HostBinaryPlist, WhatIsWrittenIsReadBackTheSame) {
              {"list", PlistValue::MakeArray({PlistValue::Boolean(false), PlistValue::Real(-2.25)})},
          })},
         {"", PlistValue::String("")},
+        // The edges of each length of UTF-8 sequence, as a key and as a text.
+        {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         PlistValue::String("\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80"
+                            "\xF4\x8F\xBF\xBF")},
     });
     const std::optional<std::string> written = host::WriteBinaryPlist(value);
     ASSERT_TRUE(written.has_value());
@@ -186,6 +190,17 @@ TEST(HostBinaryPlist, DamagedOrUnboundedListsAreNotRead) {
         {"UTF-16 key holding a NUL", OneEntry(Bytes({0x61, 0x00, 0x00}))},
         {"key that is a number", OneEntry(Bytes({0x10, 0x01}))},
         {"key that is no UTF-8", OneEntry(Bytes({0x51, 0x8C}))},
+        // Byte sequences of UTF-8's shape that encode nothing: the library would write each back
+        // as another text. The first is the list a fuzzer found, its value an empty set.
+        {"key with an overlong two-byte form",
+         "bplist00" + Bytes({0xD1, 0x01, 0x02, 0x53, 'k', 0xC0, 0x90, 0x08, 0x0B, 0x0D}) +
+             Trailer(1, 1, 3, 0, 15)},
+        {"key with an overlong three-byte form", OneEntry(Bytes({0x53, 0xE0, 0x80, 0xAF}))},
+        {"key with an overlong four-byte form", OneEntry(Bytes({0x54, 0xF0, 0x8F, 0xBF, 0xBF}))},
+        {"key with a surrogate", OneEntry(Bytes({0x53, 0xED, 0xA0, 0x80}))},
+        {"key past U+10FFFF", OneEntry(Bytes({0x54, 0xF4, 0x90, 0x80, 0x80}))},
+        {"key with a lead byte past F4", OneEntry(Bytes({0x54, 0xF5, 0x80, 0x80, 0x80}))},
+        {"key cut inside a sequence", OneEntry(Bytes({0x52, 'k', 0xE4}))},
         {"text that is no UTF-8", "bplist00" +
                                       Bytes({0xD1, 0x01, 0x02, 0x51, 'k', 0x51, 0x90, 0x08, 0x0B, 0x0D}) +
                                       Trailer(1, 1, 3, 0, 15)},
