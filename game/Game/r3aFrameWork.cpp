@@ -27,6 +27,7 @@
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "NPShader.h"
+#include "NPStringUtil.h"
 #include "NPSystemInfo.h"
 #include "PhotoCreator.h"
 #include "PlayAudioMgr.h"
@@ -93,7 +94,8 @@ int32_t LowClock() {
     return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
 }
 
-// The art fonts' image files and the photo target: a share's frame only draws and reads.
+// The art fonts' image files and the photo target: a share's frame only draws and reads. The
+// start's images decoded ahead that the first frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
     if (NPImageLoader::sInstance != nullptr) {
@@ -108,40 +110,14 @@ void PrepareAfterFirstFrame() {
     }
 }
 
-} // namespace
-
-namespace {
-
-// The lines of a list file that are neither blank nor comments ('#'), without their spaces.
-std::vector<std::string> ReadListFile(const char* fileName) {
-    std::vector<std::string> lines;
-    std::string text;
-    if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
-        return lines;
-    }
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') {
-            continue;
-        }
-        const size_t last = line.find_last_not_of(" \t\r");
-        lines.push_back(line.substr(first, last - first + 1));
-    }
-    return lines;
-}
-
 // Decodes ahead the next image of the start's list; false when there is none left.
 bool PrepareNextStartImage() {
     if (!gStartImagesRead) {
         gStartImagesRead = true;
-        gStartImages = ReadListFile(kStartImageFile);
+        std::string text;
+        if (NPShader::ReadFile(kStartImageFile, text) == NPShader::FileRead) {
+            gStartImages = NPStringUtil::ListLines(text);
+        }
     }
     if (gAfterFirstFramePrepared || NPImageLoader::sInstance == nullptr ||
         gStartImageNext >= gStartImages.size()) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "NPStringUtil.h"
+
 namespace {
 
 // Longer lines are no state of ours; the bound keeps the copy on the stack.
@@ -182,31 +184,16 @@ std::vector<NPDrawState> NPDrawState::ParseList(const std::string& text, size_t 
                                                 uint32_t* rejected) {
     std::vector<NPDrawState> states;
     uint32_t bad = 0;
-    size_t start = 0;
-    while (start < text.size() && states.size() < maxStates) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
+    for (const std::string& line : NPStringUtil::ListLines(text)) {
+        if (states.size() >= maxStates) {
+            break;
         }
-        const char* line = text.data() + start;
-        size_t length = end - start;
-        while (length > 0 &&
-               (line[length - 1] == '\r' || line[length - 1] == ' ' || line[length - 1] == '\t')) {
-            --length;
+        NPDrawState state;
+        if (FromLine(line.data(), line.size(), state)) {
+            states.push_back(state);
+        } else {
+            ++bad;
         }
-        while (length > 0 && (line[0] == ' ' || line[0] == '\t')) {
-            ++line;
-            --length;
-        }
-        if (length != 0 && line[0] != '#') {
-            NPDrawState state;
-            if (FromLine(line, length, state)) {
-                states.push_back(state);
-            } else {
-                ++bad;
-            }
-        }
-        start = end + 1;
     }
     if (rejected != nullptr) {
         *rejected = bad;

@@ -112,6 +112,30 @@ std::vector<std::string> NPStringUtil::Split(const std::string& text, char separ
     return pieces;
 }
 
+std::vector<std::string> NPStringUtil::ListLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        size_t first = start;
+        size_t last = end;
+        while (last > first && (text[last - 1] == '\r' || text[last - 1] == ' ' || text[last - 1] == '\t')) {
+            --last;
+        }
+        while (first < last && (text[first] == ' ' || text[first] == '\t')) {
+            ++first;
+        }
+        if (first < last && text[first] != '#') {
+            lines.push_back(text.substr(first, last - first));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 bool NPStringUtil::StartWith(const std::string& text, const std::string& prefix) {
     const size_t at = text.find(prefix);
     if (at == std::string::npos) {

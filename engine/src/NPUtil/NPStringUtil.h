@@ -18,6 +18,9 @@ public:
     static std::string UnicodeToUTF8(const std::wstring& text);
     /// Pieces between separators, empty pieces included, except an empty piece after the last one.
     static std::vector<std::string> Split(const std::string& text, char separator);
+    /// The lines of a list file that are neither blank nor comments (a '#' first), without the
+    /// spaces and tabs around them or the carriage return that may end them.
+    static std::vector<std::string> ListLines(const std::string& text);
     /// True when `text` starts with `prefix` after any bytes of value at most 32 (as signed bytes).
     static bool StartWith(const std::string& text, const std::string& prefix);
     /// ASCII a-z to A-Z; every other byte unchanged.

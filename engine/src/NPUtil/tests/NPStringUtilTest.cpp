@@ -136,6 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"Numbers", "1.5,2,-3", {"1.5", "2", "-3"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
+// Blank lines and comments go; the blanks around a line and a closing carriage return go with
+// them; a '#' after the start belongs to the line.
+TEST(NPStringUtilListLines, KeepsTheListedLinesTrimmed) {
+    const std::string text =
+        "# heading\n\n  Texture/a.png  \r\n\t# indented comment\n \t \r\nb # not a comment\nlast";
+    EXPECT_EQ(NPStringUtil::ListLines(text),
+              (std::vector<std::string>{"Texture/a.png", "b # not a comment", "last"}));
+    EXPECT_TRUE(NPStringUtil::ListLines("").empty());
+    EXPECT_TRUE(NPStringUtil::ListLines("\n\n#\n").empty());
+}
+
 struct StartCase {
     const char* name;
     std::string text;
