@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <ucontext.h>
@@ -319,6 +320,19 @@ TEST(LixBugReportTest, ASmallBufferTakesAPrefixAndNeverOverruns) {
     }
 }
 
+// The process's threads: the heap totals below are the whole process's, so they say something
+// about this thread only while it is the only one.
+size_t ProcessThreads() {
+    size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
 TEST(LixBugReportTest, TheTextAndTheRegistersAllocateNothing) {
     FixedCrash crash;
     LixBugReport report = FixedReport();
@@ -336,9 +350,13 @@ TEST(LixBugReportTest, TheTextAndTheRegistersAllocateNothing) {
     report.generateCrashText(crash.context, out);
     EXPECT_EQ(testsupport::ThreadAllocationCount(), allocations);
 #if !LIX_BUG_REPORT_TEST_ASAN
-    struct mallinfo2 after = mallinfo2();
-    EXPECT_EQ(after.uordblks, before.uordblks);
-    EXPECT_EQ(after.hblkhd, before.hblkhd);
+    // Threads left by earlier tests of this binary may allocate meanwhile; the thread's own count
+    // above stands whatever they do.
+    if (ProcessThreads() == 1) {
+        struct mallinfo2 after = mallinfo2();
+        EXPECT_EQ(after.uordblks, before.uordblks);
+        EXPECT_EQ(after.hblkhd, before.hblkhd);
+    }
 #endif
     EXPECT_GT(out.length(), 0u);
 }
