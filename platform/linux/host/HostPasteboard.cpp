@@ -121,8 +121,7 @@ bool SetPasteboardItems(const std::string& board, const PasteboardItems& items) 
     }
     for (const auto& [type, bytes] : items) {
         std::string why;
-        // A pasteboard lasts as long as the session: its items are not worth a wait for the disk.
-        if (!WritePrivateFile(*boardDir + "/" + type, bytes, "pasteboard", &why, WriteSync::kNoFlush)) {
+        if (!WritePrivateFile(*boardDir + "/" + type, bytes, "pasteboard", &why)) {
             Log("Pasteboards: cannot write %s/%s (%s)", board.c_str(), type.c_str(), why.c_str());
             return false;
         }

@@ -64,15 +64,10 @@ int CreateFileBeside(const std::string& path, const char* label, std::string& te
 // or the file holds more than maxBytes: it stops one buffer past the bound, never reading it whole.
 bool ReadBoundedFile(int fd, size_t maxBytes, std::string& bytes);
 
-// Whether a private file's write waits for the disk: files that must survive a power loss do;
-// those that live only as long as the session (pasteboards) need not.
-enum class WriteSync { kFlushToDisk, kNoFlush };
-
 // Writes bytes over path through a new file beside it (CreateFileBeside) that is owner-only (0600)
-// before its first byte, flushed to disk (unless sync says otherwise) and renamed into place: the
-// contents are never readable by others, and a crash of the program leaves the old file or the new
-// one. False, with a reason in why, on failure.
+// before its first byte, flushed to disk and renamed into place: the contents are never readable by
+// others, and a crash leaves the old file or the new one. False, with a reason in why, on failure.
 bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label,
-                      std::string* why = nullptr, WriteSync sync = WriteSync::kFlushToDisk);
+                      std::string* why = nullptr);
 
 } // namespace host
