@@ -15,8 +15,13 @@ ParticleGUIInterface::~ParticleGUIInterface() = default;
 
 void ParticleGUIInterface::SpawnParticle(const std::string& file) {
     mEffect.reset();
-    mEffect = std::make_unique<NPParticleSFX>();
-    mEffect->LoadFromXML(file);
+    if (HasPreparedParticle(file)) {
+        mEffect = std::move(mPrepared);
+        mPreparedFile.clear();
+    } else {
+        mEffect = std::make_unique<NPParticleSFX>();
+        mEffect->LoadFromXML(file);
+    }
     if (mAnchor != nullptr) {
         mAnchor->Redraw();
         const NPVector2& at = mAnchor->GetRenderRealPTAbs();
@@ -29,6 +34,15 @@ void ParticleGUIInterface::SpawnParticle(const std::string& file) {
     mEffectRunning = true;
 }
 
+void ParticleGUIInterface::PrepareParticle(const std::string& file) {
+    if (HasPreparedParticle(file)) {
+        return;
+    }
+    mPrepared = std::make_unique<NPParticleSFX>();
+    mPrepared->LoadFromXML(file);
+    mPreparedFile = file;
+}
+
 void ParticleGUIInterface::Update(float seconds) {
     NPGUIControl::Update(seconds);
     if (mEffect != nullptr && mEffectRunning) {
@@ -39,6 +53,8 @@ void ParticleGUIInterface::Update(float seconds) {
 void ParticleGUIInterface::OnHide(NPGUIEventArgs& args) {
     NPGUIWindow::OnHide(args);
     mEffect.reset();
+    mPrepared.reset();
+    mPreparedFile.clear();
 }
 
 void ParticleGUIInterface::OnEventRenderBack(NPGUIEventArgs& args) {

@@ -22,6 +22,12 @@ public:
     // Replaces the current effect with one loaded from the file, placed on the anchor and
     // started; with no anchor bound the effect runs but is never drawn.
     void SpawnParticle(const std::string& file);
+    // Loads the effect that a later spawn of the same file then takes as it is, so that the frame
+    // the effect starts on neither reads the file nor decodes its texture. Hiding drops it.
+    void PrepareParticle(const std::string& file);
+    bool HasPreparedParticle(const std::string& file) const {
+        return mPrepared != nullptr && mPreparedFile == file;
+    }
 
     void Update(float seconds) override;
     // A hidden page keeps no effect; showing it again draws nothing until the next spawn.
@@ -37,6 +43,8 @@ public:
 protected:
     bool mEffectRunning = false;
     std::unique_ptr<NPParticleSFX> mEffect;
+    std::unique_ptr<NPParticleSFX> mPrepared;
+    std::string mPreparedFile;
     NPGUIControl* mAnchor = nullptr;
 };
 

@@ -97,6 +97,11 @@ bool ActorAssistant::HasActor(const std::string& path, const std::string& file,
     return AssetID(NP2DSActorFileMgr::sInstance, ActorFileID(path, file), actorName) != kNone;
 }
 
+bool ActorAssistant::PrepareActorFile(const std::string& path, const std::string& file) {
+    const uint32_t fileID = ActorFileID(path, file);
+    return fileID != kNone && NP2DSActorFileMgr::sInstance->GetLoadedFile(fileID) != nullptr;
+}
+
 NP2DSFrameRef* ActorAssistant::CreateFrameRef(const std::string& path, const std::string& file,
                                               const std::string& frameName) {
     const uint32_t fileID = FrameFileID(path, file);

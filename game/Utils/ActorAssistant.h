@@ -37,6 +37,9 @@ public:
                             const std::string& actorName);
     // Whether the file (loaded first) holds the named animation.
     static bool HasActor(const std::string& path, const std::string& file, const std::string& actorName);
+    // Loads an animation file ahead of the frame that first plays from it; false when it is not
+    // registered or does not load.
+    static bool PrepareActorFile(const std::string& path, const std::string& file);
     // A new node showing the named frame of the frame file (loaded first); the caller owns it.
     static NP2DSFrameRef* CreateFrameRef(const std::string& path, const std::string& file,
                                          const std::string& frameName);

@@ -1,5 +1,7 @@
 #include "NPGUIFrameRef.h"
 
+#include <algorithm>
+
 #include "NP2DSFileRef.h"
 #include "NP2DSFrame.h"
 #include "NP2DSFrameFile.h"
@@ -18,6 +20,45 @@ NP2DSFrame* NPGUIFrameRef::GetFrame() const {
 NPRect NPGUIFrameRef::GetFrameBounding() const {
     const NP2DSFrame* frame = GetFrame();
     return frame != nullptr ? frame->GetBounding() : NPRect::Empty;
+}
+
+namespace {
+
+thread_local NPGUIFrameFileNotes* tNotes = nullptr;
+
+} // namespace
+
+NPGUIFrameFileNotes::NPGUIFrameFileNotes() : mOuter(tNotes) {
+    tNotes = this;
+}
+
+NPGUIFrameFileNotes::~NPGUIFrameFileNotes() {
+    tNotes = mOuter;
+}
+
+void NPGUIFrameFileNotes::Note(uint32_t fileID) {
+    if (tNotes == nullptr || fileID == NPGUIFrameRef::kNone) {
+        return;
+    }
+    std::vector<uint32_t>& files = tNotes->mFiles;
+    if (std::find(files.begin(), files.end(), fileID) == files.end()) {
+        files.push_back(fileID);
+    }
+}
+
+size_t NPGUIFrameFileNotes::LoadFiles(const std::vector<uint32_t>& files) {
+    NP2DSFrameFileMgr* registry = NP2DSFrameFileMgr::sInstance;
+    if (registry == nullptr) {
+        return 0;
+    }
+    size_t loaded = 0;
+    for (const uint32_t fileID : files) {
+        // A file that fails to load is marked by the registry and not read again on draw.
+        if (registry->GetLoadedFile(fileID) == nullptr && registry->GetFile(fileID) != nullptr) {
+            ++loaded;
+        }
+    }
+    return loaded;
 }
 
 namespace NPXmlHelper {
@@ -46,6 +87,7 @@ TiXmlElement* ImportValue(TiXmlNode* node, const char* key, NPGUIFrameRef& value
         uint32_t frameID = value.GetFrameID();
         ImportFrameRef(element, fileID, frameID);
         value = NPGUIFrameRef(fileID, frameID);
+        NPGUIFrameFileNotes::Note(fileID);
     }
     return element;
 }
@@ -79,6 +121,9 @@ bool ImportValue(NPStream* stream, NPGUIFrameRef& value) {
     uint32_t frameID = value.GetFrameID();
     const bool ok = ImportFrameRef(stream, fileID, frameID);
     value = NPGUIFrameRef(fileID, frameID);
+    if (ok) {
+        NPGUIFrameFileNotes::Note(fileID);
+    }
     return ok;
 }
 

@@ -42,6 +42,30 @@ private:
 
 inline const NPGUIFrameRef NPGUIFrameRef::Invalid{};
 
+/// While one is alive, the frame files named by the frame references read on its thread are
+/// noted. A page loads those its layout names on the first frame it is drawn, so that a picture
+/// first shown later (the revive offer's icon in a run) does not read and decode its file in the
+/// middle of play. An inner set hides the outer one until it ends.
+class NPGUIFrameFileNotes {
+public:
+    NPGUIFrameFileNotes();
+    ~NPGUIFrameFileNotes();
+    NPGUIFrameFileNotes(const NPGUIFrameFileNotes&) = delete;
+    NPGUIFrameFileNotes& operator=(const NPGUIFrameFileNotes&) = delete;
+
+    /// Each file once, in the order first read.
+    const std::vector<uint32_t>& GetFiles() const { return mFiles; }
+    /// Loads each of the frame files that is not loaded yet; returns how many it loaded.
+    static size_t LoadFiles(const std::vector<uint32_t>& files);
+
+    /// Notes a frame file in the innermost live set, if any.
+    static void Note(uint32_t fileID);
+
+private:
+    std::vector<uint32_t> mFiles;
+    NPGUIFrameFileNotes* mOuter = nullptr;
+};
+
 /// One back frame of a control: a frame reference and the colour that tints it.
 class NPGUIFrameRefWrap : public NPBase {
 public:

@@ -4,6 +4,7 @@
 #include "NPFile.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUIKey.h"
 #include "NPGUILabel.h"
 #include "NPGUIMsg.h"
@@ -212,7 +213,25 @@ void NPGUIWindow::CloningProperty(NPGUIControl* source) {
 
 // ---- Files -----------------------------------------------------------------------------------------
 
+// A page's pictures come with it: the frame files its layout names, those of controls still hidden
+// included, are loaded on the first frame the page is drawn (see NPGUIFrameFileNotes). Not at the
+// load itself: pages made ahead, at the start, would read files for a screen still to come.
+
+void NPGUIWindow::Render() {
+    if (GetVisible() && !mPendingFrameFiles.empty()) {
+        LoadFrameFiles();
+    }
+    NPGUIPanel::Render();
+}
+
+size_t NPGUIWindow::LoadFrameFiles() {
+    const size_t loaded = NPGUIFrameFileNotes::LoadFiles(mPendingFrameFiles);
+    mPendingFrameFiles.clear();
+    return loaded;
+}
+
 bool NPGUIWindow::LoadXmlFile(const std::string& path) {
+    NPGUIFrameFileNotes frameFiles;
     const std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
     if (doc == nullptr) {
         r3aLog("NPGUIWindow: layout %s could not be read", path.c_str());
@@ -222,10 +241,12 @@ bool NPGUIWindow::LoadXmlFile(const std::string& path) {
         LoadXmlProperty(top);
         LoadXmlChildren(top);
     }
+    mPendingFrameFiles = frameFiles.GetFiles();
     return true;
 }
 
 bool NPGUIWindow::LoadXmlFileEx(const std::string& path) {
+    NPGUIFrameFileNotes frameFiles;
     const std::unique_ptr<TiXmlDocument> editorDoc =
         NPXmlHelper::LoadDocument(path + ".Editor", R3A_UPDATE_FOLDER);
     TiXmlElement* editor =
@@ -239,6 +260,7 @@ bool NPGUIWindow::LoadXmlFileEx(const std::string& path) {
         LoadXmlPropertyEx(top, editor);
         LoadXmlChildrenEx(top, editor);
     }
+    mPendingFrameFiles = frameFiles.GetFiles();
     return true;
 }
 
@@ -261,6 +283,7 @@ bool NPGUIWindow::SaveXmlFile(const std::string& path) {
 }
 
 bool NPGUIWindow::LoadBinFile(const std::string& path) {
+    NPGUIFrameFileNotes frameFiles;
     NPFile file;
     if (!file.Open(path, NPFile::OpenRead | NPFile::OpenBinary, R3A_UPDATE_FOLDER)) {
         return false;
@@ -270,6 +293,7 @@ bool NPGUIWindow::LoadBinFile(const std::string& path) {
                path.c_str());
         return false;
     }
+    mPendingFrameFiles = frameFiles.GetFiles();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NPGUIPanel.h"
 #include "NPNeedSave.h"
@@ -71,6 +72,13 @@ public:
     void OnEventChildDel(NPGUIEventArgs& args) override;
     /// The hide button plays the window's hide animation.
     void OnEventButtonClick(NPGUIEventArgs& args) override;
+    /// The first frame the window is drawn, it loads the frame files its layout names.
+    void Render() override;
+
+    /// The frame files named by the last layout loaded and not loaded since.
+    const std::vector<uint32_t>& GetPendingFrameFiles() const { return mPendingFrameFiles; }
+    /// Loads the pending frame files now; returns how many were loaded.
+    size_t LoadFrameFiles();
 
     /// Loads a layout file; false when it cannot be read or parsed. A file without a "Window"
     /// element leaves the window empty.
@@ -105,4 +113,6 @@ private:
     bool mStartVisible = true;
     std::string mClassName = "UserWindow";
     bool mDialogTemplate = false;
+    // See Render.
+    std::vector<uint32_t> mPendingFrameFiles;
 };

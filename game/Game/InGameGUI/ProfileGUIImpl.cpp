@@ -222,6 +222,10 @@ void ProfileGUIImpl::OnShow(NPGUIEventArgs& args) {
     SettleSetVisible(mPanLogo, false);
     SettleSetVisible(mScoreLab, false);
     SettleSetVisible(mLevelPicture, false);
+    // The seal's stamp and the record's shine play when the counting ends: their files are read
+    // with the page, not on that frame.
+    ActorAssistant::PrepareActorFile(GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::LEVEL_ACTOR_FILENAME);
+    PrepareParticle(GameStrDef::BESTRECTORD_PARTICLE_PATH);
     if (mListBoxBeyondFriend != nullptr) {
         mListBoxBeyondFriend->SetAcceptHits(false);
     }

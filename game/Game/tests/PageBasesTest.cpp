@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -236,6 +237,29 @@ TEST_F(ParticlePageTest, ASpawnReplacesTheEffectOnTheAnchorAndHidingDropsIt) {
     page->Update(0.05f);
     EXPECT_EQ(page->GetEffect(), nullptr) << "nothing to draw until the next spawn";
     EXPECT_TRUE(page->IsEffectRunning());
+}
+
+// A prepared effect is the one the spawn of its file starts; another file is loaded as before,
+// and hiding the page drops what was prepared.
+TEST_F(ParticlePageTest, APreparedEffectIsTakenByTheSpawnOfItsFile) {
+    page->SetAnchor(anchor);
+    page->PrepareParticle("Particle/A.particle");
+    ASSERT_TRUE(page->HasPreparedParticle("Particle/A.particle"));
+    EXPECT_FALSE(page->HasPreparedParticle("Particle/B.particle"));
+    page->SpawnParticle("Particle/B.particle");
+    EXPECT_EQ(page->GetEffect()->GetFileName(), "Particle/B.particle");
+    EXPECT_TRUE(page->HasPreparedParticle("Particle/A.particle"));
+    // The file is gone: only the prepared effect can start.
+    std::remove((sandbox.Bundle().Path() + "/Particle/A.particle").c_str());
+    page->SpawnParticle("Particle/A.particle");
+    ASSERT_NE(page->GetEffect(), nullptr);
+    EXPECT_EQ(page->GetEffect()->GetFileName(), "Particle/A.particle");
+    EXPECT_TRUE(page->GetEffect()->IsActive());
+    EXPECT_FALSE(page->HasPreparedParticle("Particle/A.particle"));
+
+    page->PrepareParticle("Particle/B.particle");
+    page->Hide(false);
+    EXPECT_FALSE(page->HasPreparedParticle("Particle/B.particle"));
 }
 
 TEST_F(ParticlePageTest, WithoutAnAnchorTheEffectIsLoadedButNeverStarted) {

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "GLTestContext.h"
+#include "NP2DSFrameFileMgr.h"
 #include "NP2DSRenderStep.h"
 #include "NP2DSRenderUtil.h"
 #include "NP2DSTextureCache.h"
 #include "NPCamera.h"
 #include "NPGUIControl.h"
+#include "NPGUIControlFactory.h"
 #include "NPGUIWindow.h"
 #include "NPRender.h"
+#include "TestSupport.h"
 
 namespace NPGUIControlRenderTestCases {
 
@@ -354,6 +357,29 @@ public:
 };
 
 } // namespace
+
+// The first frame a page is drawn reads the frame files its layout names, those of its hidden
+// controls included; later frames read nothing more.
+TEST_F(NPGUIControlRenderTest, APageReadsItsLayoutsFrameFilesOnItsFirstDrawnFrame) {
+    testsupport::FileSandbox sandbox;
+    NPGUIControlFactory::RegisterAll();
+    NP2DSFrameFileMgr::Init();
+    const uint32_t later = NP2DSFrameFileMgr::sInstance->AddFile(9, "Sprite/", "b.npSprite");
+    sandbox.Bundle().Write("Sprite/b.npSprite", "<ImageFile/><FrameList/>");
+    sandbox.Bundle().Write("UI/Page.npLayout", R"(<Window ID="4294967295" Name="Main"><Children>
+<NPGUIPanel Name="later"><Visible>False</Visible>
+<BackFrameRoot><BackFrame><Frame Resfile="9" Frameid="0"/></BackFrame></BackFrameRoot></NPGUIPanel>
+</Children></Window>)");
+    NPGUIWindow* page = NewWindow(64.0f, 64.0f);
+    ASSERT_TRUE(page->LoadXmlFile("UI/Page.npLayout"));
+    EXPECT_EQ(NP2DSFrameFileMgr::sInstance->GetLoadedFile(later), nullptr);
+    Frame();
+    EXPECT_NE(NP2DSFrameFileMgr::sInstance->GetLoadedFile(later), nullptr);
+    EXPECT_TRUE(page->GetPendingFrameFiles().empty());
+    Flush();
+    mRoot.reset();
+    NP2DSFrameFileMgr::ShutDown();
+}
 
 TEST(NPGUIControlUpdateTest, ChildrenRemovedDuringTheUpdateAreSkippedAndAddedOnesWait) {
     int updates = 0;

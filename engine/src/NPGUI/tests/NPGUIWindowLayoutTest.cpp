@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "NP2DSFrameFileMgr.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEditBox.h"
+#include "NPGUIFrameRef.h"
 #include "NPGUIKey.h"
 #include "NPGUILabel.h"
 #include "NPGUILayoutTestSupport.h"
@@ -171,6 +173,68 @@ TEST_F(WindowLayoutTest, LayoutFilesRoundTripThroughBothForms) {
     NPGUIWindow empty;
     EXPECT_TRUE(empty.LoadXmlFile("UI/Other.npLayout"));
     EXPECT_TRUE(empty.GetChildren().empty());
+}
+
+// A page's pictures come with it: the frame files its layout names, the hidden control's too, are
+// held for the page's first drawn frame in both forms (see NPGUIControlRenderTest for the drawing);
+// a file that does not load is left marked and fails once.
+TEST_F(WindowLayoutTest, ALayoutKeepsTheFrameFilesItNamesForItsFirstFrame) {
+    testsupport::FileSandbox sandbox;
+    NP2DSFrameFileMgr::Init();
+    NP2DSFrameFileMgr& files = *NP2DSFrameFileMgr::sInstance;
+    const uint32_t shown = files.AddFile(7, "Sprite/", "a.npSprite");
+    const uint32_t hidden = files.AddFile(9, "Sprite/", "b.npSprite");
+    const uint32_t missing = files.AddFile(11, "Sprite/", "gone.npSprite");
+    const uint32_t unnamed = files.AddFile(13, "Sprite/", "c.npSprite");
+    for (const char* name : {"Sprite/a.npSprite", "Sprite/b.npSprite", "Sprite/c.npSprite"}) {
+        sandbox.Bundle().Write(name, "<ImageFile/><FrameList/>");
+    }
+    sandbox.Bundle().Write("UI/Pictures.npLayout", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window ID="4294967295" Name="Main">
+  <Children>
+    <NPGUIPanel Name="shown"><BackFrameRoot><BackFrame><Frame Resfile="7" Frameid="0"/></BackFrame>
+      <BackFrame><Frame Resfile="11" Frameid="0"/></BackFrame></BackFrameRoot></NPGUIPanel>
+    <NPGUIPanel Name="later"><Visible>False</Visible>
+      <BackFrameRoot><BackFrame><Frame Resfile="9" Frameid="2"/></BackFrame>
+      <BackFrame><Frame Resfile="7" Frameid="1"/></BackFrame></BackFrameRoot></NPGUIPanel>
+  </Children>
+</Window>)");
+    const std::vector<uint32_t> named = {shown, missing, hidden};
+    {
+        NPGUIFrameFileNotes outer;
+        NPGUIWindow window;
+        ASSERT_TRUE(window.LoadXmlFile("UI/Pictures.npLayout"));
+        // The layout's own set hid the outer one; nothing is read before the page is drawn.
+        EXPECT_TRUE(outer.GetFiles().empty());
+        EXPECT_EQ(window.GetPendingFrameFiles(), named);
+        EXPECT_EQ(files.GetLoadedFile(shown), nullptr);
+        // A hidden page is not drawn and reads nothing.
+        window.Hide(false);
+        window.Render();
+        EXPECT_EQ(window.GetPendingFrameFiles(), named);
+        EXPECT_EQ(window.LoadFrameFiles(), 2u);
+        EXPECT_TRUE(window.GetPendingFrameFiles().empty());
+        EXPECT_NE(files.GetLoadedFile(shown), nullptr);
+        EXPECT_NE(files.GetLoadedFile(hidden), nullptr);
+        EXPECT_EQ(files.GetLoadedFile(missing), nullptr);
+        EXPECT_EQ(files.GetLoadedFile(unnamed), nullptr);
+        ASSERT_TRUE(window.SaveBinFile("UI/Pictures.npLayout.bin"));
+    }
+    files.DelFileAll();
+    NPGUIWindow twin;
+    ASSERT_TRUE(twin.LoadBinFile("UI/Pictures.npLayout.bin"));
+    EXPECT_EQ(twin.GetPendingFrameFiles(), named);
+    // Outside a layout load, frame references read are noted in order, each once.
+    NPGUIFrameFileNotes notes;
+    std::unique_ptr<TiXmlDocument> doc;
+    NPGUIFrameRef ref;
+    ASSERT_NE(NPXmlHelper::ImportValue(npgui_test::ParseTop(doc, "<F><Frame Resfile='13' Frameid='0'/></F>"),
+                                       "Frame", ref),
+              nullptr);
+    EXPECT_EQ(notes.GetFiles(), (std::vector<uint32_t>{unnamed}));
+    EXPECT_EQ(NPGUIFrameFileNotes::LoadFiles(notes.GetFiles()), 1u);
+    EXPECT_EQ(NPGUIFrameFileNotes::LoadFiles(notes.GetFiles()), 0u);
+    NP2DSFrameFileMgr::ShutDown();
 }
 
 TEST_F(WindowLayoutTest, TheEditorCompanionWins) {

@@ -321,7 +321,15 @@ public:
 
     // The loop steps [from, to) that callgrind counts when the bench runs under it with
     // --collect-atstart=no (--separate-threads=yes keeps the game's thread apart).
+    // HALVORN_BENCH_COLLECT=FROM-TO counts steps FROM to TO instead, to look into a few frames.
     void SetCollectedSteps(uint64_t from, uint64_t to) {
+        unsigned long long first = 0;
+        unsigned long long last = 0;
+        const char* chosen = std::getenv("HALVORN_BENCH_COLLECT");
+        if (chosen != nullptr && sscanf(chosen, "%llu-%llu", &first, &last) == 2 && first <= last) {
+            from = first;
+            to = last + 1;
+        }
         mCollectFrom = from;
         mCollectTo = to;
     }
