@@ -94,11 +94,38 @@ NPFontImpl::CharInfo* NPFontImpl::GetCharInfo(const NPFontInfo& font, wchar_t ch
         NPFontTextureArt* set = ArtSet(font.mFace);
         return set != nullptr ? set->GetCharInfo(font, code) : nullptr;
     }
+    if (CharInfo* found = FindSysGlyph(font, code)) {
+        return found;
+    }
+    if (code < '0' || code > '9') {
+        return AddSysGlyph(font, code);
+    }
+    for (uint32_t digit = '0'; digit <= '9'; ++digit) {
+        if (digit != code && FindSysGlyph(font, digit) == nullptr) {
+            AddSysGlyph(font, digit);
+        }
+    }
+    return AddSysGlyph(font, code);
+}
+
+size_t NPFontImpl::GetSysGlyphCount() const {
+    size_t count = 0;
+    for (const std::unique_ptr<NPFontTextureSys>& page : mSysPages) {
+        count += page->GetCharCount();
+    }
+    return count;
+}
+
+NPFontImpl::CharInfo* NPFontImpl::FindSysGlyph(const NPFontInfo& font, uint32_t code) const {
     for (const std::unique_ptr<NPFontTextureSys>& page : mSysPages) {
         if (CharInfo* found = page->GetCharInfo(font, code)) {
             return found;
         }
     }
+    return nullptr;
+}
+
+NPFontImpl::CharInfo* NPFontImpl::AddSysGlyph(const NPFontInfo& font, uint32_t code) {
     if (!mSysPages.empty()) {
         if (CharInfo* added = mSysPages.back()->AddCharInfo(font, code)) {
             return added;

@@ -47,7 +47,9 @@ public:
     NPFontImpl& operator=(const NPFontImpl&) = delete;
 
     /// The glyph of character in font, created on first use; null when no page or art set can give
-    /// one (an art face outside the list, no texture table).
+    /// one (an art face outside the list, no texture table). The first digit a system font draws
+    /// brings the other nine with it: a score or a countdown then shows each new digit without
+    /// rasterising it in the middle of play.
     CharInfo* GetCharInfo(const NPFontInfo& font, wchar_t character);
     /// Makes the art set of every registered art face that has none yet, with spare room for the
     /// glyphs met later, and tops up the last glyph page's spare room: a run's numbers, hints and
@@ -121,12 +123,18 @@ public:
     int32_t Ascender(const NPFontInfo& font);
 
     size_t GetSysPageCount() const { return mSysPages.size(); }
+    /// The system-font glyphs rasterised so far, on all pages.
+    size_t GetSysGlyphCount() const;
 
 private:
     enum class LineMode { Plain, Trans, Scale };
     struct LineArgs;
 
     static bool FontListEmpty(const NPFontInfo& font);
+    /// The system-font glyph already on a page, or null.
+    CharInfo* FindSysGlyph(const NPFontInfo& font, uint32_t code) const;
+    /// Rasterises a system-font glyph onto the last page, or onto a new one when it is full.
+    CharInfo* AddSysGlyph(const NPFontInfo& font, uint32_t code);
     /// The art set of face, made on first use; null for a face outside the list.
     NPFontTextureArt* ArtSet(uint32_t face);
     /// The layout fed with this font's glyph widths; it keeps a reference to font, so it must not

@@ -2,6 +2,7 @@
 
 #include "NPBinHelper.h"
 #include "NPFile.h"
+#include "NPFontImpl.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIFrameRef.h"
@@ -215,11 +216,40 @@ void NPGUIWindow::CloningProperty(NPGUIControl* source) {
 
 // A page's pictures come with it: the frame files its layout names, those of controls still hidden
 // included, are loaded on the first frame the page is drawn (see NPGUIFrameFileNotes). Not at the
-// load itself: pages made ahead, at the start, would read files for a screen still to come.
+// load itself: pages made ahead, at the start, would read files for a screen still to come. The
+// same frame rasterises what its hidden labels will show: their text as it stands and the digits
+// of their font, as numbers are what such labels mostly show (a run's result, a countdown).
+
+namespace {
+
+void PrepareHiddenLabelGlyphs(NPGUIControl* control, bool hidden) {
+    hidden = hidden || !control->GetVisible();
+    NPFontImpl* fonts = NPFontImpl::sInstance;
+    if (hidden && fonts != nullptr) {
+        if (const NPGUILabel* label = NPDynamicCast<NPGUILabel>(control)) {
+            const NPFontInfo font = label->GetRealFontInfo();
+            if (!font.IsArtFont()) {
+                fonts->GetCharInfo(font, L'0');
+                for (const wchar_t c : label->GetText()) {
+                    if (c > L' ') {
+                        fonts->GetCharInfo(font, c);
+                    }
+                }
+            }
+        }
+    }
+    for (NPGUIControl* child : control->GetChildren()) {
+        PrepareHiddenLabelGlyphs(child, hidden);
+    }
+}
+
+} // namespace
 
 void NPGUIWindow::Render() {
-    if (GetVisible() && !mPendingFrameFiles.empty()) {
+    if (GetVisible() && !mFirstDrawn) {
+        mFirstDrawn = true;
         LoadFrameFiles();
+        PrepareHiddenLabelGlyphs(this, false);
     }
     NPGUIPanel::Render();
 }

@@ -72,7 +72,8 @@ public:
     void OnEventChildDel(NPGUIEventArgs& args) override;
     /// The hide button plays the window's hide animation.
     void OnEventButtonClick(NPGUIEventArgs& args) override;
-    /// The first frame the window is drawn, it loads the frame files its layout names.
+    /// The first frame the window is drawn, it loads the frame files its layout names and
+    /// rasterises the glyphs its hidden labels will need.
     void Render() override;
 
     /// The frame files named by the last layout loaded and not loaded since.
@@ -115,4 +116,5 @@ private:
     bool mDialogTemplate = false;
     // See Render.
     std::vector<uint32_t> mPendingFrameFiles;
+    bool mFirstDrawn = false;
 };

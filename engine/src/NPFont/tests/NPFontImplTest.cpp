@@ -272,6 +272,37 @@ TEST_F(NPFontImplTest, FullPageHandsOverToANewPage) {
     EXPECT_EQ(mFont->GetSysPageCount(), 2u);
 }
 
+// A font's first digit brings the other nine onto the page before itself, in order; a letter
+// comes alone, and a digit met later is found, not rasterised again.
+TEST_F(NPFontImplTest, TheFirstDigitOfAFontBringsTheOtherNine) {
+    const NPFontInfo font(0, 30, 0, 0);
+    const NPFontImpl::CharInfo* a = mFont->GetCharInfo(font, L'A');
+    ASSERT_NE(a, nullptr);
+    const NPFontImpl::CharInfo* b = mFont->GetCharInfo(font, L'B');
+    ASSERT_NE(b, nullptr);
+    EXPECT_GE(b->mRect.left, a->mRect.right);
+    const NPFontImpl::CharInfo* five = mFont->GetCharInfo(font, L'5');
+    ASSERT_NE(five, nullptr);
+    std::vector<const NPFontImpl::CharInfo*> digits;
+    for (wchar_t d = L'0'; d <= L'9'; ++d) {
+        digits.push_back(mFont->GetCharInfo(font, d));
+        ASSERT_NE(digits.back(), nullptr);
+        EXPECT_EQ(digits.back()->mTextureID, a->mTextureID);
+    }
+    EXPECT_EQ(digits[5], five);
+    EXPECT_GE(digits[0]->mRect.left, b->mRect.right);
+    for (size_t d = 1; d < digits.size(); ++d) {
+        if (d != 5 && d != 6) {
+            EXPECT_GT(digits[d]->mRect.left, digits[d - 1]->mRect.left) << d;
+        }
+    }
+    EXPECT_GT(five->mRect.left, digits[9]->mRect.left);
+    // Another size is another font: its digits come with its own first one.
+    const NPFontImpl::CharInfo* small = mFont->GetCharInfo(NPFontInfo(0, 12, 0, 0), L'1');
+    ASSERT_NE(small, nullptr);
+    EXPECT_GT(small->mRect.left, mFont->GetCharInfo(NPFontInfo(0, 12, 0, 0), L'9')->mRect.left);
+}
+
 // ---- Transformed and scaled lines -------------------------------------------------------------
 
 NPMatrix4x4 Affine(float m0, float m1, float m4, float m5, float tx, float ty) {

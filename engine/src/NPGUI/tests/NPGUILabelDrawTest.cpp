@@ -9,7 +9,9 @@
 #include "NP2DSRenderPool.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPGUILabel.h"
+#include "NPGUIPanel.h"
 #include "NPGUIRecordTestSupport.h"
+#include "NPGUIWindow.h"
 
 namespace NPGUILabelDrawTestCases {
 
@@ -43,6 +45,49 @@ protected:
 
     NPGUILabel mLabel;
 };
+
+// A page's first drawn frame rasterises what its hidden labels will show, their text and the
+// digits of their font, also under a hidden panel; a shown label draws as before, and later
+// frames add nothing.
+TEST_F(LabelDrawTest, APagesFirstFramePreparesItsHiddenLabelsGlyphs) {
+    NPGUIWindow page;
+    Place(&page, 0.0f, 0.0f, 960.0f, 640.0f);
+    auto* shown = new NPGUILabel();
+    page.AddChild(shown, true);
+    Place(shown, 0.0f, 0.0f, 200.0f, 40.0f);
+    shown->SetTextFontUnit(NPGUIUnit(0.0f, 16.0f));
+    shown->SetText(L"Hi");
+    auto* result = new NPGUILabel();
+    page.AddChild(result, true);
+    Place(result, 0.0f, 50.0f, 200.0f, 40.0f);
+    result->SetTextFontUnit(NPGUIUnit(0.0f, 24.0f));
+    result->SetText(L"Go on");
+    result->Hide(false);
+    auto* panel = new NPGUIPanel();
+    page.AddChild(panel, true);
+    panel->Hide(false);
+    auto* inner = new NPGUILabel();
+    panel->AddChild(inner, true);
+    inner->SetTextFontUnit(NPGUIUnit(0.0f, 20.0f));
+
+    page.Hide(false);
+    page.Render();
+    EXPECT_EQ(mFont->GetSysGlyphCount(), 0u) << "a hidden page prepares nothing";
+    page.Show(false);
+    page.Render();
+    const size_t prepared = mFont->GetSysGlyphCount();
+    // At least 'H' and 'i'; 'G', 'o', 'n' and ten digits at 24; ten digits at 20.
+    EXPECT_GE(prepared, 2u + 3u + 10u + 10u);
+    // Asking for them now rasterises nothing more.
+    for (const wchar_t c : std::wstring(L"Gon0123456789")) {
+        EXPECT_NE(mFont->GetCharInfo(result->GetRealFontInfo(), c), nullptr);
+    }
+    for (const wchar_t c : std::wstring(L"0123456789")) {
+        EXPECT_NE(mFont->GetCharInfo(inner->GetRealFontInfo(), c), nullptr);
+    }
+    page.Render();
+    EXPECT_EQ(mFont->GetSysGlyphCount(), prepared);
+}
 
 TEST_F(LabelDrawTest, EmptyTextRecordsNothing) {
     mLabel.SetText(L"");
