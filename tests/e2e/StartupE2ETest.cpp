@@ -1,6 +1,6 @@
 // Whole-program tests of the start: the frame the launch draws is the first one shown, the
 // libraries of features a start does not use stay out of the process, and the first frames make
-// the GL driver prepare no code of their own.
+// the GL driver prepare no code of their own; the driver carries out the GL calls on its own thread.
 
 #include "E2ESupport.h"
 #include "TestSupport.h"
@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace StartupE2ETestCases {
 
@@ -85,6 +86,32 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     const std::set<std::string> states = e2e::DrawStateLines(dir.Read("drawn.txt"));
     // The states drawn are the list's, drawn ahead, and the pages' own: nothing the list misses.
     EXPECT_EQ(states, listed);
+}
+
+// The driver carries out the GL calls on a thread of its own unless the player's environment says
+// otherwise; either way the frames are the same, and the driver's notice of the request stays
+// out of the game's log.
+TEST(StartupE2ETest, TheGLCallsRunOnTheDriversThreadUnlessTheEnvironmentSaysOtherwise) {
+    testsupport::TempDir dir;
+    const auto args = e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "90"});
+    std::vector<std::string> threaded = args;
+    threaded.insert(threaded.end(), {"--screenshot", dir.Path() + "/threaded.png"});
+    const e2e::RunResult onThread = e2e::RunHalvorn(dir, threaded, {});
+    ASSERT_EQ(onThread.status, 0) << onThread.err;
+    EXPECT_NE(onThread.err.find("GL: the driver carries out the calls on its own thread"), std::string::npos)
+        << onThread.err;
+    EXPECT_EQ(onThread.err.find("overridden by environment"), std::string::npos) << onThread.err;
+
+    std::vector<std::string> direct = args;
+    direct.insert(direct.end(), {"--screenshot", dir.Path() + "/direct.png"});
+    const e2e::RunResult onMain = e2e::RunHalvorn(dir, direct, {"mesa_glthread=false"});
+    ASSERT_EQ(onMain.status, 0) << onMain.err;
+    EXPECT_NE(onMain.err.find("GL: the calls are carried out on the main thread"), std::string::npos)
+        << onMain.err;
+
+    const std::string threadedFrame = dir.Read("threaded.png");
+    ASSERT_FALSE(threadedFrame.empty());
+    EXPECT_TRUE(threadedFrame == dir.Read("direct.png")) << "the two runs' last frames differ";
 }
 
 } // namespace

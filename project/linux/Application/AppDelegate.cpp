@@ -9,6 +9,7 @@
 #include "CrashHandler.h"
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
+#include "DriverThreadRequest.h"
 #include "FontNoticeView.h"
 #include "FuncDebugGUIImpl.h"
 #include "GameConfig.h"
@@ -73,6 +74,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
 
     // 4. The window has the device class's pixel size.
     DeviceSize screen = GetScreenSizeInPixels();
+    // The GL driver opens its display with the window and makes the context after: asked for
+    // before, it carries out the GL calls on its own thread for the context's life.
+    shell::DriverThreadRequest driverThread;
     {
         // Making the window loads the GL driver: a helper backs its writable pages ahead of the
         // relocations, and is done before the start goes on.
@@ -103,6 +107,7 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         // The game's start-up needs a current context; without one there is nothing to run.
         return false;
     }
+    driverThread.Release();
     host::MarkStartStage("context current");
     mWindow->Show();
     mViewController->viewWillAppear();

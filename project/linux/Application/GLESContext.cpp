@@ -1,5 +1,6 @@
 #include "GLESContext.h"
 
+#include "DriverThreadRequest.h"
 #include "ShellWindow.h"
 #include "r3aLog.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<GLESContext> GLESContext::Create(ShellWindow& window) {
         const char* version = eglQueryString(display, EGL_VERSION);
         r3aLog("EGL: %s", version != nullptr ? version : "?");
     }
+    r3aLog(DriverThreadId() != 0 ? "GL: the driver carries out the calls on its own thread"
+                                 : "GL: the calls are carried out on the main thread");
     return result;
 }
 
@@ -63,6 +66,9 @@ void GLESContext::ClearCurrent() {
 }
 
 void GLESContext::Swap() {
+    // Hands the frame's queued calls to the driver's GL thread, where it has one: the present
+    // then waits for that thread rather than carrying out the frame's draws itself.
+    glFlush();
     SDL_GL_SwapWindow(mWindow.Raw());
     if (mWaitForFrame) {
         glFinish();

@@ -6,10 +6,12 @@
 // thread; the software rasteriser's worker threads are not counted) and the heap allocations the
 // game's thread makes through operator new (the executable must link halvorn_alloc_testsupport),
 // and, where the processor's counters can be read, the instructions the thread retires: unlike a
-// time, that count hardly moves when other processes load the machine.
+// time, that count hardly moves when other processes load the machine. Where the GL driver
+// carries out the calls on a thread of its own, that thread's time in each step is measured too.
 
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
+#include "DriverThreadRequest.h"
 #include "NPRender.h"
 #include "ShellApplication.h"
 #include "ShellOptions.h"
@@ -63,6 +65,9 @@ struct FrameSample {
     // The game's thread's page faults in the step: fresh memory touched (the driver's per-frame
     // buffers among it), each a trip into the kernel.
     uint64_t pageFaults = 0;
+    // The GL driver's own thread's CPU time in the step: the calls the game's thread queued,
+    // carried out there (0 when the driver runs them on the game's thread).
+    double driverMs = 0.0;
 };
 
 inline uint64_t ThreadPageFaults() {
@@ -108,6 +113,33 @@ public:
 
 private:
     int mFd = -1;
+};
+
+// The CPU clock of the GL driver's own thread, where the driver has one.
+class DriverThreadClock {
+public:
+    // Looks for the thread once the context exists.
+    void Find() {
+        const long tid = shell::DriverThreadId();
+        if (tid != 0) {
+            // The kernel's encoding of the scheduler clock of a thread of the same process: the
+            // id's complement, shifted, with the per-thread and scheduler bits.
+            mClock = static_cast<clockid_t>((~static_cast<clockid_t>(tid) << 3) | 6);
+            mFound = true;
+        }
+    }
+    bool Found() const { return mFound; }
+    double Ms() const {
+        timespec now{};
+        if (!mFound || clock_gettime(mClock, &now) != 0) {
+            return 0.0;
+        }
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+    }
+
+private:
+    clockid_t mClock = 0;
+    bool mFound = false;
 };
 
 // A touch in render pixels: down at frame, up `hold` frames later.
@@ -265,7 +297,15 @@ public:
         }
     }
 
-    bool Start() { return mScriptError.empty() && mApp->Start(); }
+    bool Start() {
+        if (!mScriptError.empty() || !mApp->Start()) {
+            return false;
+        }
+        mDriverThread.Find();
+        return true;
+    }
+    // Whether the GL driver carries out the calls on a thread of its own.
+    bool HasDriverThread() const { return mDriverThread.Found(); }
     const std::string& ScriptError() const { return mScriptError; }
 
     // One loop step, measured; false once the loop has ended.
@@ -284,9 +324,11 @@ public:
         if (collect) {
             HALVORN_BENCH_TOGGLE_COLLECT();
         }
+        const double driverStart = mDriverThread.Ms();
         const double start = ThreadCpuMs();
         const bool stepped = mApp->Step();
         sample.cpuMs = ThreadCpuMs() - start;
+        sample.driverMs = mDriverThread.Ms() - driverStart;
         if (collect) {
             HALVORN_BENCH_TOGGLE_COLLECT();
         }
@@ -352,6 +394,7 @@ private:
 
     std::unique_ptr<shell::ShellApplication> mApp;
     ThreadInstructionCounter mInstructions;
+    DriverThreadClock mDriverThread;
     std::string mScriptError;
     uint64_t mTraceFrom = 1;
     uint64_t mTraceTo = 0;

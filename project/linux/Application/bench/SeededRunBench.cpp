@@ -47,6 +47,9 @@ constexpr uint32_t kCompanionMount = 6;
 void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameSample>& samples,
                      uint64_t warmFrom, uint64_t warmTo, bool countsInstructions) {
     std::vector<double> cpu;
+    // The GL driver's thread's share of each game step, and the two threads' sum.
+    std::vector<double> driver;
+    std::vector<double> withDriver;
     uint64_t runAllocations = 0;
     uint64_t warmAllocations = 0;
     uint64_t warmFrames = 0;
@@ -64,6 +67,8 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
     for (const runbench::FrameSample& sample : samples) {
         if (sample.gameStep) {
             cpu.push_back(sample.cpuMs);
+            driver.push_back(sample.driverMs);
+            withDriver.push_back(sample.cpuMs + sample.driverMs);
         }
         runAllocations += sample.allocations;
         const bool warm = sample.frame >= warmFrom && sample.frame < warmTo;
@@ -97,12 +102,20 @@ void ReportRunFrames(benchmark::State& state, const std::vector<runbench::FrameS
             static_cast<unsigned long long>(warmAllocations),
             static_cast<unsigned long long>(warmAllocatingFrames),
             warmAllocations <= kGoalWarmAllocations ? "met" : "not met");
+    const double driverP50 = runbench::Percentile(driver, 0.50);
+    const double withDriverP50 = runbench::Percentile(withDriver, 0.50);
+    const double withDriverP99 = runbench::Percentile(withDriver, 0.99);
+    fprintf(stderr, "the GL driver's thread: p50 %.3f ms a frame; with the main thread: p50 %.3f ms, p99 %.3f ms\n",
+            driverP50, withDriverP50, withDriverP99);
     const double frames = samples.empty() ? 1.0 : static_cast<double>(samples.size());
     state.counters["frames"] = static_cast<double>(samples.size());
     state.counters["game_steps"] = static_cast<double>(cpu.size());
     state.counters["p50_ms"] = runbench::Percentile(cpu, 0.50);
     state.counters["p99_ms"] = p99;
     state.counters["worst_ms"] = cpu.empty() ? 0.0 : cpu.back();
+    state.counters["gl_thread_p50_ms"] = driverP50;
+    state.counters["with_gl_thread_p50_ms"] = withDriverP50;
+    state.counters["with_gl_thread_p99_ms"] = withDriverP99;
     state.counters["allocs_per_frame"] = static_cast<double>(runAllocations) / frames;
     state.counters["warm_allocs_per_frame"] =
         warmFrames == 0 ? 0.0 : static_cast<double>(warmAllocations) / static_cast<double>(warmFrames);
