@@ -1,7 +1,11 @@
 // The whole process, started as a player starts it: `halvorn --headless` with a fresh home, from
 // the moment it is spawned (the loader, its libraries' relocation, SDL, Mesa and the game's own
 // start) to the first frame it reports presented on its log. Reported: the median, the best and the
-// worst of the starts, against the goal (met or not met; it never fails on it).
+// worst of the starts, against the goal (met or not met; it never fails on it). Beside each start
+// the machine's floor is timed the same way: `start_floor` only makes the window and the GL
+// context and presents one cleared frame. The game's frame limiter lets its first frame fall due
+// one frame interval (33 ms) after its start-up, which needs the context: no start of the game
+// comes in under the floor and that interval.
 
 #include "TestSupport.h"
 
@@ -26,13 +30,16 @@ extern char** environ;
 namespace {
 
 constexpr double kGoalFirstFrameMs = 150.0;
+// The frame limiter's interval at start-up: the carried time starts at 0 when the start-up ends.
+constexpr double kFirstIntervalMs = 33.0;
 // What the process writes on its log once its first frame is on the screen.
 constexpr const char* kFirstFrameLine = "Shell: first frame presented ";
 // A start that has not drawn by then has failed.
 constexpr int kStartDeadlineMs = 30000;
 
-// Milliseconds from spawning halvorn to its first frame's log line; negative when it failed.
-double TimeOneStart(const std::string& home) {
+// Milliseconds from spawning the binary with args to its first frame's log line; negative when it
+// failed.
+double TimeOneStart(const char* binary, std::vector<std::string> args) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return -1.0;
@@ -43,8 +50,7 @@ double TimeOneStart(const std::string& home) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    // A few frames past the first: the process ends by itself soon after what is measured.
-    std::vector<std::string> args = {HALVORN_BINARY, "--headless", "--home", home, "--frames", "5"};
+    args.insert(args.begin(), binary);
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -52,7 +58,7 @@ double TimeOneStart(const std::string& home) {
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, HALVORN_BINARY, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     double ms = -1.0;
@@ -92,23 +98,40 @@ double TimeOneStart(const std::string& home) {
 
 void BM_StartToFirstFrameHeadless(benchmark::State& state) {
     std::vector<double> starts;
+    std::vector<double> floors;
     for (auto _ : state) {
         // A fresh home each time: a player's first start, with nothing left from the one before.
+        // A few frames past the first: the process ends by itself soon after what is measured.
         testsupport::TempDir home;
-        const double ms = TimeOneStart(home.Path());
+        const double ms = TimeOneStart(HALVORN_BINARY, {"--headless", "--home", home.Path(), "--frames", "5"});
         if (ms < 0.0) {
             state.SkipWithError("halvorn did not start and draw its first frame");
             return;
         }
         starts.push_back(ms);
+        // Right after, so that both meet the machine in the same state.
+        const double floor = TimeOneStart(HALVORN_START_FLOOR_BINARY, {});
+        if (floor < 0.0) {
+            state.SkipWithError("start_floor did not present its frame");
+            return;
+        }
+        floors.push_back(floor);
     }
     std::sort(starts.begin(), starts.end());
+    std::sort(floors.begin(), floors.end());
     const double median = starts[starts.size() / 2];
+    const double floorMedian = floors[floors.size() / 2];
     fprintf(stderr, "goal first frame <= %.0f ms: median %.1f ms of %zu starts, %s\n", kGoalFirstFrameMs,
             median, starts.size(), median <= kGoalFirstFrameMs ? "met" : "not met");
+    fprintf(stderr,
+            "floor: a window, a GL context and one cleared frame presented: median %.1f ms; with the "
+            "limiter's first %.0f ms interval no start comes in under %.1f ms here\n",
+            floorMedian, kFirstIntervalMs, floorMedian + kFirstIntervalMs);
     state.counters["median_ms"] = median;
     state.counters["best_ms"] = starts.front();
     state.counters["worst_ms"] = starts.back();
+    state.counters["floor_median_ms"] = floorMedian;
+    state.counters["floor_with_interval_ms"] = floorMedian + kFirstIntervalMs;
 }
 BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(11);
 
