@@ -1,5 +1,7 @@
 #include "GLTestContext.h"
 
+#include "GLSurfaceAttributes.h"
+
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <cstdlib>
@@ -20,16 +22,9 @@ GLTestContext* GLTestContext::Get(int width, int height) {
             ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
             return nullptr;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        shell::ChooseGLSurfaceAttributes();
+        // The tests' context has an 8-bit stencil buffer besides.
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         // One window as large as the largest screen class, never resized: the offscreen driver
         // loses its drawable when a window changes size. A test's area is its bottom-left corner.
         SDL_Window* window =

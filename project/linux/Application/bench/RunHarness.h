@@ -128,7 +128,6 @@ public:
             mFound = true;
         }
     }
-    bool Found() const { return mFound; }
     double Ms() const {
         timespec now{};
         if (!mFound || clock_gettime(mClock, &now) != 0) {
@@ -304,8 +303,6 @@ public:
         mDriverThread.Find();
         return true;
     }
-    // Whether the GL driver carries out the calls on a thread of its own.
-    bool HasDriverThread() const { return mDriverThread.Found(); }
     const std::string& ScriptError() const { return mScriptError; }
 
     // One loop step, measured; false once the loop has ended.
