@@ -225,7 +225,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     for (std::vector<uint8_t>* big : {&oversize, &fullPreview, &overPreview}) {
         std::copy(picture.begin(), picture.begin() + 3, big->begin());
     }
-    const std::string large = ZimoInterface::kLargeDataPasteboard;
+    const std::string large = "com.corvane.mzimo.api.apiLargeData";
     struct Case {
         const char* what;
         bool news;
@@ -238,7 +238,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     };
     const Case cases[] = {
         {"photo", false, &picture, 9, false, large, &picture, false},
-        {"photo, general app", false, &picture, 9, true, host::kGeneralPasteboard, &picture, false},
+        {"photo, general app", false, &picture, 9, true, "general", &picture, false},
         {"photo over a preview's size", false, &overPreview, ZimoInterface::kMaxPreviewBytes + 1, false,
          large, &overPreview, false},
         {"photo, none", false, nullptr, 0, false, large, nullptr, true},
@@ -279,7 +279,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         EXPECT_EQ(pictures[0].scene, c.news ? "2" : "1");
         EXPECT_EQ(pictures[0].jpeg, c.found != nullptr ? *c.found : std::vector<uint8_t>());
         // The other board was never written.
-        const std::string other = c.board == large ? host::kGeneralPasteboard : large;
+        const std::string other = c.board == large ? "general" : large;
         EXPECT_EQ(host::PasteboardData(other, large), std::nullopt);
     }
 }
@@ -291,7 +291,7 @@ TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgno
     // Nothing asked yet: read, removed and ignored.
     OpenApi::saveDictionaryByGeneralPastboard({{"openid", "X"}, {"access_token", "T"}});
     EXPECT_TRUE(zimo.doHandleOpenURL(answer));
-    EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001"), std::nullopt);
+    EXPECT_EQ(host::PasteboardData("general", "com.corvane.corvane1000001"), std::nullopt);
     // An answer with another login's nonce.
     zimo.doAuth(kGamePermissions);
     EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));

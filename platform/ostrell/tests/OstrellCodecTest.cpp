@@ -58,7 +58,7 @@ TEST(OstrellCodec, EveryLimitOfTheExchange) {
     const std::string jpeg = SmallJpeg();
     std::string bigThumb = jpeg;
     // Padding after the picture's end still decodes; the size is what is tested.
-    bigThumb.resize(kMaxThumbBytes, '\0');
+    bigThumb.resize(32768, '\0');
     struct Case {
         const char* what;
         std::function<void(SendMessageToOstrellReq&)> build;
