@@ -1,5 +1,7 @@
 #include "OstrellApi.h"
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,17 +61,11 @@ std::optional<std::string> BundleFile(const std::string& path) {
     return read ? std::optional<std::string>(bytes) : std::nullopt;
 }
 
+// The value of a hexadecimal digit of either case, -1 for any other character.
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    static const char* const kDigits = "0123456789abcdef";
+    const char* at = c != '\0' ? std::strchr(kDigits, std::tolower(static_cast<unsigned char>(c))) : nullptr;
+    return at != nullptr ? static_cast<int>(at - kDigits) : -1;
 }
 
 // Whether bytes are well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
