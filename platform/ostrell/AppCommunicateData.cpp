@@ -415,8 +415,10 @@ OstrellMediaInternalMessage AppCommunicateData::ReadFlat() const {
     flat.thumbData = DataOf("thumbData");
     flat.mediaTagName = TextOf("mediaTagName");
     if (dict) {
+        // A number past 32 bits names no type (0), rather than the type its low bits would.
         if (const auto it = dict->find("objectType"); it != dict->end()) {
-            flat.objectType = static_cast<uint32_t>(IntegerValue(it->second));
+            const int64_t type = IntegerValue(it->second);
+            flat.objectType = type >= 0 && type <= UINT32_MAX ? static_cast<uint32_t>(type) : 0;
         }
     }
     for (int i = 0; i < 4; ++i) {

@@ -218,6 +218,9 @@ TEST(OstrellCodec, IncomingRecordsDecodeToTheirRequestsAndAnswers) {
     // A picture message opens nothing: only the game's own messages do.
     EXPECT_EQ(record({{"command", S("1010")}, {"objectType", S("2")}}, "jpeg").DataToReq(), nullptr);
     EXPECT_EQ(record({{"command", S("1010")}, {"objectType", S("9")}}).DataToReq(), nullptr);
+    // 2^32 + 7 is no app-extension object, whatever its low bits say.
+    EXPECT_EQ(record({{"command", S("1010")}, {"objectType", S("4294967303")}, {"extInfo", S("e")}}).DataToReq(),
+              nullptr);
 
     const AppCommunicateData answer = record({{"command", S("2020")}, {"result", S("-2")}});
     const std::unique_ptr<BaseResp> resp = answer.DataToResp();
