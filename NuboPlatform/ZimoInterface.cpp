@@ -7,6 +7,7 @@
 #include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
 #include "NuboCommonMethods.h"
+#include "VundUiKit.h"
 #include "ZimoApi.h"
 #include "ZimoPreviewImage.h"
 #include "r3aLog.h"
@@ -147,7 +148,6 @@ void ZimoInterface::doAuth(uint32_t permission) {
 bool ZimoInterface::doHandleOpenURL(const std::string& url) {
     const auto query = NuboCommonMethods::getKeyValueDictinonaryFromUrlString(url);
     const auto value = [&query](const char* key) { return NuboAppExchange::QueryValue(query, key); };
-    bool handled = false;
     const std::string wakeOpenId = value("user_openid");
     if (!wakeOpenId.empty()) {
         r3aLog("ZimoInterface: wake-up");
@@ -161,12 +161,35 @@ bool ZimoInterface::doHandleOpenURL(const std::string& url) {
             host::SetUserDefaultString("ShareCode", wakeOpenId);
             host::SynchronizeUserDefaults();
         }
-        handled = true;
     }
-    if (ZimoApiInterface::handleOpenURL(url, this) || CorvaneOAuth::HandleOpenURL(url)) {
-        return true;
+    // The wake-up is reported either way; whether the URL was handled is the libraries' answer.
+    return ZimoApiInterface::handleOpenURL(url, this) || CorvaneOAuth::HandleOpenURL(url);
+}
+
+void ZimoInterface::handleSendResult(int32_t result) {
+    const char* message = nullptr;
+    switch (result) {
+        case kZimoSendNotInstalled:
+            message = "未安装手Zimo";
+            break;
+        case kZimoSendApiUnsupported:
+            message = "API接口不支持";
+            break;
+        case kZimoSendBadType:
+        case kZimoSendNoObject:
+        case kZimoSendBadObject:
+            message = "发送参数错误";
+            break;
+        case kZimoSendNoScheme:
+            message = "App未注册";
+            break;
+        case kZimoSendOpenFailed:
+            message = "发送失败";
+            break;
+        default:
+            return;
     }
-    return handled;
+    VundShowAlert({"Error", message, "取消"});
 }
 
 void ZimoInterface::corvaneDidLogin() {

@@ -32,7 +32,8 @@ public:
     void doInit();
     // Starts the session's login with the mask's permissions.
     void doAuth(uint32_t permission) override;
-    // Wake-ups ("user_openid"), login answers and share answers; whether the URL was taken.
+    // Wake-ups ("user_openid"), login answers and share answers; whether the message library or
+    // the login session took the URL (a wake-up alone is reported, not taken).
     bool doHandleOpenURL(const std::string& url) override;
     // The facade's form of a share: the media tag is not used.
     void sendAppContent(int32_t scene, const char* title, const char* desc, const char* url,
@@ -61,6 +62,10 @@ public:
     // A send answer's result text: "0" 0, "-4" 1001, anything else 1003; ignored while no share
     // waits for one.
     void onResp(const ZimoBaseResp& resp) override;
+
+    // Shows the message library's send result to the player as an alert titled "Error" (one
+    // button, "取消"); success and results of no known failure show nothing.
+    static void handleSendResult(int32_t result);
 
     // The permission names of a mask, comma-separated: 0xFFFFFF is "all"; otherwise one name per
     // set bit from 0x2 to 0x400000, then "get_app_friends" for 0x800000.

@@ -68,9 +68,11 @@ struct Version {
 
 class OstrellInterfaceTest : public adaptertest::AdapterFixture {
 protected:
-    // Runs the main thread's tasks until the peer received count URLs; whether it did.
+    // Runs the main thread's tasks until the peer received count URLs (and so took what lay on
+    // the pasteboards with each); whether it did within twice the peer's usual wait.
     bool PumpUntilReceived(size_t count) {
-        for (int i = 0; i < 250; ++i) {
+        const auto until = std::chrono::steady_clock::now() + 2 * adaptertest::kPeerWait;
+        while (std::chrono::steady_clock::now() < until) {
             host::RunDueTasks();
             if (mPeer->WaitReceived(count, std::chrono::milliseconds(20))) {
                 return true;
@@ -170,6 +172,11 @@ TEST_F(OstrellInterfaceTest, NoAppIsReportedAtOnceAndAnAppIsAsked) {
         OstrellInterface ostrell;
         ostrell.doAuth(0);
         ostrell.sendAppContent(0, "t", "d", "http://x/", "tag", nullptr, 0);
+        // The app takes a share off the pasteboard when it is opened with it; the next share
+        // takes the pasteboard's place, so it waits until the app has been.
+        if (app) {
+            ASSERT_TRUE(PumpUntilReceived(2));
+        }
         ostrell.sendPhotoContent(1, "tag", Bytes(picture), static_cast<uint32_t>(picture.size()));
         if (!app) {
             ASSERT_EQ(mObserver.logins.size(), 1u);
@@ -185,6 +192,7 @@ TEST_F(OstrellInterfaceTest, NoAppIsReportedAtOnceAndAnAppIsAsked) {
         EXPECT_TRUE(mObserver.logins.empty());
         EXPECT_TRUE(mObserver.shares.empty());
         const std::vector<std::string> received = mPeer->Received();
+        ASSERT_EQ(received.size(), 3u);
         EXPECT_EQ(received[1], "ostrell://app/ost2718281828/sendreq/?");
         EXPECT_EQ(received[2], "ostrell://app/ost2718281828/sendreq/?");
         const std::vector<testpeers::SharedPicture> shares = mPeer->Pictures();
@@ -234,7 +242,9 @@ TEST_F(OstrellInterfaceTest, ShareAnswersThumbnailsAndUnusablePictures) {
         mPeer->SetAnswer(Answer(cases[i].answer));
         ostrell.sendAppContent(0, nullptr, nullptr, nullptr, "tag", Bytes(thumb), cases[i].thumbBytes);
         ASSERT_FALSE(Request(i).empty());
-        EXPECT_EQ(mPeer->Pictures()[i].thumb.empty(), !cases[i].thumbSent) << i;
+        const std::vector<testpeers::SharedPicture> shares = mPeer->Pictures();
+        ASSERT_EQ(shares.size(), i + 1);
+        EXPECT_EQ(shares[i].thumb.empty(), !cases[i].thumbSent) << i;
         EXPECT_TRUE(ostrell.doHandleOpenURL(NextGameURL()));
         ASSERT_EQ(mObserver.shares.size(), i + 1);
         EXPECT_EQ(mObserver.shares[i].flag, cases[i].flag) << cases[i].answer;

@@ -5,6 +5,7 @@
 #include "AdapterTestScene.h"
 #include "HostPasteboard.h"
 #include "OpenApi.h"
+#include "VundUiKit.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     for (std::vector<uint8_t>* big : {&oversize, &fullPreview, &overPreview}) {
         std::copy(picture.begin(), picture.begin() + 3, big->begin());
     }
-    const std::string large = ZimoInterface::kLargeDataPasteboard;
+    const std::string large = "com.corvane.mzimo.api.apiLargeData";
     struct Case {
         const char* what;
         bool news;
@@ -237,7 +238,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     };
     const Case cases[] = {
         {"photo", false, &picture, 9, false, large, &picture, false},
-        {"photo, general app", false, &picture, 9, true, host::kGeneralPasteboard, &picture, false},
+        {"photo, general app", false, &picture, 9, true, "general", &picture, false},
         {"photo over a preview's size", false, &overPreview, ZimoInterface::kMaxPreviewBytes + 1, false,
          large, &overPreview, false},
         {"photo, none", false, nullptr, 0, false, large, nullptr, true},
@@ -278,7 +279,7 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
         EXPECT_EQ(pictures[0].scene, c.news ? "2" : "1");
         EXPECT_EQ(pictures[0].jpeg, c.found != nullptr ? *c.found : std::vector<uint8_t>());
         // The other board was never written.
-        const std::string other = c.board == large ? host::kGeneralPasteboard : large;
+        const std::string other = c.board == large ? "general" : large;
         EXPECT_EQ(host::PasteboardData(other, large), std::nullopt);
     }
 }
@@ -290,7 +291,7 @@ TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgno
     // Nothing asked yet: read, removed and ignored.
     OpenApi::saveDictionaryByGeneralPastboard({{"openid", "X"}, {"access_token", "T"}});
     EXPECT_TRUE(zimo.doHandleOpenURL(answer));
-    EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001"), std::nullopt);
+    EXPECT_EQ(host::PasteboardData("general", "com.corvane.corvane1000001"), std::nullopt);
     // An answer with another login's nonce.
     zimo.doAuth(kGamePermissions);
     EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
@@ -310,7 +311,8 @@ TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgno
 
 TEST_F(ZimoInterfaceTest, AWakeUpReachesTheObserverOrWaitsInShareCode) {
     ZimoInterface zimo;
-    EXPECT_TRUE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid=W1"));
+    // The wake-up is reported, yet no library took the URL: it counts as not handled.
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid=W1"));
     ASSERT_EQ(mObserver.wakeups.size(), 1u);
     const WakeupRet& ret = mObserver.wakeups[0];
     EXPECT_EQ(ret.flag, 0);
@@ -323,7 +325,7 @@ TEST_F(ZimoInterfaceTest, AWakeUpReachesTheObserverOrWaitsInShareCode) {
     EXPECT_EQ(mObserver.wakeups.size(), 1u);
 
     mPlatform->NuboSetObserver(nullptr);
-    EXPECT_TRUE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid=W2"));
+    EXPECT_FALSE(zimo.doHandleOpenURL("corvane1000001://zimo_m/wakeup?user_openid=W2"));
     EXPECT_EQ(mObserver.wakeups.size(), 1u);
     // Written through at once: the game may end before anything else is saved.
     host::ResetUserDefaultsForTesting();
@@ -345,6 +347,29 @@ TEST_F(ZimoInterfaceTest, PermissionMasksNameTheirPermissions) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZimoInterface::PermissionList(c.first), c.second) << std::hex << c.first;
+    }
+}
+
+// The message library's send results as the player reads them; the codes are the library's.
+TEST_F(ZimoInterfaceTest, SendResultsShowTheirAlert) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {1, "未安装手Zimo"}, {2, "API接口不支持"}, {3, "发送参数错误"}, {4, "发送参数错误"},
+        {5, "发送参数错误"}, {6, "App未注册"},    {-1, "发送失败"},     {0, nullptr},
+        {7, nullptr},       {8, nullptr},         {-2, nullptr},
+    };
+    VundTakeAlert();
+    for (const auto& [result, message] : cases) {
+        SCOPED_TRACE(result);
+        ZimoInterface::handleSendResult(result);
+        const std::optional<VundAlert> alert = VundTakeAlert();
+        if (message == nullptr) {
+            EXPECT_FALSE(alert.has_value());
+            continue;
+        }
+        ASSERT_TRUE(alert.has_value());
+        EXPECT_EQ(alert->title, "Error");
+        EXPECT_EQ(alert->message, message);
+        EXPECT_EQ(alert->button, "取消");
     }
 }
 

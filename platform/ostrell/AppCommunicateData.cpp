@@ -33,7 +33,144 @@ std::string Decimal(int64_t value) {
     return std::to_string(value);
 }
 
+const char* const kAddressKeys[4] = {"mediaUrl", "mediaLowBandUrl", "mediaDataUrl", "mediaLowBandDataUrl"};
+
+Text OstrellMediaInternalMessage::*const kAddresses[4] = {
+    &OstrellMediaInternalMessage::mediaUrl,
+    &OstrellMediaInternalMessage::mediaLowBandUrl,
+    &OstrellMediaInternalMessage::mediaDataUrl,
+    &OstrellMediaInternalMessage::mediaLowBandDataUrl,
+};
+
+// The object's fields under the exchange's keys; false for no object or one of no kind the
+// exchange carries.
+bool FlattenObject(const OstrellMediaObject* object, OstrellMediaInternalMessage& flat) {
+    if (object == nullptr) {
+        return false;
+    }
+    switch (object->type()) {
+        case MediaType::kImage: {
+            const auto& image = static_cast<const OstrellImageObject&>(*object);
+            flat.mediaUrl = image.imageUrl;
+            flat.fileData = image.imageData;
+            break;
+        }
+        case MediaType::kMusic: {
+            const auto& music = static_cast<const OstrellMusicObject&>(*object);
+            flat.mediaUrl = music.musicUrl;
+            flat.mediaLowBandUrl = music.musicLowBandUrl;
+            flat.mediaDataUrl = music.musicDataUrl;
+            flat.mediaLowBandDataUrl = music.musicLowBandDataUrl;
+            break;
+        }
+        case MediaType::kVideo: {
+            const auto& video = static_cast<const OstrellVideoObject&>(*object);
+            flat.mediaUrl = video.videoUrl;
+            flat.mediaLowBandUrl = video.videoLowBandUrl;
+            break;
+        }
+        case MediaType::kWebpage:
+            flat.mediaUrl = static_cast<const OstrellWebpageObject&>(*object).webpageUrl;
+            break;
+        case MediaType::kFile: {
+            const auto& file = static_cast<const OstrellFileObject&>(*object);
+            flat.fileExt = file.fileExtension;
+            flat.fileData = file.fileData;
+            break;
+        }
+        case MediaType::kAppExtend: {
+            const auto& extend = static_cast<const OstrellAppExtendObject&>(*object);
+            flat.mediaUrl = extend.url;
+            flat.extInfo = extend.extInfo;
+            flat.fileData = extend.fileData;
+            break;
+        }
+        case MediaType::kEmoticon:
+            flat.fileData = static_cast<const OstrellEmoticonObject&>(*object).emoticonData;
+            break;
+        default:
+            return false;
+    }
+    flat.objectType = static_cast<uint32_t>(object->type());
+    return true;
+}
+
+// The media object a flattened message names by its type; null for a type of no known kind.
+std::shared_ptr<OstrellMediaObject> ObjectOf(const OstrellMediaInternalMessage& flat) {
+    switch (flat.objectType) {
+        case 2: {
+            auto image = std::make_shared<OstrellImageObject>();
+            image->imageUrl = flat.mediaUrl;
+            image->imageData = flat.fileData;
+            return image;
+        }
+        case 3: {
+            auto music = std::make_shared<OstrellMusicObject>();
+            music->musicUrl = flat.mediaUrl;
+            music->musicLowBandUrl = flat.mediaLowBandUrl;
+            music->musicDataUrl = flat.mediaDataUrl;
+            music->musicLowBandDataUrl = flat.mediaLowBandDataUrl;
+            return music;
+        }
+        case 4: {
+            auto video = std::make_shared<OstrellVideoObject>();
+            video->videoUrl = flat.mediaUrl;
+            video->videoLowBandUrl = flat.mediaLowBandUrl;
+            return video;
+        }
+        case 5: {
+            auto page = std::make_shared<OstrellWebpageObject>();
+            page->webpageUrl = flat.mediaUrl;
+            return page;
+        }
+        case 6: {
+            auto file = std::make_shared<OstrellFileObject>();
+            file->fileExtension = flat.fileExt;
+            file->fileData = flat.fileData;
+            return file;
+        }
+        case 7: {
+            auto extend = std::make_shared<OstrellAppExtendObject>();
+            extend->url = flat.mediaUrl;
+            extend->extInfo = flat.extInfo;
+            extend->fileData = flat.fileData;
+            return extend;
+        }
+        case 8: {
+            auto emoticon = std::make_shared<OstrellEmoticonObject>();
+            emoticon->emoticonData = flat.fileData;
+            return emoticon;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// Whether every value present is within the exchange's limits. Whether a thumbnail is a picture
+// is the sender's own test.
+bool WithinLimits(const OstrellMediaInternalMessage& m) {
+    for (Text OstrellMediaInternalMessage::*address : kAddresses) {
+        if (TooLong(m.*address, kMaxAddressChars)) {
+            return false;
+        }
+    }
+    return !TooLong(m.title, kMaxTitleChars) && !TooLong(m.description, kMaxDescriptionChars) &&
+           !(m.thumbData && m.thumbData->size() > kMaxThumbBytes) && !TooLong(m.mediaTagName, kMaxTagChars) &&
+           !TooLong(m.extInfo, kMaxExtInfoChars) && !TooLong(m.fileExt, kMaxFileExtChars) &&
+           !(m.fileData && m.fileData->size() > kMaxFileDataBytes);
+}
+
 } // namespace
+
+OstrellMediaInternalMessage FlattenMediaMessage(const OstrellMediaMessage& message) {
+    OstrellMediaInternalMessage flat;
+    FlattenObject(message.mediaObject.get(), flat);
+    flat.title = message.title;
+    flat.description = message.description;
+    flat.thumbData = message.thumbData;
+    flat.mediaTagName = message.mediaTagName;
+    return flat;
+}
 
 size_t CharCount(const std::string& text) {
     size_t units = 0;
@@ -141,104 +278,71 @@ bool AppCommunicateData::MakeTextMessage(const Text& text) {
     return true;
 }
 
+void AppCommunicateData::PutMessageHead(const OstrellMediaInternalMessage& message) {
+    PutIf("title", message.title);
+    PutIf("description", message.description);
+    if (message.thumbData) {
+        PutData("thumbData", *message.thumbData);
+    }
+    PutIf("mediaTagName", message.mediaTagName);
+}
+
+void AppCommunicateData::PutObjectFields(const OstrellMediaInternalMessage& message) {
+    Put("objectType", std::to_string(message.objectType));
+    for (int i = 0; i < 4; ++i) {
+        PutIf(kAddressKeys[i], message.*kAddresses[i]);
+    }
+    PutIf("extInfo", message.extInfo);
+    PutIf("fileExt", message.fileExt);
+    if (!mVersion7) {
+        fileData = message.fileData;
+    } else if (message.fileData) {
+        PutData("fileData", *message.fileData);
+    }
+}
+
 bool AppCommunicateData::MakeMediaMessage(const OstrellMediaMessage* message) {
-    if (message == nullptr || TooLong(message->title, kMaxTitleChars) ||
-        TooLong(message->description, kMaxDescriptionChars) || TooLong(message->mediaTagName, kMaxTagChars)) {
+    if (message == nullptr) {
         return false;
     }
-    if (message->thumbData &&
-        (message->thumbData->size() > kMaxThumbBytes || !IsPicture(*message->thumbData))) {
+    OstrellMediaInternalMessage head;
+    head.title = message->title;
+    head.description = message->description;
+    head.thumbData = message->thumbData;
+    head.mediaTagName = message->mediaTagName;
+    if (!WithinLimits(head) || (head.thumbData && !IsPicture(*head.thumbData))) {
         return false;
     }
-    PutIf("title", message->title);
-    PutIf("description", message->description);
-    if (message->thumbData) {
-        PutData("thumbData", *message->thumbData);
-    }
-    PutIf("mediaTagName", message->mediaTagName);
+    PutMessageHead(head);
     return MakeLinkObject(message->mediaObject.get());
 }
 
 bool AppCommunicateData::MakeLinkObject(const OstrellMediaObject* object) {
-    if (object == nullptr) {
+    OstrellMediaInternalMessage flat;
+    if (!FlattenObject(object, flat)) {
         return false;
     }
-    Text urls[4];
-    Text extInfo;
-    Text fileExt;
-    Bytes data;
-    switch (object->type()) {
-        case MediaType::kImage: {
-            const auto& image = static_cast<const OstrellImageObject&>(*object);
-            urls[0] = image.imageUrl;
-            data = image.imageData;
-            break;
-        }
-        case MediaType::kMusic: {
-            const auto& music = static_cast<const OstrellMusicObject&>(*object);
-            urls[0] = music.musicUrl;
-            urls[1] = music.musicLowBandUrl;
-            urls[2] = music.musicDataUrl;
-            urls[3] = music.musicLowBandDataUrl;
-            break;
-        }
-        case MediaType::kVideo: {
-            const auto& video = static_cast<const OstrellVideoObject&>(*object);
-            urls[0] = video.videoUrl;
-            urls[1] = video.videoLowBandUrl;
-            break;
-        }
-        case MediaType::kWebpage:
-            urls[0] = static_cast<const OstrellWebpageObject&>(*object).webpageUrl;
-            break;
-        case MediaType::kFile: {
-            const auto& file = static_cast<const OstrellFileObject&>(*object);
-            fileExt = file.fileExtension;
-            data = file.fileData;
-            break;
-        }
-        case MediaType::kAppExtend: {
-            const auto& extend = static_cast<const OstrellAppExtendObject&>(*object);
-            urls[0] = extend.url;
-            extInfo = extend.extInfo;
-            data = extend.fileData;
-            break;
-        }
-        case MediaType::kEmoticon:
-            data = static_cast<const OstrellEmoticonObject&>(*object).emoticonData;
-            break;
-        default:
-            return false;
-    }
-    const bool anyUrl = urls[0] || urls[1] || urls[2] || urls[3];
-    if (!anyUrl && !data && !extInfo) {
+    const bool anyAddress = flat.mediaUrl || flat.mediaLowBandUrl || flat.mediaDataUrl || flat.mediaLowBandDataUrl;
+    if ((!anyAddress && !flat.fileData && !flat.extInfo) || !WithinLimits(flat)) {
         return false;
     }
-    for (const Text& url : urls) {
-        if (TooLong(url, kMaxAddressChars)) {
-            return false;
-        }
-    }
-    if (TooLong(extInfo, kMaxExtInfoChars) || TooLong(fileExt, kMaxFileExtChars) ||
-        (data && data->size() > kMaxFileDataBytes)) {
-        return false;
-    }
-    Put("objectType", std::to_string(static_cast<uint32_t>(object->type())));
-    const char* urlKeys[4] = {"mediaUrl", "mediaLowBandUrl", "mediaDataUrl", "mediaLowBandDataUrl"};
-    for (int i = 0; i < 4; ++i) {
-        PutIf(urlKeys[i], urls[i]);
-    }
-    PutIf("extInfo", extInfo);
-    PutIf("fileExt", fileExt);
-    if (!mVersion7) {
-        fileData = data;
-    } else if (data) {
-        PutData("fileData", *data);
-    }
+    PutObjectFields(flat);
     return true;
 }
 
-bool AppCommunicateData::ReqToData(const BaseReq& req) {
+bool AppCommunicateData::MakeMediaInternalMessage(const OstrellMediaInternalMessage* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    if (!dict) {
+        initCommonField(kCommandMediaMessage);
+    }
+    PutMessageHead(*message);
+    PutObjectFields(*message);
+    return true;
+}
+
+bool AppCommunicateData::ReqToData(const BaseReq& req, const OstrellMediaInternalMessage* internal) {
     if (const auto* auth = dynamic_cast<const SendAuthReq*>(&req)) {
         initCommonField(kCommandAuthRequest);
         return MakeAuthRequest(*auth);
@@ -256,11 +360,20 @@ bool AppCommunicateData::ReqToData(const BaseReq& req) {
         PutIf("openID", send->openID);
         return made;
     }
+    if (const auto* show = dynamic_cast<const ShowMessageFromOstrellReq*>(&req)) {
+        initCommonField(kCommandMediaMessage);
+        // The shown message goes with the request: the one given, else the request's own.
+        std::optional<OstrellMediaInternalMessage> own;
+        if (internal == nullptr && show->message) {
+            own = FlattenMediaMessage(*show->message);
+        }
+        MakeMediaInternalMessage(internal != nullptr ? internal : own ? &*own : nullptr);
+        PutIf("openID", req.openID);
+        return true;
+    }
     uint32_t plain = 0;
     if (dynamic_cast<const GetMessageFromOstrellReq*>(&req) != nullptr) {
         plain = kCommandGetMessage;
-    } else if (dynamic_cast<const ShowMessageFromOstrellReq*>(&req) != nullptr) {
-        plain = kCommandMediaMessage;
     } else if (dynamic_cast<const LaunchFromOstrellReq*>(&req) != nullptr) {
         plain = kCommandLaunch;
     } else {
@@ -295,71 +408,89 @@ bool AppCommunicateData::RespToData(const BaseResp& resp) {
     return false;
 }
 
+OstrellMediaInternalMessage AppCommunicateData::ReadFlat() const {
+    OstrellMediaInternalMessage flat;
+    flat.title = TextOf("title");
+    flat.description = TextOf("description");
+    flat.thumbData = DataOf("thumbData");
+    flat.mediaTagName = TextOf("mediaTagName");
+    if (dict) {
+        // A number past 32 bits names no type (0), rather than the type its low bits would.
+        if (const auto it = dict->find("objectType"); it != dict->end()) {
+            const int64_t type = IntegerValue(it->second);
+            flat.objectType = type >= 0 && type <= UINT32_MAX ? static_cast<uint32_t>(type) : 0;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        flat.*kAddresses[i] = TextOf(kAddressKeys[i]);
+    }
+    flat.extInfo = TextOf("extInfo");
+    flat.fileExt = TextOf("fileExt");
+    flat.fileData = fileData;
+    return flat;
+}
+
 std::shared_ptr<OstrellMediaMessage> AppCommunicateData::mediaMessage() const {
     if (command != kCommandMediaMessage || !dict || dict->count("objectType") == 0) {
         return nullptr;
     }
-    auto message = std::make_shared<OstrellMediaMessage>();
-    message->title = TextOf("title");
-    message->description = TextOf("description");
-    message->thumbData = DataOf("thumbData");
-    message->mediaTagName = TextOf("mediaTagName");
-    const Text url = TextOf("mediaUrl");
-    switch (IntegerValue(dict->at("objectType"))) {
-        case 2: {
-            auto image = std::make_shared<OstrellImageObject>();
-            image->imageUrl = url;
-            image->imageData = fileData;
-            message->mediaObject = image;
-            break;
-        }
-        case 3: {
-            auto music = std::make_shared<OstrellMusicObject>();
-            music->musicUrl = url;
-            music->musicLowBandUrl = TextOf("mediaLowBandUrl");
-            music->musicDataUrl = TextOf("mediaDataUrl");
-            music->musicLowBandDataUrl = TextOf("mediaLowBandDataUrl");
-            message->mediaObject = music;
-            break;
-        }
-        case 4: {
-            auto video = std::make_shared<OstrellVideoObject>();
-            video->videoUrl = url;
-            video->videoLowBandUrl = TextOf("mediaLowBandUrl");
-            message->mediaObject = video;
-            break;
-        }
-        case 5: {
-            auto page = std::make_shared<OstrellWebpageObject>();
-            page->webpageUrl = url;
-            message->mediaObject = page;
-            break;
-        }
-        case 6: {
-            auto file = std::make_shared<OstrellFileObject>();
-            file->fileExtension = TextOf("fileExt");
-            file->fileData = fileData;
-            message->mediaObject = file;
-            break;
-        }
-        case 7: {
-            auto extend = std::make_shared<OstrellAppExtendObject>();
-            extend->url = url;
-            extend->extInfo = TextOf("extInfo");
-            extend->fileData = fileData;
-            message->mediaObject = extend;
-            break;
-        }
-        case 8: {
-            auto emoticon = std::make_shared<OstrellEmoticonObject>();
-            emoticon->emoticonData = fileData;
-            message->mediaObject = emoticon;
-            break;
-        }
-        default:
-            return nullptr;
+    const OstrellMediaInternalMessage flat = ReadFlat();
+    std::shared_ptr<OstrellMediaObject> object = ObjectOf(flat);
+    if (!object) {
+        return nullptr;
     }
+    auto message = std::make_shared<OstrellMediaMessage>();
+    message->title = flat.title;
+    message->description = flat.description;
+    message->thumbData = flat.thumbData;
+    message->mediaTagName = flat.mediaTagName;
+    message->mediaObject = std::move(object);
     return message;
+}
+
+std::shared_ptr<OstrellMediaInternalMessage> AppCommunicateData::mediaInternalMessage() const {
+    if (command != kCommandMediaMessage || !dict || dict->count("objectType") == 0) {
+        return nullptr;
+    }
+    auto flat = std::make_shared<OstrellMediaInternalMessage>(ReadFlat());
+    // An empty file pasteboard is no file data.
+    const bool hasData = flat->fileData && !flat->fileData->empty();
+    if ((!flat->mediaUrl && !hasData && !flat->extInfo) || !WithinLimits(*flat)) {
+        return nullptr;
+    }
+    return flat;
+}
+
+Text AppCommunicateData::textMessage() const {
+    if (command != kCommandTextMessage) {
+        return std::nullopt;
+    }
+    const Text text = TextOf("title");
+    return TooLong(text, kMaxTextChars) ? std::nullopt : text;
+}
+
+std::optional<OstrellAuthInternal> AppCommunicateData::authRequest() const {
+    if (command != kCommandAuthRequest) {
+        return std::nullopt;
+    }
+    OstrellAuthInternal auth{TextOf("scope"), TextOf("state")};
+    if (!auth.scope || TooLong(auth.scope, kMaxScopeChars) || TooLong(auth.state, kMaxStateChars)) {
+        return std::nullopt;
+    }
+    return auth;
+}
+
+std::unique_ptr<SendAuthResp> AppCommunicateData::authResp() const {
+    if (command != kCommandAuthAnswer) {
+        return nullptr;
+    }
+    auto resp = std::make_unique<SendAuthResp>();
+    resp->state = TextOf("state");
+    if (TooLong(resp->state, kMaxStateChars)) {
+        return nullptr;
+    }
+    resp->errCode = result;
+    return resp;
 }
 
 std::unique_ptr<BaseReq> AppCommunicateData::DataToReq() const {

@@ -54,14 +54,28 @@ public:
     // Sets the command and starts a dictionary with the fields every exchange carries.
     void initCommonField(uint32_t command);
     // Encodes a request or an answer; false (the exchange is not sent) when it breaks a limit
-    // or is of no kind the exchange carries.
-    bool ReqToData(const BaseReq& req);
+    // or is of no kind the exchange carries. A request that shows a message carries internal
+    // when one is given, else its own message flattened; either goes without the limits.
+    bool ReqToData(const BaseReq& req, const OstrellMediaInternalMessage* internal = nullptr);
     bool RespToData(const BaseResp& resp);
+    // Writes a flattened message's keys as they stand (no limits), starting a 1010 dictionary
+    // when there is none yet; false only without a message.
+    bool MakeMediaInternalMessage(const OstrellMediaInternalMessage* message);
     // The request or answer the record carries; null for anything else.
     std::unique_ptr<BaseReq> DataToReq() const;
     std::unique_ptr<BaseResp> DataToResp() const;
     // The media message of a 1010 record; null without "objectType" or for an unknown type.
     std::shared_ptr<OstrellMediaMessage> mediaMessage() const;
+    // The text of a 1020 record; nullopt without one or over its limit.
+    Text textMessage() const;
+    // The scope and state of a 1030 record; nullopt without a scope or over a limit.
+    std::optional<OstrellAuthInternal> authRequest() const;
+    // The authorisation answer of a 2030 record, its error code the record's result; null when
+    // the state is over its limit.
+    std::unique_ptr<SendAuthResp> authResp() const;
+    // Every key of a 1010 record with the record's file data; null without "objectType", with
+    // neither "mediaUrl" nor file data nor "extInfo", or when any value is over its limit.
+    std::shared_ptr<OstrellMediaInternalMessage> mediaInternalMessage() const;
 
     uint32_t command = 0;
     std::optional<host::PlistValue::Dict> dict;
@@ -79,6 +93,10 @@ private:
     bool MakeTextMessage(const Text& text);
     bool MakeMediaMessage(const OstrellMediaMessage* message);
     bool MakeLinkObject(const OstrellMediaObject* object);
+    void PutMessageHead(const OstrellMediaInternalMessage& message);
+    void PutObjectFields(const OstrellMediaInternalMessage& message);
+    // Every key of a 1010 record as it stands, with the record's file data.
+    OstrellMediaInternalMessage ReadFlat() const;
     void Put(const char* key, const std::string& text);
     void PutIf(const char* key, const Text& text);
     void PutData(const char* key, const std::string& bytes);
@@ -90,5 +108,9 @@ private:
 
 // The length of UTF-8 text in UTF-16 units, as the exchange's limits count characters.
 size_t CharCount(const std::string& text);
+
+// A media message flattened to the exchange's keys; objectType 0 when its object is of no kind
+// the exchange carries.
+OstrellMediaInternalMessage FlattenMediaMessage(const OstrellMediaMessage& message);
 
 } // namespace ostrell

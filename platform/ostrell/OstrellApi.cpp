@@ -1,5 +1,7 @@
 #include "OstrellApi.h"
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,6 +59,54 @@ std::optional<std::string> BundleFile(const std::string& path) {
     const bool read = host::ReadBoundedFile(fd, kMaxIconBytes, bytes);
     close(fd);
     return read ? std::optional<std::string>(bytes) : std::nullopt;
+}
+
+// The value of a hexadecimal digit of either case, -1 for any other character.
+int HexDigit(char c) {
+    static const char* const kDigits = "0123456789abcdef";
+    const char* at = c != '\0' ? std::strchr(kDigits, std::tolower(static_cast<unsigned char>(c))) : nullptr;
+    return at != nullptr ? static_cast<int>(at - kDigits) : -1;
+}
+
+// Whether bytes are well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool IsUtf8(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        size_t extra = 0;
+        uint32_t value = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            value = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            value = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i <= extra) {
+            return false;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            value = value << 6 | (next & 0x3F);
+        }
+        if ((extra == 2 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+            (extra == 3 && (value < 0x10000 || value > 0x10FFFF))) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
 }
 
 bool SendRecord(AppCommunicateData& record, bool answer) {
@@ -134,6 +184,49 @@ bool OstrellApi::auth(const SendAuthReq& req) {
     }
     return OpenOstrell("auth/?scope=" + EscapeArgument(*req.scope) +
                        "&state=" + EscapeArgument(req.state.value_or("")));
+}
+
+bool OstrellApi::safeSendReq(const BaseReq& req) {
+    const auto* authReq = dynamic_cast<const SendAuthReq*>(&req);
+    return authReq != nullptr && auth(*authReq);
+}
+
+std::string OstrellApi::getOstrellAppInstallUrl() {
+    return host::BundleInfoString("OstrellInstallURL").value_or("");
+}
+
+std::optional<std::string> gtm_stringByEncodeByJsonAndUrlEncode(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            escaped.push_back(' ');
+        } else if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'X' || text[i + 1] == 'x')) {
+            escaped.push_back('%');
+            ++i;
+        } else {
+            escaped.push_back(text[i]);
+        }
+    }
+    std::string decoded;
+    decoded.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '%') {
+            decoded.push_back(escaped[i]);
+            continue;
+        }
+        const int high = i + 2 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
+        const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        decoded.push_back(static_cast<char>(high << 4 | low));
+        i += 2;
+    }
+    if (!IsUtf8(decoded)) {
+        return std::nullopt;
+    }
+    return decoded;
 }
 
 std::map<std::string, std::string> OstrellApi::parseURLParams(const std::string& query) {
@@ -244,8 +337,8 @@ std::optional<PlistValue::Dict> OstrellApiRegister::getRegisterDictionary() {
 }
 
 std::string OstrellApiRegister::getIconString() {
-    // This screen is not of scale 2: a name without "@2x" suits it.
-    std::string name = "Icon.png";
+    const bool twice = OstrellApiUtil::is2xScreen();
+    std::string name = twice ? "Icon@2x.png" : "Icon.png";
     const PlistValue* info = host::BundleInfo();
     if (info != nullptr) {
         const PlistValue* files = info->Find("CFBundleIconFiles");
@@ -253,7 +346,7 @@ std::string OstrellApiRegister::getIconString() {
             const PlistValue::Array& list = *files->AsArray();
             const std::string* chosen = nullptr;
             for (const PlistValue& item : list) {
-                if (item.AsString() != nullptr && item.AsString()->find("@2x") == std::string::npos) {
+                if (item.AsString() != nullptr && (item.AsString()->find("@2x") != std::string::npos) == twice) {
                     chosen = item.AsString();
                     break;
                 }

@@ -36,6 +36,11 @@ public:
     static bool PutRequest(const BaseReq& req, const std::string& appID, const Text& account, bool version7);
     static bool sendPutRequest();
     static bool auth(const SendAuthReq& req);
+    // An authorisation request goes to auth by URL whatever the system version; anything else is
+    // not sent (false).
+    static bool safeSendReq(const BaseReq& req);
+    // The store page of the Ostrell app: the bundle's "OstrellInstallURL", "" when it names none.
+    static std::string getOstrellAppInstallUrl();
     // "ID://oauth..." answers: no code gives -1, "authdeny" -4, any other code 0 with the code;
     // "reason" is the error text and "state" is copied. Whether the URL was one.
     static bool handleAuthOpenUrl(const std::string& url, OstrellApiDelegate* delegate);
@@ -48,6 +53,11 @@ public:
     // Forgets the id and the account (tests).
     static void ResetForTesting();
 };
+
+// Text that was escaped for JSON and then for a URL, back as it was: every "+" a blank, every "\X"
+// or "\x" a "%", then the percent escapes decoded as UTF-8. nullopt when an escape is broken or
+// the bytes are no UTF-8.
+std::optional<std::string> gtm_stringByEncodeByJsonAndUrlEncode(const std::string& text);
 
 // The app registry on the pasteboard "ostrell_register": a binary property list from app id to
 // each app's entry, which the app reads to know the game.

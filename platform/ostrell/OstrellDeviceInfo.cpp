@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -135,6 +136,11 @@ double LeadingNumber(const std::string& text) {
     return std::strtod(text.substr(0, end).c_str(), nullptr);
 }
 
+std::string SystemName() {
+    utsname names{};
+    return uname(&names) == 0 ? names.sysname : "";
+}
+
 long Sysconf(int name) {
     const long value = sysconf(name);
     return value > 0 ? value : 0;
@@ -168,8 +174,7 @@ std::string DeviceInfo::DModel() {
 }
 
 std::string DeviceInfo::DSystem() {
-    utsname names{};
-    return std::string(uname(&names) == 0 ? names.sysname : "") + " " + SystemVersionText();
+    return SystemName() + " " + SystemVersionText();
 }
 
 std::optional<std::string> DeviceInfo::DCPU() {
@@ -245,6 +250,34 @@ bool DeviceInfo::isiPadMini() {
     return MachineStartsWith({"iPad2,5", "iPad2,6", "iPad2,7"});
 }
 
+std::string DeviceInfo::modelName() {
+    const std::pair<const char*, const char*> families[] = {
+        {"iPhone", "iPhone"}, {"iPod", "iPod touch"}, {"iPad", "iPad"}};
+    const std::string machine = modelPlatform();
+    for (const auto& [prefix, name] : families) {
+        if (machine.compare(0, std::strlen(prefix), prefix) == 0) {
+            return name;
+        }
+    }
+    return SystemName();
+}
+
+bool DeviceInfo::isiPhone() {
+    return modelName().compare(0, 6, "iPhone") == 0;
+}
+bool DeviceInfo::isiPodTouch() {
+    return modelName().compare(0, 10, "iPod touch") == 0;
+}
+bool DeviceInfo::isiPad() {
+    return modelName().compare(0, 4, "iPad") == 0;
+}
+
+bool DeviceInfo::is568hScreen() {
+    // A desktop window has no phone screen whose height could be 568 points.
+    static const bool tall = false;
+    return tall;
+}
+
 double DeviceInfo::getiOSVersion() {
     {
         std::lock_guard<std::mutex> lock(gDeviceInfoLock);
@@ -270,8 +303,23 @@ bool DeviceInfo::isiOS5_1plus() {
 bool DeviceInfo::isiOS5plus() {
     return getiOSVersion() > 4.9;
 }
+bool DeviceInfo::isiOS4_3plus() {
+    return getiOSVersion() > 4.2;
+}
+bool DeviceInfo::isiOS4_2plus() {
+    return getiOSVersion() > 4.1;
+}
+bool DeviceInfo::isiOS4_1plus() {
+    return getiOSVersion() > 4.0;
+}
 bool DeviceInfo::isiOS4plus() {
     return getiOSVersion() > 3.9;
+}
+bool DeviceInfo::isiOS3_2plus() {
+    return getiOSVersion() > 3.1;
+}
+bool DeviceInfo::isiOS3_1plus() {
+    return getiOSVersion() > 3.0;
 }
 bool DeviceInfo::isiOS3plus() {
     return getiOSVersion() > 2.9;

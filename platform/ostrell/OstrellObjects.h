@@ -77,6 +77,30 @@ struct OstrellMediaMessage {
     std::shared_ptr<OstrellMediaObject> mediaObject;
 };
 
+// A media message flattened to the keys of the exchange: what the codec reads and writes when it
+// does not rebuild the objects. objectType is the media object's type number.
+struct OstrellMediaInternalMessage {
+    Text title;
+    Text description;
+    Bytes thumbData;
+    Text mediaTagName;
+    uint32_t objectType = 0;
+    Text mediaUrl, mediaLowBandUrl, mediaDataUrl, mediaLowBandDataUrl;
+    Text extInfo;
+    Text fileExt;
+    Bytes fileData;
+
+    static std::shared_ptr<OstrellMediaInternalMessage> message() {
+        return std::make_shared<OstrellMediaInternalMessage>();
+    }
+};
+
+// An authorisation request as the codec reads it back.
+struct OstrellAuthInternal {
+    Text scope;
+    Text state;
+};
+
 struct BaseReq {
     virtual ~BaseReq() = default;
     int32_t type = 0;

@@ -148,6 +148,41 @@ bool OstrellApiUtil::isOstrellAppSupportApi() {
     return host::CanOpenURL("ostrell://");
 }
 
+bool OstrellApiUtil::isAppInstalled(const std::string& appID) {
+    const std::optional<std::string> url = getAppUrl(appID);
+    return url && host::CanOpenURL(*url);
+}
+
+bool OstrellApiUtil::launchApp(const std::string& appID) {
+    const std::optional<std::string> url = getAppUrl(appID);
+    return url && host::OpenAppURL(*url) == host::OpenAppURLResult::kDelivered;
+}
+
+Text OstrellApiUtil::_internal_getSDKVersion() {
+    const std::optional<PlistValue::Dict> info = dictionaryOnPasteboard(AppCommunicate::kSdkInfoPasteboard);
+    if (!info) {
+        return std::nullopt;
+    }
+    const auto version = info->find("version");
+    if (version == info->end() || version->second.AsString() == nullptr) {
+        return std::nullopt;
+    }
+    return *version->second.AsString();
+}
+
+std::string OstrellApiUtil::getSDKVersion() {
+    if (const Text version = _internal_getSDKVersion()) {
+        return *version;
+    }
+    return isOstrellAppSupportApi() ? "1.0" : "";
+}
+
+bool OstrellApiUtil::is2xScreen() {
+    // The desktop window is measured in pixels: there is no main screen of scale 2 to ask.
+    static const bool twice = false;
+    return twice;
+}
+
 std::optional<PlistValue::Dict> OstrellApiUtil::dictionaryOnPasteboard(const std::string& board) {
     const std::optional<std::string> bytes = host::PasteboardData(board, AppCommunicate::kItemType);
     if (!bytes) {

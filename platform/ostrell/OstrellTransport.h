@@ -18,6 +18,7 @@ public:
     static constexpr const char* kDataPasteboard = "ostrell_data";
     static constexpr const char* kFilePasteboard = "ostrell_file";
     static constexpr const char* kItemType = "content";
+    static constexpr const char* kSdkInfoPasteboard = "ostrell_sdk_infomation";
 
     // The whole dictionary of app entries on the data pasteboard (version7: the general one);
     // nullopt when there is none or it is not a dictionary.
@@ -53,6 +54,18 @@ public:
     static bool isAppOpenUrl(const std::string& url, const std::string& appID);
     // Whether an app that supports the exchange is installed: "ostrell://" opens.
     static bool isOstrellAppSupportApi();
+    // Whether the app whose id is appID is there: "ID://" opens (false without an id).
+    static bool isAppInstalled(const std::string& appID);
+    // Opens "ID://"; whether a handler took it.
+    static bool launchApp(const std::string& appID);
+    // The app's interface version: "version" of the dictionary the app leaves on
+    // kSdkInfoPasteboard, which is only read, never made; nullopt without one.
+    static Text _internal_getSDKVersion();
+    // The above; without it "1.0" when an app that supports the exchange is installed, else "".
+    static std::string getSDKVersion();
+    // Whether the main screen has a scale of exactly 2, asked once. A Linux window has no point
+    // scale: false.
+    static bool is2xScreen();
     // The dictionary in the item "content" of the pasteboard board; nullopt when there is none or
     // the item is no property list or no dictionary.
     static std::optional<host::PlistValue::Dict> dictionaryOnPasteboard(const std::string& board);

@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             record.DataToReq();
             record.DataToResp();
             record.mediaMessage();
+            record.textMessage();
+            record.authRequest();
+            record.authResp();
+            record.mediaInternalMessage();
         }
     }
     return 0;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "HostBinaryPlist.h"
+#include "HostBundleInfo.h"
 #include "HostPasteboard.h"
 #include "HostURLRegistry.h"
 #include "OstrellTestSupport.h"
@@ -192,6 +194,95 @@ TEST(OstrellApi, TheRegistryKeepsTheFirstLaunchTimeAndOtherAppsEntries) {
     EXPECT_EQ(*twice->at("X").Find("firstLaunchTime"), first);
     EXPECT_EQ(twice->at("X").Find("appDescriptionSDK"), nullptr);
     EXPECT_EQ(twice->at("B"), PlistValue::MakeDict(other));
+}
+
+TEST(OstrellApi, SafeSendingTakesOnlyAuthorisationAndAlwaysByUrl) {
+    Scene scene("6.1.3");
+    AppListener app;
+    ASSERT_TRUE(OstrellApi::registerApp("X"));
+    SendAuthReq auth;
+    auth.scope = "a";
+    auth.state = "S";
+    ASSERT_TRUE(OstrellApi::safeSendReq(auth));
+    LaunchFromOstrellReq launch;
+    EXPECT_FALSE(OstrellApi::safeSendReq(launch));
+    SendMessageToOstrellReq text;
+    text.bText = true;
+    text.text = "hi";
+    EXPECT_FALSE(OstrellApi::safeSendReq(text));
+    EXPECT_EQ(app.Take(), std::vector<std::string>{"ostrell://app/X/auth/?scope=a&state=S"});
+    // Nothing went by the pasteboards, not even on this system version.
+    EXPECT_EQ(host::PasteboardData("ostrell_data", "content"), std::nullopt);
+}
+
+TEST(OstrellApi, AnotherAppIsAskedAndLaunchedByItsOwnScheme) {
+    Scene scene;
+    host::URLListener other;
+    ASSERT_EQ(other.Listen({"Z"}).size(), 1u);
+    EXPECT_TRUE(OstrellApiUtil::isAppInstalled("Z"));
+    EXPECT_FALSE(OstrellApiUtil::isAppInstalled("Y"));
+    EXPECT_FALSE(OstrellApiUtil::isAppInstalled(""));
+    EXPECT_TRUE(OstrellApiUtil::launchApp("Z"));
+    EXPECT_FALSE(OstrellApiUtil::launchApp("Y"));
+    other.WaitForURLs(2000);
+    EXPECT_EQ(other.TakeURLs(), std::vector<std::string>{"Z://"});
+}
+
+// The app's interface version lies on "ostrell_sdk_infomation" as {"version": ...}, laid out here
+// by hand; the library never makes that pasteboard.
+TEST(OstrellApi, TheAppsInterfaceVersionComesFromItsPasteboardOrTheAppItself) {
+    Scene scene;
+    EXPECT_EQ(OstrellApiUtil::_internal_getSDKVersion(), std::nullopt);
+    EXPECT_EQ(OstrellApiUtil::getSDKVersion(), "");
+    EXPECT_FALSE(std::filesystem::exists(scene.Temp().Path() + "/boards/ostrell_sdk_infomation"));
+    {
+        AppListener app;
+        EXPECT_EQ(OstrellApiUtil::getSDKVersion(), "1.0");
+    }
+    const std::string info = BinaryList({Dict({1}, {2}), Ascii("version"), Ascii("2.3")});
+    ASSERT_TRUE(host::SetPasteboardData("ostrell_sdk_infomation", "content", info));
+    EXPECT_EQ(OstrellApiUtil::_internal_getSDKVersion(), "2.3");
+    EXPECT_EQ(OstrellApiUtil::getSDKVersion(), "2.3");
+    // Read, not consumed.
+    EXPECT_EQ(host::PasteboardData("ostrell_sdk_infomation", "content"), info);
+    ASSERT_TRUE(host::SetPasteboardData("ostrell_sdk_infomation", "content",
+                                        BinaryList({Dict({1}, {2}), Ascii("other"), Ascii("2.3")})));
+    EXPECT_EQ(OstrellApiUtil::getSDKVersion(), "");
+    ASSERT_TRUE(host::SetPasteboardData("ostrell_sdk_infomation", "content", "bplist00 broken"));
+    EXPECT_EQ(OstrellApiUtil::_internal_getSDKVersion(), std::nullopt);
+}
+
+TEST(OstrellApi, TheStorePageComesFromTheBundle) {
+    Scene scene;
+    const std::string plist = scene.Temp().Write(
+        "Info.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>OstrellInstallURL</key><string>https://store.example/ostrell</string></dict></plist>\n");
+    host::SetBundleInfoPathForTesting(plist);
+    EXPECT_EQ(OstrellApi::getOstrellAppInstallUrl(), "https://store.example/ostrell");
+    host::SetBundleInfoPathForTesting(scene.Temp().Path() + "/none.plist");
+    EXPECT_EQ(OstrellApi::getOstrellAppInstallUrl(), "");
+    host::SetBundleInfoPathForTesting("");
+}
+
+TEST(OstrellApi, JsonAndUrlEscapedTextComesBack) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"a+b", "a b"},
+        {"%41%42", "AB"},
+        {"\\x41\\X42", "AB"},
+        {"\\xe4\\xb8\\xad+%E6%96%87", "\xE4\xB8\xAD \xE6\x96\x87"},
+        {"%2B", "+"},
+        {"\\n", "\\n"},
+        {"", ""},
+        {"%4", std::nullopt},
+        {"%zz", std::nullopt},
+        {"%FF", std::nullopt},
+        {"%C0%80", std::nullopt},
+        {"\\x", std::nullopt},
+    };
+    for (const auto& [text, decoded] : cases) {
+        EXPECT_EQ(gtm_stringByEncodeByJsonAndUrlEncode(text), decoded) << text;
+    }
 }
 
 } // namespace OstrellApiTestCases

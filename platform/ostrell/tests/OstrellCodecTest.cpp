@@ -58,7 +58,7 @@ TEST(OstrellCodec, EveryLimitOfTheExchange) {
     const std::string jpeg = SmallJpeg();
     std::string bigThumb = jpeg;
     // Padding after the picture's end still decodes; the size is what is tested.
-    bigThumb.resize(kMaxThumbBytes, '\0');
+    bigThumb.resize(32768, '\0');
     struct Case {
         const char* what;
         std::function<void(SendMessageToOstrellReq&)> build;
@@ -218,6 +218,9 @@ TEST(OstrellCodec, IncomingRecordsDecodeToTheirRequestsAndAnswers) {
     // A picture message opens nothing: only the game's own messages do.
     EXPECT_EQ(record({{"command", S("1010")}, {"objectType", S("2")}}, "jpeg").DataToReq(), nullptr);
     EXPECT_EQ(record({{"command", S("1010")}, {"objectType", S("9")}}).DataToReq(), nullptr);
+    // 2^32 + 7 is no app-extension object, whatever its low bits say.
+    EXPECT_EQ(record({{"command", S("1010")}, {"objectType", S("4294967303")}, {"extInfo", S("e")}}).DataToReq(),
+              nullptr);
 
     const AppCommunicateData answer = record({{"command", S("2020")}, {"result", S("-2")}});
     const std::unique_ptr<BaseResp> resp = answer.DataToResp();
@@ -231,6 +234,198 @@ TEST(OstrellCodec, IncomingRecordsDecodeToTheirRequestsAndAnswers) {
     EXPECT_FALSE(empty.dict.has_value());
     EXPECT_EQ(empty.DataToReq(), nullptr);
     EXPECT_EQ(empty.DataToResp(), nullptr);
+}
+
+// What the app leaves for the game, laid out byte by byte, read off the pasteboard and decoded by
+// each of the record's readers: a value at its limit reads, one past it does not.
+TEST(OstrellCodec, HandBuiltRecordsDecodeByTheirCommand) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const std::string title10240(10240, 't');
+    const std::string scope1024(1024, 's');
+    const auto read = [](const Entries& entries, bool version7 = true) {
+        EXPECT_TRUE(host::SetPasteboardData(version7 ? "general" : "ostrell_data", "content",
+                                            ExchangeBytes("X", entries)));
+        std::optional<AppCommunicateData> record = AppCommunicate::AppCommunicateDataForAppID("X", version7);
+        EXPECT_TRUE(record.has_value());
+        return record ? *record : AppCommunicateData(version7);
+    };
+    Scene scene;
+
+    // Text messages: 1020 with "title".
+    EXPECT_EQ(read({{"command", Ascii("1020")}, {"title", Ascii("hi")}}).textMessage(), "hi");
+    EXPECT_EQ(read({{"command", Ascii("1020")}, {"title", Ascii(title10240)}}).textMessage(), title10240);
+    EXPECT_EQ(read({{"command", Ascii("1020")}, {"title", Ascii(title10240 + "t")}}).textMessage(), std::nullopt);
+    EXPECT_EQ(read({{"command", Ascii("1010")}, {"title", Ascii("hi")}}).textMessage(), std::nullopt);
+
+    // Authorisation requests: 1030 with a scope and a state of up to 1024 characters each.
+    struct AuthCase {
+        const char* what;
+        Entries entries;
+        std::optional<std::pair<std::string, std::optional<std::string>>> decoded;
+    };
+    const AuthCase auths[] = {
+        {"scope and state",
+         {{"command", Ascii("1030")}, {"scope", Ascii("snsapi_userinfo")}, {"state", Ascii("S")}},
+         std::make_pair(std::string("snsapi_userinfo"), std::optional<std::string>("S"))},
+        {"no state", {{"command", Ascii("1030")}, {"scope", Ascii("a")}}, std::make_pair(std::string("a"), std::nullopt)},
+        {"longest", {{"command", Ascii("1030")}, {"scope", Ascii(scope1024)}, {"state", Ascii(scope1024)}},
+         std::make_pair(scope1024, std::optional<std::string>(scope1024))},
+        {"no scope", {{"command", Ascii("1030")}, {"state", Ascii("S")}}, std::nullopt},
+        {"scope too long", {{"command", Ascii("1030")}, {"scope", Ascii(scope1024 + "s")}}, std::nullopt},
+        {"state too long", {{"command", Ascii("1030")}, {"scope", Ascii("a")}, {"state", Ascii(scope1024 + "s")}},
+         std::nullopt},
+        {"another command", {{"command", Ascii("2030")}, {"scope", Ascii("a")}}, std::nullopt},
+    };
+    for (const AuthCase& c : auths) {
+        const std::optional<OstrellAuthInternal> auth = read(c.entries).authRequest();
+        ASSERT_EQ(auth.has_value(), c.decoded.has_value()) << c.what;
+        if (auth) {
+            EXPECT_EQ(auth->scope, c.decoded->first) << c.what;
+            EXPECT_EQ(auth->state, c.decoded->second) << c.what;
+        }
+    }
+
+    // Authorisation answers: 2030 with a state, its error code the record's result.
+    const std::unique_ptr<SendAuthResp> answer =
+        read({{"command", Ascii("2030")}, {"result", Ascii("-4")}, {"state", Ascii("S")}}).authResp();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->state, "S");
+    EXPECT_EQ(answer->errCode, -4);
+    EXPECT_EQ(answer->code, std::nullopt);
+    EXPECT_EQ(read({{"command", Ascii("2030")}, {"state", Ascii(scope1024 + "s")}}).authResp(), nullptr);
+    EXPECT_EQ(read({{"command", Ascii("1030")}, {"state", Ascii("S")}}).authResp(), nullptr);
+}
+
+TEST(OstrellCodec, HandBuiltMediaRecordsDecodeToTheirFlatMessage) {
+    Scene scene;
+    const std::string data("\x00\x01picture\xFF", 10);
+    // Every key a message can carry, the object's data inside the dictionary (version 7).
+    ASSERT_TRUE(host::SetPasteboardData("general", "content",
+                                        ExchangeBytes("X", {{"command", Ascii("1010")},
+                                                            {"objectType", Ascii("7")},
+                                                            {"title", Ascii("T")},
+                                                            {"description", Ascii("D")},
+                                                            {"thumbData", Data("th")},
+                                                            {"mediaTagName", Ascii("G")},
+                                                            {"mediaUrl", Ascii("u1")},
+                                                            {"mediaLowBandUrl", Ascii("u2")},
+                                                            {"mediaDataUrl", Ascii("u3")},
+                                                            {"mediaLowBandDataUrl", Ascii("u4")},
+                                                            {"extInfo", Ascii("E")},
+                                                            {"fileExt", Ascii("png")},
+                                                            {"fileData", Data(data)}})));
+    const std::optional<AppCommunicateData> record = AppCommunicate::AppCommunicateDataForAppID("X", true);
+    ASSERT_TRUE(record.has_value());
+    const std::shared_ptr<OstrellMediaInternalMessage> flat = record->mediaInternalMessage();
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->title, "T");
+    EXPECT_EQ(flat->description, "D");
+    EXPECT_EQ(flat->thumbData, "th");
+    EXPECT_EQ(flat->mediaTagName, "G");
+    EXPECT_EQ(flat->objectType, 7u);
+    EXPECT_EQ(flat->mediaUrl, "u1");
+    EXPECT_EQ(flat->mediaLowBandUrl, "u2");
+    EXPECT_EQ(flat->mediaDataUrl, "u3");
+    EXPECT_EQ(flat->mediaLowBandDataUrl, "u4");
+    EXPECT_EQ(flat->extInfo, "E");
+    EXPECT_EQ(flat->fileExt, "png");
+    EXPECT_EQ(flat->fileData, data);
+
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        Entries entries;
+        bool decodes;
+    };
+    const std::string tag64(64, 'g');
+    const Case cases[] = {
+        {"only an address", {{"command", Ascii("1010")}, {"objectType", Ascii("5")}, {"mediaUrl", Ascii("u")}}, true},
+        {"only an extension text", {{"command", Ascii("1010")}, {"objectType", Ascii("7")}, {"extInfo", Ascii("")}},
+         true},
+        {"tag of 64", {{"command", Ascii("1010")}, {"objectType", Ascii("7")}, {"extInfo", Ascii("e")},
+                       {"mediaTagName", Ascii(tag64)}}, true},
+        {"tag of 65", {{"command", Ascii("1010")}, {"objectType", Ascii("7")}, {"extInfo", Ascii("e")},
+                       {"mediaTagName", Ascii(tag64 + "g")}}, false},
+        {"title of 513", {{"command", Ascii("1010")}, {"objectType", Ascii("7")}, {"extInfo", Ascii("e")},
+                          {"title", Ascii(std::string(513, 't'))}}, false},
+        {"thumbnail of 32769 bytes", {{"command", Ascii("1010")}, {"objectType", Ascii("7")}, {"extInfo", Ascii("e")},
+                                      {"thumbData", Data(std::string(32769, 'p'))}}, false},
+        {"only a low-band address", {{"command", Ascii("1010")}, {"objectType", Ascii("4")},
+                                     {"mediaLowBandUrl", Ascii("u")}}, false},
+        {"no object type", {{"command", Ascii("1010")}, {"mediaUrl", Ascii("u")}}, false},
+        {"another command", {{"command", Ascii("1020")}, {"objectType", Ascii("5")}, {"mediaUrl", Ascii("u")}}, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host::SetPasteboardData("general", "content", ExchangeBytes("X", c.entries))) << c.what;
+        const std::optional<AppCommunicateData> read = AppCommunicate::AppCommunicateDataForAppID("X", true);
+        ASSERT_TRUE(read.has_value()) << c.what;
+        EXPECT_EQ(read->mediaInternalMessage() != nullptr, c.decodes) << c.what;
+    }
+
+    // Before version 7 the data is what lies on the file pasteboard.
+    ASSERT_TRUE(host::SetPasteboardData(
+        "ostrell_data", "content",
+        ExchangeBytes("X", {{"command", Ascii("1010")}, {"objectType", Ascii("6")}, {"fileExt", Ascii("a")}})));
+    ASSERT_TRUE(host::SetPasteboardData("ostrell_file", "content", data));
+    const std::optional<AppCommunicateData> oldRecord = AppCommunicate::AppCommunicateDataForAppID("X", false);
+    ASSERT_TRUE(oldRecord.has_value());
+    const std::shared_ptr<OstrellMediaInternalMessage> oldFlat = oldRecord->mediaInternalMessage();
+    ASSERT_NE(oldFlat, nullptr);
+    EXPECT_EQ(oldFlat->objectType, 6u);
+    EXPECT_EQ(oldFlat->fileExt, "a");
+    EXPECT_EQ(oldFlat->fileData, data);
+}
+
+// A request that shows a message carries the message: the flat one given, without the exchange's
+// limits, or else the request's own.
+TEST(OstrellCodec, AShownMessageGoesWithItsRequest) {
+    const auto S = [](const std::string& text) { return PlistValue::String(text); };
+    const PlistValue::Dict common = {
+        {"command", S("1010")}, {"returnFromApp", S("0")}, {"result", S("1")}, {"sdkver", S("1.4")}};
+
+    ShowMessageFromOstrellReq show;
+    show.openID = "o";
+    show.message = ExtendMessage("ext");
+    show.message->title = "T";
+    AppCommunicateData own(true);
+    ASSERT_TRUE(own.ReqToData(show));
+    PlistValue::Dict expected = common;
+    expected.insert({{"objectType", S("7")}, {"extInfo", S("ext")}, {"title", S("T")}, {"openID", S("o")}});
+    EXPECT_EQ(PlistValue::MakeDict(*own.dict), PlistValue::MakeDict(expected));
+    // What the game reads back from such a record is the shown message.
+    const std::unique_ptr<BaseReq> back = AppCommunicateData::FromPropertyList(*own.dict, true).DataToReq();
+    const auto* shown = dynamic_cast<const ShowMessageFromOstrellReq*>(back.get());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->message, nullptr);
+    EXPECT_EQ(shown->message->title, "T");
+    EXPECT_EQ(static_cast<const OstrellAppExtendObject&>(*shown->message->mediaObject).extInfo, "ext");
+
+    OstrellMediaInternalMessage flat;
+    flat.objectType = 2;
+    flat.title = std::string(600, 't');
+    flat.fileData = "jpeg";
+    for (const bool version7 : {true, false}) {
+        AppCommunicateData given(version7);
+        ASSERT_TRUE(given.ReqToData(show, &flat));
+        PlistValue::Dict keys = common;
+        keys.insert({{"objectType", S("2")}, {"title", S(std::string(600, 't'))}, {"openID", S("o")}});
+        if (version7) {
+            keys.insert({"fileData", PlistValue::Data("jpeg")});
+        }
+        EXPECT_EQ(PlistValue::MakeDict(*given.dict), PlistValue::MakeDict(keys)) << version7;
+        EXPECT_EQ(given.fileData, version7 ? std::nullopt : std::optional<std::string>("jpeg"));
+    }
+
+    // Without a message the request still goes, bare; the flat writer alone wants one.
+    AppCommunicateData bare(true);
+    ASSERT_TRUE(bare.ReqToData(ShowMessageFromOstrellReq()));
+    EXPECT_EQ(PlistValue::MakeDict(*bare.dict), PlistValue::MakeDict(common));
+    AppCommunicateData fresh(true);
+    EXPECT_FALSE(fresh.MakeMediaInternalMessage(nullptr));
+    EXPECT_FALSE(fresh.dict.has_value());
+    ASSERT_TRUE(fresh.MakeMediaInternalMessage(&flat));
+    EXPECT_EQ(fresh.command, 1010u);
+    EXPECT_EQ(fresh.dict->at("objectType"), S("2"));
 }
 
 } // namespace OstrellCodecTestCases
