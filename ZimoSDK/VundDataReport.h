@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,18 @@ public:
     // reportData with the seconds the player took, sent as "elt".
     static bool reportDataWithTime(bool skip, const std::string& action, const std::string& appid,
                                    double seconds, const std::optional<std::string>& ver);
+    // The analytics client's start for the login library, when usage reports are allowed.
+    static void kelvraStart(const std::string& appid);
+    // Daily sending by period under the channel "ZimoConnect", with the app key "Ikz" + appid.
+    static void start4ZimoConnect(const std::string& appid);
+    static constexpr uint32_t kKelvraSendPeriodMinutes = 1440;
+    static constexpr int32_t kKelvraReportStrategy = 5;
+    static constexpr const char* kKelvraChannel = "ZimoConnect";
+    static constexpr const char* kKelvraAppKeyPrefix = "Ikz";
+    // The policy's word on usage reports, passed to the analytics client.
+    static void kelvraSetEnable(bool enable);
+    // The logged-in account, when usage reports are allowed.
+    static void kelvraSetAccount(const std::string& openId);
     // An open-API call made: the settings are refreshed when due, and when usage reports are on
     // the analytics event "requireApi" names the call.
     static void kelvraReportApi(const std::string& apiName);
