@@ -26,7 +26,16 @@ void VundPruneReports() {
     }
 }
 
+VundDataReport::KelvraHooks& VundKelvraHooks() {
+    static VundDataReport::KelvraHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void VundDataReport::SetKelvraHooksForTesting(KelvraHooks hooks) {
+    VundKelvraHooks() = std::move(hooks);
+}
 
 bool VundDataReport::reportData(bool skip, const std::string& action, const std::string& appid,
                                 const std::optional<std::string>& ver) {
@@ -49,7 +58,12 @@ void VundDataReport::start4ZimoConnect(const std::string& appid) {
     config.setSendPeriodMinutes(kKelvraSendPeriodMinutes);
     config.setReportStrategy(kKelvraReportStrategy);
     config.setChannel(std::string(kKelvraChannel));
-    Kelvra::startWithAppkey((std::string(kKelvraAppKeyPrefix) + appid).c_str());
+    const std::string appKey = std::string(kKelvraAppKeyPrefix) + appid;
+    if (VundKelvraHooks().start) {
+        VundKelvraHooks().start(appKey);
+        return;
+    }
+    Kelvra::startWithAppkey(appKey.c_str());
 }
 
 void VundDataReport::kelvraSetEnable(bool enable) {
@@ -57,9 +71,14 @@ void VundDataReport::kelvraSetEnable(bool enable) {
 }
 
 void VundDataReport::kelvraSetAccount(const std::string& openId) {
-    if (ConfigManager::GetInstance().isDataReportEnable()) {
-        Kelvra::reportZimo(openId);
+    if (!ConfigManager::GetInstance().isDataReportEnable()) {
+        return;
     }
+    if (VundKelvraHooks().reportZimo) {
+        VundKelvraHooks().reportZimo(openId);
+        return;
+    }
+    Kelvra::reportZimo(openId);
 }
 
 void VundDataReport::kelvraReportApi(const std::string& apiName) {

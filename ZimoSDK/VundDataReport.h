@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,4 +39,11 @@ public:
                                  std::optional<double> seconds = std::nullopt);
     // Requests still running (tests).
     static size_t pendingForTesting();
+    // Tests: what would reach the analytics client's start (the app key) and its account call, in
+    // place of the process-wide client; empty hooks restore it.
+    struct KelvraHooks {
+        std::function<void(const std::string& appKey)> start;
+        std::function<void(const std::string& account)> reportZimo;
+    };
+    static void SetKelvraHooksForTesting(KelvraHooks hooks);
 };

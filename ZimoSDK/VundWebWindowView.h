@@ -39,6 +39,7 @@ public:
     void setTitle(const std::string& title);
     void setPage(const std::string& text, bool loading);
     bool shown() const { return mWindow != nullptr; }
+    NPGUIWindow* window() const { return mWindow; }
 
 private:
     NPGUIWindow* mWindow = nullptr; // owned by the desktop

@@ -4,7 +4,9 @@
 #include "../../engine/src/NPFont/tests/NPFontTestFixture.h"
 #include "HostNetwork.h"
 #include "HostRunLoop.h"
+#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
+#include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
 #include "VundHeadImageView.h"
 #include "VundUiKit.h"
@@ -138,6 +140,57 @@ TEST_F(HeadImageViewDrawTest, TheWindowShowsThePictureUnderTheFrameAndTheToast) 
         NPDynamicCast<NPGUILabel>(view.window()->RecChildByName(VundHeadImageView::kSelectName));
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(controller.selectTitle(), "重试");
+}
+
+// Two fingers zoom by the change of their distance and the wheel by a tenth a step, only while the
+// window is the top one; the window gone, the wheel reaches nothing.
+TEST_F(HeadImageViewDrawTest, TwoFingersAndTheWheelZoom) {
+    NPGUIDesktop::Init();
+    NPGUITouchProc::Init();
+    NPGUITouchProc* router = NPGUITouchProc::sInstance;
+    Delegate delegate;
+    SetHeadImageViewController controller(&delegate, "", "1000001");
+    controller.viewDidLoad(VundUiKit::kScreenWidth, VundUiKit::kScreenHeight);
+    controller.setImage(Halves(480, 640));
+    const double start = controller.zoom();
+    ASSERT_NEAR(start, 320.0 / 480.0, 1e-9);
+    {
+        VundHeadImageView view(controller, kWidth, kHeight);
+        ASSERT_EQ(NPGUIDesktop::sInstance->GetModalTop(), view.window());
+        router->OnTouchDown(1, 100, 300, 100, 300);
+        router->OnTouchDown(2, 200, 300, 200, 300);
+        router->OnTouchMove(2, 225, 300, 200, 300); // 100 apart, then 125
+        EXPECT_NEAR(controller.zoom(), start * 1.25, 1e-6);
+        router->OnTouchRise(2, 225, 300, 225, 300);
+        router->OnTouchMove(1, 50, 300, 100, 300); // one finger left: no zoom
+        EXPECT_NEAR(controller.zoom(), start * 1.25, 1e-6);
+        router->OnTouchRise(1, 50, 300, 50, 300);
+
+        router->OnWheel(240, 360, 1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 1.25 * 1.1, 1e-6);
+        router->OnWheel(240, 360, -1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 1.25, 1e-6);
+        // Far out it stops at the smallest zoom, far in at the largest.
+        router->OnWheel(240, 360, -40.0f);
+        EXPECT_NEAR(controller.zoom(), start, 1e-9);
+        router->OnWheel(240, 360, 40.0f);
+        EXPECT_NEAR(controller.zoom(), start * 2, 1e-9);
+
+        // A window above it takes the wheel.
+        auto* above = new NPGUIWindow();
+        NPGUIDesktop::sInstance->AddChild(above);
+        NPGUIDesktop::sInstance->AddModalWnd(above);
+        router->OnWheel(240, 360, -1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 2, 1e-9);
+        NPGUIDesktop::sInstance->DelModalWnd(above);
+        NPGUIDesktop::sInstance->DelChild(above, true);
+        router->OnWheel(240, 360, -1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 2 / 1.1, 1e-6);
+    }
+    router->OnWheel(240, 360, 1.0f);
+    EXPECT_NEAR(controller.zoom(), start * 2 / 1.1, 1e-6);
+    NPGUITouchProc::ShutDown();
+    NPGUIDesktop::ShutDown();
 }
 
 } // namespace VundHeadImageViewDrawTestCases
