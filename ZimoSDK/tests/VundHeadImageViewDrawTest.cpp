@@ -1,7 +1,6 @@
 // The head-picture window drawn by the game's GUI toolkit on a real GL context: the picture under
 // the frame, the bands, the toolbar and the toast. HALVORN_SCREENSHOT_DIR, when set, receives the
 // pictures drawn.
-#include "../../engine/src/NPFont/tests/NPFontTestFixture.h"
 #include "HostNetwork.h"
 #include "HostRunLoop.h"
 #include "NPGUIDesktop.h"
@@ -10,6 +9,7 @@
 #include "NPGUIWindow.h"
 #include "VundHeadImageView.h"
 #include "VundUiKit.h"
+#include "ZimoDrawTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +26,14 @@ public:
     int cancels = 0;
 };
 
-class HeadImageViewDrawTest : public fonttest::FontFixture {
+class HeadImageViewDrawTest : public zimosdktest::DrawFixture {
 protected:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 720;
 
+    HeadImageViewDrawTest() : DrawFixture(kWidth, kHeight) {}
     void SetUp() override {
-        FontFixture::SetUp();
-        mContext = testsupport::GLTestContext::Get(kWidth, kHeight);
-        ASSERT_NE(mContext, nullptr);
-        mW = kWidth;
-        mH = kHeight;
-        NPRender::sInstance->SetResolutionW(kWidth);
-        NPRender::sInstance->SetResolutionH(kHeight);
-        NPRender::SetViewport(0, 0, kWidth, kHeight);
-        mSavedDesktop = NPConfig::mGUIDesktop;
-        NPConfig::mGUIDesktop = NPVector2(kWidth, kHeight);
+        DrawFixture::SetUp();
         gDrawNow = 100;
         host::SetRunLoopClock([] { return gDrawNow; });
         VundUiKitSetClockForTesting([] { return gDrawNow; });
@@ -51,28 +43,8 @@ protected:
         host::ClearRunLoop();
         host::SetRunLoopClock(nullptr);
         VundUiKitSetClockForTesting(nullptr);
-        NPConfig::mGUIDesktop = mSavedDesktop;
-        FontFixture::TearDown();
+        DrawFixture::TearDown();
     }
-    void Draw(NPGUIControl* window) {
-        for (int i = 0; i < 3; ++i) {
-            window->Update(0.016f);
-            NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-            window->Render();
-            NP2DSRenderStep::sInstance->RenderImmediate();
-        }
-    }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("HALVORN_SCREENSHOT_DIR")) {
-            // The screen shows no alpha: the picture is saved opaque, as it looks.
-            std::vector<uint8_t> pixels = mContext->ReadAll();
-            for (size_t i = 3; i < pixels.size(); i += 4) {
-                pixels[i] = 255;
-            }
-            EXPECT_TRUE(fonttest::WritePng(std::string(dir) + "/" + name, kWidth, kHeight, pixels));
-        }
-    }
-    NPVector2 mSavedDesktop;
 
     // A picture red in its top half and blue in its bottom half.
     static ostrell::Picture Halves(uint32_t width, uint32_t height) {

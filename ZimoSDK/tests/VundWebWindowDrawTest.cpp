@@ -1,6 +1,5 @@
 // The library's alerts and its web window's navigation bar drawn by the game's GUI toolkit on a real
 // GL context. HALVORN_SCREENSHOT_DIR, when set, receives the pictures drawn.
-#include "../../engine/src/NPFont/tests/NPFontTestFixture.h"
 #include "CorvaneOAuth.h"
 #include "HostBundleInfo.h"
 #include "HostPaths.h"
@@ -14,6 +13,7 @@
 #include "VundDataReport.h"
 #include "VundUiKit.h"
 #include "VundWebWindowView.h"
+#include "ZimoDrawTestScene.h"
 #include "r3aAppPath.h"
 
 #include <gtest/gtest.h>
@@ -24,22 +24,14 @@
 
 namespace VundWebWindowDrawTestCases {
 
-class WebWindowDrawTest : public fonttest::FontFixture {
+class WebWindowDrawTest : public zimosdktest::DrawFixture {
 protected:
     static constexpr int kWidth = 960;
     static constexpr int kHeight = 640;
 
+    WebWindowDrawTest() : DrawFixture(kWidth, kHeight) {}
     void SetUp() override {
-        FontFixture::SetUp();
-        mContext = testsupport::GLTestContext::Get(kWidth, kHeight);
-        ASSERT_NE(mContext, nullptr);
-        mW = kWidth;
-        mH = kHeight;
-        NPRender::sInstance->SetResolutionW(kWidth);
-        NPRender::sInstance->SetResolutionH(kHeight);
-        NPRender::SetViewport(0, 0, kWidth, kHeight);
-        mSavedDesktop = NPConfig::mGUIDesktop;
-        NPConfig::mGUIDesktop = NPVector2(kWidth, kHeight);
+        DrawFixture::SetUp();
         NPGUIDesktop::Init();
         NPGUITouchProc::Init();
         char dir[] = "/tmp/zimo-webdraw-XXXXXX";
@@ -59,29 +51,12 @@ protected:
         host::SetBundleInfoPathForTesting("");
         host::SetBundleDirectory(".");
         host::SetHomeOverride("");
-        NPConfig::mGUIDesktop = mSavedDesktop;
         std::error_code ignored;
         std::filesystem::remove_all(mDir, ignored);
-        FontFixture::TearDown();
+        DrawFixture::TearDown();
     }
-    // A mid-grey screen with the window drawn over it.
-    void Draw(NPGUIControl* window) {
-        for (int i = 0; i < 3; ++i) {
-            window->Update(0.016f);
-            NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
-            window->Render();
-            NP2DSRenderStep::sInstance->RenderImmediate();
-        }
-    }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("HALVORN_SCREENSHOT_DIR")) {
-            std::vector<uint8_t> pixels = mContext->ReadAll();
-            for (size_t i = 3; i < pixels.size(); i += 4) {
-                pixels[i] = 255;
-            }
-            EXPECT_TRUE(fonttest::WritePng(std::string(dir) + "/" + name, kWidth, kHeight, pixels));
-        }
-    }
+    // The game's grey behind the window.
+    void DrawOverGrey(NPGUIControl* window) { Draw(window, NPColor(0.5f, 0.5f, 0.5f, 1.0f)); }
     void Tap(float x, float y) {
         NPGUITouchProc::sInstance->OnTouchDown(7, static_cast<int32_t>(x), static_cast<int32_t>(y),
                                                static_cast<int32_t>(x), static_cast<int32_t>(y));
@@ -94,7 +69,6 @@ protected:
         host::SetBundleDirectory(mDir);
     }
 
-    NPVector2 mSavedDesktop;
     std::string mDir;
 };
 
@@ -105,7 +79,7 @@ TEST_F(WebWindowDrawTest, TheNetworkAlertIsABoxWithOneButton) {
     VundShowAlert({"网络错误", "网络连接不可用。", "我知道啦"});
     VundAlertView* alert = VundAlertOnScreen();
     ASSERT_NE(alert, nullptr);
-    Draw(alert->window());
+    DrawOverGrey(alert->window());
     Save("zimo-network-alert.png");
     const auto box = mContext->ReadPixel(kWidth / 2 - 200, kHeight / 2 - 100);
     const auto dimmed = mContext->ReadPixel(40, 40);
@@ -141,7 +115,7 @@ TEST_F(WebWindowDrawTest, AStoryWithoutATitleShowsItsAlert) {
     EXPECT_FALSE(session.checkSendStoryParam({{"title", " \n "}}));
     VundAlertView* alert = VundAlertOnScreen();
     ASSERT_NE(alert, nullptr);
-    Draw(alert->window());
+    DrawOverGrey(alert->window());
     Save("zimo-story-empty-title-alert.png");
     const auto* title = NPDynamicCast<NPGUILabel>(alert->window()->RecChildByName(VundAlertView::kTitleName));
     ASSERT_NE(title, nullptr);
@@ -194,7 +168,7 @@ TEST_F(WebWindowDrawTest, TheNavigationBarShowsTheBundlesPicture) {
         ASSERT_TRUE(view.shown());
         view.setTitle("登录");
         view.setPage("", true);
-        Draw(view.window());
+        DrawOverGrey(view.window());
         if (row.picture && std::string(row.what) == "a resource") {
             Save("zimo-web-window-bar.png");
         }
