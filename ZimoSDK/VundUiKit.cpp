@@ -590,6 +590,8 @@ void VundShowAlert(VundAlert alert) {
     }
     // The button's click runs inside the window: the window goes at the next run-loop turn.
     auto onClose = []() { host::PerformOnMainThread([]() { UiKitShownAlert().view.reset(); }); };
+    // The one before goes first: one of the library's alerts is up at a time.
+    shown.view.reset();
     shown.view = std::make_unique<VundAlertView>(alert.title, alert.message, alert.button, onClose);
     shown.alert = std::move(alert);
 }

@@ -189,23 +189,29 @@ VundWebWindowView::VundWebWindowView(std::function<void()> onClose) {
 
 namespace {
 
-// Only a window the desktop still holds is ours to remove: a desktop cleared meanwhile took it.
-void RemoveWebWindow(NPGUIWindow* window) {
+// Whether the desktop still holds our window of that name. A desktop cleared meanwhile has deleted
+// it, and another window may since sit at its address: only one of our name is taken for ours.
+bool DesktopHoldsWindow(const NPGUIWindow* window, const char* name) {
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     if (window == nullptr || desktop == nullptr) {
-        return;
+        return false;
     }
     const auto& windows = desktop->GetChildren();
-    if (std::find(windows.begin(), windows.end(), window) != windows.end()) {
-        desktop->DelModalWnd(window);
-        desktop->DelChild(window, true);
+    const auto found = std::find(windows.begin(), windows.end(), window);
+    return found != windows.end() && (*found)->GetName() == name;
+}
+
+void RemoveWebWindow(NPGUIWindow* window, const char* name) {
+    if (DesktopHoldsWindow(window, name)) {
+        NPGUIDesktop::sInstance->DelModalWnd(window);
+        NPGUIDesktop::sInstance->DelChild(window, true);
     }
 }
 
 } // namespace
 
 VundWebWindowView::~VundWebWindowView() {
-    RemoveWebWindow(mWindow);
+    RemoveWebWindow(mWindow, kWindowName);
 }
 
 void VundWebWindowView::setTitle(const std::string& title) {
@@ -266,6 +272,10 @@ VundAlertView::VundAlertView(const std::string& title, const std::string& messag
     desktop->AddModalWnd(mWindow);
 }
 
+bool VundAlertView::shown() const {
+    return DesktopHoldsWindow(mWindow, kWindowName);
+}
+
 VundAlertView::~VundAlertView() {
-    RemoveWebWindow(mWindow);
+    RemoveWebWindow(mWindow, kWindowName);
 }

@@ -61,8 +61,9 @@ public:
     VundAlertView(const VundAlertView&) = delete;
     VundAlertView& operator=(const VundAlertView&) = delete;
 
-    bool shown() const { return mWindow != nullptr; }
-    NPGUIWindow* window() const { return mWindow; }
+    // False once the desktop has let the window go (a world change clears it).
+    bool shown() const;
+    NPGUIWindow* window() const { return shown() ? mWindow : nullptr; }
 
 private:
     NPGUIWindow* mWindow = nullptr; // owned by the desktop

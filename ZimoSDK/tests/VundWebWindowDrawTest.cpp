@@ -106,6 +106,16 @@ TEST_F(WebWindowDrawTest, TheNetworkAlertIsABoxWithOneButton) {
     host::RunDueTasks();
     EXPECT_EQ(VundAlertOnScreen(), nullptr);
     EXPECT_EQ(NPGUIDesktop::sInstance->GetModalTop(), nullptr);
+
+    // A world change clears the desktop with the alert on it: the next alert is drawn anew.
+    VundShowAlert({"网络错误", "网络连接不可用。", "我知道啦"});
+    NPGUIWindow* taken = VundAlertOnScreen()->window();
+    NPGUIDesktop::sInstance->DelModalWnd(taken);
+    NPGUIDesktop::sInstance->DelChild(taken, true);
+    EXPECT_EQ(VundAlertOnScreen(), nullptr);
+    VundShowAlert({"网络错误", "网络连接不可用。", "我知道啦"});
+    ASSERT_NE(VundAlertOnScreen(), nullptr);
+    EXPECT_EQ(NPGUIDesktop::sInstance->GetModalTop(), VundAlertOnScreen()->window());
 }
 
 // A story without a title is refused with the alert drawn over the game.
