@@ -1,4 +1,5 @@
 #include "ConfigManager.h"
+#include "VundDataReport.h"
 
 #include "HostBundleInfo.h"
 #include "HostPaths.h"
@@ -166,6 +167,7 @@ void ConfigManager::requestConfigResponse(const APIResponse& response) {
     if (copied) {
         saveLocalConfig();
     }
+    VundDataReport::kelvraSetEnable(isDataReportEnable());
 }
 
 bool ConfigManager::isDataReportEnable() const {

@@ -7,6 +7,7 @@
 #include "HostRunLoop.h"
 #include "VundAppidConvert.h"
 #include "VundDataReport.h"
+#include "VundUiKit.h"
 #include "VundWebViewLoadJs.h"
 #include "ZimoApi.h"
 #include "ZimoApiLog.h"
@@ -19,6 +20,26 @@ double (*gCorvaneClock)() = nullptr;
 
 double CorvaneNow() {
     return gCorvaneClock != nullptr ? gCorvaneClock() : static_cast<double>(std::time(nullptr));
+}
+
+// The login page's host: the bundle's, else the open-API host itself; empty when neither is named.
+std::string CorvaneWebHost(const std::string& openApiBase) {
+    std::string webHost = host::BundleInfoString("ZimoWebHost").value_or("");
+    if (webHost.empty() && !openApiBase.empty()) {
+        const std::string head = VundLoginViewKit::SchemeAndHost(openApiBase);
+        const size_t cut = head.find("://");
+        webHost = cut == std::string::npos ? "" : head.substr(cut + 3);
+    }
+    return webHost;
+}
+
+bool CorvaneHostReachable() {
+    const int32_t network = host::GetNetworkStatus();
+    return network == host::kNetworkStatusWiFi || network == host::kNetworkStatusCellular;
+}
+
+void CorvaneShowNetworkAlert() {
+    VundShowAlert({"网络错误", "网络连接不可用。", "我知道啦"});
 }
 
 } // namespace
@@ -54,14 +75,17 @@ CorvaneOAuth::CorvaneOAuth(const std::string& appId, CorvaneSessionDelegate* del
     }
     mAppId = VundAppidConvert::GetConnectionAppId().value_or("");
     setSessionDelegate(delegate);
+    mRedirectURI = CorvaneWebHost(OpenApiBase());
     ZimoApi::registerZimoConnectAppId(mAppId);
     ZimoApi::registerPluginWithId(VundAppidConvert::GetMZimoAppId().value_or(""));
     ConfigManager& config = ConfigManager::GetInstance();
     config.setAppid(appId);
     config.requestConfig();
+    VundDataReport::kelvraStart(appId);
 }
 
 CorvaneOAuth::~CorvaneOAuth() {
+    stopNetworkWatch();
     OpenApi::clearParam();
     VundWebViewLoadJs::clear();
 }
@@ -71,21 +95,46 @@ void CorvaneOAuth::setSessionDelegate(CorvaneSessionDelegate* delegate) {
     OpenApi::registerApp(mAppId, delegate, this);
 }
 
-bool CorvaneOAuth::authorize(const std::vector<std::string>& permissions, bool /*inSafari*/) {
+bool CorvaneOAuth::authorize(const std::vector<std::string>& permissions, bool inSafari) {
+    return authorize(permissions, std::nullopt, inSafari);
+}
+
+bool CorvaneOAuth::authorize(const std::vector<std::string>& permissions,
+                             const std::optional<std::string>& localAppId, bool inSafari) {
+    mLocalAppId = localAppId;
     mPermissions = permissions;
-    return authorizeWithPermissions(mPermissions, this);
+    mUserNick.clear();
+    return authorizeWithPermissions(mPermissions, {}, this, inSafari);
 }
 
 bool CorvaneOAuth::authorizeWithPermissions(const std::vector<std::string>& permissions,
                                             CorvaneLoginDelegate* delegate) {
-    if (!mAppId.empty() && OpenApi::authorizeWithPermission(permissions, delegate)) {
+    return authorizeWithPermissions(permissions, {}, delegate, false);
+}
+
+bool CorvaneOAuth::authorizeWithPermissions(const std::vector<std::string>& permissions,
+                                            const VundLoginViewKit::Params& extraParams,
+                                            CorvaneLoginDelegate* delegate, bool inSafari) {
+    std::vector<std::string> asked = permissions;
+    if (delegate != nullptr) {
+        if (auto replaced = delegate->getAuthorizedPermissions(permissions, extraParams)) {
+            asked = std::move(*replaced);
+        }
+    }
+    if (!mAppId.empty() && OpenApi::authorizeWithPermission(asked, delegate)) {
         VundDataReport::reportData(false, "10786", mAppId, std::nullopt);
         return true;
     }
     if (mIncrAuth && delegate == mIncrAuth.get()) {
         mIncrAuth->clearReportAction();
     }
-    return webLogin(permissions, {}, delegate);
+    return authorizeWithCorvaneAppAuthInSafari(inSafari, asked, extraParams, delegate);
+}
+
+bool CorvaneOAuth::authorizeWithCorvaneAppAuthInSafari(bool /*inSafari*/, const std::vector<std::string>& permissions,
+                                                       const VundLoginViewKit::Params& extraParams,
+                                                       CorvaneLoginDelegate* delegate) {
+    return webLogin(permissions, extraParams, delegate);
 }
 
 std::string CorvaneOAuth::OpenApiBase() {
@@ -99,16 +148,8 @@ std::string CorvaneOAuth::OpenApiBase() {
 bool CorvaneOAuth::webLogin(const std::vector<std::string>& permissions,
                             const VundLoginViewKit::Params& extraParams, CorvaneLoginDelegate* delegate) {
     const std::string base = OpenApiBase();
-    // The login host: the bundle's, else the open-API host itself.
-    std::string webHost = host::BundleInfoString("ZimoWebHost").value_or("");
-    if (webHost.empty() && !base.empty()) {
-        const std::string head = VundLoginViewKit::SchemeAndHost(base);
-        const size_t cut = head.find("://");
-        webHost = cut == std::string::npos ? "" : head.substr(cut + 3);
-    }
-    const int32_t network = host::GetNetworkStatus();
-    if (base.empty() || webHost.empty() ||
-        (network != host::kNetworkStatusWiFi && network != host::kNetworkStatusCellular)) {
+    const std::string webHost = mRedirectURI.empty() ? CorvaneWebHost(base) : mRedirectURI;
+    if (base.empty() || webHost.empty() || !startNetworkWatch()) {
         ZIMO_API_LOG("no web login: the login host is unreachable");
         if (delegate != nullptr) {
             delegate->corvaneDidNotNetWork();
@@ -131,10 +172,51 @@ bool CorvaneOAuth::webLogin(const std::vector<std::string>& permissions,
     if (started && delegate != nullptr) {
         mWebLoginDict[serial] = delegate;
     }
+    if (!started) {
+        stopNetworkWatch();
+    }
     return started;
 }
 
+bool CorvaneOAuth::startNetworkWatch() {
+    stopNetworkWatch();
+    if (!CorvaneHostReachable()) {
+        return false;
+    }
+    std::weak_ptr<bool> alive = mAliveToken;
+    // The monitor may speak from any thread: its word is taken on the main run loop.
+    mNetworkObserver = host::AddNetworkObserver([this, alive](int32_t /*status*/) {
+        host::PerformOnMainThread([this, alive]() {
+            if (!alive.expired() && networkWatchRunning() && !CorvaneHostReachable()) {
+                stopNetworkWatch();
+                CorvaneShowNetworkAlert();
+            }
+        });
+    });
+    scheduleNetworkCheck();
+    return mNetworkObserver != 0;
+}
+
+void CorvaneOAuth::scheduleNetworkCheck() {
+    mNetworkTimer.start(kNetworkCheckSeconds, [this]() {
+        // The check comes again each second, so the alert does too while the host stays lost.
+        if (!CorvaneHostReachable()) {
+            CorvaneShowNetworkAlert();
+        }
+        scheduleNetworkCheck();
+    });
+}
+
+void CorvaneOAuth::stopNetworkWatch() {
+    mNetworkTimer.stop();
+    if (mNetworkObserver != 0) {
+        host::RemoveNetworkObserver(mNetworkObserver);
+        mNetworkObserver = 0;
+    }
+}
+
 void CorvaneOAuth::loginViewKitDidSucceedLogin(VundLoginViewKit& kit, const std::string& serial) {
+    stopNetworkWatch();
     const auto found = mWebLoginDict.find(serial);
     if (serial.empty() || found == mWebLoginDict.end() || &kit != mLoginViewKit.get()) {
         return;
@@ -158,6 +240,7 @@ void CorvaneOAuth::loginViewKitDidSucceedLogin(VundLoginViewKit& kit, const std:
 void CorvaneOAuth::loginViewKitDidFailured(VundLoginViewKit& kit,
                                            const std::optional<host::WebLoadError>& error,
                                            const std::string& serial) {
+    stopNetworkWatch();
     const auto found = mWebLoginDict.find(serial);
     if (serial.empty() || found == mWebLoginDict.end()) {
         return;
@@ -169,6 +252,7 @@ void CorvaneOAuth::loginViewKitDidFailured(VundLoginViewKit& kit,
     }
     if (error && error->code == host::kWebErrorNotConnected) {
         delegate->corvaneDidNotNetWork();
+        CorvaneShowNetworkAlert();
     } else {
         delegate->corvaneDidNotLogin(!error.has_value());
     }
@@ -179,11 +263,13 @@ bool CorvaneOAuth::incrAuthWithPermissions(const std::vector<std::string>& permi
         return false;
     }
     mIncrAuth = std::make_unique<IncrAuthLogic>(*this, std::string("10788"));
-    return authorizeWithPermissions(permissions, mIncrAuth.get());
+    return authorizeWithPermissions(permissions, {{"isadd", "1"}, {"access_token", mAccessToken}}, mIncrAuth.get(),
+                                    false);
 }
 
 bool CorvaneOAuth::reauthorizeWithPermissions(const std::vector<std::string>& permissions) {
     mPermissions = permissions;
+    mUserNick.clear();
     mIncrAuth = std::make_unique<IncrAuthLogic>(*this, std::nullopt);
     return authorizeWithPermissions(permissions, mIncrAuth.get());
 }
@@ -206,11 +292,51 @@ bool CorvaneOAuth::HandleOpenURL(const std::string& url) {
 }
 
 bool CorvaneOAuth::isSessionValid() const {
+    if (!mSkey.empty() && !mUin.empty()) {
+        return true;
+    }
     return !mAccessToken.empty() && mExpirationDate && *mExpirationDate > CorvaneNow();
 }
 
 bool CorvaneOAuth::isOpenIdValid() const {
-    return !mOpenId.empty();
+    return (!mSkey.empty() && !mUin.empty()) || !mOpenId.empty();
+}
+
+void CorvaneOAuth::setUin(const std::string& uin) {
+    mUin = uin;
+    if (!uin.empty()) {
+        ZimoApi::registerZimoUin(uin);
+    }
+}
+
+std::string CorvaneOAuth::getOwnBaseUrl() const {
+    return "corvane" + mAppId + "://" + mRedirectURI;
+}
+
+VundLoginViewKit::Params CorvaneOAuth::parseURLParams(const std::string& url) {
+    return VundLoginViewKit::ParsePairs(url.find('?') == std::string::npos ? "?" + url : url, '?');
+}
+
+void CorvaneOAuth::corvaneDialogLogin(const std::string& accessToken, double expirationDate) {
+    mAccessToken = accessToken;
+    mExpirationDate = expirationDate;
+    requestWithGraphPath("m_me", {{"access_token", accessToken}}, this);
+}
+
+void CorvaneOAuth::didLoad(CorvaneRequest& /*request*/, const Json::Value* /*result*/, const std::string& raw) {
+    std::string text = raw;
+    if (const auto inner = CorvaneRequest::cutJsonp(text)) {
+        text = *inner;
+    }
+    const auto parsed = CorvaneRequest::parseJsonResponse(text, nullptr);
+    const Json::Value openId =
+        parsed && parsed->isObject() ? parsed->get("openid", Json::Value()) : Json::Value();
+    if (openId.isString() && !openId.asString().empty()) {
+        mOpenId = openId.asString();
+        corvaneDidLogin();
+    } else {
+        corvaneDidNotLogin(false);
+    }
 }
 
 void CorvaneOAuth::setOpenId(const std::string& openId) {
@@ -230,6 +356,9 @@ void CorvaneOAuth::setEncryToken(const std::optional<std::string>& token) {
 void CorvaneOAuth::corvaneDidLogin() {
     if (mSessionDelegate != nullptr) {
         mSessionDelegate->corvaneDidLogin();
+    }
+    if (!mOpenId.empty()) {
+        VundDataReport::kelvraSetAccount(mOpenId);
     }
 }
 
@@ -255,6 +384,12 @@ void CorvaneOAuth::corvaneFailedUpdate(int reason) {
     if (mSessionDelegate != nullptr) {
         mSessionDelegate->corvaneFailedUpdate(reason);
     }
+}
+
+bool CorvaneOAuth::corvaneNeedPerformReAuth() {
+    const std::optional<bool> answer =
+        mSessionDelegate != nullptr ? mSessionDelegate->corvaneNeedPerformReAuth() : std::nullopt;
+    return answer.value_or(true);
 }
 
 bool CorvaneOAuth::getOpenId(CorvaneLoginDelegate* delegate, const std::string& expectedOpenId) {

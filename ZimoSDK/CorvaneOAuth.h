@@ -14,9 +14,28 @@
 #include "VundUiKit.h"
 
 // Permission names of the open API.
+constexpr const char* kOPEN_PERMISSION_ADD_TOPIC = "add_topic";
+constexpr const char* kOPEN_PERMISSION_ADD_ONE_BLOG = "add_one_blog";
+constexpr const char* kOPEN_PERMISSION_ADD_ALBUM = "add_album";
+constexpr const char* kOPEN_PERMISSION_UPLOAD_PIC = "upload_pic";
+constexpr const char* kOPEN_PERMISSION_LIST_ALBUM = "list_album";
 constexpr const char* kOPEN_PERMISSION_ADD_SHARE = "add_share";
-constexpr const char* kOPEN_PERMISSION_GET_SIMPLE_USER_INFO = "get_simple_userinfo";
+constexpr const char* kOPEN_PERMISSION_CHECK_PAGE_FANS = "check_page_fans";
+constexpr const char* kOPEN_PERMISSION_ADD_PIC_T = "add_pic_t";
+constexpr const char* kOPEN_PERMISSION_DEL_T = "del_t";
+constexpr const char* kOPEN_PERMISSION_GET_REPOST_LIST = "get_repost_list";
+constexpr const char* kOPEN_PERMISSION_GET_INFO = "get_info";
+constexpr const char* kOPEN_PERMISSION_GET_OTHER_INFO = "get_other_info";
+constexpr const char* kOPEN_PERMISSION_GET_FANSLIST = "get_fanslist";
+constexpr const char* kOPEN_PERMISSION_GET_IDOLLIST = "get_idollist";
+constexpr const char* kOPEN_PERMISSION_ADD_IDOL = "add_idol";
+constexpr const char* kOPEN_PERMISSION_DEL_IDOL = "del_idol";
+constexpr const char* kOPEN_PERMISSION_GET_INTIMATE_FRIENDS_PELSO = "get_intimate_friends_pelso";
+constexpr const char* kOPEN_PERMISSION_MATCH_NICK_TIPS_PELSO = "match_nick_tips_pelso";
+constexpr const char* kOPEN_PERMISSION_GET_VIP_INFO = "get_vip_info";
+constexpr const char* kOPEN_PERMISSION_GET_VIP_RICH_INFO = "get_vip_rich_info";
 constexpr const char* kOPEN_PERMISSION_GET_USER_INFO = "get_user_info";
+constexpr const char* kOPEN_PERMISSION_GET_SIMPLE_USER_INFO = "get_simple_userinfo";
 
 // The Zimo login session: the application's connect id and the current login. A login switches to
 // the Zimo app when it answers its probes; otherwise it opens the login page in a web window (the
@@ -28,7 +47,8 @@ class CorvaneOAuth : public OpenApiSession,
                      public APIBaseDelegate,
                      public SetHeadImageDelegate,
                      public VundStoryPageDelegate,
-                     public VundLoginViewDelegate {
+                     public VundLoginViewDelegate,
+                     public CorvaneRequestDelegate {
 public:
     // An id in neither form leaves the session without app id: every login then fails.
     CorvaneOAuth(const std::string& appId, CorvaneSessionDelegate* delegate);
@@ -37,16 +57,37 @@ public:
     CorvaneOAuth& operator=(const CorvaneOAuth&) = delete;
 
     void setSessionDelegate(CorvaneSessionDelegate* delegate);
-    // Whether a login started (a failed start has told the delegate already).
+    // Whether a login started (a failed start has told the delegate already). The in-browser flag
+    // changes nothing: the login page always opens in the game, and only the page itself may send
+    // the player to the browser.
     bool authorize(const std::vector<std::string>& permissions, bool inSafari = false);
+    // The same, keeping localAppId (stored only) and forgetting the nickname.
+    bool authorize(const std::vector<std::string>& permissions, const std::optional<std::string>& localAppId,
+                   bool inSafari);
+    // The app switch when the app takes it, else the login page; a delegate offering its own
+    // permission list replaces permissions with it.
     bool authorizeWithPermissions(const std::vector<std::string>& permissions,
                                   CorvaneLoginDelegate* delegate);
+    bool authorizeWithPermissions(const std::vector<std::string>& permissions,
+                                  const VundLoginViewKit::Params& extraParams, CorvaneLoginDelegate* delegate,
+                                  bool inSafari);
+    // The login page alone.
+    bool authorizeWithCorvaneAppAuthInSafari(bool inSafari, const std::vector<std::string>& permissions,
+                                             const VundLoginViewKit::Params& extraParams,
+                                             CorvaneLoginDelegate* delegate);
+    bool authorizeWithCorvaneAppAuthInSafari(bool inSafari, const std::vector<std::string>& permissions,
+                                             CorvaneLoginDelegate* delegate) {
+        return authorizeWithCorvaneAppAuthInSafari(inSafari, permissions, {}, delegate);
+    }
+    // A login from a token obtained elsewhere: the open API names its open id ("oauth2.0/m_me").
+    void corvaneDialogLogin(const std::string& accessToken, double expirationDate);
     // Asks for more permissions with the current token; false when there are none or no token.
     bool incrAuthWithPermissions(const std::vector<std::string>& permissions);
     bool reauthorizeWithPermissions(const std::vector<std::string>& permissions);
     void logout(CorvaneSessionDelegate* delegate);
     static bool HandleOpenURL(const std::string& url);
 
+    // An account number with its session key counts as a login of its own.
     bool isSessionValid() const;
     bool isOpenIdValid() const;
 
@@ -57,12 +98,29 @@ public:
     const std::optional<std::string>& encryToken() const { return mEncryToken; }
     std::optional<double> expirationDate() const { return mExpirationDate; }
     const std::vector<std::string>& permissions() const { return mPermissions; }
+    const std::optional<std::string>& localAppId() const { return mLocalAppId; }
+    const std::string& redirectURI() const { return mRedirectURI; }
+    const std::string& uin() const { return mUin; }
+    const std::string& skey() const { return mSkey; }
+    // A second reader of the encrypted token that never gives it out; kept for callers that name it.
+    std::optional<std::string> encrytoken() const { return std::nullopt; }
+    // "corvane" + app id + "://" + the redirect host.
+    std::string getOwnBaseUrl() const;
+    // The pairs of a URL's query or fragment, as the login page's answers are read.
+    static VundLoginViewKit::Params parseURLParams(const std::string& url);
 
     void setOpenId(const std::string& openId) override;
     void setAccessToken(const std::string& token) override { mAccessToken = token; }
     void setExpirationDate(double secondsSince1970) override { mExpirationDate = secondsSince1970; }
     void setEncryToken(const std::optional<std::string>& token) override;
     void setPayToken(const std::string& token) override { mPayToken = token; }
+    void setPermissions(std::vector<std::string> permissions) { mPermissions = std::move(permissions); }
+    void setLocalAppId(std::optional<std::string> localAppId) { mLocalAppId = std::move(localAppId); }
+    void setRedirectURI(std::string redirectURI) { mRedirectURI = std::move(redirectURI); }
+    // Also registered with the message API.
+    void setUin(const std::string& uin);
+    void setSkey(const std::string& skey) { mSkey = skey; }
+    void setUserNick(const std::string& nick) { mUserNick = nick; }
     bool hasLogin() const override { return !mOpenId.empty() && !mAccessToken.empty() && mExpirationDate; }
     // The browser's answer to a web login; false without a web login kit.
     bool handleOpenURL(const std::string& url) override {
@@ -77,6 +135,20 @@ public:
     // What an incremental or repeated login tells the session.
     void corvaneDidUpdate();
     void corvaneFailedUpdate(int reason);
+    // Whether to log in again: the session delegate's word, true when it has none.
+    bool corvaneNeedPerformReAuth();
+
+    // The token login's answer (corvaneDialogLogin).
+    void didLoad(CorvaneRequest& request, const Json::Value* result, const std::string& raw) override;
+    void didFailWithError(CorvaneRequest&, const CorvaneError&) override {}
+
+    // While a web login runs: a check each second, and the network monitor's changes; the host
+    // lost brings up the network alert.
+    static constexpr double kNetworkCheckSeconds = 1.0;
+    bool startNetworkWatch();
+    void stopNetworkWatch();
+    void scheduleNetworkCheck();
+    bool networkWatchRunning() const { return mNetworkObserver != 0; }
 
     // Asks the open API ("oauth2.0/m_me" under the bundle's "ZimoOpenApiURL") for the open id of
     // the current token; delegate hears the outcome once. False without a valid session or an
@@ -178,6 +250,14 @@ private:
     std::string mPayToken;
     std::optional<std::string> mEncryToken;
     std::vector<std::string> mPermissions;
+    std::optional<std::string> mLocalAppId;
+    std::string mRedirectURI;
+    std::string mUin;
+    std::string mSkey;
+    // The network watch of a web login.
+    uint64_t mNetworkObserver = 0;
+    VundOneShotTimer mNetworkTimer;
+    std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
     // Open-id fetches in flight by sequence number, with the delegate each one answers.
     std::map<int32_t, std::pair<std::unique_ptr<APIBase>, CorvaneLoginDelegate*>> mLoginDict;
     // The open id a fetch must confirm (a browser answer that named one).

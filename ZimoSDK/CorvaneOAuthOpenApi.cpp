@@ -100,7 +100,10 @@ std::optional<int32_t> CorvaneOAuth::sendOpenApiCall(CorvaneOpenApiCall call, Co
         return std::nullopt;
     }
     const CorvaneOpenApiCallInfo& info = CorvaneOpenApiCallTable(call);
-    const auto url = OpenApiAddress("ZimoOpenApiURL", info.path);
+    // An account number with its session key goes under "api/" on the same host and scheme: the
+    // key is a credential and never travels over plain HTTP.
+    const bool bySkey = !mSkey.empty() && !mUin.empty();
+    const auto url = OpenApiAddress("ZimoOpenApiURL", bySkey ? std::string("api/") + info.path : std::string(info.path));
     if (!url) {
         return std::nullopt;
     }
@@ -116,7 +119,11 @@ std::optional<int32_t> CorvaneOAuth::sendOpenApiCall(CorvaneOpenApiCall call, Co
     }
     const int32_t seq = raw->seq();
     mApiRequests[std::to_string(seq)] = std::move(pending);
-    raw->openUrl(*url, mAccessToken, mOpenId, mAppId, std::move(params));
+    if (bySkey) {
+        raw->openUrlBySkey(*url, mSkey, mUin, mAppId, std::move(params));
+    } else {
+        raw->openUrl(*url, mAccessToken, mOpenId, mAppId, std::move(params));
+    }
     if (info.reported) {
         VundDataReport::kelvraReportApi(info.path);
     }

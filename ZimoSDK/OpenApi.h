@@ -14,6 +14,12 @@ public:
     virtual void corvaneDidLogin() = 0;
     virtual void corvaneDidNotLogin(bool cancelled) = 0;
     virtual void corvaneDidNotNetWork() = 0;
+    // A delegate may ask for other permissions than the login was given; nullopt keeps them.
+    virtual std::optional<std::vector<std::string>>
+    getAuthorizedPermissions(const std::vector<std::string>& /*permissions*/,
+                             const std::map<std::string, std::string>& /*extraParams*/) {
+        return std::nullopt;
+    }
 };
 
 // The application's delegate of the login session: the login outcomes, and what else the app and
@@ -27,6 +33,8 @@ public:
     virtual void sendStoryResponse(const APIResponse&) {}
     // An open-API answer asks for a permission the login lacks: false keeps the answer back.
     virtual bool corvaneNeedPerformIncrAuth(const std::vector<std::string>& /*permissions*/) { return true; }
+    // Whether the login should be made again; nullopt when the delegate has no word on it.
+    virtual std::optional<bool> corvaneNeedPerformReAuth() { return std::nullopt; }
     // The answers of the open-API calls.
     virtual void getUserInfoResponse(const APIResponse&) {}
     virtual void getListAlbumResponse(const APIResponse&) {}

@@ -22,6 +22,16 @@ std::map<std::string, std::string> VundApiTool::SDKInfo() {
             {"status_version", std::to_string(std::atoi(os.c_str()))}};
 }
 
+const host::PlistValue::Dict* VundApiTool::getAppDefinePath() {
+    const host::PlistValue* info = host::BundleInfo();
+    const host::PlistValue::Dict* entries = info != nullptr ? info->AsDict() : nullptr;
+    if (entries == nullptr) {
+        return nullptr;
+    }
+    const auto found = entries->find("corvaneSDKResource");
+    return found == entries->end() ? nullptr : found->second.AsDict();
+}
+
 bool VundApiTool::isRegistSchemeInfoPlistFile(const std::string& scheme) {
     if (scheme.empty()) {
         return false;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "HostPlist.h"
+
 // Small tools of the login library: SDK facts sent with every request, the browser login's token
 // decoding, the per-login key and counters. Moving the application's windows is a no-op here: the
 // library's windows are drawn by the game's own GUI.
@@ -16,6 +18,9 @@ public:
     static std::map<std::string, std::string> SDKInfo();
     static void MoveAllWindowOutOfScreen() {}
     static void MoveAllWindowIntoScreen() {}
+    // The bundle's "corvaneSDKResource" dictionary (the library's own resources, such as the web
+    // window's navigation bar picture); nullptr when it is absent or no dictionary.
+    static const host::PlistValue::Dict* getAppDefinePath();
     // Whether scheme is one of the bundle's URL schemes; false for an empty one.
     static bool isRegistSchemeInfoPlistFile(const std::string& scheme);
     // Each pair of hexadecimal digits exclusive-or the key's character at that position (modulo

@@ -3,6 +3,7 @@
 #include "ConfigManager.h"
 #include "CorvaneRequest.h"
 #include "Kelvra.h"
+#include "KelvraConfig.h"
 #include "HostBundleInfo.h"
 
 #include <memory>
@@ -25,7 +26,16 @@ void VundPruneReports() {
     }
 }
 
+VundDataReport::KelvraHooks& VundKelvraHooks() {
+    static VundDataReport::KelvraHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void VundDataReport::SetKelvraHooksForTesting(KelvraHooks hooks) {
+    VundKelvraHooks() = std::move(hooks);
+}
 
 bool VundDataReport::reportData(bool skip, const std::string& action, const std::string& appid,
                                 const std::optional<std::string>& ver) {
@@ -35,6 +45,40 @@ bool VundDataReport::reportData(bool skip, const std::string& action, const std:
 bool VundDataReport::reportDataWithTime(bool skip, const std::string& action, const std::string& appid,
                                         double seconds, const std::optional<std::string>& ver) {
     return skip ? true : reportBonuliData(action, appid, ver, seconds);
+}
+
+void VundDataReport::kelvraStart(const std::string& appid) {
+    if (ConfigManager::GetInstance().isDataReportEnable()) {
+        start4ZimoConnect(appid);
+    }
+}
+
+void VundDataReport::start4ZimoConnect(const std::string& appid) {
+    KelvraConfig& config = KelvraConfig::getInstance();
+    config.setSendPeriodMinutes(kKelvraSendPeriodMinutes);
+    config.setReportStrategy(kKelvraReportStrategy);
+    config.setChannel(std::string(kKelvraChannel));
+    const std::string appKey = std::string(kKelvraAppKeyPrefix) + appid;
+    if (VundKelvraHooks().start) {
+        VundKelvraHooks().start(appKey);
+        return;
+    }
+    Kelvra::startWithAppkey(appKey.c_str());
+}
+
+void VundDataReport::kelvraSetEnable(bool enable) {
+    KelvraConfig::getInstance().setStatEnable(enable);
+}
+
+void VundDataReport::kelvraSetAccount(const std::string& openId) {
+    if (!ConfigManager::GetInstance().isDataReportEnable()) {
+        return;
+    }
+    if (VundKelvraHooks().reportZimo) {
+        VundKelvraHooks().reportZimo(openId);
+        return;
+    }
+    Kelvra::reportZimo(openId);
 }
 
 void VundDataReport::kelvraReportApi(const std::string& apiName) {

@@ -6,11 +6,13 @@
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
 #include "NPGUIRemotePicture.h"
+#include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
 #include "VundUiKit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -64,10 +66,52 @@ public:
     void OnMouseDrag(NPGUIEventArgs& args) override {
         NPGUIWindow::OnMouseDrag(args);
         if (auto* mouse = dynamic_cast<NPGUIMouseEventArgs*>(&args)) {
-            mController.dragBy((mouse->global.x - mLast.x) / mSpace.scale,
-                               (mouse->global.y - mLast.y) / mSpace.scale);
+            // Two fingers zoom: the first one's moves do not drag meanwhile.
+            if (mFingers.size() < 2) {
+                mController.dragBy((mouse->global.x - mLast.x) / mSpace.scale,
+                                   (mouse->global.y - mLast.y) / mSpace.scale);
+            }
             mLast = mouse->global;
         }
+    }
+
+    // Every touch and wheel step of the platform: two fingers zoom by the change of the distance
+    // between them, a wheel step by kWheelZoomStep. Only while this window is the top one.
+    void OnRawInput(NPGUITouchProc::RawPhase phase, int32_t identity, const NPVector2& point, float steps) {
+        using Phase = NPGUITouchProc::RawPhase;
+        if (phase == Phase::Rise) {
+            mFingers.erase(identity);
+            mPinchDistance = 0;
+            return;
+        }
+        if (!OnTop()) {
+            mFingers.clear();
+            mPinchDistance = 0;
+            return;
+        }
+        if (phase == Phase::Wheel) {
+            mController.zoomBy(std::pow(VundHeadImageView::kWheelZoomStep, static_cast<double>(steps)));
+            return;
+        }
+        if (phase == Phase::Move && mFingers.find(identity) == mFingers.end()) {
+            return;
+        }
+        mFingers[identity] = point;
+        if (mFingers.size() != 2) {
+            mPinchDistance = 0;
+            return;
+        }
+        const NPVector2 a = mFingers.begin()->second;
+        const NPVector2 b = std::next(mFingers.begin())->second;
+        const double distance = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+        if (phase == Phase::Move && mPinchDistance > 0 && distance > 0) {
+            mController.zoomBy(distance / mPinchDistance);
+        }
+        mPinchDistance = distance;
+    }
+    bool OnTop() const {
+        NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+        return !mAttached || (desktop != nullptr && desktop->GetModalTop() == this);
     }
 
     VundHeadImageView* mView = nullptr;
@@ -76,6 +120,9 @@ public:
     NPVector2 mLast;
     const ostrell::Picture* mShownPicture = nullptr;
     uint32_t mShownWidth = 0, mShownHeight = 0;
+    bool mAttached = false;
+    std::map<int32_t, NPVector2> mFingers; // the fingers down, by identity
+    double mPinchDistance = 0;             // between the two fingers at the last step; 0 without two
 };
 
 NPGUIPanel* AddHeadPanel(NPGUIControl* parent, const HeadViewSpace& space, const VundRect& rect,
@@ -162,6 +209,20 @@ VundHeadImageView::VundHeadImageView(SetHeadImageViewController& controller, flo
     if (attach) {
         desktop->AddChild(mWindow);
         mAttached = true;
+        window->mAttached = true;
+    }
+    if (NPGUITouchProc* router = NPGUITouchProc::sInstance) {
+        mRawListenerId = router->SetRawListener(
+            [this](NPGUITouchProc::RawPhase phase, int32_t identity, const NPVector2& point, float steps) {
+                // A desktop cleared meanwhile took the window with it.
+                NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+                if (mAttached && (desktop == nullptr ||
+                                  std::find(desktop->GetChildren().begin(), desktop->GetChildren().end(),
+                                            mWindow) == desktop->GetChildren().end())) {
+                    return;
+                }
+                static_cast<VundHeadGUIWindow*>(mWindow)->OnRawInput(phase, identity, point, steps);
+            });
     }
     mWindow->SetAcceptPTLS(true);
     mWindow->SetAcceptSZLS(true);
@@ -232,6 +293,9 @@ VundHeadImageView::VundHeadImageView(SetHeadImageViewController& controller, flo
 VundHeadImageView::~VundHeadImageView() {
     if (mWindow == nullptr) {
         return;
+    }
+    if (NPGUITouchProc* router = NPGUITouchProc::sInstance; router != nullptr && mRawListenerId != 0) {
+        router->ClearRawListener(mRawListenerId);
     }
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     if (mAttached && desktop != nullptr) {

@@ -23,6 +23,8 @@ public:
     static constexpr const char* kToastName = "VundHeadImageToast";
     static constexpr const char* kToastTextName = "VundHeadImageToastText";
     static constexpr const char* kBusyName = "VundHeadImageBusy";
+    // The zoom factor of one wheel step away from the player (a step back divides by it).
+    static constexpr double kWheelZoomStep = 1.1;
 
     // attach: the window is added to the game's desktop as its modal window.
     VundHeadImageView(SetHeadImageViewController& controller, float desktopWidth, float desktopHeight,
@@ -38,4 +40,5 @@ public:
 private:
     NPGUIWindow* mWindow = nullptr; // owned by the desktop when attached, else here
     bool mAttached = false;
+    uint64_t mRawListenerId = 0;    // the touch router's listener, while the window lives
 };

@@ -1,5 +1,7 @@
 #include "VundOpenSDKErrorUtil.h"
 
+#include "HostWebView.h"
+
 std::optional<std::string> VundOpenSDKErrorUtil::openSDKErrorMsgForErrorCode(int32_t code) {
     switch (code) {
         case 0:
@@ -114,4 +116,10 @@ void VundOpenSDKErrorUtil::apiResponseConvert(APIResponse& response) {
     const VundOpenSDKError error = openSDKErrorWithCommonServerCode(ret.isIntegral() ? ret.asLargestInt() : 8);
     response.detailRetCode = error.ret;
     response.errorMsg = error.msg;
+}
+
+VundOpenSDKError VundOpenSDKErrorUtil::openSDKErrorFromOSError(const std::string& domain, int64_t code,
+                                                               std::optional<std::string> userInfo) {
+    const int32_t ours = domain == host::kWebURLErrorDomain ? filterURLErrorCode(code) : 1;
+    return openSDKErrorWithCode(ours, std::move(userInfo));
 }

@@ -36,6 +36,10 @@ public:
     static VundOpenSDKError
     openSDKErrorWithCommonServerCode(int64_t serverCode, std::optional<std::string> extraInfo = std::nullopt);
     static int32_t filterURLErrorCode(int64_t urlError);
+    // A system error: those of the URL-loading domain through filterURLErrorCode, any other code 1;
+    // the error's description travels as the extra information.
+    static VundOpenSDKError openSDKErrorFromOSError(const std::string& domain, int64_t code,
+                                                    std::optional<std::string> userInfo = std::nullopt);
     static APIResponse apiResponse(const VundOpenSDKError& error);
     static APIResponse apiResponseFromErrorCode(int32_t code);
     // An answer whose JSON holds a numeric "ret" takes that server code's detail code and message.

@@ -6,6 +6,7 @@
 #include "NPConfig.h"
 #include "VundDataReport.h"
 #include "VundHeadImageView.h"
+#include "VundWebWindowView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -566,14 +567,46 @@ std::optional<VundAlert>& UiKitPendingAlert() {
     static std::optional<VundAlert> alert;
     return alert;
 }
+
+// The alert on screen and what it says.
+struct UiKitAlertOnScreen {
+    std::unique_ptr<VundAlertView> view;
+    VundAlert alert;
+};
+UiKitAlertOnScreen& UiKitShownAlert() {
+    static UiKitAlertOnScreen shown;
+    return shown;
+}
 } // namespace
 
 void VundShowAlert(VundAlert alert) {
-    UiKitPendingAlert() = std::move(alert);
+    UiKitPendingAlert() = alert;
+    UiKitAlertOnScreen& shown = UiKitShownAlert();
+    // The same alert raised again while it is still up (the network check says it every second)
+    // is not piled on top of itself.
+    if (shown.view && shown.view->shown() && shown.alert.title == alert.title &&
+        shown.alert.message == alert.message) {
+        return;
+    }
+    // The button's click runs inside the window: the window goes at the next run-loop turn.
+    auto onClose = []() { host::PerformOnMainThread([]() { UiKitShownAlert().view.reset(); }); };
+    // The one before goes first: one of the library's alerts is up at a time.
+    shown.view.reset();
+    shown.view = std::make_unique<VundAlertView>(alert.title, alert.message, alert.button, onClose);
+    shown.alert = std::move(alert);
 }
 
 std::optional<VundAlert> VundTakeAlert() {
     auto alert = std::move(UiKitPendingAlert());
     UiKitPendingAlert().reset();
     return alert;
+}
+
+VundAlertView* VundAlertOnScreen() {
+    VundAlertView* view = UiKitShownAlert().view.get();
+    return view != nullptr && view->shown() ? view : nullptr;
+}
+
+void VundCloseAlert() {
+    UiKitShownAlert().view.reset();
 }

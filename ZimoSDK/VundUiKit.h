@@ -285,11 +285,15 @@ private:
     VundOneShotTimer mTimer;
 };
 
-// A system alert of the library (title, message, the one button), shown above the game until the
-// player dismisses it.
+// A system alert of the library (title, message, the one button), drawn above the game until the
+// player presses its button.
 struct VundAlert {
     std::string title, message, button;
 };
 void VundShowAlert(VundAlert alert);
-// The alert waiting to be shown, taken once.
+// The last alert raised, taken once (tests).
 std::optional<VundAlert> VundTakeAlert();
+class VundAlertView;
+// The alert window up now, if any; closing it as its button does.
+VundAlertView* VundAlertOnScreen();
+void VundCloseAlert();

@@ -3,6 +3,7 @@
 #include "HostPaths.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
+#include "KelvraConfig.h"
 #include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ protected:
         ConfigManager::ResetForTesting();
     }
     void TearDown() override {
+        KelvraConfig::getInstance().ResetForTesting();
         ConfigManager::ResetForTesting();
         ConfigManager::SetClockForTesting(nullptr);
         host::SetBundleInfoPathForTesting("");
@@ -87,23 +89,28 @@ TEST_F(ConfigManagerTest, PolicyAnswersAreCopiedByKind) {
         bool saved;
         double frequency;
         bool reportEnabled;
+        bool switchSet; // the analytics client's switch follows the policy
     } cases[] = {
-        {"refused by ret", R"({"ret":1,"Common_frequency":5})", false, 24, true},
-        {"no known key", R"({"ret":0,"other":1})", false, 24, true},
-        {"frequency as text", R"({"Common_frequency":"5"})", false, 24, true},
-        {"frequency and switch", R"({"ret":0,"Common_frequency":5,"Common_ta_enable":0})", true, 5, false},
-        {"a period under an hour", R"({"Common_frequency":0.01})", true, 1, true},
-        {"a negative period", R"({"Common_frequency":-3})", true, 1, true},
-        {"the schema", R"({"Common_SSO_VistraSchema":"s2","Common_SSO":0})", true, 24, true},
+        {"refused by ret", R"({"ret":1,"Common_frequency":5})", false, 24, true, false},
+        {"no known key", R"({"ret":0,"other":1})", false, 24, true, true},
+        {"frequency as text", R"({"Common_frequency":"5"})", false, 24, true, true},
+        {"frequency and switch", R"({"ret":0,"Common_frequency":5,"Common_ta_enable":0})", true, 5, false, true},
+        {"a period under an hour", R"({"Common_frequency":0.01})", true, 1, true, true},
+        {"a negative period", R"({"Common_frequency":-3})", true, 1, true, true},
+        {"the schema", R"({"Common_SSO_VistraSchema":"s2","Common_SSO":0})", true, 24, true, true},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(mDir + "/home/Documents/VundSdkConfig.plist");
         ConfigManager::ResetForTesting();
         ConfigManager& config = ConfigManager::GetInstance();
+        // The analytics client's switch starts opposite to the policy's, to see whether it is set.
+        KelvraConfig::getInstance().setStatEnable(!c.reportEnabled);
         config.requestConfigResponse(PolicyAnswer(c.json));
         EXPECT_EQ(SettingsSaved(), c.saved) << c.what;
         EXPECT_EQ(config.frequencyHours(), c.frequency) << c.what;
         EXPECT_EQ(config.isDataReportEnable(), c.reportEnabled) << c.what;
+        EXPECT_EQ(KelvraConfig::getInstance().statEnable(), c.switchSet ? c.reportEnabled : !c.reportEnabled)
+            << c.what;
         if (c.saved) {
             // What was saved is what the next start reads, stamped with now.
             const auto before = config.config();

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace CorvaneOAuthOpenApiTestCases {
 
@@ -21,9 +24,12 @@ double OpenApiCallsClock() {
 
 class Delegate : public CorvaneSessionDelegate {
 public:
-    void corvaneDidLogin() override {}
-    void corvaneDidNotLogin(bool) override {}
-    void corvaneDidNotNetWork() override {}
+    void corvaneDidLogin() override { logins.push_back("login"); }
+    void corvaneDidNotLogin(bool cancelled) override { logins.push_back(cancelled ? "cancel" : "fail"); }
+    void corvaneDidNotNetWork() override { logins.push_back("network"); }
+    std::optional<bool> corvaneNeedPerformReAuth() override { return reAuth; }
+    std::vector<std::string> logins;
+    std::optional<bool> reAuth;
     bool corvaneNeedPerformIncrAuth(const std::vector<std::string>& permissions) override {
         asked.push_back(permissions);
         return allowIncrAuth;
@@ -478,6 +484,152 @@ TEST_F(CorvaneOAuthOpenApiTest, TheHeadPictureControllerCanBeEmbedded) {
     EXPECT_EQ(controller->fileName(), "mine.png");
     ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return controller->image().has_value(); }));
     EXPECT_EQ(controller->image()->width, 40u);
+}
+
+} // namespace CorvaneOAuthOpenApiTestCases
+
+namespace CorvaneOAuthOpenApiTestCases {
+
+// The permission names the game builds its login from, as the service knows them.
+TEST(CorvaneOAuthPermissions, EachConstantIsTheServicesName) {
+    const struct {
+        const char* constant;
+        const char* name;
+    } rows[] = {
+        {kOPEN_PERMISSION_ADD_TOPIC, "add_topic"},
+        {kOPEN_PERMISSION_ADD_ONE_BLOG, "add_one_blog"},
+        {kOPEN_PERMISSION_ADD_ALBUM, "add_album"},
+        {kOPEN_PERMISSION_UPLOAD_PIC, "upload_pic"},
+        {kOPEN_PERMISSION_LIST_ALBUM, "list_album"},
+        {kOPEN_PERMISSION_ADD_SHARE, "add_share"},
+        {kOPEN_PERMISSION_CHECK_PAGE_FANS, "check_page_fans"},
+        {kOPEN_PERMISSION_ADD_PIC_T, "add_pic_t"},
+        {kOPEN_PERMISSION_DEL_T, "del_t"},
+        {kOPEN_PERMISSION_GET_REPOST_LIST, "get_repost_list"},
+        {kOPEN_PERMISSION_GET_INFO, "get_info"},
+        {kOPEN_PERMISSION_GET_OTHER_INFO, "get_other_info"},
+        {kOPEN_PERMISSION_GET_FANSLIST, "get_fanslist"},
+        {kOPEN_PERMISSION_GET_IDOLLIST, "get_idollist"},
+        {kOPEN_PERMISSION_ADD_IDOL, "add_idol"},
+        {kOPEN_PERMISSION_DEL_IDOL, "del_idol"},
+        {kOPEN_PERMISSION_GET_INTIMATE_FRIENDS_PELSO, "get_intimate_friends_pelso"},
+        {kOPEN_PERMISSION_MATCH_NICK_TIPS_PELSO, "match_nick_tips_pelso"},
+        {kOPEN_PERMISSION_GET_VIP_INFO, "get_vip_info"},
+        {kOPEN_PERMISSION_GET_VIP_RICH_INFO, "get_vip_rich_info"},
+        {kOPEN_PERMISSION_GET_USER_INFO, "get_user_info"},
+        {kOPEN_PERMISSION_GET_SIMPLE_USER_INFO, "get_simple_userinfo"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_STREQ(row.constant, row.name);
+    }
+}
+
+// An account number with its session key is a login of its own; a token counts only before its
+// expiry.
+TEST_F(CorvaneOAuthOpenApiTest, ALoginIsATokenBeforeItsExpiryOrAnAccountWithItsKey) {
+    const struct {
+        const char* what;
+        const char* token;
+        double expiresIn; // seconds from now; NAN for none
+        const char* openId;
+        const char* uin;
+        const char* skey;
+        bool sessionValid;
+        bool openIdValid;
+    } rows[] = {
+        {"token ahead", "T", 1, "O", "", "", true, true},
+        {"token due now", "T", 0, "O", "", "", false, true},
+        {"token a second past", "T", -1, "O", "", "", false, true},
+        {"no expiry", "T", NAN, "", "", "", false, false},
+        {"account and key, no token", "", NAN, "", "12345", "K", true, true},
+        {"account without key", "", NAN, "", "12345", "", false, false},
+        {"key without account", "", NAN, "", "", "K", false, false},
+    };
+    for (const auto& row : rows) {
+        mSession.reset();
+        CorvaneOAuth& session = Session(false);
+        session.setAccessToken(row.token);
+        if (!std::isnan(row.expiresIn)) {
+            session.setExpirationDate(gNow + row.expiresIn);
+        }
+        session.setOpenId(row.openId);
+        session.setUin(row.uin);
+        session.setSkey(row.skey);
+        EXPECT_EQ(session.isSessionValid(), row.sessionValid) << row.what;
+        EXPECT_EQ(session.isOpenIdValid(), row.openIdValid) << row.what;
+    }
+}
+
+// With an account number and its key the calls go under "api/" carrying both, and no token.
+TEST_F(CorvaneOAuthOpenApiTest, AnAccountLoginCallsWithItsKey) {
+    mPeer.SetAnswer("api/user/get_vip_info", R"({"ret":0,"msg":"ok","path":"api/user/get_vip_info"})");
+    CorvaneOAuth& session = Session(false);
+    session.setUin("12345");
+    session.setSkey("SK");
+    ASSERT_TRUE(session.getVipInfo());
+    ASSERT_TRUE(WaitAnswers(1));
+    EXPECT_EQ(mDelegate.names, std::vector<std::string>{"getVipInfo"});
+    EXPECT_EQ(mDelegate.answers[0].jsonResponse["path"].asString(), "api/user/get_vip_info");
+    const auto log = mPeer.Requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("GET /api/user/get_vip_info?", 0), 0u) << log[0];
+    const auto pairs = testpeers::ZimoOpenApiPeer::QueryPairs(log[0]);
+    const auto has = [&](const std::string& pair) { return std::find(pairs.begin(), pairs.end(), pair) != pairs.end(); };
+    EXPECT_TRUE(has("skey=SK")) << log[0];
+    EXPECT_TRUE(has("uin=12345")) << log[0];
+    EXPECT_TRUE(has("oauth_consumer_key=1000001")) << log[0];
+    EXPECT_TRUE(std::none_of(pairs.begin(), pairs.end(),
+                             [](const std::string& p) { return p.rfind("access_token=", 0) == 0; }))
+        << log[0];
+}
+
+// A token obtained elsewhere logs in once "m_me" names its open id (in a callback wrapper or not).
+TEST_F(CorvaneOAuthOpenApiTest, ATokenFromElsewhereLogsInThroughMMe) {
+    const struct {
+        const char* answer;
+        const char* event;
+        const char* openId;
+    } rows[] = {
+        {R"(callback( {"client_id":"1000001","openid":"OX"} );)", "login", "OX"},
+        {R"({"openid":"OY"})", "login", "OY"},
+        {R"({"openid":""})", "fail", ""},
+        {"not json", "fail", ""},
+    };
+    for (const auto& row : rows) {
+        mSession.reset();
+        mDelegate.logins.clear();
+        mKelvraAccounts.clear();
+        mPeer.SetAnswer("oauth2.0/m_me", row.answer);
+        CorvaneOAuth& session = Session(false);
+        session.corvaneDialogLogin("TK", gNow + 60);
+        EXPECT_EQ(session.accessToken(), "TK");
+        ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return !mDelegate.logins.empty(); })) << row.answer;
+        EXPECT_EQ(mDelegate.logins, std::vector<std::string>{row.event}) << row.answer;
+        EXPECT_EQ(session.openId(), row.openId) << row.answer;
+        // Only a login with an open id names the account to the analytics client.
+        EXPECT_EQ(mKelvraAccounts.size(), std::string(row.openId).empty() ? 0u : 1u) << row.answer;
+    }
+    const auto log = mPeer.Requests();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].rfind("GET /oauth2.0/m_me?", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("access_token=TK"), std::string::npos) << log[0];
+}
+
+// Whether to log in again is the delegate's word, yes when it has none; the session's own base
+// address and readers follow its app id.
+TEST_F(CorvaneOAuthOpenApiTest, ReAuthIsTheDelegatesWord) {
+    CorvaneOAuth& session = Session(false);
+    EXPECT_TRUE(session.corvaneNeedPerformReAuth());
+    mDelegate.reAuth = false;
+    EXPECT_FALSE(session.corvaneNeedPerformReAuth());
+    mDelegate.reAuth = true;
+    EXPECT_TRUE(session.corvaneNeedPerformReAuth());
+    session.setRedirectURI("www.example.test");
+    EXPECT_EQ(session.getOwnBaseUrl(), "corvane1000001://www.example.test");
+    session.setEncryToken(std::string("E"));
+    EXPECT_FALSE(session.encrytoken().has_value());
+    const auto pairs = CorvaneOAuth::parseURLParams("a=1&b=x%20y&c");
+    EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"a", "1"}, {"b", "x y"}}));
 }
 
 } // namespace CorvaneOAuthOpenApiTestCases

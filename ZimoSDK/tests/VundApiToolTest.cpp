@@ -1,8 +1,11 @@
 #include "VundApiTool.h"
+#include "HostBundleInfo.h"
 #include "VundOpenSDKErrorUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace VundApiToolTestCases {
@@ -94,6 +97,47 @@ TEST(VundApiToolTest, URLErrorsMapToLibraryCodes) {
     for (const auto& c : cases) {
         EXPECT_EQ(VundOpenSDKErrorUtil::filterURLErrorCode(c.error), c.code) << c.error;
     }
+    // A system error: only the URL-loading domain maps its codes; the description rides along.
+    const VundOpenSDKError offline =
+        VundOpenSDKErrorUtil::openSDKErrorFromOSError("URLLoadingErrorDomain", -1009, std::string("offline"));
+    EXPECT_EQ(offline.ret, 5);
+    EXPECT_EQ(offline.msg, "网络异常或没有网络");
+    EXPECT_EQ(offline.extraInfo, "offline");
+    const VundOpenSDKError other = VundOpenSDKErrorUtil::openSDKErrorFromOSError("POSIXErrorDomain", -1009);
+    EXPECT_EQ(other.ret, 1);
+    EXPECT_EQ(other.msg, "未知错误");
+    EXPECT_FALSE(other.extraInfo.has_value());
+}
+
+// The library's own resources are the bundle's "corvaneSDKResource" dictionary, when it is one.
+TEST(VundApiToolTest, TheResourceDictionaryMustBeADictionary) {
+    char dir[] = "/tmp/zimo-resource-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string info = std::string(dir) + "/Info.plist";
+    using host::PlistValue;
+    const struct {
+        const char* what;
+        PlistValue::Dict entries;
+        const char* navigationBar; // null: no dictionary
+    } rows[] = {
+        {"a dictionary", {{"corvaneSDKResource", PlistValue::MakeDict({{"NavigationBar", PlistValue::String("bar.png")}})}},
+         "bar.png"},
+        {"a text", {{"corvaneSDKResource", PlistValue::String("bar.png")}}, nullptr},
+        {"absent", {}, nullptr},
+    };
+    for (const auto& row : rows) {
+        std::ofstream(info) << host::WritePlist(PlistValue::MakeDict(row.entries));
+        host::SetBundleInfoPathForTesting(info);
+        const PlistValue::Dict* resources = VundApiTool::getAppDefinePath();
+        if (row.navigationBar == nullptr) {
+            EXPECT_EQ(resources, nullptr) << row.what;
+        } else {
+            ASSERT_NE(resources, nullptr) << row.what;
+            EXPECT_EQ(*resources->at("NavigationBar").AsString(), row.navigationBar) << row.what;
+        }
+    }
+    host::SetBundleInfoPathForTesting("");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace VundApiToolTestCases

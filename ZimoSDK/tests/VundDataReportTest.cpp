@@ -1,5 +1,8 @@
 #include "VundDataReport.h"
+#include "ConfigManager.h"
 #include "HostBundleInfo.h"
+#include "HostPaths.h"
+#include "KelvraConfig.h"
 #include "HostPlist.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
@@ -60,6 +63,45 @@ TEST_F(VundDataReportTest, AReportIsOneGetToTheStatisticsAddress) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(VundDataReport::pendingForTesting(), 0u);
+}
+
+// The analytics client starts for the login library only when the policy allows usage reports: a
+// daily period, strategy 5, the channel "ZimoConnect" and the key "Ikz" followed by the app id.
+// The account is named under the same leave; the policy's switch reaches the client either way.
+TEST_F(VundDataReportTest, TheAnalyticsClientFollowsThePolicy) {
+    host::SetHomeOverride(mDir + "/home");
+    ConfigManager::ResetForTesting();
+    std::vector<std::string> starts;
+    std::vector<std::string> accounts;
+    VundDataReport::SetKelvraHooksForTesting({[&](const std::string& key) { starts.push_back(key); },
+                                              [&](const std::string& id) { accounts.push_back(id); }});
+    KelvraConfig& kelvra = KelvraConfig::getInstance();
+    kelvra.setSendPeriodMinutes(5);
+    kelvra.setReportStrategy(1);
+    kelvra.setChannel(std::string("appstore"));
+    for (const bool allowed : {false, true}) {
+        host::PlistValue::Dict config = ConfigManager::GetInstance().config();
+        config["DataReportEnable"] = host::PlistValue::Boolean(allowed);
+        ConfigManager::GetInstance().setConfig(config);
+        VundDataReport::kelvraStart("1000001");
+        VundDataReport::kelvraSetAccount("OPENID");
+        EXPECT_EQ(starts.size(), allowed ? 1u : 0u);
+        EXPECT_EQ(accounts.size(), allowed ? 1u : 0u);
+        EXPECT_EQ(kelvra.sendPeriodMinutes(), allowed ? 1440u : 5u);
+        EXPECT_EQ(kelvra.reportStrategy(), allowed ? 5 : 1);
+        EXPECT_EQ(kelvra.channel().value_or(""), allowed ? "ZimoConnect" : "appstore");
+    }
+    EXPECT_EQ(starts, std::vector<std::string>{"Ikz1000001"});
+    EXPECT_EQ(accounts, std::vector<std::string>{"OPENID"});
+    VundDataReport::kelvraSetEnable(false);
+    EXPECT_FALSE(kelvra.statEnable());
+    VundDataReport::kelvraSetEnable(true);
+    EXPECT_TRUE(kelvra.statEnable());
+
+    VundDataReport::SetKelvraHooksForTesting({});
+    kelvra.ResetForTesting();
+    ConfigManager::ResetForTesting();
+    host::SetHomeOverride("");
 }
 
 } // namespace VundDataReportTestCases

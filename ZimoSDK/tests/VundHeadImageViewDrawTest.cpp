@@ -1,13 +1,15 @@
 // The head-picture window drawn by the game's GUI toolkit on a real GL context: the picture under
 // the frame, the bands, the toolbar and the toast. HALVORN_SCREENSHOT_DIR, when set, receives the
 // pictures drawn.
-#include "../../engine/src/NPFont/tests/NPFontTestFixture.h"
 #include "HostNetwork.h"
 #include "HostRunLoop.h"
+#include "NPGUIDesktop.h"
 #include "NPGUILabel.h"
+#include "NPGUITouchProc.h"
 #include "NPGUIWindow.h"
 #include "VundHeadImageView.h"
 #include "VundUiKit.h"
+#include "ZimoDrawTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +26,14 @@ public:
     int cancels = 0;
 };
 
-class HeadImageViewDrawTest : public fonttest::FontFixture {
+class HeadImageViewDrawTest : public zimosdktest::DrawFixture {
 protected:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 720;
 
+    HeadImageViewDrawTest() : DrawFixture(kWidth, kHeight) {}
     void SetUp() override {
-        FontFixture::SetUp();
-        mContext = testsupport::GLTestContext::Get(kWidth, kHeight);
-        ASSERT_NE(mContext, nullptr);
-        mW = kWidth;
-        mH = kHeight;
-        NPRender::sInstance->SetResolutionW(kWidth);
-        NPRender::sInstance->SetResolutionH(kHeight);
-        NPRender::SetViewport(0, 0, kWidth, kHeight);
-        mSavedDesktop = NPConfig::mGUIDesktop;
-        NPConfig::mGUIDesktop = NPVector2(kWidth, kHeight);
+        DrawFixture::SetUp();
         gDrawNow = 100;
         host::SetRunLoopClock([] { return gDrawNow; });
         VundUiKitSetClockForTesting([] { return gDrawNow; });
@@ -49,28 +43,8 @@ protected:
         host::ClearRunLoop();
         host::SetRunLoopClock(nullptr);
         VundUiKitSetClockForTesting(nullptr);
-        NPConfig::mGUIDesktop = mSavedDesktop;
-        FontFixture::TearDown();
+        DrawFixture::TearDown();
     }
-    void Draw(NPGUIControl* window) {
-        for (int i = 0; i < 3; ++i) {
-            window->Update(0.016f);
-            NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-            window->Render();
-            NP2DSRenderStep::sInstance->RenderImmediate();
-        }
-    }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("HALVORN_SCREENSHOT_DIR")) {
-            // The screen shows no alpha: the picture is saved opaque, as it looks.
-            std::vector<uint8_t> pixels = mContext->ReadAll();
-            for (size_t i = 3; i < pixels.size(); i += 4) {
-                pixels[i] = 255;
-            }
-            EXPECT_TRUE(fonttest::WritePng(std::string(dir) + "/" + name, kWidth, kHeight, pixels));
-        }
-    }
-    NPVector2 mSavedDesktop;
 
     // A picture red in its top half and blue in its bottom half.
     static ostrell::Picture Halves(uint32_t width, uint32_t height) {
@@ -138,6 +112,57 @@ TEST_F(HeadImageViewDrawTest, TheWindowShowsThePictureUnderTheFrameAndTheToast) 
         NPDynamicCast<NPGUILabel>(view.window()->RecChildByName(VundHeadImageView::kSelectName));
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(controller.selectTitle(), "重试");
+}
+
+// Two fingers zoom by the change of their distance and the wheel by a tenth a step, only while the
+// window is the top one; the window gone, the wheel reaches nothing.
+TEST_F(HeadImageViewDrawTest, TwoFingersAndTheWheelZoom) {
+    NPGUIDesktop::Init();
+    NPGUITouchProc::Init();
+    NPGUITouchProc* router = NPGUITouchProc::sInstance;
+    Delegate delegate;
+    SetHeadImageViewController controller(&delegate, "", "1000001");
+    controller.viewDidLoad(VundUiKit::kScreenWidth, VundUiKit::kScreenHeight);
+    controller.setImage(Halves(480, 640));
+    const double start = controller.zoom();
+    ASSERT_NEAR(start, 320.0 / 480.0, 1e-9);
+    {
+        VundHeadImageView view(controller, kWidth, kHeight);
+        ASSERT_EQ(NPGUIDesktop::sInstance->GetModalTop(), view.window());
+        router->OnTouchDown(1, 100, 300, 100, 300);
+        router->OnTouchDown(2, 200, 300, 200, 300);
+        router->OnTouchMove(2, 225, 300, 200, 300); // 100 apart, then 125
+        EXPECT_NEAR(controller.zoom(), start * 1.25, 1e-6);
+        router->OnTouchRise(2, 225, 300, 225, 300);
+        router->OnTouchMove(1, 50, 300, 100, 300); // one finger left: no zoom
+        EXPECT_NEAR(controller.zoom(), start * 1.25, 1e-6);
+        router->OnTouchRise(1, 50, 300, 50, 300);
+
+        router->OnWheel(240, 360, 1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 1.25 * 1.1, 1e-6);
+        router->OnWheel(240, 360, -1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 1.25, 1e-6);
+        // Far out it stops at the smallest zoom, far in at the largest.
+        router->OnWheel(240, 360, -40.0f);
+        EXPECT_NEAR(controller.zoom(), start, 1e-9);
+        router->OnWheel(240, 360, 40.0f);
+        EXPECT_NEAR(controller.zoom(), start * 2, 1e-9);
+
+        // A window above it takes the wheel.
+        auto* above = new NPGUIWindow();
+        NPGUIDesktop::sInstance->AddChild(above);
+        NPGUIDesktop::sInstance->AddModalWnd(above);
+        router->OnWheel(240, 360, -1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 2, 1e-9);
+        NPGUIDesktop::sInstance->DelModalWnd(above);
+        NPGUIDesktop::sInstance->DelChild(above, true);
+        router->OnWheel(240, 360, -1.0f);
+        EXPECT_NEAR(controller.zoom(), start * 2 / 1.1, 1e-6);
+    }
+    router->OnWheel(240, 360, 1.0f);
+    EXPECT_NEAR(controller.zoom(), start * 2 / 1.1, 1e-6);
+    NPGUITouchProc::ShutDown();
+    NPGUIDesktop::ShutDown();
 }
 
 } // namespace VundHeadImageViewDrawTestCases

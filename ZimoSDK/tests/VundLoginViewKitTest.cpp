@@ -3,11 +3,13 @@
 #include "CorvaneRequest.h"
 #include "HostAppNotifications.h"
 #include "HostBundleInfo.h"
+#include "HostNetwork.h"
 #include "HostOpenURL.h"
 #include "HostPlist.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
 #include "VundApiTool.h"
+#include "VundUiKit.h"
 #include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,8 @@ protected:
         kit.reset();
         session.reset();
         host::SetURLSpawnerForTesting({});
+        host::SetNetworkStatus(host::kNetworkStatusWiFi);
+        VundTakeAlert();
         VundLoginViewKit::SetClockForTesting(nullptr);
         CorvaneOAuth::SetClockForTesting(nullptr);
         host::SetBundleInfoPathForTesting("");
@@ -352,6 +356,10 @@ TEST_F(VundLoginViewKitTest, TheSessionLogsInThroughTheLoginPage) {
     EXPECT_NE(log[0].find("redirect_uri=auth%3A%2F%2Fwww.example.test"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("scope=get_user_info"), std::string::npos) << log[0];
     EXPECT_EQ(log[1].rfind("GET /open/oauth2.0/m_me?", 0), 0u) << log[1];
+    EXPECT_FALSE(session->networkWatchRunning());
+    // The login names the account to the analytics client, which the session started with "Ikz".
+    EXPECT_EQ(mKelvraStarts, std::vector<std::string>{"Ikz1000001"});
+    EXPECT_EQ(mKelvraAccounts, std::vector<std::string>{"O1"});
 
     // The page closed by the player: a cancel.
     reports.events.clear();
@@ -400,6 +408,86 @@ TEST_F(VundLoginViewKitTest, ABrowserTokenCountsOnlyWhenTheOpenApiKnowsIt) {
         ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return !reports.events.empty(); })) << row.what;
         EXPECT_EQ(reports.events, std::vector<std::string>{row.event}) << row.what;
     }
+}
+
+// A delegate that asks for its own permissions.
+struct AskingDelegate : Reports {
+    std::optional<std::vector<std::string>> replacement;
+    std::vector<std::map<std::string, std::string>> extras;
+    std::optional<std::vector<std::string>>
+    getAuthorizedPermissions(const std::vector<std::string>&, const std::map<std::string, std::string>& extra) override {
+        extras.push_back(extra);
+        return replacement;
+    }
+};
+
+// The login page asks for the delegate's permissions when it names some, else the caller's; the
+// browser flag changes nothing, and the local id is only kept.
+TEST_F(VundLoginViewKitTest, TheDelegateMayReplaceThePermissions) {
+    http.SetBody("/open/oauth2.0/m_authorize", "<title>Log in</title>");
+    session = std::make_unique<CorvaneOAuth>("1000001", &reports);
+    AskingDelegate asking;
+    const struct {
+        std::optional<std::vector<std::string>> replacement;
+        bool inSafari;
+        const char* scope;
+    } rows[] = {
+        {std::nullopt, false, "scope=get_user_info"},
+        {std::vector<std::string>{"get_info", "add_topic"}, true, "scope=get_info%2Cadd_topic"},
+        {std::vector<std::string>{"get_info"}, false, "scope=get_info"},
+    };
+    size_t seen = 0;
+    for (const auto& row : rows) {
+        asking.replacement = row.replacement;
+        ASSERT_TRUE(session->authorizeWithPermissions({"get_user_info"}, {{"isadd", "1"}}, &asking, row.inSafari));
+        ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return http.RequestLog().size() > seen; }));
+        const auto log = http.RequestLog();
+        seen = log.size();
+        EXPECT_NE(log.back().find(row.scope), std::string::npos) << log.back();
+        EXPECT_NE(log.back().find("isadd=1"), std::string::npos) << log.back();
+    }
+    ASSERT_EQ(asking.extras.size(), 3u);
+    EXPECT_EQ(asking.extras[0].at("isadd"), "1");
+
+    ASSERT_TRUE(session->authorize({"add_share"}, std::string("local-7"), true));
+    EXPECT_EQ(session->localAppId().value_or(""), "local-7");
+    EXPECT_EQ(session->permissions(), std::vector<std::string>{"add_share"});
+    ASSERT_TRUE(session->authorize({"add_share"}, false));
+    EXPECT_FALSE(session->localAppId().has_value());
+}
+
+// While the login page is open the network is watched: the network lost brings the alert once and
+// ends the watch; the page's own -1009 is a login without network, with the alert too.
+TEST_F(VundLoginViewKitTest, ALostNetworkDuringTheLoginIsTold) {
+    http.SetBody("/open/oauth2.0/m_authorize", "<title>Log in</title>");
+    session = std::make_unique<CorvaneOAuth>("1000001", &reports);
+    VundTakeAlert();
+    ASSERT_TRUE(session->authorize({"get_user_info"}));
+    EXPECT_TRUE(session->networkWatchRunning());
+    host::SetNetworkStatus(host::kNetworkStatusNone);
+    ASSERT_TRUE(zimosdktest::PumpRunLoop([&] { return !session->networkWatchRunning(); }));
+    const auto alert = VundTakeAlert();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(alert->title, "网络错误");
+    EXPECT_EQ(alert->message, "网络连接不可用。");
+    EXPECT_EQ(alert->button, "我知道啦");
+    // No network at all: the login does not start, and the delegate hears why.
+    reports.events.clear();
+    EXPECT_FALSE(session->authorize({"get_user_info"}));
+    EXPECT_EQ(reports.events, std::vector<std::string>{"network"});
+    EXPECT_FALSE(session->networkWatchRunning());
+    host::SetNetworkStatus(host::kNetworkStatusWiFi);
+    host::RunDueTasks();
+    EXPECT_FALSE(VundTakeAlert().has_value());
+
+    reports.events.clear();
+    ASSERT_TRUE(session->authorize({"get_user_info"}));
+    VundLoginViewKit& login = *session->loginViewKit();
+    session->loginViewKitDidFailured(login, host::WebLoadError{host::kWebURLErrorDomain, -1009, "offline"},
+                                     login.serial());
+    EXPECT_EQ(reports.events, std::vector<std::string>{"network"});
+    EXPECT_TRUE(VundTakeAlert().has_value());
+    EXPECT_FALSE(session->networkWatchRunning());
 }
 
 TEST_F(VundLoginViewKitTest, WithoutALoginHostNothingIsSent) {

@@ -9,6 +9,7 @@
 #include "HostRunLoop.h"
 #include "HostURLRegistry.h"
 #include "URLRegistryFolder.h"
+#include "VundDataReport.h"
 #include "ZimoApiDatastore.h"
 #include "ZimoApiLog.h"
 
@@ -49,6 +50,9 @@ protected:
         // The library's log file goes to this home, not the user's.
         host::SetHomeOverride(mBoards + "/home");
         ZimoApiResetLogForTesting();
+        // The library's analytics calls are recorded, never reaching the process-wide client.
+        VundDataReport::SetKelvraHooksForTesting({[this](const std::string& key) { mKelvraStarts.push_back(key); },
+                                                  [this](const std::string& id) { mKelvraAccounts.push_back(id); }});
         ZimoApiDatastore& store = ZimoApiDatastore::instance();
         store.scheme = "Zimo000F4241";
         store.appName = "Halvorn";
@@ -58,6 +62,7 @@ protected:
     }
     void TearDown() override {
         mApp.reset();
+        VundDataReport::SetKelvraHooksForTesting({});
         unsetenv("HALVORN_PASTEBOARDS");
         ZimoApiResetLogForTesting();
         host::SetHomeOverride("");
@@ -101,6 +106,9 @@ protected:
     std::unique_ptr<host::URLListener> mApp;
     std::vector<std::string> mOpened;
     std::string mBoards;
+    // The app keys the analytics client was started with, and the accounts it was told of.
+    std::vector<std::string> mKelvraStarts;
+    std::vector<std::string> mKelvraAccounts;
 };
 
 } // namespace zimosdktest

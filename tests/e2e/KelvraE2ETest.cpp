@@ -25,8 +25,9 @@ using testpeers::KelvraPeer;
 
 // The report key the demo bundle names, which is also the client's built-in default.
 constexpr const char* kKelvraE2EKey = "7c3e9a14b05f62d8e1a4c97b3f08d25e";
-// The demo bundle's Zimo app id, as the platform layer makes its key; it starts the client twice.
-constexpr const char* kKelvraE2EDoubledKey = "\"ky\":\"Ikz1000001|Ikz1000001\"";
+// The demo bundle's Zimo app id, as the platform layer makes its key; it starts the client twice,
+// and the Zimo login session, made at start-up, once more with the same key.
+constexpr const char* kKelvraE2EDoubledKey = "\"ky\":\"Ikz1000001|Ikz1000001|Ikz1000001\"";
 
 bool HasSessionEnvironment(const KelvraPeer::Logged& request) {
     for (size_t i = 0; i < request.events.size() && i < request.types.size(); ++i) {

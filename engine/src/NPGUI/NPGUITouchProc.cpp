@@ -34,8 +34,35 @@ void NPGUITouchProc::Track(int32_t x, int32_t y, int32_t previousX, int32_t prev
     mTouch.previous = NPVector2(static_cast<float>(previousX), static_cast<float>(previousY));
 }
 
+uint64_t NPGUITouchProc::SetRawListener(RawListener listener) {
+    mRawListener = std::move(listener);
+    return ++mRawListenerId;
+}
+
+void NPGUITouchProc::ClearRawListener(uint64_t id) {
+    if (id == mRawListenerId) {
+        mRawListener = nullptr;
+    }
+}
+
+void NPGUITouchProc::Tell(RawPhase phase, int32_t identity, int32_t x, int32_t y, float wheelSteps) {
+    // A copy: the listener may replace or clear itself.
+    if (RawListener listener = mRawListener) {
+        listener(phase, identity, NPVector2(static_cast<float>(x), static_cast<float>(y)), wheelSteps);
+    }
+}
+
+void NPGUITouchProc::OnWheel(int32_t x, int32_t y, float steps) {
+    if (mAcceptInput) {
+        Tell(RawPhase::Wheel, 0, x, y, steps);
+    }
+}
+
 void NPGUITouchProc::OnTouchDown(int32_t identity, int32_t x, int32_t y, int32_t previousX,
                                  int32_t previousY) {
+    if (mAcceptInput) {
+        Tell(RawPhase::Down, identity, x, y, 0.0f);
+    }
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     if (!mAcceptInput || mTouch.identity != 0 || desktop == nullptr) {
         return;
@@ -59,6 +86,9 @@ void NPGUITouchProc::OnTouchDown(int32_t identity, int32_t x, int32_t y, int32_t
 
 void NPGUITouchProc::OnTouchMove(int32_t identity, int32_t x, int32_t y, int32_t previousX,
                                  int32_t previousY) {
+    if (mAcceptInput) {
+        Tell(RawPhase::Move, identity, x, y, 0.0f);
+    }
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     // Idle, no move belongs to anything.
     if (!mAcceptInput || mTouch.identity == 0 || identity != mTouch.identity || desktop == nullptr) {
@@ -73,7 +103,7 @@ void NPGUITouchProc::OnTouchMove(int32_t identity, int32_t x, int32_t y, int32_t
 
 void NPGUITouchProc::OnTouchRise(int32_t identity, int32_t x, int32_t y, int32_t previousX,
                                  int32_t previousY) {
-    (void)identity;
+    Tell(RawPhase::Rise, identity, x, y, 0.0f);
     NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
     if (desktop == nullptr) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "NPObjectRef.h"
 #include "NPVector2.h"
@@ -39,6 +40,17 @@ public:
     bool GetAcceptInput() const { return mAcceptInput; }
     const TouchInfo& GetTouch() const { return mTouch; }
 
+    /// Every touch as the platform gives it, before it is routed, and the mouse wheel: for a
+    /// window that follows two fingers at once or zooms on the wheel. One listener at a time.
+    enum class RawPhase { Down, Move, Rise, Wheel };
+    using RawListener = std::function<void(RawPhase phase, int32_t identity, const NPVector2& point, float wheelSteps)>;
+    /// Replaces the listener; returns its id, which ClearRawListener needs.
+    uint64_t SetRawListener(RawListener listener);
+    /// Removes the listener when it is still the one of that id.
+    void ClearRawListener(uint64_t id);
+    /// Wheel steps at a point (positive away from the user); only the listener hears them.
+    void OnWheel(int32_t x, int32_t y, float steps);
+
     void OnTouchDown(int32_t identity, int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     void OnTouchMove(int32_t identity, int32_t x, int32_t y, int32_t previousX, int32_t previousY);
     void OnTouchRise(int32_t identity, int32_t x, int32_t y, int32_t previousX, int32_t previousY);
@@ -46,6 +58,10 @@ public:
 private:
     void Track(int32_t x, int32_t y, int32_t previousX, int32_t previousY);
 
+    void Tell(RawPhase phase, int32_t identity, int32_t x, int32_t y, float wheelSteps);
+
     bool mAcceptInput = true;
     TouchInfo mTouch;
+    RawListener mRawListener;
+    uint64_t mRawListenerId = 0;
 };

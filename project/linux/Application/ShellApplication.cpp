@@ -20,6 +20,7 @@
 #include "MainMenuGUIComp.h"
 #include "NP2DSTextureCache.h"
 #include "NPGUIDesktop.h"
+#include "NPGUITouchProc.h"
 #include "NPRender.h"
 #include "PlayerManager.h"
 #include "RunEventPost.h"
@@ -665,6 +666,21 @@ void ShellApplication::HandleEvent(const SDL_Event& event) {
             }
             PlatformTouch(TouchIdentities::MouseKey(), TouchPhase::Moved,
                           {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        case SDL_MOUSEWHEEL:
+            // The wheel zooms what follows it (the head-picture window); the game itself ignores it.
+            if (event.wheel.which != SDL_TOUCH_MOUSEID && mActive && NPGUITouchProc::sInstance != nullptr) {
+                int mouseX = 0;
+                int mouseY = 0;
+                SDL_GetMouseState(&mouseX, &mouseY);
+                const DevicePoint point =
+                    WindowToRenderPoint({static_cast<float>(mouseX), static_cast<float>(mouseY)}, window->Size(),
+                                        window->DrawableSize(), GetScreenSizeInPixels());
+                const float steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                    : event.wheel.preciseY;
+                NPGUITouchProc::sInstance->OnWheel(static_cast<int32_t>(std::lround(point.x)),
+                                                   static_cast<int32_t>(std::lround(point.y)), steps);
+            }
             break;
         case SDL_TEXTINPUT:
             // Delivered only while the keyboard controller has text input switched on.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "NPGUIDesktopTestSupport.h"
@@ -188,6 +189,42 @@ TEST(NPGUITouchProcLifeTest, InitIsIdempotent) {
     EXPECT_TRUE(first->GetAcceptInput());
     EXPECT_EQ(NPGUITouchProc::ShutDown(), 0);
     EXPECT_EQ(NPGUITouchProc::sInstance, nullptr);
+}
+
+// The listener hears every finger and the wheel, the second finger's too, before the routing;
+// with input refused it hears only releases. A listener replaced since keeps its id from
+// clearing the new one.
+TEST_F(NPGUITouchProcTest, TheRawListenerHearsEveryFingerAndTheWheel) {
+    std::vector<std::string> heard;
+    const auto listen = [&heard](const char* tag) {
+        return [&heard, tag](NPGUITouchProc::RawPhase phase, int32_t id, const NPVector2& at, float steps) {
+            static const char* const kPhases[] = {"down", "move", "rise", "wheel"};
+            heard.push_back(std::string(tag) + " " + kPhases[static_cast<int>(phase)] + " " + std::to_string(id) +
+                            " " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)) +
+                            " " + std::to_string(static_cast<int>(steps)));
+        };
+    };
+    const uint64_t first = router->SetRawListener(listen("a"));
+    Down(1, 160, 100);
+    Down(2, 300, 400);
+    Move(2, 310, 400);
+    router->OnWheel(20, 30, -2.0f);
+    Rise(2, 310, 400);
+    router->SetAcceptInput(false);
+    Down(3, 10, 10);
+    router->OnWheel(20, 30, 1.0f);
+    Rise(1, 160, 100);
+    router->SetAcceptInput(true);
+    const uint64_t second = router->SetRawListener(listen("b"));
+    router->ClearRawListener(first);
+    router->OnWheel(5, 6, 3.0f);
+    router->ClearRawListener(second);
+    router->OnWheel(5, 6, 3.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a down 1 160,100 0", "a down 2 300,400 0", "a move 2 310,400 0",
+                                               "a wheel 0 20,30 -2", "a rise 2 310,400 0", "a rise 1 160,100 0",
+                                               "b wheel 0 5,6 3"}));
+    // The routing itself is as before: the first finger was followed, and its release ended it.
+    ExpectIdle();
 }
 
 } // namespace NPGUITouchProcTestCases
