@@ -471,12 +471,24 @@ void MessagingAppPeer::Take(int fd) {
         return;
     }
     const bool delivered = SendToGame(*answer);
+    std::optional<zimopeer::ZimoLoginReply> repeat;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mAnswered.push_back(*answer);
+        repeat.swap(mRepeatLogin);
     }
     mChanged.notify_all();
     Line(std::string(delivered ? "answered " : "undelivered ") + *answer);
+    // The same answer once more, after the first: a late one the game must not take.
+    if (repeat && zimopeer::PutLoginReply(*repeat)) {
+        const bool again = SendToGame(repeat->url);
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mAnswered.push_back(repeat->url);
+        }
+        mChanged.notify_all();
+        Line(std::string(again ? "answered again " : "undelivered ") + repeat->url);
+    }
 }
 
 namespace {
@@ -491,8 +503,6 @@ zimopeer::ZimoLoginAnswer ZimoLoginFor(const MessagingAnswer& answer) {
         if (login.kind == "accept") {
             login.accessToken.clear();
         }
-    } else if (answer.zimoLogin == "stale") {
-        login.kind = "stale";
     } else if (answer.zimoLogin == "no-pay-token") {
         login.payToken.clear();
     } else if (answer.zimoLogin == "empty-token") {
@@ -521,7 +531,14 @@ std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
         }
         if (scheme == "mzimoopensdkssologin") {
             const auto dir = PasteboardDirectory();
-            return dir ? zimopeer::LoginAnswer(url, ZimoLoginFor(mAnswer), *dir) : std::nullopt;
+            const auto reply = dir ? zimopeer::LoginReply(url, ZimoLoginFor(mAnswer), *dir) : std::nullopt;
+            if (!reply || !zimopeer::PutLoginReply(*reply)) {
+                return std::nullopt;
+            }
+            if (mAnswer.zimoLogin == "twice") {
+                mRepeatLogin = *reply;
+            }
+            return reply->url;
         }
         if (zimopeer::IsShareRequest(url)) {
             if (mAnswer.zimoShareCode) {
