@@ -1,5 +1,6 @@
 #include "ZimoPasteboard.h"
 
+#include "HostLog.h"
 #include "HostPasteboard.h"
 
 using host::ArchiveValue;
@@ -136,7 +137,12 @@ void ZimoArrayPasteboard::addObject(const ArchiveValue& object) {
     if (object.IsNull()) {
         return;
     }
-    ZimoDataArray array = storedArray().value_or(ZimoDataArray());
+    std::optional<ZimoDataArray> stored = storedArray();
+    if (!stored && ZimoReadItem(name(), name())) {
+        // Another app's list, or a damaged one: this one starts a new list in its place.
+        host::Log("Zimo pasteboard %s: its list could not be read and is replaced", name().c_str());
+    }
+    ZimoDataArray array = stored.value_or(ZimoDataArray());
     array.addObject(object);
     storeArray(array);
 }
