@@ -282,6 +282,37 @@ TEST_F(OpenApiTest, AnswersNobodyAskedForAreIgnored) {
     EXPECT_FALSE(CorvaneOAuth::HandleOpenURL("corvane2://vistraapp/sso/0?generalpastboard=1"));
 }
 
+// A login answer of 15,000 keys that all name one large data object would unfold far beyond the
+// read's budget: it is refused whole, the login is not written and still waits for its answer.
+TEST_F(OpenApiTest, AnAnswerThatUnfoldsBeyondTheBudgetIsRefusedWhole) {
+    InstallApp({"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"});
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    std::string url;
+    TakeRequest(url, true);
+    handplist::List l;
+    // $objects: "$null", the dictionary, its record, the shared data, then the keys.
+    std::vector<size_t> objects = {l.Ascii("$null"), 0, 0, l.Data(std::string(15 << 20, 'x'))};
+    std::vector<size_t> keys;
+    const size_t shared = l.Uid(3);
+    for (int i = 0; i < 15000; ++i) {
+        keys.push_back(l.Uid(static_cast<uint32_t>(objects.size())));
+        objects.push_back(l.Ascii("k" + std::to_string(i)));
+    }
+    objects[1] = l.Fields({{"NS.keys", l.Array(keys)},
+                           {"NS.objects", l.Array(std::vector<size_t>(keys.size(), shared))},
+                           {"$class", l.Uid(2)}});
+    objects[2] = handplist::ClassRecord(l, "NSDictionary", {"NSDictionary", "NSObject"});
+    host::SetPasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001",
+                            handplist::KeyedArchive(l, objects, 1));
+    EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=1"));
+    EXPECT_TRUE(mDelegate.events.empty());
+    EXPECT_TRUE(Session().accessToken().empty());
+    // The login still waits: a readable answer ends it.
+    EXPECT_TRUE(Answer({{"openid", host::ArchiveValue::String("O")}, {"access_token", host::ArchiveValue::String("T")}},
+                       true));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
+}
+
 // Command 1 carries an archived response, which reaches the application's delegate; one that is
 // no response object reaches nobody.
 TEST_F(OpenApiTest, AShareAnswerCarriesAnArchivedResponse) {

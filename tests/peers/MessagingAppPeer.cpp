@@ -479,7 +479,15 @@ void MessagingAppPeer::Take(int fd) {
     }
     mChanged.notify_all();
     Line(std::string(delivered ? "answered " : "undelivered ") + *answer);
-    // The same answer once more, after the first: a late one the game must not take.
+    // The same answer once more, once the game took the first off the pasteboard: a late one the
+    // game must not take.
+    if (repeat) {
+        struct stat info {};
+        const std::string item = repeat->folder + "/" + repeat->item;
+        for (int tries = 0; tries < 1000 && lstat(item.c_str(), &info) == 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     if (repeat && zimopeer::PutLoginReply(*repeat)) {
         const bool again = SendToGame(repeat->url);
         {
