@@ -22,6 +22,8 @@ OpenApiSession* gOpenApiSession = nullptr;
 CorvaneLoginDelegate* gOpenApiLoginDelegate = nullptr;
 // When the waiting login stops waiting (seconds since 1970); 0 when none waits.
 double gOpenApiLoginUntil = 0;
+// Where the waiting login's request lies: its answer is taken from there only.
+std::string gOpenApiLoginBoard;
 double (*gOpenApiClock)() = nullptr;
 
 double OpenApiNow() {
@@ -226,6 +228,7 @@ bool OpenApi::authorizeWithPermission(const std::vector<std::string>& permission
     }
     gOpenApiLoginDelegate = delegate;
     gOpenApiLoginUntil = OpenApiNow() + kLoginWaitSeconds;
+    gOpenApiLoginBoard = gOpenApiLastBoard;
     return true;
 }
 
@@ -324,11 +327,13 @@ bool OpenApi::handleOpenURL(const std::string& url) {
     const auto query = URLTools::dictionaryByParseUrlFromSeparator(url, "?");
     const auto general = query.find("generalpastboard");
     const bool fromGeneral = general != query.end() && general->second == "1";
-    if (gOpenApiLastBoard.empty()) {
+    // A login's answer comes from the place the game chose for its request, whatever was saved since.
+    const std::string& board = command == 0 && gOpenApiLoginUntil != 0 ? gOpenApiLoginBoard : gOpenApiLastBoard;
+    if (board.empty()) {
         return true;
     }
-    const auto answer = fromGeneral ? getDictionaryFromGeneralPasteBoard(gOpenApiLastBoard)
-                                    : getDictionaryFromPasteBoard(gOpenApiLastBoard);
+    const auto answer =
+        fromGeneral ? getDictionaryFromGeneralPasteBoard(board) : getDictionaryFromPasteBoard(board);
     if (command == 1 && answer) {
         const auto data = answer->find("response_data");
         const auto archived = data == answer->end() ? std::nullopt : host::ReadKeyedArchive(data->second);

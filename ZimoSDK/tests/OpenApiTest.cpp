@@ -313,6 +313,30 @@ TEST_F(OpenApiTest, AnAnswerThatUnfoldsBeyondTheBudgetIsRefusedWhole) {
     EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
 }
 
+// Before system version 7 the login's request lies on a pasteboard of its own: its answer is read
+// from there even when another request was saved since, and never from that other one.
+TEST_F(OpenApiTest, ALoginsAnswerComesFromThePasteboardChosenForIt) {
+    setenv("HALVORN_SYSTEM_VERSION", "6.1", 1);
+    InstallApp({"mzimoOpensdkSSoLogin"});
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    std::string url;
+    TakeRequest(url, false);
+    const std::string loginBoard = OpenApi::lastPasteboardName();
+    const auto other = OpenApi::saveDictionary({{"x", "y"}});
+    ASSERT_TRUE(other);
+    ASSERT_NE(*other, loginBoard);
+    const std::string answer = HandArchivedDictionary(
+        {{"openid", host::ArchiveValue::String("O")}, {"access_token", host::ArchiveValue::String("T")}});
+    // The answer on the other pasteboard is not the login's (whose request the app took away).
+    host::RemovePasteboardItem(loginBoard, "vistraappDataType");
+    host::SetPasteboardData(*other, "vistraappDataType", answer);
+    EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=0"));
+    EXPECT_TRUE(mDelegate.events.empty());
+    host::SetPasteboardData(loginBoard, "vistraappDataType", answer);
+    EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=0"));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
+}
+
 // Command 1 carries an archived response, which reaches the application's delegate; one that is
 // no response object reaches nobody.
 TEST_F(OpenApiTest, AShareAnswerCarriesAnArchivedResponse) {
