@@ -76,6 +76,9 @@ TEST(HostileArchivesE2ETest, TheGameStartsPastArchivesThatUnfoldBeyondTheBudget)
     EXPECT_EQ(e2e::CountLines(run.err, "registerAppPlugin: its list could not be read and is replaced"), 1u)
         << run.err;
     EXPECT_GE(e2e::CountLines(run.err, "binary property list refused"), 1u) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "Ostrell registry: the pasteboard's registry could not be read and is replaced"),
+              1u)
+        << run.err;
 }
 
 } // namespace HostileArchivesE2ETestCases
