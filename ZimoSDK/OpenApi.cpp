@@ -328,7 +328,8 @@ bool OpenApi::handleOpenURL(const std::string& url) {
     const auto general = query.find("generalpastboard");
     const bool fromGeneral = general != query.end() && general->second == "1";
     // A login's answer comes from the place the game chose for its request, whatever was saved since.
-    const std::string& board = command == 0 && gOpenApiLoginUntil != 0 ? gOpenApiLoginBoard : gOpenApiLastBoard;
+    const std::string& board =
+        command == 0 && gOpenApiLoginUntil != 0 ? gOpenApiLoginBoard : gOpenApiLastBoard;
     if (board.empty()) {
         return true;
     }
@@ -380,7 +381,8 @@ bool OpenApi::openVistraWithCommand(uint32_t command, const std::string& pastebo
         return false;
     }
     const std::string url = std::string(kVistraApiScheme) + "://vistraapp/" + gOpenApiScheme + "/" +
-                            URLTools::stringByEncodeUrl(pasteboardName) + "/" + std::to_string(command) + "?a=b&c=d";
+                            URLTools::stringByEncodeUrl(pasteboardName) + "/" + std::to_string(command) +
+                            "?a=b&c=d";
     return ZimoOpenApiUtility::openURL(url) == 0;
 }
 
@@ -388,7 +390,8 @@ bool OpenApi::openVistra() {
     if (!isVistraInstalled()) {
         return false;
     }
-    return ZimoOpenApiUtility::openURL(std::string(kVistraScheme) + "://vistraapp/" + gOpenApiScheme + "/") == 0;
+    return ZimoOpenApiUtility::openURL(std::string(kVistraScheme) + "://vistraapp/" + gOpenApiScheme + "/") ==
+           0;
 }
 
 std::string OpenApi::getVistraInstallUrl() {

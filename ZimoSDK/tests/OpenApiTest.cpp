@@ -37,10 +37,13 @@ std::string HandArchivedDictionary(const std::map<std::string, host::ArchiveValu
         keys.push_back(l.Uid(static_cast<uint32_t>(objects.size())));
         objects.push_back(l.Ascii(key));
         values.push_back(l.Uid(static_cast<uint32_t>(objects.size())));
-        objects.push_back(value.type == host::ArchiveValue::Type::kData ? l.Data(value.text) : l.Ascii(value.text));
+        objects.push_back(value.type == host::ArchiveValue::Type::kData ? l.Data(value.text)
+                                                                        : l.Ascii(value.text));
     }
-    objects[1] = l.Fields({{"NS.keys", l.Array(keys)}, {"NS.objects", l.Array(values)}, {"$class", l.Uid(2)}});
-    objects[2] = handplist::ClassRecord(l, "NSMutableDictionary", {"NSMutableDictionary", "NSDictionary", "NSObject"});
+    objects[1] =
+        l.Fields({{"NS.keys", l.Array(keys)}, {"NS.objects", l.Array(values)}, {"$class", l.Uid(2)}});
+    objects[2] =
+        handplist::ClassRecord(l, "NSMutableDictionary", {"NSMutableDictionary", "NSDictionary", "NSObject"});
     return handplist::KeyedArchive(l, objects, 1);
 }
 
@@ -308,8 +311,9 @@ TEST_F(OpenApiTest, AnAnswerThatUnfoldsBeyondTheBudgetIsRefusedWhole) {
     EXPECT_TRUE(mDelegate.events.empty());
     EXPECT_TRUE(Session().accessToken().empty());
     // The login still waits: a readable answer ends it.
-    EXPECT_TRUE(Answer({{"openid", host::ArchiveValue::String("O")}, {"access_token", host::ArchiveValue::String("T")}},
-                       true));
+    EXPECT_TRUE(Answer(
+        {{"openid", host::ArchiveValue::String("O")}, {"access_token", host::ArchiveValue::String("T")}},
+        true));
     EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
 }
 

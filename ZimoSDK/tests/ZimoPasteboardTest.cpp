@@ -137,13 +137,15 @@ std::string HandRegistration() {
                                     {"version", r.Uid(6)},
                                     {"iconFiles", r.Uid(7)},
                                     {"$class", r.Uid(2)}});
-    const size_t icons = r.Fields({{"NS.keys", r.Array({r.Uid(9)})}, {"NS.objects", r.Array({r.Uid(10)})},
-                                   {"$class", r.Uid(8)}});
+    const size_t icons = r.Fields(
+        {{"NS.keys", r.Array({r.Uid(9)})}, {"NS.objects", r.Array({r.Uid(10)})}, {"$class", r.Uid(8)}});
     const std::string block = handplist::KeyedArchive(
         r,
-        {r.Ascii("$null"), record, handplist::ClassRecord(r, "ZimoPluginMetadata", {"ZimoPluginMetadata", "NSObject"}),
+        {r.Ascii("$null"), record,
+         handplist::ClassRecord(r, "ZimoPluginMetadata", {"ZimoPluginMetadata", "NSObject"}),
          r.Ascii("ZimoOther"), r.Ascii("Other"), r.Ascii("org.other.app"), r.Ascii("2.0"), icons,
-         handplist::ClassRecord(r, "NSMutableDictionary", {"NSMutableDictionary", "NSDictionary", "NSObject"}),
+         handplist::ClassRecord(r, "NSMutableDictionary",
+                                {"NSMutableDictionary", "NSDictionary", "NSObject"}),
          r.Ascii("o.png"), r.Data("PNG")},
         1);
     handplist::List l;
@@ -152,8 +154,8 @@ std::string HandRegistration() {
     const size_t array = l.Fields({{"NS.objects", l.Array({l.Uid(5)})}, {"$class", l.Uid(4)}});
     return handplist::KeyedArchive(
         l,
-        {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}), array,
-         handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(block)},
+        {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}),
+         array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(block)},
         1);
 }
 
@@ -197,11 +199,13 @@ TEST_F(ZimoPasteboardTest, AListThatUnfoldsBeyondTheBudgetIsReplaced) {
     handplist::List l;
     const size_t uid = l.Uid(5);
     const size_t list = l.Fields({{"array", l.Uid(3)}, {"$class", l.Uid(2)}});
-    const size_t array = l.Fields({{"NS.objects", l.Array(std::vector<size_t>(60000, uid))}, {"$class", l.Uid(4)}});
+    const size_t array =
+        l.Fields({{"NS.objects", l.Array(std::vector<size_t>(60000, uid))}, {"$class", l.Uid(4)}});
     const std::string hostile = handplist::KeyedArchive(
         l,
-        {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}), array,
-         handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(std::string(15 << 20, 'x'))},
+        {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}),
+         array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}),
+         l.Data(std::string(15 << 20, 'x'))},
         1);
     const std::string board = "com.corvane.mzimo.api.registerAppPlugin";
     ASSERT_TRUE(host::SetPasteboardData(board, board, hostile));

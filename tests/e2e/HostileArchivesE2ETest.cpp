@@ -43,8 +43,9 @@ TEST(HostileArchivesE2ETest, TheGameStartsPastArchivesThatUnfoldBeyondTheBudget)
         PutItem(boards, "com.corvane.mzimo.api.registerAppPlugin", "com.corvane.mzimo.api.registerAppPlugin",
                 handplist::KeyedArchive(
                     l,
-                    {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}),
-                     array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(big)},
+                    {l.Ascii("$null"), list,
+                     handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}), array,
+                     handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(big)},
                     1));
     }
     {
@@ -76,7 +77,8 @@ TEST(HostileArchivesE2ETest, TheGameStartsPastArchivesThatUnfoldBeyondTheBudget)
     EXPECT_EQ(e2e::CountLines(run.err, "registerAppPlugin: its list could not be read and is replaced"), 1u)
         << run.err;
     EXPECT_GE(e2e::CountLines(run.err, "binary property list refused"), 1u) << run.err;
-    EXPECT_EQ(e2e::CountLines(run.err, "Ostrell registry: the pasteboard's registry could not be read and is replaced"),
+    EXPECT_EQ(e2e::CountLines(
+                  run.err, "Ostrell registry: the pasteboard's registry could not be read and is replaced"),
               1u)
         << run.err;
 }

@@ -143,8 +143,8 @@ TEST(PlatformLoginE2ETest, AnApprovedLoginOnEitherPasteboardIsTakenOnce) {
         e2e::Started started =
             e2e::StartHalvorn(dir,
                               e2e::With({"--headless", "--platform-login", "zimo", "--server",
-                                         "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
-                                         "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
+                                         "127.0.0.1:" + std::to_string(server.Port()), "--trace-events",
+                                         trace, "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
                               env);
         const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
         // The late answer follows the first one; the game has read it once the app sent it.

@@ -306,7 +306,8 @@ public:
                 if (mBytes > kPeerArchiveBudget) {
                     return std::nullopt;
                 }
-                node.kind = entry->kind == BValue::Kind::String ? ArchivedNode::Kind::Text : ArchivedNode::Kind::Data;
+                node.kind =
+                    entry->kind == BValue::Kind::String ? ArchivedNode::Kind::Text : ArchivedNode::Kind::Data;
                 node.bytes = entry->bytes;
                 return node;
             case BValue::Kind::Int:
@@ -447,8 +448,8 @@ std::optional<ArchivedNode> ReadArchive(const std::string& bytes) {
     const auto topDict = top ? plist.Member(*top, "$top") : std::nullopt;
     const auto root = topDict ? plist.Member(*topDict, "root") : std::nullopt;
     if (!archiver || archiver->bytes != "NSKeyedArchiver" || !version || version->kind != BValue::Kind::Int ||
-        version->number != 100000 || !objects || objects->kind != BValue::Kind::Array || objects->refs.empty() ||
-        !root || root->kind != BValue::Kind::Uid) {
+        version->number != 100000 || !objects || objects->kind != BValue::Kind::Array ||
+        objects->refs.empty() || !root || root->kind != BValue::Kind::Uid) {
         return std::nullopt;
     }
     // Entry 0 is the null marker.
@@ -485,7 +486,8 @@ std::optional<std::vector<PluginRecord>> PluginRecords(const std::string& bytes)
     std::vector<PluginRecord> records;
     for (const ArchivedNode& block : list->items) {
         const auto record = block.kind == ArchivedNode::Kind::Data ? ReadArchive(block.bytes) : std::nullopt;
-        if (!record || record->kind != ArchivedNode::Kind::Object || record->className != "ZimoPluginMetadata") {
+        if (!record || record->kind != ArchivedNode::Kind::Object ||
+            record->className != "ZimoPluginMetadata") {
             return std::nullopt;
         }
         PluginRecord out;
@@ -494,12 +496,14 @@ std::optional<std::vector<PluginRecord>> PluginRecords(const std::string& bytes)
             return field != nullptr && field->kind == ArchivedNode::Kind::Text ? field->bytes : std::string();
         };
         const ArchivedNode* version = record->Field("ApiVersion");
-        out.apiVersion = version != nullptr && version->kind == ArchivedNode::Kind::Integer ? version->integer : 0;
+        out.apiVersion =
+            version != nullptr && version->kind == ArchivedNode::Kind::Integer ? version->integer : 0;
         out.scheme = text("scheme");
         out.displayName = text("displayName");
         out.bundleIdentifier = text("bundleIdentifier");
         out.version = text("version");
-        if (const ArchivedNode* icons = record->Field("iconFiles"); icons != nullptr && icons->kind == ArchivedNode::Kind::Map) {
+        if (const ArchivedNode* icons = record->Field("iconFiles");
+            icons != nullptr && icons->kind == ArchivedNode::Kind::Map) {
             for (const auto& [name, icon] : icons->fields) {
                 out.iconBytes[name] = icon.bytes.size();
             }
@@ -719,7 +723,8 @@ std::optional<ZimoLoginReply> LoginReply(const std::string& url, const ZimoLogin
     const std::string item = onGeneral ? name : "vistraappDataType";
     const auto bytes = ZimoPeerReadFile(folder + "/" + item);
     const auto request = bytes ? ArchivedDictionary(*bytes) : std::nullopt;
-    const auto type = request ? request->find("response_type") : std::map<std::string, std::string>::const_iterator();
+    const auto type =
+        request ? request->find("response_type") : std::map<std::string, std::string>::const_iterator();
     if (!request || type == request->end() || type->second != "token" || request->count("app_id") == 0) {
         return std::nullopt;
     }

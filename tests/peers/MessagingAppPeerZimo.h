@@ -31,9 +31,9 @@ struct ArchivedNode {
     std::string bytes; // text, data
     int64_t integer = 0;
     double real = 0.0;
-    std::vector<ArchivedNode> items;              // list
-    std::map<std::string, ArchivedNode> fields;   // map entries, object fields
-    std::string className;                        // list, map, object
+    std::vector<ArchivedNode> items;            // list
+    std::map<std::string, ArchivedNode> fields; // map entries, object fields
+    std::string className;                      // list, map, object
 
     const ArchivedNode* Field(const std::string& key) const;
 };

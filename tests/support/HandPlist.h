@@ -25,7 +25,8 @@ inline std::string Marker(unsigned kind, uint64_t count) {
     if (count < 15) {
         return std::string(1, static_cast<char>((kind << 4) | count));
     }
-    return std::string(1, static_cast<char>((kind << 4) | 0x0F)) + static_cast<char>(0x13) + BigEndian(count, 8);
+    return std::string(1, static_cast<char>((kind << 4) | 0x0F)) + static_cast<char>(0x13) +
+           BigEndian(count, 8);
 }
 
 class List {
@@ -44,7 +45,9 @@ public:
     size_t Boolean(bool value) { return Add(std::string(1, static_cast<char>(value ? 0x09 : 0x08))); }
     // A UID of 4 bytes.
     size_t Uid(uint32_t value) { return Add(std::string(1, static_cast<char>(0x83)) + BigEndian(value, 4)); }
-    size_t Array(const std::vector<size_t>& members) { return Add(Marker(0xA, members.size()) + Refs(members)); }
+    size_t Array(const std::vector<size_t>& members) {
+        return Add(Marker(0xA, members.size()) + Refs(members));
+    }
     size_t Dict(const std::vector<std::pair<size_t, size_t>>& entries) {
         std::vector<size_t> keys;
         std::vector<size_t> values;

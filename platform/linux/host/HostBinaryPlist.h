@@ -24,9 +24,9 @@ constexpr size_t kMaxBinaryPlistReadBytes = 32 * 1024 * 1024;
 bool IsBinaryPlist(const std::string& bytes);
 // Whether bytes are a binary property list that libplist may be given: within the bounds above,
 // nested no deeper than kMaxBinaryPlistDepth, no object holding itself, every dictionary key a text
-// without a NUL. A list refused for its bytes counted at each use is logged. libplist reads nesting by recursion, copies shared objects at each use and stops
-// the whole process on a key that is no such text, so anything read with it from outside input
-// (keyed archives too) is checked with this first.
+// without a NUL. A list refused for its bytes counted at each use is logged. libplist reads nesting by
+// recursion, copies shared objects at each use and stops the whole process on a key that is no such text, so
+// anything read with it from outside input (keyed archives too) is checked with this first.
 bool IsSafeBinaryPlist(const std::string& bytes);
 // Reads a binary property list; nullopt for anything else or beyond the bounds above. Never throws.
 std::optional<PlistValue> ParseBinaryPlist(const std::string& bytes);

@@ -266,7 +266,8 @@ private:
 class ArchiveReader {
 public:
     // objects: the entries of "$objects", in order.
-    explicit ArchiveReader(std::vector<plist_t> objects) : mObjects(std::move(objects)), mCount(mObjects.size()) {}
+    explicit ArchiveReader(std::vector<plist_t> objects)
+        : mObjects(std::move(objects)), mCount(mObjects.size()) {}
 
     std::optional<ArchiveValue> Read(plist_t uidNode, int depth) {
         if (plist_get_node_type(uidNode) != PLIST_UID) {
@@ -382,7 +383,6 @@ public:
     }
 
 private:
-
     std::optional<ArchiveValue> ReadObject(plist_t node, int depth) {
         plist_t classUid = plist_dict_get_item(node, "$class");
         if (plist_get_node_type(classUid) != PLIST_UID) {

@@ -270,8 +270,8 @@ TEST(MessagingAppPeerTest, SharesRecordThePictureOnTheAppsPasteboard) {
     // A keyed archive laid out by hand as the app's archiver writes it: the root is
     // {"file_data": the JPEG}, an NSDictionary with the UID lists "NS.keys" and "NS.objects".
     handplist::List l;
-    const size_t dict = l.Fields({{"NS.keys", l.Array({l.Uid(3)})}, {"NS.objects", l.Array({l.Uid(4)})},
-                                  {"$class", l.Uid(2)}});
+    const size_t dict = l.Fields(
+        {{"NS.keys", l.Array({l.Uid(3)})}, {"NS.objects", l.Array({l.Uid(4)})}, {"$class", l.Uid(2)}});
     const std::string archivedText = handplist::KeyedArchive(
         l,
         {l.Ascii("$null"), dict, handplist::ClassRecord(l, "NSDictionary", {"NSDictionary", "NSObject"}),

@@ -88,18 +88,21 @@ TEST(MessagingAppPeerZimoTest, TheReaderTakesTheAppsLayout) {
                                       {"$class", l.Uid(2)}});
         const std::string bytes = handplist::KeyedArchive(
             l,
-            {l.Ascii("$null"), dict, handplist::ClassRecord(l, name, {name, "NSObject"}), l.Ascii("k"), l.Ascii("v"),
-             l.Ascii("d"), l.Data("xy")},
+            {l.Ascii("$null"), dict, handplist::ClassRecord(l, name, {name, "NSObject"}), l.Ascii("k"),
+             l.Ascii("v"), l.Ascii("d"), l.Data("xy")},
             1);
-        EXPECT_EQ(ArchivedDictionary(bytes), (std::map<std::string, std::string>{{"k", "v"}, {"d", "xy"}})) << name;
+        EXPECT_EQ(ArchivedDictionary(bytes), (std::map<std::string, std::string>{{"k", "v"}, {"d", "xy"}}))
+            << name;
     }
     {
         handplist::List l;
-        const size_t thing = l.Fields({{"n", l.Integer(7)}, {"s", l.Uid(3)}, {"list", l.Uid(4)}, {"$class", l.Uid(2)}});
+        const size_t thing =
+            l.Fields({{"n", l.Integer(7)}, {"s", l.Uid(3)}, {"list", l.Uid(4)}, {"$class", l.Uid(2)}});
         const size_t list = l.Fields({{"NS.objects", l.Array({l.Uid(3), l.Uid(0)})}, {"$class", l.Uid(5)}});
         const std::string bytes = handplist::KeyedArchive(
             l,
-            {l.Ascii("$null"), thing, handplist::ClassRecord(l, "Thing", {"Thing", "NSObject"}), l.Ascii("hi"), list,
+            {l.Ascii("$null"), thing, handplist::ClassRecord(l, "Thing", {"Thing", "NSObject"}),
+             l.Ascii("hi"), list,
              handplist::ClassRecord(l, "NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"})},
             1);
         const auto root = testpeers::zimopeer::ReadArchive(bytes);
@@ -116,21 +119,26 @@ TEST(MessagingAppPeerZimoTest, TheReaderTakesTheAppsLayout) {
     {
         // Another archiver's name, then one data object named by a list beyond the bound.
         handplist::List l;
-        const size_t dict = l.Fields({{"NS.keys", l.Array({})}, {"NS.objects", l.Array({})}, {"$class", l.Uid(2)}});
-        const size_t top = l.Fields({{"$archiver", l.Ascii("OtherArchiver")},
-                                     {"$version", l.Integer(100000)},
-                                     {"$top", l.Fields({{"root", l.Uid(1)}})},
-                                     {"$objects", l.Array({l.Ascii("$null"), dict,
-                                                           handplist::ClassRecord(l, "NSDictionary", {"NSDictionary"})})}});
+        const size_t dict =
+            l.Fields({{"NS.keys", l.Array({})}, {"NS.objects", l.Array({})}, {"$class", l.Uid(2)}});
+        const size_t top =
+            l.Fields({{"$archiver", l.Ascii("OtherArchiver")},
+                      {"$version", l.Integer(100000)},
+                      {"$top", l.Fields({{"root", l.Uid(1)}})},
+                      {"$objects", l.Array({l.Ascii("$null"), dict,
+                                            handplist::ClassRecord(l, "NSDictionary", {"NSDictionary"})})}});
         EXPECT_FALSE(ArchivedDictionary(l.Write(top)));
     }
     {
         handplist::List l;
         const size_t uid = l.Uid(3);
-        const size_t list = l.Fields({{"NS.objects", l.Array(std::vector<size_t>(9, uid))}, {"$class", l.Uid(2)}});
-        const std::string bytes = handplist::KeyedArchive(
-            l, {l.Ascii("$null"), list, handplist::ClassRecord(l, "NSArray", {"NSArray"}), l.Data(std::string(8 << 20, 'x'))},
-            1);
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array(std::vector<size_t>(9, uid))}, {"$class", l.Uid(2)}});
+        const std::string bytes = handplist::KeyedArchive(l,
+                                                          {l.Ascii("$null"), list,
+                                                           handplist::ClassRecord(l, "NSArray", {"NSArray"}),
+                                                           l.Data(std::string(8 << 20, 'x'))},
+                                                          1);
         EXPECT_FALSE(testpeers::zimopeer::ReadArchive(bytes));
     }
 }

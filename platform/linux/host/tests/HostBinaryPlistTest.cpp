@@ -279,8 +279,7 @@ TEST(HostBinaryPlist, SharedTextsAndDataCountAtEveryUse) {
          },
          false},
         {"data named 65,000 times",
-         [&](handplist::List& l) { return l.Array(std::vector<size_t>(65000, l.Data(chunk))); },
-         false},
+         [&](handplist::List& l) { return l.Array(std::vector<size_t>(65000, l.Data(chunk))); }, false},
         {"a dictionary holding shared data, itself named twice",
          [&](handplist::List& l) {
              const size_t data = l.Data(chunk);

@@ -185,17 +185,19 @@ TEST(HostKeyedArchiveTest, ReadsTheAppsCollectionsByEitherName) {
         const size_t dict = l.Fields({{"NS.keys", l.Array({l.Uid(3), l.Uid(8), l.Uid(10)})},
                                       {"NS.objects", l.Array({l.Uid(4), l.Uid(9), l.Uid(11)})},
                                       {"$class", l.Uid(2)}});
-        const size_t list = l.Fields({{"NS.objects", l.Array({l.Uid(6), l.Uid(7), l.Uid(0)})}, {"$class", l.Uid(5)}});
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array({l.Uid(6), l.Uid(7), l.Uid(0)})}, {"$class", l.Uid(5)}});
         const std::string bytes = handplist::KeyedArchive(
             l,
-            {l.Ascii("$null"), dict, handplist::ClassRecord(l, c.dict, {c.dict, "NSObject"}), l.Ascii("items"), list,
-             handplist::ClassRecord(l, c.list, {c.list, "NSObject"}), l.Ascii("a"), l.Data("b"), l.Ascii("n"),
-             l.Integer(-3), l.Ascii("r"), l.Real(0.5)},
+            {l.Ascii("$null"), dict, handplist::ClassRecord(l, c.dict, {c.dict, "NSObject"}),
+             l.Ascii("items"), list, handplist::ClassRecord(l, c.list, {c.list, "NSObject"}), l.Ascii("a"),
+             l.Data("b"), l.Ascii("n"), l.Integer(-3), l.Ascii("r"), l.Real(0.5)},
             1);
         const auto value = host::ReadKeyedArchive(bytes);
         ASSERT_TRUE(value) << c.dict << " " << c.list;
         const ArchiveValue expected = ArchiveValue::Dict(
-            {{"items", ArchiveValue::Array({ArchiveValue::String("a"), ArchiveValue::Data("b"), ArchiveValue::Null()})},
+            {{"items", ArchiveValue::Array(
+                           {ArchiveValue::String("a"), ArchiveValue::Data("b"), ArchiveValue::Null()})},
              {"n", ArchiveValue::Integer(-3)},
              {"r", ArchiveValue::Real(0.5)}});
         EXPECT_TRUE(*value == expected) << c.dict << " " << c.list;
@@ -221,9 +223,13 @@ TEST(HostKeyedArchiveTest, CountsSharedDataAtEveryUse) {
         handplist::List l;
         // $objects: 0 "$null", 1 the list, 2 its record, 3 the shared data; every member is one UID.
         const size_t uid = l.Uid(3);
-        const size_t list = l.Fields({{"NS.objects", l.Array(std::vector<size_t>(c.uses, uid))}, {"$class", l.Uid(2)}});
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array(std::vector<size_t>(c.uses, uid))}, {"$class", l.Uid(2)}});
         const std::string bytes = handplist::KeyedArchive(
-            l, {l.Ascii("$null"), list, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(chunk)}, 1);
+            l,
+            {l.Ascii("$null"), list, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}),
+             l.Data(chunk)},
+            1);
         gHostArchiveLog.clear();
         const host::LogLineSink before = host::SetLogLineSink(&HostArchiveLogSink);
         const auto value = host::ReadKeyedArchive(bytes);
