@@ -248,11 +248,11 @@ bool OpenApi::openZimoWithCommand(int command, const std::map<std::string, std::
 }
 
 std::optional<std::string> OpenApi::saveDictionary(const std::map<std::string, std::string>& data) {
-    const std::string nonce = OpenApiRandomHex();
-    if (nonce.empty()) {
+    const std::string unique = OpenApiRandomHex();
+    if (unique.empty()) {
         return std::nullopt;
     }
-    return saveDictionary(data, "com.corvane.board." + nonce);
+    return saveDictionary(data, "com.corvane.board." + unique);
 }
 
 std::optional<std::string> OpenApi::saveDictionary(const std::map<std::string, std::string>& data,

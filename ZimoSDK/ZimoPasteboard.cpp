@@ -104,8 +104,7 @@ std::vector<ArchiveValue> ZimoDataArray::objectArray() const {
 ArchiveValue ZimoDataArray::encode() const {
     ArchiveValue list = ArchiveValue::Array();
     for (const auto& block : mBlocks) {
-        // The null marker of a block that could not be archived is an empty block.
-        list.items.push_back(ArchiveValue::Data(block.value_or("")));
+        list.items.push_back(block ? ArchiveValue::Data(*block) : ArchiveValue::Object("NSNull"));
     }
     ArchiveValue out = ArchiveValue::Object(kClassName);
     out.entries["array"] = std::move(list);

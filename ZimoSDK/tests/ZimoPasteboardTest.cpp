@@ -149,13 +149,15 @@ std::string HandRegistration() {
          r.Ascii("o.png"), r.Data("PNG")},
         1);
     handplist::List l;
-    // $objects: 0 "$null", 1 the list object, 2 its class, 3 the NSArray, 4 its class, 5 the block.
+    // $objects: 0 "$null", 1 the list object, 2 its class, 3 the NSArray, 4 its class, 5 the block,
+    // 6 the null marker of an element that could not be archived, 7 its class.
     const size_t list = l.Fields({{"array", l.Uid(3)}, {"$class", l.Uid(2)}});
-    const size_t array = l.Fields({{"NS.objects", l.Array({l.Uid(5)})}, {"$class", l.Uid(4)}});
+    const size_t array = l.Fields({{"NS.objects", l.Array({l.Uid(5), l.Uid(6)})}, {"$class", l.Uid(4)}});
     return handplist::KeyedArchive(
         l,
         {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}),
-         array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(block)},
+         array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(block),
+         l.Fields({{"$class", l.Uid(7)}}), handplist::ClassRecord(l, "NSNull", {"NSNull", "NSObject"})},
         1);
 }
 
@@ -164,6 +166,11 @@ std::string HandRegistration() {
 TEST_F(ZimoPasteboardTest, RegistrationKeepsAnotherAppsRecordAndTheAppReadsTheList) {
     const std::string board = "com.corvane.mzimo.api.registerAppPlugin";
     ASSERT_TRUE(host::SetPasteboardData(board, board, HandRegistration()));
+    const auto elements =
+        ZimoPasteboardMgr::instance().getArrayPasteboardByName(ZimoApiDatastore::kRegisterAppPlugin)->objectArray();
+    ASSERT_TRUE(elements);
+    ASSERT_EQ(elements->size(), 2u);
+    EXPECT_TRUE((*elements)[1].IsNull());
     const auto before = Registered();
     ASSERT_EQ(before.size(), 1u);
     EXPECT_EQ(before[0].ApiVersion, 1);
@@ -176,6 +183,8 @@ TEST_F(ZimoPasteboardTest, RegistrationKeepsAnotherAppsRecordAndTheAppReadsTheLi
     ASSERT_EQ(ZimoApiDatastore::instance().registerWithMetadata(Record("org.halvorn.game", "ZimoA")), 0);
     const auto bytes = host::PasteboardData(board, board);
     ASSERT_TRUE(bytes);
+    // The null marker stays, written as the apps write one.
+    EXPECT_NE(bytes->find("NSNull"), std::string::npos);
     const auto records = testpeers::zimopeer::PluginRecords(*bytes);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 2u);

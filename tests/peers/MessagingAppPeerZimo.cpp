@@ -485,6 +485,10 @@ std::optional<std::vector<PluginRecord>> PluginRecords(const std::string& bytes)
     }
     std::vector<PluginRecord> records;
     for (const ArchivedNode& block : list->items) {
+        // The null marker of an element that could not be archived holds no record.
+        if (block.kind == ArchivedNode::Kind::Object && block.className == "NSNull") {
+            continue;
+        }
         const auto record = block.kind == ArchivedNode::Kind::Data ? ReadArchive(block.bytes) : std::nullopt;
         if (!record || record->kind != ArchivedNode::Kind::Object ||
             record->className != "ZimoPluginMetadata") {

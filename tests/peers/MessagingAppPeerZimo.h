@@ -54,8 +54,8 @@ struct PluginRecord {
     std::map<std::string, size_t> iconBytes;
 };
 // The records of the registration pasteboard's item: an object of class "ZimoDataArray" whose
-// "array" lists data blocks, each the archive of one "ZimoPluginMetadata"; nullopt for anything
-// else.
+// "array" lists data blocks, each the archive of one "ZimoPluginMetadata", or null markers (objects
+// of the class "NSNull"), which are skipped; nullopt for anything else.
 std::optional<std::vector<PluginRecord>> PluginRecords(const std::string& bytes);
 
 // What a share carried: the scene (the URL's "cflag"), the decoded texts and the picture (for a
