@@ -166,8 +166,9 @@ std::string HandRegistration() {
 TEST_F(ZimoPasteboardTest, RegistrationKeepsAnotherAppsRecordAndTheAppReadsTheList) {
     const std::string board = "com.corvane.mzimo.api.registerAppPlugin";
     ASSERT_TRUE(host::SetPasteboardData(board, board, HandRegistration()));
-    const auto elements =
-        ZimoPasteboardMgr::instance().getArrayPasteboardByName(ZimoApiDatastore::kRegisterAppPlugin)->objectArray();
+    const auto elements = ZimoPasteboardMgr::instance()
+                              .getArrayPasteboardByName(ZimoApiDatastore::kRegisterAppPlugin)
+                              ->objectArray();
     ASSERT_TRUE(elements);
     ASSERT_EQ(elements->size(), 2u);
     EXPECT_TRUE((*elements)[1].IsNull());
