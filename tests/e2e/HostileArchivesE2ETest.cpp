@@ -67,9 +67,14 @@ TEST(HostileArchivesE2ETest, TheGameStartsPastArchivesThatUnfoldBeyondTheBudget)
     const e2e::RunResult run = e2e::WaitHalvorn(started, 60);
     ASSERT_TRUE(reachedMark) << run.err;
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTILE_ARCHIVES_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(HOSTILE_ARCHIVES_UNDER_ASAN)
     // One read that copied at every use would take gigabytes; the game's own start takes less
-    // than half of this.
+    // than half of this. (The sanitizer's shadow memory counts too, so it is not measured there.)
     ASSERT_GT(peak, 0u);
     EXPECT_LT(peak, 300u * 1024u) << "peak resident kB: " << peak;
 #endif
