@@ -20,8 +20,10 @@ std::string gOpenApiLastBoard;
 CorvaneSessionDelegate* gOpenApiDelegate = nullptr;
 OpenApiSession* gOpenApiSession = nullptr;
 CorvaneLoginDelegate* gOpenApiLoginDelegate = nullptr;
-// The waiting login's nonce; empty when none waits.
-std::string gOpenApiState;
+// When the waiting login stops waiting (seconds since 1970); 0 when none waits.
+double gOpenApiLoginUntil = 0;
+// Where the waiting login's request lies: its answer is taken from there only.
+std::string gOpenApiLoginBoard;
 double (*gOpenApiClock)() = nullptr;
 
 double OpenApiNow() {
@@ -119,14 +121,16 @@ std::string OpenApiValue(const std::map<std::string, std::string>& answer, const
 
 void OpenApiLoginAnswer(const std::map<std::string, std::string>& answer) {
     CorvaneLoginDelegate* delegate = gOpenApiLoginDelegate;
-    const std::string state = gOpenApiState;
-    if (delegate == nullptr || state.empty() || OpenApiValue(answer, "state") != state) {
+    // The answer carries nothing of the request: it counts only while its login waits, and only
+    // once. A second one, a late one or one nobody asked for finds nobody.
+    if (delegate == nullptr || gOpenApiLoginUntil == 0 || OpenApiNow() > gOpenApiLoginUntil) {
         ZIMO_API_LOG("a login answer nobody waits for is ignored");
+        gOpenApiLoginDelegate = nullptr;
+        gOpenApiLoginUntil = 0;
         return;
     }
-    // One answer per login: a second one, or a stale one later, finds nobody.
     gOpenApiLoginDelegate = nullptr;
-    gOpenApiState.clear();
+    gOpenApiLoginUntil = 0;
     if (OpenApiValue(answer, "user_cancelled") == "YES") {
         delegate->corvaneDidNotLogin(true);
         return;
@@ -165,7 +169,7 @@ void OpenApi::clearParam() {
     gOpenApiDelegate = nullptr;
     gOpenApiSession = nullptr;
     gOpenApiLoginDelegate = nullptr;
-    gOpenApiState.clear();
+    gOpenApiLoginUntil = 0;
 }
 
 int OpenApi::zimoVersion() {
@@ -208,27 +212,23 @@ bool OpenApi::authorizeWithPermission(const std::vector<std::string>& permission
         ZIMO_API_LOG("SDK错误 拉起Zimo登录错误,请重新尝试登录");
         return false;
     }
-    const std::string state = OpenApiRandomHex();
-    if (state.empty()) {
-        return false;
-    }
     std::string scope;
     for (const auto& permission : permissions) {
         scope += (scope.empty() ? "" : ",") + permission;
     }
     // A new login replaces one still waiting: the old one's answer no longer counts.
     gOpenApiLoginDelegate = nullptr;
-    gOpenApiState.clear();
+    gOpenApiLoginUntil = 0;
     if (!openZimoWithCommand(0, {{"scope", scope},
                                  {"app_id", appId},
                                  {"client_id", appId},
                                  {"app_name", appName},
-                                 {"response_type", "token"},
-                                 {"state", state}})) {
+                                 {"response_type", "token"}})) {
         return false;
     }
     gOpenApiLoginDelegate = delegate;
-    gOpenApiState = state;
+    gOpenApiLoginUntil = OpenApiNow() + kLoginWaitSeconds;
+    gOpenApiLoginBoard = gOpenApiLastBoard;
     return true;
 }
 
@@ -248,13 +248,17 @@ bool OpenApi::openZimoWithCommand(int command, const std::map<std::string, std::
 }
 
 std::optional<std::string> OpenApi::saveDictionary(const std::map<std::string, std::string>& data) {
-    const std::string nonce = OpenApiRandomHex();
-    const auto archive = OpenApiArchive(data);
-    if (nonce.empty() || !archive) {
+    const std::string unique = OpenApiRandomHex();
+    if (unique.empty()) {
         return std::nullopt;
     }
-    const std::string name = "com.corvane.board." + nonce;
-    if (!host::SetPasteboardData(name, kNamedType, *archive)) {
+    return saveDictionary(data, "com.corvane.board." + unique);
+}
+
+std::optional<std::string> OpenApi::saveDictionary(const std::map<std::string, std::string>& data,
+                                                   const std::string& name) {
+    const auto archive = OpenApiArchive(data);
+    if (!archive || !host::SetPasteboardData(name, kNamedType, *archive)) {
         return std::nullopt;
     }
     gOpenApiLastBoard = name;
@@ -323,11 +327,14 @@ bool OpenApi::handleOpenURL(const std::string& url) {
     const auto query = URLTools::dictionaryByParseUrlFromSeparator(url, "?");
     const auto general = query.find("generalpastboard");
     const bool fromGeneral = general != query.end() && general->second == "1";
-    if (gOpenApiLastBoard.empty()) {
+    // A login's answer comes from the place the game chose for its request, whatever was saved since.
+    const std::string& board =
+        command == 0 && gOpenApiLoginUntil != 0 ? gOpenApiLoginBoard : gOpenApiLastBoard;
+    if (board.empty()) {
         return true;
     }
-    const auto answer = fromGeneral ? getDictionaryFromGeneralPasteBoard(gOpenApiLastBoard)
-                                    : getDictionaryFromPasteBoard(gOpenApiLastBoard);
+    const auto answer =
+        fromGeneral ? getDictionaryFromGeneralPasteBoard(board) : getDictionaryFromPasteBoard(board);
     if (command == 1 && answer) {
         const auto data = answer->find("response_data");
         const auto archived = data == answer->end() ? std::nullopt : host::ReadKeyedArchive(data->second);
@@ -346,4 +353,55 @@ bool OpenApi::handleOpenURL(const std::string& url) {
         OpenApiLoginAnswer(*answer);
     }
     return true;
+}
+
+int OpenApi::vistraVersion() {
+    if (ZimoOpenApiUtility::canOpenURL(std::string(kVistraApiScheme) + "://vistraapp")) {
+        return 2;
+    }
+    return ZimoOpenApiUtility::canOpenURL(std::string(kVistraScheme) + "://vistraapp") ? 1 : 0;
+}
+
+bool OpenApi::isVistraInstalled() {
+    return vistraVersion() > 0;
+}
+
+bool OpenApi::canParseURL(const std::string& url) {
+    return ZimoOpenApiUtility::canOpenURL(url);
+}
+
+bool OpenApi::shareWithVistraWithData(const std::map<std::string, std::string>& data) {
+    const auto name = saveDictionary(data);
+    return name && openVistraWithCommand(1, *name);
+}
+
+bool OpenApi::openVistraWithCommand(uint32_t command, const std::string& pasteboardName) {
+    if (vistraVersion() <= 1 || gOpenApiScheme.empty() ||
+        !VundApiTool::isRegistSchemeInfoPlistFile(gOpenApiScheme)) {
+        return false;
+    }
+    const std::string url = std::string(kVistraApiScheme) + "://vistraapp/" + gOpenApiScheme + "/" +
+                            URLTools::stringByEncodeUrl(pasteboardName) + "/" + std::to_string(command) +
+                            "?a=b&c=d";
+    return ZimoOpenApiUtility::openURL(url) == 0;
+}
+
+bool OpenApi::openVistra() {
+    if (!isVistraInstalled()) {
+        return false;
+    }
+    return ZimoOpenApiUtility::openURL(std::string(kVistraScheme) + "://vistraapp/" + gOpenApiScheme + "/") ==
+           0;
+}
+
+std::string OpenApi::getVistraInstallUrl() {
+    return "";
+}
+
+std::string OpenApi::getSupportingMaxApiVersion() {
+    return "10.0";
+}
+
+std::string OpenApi::getApiVersion() {
+    return "1.1";
 }

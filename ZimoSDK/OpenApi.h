@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,14 +77,20 @@ public:
 
 // The login by switching to the Zimo app: the request as a keyed archive on a pasteboard, the app
 // opened with the login URL, and its answer read back from the same place when it switches back on
-// the game's scheme "corvane" + app id. One login waits at a time; its answer must carry back the
-// request's nonce ("state"), and an answer while none waits is read, removed and ignored. Main
+// the game's scheme "corvane" + app id. One login waits at a time, for kLoginWaitSeconds at most;
+// the answer carries nothing of the request, so the first one read from the pasteboard the game
+// chose for it while it waits ends it, and any other (a second, a late or an unasked one) is read,
+// removed and ignored. Also the few requests to the social-space app the game does not use. Main
 // thread only.
 class OpenApi {
 public:
     static constexpr const char* kNamedType = "vistraappDataType";
     static constexpr const char* kLoginScheme = "mzimoOpensdkSSoLogin";
     static constexpr double kDefaultExpirySeconds = 2592000.0; // 30 days
+    // How long a login waits for the app's answer.
+    static constexpr double kLoginWaitSeconds = 600.0;
+    static constexpr const char* kVistraApiScheme = "mvistraopensdkapi";
+    static constexpr const char* kVistraScheme = "mvistraopensdk";
 
     static bool registerApp(const std::string& appId);
     static bool registerApp(const std::string& appId, CorvaneSessionDelegate* delegate,
@@ -101,6 +108,9 @@ public:
     static bool openZimoWithCommand(int command, const std::map<std::string, std::string>& data);
     // The archive on a new pasteboard of a unique name (returned), or nullopt.
     static std::optional<std::string> saveDictionary(const std::map<std::string, std::string>& data);
+    // The archive on the named pasteboard (its name returned), or nullopt.
+    static std::optional<std::string> saveDictionary(const std::map<std::string, std::string>& data,
+                                                     const std::string& name);
     // The archive on the general pasteboard under "com.corvane." + the app scheme (returned).
     static std::optional<std::string>
     saveDictionaryByGeneralPastboard(const std::map<std::string, std::string>& data);
@@ -111,6 +121,19 @@ public:
     getDictionaryFromGeneralPasteBoard(const std::string& type);
     // The archived string dictionary of a pasteboard item; nullopt for anything else.
     static std::optional<std::map<std::string, std::string>> readDictionary(const std::string& bytes);
+
+    // The social-space app: 2 with its newer interface, 1 with the older one, 0 without it.
+    static int vistraVersion();
+    static bool isVistraInstalled();
+    static bool canParseURL(const std::string& url);
+    // The data on a new named pasteboard, then command 1 with it.
+    static bool shareWithVistraWithData(const std::map<std::string, std::string>& data);
+    // Only with the newer interface and the app scheme among the game's URL schemes.
+    static bool openVistraWithCommand(uint32_t command, const std::string& pasteboardName);
+    static bool openVistra();
+    static std::string getVistraInstallUrl();
+    static std::string getSupportingMaxApiVersion();
+    static std::string getApiVersion();
 
     static const std::string& appScheme();
     static const std::string& lastPasteboardName();

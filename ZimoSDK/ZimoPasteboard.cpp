@@ -1,5 +1,6 @@
 #include "ZimoPasteboard.h"
 
+#include "HostLog.h"
 #include "HostPasteboard.h"
 
 using host::ArchiveValue;
@@ -103,8 +104,7 @@ std::vector<ArchiveValue> ZimoDataArray::objectArray() const {
 ArchiveValue ZimoDataArray::encode() const {
     ArchiveValue list = ArchiveValue::Array();
     for (const auto& block : mBlocks) {
-        // The null marker of a block that could not be archived is an empty block.
-        list.items.push_back(ArchiveValue::Data(block.value_or("")));
+        list.items.push_back(block ? ArchiveValue::Data(*block) : ArchiveValue::Object("NSNull"));
     }
     ArchiveValue out = ArchiveValue::Object(kClassName);
     out.entries["array"] = std::move(list);
@@ -136,7 +136,12 @@ void ZimoArrayPasteboard::addObject(const ArchiveValue& object) {
     if (object.IsNull()) {
         return;
     }
-    ZimoDataArray array = storedArray().value_or(ZimoDataArray());
+    std::optional<ZimoDataArray> stored = storedArray();
+    if (!stored && ZimoReadItem(name(), name())) {
+        // Another app's list, or a damaged one: this one starts a new list in its place.
+        host::Log("Zimo pasteboard %s: its list could not be read and is replaced", name().c_str());
+    }
+    ZimoDataArray array = stored.value_or(ZimoDataArray());
     array.addObject(object);
     storeArray(array);
 }

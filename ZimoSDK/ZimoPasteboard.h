@@ -38,8 +38,9 @@ public:
     std::optional<host::ArchiveValue> objectFromGeneralPastboard() const { return loadArchive(true); }
 };
 
-// A list of byte blocks, each the keyed archive of one element or the null marker (an empty
-// block) where an element could not be archived. Archived as {"array": [blocks]}.
+// A list of byte blocks, each the keyed archive of one element or the null marker (an object of
+// the class "NSNull"; an empty block reads as one too) where an element could not be archived.
+// Archived as {"array": [blocks]}.
 class ZimoDataArray {
 public:
     static constexpr const char* kClassName = "ZimoDataArray";

@@ -284,28 +284,26 @@ TEST_F(ZimoInterfaceTest, APictureTravelsOnTheLargeDataPasteboard) {
     }
 }
 
-TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingRequestOrWithAnotherStateAreIgnored) {
-    StartPeer(MessagingApp::Zimo, ZimoLogin("accept", "stale"));
+TEST_F(ZimoInterfaceTest, AnswersWithoutAPendingLoginOrAfterItsAnswerAreIgnored) {
     ZimoInterface zimo;
     const std::string answer = "corvane1000001://vistraapp/sso/0?generalpastboard=1";
     // Nothing asked yet: read, removed and ignored.
     OpenApi::saveDictionaryByGeneralPastboard({{"openid", "X"}, {"access_token", "T"}});
     EXPECT_TRUE(zimo.doHandleOpenURL(answer));
     EXPECT_EQ(host::PasteboardData("general", "com.corvane.corvane1000001"), std::nullopt);
-    // An answer with another login's nonce.
-    zimo.doAuth(kGamePermissions);
-    EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
     EXPECT_TRUE(mObserver.logins.empty());
 
-    StartPeer(MessagingApp::Zimo, ZimoLogin("accept"));
+    // The app answers twice: the first answer counts, the late one finds nobody.
+    StartPeer(MessagingApp::Zimo, ZimoLogin("accept", "twice"));
     zimo.doAuth(kGamePermissions);
-    const std::string taken = NextGameURL();
-    EXPECT_TRUE(zimo.doHandleOpenURL(taken));
+    EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
     ASSERT_EQ(mObserver.logins.size(), 1u);
     EXPECT_EQ(mObserver.logins[0].open_id, "O1");
-    // Taken once only, even with the answer put back.
+    EXPECT_TRUE(zimo.doHandleOpenURL(NextGameURL()));
+    EXPECT_EQ(mObserver.logins.size(), 1u);
+    // Taken once only, even with an answer put back.
     OpenApi::saveDictionaryByGeneralPastboard({{"openid", "X"}, {"access_token", "T"}});
-    EXPECT_TRUE(zimo.doHandleOpenURL(taken));
+    EXPECT_TRUE(zimo.doHandleOpenURL(answer));
     EXPECT_EQ(mObserver.logins.size(), 1u);
 }
 

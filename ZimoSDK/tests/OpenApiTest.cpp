@@ -9,6 +9,8 @@
 #include "VundWebViewLoadJs.h"
 #include "ZimoSdkTestScene.h"
 
+#include "HandPlist.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,8 +20,31 @@
 
 namespace OpenApiTestCases {
 
+double gOpenApiTestNow = 1.0e9;
 double OpenApiTestClock() {
-    return 1.0e9;
+    return gOpenApiTestNow;
+}
+
+// A dictionary archived by hand as the app's archiver writes it (a mutable dictionary): texts and
+// data only.
+std::string HandArchivedDictionary(const std::map<std::string, host::ArchiveValue>& entries) {
+    handplist::List l;
+    // $objects: "$null", the dictionary (UID 1), its record (UID 2), then key and value by turns.
+    std::vector<size_t> objects = {l.Ascii("$null"), 0, 0};
+    std::vector<size_t> keys;
+    std::vector<size_t> values;
+    for (const auto& [key, value] : entries) {
+        keys.push_back(l.Uid(static_cast<uint32_t>(objects.size())));
+        objects.push_back(l.Ascii(key));
+        values.push_back(l.Uid(static_cast<uint32_t>(objects.size())));
+        objects.push_back(value.type == host::ArchiveValue::Type::kData ? l.Data(value.text)
+                                                                        : l.Ascii(value.text));
+    }
+    objects[1] =
+        l.Fields({{"NS.keys", l.Array(keys)}, {"NS.objects", l.Array(values)}, {"$class", l.Uid(2)}});
+    objects[2] =
+        handplist::ClassRecord(l, "NSMutableDictionary", {"NSMutableDictionary", "NSDictionary", "NSObject"});
+    return handplist::KeyedArchive(l, objects, 1);
 }
 
 // What the game hears of its logins.
@@ -45,6 +70,7 @@ protected:
     void SetUp() override {
         ZimoSdkFixture::SetUp();
         WriteInfo("");
+        gOpenApiTestNow = 1.0e9;
         OpenApi::SetClockForTesting(OpenApiTestClock);
         CorvaneOAuth::SetClockForTesting(OpenApiTestClock);
         unsetenv("HALVORN_SYSTEM_VERSION");
@@ -87,12 +113,11 @@ protected:
     // The app's answer, written where the request lay, then the URL back to the game.
     bool Answer(std::map<std::string, host::ArchiveValue> answer, bool general,
                 const std::string& path = "/sso/0") {
-        const auto archive = host::WriteKeyedArchive(host::ArchiveValue::Dict(std::move(answer)));
-        EXPECT_TRUE(archive);
+        const std::string archive = HandArchivedDictionary(answer);
         if (general) {
-            host::SetPasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001", *archive);
+            host::SetPasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001", archive);
         } else {
-            host::SetPasteboardData(OpenApi::lastPasteboardName(), OpenApi::kNamedType, *archive);
+            host::SetPasteboardData(OpenApi::lastPasteboardName(), "vistraappDataType", archive);
         }
         return CorvaneOAuth::HandleOpenURL(std::string("corvane1000001://vistraapp") + path +
                                            "?generalpastboard=" + (general ? "1" : "0"));
@@ -138,8 +163,7 @@ TEST_F(OpenApiTest, TheLoginRequestLiesWhereTheAppReadsIt) {
         EXPECT_EQ(request.at("client_id"), "1000001") << c.what;
         EXPECT_EQ(request.at("app_name"), "Halvorn") << c.what;
         EXPECT_EQ(request.at("response_type"), "token") << c.what;
-        EXPECT_EQ(request.at("state").size(), 32u) << c.what;
-        EXPECT_EQ(request.size(), 6u) << c.what;
+        EXPECT_EQ(request.size(), 5u) << c.what;
     }
 }
 
@@ -198,9 +222,8 @@ TEST_F(OpenApiTest, AnswersAreReadFromTheRequestsPlaceOnce) {
             mDelegate.events.clear();
             ASSERT_TRUE(Session().authorize({"add_share"})) << c.what;
             std::string url;
-            const auto request = TakeRequest(url, general);
+            TakeRequest(url, general);
             auto answer = c.answer;
-            answer["state"] = ArchiveValue::String(request.at("state"));
             EXPECT_TRUE(Answer(answer, general)) << c.what;
             EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event})
                 << c.what << " general " << general;
@@ -239,18 +262,83 @@ TEST_F(OpenApiTest, AnswersNobodyAskedForAreIgnored) {
     // Unsolicited: no login waits.
     OpenApi::saveDictionaryByGeneralPastboard({{"x", "y"}});
     EXPECT_TRUE(Answer(login, true));
-    // A stale nonce, then two path components (the web login's return, which is not here).
+    // Two path components (the web login's return, which is not here).
     ASSERT_TRUE(Session().authorize({"add_share"}));
-    auto stale = login;
-    stale["state"] = ArchiveValue::String("00");
-    EXPECT_TRUE(Answer(stale, true));
+    EXPECT_FALSE(Answer(login, true, "/0"));
+    // An answer after the login's wait is over.
+    gOpenApiTestNow += OpenApi::kLoginWaitSeconds + 1;
+    EXPECT_TRUE(Answer(login, true));
     // The general pasteboard's answer was removed all the same.
     EXPECT_FALSE(host::PasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001"));
-    EXPECT_FALSE(Answer(login, true, "/0"));
     EXPECT_TRUE(mDelegate.events.empty());
     EXPECT_TRUE(Session().accessToken().empty());
+    // The wait is over for good: an answer now finds nobody either.
+    gOpenApiTestNow -= OpenApi::kLoginWaitSeconds + 1;
+    EXPECT_TRUE(Answer(login, true));
+    EXPECT_TRUE(mDelegate.events.empty());
+    // A login answered on the last second of its wait is taken.
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    gOpenApiTestNow += OpenApi::kLoginWaitSeconds;
+    EXPECT_TRUE(Answer(login, true));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
     // Another scheme is not the app's answer.
     EXPECT_FALSE(CorvaneOAuth::HandleOpenURL("corvane2://vistraapp/sso/0?generalpastboard=1"));
+}
+
+// A login answer of 15,000 keys that all name one large data object would unfold far beyond the
+// read's budget: it is refused whole, the login is not written and still waits for its answer.
+TEST_F(OpenApiTest, AnAnswerThatUnfoldsBeyondTheBudgetIsRefusedWhole) {
+    InstallApp({"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"});
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    std::string url;
+    TakeRequest(url, true);
+    handplist::List l;
+    // $objects: "$null", the dictionary, its record, the shared data, then the keys.
+    std::vector<size_t> objects = {l.Ascii("$null"), 0, 0, l.Data(std::string(15 << 20, 'x'))};
+    std::vector<size_t> keys;
+    const size_t shared = l.Uid(3);
+    for (int i = 0; i < 15000; ++i) {
+        keys.push_back(l.Uid(static_cast<uint32_t>(objects.size())));
+        objects.push_back(l.Ascii("k" + std::to_string(i)));
+    }
+    objects[1] = l.Fields({{"NS.keys", l.Array(keys)},
+                           {"NS.objects", l.Array(std::vector<size_t>(keys.size(), shared))},
+                           {"$class", l.Uid(2)}});
+    objects[2] = handplist::ClassRecord(l, "NSDictionary", {"NSDictionary", "NSObject"});
+    host::SetPasteboardData(host::kGeneralPasteboard, "com.corvane.corvane1000001",
+                            handplist::KeyedArchive(l, objects, 1));
+    EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=1"));
+    EXPECT_TRUE(mDelegate.events.empty());
+    EXPECT_TRUE(Session().accessToken().empty());
+    // The login still waits: a readable answer ends it.
+    EXPECT_TRUE(Answer(
+        {{"openid", host::ArchiveValue::String("O")}, {"access_token", host::ArchiveValue::String("T")}},
+        true));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
+}
+
+// Before system version 7 the login's request lies on a pasteboard of its own: its answer is read
+// from there even when another request was saved since, and never from that other one.
+TEST_F(OpenApiTest, ALoginsAnswerComesFromThePasteboardChosenForIt) {
+    setenv("HALVORN_SYSTEM_VERSION", "6.1", 1);
+    InstallApp({"mzimoOpensdkSSoLogin"});
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    std::string url;
+    TakeRequest(url, false);
+    const std::string loginBoard = OpenApi::lastPasteboardName();
+    const auto other = OpenApi::saveDictionary({{"x", "y"}});
+    ASSERT_TRUE(other);
+    ASSERT_NE(*other, loginBoard);
+    const std::string answer = HandArchivedDictionary(
+        {{"openid", host::ArchiveValue::String("O")}, {"access_token", host::ArchiveValue::String("T")}});
+    // The answer on the other pasteboard is not the login's (whose request the app took away).
+    host::RemovePasteboardItem(loginBoard, "vistraappDataType");
+    host::SetPasteboardData(*other, "vistraappDataType", answer);
+    EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=0"));
+    EXPECT_TRUE(mDelegate.events.empty());
+    host::SetPasteboardData(loginBoard, "vistraappDataType", answer);
+    EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=0"));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
 }
 
 // Command 1 carries an archived response, which reaches the application's delegate; one that is
@@ -343,9 +431,7 @@ TEST_F(OpenApiTest, AnIncrementalLoginUpdatesTheSession) {
         std::string url;
         const auto request = TakeRequest(url, true);
         EXPECT_EQ(request.at("scope"), "add_share") << c.what;
-        auto answer = c.answer;
-        answer["state"] = ArchiveValue::String(request.at("state"));
-        EXPECT_TRUE(Answer(answer, true)) << c.what;
+        EXPECT_TRUE(Answer(c.answer, true)) << c.what;
         EXPECT_EQ(mDelegate.events, std::vector<std::string>{c.event}) << c.what;
         Session().setAccessToken("T");
     }
@@ -368,6 +454,59 @@ TEST_F(OpenApiTest, IncrementalLoginsNeedATokenAndLogoutForgetsTheLogin) {
     // An id in neither form: the session has no app id and every login fails.
     CorvaneOAuth broken("Zimo123", &mDelegate);
     EXPECT_TRUE(broken.appId().empty());
+}
+
+// The names the apps and the game agree on, as the exchange fixes them.
+TEST_F(OpenApiTest, TheExchangesFixedNames) {
+    EXPECT_STREQ(OpenApi::kNamedType, "vistraappDataType");
+    EXPECT_STREQ(OpenApi::kLoginScheme, "mzimoOpensdkSSoLogin");
+    EXPECT_EQ(OpenApi::getApiVersion(), "1.1");
+    EXPECT_EQ(OpenApi::getSupportingMaxApiVersion(), "10.0");
+    EXPECT_EQ(OpenApi::getVistraInstallUrl(), "");
+}
+
+// The social-space app: its version by the probes it answers, and a share that reaches it only
+// through its newer interface, with the data on a named pasteboard.
+TEST_F(OpenApiTest, TheSocialSpaceAppIsReachedThroughItsNewerInterface) {
+    Session();
+    const struct {
+        const char* what;
+        std::vector<std::string> schemes;
+        int version;
+        bool shared;
+    } cases[] = {
+        {"none", {}, 0, false},
+        {"older", {"mvistraopensdk"}, 1, false},
+        {"newer", {"mvistraopensdkapi", "mvistraopensdk"}, 2, true},
+    };
+    for (const auto& c : cases) {
+        InstallApp(c.schemes);
+        mOpened.clear();
+        EXPECT_EQ(OpenApi::vistraVersion(), c.version) << c.what;
+        EXPECT_EQ(OpenApi::isVistraInstalled(), c.version > 0) << c.what;
+        EXPECT_EQ(OpenApi::shareWithVistraWithData({{"k", "v"}}), c.shared) << c.what;
+        if (!c.shared) {
+            EXPECT_TRUE(mOpened.empty()) << c.what;
+            continue;
+        }
+        const auto opened = Opened(1);
+        ASSERT_EQ(opened.size(), 1u) << c.what;
+        const std::string board = OpenApi::lastPasteboardName();
+        EXPECT_EQ(opened[0], "mvistraopensdkapi://vistraapp/corvane1000001/" + board + "/1?a=b&c=d");
+        const auto bytes = host::PasteboardData(board, "vistraappDataType");
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(OpenApi::readDictionary(*bytes), (std::map<std::string, std::string>{{"k", "v"}}));
+        mOpened.clear();
+        EXPECT_TRUE(OpenApi::openVistra());
+        EXPECT_EQ(Opened(1), std::vector<std::string>{"mvistraopensdk://vistraapp/corvane1000001/"});
+        EXPECT_TRUE(OpenApi::canParseURL("mvistraopensdk://vistraapp"));
+    }
+    // A scheme that is not among the game's URL schemes: nothing is opened.
+    OpenApi::registerApp("999");
+    mOpened.clear();
+    EXPECT_FALSE(OpenApi::openVistraWithCommand(1, "board"));
+    EXPECT_TRUE(Opened().empty());
+    OpenApi::registerApp("1000001");
 }
 
 } // namespace OpenApiTestCases

@@ -2,7 +2,14 @@
 #include "ZimoApiDatastore.h"
 #include "ZimoSdkTestScene.h"
 
+#include "HandPlist.h"
+#include "HostLog.h"
+#include "HostPasteboard.h"
+#include "MessagingAppPeerZimo.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ZimoPasteboardTestCases {
 
@@ -114,6 +121,129 @@ TEST_F(ZimoPasteboardTest, LargeDataGoToTheGeneralPasteboardForANewerApp) {
     store.clearApiLargeData();
     EXPECT_FALSE(store.getApiLargeData());
     EXPECT_FALSE(store.getApiLargeDataByGeneralPastboard());
+}
+
+// The registration list as another app's archiver leaves it, laid out by hand: a "ZimoDataArray"
+// whose "array" (an NSArray) holds one data block, the archive of a "ZimoPluginMetadata" with its
+// version inline, its texts and an NSDictionary of icons.
+std::string HandRegistration() {
+    handplist::List r;
+    // $objects: 0 "$null", 1 the record, 2 its class, 3-6 its texts, 7 the icons, 8 their class,
+    // 9 the icon's name, 10 its bytes.
+    const size_t record = r.Fields({{"ApiVersion", r.Integer(1)},
+                                    {"scheme", r.Uid(3)},
+                                    {"displayName", r.Uid(4)},
+                                    {"bundleIdentifier", r.Uid(5)},
+                                    {"version", r.Uid(6)},
+                                    {"iconFiles", r.Uid(7)},
+                                    {"$class", r.Uid(2)}});
+    const size_t icons = r.Fields(
+        {{"NS.keys", r.Array({r.Uid(9)})}, {"NS.objects", r.Array({r.Uid(10)})}, {"$class", r.Uid(8)}});
+    const std::string block = handplist::KeyedArchive(
+        r,
+        {r.Ascii("$null"), record,
+         handplist::ClassRecord(r, "ZimoPluginMetadata", {"ZimoPluginMetadata", "NSObject"}),
+         r.Ascii("ZimoOther"), r.Ascii("Other"), r.Ascii("org.other.app"), r.Ascii("2.0"), icons,
+         handplist::ClassRecord(r, "NSMutableDictionary",
+                                {"NSMutableDictionary", "NSDictionary", "NSObject"}),
+         r.Ascii("o.png"), r.Data("PNG")},
+        1);
+    handplist::List l;
+    // $objects: 0 "$null", 1 the list object, 2 its class, 3 the NSArray, 4 its class, 5 the block,
+    // 6 the null marker of an element that could not be archived, 7 its class.
+    const size_t list = l.Fields({{"array", l.Uid(3)}, {"$class", l.Uid(2)}});
+    const size_t array = l.Fields({{"NS.objects", l.Array({l.Uid(5), l.Uid(6)})}, {"$class", l.Uid(4)}});
+    return handplist::KeyedArchive(
+        l,
+        {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}),
+         array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), l.Data(block),
+         l.Fields({{"$class", l.Uid(7)}}), handplist::ClassRecord(l, "NSNull", {"NSNull", "NSObject"})},
+        1);
+}
+
+// Another app's record, laid out by hand, is read and kept; the game's own is added beside it, and
+// the app's side reads the whole list back with its own reader.
+TEST_F(ZimoPasteboardTest, RegistrationKeepsAnotherAppsRecordAndTheAppReadsTheList) {
+    const std::string board = "com.corvane.mzimo.api.registerAppPlugin";
+    ASSERT_TRUE(host::SetPasteboardData(board, board, HandRegistration()));
+    const auto elements = ZimoPasteboardMgr::instance()
+                              .getArrayPasteboardByName(ZimoApiDatastore::kRegisterAppPlugin)
+                              ->objectArray();
+    ASSERT_TRUE(elements);
+    ASSERT_EQ(elements->size(), 2u);
+    EXPECT_TRUE((*elements)[1].IsNull());
+    const auto before = Registered();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].ApiVersion, 1);
+    EXPECT_EQ(before[0].scheme, "ZimoOther");
+    EXPECT_EQ(before[0].displayName, "Other");
+    EXPECT_EQ(before[0].bundleIdentifier, "org.other.app");
+    EXPECT_EQ(before[0].version, "2.0");
+    EXPECT_EQ(before[0].iconFiles, (std::map<std::string, std::string>{{"o.png", "PNG"}}));
+
+    ASSERT_EQ(ZimoApiDatastore::instance().registerWithMetadata(Record("org.halvorn.game", "ZimoA")), 0);
+    const auto bytes = host::PasteboardData(board, board);
+    ASSERT_TRUE(bytes);
+    // The null marker stays, written as the apps write one.
+    EXPECT_NE(bytes->find("NSNull"), std::string::npos);
+    const auto records = testpeers::zimopeer::PluginRecords(*bytes);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].bundleIdentifier, "org.other.app");
+    EXPECT_EQ((*records)[1].apiVersion, 1);
+    EXPECT_EQ((*records)[1].scheme, "ZimoA");
+    EXPECT_EQ((*records)[1].displayName, "Halvorn");
+    EXPECT_EQ((*records)[1].bundleIdentifier, "org.halvorn.game");
+    EXPECT_EQ((*records)[1].version, "1.0");
+    EXPECT_EQ((*records)[1].iconBytes, (std::map<std::string, size_t>{{"icon.png", 8}}));
+}
+
+std::vector<std::string> gZimoBoardLog;
+void ZimoBoardLogSink(const char* line) {
+    gZimoBoardLog.emplace_back(line);
+}
+
+// A registration list whose blocks all name one large data object: read, it would unfold far
+// beyond the budget, so it is refused, logged and replaced by a list of the game's record alone.
+TEST_F(ZimoPasteboardTest, AListThatUnfoldsBeyondTheBudgetIsReplaced) {
+    handplist::List l;
+    const size_t uid = l.Uid(5);
+    const size_t list = l.Fields({{"array", l.Uid(3)}, {"$class", l.Uid(2)}});
+    const size_t array =
+        l.Fields({{"NS.objects", l.Array(std::vector<size_t>(60000, uid))}, {"$class", l.Uid(4)}});
+    const std::string hostile = handplist::KeyedArchive(
+        l,
+        {l.Ascii("$null"), list, handplist::ClassRecord(l, "ZimoDataArray", {"ZimoDataArray", "NSObject"}),
+         array, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}),
+         l.Data(std::string(15 << 20, 'x'))},
+        1);
+    const std::string board = "com.corvane.mzimo.api.registerAppPlugin";
+    ASSERT_TRUE(host::SetPasteboardData(board, board, hostile));
+    gZimoBoardLog.clear();
+    const host::LogLineSink before = host::SetLogLineSink(&ZimoBoardLogSink);
+    const int result = ZimoApiDatastore::instance().registerWithMetadata(Record("org.halvorn.game", "ZimoA"));
+    host::SetLogLineSink(before);
+    EXPECT_EQ(result, 0);
+    const auto records = Registered();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].scheme, "ZimoA");
+    const auto said = [](const std::string& fragment) {
+        return std::any_of(gZimoBoardLog.begin(), gZimoBoardLog.end(),
+                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("keyed archive refused")) << testing::PrintToString(gZimoBoardLog);
+    EXPECT_TRUE(said("com.corvane.mzimo.api.registerAppPlugin: its list could not be read and is replaced"))
+        << testing::PrintToString(gZimoBoardLog);
+}
+
+// The pasteboards' names as the apps agree on them.
+TEST_F(ZimoPasteboardTest, TheDatastoresPasteboardsHaveTheAgreedNames) {
+    EXPECT_STREQ(ZimoApiDatastore::kRegisterAppPlugin, "com.corvane.mzimo.api.registerAppPlugin");
+    EXPECT_STREQ(ZimoApiDatastore::kAdItems, "com.corvane.mzimo.api.aditems");
+    EXPECT_STREQ(ZimoApiDatastore::kApiMessage, "com.corvane.mzimo.api.apiMessage");
+    EXPECT_STREQ(ZimoApiDatastore::kApiLargeData, "com.corvane.mzimo.api.apiLargeData");
+    EXPECT_STREQ(ZimoDataArray::kClassName, "ZimoDataArray");
+    EXPECT_STREQ(ZimoPluginMetadata::kClassName, "ZimoPluginMetadata");
 }
 
 } // namespace ZimoPasteboardTestCases

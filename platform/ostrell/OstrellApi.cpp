@@ -8,6 +8,7 @@
 
 #include "AppCommunicateData.h"
 #include "HostBundleInfo.h"
+#include "HostLog.h"
 #include "HostPasteboard.h"
 #include "HostPaths.h"
 #include "HostURLRegistry.h"
@@ -404,7 +405,12 @@ bool OstrellApiRegister::registerApp(const std::string& appID, const Text& descr
     if (appID.empty()) {
         return false;
     }
-    PlistValue::Dict registry = getRegisterDictionary().value_or(PlistValue::Dict{});
+    std::optional<PlistValue::Dict> stored = getRegisterDictionary();
+    if (!stored && host::PasteboardData(kPasteboard, AppCommunicate::kItemType)) {
+        // Another app's registry, or a damaged one: this entry starts a new one in its place.
+        host::Log("Ostrell registry: the pasteboard's registry could not be read and is replaced");
+    }
+    PlistValue::Dict registry = stored.value_or(PlistValue::Dict{});
     const auto old = registry.find(appID);
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
     PlistValue::Dict entry = buildAppDictionary(appID, old != registry.end() ? &old->second : nullptr, now);

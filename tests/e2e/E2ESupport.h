@@ -81,6 +81,9 @@ std::vector<std::string> OnlineRunArgs(uint16_t port, int frames, const std::str
 // are left out).
 std::vector<std::string> DialogMessages(const std::string& err);
 
+// A field of /proc/PID/status in kB (such as "VmHWM", the peak resident size); 0 when it cannot be
+// read.
+uint64_t StatusKb(int pid, const std::string& field);
 // Whether a program is found in PATH.
 bool InPath(const std::string& program);
 

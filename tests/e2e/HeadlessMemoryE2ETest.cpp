@@ -18,18 +18,6 @@ namespace {
 
 using e2e::With;
 
-// A field of /proc/PID/status in kB; 0 when it cannot be read.
-[[maybe_unused]] uint64_t StatusKb(int pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, field.size() + 1, field + ":") == 0) {
-            return std::stoull(line.substr(field.size() + 1));
-        }
-    }
-    return 0;
-}
-
 // The script's unknown keys change nothing in the game and log the frame's line: marks the test
 // waits for before it reads the process's peak.
 TEST(HeadlessMemory, PeakStaysFlatOverTwelveThousandFrames) {
@@ -46,9 +34,9 @@ TEST(HeadlessMemory, PeakStaysFlatOverTwelveThousandFrames) {
                                                    "--mute", "--device-class", "1", "--script", script}),
                                              {"LP_NUM_THREADS=2"});
     const bool reachedMark = e2e::WaitForOutput(started, "memory-mark-a", 300);
-    const uint64_t early = StatusKb(started.pid, "VmHWM");
+    const uint64_t early = e2e::StatusKb(started.pid, "VmHWM");
     const bool reachedEnd = reachedMark && e2e::WaitForOutput(started, "memory-mark-b", 600);
-    const uint64_t late = StatusKb(started.pid, "VmHWM");
+    const uint64_t late = e2e::StatusKb(started.pid, "VmHWM");
     e2e::SignalHalvorn(started, SIGTERM);
     e2e::RunResult run = e2e::WaitHalvorn(started, 60);
     ASSERT_TRUE(reachedEnd) << run.err;

@@ -110,6 +110,67 @@ TEST(PlatformLoginE2ETest, AnAcceptedZimoLoginIsSavedAndAnnounced) {
     EXPECT_NE(defaults.find("<string>zimo-player</string>"), std::string::npos) << defaults;
 }
 
+// An app that answers as the exchange lays out (no nonce, the app's own archive layout) logs the
+// player in on a pasteboard of the game's choosing before system version 7, and a second, late
+// answer of the same login is read and ignored.
+TEST(PlatformLoginE2ETest, AnApprovedLoginOnEitherPasteboardIsTakenOnce) {
+    const struct {
+        const char* what;
+        bool general;
+        const char* knob;
+        const char* request;
+    } cases[] = {
+        {"named pasteboard", false, "", "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.board."},
+        {"general pasteboard, answered twice", true, "twice",
+         "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.corvane1000001?generalpastboard=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        Registry registry(dir);
+        testpeers::MessagingAppPeer peer(testpeers::MessagingApp::Zimo);
+        peer.SetGeneralPasteboard(c.general);
+        testpeers::MessagingAnswer answer;
+        answer.openId = "zimo-player";
+        answer.zimoLogin = c.knob;
+        peer.SetAnswer(answer);
+        ASSERT_TRUE(peer.Start());
+        testpeers::GameServerPeer server;
+        ASSERT_TRUE(server.StartThread());
+        std::vector<std::string> env = registry.Env();
+        env.push_back(std::string("HALVORN_SYSTEM_VERSION=") + (c.general ? "17.0" : "6.1"));
+        const std::string trace = dir.Path() + "/trace.txt";
+        e2e::Started started =
+            e2e::StartHalvorn(dir,
+                              e2e::With({"--headless", "--platform-login", "zimo", "--server",
+                                         "127.0.0.1:" + std::to_string(server.Port()), "--trace-events",
+                                         trace, "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
+                              env);
+        const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
+        // The late answer follows the first one; the game has read it once the app sent it.
+        const bool allAnswered = peer.WaitAnswered(c.general ? 2 : 1, std::chrono::seconds(20));
+        e2e::SignalHalvorn(started, SIGTERM);
+        const e2e::RunResult run = e2e::WaitHalvorn(started);
+        ASSERT_TRUE(loggedIn) << run.err;
+        EXPECT_TRUE(allAnswered) << run.err;
+        ASSERT_EQ(peer.Received().size(), 1u) << run.err;
+        EXPECT_EQ(peer.Received()[0].rfind(c.request, 0), 0u) << peer.Received()[0];
+        EXPECT_EQ(testpeers::MessagingAppPeer::QueryValue(peer.Received()[0], "generalpastboard"),
+                  c.general ? "1" : "0");
+        const std::vector<testpeers::GameServerPeerFrame> frames = server.Frames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0].head.openId, "zimo-player");
+        const std::string events = dir.Read("trace.txt");
+        EXPECT_GE(Deliveries(events, "10/211"), 1u) << run.err;
+        EXPECT_EQ(Deliveries(events, "10/212"), 0u) << run.err;
+        const std::string record = dir.Read("home/Documents/NuboSDKAuth.dat");
+        const std::string head = Int(0) + Str("") + Int(2) + Str("zimo-player");
+        EXPECT_EQ(record.substr(0, head.size()), head) << run.err;
+        EXPECT_EQ(e2e::CountLines(run.out, "a login answer nobody waits for is ignored"), c.general ? 1u : 0u)
+            << run.out;
+    }
+}
+
 TEST(PlatformLoginE2ETest, AnUnansweredLoginFailsWhenTheGameIsActiveAgain) {
     testsupport::TempDir dir;
     Registry registry(dir);

@@ -471,12 +471,32 @@ void MessagingAppPeer::Take(int fd) {
         return;
     }
     const bool delivered = SendToGame(*answer);
+    std::optional<zimopeer::ZimoLoginReply> repeat;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mAnswered.push_back(*answer);
+        repeat.swap(mRepeatLogin);
     }
     mChanged.notify_all();
     Line(std::string(delivered ? "answered " : "undelivered ") + *answer);
+    // The same answer once more, once the game took the first off the pasteboard: a late one the
+    // game must not take.
+    if (repeat) {
+        struct stat info {};
+        const std::string item = repeat->folder + "/" + repeat->item;
+        for (int tries = 0; tries < 1000 && lstat(item.c_str(), &info) == 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (repeat && zimopeer::PutLoginReply(*repeat)) {
+        const bool again = SendToGame(repeat->url);
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mAnswered.push_back(repeat->url);
+        }
+        mChanged.notify_all();
+        Line(std::string(again ? "answered again " : "undelivered ") + repeat->url);
+    }
 }
 
 namespace {
@@ -491,8 +511,6 @@ zimopeer::ZimoLoginAnswer ZimoLoginFor(const MessagingAnswer& answer) {
         if (login.kind == "accept") {
             login.accessToken.clear();
         }
-    } else if (answer.zimoLogin == "stale") {
-        login.kind = "stale";
     } else if (answer.zimoLogin == "no-pay-token") {
         login.payToken.clear();
     } else if (answer.zimoLogin == "empty-token") {
@@ -521,7 +539,14 @@ std::optional<std::string> MessagingAppPeer::AnswerFor(const std::string& url) {
         }
         if (scheme == "mzimoopensdkssologin") {
             const auto dir = PasteboardDirectory();
-            return dir ? zimopeer::LoginAnswer(url, ZimoLoginFor(mAnswer), *dir) : std::nullopt;
+            const auto reply = dir ? zimopeer::LoginReply(url, ZimoLoginFor(mAnswer), *dir) : std::nullopt;
+            if (!reply || !zimopeer::PutLoginReply(*reply)) {
+                return std::nullopt;
+            }
+            if (mAnswer.zimoLogin == "twice") {
+                mRepeatLogin = *reply;
+            }
+            return reply->url;
         }
         if (zimopeer::IsShareRequest(url)) {
             if (mAnswer.zimoShareCode) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "MessagingAppPeerZimo.h"
+
 namespace testpeers {
 
 /// The messaging app a MessagingAppPeer plays.
@@ -27,7 +29,7 @@ struct MessagingAnswer {
     std::string payToken = "peer-pay-token";
     /// Zimo share: the "error" code answered whatever the kind says (nullopt: by the kind).
     std::optional<int32_t> zimoShareCode = std::nullopt;
-    /// Zimo login: "stale" (an accepted answer with a nonce not the request's), "no-pay-token",
+    /// Zimo login: "twice" (the answer is put back and sent again after the first), "no-pay-token",
     /// "empty-token" (no access token); empty: by the kind (a refusal with -4 or 1001 cancels).
     std::string zimoLogin{};
     /// Accept, Ostrell login: the authorisation code answered.
@@ -134,6 +136,7 @@ private:
     std::vector<std::string> mReceived;
     std::vector<std::string> mAnswered;
     std::vector<SharedPicture> mPictures;
+    std::optional<zimopeer::ZimoLoginReply> mRepeatLogin; // "twice": the login answer to send again
     std::string mRecordFolder;
     std::function<void(const std::string&)> mSink;
 };

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -17,9 +18,10 @@ constexpr const char* kLargeData = "com.corvane.mzimo.api.apiLargeData";
 
 // One value of a binary property list, as far as the exchange needs them.
 struct BValue {
-    enum class Kind { None, Int, Bool, Data, String, Uid, Array, Dict };
+    enum class Kind { None, Int, Real, Bool, Data, String, Uid, Array, Dict };
     Kind kind = Kind::None;
     uint64_t number = 0;
+    double real = 0.0;
     std::string bytes;
     std::vector<uint64_t> refs; // array members, dictionary keys then values
 };
@@ -60,6 +62,23 @@ public:
         if (marker == 0x08 || marker == 0x09) {
             value.kind = BValue::Kind::Bool;
             value.number = marker == 0x09;
+            return value;
+        }
+        if (high == 0x2 && (marker & 0x0F) >= 2 && (marker & 0x0F) <= 3) {
+            const size_t width = size_t(1) << (marker & 0x0F);
+            if (mTable - pos < width) {
+                return std::nullopt;
+            }
+            const uint64_t bits = Big(pos, width);
+            value.kind = BValue::Kind::Real;
+            if (width == 8) {
+                std::memcpy(&value.real, &bits, sizeof(value.real));
+            } else {
+                const uint32_t narrow = static_cast<uint32_t>(bits);
+                float single = 0;
+                std::memcpy(&single, &narrow, sizeof(single));
+                value.real = single;
+            }
             return value;
         }
         if (high == 0x1 || high == 0x8) {
@@ -260,55 +279,242 @@ std::string Base64Encode(const std::string& bytes) {
     return out;
 }
 
-std::optional<std::map<std::string, std::string>> ArchivedDictionary(const std::string& bytes) {
+namespace {
+
+// Walks "$objects" of one archive from its root, within bounds of its own: nesting, values and the
+// bytes of texts and data handed out, a shared one at each use.
+class ArchiveWalker {
+public:
+    ArchiveWalker(const BPlist& plist, const BValue& objects) : mPlist(plist), mObjects(objects) {}
+
+    std::optional<ArchivedNode> Node(uint64_t uid, int depth) {
+        if (uid >= mObjects.refs.size() || depth > 32 || ++mValues > 200000) {
+            return std::nullopt;
+        }
+        ArchivedNode node;
+        if (uid == 0) {
+            return node;
+        }
+        const auto entry = mPlist.Object(mObjects.refs[static_cast<size_t>(uid)]);
+        if (!entry) {
+            return std::nullopt;
+        }
+        switch (entry->kind) {
+            case BValue::Kind::String:
+            case BValue::Kind::Data:
+                mBytes += entry->bytes.size();
+                if (mBytes > kPeerArchiveBudget) {
+                    return std::nullopt;
+                }
+                node.kind =
+                    entry->kind == BValue::Kind::String ? ArchivedNode::Kind::Text : ArchivedNode::Kind::Data;
+                node.bytes = entry->bytes;
+                return node;
+            case BValue::Kind::Int:
+            case BValue::Kind::Bool:
+            case BValue::Kind::Real:
+                return Scalar(*entry);
+            case BValue::Kind::Dict:
+                return Instance(*entry, depth);
+            default:
+                return std::nullopt;
+        }
+    }
+
+private:
+    static constexpr size_t kPeerArchiveBudget = 64 * 1024 * 1024;
+
+    static std::optional<ArchivedNode> Scalar(const BValue& value) {
+        ArchivedNode node;
+        if (value.kind == BValue::Kind::Int) {
+            node.kind = ArchivedNode::Kind::Integer;
+            node.integer = static_cast<int64_t>(value.number);
+        } else if (value.kind == BValue::Kind::Bool) {
+            node.kind = ArchivedNode::Kind::Integer;
+            node.integer = static_cast<int64_t>(value.number);
+        } else if (value.kind == BValue::Kind::Real) {
+            node.kind = ArchivedNode::Kind::Real;
+            node.real = value.real;
+        } else {
+            return std::nullopt;
+        }
+        return node;
+    }
+
+    // The UIDs a list of the archive holds.
+    std::optional<std::vector<uint64_t>> Uids(const std::optional<BValue>& list) const {
+        if (!list || list->kind != BValue::Kind::Array) {
+            return std::nullopt;
+        }
+        std::vector<uint64_t> uids;
+        for (const uint64_t ref : list->refs) {
+            const auto uid = mPlist.Object(ref);
+            if (!uid || uid->kind != BValue::Kind::Uid) {
+                return std::nullopt;
+            }
+            uids.push_back(uid->number);
+        }
+        return uids;
+    }
+
+    // An instance: a collection of the app's classes or an object with fields.
+    std::optional<ArchivedNode> Instance(const BValue& dict, int depth) {
+        const auto classUid = mPlist.Member(dict, "$class");
+        if (!classUid || classUid->kind != BValue::Kind::Uid || classUid->number == 0 ||
+            classUid->number >= mObjects.refs.size()) {
+            return std::nullopt;
+        }
+        const auto record = mPlist.Object(mObjects.refs[static_cast<size_t>(classUid->number)]);
+        const auto name = record ? mPlist.Member(*record, "$classname") : std::nullopt;
+        if (!name || name->kind != BValue::Kind::String) {
+            return std::nullopt;
+        }
+        ArchivedNode node;
+        node.className = name->bytes;
+        if (node.className == "NSArray" || node.className == "NSMutableArray") {
+            const auto members = Uids(mPlist.Member(dict, "NS.objects"));
+            if (!members) {
+                return std::nullopt;
+            }
+            node.kind = ArchivedNode::Kind::List;
+            for (const uint64_t uid : *members) {
+                auto item = Node(uid, depth + 1);
+                if (!item) {
+                    return std::nullopt;
+                }
+                node.items.push_back(std::move(*item));
+            }
+            return node;
+        }
+        if (node.className == "NSDictionary" || node.className == "NSMutableDictionary") {
+            const auto keys = Uids(mPlist.Member(dict, "NS.keys"));
+            const auto members = Uids(mPlist.Member(dict, "NS.objects"));
+            if (!keys || !members || keys->size() != members->size()) {
+                return std::nullopt;
+            }
+            node.kind = ArchivedNode::Kind::Map;
+            for (size_t i = 0; i < keys->size(); ++i) {
+                auto key = Node((*keys)[i], depth + 1);
+                auto item = Node((*members)[i], depth + 1);
+                if (!key || !item || key->kind != ArchivedNode::Kind::Text) {
+                    return std::nullopt;
+                }
+                node.fields[key->bytes] = std::move(*item);
+            }
+            return node;
+        }
+        node.kind = ArchivedNode::Kind::Object;
+        const size_t half = dict.refs.size() / 2;
+        for (size_t i = 0; i < half; ++i) {
+            const auto key = mPlist.Object(dict.refs[i]);
+            const auto value = mPlist.Object(dict.refs[half + i]);
+            if (!key || !value || key->kind != BValue::Kind::String) {
+                return std::nullopt;
+            }
+            if (key->bytes.empty() || key->bytes[0] == '$') {
+                continue;
+            }
+            auto field = value->kind == BValue::Kind::Uid ? Node(value->number, depth + 1) : Scalar(*value);
+            if (!field) {
+                return std::nullopt;
+            }
+            node.fields[key->bytes] = std::move(*field);
+        }
+        return node;
+    }
+
+    const BPlist& mPlist;
+    const BValue& mObjects;
+    size_t mValues = 0;
+    size_t mBytes = 0;
+};
+
+} // namespace
+
+const ArchivedNode* ArchivedNode::Field(const std::string& key) const {
+    const auto found = fields.find(key);
+    return found == fields.end() ? nullptr : &found->second;
+}
+
+std::optional<ArchivedNode> ReadArchive(const std::string& bytes) {
     BPlist plist(bytes);
     if (!plist.Open()) {
         return std::nullopt;
     }
     const auto top = plist.Object(plist.Top());
+    const auto archiver = top ? plist.Member(*top, "$archiver") : std::nullopt;
+    const auto version = top ? plist.Member(*top, "$version") : std::nullopt;
     const auto objects = top ? plist.Member(*top, "$objects") : std::nullopt;
     const auto topDict = top ? plist.Member(*top, "$top") : std::nullopt;
     const auto root = topDict ? plist.Member(*topDict, "root") : std::nullopt;
-    if (!objects || objects->kind != BValue::Kind::Array || !root || root->kind != BValue::Kind::Uid) {
+    if (!archiver || archiver->bytes != "NSKeyedArchiver" || !version || version->kind != BValue::Kind::Int ||
+        version->number != 100000 || !objects || objects->kind != BValue::Kind::Array ||
+        objects->refs.empty() || !root || root->kind != BValue::Kind::Uid) {
         return std::nullopt;
     }
-    // A UID is an index into "$objects".
-    const auto entry = [&](uint64_t uid) -> std::optional<BValue> {
-        if (uid >= objects->refs.size()) {
-            return std::nullopt;
-        }
-        return plist.Object(objects->refs[static_cast<size_t>(uid)]);
-    };
-    const auto dict = entry(root->number);
-    const auto classUid = dict ? plist.Member(*dict, "$class") : std::nullopt;
-    const auto record =
-        classUid && classUid->kind == BValue::Kind::Uid ? entry(classUid->number) : std::nullopt;
-    const auto name = record ? plist.Member(*record, "$classname") : std::nullopt;
-    const auto keys = dict ? plist.Member(*dict, "keys") : std::nullopt;
-    const auto values = dict ? plist.Member(*dict, "objects") : std::nullopt;
-    if (!name || name->bytes != "ArchiveDictionary" || !keys || !values ||
-        keys->kind != BValue::Kind::Array || values->kind != BValue::Kind::Array ||
-        keys->refs.size() != values->refs.size()) {
+    // Entry 0 is the null marker.
+    const auto null = plist.Object(objects->refs[0]);
+    if (!null || null->kind != BValue::Kind::String || null->bytes != "$null") {
+        return std::nullopt;
+    }
+    ArchiveWalker walker(plist, *objects);
+    return walker.Node(root->number, 0);
+}
+
+std::optional<std::map<std::string, std::string>> ArchivedDictionary(const std::string& bytes) {
+    const auto root = ReadArchive(bytes);
+    if (!root || root->kind != ArchivedNode::Kind::Map) {
         return std::nullopt;
     }
     std::map<std::string, std::string> out;
-    for (size_t i = 0; i < keys->refs.size(); ++i) {
-        const auto keyUid = plist.Object(keys->refs[i]);
-        const auto valueUid = plist.Object(values->refs[i]);
-        if (!keyUid || !valueUid || keyUid->kind != BValue::Kind::Uid ||
-            valueUid->kind != BValue::Kind::Uid) {
-            return std::nullopt;
-        }
-        const auto key = entry(keyUid->number);
-        const auto value = entry(valueUid->number);
-        if (!key || !value || key->kind != BValue::Kind::String) {
-            return std::nullopt;
-        }
-        if (value->kind == BValue::Kind::Data || value->kind == BValue::Kind::String) {
-            out[key->bytes] = value->bytes;
+    for (const auto& [key, value] : root->fields) {
+        if (value.kind == ArchivedNode::Kind::Data || value.kind == ArchivedNode::Kind::Text) {
+            out[key] = value.bytes;
         }
     }
     return out;
+}
+
+std::optional<std::vector<PluginRecord>> PluginRecords(const std::string& bytes) {
+    // The list: an object of the class "ZimoDataArray" whose "array" holds one archive per record.
+    const auto root = ReadArchive(bytes);
+    const ArchivedNode* list = root ? root->Field("array") : nullptr;
+    if (!root || root->kind != ArchivedNode::Kind::Object || root->className != "ZimoDataArray" ||
+        list == nullptr || list->kind != ArchivedNode::Kind::List) {
+        return std::nullopt;
+    }
+    std::vector<PluginRecord> records;
+    for (const ArchivedNode& block : list->items) {
+        // The null marker of an element that could not be archived holds no record.
+        if (block.kind == ArchivedNode::Kind::Object && block.className == "NSNull") {
+            continue;
+        }
+        const auto record = block.kind == ArchivedNode::Kind::Data ? ReadArchive(block.bytes) : std::nullopt;
+        if (!record || record->kind != ArchivedNode::Kind::Object ||
+            record->className != "ZimoPluginMetadata") {
+            return std::nullopt;
+        }
+        PluginRecord out;
+        const auto text = [&record](const char* key) {
+            const ArchivedNode* field = record->Field(key);
+            return field != nullptr && field->kind == ArchivedNode::Kind::Text ? field->bytes : std::string();
+        };
+        const ArchivedNode* version = record->Field("ApiVersion");
+        out.apiVersion =
+            version != nullptr && version->kind == ArchivedNode::Kind::Integer ? version->integer : 0;
+        out.scheme = text("scheme");
+        out.displayName = text("displayName");
+        out.bundleIdentifier = text("bundleIdentifier");
+        out.version = text("version");
+        if (const ArchivedNode* icons = record->Field("iconFiles");
+            icons != nullptr && icons->kind == ArchivedNode::Kind::Map) {
+            for (const auto& [name, icon] : icons->fields) {
+                out.iconBytes[name] = icon.bytes.size();
+            }
+        }
+        records.push_back(std::move(out));
+    }
+    return records;
 }
 
 ZimoShare ReadShare(const std::string& url, const std::optional<std::string>& dir) {
@@ -392,8 +598,10 @@ class ZimoPeerListWriter {
 public:
     size_t Text(const std::string& text) { return Add({ZimoPeerMarker(0x5, text.size()) + text, {}}); }
     size_t Integer(uint64_t value) { return Add({static_cast<char>(0x13) + ZimoPeerBig(value, 8), {}}); }
-    size_t Uid(uint8_t value) {
-        return Add({std::string(1, static_cast<char>(0x80)) + static_cast<char>(value), {}});
+    // A UID of 1, 2 or 4 bytes as its value needs.
+    size_t Uid(uint32_t value) {
+        const size_t width = value < 0x100 ? 1 : value < 0x10000 ? 2 : 4;
+        return Add({std::string(1, static_cast<char>(0x80 | (width - 1))) + ZimoPeerBig(value, width), {}});
     }
     size_t Array(const std::vector<size_t>& items) { return Add({ZimoPeerMarker(0xA, items.size()), items}); }
     size_t Dict(const std::vector<std::pair<size_t, size_t>>& pairs) {
@@ -461,42 +669,40 @@ bool ZimoPeerWriteFile(const std::string& folder, const std::string& name, const
 } // namespace
 
 std::string ArchiveDictionary(const std::map<std::string, std::string>& entries) {
-    // "$objects": "$null", the dictionary, its class record, then each key and value; "$top" names
-    // the dictionary (UID 1).
+    // "$objects": "$null", the dictionary (UID 1), its class record (UID 2), then each key and
+    // value; the app writes a mutable dictionary.
     ZimoPeerListWriter list;
     std::vector<size_t> objects;
     objects.push_back(list.Text("$null"));
-    const size_t uidCount = 3 + 2 * entries.size();
-    if (uidCount > 255) {
-        return "";
-    }
     std::vector<size_t> keyUids;
     std::vector<size_t> valueUids;
     std::vector<size_t> texts;
-    uint8_t next = 3;
+    uint32_t next = 3;
     for (const auto& [key, value] : entries) {
         keyUids.push_back(list.Uid(next++));
         valueUids.push_back(list.Uid(next++));
         texts.push_back(list.Text(key));
         texts.push_back(list.Text(value));
     }
-    const size_t dict = list.Dict({{list.Text("keys"), list.Array(keyUids)},
-                                   {list.Text("objects"), list.Array(valueUids)},
+    const size_t dict = list.Dict({{list.Text("NS.keys"), list.Array(keyUids)},
+                                   {list.Text("NS.objects"), list.Array(valueUids)},
                                    {list.Text("$class"), list.Uid(2)}});
-    const size_t record = list.Dict({{list.Text("$classname"), list.Text("ArchiveDictionary")},
-                                     {list.Text("$classes"), list.Array({list.Text("ArchiveDictionary")})}});
+    const size_t record = list.Dict(
+        {{list.Text("$classname"), list.Text("NSMutableDictionary")},
+         {list.Text("$classes"),
+          list.Array({list.Text("NSMutableDictionary"), list.Text("NSDictionary"), list.Text("NSObject")})}});
     objects.push_back(dict);
     objects.push_back(record);
     objects.insert(objects.end(), texts.begin(), texts.end());
-    const size_t top = list.Dict({{list.Text("$archiver"), list.Text("ZimoPeerArchiver")},
+    const size_t top = list.Dict({{list.Text("$archiver"), list.Text("NSKeyedArchiver")},
                                   {list.Text("$version"), list.Integer(100000)},
                                   {list.Text("$top"), list.Dict({{list.Text("root"), list.Uid(1)}})},
                                   {list.Text("$objects"), list.Array(objects)}});
     return list.Write(top);
 }
 
-std::optional<std::string> LoginAnswer(const std::string& url, const ZimoLoginAnswer& answer,
-                                       const std::string& pasteboards) {
+std::optional<ZimoLoginReply> LoginReply(const std::string& url, const ZimoLoginAnswer& answer,
+                                         const std::string& pasteboards) {
     const std::string prefix = "mzimoOpensdkSSoLogin://SSoLogin/";
     if (url.compare(0, prefix.size(), prefix) != 0) {
         return std::nullopt;
@@ -521,11 +727,12 @@ std::optional<std::string> LoginAnswer(const std::string& url, const ZimoLoginAn
     const std::string item = onGeneral ? name : "vistraappDataType";
     const auto bytes = ZimoPeerReadFile(folder + "/" + item);
     const auto request = bytes ? ArchivedDictionary(*bytes) : std::nullopt;
-    if (!request || request->count("state") == 0) {
+    const auto type =
+        request ? request->find("response_type") : std::map<std::string, std::string>::const_iterator();
+    if (!request || type == request->end() || type->second != "token" || request->count("app_id") == 0) {
         return std::nullopt;
     }
     std::map<std::string, std::string> reply;
-    reply["state"] = answer.kind == "stale" ? "0123456789abcdef0123456789abcdef" : request->at("state");
     if (answer.kind == "cancel") {
         reply["user_cancelled"] = "YES";
     } else {
@@ -540,10 +747,25 @@ std::optional<std::string> LoginAnswer(const std::string& url, const ZimoLoginAn
             reply["expires_in"] = answer.expiresIn;
         }
     }
-    if (!ZimoPeerWriteFile(folder, item, ArchiveDictionary(reply))) {
+    ZimoLoginReply out;
+    out.url = scheme + "://vistraapp/sso/0?generalpastboard=" + (onGeneral ? "1" : "0");
+    out.folder = folder;
+    out.item = item;
+    out.bytes = ArchiveDictionary(reply);
+    return out;
+}
+
+bool PutLoginReply(const ZimoLoginReply& reply) {
+    return ZimoPeerWriteFile(reply.folder, reply.item, reply.bytes);
+}
+
+std::optional<std::string> LoginAnswer(const std::string& url, const ZimoLoginAnswer& answer,
+                                       const std::string& pasteboards) {
+    const auto reply = LoginReply(url, answer, pasteboards);
+    if (!reply || !PutLoginReply(*reply)) {
         return std::nullopt;
     }
-    return scheme + "://vistraapp/sso/0?generalpastboard=" + (onGeneral ? "1" : "0");
+    return reply->url;
 }
 
 } // namespace testpeers::zimopeer

@@ -30,8 +30,8 @@ void Usage() {
                  "  --openid O            the open id a Zimo login is accepted with\n"
                  "  --zimo-share-error N  Zimo shares are answered with error N (0 sent, -4\n"
                  "                        cancelled), logins as --answer says\n"
-                 "  --zimo-login K        Zimo logins: stale (accepted with a nonce not the\n"
-                 "                        request's), no-pay-token or empty-token; refuse:-4 or\n"
+                 "  --zimo-login K        Zimo logins: twice (the answer sent again after the\n"
+                 "                        first), no-pay-token or empty-token; refuse:-4 or\n"
                  "                        refuse:1001 cancels, another refusal has no token\n"
                  "  --wakeup URL          open the game with URL once its scheme is registered\n"
                  "  --wakeup-record K     Ostrell: first put a wake-up for the app id that is the\n"
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             answer.openId = value;
         } else if (option == "--zimo-login") {
             answer.zimoLogin = value;
-            ok = value == "stale" || value == "no-pay-token" || value == "empty-token";
+            ok = value == "twice" || value == "no-pay-token" || value == "empty-token";
         } else if (option == "--zimo-share-error") {
             char* end = nullptr;
             const long code = std::strtol(value.c_str(), &end, 10);

@@ -1,11 +1,14 @@
 #include "HostBinaryPlist.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <plist/plist.h>
+
+#include "HostLog.h"
 
 namespace host {
 
@@ -206,7 +209,7 @@ uint64_t BigEndian(const std::string& bytes, size_t at, size_t width) {
 // counted at each of its uses, hold no more values than they allow, with no object holding itself.
 // The library below reads nested objects by recursion and copies shared ones at every use: a deep
 // or a widely shared list would exhaust its stack or the memory before any bound of ours applied.
-bool ShapeWithinBounds(const std::string& bytes) {
+bool ShapeWithinBounds(const std::string& bytes, bool& overBudget) {
     constexpr size_t kTrailerBytes = 32;
     if (bytes.size() < 8 + kTrailerBytes) {
         return false;
@@ -222,32 +225,56 @@ bool ShapeWithinBounds(const std::string& bytes) {
         (trailer - table) / offsetSize < objects) {
         return false;
     }
-    // The object's children: their references' first byte and their count; false when they do not
-    // lie between the object and the offset table.
-    const auto children = [&](uint64_t object, size_t& refs, uint64_t& count) {
+    // The count in the marker at at (a length or a number of children), which moves at past it:
+    // 15 means the count follows as an integer object of 1, 2, 4 or 8 bytes. False when it does
+    // not lie before the table.
+    const auto countAt = [&](size_t& at, uint64_t& count) {
+        count = static_cast<unsigned char>(bytes[at]) & 0x0F;
+        ++at;
+        if (count != 0x0F) {
+            return true;
+        }
+        if (at >= table || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1) {
+            return false;
+        }
+        const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[at]) & 0x03);
+        if (table - at - 1 < width) {
+            return false;
+        }
+        count = BigEndian(bytes, at + 1, width);
+        at += 1 + width;
+        return true;
+    };
+    // The object's children: their references' first byte and their count, and the bytes the
+    // object itself hands out (a text's or data's); false when they do not lie between the object
+    // and the offset table.
+    const auto children = [&](uint64_t object, size_t& refs, uint64_t& count, uint64_t& own) {
         const uint64_t at = BigEndian(bytes, static_cast<size_t>(table + object * offsetSize), offsetSize);
         if (at < 8 || at >= table) {
             return false;
         }
         const unsigned marker = static_cast<unsigned char>(bytes[at]);
         count = 0;
-        refs = static_cast<size_t>(at + 1);
-        // Arrays, the two kinds of set (which the library reads as arrays) and dictionaries.
-        if ((marker >> 4) < 0xA || (marker >> 4) > 0xD) {
+        own = 0;
+        refs = static_cast<size_t>(at);
+        const unsigned high = marker >> 4;
+        // Data, ASCII, UTF-16 and UTF-8 texts: what the library copies out at each use. A length
+        // that does not fit before the table is the library's to refuse.
+        if (high >= 0x4 && high <= 0x7) {
+            if (!countAt(refs, own)) {
+                return false;
+            }
+            own = std::min<uint64_t>(own, table) * (high == 0x6 ? 2 : 1);
+            count = 0;
             return true;
         }
-        count = marker & 0x0F;
-        if (count == 0x0F) {
-            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
-            if (refs >= table || (static_cast<unsigned char>(bytes[refs]) >> 4) != 0x1) {
-                return false;
-            }
-            const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[refs]) & 0x03);
-            if (table - refs - 1 < width) {
-                return false;
-            }
-            count = BigEndian(bytes, refs + 1, width);
-            refs += 1 + width;
+        // Arrays, the two kinds of set (which the library reads as arrays) and dictionaries.
+        if (high < 0xA || high > 0xD) {
+            refs = static_cast<size_t>(at + 1);
+            return true;
+        }
+        if (!countAt(refs, count)) {
+            return false;
         }
         if ((marker >> 4) == 0xD) {
             count = count > kMaxBinaryPlistValues ? count : count * 2;
@@ -257,6 +284,7 @@ bool ShapeWithinBounds(const std::string& bytes) {
     enum : uint8_t { kUnseen, kOpen, kDone };
     std::vector<uint8_t> state(static_cast<size_t>(objects), kUnseen);
     std::vector<uint32_t> values(static_cast<size_t>(objects), 0);
+    std::vector<uint64_t> handedOut(static_cast<size_t>(objects), 0);
     // The marker's kind (its high four bits) of an object known to be in range.
     const auto kind = [&](uint64_t object) {
         const uint64_t at = BigEndian(bytes, static_cast<size_t>(table + object * offsetSize), offsetSize);
@@ -274,20 +302,8 @@ bool ShapeWithinBounds(const std::string& bytes) {
         if (unit == 0) {
             return false;
         }
-        uint64_t length = marker & 0x0F;
-        ++at;
-        if (length == 0x0F) {
-            if (at >= table || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1) {
-                return false;
-            }
-            const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[at]) & 0x03);
-            if (table - at - 1 < width) {
-                return false;
-            }
-            length = BigEndian(bytes, at + 1, width);
-            at += 1 + width;
-        }
-        if ((table - at) / unit < length) {
+        uint64_t length = 0;
+        if (!countAt(at, length) || (table - at) / unit < length) {
             return false;
         }
         for (uint64_t i = 0; i < length; ++i) {
@@ -303,13 +319,27 @@ bool ShapeWithinBounds(const std::string& bytes) {
         uint64_t count;
         uint64_t next;
         uint64_t values;
-        uint64_t keys; // a dictionary's first count / 2 children are its keys
+        uint64_t keys;  // a dictionary's first count / 2 children are its keys
+        uint64_t bytes; // handed out by the object and everything below it
     };
     std::vector<Open> path;
+    // Adds what a child hands out to its parent's count; false beyond the budget.
+    const auto spend = [&](Open& parent, uint64_t more) {
+        parent.bytes += more;
+        if (parent.bytes > kMaxBinaryPlistReadBytes) {
+            overBudget = true;
+            return false;
+        }
+        return true;
+    };
     const auto open = [&](uint64_t object) {
-        Open entry{object, 0, 0, 0, 1, 0};
+        Open entry{object, 0, 0, 0, 1, 0, 0};
         if (path.size() > static_cast<size_t>(kMaxBinaryPlistDepth) ||
-            !children(object, entry.refs, entry.count)) {
+            !children(object, entry.refs, entry.count, entry.bytes)) {
+            return false;
+        }
+        if (entry.bytes > kMaxBinaryPlistReadBytes) {
+            overBudget = true;
             return false;
         }
         entry.keys = kind(object) == 0xD ? entry.count / 2 : 0;
@@ -324,12 +354,14 @@ bool ShapeWithinBounds(const std::string& bytes) {
         Open& current = path.back();
         if (current.next == current.count) {
             const uint64_t total = current.values;
+            const uint64_t totalBytes = current.bytes;
             state[current.object] = kDone;
             values[current.object] = static_cast<uint32_t>(total);
+            handedOut[current.object] = totalBytes;
             path.pop_back();
             if (!path.empty()) {
                 path.back().values += total;
-                if (path.back().values > kMaxBinaryPlistValues) {
+                if (path.back().values > kMaxBinaryPlistValues || !spend(path.back(), totalBytes)) {
                     return false;
                 }
             }
@@ -347,7 +379,7 @@ bool ShapeWithinBounds(const std::string& bytes) {
         }
         if (state[child] == kDone) {
             current.values += values[child];
-            if (current.values > kMaxBinaryPlistValues) {
+            if (current.values > kMaxBinaryPlistValues || !spend(current, handedOut[child])) {
                 return false;
             }
         } else if (!open(child)) {
@@ -360,7 +392,18 @@ bool ShapeWithinBounds(const std::string& bytes) {
 } // namespace
 
 bool IsSafeBinaryPlist(const std::string& bytes) {
-    return IsBinaryPlist(bytes) && bytes.size() <= kMaxBinaryPlistBytes && ShapeWithinBounds(bytes);
+    if (!IsBinaryPlist(bytes) || bytes.size() > kMaxBinaryPlistBytes) {
+        return false;
+    }
+    bool overBudget = false;
+    if (ShapeWithinBounds(bytes, overBudget)) {
+        return true;
+    }
+    if (overBudget) {
+        Log("binary property list refused: its texts and data, counted at each use, exceed %zu bytes",
+            kMaxBinaryPlistReadBytes);
+    }
+    return false;
 }
 
 bool IsBinaryPlist(const std::string& bytes) {

@@ -1,6 +1,7 @@
 #include "HostKeyedArchive.h"
 
 #include "HostBinaryPlist.h"
+#include "HostLog.h"
 
 #include <plist/plist.h>
 
@@ -163,9 +164,8 @@ public:
                     plist_array_append_item(list, plist_new_uid(Add(item)));
                 }
                 plist_t node = plist_new_dict();
-                plist_dict_set_item(node, "objects", list);
-                plist_dict_set_item(node, "$class",
-                                    plist_new_uid(ClassUid(kArchiveArrayClass, {kArchiveArrayClass})));
+                plist_dict_set_item(node, "NS.objects", list);
+                plist_dict_set_item(node, "$class", plist_new_uid(ClassUid(kArchiveArrayClass, {})));
                 plist_array_set_item(mObjects, node, static_cast<uint32_t>(uid));
                 return uid;
             }
@@ -181,10 +181,9 @@ public:
                     plist_array_append_item(objects, plist_new_uid(Add(item)));
                 }
                 plist_t node = plist_new_dict();
-                plist_dict_set_item(node, "keys", keys);
-                plist_dict_set_item(node, "objects", objects);
-                plist_dict_set_item(node, "$class",
-                                    plist_new_uid(ClassUid(kArchiveDictClass, {kArchiveDictClass})));
+                plist_dict_set_item(node, "NS.keys", keys);
+                plist_dict_set_item(node, "NS.objects", objects);
+                plist_dict_set_item(node, "$class", plist_new_uid(ClassUid(kArchiveDictClass, {})));
                 plist_array_set_item(mObjects, node, static_cast<uint32_t>(uid));
                 return uid;
             }
@@ -200,11 +199,7 @@ public:
                                          item.type == ArchiveValue::Type::kBoolean;
                     plist_dict_set_item(node, key.c_str(), inline_ ? Scalar(item) : plist_new_uid(Add(item)));
                 }
-                std::vector<std::string> chain = value.classes;
-                if (chain.empty()) {
-                    chain.push_back(value.className);
-                }
-                plist_dict_set_item(node, "$class", plist_new_uid(ClassUid(value.className, chain)));
+                plist_dict_set_item(node, "$class", plist_new_uid(ClassUid(value.className, value.classes)));
                 plist_array_set_item(mObjects, node, static_cast<uint32_t>(uid));
                 return uid;
             }
@@ -240,10 +235,17 @@ private:
     // root first).
     uint64_t Reserve() { return Append(plist_new_string("$null")); }
 
-    uint64_t ClassUid(const std::string& name, const std::vector<std::string>& chain) {
+    // The record of class name, its chain (name first) ending in the root class.
+    uint64_t ClassUid(const std::string& name, std::vector<std::string> chain) {
         const auto it = mClasses.find(name);
         if (it != mClasses.end()) {
             return it->second;
+        }
+        if (chain.empty()) {
+            chain.push_back(name);
+        }
+        if (chain.back() != kArchiveRootClass) {
+            chain.push_back(kArchiveRootClass);
         }
         plist_t classes = plist_new_array();
         for (const std::string& c : chain) {
@@ -263,7 +265,9 @@ private:
 
 class ArchiveReader {
 public:
-    explicit ArchiveReader(plist_t objects) : mObjects(objects), mCount(plist_array_get_size(objects)) {}
+    // objects: the entries of "$objects", in order.
+    explicit ArchiveReader(std::vector<plist_t> objects)
+        : mObjects(std::move(objects)), mCount(mObjects.size()) {}
 
     std::optional<ArchiveValue> Read(plist_t uidNode, int depth) {
         if (plist_get_node_type(uidNode) != PLIST_UID) {
@@ -282,16 +286,22 @@ private:
         if (uid == 0) {
             return ArchiveValue::Null();
         }
-        plist_t node = plist_array_get_item(mObjects, static_cast<uint32_t>(uid));
+        plist_t node = mObjects[static_cast<size_t>(uid)];
         switch (plist_get_node_type(node)) {
             case PLIST_STRING: {
                 uint64_t length = 0;
                 const char* text = plist_get_string_ptr(node, &length);
+                if (!Spend(length)) {
+                    return std::nullopt;
+                }
                 return ArchiveValue::String(text != nullptr ? std::string(text, length) : std::string());
             }
             case PLIST_DATA: {
                 uint64_t length = 0;
                 const char* bytes = plist_get_data_ptr(node, &length);
+                if (!Spend(length)) {
+                    return std::nullopt;
+                }
                 return ArchiveValue::Data(bytes != nullptr ? std::string(bytes, length) : std::string());
             }
             case PLIST_UINT:
@@ -303,6 +313,16 @@ private:
             default:
                 return std::nullopt;
         }
+    }
+
+    // Counts bytes about to be copied out against the read's budget.
+    bool Spend(uint64_t bytes) {
+        if (bytes > kMaxArchiveReadBytes - mBytes) {
+            mOverBudget = true;
+            return false;
+        }
+        mBytes += static_cast<size_t>(bytes);
+        return true;
     }
 
     static std::optional<ArchiveValue> Scalar(plist_t node) {
@@ -335,23 +355,34 @@ private:
         return plist_get_string_ptr(node, &length);
     }
 
-    // The UIDs of a list of UIDs, or nullopt.
-    static std::optional<std::vector<plist_t>> UidList(plist_t node) {
+public:
+    // The entries of a list, every one of type kind (PLIST_NONE: of any type), or nullopt.
+    static std::optional<std::vector<plist_t>> UidList(plist_t node, plist_type kind = PLIST_UID) {
         if (plist_get_node_type(node) != PLIST_ARRAY) {
             return std::nullopt;
         }
+        // Walked in order: finding a list's entry by index is not constant time in libplist.
         std::vector<plist_t> uids;
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t item = plist_array_get_item(node, i);
-            if (plist_get_node_type(item) != PLIST_UID) {
-                return std::nullopt;
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        bool good = it != nullptr;
+        while (good) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (item == nullptr) {
+                break;
             }
+            good = kind == PLIST_NONE || plist_get_node_type(item) == kind;
             uids.push_back(item);
+        }
+        std::free(it);
+        if (!good) {
+            return std::nullopt;
         }
         return uids;
     }
 
+private:
     std::optional<ArchiveValue> ReadObject(plist_t node, int depth) {
         plist_t classUid = plist_dict_get_item(node, "$class");
         if (plist_get_node_type(classUid) != PLIST_UID) {
@@ -362,7 +393,7 @@ private:
         if (classIndex == 0 || classIndex >= mCount) {
             return std::nullopt;
         }
-        plist_t record = plist_array_get_item(mObjects, static_cast<uint32_t>(classIndex));
+        plist_t record = mObjects[static_cast<size_t>(classIndex)];
         if (plist_get_node_type(record) != PLIST_DICT) {
             return std::nullopt;
         }
@@ -371,8 +402,8 @@ private:
             return std::nullopt;
         }
         const std::string className = name;
-        if (className == kArchiveArrayClass) {
-            const auto members = UidList(plist_dict_get_item(node, "objects"));
+        if (className == kArchiveArrayClass || className == kArchiveMutableArrayClass) {
+            const auto members = UidList(plist_dict_get_item(node, "NS.objects"));
             if (!members) {
                 return std::nullopt;
             }
@@ -386,9 +417,9 @@ private:
             }
             return list;
         }
-        if (className == kArchiveDictClass) {
-            const auto keys = UidList(plist_dict_get_item(node, "keys"));
-            const auto members = UidList(plist_dict_get_item(node, "objects"));
+        if (className == kArchiveDictClass || className == kArchiveMutableDictClass) {
+            const auto keys = UidList(plist_dict_get_item(node, "NS.keys"));
+            const auto members = UidList(plist_dict_get_item(node, "NS.objects"));
             if (!keys || !members || keys->size() != members->size()) {
                 return std::nullopt;
             }
@@ -413,6 +444,10 @@ private:
                     object.classes.push_back(base);
                 }
             }
+        }
+        // Every chain ends in the root class; the values leave it out.
+        while (!object.classes.empty() && object.classes.back() == kArchiveRootClass) {
+            object.classes.pop_back();
         }
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
@@ -445,9 +480,15 @@ private:
         return object;
     }
 
-    plist_t mObjects;
+public:
+    bool OverBudget() const { return mOverBudget; }
+
+private:
+    std::vector<plist_t> mObjects;
     uint64_t mCount;
     size_t mValues = 0;
+    size_t mBytes = 0;
+    bool mOverBudget = false;
 };
 
 } // namespace
@@ -500,8 +541,17 @@ std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes) {
     if (root == nullptr) {
         return std::nullopt;
     }
-    ArchiveReader reader(objects);
-    return reader.Read(root, 0);
+    auto entries = ArchiveReader::UidList(objects, PLIST_NONE);
+    if (!entries) {
+        return std::nullopt;
+    }
+    ArchiveReader reader(std::move(*entries));
+    std::optional<ArchiveValue> value = reader.Read(root, 0);
+    if (reader.OverBudget()) {
+        Log("keyed archive refused: its strings and data, counted at each use, exceed %zu bytes",
+            kMaxArchiveReadBytes);
+    }
+    return value;
 }
 
 } // namespace host

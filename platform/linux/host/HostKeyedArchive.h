@@ -7,25 +7,33 @@
 #include <string>
 #include <vector>
 
-// Keyed archives: an object graph flattened into a binary property list, as the messaging apps
-// exchange records on pasteboards. The list is a dictionary of four entries: "$archiver" (the
-// writer's name), "$version", "$top" ({"root": UID}) and "$objects", a list whose entry 0 is the
-// text "$null" and whose other entries are the graph's strings, data, numbers and objects; an
-// object is a dictionary whose "$class" UID names a class record {"$classname", "$classes"} and
-// whose other keys are its fields (numbers inline, everything else a UID into "$objects").
-// Dictionaries and lists are objects of the classes kArchiveDictClass and kArchiveArrayClass with
-// the UID lists "keys" and "objects".
+// Keyed archives: an object graph flattened into a binary property list, in the layout the
+// messaging apps' own archiver writes and reads on the pasteboards. The list is a dictionary of
+// four entries: "$archiver" ("NSKeyedArchiver"), "$version" (100000), "$top" ({"root": UID}) and
+// "$objects", a list whose entry 0 is the text "$null" and whose other entries are the graph's
+// strings, data, numbers and objects; an object is a dictionary whose "$class" UID names a class
+// record {"$classname", "$classes"} and whose other keys are its fields (numbers inline, everything
+// else a UID into "$objects"). Dictionaries are objects of the class "NSDictionary" with the UID
+// lists "NS.keys" and "NS.objects", lists objects of "NSArray" with "NS.objects"; the mutable
+// names "NSMutableDictionary" and "NSMutableArray" are read alike. Every class chain ends in
+// "NSObject" when written; the chains read back leave it out.
 namespace host {
 
-constexpr const char* kArchiverName = "HalvornKeyedArchiver";
-constexpr const char* kArchiveDictClass = "ArchiveDictionary";
-constexpr const char* kArchiveArrayClass = "ArchiveArray";
+constexpr const char* kArchiverName = "NSKeyedArchiver";
+constexpr const char* kArchiveDictClass = "NSDictionary";
+constexpr const char* kArchiveMutableDictClass = "NSMutableDictionary";
+constexpr const char* kArchiveArrayClass = "NSArray";
+constexpr const char* kArchiveMutableArrayClass = "NSMutableArray";
+constexpr const char* kArchiveRootClass = "NSObject";
 // Limits on what is read: bytes of the list, entries of "$objects", values decoded (shared
 // entries count each time they are reached) and nesting.
 constexpr size_t kMaxArchiveBytes = 16 * 1024 * 1024;
 constexpr size_t kMaxArchiveObjects = 65536;
 constexpr size_t kMaxArchiveValues = 262144;
 constexpr int kMaxArchiveDepth = 32;
+// The bytes of all strings and data one read may hand out: a shared one counts at every use, as
+// every use is a copy of its own. An archive beyond it is refused whole.
+constexpr size_t kMaxArchiveReadBytes = 32 * 1024 * 1024;
 
 // One value of an archived graph. An object carries its class name, its class chain (most
 // derived first) and its fields; a dictionary's keys are texts.

@@ -2,6 +2,7 @@
 // and its answers by knob.
 
 #include "MessagingAppPeerZimo.h"
+#include "HandPlist.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 // The layout's fixed parts: the header, 2-byte references and 8-byte offsets in the trailer, the
-// object count and the top object's index, and the offset table where the trailer says.
+// object count and the top object's index, and the offset table where the trailer says; the
+// archive's top entries and the dictionary's class as the app's archiver writes them.
 TEST(MessagingAppPeerZimoTest, TheArchiveIsABinaryListOfItsLayout) {
     const std::string bytes = ArchiveDictionary({{"a", "b"}});
     ASSERT_GT(bytes.size(), 40u);
@@ -64,12 +66,86 @@ TEST(MessagingAppPeerZimoTest, TheArchiveIsABinaryListOfItsLayout) {
     EXPECT_LT(top, count);
     // The first object is the text "$null": marker 0x55 then its five letters.
     EXPECT_EQ(bytes.substr(8, 6), "\x55$null");
+    // Texts of 15 letters or more carry their length in an 8-byte integer after the marker.
+    const std::string longText("\x5F\x13\0\0\0\0\0\0\0", 9);
+    for (const std::string& text :
+         {longText + "\x0FNSKeyedArchiver", longText + "\x13NSMutableDictionary", std::string("\x57NS.keys"),
+          std::string("\x5ANS.objects"), std::string("\x58NSObject")}) {
+        EXPECT_NE(bytes.find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(bytes.find(std::string("\x13\0\0\0\0\0\x01\x86\xA0", 9)), std::string::npos) << "$version";
     EXPECT_EQ(ArchivedDictionary(bytes), (std::map<std::string, std::string>{{"a", "b"}}));
     EXPECT_EQ(ArchivedDictionary(ArchiveDictionary({})), (std::map<std::string, std::string>{}));
 }
 
+// The reader takes archives laid out by hand: either dictionary class, objects with inline and
+// referenced fields, lists; and refuses another archiver's layout and shared data beyond its bound.
+TEST(MessagingAppPeerZimoTest, TheReaderTakesTheAppsLayout) {
+    for (const char* name : {"NSDictionary", "NSMutableDictionary"}) {
+        handplist::List l;
+        const size_t dict = l.Fields({{"NS.keys", l.Array({l.Uid(3), l.Uid(5)})},
+                                      {"NS.objects", l.Array({l.Uid(4), l.Uid(6)})},
+                                      {"$class", l.Uid(2)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), dict, handplist::ClassRecord(l, name, {name, "NSObject"}), l.Ascii("k"),
+             l.Ascii("v"), l.Ascii("d"), l.Data("xy")},
+            1);
+        EXPECT_EQ(ArchivedDictionary(bytes), (std::map<std::string, std::string>{{"k", "v"}, {"d", "xy"}}))
+            << name;
+    }
+    {
+        handplist::List l;
+        const size_t thing =
+            l.Fields({{"n", l.Integer(7)}, {"s", l.Uid(3)}, {"list", l.Uid(4)}, {"$class", l.Uid(2)}});
+        const size_t list = l.Fields({{"NS.objects", l.Array({l.Uid(3), l.Uid(0)})}, {"$class", l.Uid(5)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), thing, handplist::ClassRecord(l, "Thing", {"Thing", "NSObject"}),
+             l.Ascii("hi"), list,
+             handplist::ClassRecord(l, "NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"})},
+            1);
+        const auto root = testpeers::zimopeer::ReadArchive(bytes);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->className, "Thing");
+        ASSERT_NE(root->Field("n"), nullptr);
+        EXPECT_EQ(root->Field("n")->integer, 7);
+        ASSERT_NE(root->Field("s"), nullptr);
+        EXPECT_EQ(root->Field("s")->bytes, "hi");
+        ASSERT_NE(root->Field("list"), nullptr);
+        ASSERT_EQ(root->Field("list")->items.size(), 2u);
+        EXPECT_EQ(root->Field("list")->items[1].kind, testpeers::zimopeer::ArchivedNode::Kind::Null);
+    }
+    {
+        // Another archiver's name, then one data object named by a list beyond the bound.
+        handplist::List l;
+        const size_t dict =
+            l.Fields({{"NS.keys", l.Array({})}, {"NS.objects", l.Array({})}, {"$class", l.Uid(2)}});
+        const size_t top =
+            l.Fields({{"$archiver", l.Ascii("OtherArchiver")},
+                      {"$version", l.Integer(100000)},
+                      {"$top", l.Fields({{"root", l.Uid(1)}})},
+                      {"$objects", l.Array({l.Ascii("$null"), dict,
+                                            handplist::ClassRecord(l, "NSDictionary", {"NSDictionary"})})}});
+        EXPECT_FALSE(ArchivedDictionary(l.Write(top)));
+    }
+    {
+        handplist::List l;
+        const size_t uid = l.Uid(3);
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array(std::vector<size_t>(9, uid))}, {"$class", l.Uid(2)}});
+        const std::string bytes = handplist::KeyedArchive(l,
+                                                          {l.Ascii("$null"), list,
+                                                           handplist::ClassRecord(l, "NSArray", {"NSArray"}),
+                                                           l.Data(std::string(8 << 20, 'x'))},
+                                                          1);
+        EXPECT_FALSE(testpeers::zimopeer::ReadArchive(bytes));
+    }
+}
+
 TEST(MessagingAppPeerZimoTest, LoginsAreAnsweredWhereTheRequestLay) {
-    const std::map<std::string, std::string> request = {{"scope", "add_share"}, {"state", "S1"}};
+    const std::map<std::string, std::string> request = {
+        {"scope", "add_share"}, {"app_id", "1000001"}, {"response_type", "token"}};
     const struct {
         const char* what;
         bool general;
@@ -79,17 +155,13 @@ TEST(MessagingAppPeerZimoTest, LoginsAreAnsweredWhereTheRequestLay) {
         {"accepted, general",
          true,
          {"accept", "O1", "A1", "P1", ""},
-         {{"state", "S1"}, {"openid", "O1"}, {"access_token", "A1"}, {"pay_token", "P1"}}},
+         {{"openid", "O1"}, {"access_token", "A1"}, {"pay_token", "P1"}}},
         {"accepted, named, with an expiry",
          false,
          {"accept", "O1", "A1", "", "60"},
-         {{"state", "S1"}, {"openid", "O1"}, {"access_token", "A1"}, {"expires_in", "60"}}},
-        {"no token", true, {"accept", "O1", "", "", ""}, {{"state", "S1"}, {"openid", "O1"}}},
-        {"cancelled", true, {"cancel", "O1", "A1", "P1", ""}, {{"state", "S1"}, {"user_cancelled", "YES"}}},
-        {"stale",
-         true,
-         {"stale", "O1", "A1", "", ""},
-         {{"state", "0123456789abcdef0123456789abcdef"}, {"openid", "O1"}, {"access_token", "A1"}}},
+         {{"openid", "O1"}, {"access_token", "A1"}, {"expires_in", "60"}}},
+        {"no token", true, {"accept", "O1", "", "", ""}, {{"openid", "O1"}}},
+        {"cancelled", true, {"cancel", "O1", "A1", "P1", ""}, {{"user_cancelled", "YES"}}},
     };
     for (const auto& c : cases) {
         ZimoPeerDir dir;

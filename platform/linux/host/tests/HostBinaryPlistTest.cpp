@@ -1,5 +1,8 @@
 #include "HostBinaryPlist.h"
 
+#include "HandPlist.h"
+#include "HostLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -246,6 +249,68 @@ TEST(HostBinaryPlist, DamagedOrUnboundedListsAreNotRead) {
         deep = PlistValue::MakeArray({deep});
     }
     EXPECT_EQ(host::WriteBinaryPlist(deep), std::nullopt);
+}
+
+std::vector<std::string> gBinaryPlistLog;
+void BinaryPlistLogSink(const char* line) {
+    gBinaryPlistLog.emplace_back(line);
+}
+
+// Texts and data that a list names many times count at every use against one budget per read: a
+// list that would unfold beyond it is refused whole with a log line, before anything is copied.
+TEST(HostBinaryPlist, SharedTextsAndDataCountAtEveryUse) {
+    const std::string chunk(10 * 1024 * 1024, 'x');
+    struct Case {
+        const char* what;
+        std::function<size_t(handplist::List&)> build;
+        bool read;
+    };
+    const Case cases[] = {
+        {"data named three times",
+         [&](handplist::List& l) {
+             const size_t data = l.Data(chunk);
+             return l.Array({data, data, data});
+         },
+         true},
+        {"data named four times",
+         [&](handplist::List& l) {
+             const size_t data = l.Data(chunk);
+             return l.Array({data, data, data, data});
+         },
+         false},
+        {"data named 65,000 times",
+         [&](handplist::List& l) { return l.Array(std::vector<size_t>(65000, l.Data(chunk))); }, false},
+        {"a dictionary holding shared data, itself named twice",
+         [&](handplist::List& l) {
+             const size_t data = l.Data(chunk);
+             const size_t inner = l.Fields({{"a", data}, {"b", data}});
+             return l.Array({inner, inner});
+         },
+         false},
+        {"one text under many keys",
+         [&](handplist::List& l) {
+             const size_t text = l.Ascii(std::string(3 * 1024 * 1024, 't'));
+             std::vector<std::pair<std::string, size_t>> fields;
+             for (int i = 0; i < 11; ++i) {
+                 fields.emplace_back("k" + std::to_string(i), text);
+             }
+             return l.Fields(fields);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        handplist::List l;
+        const size_t top = c.build(l);
+        const std::string bytes = l.Write(top);
+        gBinaryPlistLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&BinaryPlistLogSink);
+        const bool safe = host::IsSafeBinaryPlist(bytes);
+        const auto value = host::ParseBinaryPlist(bytes);
+        host::SetLogLineSink(before);
+        EXPECT_EQ(safe, c.read) << c.what;
+        EXPECT_EQ(value.has_value(), c.read) << c.what;
+        EXPECT_EQ(gBinaryPlistLog.empty(), c.read) << c.what;
+    }
 }
 
 } // namespace HostBinaryPlistTestCases

@@ -1,5 +1,8 @@
 #include "HostKeyedArchive.h"
 
+#include "HandPlist.h"
+#include "HostLog.h"
+
 #include <gtest/gtest.h>
 
 #include <plist/plist.h>
@@ -21,9 +24,8 @@ const unsigned char kThingArchive[] = {
     // 1-4: its keys
     0x59, '$', 'a', 'r', 'c', 'h', 'i', 'v', 'e', 'r', 0x58, '$', 'v', 'e', 'r', 's', 'i', 'o', 'n', 0x54,
     '$', 't', 'o', 'p', 0x58, '$', 'o', 'b', 'j', 'e', 'c', 't', 's',
-    // 5: the writer's name, a string of 20 (length in a following integer)
-    0x5F, 0x10, 20, 'H', 'a', 'l', 'v', 'o', 'r', 'n', 'K', 'e', 'y', 'e', 'd', 'A', 'r', 'c', 'h', 'i', 'v',
-    'e', 'r',
+    // 5: the writer's name, a string of 15 (length in a following integer)
+    0x5F, 0x10, 15, 'N', 'S', 'K', 'e', 'y', 'e', 'd', 'A', 'r', 'c', 'h', 'i', 'v', 'e', 'r',
     // 6: 100000 as a 4-byte integer
     0x12, 0x00, 0x01, 0x86, 0xA0,
     // 7: {"root": UID 1}; 8 "root"; 9 UID 1
@@ -41,11 +43,11 @@ const unsigned char kThingArchive[] = {
     // 21 "$classname", 22 "Thing", 23 "$classes", 24 ["Thing"]
     0x5A, '$', 'c', 'l', 'a', 's', 's', 'n', 'a', 'm', 'e', 0x55, 'T', 'h', 'i', 'n', 'g', 0x58, '$', 'c',
     'l', 'a', 's', 's', 'e', 's', 0xA1, 22,
-    // the offset table (at 159)
-    8, 17, 27, 36, 41, 50, 73, 78, 81, 86, 88, 93, 99, 106, 113, 115, 117, 119, 121, 123, 126, 131, 142, 148,
-    157,
-    // trailer: 6 unused, offset size 1, reference size 1, 25 objects, top 0, table at 159
-    0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 159};
+    // the offset table (at 154)
+    8, 17, 27, 36, 41, 50, 68, 73, 76, 81, 83, 88, 94, 101, 108, 110, 112, 114, 116, 118, 121, 126, 137, 143,
+    152,
+    // trailer: 6 unused, offset size 1, reference size 1, 25 objects, top 0, table at 154
+    0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 154};
 
 std::string Bytes(const unsigned char* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
@@ -79,7 +81,7 @@ TEST(HostKeyedArchiveTest, WritesTheLayout) {
     char* archiver = nullptr;
     plist_get_string_val(plist_dict_get_item(top, "$archiver"), &archiver);
     ASSERT_NE(archiver, nullptr);
-    EXPECT_STREQ(archiver, host::kArchiverName);
+    EXPECT_STREQ(archiver, "NSKeyedArchiver");
     std::free(archiver);
     plist_t objects = plist_dict_get_item(top, "$objects");
     char* null = nullptr;
@@ -100,8 +102,144 @@ TEST(HostKeyedArchiveTest, WritesTheLayout) {
     plist_get_string_val(plist_dict_get_item(record, "$classname"), &name);
     EXPECT_STREQ(name, "Thing");
     std::free(name);
-    EXPECT_EQ(plist_array_get_size(plist_dict_get_item(record, "$classes")), 2u);
+    plist_t chain = plist_dict_get_item(record, "$classes");
+    ASSERT_EQ(plist_array_get_size(chain), 3u);
+    const char* const expected[] = {"Thing", "Base", "NSObject"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        char* link = nullptr;
+        plist_get_string_val(plist_array_get_item(chain, i), &link);
+        EXPECT_STREQ(link, expected[i]);
+        std::free(link);
+    }
+    uint64_t version = 0;
+    plist_get_uint_val(plist_dict_get_item(top, "$version"), &version);
+    EXPECT_EQ(version, 100000u);
     plist_free(top);
+}
+
+// The class record an object's "$class" names, and that record's name.
+std::string ClassOf(plist_t objects, plist_t object) {
+    uint64_t uid = 0;
+    plist_get_uid_val(plist_dict_get_item(object, "$class"), &uid);
+    plist_t record = plist_array_get_item(objects, static_cast<uint32_t>(uid));
+    char* name = nullptr;
+    plist_get_string_val(plist_dict_get_item(record, "$classname"), &name);
+    std::string out = name != nullptr ? name : "";
+    std::free(name);
+    return out;
+}
+
+// Dictionaries and lists are written as the collection classes the apps read: "NS.keys" and
+// "NS.objects" of UIDs, strings and data as plain entries of "$objects".
+TEST(HostKeyedArchiveTest, WritesCollectionsAsTheAppsRead) {
+    const auto bytes = host::WriteKeyedArchive(ArchiveValue::Dict(
+        {{"list", ArchiveValue::Array({ArchiveValue::String("s"), ArchiveValue::Data("d")})}}));
+    ASSERT_TRUE(bytes);
+    plist_t top = nullptr;
+    plist_from_bin(bytes->data(), static_cast<uint32_t>(bytes->size()), &top);
+    ASSERT_NE(top, nullptr);
+    plist_t objects = plist_dict_get_item(top, "$objects");
+    uint64_t root = 0;
+    plist_get_uid_val(plist_dict_get_item(plist_dict_get_item(top, "$top"), "root"), &root);
+    plist_t dict = plist_array_get_item(objects, static_cast<uint32_t>(root));
+    EXPECT_EQ(ClassOf(objects, dict), "NSDictionary");
+    plist_t keys = plist_dict_get_item(dict, "NS.keys");
+    plist_t values = plist_dict_get_item(dict, "NS.objects");
+    ASSERT_EQ(plist_array_get_size(keys), 1u);
+    ASSERT_EQ(plist_array_get_size(values), 1u);
+    uint64_t keyUid = 0;
+    uint64_t listUid = 0;
+    plist_get_uid_val(plist_array_get_item(keys, 0), &keyUid);
+    plist_get_uid_val(plist_array_get_item(values, 0), &listUid);
+    char* key = nullptr;
+    plist_get_string_val(plist_array_get_item(objects, static_cast<uint32_t>(keyUid)), &key);
+    EXPECT_STREQ(key, "list");
+    std::free(key);
+    plist_t list = plist_array_get_item(objects, static_cast<uint32_t>(listUid));
+    EXPECT_EQ(ClassOf(objects, list), "NSArray");
+    plist_t members = plist_dict_get_item(list, "NS.objects");
+    ASSERT_EQ(plist_array_get_size(members), 2u);
+    uint64_t first = 0;
+    uint64_t second = 0;
+    plist_get_uid_val(plist_array_get_item(members, 0), &first);
+    plist_get_uid_val(plist_array_get_item(members, 1), &second);
+    EXPECT_EQ(plist_get_node_type(plist_array_get_item(objects, static_cast<uint32_t>(first))), PLIST_STRING);
+    EXPECT_EQ(plist_get_node_type(plist_array_get_item(objects, static_cast<uint32_t>(second))), PLIST_DATA);
+    plist_free(top);
+}
+
+// An archive laid out by hand as the apps write it: a dictionary holding a list, a number, a real
+// and a string, under the mutable or the immutable class names alike.
+TEST(HostKeyedArchiveTest, ReadsTheAppsCollectionsByEitherName) {
+    struct Case {
+        const char* dict;
+        const char* list;
+    };
+    const Case cases[] = {{"NSDictionary", "NSArray"},
+                          {"NSMutableDictionary", "NSMutableArray"},
+                          {"NSMutableDictionary", "NSArray"}};
+    for (const Case& c : cases) {
+        handplist::List l;
+        // $objects: 0 "$null", 1 the dictionary, 2 its record, 3 "items", 4 the list, 5 its record,
+        // 6 "a", 7 data "b", 8 "n", 9 -3, 10 "r", 11 0.5
+        const size_t dict = l.Fields({{"NS.keys", l.Array({l.Uid(3), l.Uid(8), l.Uid(10)})},
+                                      {"NS.objects", l.Array({l.Uid(4), l.Uid(9), l.Uid(11)})},
+                                      {"$class", l.Uid(2)}});
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array({l.Uid(6), l.Uid(7), l.Uid(0)})}, {"$class", l.Uid(5)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), dict, handplist::ClassRecord(l, c.dict, {c.dict, "NSObject"}),
+             l.Ascii("items"), list, handplist::ClassRecord(l, c.list, {c.list, "NSObject"}), l.Ascii("a"),
+             l.Data("b"), l.Ascii("n"), l.Integer(-3), l.Ascii("r"), l.Real(0.5)},
+            1);
+        const auto value = host::ReadKeyedArchive(bytes);
+        ASSERT_TRUE(value) << c.dict << " " << c.list;
+        const ArchiveValue expected = ArchiveValue::Dict(
+            {{"items", ArchiveValue::Array(
+                           {ArchiveValue::String("a"), ArchiveValue::Data("b"), ArchiveValue::Null()})},
+             {"n", ArchiveValue::Integer(-3)},
+             {"r", ArchiveValue::Real(0.5)}});
+        EXPECT_TRUE(*value == expected) << c.dict << " " << c.list;
+    }
+}
+
+std::vector<std::string> gHostArchiveLog;
+void HostArchiveLogSink(const char* line) {
+    gHostArchiveLog.emplace_back(line);
+}
+
+// A data object that a list names again and again: every use counts, so a small archive that
+// would unfold into more than the budget is refused whole, with a log line; one that stays within
+// it is read.
+TEST(HostKeyedArchiveTest, CountsSharedDataAtEveryUse) {
+    const std::string chunk(10 * 1024 * 1024, 'x');
+    struct Case {
+        size_t uses;
+        bool read;
+    };
+    const Case cases[] = {{3, true}, {4, false}, {60000, false}};
+    for (const Case& c : cases) {
+        handplist::List l;
+        // $objects: 0 "$null", 1 the list, 2 its record, 3 the shared data; every member is one UID.
+        const size_t uid = l.Uid(3);
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array(std::vector<size_t>(c.uses, uid))}, {"$class", l.Uid(2)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), list, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}),
+             l.Data(chunk)},
+            1);
+        gHostArchiveLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&HostArchiveLogSink);
+        const auto value = host::ReadKeyedArchive(bytes);
+        host::SetLogLineSink(before);
+        EXPECT_EQ(value.has_value(), c.read) << c.uses;
+        if (value) {
+            EXPECT_EQ(value->items.size(), c.uses);
+        }
+        EXPECT_EQ(gHostArchiveLog.size(), c.read ? 0u : 1u) << c.uses;
+    }
 }
 
 TEST(HostKeyedArchiveTest, RoundTripsEveryKind) {
@@ -136,13 +274,13 @@ TEST(HostKeyedArchiveTest, RefusesBrokenArchives) {
         unsigned char byte;
     };
     const Case cases[] = {
-        {"root UID beyond $objects", 87, 9},
-        {"class UID beyond $objects", 114, 40},
-        {"class UID 0", 114, 0},
-        {"field UID beyond $objects", 122, 30},
-        {"class record not a dictionary", 114, 2},
-        {"root points at a class record", 87, 3},
-        {"a key holding a NUL character", 116, 0},
+        {"root UID beyond $objects", 82, 9},
+        {"class UID beyond $objects", 109, 40},
+        {"class UID 0", 109, 0},
+        {"field UID beyond $objects", 117, 30},
+        {"class record not a dictionary", 109, 2},
+        {"root points at a class record", 82, 3},
+        {"a key holding a NUL character", 111, 0},
     };
     for (const Case& c : cases) {
         std::string bad = good;
