@@ -373,6 +373,7 @@ void SceneSpawnAIComp::UpdateBlackHoleCollision(const Zudad::ORect<float>& body)
             continue;
         }
         data->curBlackHole = static_cast<int32_t>(i);
+        ++data->blackHolesEntered;
         Send(hole, kEventSceneContact, nullptr);
     }
 }
