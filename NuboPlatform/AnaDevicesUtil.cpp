@@ -20,12 +20,12 @@ void PutIfNotEmpty(AnaDevicesUtil::Params& params, const char* key, const std::o
 
 AnaDevicesUtil::Params AnaDevicesUtil::createAppLaunchEventParam(const std::string& openId) {
     // A6 (the Wi-Fi interface's address) and A20 (the access point) are left out: the host has
-    // no interface of that name and reports no access point. A9, the device's maker, is not among
-    // the host's facts either.
+    // no interface of that name and reports no access point.
     const std::optional<std::string> channel = getChannelId();
     const host::DeviceFacts facts = host::GetDeviceFacts();
     Params params;
     PutIfNotEmpty(params, "A8", openId);
+    params["A9"] = facts.maker;
     params["A10"] = facts.model;
     params["A14"] = std::to_string(getRomSize());
     params["A15"] = std::to_string(getRamSize());

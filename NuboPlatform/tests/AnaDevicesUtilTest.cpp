@@ -40,8 +40,14 @@ TEST_F(AnaDevicesUtilTest, LaunchParametersFromTheHost) {
     facts.memoryBytes = 3ull << 30;
     host::SetDeviceFactsOverride(facts);
     NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
-    const AnaDevicesUtil::Params params = AnaDevicesUtil::createAppLaunchEventParam("player");
+    AnaDevicesUtil::Params params = AnaDevicesUtil::createAppLaunchEventParam("player");
     EXPECT_EQ(params.at("A8"), "player");
+    // The maker is the host's one value, never left out.
+    EXPECT_EQ(params.at("A9"), "Linux");
+    facts.maker = "test-maker";
+    host::SetDeviceFactsOverride(facts);
+    params = AnaDevicesUtil::createAppLaunchEventParam("player");
+    EXPECT_EQ(params.at("A9"), "test-maker");
     EXPECT_EQ(params.at("A10"), "test-model");
     EXPECT_EQ(params.at("A15"), "3072");
     EXPECT_EQ(params.at("A17"), "960*640");

@@ -128,6 +128,7 @@ bool GameData::DoSerialization(NPBinaryStream* stream, bool read) {
 void GameData::BeginGame() {
     blackHoles.clear();
     curBlackHole = -1;
+    blackHolesEntered = 0;
     blackHoleLevel = false;
     std::fill(std::begin(scoreParts), std::end(scoreParts), 0u);
     curScore = 0;

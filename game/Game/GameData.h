@@ -245,6 +245,8 @@ public:
     ChanllengeData match;
     std::vector<BlackHoleData> blackHoles;
     int32_t curBlackHole = -1;
+    // Contacts with a black hole the runner could enter in this run.
+    uint32_t blackHolesEntered = 0;
     std::map<uint64_t, uint32_t> distanceScoreParams;
 
 private:

@@ -6,7 +6,7 @@
 
 #include "LBSNoteItem.h"
 #include "LocalSaveBase.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 

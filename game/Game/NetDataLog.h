@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "NPXmlNode.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 

@@ -45,7 +45,6 @@
 #include "SplashGUIImpl.h"
 #include "DailyReportGUIImpl.h"
 #include "ShareGUIImpl.h"
-#include "StandInPages.h"
 #include "StartPlayComicGUIComp.h"
 #include "StatisticGUIImpl.h"
 #include "TipMsgGUIImpl.h"

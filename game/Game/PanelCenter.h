@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 class NPGUIWindow;
 

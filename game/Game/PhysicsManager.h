@@ -5,7 +5,7 @@
 
 #include "ComponentManager.h"
 #include "PhysicsComponent.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 #include "Singleton.h"
 
 namespace HalvornGame {

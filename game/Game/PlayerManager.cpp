@@ -1,5 +1,7 @@
 #include "PlayerManager.h"
 
+#include "EntityEvent.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -31,9 +33,9 @@ namespace HalvornGame {
 
 namespace {
 
-// TODO(EntityEvent): the game's event numbering takes these over.
-constexpr int32_t kCategoryMenu = 9;
-constexpr int32_t kCategoryEntity = 10;
+// The runners' events, which the game's event list does not name.
+constexpr int32_t kCategoryMenu = EVENT_CATEGORY_MENU;
+constexpr int32_t kCategoryEntity = EVENT_CATEGORY_ENTITY;
 constexpr int32_t kEventCharactorJoined = 124;
 constexpr int32_t kEventRelayStarted = 129;
 constexpr int32_t kEventReborn = 130;

@@ -96,9 +96,9 @@ public:
     // The "SceneSpawner" entity, given by the run controller.
     Zudad::Entity* GetSceneSpawner() const { return mSceneSpawner; }
     void SetSceneSpawner(Zudad::Entity* spawner) { mSceneSpawner = spawner; }
-    // Whether a character without the runner's AI (the run's stand-ins) sprints; a runner's AI
-    // answers for itself.
-    void SetCurSprint(bool sprinting) { mCurSprint = sprinting; }
+    // For tests whose characters have no runner's AI: whether such a character sprints. A
+    // runner's AI answers for itself, so nothing in a run calls this.
+    void SetSprintForTesting(bool sprinting) { mCurSprint = sprinting; }
 
     // ---- Speed ----
     void SetCurSpeed(float speed);

@@ -209,6 +209,17 @@ void PopupGUI::HideNetworkLoad() {
     }
 }
 
+namespace {
+
+template <class T> void KeepLatest(std::vector<T>& list, const T& item) {
+    if (list.size() >= PopupGUI::kShownKept) {
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - PopupGUI::kShownKept + 1));
+    }
+    list.push_back(item);
+}
+
+} // namespace
+
 bool PopupGUI::IsNetworkWaitingShown() {
     return self != nullptr && self->mNetworkWaiting;
 }
@@ -218,7 +229,7 @@ void PopupGUI::ShowTipsMsg(const std::string& text, float seconds) {
         return;
     }
     r3aLog("PopupGUI: tip: %s", text.c_str());
-    self->mTips.push_back(text);
+    KeepLatest(self->mTips, text);
     NPGUIWindow* window =
         PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(TipMsgGUIImpl::kPanelType, true) : nullptr;
     if (auto* page = NPDynamicCast<TipMsgGUIImpl>(window)) {
@@ -228,7 +239,7 @@ void PopupGUI::ShowTipsMsg(const std::string& text, float seconds) {
 
 void PopupGUI::Enqueue(const MessageInfo& info) {
     r3aLog("PopupGUI: %s", info.GetText().c_str());
-    mShown.push_back(info);
+    KeepLatest(mShown, info);
     mQueue.push_back(info);
     if (!mMessageShown) {
         ShowNextMessage();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "NPFontDraw.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 
@@ -129,9 +129,12 @@ public:
     // second); false when none is shown or it has no such button.
     bool PressButton(int32_t code);
 
-    // The messages shown so far, oldest first.
+    // How many of the latest messages and toasts are kept for GetShownMessages and GetShownTips:
+    // a long session shows many, and only the latest are ever looked at.
+    static constexpr size_t kShownKept = 64;
+    // The latest messages shown (at most kShownKept), oldest first.
     const std::vector<MessageInfo>& GetShownMessages() const { return mShown; }
-    // The toasts shown so far, oldest first; the one on screen, or empty.
+    // The latest toasts shown (at most kShownKept), oldest first.
     const std::vector<std::string>& GetShownTips() const { return mTips; }
     // Messages waiting for the service; empty once it exists.
     static size_t GetPendingCount() { return sPending.size(); }

@@ -198,6 +198,7 @@ void ProfileManager::Logout(bool platform) {
     // coins and report to a new one until those replies arrive, or for good offline.
     mPlayerData.ForgetAccount();
     mGameData.SetAccountId(std::string());
+    NotifyAccountChanged();
     mMailData.Reset();
     // The session's requests are abandoned: no reply of theirs may reach the next session.
     if (NetworkOpManager::self != nullptr) {

@@ -13,7 +13,7 @@
 #include "PVPModel.h"
 #include "PlayerData.h"
 #include "RankModel.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace PkgCS {
 struct GameVitalConfig;
@@ -79,7 +79,12 @@ public:
     void SetAccountId(const std::string& accountId) {
         mPlayerData.SetAccountId(accountId);
         mGameData.SetAccountId(accountId);
+        NotifyAccountChanged();
     }
+    // Called after every change of the account (a login, a logout): the shell's crash report
+    // names the account and its platform. Null: nobody listens.
+    using AccountListener = void (*)();
+    static void SetAccountListener(AccountListener listener) { sAccountListener = listener; }
     GameData& GetGameData() { return mGameData; }
     PlayerData& GetPlayerData() { return mPlayerData; }
 
@@ -208,6 +213,12 @@ public:
     void ReqActiveReward();
 
 private:
+    static void NotifyAccountChanged() {
+        if (sAccountListener != nullptr) {
+            sAccountListener();
+        }
+    }
+    static inline AccountListener sAccountListener = nullptr;
     static constexpr uint32_t kShopItemsForAnyRole = 999;
 
     PlayerData mPlayerData;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ResourceUpdateServiceCallbackCTS.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 

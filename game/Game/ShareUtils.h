@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 struct LoginRet;
 struct WakeupRet;

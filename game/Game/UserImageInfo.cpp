@@ -1,5 +1,6 @@
 #include "UserImageInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -101,12 +102,58 @@ bool JpegSize(const uint8_t* head, size_t length, uint32_t& width, uint32_t& hei
     return false;
 }
 
+// Moves at past a chain of data sub-blocks and the empty one that ends it; false when the bytes
+// end first.
+bool SkipGifSubBlocks(const uint8_t* head, size_t length, size_t& at) {
+    while (at < length) {
+        const size_t block = head[at];
+        ++at;
+        if (block == 0) {
+            return true;
+        }
+        at += block;
+    }
+    return false;
+}
+
+// The logical screen says little: each image is decoded at its own descriptor's size, so the
+// size is the largest of the screen and every image descriptor the bytes hold. Without at least
+// one descriptor there is no size.
 bool GifSize(const uint8_t* head, size_t length, uint32_t& width, uint32_t& height) {
-    if (length < 10 || (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0)) {
+    constexpr uint8_t kExtension = 0x21;
+    constexpr uint8_t kImage = 0x2C;
+    if (length < 13 || (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0)) {
         return false;
     }
-    width = Le16(head + 6);
-    height = Le16(head + 8);
+    uint32_t w = Le16(head + 6);
+    uint32_t h = Le16(head + 8);
+    size_t at = 13 + ((head[10] & 0x80) != 0 ? (3u << ((head[10] & 7) + 1)) : 0);
+    bool image = false;
+    while (at < length) {
+        if (head[at] == kExtension) {
+            at += 2;
+            if (!SkipGifSubBlocks(head, length, at)) {
+                break;
+            }
+        } else if (head[at] == kImage && length - at >= 10) {
+            const uint8_t* descriptor = head + at + 1;
+            w = std::max(w, Le16(descriptor + 4));
+            h = std::max(h, Le16(descriptor + 6));
+            image = true;
+            const uint8_t packed = descriptor[8];
+            at += 10 + ((packed & 0x80) != 0 ? (3u << ((packed & 7) + 1)) : 0) + 1;
+            if (!SkipGifSubBlocks(head, length, at)) {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    if (!image) {
+        return false;
+    }
+    width = w;
+    height = h;
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 #include "UserImageDecoder.h"
 #include "UserImageInfo.h"
 #include "UserImageTask.h"

@@ -36,21 +36,24 @@ constexpr const char* kTemplateMainMenu = GameStrDef::MAIN_MENU;
 constexpr const char* kTemplateGame = GameStrDef::GAME;
 constexpr const char* kTemplateComic = GameStrDef::COMIC;
 
-// TODO(EntityEvent): the game's event numbering takes these over.
-constexpr int32_t kCategoryRunControl = 5;
-constexpr int32_t kEventStartRun = 52;
-constexpr int32_t kEventPopUpPauseWnd = 85;
-constexpr int32_t kCategoryGui = 9;
-constexpr int32_t kEventHallNextPage = 68;
-constexpr int32_t kLoaderCategoryEntity = 10;
-constexpr int32_t kEventWorldLoaded = 20;
+// The loader's events under the names it uses.
+constexpr int32_t kCategoryRunControl = EVENT_CATEGORY_RUN_CONTROL;
+constexpr int32_t kEventStartRun = EVENT_RUN_START;
+constexpr int32_t kEventPopUpPauseWnd = EVENT_RUN_PAUSE_WINDOW;
+constexpr int32_t kCategoryGui = EVENT_CATEGORY_MENU;
+constexpr int32_t kEventHallNextPage = EVENT_MENU_HALL_TO_PREPARATION;
+constexpr int32_t kLoaderCategoryEntity = EVENT_CATEGORY_ENTITY;
+constexpr int32_t kEventWorldLoaded = EVENT_WORLD_LOADED;
 // Sent to the sounding entities when a world is built; the menu ids also pick the menu track.
-constexpr int32_t kEventRunWorldBuilt = 24;
-constexpr int32_t kEventMainMenuWorldBuilt = 29;
-constexpr int32_t kEventComicWorldBuilt = 30;
+constexpr int32_t kEventRunWorldBuilt = EVENT_RUN_WORLD_BUILT;
+constexpr int32_t kEventMainMenuWorldBuilt = EVENT_MAIN_MENU_WORLD_BUILT;
+constexpr int32_t kEventComicWorldBuilt = EVENT_COMIC_WORLD_BUILT;
 
 // The hall's answer to kEventHallNextPage: the pre-run preparation page.
 constexpr int32_t kHallPagePrepare = 2;
+// The exchange page's tabs a menu load opens it on.
+constexpr int32_t kPurchaseTabCoins = 1;
+constexpr int32_t kPurchaseTabWings = 2;
 // Game versions from this one on log in to a server.
 constexpr int32_t kFirstOnlineVersion = 3;
 
@@ -225,6 +228,10 @@ void WorldLoader::OnEventLoad() {
             if (type == LOAD_MENU_PREPARE) {
                 int32_t page = kHallPagePrepare;
                 SendToGui(kCategoryGui, kEventHallNextPage, &page);
+            } else if (type == LOAD_MENU_COINS) {
+                MainMenuGUIComp::ShowPurchase(kPurchaseTabCoins);
+            } else if (type == LOAD_MENU_WINGS) {
+                MainMenuGUIComp::ShowPurchase(kPurchaseTabWings);
             } else if (type == LOAD_MENU_FRIEND_PVP) {
                 const int32_t mode = ProfileManager::self != nullptr
                                          ? static_cast<int32_t>(ProfileManager::self->GetGameData().gameMode)

@@ -210,7 +210,10 @@ void r3aFrameWorkInit(int width, int height) {
     NPConfig::mGUIDesktop = NPVector2(static_cast<float>(width), static_cast<float>(height));
     NPConfig::CalAdapterScaleValue();
     NPConfig::LogConfig();
-    // TODO(SystemUtil): NPConfig::mGlobalCoef = 2 when SystemUtil::CheckWeakDevice() (never here).
+    if (HalvornGame::SystemUtil::CheckWeakDevice()) {
+        // A weak device loads its textures reduced.
+        NPConfig::mGlobalCoef = 2;
+    }
     host::MarkStartStage("device and configuration");
     NPRender::Init();
     host::MarkStartStage("NPRender::Init");

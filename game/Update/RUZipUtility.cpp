@@ -249,14 +249,38 @@ bool ClearStaging(const std::string& staging) {
     return lstat(staging.c_str(), &st) != 0 || RUFileUtility::DeleteDirectoryRecusively(staging) == 0;
 }
 
-} // namespace
-
-bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& destDir) {
+// destDir without its trailing '/'; empty for none or the root.
+std::string Destination(const std::string& destDir) {
     std::string dest = destDir;
     while (dest.size() > 1 && dest.back() == '/') {
         dest.pop_back();
     }
-    if (dest.empty() || dest == "/") {
+    return dest == "/" ? std::string() : dest;
+}
+
+} // namespace
+
+bool RUZipUtility::ClearLeftovers(const std::string& destDir) {
+    const std::string dest = Destination(destDir);
+    if (dest.empty()) {
+        return false;
+    }
+    const std::string staging = dest + kStagingSuffix;
+    struct stat st {};
+    if (lstat(staging.c_str(), &st) != 0) {
+        return true;
+    }
+    if (!ClearStaging(staging)) {
+        r3aLog("RUZipUtility: %s, left by an unpacking that never ended, could not be removed", staging.c_str());
+        return false;
+    }
+    r3aLog("RUZipUtility: removed %s, left by an unpacking that never ended", staging.c_str());
+    return true;
+}
+
+bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& destDir) {
+    const std::string dest = Destination(destDir);
+    if (dest.empty()) {
         return false;
     }
     const std::string staging = dest + kStagingSuffix;

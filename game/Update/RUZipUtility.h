@@ -33,6 +33,9 @@ public:
     // in destDir afterwards or a declared total over kMaxUnpackedBytes.
     // Folder entries make their folders; files below a folder make the folders above them.
     static bool UnZip(const std::string& archivePath, const std::string& destDir);
+    // Removes the staging folder an unpacking into destDir left when the game was stopped in it
+    // (a partial package may weigh as much as kMaxUnpackedBytes); true when none is left.
+    static bool ClearLeftovers(const std::string& destDir);
     // The sum of the sizes the archive's entries declare, which bounds what UnZip writes; false
     // when the archive cannot be read.
     static bool DeclaredSize(const std::string& archivePath, uint64_t& total);

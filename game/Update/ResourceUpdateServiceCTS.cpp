@@ -1,5 +1,6 @@
 #include "ResourceUpdateServiceCTS.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -89,6 +90,18 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
+// The bytes of the regular files below dir (links not followed).
+uint64_t FolderBytes(const std::string& dir) {
+    uint64_t total = 0;
+    for (const std::string& file : RUFileUtility::GenerateFileList(WithoutTrailingSlash(dir))) {
+        struct stat st {};
+        if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            total += static_cast<uint64_t>(st.st_size);
+        }
+    }
+    return total;
+}
+
 } // namespace
 
 // The outcome of the running download, filed by its client's thread and taken by the main thread.
@@ -122,7 +135,24 @@ void ResourceUpdateServiceCTS::InitHostInfo(const NPHostInfo& host) {
 
 void ResourceUpdateServiceCTS::InitVersion(const std::string& appVersion) {
     mAppVersion = appVersion;
+    SweepLeftovers();
     CheckVersion();
+}
+
+void ResourceUpdateServiceCTS::SweepLeftovers() const {
+    // Nothing is fetched or unpacked before the version check: what is there was left by a
+    // start that was stopped in the middle.
+    RUZipUtility::ClearLeftovers(GetCacheDir());
+    const std::string package = GetPackageFileDir();
+    struct stat st {};
+    if (lstat(package.c_str(), &st) == 0) {
+        if (unlink(package.c_str()) == 0) {
+            r3aLog("ResourceUpdateServiceCTS: removed %s, left by a download that never ended", package.c_str());
+        } else {
+            r3aLog("ResourceUpdateServiceCTS: %s, left by a download that never ended, could not be removed",
+                   package.c_str());
+        }
+    }
 }
 
 void ResourceUpdateServiceCTS::CheckVersion() {
@@ -445,6 +475,18 @@ bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint
             static_cast<unsigned long long>(mOfferUnpackLimit / kMiB));
         return false;
     }
+    // What earlier offers left counts too: an offer that comes back at every start must not grow
+    // the folder at every start. Files a package replaces are counted twice, which errs on the
+    // safe side.
+    const uint64_t held = FolderBytes(GetCacheDir());
+    if (held > mFolderLimit || declared > mFolderLimit - held) {
+        r3aLog("ResourceUpdateServiceCTS: the package %s is refused: it unpacks to %llu MiB and the update "
+               "folder holds %llu MiB, over the folder's limit of %llu MiB; the game goes on with the content "
+               "it has",
+               mNewVersion.c_str(), static_cast<unsigned long long>(declared / kMiB),
+               static_cast<unsigned long long>(held / kMiB), static_cast<unsigned long long>(mFolderLimit / kMiB));
+        return false;
+    }
     const uint64_t free = mFreeSpace(GetCacheDir());
     if (free < declared || free - declared < kUnpackReserveBytes) {
         r3aLog("ResourceUpdateServiceCTS: the package %s is refused: it unpacks to %llu MiB and %llu MiB are "
@@ -457,8 +499,9 @@ bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint
     return true;
 }
 
-void ResourceUpdateServiceCTS::SetUnpackRoom(uint64_t offerLimit, FreeSpaceProbe probe) {
+void ResourceUpdateServiceCTS::SetUnpackRoom(uint64_t offerLimit, FreeSpaceProbe probe, uint64_t folderLimit) {
     mOfferUnpackLimit = offerLimit;
+    mFolderLimit = folderLimit;
     mFreeSpace = probe != nullptr ? probe : &FreeBytesAt;
 }
 

@@ -48,6 +48,8 @@ public:
     // The most the packages of one offer may unpack to together, by the sizes their entries
     // declare: room for two packages of the largest size, far above any real offer.
     static constexpr uint64_t kMaxOfferUnpackedBytes = 512ull * 1024 * 1024;
+    // The most the update folder may hold after a package, whatever earlier offers left in it.
+    static constexpr uint64_t kMaxUpdateFolderBytes = 512ull * 1024 * 1024;
     // Free space a package leaves behind it on the home's file system, for the saves and logs
     // the game goes on writing.
     static constexpr uint64_t kUnpackReserveBytes = 64ull * 1024 * 1024;
@@ -118,9 +120,9 @@ public:
 
     // The one listener (not owned; null for none). Clear it before the listener goes.
     void SetListener(ResourceUpdateServiceCallbackCTS* listener);
-    // Replaces the offer's unpacked limit and the free-space probe (statvfs by default); for
-    // tests, which cannot fill a disk.
-    void SetUnpackRoom(uint64_t offerLimit, FreeSpaceProbe probe);
+    // Replaces the offer's unpacked limit, the free-space probe (statvfs by default) and the
+    // update folder's limit; for tests, which cannot fill a disk.
+    void SetUnpackRoom(uint64_t offerLimit, FreeSpaceProbe probe, uint64_t folderLimit = kMaxUpdateFolderBytes);
 
     // Decides over the resource packages against current: which package is an application update,
     // which packages to fetch, and whether forced or silent. Versions compare by their top three
@@ -139,6 +141,8 @@ public:
     bool IsDownloading() const { return mClient != nullptr; }
 
 private:
+    // Removes the package download and the staging folder a stopped start left behind.
+    void SweepLeftovers() const;
     struct Completion;
 
     void HandleRequestUpdateInfoSuccess(unsigned char* bytes, unsigned int length, unsigned int id);
@@ -173,6 +177,7 @@ private:
     // What the installed packages of this offer unpacked to, against the offer's limit.
     uint64_t mOfferUnpackedBytes = 0;
     uint64_t mOfferUnpackLimit = kMaxOfferUnpackedBytes;
+    uint64_t mFolderLimit = kMaxUpdateFolderBytes;
     FreeSpaceProbe mFreeSpace;
 
     // The chain of pages of one offer.

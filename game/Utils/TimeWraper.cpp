@@ -2,21 +2,18 @@
 
 #include <ctime>
 
+#include "NPCSSocketService.h"
+
 namespace HalvornGame {
 
 int32_t TimeWraper::sLocalServerDiff = 0;
 
 namespace {
-// The game-server connection keeps its own 64-bit copy of the difference, set together with
-// ours; until that connection exists this one stands in for it.
-// TODO(NPCSSocketService): read the connection's copy.
-int64_t sConnectionDiff = 0;
 unsigned int (*sSecondsClock)() = nullptr;
 } // namespace
 
 void TimeWraper::SetLocalServerDiff(int diff) {
     sLocalServerDiff = diff;
-    sConnectionDiff = diff;
 }
 
 unsigned int TimeWraper::GetServerTime() {
@@ -40,7 +37,11 @@ void TimeWraper::SetSecondsClock(unsigned int (*clock)()) {
 }
 
 bool TimeWraper::IsTimeExpired(unsigned int serverTime) {
-    int64_t local = static_cast<int64_t>(serverTime) + sConnectionDiff;
+    // The game-server connection keeps the difference unclamped, in 64 bits; without a
+    // connection the last difference stored here serves.
+    const int64_t diff = NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff()
+                                                             : static_cast<int64_t>(sLocalServerDiff);
+    int64_t local = static_cast<int64_t>(serverTime) + diff;
     if (local < 0) {
         local = 0;
     }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -75,6 +77,26 @@ TEST(CrashCaptureE2ETest, ASignalledRunLeavesOneCrashRecordForTheNextStart) {
     EXPECT_NE(record.find("Hardware Model: "), std::string::npos);
     EXPECT_EQ(record.find("=== crash text"), std::string::npos) << "the pending file's framing is not reported";
     EXPECT_EQ(CrashE2EFileSize(pendingPath), 0) << "the pending crash is taken once";
+}
+
+// A crash on the main thread reports its stack down to main, named, and on to the C library's start.
+TEST(CrashCaptureE2ETest, AMainThreadCrashsStackReachesMainByName) {
+    testsupport::TempDir dir;
+    e2e::Started crashing = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1"}));
+    const bool shown = e2e::WaitForOutput(crashing, "Shell: first frame presented");
+    if (shown) {
+        // To the main thread itself: a signal to the process may land on any of its threads.
+        syscall(SYS_tgkill, crashing.pid, crashing.pid, SIGSEGV);
+    } else {
+        e2e::SignalHalvorn(crashing, SIGTERM);
+    }
+    const e2e::RunResult crashed = e2e::WaitHalvorn(crashing);
+    ASSERT_TRUE(shown) << crashed.err;
+    EXPECT_EQ(crashed.status, 128 + SIGSEGV) << crashed.err;
+    const std::string report = dir.Read("home/Log/crash.report");
+    const size_t main = report.find("(main+0x");
+    ASSERT_NE(main, std::string::npos) << report;
+    EXPECT_NE(report.find("__libc_start_main", main), std::string::npos) << report;
 }
 
 } // namespace

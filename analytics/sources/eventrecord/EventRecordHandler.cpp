@@ -10,6 +10,7 @@
 #include "AnaNetworkUtil.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaWallClock.h"
+#include "HostDevice.h"
 #include "AnalyticsEventModule.h"
 #include "r3aLog.h"
 
@@ -361,8 +362,7 @@ EventParams EventRecordHandler::createAppLaunchEventParam() {
     whenSet("A5", udid);
     whenSet("A6", model.macadd());
     whenSet("A8", model.qua());
-    // The platform family a device of this port reports.
-    params["A9"] = std::string("Linux");
+    params["A9"] = host::GetDeviceFacts().maker;
     whenPresent("A10", model.hardwareModel());
     whenPresent("A11", model.country());
     whenPresent("A12", model.language());

@@ -91,6 +91,14 @@ bool NPConfig::LoadConfig(const std::string& path) {
     // Through the update folder: a listed downloaded copy replaces the shipped file.
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
     if (!doc) {
+        // A damaged download would otherwise leave every start without fonts or sprites: the
+        // shipped file serves until another update replaces it.
+        doc = NPXmlHelper::LoadDocument(path, nullptr);
+        if (doc) {
+            r3aLog("NPConfig: the updated %s could not be read; the shipped copy is used", path.c_str());
+        }
+    }
+    if (!doc) {
         r3aLog("NPConfig: %s could not be read; built-in configuration kept", path.c_str());
         return false;
     }

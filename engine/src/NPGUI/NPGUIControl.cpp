@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "NP2DSActor.h"
+#include "NP2DSActorFile.h"
+#include "NP2DSActorFileMgr.h"
+#include "NP2DSFrameRef.h"
+#include "NP2DSLayer.h"
 #include "NPAudioManager.h"
 #include "NPGUIActorRef.h"
 #include "NPGUIDesktopHook.h"
@@ -91,20 +96,61 @@ void NPGUIControl::Convert() {
         SetRenderPT(NPGUIUnitVec2());
         mTemplate = true;
     }
-    // Older show and hide records of other kinds carried key frames of a sprite actor; no layout
-    // of this game holds one, so only the fire-animation kind is converted.
+    // Show and hide records of another kind lend their actor's key frames to the control's own
+    // show and hide animations; press and release records convert only as fire animations.
     static constexpr uint32_t kTriggers[kOldActorCount] = {
         NPGUIEventType::Show, NPGUIEventType::Hide, NPGUIEventType::MouseDown, NPGUIEventType::MouseRise};
     for (uint32_t k = 0; k < kOldActorCount; ++k) {
         const NPOldActorRef& old = mOldActors[k];
-        if (old.IsSet() && old.kind == NPOldActorRef::kKindFire) {
+        if (!old.IsSet()) {
+            continue;
+        }
+        if (old.kind == NPOldActorRef::kKindFire) {
             AddFireAnim(new NPGUIActorRef(old.actorFileID, old.actorID, kTriggers[k], old.drawFrame));
+        } else if (k == kOldShow || k == kOldHide) {
+            ConvertOldKeyFrames(old, k == kOldShow ? kShowAnim : kHideAnim);
         }
     }
     const ChildList children = mChildren;
     for (NPGUIControl* child : children) {
         child->Convert();
     }
+}
+
+void NPGUIControl::ConvertOldKeyFrames(const NPOldActorRef& old, AnimKind kind) {
+    NP2DSActorFile* file =
+        NP2DSActorFileMgr::sInstance != nullptr ? NP2DSActorFileMgr::sInstance->GetFile(old.actorFileID) : nullptr;
+    const NP2DSActor* actor = file != nullptr ? file->GetActor(old.actorID) : nullptr;
+    if (actor == nullptr || actor->GetLayerCount() == 0) {
+        return;
+    }
+    // The lead layer is the one that moves and tints what plays the actor; without one, the first.
+    const NP2DSLayer* layer = actor->GetLayerAt(0);
+    for (uint32_t i = 0; i < actor->GetLayerCount(); ++i) {
+        if (actor->GetLayerAt(i)->GetLead()) {
+            layer = actor->GetLayerAt(i);
+            break;
+        }
+    }
+    const bool alpha = old.propertyFlags[NPOldActorRef::kFlagAlpha] != 0;
+    const bool color = old.propertyFlags[NPOldActorRef::kFlagColor] != 0;
+    const bool position = old.propertyFlags[NPOldActorRef::kFlagPosition] != 0;
+    NPGUIActorKeyData data;
+    for (uint32_t i = 0; i < layer->GetKeyCount(); ++i) {
+        const NP2DSFrameRef* key = layer->GetKey(i);
+        data.mFrames.push_back(key->GetTime());
+        if (alpha) {
+            data.mAlpha.push_back(key->GetBColor().A);
+        }
+        if (color) {
+            data.mColor.push_back(key->GetBColor());
+        }
+        if (position) {
+            const NPVector3& trans = key->GetWorldTrans();
+            data.mTrans.push_back(NPGUIUnitVec2::ToUnit(true, NPVector2(trans.x, trans.y)));
+        }
+    }
+    mAnimData[kind] = data;
 }
 
 void NPGUIControl::RecalcRecur() {

@@ -653,6 +653,9 @@ private:
     // Room for the largest of the control's key animations and its own play and stop handlers,
     // made as its layout loads: its first show or hide in a run then takes nothing from the heap.
     void PrepareKeyAnims();
+    /// The key frames of an older record's actor (its lead layer) as the data of kind, with the
+    /// alpha, colour and position the record's flags ask for; an actor not loaded changes nothing.
+    void ConvertOldKeyFrames(const NPOldActorRef& old, AnimKind kind);
     NPGUIActorKeyData mAnimData[kAnimKindCount];
     NPVector2 mOldPosition;
     NPVector2 mOldSize;

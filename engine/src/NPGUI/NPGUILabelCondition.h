@@ -58,7 +58,7 @@ public:
     void CloningProperty(NPGUIControl* source) override;
 
 private:
-    /// The entry shown, or NPFontDraw::Default's stand-in when the index is out of range.
+    /// The entry shown, or NPFontDraw::Default when the index is out of range.
     const NPFontDraw& ShownDraw() const;
 
     uint32_t mIndex = kNoIndex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /// An animation record of the older layout scheme (a control keeps one each for show, hide, press
@@ -13,7 +14,11 @@ struct NPOldActorRef {
     uint32_t actorFileID = kNone;
     uint32_t actorID = kNone;
     uint8_t kind = 0;
-    /// Which of the actor's keyed properties a key-frame copy takes.
+    /// Which of the actor's keyed properties a key-frame copy takes (non-zero: taken), by the
+    /// indexes below; the fourth flag names nothing a control's key frames hold.
+    static constexpr size_t kFlagAlpha = 0;
+    static constexpr size_t kFlagColor = 1;
+    static constexpr size_t kFlagPosition = 2;
     uint8_t propertyFlags[4] = {};
     /// The control's DrawFrame while the converted fire animation plays.
     bool drawFrame = false;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "Entity.h"
 #include "ORect.h"
 #include "Vec2D.h"

@@ -2,7 +2,7 @@
 
 #include "AudioComponent.h"
 #include "ComponentManager.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 

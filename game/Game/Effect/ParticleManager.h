@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ParticleCase.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 #include "Vec2D.h"
 
 class NPParticleSFX;

@@ -12,7 +12,7 @@
 #include "PVPItemData.h"
 #include "PetData.h"
 #include "PkgCS.h"
-#include "ServiceStandIn.h"
+#include "TracedService.h"
 
 namespace HalvornGame {
 

@@ -115,7 +115,7 @@ TEST_F(GameDataTest, TheSprintFactorAndTheLuckyCharmOnCoins) {
         SCOPED_TRACE(testing::Message() << c.sprinting << " " << std::hex << c.luckyPropWord);
         GameData run;
         run.luckyPropWord = c.luckyPropWord;
-        PlayerManager::self->SetCurSprint(c.sprinting);
+        PlayerManager::self->SetSprintForTesting(c.sprinting);
         run.AddScoreByCoin(14, false);
         EXPECT_EQ(run.curScore, c.coins);
         EXPECT_EQ(run.scoreParts[SCORE_TYPE_STAR], c.coins);
@@ -129,7 +129,7 @@ TEST_F(GameDataTest, RunFactorsApplyToPlayedScoresOnly) {
     PlayerManager::self->SetPlayScoreAddition(20000);
     PlayerManager::self->SetFeverFactor(2.0f);
     PlayerManager::self->SetSprintFactor(3.0f);
-    PlayerManager::self->SetCurSprint(true);
+    PlayerManager::self->SetSprintForTesting(true);
     data.feverOn = true;
     ScoreData d;
     d.score = 10;

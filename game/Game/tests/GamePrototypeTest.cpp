@@ -6,7 +6,7 @@
 
 #include "AIComponent.h"
 #include "App.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "EntityManager.h"
 #include "GUIComponent.h"
 #include "Game.h"

@@ -22,6 +22,7 @@
 #include "ConfigCenter.h"
 #include "GameStrDef.h"
 #include "GameUtils.h"
+#include "HostPaths.h"
 #include "NPBinaryStream.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
@@ -31,6 +32,7 @@
 #include "TestSupport.h"
 #include "TimeWraper.h"
 #include "r3aAppPath.h"
+#include "r3aFile.h"
 
 namespace PVPModelTestCases {
 
@@ -132,7 +134,7 @@ protected:
         files.Home().Write("Library/Caches/" + name, bytes);
     }
     std::string ReadSave(const std::string& name) const {
-        std::ifstream in(files.Home().Path() + "/Library/Caches/" + name, std::ios::binary);
+        std::ifstream in(host::HomeDirectory() + "/Library/Caches/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Every file below the sandbox's home and bundle.
@@ -193,6 +195,14 @@ TEST_F(PVPModelTest, AnAccountIdThatIsNoPlainFileNameIsKeptUnderItsDigest) {
         model.LoadLastSeenAcceptVec();
         EXPECT_TRUE(model.GetLastSeenAcceptVec().empty());
     }
+    // The home sits one level inside a folder of the test's own, so that a save that climbed out
+    // of it would land where nothing else writes.
+    testsupport::TempDir jail;
+    const std::string nested = jail.Path() + "/home";
+    ASSERT_TRUE(host::CreateDirectories(nested + "/Library/Caches"));
+    host::SetHomeOverride(nested);
+    r3a::FileShutdown();
+    r3aFileInit();
     const std::string hostile[] = {"../x",   "a/b", std::string(200, 'a'), "..", "a\\b", std::string(65, 'z'),
                                    "A1.dat", "a b", std::string("a\0b", 3)};
     for (const std::string& account : hostile) {
@@ -211,11 +221,14 @@ TEST_F(PVPModelTest, AnAccountIdThatIsNoPlainFileNameIsKeptUnderItsDigest) {
         EXPECT_EQ(again.GetLastSeenAcceptVec(), Strings{"friend"})
             << "the list comes back under the same name";
     }
-    const std::filesystem::path home(files.Home().Path());
+    const std::filesystem::path home(nested);
     for (const std::filesystem::path& escaped :
          {home / "Library/x.dat", home.parent_path() / "x.dat", home / "Library/Caches/PvpModel_a"}) {
         EXPECT_FALSE(std::filesystem::exists(escaped)) << escaped;
     }
+    host::SetHomeOverride(files.Home().Path());
+    r3a::FileShutdown();
+    r3aFileInit();
 
     // The longest plain id still names its file as it stands.
     SetAccount(std::string(64, 'z'));

@@ -266,4 +266,26 @@ TEST_F(PopupGUIOverlayTest, TwoDelayedOverlaysKeepOneTimer) {
     EXPECT_EQ(Spinners(), 1u);
 }
 
+// A long session shows many boxes and toasts: only the latest are kept, the newest last, and the
+// queue of boxes still to answer is not cut.
+TEST_F(PopupGUITest, OnlyTheLatestMessagesAndToastsAreKept) {
+    const size_t shown = PopupGUI::kShownKept * 3 + 1;
+    for (size_t i = 0; i < shown; ++i) {
+        PopupGUI::ShowMessage("box " + std::to_string(i), kButtonConfirm);
+        PopupGUI::ShowTipsMsg("tip " + std::to_string(i), 1.0f);
+    }
+    const auto& messages = PopupGUI::self->GetShownMessages();
+    const auto& tips = PopupGUI::self->GetShownTips();
+    ASSERT_EQ(messages.size(), PopupGUI::kShownKept);
+    ASSERT_EQ(tips.size(), PopupGUI::kShownKept);
+    EXPECT_EQ(messages.front().GetText(), "box " + std::to_string(shown - PopupGUI::kShownKept));
+    EXPECT_EQ(messages.back().GetText(), "box " + std::to_string(shown - 1));
+    EXPECT_EQ(tips.back(), "tip " + std::to_string(shown - 1));
+    size_t answered = 0;
+    while (PopupGUI::self->GetCurrentMessage() != nullptr && PopupGUI::self->PressButton(0)) {
+        ++answered;
+    }
+    EXPECT_EQ(answered, shown);
+}
+
 } // namespace PopupGUITestCases

@@ -249,7 +249,21 @@ TEST(UserImageInfoTest, PictureSizeComesFromTheHeaderOfEachFormat) {
                              std::string("\xff\xff\xc4\0\x04\x01\x02", 7) +
                              std::string("\xff\xc0\0\x11\x08\x01\x20\x02\0\x03", 10);
     const std::string progressive = std::string("\xff\xd8\xff\xc2\0\x11\x08\x00\x10\x00\x20\x03", 12);
-    const std::string gif = std::string("GIF89a\x40\x01\xf0\x00\x80\0\0", 13);
+    // Screen 320 x 240 with a two-colour table, then an image of the screen's size: descriptor,
+    // LZW code size, one data block, the end of the blocks and the trailer.
+    const std::string gifHead = std::string("GIF89a\x40\x01\xf0\x00\x80\0\0", 13) + std::string(6, '\0');
+    const std::string gif = gifHead + std::string("\x2c\0\0\0\0\x40\x01\xf0\x00\x00", 10) +
+                            std::string("\x02\x02\x44\x01\x00\x3b", 6);
+    // A 16 x 16 screen whose first image (after a comment extension) is 8192 x 8192; and one whose
+    // second image is 600 x 16.
+    const std::string gifSmall = std::string("GIF89a\x10\0\x10\0\0\0\0", 13);
+    const std::string gifHugeFrame = gifSmall + std::string("\x21\xfe\x03" "abc" "\x00", 7) +
+                                     std::string("\x2c\0\0\0\0\x00\x20\x00\x20\x00", 10) +
+                                     std::string("\x02\x02\x44\x01\x00\x3b", 6);
+    const std::string gifWideSecond = gifSmall + std::string("\x2c\0\0\0\0\x10\0\x10\0\x00", 10) +
+                                      std::string("\x02\x02\x44\x01\x00", 5) +
+                                      std::string("\x2c\0\0\0\0\x58\x02\x10\0\x00", 10) +
+                                      std::string("\x02\x02\x44\x01\x00\x3b", 6);
     std::string bmp(54, '\0');
     bmp[0] = 'B';
     bmp[1] = 'M';
@@ -277,6 +291,9 @@ TEST(UserImageInfoTest, PictureSizeComesFromTheHeaderOfEachFormat) {
         {"jpeg", jpeg, true, 0x200, 0x120},
         {"progressive jpeg", progressive, true, 0x20, 0x10},
         {"gif", gif, true, 0x140, 0xF0},
+        {"gif whose first image outgrows its screen", gifHugeFrame, true, 8192, 8192},
+        {"gif whose second image outgrows its screen", gifWideSecond, true, 600, 16},
+        {"gif cut before its first image", gifHead, false, 0, 0},
         {"bmp", bmp, true, 512, 16},
         {"core bmp", core, true, 7, 9},
         {"png cut in its header", png.substr(0, 23), false, 0, 0},
@@ -554,6 +571,16 @@ TEST_F(UserImageMgrTest, APictureBiggerThanThePagesDrawIsRefusedBeforeItIsDecode
     const uint64_t before = testsupport::AllocatedBytes();
     EXPECT_EQ(Mgr().DecodePicture(folder + "huge.png", 0), nullptr);
     EXPECT_LT(testsupport::AllocatedBytes() - before, 1024u * 1024u);
+
+    // A GIF whose screen is 16 x 16 and whose first image is 8192 x 8192 is refused by its image,
+    // before the decoder sizes a raster for it.
+    const std::string tall = std::string("GIF89a\x10\0\x10\0\0\0\0", 13) +
+                             std::string("\x2c\0\0\0\0\x00\x20\x00\x20\x00", 10) +
+                             std::string("\x02\x02\x44\x01\x00\x3b", 6);
+    sandbox.Home().Write("Library/Caches/UserImage/tall.gif", tall);
+    const uint32_t decodes = Mgr().GetDecodeCount();
+    EXPECT_EQ(Mgr().DecodePicture(folder + "tall.gif", 0), nullptr);
+    EXPECT_EQ(Mgr().GetDecodeCount(), decodes);
 
     const uint32_t limit = UserImageMgr::kMaxPictureSide;
     peer.SetBody("/wide", Bmp(limit + 1, 1));

@@ -55,6 +55,7 @@ struct Received {
     std::vector<int32_t> menuStates;
     std::vector<int32_t> menuFlags;
     std::vector<int32_t> hallPages;
+    std::vector<int32_t> purchaseTabs; // the exchange page's tab of each push of it (9/80)
 
     std::vector<std::string> With(const std::string& fragment) const {
         std::vector<std::string> out;
@@ -81,6 +82,12 @@ void Note(const Zudad::Component& component, const Zudad::Event& event) {
         Inbox().menuStates.push_back(show->state);
         if (show->data != nullptr) {
             Inbox().menuFlags.push_back(*static_cast<const int32_t*>(show->data));
+        }
+    }
+    if (event.mCategory == 9 && event.mId == 80 && event.mData != nullptr) {
+        const auto* push = static_cast<const HalvornGame::MenuDirectShowData*>(event.mData);
+        if (push->page == HalvornGame::MENU_DIRECT_PURCHASE && push->data != nullptr) {
+            Inbox().purchaseTabs.push_back(*static_cast<const int32_t*>(push->data));
         }
     }
     if (event.mCategory == 9 && event.mId == 68 && event.mData != nullptr) {
@@ -284,8 +291,9 @@ TEST(WorldLoaderMenuStateTest, GameVersionAndTutorialFlagChooseTheFirstPage) {
     }
 }
 
-// Every menu load opens the first state; the preparation load moves the hall on, the match loads
-// go on to their match page (the friend match with the run's game mode).
+// Every menu load opens the first state; the preparation load moves the hall on, the exchange
+// loads open the exchange page on their tab, the match loads go on to their match page (the
+// friend match with the run's game mode).
 TEST_F(WorldLoaderTest, MenuLoadsShowTheMenuAndGoOnToThePageTheyName) {
     HalvornGame::ProfileManager::Create();
     HalvornGame::ProfileManager::self->GetGameData().gameMode = 1;
@@ -294,21 +302,24 @@ TEST_F(WorldLoaderTest, MenuLoadsShowTheMenuAndGoOnToThePageTheyName) {
         std::vector<int32_t> states;
         std::vector<int32_t> flags; // the first state's flag, then the friend match's game mode
         std::vector<int32_t> hallPages;
+        std::vector<int32_t> purchaseTabs;
     };
-    for (const Case& c : {Case{HalvornGame::LOAD_MAIN_MENU, {10}, {0}, {}},
-                          Case{HalvornGame::LOAD_MENU_ONLY, {10}, {1}, {}},
-                          Case{HalvornGame::LOAD_MENU_COINS, {10}, {1}, {}},
-                          Case{HalvornGame::LOAD_MENU_PREPARE, {10}, {1}, {2}},
-                          Case{HalvornGame::LOAD_MENU_FRIEND_PVP, {10, 7}, {1, 1}, {}},
-                          Case{HalvornGame::LOAD_MENU_WORLD_PVP, {10, 9}, {1}, {}}}) {
+    for (const Case& c : {Case{HalvornGame::LOAD_MAIN_MENU, {10}, {0}, {}, {}},
+                          Case{HalvornGame::LOAD_MENU_ONLY, {10}, {1}, {}, {}},
+                          Case{HalvornGame::LOAD_MENU_COINS, {10}, {1}, {}, {1}},
+                          Case{HalvornGame::LOAD_MENU_WINGS, {10}, {1}, {}, {2}},
+                          Case{HalvornGame::LOAD_MENU_PREPARE, {10}, {1}, {2}, {}},
+                          Case{HalvornGame::LOAD_MENU_FRIEND_PVP, {10, 7}, {1, 1}, {}, {}},
+                          Case{HalvornGame::LOAD_MENU_WORLD_PVP, {10, 9}, {1}, {}, {}}}) {
         Inbox() = Received();
         mLoader.Load(c.type, false);
         Frame();
         EXPECT_EQ(Live(), Names{"MainMenu"}) << c.type;
-        // The debug login of the stand-in configuration opens the debug start page.
+        // The debug login of the test's configuration opens the debug start page.
         EXPECT_EQ(Inbox().menuStates, c.states) << c.type;
         EXPECT_EQ(Inbox().menuFlags, c.flags) << c.type;
         EXPECT_EQ(Inbox().hallPages, c.hallPages) << c.type;
+        EXPECT_EQ(Inbox().purchaseTabs, c.purchaseTabs) << c.type;
     }
     HalvornGame::ProfileManager::DestroyInstance();
 }

@@ -615,6 +615,55 @@ TEST_F(ResourceUpdateServiceTest, AnOfferPastItsUnpackedLimitOrTheFreeSpaceIsRef
     EXPECT_EQ(sandbox.Home().Read("Library/Caches/Upgrade/Config/b.bin"), std::string(1000, 'b'));
 }
 
+// A start stopped in the middle of an update leaves a half-fetched package and a half-unpacked
+// staging folder (files several levels deep); the next start removes both and keeps the update
+// folder's installed files.
+TEST_F(ResourceUpdateServiceTest, AStartRemovesWhatAStoppedUpdateLeft) {
+    sandbox.Home().Write("Library/update.pkg", std::string(4096, 'p'));
+    sandbox.Home().Write("Library/Caches/Upgrade.staging/Config/a.bin", std::string(4096, 's'));
+    sandbox.Home().Write("Library/Caches/Upgrade.staging/Sprite/UI/deep/b.png", "half");
+    sandbox.Home().Write("Library/Caches/Upgrade/Config/kept.bin", "installed");
+    testsupport::TempDir outside;
+    const std::string target = outside.Write("notes", "not the game's");
+    ASSERT_EQ(symlink(target.c_str(), (UpdateFolder() + ".staging/link").c_str()), 0);
+
+    service->InitVersion("1.0.0.0");
+    EXPECT_FALSE(Exists(Home() + "/Library/update.pkg"));
+    EXPECT_FALSE(Exists(UpdateFolder() + ".staging"));
+    EXPECT_EQ(sandbox.Home().Read("Library/Caches/Upgrade/Config/kept.bin"), "installed");
+    EXPECT_EQ(outside.Read("notes"), "not the game's");
+}
+
+// The update folder as a whole has a limit: what earlier offers left counts with the package, so
+// an offer that comes back at every start stops growing the folder once it is full.
+TEST_F(ResourceUpdateServiceTest, APackageThatWouldOverfillTheUpdateFolderIsRefused) {
+    const std::string package = ZipTestBuilder().Stored("Config/c.bin", std::string(1000, 'c')).Build();
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({Offered(V(1, 0, 0, 1), "/p1", package)}));
+    gFreeAboveReserve = UINT64_MAX / 2;
+    struct Case {
+        const char* what;
+        size_t held; // bytes an earlier offer left in the folder
+        bool installed;
+    } cases[] = {
+        {"a full folder", 1500, false},
+        {"room left", 900, true},
+    };
+    for (const Case& c : cases) {
+        client_update_protocpl_old::RUFileUtility::DeleteDirectoryRecusively(UpdateFolder());
+        sandbox.Home().Write("Library/Caches/Upgrade/Sound/old.ogg", std::string(c.held, 'o'));
+        unlink(VersionFile().c_str());
+        service->InitVersion("1.0.0.0");
+        service->SetUnpackRoom(UINT64_MAX, &ProbeFreeSpace, 2000);
+        Request();
+        listener.calls.clear();
+        ASSERT_TRUE(service->StartUpdateResource()) << c.what;
+        RunDownloads();
+        ASSERT_EQ(listener.calls.size(), 1u) << c.what;
+        EXPECT_EQ(listener.calls[0], c.installed ? "ResourceUpdateSuccess" : "ResourceUpdateFailure") << c.what;
+        EXPECT_EQ(Exists(UpdateFolder() + "/Config/c.bin"), c.installed) << c.what;
+    }
+}
+
 } // namespace
 
 } // namespace ResourceUpdateServiceTestCases

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "NPCSSocketService.h"
 #include "TimeWraper.h"
 
 namespace TimeWraperTestCases {
@@ -42,6 +43,17 @@ TEST_F(TimeWraperTest, ExpiryIsJudgedOnTheServerClock) {
     // A moment before the epoch on the local clock counts as the epoch.
     TimeWraper::SetLocalServerDiff(-2000000);
     EXPECT_TRUE(TimeWraper::IsTimeExpired(5u));
+}
+
+// With a game-server connection, expiry follows the connection's own measure of the difference
+// (none measured yet here), not the one stored apart from it.
+TEST_F(TimeWraperTest, ExpiryFollowsTheConnectionsDifferenceWhenThereIsOne) {
+    HalvornGame::NPCSSocketService::Create();
+    TimeWraper::SetLocalServerDiff(-3600);
+    const unsigned int local = TimeWraper::GetSecondsTime();
+    EXPECT_FALSE(TimeWraper::IsTimeExpired(local + 100u));
+    EXPECT_TRUE(TimeWraper::IsTimeExpired(local - 100u));
+    HalvornGame::NPCSSocketService::DestroyInstance();
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 namespace host {
 
 struct DeviceFacts {
+    // The device's maker, which the phone reported as its own maker's name. Every device of this
+    // port reports the platform family instead: the analytics' launch records and the crash
+    // memo's maker field all read this one value.
+    std::string maker = "Linux";
     std::string model;         // hardware model string (the machine name, e.g. "x86_64")
     std::string systemName;    // e.g. "Linux"
     std::string systemVersion; // kernel release

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace host {
@@ -117,7 +118,22 @@ bool WriterIsRunning(long writer) {
     return kill(static_cast<pid_t>(writer), 0) == 0 || errno == EPERM;
 }
 
-bool ShouldGo(const std::string& name, TemporarySweep which) {
+// When this process was loaded. A temporary named by this process's id but last written before
+// then is an earlier process's that had the same id; one written since may be a thread's of ours
+// that began before the start-up sweep and still writes it. The margin covers the file system's
+// coarser clock: a leftover that new waits for the next start.
+const timespec kLoaded = [] {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+constexpr time_t kLoadedMarginSeconds = 2;
+
+bool WrittenBeforeThisProcess(const struct stat& st) {
+    return st.st_mtim.tv_sec < kLoaded.tv_sec - kLoadedMarginSeconds;
+}
+
+bool ShouldGo(const std::string& name, const struct stat& st, TemporarySweep which) {
     long writer = 0;
     if (!IsTemporaryName(name, writer)) {
         return false;
@@ -126,7 +142,10 @@ bool ShouldGo(const std::string& name, TemporarySweep which) {
     if (which == TemporarySweep::Own) {
         return writer == self;
     }
-    return writer == 0 || writer == self || !WriterIsRunning(writer);
+    if (writer == self) {
+        return WrittenBeforeThisProcess(st);
+    }
+    return writer == 0 || !WriterIsRunning(writer);
 }
 
 // Takes ownership of dir.
@@ -152,7 +171,7 @@ void Sweep(int dir, const std::string& shown, int depth, TemporarySweep which,
             if (sub >= 0) {
                 Sweep(sub, shown + "/" + name, depth - 1, which, removed);
             }
-        } else if (S_ISREG(st.st_mode) && ShouldGo(name, which) &&
+        } else if (S_ISREG(st.st_mode) && ShouldGo(name, st, which) &&
                    unlinkat(dirfd(stream), name.c_str(), 0) == 0) {
             removed.push_back(shown + "/" + name);
         }

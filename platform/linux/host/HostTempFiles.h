@@ -24,7 +24,8 @@ constexpr int kTemporarySweepDepth = 6;
 
 enum class TemporarySweep {
     // Temporaries of writers no longer running, of earlier versions and of an earlier process
-    // that had this process's id: the start-up sweep, before this process writes any.
+    // that had this process's id (last written before this process was loaded): the start-up
+    // sweep. Nothing a living writer may still hold goes, this process's own threads included.
     Stale,
     // This process's own: the sweep of a normal exit.
     Own,

@@ -12,6 +12,7 @@
 #include "HostDevice.h"
 #include "HostOpenURL.h"
 #include "HostPaths.h"
+#include "ProfileManager.h"
 #include "TPlatformUtil.h"
 #include "r3aLog.h"
 
@@ -177,8 +178,14 @@ std::string SupportMailAddress() {
 }
 
 void RefreshCrashReportContext() {
-    // No profile service yet: the account id stays empty until one exists.
-    std::string accountId;
+    // The account id comes from the game server: a line break in it would forge report lines.
+    std::string accountId =
+        HalvornGame::ProfileManager::self != nullptr ? HalvornGame::ProfileManager::self->GetAccountId() : "";
+    for (char& c : accountId) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
     int32_t platform = HalvornGame::TPlatformUtil::GetIns()->GetLoginPlatform();
     const HalvornGame::GameConfig* config = HalvornGame::GameConfig::self;
     std::string version =
@@ -254,6 +261,8 @@ void InstallUncaughtExceptionHandler(bool offerMail) {
         shell::OfferPendingCrashReport(logDir);
     }
     shell::RefreshCrashReportContext();
+    // A login or a logout changes whom a report names.
+    HalvornGame::ProfileManager::SetAccountListener(&shell::RefreshCrashReportContext);
     std::string pending = logDir + "/" + shell::kPendingName;
     std::string report = logDir + "/" + shell::kReportName;
     if (!host::InstallCrashSignals(pending.c_str(), report.c_str()) && !host::CrashSignalsInstalled()) {

@@ -16,7 +16,7 @@ public:
     bool registProcesser(AnaStrategyProcesser* processer);
     /// The processer of the answer command; null when none is registered.
     AnaStrategyProcesser* getProcesserForKey(int32_t key) const;
-    /// Forgets a processer (tests that register stand-ins).
+    /// Forgets a processer (tests that register processers of their own).
     void removeProcesserForTesting(int32_t key);
 
 private:

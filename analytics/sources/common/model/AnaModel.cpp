@@ -266,11 +266,10 @@ std::string AnaModel::createMemoData() {
     }
     char osVersion[32];
     std::snprintf(osVersion, sizeof(osVersion), "%f", static_cast<double>(mOsVerFloat));
-    // The maker's field stays empty: the host knows no maker.
-    return OrEmpty(mOsVer) + "_" + osVersion +                                       //
-           "_" + OrEmpty(mChannelId) + "_" + "_" + OrEmpty(mGatewayIP) +             //
-           "_" + OrEmpty(mImsi) + "_" + getOpenUdid() + "_" + OrEmpty(mMacadd) +     //
-           "_" + "_" + "_" + "_" + OrEmpty(mHardwareModel) +                         //
+    return OrEmpty(mOsVer) + "_" + osVersion +                                             //
+           "_" + OrEmpty(mChannelId) + "_" + "_" + OrEmpty(mGatewayIP) +                   //
+           "_" + OrEmpty(mImsi) + "_" + getOpenUdid() + "_" + OrEmpty(mMacadd) +           //
+           "_" + "_" + "_" + host::GetDeviceFacts().maker + "_" + OrEmpty(mHardwareModel) + //
            "_____" + std::to_string(mRamSize) + "_" + std::to_string(mRomSize) + "_" //
            + OrEmpty(mCpuType) + "_" + "_" + OrEmpty(mResolution) +                  //
            "_" + OrEmpty(getAPN()) + "_" + "_" + "_" + OrEmpty(mCountry) + "_" + OrEmpty(mLanguage);

@@ -20,6 +20,13 @@ public:
     /// The URL's host resolved to its first IPv4 address, dotted; nullopt when the text has no
     /// host or it does not resolve.
     static std::optional<std::string> ipForHost(const std::string& url);
+    /// This machine's name with ".local"; nullopt when the name cannot be read.
+    static std::optional<std::string> localHostname();
+    /// The first IPv4 address localHostname resolves to, dotted; nullopt when it resolves to none.
+    static std::optional<std::string> localIPAddress();
+    /// The document at an http or https URL as UTF-8 text (at most 1 MiB, read within 10 s), or
+    /// the description of why it could not be read.
+    static std::string addressFromURL(const std::string& url);
     /// The mobile network codes: empty when not on a cellular network, and empty there too, as
     /// no carrier is read.
     static std::string getIMSI();

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "r3aAppPath.h"
+#include "r3aFile.h"
 
 namespace NPConfigTestCases {
 
@@ -100,6 +102,30 @@ TEST_F(NPConfigTest, MissingOrBrokenFileKeepsValuesButEmptiesFontLists) {
         EXPECT_EQ(NPConfig::mActionTime, 33);
         EXPECT_TRUE(NPConfig::mSysFontVec.empty());
         EXPECT_TRUE(NPConfig::mArtFontVec.empty());
+    }
+}
+
+// A downloaded copy that does not read (cut short, or not text at all) gives way to the shipped
+// file, fonts and all; a good download still wins over it.
+TEST_F(NPConfigTest, ADamagedUpdatedCopyGivesWayToTheShippedFile) {
+    struct Case {
+        const char* what;
+        std::string updated;
+        const char* font;
+    };
+    const Case cases[] = {
+        {"cut short", "<SysFontList><Font Name=\"Font/New.ttf\"/></SysFont", "Font/Shipped.ttf"},
+        {"not text", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "Font/Shipped.ttf"},
+        {"empty", "", "Font/Shipped.ttf"},
+        {"good", "<SysFontList><Font Name=\"Font/New.ttf\"/></SysFontList>", "Font/New.ttf"},
+    };
+    mBundle.Write("NPEngine.npConfig", "<SysFontList><Font Name=\"Font/Shipped.ttf\"/></SysFontList>");
+    for (const Case& c : cases) {
+        mSandbox.Home().Write("Library/Caches/Upgrade/NPEngine.npConfig", c.updated);
+        mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
+        r3aFileReloadUpdateList();
+        EXPECT_TRUE(NPConfig::LoadConfig("NPEngine.npConfig")) << c.what;
+        EXPECT_EQ(NPConfig::mSysFontVec, std::vector<std::string>{c.font}) << c.what;
     }
 }
 

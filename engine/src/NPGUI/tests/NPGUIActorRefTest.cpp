@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "NPBinaryStream.h"
 #include "NPGUIActorRef.h"
 #include "NPGUIAnimTestSupport.h"
+#include "NPGUIPanel.h"
 #include "NPGUIControlTestSupport.h"
 #include "NPXmlHelper.h"
 
@@ -407,5 +409,65 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{true, NPVector2(2.0f, 1.5f), NPVector3(2.0f, 1.5f, 1.0f), 1},
                       PlacementCase{false, NPVector2(2.0f, 1.5f), NPVector3(1.5f, 1.5f, 1.0f), 1},
                       PlacementCase{false, NPVector2(1.0f, 1.2f), NPVector3(1.0f, 1.0f, 1.0f), 0}));
+
+// An older layout's show and hide records of a kind other than fire animation become the
+// control's show and hide key frames: the frame numbers of the actor's lead layer and, as each
+// record's flags ask, its alpha, colour and position (per axis, in screen units).
+TEST_F(FireAnimTest, ConvertCopiesOlderRecordsKeyFramesAsTheirFlagsAsk) {
+    Write("Action/Keys.npAction",
+          R"(<ActorList><Actor ID="0"><LayerList>)"
+          R"(<Layer><FrameRef Resfile="40" Frameid="0"><Time>9</Time></FrameRef></Layer>)"
+          R"(<Layer Lead="True">)"
+          R"(<FrameRef Resfile="40" Frameid="0"><Time>0</Time><WorldTrans>96,64,0</WorldTrans>)"
+          R"(<BColor A="0.25" R="1" G="0.5" B="0"/></FrameRef>)"
+          R"(<FrameRef Resfile="40" Frameid="0"><Time>4</Time><WorldTrans>480,320,0</WorldTrans>)"
+          R"(<BColor A="1" R="0" G="1" B="1"/></FrameRef>)"
+          R"(</Layer></LayerList></Actor></ActorList>)");
+    const uint32_t keys = NP2DSActorFileMgr::sInstance->AddFile(601, "Action/", "Keys.npAction");
+    ASSERT_NE(NP2DSActorFileMgr::sInstance->GetFile(keys), nullptr);
+    struct Case {
+        const char* what;
+        uint8_t flags[4];
+        size_t alphas, colors, positions;
+    };
+    const Case cases[] = {
+        {"nothing but frames", {0, 0, 0, 1}, 0, 0, 0},
+        {"alpha", {1, 0, 0, 0}, 2, 0, 0},
+        {"colour", {0, 1, 0, 0}, 0, 2, 0},
+        {"position", {0, 0, 1, 0}, 0, 0, 2},
+        {"all", {1, 1, 1, 0}, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NPGUIPanel control;
+        NPOldActorRef show;
+        show.actorFileID = keys;
+        show.actorID = 0;
+        std::copy(std::begin(c.flags), std::end(c.flags), std::begin(show.propertyFlags));
+        control.SetOldActor(NPGUIControl::kOldShow, show);
+        NPOldActorRef hide = show;
+        hide.actorID = 7; // no such actor: nothing to copy
+        control.SetOldActor(NPGUIControl::kOldHide, hide);
+        control.Convert();
+        EXPECT_TRUE(control.GetFireAnimList().empty());
+        const NPGUIActorKeyData& data = control.GetAnimData(NPGUIControl::kShowAnim);
+        EXPECT_EQ(data.mFrames, (std::vector<uint32_t>{0, 4}));
+        ASSERT_EQ(data.mAlpha.size(), c.alphas);
+        ASSERT_EQ(data.mColor.size(), c.colors);
+        ASSERT_EQ(data.mTrans.size(), c.positions);
+        if (c.alphas > 0) {
+            EXPECT_EQ(data.mAlpha, (std::vector<float>{0.25f, 1.0f}));
+        }
+        if (c.colors > 0) {
+            EXPECT_EQ(data.mColor[0], NPColor(1.0f, 0.5f, 0.0f, 0.25f));
+            EXPECT_EQ(data.mColor[1], NPColor(0.0f, 1.0f, 1.0f, 1.0f));
+        }
+        if (c.positions > 0) {
+            EXPECT_EQ(data.mTrans[0], NPGUIUnitVec2(0.1f, 0.0f, 0.1f, 0.0f));
+            EXPECT_EQ(data.mTrans[1], NPGUIUnitVec2(0.5f, 0.0f, 0.5f, 0.0f));
+        }
+        EXPECT_FALSE(control.GetAnimData(NPGUIControl::kHideAnim).HasKeys());
+    }
+}
 
 } // namespace NPGUIActorRefTestCases

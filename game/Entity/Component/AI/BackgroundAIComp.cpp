@@ -1,7 +1,7 @@
 #include "BackgroundAIComp.h"
 
 #include "BaseBGVisualComp.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"

@@ -1,7 +1,7 @@
 #include "BreakableAIComp.h"
 
 #include "BreakableVisualComp.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "Entity.h"
 #include "Event.h"
 #include "PhysicsComponent.h"

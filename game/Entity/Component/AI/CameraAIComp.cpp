@@ -1,5 +1,7 @@
 #include "CameraAIComp.h"
 
+#include "EntityEvent.h"
+
 #include <cmath>
 
 #include "EntityManager.h"
@@ -14,12 +16,12 @@ namespace HalvornGame {
 
 namespace {
 
-// TODO(EntityEvent): the game's event numbering takes these over.
-constexpr int32_t kCameraCategoryMenu = 9;
-constexpr int32_t kCameraCategoryEntity = 10;
+// The camera's events; those the game's event list does not name are numbered here.
+constexpr int32_t kCameraCategoryMenu = EVENT_CATEGORY_MENU;
+constexpr int32_t kCameraCategoryEntity = EVENT_CATEGORY_ENTITY;
 constexpr int32_t kEventTutorialEnd = 97;
-constexpr int32_t kEventDistance = 82;
-constexpr int32_t kEventRunRetried = 91;
+constexpr int32_t kEventDistance = EVENT_MENU_DISTANCE;
+constexpr int32_t kEventRunRetried = EVENT_RUN_RETRIED;
 constexpr int32_t kEventMilestone = 134;
 constexpr int32_t kEventThiefComes = 148;
 constexpr int32_t kEventCameraJump = 343;

@@ -1,6 +1,6 @@
 #include "CloudLadderAIComp.h"
 
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "Entity.h"
 #include "Event.h"
 #include "NuboVisualComponent.h"

@@ -450,12 +450,15 @@ void GameAIComp::OnStart() {
         }
     }
     if (!tutorialRun) {
-        // TODO(PageRank): count the friend rank page's entries and real friends; until the rank
-        // pages exist the player has none.
-        const uint32_t entries = 0;
-        const uint32_t realFriends = 0;
-        const uint32_t threshold =
-            ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetInviteThreshold() : 0;
+        uint32_t entries = 0;
+        uint32_t realFriends = 0;
+        uint32_t threshold = 0;
+        if (ProfileManager::self != nullptr) {
+            const PageRank& friends = ProfileManager::self->GetRankModel().GetPageRank(RANK_TYPE_CLASSIC);
+            entries = static_cast<uint32_t>(friends.entries.size());
+            realFriends = static_cast<uint32_t>(friends.GetNumRealFriends());
+            threshold = ProfileManager::self->GetPlayerData().GetInviteThreshold();
+        }
         if (entries < threshold + 1 && realFriends < threshold && LocalSaveHelper::self != nullptr) {
             LocalSaveHelper::self->SetReqInviteWhenGameEnd(true);
         }

@@ -1,6 +1,6 @@
 #include "LeopardAIPart.h"
 
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "Entity.h"
 #include "Event.h"
 #include "GameData.h"

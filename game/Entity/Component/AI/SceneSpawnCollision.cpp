@@ -373,7 +373,7 @@ void SceneSpawnAIComp::UpdateBlackHoleCollision(const Zudad::ORect<float>& body)
             continue;
         }
         data->curBlackHole = static_cast<int32_t>(i);
-        // TODO(GameData): the run's count of black holes entered, once the run data keeps one.
+        ++data->blackHolesEntered;
         Send(hole, kEventSceneContact, nullptr);
     }
 }

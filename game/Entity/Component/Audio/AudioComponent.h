@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Component.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "RTTI.h"
 
 namespace HalvornGame {

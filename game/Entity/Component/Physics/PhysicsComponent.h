@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Component.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "ORect.h"
 #include "Vec2D.h"
 

@@ -37,7 +37,7 @@ namespace HalvornGame {
 
 namespace {
 
-// Ids the hall reacts to that have no name of their own yet.
+// Ids the hall reacts to that the game's event list does not name.
 constexpr int32_t kHallEventRotateQuitDone = 70;
 constexpr int32_t kHallEventNoticesDone = 72;
 constexpr int32_t kHallEventPetRedPoint = 153;

@@ -216,7 +216,7 @@ void HallGUIImpl::RefreshEntries() {
     HallEnable(mNewsButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MAILBOX));
     HallEnable(mSetupButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_OPTION));
     HallEnable(mFeedbackButton, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_FEEDBACK));
-    // No page stands behind the daily button yet.
+    // The daily button has no page behind it: it stays bound but disabled.
     HallEnable(mDailyButton, false);
     HallEnable(mPanRolePicArea, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_CHARACTER_SELECTION));
     HallEnable(mPanMountShow, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MOUNT_SELECTION));

@@ -74,7 +74,7 @@ void SplashGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     SetVisibleNow(mPanAndroid, false);
     // The debug login plays offline; only a developer's command line offers it.
     SetVisibleNow(mDebugBtn, GameConfig::IsDebugLoginOffered());
-    // The login page has no settings page to open yet.
+    // The settings button is bound but has nothing to open: it stays disabled.
     if (mConfigBtn != nullptr) {
         mConfigBtn->SetEnable(false);
     }

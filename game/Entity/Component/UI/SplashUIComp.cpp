@@ -879,7 +879,7 @@ void SplashUIComp::DisableLogin(int32_t seconds) {
 
 void SplashUIComp::LogoutPlatform() {
     // The login is forgotten outright: the bridge's own logout empties the open id and every token
-    // slot and deletes the saved record, so the next start shows the buttons. No stand-in open id
+    // slot and deletes the saved record, so the next start shows the buttons. No placeholder open id
     // or tokens are handed to the wrapper first: they would reach its reports as if they were real.
     TPlatformUtil::GetIns()->LogoutPlatform();
 }

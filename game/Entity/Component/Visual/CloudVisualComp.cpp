@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ActorAssistant.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "Entity.h"
 #include "GameStrDef.h"
 #include "NP2DSActorFileMgr.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Component.h"
-#include "ComponentStandIn.h"
+#include "GameComponentFamily.h"
 #include "ORect.h"
 #include "RTTI.h"
 #include "Vec2D.h"

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
+#include <future>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +136,10 @@ TEST(HostTempFilesTest, SweepsTakeOnlyTheGamesTemporariesOfTheRightWriters) {
             home.Write(name, "x");
         }
     }
+    // An earlier process with this process's id wrote its temporary before this one started.
+    const std::string earlierSelf = home.Path() + "/" + Named("Library/Caches/.halvorn-tmp-PID-3-save", self);
+    const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, earlierSelf.c_str(), anHourAgo, 0), 0);
     const std::string link = home.Path() + "/" + Named(".halvorn-tmp-PID-8-save", ended);
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     const std::string folder = home.Path() + "/" + Named(".halvorn-tmp-PID-9-save", ended);
@@ -233,6 +241,35 @@ TEST(HostTempFilesTest, RelativeFoldersFromTheEnvironmentMeanTheLaunchFolder) {
     EXPECT_EQ(host::FromLaunchDirectory("x"), std::string(cwd) + "/x");
     EXPECT_EQ(host::FromLaunchDirectory("/x"), "/x");
     EXPECT_EQ(host::FromLaunchDirectory(""), "");
+}
+
+// A save of this process that a thread began before the start-up sweep (its temporary named by
+// this process's id) lands whole: the sweep leaves it to its writer.
+TEST(HostTempFilesTest, TheStartUpSweepLeavesTheTemporariesThisProcessIsWriting) {
+    testsupport::TempDir home;
+    home.Write("Library/Caches/OptionInfo.dat", "old");
+    const std::string folder = home.Path() + "/Library/Caches";
+    std::promise<std::string> begun;
+    std::promise<void> swept;
+    std::thread writer([&] {
+        const std::string temporary = host::TemporaryPath(folder, "save");
+        FILE* file = fopen(temporary.c_str(), "wb");
+        fputs("new ", file);
+        fflush(file);
+        begun.set_value(temporary);
+        swept.get_future().wait();
+        fputs("settings", file);
+        fclose(file);
+        rename(temporary.c_str(), (folder + "/OptionInfo.dat").c_str());
+    });
+    const std::string temporary = begun.get_future().get();
+    const std::vector<std::string> removed =
+        host::SweepTemporaries(home.Path(), host::kTemporarySweepDepth, host::TemporarySweep::Stale);
+    swept.set_value();
+    writer.join();
+    EXPECT_TRUE(removed.empty()) << removed.front();
+    EXPECT_EQ(home.Read("Library/Caches/OptionInfo.dat"), "new settings");
+    EXPECT_FALSE(Exists(temporary));
 }
 
 } // namespace HostTempFilesTestCases

@@ -1,5 +1,5 @@
 // A whole seeded run of the real game, in-process and headless at 960 x 640 on a fixed 16 ms
-// step: the logo, the login page's debug login, the main menu's stand-in and the run (world 8):
+// step: the logo, the login page's debug login, the main menu's debug start page and the run (world 8):
 // the intro, the runner running until it dies, the revive offer, the slow-down and the settlement
 // page. Reported: the main thread's CPU time per frame of the run (p50, p99, worst) of the steps
 // in which the game updated and drew, and the heap allocations per warm frame (the run proper once

@@ -14,6 +14,7 @@
 #include "GameConfig.h"
 #include "HostOpenURL.h"
 #include "HostPaths.h"
+#include "ProfileManager.h"
 #include "TestSupport.h"
 
 namespace CrashHandlerTestCases {
@@ -201,6 +202,38 @@ TEST(CrashHandlerTest, ReportThatIsNoRegularFileIsRemovedUnread) {
         EXPECT_TRUE(log.Contains("crash.report is refused (" +
                                  std::string(fifo ? "not a regular file" : "a symbolic link") +
                                  ") and removed"));
+    }
+}
+
+// The report names the account the player logged in with after the handlers were installed; a
+// line break in the id cannot add lines of its own to the report.
+TEST(CrashHandlerTest, TheReportNamesTheAccountOfTheLatestLogin) {
+    struct Case {
+        const char* account;
+        const char* inMail; // as it stands in the mail URL
+    };
+    const Case cases[] = {
+        {"acct_42", "%3Cbr%3Eacct_42%3Cbr%3E"},
+        {"acct_7\nName: forged", "%3Cbr%3Eacct_7%3FName%3A%20forged%3Cbr%3E"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir home;
+        pid_t pid = fork();
+        if (pid == 0) {
+            host::SetHomeOverride(home.Path());
+            HalvornGame::ProfileManager::Create();
+            InstallUncaughtExceptionHandler(false);
+            HalvornGame::ProfileManager::self->SetAccountId(c.account);
+            WriteThroughNull();
+            _exit(5);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        FakeSpawner spawner;
+        EXPECT_TRUE(shell::OfferPendingCrashReport(home.Path() + "/Log"));
+        ASSERT_EQ(spawner.calls.size(), 1u);
+        EXPECT_NE(spawner.calls[0][1].find(c.inMail), std::string::npos) << spawner.calls[0][1];
     }
 }
 

@@ -254,7 +254,7 @@ TEST_F(AnaModelTest, TheMemoLineJoinsTheFactsInItsOrder) {
     const std::string expected = std::string("6.1.0_7.000000") + // osVer, osVerFloat
                                  "_10001__10.0.0.1" +            // channel, (empty), gateway
                                  "__" + udid + "_" +             // imsi, device id, own address
-                                 "____x86_64" +                  // (empty), (empty), maker, model
+                                 "___Linux_x86_64" +             // (empty), (empty), maker, model
                                  "_____4096_32___0*0" +          // ram, rom, cpu type, (empty), screen
                                  "_WiFi___BR_pt";                // apn, (empty), (empty), country, language
     EXPECT_EQ(model.createMemoData(), expected);

@@ -591,6 +591,35 @@ TEST_F(GameAICompTest, TheTutorialsRightJumpSideIsNeverSavedAsThePlayersChoice) 
     EXPECT_TRUE(GameConfig::self->IsJumpAreaLeft());
 }
 
+// A run asks for the invite at its end while the friend list is short: fewer entries than the
+// threshold plus the player, and fewer real friends than the threshold.
+TEST_F(GameAICompTest, TheEndOfRunInviteFollowsTheFriendListsSize) {
+    struct Case {
+        uint32_t entries;
+        int32_t total; // the server's count of the whole list
+        int32_t npcs;
+        bool invite;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true},  // no list yet
+        {3, 3, 0, true},  // two friends and the player
+        {4, 4, 0, false}, // threshold + 1 entries
+        {2, 5, 1, false}, // a short page of a list with three real friends
+        {3, 5, 2, true},  // system entries are no friends
+    };
+    ProfileManager::self->GetPlayerData().SetInviteThreshold(3);
+    HalvornGame::PageRank& friends = ProfileManager::self->GetRankModel().GetPageRank(HalvornGame::RANK_TYPE_CLASSIC);
+    for (const Case& c : cases) {
+        friends.entries.assign(c.entries, HalvornGame::RankData());
+        friends.total = c.total;
+        friends.npcCount = c.npcs;
+        HalvornGame::LocalSaveHelper::self->SetReqInviteWhenGameEnd(false);
+        Post(HalvornGame::EVENT_RUN_START);
+        EXPECT_EQ(HalvornGame::LocalSaveHelper::self->IsReqInviteWhenGameEnd(), c.invite)
+            << c.entries << " " << c.total << " " << c.npcs;
+    }
+}
+
 } // namespace
 
 } // namespace GameAICompTestCases

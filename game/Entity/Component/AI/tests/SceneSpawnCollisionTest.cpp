@@ -562,6 +562,55 @@ TEST_F(SceneCollisionTest, TheCrawlingPetHearsItsSupportAndWhereToJump) {
     HalvornGame::PetManager::self->DestroyPet();
 }
 
+// A black hole within reach ahead of a runner that may enter it is entered: the run data keeps
+// its index and counts it, and the hole hears the contact. Out of reach, or during the black-hole
+// level, nothing happens; a new run starts the count again.
+TEST_F(SceneCollisionTest, AnEnteredBlackHoleIsCountedInTheRunData) {
+    Start({One("Ground")});
+    UseRealRunner();
+    auto hole = std::make_unique<Zudad::Entity>(9100, "hole", nullptr);
+    hole->AddComponent(new HalvornGame::GameTransComponent());
+    auto* body = new HalvornGame::PhysicsComponent();
+    body->InitBodyCollision(Rect{0, 0, 100, 100});
+    hole->AddComponent(body);
+    hole->AddComponent(new Listener(&log));
+    HalvornGame::GameData& data = world.Data();
+    data.blackHoles.assign(2, HalvornGame::BlackHoleData());
+    data.blackHoles[1].entity = hole.get();
+    RunnerAt(500.0f, 400.0f);
+    const auto heardByHole = [&] {
+        size_t n = 0;
+        for (const Heard& h : log) {
+            n += h.who == hole.get() && h.id == 112 ? 1 : 0;
+        }
+        return n;
+    };
+    struct Case {
+        const char* what;
+        float holeX;
+        bool blackHoleLevel;
+        uint32_t entered;
+    };
+    const Case cases[] = {
+        {"out of reach", 1000.0f, false, 0},
+        {"within reach", 640.0f, false, 1},
+        {"during the black-hole level", 640.0f, true, 1},
+        {"within reach again", 600.0f, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneSpawnAIComp::SetEntityPosition(hole.get(), Vec(c.holeX, 320.0f));
+        data.blackHoleLevel = c.blackHoleLevel;
+        spawner->UpdateBlackHoleCollision(RunnerBody());
+        EXPECT_EQ(data.blackHolesEntered, c.entered);
+        EXPECT_EQ(heardByHole(), c.entered);
+    }
+    EXPECT_EQ(data.curBlackHole, 1);
+    data.blackHoleLevel = false;
+    data.BeginGame();
+    EXPECT_EQ(data.blackHolesEntered, 0u);
+}
+
 } // namespace
 
 } // namespace SceneSpawnCollisionTestCases

@@ -304,7 +304,7 @@ TEST_F(SurroundEffectTest, RunningDustFollowsTheRunnerOnlyWhileItRunsOnTheGround
     EXPECT_EQ(At(dust), NPVector3(360.0f, 400.0f, 0.0f));
 
     // A sprinting runner raises none.
-    HalvornGame::PlayerManager::self->SetCurSprint(true);
+    HalvornGame::PlayerManager::self->SetSprintForTesting(true);
     Frames(10);
     EXPECT_FALSE(dust->IsVisible());
     HalvornGame::PlayerManager::self->SwitchUseCharactor(nullptr);
