@@ -36,6 +36,7 @@
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
 #include "PanelCenter.h"
+#include "PetModel.h"
 #include "PkgCS.h"
 #include "PopupGUI.h"
 #include "PurchaseCommodityItem.h"
@@ -567,8 +568,8 @@ TEST_F(PurchaseReplyTest, ASuccessfulPurchaseRefreshesWhatWasBoughtAndPlaysItsSo
         uint32_t id;
         V seen;
     } cases[] = {
-        {150, {"role animated", "sound 10/172"}},
-        {405, {"mount", "sound 10/172"}},
+        {150, {"role animated", "sound 10/172", "tip Bought for 100 coins: Role level"}},
+        {405, {"mount", "sound 10/172", "tip Bought for 100 coins: Mount level"}},
         {400, {}},
         {2000, {}},
         {3001, {"items 3001", "sound 10/34", "tip Bought for 10 coins: Shield"}},
@@ -719,16 +720,16 @@ namespace PurchaseMenuGUICompTestCases {
 
 namespace {
 
-TEST(PurchaseCommodityItemTest, DiscountsShowInTenthsAndPricesInHundredths) {
+TEST(PurchaseCommodityItemTest, DiscountsShowWhatTheyTakeOffAndPricesInHundredths) {
     const struct {
         uint32_t percent;
         uint32_t price;
         const char* figure;
         const char* discounted;
     } cases[] = {
-        {80, 150, "8", "120"},  {85, 150, "8.5", "127.5"},
-        {90, 15, "9", "13.5"},  {5, 1000, "0.5", "50"},
-        {99, 1, "9.9", "0.99"}, {80, 4000000000u, "8", "3.2e+09"}, // no 32-bit wrap of percent x price
+        {80, 150, "-20%", "120"}, {85, 150, "-15%", "127.5"},
+        {90, 15, "-10%", "13.5"}, {5, 1000, "-95%", "50"},
+        {99, 1, "-1%", "0.99"},   {80, 4000000000u, "-20%", "3.2e+09"}, // no 32-bit wrap of percent x price
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HalvornGame::PurchaseCommodityItem::DiscountText(c.percent), c.figure) << c.percent;
@@ -883,16 +884,17 @@ protected:
         }
         tables.Write("MountsUpgradeInfo.bin", gametables::Table(levels, 37));
     }
+    static std::string LabelText(const NPGUIWindow* page, const char* name) {
+        auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
+        return label != nullptr ? label->GetTextA() : std::string("<none>");
+    }
 };
 
 TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopLevel) {
     auto* owner = Adopt(new PurchaseMenuGUIComp());
     auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
     ASSERT_NE(page, nullptr);
-    const auto text = [page](const char* name) {
-        auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
-        return label != nullptr ? label->GetTextA() : std::string("<none>");
-    };
+    const auto text = [page](const char* name) { return LabelText(page, name); };
     const auto shown = [page](const char* name) {
         NPGUIControl* control = page->RecChildByName(name);
         return control != nullptr && control->GetVisible();
@@ -945,6 +947,54 @@ TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopL
             EXPECT_EQ(text("LB_MCost"), c.cost);
         }
         EXPECT_EQ(shown("lab_MReach"), c.top);
+    }
+}
+
+// The run's totals add the current pet's coin and score bonuses, and its intimacy bonus with the
+// current role or mount, to the role's and the mount's: mount 2 at level 2 gives 2 % of each, the
+// pet 5 % coins and 4 % score, and 10 % more score while it is fond of the runner.
+TEST_F(PurchaseMountTest, TheTotalsCountTheCurrentPetsBonusesAndItsIntimacy) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    const auto text = [page](const char* name) { return LabelText(page, name); };
+    HalvornGame::PlayerData& player = HalvornGame::ProfileManager::self->GetPlayerData();
+    player.GetMounts()[2] = HalvornGame::MountsData(2, 1, 2);
+    player.SetCurrentMountsType(2);
+    const int32_t runner = player.GetCurrentRoleType();
+    const struct {
+        uint32_t petType; // 0: no pet
+        uint32_t fondOf;  // the role the pet is fond of
+        const char* coins;
+        const char* score;
+    } cases[] = {
+        {0, 0, "+2%", "+2%"},
+        {31, static_cast<uint32_t>(runner) + 1, "+7%", "+6%"},
+        {32, static_cast<uint32_t>(runner), "+7%", "+16%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.petType);
+        player.GetPets().clear();
+        player.SetCurrentPetId(0);
+        if (c.petType != 0) {
+            PkgCS::PetConfig config{};
+            config.petType = c.petType;
+            std::snprintf(config.displayName, sizeof(config.displayName), "Pet%u", c.petType);
+            config.coinAddition = 0.05f;
+            config.scoreAddition = 0.04f;
+            config.intimateRoles[0] = c.fondOf;
+            config.intimateBonus = 0.1f;
+            config.produceKind = -1;
+            HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(config);
+            HalvornGame::PetData pet;
+            pet.petId = 500 + c.petType;
+            pet.petType = c.petType;
+            player.GetPets().push_back(pet);
+            player.SetCurrentPetId(pet.petId);
+        }
+        page->RefreshAdditionInfo();
+        EXPECT_EQ(text("lab_money"), c.coins);
+        EXPECT_EQ(text("lab_Score"), c.score);
     }
 }
 
