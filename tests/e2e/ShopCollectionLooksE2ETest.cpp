@@ -66,62 +66,72 @@ constexpr int kFrames = 1440;
 constexpr int kArrowFrame = 570;
 constexpr int kShopFrame = 1270;
 
-TEST(ShopCollectionLooksE2ETest, ThePagesInBothLanguagesAndTheRunnersArrowOpensTheLevelUpDialog) {
-    for (const char* language : {"0", "1"}) {
-        SCOPED_TRACE(language);
-        GameServerPeer peer;
-        peer.UseDemoAccount();
-        peer.UseDemoCatalogue();
-        peer.SetLoginDays(0);
-        peer.SetNotices({});
-        peer.SetMatchHistory({});
-        peer.UseDemoPointMall(2000);
-        const auto now = static_cast<uint32_t>(peer.ServerTime());
-        // The runner at level 3 and the glider owned, the jumper on trial; the first mount owned.
-        testpeers::GameServerPeerCollection::Use(
-            peer, {{1, 1, 3, 0}, {2, 1, 1, 0}, {3, 1, 1, now + 3 * 86400}}, {{1, 1, 1, 0}});
-        testpeers::GameServerPeerCollection::UsePets(peer,
-                                                     {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}});
-        ASSERT_TRUE(peer.StartThread());
-        testsupport::TempDir dir;
-        e2e::WriteTutorialDone(dir, {false, true});
-        dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig",
-                  e2e::ShippedConfigWith("GlobalLang", language));
-        dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
-        const auto shot = [&dir](const std::string& name) { return dir.Path() + "/" + name + ".png"; };
-        std::string script;
-        std::vector<std::string> shots;
-        for (const auto& [frame, action] : kWalk) {
-            std::string line = action;
-            if (action.rfind("shot ", 0) == 0) {
-                shots.push_back(action.substr(5));
-                line = "screenshot " + shot(shots.back());
-            }
-            script += std::to_string(frame) + " " + line + "\n";
+// The walk in the language of the configuration's column.
+void Walk(const char* language) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetMatchHistory({});
+    peer.UseDemoPointMall(2000);
+    const auto now = static_cast<uint32_t>(peer.ServerTime());
+    // The runner at level 3 and the glider owned, the jumper on trial; the first mount owned.
+    testpeers::GameServerPeerCollection::Use(peer, {{1, 1, 3, 0}, {2, 1, 1, 0}, {3, 1, 1, now + 3 * 86400}},
+                                             {{1, 1, 1, 0}});
+    testpeers::GameServerPeerCollection::UsePets(peer,
+                                                 {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}});
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return;
+    }
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir, {false, true});
+    dir.Write("home/Library/Caches/Upgrade/NPEngine.npConfig",
+              e2e::ShippedConfigWith("GlobalLang", language));
+    dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
+    const auto shot = [&dir](const std::string& name) { return dir.Path() + "/" + name + ".png"; };
+    std::string script;
+    std::vector<std::string> shots;
+    for (const auto& [frame, action] : kWalk) {
+        std::string line = action;
+        if (action.rfind("shot ", 0) == 0) {
+            shots.push_back(action.substr(5));
+            line = "screenshot " + shot(shots.back());
         }
-        const std::string tracePath = dir.Path() + "/events.txt";
-        const e2e::RunResult run = e2e::RunHalvorn(
-            dir,
-            e2e::With(e2e::OnlineRunArgs(peer.Port(), kFrames, tracePath, dir.Write("script.txt", script))),
-            {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
-        peer.Stop();
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+        script += std::to_string(frame) + " " + line + "\n";
+    }
+    const std::string tracePath = dir.Path() + "/events.txt";
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), kFrames, tracePath, dir.Write("script.txt", script))),
+        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+    peer.Stop();
+    if (run.status != 0) {
+        ADD_FAILURE() << run.err;
+        return;
+    }
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 
-        EXPECT_EQ(CountBetween(trace, "10/40", "MainUpgrade", kArrowFrame, kArrowFrame + 60), 1u) << run.err;
-        EXPECT_EQ(CountBetween(trace, "10/40", "PointMallUI", kArrowFrame, kArrowFrame + 60), 0u) << run.err;
-        EXPECT_EQ(CountBetween(trace, "10/40", "PointMallUI", kShopFrame, kFrames), 1u) << run.err;
-        const char* keep = std::getenv("HALVORN_KEEP_SCREENSHOTS");
-        for (const std::string& name : shots) {
-            const e2e::Png png = e2e::ReadPng(shot(name));
-            EXPECT_TRUE(png.ok) << name;
-            if (keep != nullptr && keep[0] != '\0' && png.ok) {
-                std::filesystem::copy_file(shot(name),
-                                           std::string(keep) + "/" + name + "-" + language + ".png",
-                                           std::filesystem::copy_options::overwrite_existing);
-            }
+    EXPECT_EQ(CountBetween(trace, "10/40", "MainUpgrade", kArrowFrame, kArrowFrame + 60), 1u) << run.err;
+    EXPECT_EQ(CountBetween(trace, "10/40", "PointMallUI", kArrowFrame, kArrowFrame + 60), 0u) << run.err;
+    EXPECT_EQ(CountBetween(trace, "10/40", "PointMallUI", kShopFrame, kFrames), 1u) << run.err;
+    const char* keep = std::getenv("HALVORN_KEEP_SCREENSHOTS");
+    for (const std::string& name : shots) {
+        const e2e::Png png = e2e::ReadPng(shot(name));
+        EXPECT_TRUE(png.ok) << name;
+        if (keep != nullptr && keep[0] != '\0' && png.ok) {
+            std::filesystem::copy_file(shot(name), std::string(keep) + "/" + name + "-" + language + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
         }
     }
+}
+
+TEST(ShopCollectionLooksE2ETest, TheEnglishPagesAndTheRunnersArrowOpensTheLevelUpDialog) {
+    Walk("0");
+}
+
+TEST(ShopCollectionLooksE2ETest, TheChinesePagesAndTheRunnersArrowOpensTheLevelUpDialog) {
+    Walk("1");
 }
 
 } // namespace
