@@ -95,7 +95,10 @@ void PurchaseMenuGUIImpl::RefreshCommodityList() {
             CommodityItemUpdateDisplay(item, item->GetIndex());
         }
     }
-    mItemList->SetVScrollValue(0);
+    // The list stands at its top with its head, the way to the points mall, in sight.
+    const NPGUIListBoxAdvItem* head = mItemList->GetHeadItem();
+    mItemList->SetVScrollValue(
+        head != nullptr ? -static_cast<int32_t>(head->GetRenderRealSZ().y) - mItemList->GetVertGap() : 0);
 }
 
 void PurchaseMenuGUIImpl::RefreshItemsNum(uint32_t itemId) {
