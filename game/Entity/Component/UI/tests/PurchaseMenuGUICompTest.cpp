@@ -27,6 +27,7 @@
 #include "NP2DSImageFileMgr.h"
 #include "NPCSSocketService.h"
 #include "NPGUIActorRef.h"
+#include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
@@ -38,7 +39,9 @@
 #include "PanelCenter.h"
 #include "PetModel.h"
 #include "PkgCS.h"
+#include "PlayerData.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "PurchaseCommodityItem.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
@@ -864,6 +867,77 @@ TEST_F(PurchaseShopTest, BoxesComeAndGoAtTheFrontAndARefreshedPropFlashes) {
     page->RefreshItemsNum(3001);
     EXPECT_TRUE(flash->GetVisible());
     EXPECT_TRUE(flash->GetFireAnimList().front()->mPlaying) << "the refresh flash plays";
+}
+
+// A points pack's row shows the pack's own picture and the points frame instead of a prop icon;
+// the start rush tells its distance in the mode about to be played; the pet egg is marked new until
+// the first egg hatched; the list's head button, outside every row, opens the points mall.
+TEST_F(PurchaseShopTest, RowsShowThePacksPicturesTheRushDistanceAndTheNewEgg) {
+    uint32_t order = 0;
+    for (uint32_t id : {3005u, 3007u, 5301u, 5302u}) {
+        PkgCS::ItemInfo item{};
+        item.itemId = id;
+        std::snprintf(item.text1, sizeof(item.text1), "Item %u", id);
+        item.value1 = 10;
+        item.value3 = ++order; // display order
+        shop->InsertItem(item);
+    }
+    shop->RefreshCommodityDefaultOrder();
+    HalvornGame::ProfileManager::self->GetPlayerData().SetStartRushDistance(0, 750);
+    HalvornGame::ProfileManager::self->GetGameData().gameMode = 0;
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Send(owner, 10, 40);
+    auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    ASSERT_NE(list, nullptr);
+    const auto row = [list](const char* id) -> NPGUIListBoxAdvItem* {
+        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+            if (!item->IsFree() && item->GetUserText() == id) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    const auto shown = [](const NPGUIControl* item, const char* name) {
+        const NPGUIControl* part = item != nullptr ? item->RecChildByName(name) : nullptr;
+        return part != nullptr && part->GetVisible();
+    };
+    const struct {
+        const char* id;
+        bool icon, snow, star, points, distance, newPet;
+    } cases[] = {
+        {"3005", true, false, false, false, false, true},
+        {"3007", true, false, false, false, true, false},
+        {"5301", false, true, false, true, false, false},
+        {"5302", false, false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        NPGUIListBoxAdvItem* item = row(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(shown(item, "pic_tool"), c.icon);
+        EXPECT_EQ(shown(item, "lab_toolCostBG"), c.icon);
+        EXPECT_EQ(shown(item, "JifenSnow_Picture"), c.snow);
+        EXPECT_EQ(shown(item, "JifenStar_Picture"), c.star);
+        EXPECT_EQ(shown(item, "Jifen_Picture"), c.points);
+        EXPECT_EQ(shown(item, "JifenBottom_Picture"), c.points);
+        EXPECT_EQ(shown(item, "bottomlist"), !c.points);
+        EXPECT_EQ(shown(item, "Distance_Label"), c.distance);
+        EXPECT_EQ(shown(item, "NewPet_Picture"), c.newPet);
+    }
+    auto* distance = NPDynamicCast<NPGUILabel>(row("3007")->RecChildByName("Distance_Label"));
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->GetTextA(), "750");
+
+    NPGUIListBoxAdvItem* head = list->GetHeadItem();
+    ASSERT_NE(head, nullptr);
+    NPGUIEventArgs click{};
+    click.sender = head->RecChildByName("btn_PointsMall");
+    ASSERT_NE(click.sender, nullptr);
+    menupagestest::MenuPosts().clear();
+    page->OnEventButtonClick(click);
+    EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{80}) << "the points mall is pushed";
 }
 
 // Mounts 1 to 3 with top level 10; mount level L adds L / 10 seconds to the magnet, ladder and
