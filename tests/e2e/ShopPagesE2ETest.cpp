@@ -194,8 +194,8 @@ TEST(ShopPagesE2ETest, ThePreparationPageBuysAPropACoinPackAndALevelThenStarts) 
     const std::vector<std::pair<int, std::string>> lines = {
         {400, "click ClassicButton"},
         {430, "click GamePlayButton"},
-        // The second row's buy button: the head start, after the running gift box.
-        {480, "click 895 307"},
+        // The second row's buy button, under the list's head: the head start, after the running gift box.
+        {480, "click 895 351"},
         {540, "screenshot " + shot("bought")},
         {550, "click Btn_CoinPurchase"},
         {610, "click btn_buy"},

@@ -9,10 +9,12 @@
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIPanel.h"
+#include "ResManager.h"
+#include "SelectionListItem.h"
 
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, SelectionListWindow)
+NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, CharacterSelectionGUIDesign)
 
 namespace {
 
@@ -28,39 +30,34 @@ const SelectionKind kRoleKind{"RoleSelectList",
                               6000,
                               MENU_DIRECT_CHARACTER_SELECTION,
                               EVENT_ROLE_COUNTDOWN_ENDED,
-                              false};
-
-NPGUIWindow* NewCharacterSelectionGUIImpl() {
-    return new CharacterSelectionGUIImpl();
-}
+                              false,
+                              0,
+                              &CharacterListItem::Create};
 
 } // namespace
 
-NPGUIWindow* CharacterSelectionGUIImpl::CreateInstance() {
-    return LoadOrBarePage(kLayoutFile, &NewCharacterSelectionGUIImpl);
-}
-
-CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : SelectionListWindow(kRoleKind) {}
+CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : CharacterSelectionGUIDesign(kRoleKind) {}
 
 CharacterSelectionGUIImpl::~CharacterSelectionGUIImpl() {
     ClearOwner();
 }
 
-void CharacterSelectionGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    mBtnSkHide = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_SkHide"));
-    mPanSkill = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Skill"));
-    SelectionListWindow::OnLoadChildren(args);
+void CharacterSelectionGUIImpl::OnHide(NPGUIEventArgs& args) {
+    CharacterSelectionGUIDesign::OnHide(args);
+    GetList().OnHide();
 }
 
 bool CharacterSelectionGUIImpl::OnPageButton(NPGUIControl* sender) {
-    if (sender != mBtnSkHide) {
+    if (sender == nullptr || sender != mBtnSkHide) {
         return false;
     }
-    for (uint32_t role = 2; role <= 9; ++role) {
-        SetVisibleNow(RecChildByName("Pan_Role" + std::to_string(role)), false);
-    }
+    HideAllSkillPanels();
     if (mPanSkill != nullptr) {
         mPanSkill->Hide(true);
+    }
+    // The skill previews were the only in-game pictures the menu had drawn.
+    if (ResManager::self != nullptr) {
+        ResManager::self->ReqReleaseInGameTextures();
     }
     return true;
 }
@@ -70,7 +67,8 @@ void CharacterSelectionGUIImpl::RefreshRole(uint16_t role) {
 }
 
 void CharacterSelectionGUIImpl::ReqShowSkillPanel(uint16_t role) {
-    NPGUIControl* panel = RecChildByName("Pan_Role" + std::to_string(role));
+    const uint32_t type = role;
+    NPGUIPanel* panel = GetSkillPanel(type);
     if (panel == nullptr || mPanSkill == nullptr) {
         return;
     }

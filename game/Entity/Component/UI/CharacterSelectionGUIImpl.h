@@ -2,26 +2,22 @@
 
 #include <cstdint>
 
-#include "SelectionListWindow.h"
-
-class NPGUIButton;
-class NPGUIPanel;
+#include "CharacterSelectionGUIDesign.h"
 
 namespace HalvornGame {
 
 // The role selection page: one entry per role in the shop's order and one announcing more roles,
 // each for sale, on trial or owned. The page sends the select and purchase requests itself; the
 // owner hands it the replies' outcomes. Built bare (without its layout), these calls change nothing.
-class CharacterSelectionGUIImpl : public SelectionListWindow {
+class CharacterSelectionGUIImpl : public CharacterSelectionGUIDesign {
 public:
     NP_DECLARE_RTTI
-    static constexpr const char* kLayoutFile = "Layout/CharacterSelect_new_3.npLayout";
-    static NPGUIWindow* CreateInstance();
 
     CharacterSelectionGUIImpl();
     ~CharacterSelectionGUIImpl() override;
 
-    void OnLoadChildren(NPGUIEventArgs& args) override;
+    // The previews of every role but the checked one may go.
+    void OnHide(NPGUIEventArgs& args) override;
 
     // A role was upgraded elsewhere (the preparation or level-up page).
     virtual void RefreshRole(uint16_t role);
@@ -37,10 +33,6 @@ public:
 
 protected:
     bool OnPageButton(NPGUIControl* sender) override;
-
-private:
-    NPGUIButton* mBtnSkHide = nullptr;
-    NPGUIPanel* mPanSkill = nullptr;
 };
 
 } // namespace HalvornGame

@@ -4,6 +4,7 @@
 
 #include "ConfigCenter.h"
 #include "FigureActors.h"
+#include "GameUtils.h"
 #include "LocalSaveHelper.h"
 #include "MountsModel.h"
 #include "NPGUIButton.h"
@@ -27,6 +28,13 @@ void UpgradeText(NPGUILabel* label, const std::string& text) {
     if (label != nullptr) {
         label->SetTextA(text);
     }
+}
+
+// The tables write an introduction's line breaks as "@".
+void UpgradeIntro(NPGUILabel* label, const std::string& introduction) {
+    std::string text = StrUtils::TableText(introduction);
+    replace_string(text, "@", "\n");
+    UpgradeText(label, text);
 }
 
 std::string UpgradePercent(float fraction) {
@@ -89,14 +97,16 @@ void MainUpgradeGUIImpl::InitInfo(uint8_t type, bool mount) {
         SetVisibleNow(mMountPic, false);
         const MountsModel* mounts = UpgradeMounts();
         if (const MountsDesc* desc = mounts != nullptr ? mounts->GetMountsDesc(type) : nullptr) {
-            UpgradeText(mLabName, desc->name);
+            UpgradeText(mLabName, StrUtils::TableText(desc->name));
+            UpgradeIntro(mLabIntro, desc->introduction);
         }
     } else {
         FigureActors::ShowOn(mRolePic, FigureActors::Role(type), NPVector3(0.77f, 0.77f, 1.0f));
         SetVisibleNow(mRolePic, false);
         const PlayerModel* roles = UpgradeRoles();
         if (const PlayerDesc* desc = roles != nullptr ? roles->GetPlayerDesc(type) : nullptr) {
-            UpgradeText(mLabName, desc->name);
+            UpgradeText(mLabName, StrUtils::TableText(desc->name));
+            UpgradeIntro(mLabIntro, desc->introduction);
         }
     }
     RefreshCurInfo();

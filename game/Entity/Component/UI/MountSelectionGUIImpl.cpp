@@ -2,10 +2,11 @@
 
 #include "EntityEvent.h"
 #include "MainMenuGUIComp.h"
+#include "SelectionListItem.h"
 
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(MountSelectionGUIImpl, SelectionListWindow)
+NP_IMPLEMENT_RTTI(MountSelectionGUIImpl, MountSelectionGUIDesign)
 
 namespace {
 
@@ -21,19 +22,18 @@ const SelectionKind kMountKind{"MountsSelectList",
                                7000,
                                MENU_DIRECT_MOUNT_SELECTION,
                                EVENT_MOUNT_COUNTDOWN_ENDED,
-                               true};
-
-NPGUIWindow* NewMountSelectionGUIImpl() {
-    return new MountSelectionGUIImpl();
-}
+                               true,
+                               1,
+                               &MountListItem::Create};
 
 } // namespace
 
-NPGUIWindow* MountSelectionGUIImpl::CreateInstance() {
-    return LoadOrBarePage(kLayoutFile, &NewMountSelectionGUIImpl);
-}
+MountSelectionGUIImpl::MountSelectionGUIImpl() : MountSelectionGUIDesign(kMountKind) {}
 
-MountSelectionGUIImpl::MountSelectionGUIImpl() : SelectionListWindow(kMountKind) {}
+void MountSelectionGUIImpl::OnHide(NPGUIEventArgs& args) {
+    MountSelectionGUIDesign::OnHide(args);
+    GetList().OnHide();
+}
 
 MountSelectionGUIImpl::~MountSelectionGUIImpl() {
     ClearOwner();

@@ -2,21 +2,22 @@
 
 #include <cstdint>
 
-#include "SelectionListWindow.h"
+#include "MountSelectionGUIDesign.h"
 
 namespace HalvornGame {
 
 // The mount selection page as its owner drives it. The page sends the select and purchase
 // requests itself; the owner hands it the replies' outcomes. Until the page's looks come, the
 // page is a bare window on which these calls change nothing.
-class MountSelectionGUIImpl : public SelectionListWindow {
+class MountSelectionGUIImpl : public MountSelectionGUIDesign {
 public:
     NP_DECLARE_RTTI
-    static constexpr const char* kLayoutFile = "Layout/MountSelect_new_3.npLayout";
-    static NPGUIWindow* CreateInstance();
 
     MountSelectionGUIImpl();
     ~MountSelectionGUIImpl() override;
+
+    // The previews of every mount but the checked one may go.
+    void OnHide(NPGUIEventArgs& args) override;
 
     // A mount was upgraded elsewhere (the preparation or level-up page).
     virtual void RefreshMount(uint16_t mount);

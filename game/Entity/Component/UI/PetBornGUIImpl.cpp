@@ -21,19 +21,7 @@
 
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(PetBornGUIImpl, DirectlyPopupGUIInterface)
-
-namespace {
-
-NPGUIWindow* NewPetBornGUIImpl() {
-    return new PetBornGUIImpl();
-}
-
-} // namespace
-
-NPGUIWindow* PetBornGUIImpl::CreateInstance() {
-    return LoadOrBarePage(kLayoutFile, &NewPetBornGUIImpl);
-}
+NP_IMPLEMENT_RTTI(PetBornGUIImpl, PetBornGUIDesign)
 
 PetBornGUIImpl::~PetBornGUIImpl() {
     ClearOwner();
@@ -84,17 +72,18 @@ void BornPetFrame(NPGUIControl* picture, const PkgCS::PetConfig& config) {
 } // namespace
 
 void PetBornGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    DirectlyPopupGUIInterface::OnLoadChildren(args);
-    BindAnimRootPanel(RecChildByName("SettingPlane"));
-    mEquipmentBtn = RecChildByName("EquipmentBtn");
-    mQuitBtn = RecChildByName("QuitBtn");
-    mOkBtn = RecChildByName("OkBtn");
-    mLabSkin = RecChildByName("LabSkin");
-    mFirstPanel = RecChildByName("FirstPanel");
-    mSecondPanel = RecChildByName("SecondPanel");
-    mNormalPanel = RecChildByName("Normal_Panel");
-    mAdvancePanel = RecChildByName("Advance_Panel");
-    mTitle = RecChildByName("labc_title");
+    PetBornGUIDesign::OnLoadChildren(args);
+    mParticle.SetAnchor(mLabAnim);
+}
+
+void PetBornGUIImpl::Update(float seconds) {
+    PetBornGUIDesign::Update(seconds);
+    mParticle.Update(seconds);
+}
+
+void PetBornGUIImpl::OnEventRenderBack(NPGUIEventArgs& args) {
+    PetBornGUIDesign::OnEventRenderBack(args);
+    mParticle.RenderBack(args.sender);
 }
 
 void PetBornGUIImpl::SetCurrentPetID(uint64_t petId) {
@@ -162,13 +151,22 @@ void PetBornGUIImpl::UpdateSkillPanel(NPGUIControl* details, uint32_t petType) {
     NPGUIControl* background = details->RecChildByName("BG_Panel");
     BornShow(background, false);
     const std::string skill = pets->GetSkillDesc(petType);
+    NPGUIControl* skillLine = details->RecChildByName("Skill1");
     if (skill.empty()) {
         BornShow(details->RecChildByName("Skill"), false);
-        BornShow(details->RecChildByName("Skill1"), false);
+        BornShow(skillLine, false);
     } else {
         BornShow(details->RecChildByName("Skill"), true);
-        BornShow(details->RecChildByName("Skill1"), true);
-        BornText(details, "Skill1", skill);
+        // With a background the skill reads over it; without one it has a line of its own.
+        const bool framed = background != nullptr && config->skillPropType >= 0;
+        BornShow(background, framed);
+        BornShow(skillLine, !framed);
+        if (framed) {
+            BornIndex(background, "BG_PictureCondition", config->skillPropType);
+            BornText(background, "Skill2", skill);
+        } else {
+            BornText(details, "Skill1", skill);
+        }
     }
     if (config->produceKind >= 0) {
         BornIndex(
@@ -181,20 +179,22 @@ void PetBornGUIImpl::UpdateSkillPanel(NPGUIControl* details, uint32_t petType) {
 }
 
 void PetBornGUIImpl::OnShow(NPGUIEventArgs& args) {
-    DirectlyPopupGUIInterface::OnShow(args);
+    PetBornGUIDesign::OnShow(args);
     InitPetInfo();
     BornShow(mLabSkin, true);
     mClosing = false;
+    mParticle.Spawn(GameStrDef::BESTRECTORD_PARTICLE_PATH);
 }
 
 void PetBornGUIImpl::OnHide(NPGUIEventArgs& args) {
-    DirectlyPopupGUIInterface::OnHide(args);
+    PetBornGUIDesign::OnHide(args);
+    mParticle.Clear();
     BornShow(mLabSkin, false);
     mPetId = 0;
 }
 
 void PetBornGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    DirectlyPopupGUIInterface::OnEventButtonClick(args);
+    PetBornGUIDesign::OnEventButtonClick(args);
     if (args.sender == nullptr) {
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "DirectlyPopupGUIInterface.h"
+#include "AnchoredParticle.h"
+#include "PetBornGUIDesign.h"
 
 class NPGUIControl;
 
@@ -11,17 +13,18 @@ namespace HalvornGame {
 // The pet hatch pop-up: a new pet (hatched from an egg or arrived by mail), or a pet type described,
 // with its name, picture, quality, bonuses, skill and harvest product; a pet the player owns can be
 // equipped. Built bare (without its layout), it shows nothing of the pet.
-class PetBornGUIImpl : public DirectlyPopupGUIInterface {
+class PetBornGUIImpl : public PetBornGUIDesign {
 public:
     NP_DECLARE_RTTI
-    static constexpr const char* kLayoutFile = "Layout/PetBorn_new_3.npLayout";
-    static NPGUIWindow* CreateInstance();
 
     ~PetBornGUIImpl() override;
 
     void OnLoadChildren(NPGUIEventArgs& args) override;
+    void Update(float seconds) override;
     void OnShow(NPGUIEventArgs& args) override;
     void OnHide(NPGUIEventArgs& args) override;
+    // The shine is drawn behind the pet from the anchor's background pass.
+    void OnEventRenderBack(NPGUIEventArgs& args) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
 
     // An owned pet, just hatched or arrived; its details are filled when the page shows.
@@ -32,20 +35,14 @@ public:
 
     uint64_t GetPetId() const { return mPetId; }
     bool IsClosing() const { return mClosing; }
+    const AnchoredParticle& GetParticle() const { return mParticle; }
+    void SpawnParticle(const std::string& file) { mParticle.Spawn(file); }
 
 private:
     void InitPetInfo();
     void UpdateSkillPanel(NPGUIControl* details, uint32_t petType);
 
-    NPGUIControl* mEquipmentBtn = nullptr;
-    NPGUIControl* mQuitBtn = nullptr;
-    NPGUIControl* mOkBtn = nullptr;
-    NPGUIControl* mLabSkin = nullptr;
-    NPGUIControl* mFirstPanel = nullptr;
-    NPGUIControl* mSecondPanel = nullptr;
-    NPGUIControl* mNormalPanel = nullptr;
-    NPGUIControl* mAdvancePanel = nullptr;
-    NPGUIControl* mTitle = nullptr;
+    AnchoredParticle mParticle;
     uint64_t mPetId = 0;
     bool mClosing = false;
     int32_t mMode = 0; // 0 a pet by id, 1 a pet type: the title

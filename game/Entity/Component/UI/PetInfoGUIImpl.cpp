@@ -18,35 +18,14 @@
 
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(PetInfoGUIImpl, GameGUIWinInterface)
-
-namespace {
-
-NPGUIWindow* NewPetInfoGUIImpl() {
-    return new PetInfoGUIImpl();
-}
-
-} // namespace
-
-NPGUIWindow* PetInfoGUIImpl::CreateInstance() {
-    return LoadOrBarePage(kLayoutFile, &NewPetInfoGUIImpl);
-}
+NP_IMPLEMENT_RTTI(PetInfoGUIImpl, PetInfoGUIDesign)
 
 PetInfoGUIImpl::~PetInfoGUIImpl() {
     ClearOwner();
 }
 
 void PetInfoGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnLoadChildren(args);
-    mLabSkin = NPDynamicCast<NPGUILabel>(RecChildByName("LabSkin"));
-    mLines[0] = NPDynamicCast<NPGUILabel>(RecChildByName("lab1"));
-    mLines[1] = NPDynamicCast<NPGUILabel>(RecChildByName("lab2"));
-    mLines[2] = NPDynamicCast<NPGUILabel>(RecChildByName("lab3"));
-    mOneBtnPanel = NPDynamicCast<NPGUIPanel>(RecChildByName("onebtnPanel"));
-    mOkBtn = NPDynamicCast<NPGUIButton>(RecChildByName("OKBtn"));
-    mTwoBtnPanel = NPDynamicCast<NPGUIPanel>(RecChildByName("TwobtnPanel"));
-    mEquipmentBtn = NPDynamicCast<NPGUIButton>(RecChildByName("EquipmentBtn"));
-    mUninstallBtn = NPDynamicCast<NPGUIButton>(RecChildByName("UninstallBtn"));
+    PetInfoGUIDesign::OnLoadChildren(args);
     SetVisibleNow(mLabSkin, false);
 }
 
@@ -106,7 +85,7 @@ void PetInfoGUIImpl::SelectPet(uint64_t petId) {
 }
 
 void PetInfoGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
+    PetInfoGUIDesign::OnEventButtonClick(args);
     if (args.sender == nullptr) {
         return;
     }
@@ -118,7 +97,7 @@ void PetInfoGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
 }
 
 void PetInfoGUIImpl::OnEventHide(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventHide(args);
+    PetInfoGUIDesign::OnEventHide(args);
     if (mLabSkin != nullptr) {
         mLabSkin->Hide(true);
     }

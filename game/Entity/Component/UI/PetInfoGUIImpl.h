@@ -3,22 +3,16 @@
 #include <cstdint>
 #include <string>
 
-#include "GameGUIWinInterface.h"
-
-class NPGUIButton;
-class NPGUILabel;
-class NPGUIPanel;
+#include "PetInfoGUIDesign.h"
 
 namespace HalvornGame {
 
 // The pet information page: one of the player's pets with its picture and up to three bonus lines,
 // taken into runs, kept, or left at home. The choice goes to the server; the owner closes the page
 // on the answer. Built bare (without its layout), it shows nothing of the pet.
-class PetInfoGUIImpl : public GameGUIWinInterface {
+class PetInfoGUIImpl : public PetInfoGUIDesign {
 public:
     NP_DECLARE_RTTI
-    static constexpr const char* kLayoutFile = "Layout/PetInformation_new_2.npLayout";
-    static NPGUIWindow* CreateInstance();
 
     ~PetInfoGUIImpl() override;
 
@@ -35,13 +29,6 @@ public:
     static void SetLabelShowAnim(NPGUIControl* label, const std::string& file, const std::string& action);
 
 private:
-    NPGUILabel* mLabSkin = nullptr;
-    NPGUILabel* mLines[3] = {nullptr, nullptr, nullptr};
-    NPGUIPanel* mOneBtnPanel = nullptr;
-    NPGUIButton* mOkBtn = nullptr;
-    NPGUIPanel* mTwoBtnPanel = nullptr;
-    NPGUIButton* mEquipmentBtn = nullptr;
-    NPGUIButton* mUninstallBtn = nullptr;
     uint64_t mPetId = 0;
 };
 

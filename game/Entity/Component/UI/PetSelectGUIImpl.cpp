@@ -33,17 +33,13 @@
 
 namespace HalvornGame {
 
-NP_IMPLEMENT_RTTI(PetSelectGUIImpl, GameGUIWinInterface)
+NP_IMPLEMENT_RTTI(PetSelectGUIImpl, PetSelectGUIDesign)
 
 namespace {
 
 // The saved page-seen slot the hatch pop-up sets once the first egg was bought.
 constexpr int32_t kPetSelectEggSeenPage = 2;
 constexpr int32_t kPetSelectEggPropsType = 4;
-
-NPGUIWindow* NewPetSelectGUIImpl() {
-    return new PetSelectGUIImpl();
-}
 
 const PetModel* PetSelectModel() {
     return ConfigCenter::self != nullptr ? ConfigCenter::self->GetPetModel() : nullptr;
@@ -112,35 +108,19 @@ void PetSelectPropReady(NPGUIListBoxAdvItem* entry, bool ready) {
 
 } // namespace
 
-NPGUIWindow* PetSelectGUIImpl::CreateInstance() {
-    return LoadOrBarePage(kLayoutFile, &NewPetSelectGUIImpl);
-}
-
 PetSelectGUIImpl::~PetSelectGUIImpl() {
     ClearOwner();
 }
 
-void PetSelectGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnLoadChildren(args);
-    mPetsList = NPDynamicCast<NPGUIListBoxBase>(RecChildByName("PetsList"));
-    mHandBookList = NPDynamicCast<NPGUIListBoxBase>(RecChildByName("handbookList"));
-    mPurchaseBtn = RecChildByName("PruchaseBtn");
-    mSelectionPanel = RecChildByName("PetSelectionPanel");
-    mAtlasPanel = RecChildByName("Atlas_Panel");
-    mCancelBtn = PetSelectChild(mSelectionPanel, "CancelBtn");
-    mAtlasCancelBtn = PetSelectChild(mAtlasPanel, "CancelBtn");
-    mEgg = RecChildByName("Pic_Egg");
-    mQuestion = RecChildByName("Pic_ques");
-    mEggAnim = RecChildByName("lab_Aniegg");
-    mNewPet = RecChildByName("NewPet_Picture");
-    mAtlasButton = RecChildByName("Atlas_Button");
-    mNumPets = RecChildByName("lab_numPets");
-    mUpButton = RecChildByName("Up_Button");
-    mDownButton = RecChildByName("Down_Button");
+void PetSelectGUIImpl::OnHide(NPGUIEventArgs& args) {
+    PetSelectGUIDesign::OnHide(args);
+    // The page opens on its pet list again: the hand book went with the page that opened it.
+    PetSelectShow(mSelectionPanel, true);
+    PetSelectShow(mAtlasPanel, false);
 }
 
 void PetSelectGUIImpl::OnShow(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnShow(args);
+    PetSelectGUIDesign::OnShow(args);
     RefreshRedPoint();
     RefreshPetsData();
     InitPetsList();
@@ -342,7 +322,7 @@ void PetSelectGUIImpl::RefreshPetsListAfterCountDown(int32_t index) {
 }
 
 void PetSelectGUIImpl::Update(float seconds) {
-    GameGUIWinInterface::Update(seconds);
+    PetSelectGUIDesign::Update(seconds);
     if (mPetsList != nullptr) {
         PlayerData* player = PetSelectPlayer();
         for (uint32_t i = 0; i < mPetsList->GetItemCount() && i < mGrowth.size(); ++i) {
@@ -492,7 +472,7 @@ void PetSelectGUIImpl::FillHandBookEntry(NPGUIListBoxAdvItem* entry, uint32_t pe
 }
 
 void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventMouseClick(args);
+    PetSelectGUIDesign::OnEventMouseClick(args);
     NPGUIControl* sender = args.sender;
     if (sender == nullptr) {
         return;
@@ -538,7 +518,7 @@ void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
 }
 
 void PetSelectGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventListBoxItemShow(args);
+    PetSelectGUIDesign::OnEventListBoxItemShow(args);
     auto* entry = NPDynamicCast<NPGUIListBoxAdvItem>(reinterpret_cast<NPGUIControl*>(args.param2));
     if (entry == nullptr || entry->GetIndex() == NPGUIListBoxAdvItem::kNoIndex) {
         return;
@@ -556,7 +536,7 @@ void PetSelectGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
 }
 
 void PetSelectGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventAnimStop(args);
+    PetSelectGUIDesign::OnEventAnimStop(args);
     if (args.sender == nullptr || args.sender != mEggAnim) {
         return;
     }
@@ -567,7 +547,7 @@ void PetSelectGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
 }
 
 void PetSelectGUIImpl::OnEventVScrollChanged(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventVScrollChanged(args);
+    PetSelectGUIDesign::OnEventVScrollChanged(args);
     if (args.sender != nullptr && args.sender == mHandBookList) {
         GUIUtils::UpdateScrollHint(NPDynamicCast<NPGUIListBoxCol>(mHandBookList), mUpButton, mDownButton);
     }

@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameGUIWinInterface.h"
+#include "PetSelectGUIDesign.h"
 
-class NPGUIControl;
 class NPGUIListBoxAdvItem;
-class NPGUIListBoxBase;
 
 namespace HalvornGame {
 
@@ -16,11 +14,9 @@ struct PetData;
 // The pet selection page: the player's pets highest rarity first with their bonuses, skill, trial
 // time and harvest, the egg purchase and the hand book of every pet the game knows. Closing sends the
 // highlighted pet. Built bare (without its layout), its calls change nothing and it waits for nothing.
-class PetSelectGUIImpl : public GameGUIWinInterface {
+class PetSelectGUIImpl : public PetSelectGUIDesign {
 public:
     NP_DECLARE_RTTI
-    static constexpr const char* kLayoutFile = "Layout/PetSelect_new_3.npLayout";
-    static NPGUIWindow* CreateInstance();
 
     struct PetHandBookData {
         uint32_t petType = 0;
@@ -29,8 +25,8 @@ public:
 
     ~PetSelectGUIImpl() override;
 
-    void OnLoadChildren(NPGUIEventArgs& args) override;
     void OnShow(NPGUIEventArgs& args) override;
+    void OnHide(NPGUIEventArgs& args) override;
     void Update(float seconds) override;
     void OnEventMouseClick(NPGUIEventArgs& args) override;
     void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
@@ -59,6 +55,9 @@ public:
     uint64_t GetHighlightedPet() const { return mHighlighted; }
     uint64_t GetHarvestPet() const { return mHarvestPet; }
     const std::vector<PetHandBookData>& GetHandBook() const { return mHandBook; }
+    // The list rows' display: a pet entry and a hand book entry.
+    void FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& pet);
+    void FillHandBookEntry(NPGUIListBoxAdvItem* entry, uint32_t petType);
 
 private:
     void InitPetsList();
@@ -67,25 +66,7 @@ private:
     void TryPurchasePet();
     void PurchasePet();
     void UpdateCDState();
-    void FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& pet);
     void UpdateCountDown(NPGUIListBoxAdvItem* entry, const PetData& pet);
-    void FillHandBookEntry(NPGUIListBoxAdvItem* entry, uint32_t petType);
-
-    NPGUIListBoxBase* mPetsList = nullptr;
-    NPGUIListBoxBase* mHandBookList = nullptr;
-    NPGUIControl* mPurchaseBtn = nullptr;
-    NPGUIControl* mCancelBtn = nullptr;
-    NPGUIControl* mEgg = nullptr;
-    NPGUIControl* mQuestion = nullptr;
-    NPGUIControl* mEggAnim = nullptr;
-    NPGUIControl* mNewPet = nullptr;
-    NPGUIControl* mSelectionPanel = nullptr;
-    NPGUIControl* mAtlasPanel = nullptr;
-    NPGUIControl* mAtlasCancelBtn = nullptr;
-    NPGUIControl* mAtlasButton = nullptr;
-    NPGUIControl* mNumPets = nullptr;
-    NPGUIControl* mUpButton = nullptr;
-    NPGUIControl* mDownButton = nullptr;
 
     bool mWaiting = false;
     uint64_t mPreviousPet = 0;

@@ -162,7 +162,8 @@ void PointBuyUITemplate::SetPlayerInfo(NPGUIPanel* option) {
     FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "PetPictureCondition"),
                          FigureActors::Pet(pet != nullptr ? pet->petType : 0),
                          NPVector3(kPointBuyPetScale, kPointBuyPetScale, 1.0f));
-    FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "RolePic"), FigureActors::Role(player->GetCurrentRoleType()),
+    FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "RolePic"),
+                         FigureActors::Role(player->GetCurrentRoleType()),
                          NPVector3(kPointBuyRoleScale, kPointBuyRoleScale, 1.0f));
     FigureActors::ShowOn(PointBuyChild<NPGUIControl>(option, "MountPic"),
                          FigureActors::Mount(player->GetCurrentMountsType()),
@@ -222,8 +223,9 @@ void PointBuyUITemplate::ReadyToPurchase(PointGet option) {
     if (item == nullptr) {
         return;
     }
+    // The shop's records come with their names already in the player's language.
     const std::string packName =
-        StrUtils::GetLocalizetionString(std::string(item->text2, strnlen(item->text2, sizeof(item->text2))));
+        StrUtils::TableText(std::string(item->text2, strnlen(item->text2, sizeof(item->text2))));
     const std::string text = TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Confirm_Purchase_Tip"),
                                                 StrUtils::kMaxFormattedBytes, item->value2,
                                                 StrUtils::GetLocalizetionString("TEXT_Crystal"), packName);

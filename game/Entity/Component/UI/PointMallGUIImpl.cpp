@@ -4,6 +4,7 @@
 #include "CollectionRules.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
+#include "GUIUtils.h"
 #include "GameStrDef.h"
 #include "MainMenuGUIComp.h"
 #include "MountsModel.h"
@@ -114,12 +115,12 @@ std::string MallFigureName(uint32_t type, int32_t figure) {
     if (type == PointMallGUIImpl::kOfferRole) {
         const PlayerModel* roles = ConfigCenter::self->GetPlayerModel();
         const PlayerDesc* desc = roles != nullptr ? roles->GetPlayerDesc(figure) : nullptr;
-        return desc != nullptr ? desc->name : std::string();
+        return desc != nullptr ? StrUtils::TableText(desc->name) : std::string();
     }
     if (type == PointMallGUIImpl::kOfferMount) {
         const MountsModel* mounts = ConfigCenter::self->GetMountsModel();
         const MountsDesc* desc = mounts != nullptr ? mounts->GetMountsDesc(figure) : nullptr;
-        return desc != nullptr ? desc->name : std::string();
+        return desc != nullptr ? StrUtils::TableText(desc->name) : std::string();
     }
     const PkgCS::PetConfig* pet = MallPetConfig(static_cast<uint32_t>(figure));
     return pet != nullptr ? MallPetName(*pet) : std::string();
@@ -229,9 +230,10 @@ void PointMallGUIImpl::InitPetInfo() {
                                                : std::vector<std::string>();
     for (size_t next = 0; next < texts.size() && next < 3; ++next) {
         NPGUIControl* line = MallChild(mPanPet, lines[next]);
-        MallText(line, texts[next]);
         if (auto* condition = NPDynamicCast<NPGUILabelCondition>(line)) {
-            condition->SetIndex(0);
+            GUIUtils::SetConditionText(condition, 0, texts[next], false);
+        } else {
+            MallText(line, texts[next]);
         }
         MallShow(line, true);
     }
@@ -271,7 +273,7 @@ void PointMallGUIImpl::InitFigureOffer(uint32_t type) {
         const PlayerModel* roles = ConfigCenter::self->GetPlayerModel();
         maxLevel = roles != nullptr ? roles->MaxLevel(figure) : 0;
         const PlayerDesc* desc = roles != nullptr ? roles->GetPlayerDesc(figure) : nullptr;
-        intro = desc != nullptr ? desc->introduction : std::string();
+        intro = desc != nullptr ? StrUtils::TableText(desc->introduction) : std::string();
     } else {
         const MountsData data = player->GetMountsData(figure);
         state = data.state;
@@ -279,7 +281,7 @@ void PointMallGUIImpl::InitFigureOffer(uint32_t type) {
         const MountsModel* mounts = ConfigCenter::self->GetMountsModel();
         maxLevel = mounts != nullptr ? mounts->MaxLevel(figure) : 0;
         const MountsDesc* desc = mounts != nullptr ? mounts->GetMountsDesc(figure) : nullptr;
-        intro = desc != nullptr ? desc->introduction : std::string();
+        intro = desc != nullptr ? StrUtils::TableText(desc->introduction) : std::string();
     }
     MallOwned(panel, OfferButton(type), state == 1 && expiry == 0);
     MallText(MallChild(panel, "MaxLevelLabel"),
@@ -292,12 +294,10 @@ void PointMallGUIImpl::InitFigureOffer(uint32_t type) {
         }
     }
     NPGUIControl* desc = MallChild(panel, "LBC_Desc");
+    // A condition label draws only its prepared entries, never the text written to the label.
     if (auto* condition = NPDynamicCast<NPGUILabelCondition>(desc)) {
-        for (uint32_t entry : {0u, 1u}) {
-            condition->SetIndex(entry);
-            condition->SetTextA(intro);
-        }
-        condition->SetIndex(0);
+        GUIUtils::SetConditionText(condition, 1, intro, false);
+        GUIUtils::SetConditionText(condition, 0, intro, false);
     } else {
         MallText(desc, intro);
     }

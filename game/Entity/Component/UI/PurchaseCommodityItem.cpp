@@ -10,6 +10,7 @@
 #include "EntityEvent.h"
 #include "GUIUtils.h"
 #include "GameStrDef.h"
+#include "LocalSaveHelper.h"
 #include "NPGUIActorRef.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
@@ -129,6 +130,14 @@ void PurchaseCommodityItem::OnLoadChildren(NPGUIEventArgs& args) {
     mBuyFont = CommodityChild<NPGUIPictureCondition>(this, "buy_font");
     mPicToolBG = CommodityChild<NPGUIControl>(this, "pic_toolBG");
     mEffect = CommodityChild<NPGUIControl>(mPanGiftBox, "effect");
+    mPicSnow = CommodityChild<NPGUIControl>(this, "JifenSnow_Picture");
+    mPicStar = CommodityChild<NPGUIControl>(this, "JifenStar_Picture");
+    mPicPoints = CommodityChild<NPGUIControl>(this, "Jifen_Picture");
+    mPointsBottom = CommodityChild<NPGUIControl>(this, "JifenBottom_Picture");
+    mCostBG = CommodityChild<NPGUIControl>(this, "lab_toolCostBG");
+    mLabDistance = CommodityChild<NPGUILabel>(this, "Distance_Label");
+    mLabDistanceCaption = CommodityChild<NPGUIControl>(this, "Distance_Label2");
+    mPicNewPet = CommodityChild<NPGUIControl>(this, "NewPet_Picture");
     CommodityShowAnim(mPicToolBG, "Refresh");
     CommodityShowAnim(mEffect, "guang-box");
 }
@@ -138,7 +147,9 @@ void PurchaseCommodityItem::ReplayRefresh() {
 }
 
 std::string PurchaseCommodityItem::DiscountText(uint32_t percent) {
-    return UpgradeFigures::DefaultText(static_cast<double>(static_cast<float>(percent) * 0.1f));
+    // What the sale takes off, with its unit: a bare figure reads as a price or a count.
+    const uint32_t off = percent < 100 ? 100 - percent : 0;
+    return "-" + std::to_string(off) + "%";
 }
 
 std::string PurchaseCommodityItem::DiscountedPrice(uint32_t percent, uint32_t price) {
@@ -166,13 +177,28 @@ void PurchaseCommodityItem::UpdateDisplay(uint32_t itemId) {
         CommodityIndex(mCoinIcon, kIconCrystals);
         CommodityText(mLabCost, std::to_string(item->value2));
     }
-    // One line in the row: a longer description ends in dots.
-    if (mLabInfo != nullptr) {
-        GUIUtils::SetTrimLabelWithDot(mLabInfo, CommodityDescription(item->text2, sizeof(item->text2)));
-    }
+    // Two lines in the row: the whole description, never cut.
+    CommodityText(mLabInfo, CommodityDescription(item->text2, sizeof(item->text2)));
     SetUserText(std::to_string(itemId));
-    CommodityVisible(mPicTool, itemId < kFirstPointsItem);
-    if (itemId < kFirstPointsItem && mPicTool != nullptr) {
+    const bool points = itemId >= kFirstPointsItem && itemId <= kLastPointsItem;
+    CommodityVisible(mPicTool, !points);
+    for (NPGUIControl* part : {mPicSnow, mPicStar, mCostBG, mPicPoints}) {
+        CommodityVisible(part, false);
+    }
+    if (points) {
+        // The two packs have pictures of their own, which come in with their show animation.
+        NPGUIControl* picture = itemId == kFirstPointsItem       ? mPicSnow
+                                : itemId == kFirstPointsItem + 1 ? mPicStar
+                                                                 : nullptr;
+        if (picture != nullptr) {
+            picture->SetVisible(true);
+            picture->SetShowAnimPlay();
+        }
+        CommodityVisible(mPicPoints, true);
+    } else {
+        CommodityVisible(mCostBG, true);
+    }
+    if (!points && mPicTool != nullptr) {
         // The prop's own icon; an id the icon sprite lacks keeps the picture the row had.
         const std::unique_ptr<NPGUIFrameRef> icon(ActorAssistant::CreateGUIFrameRef(
             GameStrDef::RES_UI_SPRITE_PARHSTR, GameStrDef::RES_UI_SPRITE_ICON_FILESTR,
@@ -183,9 +209,29 @@ void PurchaseCommodityItem::UpdateDisplay(uint32_t itemId) {
     }
     CommodityVisible(mPanTool, true);
     CommodityVisible(mPanGiftBox, false);
-    CommodityVisible(mBottom, true);
+    CommodityVisible(mBottom, !points);
+    CommodityVisible(mPointsBottom, points);
     CommodityIndex(mBottom, 0);
     CommodityIndex(mBuyFont, 0);
+    const int32_t special = ShopModel::GetSPropsTypeFromItemID(itemId);
+    // The start rush tells how far it carries the runner in the mode about to be played.
+    constexpr int32_t kStartRush = 6;
+    const bool rush = special == kStartRush && ProfileManager::self != nullptr;
+    if (rush) {
+        const uint32_t mode = ProfileManager::self->GetGameData().gameMode;
+        CommodityText(
+            mLabDistance,
+            std::to_string(static_cast<int32_t>(
+                ProfileManager::self->GetPlayerData().GetStartRushDistance(static_cast<int32_t>(mode)))));
+    }
+    CommodityVisible(mLabDistance, rush);
+    CommodityVisible(mLabDistanceCaption, rush);
+    // The pet egg is new until the first one was bought (the hatch pop-up marks the pet page seen).
+    constexpr int32_t kPetEgg = 4;
+    constexpr int32_t kPetPage = 2;
+    const LocalSaveHelper* options = LocalSaveHelper::self;
+    CommodityVisible(mPicNewPet,
+                     special == kPetEgg && options != nullptr && !options->GetRecord().pageSeen[kPetPage]);
     const uint32_t owned =
         ProfileManager::self != nullptr ? ProfileManager::self->GetPlayerData().GetItemCount(itemId) : 0;
     CommodityVisible(mLabNum, owned != 0);
@@ -223,6 +269,11 @@ void PurchaseCommodityItem::UpdateBoxDisplay(const LocalActivityContent* box) {
         mGiftIcon->SetIndex(pack.value2 < mGiftIcon->GetRenderDataList().size() ? pack.value2 : 0);
     }
     CommodityVisible(mPanTool, false);
+    // A recycled row drops what it showed of a prop.
+    for (NPGUIControl* part : {mPicSnow, mPicStar, mPicPoints, mPointsBottom, mCostBG, mLabDistanceCaption,
+                               mPicNewPet, static_cast<NPGUIControl*>(mLabDistance)}) {
+        CommodityVisible(part, false);
+    }
     CommodityVisible(mPanGiftBox, true);
     CommodityVisible(mBottom, true);
     CommodityIndex(mBottom, 2);

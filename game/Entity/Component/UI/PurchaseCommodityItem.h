@@ -25,6 +25,7 @@ public:
 
     // Points items start here; their rows open the point packs instead of buying.
     static constexpr uint32_t kFirstPointsItem = 5301;
+    static constexpr uint32_t kLastPointsItem = 5999;
     static constexpr int32_t kEventShowGiftBox = 380;
     static constexpr int32_t kEventDiscountSeen = 381;
 
@@ -44,7 +45,7 @@ public:
     // Plays the refresh flash over the icon: the owned count changed.
     void ReplayRefresh();
 
-    // A discount percent as the row shows it: 80 is "8", 85 is "8.5".
+    // A sale price percent as the row shows what it takes off: 80 is "-20%", 85 is "-15%".
     static std::string DiscountText(uint32_t percent);
     // The price after the discount: (percent x price) hundredths, as "120" or "13.5".
     static std::string DiscountedPrice(uint32_t percent, uint32_t price);
@@ -70,6 +71,14 @@ private:
     NPGUIPanel* mPanNormal = nullptr;
     NPGUIControl* mPicToolBG = nullptr;
     NPGUIControl* mEffect = nullptr;
+    NPGUIControl* mPicSnow = nullptr;
+    NPGUIControl* mPicStar = nullptr;
+    NPGUIControl* mPicPoints = nullptr;
+    NPGUIControl* mPointsBottom = nullptr;
+    NPGUIControl* mCostBG = nullptr;
+    NPGUILabel* mLabDistance = nullptr;
+    NPGUIControl* mLabDistanceCaption = nullptr;
+    NPGUIControl* mPicNewPet = nullptr;
 };
 
 } // namespace HalvornGame

@@ -118,7 +118,9 @@ void PurchaseMenuGUIComp::ShowTipMsg(uint32_t itemId) {
     } else if (item->value2 != 0) {
         price = PurchaseGUIImpl::AmountText(salePrice(item->value2), "TEXT_Crystal");
     }
-    PurchaseShowTip(price, PurchaseFieldText(item->text1));
+    // A points pack keeps its contents in the name field and its name in the description's.
+    PurchaseShowTip(price, PurchaseIsPointItem(itemId) ? StrUtils::TableText(PurchaseFieldText(item->text2))
+                                                       : PurchaseFieldText(item->text1));
 }
 
 void PurchaseMenuGUIComp::ShowGiftBoxTipMsg(uint64_t boxId) {
@@ -281,9 +283,12 @@ void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
         }
     } else if (id < kRoleUpgradeEnd) {
         page->RefreshPlayerInfo(true);
+        // The level bought at once from the page is told, as every purchase here is.
+        ShowTipMsg(id);
         PurchaseSound(EVENT_ITEM_UPGRADED);
     } else if (id > kRoleUpgradeEnd && id < kMountUpgradeEnd) {
         page->RefreshMountInfo();
+        ShowTipMsg(id);
         PurchaseSound(EVENT_ITEM_UPGRADED);
     } else if (id == kRoleUpgradeEnd || id <= kOtherPagesLast || PurchaseIsCurrencyPack(id)) {
         // Bought on other pages (the currency pop-up shows over this one), which answer for

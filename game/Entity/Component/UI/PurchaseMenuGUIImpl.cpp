@@ -28,10 +28,13 @@
 #include "NPGUIProgressBar.h"
 #include "NetworkOpManager.h"
 #include "PanelCenter.h"
+#include "PetManager.h"
+#include "PetModel.h"
 #include "PlayerModel.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "PurchaseCommodityItem.h"
+#include "PurchaseMenuGUIComp.h"
 #include "RunEventPost.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
@@ -92,7 +95,10 @@ void PurchaseMenuGUIImpl::RefreshCommodityList() {
             CommodityItemUpdateDisplay(item, item->GetIndex());
         }
     }
-    mItemList->SetVScrollValue(0);
+    // The list stands at its top with its head, the way to the points mall, in sight.
+    const NPGUIListBoxAdvItem* head = mItemList->GetHeadItem();
+    mItemList->SetVScrollValue(
+        head != nullptr ? -static_cast<int32_t>(head->GetRenderRealSZ().y) - mItemList->GetVertGap() : 0);
 }
 
 void PurchaseMenuGUIImpl::RefreshItemsNum(uint32_t itemId) {
@@ -243,6 +249,10 @@ void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
 void PurchaseMenuGUIImpl::OnHide(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnHide(args);
     mAutoPress.Disarm();
+    // What the page opened goes with it: the next show starts on the page itself.
+    if (mPointBuy != nullptr) {
+        mPointBuy->SetVisible(false);
+    }
 }
 
 void PurchaseMenuGUIImpl::EnableEntries() {
@@ -255,6 +265,22 @@ void PurchaseMenuGUIImpl::EnableEntries() {
     enable(mBtnMount, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_MOUNT_SELECTION));
     enable(mBtnPet, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PET_SELECTION));
     enable(mBtnCoinPurchase, MainMenuGUIComp::HasDirectPage(MENU_DIRECT_PURCHASE));
+}
+
+bool PurchaseMenuGUIImpl::IsListHeadButton(const NPGUIControl* sender) const {
+    // The head entry leads to the points mall; buttons of the rows belong to the rows.
+    if (mItemList == nullptr || mItemList->GetHeadItem() == nullptr || mItemList->GetTailItem() != nullptr) {
+        return false;
+    }
+    for (const NPGUIControl* at = sender; at != nullptr && at != mItemList; at = at->GetParent()) {
+        if (NPDynamicCast<PurchaseCommodityItem>(const_cast<NPGUIControl*>(at)) != nullptr) {
+            return false;
+        }
+        if (at->GetParent() == mItemList) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
@@ -293,6 +319,9 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         MainMenuGUIComp::ShowPurchase(kPurchaseCoins);
     } else if (args.sender == mBtnBoxBuy && mPWMain != nullptr) {
         ReqPurchaseGiftBox(std::strtoull(mPWMain->GetUserText().c_str(), nullptr, 10));
+    } else if (IsListHeadButton(args.sender)) {
+        mAutoPress.Disarm();
+        MainMenuGUIComp::ShowPointMall();
     } else if (args.sender == mBtnBoxClose) {
         HideGiftBoxContent();
     } else if (args.sender == mBtnUpgrade) {
@@ -600,6 +629,16 @@ void PurchaseMenuGUIImpl::RefreshAdditionInfo() {
             coin += info->coinAddition;
         }
     }
+    const PetData* current = player.GetPetByID(player.GetCurrentPetId());
+    const PetModel* petModel = config->GetPetModel();
+    const PkgCS::PetConfig* pet =
+        current != nullptr && petModel != nullptr ? petModel->GetPetDataByType(current->petType) : nullptr;
+    if (pet != nullptr) {
+        coin += pet->coinAddition;
+        score += pet->scoreAddition +
+                 PetManager::GetIntimateBonus(static_cast<RoleType>(player.GetCurrentRoleType()),
+                                              static_cast<MountsType>(player.GetCurrentMountsType()));
+    }
     if (mLabScore != nullptr) {
         mLabScore->SetTextA("+" + UpgradeFigures::DefaultText(static_cast<double>(score * 100.0f)) + "%");
     }
@@ -661,7 +700,8 @@ void PurchaseMenuGUIImpl::ShowPointPacks() {
     }
 }
 
-void PurchaseMenuGUIImpl::ReqPurchasePointSuccess(uint32_t /*itemId*/) {
+void PurchaseMenuGUIImpl::ReqPurchasePointSuccess(uint32_t itemId) {
+    PurchaseMenuGUIComp::ShowTipMsg(itemId);
     if (mPointBuy != nullptr && mPointBuy->IsVisible()) {
         mPointBuy->Init();
     }

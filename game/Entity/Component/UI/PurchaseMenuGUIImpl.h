@@ -139,6 +139,7 @@ public:
     static constexpr uint32_t kMatchWorld = 2;
 
 private:
+    bool IsListHeadButton(const NPGUIControl* sender) const;
     void PlaceHeart(const NPVector2& screenPoint);
     // The five run parameters of a level: values in the labels, bars from min toward max.
     static void ShowFigureRows(NPGUILabel* const labels[kParamCount],

@@ -6,6 +6,7 @@
 #include "GameConfig.h"
 #include "GameUtils.h"
 #include "LoadingNet.h"
+#include "LocalSaveHelper.h"
 #include "MainMenuGUIComp.h"
 #include "MountsModel.h"
 #include "NPGUIButton.h"
@@ -21,7 +22,9 @@
 #include "PlayerModel.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "ResManager.h"
 #include "RunEventPost.h"
+#include "SelectionListWindow.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
 #include "TimeWraper.h"
@@ -84,6 +87,9 @@ SelectionListPage::SelectionListPage(NPGUIWindow& page, const SelectionKind& kin
 
 void SelectionListPage::Bind() {
     mList = NPDynamicCast<NPGUIListBoxRow>(mPage.RecChildByName(mKind.listName));
+    if (mList != nullptr && mKind.rowFactory != nullptr) {
+        mList->SetItemFactory(mKind.rowFactory);
+    }
     if (GameConfig::self != nullptr && GameConfig::self->IsShopItemsReceived()) {
         InitSelectionList();
     }
@@ -158,6 +164,12 @@ std::string SelectionListPage::NameOf(uint32_t type) const {
     return desc != nullptr ? StrUtils::TableText(desc->name) : std::string();
 }
 
+uint32_t SelectionListPage::LevelUpItem(uint32_t level) const {
+    // The shop sells a role's next level under the current level, a mount's 400 further on.
+    constexpr uint32_t kMountLevelItems = 400;
+    return mKind.mount ? level + kMountLevelItems : level;
+}
+
 uint32_t SelectionListPage::MaxLevelOf(uint32_t type) const {
     if (ConfigCenter::self == nullptr) {
         return 0;
@@ -189,6 +201,11 @@ void SelectionListPage::OnShow() {
         const NPRect rect = mList->GetRenderRealRTAbs();
         LoadingNet::ShowLoading((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
+    LocalSaveHelper* options = LocalSaveHelper::self;
+    if (options != nullptr && !options->GetRecord().pageSeen[mKind.seenPage]) {
+        options->SetPageSeen(mKind.seenPage, true);
+        options->SaveLocalInfo();
+    }
     if (PlayerData* player = SelectionPlayer()) {
         if (mKind.mount) {
             player->RefreshMountsExpiredData();
@@ -200,6 +217,42 @@ void SelectionListPage::OnShow() {
         RefreshSelectInfo();
     }
     mRefreshOnShow = false;
+}
+
+void SelectionListPage::OnHide() const {
+    if (ResManager::self == nullptr) {
+        return;
+    }
+    if (mKind.mount) {
+        ResManager::self->ReqReleaseMountsUIFiles(static_cast<int>(mChecked));
+    } else {
+        ResManager::self->ReqReleaseCharactersUIFiles(static_cast<int>(mChecked));
+    }
+}
+
+SelectionListPage* SelectionListPage::Of(const NPGUIControl* entry) {
+    const NPGUIControl* at = entry;
+    while (at != nullptr && NPDynamicCast<SelectionListWindow>(const_cast<NPGUIControl*>(at)) == nullptr) {
+        at = at->GetParent();
+    }
+    auto* window = NPDynamicCast<SelectionListWindow>(const_cast<NPGUIControl*>(at));
+    return window != nullptr ? &window->GetList() : nullptr;
+}
+
+void SelectionListPage::SetPurchasePanel(NPGUIListBoxAdvItem* entry, bool owned) const {
+    ShowPart(entry, mKind.buyInfoName, !owned);
+    ShowPart(entry, mKind.upInfoName, owned);
+    ShowPart(entry, "DiamondsPanel", true);
+}
+
+void SelectionListPage::ResetToMaxLv(NPGUIListBoxAdvItem* entry, uint32_t type) const {
+    TextPart(
+        entry, "MaxLevelLabel",
+        StrUtils::GetLocalizetionStringWithArgs("TEXT_Desc_MAX_LV", static_cast<int32_t>(MaxLevelOf(type))));
+    ShowPart(entry, "MaxLevelLabel", true);
+    ShowPart(entry, mKind.levelBarName, false);
+    ShowPart(entry, mKind.levelPanelName, false);
+    ShowPart(entry, "LB_LV", false);
 }
 
 void SelectionListPage::RefreshSelectInfo() {
@@ -298,9 +351,7 @@ void SelectionListPage::UpdateDisplay(NPGUIListBoxAdvItem* entry, uint32_t type)
     }
 
     const bool owned = record.state == 1 && record.expiry == 0;
-    ShowPart(entry, mKind.buyInfoName, !owned);
-    ShowPart(entry, mKind.upInfoName, owned);
-    ShowPart(entry, "DiamondsPanel", true);
+    SetPurchasePanel(entry, owned);
     if (NPGUIControl* buy = Part(entry, "PurchaseButton")) {
         buy->SetAcceptHits(record.state == 1);
         buy->SetEnable(record.state == 1);
@@ -322,9 +373,17 @@ void SelectionListPage::UpdateDisplay(NPGUIListBoxAdvItem* entry, uint32_t type)
         ShowPart(entry, mKind.levelPanelName, true);
         ShowPart(entry, "LB_LV", true);
         ShowPart(entry, "MaxLevelLabel", false);
-        // An owned item has no price to show; the level-up dialog tells what a level costs.
-        ShowPart(entry, "DiamondsPanel", false);
-        ShowPart(entry, "pan_LvMax", record.level == maxLevel);
+        // Below the top level the price panel tells what the next level costs, which the arrow
+        // beside it buys through the level-up dialog.
+        const bool top = record.level == maxLevel;
+        const PkgCS::ItemInfo* next = top ? nullptr : ShopItem(LevelUpItem(record.level));
+        ShowPart(entry, "DiamondsPanel", !top && next != nullptr);
+        if (next != nullptr) {
+            const bool crystals = next->value1 == 0 && next->value2 != 0;
+            IndexPart(entry, "PicCon_Cost", crystals ? 1 : 0);
+            TextPart(entry, "LB_CostVal", std::to_string(crystals ? next->value2 : next->value1));
+        }
+        ShowPart(entry, "pan_LvMax", top);
         return;
     }
     const uint32_t crystals = item != nullptr ? item->value2 : 0;
@@ -372,19 +431,12 @@ void SelectionListPage::UpdateCountDown(NPGUIListBoxAdvItem* entry, uint32_t typ
     } else {
         player->SetRoleDataInactive(static_cast<int32_t>(type));
     }
-    ShowPart(entry, mKind.buyInfoName, true);
-    ShowPart(entry, mKind.upInfoName, false);
+    SetPurchasePanel(entry, false);
     if (NPGUIControl* buy = Part(entry, "PurchaseButton")) {
         buy->SetAcceptHits(false);
         buy->SetEnable(false);
     }
-    TextPart(
-        entry, "MaxLevelLabel",
-        StrUtils::GetLocalizetionStringWithArgs("TEXT_Desc_MAX_LV", static_cast<int32_t>(MaxLevelOf(type))));
-    ShowPart(entry, "MaxLevelLabel", true);
-    ShowPart(entry, mKind.levelBarName, false);
-    ShowPart(entry, mKind.levelPanelName, false);
-    ShowPart(entry, "LB_LV", false);
+    ResetToMaxLv(entry, type);
     if (mChecked == type) {
         SetSelected(entry, false);
         if (mKind.mount) {

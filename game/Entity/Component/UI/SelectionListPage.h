@@ -26,6 +26,8 @@ struct SelectionKind {
     int32_t menuPage;    // the main menu's overlay state
     int32_t countdownEvent;
     bool mount;
+    int32_t seenPage;                     // the options' first-opening mark
+    NPGUIListBoxAdvItem* (*rowFactory)(); // the list's row class
 };
 
 /// A usable item's record as the list reads it; the role and mount records share these fields.
@@ -48,6 +50,8 @@ public:
     void InitSelectionList();
     // The page comes on screen: ended trials end, the selection is read again once after each hide.
     void OnShow();
+    // The page left the screen: the previews of every item but the checked one may go.
+    void OnHide() const;
     void RefreshSelectInfo();
     void RefreshItem(uint32_t type);
     void ReqPurchaseSuccess(uint32_t type);
@@ -65,6 +69,12 @@ public:
     void UpdateDisplay(NPGUIListBoxAdvItem* entry, uint32_t type);
     void UpdateCountDown(NPGUIListBoxAdvItem* entry, uint32_t type);
     static void SetSelected(NPGUIListBoxAdvItem* entry, bool selected);
+    // The buy panel for an item not owned for good, the level panel for one that is.
+    void SetPurchasePanel(NPGUIListBoxAdvItem* entry, bool owned) const;
+    // The entry shows the top level's caption in place of its level.
+    void ResetToMaxLv(NPGUIListBoxAdvItem* entry, uint32_t type) const;
+    // The page whose list holds entry; null for an entry of no selection page.
+    static SelectionListPage* Of(const NPGUIControl* entry);
     void SetItemChecked(NPGUIListBoxAdvItem* entry);
 
 private:
@@ -75,6 +85,7 @@ private:
     std::string NameOf(uint32_t type) const;
     bool Described(uint32_t type) const;
     uint32_t MaxLevelOf(uint32_t type) const;
+    uint32_t LevelUpItem(uint32_t level) const;
 
     NPGUIWindow& mPage;
     const SelectionKind& mKind;

@@ -100,6 +100,46 @@ TEST_F(PetBornPageTest, ANotOwnedTypeIgnoresEquipAndTwoClosingTapsHideOnce) {
     EXPECT_EQ(gHideRequests, 1);
 }
 
+// A skill with a background index reads over that background ("Skill2" in "BG_Panel"); without one
+// it has its own line ("Skill1"). The shine lives on the particle anchor while the pop-up shows.
+TEST_F(PetBornPageTest, TheSkillTakesItsBackgroundPathAndTheShineLivesWhileShown) {
+    const struct {
+        uint32_t type;
+        int32_t background;
+    } cases[] = {{6, 0}, {7, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        PkgCS::PetConfig config{};
+        config.petType = c.type;
+        std::snprintf(config.resName, sizeof(config.resName), "Pup");
+        std::snprintf(config.displayName, sizeof(config.displayName), "Pet%u", c.type);
+        std::snprintf(config.skillDesc, sizeof(config.skillDesc), "Shields you now and then");
+        config.skillPropType = c.background;
+        config.produceKind = -1;
+        ConfigCenter::self->GetPetModel()->InsertInfo(config);
+        page->SetCurrentPetType(static_cast<int32_t>(c.type));
+        NPGUIControl* details = page->RecChildByName("Normal_Panel");
+        ASSERT_NE(details, nullptr);
+        NPGUIControl* background = details->RecChildByName("BG_Panel");
+        NPGUIControl* own = details->RecChildByName("Skill1");
+        ASSERT_NE(background, nullptr);
+        ASSERT_NE(own, nullptr);
+        const bool framed = c.background >= 0;
+        EXPECT_EQ(background->GetVisible(), framed);
+        EXPECT_EQ(own->GetVisible(), !framed);
+        auto* text = NPDynamicCast<NPGUILabel>(framed ? background->RecChildByName("Skill2") : own);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetTextA(), "Shields you now and then");
+    }
+    EXPECT_NE(page->GetParticle().GetAnchor(), nullptr) << "lab_Anim anchors the shine";
+    page->Hide(false);
+    page->Show(false);
+    EXPECT_NE(page->GetParticle().GetEffect(), nullptr);
+    EXPECT_TRUE(page->GetParticle().IsRunning());
+    page->Hide(false);
+    EXPECT_EQ(page->GetParticle().GetEffect(), nullptr) << "the shine goes with the pop-up";
+}
+
 } // namespace
 
 } // namespace PetBornPageTestCases

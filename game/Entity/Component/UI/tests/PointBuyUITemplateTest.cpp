@@ -172,6 +172,21 @@ TEST_F(PointBuyUITemplateTest, BuyingAPackAsksFirstAndOnlyTheConfirmationBuys) {
     EXPECT_TRUE(HalvornGame::PopupGUI::IsNetworkWaitingShown());
 }
 
+// The server's records arrive with their names already in the player's language: the question
+// names the pack whether its record holds a key or the text it stood for.
+TEST_F(PointBuyUITemplateTest, TheQuestionNamesAPackWhoseNameCameInThePlayersLanguage) {
+    HalvornGame::ShopModel* shop = HalvornGame::ConfigCenter::self->GetShopModel();
+    PkgCS::ItemInfo item = *shop->GetItemInfo(5302);
+    std::snprintf(item.text2, sizeof(item.text2), "%s", "Large point pack");
+    shop->InsertItem(item);
+    PointBuyUITemplate panel(&root, true);
+    panel.Init();
+    Click(panel, "Btn_Buy2");
+    const HalvornGame::MessageInfo* box = HalvornGame::PopupGUI::self->GetCurrentMessage();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), "Spend 30 crystals on Large point pack?");
+}
+
 TEST(PointBuyUITemplateAlone, WithoutItsTemplateThePanelIsAbsentAndHarmless) {
     NPGUIPanel host;
     PointBuyUITemplate panel(&host, false);

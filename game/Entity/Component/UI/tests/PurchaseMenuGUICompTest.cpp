@@ -27,6 +27,7 @@
 #include "NP2DSImageFileMgr.h"
 #include "NPCSSocketService.h"
 #include "NPGUIActorRef.h"
+#include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
@@ -36,8 +37,11 @@
 #include "NetworkOpManager.h"
 #include "PageReplyProbe.h"
 #include "PanelCenter.h"
+#include "PetModel.h"
 #include "PkgCS.h"
+#include "PlayerData.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "PurchaseCommodityItem.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
@@ -567,8 +571,8 @@ TEST_F(PurchaseReplyTest, ASuccessfulPurchaseRefreshesWhatWasBoughtAndPlaysItsSo
         uint32_t id;
         V seen;
     } cases[] = {
-        {150, {"role animated", "sound 10/172"}},
-        {405, {"mount", "sound 10/172"}},
+        {150, {"role animated", "sound 10/172", "tip Bought for 100 coins: Role level"}},
+        {405, {"mount", "sound 10/172", "tip Bought for 100 coins: Mount level"}},
         {400, {}},
         {2000, {}},
         {3001, {"items 3001", "sound 10/34", "tip Bought for 10 coins: Shield"}},
@@ -719,16 +723,16 @@ namespace PurchaseMenuGUICompTestCases {
 
 namespace {
 
-TEST(PurchaseCommodityItemTest, DiscountsShowInTenthsAndPricesInHundredths) {
+TEST(PurchaseCommodityItemTest, DiscountsShowWhatTheyTakeOffAndPricesInHundredths) {
     const struct {
         uint32_t percent;
         uint32_t price;
         const char* figure;
         const char* discounted;
     } cases[] = {
-        {80, 150, "8", "120"},  {85, 150, "8.5", "127.5"},
-        {90, 15, "9", "13.5"},  {5, 1000, "0.5", "50"},
-        {99, 1, "9.9", "0.99"}, {80, 4000000000u, "8", "3.2e+09"}, // no 32-bit wrap of percent x price
+        {80, 150, "-20%", "120"}, {85, 150, "-15%", "127.5"},
+        {90, 15, "-10%", "13.5"}, {5, 1000, "-95%", "50"},
+        {99, 1, "-1%", "0.99"},   {80, 4000000000u, "-20%", "3.2e+09"}, // no 32-bit wrap of percent x price
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HalvornGame::PurchaseCommodityItem::DiscountText(c.percent), c.figure) << c.percent;
@@ -865,6 +869,77 @@ TEST_F(PurchaseShopTest, BoxesComeAndGoAtTheFrontAndARefreshedPropFlashes) {
     EXPECT_TRUE(flash->GetFireAnimList().front()->mPlaying) << "the refresh flash plays";
 }
 
+// A points pack's row shows the pack's own picture and the points frame instead of a prop icon;
+// the start rush tells its distance in the mode about to be played; the pet egg is marked new until
+// the first egg hatched; the list's head button, outside every row, opens the points mall.
+TEST_F(PurchaseShopTest, RowsShowThePacksPicturesTheRushDistanceAndTheNewEgg) {
+    uint32_t order = 0;
+    for (uint32_t id : {3005u, 3007u, 5301u, 5302u}) {
+        PkgCS::ItemInfo item{};
+        item.itemId = id;
+        std::snprintf(item.text1, sizeof(item.text1), "Item %u", id);
+        item.value1 = 10;
+        item.value3 = ++order; // display order
+        shop->InsertItem(item);
+    }
+    shop->RefreshCommodityDefaultOrder();
+    HalvornGame::ProfileManager::self->GetPlayerData().SetStartRushDistance(0, 750);
+    HalvornGame::ProfileManager::self->GetGameData().gameMode = 0;
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Send(owner, 10, 40);
+    auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    ASSERT_NE(list, nullptr);
+    const auto row = [list](const char* id) -> NPGUIListBoxAdvItem* {
+        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+            if (!item->IsFree() && item->GetUserText() == id) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    const auto shown = [](const NPGUIControl* item, const char* name) {
+        const NPGUIControl* part = item != nullptr ? item->RecChildByName(name) : nullptr;
+        return part != nullptr && part->GetVisible();
+    };
+    const struct {
+        const char* id;
+        bool icon, snow, star, points, distance, newPet;
+    } cases[] = {
+        {"3005", true, false, false, false, false, true},
+        {"3007", true, false, false, false, true, false},
+        {"5301", false, true, false, true, false, false},
+        {"5302", false, false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        NPGUIListBoxAdvItem* item = row(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(shown(item, "pic_tool"), c.icon);
+        EXPECT_EQ(shown(item, "lab_toolCostBG"), c.icon);
+        EXPECT_EQ(shown(item, "JifenSnow_Picture"), c.snow);
+        EXPECT_EQ(shown(item, "JifenStar_Picture"), c.star);
+        EXPECT_EQ(shown(item, "Jifen_Picture"), c.points);
+        EXPECT_EQ(shown(item, "JifenBottom_Picture"), c.points);
+        EXPECT_EQ(shown(item, "bottomlist"), !c.points);
+        EXPECT_EQ(shown(item, "Distance_Label"), c.distance);
+        EXPECT_EQ(shown(item, "NewPet_Picture"), c.newPet);
+    }
+    auto* distance = NPDynamicCast<NPGUILabel>(row("3007")->RecChildByName("Distance_Label"));
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->GetTextA(), "750");
+
+    NPGUIListBoxAdvItem* head = list->GetHeadItem();
+    ASSERT_NE(head, nullptr);
+    NPGUIEventArgs click{};
+    click.sender = head->RecChildByName("btn_PointsMall");
+    ASSERT_NE(click.sender, nullptr);
+    menupagestest::MenuPosts().clear();
+    page->OnEventButtonClick(click);
+    EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{80}) << "the points mall is pushed";
+}
+
 // Mounts 1 to 3 with top level 10; mount level L adds L / 10 seconds to the magnet, ladder and
 // invincible times, L / 20 to the sprint, L / 200 to the fly-star rate and L / 100 to score and
 // coins.
@@ -883,16 +958,17 @@ protected:
         }
         tables.Write("MountsUpgradeInfo.bin", gametables::Table(levels, 37));
     }
+    static std::string LabelText(const NPGUIWindow* page, const char* name) {
+        auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
+        return label != nullptr ? label->GetTextA() : std::string("<none>");
+    }
 };
 
 TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopLevel) {
     auto* owner = Adopt(new PurchaseMenuGUIComp());
     auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
     ASSERT_NE(page, nullptr);
-    const auto text = [page](const char* name) {
-        auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
-        return label != nullptr ? label->GetTextA() : std::string("<none>");
-    };
+    const auto text = [page](const char* name) { return LabelText(page, name); };
     const auto shown = [page](const char* name) {
         NPGUIControl* control = page->RecChildByName(name);
         return control != nullptr && control->GetVisible();
@@ -945,6 +1021,54 @@ TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopL
             EXPECT_EQ(text("LB_MCost"), c.cost);
         }
         EXPECT_EQ(shown("lab_MReach"), c.top);
+    }
+}
+
+// The run's totals add the current pet's coin and score bonuses, and its intimacy bonus with the
+// current role or mount, to the role's and the mount's: mount 2 at level 2 gives 2 % of each, the
+// pet 5 % coins and 4 % score, and 10 % more score while it is fond of the runner.
+TEST_F(PurchaseMountTest, TheTotalsCountTheCurrentPetsBonusesAndItsIntimacy) {
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    const auto text = [page](const char* name) { return LabelText(page, name); };
+    HalvornGame::PlayerData& player = HalvornGame::ProfileManager::self->GetPlayerData();
+    player.GetMounts()[2] = HalvornGame::MountsData(2, 1, 2);
+    player.SetCurrentMountsType(2);
+    const int32_t runner = player.GetCurrentRoleType();
+    const struct {
+        uint32_t petType; // 0: no pet
+        uint32_t fondOf;  // the role the pet is fond of
+        const char* coins;
+        const char* score;
+    } cases[] = {
+        {0, 0, "+2%", "+2%"},
+        {31, static_cast<uint32_t>(runner) + 1, "+7%", "+6%"},
+        {32, static_cast<uint32_t>(runner), "+7%", "+16%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.petType);
+        player.GetPets().clear();
+        player.SetCurrentPetId(0);
+        if (c.petType != 0) {
+            PkgCS::PetConfig config{};
+            config.petType = c.petType;
+            std::snprintf(config.displayName, sizeof(config.displayName), "Pet%u", c.petType);
+            config.coinAddition = 0.05f;
+            config.scoreAddition = 0.04f;
+            config.intimateRoles[0] = c.fondOf;
+            config.intimateBonus = 0.1f;
+            config.produceKind = -1;
+            HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(config);
+            HalvornGame::PetData pet;
+            pet.petId = 500 + c.petType;
+            pet.petType = c.petType;
+            player.GetPets().push_back(pet);
+            player.SetCurrentPetId(pet.petId);
+        }
+        page->RefreshAdditionInfo();
+        EXPECT_EQ(text("lab_money"), c.coins);
+        EXPECT_EQ(text("lab_Score"), c.score);
     }
 }
 

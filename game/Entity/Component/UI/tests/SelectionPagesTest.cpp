@@ -12,14 +12,23 @@
 #include "CharacterSelectionGUIImpl.h"
 #include "ConfigCenter.h"
 #include "GameConfig.h"
+#include "LocalSaveHelper.h"
 #include "MenuPagesFixture.h"
 #include "MountSelectionGUIComp.h"
 #include "MountSelectionGUIImpl.h"
+#include "NP2DSTextureCache.h"
+#include "NPConfig.h"
+#include "NPGUIEvent.h"
+#include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxRow.h"
+#include "NPGUIPanel.h"
+#include "NPTexture.h"
 #include "PlayerData.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "ResManager.h"
+#include "SelectionListItem.h"
 #include "ShopModel.h"
 #include "TimeWraper.h"
 
@@ -235,6 +244,163 @@ TEST_F(SelectionPagesTest, TappingTheCheckedMountUnchecksItAndAgainChecksIt) {
         EXPECT_EQ(page->GetList().GetChecked(), checked);
         EXPECT_EQ(Shown(pony, "PanelSelected"), checked == 1);
     }
+}
+
+// An owned entry's arrow opens the level-up dialog (the main menu's show request 45) below and at
+// the top level; the points-only mark's button and a tap on a role sold for points only open the
+// points mall (push request 80). Below the top level the price panel tells the next level's price.
+TEST_F(SelectionPagesTest, TheLevelUpArrowOpensTheLevelUpDialogAndThePointsButtonTheMall) {
+    Stock(4);
+    ShopModel* shop = ConfigCenter::self->GetShopModel();
+    shop->InsertItem(ShopRecord(6004, 0, 0, 4)); // role 4: points only
+    shop->InsertItem(ShopRecord(5, 1500, 0, 0)); // the role level after level 5
+    shop->RefreshRolesDefaultOrder();
+    Player().GetRoles()[1] = RoleData{1, 1, 0, 5, 0, 4, 0};
+    Player().GetRoles()[2] = RoleData{2, 1, 0, 10, 0, 9, 0};
+    Player().SetCurrentRoleType(1);
+    auto* owner = Adopt(new CharacterSelectionGUIComp());
+    auto* page = NPDynamicCast<CharacterSelectionGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Open(page, "RoleSelectList");
+    constexpr int32_t kShowPage = 45;
+    constexpr int32_t kPushPage = 80;
+    const struct {
+        uint32_t index;
+        const char* control; // null: the entry itself
+        int32_t post;
+        bool price;
+    } cases[] = {
+        {0, "PurchaseButton", kShowPage, true}, // level 5 of 10
+        {1, "btn_LvMax", kShowPage, false},     // the top level
+        {3, "Btn_Jifen", kPushPage, false},
+        {3, nullptr, kPushPage, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        NPGUIListBoxAdvItem* entry = Entry(page, "RoleSelectList", c.index);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(NPDynamicCast<CharacterListItem>(entry), nullptr) << "the list's rows are role rows";
+        if (c.index < 2) {
+            EXPECT_EQ(Shown(entry, "DiamondsPanel"), c.price);
+        }
+        menupagestest::MenuPosts().clear();
+        EXPECT_TRUE(page->GetList().OnClick(c.control != nullptr ? entry->RecChildByName(c.control) : entry));
+        EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{c.post});
+    }
+    auto* cost = NPDynamicCast<NPGUILabel>(Entry(page, "RoleSelectList", 0)->RecChildByName("LB_CostVal"));
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->GetTextA(), "1500");
+}
+
+// A texture without GL: only its presence in the cache matters here.
+class StubTexture : public NPTexture {
+public:
+    bool RecreateGLTexture() override { return false; }
+};
+
+NPTexture* MakeStub(const std::string& /*fullPath*/, bool /*async*/) {
+    return new StubTexture();
+}
+
+// Opening a page marks it seen; hiding it drops the previews of every role or mount but the
+// checked one (mount type 1's preview stays with any of the five basic mounts, which share it).
+TEST_F(SelectionPagesTest, HidingAPageReleasesThePreviewsOfAllButTheCheckedItem) {
+    tables.Files().Bundle().Write("Config/LoadConfig.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<CharactersUIFiles>
+    <Role TypeID="1" Path="Texture/Role/" Name="r1.png"/>
+    <Role TypeID="2" Name="r2.png"/>
+    <Role TypeID="3" Name="r3.png"/>
+</CharactersUIFiles>
+<MountsUIFiles>
+    <Mount TypeID="1" Path="Texture/Mount/" Name="m1.png"/>
+    <Mount TypeID="3" Name="m3.png"/>
+    <Mount TypeID="7" Name="m7.png"/>
+</MountsUIFiles>
+)");
+    const NPTexturePalette::TextureFactory savedFactory = NPTexturePalette::GetTextureFactory();
+    const bool savedBinary = NPConfig::mBinaryLoad;
+    NPTexturePalette::SetTextureFactory(&MakeStub);
+    NPConfig::mBinaryLoad = false;
+    NP2DSTextureCache::Init();
+    ResManager::Create();
+    const auto resident = [](const std::string& path) {
+        const auto& names = NP2DSTextureCache::sInstance->GetNameMap();
+        const auto found = names.find(path);
+        return found != names.end() &&
+               NP2DSTextureCache::sInstance->GetTextureWrap(found->second)->texture != nullptr;
+    };
+    Stock(4);
+    Player().GetRoles()[2] = RoleData{2, 1, 0, 1, 0, 1, 0};
+    Player().SetCurrentRoleType(2);
+    Player().GetMounts()[3] = MountsData(3, 1, 1);
+    Player().SetCurrentMountsType(3);
+    const struct {
+        bool mount;
+        int32_t seenPage;
+        std::vector<std::string> kept;
+        std::vector<std::string> dropped;
+    } cases[] = {
+        {false, 0, {"Texture/Role/r2.png"}, {"Texture/Role/r1.png", "Texture/Role/r3.png"}},
+        {true, 1, {"Texture/Mount/m1.png", "Texture/Mount/m3.png"}, {"Texture/Mount/m7.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mount ? "mounts" : "roles");
+        GameGUIComponent* owner =
+            c.mount ? static_cast<GameGUIComponent*>(Adopt(new MountSelectionGUIComp()))
+                    : static_cast<GameGUIComponent*>(Adopt(new CharacterSelectionGUIComp()));
+        NPGUIWindow* page = owner->GetPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(LocalSaveHelper::self->GetRecord().pageSeen[c.seenPage]);
+        page->Show(false);
+        EXPECT_TRUE(LocalSaveHelper::self->GetRecord().pageSeen[c.seenPage]) << "the first opening is kept";
+        // The previews the shown page drew.
+        for (const std::vector<std::string>* names : {&c.kept, &c.dropped}) {
+            for (const std::string& name : *names) {
+                const size_t slash = name.rfind('/') + 1;
+                NP2DSTextureCache::sInstance->GetTextureID(name.substr(0, slash), name.substr(slash), true,
+                                                           false);
+            }
+        }
+        for (const std::string& name : c.kept) {
+            EXPECT_TRUE(resident(name)) << name << " while shown";
+        }
+        page->Hide(false);
+        for (const std::string& name : c.kept) {
+            EXPECT_TRUE(resident(name)) << name;
+        }
+        for (const std::string& name : c.dropped) {
+            EXPECT_FALSE(resident(name)) << name;
+        }
+    }
+    ResManager::DestroyInstance();
+    NP2DSTextureCache::ShutDown();
+    NPConfig::mBinaryLoad = savedBinary;
+    NPTexturePalette::SetTextureFactory(savedFactory);
+}
+
+// The skill overlay's close button hides the overlay and every skill panel with their hide
+// animations and drops the in-game textures the previews brought.
+TEST_F(SelectionPagesTest, TheSkillOverlayClosesWithItsPanels) {
+    Stock(4);
+    auto* owner = Adopt(new CharacterSelectionGUIComp());
+    auto* page = NPDynamicCast<CharacterSelectionGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Open(page, "RoleSelectList");
+    page->ReqShowSkillPanel(3);
+    const uint32_t role = 3;
+    NPGUIPanel* panel = page->GetSkillPanel(role);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetVisible());
+    const uint32_t none = 1;
+    EXPECT_EQ(page->GetSkillPanel(none), nullptr) << "the first role has no skill";
+    NPGUIControl* close = page->RecChildByName("Btn_SkHide");
+    ASSERT_NE(close, nullptr);
+    NPGUIEventArgs click{};
+    click.sender = close;
+    page->OnEventButtonClick(click);
+    page->Update(5.0f);
+    EXPECT_FALSE(panel->GetVisible());
+    EXPECT_FALSE(page->RecChildByName("Pan_Skill")->GetVisible());
 }
 
 // The confirmation keeps the item's id: a shop list replaced while it is open leaves nothing to buy,
