@@ -128,6 +128,10 @@ public:
     // Answers the box on screen as if its button were pressed (0 the single or first, 1 the
     // second); false when none is shown or it has no such button.
     bool PressButton(int32_t code);
+    // Answers the box on screen as a player backing out of it would (the Escape key): the second
+    // button of two (the cancel), the only one of one, the mask of a box without buttons. False
+    // when no box is shown.
+    bool Dismiss();
 
     // The messages shown so far, oldest first.
     const std::vector<MessageInfo>& GetShownMessages() const { return mShown; }

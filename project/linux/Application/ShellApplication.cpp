@@ -837,8 +837,16 @@ void ShellApplication::PauseKey(bool back) {
         r3aLog("Shell: pause key: the run pauses");
         return;
     }
-    // In the main menu Escape is the way back: whatever page is up, the hall comes back.
-    if (back && HalvornGame::MainMenuGUIComp::BackToHall()) {
+    if (!back) {
+        return;
+    }
+    // Escape is the way back: the topmost dialog closes first, one a press, wherever it is up.
+    if (HalvornGame::MainMenuGUIComp::CloseTopDialog()) {
+        r3aLog("Shell: escape key: the topmost dialog closed");
+        return;
+    }
+    // In the main menu, with no dialog up: whatever page is up, the hall comes back.
+    if (HalvornGame::MainMenuGUIComp::BackToHall()) {
         r3aLog("Shell: escape key: back to the hall");
     }
 }

@@ -1166,6 +1166,18 @@ void HallGUIImpl::ShowLBSFailWarning() {
     }
 }
 
+bool HallGUIImpl::CloseOverlay() {
+    for (NPGUIPanel* overlay : {mPanLBSWarning, mPanLBSQuery}) {
+        if (overlay != nullptr && overlay->GetVisible()) {
+            SetVisibleNow(overlay, false);
+            SetTouchInput(true);
+            ResetLBSBtn();
+            return true;
+        }
+    }
+    return false;
+}
+
 void HallGUIImpl::ResetLBSBtn() {
     HallEnable(mLBSButton, MainMenuGUIComp::HasStatePage(MAIN_MENU_STATE_LBS_RANK));
 }

@@ -2,9 +2,11 @@
 
 #include "EntityEvent.h"
 #include "Event.h"
+#include "HallGUIComp.h"
 #include "MarqueeGUIImpl.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
+#include "PanelCenter.h"
 #include "RunEventPost.h"
 
 namespace HalvornGame {
@@ -27,6 +29,23 @@ void MarqueeGUIComp::OnFinalize() {
     GameGUIComponent::OnFinalize();
     PanelType type = mPanelType;
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventRegisterExclude, &type);
+}
+
+void MarqueeGUIComp::OnUpdate(float dt) {
+    GameGUIComponent::OnUpdate(dt);
+    auto* strip = NPDynamicCast<MarqueeGUIImpl>(mPage);
+    if (strip == nullptr || !strip->IsRunning() || PanelCenter::self == nullptr) {
+        return;
+    }
+    const NPGUIWindow* hall = PanelCenter::self->GetPanel(HallGUIComp::kPanelType, false);
+    const bool hallShown = hall != nullptr && hall->GetVisible();
+    if (hallShown != strip->GetVisible()) {
+        if (hallShown) {
+            strip->Show(false);
+        } else {
+            strip->Hide(false);
+        }
+    }
 }
 
 void MarqueeGUIComp::OnEvent(Zudad::Event* event) {
