@@ -214,6 +214,53 @@ TEST(HallPagesE2ETest, EscapeClosesEveryEntrysPageAndDialogAndLeavesTheHallAlone
     }
 }
 
+// The weekly ranking at login, its share panel over it and the box of a share that could not go
+// out (there is no messaging-app login): each Escape closes the topmost, and the last one the
+// ranking, after which the hall is alone: the share panel's bar and name plate went with the page,
+// and nothing comes back later.
+TEST(HallPagesE2ETest, EscapeClosesTheShareBoxThePanelAndTheWeeklyRankingInTurn) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    peer.SetWeekRankAnnounced(true);
+    peer.SetWeekRankPlace(0);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{360, "click btn_Share"},
+             {410, "click btn_ZimoFriend"},
+             {450, "shot failed"},
+             {460, "key Escape"},
+             {500, "key Escape"},
+             {540, "key Escape"},
+             {580, "shot after"},
+             {740, "shot later"}},
+            760);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const std::string& err = hall.run.err;
+    // The friends target said what it did, and the player heard that nothing went out.
+    EXPECT_EQ(e2e::CountLines(err, "Share: to friends"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "share: no login record, nothing sent"), 1u) << err;
+    const std::vector<std::string> dialogs = e2e::DialogMessages(err);
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Sharing failed."), dialogs.end()) << err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the message box was closed"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the share panel was closed"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 1u) << err;
+
+    // Where the share bar's targets were (the Friends target by 760, 602), the hall's Options
+    // button again, and the hall's entries along the bottom.
+    for (const char* shot : {"after", "later"}) {
+        const e2e::Png png = e2e::ReadPng(hall.Shot(shot));
+        ASSERT_TRUE(png.ok) << shot;
+        e2e::ExpectSpots(png,
+                         {{"the Options button", 760, 602, e2e::kCoral},
+                          {"the Mail button", 370, 600, e2e::kCoral},
+                          {"the classic start button", 40, 600, e2e::kCoral}},
+                         shot);
+    }
+    const e2e::Png failed = e2e::ReadPng(hall.Shot("failed"));
+    ASSERT_TRUE(failed.ok);
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(failed, 760, 602), e2e::kCoral, 16)) << "the share bar was not up";
+}
+
 // The demo account's daily report (when the peer sends it) arrives at the login and the hall
 // shows its card at once (10/143, once), saved as shown so that it does not come again: the
 // card's title and date over the hall, the gossip in the head line's place and the news item
