@@ -261,6 +261,36 @@ TEST(HallPagesE2ETest, EscapeClosesTheShareBoxThePanelAndTheWeeklyRankingInTurn)
     EXPECT_FALSE(e2e::Near(e2e::PixelAt(failed, 760, 602), e2e::kCoral, 16)) << "the share bar was not up";
 }
 
+// The login notices answered, the marquee strip scrolls its notice under the top bar, beside the
+// ranking tabs; a page that covers the screen (the role page) hides it, and the hall back shows it
+// again.
+TEST(HallPagesE2ETest, TheMarqueeShowsOnlyWithTheHall) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{340, "click btn_close"},
+             {380, "click btn_ok"},
+             {420, "click btn_ok"},
+             {460, "shot hall"},
+             {470, "click RoleButton"},
+             {520, "shot role"},
+             {530, "key Escape"},
+             {570, "shot back"}},
+            580);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const e2e::Png shown = e2e::ReadPng(hall.Shot("hall"));
+    const e2e::Png role = e2e::ReadPng(hall.Shot("role"));
+    const e2e::Png back = e2e::ReadPng(hall.Shot("back"));
+    ASSERT_TRUE(shown.ok && role.ok && back.ok) << hall.run.err;
+    // The strip (640..940, 88..124) left of its text, over the sky the hall shows there without it.
+    const e2e::Rgb strip = e2e::PixelAt(shown, 700, 100);
+    EXPECT_FALSE(e2e::Near(strip, e2e::PixelAt(shown, 700, 80), 16)) << "no strip over the hall";
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(role, 700, 100), strip, 16)) << "the strip over the role page";
+    EXPECT_TRUE(e2e::Near(e2e::PixelAt(back, 700, 100), strip, 16)) << "the strip did not come back";
+}
+
 // The demo account's daily report (when the peer sends it) arrives at the login and the hall
 // shows its card at once (10/143, once), saved as shown so that it does not come again: the
 // card's title and date over the hall, the gossip in the head line's place and the news item

@@ -21,6 +21,7 @@
 #include "HallGUIComp.h"
 #include "LocalSaveHelper.h"
 #include "MainMenuGUIComp.h"
+#include "MarqueeGUIComp.h"
 #include "NPCSSocketService.h"
 #include "NPGUIActorKeyCtrlVScroll.h"
 #include "NPGUIActorRef.h"
@@ -260,6 +261,7 @@ void HallGUIImpl::OnShow(NPGUIEventArgs& args) {
         SetVisibleNow(mPicConMode, false);
     }
     ShowPvpArrow();
+    MarqueeGUIComp::FollowHall(true);
 }
 
 void HallGUIImpl::OnHide(NPGUIEventArgs& args) {
@@ -267,6 +269,7 @@ void HallGUIImpl::OnHide(NPGUIEventArgs& args) {
     if (args.sender != this || PanelCenter::self == nullptr) {
         return;
     }
+    MarqueeGUIComp::FollowHall(false);
     if (auto* guide = NPDynamicCast<GuideGUIImpl>(PanelCenter::self->GetPanel(kHallGuidePanelType, false))) {
         guide->HideAllGuide();
     }

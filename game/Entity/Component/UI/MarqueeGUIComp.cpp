@@ -2,7 +2,6 @@
 
 #include "EntityEvent.h"
 #include "Event.h"
-#include "HallGUIComp.h"
 #include "MarqueeGUIImpl.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
@@ -31,17 +30,18 @@ void MarqueeGUIComp::OnFinalize() {
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventRegisterExclude, &type);
 }
 
-void MarqueeGUIComp::OnUpdate(float dt) {
-    GameGUIComponent::OnUpdate(dt);
-    auto* strip = NPDynamicCast<MarqueeGUIImpl>(mPage);
-    if (strip == nullptr || !strip->IsRunning() || PanelCenter::self == nullptr) {
+void MarqueeGUIComp::FollowHall(bool hallShown) {
+    auto* strip =
+        PanelCenter::self != nullptr ? NPDynamicCast<MarqueeGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
+                                     : nullptr;
+    if (strip == nullptr || !strip->IsRunning()) {
         return;
     }
-    const NPGUIWindow* hall = PanelCenter::self->GetPanel(HallGUIComp::kPanelType, false);
-    const bool hallShown = hall != nullptr && hall->GetVisible();
     if (hallShown != strip->GetVisible()) {
         if (hallShown) {
+            // The hall coming back is raised over the pages: the strip goes over it again.
             strip->Show(false);
+            strip->BringToFront();
         } else {
             strip->Hide(false);
         }
