@@ -7,6 +7,7 @@
 #include "HostUserDefaults.h"
 #include "Kelvra.h"
 #include "KelvraConfig.h"
+#include "NuboAppExchange.h"
 #include "NuboAuthRecord.h"
 #include "NuboFeedbackPoster.h"
 #include "NuboInterfaceImpl.h"
@@ -115,31 +116,51 @@ void NuboPlatform::NuboSetOpenID(const char* openId) {
     }
 }
 
+namespace {
+
+// A share asked for without a usable login record goes nowhere: the game hears of it as of any
+// failed share, instead of waiting for an answer that never comes.
+void ReportNotShared(int32_t platform) {
+    r3aLog("share: no login record, nothing sent");
+    NuboAppExchange::ReportShare(platform, platform == ePlatform_Ostrell ? eNuboResult_OstrellError
+                                                                         : eNuboResult_ZimoFailed);
+}
+
+} // namespace
+
 void NuboPlatform::NuboSendToOstrell(int32_t scene, const char* title, const char* desc, const char* url,
                                      const char* mediaTag, const uint8_t* imgData, uint32_t imgDataLen) {
     if (NuboInterfaceImpl* adapter = NuboInterfaceImpl::getLoginInstance()) {
         adapter->sendAppContent(scene, title, desc, url, mediaTag, imgData, imgDataLen);
+        return;
     }
+    ReportNotShared(ePlatform_Ostrell);
 }
 
 void NuboPlatform::NuboSendToOstrellWithPhoto(int32_t scene, const char* mediaTag, const uint8_t* imgData,
                                               uint32_t imgDataLen) {
     if (NuboInterfaceImpl* adapter = NuboInterfaceImpl::getLoginInstance()) {
         adapter->sendPhotoContent(scene, mediaTag, imgData, imgDataLen);
+        return;
     }
+    ReportNotShared(ePlatform_Ostrell);
 }
 
 void NuboPlatform::NuboSendToZimo(int32_t scene, const char* title, const char* desc, const char* url,
                                   const uint8_t* imgData, uint32_t imgDataLen) {
     if (NuboInterfaceImpl* adapter = NuboInterfaceImpl::getLoginInstance(ePlatform_Zimo)) {
         adapter->sendAppContent(scene, title, desc, url, nullptr, imgData, imgDataLen);
+        return;
     }
+    ReportNotShared(ePlatform_Zimo);
 }
 
 void NuboPlatform::NuboSendToZimoWithPhoto(int32_t scene, const uint8_t* imgData, uint32_t imgDataLen) {
     if (NuboInterfaceImpl* adapter = NuboInterfaceImpl::getLoginInstance()) {
         adapter->sendPhotoContent(scene, nullptr, imgData, imgDataLen);
+        return;
     }
+    ReportNotShared(ePlatform_Zimo);
 }
 
 void NuboPlatform::NuboFeedback(const char* gameId, const char* text, NuboFeedbackCallBack done) {

@@ -101,8 +101,8 @@ std::shared_ptr<KelvraUser> KelvraHelper::getUser() {
 }
 
 std::string KelvraHelper::getMacAddress() {
-    static std::once_flag logged;
-    std::call_once(logged, [] { r3aLog("Error: %s", kMacFailure); });
+    // No device gives applications its hardware address any more: the fixed answer is the
+    // expected one, not a fault worth a log line.
     return kMacFailure;
 }
 

@@ -299,6 +299,18 @@ void PopupGUI::OnMaskClicked() {
     }
 }
 
+bool PopupGUI::Dismiss() {
+    if (mQueue.empty()) {
+        return false;
+    }
+    const MessageInfo& front = mQueue.front();
+    if (front.HasNoButton()) {
+        OnMaskClicked();
+        return true;
+    }
+    return PressButton(front.secondButton != kButtonNone ? 1 : 0);
+}
+
 bool PopupGUI::PressButton(int32_t code) {
     if (mQueue.empty() || code < 0 || code > 1) {
         return false;

@@ -128,6 +128,10 @@ public:
     // Answers the box on screen as if its button were pressed (0 the single or first, 1 the
     // second); false when none is shown or it has no such button.
     bool PressButton(int32_t code);
+    // Answers the box on screen as a player backing out of it would (the Escape key): the second
+    // button of two (the cancel), the only one of one, the mask of a box without buttons. False
+    // when no box is shown.
+    bool Dismiss();
 
     // How many of the latest messages and toasts are kept for GetShownMessages and GetShownTips:
     // a long session shows many, and only the latest are ever looked at.

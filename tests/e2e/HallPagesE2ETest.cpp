@@ -37,7 +37,7 @@ struct HallRun {
 // Runs the game logged in to peer on a home that has seen the tutorial, the hall's guide and the mail
 // hint, playing lines (frame, action; "shot NAME" takes the screenshot NAME), for frames frames.
 void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-             int frames) {
+             int frames, const std::vector<std::string>& env = {}) {
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return;
@@ -53,7 +53,11 @@ void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<in
     hall.run = e2e::RunHalvorn(
         hall.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, hall.dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0"});
+        [&] {
+            std::vector<std::string> all = {"HALVORN_AUTO_RUN=0"};
+            all.insert(all.end(), env.begin(), env.end());
+            return all;
+        }());
     peer.Stop();
     hall.trace = e2e::ParseTrace(hall.dir.Read("events.txt"));
 }
@@ -141,6 +145,150 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     const e2e::Png about = e2e::ReadPng(hall.Shot("about"));
     ASSERT_TRUE(about.ok);
     EXPECT_GT(e2e::PixelsNear(about, e2e::kCoral, 650, 120, 750, 156, 12), 1500u) << "the about page's close";
+}
+
+// Pixels of the box [x0, x1) x [y0, y1) that differ (beyond a small tolerance) between two shots.
+size_t ChangedPixels(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    size_t changed = 0;
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            if (!e2e::Near(e2e::PixelAt(a, x, y), e2e::PixelAt(b, x, y), 24)) {
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+// Every entry of the hall and every dialog it opens, each closed with Escape: the location consent
+// (and again, allowed, the location failure it leads to), the invitation's guide, the pages of
+// the side and bottom entries, the options page with its about page over it. Afterwards the
+// hall is alone again, as it was before: nothing drawn over it, and nothing opens by itself later.
+TEST(HallPagesE2ETest, EscapeClosesEveryEntrysPageAndDialogAndLeavesTheHallAlone) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    std::vector<std::pair<int, std::string>> lines;
+    lines.emplace_back(380, "shot before");
+    int frame = 400;
+    const auto open = [&](std::vector<std::string> clicks, int escapes) {
+        for (const std::string& click : clicks) {
+            lines.emplace_back(frame, "click " + click);
+            frame += 40;
+        }
+        for (int i = 0; i < escapes; ++i) {
+            lines.emplace_back(frame, "key Escape");
+            frame += 40;
+        }
+    };
+    open({"LBS_button"}, 1);                // the location consent
+    open({"LBS_button", "Btn_Confirm"}, 1); // allowed: the location fails
+    open({"InviteFriendButton"}, 1);        // the invitation's guide
+    for (const char* entry : {"RoleButton", "MountButton", "PetButton", "FeedbackButton", "NewsButton",
+                              "btn_addswing", "PVP_Button"}) {
+        open({entry}, 1);
+    }
+    open({"SetupButton", "Btn_About"}, 1);
+    const int closed = frame;
+    lines.emplace_back(closed + 40, "shot after");
+    lines.emplace_back(closed + 200, "shot later");
+    HallRun hall;
+    RunHall(hall, peer, lines, closed + 220, {"HALVORN_LOCATION=disabled"});
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const std::string& err = hall.run.err;
+    // Each dialog closed with one press; the pages went back to the hall.
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the hall's dialog was closed"), 2u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the hall's guide was closed"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 8u) << err;
+    // Nothing was opened after the last Escape.
+    EXPECT_EQ(CountBetween(hall.trace, "10/42", "BaseFrame", closed, closed + 220), 0u) << err;
+
+    const e2e::Png before = e2e::ReadPng(hall.Shot("before"));
+    ASSERT_TRUE(before.ok);
+    for (const char* shot : {"after", "later"}) {
+        SCOPED_TRACE(shot);
+        const e2e::Png png = e2e::ReadPng(hall.Shot(shot));
+        ASSERT_TRUE(png.ok);
+        ASSERT_EQ(png.width, before.width);
+        // The hall as it was, up to its moving parts (the marquee, the talking figure).
+        EXPECT_LT(ChangedPixels(before, png, 0, 0, png.width, png.height), png.width * png.height / 50) << shot;
+    }
+}
+
+// The weekly ranking at login, its share panel over it and the box of a share that could not go
+// out (there is no messaging-app login): each Escape closes the topmost, and the last one the
+// ranking, after which the hall is alone: the share panel's bar and name plate went with the page,
+// and nothing comes back later.
+TEST(HallPagesE2ETest, EscapeClosesTheShareBoxThePanelAndTheWeeklyRankingInTurn) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    peer.SetWeekRankAnnounced(true);
+    peer.SetWeekRankPlace(0);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{360, "click btn_Share"},
+             {410, "click btn_ZimoFriend"},
+             {450, "shot failed"},
+             {460, "key Escape"},
+             {500, "key Escape"},
+             {540, "key Escape"},
+             {580, "shot after"},
+             {740, "shot later"}},
+            760);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const std::string& err = hall.run.err;
+    // The friends target said what it did, and the player heard that nothing went out.
+    EXPECT_EQ(e2e::CountLines(err, "Share: to friends"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "share: no login record, nothing sent"), 1u) << err;
+    const std::vector<std::string> dialogs = e2e::DialogMessages(err);
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Sharing failed."), dialogs.end()) << err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the message box was closed"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the share panel was closed"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 1u) << err;
+
+    // Where the share bar's targets were (the Friends target by 760, 602), the hall's Options
+    // button again, and the hall's entries along the bottom.
+    for (const char* shot : {"after", "later"}) {
+        const e2e::Png png = e2e::ReadPng(hall.Shot(shot));
+        ASSERT_TRUE(png.ok) << shot;
+        e2e::ExpectSpots(png,
+                         {{"the Options button", 760, 602, e2e::kCoral},
+                          {"the Mail button", 370, 600, e2e::kCoral},
+                          {"the classic start button", 40, 600, e2e::kCoral}},
+                         shot);
+    }
+    const e2e::Png failed = e2e::ReadPng(hall.Shot("failed"));
+    ASSERT_TRUE(failed.ok);
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(failed, 760, 602), e2e::kCoral, 16)) << "the share bar was not up";
+}
+
+// The login notices answered, the marquee strip scrolls its notice under the top bar, beside the
+// ranking tabs; a page that covers the screen (the role page) hides it, and the hall back shows it
+// again.
+TEST(HallPagesE2ETest, TheMarqueeShowsOnlyWithTheHall) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{340, "click btn_close"},
+             {380, "click btn_ok"},
+             {420, "click btn_ok"},
+             {460, "shot hall"},
+             {470, "click RoleButton"},
+             {520, "shot role"},
+             {530, "key Escape"},
+             {570, "shot back"}},
+            580);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const e2e::Png shown = e2e::ReadPng(hall.Shot("hall"));
+    const e2e::Png role = e2e::ReadPng(hall.Shot("role"));
+    const e2e::Png back = e2e::ReadPng(hall.Shot("back"));
+    ASSERT_TRUE(shown.ok && role.ok && back.ok) << hall.run.err;
+    // The strip (640..940, 88..124) left of its text, over the sky the hall shows there without it.
+    const e2e::Rgb strip = e2e::PixelAt(shown, 700, 100);
+    EXPECT_FALSE(e2e::Near(strip, e2e::PixelAt(shown, 700, 80), 16)) << "no strip over the hall";
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(role, 700, 100), strip, 16)) << "the strip over the role page";
+    EXPECT_TRUE(e2e::Near(e2e::PixelAt(back, 700, 100), strip, 16)) << "the strip did not come back";
 }
 
 // The demo account's daily report (when the peer sends it) arrives at the login and the hall

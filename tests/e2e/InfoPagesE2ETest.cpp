@@ -73,9 +73,15 @@ TEST(InfoPagesE2ETest, FeedbackActivityAndHelpFromTheHall) {
     e2e::ExpectSpots(info.feedback, {{"the plate", 70, 458, e2e::kCream}, {"the title band", 80, 100, e2e::kNight}},
                      "feedback");
     EXPECT_GT(e2e::PixelsNear(info.feedback, e2e::kCoral, 420, 468, 620, 524, 12), 2000u) << "the send button";
-    // "hi" was typed and sent; nothing configured takes it, so the player hears the network text.
+    // "hi" was typed and sent; without a messaging-app login nothing went out, and the player hears
+    // that rather than of a network that was never tried.
     const std::vector<std::string> dialogs = e2e::DialogMessages(info.run.err);
-    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Network error. Please try again."), dialogs.end())
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(),
+                        "Feedback goes out with a Zimo or Ostrell login: log in with one of them to send it. "
+                        "Nothing was sent."),
+              dialogs.end())
+        << info.run.err;
+    EXPECT_EQ(std::find(dialogs.begin(), dialogs.end(), "Network error. Please try again."), dialogs.end())
         << info.run.err;
     for (const std::string& text : dialogs) {
         EXPECT_EQ(text.find("has been sent"), std::string::npos) << text;

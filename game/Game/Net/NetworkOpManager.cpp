@@ -192,7 +192,8 @@ void NetworkOpManager::HandleAuthFailedError(int code, const char* text) {
 
 std::string NetworkOpManager::GetKickOffTipMsg(int32_t code, const std::string& text) {
     // These refusals come with the server's own words; they are shown as text, never as a format.
-    if (code == -16 || code == -13) {
+    // Without words the code's own message stands in, so that the box is never blank.
+    if ((code == -16 || code == -13) && !text.empty()) {
         return text;
     }
     const char* key = "TEXT_Kick_Off_For_AuthFail";

@@ -123,6 +123,31 @@ TEST_F(PopupGUITest, TheMaskClosesOnlyABoxWithoutButtons) {
     EXPECT_EQ(answers[1].box, "none");
 }
 
+// Backing out of a box (the Escape key) answers it as its cancel would: the second of two
+// buttons, the only one of one, the mask of none; with no box up there is nothing to answer.
+TEST_F(PopupGUITest, DismissAnswersTheBoxAsItsWayBack) {
+    EXPECT_FALSE(PopupGUI::self->Dismiss());
+    struct Case {
+        int32_t first;
+        int32_t second;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {kButtonConfirm, kButtonCancel, 1},
+        {kButtonConfirm, kButtonNone, 0},
+        {kButtonNone, kButtonNone, 0},
+    };
+    for (const Case& c : cases) {
+        answers.clear();
+        PopupGUI::ShowMessage("box", c.first, c.second, Record("box"), 7);
+        ASSERT_TRUE(PopupGUI::self->Dismiss()) << c.first << "," << c.second;
+        EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].code, c.code) << c.first << "," << c.second;
+        EXPECT_EQ(answers[0].data, 7);
+    }
+}
+
 TEST_F(PopupGUITest, TitleAndMessageRunsCarryTheirColours) {
     PopupGUI::ShowMessage("Title", "Body", kButtonConfirm, kButtonNone, PopupGUI::Slot(), 0);
     const MessageInfo* box = PopupGUI::self->GetCurrentMessage();

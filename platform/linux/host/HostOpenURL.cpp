@@ -1,5 +1,6 @@
 #include "HostOpenURL.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +53,16 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
     return true;
 }
 
+bool HasGraphicalSession() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsOpenableURL(const std::string& url) {
@@ -90,7 +101,8 @@ OpenURLResult OpenURL(const std::string& url) {
         std::lock_guard<std::mutex> lock(gSpawnerMutex);
         spawner = gSpawner;
     }
-    bool started = spawner ? spawner(argv) : SpawnDetached(argv);
+    // Without a graphical session no browser or mail program could show anything.
+    bool started = spawner ? spawner(argv) : HasGraphicalSession() && SpawnDetached(argv);
     return started ? OpenURLResult::kOpened : OpenURLResult::kNoOpener;
 }
 

@@ -19,7 +19,8 @@ enum class OpenURLResult {
 bool IsOpenableURL(const std::string& url);
 
 // Starts "xdg-open URL" without a shell (posix_spawnp with an argument vector) and does not wait
-// for it; the child is reaped in the background.
+// for it; the child is reaped in the background. Without a graphical session (neither DISPLAY nor
+// WAYLAND_DISPLAY) nothing is started: kNoOpener.
 OpenURLResult OpenURL(const std::string& url);
 
 // The address without its query and fragment, for logs: a query may hold tokens or a mail body.

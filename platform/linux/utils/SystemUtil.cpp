@@ -132,20 +132,21 @@ void SystemUtil::JoinSystemFontExport() {
     }
 }
 
-void SystemUtil::OpenWebView(const std::string& address) {
+bool SystemUtil::OpenWebView(const std::string& address) {
     // The query may carry a session token: only the address before it is logged.
     switch (host::OpenURL(address)) {
     case host::OpenURLResult::kOpened:
         r3aLog("Opening %s", host::RedactURLForLog(address).c_str());
-        break;
+        return true;
     case host::OpenURLResult::kRefused:
         r3aLog("Not opening %s: only http, https and mailto addresses are opened",
                host::RedactURLForLog(address).c_str());
         break;
     case host::OpenURLResult::kNoOpener:
-        r3aLog("Cannot open %s: no xdg-open", host::RedactURLForLog(address).c_str());
+        r3aLog("Cannot open %s: no browser can be started here", host::RedactURLForLog(address).c_str());
         break;
     }
+    return false;
 }
 
 } // namespace HalvornGame

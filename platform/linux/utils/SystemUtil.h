@@ -39,8 +39,9 @@ public:
     /// There is no settings page to jump to.
     static void JumpToSetting() {}
     /// Opens an http, https or mailto address in the desktop's browser or mail program, which
-    /// leaves the game; any other address is refused and logged (without its query).
-    static void OpenWebView(const std::string& address);
+    /// leaves the game; any other address is refused and logged (without its query). False when
+    /// nothing was opened.
+    static bool OpenWebView(const std::string& address);
 
     /// Starts a one-shot location request whose answer goes to the entity manager as the event
     /// 10/319 or 10/320; an answer arriving when there is no entity manager is dropped (logged).

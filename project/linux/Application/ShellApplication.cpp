@@ -58,6 +58,8 @@ ShellApplication* sShared = nullptr;
 constexpr int64_t kVirtualClockStartMs = 1000000;
 // How long a step away in another application waits for its answer URL, in milliseconds.
 constexpr int kAwayStepWaitMs = 2;
+// How often a held loop looks for the file that lets it go on.
+constexpr Uint32 kHoldPollMs = 5;
 
 // Names given on the command line or in a script are relative to where the program was started;
 // the launch changes the working directory to the content folder.
@@ -291,12 +293,28 @@ bool ShellApplication::Step() {
     if (mOptions.frames && frame >= *mOptions.frames) {
         return EndLoop();
     }
+    if (!mHoldUntilFile.empty()) {
+        if (int signalNumber = TerminationSignal(); signalNumber != 0) {
+            r3aLog("Shell: signal %d while held, ending", signalNumber);
+            return EndLoop();
+        }
+        if (access(mHoldUntilFile.c_str(), F_OK) != 0) {
+            SDL_Delay(kHoldPollMs);
+            return true;
+        }
+        r3aLog("Shell: %s is there, the loop goes on", PrintableText(mHoldUntilFile).c_str());
+        mHoldUntilFile.clear();
+    }
     ViewController* controller = mDelegate->viewController();
     if (mOptions.fixedStepMs) {
         r3a::TimerAdvanceVirtual(mScriptStepMs.value_or(*mOptions.fixedStepMs));
     }
     HalvornGame::EventTrace::SetFrame(frame);
     DeliverScript(frame);
+    if (!mHoldUntilFile.empty()) {
+        // The step begins again once the file is there, with the rest of its script lines.
+        return true;
+    }
     PumpEvents();
     // Work handed to the main thread and delayed performs run whether or not the game is active.
     host::RunDueTasks();
@@ -526,6 +544,11 @@ void ShellApplication::DeliverScript(uint64_t frame) {
                            event->line);
                 }
                 break;
+            case ScriptVerb::Hold:
+                r3aLog("Script line %d: the loop holds until %s exists", event->line,
+                       PrintableText(event->text).c_str());
+                mHoldUntilFile = event->text;
+                return;
             case ScriptVerb::Quit: {
                 // The same path as closing the window.
                 SDL_Event quit{};
@@ -830,8 +853,16 @@ void ShellApplication::PauseKey(bool back) {
         r3aLog("Shell: pause key: the run pauses");
         return;
     }
-    // In the main menu Escape is the way back: whatever page is up, the hall comes back.
-    if (back && HalvornGame::MainMenuGUIComp::BackToHall()) {
+    if (!back) {
+        return;
+    }
+    // Escape is the way back: the topmost dialog closes first, one a press, wherever it is up.
+    if (HalvornGame::MainMenuGUIComp::CloseTopDialog()) {
+        r3aLog("Shell: escape key: the topmost dialog closed");
+        return;
+    }
+    // In the main menu, with no dialog up: whatever page is up, the hall comes back.
+    if (HalvornGame::MainMenuGUIComp::BackToHall()) {
         r3aLog("Shell: escape key: back to the hall");
     }
 }

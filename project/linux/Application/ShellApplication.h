@@ -162,6 +162,8 @@ private:
     // The start's draw states are all drawn ahead (or the game gave up on them).
     bool mStartStatesWarmed = false;
     std::vector<std::string> mPendingScreenshots;
+    // Set by a script's hold line: the loop waits, drawing nothing, until this file exists.
+    std::string mHoldUntilFile;
 };
 
 } // namespace shell

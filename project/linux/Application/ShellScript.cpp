@@ -33,6 +33,7 @@ const VerbInfo kVerbs[] = {
     {"click", ScriptVerb::Click},
     {"end-run", ScriptVerb::EndRun},
     {"step", ScriptVerb::Step},
+    {"hold", ScriptVerb::Hold},
     {"quit", ScriptVerb::Quit},
 };
 
@@ -193,8 +194,9 @@ std::string ParseLine(const std::string& content, ScriptEvent& event) {
             rest.clear();
             break;
         case ScriptVerb::Screenshot:
+        case ScriptVerb::Hold:
             if (rest.empty()) {
-                return "screenshot needs a PATH";
+                return verbWord + " needs a PATH";
             }
             event.text = rest;
             rest.clear();

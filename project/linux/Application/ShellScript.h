@@ -35,6 +35,9 @@ enum class ScriptVerb {
     // From the next loop step on, the virtual clock of --fixed-step advances id milliseconds per
     // step: scripts that wait for the clock (a time-out, a timer's minute) take fewer steps to it.
     Step,
+    // The loop stops where it is, the last frame left on the screen, until the file named by text
+    // exists: a test outside reads the window's picture meanwhile, then lets the game go on.
+    Hold,
     Quit,
 };
 
@@ -52,7 +55,7 @@ struct ScriptEvent {
     uint32_t category = 0; // post: 5 or 10
     float x = 0.0f;        // touches: render pixels; click: window points
     float y = 0.0f;
-    std::string text; // text, key, open-url, screenshot, click by name
+    std::string text; // text, key, open-url, screenshot, hold, click by name
     int line = 0;     // where it came from, for messages
 };
 

@@ -31,8 +31,15 @@ public:
     DeviceSize DrawableSize() const;
 
 private:
-    explicit ShellWindow(SDL_Window* window) : mWindow(window) {}
+    ShellWindow(SDL_Window* window, int width, int height) : mWindow(window), mWidth(width), mHeight(height) {}
+    // Covers the display the window is on: the window system is told of full screen, and the
+    // window is also moved and sized over the display itself, since without a window manager
+    // nobody else would (the picture would then be cut to the window's old size).
+    void EnterFullscreen();
     SDL_Window* mWindow;
+    // The size a window that leaves full screen gets back.
+    int mWidth;
+    int mHeight;
 };
 
 } // namespace shell

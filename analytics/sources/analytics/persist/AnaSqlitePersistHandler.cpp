@@ -264,10 +264,11 @@ bool AnaSqlitePersistHandler::isInited() {
 }
 
 void AnaSqlitePersistHandler::checkDBEnv() {
-    checkDBEnv(AnaModel::getDefualtAnaModel().isVersionChanged());
+    const AnaModel& model = AnaModel::getDefualtAnaModel();
+    checkDBEnv(model.isVersionChanged(), model.isUpgrade());
 }
 
-void AnaSqlitePersistHandler::checkDBEnv(bool versionChanged) {
+void AnaSqlitePersistHandler::checkDBEnv(bool versionChanged, bool upgraded) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     // The version is that of the process: a reopening later in the same run (after the close on
     // going to the background) must keep the rows written since. A store that failed to open is
@@ -279,7 +280,9 @@ void AnaSqlitePersistHandler::checkDBEnv(bool versionChanged) {
     if (!versionChanged) {
         return;
     }
-    r3aLog("ERROR: version hash hash not equal, will rebuid db ");
+    if (upgraded) {
+        r3aLog("Analytics: the application's version changed since its last start; its event store starts afresh");
+    }
     AnaError error;
     if (!rebuildDBTables(&error) && error.code != 0) {
         r3aLog("ERROR: rebuild db got error :%s", error.description.c_str());

@@ -65,8 +65,9 @@ public:
     bool isInited();
     /// Drops and rebuilds the table when the application version changed; once per store.
     void checkDBEnv();
-    /// checkDBEnv with the answer to whether the application version changed.
-    void checkDBEnv(bool versionChanged);
+    /// checkDBEnv with the answer to whether the application version changed; `upgraded` says an
+    /// earlier version had run here (a fresh home builds its table without a word).
+    void checkDBEnv(bool versionChanged, bool upgraded = false);
     bool buildDBTables(AnaError* error);
     bool dropDBTables(AnaError* error);
     bool rebuildDBTables(AnaError* error);

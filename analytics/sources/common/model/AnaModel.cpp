@@ -322,6 +322,11 @@ bool AnaModel::isVersionChanged() const {
     return mVersionChanged;
 }
 
+bool AnaModel::isUpgrade() const {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mVersionChanged && mVersionhash != 0;
+}
+
 int32_t AnaModel::getVersionHash() {
     return StoredInt32(kVersionHashKey);
 }

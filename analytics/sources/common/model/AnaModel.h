@@ -60,6 +60,8 @@ public:
     bool isFirstUsage();
     void saveAfterFirstUsage();
     bool isVersionChanged() const;
+    /// Whether another version of the application ran in this home before (not a first start).
+    bool isUpgrade() const;
     int32_t getVersionHash();
     void saveVersionHash(int32_t hash);
     int32_t getStartCount();

@@ -109,6 +109,9 @@ void BroadCastGUIImpl::ShowNotice(const NoticeData* notice) {
     if (mLabTitle != nullptr) {
         GUIUtils::SetTrimLabelWithDot(mLabTitle, notice->title);
     }
+    // A notice opened from the mailbox is a dialog over the mailbox's rows, which take no tap
+    // while it is up; the login notices keep the hall under them as it is.
+    NoticeSetVisible(RecChildByName("pic_NoticeMask"), mMode != kModeLogin);
     HideContent();
     switch (notice->displayKind) {
         case kDisplayWeb:
@@ -256,12 +259,7 @@ void BroadCastGUIImpl::ShowLoadFailure() {
         return;
     }
     // The web view's spinner would turn for ever over a page that will not come.
-    if (mWebViewOpen) {
-        if (WebViewManager* web = WebViewManager::GetInstance()) {
-            web->HideView();
-        }
-        mWebViewOpen = false;
-    }
+    CloseWebView();
     NoticeSetText(mLabWebHint, "Notice_WebFailed");
 }
 
@@ -278,13 +276,24 @@ void BroadCastGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     }
 }
 
-void BroadCastGUIImpl::Close() {
+void BroadCastGUIImpl::OnHide(NPGUIEventArgs& args) {
+    BroadCastGUIDesign::OnHide(args);
+    // However the page goes (its button, or the page under it closing), its web page goes too:
+    // the web view is drawn over everything and would stay over the hall.
+    CloseWebView();
+}
+
+void BroadCastGUIImpl::CloseWebView() {
     if (mWebViewOpen) {
         if (WebViewManager* web = WebViewManager::GetInstance()) {
             web->HideView();
         }
         mWebViewOpen = false;
     }
+}
+
+void BroadCastGUIImpl::Close() {
+    CloseWebView();
     if (mMode == kModeLogin) {
         if (auto* owner = dynamic_cast<BroadCastUIComp*>(mOwner)) {
             owner->OnCloseNotice();

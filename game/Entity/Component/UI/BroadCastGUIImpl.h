@@ -41,6 +41,7 @@ public:
     void OnWebViewDidFailLoad() override {}
 
     void OnEventMouseClick(NPGUIEventArgs& args) override;
+    void OnHide(NPGUIEventArgs& args) override;
     // Counts the wait for the picture or web page on the frame's time.
     void Update(float seconds) override;
 
@@ -85,6 +86,8 @@ private:
     void ShowPictureNotice(const NoticeData& notice);
     void ShowTextNotice(const NoticeData& notice);
     void Close();
+    // Takes the notice's web page (and its spinner) off the screen when one is open.
+    void CloseWebView();
     void OpenDetail();
     // Ends the wait with the failure text in place of the picture or the web page.
     void ShowLoadFailure();

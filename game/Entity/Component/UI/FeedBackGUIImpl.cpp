@@ -10,6 +10,7 @@
 #include "NPGUILabel.h"
 #include "NPGUIMultiEditBox.h"
 #include "NPStringUtil.h"
+#include "r3aLog.h"
 #include "NPSystemInfo.h"
 #include "NuboPlatformDef.h"
 #include "PopupGUI.h"
@@ -187,6 +188,24 @@ void FeedBackGUIImpl::OnFeedbackResult(const NuboFeedbackResult& result) {
     const bool sent =
         result.kind == NuboFeedbackResult::kAnswered && result.status == 200;
     if (!sent) {
+        // Say what happened: only a form that went out and got no good answer is a network error.
+        switch (result.kind) {
+            case NuboFeedbackResult::kNoRecord:
+                r3aLog("FeedBack: not sent, there is no messaging-app login");
+                PopupGUI::ShowLocalizedMessage("TEXT_FeedBack_NoLogin");
+                return;
+            case NuboFeedbackResult::kNoEndpoint:
+                r3aLog("FeedBack: not sent, the bundle names no feedback address");
+                PopupGUI::ShowLocalizedMessage("TEXT_FeedBack_NoAddress");
+                return;
+            case NuboFeedbackResult::kRefused:
+                r3aLog("FeedBack: not sent, the form is too large");
+                PopupGUI::ShowLocalizedMessage("TEXT_FeedBack_TooLong");
+                return;
+            case NuboFeedbackResult::kAnswered:
+            case NuboFeedbackResult::kFailed:
+                break;
+        }
         PopupGUI::ShowNetworkError(kNetworkErrorCode);
         return;
     }

@@ -21,6 +21,7 @@
 #include "HallGUIComp.h"
 #include "LocalSaveHelper.h"
 #include "MainMenuGUIComp.h"
+#include "MarqueeGUIComp.h"
 #include "NPCSSocketService.h"
 #include "NPGUIActorKeyCtrlVScroll.h"
 #include "NPGUIActorRef.h"
@@ -260,6 +261,7 @@ void HallGUIImpl::OnShow(NPGUIEventArgs& args) {
         SetVisibleNow(mPicConMode, false);
     }
     ShowPvpArrow();
+    MarqueeGUIComp::FollowHall(true);
 }
 
 void HallGUIImpl::OnHide(NPGUIEventArgs& args) {
@@ -267,6 +269,7 @@ void HallGUIImpl::OnHide(NPGUIEventArgs& args) {
     if (args.sender != this || PanelCenter::self == nullptr) {
         return;
     }
+    MarqueeGUIComp::FollowHall(false);
     if (auto* guide = NPDynamicCast<GuideGUIImpl>(PanelCenter::self->GetPanel(kHallGuidePanelType, false))) {
         guide->HideAllGuide();
     }
@@ -1164,6 +1167,18 @@ void HallGUIImpl::ShowLBSFailWarning() {
     if (!HallPlayAnim(mWarningMain, true)) {
         SetTouchInput(true);
     }
+}
+
+bool HallGUIImpl::CloseOverlay() {
+    for (NPGUIPanel* overlay : {mPanLBSWarning, mPanLBSQuery}) {
+        if (overlay != nullptr && overlay->GetVisible()) {
+            SetVisibleNow(overlay, false);
+            SetTouchInput(true);
+            ResetLBSBtn();
+            return true;
+        }
+    }
+    return false;
 }
 
 void HallGUIImpl::ResetLBSBtn() {

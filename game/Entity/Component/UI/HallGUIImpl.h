@@ -61,6 +61,9 @@ public:
     void RefreshPetRedPoint();
     void RefreshUnLockStatus();
     void ShowLBSFailWarning();
+    // Closes the hall's own dialog on screen (the nearby ranking's location consent or its
+    // failure) as its cancel or close button does, without the animation; false when none is up.
+    bool CloseOverlay();
     void ResetLBSBtn();
     void ReqLBS();
 

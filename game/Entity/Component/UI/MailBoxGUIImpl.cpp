@@ -443,6 +443,14 @@ void MailBoxGUIImpl::ShowSystemBonus() {
     mTabBonus->Show(false);
 }
 
+void MailBoxGUIImpl::OnHide(NPGUIEventArgs& args) {
+    MailBoxGUIDesign::OnHide(args);
+    // The spinner is drawn beside the page, not in it: it goes with the page, however it closes.
+    if (MailBoxIsVisible(mPanAniLoading)) {
+        HideLoadingPanel();
+    }
+}
+
 void MailBoxGUIImpl::ShowLoadingPanel() {
     if (mPanAniLoading == nullptr) {
         return;

@@ -34,6 +34,7 @@ public:
     ~MailBoxGUIImpl() override;
 
     void OnEventShow(NPGUIEventArgs& args) override;
+    void OnHide(NPGUIEventArgs& args) override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
     void OnEventListBoxSelection(NPGUIEventArgs& args) override;
     void OnEventListBoxItemShow(NPGUIEventArgs& args) override;

@@ -11,6 +11,11 @@
 #include "GameGUIComponent.h"
 #include "GameGUIWinInterface.h"
 #include "GameStrDef.h"
+#include "GuideGUIImpl.h"
+#include "HallGUIComp.h"
+#include "HallGUIImpl.h"
+#include "PanelCenter.h"
+#include "ShareUIComp.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "NuboPlatformDef.h"
@@ -300,6 +305,12 @@ bool MainMenuGUIComp::IsPageMissing(MenuDirectShowState page) {
     return sLiveMainMenu != nullptr && !HasDirectPage(page);
 }
 
+namespace {
+// The dialogs that can be up at once over the hall and its pages: the share panel, the guide and
+// one of the hall's own.
+constexpr int kMaxOverDialogs = 3;
+} // namespace
+
 bool MainMenuGUIComp::BackToHall() {
     MainMenuGUIComp* menu = sLiveMainMenu;
     // The debug and tutorial start pages are menus without a hall: there is nothing to go back to.
@@ -314,8 +325,42 @@ bool MainMenuGUIComp::BackToHall() {
     if (menu->m_QueuePageShown) {
         HideQueueUI();
     }
+    // Nothing the pages or the hall opened over it stays: the hall comes back alone.
+    for (int dialogs = 0; dialogs < kMaxOverDialogs && CloseOverDialog(); ++dialogs) {
+    }
     GotoHall();
     return true;
+}
+
+bool MainMenuGUIComp::CloseTopDialog() {
+    // A message box is modal: it is on top of whatever else is up.
+    if (PopupGUI::self != nullptr && PopupGUI::self->Dismiss()) {
+        r3aLog("MainMenuGUIComp: the message box was closed");
+        return true;
+    }
+    return CloseOverDialog();
+}
+
+bool MainMenuGUIComp::CloseOverDialog() {
+    if (ShareUIComp::DismissPanel()) {
+        r3aLog("MainMenuGUIComp: the share panel was closed");
+        return true;
+    }
+    if (PanelCenter::self == nullptr) {
+        return false;
+    }
+    auto* guide = NPDynamicCast<GuideGUIImpl>(PanelCenter::self->GetPanel(GuideGUIDesign::kPanelType, false));
+    if (guide != nullptr && guide->GetVisible()) {
+        guide->HideAllGuide();
+        r3aLog("MainMenuGUIComp: the hall's guide was closed");
+        return true;
+    }
+    auto* hall = NPDynamicCast<HallGUIImpl>(PanelCenter::self->GetPanel(HallGUIComp::kPanelType, false));
+    if (hall != nullptr && hall->GetVisible() && hall->CloseOverlay()) {
+        r3aLog("MainMenuGUIComp: the hall's dialog was closed");
+        return true;
+    }
+    return false;
 }
 
 uint32_t MainMenuGUIComp::GetStateEntity(MainMenuState state) const {

@@ -134,6 +134,12 @@ public:
     // False (and nothing done) without a live main menu or without a hall (the debug and tutorial
     // start pages).
     static bool BackToHall();
+    // The Escape key's first way back: the topmost dialog closes as a player backing out of it
+    // would (a message box, the share panel, the hall's guide hints and invitation, the hall's
+    // nearby ranking dialogs), one per press. False when none is up; the pages then go (BackToHall).
+    static bool CloseTopDialog();
+    // CloseTopDialog without the message boxes: the share panel, the guide, the hall's dialogs.
+    static bool CloseOverDialog();
     // The live main menu's state; MAIN_MENU_STATE_NONE without a live menu (benchmarks watch it).
     static MainMenuState LiveState();
 

@@ -5,6 +5,7 @@
 #include "MarqueeGUIImpl.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
+#include "PanelCenter.h"
 #include "RunEventPost.h"
 
 namespace HalvornGame {
@@ -27,6 +28,24 @@ void MarqueeGUIComp::OnFinalize() {
     GameGUIComponent::OnFinalize();
     PanelType type = mPanelType;
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventRegisterExclude, &type);
+}
+
+void MarqueeGUIComp::FollowHall(bool hallShown) {
+    auto* strip =
+        PanelCenter::self != nullptr ? NPDynamicCast<MarqueeGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))
+                                     : nullptr;
+    if (strip == nullptr || !strip->IsRunning()) {
+        return;
+    }
+    if (hallShown != strip->GetVisible()) {
+        if (hallShown) {
+            // The hall coming back is raised over the pages: the strip goes over it again.
+            strip->Show(false);
+            strip->BringToFront();
+        } else {
+            strip->Hide(false);
+        }
+    }
 }
 
 void MarqueeGUIComp::OnEvent(Zudad::Event* event) {

@@ -26,6 +26,9 @@ public:
     Zudad::Component* Clone() const override;
     // The base finalisation, then the strip is registered with the top bar.
     void OnFinalize() override;
+    // A running strip is seen only with the hall: a page that covers the screen hides it (its
+    // text waits where it is) until the hall is back. The hall calls it as it shows and hides.
+    static void FollowHall(bool hallShown);
 
     // Scrolls the front marquee notice; with none left, stops the strip.
     void ShowNextMarquee();

@@ -15,6 +15,7 @@
 #include "PhotoCreator.h"
 #include "RunEventPost.h"
 #include "TPlatformUtil.h"
+#include "r3aLog.h"
 
 NPGUIWindow* ShareGUIDesign::Create() {
     return new HalvornGame::ShareGUIImpl();
@@ -167,6 +168,7 @@ void ShareGUIImpl::CaptureThenShare(PendingShare share) {
 
 void ShareGUIImpl::HandOff(PendingShare share) {
     if (ShareUtils::self == nullptr) {
+        r3aLog("Share: no share service; nothing was shared");
         return;
     }
     if (share == PendingShare::Friends) {
@@ -186,6 +188,7 @@ void ShareGUIImpl::Update(float dt) {
     if (done == 0) {
         if (!PhotoCreator::self->IsEncoding()) {
             // Another capture took the encoder: this one will not come.
+            r3aLog("Share: the picture was not made; nothing was shared");
             mPending = PendingShare::None;
         }
         return;
@@ -193,10 +196,12 @@ void ShareGUIImpl::Update(float dt) {
     const PendingShare share = mPending;
     mPending = PendingShare::None;
     if (done != mCaptureTicket) {
+        r3aLog("Share: another picture came instead of this share's; nothing was shared");
         return;
     }
     if (CallerGone()) {
         // The page that asked was deleted (a world change): its picture goes nowhere.
+        r3aLog("Share: the page that asked is gone; nothing was shared");
         PhotoCreator::self->GetPhoto().FreeAll();
         mShareOpen = false;
         return;
@@ -211,15 +216,18 @@ void ShareGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
         return;
     }
     if (sender == mTargets.returnButton) {
-        Hide(true);
-        OnShareDone();
+        Dismiss();
         return;
     }
     // One share at a time: a second tap while the picture is being made is not a second share.
     if (mPending != PendingShare::None) {
+        if (mTargets.IsFriendButton(sender) || mTargets.IsZoneButton(sender)) {
+            r3aLog("Share: a share is on its way; this tap waits for it");
+        }
         return;
     }
     if (mTargets.IsFriendButton(sender)) {
+        r3aLog("Share: to friends (kind %d)", mRequest.shareKind);
         mZoneShare = false;
         const TPlatformUtil* platform = TPlatformUtil::GetIns();
         if (platform != nullptr && platform->SupportPhotoMsg()) {
@@ -228,6 +236,7 @@ void ShareGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
             HandOff(PendingShare::Friends);
         }
     } else if (mTargets.IsZoneButton(sender)) {
+        r3aLog("Share: to the social space (kind %d)", mRequest.shareKind);
         mZoneShare = true;
         if (ShareTargetControls::LoginPlatform() == TPlatformUtil::kPlatformZimo &&
             mRequest.shareKind == ShareUtils::kShareSurpass) {
@@ -274,6 +283,15 @@ void ShareGUIImpl::OnShareDone() {
     if (caller != nullptr) {
         caller->OnShareDone();
     }
+}
+
+bool ShareGUIImpl::Dismiss() {
+    if (!GetVisible()) {
+        return false;
+    }
+    Hide(true);
+    OnShareDone();
+    return true;
 }
 
 void ShareGUIImpl::ResetZoneShare() {

@@ -27,6 +27,7 @@ public:
     void StartShare(const StartShareData& data) override;
     void OnShareSuccess() override;
     void ResetZoneShare() override;
+    bool Dismiss() override;
 
     void ShowSharePanel();
     // Captures the screen as the panel would share it; the JPEG follows a frame or more later.

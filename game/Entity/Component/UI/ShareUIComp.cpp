@@ -3,6 +3,7 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameGUIWinInterface.h"
+#include "PanelCenter.h"
 #include "ShareUtils.h"
 
 namespace HalvornGame {
@@ -23,6 +24,14 @@ Zudad::Component* ShareUIComp::Clone() const {
 
 SharePanel* ShareUIComp::GetSharePanel() const {
     return dynamic_cast<SharePanel*>(mPage);
+}
+
+bool ShareUIComp::DismissPanel() {
+    if (PanelCenter::self == nullptr) {
+        return false;
+    }
+    auto* panel = dynamic_cast<SharePanel*>(PanelCenter::self->GetPanel(kPanelType, false));
+    return panel != nullptr && panel->Dismiss();
 }
 
 void ShareUIComp::OnEvent(Zudad::Event* event) {

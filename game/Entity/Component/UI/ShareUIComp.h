@@ -17,6 +17,8 @@ public:
     virtual void StartShare(const StartShareData& data) = 0;
     // A sharing page was filled: the social-space share starts afresh.
     virtual void ResetZoneShare() = 0;
+    // Closes the panel as its return button does; false when it is not shown.
+    virtual bool Dismiss() = 0;
 };
 
 // Owner of the share panel (page type 50), beside the main menu's and the run display's pages:
@@ -35,6 +37,9 @@ public:
 
     // The panel, when the page of type 50 is one; null otherwise.
     SharePanel* GetSharePanel() const;
+    // Closes the live share panel when it is shown (a page that opened it is closing, or the
+    // player backs out of it); false when none is shown.
+    static bool DismissPanel();
 };
 
 } // namespace HalvornGame

@@ -91,6 +91,11 @@ std::string WithCode(const std::string& text, int32_t code) {
     return text + "(" + std::to_string(code) + ")";
 }
 
+// A refusal the server explains in its own words; without them, the text of key.
+std::string ServerWordsOr(const std::string& text, const char* key) {
+    return text.empty() ? StrUtils::GetLocalizetionString(key) : text;
+}
+
 // The platform the start-up presses the button of: the flag, else HALVORN_AUTO_LOGIN. 0 for the
 // debug button, -1 for the guest button, -2 for none.
 constexpr int32_t kPressDebug = 0;
@@ -777,12 +782,12 @@ void SplashUIComp::ShowLoginError(int32_t code, const std::string& text) {
     bool logout = true;
     switch (code) {
         case -16:
-            PopupGUI::ShowMessage(WithCode(text, code));
+            PopupGUI::ShowMessage(WithCode(ServerWordsOr(text, key), code));
             DisableLogin(ProfileManager::self != nullptr ? ProfileManager::self->GetGameData().loginWait : 0);
             return;
         case -13:
             LogoutPlatform();
-            PopupGUI::ShowMessage(WithCode(text, code));
+            PopupGUI::ShowMessage(WithCode(ServerWordsOr(text, key), code));
             return;
         case -12:
             key = "TEXT_Login_Failed_For_Register_Close";

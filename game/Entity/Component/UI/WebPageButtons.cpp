@@ -3,7 +3,10 @@
 #include <cctype>
 
 #include "NPGUIControl.h"
+#include "HostOpenURL.h"
+#include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "StrUtils.h"
 #include "SystemUtil.h"
 
 namespace HalvornGame {
@@ -50,7 +53,11 @@ void WebPageButtons::Open(const NPGUIControl* button) {
     if (button == nullptr || button->GetUserText().empty()) {
         return;
     }
-    SystemUtil::OpenWebView(button->GetUserText());
+    if (!SystemUtil::OpenWebView(button->GetUserText())) {
+        // The player can still go there by hand; the query (which may hold a session) stays out.
+        PopupGUI::ShowMessage(StrUtils::GetLocalizetionStringWithArgs(
+            "TEXT_Open_In_Browser", host::RedactURLForLog(button->GetUserText()).c_str()));
+    }
 }
 
 } // namespace HalvornGame

@@ -17,6 +17,7 @@
 #include "RankData.h"
 #include "Reward.h"
 #include "RunEventPost.h"
+#include "ShareUIComp.h"
 #include "StrUtils.h"
 #include "TPlatformUtil.h"
 #include "UserImageMgr.h"
@@ -80,6 +81,14 @@ void WeekRankUIImpl::OnShow(NPGUIEventArgs& args) {
     if (m_PanelMain != nullptr) {
         m_PanelMain->Show(false);
         PlayPanelAnim(m_PanelMain, true);
+    }
+}
+
+void WeekRankUIImpl::OnHide(NPGUIEventArgs& args) {
+    WeekRankUIDesign::OnHide(args);
+    // The share panel this page opened goes with it, whichever way the page closes.
+    if (mSharing) {
+        ShareUIComp::DismissPanel();
     }
 }
 
@@ -291,6 +300,7 @@ void WeekRankUIImpl::StartShare() {
     mShareData.rankType = mMedalRankType;
     mShareData.shareKind = kWeekShareKind;
     mShareData.caller = this;
+    mSharing = true;
     PostToGUIManager(EVENT_CATEGORY_ENTITY, EVENT_SHARE_REQUEST, &mShareData);
 }
 
@@ -299,6 +309,7 @@ void WeekRankUIImpl::OnShowSharePanel() {
 }
 
 void WeekRankUIImpl::OnShareDone() {
+    mSharing = false;
     WeekShowAnimated(m_ButtonPanel, true);
 }
 

@@ -23,6 +23,7 @@ public:
 
     void OnLoadChildren(NPGUIEventArgs& args) override;
     void OnShow(NPGUIEventArgs& args) override;
+    void OnHide(NPGUIEventArgs& args) override;
     void OnEventShow(NPGUIEventArgs& args) override;
     void OnEventAnimStop(NPGUIEventArgs& args) override;
     void OnEventMouseClick(NPGUIEventArgs& args) override;
@@ -58,6 +59,8 @@ private:
     int32_t mPendingRewardType = -1;
     int32_t mSecondMedal = -1;
     StartShareData mShareData;
+    // From the share request to the share's end: the panel open is this page's.
+    bool mSharing = false;
 };
 
 } // namespace HalvornGame

@@ -65,6 +65,9 @@ TEST(NetworkOpManagerTables, KickOffTextsByCode) {
         {-3, "server words", "Elsewhere(-3)"},
         {-13, "Try again at 5%s", "Try again at 5%s"}, // the server's words, never a format
         {-16, "Disabled for 3 days", "Disabled for 3 days"},
+        // Without the server's words the box is not blank: the code's own message.
+        {-16, "", "Auth %d(-16)"},
+        {-13, "", "Auth %d(-13)"},
         {1, "", "Again(1)"},
         {-11, "", "Full(-11)"},
         {99, "", "Auth %d(99)"}, // the table's text is not a format either

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HostOpenURLTestCases {
@@ -67,6 +69,21 @@ TEST(OpenURLTest, RefusesOverlongAddress) {
 TEST(OpenURLTest, ReportsAMissingOpener) {
     FakeSpawner spawner(false);
     EXPECT_EQ(host::OpenURL("https://example.invalid/"), host::OpenURLResult::kNoOpener);
+}
+
+TEST(OpenURLTest, WithoutAGraphicalSessionNothingIsStarted) {
+    // The real opener (no test spawner): with no display to show a browser on, it is not started.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(name)) {
+            saved.emplace_back(name, value);
+        }
+        unsetenv(name);
+    }
+    EXPECT_EQ(host::OpenURL("https://example.invalid/"), host::OpenURLResult::kNoOpener);
+    for (const auto& [name, value] : saved) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
 }
 
 TEST(OpenURLTest, LogFormDropsQueryAndFragment) {

@@ -34,10 +34,11 @@ TEST(ShellScript, ParsesEveryVerb) {
                              "8 click 12.5 -3\n"
                              "9 end-run\n"
                              "10 step 1000\n"
+                             "11 hold go now\n"
                              "18446744073709551615 quit\n";
     ScriptParse parsed = ParseScript(text, "s.txt");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 14u);
+    ASSERT_EQ(parsed.events.size(), 15u);
     const auto& e = parsed.events;
 
     EXPECT_EQ(e[0].verb, ScriptVerb::TouchDown);
@@ -69,8 +70,10 @@ TEST(ShellScript, ParsesEveryVerb) {
     EXPECT_EQ(e[11].frame, 9u);
     EXPECT_EQ(e[12].verb, ScriptVerb::Step);
     EXPECT_EQ(e[12].id, 1000u);
-    EXPECT_EQ(e[13].verb, ScriptVerb::Quit);
-    EXPECT_EQ(e[13].frame, 18446744073709551615u);
+    EXPECT_EQ(e[13].verb, ScriptVerb::Hold);
+    EXPECT_EQ(e[13].text, "go now");
+    EXPECT_EQ(e[14].verb, ScriptVerb::Quit);
+    EXPECT_EQ(e[14].frame, 18446744073709551615u);
 }
 
 struct BadScript {
@@ -124,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 key a b\n", "in.txt:1: unexpected 'b' after key"},
         BadScript{"1 open-url\n", "in.txt:1: open-url needs a URL"},
         BadScript{"1 screenshot\n", "in.txt:1: screenshot needs a PATH"},
+        BadScript{"1 hold\n", "in.txt:1: hold needs a PATH"},
         BadScript{"5 quit\n3 quit\n", "in.txt:2: frame 3 comes after frame 5"},
         BadScript{"18446744073709551616 quit\n", "in.txt:1: '18446744073709551616' is not a frame number"},
         BadScript{"1 post\n", "in.txt:1: post needs CAT/ID"},

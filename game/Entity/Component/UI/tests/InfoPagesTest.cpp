@@ -247,12 +247,13 @@ TEST_F(FeedBackPageTest, TextsUnderTwoBytesAreRefusedAndNothingIsSent) {
     EXPECT_EQ(SentTexts(), expected);
 }
 
-TEST_F(FeedBackPageTest, AMessageThatDidNotGoOutShowsTheNetworkText) {
+TEST_F(FeedBackPageTest, AMessageThatDidNotGoOutSaysWhy) {
     const std::string networkText = PopupGUI::GetErrorDesc(10002);
     ASSERT_FALSE(networkText.empty());
-    // No login record: the service sends nothing.
+    // No login record: the service sends nothing, and the player hears that, not of the network.
     SendTyped("no record");
-    EXPECT_EQ(LastMessage(), networkText);
+    EXPECT_EQ(LastMessage(), HalvornGame::StrUtils::GetLocalizetionString("TEXT_FeedBack_NoLogin"));
+    EXPECT_NE(LastMessage(), networkText);
     PopupGUI::self->PressButton(0);
 
     // The service answers with a failure.
