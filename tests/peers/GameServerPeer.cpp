@@ -202,7 +202,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         return;
     }
     if (cmd == kPurchaseCmd) {
-        // The server tells the client what a purchase left: the purse and the bought prop's count.
+        // The server tells the client what a purchase left, the purse and the bought prop's count,
+        // before the answer, so that the pages the answer redraws show the new figures.
         uint32_t coinPrice = 0;
         uint32_t crystalPrice = 0;
         PeerPurchaseRequest request;
@@ -212,7 +213,7 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
             const uint32_t percent = SalePercentLocked(static_cast<uint32_t>(request.itemId));
             if (mAccount.Bought(body, coinPrice * percent / kFullPrice, crystalPrice * percent / kFullPrice,
                                 piles)) {
-                stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
+                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
             }
         }
     }
