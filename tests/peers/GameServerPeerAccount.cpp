@@ -76,6 +76,9 @@ constexpr uint32_t kItemPile = 22;
 // The run props, the items the bag holds.
 constexpr uint32_t kFirstRunProp = 3001;
 constexpr uint32_t kLastRunProp = 3007;
+// Level-up items: role levels below 400, mount levels 400 + L.
+constexpr uint32_t kFirstMountLevelUp = 400;
+constexpr uint32_t kLastMountLevelUp = 999;
 constexpr uint32_t kRolePile = 23;
 constexpr uint32_t kMountPile = 24;
 constexpr uint32_t kBackgroundPile = 220;
@@ -214,6 +217,13 @@ bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uin
         uint32_t& held = mBag[itemId];
         held += static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX - held));
         piles.push_back(PeerPile{kItemPile, {{itemId, held}}});
+    } else if (itemId >= 1 && itemId < kFirstMountLevelUp) {
+        // Level-up item L takes the current role from level L to L + 1.
+        mRoleLevels[mRole] = itemId + 1;
+        piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, mRole}, {2, itemId + 1}}});
+    } else if (itemId > kFirstMountLevelUp && itemId <= kLastMountLevelUp && mMount != 0) {
+        mMountLevel = itemId - kFirstMountLevelUp + 1;
+        piles.push_back(PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}});
     }
     return true;
 }
@@ -433,8 +443,8 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             return true;
         case kMountListCmd:
             // Attributes: 0 the mount type, 1 its level.
-            reply =
-                GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, mMount}, {1, 1}}}});
+            reply = GameServerPeerCodec::ResultWarehouseBody(
+                0, {PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}}});
             return true;
         case kRoleListCmd: {
             // Attributes: 0 the state (1 usable: the account owns the role), 1 the role type, 2 its
@@ -442,10 +452,11 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             PeerVitalConfig config;
             config.value1 = 15;
             config.value2 = 120;
-            reply = GameServerPeerCodec::RoleListReplyBody(0,
-                                                           {PeerPile{kRolePile, {{0, 1}, {1, 1}, {2, 3}}},
-                                                            PeerPile{kRolePile, {{0, 1}, {1, 2}, {2, 1}}}},
-                                                           config, version);
+            reply = GameServerPeerCodec::RoleListReplyBody(
+                0,
+                {PeerPile{kRolePile, {{0, 1}, {1, 1}, {2, mRoleLevels.at(1)}}},
+                 PeerPile{kRolePile, {{0, 1}, {1, 2}, {2, mRoleLevels.at(2)}}}},
+                config, version);
             return true;
         }
         case kRankCmd:

@@ -795,9 +795,10 @@ TEST(GameServerPeerAccountTest, RewardPageRequestsMatchTheirHandWrittenBytes) {
     }
 }
 
-// A granted purchase takes its price from the purse and puts a bought run prop in the bag; the
-// piles for the attribute notification: the purse (pile 20: 0 coins, 1 crystals), then the prop's
-// new count (pile 22), which the bag then answers too.
+// A granted purchase takes its price from the purse and puts a bought run prop in the bag or
+// raises a level; the piles for the attribute notification: the purse (pile 20: 0 coins, 1
+// crystals), then the prop's new count (pile 22), which the bag then answers too, or the role's
+// (pile 23: state, type, level) or the mount's (pile 24: type, level) new level.
 TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
     GameServerPeerAccount account;
     account.UseDemoAccount();
@@ -815,6 +816,16 @@ TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
     ASSERT_TRUE(account.Bought(
         GameServerPeerCodec::FromHex("000000000000138A 00000001 00000001 0000000000000000"), 0, 10, piles));
     EXPECT_EQ(hex(piles), HexOf("00000001 00000014 00000002 00000000 0000044C 00000001 00000014"));
+    // The level-up of level 3 (item 3, 500 coins): role 1 (the current one) now at level 4; the
+    // mount's level-up of level 1 (item 401, 100 coins): mount 1 now at level 2.
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000003 00000001 00000001 0000000000000000"), 500, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 00000258 00000001 00000014"
+                                "00000017 00000003 00000000 00000001 00000001 00000001 00000002 00000004"));
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000191 00000001 00000001 0000000000000000"), 100, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000001F4 00000001 00000014"
+                                "00000018 00000002 00000000 00000001 00000001 00000002"));
     EXPECT_FALSE(account.Bought(
         GameServerPeerCodec::FromHex("0000000000000195 00000001 00000001 0000000000000000"), 800, 0, piles))
         << "a refused purchase costs nothing";
