@@ -12,6 +12,9 @@ namespace HalvornGame {
 // challenge the issuer is side A; in a world match the player is side A and the rival side B.
 struct ChanllengeData {
     static constexpr size_t kRunValueCount = 4;
+    // The words of a run record the pages read.
+    static constexpr size_t kRunScore = 0;
+    static constexpr size_t kRunDistance = 2;
 
     // Set when the player issued the friend challenge.
     bool originator = false;
@@ -53,6 +56,16 @@ struct ChanllengeData {
     // (side A) is the rival.
     PlayerDetailData& Rival() { return matchKind == 1 && !originator ? sideA : sideB; }
     const PlayerDetailData& Rival() const { return matchKind == 1 && !originator ? sideA : sideB; }
+    // The runs of the player and of the other player, on the same rule.
+    uint32_t* PlayerRun() { return matchKind == 1 && !originator ? secondRun : firstRun; }
+    uint32_t* RivalRun() { return matchKind == 1 && !originator ? firstRun : secondRun; }
+
+    // The run the player has just finished: its final score and distance.
+    void RecordPlayerRun(uint32_t finalScore, uint32_t distance) {
+        uint32_t* run = PlayerRun();
+        run[kRunScore] = finalScore;
+        run[kRunDistance] = distance;
+    }
 
     // Back to no match.
     void Reset() { *this = ChanllengeData(); }

@@ -8,6 +8,7 @@
 #include "ComboGUIComp.h"
 #include "ComicGUIImpl.h"
 #include "CommonUIImpl.h"
+#include "DailyReportGUIImpl.h"
 #include "DebugGUIImpl.h"
 #include "FeedBackGUIImpl.h"
 #include "FuncDebugGUIImpl.h"
@@ -27,7 +28,7 @@
 #include "NPGUIWindow.h"
 #include "NetworkLoadGUIImpl.h"
 #include "OptionGUIImpl.h"
-#include "PVPRankGUIImpl.h"
+#include "PVPRankGUIDesign.h"
 #include "PetBornGUIImpl.h"
 #include "PetInfoGUIImpl.h"
 #include "PetSelectGUIImpl.h"
@@ -42,9 +43,8 @@
 #include "QAndAGUIImpl.h"
 #include "RankChangeGUIImpl.h"
 #include "SceneMenuGUIImpl.h"
-#include "SplashGUIImpl.h"
-#include "DailyReportGUIImpl.h"
 #include "ShareGUIImpl.h"
+#include "SplashGUIImpl.h"
 #include "StartPlayComicGUIComp.h"
 #include "StatisticGUIImpl.h"
 #include "TipMsgGUIImpl.h"
@@ -113,7 +113,7 @@ const PanelRow kPanelRows[] = {
     {46, &PvpStartGUIImpl::CreateInstance},
     {47, &PvpWaitingGUIImpl::CreateInstance},
     {48, &PvpResultGUIImpl::CreateInstance},
-    {49, &PVPRankGUIImpl::CreateInstance},
+    {49, &PVPRankGUIDesign::CreateInstance},
     {50, &ShareGUIImpl::CreateInstance},
     {51, &WorldBattleEntranGUIImpl::CreateInstance},
     {52, &PointMallGUIImpl::CreateInstance},

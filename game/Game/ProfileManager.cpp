@@ -162,6 +162,10 @@ void ProfileManager::SettleGame() {
     mLastSettlement.coins = mGameData.coinBonusTotal;
     mLastSettlement.deaths = static_cast<uint32_t>(mGameData.deathRecords.size());
     mLastSettlement.runTime = mGameData.runTime;
+    // The match pages show the run just played before any server has counted it.
+    if (mGameData.match.matchKind != 0) {
+        mGameData.match.RecordPlayerRun(finalScore, distance);
+    }
     ++mSettledRuns;
     if (IsOnline() && NetworkOpManager::self != nullptr) {
         NetworkOpManager::self->SettleGame();

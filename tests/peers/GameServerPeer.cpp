@@ -22,6 +22,8 @@ constexpr uint32_t kKickOffCmd = 2;
 constexpr uint32_t kDuplicateCmd = 160;
 constexpr uint32_t kConfigReplyCmd = 127;
 constexpr uint32_t kAttributesNotify = 4;
+constexpr uint32_t kPurchaseCmd = 118;
+constexpr uint32_t kFullPrice = 100;
 constexpr uint32_t kSendHeartCmd = 402;
 constexpr uint32_t kShowoffCmd = 671;
 constexpr uint32_t kFriendExceedCmd = 675;
@@ -172,6 +174,11 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         if (mAccount.PayStake(coinStake, crystalStake, purse)) {
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
         }
+        // A taken reward pays a won match's prize, and the client hears the purse it makes.
+        const auto [coinPrize, crystalPrize] = mWorldMatch.TakePrize();
+        if (mAccount.Gain(coinPrize, crystalPrize, purse)) {
+            stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
+        }
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mFriendRuns.Answer(cmd, body, mReplyVersion, accountReplyCmd, accountReply) ||
@@ -193,6 +200,22 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                                             GameServerPeerCodec::U64Body(mServerTime), mReplyVersion);
     } else {
         return;
+    }
+    if (cmd == kPurchaseCmd) {
+        // The server tells the client what a purchase left, the purse and the bought prop's count,
+        // before the answer, so that the pages the answer redraws show the new figures.
+        uint32_t coinPrice = 0;
+        uint32_t crystalPrice = 0;
+        PeerPurchaseRequest request;
+        std::vector<PeerPile> piles;
+        if (GameServerPeerCodec::ReadPurchaseRequest(body, request) && request.itemId <= 0xFFFFFFFFu &&
+            mConfig.ShopPrice(static_cast<uint32_t>(request.itemId), coinPrice, crystalPrice)) {
+            const uint32_t percent = SalePercentLocked(static_cast<uint32_t>(request.itemId));
+            if (mAccount.Bought(body, coinPrice * percent / kFullPrice, crystalPrice * percent / kFullPrice,
+                                piles)) {
+                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
+            }
+        }
     }
     if (cmd == kStartRunCmd && mThiefEnabled) {
         preludes.emplace_back(kAttributesNotify, ThiefNotifyBody(mThief));
@@ -290,6 +313,27 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "push");
     }
+}
+
+uint32_t GameServerPeer::SalePercentLocked(uint32_t itemId) const {
+    if (!mLoginActivities) {
+        return kFullPrice;
+    }
+    const std::vector<PeerActivity> activities =
+        mPassingBoxEnd != 0
+            ? GameServerPeerShop::WithPassingGiftBox(mServerTime, mPassingBoxStart, mPassingBoxEnd)
+            : GameServerPeerConfig::DemoActivities(mServerTime);
+    for (const PeerActivity& activity : activities) {
+        if (mServerTime < activity.startTime || mServerTime >= activity.endTime) {
+            continue;
+        }
+        for (const auto& [item, percent] : activity.discounts) {
+            if (item == itemId) {
+                return percent;
+            }
+        }
+    }
+    return kFullPrice;
 }
 
 void GameServerPeer::QueueLocked(int connectionId, const Bytes& frame, const std::string& what) {
@@ -479,6 +523,8 @@ Bytes GameServerPeer::ThiefNotifyBody(const PeerThief& thief) {
 void GameServerPeer::SetMatchStatusResult(int32_t result) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetMatchStatusResult(result);
+    // Every status request gets that result: no walk answers first.
+    mWorldMatch.SetStatusWalk({});
 }
 
 void GameServerPeer::SetMatchApply(int32_t result, int32_t waitSeconds) {
@@ -499,6 +545,11 @@ void GameServerPeer::SetMatchStatusWalk(const std::vector<PeerMatchStep>& steps)
 void GameServerPeer::SetMatchHistory(const std::vector<PeerMatchItem>& matches) {
     std::lock_guard<std::mutex> lock(mMutex);
     mWorldMatch.SetHistory(matches);
+}
+
+std::vector<uint64_t> GameServerPeer::WorldRewardsTaken() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mWorldMatch.RewardsTaken();
 }
 
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {
@@ -696,6 +747,7 @@ void GameServerPeer::RefuseRoleList(int32_t result) {
 void GameServerPeer::UseDemoAccount() {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.UseDemoAccount();
+    mWorldMatch.UseDemo(GameServerPeerAccount::DemoMatchHistory());
     mConfig.UseDemoConfig();
     mChallenges.Enable();
     mFriendRuns.Enable();

@@ -104,11 +104,14 @@ public:
     std::vector<PeerSentNote> SentNotes() const;
     /// The world match by script (GameServerPeerWorldMatch): applications (530), the rival found
     /// or not (536 after a granted application), a walk through the status (532; wins over
-    /// SetMatchStatusResult) and the history (539) with the rewards still due.
+    /// SetMatchStatusResult, which drops it) and the history (539) with the rewards still due,
+    /// taken by 541. The demo account plays a whole match (GameServerPeerWorldMatch::UseDemo).
     void SetMatchApply(int32_t result, int32_t waitSeconds);
     void SetMatchRival(bool found, const PeerMatchRival& rival = PeerMatchRival());
     void SetMatchStatusWalk(const std::vector<PeerMatchStep>& steps);
     void SetMatchHistory(const std::vector<PeerMatchItem>& matches);
+    /// The world matches whose rewards were taken (541), in order.
+    std::vector<uint64_t> WorldRewardsTaken() const;
     /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
     /// their own; the demo account's list no longer goes out).
     void RefuseRoleList(int32_t result);
@@ -300,6 +303,8 @@ private:
     void HandleFrameLocked(Connection& connection, const uint8_t* frame, uint32_t n);
     void AnswerLocked(Connection& connection, const PeerFrameHead& head, const Bytes& body);
     void PushTriggeredLocked(Connection& connection, uint32_t cmdId);
+    // The percent of the price the running sale asks for an item (100 without a sale).
+    uint32_t SalePercentLocked(uint32_t itemId) const;
     void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
 
     std::vector<GameServerPeerFrame> mFrames;

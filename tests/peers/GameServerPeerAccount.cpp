@@ -73,6 +73,12 @@ constexpr uint32_t kAccountActivityAttribute = 16;
 constexpr uint32_t kBasicPile = 20;
 constexpr uint32_t kPetPile = 21;
 constexpr uint32_t kItemPile = 22;
+// The run props, the items the bag holds.
+constexpr uint32_t kFirstRunProp = 3001;
+constexpr uint32_t kLastRunProp = 3007;
+// Level-up items: role levels below 400, mount levels 400 + L.
+constexpr uint32_t kFirstMountLevelUp = 400;
+constexpr uint32_t kLastMountLevelUp = 999;
 constexpr uint32_t kRolePile = 23;
 constexpr uint32_t kMountPile = 24;
 constexpr uint32_t kBackgroundPile = 220;
@@ -185,17 +191,60 @@ bool GameServerPeerAccount::PayStake(uint32_t coins, uint32_t crystals, PeerPile
     return true;
 }
 
+bool GameServerPeerAccount::Gain(uint32_t coins, uint32_t crystals, PeerPile& purse) {
+    if (!mDemo || (coins == 0 && crystals == 0)) {
+        return false;
+    }
+    mCoins += std::min(coins, UINT32_MAX - mCoins);
+    mCrystals += std::min(crystals, UINT32_MAX - mCrystals);
+    purse = PeerPile{kBasicPile, {{0, mCoins}, {1, mCrystals}}};
+    return true;
+}
+
+bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uint32_t crystalPrice,
+                                   std::vector<PeerPile>& piles) {
+    PeerPurchaseRequest purchase;
+    if (!mDemo || !GameServerPeerCodec::ReadPurchaseRequest(request, purchase) ||
+        purchase.itemId > 0xFFFFFFFFu || PurchaseResult(static_cast<uint32_t>(purchase.itemId)) != 0) {
+        return false;
+    }
+    const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
+    const uint64_t count = purchase.count;
+    mCoins -= static_cast<uint32_t>(std::min<uint64_t>(count * coinPrice, mCoins));
+    mCrystals -= static_cast<uint32_t>(std::min<uint64_t>(count * crystalPrice, mCrystals));
+    piles = {PeerPile{kBasicPile, {{0, mCoins}, {1, mCrystals}}}};
+    if (itemId >= kFirstRunProp && itemId <= kLastRunProp) {
+        uint32_t& held = mBag[itemId];
+        held += static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX - held));
+        piles.push_back(PeerPile{kItemPile, {{itemId, held}}});
+    } else if (itemId >= 1 && itemId < kFirstMountLevelUp) {
+        // Level-up item L takes the current role from level L to L + 1.
+        mRoleLevels[mRole] = itemId + 1;
+        piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, mRole}, {2, itemId + 1}}});
+    } else if (itemId > kFirstMountLevelUp && itemId <= kLastMountLevelUp && mMount != 0) {
+        mMountLevel = itemId - kFirstMountLevelUp + 1;
+        piles.push_back(PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}});
+    }
+    return true;
+}
+
 std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
     // The friend won (the text names no winner the player could be): the friend's run, the
     // second, is the higher one.
+    // A run's record: the score, a value, the distance, a value.
+    PeerChallenge open = DemoChallenge("sent01", 3, 11, 0, "Beat this!");
+    open.score1 = {30000, 0, 1000, 0};
     PeerChallenge finished = DemoChallenge("sent02", 4, 12, 2, "Too slow");
-    finished.score1 = {35000, 1100, 0, 0};
-    finished.score2 = {36000, 1200, 0, 0};
-    return {DemoChallenge("sent01", 3, 11, 0, "Beat this!"), finished};
+    finished.score1 = {35000, 0, 1100, 0};
+    finished.score2 = {36000, 0, 1200, 0};
+    return {open, finished};
 }
 
 std::vector<PeerChallenge> GameServerPeerAccount::DemoReceivedChallenges() {
-    return {DemoChallenge("recv01", 2, 21, 0, "Catch me")};
+    // The friend has run the challenge: the player is to beat that run.
+    PeerChallenge received = DemoChallenge("recv01", 2, 21, 0, "Catch me");
+    received.score1 = {1800, 0, 210, 0};
+    return {received};
 }
 
 std::vector<PeerMatchItem> GameServerPeerAccount::DemoMatchHistory() {
@@ -203,7 +252,10 @@ std::vector<PeerMatchItem> GameServerPeerAccount::DemoMatchHistory() {
     match.matchId = 1001;
     match.matchLevel = 1;
     match.rewardTaken = 1;
-    match.values1 = {1, 15000, 12000, 0, 0};
+    // The result, then the player's run and the rival's (score, a value, distance, a value), the
+    // rival's best score, role, mount, pet and level.
+    match.values1 = {1, 15000, 0, 1600, 0};
+    match.values2 = {12000, 0, 1350, 0, 12000, 3, 0, 0, 7};
     match.openId = "rival01";
     match.nickName = "Rival 1";
     return {match};
@@ -321,7 +373,8 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             return true;
         case kBagCmd:
             reply = GameServerPeerCodec::ResultWarehouseBody(
-                0, {PeerPile{kItemPile, {{3001, 3}, {3002, 2}, {3003, 1}}}});
+                0,
+                {PeerPile{kItemPile, std::vector<std::pair<uint32_t, uint32_t>>(mBag.begin(), mBag.end())}});
             return true;
         case kPetListCmd:
             if (!GameServerPeerCodec::ReadU32s(body, 2, fields)) {
@@ -390,17 +443,20 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             return true;
         case kMountListCmd:
             // Attributes: 0 the mount type, 1 its level.
-            reply =
-                GameServerPeerCodec::ResultWarehouseBody(0, {PeerPile{kMountPile, {{0, mMount}, {1, 1}}}});
+            reply = GameServerPeerCodec::ResultWarehouseBody(
+                0, {PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}}});
             return true;
         case kRoleListCmd: {
-            // Attributes: 1 the role type, 2 its level.
+            // Attributes: 0 the state (1 usable: the account owns the role), 1 the role type, 2 its
+            // level.
             PeerVitalConfig config;
             config.value1 = 15;
             config.value2 = 120;
             reply = GameServerPeerCodec::RoleListReplyBody(
-                0, {PeerPile{kRolePile, {{1, 1}, {2, 3}}}, PeerPile{kRolePile, {{1, 2}, {2, 1}}}}, config,
-                version);
+                0,
+                {PeerPile{kRolePile, {{0, 1}, {1, 1}, {2, mRoleLevels.at(1)}}},
+                 PeerPile{kRolePile, {{0, 1}, {1, 2}, {2, mRoleLevels.at(2)}}}},
+                config, version);
             return true;
         }
         case kRankCmd:

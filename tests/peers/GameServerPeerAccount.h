@@ -138,6 +138,16 @@ public:
     /// after it, for the attribute notification (4) that tells the client; false without the
     /// demo account or a stake.
     bool PayStake(uint32_t coins, uint32_t crystals, PeerPile& purse);
+    /// The demo account gains coins and crystals (a prize, a reward); the purse after it, as
+    /// PayStake gives it.
+    bool Gain(uint32_t coins, uint32_t crystals, PeerPile& purse);
+    /// A purchase the demo account was granted (118): the price leaves the purse, a run prop joins
+    /// the bag, a level-up raises the current role (items below 400) or mount (400 + level) a
+    /// level. The piles the attribute notification (4) then tells the client: the purse and the
+    /// prop's new count in the bag, or the role's or mount's new level; false without the demo
+    /// account, for a refused purchase or an unreadable request.
+    bool Bought(const Bytes& request, uint32_t coinPrice, uint32_t crystalPrice,
+                std::vector<PeerPile>& piles);
     // The demo friends with their pictures.
     std::vector<PeerRankPlayer> Friends() const;
     /// The demo challenge lists: sent (an open and a finished one) and received (an open one).
@@ -170,6 +180,11 @@ private:
     uint32_t mMount = 1;
     uint32_t mCoins = kDemoCoins;
     uint32_t mCrystals = kDemoCrystals;
+    // The run props in the bag (116), by item id.
+    std::map<uint32_t, uint32_t> mBag{{3001, 3}, {3002, 2}, {3003, 1}};
+    // The owned roles' levels (the role list, 120) and the current mount's level (138).
+    std::map<uint32_t, uint32_t> mRoleLevels{{1, 3}, {2, 1}};
+    uint32_t mMountLevel = 1;
     uint32_t mCoinBonus = 0;
     std::array<uint32_t, 3> mOwnScores{12000, 6000, 0};
     std::array<uint32_t, 3> mOwnLastScores{9000, 3000, 0};

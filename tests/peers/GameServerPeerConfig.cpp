@@ -381,6 +381,20 @@ PeerConfigSet GameServerPeerConfig::DemoSet() {
     return set;
 }
 
+bool GameServerPeerConfig::ShopPrice(uint32_t itemId, uint32_t& coins, uint32_t& crystals) const {
+    if (!mSet) {
+        return false;
+    }
+    for (const PeerShopItem& item : mConfig.shopItems) {
+        if (item.itemId == itemId) {
+            coins = item.value1;
+            crystals = item.value2;
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameServerPeerConfig::SetConfig(const PeerConfigSet& set) {
     mConfig = set;
     mSet = true;

@@ -85,6 +85,8 @@ public:
     void UseDemoConfig() { SetConfig(DemoSet()); }
     void UseDemoCatalogue() { SetConfig(DemoCatalogue()); }
     void SetConfig(const PeerConfigSet& set);
+    /// The shop's price of an item (coins, crystals); false when no configuration lists it.
+    bool ShopPrice(uint32_t itemId, uint32_t& coins, uint32_t& crystals) const;
     /// Requests of kind from record `start` (kAnyStart: all) meet fault instead of their page.
     void SetFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
     /// The answer to a configuration request, for a reader of head version `version`. False when

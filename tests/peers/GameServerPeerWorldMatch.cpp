@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "PeerFieldReader.h"
+
 namespace testpeers {
 
 namespace {
@@ -14,6 +16,35 @@ constexpr uint32_t kStatusReplyCmd = 533;
 constexpr uint32_t kMatchNotifyCmd = 536;
 constexpr uint32_t kHistoryCmd = 539;
 constexpr uint32_t kHistoryReplyCmd = 540;
+constexpr uint32_t kRewardCmd = 541;
+constexpr uint32_t kRewardReplyCmd = 542;
+// The client's status values: the state, then the final score the run's report carries.
+constexpr size_t kStatusState = 0;
+constexpr size_t kStatusScore = 1;
+constexpr uint32_t kStateRunEnded = 3;
+constexpr uint32_t kStateSettled = 4;
+// The outcome's values and results.
+constexpr size_t kOutcomeResult = 0;
+constexpr size_t kOutcomePlayerScore = 1;
+constexpr size_t kOutcomeRivalScore = 2;
+constexpr size_t kOutcomeRivalDistance = 3;
+constexpr uint32_t kRivalWon = 0;
+constexpr uint32_t kPlayerWon = 1;
+// The condition's words after the level: coin stake, crystal stake, coin cut, crystal cut, points.
+constexpr size_t kConditionLevel = 0;
+constexpr size_t kConditionCoinStake = 1;
+constexpr size_t kConditionCrystalStake = 2;
+constexpr size_t kConditionCoinCut = 3;
+constexpr size_t kConditionCrystalCut = 4;
+// A reward claimed for no match of the history.
+constexpr int32_t kRewardUnknown = 1;
+// The demo rival's run, which the player's run is measured against.
+constexpr uint32_t kDemoRivalScore = 1500;
+constexpr uint32_t kDemoRivalDistance = 180;
+
+uint32_t Prize(uint32_t stake, uint32_t cut) {
+    return 2 * stake > cut ? 2 * stake - cut : 0;
+}
 // An application: a value, then the match condition (level and five reward values, of which the
 // first two are the arena's coin and crystal stakes).
 constexpr size_t kApplyWords = 7;
@@ -43,6 +74,106 @@ void GameServerPeerWorldMatch::SetHistory(const std::vector<PeerMatchItem>& matc
     mHistory = matches;
 }
 
+void GameServerPeerWorldMatch::UseDemo(const std::vector<PeerMatchItem>& history) {
+    SetApply(0, 30);
+    SetRival(true);
+    PeerMatchStep ready;
+    ready.result = 0;
+    ready.state = 2;
+    ready.rewards = 1;
+    PeerMatchStep ended = ready;
+    ended.state = kStateRunEnded;
+    // The matching poll, the run's report and the waiting page's first poll, then the settlement.
+    SetStatusWalk({ready, ended, ended, CountedStep()});
+    SetHistory(history);
+}
+
+PeerMatchStep GameServerPeerWorldMatch::CountedStep() {
+    PeerMatchStep settled;
+    settled.result = 0;
+    settled.state = kStateSettled;
+    settled.rewards = 1;
+    settled.countsRun = true;
+    settled.outcome = {kPlayerWon, 0, kDemoRivalScore, kDemoRivalDistance};
+    return settled;
+}
+
+PeerMatchStep GameServerPeerWorldMatch::Counted(const PeerMatchStep& step) const {
+    PeerMatchStep counted = step;
+    if (step.countsRun) {
+        counted.outcome[kOutcomePlayerScore] = mReportedScore;
+        counted.outcome[kOutcomeResult] =
+            mReportedScore >= step.outcome[kOutcomeRivalScore] ? kPlayerWon : kRivalWon;
+    }
+    return counted;
+}
+
+void GameServerPeerWorldMatch::AddSettled(const PeerMatchStep& step) {
+    if (mSettled) {
+        return;
+    }
+    mSettled = true;
+    if (!mHistory) {
+        return;
+    }
+    // The history entry: the result, the player's run (score, a value, distance, a value), the
+    // rival's run likewise, then the rival's score, role, mount, pet and level.
+    PeerMatchItem match;
+    match.matchId = mRival.matchId;
+    match.matchLevel = mLevel;
+    match.rewardTaken = 0;
+    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, 0, 0};
+    match.values2 = {step.outcome[kOutcomeRivalScore],
+                     0,
+                     step.outcome[kOutcomeRivalDistance],
+                     0,
+                     step.outcome[kOutcomeRivalScore],
+                     2,
+                     0,
+                     0,
+                     5};
+    match.openId = mRival.openId;
+    match.nickName = mRival.nickName;
+    match.headUrl = mRival.headUrl;
+    mHistory->insert(mHistory->begin(), match);
+    const auto word = [this](size_t i) { return i < mCondition.size() ? mCondition[i] : 0u; };
+    if (step.outcome[kOutcomeResult] == kPlayerWon) {
+        const bool coins = word(kConditionCoinStake) != 0;
+        mPrizes[match.matchId] =
+            coins ? std::make_pair(Prize(word(kConditionCoinStake), word(kConditionCoinCut)), 0u)
+                  : std::make_pair(0u, Prize(word(kConditionCrystalStake), word(kConditionCrystalCut)));
+    }
+}
+
+bool GameServerPeerWorldMatch::TakeReward(const Bytes& body, Bytes& reply) {
+    PeerFieldReader in(body.data(), body.size());
+    uint64_t matchId = 0;
+    std::string openId;
+    if (!in.U64(matchId) || !in.Text(openId, 64) || !in.AtEnd()) {
+        return false;
+    }
+    int32_t result = kRewardUnknown;
+    for (PeerMatchItem& match : *mHistory) {
+        if (match.matchId == matchId && match.rewardTaken == 0) {
+            match.rewardTaken = 1;
+            result = 0;
+            mRewardsTaken.push_back(matchId);
+            const auto prize = mPrizes.find(matchId);
+            if (prize != mPrizes.end()) {
+                mPrize = prize->second;
+                mPrizes.erase(prize);
+            }
+            break;
+        }
+    }
+    reply = GameServerPeerCodec::ResultBody(result);
+    return true;
+}
+
+std::pair<uint32_t, uint32_t> GameServerPeerWorldMatch::TakePrize() {
+    return std::exchange(mPrize, std::make_pair(0u, 0u));
+}
+
 bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd,
                                       Bytes& reply) {
     (void)version;
@@ -54,6 +185,18 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
         replyCmd = kApplyReplyCmd;
         mStake = mApply->first == 0 ? std::make_pair(words[kCoinStakeWord], words[kCrystalStakeWord])
                                     : std::make_pair(0u, 0u);
+        if (mApply->first == 0) {
+            // After a settled match the next one walks again from the start, with an id of its
+            // own; an application retried while matching goes on where the walk was.
+            if (mSettled) {
+                mSettled = false;
+                mStep = 0;
+                ++mRival.matchId;
+            }
+            mCondition.assign(words.begin() + 1, words.end());
+            mLevel = mCondition[kConditionLevel];
+            mReportedScore = 0;
+        }
         reply = ApplyReplyBody(mApply->first, mApply->second, std::vector<uint32_t>(words.begin() + 1, words.end()));
         return true;
     }
@@ -63,8 +206,14 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
         if (!GameServerPeerCodec::ReadMatchStatusRequest(body, rival, status)) {
             return false;
         }
-        const PeerMatchStep& step = mSteps[std::min(mStep, mSteps.size() - 1)];
+        if (status.values[kStatusState] == kStateRunEnded) {
+            mReportedScore = status.values[kStatusScore];
+        }
+        const PeerMatchStep step = Counted(mSteps[std::min(mStep, mSteps.size() - 1)]);
         ++mStep;
+        if (step.result == 0 && step.state == kStateSettled) {
+            AddSettled(step);
+        }
         replyCmd = kStatusReplyCmd;
         reply = StatusReplyBody(step, status, rival);
         return true;
@@ -77,6 +226,10 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
         replyCmd = kHistoryReplyCmd;
         reply = GameServerPeerCodec::MatchHistoryReplyBody(0, *mHistory);
         return true;
+    }
+    if (cmdId == kRewardCmd && mHistory) {
+        replyCmd = kRewardReplyCmd;
+        return TakeReward(body, reply);
     }
     return false;
 }

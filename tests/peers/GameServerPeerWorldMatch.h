@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,12 +26,17 @@ struct PeerMatchRival {
 // 4 settled), the rival's reward count (above 0: the match information is there) and, once
 // settled, the outcome: the rival's value10 and value11, the client's value4 and value5, and the
 // opponent's kind (the client's value6).
+// The outcome's four values are the result (0 the rival won, 1 the player won, 2 even, 3 the
+// player won and the stake comes back plain), the player's score, the rival's score and the
+// rival's distance. A step that counts the run takes the player's score from the run's report (the
+// status request with state 3 and its final score) and decides the result by the two scores.
 struct PeerMatchStep {
     int32_t result = 1;
     uint32_t state = 0;
     uint32_t rewards = 0;
     std::array<uint32_t, 4> outcome{};
     uint32_t opponentKind = 0;
+    bool countsRun = false;
 };
 
 /// The world match as the game-server peer plays it by script: the application (530, answered by
@@ -47,6 +53,12 @@ public:
     void SetStatusWalk(const std::vector<PeerMatchStep>& steps);
     /// History requests get these matches (rewardTaken 0: the reward is still due).
     void SetHistory(const std::vector<PeerMatchItem>& matches);
+    /// The demo account's world match: applications granted, a rival found, a status walk that
+    /// waits for the run's report and then settles the match by the two scores, and the settled
+    /// match added to the history with its reward due; rewards (541) are taken from the history.
+    void UseDemo(const std::vector<PeerMatchItem>& history);
+    /// The demo's settling step: the run's reported score against the rival's 1500 (distance 180).
+    static PeerMatchStep CountedStep();
     /// Whether the match script answers cmdId; the answer when it does.
     bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply);
     /// The notifications that follow the answer to cmdId.
@@ -56,6 +68,10 @@ public:
     /// The stake of the last granted application (the coin and the crystal stake its condition
     /// names), which the server takes from the account; zeros once taken or when none was granted.
     std::pair<uint32_t, uint32_t> TakeStake();
+    /// What the last taken reward pays (coins, crystals); zeros once taken.
+    std::pair<uint32_t, uint32_t> TakePrize();
+    /// The match ids whose rewards were taken (541), in order.
+    const std::vector<uint64_t>& RewardsTaken() const { return mRewardsTaken; }
 
     // The application reply (531): result, the wait, then the request's match condition (six u32).
     static Bytes ApplyReplyBody(int32_t result, int32_t waitSeconds, const std::vector<uint32_t>& condition);
@@ -74,6 +90,20 @@ private:
     size_t mStep = 0;
     std::optional<std::vector<PeerMatchItem>> mHistory;
     std::pair<uint32_t, uint32_t> mStake{0, 0};
+    std::pair<uint32_t, uint32_t> mPrize{0, 0};
+    // The applied arena: its level and condition (stakes, cuts and points), for the settled match.
+    uint32_t mLevel = 0;
+    std::vector<uint32_t> mCondition;
+    // The final score of the run's report; the match settled, once per application.
+    uint32_t mReportedScore = 0;
+    bool mSettled = false;
+    std::vector<uint64_t> mRewardsTaken;
+    // What taking a played match's reward pays (coins, crystals): a won match's prize.
+    std::map<uint64_t, std::pair<uint32_t, uint32_t>> mPrizes;
+
+    PeerMatchStep Counted(const PeerMatchStep& step) const;
+    void AddSettled(const PeerMatchStep& step);
+    bool TakeReward(const Bytes& body, Bytes& reply);
 };
 
 } // namespace testpeers

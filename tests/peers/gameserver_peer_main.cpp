@@ -152,8 +152,11 @@ void Usage() {
                  "                          notification (536): rival stranger01 in match 4242, or -1\n"
                  "  --match-status-walk STEP,...  answer the world match status (532) step by step, the\n"
                  "                          last step repeating: 'wait' (result 1), 'ready' (state 2\n"
-                 "                          with the match information), 'settled:V' (state 4, first\n"
-                 "                          outcome value V), 'refuse:N' (result N)\n"
+                 "                          with the match information), 'ended' (state 3, the run\n"
+                 "                          is over), 'settled:V' (state 4, first outcome value V),\n"
+                 "                          'counted' (state 4, the run's reported score against the\n"
+                 "                          rival's 1500 decides), 'refuse:N' (result N); with\n"
+                 "                          --demo-account the walk is ready,ended,ended,counted\n"
                  "  --match-results-due N   answer the world match history (539) with N matches whose\n"
                  "                          rewards are still due (match ids 2001 up, rivals due01 up)\n"
                  "  --nearby-after CMD:N:COUNT[:URL]  after the N-th frame of CMD push COUNT (at most\n"
@@ -302,7 +305,9 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
             testpeers::PeerMatchItem match;
             match.matchId = static_cast<uint64_t>(2000 + i);
             match.matchLevel = 1;
-            match.values1 = {static_cast<uint32_t>(i % 2), 15000, 12000, 0, 0};
+            // The result, the player's run (score, a value, distance, a value), then the rival's.
+            match.values1 = {static_cast<uint32_t>(i % 2), 15000, 0, 1600, 0};
+            match.values2 = {12000, 0, 1350, 0, 12000, 3, 0, 0, 7};
             match.openId = (i < 10 ? "due0" : "due") + std::to_string(i);
             match.nickName = "Due " + std::to_string(i);
             due.push_back(match);
@@ -322,6 +327,12 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
             step.result = 0;
             step.state = 2;
             step.rewards = 1;
+        } else if (item == "ended") {
+            step.result = 0;
+            step.state = 3;
+            step.rewards = 1;
+        } else if (item == "counted") {
+            step = testpeers::GameServerPeerWorldMatch::CountedStep();
         } else if (item.rfind("settled:", 0) == 0 && ParseNumber(item.c_str() + 8, number) && number >= 0) {
             step.result = 0;
             step.state = 4;

@@ -87,6 +87,21 @@ void StoreChallengeResult(ChanllengeData& match, const PkgCS::challengesimpleinf
     match.resultValues[3] = reward.value4;
 }
 
+// The settled world match: its outcome, the winner and both runs' scores reach the match record.
+void StoreWorldOutcome(ChanllengeData& match, const std::string& player, const uint32_t (&over)[4]) {
+    match.result = over[0];
+    if (match.result == 1 || match.result == 3) {
+        match.resultText = player;
+    } else if (match.result == 0) {
+        match.resultText = match.Rival().accountId;
+    } else {
+        match.resultText.clear();
+    }
+    match.PlayerRun()[ChanllengeData::kRunScore] = over[1];
+    match.RivalRun()[ChanllengeData::kRunScore] = over[2];
+    match.RivalRun()[ChanllengeData::kRunDistance] = over[3];
+}
+
 } // namespace
 
 void NetworkOpManager::Convert(const PkgCS::challengesimpleinfo& challenge, const PkgCS::PlayerDetail& detail,
@@ -375,7 +390,10 @@ void NetworkOpManager::HandleWorldPVPMatchStatusSuccess(unsigned char* data, uns
     }
     // The outcome travels as the rival record's u32 values, then the three spare values of the
     // client record, in this order: four results, three further values, the reward count, and
-    // once the match is over four more results and the opponent's kind.
+    // once the match is over four more results and the opponent's kind. The four final results
+    // are the outcome (0 the rival won, 1 the player won, 2 even, 3 the player won and the stake
+    // comes back plain), the player's score as the server counted it, the rival's score and the
+    // rival's distance; the player's own distance is the run's, which the server does not echo.
     const PkgCS::RivalStatus& rival = reply->rivalStatus;
     const PkgCS::ClientStatus& own = reply->status;
     ChanllengeData& match = Profile()->GetGameData().match;
@@ -389,6 +407,7 @@ void NetworkOpManager::HandleWorldPVPMatchStatusSuccess(unsigned char* data, uns
         case kStateOver: {
             const uint32_t over[] = {rival.value10, rival.value11, own.value4, own.value5};
             std::copy(std::begin(over), std::end(over), match.resultValues + std::size(running));
+            StoreWorldOutcome(match, Profile()->GetAccountId(), over);
             match.opponentKind = own.value6;
             if (match.opponentKind == 0) {
                 match.resultName = Profile()->GetPlayerData().GetWorldMatchRival().openId;

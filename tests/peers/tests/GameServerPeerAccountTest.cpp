@@ -40,11 +40,12 @@ Answered Ask(const GameServerPeerAccount& account, uint32_t cmd, const std::stri
     return a;
 }
 
-// A role list reply's warehouse: two piles of type 23, role 1 at level 3 and role 2 at level 1.
+// A role list reply's warehouse: two piles of type 23, each with three attributes: the state 1
+// (owned, usable), then role 1 at level 3 and role 2 at level 1.
 const std::string kRoles = "00000000"
                            "00000002"
-                           "00000017 00000002 00000001 00000001 00000002 00000003"
-                           "00000017 00000002 00000001 00000002 00000002 00000001";
+                           "00000017 00000003 00000000 00000001 00000001 00000001 00000002 00000003"
+                           "00000017 00000003 00000000 00000001 00000001 00000002 00000002 00000001";
 
 TEST(GameServerPeerAccountTest, DemoRepliesMatchTheirHandWrittenBytes) {
     GameServerPeerAccount account;
@@ -440,10 +441,12 @@ TEST(GameServerPeerAccountTest, HallRequestsGetTheirHandWrittenReplies) {
         {"sent challenges: result and a value", account, 566, "00000001", 567, "00000000 00000000"},
         {"received challenges: result, a 64-bit value and a value", account, 568, "00000001", 569,
          "00000000 0000000000000000 00000000"},
+        // The result (won), the player's run (15000, distance 1600), the rival's (12000, 1350),
+        // the rival's score, role 3 and level 7.
         {"world match history: one match, its reward taken", account, 539, "00000000", 540,
-         "00000000 00000001 00000000000003E9 00000001 00000001 00000001 00003A98 00002EE0 00000000 00000000" +
+         "00000000 00000001 00000000000003E9 00000001 00000001 00000001 00003A98 00000000 00000640 00000000" +
              T("rival01") +
-             "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000" +
+             "00002EE0 00000000 00000546 00000000 00002EE0 00000003 00000000 00000000 00000007" +
              T("Rival 1") + T("")},
         {"world match status: still running, the client's status echoed", account, 532,
          T("rival01") + "00000001 00000000 0000004D 00000000 00000000 00000000 00000000", 533,
@@ -690,11 +693,12 @@ TEST(GameServerPeerAccountTest, ChallengeListsGoOutBeforeTheirAnswers) {
     account.UseDemoAccount();
     // One received challenge: the count, the other player's detail, the challenge entry (key, the
     // friend, its id 21, mode 0, score 38000, state 0 open, its text, a 64-bit value, a value, two
-    // score records and, from version 15, the reward), then the list's value.
+    // score records (the friend's run: score 1800, distance 210; the player's not yet run) and,
+    // from version 15, the reward), then the list's value.
     const std::string detail = "00000001" + T("") + T("Runner 2") + "00000000";
     const std::string entry = T("recv01") + T("friend02") + "0000000000000015 00000000 00009470 00000000" +
                               T("Catch me") + "0000000000000000 00000000" +
-                              "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
+                              "00000708 00000000 000000D2 00000000 00000000 00000000 00000000 00000000";
     const std::string reward = "00000000 00000000 00000000 00000000";
     const struct {
         uint16_t version;
@@ -789,6 +793,48 @@ TEST(GameServerPeerAccountTest, RewardPageRequestsMatchTheirHandWrittenBytes) {
         EXPECT_EQ(a.replyCmd, c.replyCmd) << c.what;
         EXPECT_EQ(a.hex, HexOf(c.reply)) << c.what;
     }
+}
+
+// A granted purchase takes its price from the purse and puts a bought run prop in the bag or
+// raises a level; the piles for the attribute notification: the purse (pile 20: 0 coins, 1
+// crystals), then the prop's new count (pile 22), which the bag then answers too, or the role's
+// (pile 23: state, type, level) or the mount's (pile 24: type, level) new level.
+TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    account.SetPurchaseResult(405, -9);
+    const auto hex = [](const std::vector<testpeers::PeerPile>& piles) {
+        return GameServerPeerCodec::Hex(GameServerPeerCodec::WarehouseBody(piles));
+    };
+    std::vector<testpeers::PeerPile> piles;
+    // Two of prop 3002 at 200 coins each: 1500 - 400 = 1100 (44C) coins, 30 (1E) crystals, 2 + 2.
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000BBA 00000002 00000001 0000000000000000"), 200, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 0000044C 00000001 0000001E"
+                                "00000016 00000001 00000BBA 00000004"));
+    // A crystal pack (5002) for 10 crystals: only the purse.
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("000000000000138A 00000001 00000001 0000000000000000"), 0, 10, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000001 00000014 00000002 00000000 0000044C 00000001 00000014"));
+    // The level-up of level 3 (item 3, 500 coins): role 1 (the current one) now at level 4; the
+    // mount's level-up of level 1 (item 401, 100 coins): mount 1 now at level 2.
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000003 00000001 00000001 0000000000000000"), 500, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 00000258 00000001 00000014"
+                                "00000017 00000003 00000000 00000001 00000001 00000001 00000002 00000004"));
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000191 00000001 00000001 0000000000000000"), 100, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000001F4 00000001 00000014"
+                                "00000018 00000002 00000000 00000001 00000001 00000002"));
+    EXPECT_FALSE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000195 00000001 00000001 0000000000000000"), 800, 0, piles))
+        << "a refused purchase costs nothing";
+    EXPECT_FALSE(account.Bought(GameServerPeerCodec::FromHex("0000000000000BBA 00000001"), 200, 0, piles))
+        << "unreadable";
+    const RewardAnswer bag = NoteAndAsk(account, 116, "00000000");
+    ASSERT_TRUE(bag.answered);
+    EXPECT_EQ(bag.hex, HexOf("00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000004"
+                             "00000BBB 00000001"));
 }
 
 TEST(GameServerPeerAccountTest, RewardPageRequestsThatDoNotReadStayUnanswered) {

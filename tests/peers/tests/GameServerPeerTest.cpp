@@ -1045,6 +1045,28 @@ TEST_F(PeerFixture, AGrantedWorldMatchTakesItsStakeFromTheDemoPurse) {
               GameServerPeerCodec::Hex(H("00000001 00000014 00000002 00000000 000003E8 00000001 0000001E")));
 }
 
+// A purchase the demo account is granted (two of prop 3001 at 100 coins): the account's figures are
+// pushed, the purse (1300 coins, 30 crystals) and the prop's new count (5), then it is answered.
+TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
+    peer.UseDemoAccount();
+    RawClient client(peer.Port());
+    client.Send(Request(118, 6, H("0000000000000BB9 00000002 00000001 0000000000000000")));
+    Bytes got;
+    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
+        const Bytes more = client.Receive(peer, 1, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{4, 0}, {119, 6}}));
+    PeerFrameHead head;
+    size_t bodyOffset = 0;
+    const size_t length = GameServerPeerCodec::GetU32(got.data());
+    ASSERT_TRUE(GameServerPeerCodec::ReadHead(got.data(), length, head, bodyOffset).empty());
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(bodyOffset),
+                                             got.begin() + static_cast<std::ptrdiff_t>(length))),
+              GameServerPeerCodec::Hex(H("00000002 00000014 00000002 00000000 00000514 00000001 0000001E"
+                                         "00000016 00000001 00000BB9 00000005")));
+}
+
 TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {
     testpeers::BlackHoleLoopbackPort hole;
     ASSERT_NE(hole.Port(), 0);

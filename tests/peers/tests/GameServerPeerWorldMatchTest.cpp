@@ -156,6 +156,55 @@ TEST(GameServerPeerWorldMatchTest, TheHistoryCarriesTheResultsStillDue) {
                         Str("Due 1") + Str("")));
 }
 
+// The demo's match: the run's report (status 3 with final score 2000) decides the settled match
+// against the rival's 1500; the settled match joins the history with its reward due, and taking
+// that reward (541: the match id, the rival's id) pays the coin arena's prize once.
+TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce) {
+    GameServerPeerWorldMatch match;
+    match.UseDemo({});
+    // Coin arena of level 2: stake 100 coins, cut 10.
+    ASSERT_TRUE(Ask(match, 530, "00000000 00000002 00000064 00000000 0000000A 00000000 00000005").answered);
+    EXPECT_EQ(match.TakeStake(), std::make_pair(100u, 0u));
+    const auto status = [](uint32_t state, uint32_t score) {
+        char words[64];
+        std::snprintf(words, sizeof words, "%08X %08X 00001092 00000000 00000000 00000000 00000000", state,
+                      score);
+        return Str("stranger01") + words;
+    };
+    const std::string rivalHead = Str("stranger01") +
+                                  "00000000 00000000 00000000 00000000 00000000 00000000" +
+                                  "00000000 00000000 00000000";
+    ASSERT_TRUE(Ask(match, 532, status(1, 0)).answered);
+    ASSERT_TRUE(Ask(match, 532, status(3, 2000)).answered);
+    ASSERT_TRUE(Ask(match, 532, status(4, 0)).answered);
+    EXPECT_EQ(
+        GameServerPeerCodec::GetU32(Ask(match, 541, "0000000000001092" + Str("stranger01")).body.data()), 1u)
+        << "nothing settled yet";
+    const Answered settled = Ask(match, 532, status(4, 0));
+    // Settled: the rival's score 1500 (5DC) and distance 180 (B4) among the client's values, the
+    // result (the player won, 1) and the player's counted score 2000 (7D0) among the rival's.
+    EXPECT_EQ(settled.body, H("00000000 00000004 00000000 00001092 000005DC 000000B4 00000000 00000000" +
+                              rivalHead + "00000001 00000001 000007D0 00000000"));
+
+    const Answered history = Ask(match, 539, "00000000");
+    EXPECT_EQ(history.body,
+              H("00000000 00000001 0000000000001092 00000002 00000000"
+                "00000001 000007D0 00000000 00000000 00000000" +
+                Str("stranger01") +
+                "000005DC 00000000 000000B4 00000000 000005DC 00000002 00000000 00000000 00000005" +
+                Str("Stranger") + Str("")));
+    const Answered taken = Ask(match, 541, "0000000000001092" + Str("stranger01"));
+    ASSERT_TRUE(taken.answered);
+    EXPECT_EQ(taken.replyCmd, 542u);
+    EXPECT_EQ(taken.body, H("00000000"));
+    EXPECT_EQ(match.TakePrize(), std::make_pair(190u, 0u)) << "twice the stake less the cut";
+    EXPECT_EQ(match.TakePrize(), std::make_pair(0u, 0u));
+    EXPECT_EQ(Ask(match, 541, "0000000000001092" + Str("stranger01")).body, H("00000001")) << "taken once";
+    EXPECT_EQ(match.TakePrize(), std::make_pair(0u, 0u));
+    EXPECT_EQ(match.RewardsTaken(), std::vector<uint64_t>{0x1092});
+    EXPECT_FALSE(Ask(match, 541, "0000000000001092").answered) << "a short claim";
+}
+
 } // namespace
 
 } // namespace GameServerPeerWorldMatchTestCases

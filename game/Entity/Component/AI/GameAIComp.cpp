@@ -346,8 +346,14 @@ void GameAIComp::OnEvent(Zudad::Event* event) {
         break;
     case EVENT_REPLY_FINISH_ORI_CHALLENGE:
     case EVENT_REPLY_FINISH_ACCEPT_CHALLENGE:
-    case EVENT_WORLD_MATCH_ENDED:
         OnFinishChallenge(ReadI32(event));
+        break;
+    case EVENT_WORLD_MATCH_ENDED:
+        // Only the report of the run's own end leads to the settlement page: once the waiting
+        // page is up its polls hear "run ended" too, and the page must stay.
+        if (!matchWaitingShown) {
+            OnFinishChallenge(ReadI32(event));
+        }
         break;
     case EVENT_MESSAGING_WAKE_UP:
         ShareUtils::OnAppWakeUp(event->mData);
@@ -936,6 +942,7 @@ void GameAIComp::OnTutorialOver() {
 void GameAIComp::ShowChallengeResult() {
     const GameData* data = GameRunData();
     const bool acceptedChallenge = data != nullptr && data->match.matchKind == 1 && !data->match.originator;
+    matchWaitingShown = matchWaitingShown || !acceptedChallenge;
     PostPage(EVENT_SHOW_RUN_PAGE, acceptedChallenge ? MAIN_SCENE_GUI_PVP_RESULT : MAIN_SCENE_GUI_PVP_WAITING);
 }
 

@@ -133,6 +133,8 @@ private:
     float gameOverTimeLeft = 0.0f;
     float gameOverSpeed = 0.0f;
     bool keepChallengeData = false;
+    // The match waiting page was asked for: the run's end is no longer the controller's to show.
+    bool matchWaitingShown = false;
     // The singletons this controller created at finalisation, and so deletes.
     bool ownsPlayerManager = false;
 };

@@ -26,6 +26,10 @@
 #include "RunEventPost.h"
 #include "UserImageMgr.h"
 
+NPGUIWindow* PVPRankGUIDesign::Create() {
+    return new HalvornGame::PVPRankGUIImpl();
+}
+
 namespace HalvornGame {
 
 namespace {
@@ -60,40 +64,14 @@ void RebuildList(NPGUIListBoxCol* list, size_t count) {
 
 } // namespace
 
-NP_IMPLEMENT_RTTI(PVPRankGUIImpl, GameGUIWinInterface)
-
-NPGUIWindow* PVPRankGUIImpl::CreateInstance() {
-    return LoadOrBarePage(kLayoutFile, [] { return static_cast<NPGUIWindow*>(new PVPRankGUIImpl()); });
-}
+NP_IMPLEMENT_RTTI(PVPRankGUIImpl, ::PVPRankGUIDesign)
 
 PVPRankGUIImpl::~PVPRankGUIImpl() {
     ClearOwner();
 }
 
 void PVPRankGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
-    NPGUIWindow::OnLoadChildren(args);
-    mPanFriendList = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_FreindList"));
-    mPanChallengeList = NPDynamicCast<NPGUIPanel>(RecChildByName("Pan_Challengelist"));
-    mBtnChallengeList = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Challengelist"));
-    mBtnBack = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Back"));
-    mBtnClose = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Close"));
-    mRankList = NPDynamicCast<NPGUIListBoxCol>(RecChildByName("list_PvpRank"));
-    mOriginList = NPDynamicCast<NPGUIListBoxCol>(RecChildByName("OriginPvpListBox"));
-    mAcceptList = NPDynamicCast<NPGUIListBoxCol>(RecChildByName("AcceptPvpListBox"));
-    mTabSent = NPDynamicCast<NPGUITabPage>(RecChildByName("PVPlist_TabPage2"));
-    mTabReceived = NPDynamicCast<NPGUITabPage>(RecChildByName("PVPlist_TabPage1"));
-    mNewArrive = NPDynamicCast<NPGUIPicture>(RecChildByName("Newarrive_Picture"));
-    auto hint = [](NPGUIControl* in, const char* name) {
-        return in != nullptr ? NPDynamicCast<NPGUIButton>(in->RecChildByName(name)) : nullptr;
-    };
-    mRankUp = hint(mPanFriendList, "Up_Button");
-    mRankDown = hint(mPanFriendList, "Down_Button");
-    mSentUp = hint(mTabSent, "Up_Button");
-    mSentDown = hint(mTabSent, "Down_Button");
-    mReceivedUp = hint(mTabReceived, "Up_Button");
-    mReceivedDown = hint(mTabReceived, "Down_Button");
-    mLabNobody2 = NPDynamicCast<NPGUILabel>(RecChildByName("Lab_Nobody2"));
-    mLabNobody1 = NPDynamicCast<NPGUILabel>(RecChildByName("Lab_Nobody1"));
+    PVPRankGUIDesign::OnLoadChildren(args);
     if (mRankList != nullptr) {
         mRankList->SetItemFactory(&PvpRankItem::Create);
     }
@@ -105,14 +83,14 @@ void PVPRankGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
 }
 
 void PVPRankGUIImpl::OnShow(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnShow(args);
+    PVPRankGUIDesign::OnShow(args);
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_SHOW_POINT_MALL_ENTRY, nullptr);
     SetVisibleNow(mNewArrive, ProfileManager::self != nullptr &&
                                   ProfileManager::self->GetPVPModel().HasUnSeenAcceptPvp());
 }
 
 void PVPRankGUIImpl::OnHide(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnHide(args);
+    PVPRankGUIDesign::OnHide(args);
     PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_HIDE_POINT_MALL_ENTRY, nullptr);
 }
 
@@ -234,7 +212,7 @@ void PVPRankGUIImpl::UpdateDisplay(const std::string& account) {
 }
 
 void PVPRankGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventListBoxItemShow(args);
+    PVPRankGUIDesign::OnEventListBoxItemShow(args);
     auto* row = reinterpret_cast<NPGUIControl*>(args.param2);
     const auto index = static_cast<int32_t>(args.param1);
     if (ProfileManager::self == nullptr || args.sender == nullptr) {
@@ -261,7 +239,7 @@ void PVPRankGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
 }
 
 void PVPRankGUIImpl::OnEventVScrollChanged(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventVScrollChanged(args);
+    PVPRankGUIDesign::OnEventVScrollChanged(args);
     if (args.sender == nullptr) {
         return;
     }
@@ -275,7 +253,7 @@ void PVPRankGUIImpl::OnEventVScrollChanged(NPGUIEventArgs& args) {
 }
 
 void PVPRankGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventButtonClick(args);
+    PVPRankGUIDesign::OnEventButtonClick(args);
     NPGUIControl* sender = args.sender;
     if (sender == nullptr) {
         return;
@@ -327,7 +305,7 @@ void PVPRankGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
 }
 
 void PVPRankGUIImpl::OnEventSwitchChanged(NPGUIEventArgs& args) {
-    GameGUIWinInterface::OnEventSwitchChanged(args);
+    PVPRankGUIDesign::OnEventSwitchChanged(args);
     auto* item = NPDynamicCast<PvpRankItem>(FriendRowOf(mRankList, args.sender));
     if (item == nullptr || args.sender != item->Switch() || ProfileManager::self == nullptr) {
         return;

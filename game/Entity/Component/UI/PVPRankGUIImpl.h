@@ -4,33 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "GameGUIWinInterface.h"
-
-class NPGUIButton;
-class NPGUILabel;
-class NPGUIListBoxCol;
-class NPGUIPanel;
-class NPGUIPicture;
-class NPGUITabPage;
+#include "PVPRankGUIDesign.h"
 
 namespace HalvornGame {
 
 // The friend match page: the friends' match ranking in pages of 30, each row with its challenge
 // button, refusal or wait and the player's own switch that takes challenges or not; over it the
 // challenges sent and received, with the accept button on received ones.
-class PVPRankGUIImpl : public GameGUIWinInterface {
+class PVPRankGUIImpl : public ::PVPRankGUIDesign {
 public:
     NP_DECLARE_RTTI
 
-    static constexpr const char* kLayoutFile = "Layout/PVPFriend.npLayout";
     // Scroll requests for the next ranking that arrives.
     static constexpr int32_t kScrollToPlayer = 0;
     static constexpr int32_t kScrollKeep = 1;
     static constexpr int32_t kScrollToBottom = 2;
     static constexpr int32_t kScrollToTop = 3;
-
-    // Adds the page to the desktop (bare when the content lacks its layout).
-    static NPGUIWindow* CreateInstance();
 
     ~PVPRankGUIImpl() override;
 
@@ -75,26 +64,6 @@ public:
 private:
     void TrySwitchOffChallenge();
     void ScrollToPlayerPosition();
-
-    NPGUIPanel* mPanFriendList = nullptr;
-    NPGUIPanel* mPanChallengeList = nullptr;
-    NPGUIButton* mBtnChallengeList = nullptr;
-    NPGUIButton* mBtnBack = nullptr;
-    NPGUIButton* mBtnClose = nullptr;
-    NPGUIListBoxCol* mRankList = nullptr;
-    NPGUIListBoxCol* mOriginList = nullptr;
-    NPGUIListBoxCol* mAcceptList = nullptr;
-    NPGUITabPage* mTabSent = nullptr;
-    NPGUITabPage* mTabReceived = nullptr;
-    NPGUIPicture* mNewArrive = nullptr;
-    NPGUIButton* mRankUp = nullptr;
-    NPGUIButton* mRankDown = nullptr;
-    NPGUIButton* mSentUp = nullptr;
-    NPGUIButton* mSentDown = nullptr;
-    NPGUIButton* mReceivedUp = nullptr;
-    NPGUIButton* mReceivedDown = nullptr;
-    NPGUILabel* mLabNobody2 = nullptr;
-    NPGUILabel* mLabNobody1 = nullptr;
 
     int32_t mScrollRequest = kScrollToPlayer;
     int32_t mMode = 0;

@@ -20,6 +20,7 @@
 #include "PvpResultGUIComp.h"
 #include "RunEventPost.h"
 #include "TextModel.h"
+#include "r3aLog.h"
 
 NPGUIWindow* PvpResultGUIDesign::Create() {
     return new HalvornGame::PvpResultGUIImpl();
@@ -45,15 +46,24 @@ PvpResultGUIImpl::~PvpResultGUIImpl() {
 void PvpResultGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     PvpResultGUIDesign::OnLoadChildren(args);
     BindSides(*this);
+    for (int side = 0; side < 2; ++side) {
+        mDistanceCaption[side] = RecChildByName("Lab_DistanceCaption" + std::to_string(side + 1));
+    }
 }
 
 void PvpResultGUIImpl::SetResult(int side, const uint32_t* run) {
     if (mLabRecord[side] != nullptr) {
-        mLabRecord[side]->SetTextA(std::to_string(static_cast<int32_t>(run[0])));
+        mLabRecord[side]->SetTextA(std::to_string(static_cast<int32_t>(run[ChanllengeData::kRunScore])));
     }
+    // No run ends before its first metre: a distance of 0 is one the server's record does not
+    // carry, and the page shows none rather than a made-up 0.
+    const uint32_t distance = run[ChanllengeData::kRunDistance];
     if (mLabDistance[side] != nullptr) {
-        mLabDistance[side]->SetTextA(std::to_string(static_cast<int32_t>(run[2])));
+        mLabDistance[side]->SetTextA(distance != 0 ? std::to_string(static_cast<int32_t>(distance))
+                                                   : std::string());
     }
+    SetVisibleNow(mLabDistance[side], distance != 0);
+    SetVisibleNow(mDistanceCaption[side], distance != 0);
 }
 
 void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
@@ -70,6 +80,12 @@ void PvpResultGUIImpl::ShowPvpResult(ChanllengeData* data, bool inRun) {
         SetPlayerInfo(1, meFirst ? data->sideB : data->sideA);
         SetResult(meFirst ? 0 : 1, data->firstRun);
         SetResult(meFirst ? 1 : 0, data->secondRun);
+        const uint32_t* mine = meFirst ? data->firstRun : data->secondRun;
+        const uint32_t* theirs = meFirst ? data->secondRun : data->firstRun;
+        r3aLog("PvpResultGUIImpl: winner \"%s\", scores %d and %d, distances %u and %u",
+               data->resultText.c_str(), static_cast<int32_t>(mine[ChanllengeData::kRunScore]),
+               static_cast<int32_t>(theirs[ChanllengeData::kRunScore]), mine[ChanllengeData::kRunDistance],
+               theirs[ChanllengeData::kRunDistance]);
 
         const PvpPageRules::ResultView view =
             PvpPageRules::ViewResult(*data, me, mode, PetManager::GetPVPPointBonus());
@@ -218,11 +234,23 @@ void PvpResultGUIImpl::OnBeforeScreenShot() {
 }
 
 void PvpResultGUIImpl::OnAfterScreenShot() {
-    // The panel is left where its animation ends, as the player saw it before the capture.
+    // The panel is put straight into the pose where its animation ends, as the player saw it
+    // before the capture, rather than moving in again: its clock is set past the last key of the
+    // other player's panel (60 ms a key there, longer than the clock's own key frames).
     NPGUIControl* loser = LoserPanel();
-    if (loser != nullptr) {
-        loser->SetShowAnimPlay();
+    NPGUIActorKeyCtrlMove* move = loser != nullptr ? loser->GetMoveCtrl() : nullptr;
+    if (move == nullptr) {
+        return;
     }
+    const NPGUIActorKeyCtrlMove* measure =
+        mPanYourProfile != nullptr ? mPanYourProfile->GetMoveCtrl() : nullptr;
+    const uint32_t lastKey =
+        measure != nullptr && !measure->GetFrames().empty() ? measure->GetFrames().back() : 0;
+    constexpr float kKeySeconds = 0.060f;
+    move->Reset();
+    move->SetPlay(true);
+    move->Update(static_cast<float>(lastKey) * kKeySeconds);
+    move->SetPlay(false);
 }
 
 } // namespace HalvornGame

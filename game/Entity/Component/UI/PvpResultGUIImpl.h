@@ -56,6 +56,8 @@ private:
     NPGUIControl* LoserPanel() const;
 
     StartShareData mShareData;
+    // The captions beside the distances, which go with them when a run carries none.
+    NPGUIControl* mDistanceCaption[2] = {};
     uint32_t mMatchKind = 0;
     bool mInRun = false;
     bool mWon = false;

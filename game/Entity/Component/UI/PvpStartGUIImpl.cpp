@@ -5,6 +5,7 @@
 #include "ActorAssistant.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
+#include "FigureActors.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameStrDef.h"
@@ -29,6 +30,7 @@
 #include "RankData.h"
 #include "RunEventPost.h"
 #include "WorldLoader.h"
+#include "r3aLog.h"
 
 NPGUIWindow* PvpStartGUIDesign::Create() {
     return new HalvornGame::PvpStartGUIImpl();
@@ -41,6 +43,9 @@ namespace {
 constexpr uint32_t kFriendMatchKind = 1;
 constexpr uint32_t kWorldMatchKind = 2;
 constexpr uint32_t kNoAsset = 0xFFFFFFFFu;
+// The figures of the player's side, sized to the side's plate.
+const NPVector3 kRoleFigureScale(0.861f, 0.861f, 1.0f);
+const NPVector3 kMountFigureScale(1.4f, 1.4f, 1.0f);
 
 // The index of the first layer of anim's animation named exactly layer; none when it has none.
 uint32_t VersusLayerIndex(NP2DSActorRef* anim, const std::string& layer) {
@@ -126,6 +131,9 @@ void PvpStartGUIImpl::OnShow(NPGUIEventArgs& args) {
         me.logoUrl = own->GetLogoUrl(false);
     }
     SetPlayerInfo(0, me);
+    RefreshCharacterInfo(0, profile.GetPlayerData().GetCurrentRoleType());
+    RefreshMountInfo(0, profile.GetPlayerData().GetCurrentMountsType());
+    RefreshPetInfo(0, static_cast<uint32_t>(profile.GetGameData().GetCurrentPetType()));
     PvpAnimate(mPanLeft, true);
     for (NPGUIControl* action :
          {mActionMatch, mActionMatchTime, mActionFind, mActionSouxun, mActionMashang}) {
@@ -262,6 +270,26 @@ void PvpStartGUIImpl::ReplacePetInfo(NP2DSActorRef* anim, uint32_t petType, cons
     }
     SetVersusLayerFrame(anim, layer, GameStrDef::STATIC_PET_SKIN_FILEPATH,
                         GameStrDef::STATIC_PET_SKIN_FILENAME, frame);
+}
+
+void PvpStartGUIImpl::RefreshCharacterInfo(uint8_t side, int32_t role) {
+    if (side < 2) {
+        const bool shown = FigureActors::ShowOn(mRolePic[side], FigureActors::Role(role), kRoleFigureScale);
+        r3aLog("PvpStartGUIImpl: side %u %s role %d", static_cast<unsigned>(side), shown ? "shows" : "has no",
+               static_cast<int>(role));
+    }
+}
+
+void PvpStartGUIImpl::RefreshMountInfo(uint8_t side, int32_t mount) {
+    if (side < 2) {
+        FigureActors::ShowOn(mMountPic[side], FigureActors::Mount(mount), kMountFigureScale);
+    }
+}
+
+void PvpStartGUIImpl::RefreshPetInfo(uint8_t side, uint32_t petType) {
+    if (side < 2) {
+        FigureActors::ShowOn(mPetPicture[side], FigureActors::Pet(petType), NPVector3(1.0f, 1.0f, 1.0f));
+    }
 }
 
 void PvpStartGUIImpl::StartChallenge() {

@@ -43,6 +43,12 @@ public:
     // Leaves the menus for the match run.
     virtual void StartChallenge();
 
+    // The side's role, mount and pet as animated figures; mount 0 and pet 0 hide theirs. Sides 2
+    // and above are ignored.
+    void RefreshCharacterInfo(uint8_t side, int32_t role);
+    void RefreshMountInfo(uint8_t side, int32_t mount);
+    void RefreshPetInfo(uint8_t side, uint32_t petType);
+
     // Every key of the named layer of anim's animation shows the role's, mount's or pet's
     // picture; a missing picture, mount 0 or pet 0 hides the layer on anim instead.
     static void ReplaceCharacterLayer(NP2DSActorRef* anim, uint32_t role, const std::string& layer);

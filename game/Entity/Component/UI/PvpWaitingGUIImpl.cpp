@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ChanllengeData.h"
 #include "EntityEvent.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
@@ -15,6 +16,7 @@
 #include "PvpPlayerSides.h"
 #include "RunEventPost.h"
 #include "TPlatformUtil.h"
+#include "r3aLog.h"
 
 NPGUIWindow* PvpWaitingGUIDesign::Create() {
     return new HalvornGame::PvpWaitingGUIImpl();
@@ -74,9 +76,11 @@ void PvpWaitingGUIImpl::OnShow(NPGUIEventArgs& args) {
 }
 
 void PvpWaitingGUIImpl::SetResult(const uint32_t* run) {
+    const int32_t score = static_cast<int32_t>(run[ChanllengeData::kRunScore]);
     if (mLabRecord1 != nullptr) {
-        mLabRecord1->SetTextA(std::to_string(static_cast<int32_t>(run[0])));
+        mLabRecord1->SetTextA(std::to_string(score));
     }
+    r3aLog("PvpWaitingGUIImpl: the player's score %d", score);
 }
 
 void PvpWaitingGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {

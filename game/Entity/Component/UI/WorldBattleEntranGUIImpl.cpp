@@ -147,12 +147,10 @@ void WorldBattleEntranGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
     }
     if (sender == mBtnBack) {
         MainMenuGUIComp::ShowPvpModeUI();
-        // The match kind of the run stays: only the current challenge is cleared.
+        // The challenge is cleared, its kind with it: the run's match kind is the same field, and
+        // a player who leaves the arena has no match to run.
         if (ProfileManager::self != nullptr) {
-            ChanllengeData& match = ProfileManager::self->GetGameData().match;
-            const uint32_t kind = match.matchKind;
-            match.Reset();
-            match.matchKind = kind;
+            ProfileManager::self->GetGameData().match.Reset();
         }
     } else if (sender == mBtnScoreShop) {
         MainMenuGUIComp::ShowPointMall();
@@ -179,7 +177,7 @@ void WorldBattleEntranGUIImpl::GetMatchHostoryList() {
     if (NetworkOpManager::self == nullptr) {
         return;
     }
-    PopupGUI::ShowNetworkWaiting(true);
+    PopupGUI::ShowNetworkWaiting(false);
     mHistoryRequested = true;
     NetworkOpManager::self->RequestWolrdPVPHistoryList();
 }

@@ -439,6 +439,39 @@ TEST_F(NetworkOpManagerMatch, StatusRepliesByResultAndState) {
     }
 }
 
+// The settled match's last four values: the outcome, the player's score as the server counted it,
+// the rival's score and distance. They reach the record the result page reads: the winner by the
+// outcome, both scores, the rival's distance; the player's distance stays the run's own.
+TEST_F(NetworkOpManagerMatch, ASettledWorldMatchNamesItsWinnerAndBothRuns) {
+    HalvornGame::ChanllengeData& match = Profile().GetGameData().match;
+    const std::string me = Profile().GetAccountId();
+    const struct {
+        uint32_t outcome;
+        std::string winner;
+    } cases[] = {{1, me}, {3, me}, {0, "rival9"}, {2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        match.Reset();
+        match.matchKind = 2;
+        match.challengeId = kChallengeId;
+        match.sideA.accountId = me;
+        match.sideB.accountId = "rival9";
+        match.resultText = "stale";
+        match.RecordPlayerRun(4321, 900);
+        const std::vector<uint32_t> rival = {0, 0, 0, 0, 0, 0, 0, 1, c.outcome, 4400};
+        Exchange({"settled", [&] { Manager().RequestWorldPVPMatchStatus(4, false); }, 532,
+                  Str("rival9") + ClientStatus(4, 0, kChallengeId), 533, StatusReply(0, 4, rival, 3800, 700),
+                  300, 0, ""});
+        EXPECT_EQ(match.result, c.outcome);
+        EXPECT_EQ(match.resultText, c.winner);
+        EXPECT_EQ(std::vector<uint32_t>(match.firstRun, match.firstRun + 4),
+                  (std::vector<uint32_t>{4400, 0, 900, 0}))
+            << "the player's run: the server's count, the run's own distance";
+        EXPECT_EQ(std::vector<uint32_t>(match.secondRun, match.secondRun + 4),
+                  (std::vector<uint32_t>{3800, 0, 700, 0}));
+    }
+}
+
 TEST_F(NetworkOpManagerMatch, TheHistorySplitsTakenRewardsFromThoseDue) {
     PkgCS::PvpMatchRewardData reward{};
     reward.value1 = 4;

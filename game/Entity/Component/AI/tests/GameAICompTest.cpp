@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -477,6 +478,38 @@ TEST_F(GameAICompTest, EveryBranchOfTheSettlementReply) {
         EXPECT_EQ(Requested(), c.loaded);
         mGame.GetWorldLoader()->Update(0.0f);
     }
+}
+
+// A world match's run: its score and distance reach the player's side of the match record; the
+// report of the run's end (10/299) shows the settlement page once, and after the player moved on to
+// the waiting page its own polls, which hear "run ended" too, draw nothing over it.
+TEST_F(GameAICompTest, AWorldMatchsEndShowsTheSettlementOnceAndLeavesTheWaitingPageUp) {
+    Data().match.matchKind = 2;
+    Data().match.sideA.accountId = "ctl_1";
+    Data().scoreParts[0] = 1234;
+    Post(HalvornGame::EVENT_RUN_GAME_OVER);
+    ASSERT_EQ(ProfileManager::self->GetSettledRuns(), 1u);
+    const ProfileManager::Settlement& run = ProfileManager::self->GetLastSettlement();
+    EXPECT_EQ(Data().match.firstRun[0], run.finalScore);
+    EXPECT_EQ(Data().match.firstRun[2], run.distance);
+    EXPECT_EQ(Data().match.secondRun[0], 0u) << "the rival's run waits for the server";
+
+    // The trace has a line per receiver of each page request.
+    const auto pages = [] {
+        const std::vector<std::string> trace = Trace();
+        return std::count(trace.begin(), trace.end(), "10/109");
+    };
+    HalvornGame::EventTrace::StartCapture();
+    int32_t ended = 0;
+    Entity(HalvornGame::EVENT_WORLD_MATCH_ENDED, &ended);
+    const auto onePage = pages();
+    ASSERT_GT(onePage, 0) << "the settlement page";
+    int32_t quit = HalvornGame::QUIT_MENU_MAIN_MENU;
+    Entity(HalvornGame::EVENT_RESULTS_QUIT, &quit);
+    EXPECT_EQ(pages(), 2 * onePage) << "the waiting page";
+    Entity(HalvornGame::EVENT_WORLD_MATCH_ENDED, &ended);
+    Entity(HalvornGame::EVENT_WORLD_MATCH_ENDED, &ended);
+    EXPECT_EQ(pages(), 2 * onePage) << "the waiting page's polls redraw nothing";
 }
 
 TEST_F(GameAICompTest, RunTimeGrowsInTenThousandthsOfASecond) {

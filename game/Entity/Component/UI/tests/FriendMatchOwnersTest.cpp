@@ -422,6 +422,25 @@ TEST_F(FriendMatchOwnersTest, ARefusedSwitchKeepsTheSwitchTheServerAgreedTo) {
     EXPECT_FALSE(own->statusFlags[1]);
 }
 
+// The confirmation of switching challenges off: its confirm button (0) asks the server, its
+// other button sends nothing and redraws the player's row, which puts the switch back.
+TEST_F(FriendMatchOwnersTest, TheSwitchOffConfirmAsksTheServerAndItsCancelPutsTheSwitchBack) {
+    auto* owner = Adopt(new PVPRankUIComp());
+    Send(owner, 10, 40);
+    auto* page = dynamic_cast<RankProbePage*>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    ProfileManager::self->GetRankData(kMe, HalvornGame::RANK_TYPE_MATCH)->statusFlags[1] = true;
+    Requests();
+    Log().clear();
+    page->OnConfirmSwitchOffChallenge(1, 0);
+    EXPECT_TRUE(Requests().empty()) << "cancelled";
+    EXPECT_EQ(Log(), Seen{std::string("UpdateDisplay ") + kMe});
+    Log().clear();
+    page->OnConfirmSwitchOffChallenge(0, 0);
+    EXPECT_EQ(Requests(), Seen{"130"});
+    EXPECT_TRUE(Log().empty()) << "the switch waits for the server's word";
+}
+
 TEST_F(FriendMatchOwnersTest, TakingARewardShowsTheNextOrChallengesAgain) {
     auto* owner = Adopt(new PVPRankUIComp());
     Send(owner, 10, 40);

@@ -17,12 +17,14 @@
 #include "MilestoneGUIImpl.h"
 #include "NP2DSFrameFileMgr.h"
 #include "NP2DSImageFileMgr.h"
+#include "NPCSSocketService.h"
 #include "NPGUIButton.h"
 #include "NPGUICheckBox.h"
 #include "NPGUIEditBox.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
 #include "NPXmlHelper.h"
+#include "NetworkOpManager.h"
 #include "PopupGUI.h"
 #include "RankData.h"
 
@@ -420,6 +422,43 @@ TEST_F(MilestoneCardPageTest, TheSeenByAllSwitchGoesOutOnlyWhenChanged) {
         EXPECT_FALSE(Shown("pan_medalmore"));
         PopupGUI::HideNetworkLoad();
     }
+}
+
+// The flag the switch sends (702) is the hidden flag: a box switched on shows the achievement to
+// everybody (hidden 0), a box switched off hides it (1). The request's entry: the count 1, the
+// achievement id, the flag.
+TEST_F(MilestoneCardPageTest, TheSeenByAllSwitchSendsTheHiddenFlag) {
+    Rank(kOwn);
+    HalvornGame::AchievementData& data = ProfileManager::self->GetAchievementModel().AddAchievementData(kOwn);
+    data[7] = {7, 1, 25, 2, true};
+    data[8] = {8, 1, 45, 4, false};
+    HalvornGame::NetworkOpManager::Create();
+    const struct {
+        int32_t id;
+        uint8_t hidden;
+    } cases[] = {{7, 0}, {8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Open(kOwn, 0);
+        card->ShowAchievement(c.id);
+        NPGUICheckBox* box = Find<NPGUICheckBox>("AllSeenBox");
+        box->SetChecked(!box->GetChecked(), true);
+        Raise(Find<NPGUIButton>("Btn_Close"), NPGUIEventType::ButtonClick);
+        HalvornGame::NPCSSocketService* service = HalvornGame::NPCSSocketService::GetInstance();
+        const HalvornGame::RequestCallBack* request = service->FindRequest(service->GetRequestId());
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->cmdId, 702u);
+        const std::string frame(reinterpret_cast<const char*>(request->frame.get()),
+                                static_cast<size_t>(request->frameLength));
+        const std::string entry = std::string("\0\0\0\x01\0\0\0", 7) + static_cast<char>(c.id);
+        const size_t at = frame.find(entry);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_GE(frame.size(), at + entry.size() + 4);
+        EXPECT_EQ(frame.substr(at + entry.size(), 4), std::string("\0\0\0", 3) + static_cast<char>(c.hidden));
+        PopupGUI::HideNetworkLoad();
+    }
+    HalvornGame::NetworkOpManager::DestroyInstance();
+    HalvornGame::NPCSSocketService::DestroyInstance();
 }
 
 TEST_F(MilestoneCardPageTest, TheAvatarZoomsOnceAndShrinksBack) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
+#include "NPGUILabel.h"
+#include "PVPModel.h"
+#include "ProfileManager.h"
 #include "PvpModeGUIComp.h"
 #include "PvpModeGUIImpl.h"
 #include "WorldMatchFixture.h"
@@ -30,6 +34,12 @@ public:
         mBtnWorldClassic = worldClassic;
         mBtnWorldSpeed = worldSpeed;
         mBtnFriendSpeed = friendSpeed;
+    }
+    void GiveWorld(NPGUILabel* numWC, NPGUILabel* numWS, NPGUILabel* normalTime, NPGUILabel* specialTime) {
+        mLabNumWC = numWC;
+        mLabNumWS = numWS;
+        mLabNormalTime = normalTime;
+        mLabSpecialTime = specialTime;
     }
 };
 
@@ -81,6 +91,45 @@ TEST_F(PvpModeGUIImplTest, OnlyTheWorldButtonsWriteTheModeAndTheChallengeKind) {
         EXPECT_EQ(Me().GetGameData().match.matchKind, c.kind);
     }
     page.Give(nullptr, nullptr, nullptr, nullptr);
+}
+
+// Every half hour of the day open or closed: while the arena is closed the world buttons and
+// their player counts hide and both opening-hours labels show the same text; while it is open,
+// the reverse.
+TEST_F(PvpModeGUIImplTest, AClosedArenaHidesTheWorldButtonsAndShowsItsHours) {
+    ModePage page;
+    auto classic = std::make_unique<NPGUIButton>();
+    auto speed = std::make_unique<NPGUIButton>();
+    auto numWC = std::make_unique<NPGUILabel>();
+    auto numWS = std::make_unique<NPGUILabel>();
+    auto normalTime = std::make_unique<NPGUILabel>();
+    auto specialTime = std::make_unique<NPGUILabel>();
+    page.Give(nullptr, classic.get(), speed.get(), nullptr);
+    page.GiveWorld(numWC.get(), numWS.get(), normalTime.get(), specialTime.get());
+    for (const bool open : {false, true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        auto& table = Me().GetPVPModel().GetTimeTable();
+        for (uint32_t slot = 0; slot < 48; ++slot) {
+            HalvornGame::PvpTimeInfo info;
+            info.slot = slot;
+            info.openFlag = open ? 1 : 0;
+            std::snprintf(info.startText, sizeof info.startText, "20:00");
+            std::snprintf(info.endText, sizeof info.endText, "22:00");
+            table[slot] = info;
+        }
+        page.RefreshWorldPVPStatus();
+        for (NPGUIControl* world :
+             {static_cast<NPGUIControl*>(classic.get()), static_cast<NPGUIControl*>(speed.get()),
+              static_cast<NPGUIControl*>(numWC.get()), static_cast<NPGUIControl*>(numWS.get())}) {
+            EXPECT_EQ(world->GetVisible(), open);
+        }
+        EXPECT_EQ(normalTime->GetVisible(), !open);
+        EXPECT_EQ(specialTime->GetVisible(), !open);
+        EXPECT_EQ(normalTime->GetTextA(), specialTime->GetTextA());
+        EXPECT_FALSE(numWC->GetTextA().empty()) << "the counts are written behind hidden labels too";
+    }
+    page.Give(nullptr, nullptr, nullptr, nullptr);
+    page.GiveWorld(nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace

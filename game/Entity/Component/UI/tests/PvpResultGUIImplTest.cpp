@@ -45,6 +45,10 @@ public:
 class ResultPage : public PvpResultGUIImpl {
 public:
     void GiveTips(NPGUILabel* label) { mLabTips = label; }
+    void GiveRuns(NPGUILabel* score, NPGUILabel* distance, int side) {
+        mLabRecord[side] = score;
+        mLabDistance[side] = distance;
+    }
 };
 
 class PvpResultGUIImplTest : public worldmatchtest::WorldMatchSession {
@@ -87,6 +91,39 @@ TEST_F(PvpResultGUIImplTest, AnEmptyTextListEmptiesTheTextAndANullResultOnlyRese
     EXPECT_EQ(tips.GetTextA(), "kept");
     EXPECT_EQ(SharePanelResets().size(), resetsBefore + 1);
     page.GiveTips(nullptr);
+}
+
+// Both runs on their sides, the player's on the left whichever side of the record the player is;
+// a run without a distance (0, which no run ends at) shows none rather than a made-up 0.
+TEST_F(PvpResultGUIImplTest, EachSideShowsItsRunAndADistanceOnlyWhereTheRecordHasOne) {
+    ResultPage page;
+    NPGUILabel score[2];
+    NPGUILabel distance[2];
+    for (int side = 0; side < 2; ++side) {
+        page.GiveRuns(&score[side], &distance[side], side);
+    }
+    for (const bool playerFirst : {true, false}) {
+        SCOPED_TRACE(playerFirst ? "the player issued it" : "the player took it up");
+        ChanllengeData match;
+        match.matchKind = 1;
+        match.originator = playerFirst;
+        (playerFirst ? match.sideA : match.sideB).accountId = Me().GetAccountId();
+        (playerFirst ? match.sideB : match.sideA).accountId = "rival";
+        match.resultText = "rival";
+        match.PlayerRun()[0] = 1432;
+        match.PlayerRun()[2] = 102;
+        match.RivalRun()[0] = 1500;
+        page.ShowPvpResult(&match, true);
+        EXPECT_EQ(score[0].GetTextA(), "1432");
+        EXPECT_EQ(distance[0].GetTextA(), "102");
+        EXPECT_TRUE(distance[0].GetVisible());
+        EXPECT_EQ(score[1].GetTextA(), "1500");
+        EXPECT_EQ(distance[1].GetTextA(), "");
+        EXPECT_FALSE(distance[1].GetVisible());
+    }
+    for (int side = 0; side < 2; ++side) {
+        page.GiveRuns(nullptr, nullptr, side);
+    }
 }
 
 } // namespace
