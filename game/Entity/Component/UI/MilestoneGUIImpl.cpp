@@ -301,7 +301,7 @@ void MilestoneGUIImpl::UpdateMilestone() {
 void MilestoneGUIImpl::UpdateBaseInfo(const RankData& entry) {
     const std::string hidden = StrUtils::GetLocalizetionString("TEXT_SelfInfo_Hide");
     GUIUtils::SetTrimLabelWithDot(m_LabName, entry.nickname);
-    CardText(m_LabRecordScore, std::to_string(entry.GetMaxScoreRecord(m_RankType)));
+    GUIUtils::SetFittedLabel(m_LabRecordScore, std::to_string(entry.GetMaxScoreRecord(m_RankType)));
     const AchievementModel& model = ProfileManager::self->GetAchievementModel();
     // A counter the server sent no achievement for is left blank: a "x0" beside the runner and the
     // pets the card shows would be a figure nobody holds.
@@ -319,7 +319,7 @@ void MilestoneGUIImpl::UpdateBaseInfo(const RankData& entry) {
     const AchievementItem* distance = GetAchievementItem(kDistanceAchievement);
     const bool distanceShown = distance == nullptr || !distance->hidden || m_OwnCard;
     SetVisibleNow(m_LabMi, distanceShown);
-    CardText(m_LabDistance, distanceShown ? std::to_string(entry.GetDistance(m_RankType)) : hidden);
+    GUIUtils::SetFittedLabel(m_LabDistance, distanceShown ? std::to_string(entry.GetDistance(m_RankType)) : hidden);
     const AchievementItem* coins = GetAchievementItem(kCoinAchievement);
     if (coins == nullptr) {
         CardText(m_LabCoins, std::string());

@@ -101,9 +101,7 @@ void WeekRankItem::UpdateDisplay(int32_t place, const RankData& entry, int32_t r
     // best score of all time would put 12,000 above 39,000.
     const uint32_t week = rankType >= 0 && rankType < RANK_TYPE_COUNT ? entry.lastScore[rankType] : 0;
     for (NPGUILabel* score : {mScoreSelf, mScoreOther}) {
-        if (score != nullptr) {
-            score->SetTextA(std::to_string(week));
-        }
+        GUIUtils::SetFittedLabel(score, std::to_string(week));
     }
 }
 
