@@ -32,7 +32,7 @@
 //             see GlyphStrip), or an interface badge: seal:<caption>, plate:<caption>,
 //             ribbon:<caption>, star5 or arrow (see DrawBadgeShape), or a treasure chest: chest,
 //             chest-open or glow (see DrawChestShape), or a figure: face[:N], beast:<kind>, pack:<N>,
-//             hearts:<N> or gift
+//             hearts:<N>, gift or prop:<kind>
 //             (see DrawFigureShape)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
@@ -965,6 +965,9 @@ bool DrawChestShape(const Entry& e, Image& image) {
 // pack:<N>          a shop pack: N (1 to 5) heaps of coins with stars, fuller as N grows
 // hearts:<N>        a pack of hearts: N (1 to 5) heaps of hearts
 // gift              a parcel in the foreground colour tied with a sun ribbon and bow
+// prop:<kind>       a power-up's mark in the foreground colour on the background: star
+//                   (invincible), magnet, wing (fly), wings (big fly), ladder, coin (change
+//                   gold) or shield (shell)
 // Parts are drawn in order over the background; each outlined part first lays a darker rim
 // around itself, so the figure's outline stays readable on a light or a dark panel.
 
@@ -1239,6 +1242,61 @@ Figure GiftFigure(const Entry& e) {
     return f;
 }
 
+Figure PropFigure(const Entry& e, const std::string& kind) {
+    const Rgba body = e.foreground;
+    const Rgba light = Mix(body, kRimCream, 1, 2);
+    Figure f;
+    auto wing = [&](float cx, float cy, float flip) {
+        for (int i = 0; i < 3; ++i) {
+            f.Ellipse(i == 1 ? light : body, true, cx + flip * (8.0f * i), cy - 10.0f + 9.0f * i, 22.0f - 4.0f * i,
+                      7.0f);
+        }
+    };
+    if (kind == "star") {
+        std::vector<float> points;
+        for (int i = 0; i < 10; ++i) {
+            const float angle = kTwoPi * (static_cast<float>(i) / 10.0f) - kTwoPi / 4.0f;
+            const float r = i % 2 == 0 ? 42.0f : 18.0f;
+            points.push_back(50.0f + r * std::cos(angle));
+            points.push_back(54.0f + r * std::sin(angle));
+        }
+        f.Polygon(body, true, points);
+        f.Ellipse(light, false, 44, 46, 6, 5);
+    } else if (kind == "magnet") {
+        f.Stroke(body, true, 28, 22, 28, 56, 10);
+        f.Stroke(body, true, 72, 22, 72, 56, 10);
+        for (int i = 0; i <= 8; ++i) {
+            const float a = kTwoPi * 0.5f * static_cast<float>(i) / 8.0f;
+            f.Stroke(body, true, 50 - 22 * std::cos(a), 56 + 22 * std::sin(a), 50 - 22 * std::cos(a + 0.4f),
+                     56 + 22 * std::sin(a + 0.4f), 10);
+        }
+        f.Polygon(kRimCream, true, {18, 12, 38, 12, 38, 26, 18, 26});
+        f.Polygon(kRimCream, true, {62, 12, 82, 12, 82, 26, 62, 26});
+    } else if (kind == "wing") {
+        wing(46, 50, 1.0f);
+    } else if (kind == "wings") {
+        wing(30, 50, -1.0f);
+        wing(70, 50, 1.0f);
+    } else if (kind == "ladder") {
+        f.Stroke(body, true, 30, 12, 30, 88, 5);
+        f.Stroke(body, true, 70, 12, 70, 88, 5);
+        for (float y : {24.0f, 44.0f, 64.0f, 84.0f}) {
+            f.Stroke(light, true, 30, y, 70, y, 4);
+        }
+    } else if (kind == "coin") {
+        f.Ellipse(body, true, 50, 50, 34, 34);
+        f.Ellipse(Mix(body, kBadgeNight, 1, 3), false, 50, 50, 24, 24);
+        f.Ellipse(body, false, 50, 50, 20, 20);
+        f.Ellipse(light, false, 40, 38, 6, 5);
+    } else if (kind == "shield") {
+        f.Polygon(body, true, {50, 10, 84, 22, 80, 58, 50, 90, 20, 58, 16, 22});
+        f.Polygon(light, false, {50, 20, 74, 29, 71, 56, 50, 79});
+    } else {
+        Fail("no prop " + kind);
+    }
+    return f;
+}
+
 // Whether the shape is a figure; draws it then.
 bool DrawFigureShape(const Entry& e, Image& image) {
     Figure figure;
@@ -1252,6 +1310,8 @@ bool DrawFigureShape(const Entry& e, Image& image) {
         figure = PackFigure(e, e.shape.substr(std::strlen(kHeartsPrefix)), true);
     } else if (e.shape == "gift") {
         figure = GiftFigure(e);
+    } else if (e.shape.rfind("prop:", 0) == 0) {
+        figure = PropFigure(e, e.shape.substr(5));
     } else {
         return false;
     }
