@@ -102,18 +102,44 @@ void GUIUtils::SetPictureIndex(NPGUIPictureCondition* picture, uint32_t index) {
     }
 }
 
+namespace {
+
+// The font a label draws its text with on this desktop, at the label's scale.
+NPFontInfo LabelFont(const NPGUILabel& label) {
+    NPFontInfo font = label.GetTextFontInfo();
+    const float designSize = label.GetTextFontUnit().ToReal(NPConfig::mGUIDesktop.y);
+    font.mSize = static_cast<int32_t>(label.GetRenderRealScale().y *
+                                      static_cast<float>(static_cast<int32_t>(designSize)));
+    const NPFontDraw& draw = label.GetTextBackDraw();
+    font.mOutline =
+        (draw.mDrawFlag & NPGUILabel::kFlagStroke) != 0 ? static_cast<int32_t>(draw.mStrokeWidth) : 0;
+    return font;
+}
+
+} // namespace
+
+void GUIUtils::SetFittedLabel(NPGUILabel* label, const std::string& utf8) {
+    if (label == nullptr) {
+        return;
+    }
+    label->SetScale(NPVector2(1.0f, 1.0f));
+    const std::wstring text = NPStringUtil::UTF8ToUnicode(utf8);
+    label->SetText(text);
+    const float room = label->GetRenderRealSZ().x;
+    const float width = static_cast<float>(Measure(text, LabelFont(*label), label->GetTextBackDraw()));
+    if (width > room && width > 0.0f) {
+        constexpr float kSmallest = 0.5f;
+        const float shrink = std::max(kSmallest, room / width);
+        label->SetScale(NPVector2(shrink, shrink));
+    }
+}
+
 void GUIUtils::SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8) {
     if (label == nullptr) {
         return;
     }
-    // The size the label's font unit gives on this desktop, at the label's scale.
-    NPFontInfo font = label->GetTextFontInfo();
-    const float designSize = label->GetTextFontUnit().ToReal(NPConfig::mGUIDesktop.y);
-    font.mSize = static_cast<int32_t>(label->GetRenderRealScale().y *
-                                      static_cast<float>(static_cast<int32_t>(designSize)));
+    const NPFontInfo font = LabelFont(*label);
     const NPFontDraw& draw = label->GetTextBackDraw();
-    font.mOutline =
-        (draw.mDrawFlag & NPGUILabel::kFlagStroke) != 0 ? static_cast<int32_t>(draw.mStrokeWidth) : 0;
 
     float width = 0.0f;
     const std::wstring trimmed =

@@ -37,6 +37,10 @@ public:
     /// Shows utf8 in label, cut with an ellipsis to the label's width; the label is told of the
     /// change only when its text changes.
     static void SetTrimLabelWithDot(NPGUILabel* label, const std::string& utf8);
+    /// Shows utf8 in label whole, the label drawn smaller (scaled about its origin, never below
+    /// half its size) when the text is wider than the label: for figures, which an ellipsis would
+    /// falsify. A text that fits draws at the label's own size again.
+    static void SetFittedLabel(NPGUILabel* label, const std::string& utf8);
     /// A condition label shows its entries' texts, not its own: utf8 (cut with dots to the label's
     /// width when trim is set) goes into entry condition, which is then shown. Nothing for a null
     /// label; an entry the label lacks is only selected.

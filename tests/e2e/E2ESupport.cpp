@@ -268,6 +268,19 @@ std::vector<std::string> OnlineRunArgs(uint16_t port, int frames, const std::str
     return args;
 }
 
+std::string ShotPath(const testsupport::TempDir& dir, const std::string& name) {
+    return dir.Path() + "/" + name + ".png";
+}
+
+std::string ShotScript(const testsupport::TempDir& dir, const std::vector<std::pair<int, std::string>>& lines) {
+    std::string script;
+    for (const auto& [frame, action] : lines) {
+        const std::string line = action.rfind("shot ", 0) == 0 ? "screenshot " + ShotPath(dir, action.substr(5)) : action;
+        script += std::to_string(frame) + " " + line + "\n";
+    }
+    return script;
+}
+
 std::vector<std::string> DialogMessages(const std::string& err) {
     std::vector<std::string> texts;
     const std::string prefix = "PopupGUI: ";

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -76,6 +77,11 @@ void WriteTutorialDone(const testsupport::TempDir& dir, const TutorialDoneOption
 // when scriptPath is not empty, that input script.
 std::vector<std::string> OnlineRunArgs(uint16_t port, int frames, const std::string& trace,
                                        const std::string& scriptPath = "");
+
+// An input script of (frame, action) lines for dir's run: "shot NAME" becomes the screenshot
+// ShotPath(dir, NAME), any other action stays as it is.
+std::string ShotScript(const testsupport::TempDir& dir, const std::vector<std::pair<int, std::string>>& lines);
+std::string ShotPath(const testsupport::TempDir& dir, const std::string& name);
 
 // The texts of the message boxes a run queued, in order (the dialog service's log lines; toasts
 // are left out).

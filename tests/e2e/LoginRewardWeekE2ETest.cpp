@@ -32,8 +32,9 @@ WeekBox DayPart(int day, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     const uint32_t top = 84 + (day <= 4 ? 56 : 244);
     return {left + x, top + y, left + x + w, top + y + h};
 }
-// Parts of a day panel: the received tick, today's ribbon, the gift icon.
-WeekBox Tick(int day) { return DayPart(day, 43, 46, 64, 64); }
+// Parts of a day panel: the received tick (right of the gift, which stays in view), today's
+// ribbon, the gift icon.
+WeekBox Tick(int day) { return DayPart(day, 112, 44, 32, 32); }
 WeekBox Ribbon(int day) { return DayPart(day, 15, 148, 120, 28); }
 WeekBox Icon(int day) { return DayPart(day, 39, 40, 72, 72); }
 
@@ -82,7 +83,7 @@ TEST(LoginRewardWeekE2ETest, TheWeekComesAfterLoginAndItsCloseLeavesTheHall) {
     for (int day = 1; day <= 7; ++day) {
         const std::string what = "day " + std::to_string(day);
         if (day < 4) {
-            EXPECT_GT(WeekPixels(week, kWeekGreen, Tick(day)), 1000u) << what << " is received";
+            EXPECT_GT(WeekPixels(week, kWeekGreen, Tick(day)), 300u) << what << " is received";
         } else {
             EXPECT_EQ(WeekPixels(week, kWeekGreen, Tick(day)), 0u) << what << " is not received";
         }

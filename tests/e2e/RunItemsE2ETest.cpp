@@ -95,7 +95,7 @@ TEST(RunItemsE2ETest, TheDebugPagesShellIsUsedAtTheStartAndTheFinalFlightIsOffer
     EXPECT_EQ(e2e::Count(trace, "9/383", "SceneMenu"), 0u);
 
     // On screen: at the start the level box (night with a cream edge, at 632..872 x 96..212) and the
-    // shell's icon in power-up slot 1 ("SpecialProp2", 84..140 x 572..628, night with a cream edge);
+    // shell's icon in power-up slot 1 ("SpecialProp2", 84..140 x 572..628, a cream shield on night);
     // the start rush's icon sits in slot 3 (212..268).
     const e2e::Png start = e2e::ReadPng(startShot);
     ASSERT_TRUE(start.ok) << run.err;
@@ -103,8 +103,8 @@ TEST(RunItemsE2ETest, TheDebugPagesShellIsUsedAtTheStartAndTheFinalFlightIsOffer
                      {{"level box", 820, 125, e2e::kNight},
                       {"level box's left edge", 634, 120, e2e::kCream},
                       {"level box's right edge", 869, 120, e2e::kCream},
-                      {"shell icon", 112, 600, e2e::kNight},
-                      {"shell icon's edge", 87, 600, e2e::kCream},
+                      {"shell icon's shield", 112, 600, e2e::kCream},
+                      {"shell icon's ground", 87, 600, e2e::kNight},
                       {"start rush icon", 240, 600, kItemsIconBlue}},
                      "start");
     // At the first death the final-flight button (424..536 x 172..284: a cream square around the
@@ -119,7 +119,7 @@ TEST(RunItemsE2ETest, TheDebugPagesShellIsUsedAtTheStartAndTheFinalFlightIsOffer
                      {{"final-flight button's icon", 480, 228, kItemsIconBlue},
                       {"final-flight button's frame", 426, 228, e2e::kCream},
                       {"final-flight button's top", 440, 190, e2e::kCream},
-                      {"shell icon", 112, 600, e2e::kNight}},
+                      {"shell icon's shield", 112, 600, e2e::kCream}},
                      "death");
 }
 

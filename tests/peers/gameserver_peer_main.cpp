@@ -2,12 +2,18 @@
 // frame read or written, until SIGTERM, SIGINT or the end of its lifetime.
 
 #include "GameServerPeer.h"
+#include "GameServerPeerAccount.h"
+#include "HttpTestPeer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -200,6 +206,9 @@ void Usage() {
                  "                          other kind N points (implies a thief at 60 m without --thief)\n"
                  "  --friend-pictures URL   with --demo-account, the demo friends' pictures lie under\n"
                  "                          URL/friend01 and so on\n"
+                 "  --demo-pictures DIR     with --demo-account, serve the demo friends' pictures\n"
+                 "                          over HTTP on 127.0.0.1: the PNG files face1.png,\n"
+                 "                          face2.png, ... of DIR in turn, friend01 the first\n"
                  "  --notice-picture URL    with --demo-account, the picture notice's picture address\n"
                  "                          (default none); the log shows each shown-notice report\n"
                  "                          (603) with its kind and id\n"
@@ -355,6 +364,36 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
 
 } // namespace
 
+// The demo friends' pictures: the faces of folder, in turn, under /faces/friendNN with every size
+// suffix a client asks for. Null, with a message, when the folder holds no face or the server
+// cannot listen.
+std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& folder, long long lifetimeMs) {
+    std::vector<std::string> faces;
+    for (int n = 1;; ++n) {
+        std::ifstream file(folder + "/face" + std::to_string(n) + ".png", std::ios::binary);
+        if (!file) {
+            break;
+        }
+        faces.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    if (faces.empty()) {
+        std::fprintf(stderr, "gameserver_peer: no face1.png in %s\n", folder.c_str());
+        return nullptr;
+    }
+    auto server = std::make_unique<testpeers::HttpTestPeer>(std::chrono::milliseconds(lifetimeMs));
+    if (!server->Start()) {
+        std::fprintf(stderr, "gameserver_peer: the picture server cannot listen on 127.0.0.1\n");
+        return nullptr;
+    }
+    for (uint32_t i = 1; i <= testpeers::GameServerPeerAccount::kDemoFriends; ++i) {
+        const std::string path = std::string("/faces/friend") + (i < 10 ? "0" : "") + std::to_string(i);
+        for (const char* size : {"/40", "/64", "/100", "/132", "/140"}) {
+            server->SetBody(path + size, faces[(i - 1) % faces.size()]);
+        }
+    }
+    return server;
+}
+
 int main(int argc, char** argv) {
     testpeers::GameServerPeer peer;
     testpeers::PeerLoginReply login;
@@ -387,6 +426,7 @@ int main(int argc, char** argv) {
     uint32_t activeItem = 9999;
     uint32_t activeAmount = 500;
     testpeers::PeerInviteReward invite{0, 0, 0, 2};
+    std::string demoPictures;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help") {
@@ -668,6 +708,8 @@ int main(int argc, char** argv) {
             peer.SetOwnBestScore(static_cast<uint32_t>(number));
         } else if (option == "--friend-pictures") {
             peer.SetFriendPictures(value);
+        } else if (option == "--demo-pictures") {
+            demoPictures = value;
         } else if (option == "--notice-picture") {
             peer.SetNoticePictureUrl(value);
         } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {
@@ -730,6 +772,14 @@ int main(int argc, char** argv) {
         peer.PushActivitiesAfter(afterCmd, nth,
                                  demo ? testpeers::GameServerPeerConfig::DemoActivities(peer.ServerTime())
                                       : std::vector<testpeers::PeerActivity>{});
+    }
+    std::unique_ptr<testpeers::HttpTestPeer> pictures;
+    if (!demoPictures.empty()) {
+        pictures = ServeDemoPictures(demoPictures, lifetimeMs);
+        if (pictures == nullptr) {
+            return 1;
+        }
+        peer.SetFriendPictures(pictures->Url("/faces"));
     }
     size_t loginsAnswered = 0;
     peer.SetLineSink([](const std::string& line) {

@@ -18,6 +18,7 @@
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
+#include "NPStringUtil.h"
 #include "TestSupport.h"
 
 namespace GUIUtilsTestCases {
@@ -116,6 +117,27 @@ TEST_F(GUIUtilsTest, TrimmedLabelIsToldOnlyWhenItsTextChanges) {
     EXPECT_EQ(label.GetText(), L"ab");
     EXPECT_EQ(label.changes, 2);
     GUIUtils::SetTrimLabelWithDot(nullptr, "ab");
+}
+
+// A figure keeps every digit: a label too narrow for it draws smaller, never below half its
+// size, and a figure that fits draws at the label's size again.
+TEST_F(GUIUtilsTest, FittedLabelsShrinkForLongFiguresAndComeBack) {
+    NPGUILabel label;
+    label.SetRenderRealW(50.0f);
+    label.SetTextFontInfo(NPFontInfo(0, 24, 0, 0));
+    label.Convert();
+    const struct {
+        const char* text;
+        float scale;
+    } cases[] = {{"12345", 1.0f}, {"1234567890", 0.5f}, {"12345678", 0.625f}, {"123456789012345", 0.5f}, {"42", 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        GUIUtils::SetFittedLabel(&label, c.text);
+        EXPECT_EQ(label.GetText(), NPStringUtil::UTF8ToUnicode(c.text)) << "the whole figure";
+        EXPECT_FLOAT_EQ(label.GetScale().x, c.scale);
+        EXPECT_FLOAT_EQ(label.GetScale().y, c.scale);
+    }
+    GUIUtils::SetFittedLabel(nullptr, "1");
 }
 
 TEST_F(GUIUtilsTest, RealFontSizesFollowTheScreenHeight) {

@@ -31,7 +31,9 @@
 //             art-font sheet of equal cells side by side, one per character (digits and "+", "*", ".", "M";
 //             see GlyphStrip), or an interface badge: seal:<caption>, plate:<caption>,
 //             ribbon:<caption>, star5 or arrow (see DrawBadgeShape), or a treasure chest: chest,
-//             chest-open or glow (see DrawChestShape)
+//             chest-open or glow (see DrawChestShape), or a figure: face[:N], beast:<kind>, pack:<N>,
+//             hearts:<N>, gift or prop:<kind>
+//             (see DrawFigureShape)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -953,12 +955,397 @@ bool DrawChestShape(const Entry& e, Image& image) {
     return true;
 }
 
+// ---- Figures: the players' pictures and the mounts, built from a few filled parts ----
+//
+// face[:N]          a player's head and shoulders on the background colour: a shirt in the
+//                   foreground colour, hair of tone N (1 night, 2 chestnut, 3 sun, 4 coral)
+// beast:<kind>      a mount seen from the side, running right, in the foreground colour: pony,
+//                   wolf, boar, lion, leopard or bear; comet (a bright head with a tail) and bike
+//                   (a rocket bike) are mounts too
+// pack:<N>          a shop pack: N (1 to 5) heaps of coins with stars, fuller as N grows
+// hearts:<N>        a pack of hearts: N (1 to 5) heaps of hearts
+// gift              a parcel in the foreground colour tied with a sun ribbon and bow
+// prop:<kind>       a power-up's mark in the foreground colour on the background: star
+//                   (invincible), magnet, wing (fly), wings (big fly), ladder, coin (change
+//                   gold) or shield (shell)
+// Parts are drawn in order over the background; each outlined part first lays a darker rim
+// around itself, so the figure's outline stays readable on a light or a dark panel.
+
+constexpr const char* kFacePrefix = "face";
+constexpr const char* kBeastPrefix = "beast:";
+constexpr const char* kPackPrefix = "pack:";
+constexpr const char* kHeartsPrefix = "hearts:";
+
+enum class PartKind { Ellipse, Stroke, Polygon };
+
+struct FigurePart {
+    PartKind kind;
+    Rgba colour;
+    bool outlined;
+    std::vector<float> v; // ellipse: cx, cy, rx, ry; stroke: x0, y0, x1, y1, half; polygon: x, y pairs
+};
+
+// Whether design point (px, py) lies in the part grown by grow design units.
+bool InFigurePart(const FigurePart& part, float px, float py, float grow) {
+    const std::vector<float>& v = part.v;
+    if (part.kind == PartKind::Ellipse) {
+        const float dx = (px - v[0]) / (v[2] + grow);
+        const float dy = (py - v[1]) / (v[3] + grow);
+        return dx * dx + dy * dy <= 1.0f;
+    }
+    if (part.kind == PartKind::Stroke) {
+        return NearSegment(px, py, v[0], v[1], v[2], v[3], v[4] + grow);
+    }
+    std::vector<BadgePoint> poly;
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        poly.push_back({v[i], v[i + 1]});
+    }
+    bool inside = false;
+    float nearest = 1e30f;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const BadgePoint& a = poly[i];
+        const BadgePoint& b = poly[j];
+        if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+        const float vx = b.x - a.x;
+        const float vy = b.y - a.y;
+        const float len2 = vx * vx + vy * vy;
+        const float t = len2 > 0.0f ? std::clamp(((px - a.x) * vx + (py - a.y) * vy) / len2, 0.0f, 1.0f) : 0.0f;
+        const float ex = px - (a.x + t * vx);
+        const float ey = py - (a.y + t * vy);
+        nearest = std::min(nearest, ex * ex + ey * ey);
+    }
+    return inside || (grow > 0.0f && nearest <= grow * grow);
+}
+
+struct Figure {
+    float width = 100.0f; // the design box, fitted into the image and centred
+    float height = 100.0f;
+    std::vector<FigurePart> parts;
+    void Ellipse(Rgba c, bool rim, float cx, float cy, float rx, float ry) {
+        parts.push_back({PartKind::Ellipse, c, rim, {cx, cy, rx, ry}});
+    }
+    void Stroke(Rgba c, bool rim, float x0, float y0, float x1, float y1, float half) {
+        parts.push_back({PartKind::Stroke, c, rim, {x0, y0, x1, y1, half}});
+    }
+    void Polygon(Rgba c, bool rim, std::vector<float> points) {
+        parts.push_back({PartKind::Polygon, c, rim, std::move(points)});
+    }
+};
+
+const Rgba kFigureSun{0xFD, 0xE7, 0x4C, 255};
+const Rgba kFigureCoral{0xE5, 0x59, 0x34, 255};
+const Rgba kFigureSkin{0xF4, 0xC9, 0xA4, 255};
+
+Figure FaceFigure(const Entry& e, const std::string& tone) {
+    const Rgba hairTones[] = {kBadgeNight, {0x6B, 0x3E, 0x26, 255}, kFigureSun, kFigureCoral};
+    const int index = tone.empty() ? 1 : std::atoi(tone.c_str());
+    if (index < 1 || index > 4) {
+        Fail("no hair tone for " + e.shape);
+    }
+    const Rgba hair = hairTones[index - 1];
+    const Rgba shirt = e.foreground;
+    Figure f;
+    f.Ellipse(shirt, true, 50, 106, 40, 30);                 // shoulders
+    f.Stroke(kFigureSkin, true, 50, 66, 50, 80, 8);           // neck
+    f.Ellipse(hair, true, 50, 44, 28, 28);                    // hair behind the head
+    f.Ellipse(kFigureSkin, true, 50, 50, 23, 25);             // face
+    f.Ellipse(hair, false, 50, 29, 25, 10);                   // fringe
+    f.Ellipse(kBadgeNight, false, 41, 51, 3.2f, 3.6f);        // eyes
+    f.Ellipse(kBadgeNight, false, 59, 51, 3.2f, 3.6f);
+    f.Ellipse(Mix(kFigureSkin, kFigureCoral, 1, 2), false, 36, 60, 4, 2.5f); // cheeks
+    f.Ellipse(Mix(kFigureSkin, kFigureCoral, 1, 2), false, 64, 60, 4, 2.5f);
+    f.Stroke(kBadgeNight, false, 43, 63, 50, 67, 1.6f);      // smile
+    f.Stroke(kBadgeNight, false, 50, 67, 57, 63, 1.6f);
+    f.Stroke(Mix(shirt, kRimCream, 1, 2), false, 40, 82, 50, 92, 2.5f); // collar
+    f.Stroke(Mix(shirt, kRimCream, 1, 2), false, 60, 82, 50, 92, 2.5f);
+    return f;
+}
+
+// A four-legged mount in a 100 x 60 box facing right, its feet on the box's floor.
+Figure BeastFigure(const Entry& e, const std::string& kind) {
+    const Rgba body = e.foreground;
+    const Rgba dark = Mix(body, kBadgeNight, 1, 2);
+    const Rgba light = Mix(body, kRimCream, 1, 2);
+    Figure f;
+    f.width = 100.0f;
+    f.height = 60.0f;
+    auto legs = [&](float top, float half, float back, float front) {
+        for (float x : {back, back + 7.0f, front, front + 7.0f}) {
+            f.Stroke(x == back || x == front ? dark : body, true, x, top, x - 1.0f, 57.0f - half, half);
+        }
+    };
+    auto eye = [&](float x, float y) {
+        f.Ellipse(kRimCream, false, x, y, 2.6f, 2.6f);
+        f.Ellipse(kBadgeNight, false, x + 0.6f, y, 1.5f, 1.7f);
+    };
+    if (kind == "pony") {
+        f.Stroke(light, true, 20, 24, 9, 42, 4);                    // tail
+        legs(32, 3.2f, 26, 60);
+        f.Ellipse(body, true, 44, 28, 27, 11);                      // body
+        f.Stroke(body, true, 62, 24, 74, 10, 7);                    // neck
+        f.Polygon(body, true, {72, 2, 76, 0, 77, 8});               // ear
+        f.Ellipse(body, true, 80, 11, 11, 7);                       // head
+        f.Ellipse(light, false, 89, 14, 5, 4);                      // muzzle
+        f.Stroke(light, false, 58, 20, 71, 3, 3.5f);                // mane
+        f.Ellipse(kRimCream, false, 40, 19, 9, 3);                  // cloud saddle
+        eye(80, 9);
+    } else if (kind == "wolf") {
+        f.Stroke(body, true, 19, 26, 5, 36, 5);                     // bushy tail
+        f.Ellipse(light, false, 5, 37, 4, 3);
+        legs(34, 3, 26, 60);
+        f.Ellipse(body, true, 44, 30, 27, 11);
+        f.Ellipse(light, false, 46, 36, 18, 4);                     // belly
+        f.Polygon(body, true, {68, 18, 71, 3, 77, 14});             // ears
+        f.Polygon(dark, true, {75, 16, 79, 4, 83, 16});
+        f.Ellipse(body, true, 76, 21, 11, 9);                       // head
+        f.Polygon(body, true, {80, 17, 98, 25, 80, 29});            // snout
+        f.Ellipse(kBadgeNight, false, 97, 25, 1.8f, 1.8f);          // nose
+        eye(79, 19);
+    } else if (kind == "boar") {
+        f.Stroke(dark, true, 16, 28, 11, 24, 1.5f);                 // curly tail
+        legs(42, 3.8f, 26, 58);
+        f.Ellipse(body, true, 45, 33, 30, 16);
+        for (float x : {30.0f, 38.0f, 46.0f, 54.0f}) {
+            f.Stroke(dark, false, x, 18, x + 3.0f, 23, 1.4f);       // bristles
+        }
+        f.Polygon(dark, true, {70, 22, 72, 11, 79, 20});            // ear
+        f.Ellipse(body, true, 78, 31, 12, 11);                      // head
+        f.Ellipse(light, true, 91, 34, 6, 5);                       // snout
+        f.Ellipse(dark, false, 91, 33, 1.2f, 1.6f);
+        f.Ellipse(dark, false, 93.5f, 33, 1.2f, 1.6f);
+        f.Stroke(kRimCream, true, 87, 40, 91, 31, 1.5f);            // tusk
+        eye(80, 27);
+    } else if (kind == "lion") {
+        f.Stroke(body, true, 19, 30, 6, 20, 2);                     // tail
+        f.Ellipse(dark, true, 6, 19, 4, 4);                         // tuft
+        legs(36, 3.4f, 26, 58);
+        f.Ellipse(body, true, 44, 32, 27, 12);
+        f.Ellipse(dark, true, 74, 22, 15, 15);                      // mane
+        f.Ellipse(body, true, 79, 23, 9, 8);                        // face
+        f.Ellipse(light, false, 86, 27, 5, 4);                      // muzzle
+        f.Ellipse(kBadgeNight, false, 89, 25, 1.6f, 1.4f);
+        eye(80, 20);
+    } else if (kind == "leopard") {
+        f.Stroke(body, true, 19, 28, 8, 16, 2.2f);                  // tail
+        f.Stroke(body, true, 8, 16, 12, 8, 2.2f);
+        legs(34, 3, 26, 60);
+        f.Ellipse(body, true, 45, 30, 28, 10);
+        for (const auto& spot : {std::pair{30.0f, 26.0f}, {40.0f, 23.0f}, {50.0f, 27.0f}, {60.0f, 24.0f},
+                                 {35.0f, 33.0f}, {46.0f, 34.0f}, {56.0f, 32.0f}, {24.0f, 30.0f}}) {
+            f.Ellipse(dark, false, spot.first, spot.second, 2.4f, 2.0f);
+        }
+        f.Ellipse(body, true, 72, 14, 3.2f, 3.2f);                  // ears
+        f.Ellipse(body, true, 80, 13, 3.2f, 3.2f);
+        f.Ellipse(body, true, 77, 21, 10, 8);                       // head
+        f.Ellipse(light, false, 85, 25, 5, 3.5f);
+        f.Ellipse(kBadgeNight, false, 89, 23, 1.6f, 1.4f);
+        eye(79, 19);
+    } else if (kind == "bear") {
+        f.Ellipse(body, true, 15, 26, 4, 4);                        // stub tail
+        legs(40, 5, 24, 58);
+        f.Ellipse(body, true, 44, 30, 30, 17);
+        f.Ellipse(body, true, 71, 12, 4.5f, 4.5f);                  // ears
+        f.Ellipse(body, true, 83, 11, 4.5f, 4.5f);
+        f.Ellipse(light, false, 71, 12, 2, 2);
+        f.Ellipse(light, false, 83, 11, 2, 2);
+        f.Ellipse(body, true, 78, 23, 13, 12);                      // head
+        f.Ellipse(light, true, 89, 27, 6, 5);                       // muzzle
+        f.Ellipse(kBadgeNight, false, 93, 25, 2, 1.6f);
+        eye(81, 19);
+    } else if (kind == "comet") {
+        // Three flames of tail, narrowing away from the head.
+        for (int i = 0; i < 3; ++i) {
+            const float y = 16.0f + 14.0f * i;
+            const float root = 30.0f + (y - 30.0f) * 0.5f;
+            f.Polygon(i == 1 ? light : body, true, {70, root - 8, 4, y, 70, root + 8});
+        }
+        f.Ellipse(body, true, 74, 30, 20, 20);                      // head
+        f.Ellipse(light, false, 78, 26, 11, 11);                    // bright core
+        f.Ellipse(kFigureSun, false, 81, 23, 4, 4);
+        eye(74, 32);
+        eye(84, 32);
+    } else if (kind == "bike") {
+        f.Polygon(kFigureSun, true, {14, 28, 0, 34, 14, 40});         // exhaust flame
+        f.Polygon(kFigureCoral, false, {14, 31, 6, 34, 14, 37});
+        for (float x : {22.0f, 76.0f}) {
+            f.Ellipse(kBadgeNight, true, x, 47, 12, 12);            // wheels
+            f.Ellipse(Mix(kRimCream, kBadgeNight, 1, 3), false, x, 47, 5, 5);
+        }
+        f.Polygon(body, true, {12, 26, 36, 22, 70, 24, 90, 36, 80, 42, 20, 42, 12, 36}); // body
+        f.Polygon(light, false, {40, 26, 66, 27, 78, 34, 44, 34});  // side panel
+        f.Polygon(dark, true, {30, 20, 52, 20, 50, 24, 32, 24});    // seat
+        f.Stroke(dark, true, 72, 26, 80, 10, 2.5f);                 // handlebar
+        f.Stroke(dark, true, 80, 10, 88, 9, 2.5f);
+        f.Ellipse(kFigureSun, true, 90, 34, 3.5f, 3);               // lamp
+    } else {
+        Fail("no beast " + kind);
+    }
+    return f;
+}
+
+// A shop pack: N (1 to 5) heaps side by side, each a step taller than the one before, of coins
+// in the foreground colour with a star over each (pack:N) or of hearts (hearts:N).
+Figure PackFigure(const Entry& e, const std::string& count, bool hearts) {
+    const int heaps = std::atoi(count.c_str());
+    if (heaps < 1 || heaps > 5) {
+        Fail("bad pack size for " + e.shape);
+    }
+    const Rgba body = e.foreground;
+    const Rgba dark = Mix(body, kBadgeNight, 1, 2);
+    const Rgba light = Mix(body, kRimCream, 1, 2);
+    Figure f;
+    f.height = 70.0f;
+    const float spread = 90.0f / heaps;
+    const float size = std::min(spread * 0.46f, 20.0f);
+    for (int h = 0; h < heaps; ++h) {
+        const float cx = 5.0f + spread * (h + 0.5f);
+        const int layers = 1 + (h + 1) / 2 + (heaps > 3 ? 1 : 0) + (heaps == 1 ? 1 : 0);
+        float top = 66.0f;
+        for (int l = 0; l < layers; ++l) {
+            const float y = (hearts ? 56.0f : 62.0f) - l * (hearts ? size * 1.2f : 10.0f);
+            if (hearts) {
+                // Two lobes over a point.
+                f.Ellipse(body, true, cx - size * 0.45f, y - size * 0.3f, size * 0.55f, size * 0.55f);
+                f.Ellipse(body, true, cx + size * 0.45f, y - size * 0.3f, size * 0.55f, size * 0.55f);
+                f.Polygon(body, false, {cx - size * 0.98f, y - size * 0.15f, cx + size * 0.98f, y - size * 0.15f, cx,
+                                        y + size * 0.95f});
+                f.Ellipse(light, false, cx - size * 0.5f, y - size * 0.45f, size * 0.18f, size * 0.14f);
+                top = y - size * 0.9f;
+            } else {
+                f.Ellipse(body, true, cx, y, size, 7);
+                f.Ellipse(dark, false, cx, y + 1.5f, size * 0.7f, 2.5f);
+                top = y - 10.0f;
+            }
+        }
+        if (!hearts) {
+            // A star over each heap: two crossed strokes and a core.
+            f.Stroke(kFigureSun, true, cx, top - 6, cx, top + 4, 2.2f);
+            f.Stroke(kFigureSun, true, cx - 5, top - 1, cx + 5, top - 1, 2.2f);
+            f.Ellipse(kRimCream, false, cx, top - 1, 2.5f, 2.5f);
+        }
+    }
+    return f;
+}
+
+Figure GiftFigure(const Entry& e) {
+    const Rgba box = e.foreground;
+    const Rgba lid = Mix(box, kRimCream, 1, 3);
+    Figure f;
+    f.Ellipse(kFigureSun, true, 38, 22, 12, 8);            // bow
+    f.Ellipse(kFigureSun, true, 62, 22, 12, 8);
+    f.Polygon(box, true, {16, 42, 84, 42, 84, 90, 16, 90}); // box
+    f.Polygon(lid, true, {10, 30, 90, 30, 90, 44, 10, 44}); // lid
+    f.Polygon(kFigureSun, false, {44, 30, 56, 30, 56, 90, 44, 90}); // ribbon
+    f.Ellipse(Mix(kFigureSun, kFigureCoral, 1, 3), true, 50, 25, 6, 6); // knot
+    return f;
+}
+
+Figure PropFigure(const Entry& e, const std::string& kind) {
+    const Rgba body = e.foreground;
+    const Rgba light = Mix(body, kRimCream, 1, 2);
+    Figure f;
+    auto wing = [&](float cx, float cy, float flip) {
+        for (int i = 0; i < 3; ++i) {
+            f.Ellipse(i == 1 ? light : body, true, cx + flip * (8.0f * i), cy - 10.0f + 9.0f * i, 22.0f - 4.0f * i,
+                      7.0f);
+        }
+    };
+    if (kind == "star") {
+        std::vector<float> points;
+        for (int i = 0; i < 10; ++i) {
+            const float angle = kTwoPi * (static_cast<float>(i) / 10.0f) - kTwoPi / 4.0f;
+            const float r = i % 2 == 0 ? 42.0f : 18.0f;
+            points.push_back(50.0f + r * std::cos(angle));
+            points.push_back(54.0f + r * std::sin(angle));
+        }
+        f.Polygon(body, true, points);
+        f.Ellipse(light, false, 44, 46, 6, 5);
+    } else if (kind == "magnet") {
+        f.Stroke(body, true, 28, 22, 28, 56, 10);
+        f.Stroke(body, true, 72, 22, 72, 56, 10);
+        for (int i = 0; i <= 8; ++i) {
+            const float a = kTwoPi * 0.5f * static_cast<float>(i) / 8.0f;
+            f.Stroke(body, true, 50 - 22 * std::cos(a), 56 + 22 * std::sin(a), 50 - 22 * std::cos(a + 0.4f),
+                     56 + 22 * std::sin(a + 0.4f), 10);
+        }
+        f.Polygon(kRimCream, true, {18, 12, 38, 12, 38, 26, 18, 26});
+        f.Polygon(kRimCream, true, {62, 12, 82, 12, 82, 26, 62, 26});
+    } else if (kind == "wing") {
+        wing(46, 50, 1.0f);
+    } else if (kind == "wings") {
+        wing(30, 50, -1.0f);
+        wing(70, 50, 1.0f);
+    } else if (kind == "ladder") {
+        f.Stroke(body, true, 30, 12, 30, 88, 5);
+        f.Stroke(body, true, 70, 12, 70, 88, 5);
+        for (float y : {24.0f, 44.0f, 64.0f, 84.0f}) {
+            f.Stroke(light, true, 30, y, 70, y, 4);
+        }
+    } else if (kind == "coin") {
+        f.Ellipse(body, true, 50, 50, 34, 34);
+        f.Ellipse(Mix(body, kBadgeNight, 1, 3), false, 50, 50, 24, 24);
+        f.Ellipse(body, false, 50, 50, 20, 20);
+        f.Ellipse(light, false, 40, 38, 6, 5);
+    } else if (kind == "shield") {
+        f.Polygon(body, true, {50, 10, 84, 22, 80, 58, 50, 90, 20, 58, 16, 22});
+        f.Polygon(light, false, {50, 20, 74, 29, 71, 56, 50, 79});
+    } else {
+        Fail("no prop " + kind);
+    }
+    return f;
+}
+
+// Whether the shape is a figure; draws it then.
+bool DrawFigureShape(const Entry& e, Image& image) {
+    Figure figure;
+    if (e.shape == kFacePrefix || e.shape.rfind(std::string(kFacePrefix) + ":", 0) == 0) {
+        figure = FaceFigure(e, e.shape.size() > 4 ? e.shape.substr(5) : std::string());
+    } else if (e.shape.rfind(kBeastPrefix, 0) == 0) {
+        figure = BeastFigure(e, e.shape.substr(std::strlen(kBeastPrefix)));
+    } else if (e.shape.rfind(kPackPrefix, 0) == 0) {
+        figure = PackFigure(e, e.shape.substr(std::strlen(kPackPrefix)), false);
+    } else if (e.shape.rfind(kHeartsPrefix, 0) == 0) {
+        figure = PackFigure(e, e.shape.substr(std::strlen(kHeartsPrefix)), true);
+    } else if (e.shape == "gift") {
+        figure = GiftFigure(e);
+    } else if (e.shape.rfind("prop:", 0) == 0) {
+        figure = PropFigure(e, e.shape.substr(5));
+    } else {
+        return false;
+    }
+    const float w = static_cast<float>(e.width);
+    const float h = static_cast<float>(e.height);
+    const float scale = std::min(w / figure.width, h / figure.height);
+    const float offsetX = (w - figure.width * scale) * 0.5f;
+    const float offsetY = (h - figure.height * scale) * 0.5f;
+    // The rim is at least a pixel and a half wide at every size.
+    const float rim = std::max(1.5f / scale, 1.4f);
+    for (uint32_t y = 0; y < e.height; ++y) {
+        for (uint32_t x = 0; x < e.width; ++x) {
+            const float px = (static_cast<float>(x) + 0.5f - offsetX) / scale;
+            const float py = (static_cast<float>(y) + 0.5f - offsetY) / scale;
+            Rgba out = e.background;
+            for (const FigurePart& part : figure.parts) {
+                if (InFigurePart(part, px, py, 0.0f)) {
+                    out = part.colour;
+                } else if (part.outlined && InFigurePart(part, px, py, rim)) {
+                    out = Mix(part.colour, kBadgeNight, 2, 3);
+                }
+            }
+            image.At(x, y) = out;
+        }
+    }
+    return true;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
     image.height = e.height;
     image.pixels.resize(static_cast<size_t>(e.width) * e.height);
-    if (DrawBadgeShape(e, image) || DrawChestShape(e, image)) {
+    if (DrawBadgeShape(e, image) || DrawChestShape(e, image) || DrawFigureShape(e, image)) {
         return image;
     }
     const int64_t cx = e.width / 2;

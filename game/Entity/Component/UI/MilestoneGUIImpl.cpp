@@ -301,21 +301,29 @@ void MilestoneGUIImpl::UpdateMilestone() {
 void MilestoneGUIImpl::UpdateBaseInfo(const RankData& entry) {
     const std::string hidden = StrUtils::GetLocalizetionString("TEXT_SelfInfo_Hide");
     GUIUtils::SetTrimLabelWithDot(m_LabName, entry.nickname);
-    CardText(m_LabRecordScore, std::to_string(entry.GetMaxScoreRecord(m_RankType)));
+    GUIUtils::SetFittedLabel(m_LabRecordScore, std::to_string(entry.GetMaxScoreRecord(m_RankType)));
     const AchievementModel& model = ProfileManager::self->GetAchievementModel();
+    // A counter the server sent no achievement for is left blank: a "x0" beside the runner and the
+    // pets the card shows would be a figure nobody holds.
     for (size_t i = 0; i < 3; ++i) {
         CardText(m_LabQuantity[i],
-                 "x" + std::to_string(model.GetAchievementValue(m_OpenId, kCounterAchievements[i])));
+                 GetAchievementItem(kCounterAchievements[i]) != nullptr
+                     ? "x" + std::to_string(model.GetAchievementValue(m_OpenId, kCounterAchievements[i]))
+                     : std::string());
     }
     if (m_GenderPicture != nullptr) {
         m_GenderPicture->SetIndex(entry.gender - 1);
     }
-    if (const AchievementItem* distance = GetAchievementItem(kDistanceAchievement)) {
-        const bool shown = !distance->hidden || m_OwnCard;
-        SetVisibleNow(m_LabMi, shown);
-        CardText(m_LabDistance, shown ? std::to_string(entry.GetDistance(m_RankType)) : hidden);
-    }
-    if (const AchievementItem* coins = GetAchievementItem(kCoinAchievement)) {
+    // The best distance is the rank entry's own; only its achievement's owner can hide it, so
+    // without that achievement nothing hides it.
+    const AchievementItem* distance = GetAchievementItem(kDistanceAchievement);
+    const bool distanceShown = distance == nullptr || !distance->hidden || m_OwnCard;
+    SetVisibleNow(m_LabMi, distanceShown);
+    GUIUtils::SetFittedLabel(m_LabDistance, distanceShown ? std::to_string(entry.GetDistance(m_RankType)) : hidden);
+    const AchievementItem* coins = GetAchievementItem(kCoinAchievement);
+    if (coins == nullptr) {
+        CardText(m_LabCoins, std::string());
+    } else {
         const bool shown = !coins->hidden || m_OwnCard;
         CardText(m_LabCoins, shown ? std::to_string(coins->value) : hidden);
     }

@@ -97,11 +97,11 @@ void WeekRankItem::UpdateDisplay(int32_t place, const RankData& entry, int32_t r
     GUIUtils::SetConditionText(mName, own ? kWeekNameOwn : kWeekNameOther, entry.nickname, true);
     WeekRowVisible(mScoreSelf, own);
     WeekRowVisible(mScoreOther, !own);
-    const uint32_t best = rankType >= 0 && rankType < RANK_TYPE_COUNT ? entry.score[rankType] : 0;
+    // The week's list is in the order of last week's scores, so that is the figure a row shows: a
+    // best score of all time would put 12,000 above 39,000.
+    const uint32_t week = rankType >= 0 && rankType < RANK_TYPE_COUNT ? entry.lastScore[rankType] : 0;
     for (NPGUILabel* score : {mScoreSelf, mScoreOther}) {
-        if (score != nullptr) {
-            score->SetTextA(std::to_string(best));
-        }
+        GUIUtils::SetFittedLabel(score, std::to_string(week));
     }
 }
 

@@ -284,6 +284,55 @@ TEST_F(MilestoneCardPageTest, TenThousandsAndNoteTextsCutOnCharacters) {
     }
 }
 
+// The card's figures are what the entry and the achievements hold: counters the server sent no
+// achievement for stay blank, the best distance shows unless its owner hides it from others.
+TEST_F(MilestoneCardPageTest, TheFiguresAreTheDataOrNothing) {
+    for (const char* account : {"friend01", "friend02", kOwn}) {
+        HalvornGame::RankData entry;
+        entry.openId = account;
+        entry.nickname = "Name";
+        entry.gender = 1;
+        entry.distance[0] = 4500;
+        entry.SetMaxScoreRecord(0, 35000);
+        ProfileManager::self->GetRankModel().GetPageRank(0).entries.push_back(entry);
+        ProfileManager::self->GetRankModel().GetPageRank(0).total += 1;
+    }
+    for (const char* account : {"friend02", kOwn}) {
+        HalvornGame::AchievementData& data =
+            ProfileManager::self->GetAchievementModel().AddAchievementData(account);
+        data[0] = {0, 0, 3, 0, false};
+        data[1] = {1, 0, 2, 0, false};
+        data[2] = {2, 0, 4, 0, false};
+        data[4] = {4, 1, 4500, 1, true};
+        data[5] = {5, 0, 777, 0, true};
+    }
+    const std::string hidden = "Hidden";
+    const struct {
+        const char* name;
+        const char* account;
+        std::vector<std::string> counters;
+        std::string distance;
+        bool mi;
+        std::string coins;
+    } cases[] = {
+        {"no achievements", "friend01", {"", "", ""}, "4500", true, ""},
+        {"another's hidden distance and coins", "friend02", {"x3", "x2", "x4"}, hidden, false, hidden},
+        {"own hidden distance and coins", kOwn, {"x3", "x2", "x4"}, "4500", true, "777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.account, 0);
+        EXPECT_EQ(Find<NPGUILabel>("RecordScoresLabel")->GetTextA(), "35000");
+        const char* counters[] = {"QuantityLabel1", "QuantityLabel2", "QuantityLabel3"};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Find<NPGUILabel>(counters[i])->GetTextA(), c.counters[i]) << counters[i];
+        }
+        EXPECT_EQ(Find<NPGUILabel>("DistanceScoresLabel")->GetTextA(), c.distance);
+        EXPECT_EQ(Shown("mi"), c.mi);
+        EXPECT_EQ(Find<NPGUILabel>("QuantityOfCoinLabel")->GetTextA(), c.coins);
+    }
+}
+
 TEST_F(MilestoneCardPageTest, AchievementsListedAndTheirDetail) {
     Rank("friend01");
     Rank(kOwn);

@@ -10,12 +10,14 @@
 #include "MenuPagesFixture.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
+#include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
 #include "ProfileManager.h"
 #include "RankData.h"
 #include "WeekRankData.h"
+#include "WeekRankItem.h"
 #include "WeekRankUIImpl.h"
 
 namespace WeekRankPageTestCases {
@@ -158,6 +160,46 @@ TEST_F(WeekRankPageTest, ClosingHandsTheClassicRewardThenTheAdvanceOneThenNothin
         page->OnRewardBoxHide();
         pending.push_back(page->GetPendingRewardType());
         EXPECT_EQ(pending, c.pending);
+    }
+}
+
+} // namespace
+
+} // namespace WeekRankPageTestCases
+
+namespace WeekRankPageTestCases {
+
+namespace {
+
+// The rows follow the week's order and show the week's scores, whatever the players' best ones.
+TEST_F(WeekRankPageTest, RowsShowTheScoresTheirOrderGoesBy) {
+    HalvornGame::WeekRankData& classic = Week(0, 0, 0);
+    const struct {
+        const char* account;
+        uint32_t best, week;
+    } rows[] = {{"a", 39000, 20000}, {"me", 12000, 12000}, {"b", 39000, 9000}};
+    for (const auto& r : rows) {
+        HalvornGame::RankData row;
+        row.openId = r.account;
+        row.nickname = r.account;
+        row.score[0] = r.best;
+        row.lastScore[0] = r.week;
+        classic.list.push_back(row);
+    }
+    HalvornGame::RankData::SortRankDataByLastScore(classic.list, 0);
+    page->UpdateUI();
+    auto* list = NPDynamicCast<NPGUIListBoxCol>(Child("normalRankListBox"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        auto* item = NPDynamicCast<HalvornGame::WeekRankItem>(list->GetItem(i));
+        ASSERT_NE(item, nullptr);
+        item->UpdateDisplay(static_cast<int32_t>(i), classic.list[i], 0);
+        const bool own = classic.list[i].openId == "me";
+        auto* score = NPDynamicCast<NPGUILabel>(item->RecChildByName(own ? "lab_ScoreSelf" : "lab_ScoreOther"));
+        ASSERT_NE(score, nullptr) << i;
+        EXPECT_EQ(score->GetTextA(), std::to_string(rows[i].week)) << i;
+        EXPECT_EQ(item->GetUserText(), rows[i].account) << i;
     }
 }
 
