@@ -9,6 +9,7 @@
 #include "NPGUIPicture.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
+#include "PointBuyUITemplate.h"
 
 NP_IMPLEMENT_RTTI(PurchaseMenuGUIDesign, HalvornGame::RotateGUIInterface)
 
@@ -28,6 +29,9 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mBtnCoinPurchase = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_CoinPurchase"));
     mBtnUpgrade = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Upgrade"));
     mLabLuckyCharm = NPDynamicCast<NPGUILabel>(RecChildByName("lab_LuckyCharm"));
+    mAnchorLuckyCharm = NPDynamicCast<NPGUILabel>(RecChildByName("Anchor_LuckyCharm"));
+    mPanAdd = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Add"));
+    mPanJifenBuy = NPDynamicCast<NPGUIPanel>(RecChildByName(HalvornGame::PointBuyUITemplate::kTemplateName));
     mLabRoleLV = NPDynamicCast<NPGUILabel>(RecChildByName("LB_RoleLV"));
     mLabCost = NPDynamicCast<NPGUILabel>(RecChildByName("LB_Cost"));
     mLabReach = NPDynamicCast<NPGUILabel>(RecChildByName("lab_Reach"));

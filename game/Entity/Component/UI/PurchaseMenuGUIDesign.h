@@ -41,6 +41,12 @@ protected:
     NPGUIButton* mBtnCoinPurchase = nullptr;
     NPGUIButton* mBtnUpgrade = nullptr;
     NPGUILabel* mLabLuckyCharm = nullptr;
+    // Flashes once over the charm line when a charm was just bought; hidden otherwise.
+    NPGUILabel* mAnchorLuckyCharm = nullptr;
+    // The run's score and coin totals, which slide in and out with the page.
+    NPGUIPanel* mPanAdd = nullptr;
+    // The point packs, shown over the page on demand.
+    NPGUIPanel* mPanJifenBuy = nullptr;
     NPGUILabel* mLabRoleLV = nullptr;
     NPGUILabel* mLabCost = nullptr;
     NPGUILabel* mLabReach = nullptr;

@@ -53,7 +53,8 @@ PurchaseMenuGUIImpl::~PurchaseMenuGUIImpl() {
 void PurchaseMenuGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnLoadChildren(args);
     SetVisibleNow(mPicHeart, false);
-    mPointBuy = std::make_unique<PointBuyUITemplate>(this, false);
+    SetVisibleNow(mAnchorLuckyCharm, false);
+    mPointBuy = std::make_unique<PointBuyUITemplate>(mPanJifenBuy, true);
     InitCommodityList();
 }
 
@@ -233,6 +234,10 @@ uint32_t PurchaseMenuGUIImpl::ReqPurchaseItem(uint32_t itemId) {
 
 void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnShow(args);
+    if (mPanAdd != nullptr) {
+        mPanAdd->SetShowAnimPlay();
+    }
+    PostChallengeOnShow();
     mHeartFlying = false;
     SetVisibleNow(mPicHeart, false);
     SetVisibleNow(mPanAniStart, false);
@@ -244,6 +249,25 @@ void PurchaseMenuGUIImpl::OnShow(NPGUIEventArgs& args) {
     RefreshAdditionInfo();
     RefreshTaskStatus();
     mAutoPress.Arm(AutoRun::kPreparationDelay, [] { RequestRun(); });
+}
+
+void PurchaseMenuGUIImpl::PostChallengeOnShow() {
+    if (ProfileManager::self == nullptr) {
+        return;
+    }
+    const ChanllengeData& match = ProfileManager::self->GetGameData().match;
+    // The value is read as the signed word it is stored in: a wrapped one counts as below 1.
+    int32_t value = static_cast<int32_t>(match.mode);
+    if (value <= 1 && match.matchKind != 0) {
+        PostToGUIManager(EVENT_CATEGORY_MENU, kEventChallengeShown, &value);
+    }
+}
+
+void PurchaseMenuGUIImpl::ReqPanelQuit() {
+    if (mPanAdd != nullptr) {
+        mPanAdd->SetHideAnimPlay();
+    }
+    PurchaseMenuGUIDesign::ReqPanelQuit();
 }
 
 void PurchaseMenuGUIImpl::OnHide(NPGUIEventArgs& args) {
@@ -411,6 +435,9 @@ void PurchaseMenuGUIImpl::UpdateHeartAct(float dt) {
 
 void PurchaseMenuGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
     PurchaseMenuGUIDesign::OnEventAnimStop(args);
+    if (args.sender != nullptr && args.sender == mAnchorLuckyCharm) {
+        SetVisibleNow(mAnchorLuckyCharm, false);
+    }
     if (args.sender != nullptr && args.sender == mPWMain) {
         SetTouchInput(true);
         // The hide animation ends with the panel closed (its user text was emptied).
@@ -685,13 +712,19 @@ void PurchaseMenuGUIImpl::ReqPurchaseUpgrade(bool role) {
 }
 
 void PurchaseMenuGUIImpl::SetLuckyCharm(int32_t count, bool animate) {
-    if (mLabLuckyCharm == nullptr) {
+    if (mLabLuckyCharm != nullptr) {
+        mLabLuckyCharm->SetTextA(StrUtils::GetLocalizetionStringWithArgs("TEXT_Prepare_Lucky_Charm", count));
+    }
+    if (!animate || mAnchorLuckyCharm == nullptr) {
         return;
     }
-    mLabLuckyCharm->SetTextA(StrUtils::GetLocalizetionStringWithArgs("TEXT_Prepare_Lucky_Charm", count));
-    if (animate) {
-        mLabLuckyCharm->SetShowAnimPlay();
-    }
+    // The flash is the anchor's show animation; switching it off and on restarts what hangs on
+    // its activation. Its end hides it again.
+    mAnchorLuckyCharm->SetShowAnimPlay();
+    NPGUIEventArgs off(mAnchorLuckyCharm);
+    mAnchorLuckyCharm->HandleEvent(NPGUIEventType::Deactive, off);
+    NPGUIEventArgs on(mAnchorLuckyCharm);
+    mAnchorLuckyCharm->HandleEvent(NPGUIEventType::Activate, on);
 }
 
 void PurchaseMenuGUIImpl::ShowPointPacks() {

@@ -33,6 +33,8 @@ public:
     static constexpr float kHeartFlightSeconds = 1.0f;
     static constexpr int32_t kSoundHeartArrived = 55;
     static constexpr int32_t kEventNoGuideOpened = 364;
+    // Sent on show while a match is set up, with a pointer to the match's mode word.
+    static constexpr int32_t kEventChallengeShown = 152;
     static constexpr uint32_t kPlaysForLevelUpGuide = 15;
     static constexpr uint32_t kPlaysForPurchaseGuide = 3;
 
@@ -42,6 +44,7 @@ public:
     // Grounds the heart; under HALVORN_AUTO_RUN the start presses itself a moment later.
     void OnShow(NPGUIEventArgs& args) override;
     void OnHide(NPGUIEventArgs& args) override;
+    void ReqPanelQuit() override;
     void OnEventButtonClick(NPGUIEventArgs& args) override;
     void OnEventAnimStop(NPGUIEventArgs& args) override;
     void OnEventListBoxItemShow(NPGUIEventArgs& args) override;
@@ -139,6 +142,7 @@ public:
     static constexpr uint32_t kMatchWorld = 2;
 
 private:
+    void PostChallengeOnShow();
     bool IsListHeadButton(const NPGUIControl* sender) const;
     void PlaceHeart(const NPVector2& screenPoint);
     // The five run parameters of a level: values in the labels, bars from min toward max.

@@ -30,6 +30,7 @@
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxCol.h"
+#include "NPGUIPanel.h"
 #include "NPGUIPictureCondition.h"
 #include "NPGUIProgressBar.h"
 #include "NPVector2.h"
@@ -191,8 +192,10 @@ TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShu
     ShowPage();
     ASSERT_NE(page->GetPointBuyPanel(), nullptr);
     NPGUIControl* packs = page->GetPointBuyPanel()->GetPanel();
-    ASSERT_NE(packs, nullptr) << "the page makes the panel from its template";
+    ASSERT_NE(packs, nullptr) << "the layout holds the panel";
     EXPECT_EQ(packs->GetName(), "Pan_JifenBuy");
+    EXPECT_EQ(packs, page->RecChildByName("Pan_JifenBuy")) << "the panel is the layout's own, not a copy";
+    EXPECT_NE(packs->RecChildByName("Btn_Buy1"), nullptr);
     EXPECT_FALSE(packs->GetVisible());
     page->ShowPointPacks();
     EXPECT_TRUE(packs->GetVisible());
@@ -200,6 +203,106 @@ TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShu
     EXPECT_FALSE(packs->GetVisible());
     EXPECT_TRUE(page->GetVisible());
     EXPECT_TRUE(MenuPosts().empty()) << "the page stays";
+}
+
+// The value of every 9/152 the GUI manager hands out, read through its pointer on delivery.
+std::vector<int32_t>& ChallengeValues() {
+    static std::vector<int32_t> values;
+    return values;
+}
+
+class ChallengeProbe : public Zudad::GUIComponent {
+public:
+    void OnEvent(Zudad::Event* event) override {
+        if (event->mCategory == 9 && event->mId == PurchaseMenuGUIImpl::kEventChallengeShown) {
+            ChallengeValues().push_back(event->mData != nullptr ? *static_cast<int32_t*>(event->mData) : -999);
+        }
+    }
+    Zudad::Component* Clone() const override { return new ChallengeProbe(); }
+};
+
+TEST_F(PurchaseMenuGUICompTest, ShowingThePageAnnouncesAMatchWhoseModeIsAtMostOne) {
+    auto* listener = new Zudad::Entity(9100, "challenge", nullptr);
+    listener->AddComponent(new ChallengeProbe());
+    Zudad::EntityManager::self->AddEntity(listener);
+    HalvornGame::ChanllengeData& match = HalvornGame::ProfileManager::self->GetGameData().match;
+    const struct {
+        uint32_t mode;
+        uint32_t kind;
+        bool sent;
+    } cases[] = {
+        {0, 1, true},  {1, 2, true},  {2, 1, false}, {7, 2, false},
+        {0xFFFFFFFFu, 2, true}, // read signed: -1
+        {0, 0, false}, {1, 0, false}, {0, 5, true},
+    };
+    for (const auto& c : cases) {
+        page->Hide(false);
+        ChallengeValues().clear();
+        match.mode = c.mode;
+        match.matchKind = c.kind;
+        ShowPage();
+        const std::vector<int32_t> expected =
+            c.sent ? std::vector<int32_t>{static_cast<int32_t>(c.mode)} : std::vector<int32_t>{};
+        EXPECT_EQ(ChallengeValues(), expected) << "mode " << c.mode << " kind " << c.kind;
+    }
+    match.Reset();
+}
+
+// Records the activation switches raised by its children, in order.
+class ActivationSpy : public NPGUIPanel {
+public:
+    void OnEventActivate(NPGUIEventArgs& args) override { raised.emplace_back("Activate", args.sender); }
+    void OnEventDeactive(NPGUIEventArgs& args) override { raised.emplace_back("Deactive", args.sender); }
+    std::vector<std::pair<std::string, NPGUIControl*>> raised;
+};
+
+TEST_F(PurchaseMenuGUICompTest, ABoughtCharmFlashesTheAnchorWhichHidesWhenItsAnimationEnds) {
+    ShowPage();
+    NPGUIControl* anchor = page->RecChildByName("Anchor_LuckyCharm");
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_NE(anchor->GetParent(), nullptr);
+    EXPECT_FALSE(anchor->GetVisible()) << "hidden while nothing was bought";
+    // The spy stands between the anchor and its panel to see what is raised on the anchor.
+    NPGUIControl* parent = anchor->GetParent();
+    parent->DelChild(anchor, false);
+    auto* spy = new ActivationSpy();
+    parent->AddChild(spy);
+    spy->AddChild(anchor);
+
+    page->SetLuckyCharm(5, false);
+    EXPECT_FALSE(anchor->GetVisible());
+    EXPECT_TRUE(spy->raised.empty());
+    EXPECT_EQ(Text("lab_LuckyCharm"), "Lucky charms: 5");
+
+    page->SetLuckyCharm(6, true);
+    EXPECT_TRUE(anchor->GetVisible());
+    using Raised = std::vector<std::pair<std::string, NPGUIControl*>>;
+    EXPECT_EQ(spy->raised, (Raised{{"Deactive", anchor}, {"Activate", anchor}}));
+    Frames(2.0f);
+    EXPECT_FALSE(anchor->GetVisible()) << "the flash's end hides the anchor";
+
+    // A second purchase flashes it again; the page's other animations leave it alone.
+    page->SetLuckyCharm(7, true);
+    EXPECT_TRUE(anchor->GetVisible());
+    Frames(2.0f);
+    EXPECT_FALSE(anchor->GetVisible());
+    EXPECT_EQ(spy->raised.size(), 4u);
+}
+
+TEST_F(PurchaseMenuGUICompTest, TheTotalsFadeInWithThePageAndOutWhenItTurnsAway) {
+    NPGUIControl* totals = page->RecChildByName("pan_Add");
+    ASSERT_NE(totals, nullptr);
+    ASSERT_NE(totals->RecChildByName("lab_Score"), nullptr);
+    ASSERT_NE(totals->RecChildByName("lab_money"), nullptr);
+    ShowPage();
+    EXPECT_TRUE(totals->GetVisible());
+    Send(owner, 10, 372);
+    Frames(1.0f);
+    EXPECT_FALSE(totals->GetVisible());
+    EXPECT_EQ(MenuPosts(), std::vector<int32_t>{70});
+    page->Hide(false);
+    ShowPage();
+    EXPECT_TRUE(totals->GetVisible()) << "the next show brings them back";
 }
 
 TEST_F(PurchaseMenuGUICompTest, UnderAutoRunTheShownPagePressesStartOnce) {
