@@ -227,6 +227,11 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         mAccount.Credit(credit, credited)) {
         preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(credited));
     }
+    // A points-mall exchange brings its role, mount or pet, which the client hears the same way.
+    uint32_t exchanged = 0;
+    if (mShare.TakeExchanged(exchanged) && mAccount.Exchanged(exchanged, credited)) {
+        preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(credited));
+    }
     if (cmd == kStartRunCmd && mThiefEnabled) {
         preludes.emplace_back(kAttributesNotify, ThiefNotifyBody(mThief));
     }

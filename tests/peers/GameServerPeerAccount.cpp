@@ -292,6 +292,40 @@ bool GameServerPeerAccount::ActiveReward(uint32_t cmdId, const Bytes& body, Peer
     return true;
 }
 
+bool GameServerPeerAccount::Exchanged(uint32_t itemId, std::vector<PeerPile>& piles) {
+    // Offer pile attributes: 0 the kind (4 role, 5 mount, 6 pet), 1 the figure, 4 the item id.
+    constexpr uint32_t kRoleOffer = 4;
+    constexpr uint32_t kMountOffer = 5;
+    constexpr uint32_t kPetOffer = 6;
+    if (!mDemo) {
+        return false;
+    }
+    for (const PeerPile& offer : GameServerPeerShare::DemoOffers()) {
+        if (offer.attributes[4].second != itemId) {
+            continue;
+        }
+        const uint32_t figure = offer.attributes[1].second;
+        switch (offer.attributes[0].second) {
+            case kRoleOffer: {
+                uint32_t& level = mRoleLevels[figure];
+                level = std::max(level, 1u);
+                piles = {PeerPile{kRolePile, {{0, 1}, {1, figure}, {2, level}}}};
+                return true;
+            }
+            case kMountOffer:
+                piles = {PeerPile{kMountPile, {{0, figure}, {1, 1}}}};
+                return true;
+            case kPetOffer:
+                ++mPetsBought;
+                piles = {PeerPile{kPetPile, {{0, kFirstBoughtPetId + mPetsBought - 1}, {1, 1}, {2, figure}}}};
+                return true;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
 uint32_t GameServerPeerAccount::PetType(uint64_t petId) const {
     for (const PeerPile& pet : DemoPets()) {
         if (pet.attributes[0].second == petId) {
@@ -557,11 +591,11 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             PeerVitalConfig config;
             config.value1 = 15;
             config.value2 = 120;
-            reply = GameServerPeerCodec::RoleListReplyBody(
-                0,
-                {PeerPile{kRolePile, {{0, 1}, {1, 1}, {2, mRoleLevels.at(1)}}},
-                 PeerPile{kRolePile, {{0, 1}, {1, 2}, {2, mRoleLevels.at(2)}}}},
-                config, version);
+            std::vector<PeerPile> roles;
+            for (const auto& [role, level] : mRoleLevels) {
+                roles.push_back(PeerPile{kRolePile, {{0, 1}, {1, role}, {2, level}}});
+            }
+            reply = GameServerPeerCodec::RoleListReplyBody(0, roles, config, version);
             return true;
         }
         case kRankCmd:

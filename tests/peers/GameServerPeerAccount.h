@@ -149,6 +149,11 @@ public:
     /// What a granted activity reward (140, action 0) credits; false for any other request, a
     /// refused reward or without the demo account.
     bool ActiveReward(uint32_t cmdId, const Bytes& body, PeerCredit& credit) const;
+    /// A points-mall offer of the demo (GameServerPeerShare::DemoOffers) the account exchanged
+    /// points for: the role joins the role list at level 1, the mount or the pet (a new pet id,
+    /// counting on from the bought ones) is owned. The pile the attribute notification (4) then
+    /// tells the client; false without the demo account or for another item id.
+    bool Exchanged(uint32_t itemId, std::vector<PeerPile>& piles);
     /// The pet type of one of the demo account's pets (pet page 124); 0 for any other pet id.
     uint32_t PetType(uint64_t petId) const;
     /// The coins of coin pack itemId (4001 to 4005) and the hearts of heart pack itemId (5001 to

@@ -79,7 +79,9 @@ bool GameServerPeerShare::Answer(uint32_t cmdId, const Bytes& body, uint32_t& re
             return false;
         }
         mExchanges.push_back(price->first);
-        reply = GameServerPeerCodec::ResultWarehouseBody(Pay(price->second, {}), {});
+        const int32_t result = Pay(price->second, {});
+        mExchanged = result == 0 ? price->first : 0;
+        reply = GameServerPeerCodec::ResultWarehouseBody(result, {});
         return true;
     }
     return false;
@@ -96,6 +98,12 @@ bool GameServerPeerShare::TakeWon(PeerDrawPrize& prize) {
     mWon = false;
     prize = mPrize;
     return won;
+}
+
+bool GameServerPeerShare::TakeExchanged(uint32_t& itemId) {
+    itemId = mExchanged;
+    mExchanged = 0;
+    return itemId != 0;
 }
 
 PeerWeekRank GameServerPeerShare::WeekRankAt(uint32_t place, const std::vector<PeerRankPlayer>& friends,

@@ -1069,8 +1069,9 @@ TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
 
 // What the demo account receives reaches the client before the answer, as a purchase's figures
 // do: the attribute notification (4) with the purse (pile 20: 0 coins, 1 crystals, 2 wings when
-// hearts came) and the new counts of the props won (pile 22). The demo account starts with 1500
-// coins, 30 crystals, 3 wings and props 3001 x3, 3003 x1.
+// hearts came) and the new counts of the props won (pile 22), or what a points-mall exchange
+// brings (pile 23: state, role, level; pile 21: pet id, level, pet type). The demo account starts
+// with 1500 coins, 30 crystals, 3 wings and props 3001 x3, 3003 x1.
 TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
     enum class Part { Account, PointMall, Mailbox };
     const struct {
@@ -1093,6 +1094,12 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         {"heart pack 5003 (15 crystals) brings 30 hearts", Part::Account, 118,
          "000000000000138B 00000001 00000001 0000000000000000",
          "00000001 00000014 00000003 00000000 000005DC 00000001 0000000F 00000002 00000021"},
+        {"exchanging 9001 brings role 3 at level 1", Part::PointMall, 118,
+         "0000000000002329 00000001 00000001 0000000000000000",
+         "00000001 00000017 00000003 00000000 00000001 00000001 00000003 00000002 00000001"},
+        {"exchanging 9003 brings a pet of type 2", Part::PointMall, 118,
+         "000000000000232B 00000001 00000001 0000000000000000",
+         "00000001 00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000002"},
         {"the first bonus mail brings 500 coins", Part::Mailbox, 212, "0000000100000001 00000000",
          "00000001 00000014 00000002 00000000 000007D0 00000001 0000001E"},
         {"the second bonus mail brings 3 wings", Part::Mailbox, 212, "0000000100000002 00000000",
@@ -1105,7 +1112,7 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         peer.UseDemoAccount();
         peer.UseDemoCatalogue();
         if (c.part == Part::PointMall) {
-            peer.UseDemoPointMall(100);
+            peer.UseDemoPointMall(2000);
         } else if (c.part == Part::Mailbox) {
             peer.UseDemoMailbox(0, 2);
         }
