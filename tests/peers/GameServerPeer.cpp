@@ -1,5 +1,6 @@
 #include "GameServerPeer.h"
 
+#include "GameServerPeerCollection.h"
 #include "GameServerPeerShop.h"
 #include "PeerLoopback.h"
 
@@ -23,6 +24,7 @@ constexpr uint32_t kDuplicateCmd = 160;
 constexpr uint32_t kConfigReplyCmd = 127;
 constexpr uint32_t kAttributesNotify = 4;
 constexpr uint32_t kPurchaseCmd = 118;
+constexpr uint32_t kActionCmd = 140;
 constexpr uint32_t kFullPrice = 100;
 constexpr uint32_t kSendHeartCmd = 402;
 constexpr uint32_t kShowoffCmd = 671;
@@ -217,6 +219,19 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
             }
         }
     }
+    // Rewards, harvests and prizes reach the purse and the bag as purchases do, and the client
+    // hears the new figures before the answer redraws its pages.
+    PeerCredit credit;
+    std::vector<PeerPile> credited;
+    if (CreditLocked(cmd, body, duplicate == mDuplicates.end() && script == mScripts.end(), credit) &&
+        mAccount.Credit(credit, credited)) {
+        preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(credited));
+    }
+    // A points-mall exchange brings its role, mount or pet, which the client hears the same way.
+    uint32_t exchanged = 0;
+    if (mShare.TakeExchanged(exchanged) && mAccount.Exchanged(exchanged, credited)) {
+        preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(credited));
+    }
     if (cmd == kStartRunCmd && mThiefEnabled) {
         preludes.emplace_back(kAttributesNotify, ThiefNotifyBody(mThief));
     }
@@ -313,6 +328,33 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "push");
     }
+}
+
+bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit) {
+    if (mMail.TakeBonus(credit)) {
+        return true;
+    }
+    PeerDrawPrize prize;
+    if (mShare.TakeWon(prize)) {
+        // Only a props prize names what it brings: its counts under the first four props.
+        if (prize.kind != GameServerPeerShare::kPropsPrize) {
+            return false;
+        }
+        for (uint32_t i = 0; i < 4; ++i) {
+            credit.items[GameServerPeerShare::kFirstPropId + i] += prize.values[i];
+        }
+        return true;
+    }
+    if (!ownAnswer) {
+        return false;
+    }
+    if (mAccount.ActiveReward(cmd, body, credit)) {
+        return true;
+    }
+    uint32_t action = 0;
+    uint64_t petId = 0;
+    return cmd == kActionCmd && GameServerPeerCodec::ReadActionRequest(body, action, petId) &&
+           action == GameServerPeerCollection::kHarvestAction && mConfig.PetHarvest(mAccount.PetType(petId), credit);
 }
 
 uint32_t GameServerPeer::SalePercentLocked(uint32_t itemId) const {

@@ -305,6 +305,10 @@ private:
     void PushTriggeredLocked(Connection& connection, uint32_t cmdId);
     // The percent of the price the running sale asks for an item (100 without a sale).
     uint32_t SalePercentLocked(uint32_t itemId) const;
+    // What the answer to cmd credits the demo account: a paid draw's prize, a granted activity
+    // reward, a pet's harvest, a taken mail bonus. ownAnswer: the answer is the peer's own, not a
+    // script's.
+    bool CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit);
     void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
 
     std::vector<GameServerPeerFrame> mFrames;

@@ -82,6 +82,16 @@ constexpr uint32_t kLastMountLevelUp = 999;
 constexpr uint32_t kRolePile = 23;
 constexpr uint32_t kMountPile = 24;
 constexpr uint32_t kBackgroundPile = 220;
+// The codes that stand for coins and wings among credited items.
+constexpr uint32_t kCoinsItem = 9999;
+constexpr uint32_t kWingsItem = 10000;
+constexpr uint32_t kWingsAttribute = 2;
+// The packs' quantities, as the demo catalogue's pack names read them.
+constexpr uint32_t kFirstCoinPack = 4001;
+constexpr uint32_t kFirstHeartPack = 5001;
+constexpr uint32_t kPackCoins[] = {1000, 5500, 12000, 26000, 70000};
+constexpr uint32_t kPackHearts[] = {5, 12, 30, 65, 140};
+constexpr uint32_t kPacks = 5;
 
 // A mail page holds at most 10 entries, a pet page at most 20 piles.
 constexpr uint32_t kMailPageCapacity = 10;
@@ -192,13 +202,137 @@ bool GameServerPeerAccount::PayStake(uint32_t coins, uint32_t crystals, PeerPile
 }
 
 bool GameServerPeerAccount::Gain(uint32_t coins, uint32_t crystals, PeerPile& purse) {
-    if (!mDemo || (coins == 0 && crystals == 0)) {
+    PeerCredit credit;
+    credit.coins = coins;
+    credit.crystals = crystals;
+    std::vector<PeerPile> piles;
+    if (!Credit(credit, piles)) {
         return false;
     }
-    mCoins += std::min(coins, UINT32_MAX - mCoins);
-    mCrystals += std::min(crystals, UINT32_MAX - mCrystals);
-    purse = PeerPile{kBasicPile, {{0, mCoins}, {1, mCrystals}}};
+    purse = piles.front();
     return true;
+}
+
+uint32_t GameServerPeerAccount::PackCoins(uint32_t itemId) {
+    return itemId >= kFirstCoinPack && itemId < kFirstCoinPack + kPacks ? kPackCoins[itemId - kFirstCoinPack] : 0;
+}
+
+uint32_t GameServerPeerAccount::PackHearts(uint32_t itemId) {
+    return itemId >= kFirstHeartPack && itemId < kFirstHeartPack + kPacks ? kPackHearts[itemId - kFirstHeartPack]
+                                                                            : 0;
+}
+
+std::vector<PeerPile> GameServerPeerAccount::Figures(bool wings, const std::vector<uint32_t>& itemIds) const {
+    PeerPile purse{kBasicPile, {{0, mCoins}, {1, mCrystals}}};
+    if (wings) {
+        purse.attributes.emplace_back(kWingsAttribute, mWings);
+    }
+    std::vector<PeerPile> piles{purse};
+    PeerPile counts{kItemPile, {}};
+    for (uint32_t itemId : itemIds) {
+        const auto held = mBag.find(itemId);
+        if (held != mBag.end()) {
+            counts.attributes.emplace_back(itemId, held->second);
+        }
+    }
+    if (!counts.attributes.empty()) {
+        piles.push_back(counts);
+    }
+    return piles;
+}
+
+bool GameServerPeerAccount::AddToBag(uint32_t itemId, uint64_t count) {
+    if (itemId < kFirstRunProp || itemId > kLastRunProp) {
+        return false;
+    }
+    uint32_t& held = mBag[itemId];
+    held += static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX - held));
+    return true;
+}
+
+bool GameServerPeerAccount::Credit(const PeerCredit& credit, std::vector<PeerPile>& piles) {
+    if (!mDemo) {
+        return false;
+    }
+    uint64_t coins = credit.coins;
+    const uint64_t crystals = credit.crystals;
+    uint64_t hearts = credit.hearts;
+    std::vector<uint32_t> props;
+    for (const auto& [itemId, count] : credit.items) {
+        if (count == 0) {
+            continue;
+        }
+        if (itemId == kCoinsItem) {
+            coins += count;
+        } else if (itemId == kWingsItem) {
+            hearts += count;
+        } else if (AddToBag(itemId, count)) {
+            props.push_back(itemId);
+        }
+    }
+    if (coins == 0 && crystals == 0 && hearts == 0 && props.empty()) {
+        return false;
+    }
+    mCoins += static_cast<uint32_t>(std::min<uint64_t>(coins, UINT32_MAX - mCoins));
+    mCrystals += static_cast<uint32_t>(std::min<uint64_t>(crystals, UINT32_MAX - mCrystals));
+    mWings += static_cast<uint32_t>(std::min<uint64_t>(hearts, UINT32_MAX - mWings));
+    piles = Figures(hearts != 0, props);
+    return true;
+}
+
+bool GameServerPeerAccount::ActiveReward(uint32_t cmdId, const Bytes& body, PeerCredit& credit) const {
+    uint32_t action = 0;
+    uint64_t value = 0;
+    if (!mDemo || cmdId != kAccountActionCmd || !GameServerPeerCodec::ReadActionRequest(body, action, value) ||
+        action != kAccountActiveRewardAction || mActiveResult != 0) {
+        return false;
+    }
+    credit = PeerCredit{};
+    credit.items[mActiveItem] = mActiveAmount & kAccountRewardAmountMask;
+    return true;
+}
+
+bool GameServerPeerAccount::Exchanged(uint32_t itemId, std::vector<PeerPile>& piles) {
+    // Offer pile attributes: 0 the kind (4 role, 5 mount, 6 pet), 1 the figure, 4 the item id.
+    constexpr uint32_t kRoleOffer = 4;
+    constexpr uint32_t kMountOffer = 5;
+    constexpr uint32_t kPetOffer = 6;
+    if (!mDemo) {
+        return false;
+    }
+    for (const PeerPile& offer : GameServerPeerShare::DemoOffers()) {
+        if (offer.attributes[4].second != itemId) {
+            continue;
+        }
+        const uint32_t figure = offer.attributes[1].second;
+        switch (offer.attributes[0].second) {
+            case kRoleOffer: {
+                uint32_t& level = mRoleLevels[figure];
+                level = std::max(level, 1u);
+                piles = {PeerPile{kRolePile, {{0, 1}, {1, figure}, {2, level}}}};
+                return true;
+            }
+            case kMountOffer:
+                piles = {PeerPile{kMountPile, {{0, figure}, {1, 1}}}};
+                return true;
+            case kPetOffer:
+                ++mPetsBought;
+                piles = {PeerPile{kPetPile, {{0, kFirstBoughtPetId + mPetsBought - 1}, {1, 1}, {2, figure}}}};
+                return true;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+uint32_t GameServerPeerAccount::PetType(uint64_t petId) const {
+    for (const PeerPile& pet : DemoPets()) {
+        if (pet.attributes[0].second == petId) {
+            return pet.attributes[2].second;
+        }
+    }
+    return 0;
 }
 
 bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uint32_t crystalPrice,
@@ -212,12 +346,17 @@ bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uin
     const uint64_t count = purchase.count;
     mCoins -= static_cast<uint32_t>(std::min<uint64_t>(count * coinPrice, mCoins));
     mCrystals -= static_cast<uint32_t>(std::min<uint64_t>(count * crystalPrice, mCrystals));
-    piles = {PeerPile{kBasicPile, {{0, mCoins}, {1, mCrystals}}}};
-    if (itemId >= kFirstRunProp && itemId <= kLastRunProp) {
-        uint32_t& held = mBag[itemId];
-        held += static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX - held));
-        piles.push_back(PeerPile{kItemPile, {{itemId, held}}});
-    } else if (itemId >= 1 && itemId < kFirstMountLevelUp) {
+    // A pack brings what its name promises, once for every pack bought.
+    const uint64_t packCoins = count * PackCoins(itemId);
+    const uint64_t packHearts = count * PackHearts(itemId);
+    mCoins += static_cast<uint32_t>(std::min<uint64_t>(packCoins, UINT32_MAX - mCoins));
+    mWings += static_cast<uint32_t>(std::min<uint64_t>(packHearts, UINT32_MAX - mWings));
+    if (AddToBag(itemId, count)) {
+        piles = Figures(false, {itemId});
+        return true;
+    }
+    piles = Figures(packHearts != 0, {});
+    if (itemId >= 1 && itemId < kFirstMountLevelUp) {
         // Level-up item L takes the current role from level L to L + 1.
         mRoleLevels[mRole] = itemId + 1;
         piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, mRole}, {2, itemId + 1}}});
@@ -341,9 +480,9 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             const bool spends = fields[1] != 0;
             PeerTicketReply ticket;
             ticket.result = spends ? mStartResult : 0;
-            ticket.wings = ticket.result == kAccountNoWingsResult           ? 0
-                           : spends && ticket.result == 0 && kDemoWings > 0 ? kDemoWings - 1
-                                                                            : kDemoWings;
+            ticket.wings = ticket.result == kAccountNoWingsResult       ? 0
+                           : spends && ticket.result == 0 && mWings > 0 ? mWings - 1
+                                                                        : mWings;
             ticket.secondsToNextWing = 240;
             ticket.wingPeriod = 480;
             reply = GameServerPeerCodec::TicketReplyBody(ticket);
@@ -388,7 +527,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             PeerPile basic{kBasicPile,
                            {{0, mCoins},
                             {1, mCrystals},
-                            {2, kDemoWings},
+                            {kWingsAttribute, mWings},
                             {31, 12000},
                             {kAccountRoleAttribute, mRole},
                             {kAccountMountAttribute, mMount},
@@ -452,11 +591,11 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             PeerVitalConfig config;
             config.value1 = 15;
             config.value2 = 120;
-            reply = GameServerPeerCodec::RoleListReplyBody(
-                0,
-                {PeerPile{kRolePile, {{0, 1}, {1, 1}, {2, mRoleLevels.at(1)}}},
-                 PeerPile{kRolePile, {{0, 1}, {1, 2}, {2, mRoleLevels.at(2)}}}},
-                config, version);
+            std::vector<PeerPile> roles;
+            for (const auto& [role, level] : mRoleLevels) {
+                roles.push_back(PeerPile{kRolePile, {{0, 1}, {1, role}, {2, level}}});
+            }
+            reply = GameServerPeerCodec::RoleListReplyBody(0, roles, config, version);
             return true;
         }
         case kRankCmd:

@@ -141,6 +141,25 @@ public:
     /// The demo account gains coins and crystals (a prize, a reward); the purse after it, as
     /// PayStake gives it.
     bool Gain(uint32_t coins, uint32_t crystals, PeerPile& purse);
+    /// The demo account receives credit: the purse grows, hearts join the wings, run props the bag.
+    /// The piles the attribute notification (4) then tells the client: the purse (with the wings
+    /// when hearts came) and the new count of each credited prop; false without the demo account or
+    /// when nothing is credited.
+    bool Credit(const PeerCredit& credit, std::vector<PeerPile>& piles);
+    /// What a granted activity reward (140, action 0) credits; false for any other request, a
+    /// refused reward or without the demo account.
+    bool ActiveReward(uint32_t cmdId, const Bytes& body, PeerCredit& credit) const;
+    /// A points-mall offer of the demo (GameServerPeerShare::DemoOffers) the account exchanged
+    /// points for: the role joins the role list at level 1, the mount or the pet (a new pet id,
+    /// counting on from the bought ones) is owned. The pile the attribute notification (4) then
+    /// tells the client; false without the demo account or for another item id.
+    bool Exchanged(uint32_t itemId, std::vector<PeerPile>& piles);
+    /// The pet type of one of the demo account's pets (pet page 124); 0 for any other pet id.
+    uint32_t PetType(uint64_t petId) const;
+    /// The coins of coin pack itemId (4001 to 4005) and the hearts of heart pack itemId (5001 to
+    /// 5005), as the demo catalogue's pack names read; 0 for any other item.
+    static uint32_t PackCoins(uint32_t itemId);
+    static uint32_t PackHearts(uint32_t itemId);
     /// A purchase the demo account was granted (118): the price leaves the purse, a run prop joins
     /// the bag, a level-up raises the current role (items below 400) or mount (400 + level) a
     /// level. The piles the attribute notification (4) then tells the client: the purse and the
@@ -168,6 +187,11 @@ private:
     Bytes SendHeart(const Bytes& body, bool& readable) const;
     int32_t PurchaseResult(uint32_t itemId) const;
     bool Purchase(const Bytes& body, Bytes& reply) const;
+    // The purse (with the wings when asked) and the bag's counts of itemIds, for the attribute
+    // notification.
+    std::vector<PeerPile> Figures(bool wings, const std::vector<uint32_t>& itemIds) const;
+    // Puts count of a run prop in the bag; false for an item the bag does not hold.
+    bool AddToBag(uint32_t itemId, uint64_t count);
 
     bool mDemo = false;
     std::string mOwnOpenId = "demo";
@@ -180,6 +204,7 @@ private:
     uint32_t mMount = 1;
     uint32_t mCoins = kDemoCoins;
     uint32_t mCrystals = kDemoCrystals;
+    uint32_t mWings = kDemoWings;
     // The run props in the bag (116), by item id.
     std::map<uint32_t, uint32_t> mBag{{3001, 3}, {3002, 2}, {3003, 1}};
     // The owned roles' levels (the role list, 120) and the current mount's level (138).

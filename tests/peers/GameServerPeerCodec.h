@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,15 @@ struct PeerLoginReply {
 struct PeerPile {
     uint32_t type = 0;
     std::vector<std::pair<uint32_t, uint32_t>> attributes;
+};
+
+// What the server credits the demo account: a reward, a harvest, a pack, a prize. Items are shop
+// item ids with counts; coins (9999) and wings (10000) among them join the purse.
+struct PeerCredit {
+    uint32_t coins = 0;
+    uint32_t crystals = 0;
+    uint32_t hearts = 0;
+    std::map<uint32_t, uint32_t> items;
 };
 
 // The start-of-run reply (command 401) the peer sends.

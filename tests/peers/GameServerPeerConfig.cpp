@@ -395,6 +395,37 @@ bool GameServerPeerConfig::ShopPrice(uint32_t itemId, uint32_t& coins, uint32_t&
     return false;
 }
 
+bool GameServerPeerConfig::PetHarvest(uint32_t petType, PeerCredit& credit) const {
+    // The pet table's harvest kinds: 0 coins, 2 crystals, 3 a shop item; others bring nothing.
+    constexpr uint32_t kCoins = 0;
+    constexpr uint32_t kCrystals = 2;
+    constexpr uint32_t kShopItem = 3;
+    if (!mSet) {
+        return false;
+    }
+    for (const PeerPetConfig& pet : mConfig.pets) {
+        if (pet.petId != petType) {
+            continue;
+        }
+        const uint32_t amount = pet.values4[0];
+        switch (pet.value22) {
+            case kCoins:
+                credit.coins = amount;
+                break;
+            case kCrystals:
+                credit.crystals = amount;
+                break;
+            case kShopItem:
+                credit.items[pet.values3[0]] = amount;
+                break;
+            default:
+                return false;
+        }
+        return amount != 0;
+    }
+    return false;
+}
+
 void GameServerPeerConfig::SetConfig(const PeerConfigSet& set) {
     mConfig = set;
     mSet = true;

@@ -87,6 +87,9 @@ public:
     void SetConfig(const PeerConfigSet& set);
     /// The shop's price of an item (coins, crystals); false when no configuration lists it.
     bool ShopPrice(uint32_t itemId, uint32_t& coins, uint32_t& crystals) const;
+    /// What one harvest of a pet of petType brings: coins, crystals or a shop item; false when the
+    /// pet table lacks the type or the pet harvests nothing.
+    bool PetHarvest(uint32_t petType, PeerCredit& credit) const;
     /// Requests of kind from record `start` (kAnyStart: all) meet fault instead of their page.
     void SetFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
     /// The answer to a configuration request, for a reader of head version `version`. False when

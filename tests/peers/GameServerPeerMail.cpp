@@ -57,10 +57,25 @@ PeerMail GameServerPeerMail::BonusMail(uint32_t index) {
     mail.time = kNewestMailTime - 3600 * (index + 1);
     const bool coins = index % 2 == 0;
     mail.senderName = coins ? "Coins for your runs" : "Wings for your runs";
+    const auto [itemId, amount] = BonusContent(index);
     // Element: reward kind, a spare value, item id, amount, a spare value.
-    mail.userData = GameServerPeerCodec::MailAccessoryBlob(
-        {{coins ? 0u : 1u, 0, coins ? 9999u : 10000u, coins ? kBonusCoinsAmount : kBonusWingsAmount, 0}});
+    mail.userData = GameServerPeerCodec::MailAccessoryBlob({{coins ? 0u : 1u, 0, itemId, amount, 0}});
     return mail;
+}
+
+std::pair<uint32_t, uint32_t> GameServerPeerMail::BonusContent(uint32_t index) {
+    return index % 2 == 0 ? std::make_pair(9999u, kBonusCoinsAmount) : std::make_pair(10000u, kBonusWingsAmount);
+}
+
+bool GameServerPeerMail::TakeBonus(PeerCredit& credit) {
+    const uint64_t taken = mBonusTaken;
+    mBonusTaken = 0;
+    if (taken == 0) {
+        return false;
+    }
+    const auto [itemId, amount] = BonusContent(static_cast<uint32_t>(taken & 0xFFFFFFFFu) - 1);
+    credit.items[itemId] = amount;
+    return true;
 }
 
 void GameServerPeerMail::Fill(uint32_t hearts, uint32_t bonuses) {
@@ -211,6 +226,7 @@ bool GameServerPeerMail::Answer(uint32_t cmdId, const Bytes& body, uint32_t& rep
                 return true;
             }
             const PeerMail taken = *it;
+            mBonusTaken = taken.mailId;
             bonuses.erase(it);
             reply = BonusReplyBody(0, id, &taken, "Received: " + taken.senderName);
             return true;

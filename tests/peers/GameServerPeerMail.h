@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameServerPeerCodec.h"
@@ -40,6 +41,10 @@ public:
     /// The index-th heart mail (from 0) and bonus mail of a demo mailbox.
     static PeerMail HeartMail(uint32_t index);
     static PeerMail BonusMail(uint32_t index);
+    /// What the index-th bonus mail holds: the item (9999 coins, 10000 wings) and the amount.
+    static std::pair<uint32_t, uint32_t> BonusContent(uint32_t index);
+    /// What the bonus taken by the last answer credits, handed out once; false when none was taken.
+    bool TakeBonus(PeerCredit& credit);
 
     // The request and reply bodies, as the byte layouts give them.
     /// 406: count, then that many mail ids (at most 100).
@@ -57,6 +62,7 @@ private:
     Bytes Count() const;
 
     bool mOn = false;
+    uint64_t mBonusTaken = 0; // the mail id of the bonus the last answer took
     std::map<uint32_t, std::vector<PeerMail>> mMails; // mail type -> mails in list order
     std::vector<uint64_t> mHeartRequests;
     std::vector<uint64_t> mBonusRequests;

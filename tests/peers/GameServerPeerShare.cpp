@@ -63,7 +63,9 @@ bool GameServerPeerShare::Answer(uint32_t cmdId, const Bytes& body, uint32_t& re
             return false;
         }
         ++mDraws;
-        reply = GameServerPeerCodec::ActionReplyBody(Pay(mDrawCost, {DrawPile(mPrize)}), 0);
+        const int32_t result = Pay(mDrawCost, {DrawPile(mPrize)});
+        mWon = result == 0;
+        reply = GameServerPeerCodec::ActionReplyBody(result, 0);
         return true;
     }
     if (cmdId == kPurchaseCmd) {
@@ -77,7 +79,9 @@ bool GameServerPeerShare::Answer(uint32_t cmdId, const Bytes& body, uint32_t& re
             return false;
         }
         mExchanges.push_back(price->first);
-        reply = GameServerPeerCodec::ResultWarehouseBody(Pay(price->second, {}), {});
+        const int32_t result = Pay(price->second, {});
+        mExchanged = result == 0 ? price->first : 0;
+        reply = GameServerPeerCodec::ResultWarehouseBody(result, {});
         return true;
     }
     return false;
@@ -87,6 +91,19 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerShare::TakePushes() {
     std::vector<std::pair<uint32_t, Bytes>> pushes;
     pushes.swap(mPushes);
     return pushes;
+}
+
+bool GameServerPeerShare::TakeWon(PeerDrawPrize& prize) {
+    const bool won = mWon;
+    mWon = false;
+    prize = mPrize;
+    return won;
+}
+
+bool GameServerPeerShare::TakeExchanged(uint32_t& itemId) {
+    itemId = mExchanged;
+    mExchanged = 0;
+    return itemId != 0;
 }
 
 PeerWeekRank GameServerPeerShare::WeekRankAt(uint32_t place, const std::vector<PeerRankPlayer>& friends,

@@ -51,6 +51,10 @@ public:
     bool Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply);
     /// The notifications that follow the last answer; each is handed out once.
     std::vector<std::pair<uint32_t, Bytes>> TakePushes();
+    /// The prize of the last answer's paid draw, handed out once; false when it paid for none.
+    bool TakeWon(PeerDrawPrize& prize);
+    /// The item id of the last answer's paid exchange, handed out once; false when it paid for none.
+    bool TakeExchanged(uint32_t& itemId);
 
     /// The demo account's points-mall offers (piles 90 to 92: type, figure, trial mark, price, item
     /// id): role 3 for 1200 points (9001), mount 2 for 900 (9002) and pet 2 for 600 (9003).
@@ -82,6 +86,8 @@ private:
     uint32_t mDraws = 0;
     std::vector<uint32_t> mExchanges;
     std::vector<std::pair<uint32_t, Bytes>> mPushes;
+    bool mWon = false;
+    uint32_t mExchanged = 0;
 };
 
 } // namespace testpeers

@@ -812,10 +812,11 @@ TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
         GameServerPeerCodec::FromHex("0000000000000BBA 00000002 00000001 0000000000000000"), 200, 0, piles));
     EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 0000044C 00000001 0000001E"
                                 "00000016 00000001 00000BBA 00000004"));
-    // A crystal pack (5002) for 10 crystals: only the purse.
+    // A heart pack (5002, 12 hearts) for 10 crystals: the purse with the wings, 3 + 12.
     ASSERT_TRUE(account.Bought(
         GameServerPeerCodec::FromHex("000000000000138A 00000001 00000001 0000000000000000"), 0, 10, piles));
-    EXPECT_EQ(hex(piles), HexOf("00000001 00000014 00000002 00000000 0000044C 00000001 00000014"));
+    EXPECT_EQ(hex(piles), HexOf("00000001 00000014 00000003 00000000 0000044C 00000001 00000014"
+                                "00000002 0000000F"));
     // The level-up of level 3 (item 3, 500 coins): role 1 (the current one) now at level 4; the
     // mount's level-up of level 1 (item 401, 100 coins): mount 1 now at level 2.
     ASSERT_TRUE(account.Bought(

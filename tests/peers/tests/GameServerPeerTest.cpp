@@ -1067,6 +1067,76 @@ TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
                                          "00000016 00000001 00000BB9 00000005")));
 }
 
+// What the demo account receives reaches the client before the answer, as a purchase's figures
+// do: the attribute notification (4) with the purse (pile 20: 0 coins, 1 crystals, 2 wings when
+// hearts came) and the new counts of the props won (pile 22), or what a points-mall exchange
+// brings (pile 23: state, role, level; pile 21: pet id, level, pet type). The demo account starts
+// with 1500 coins, 30 crystals, 3 wings and props 3001 x3, 3003 x1.
+TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
+    enum class Part { Account, PointMall, Mailbox };
+    const struct {
+        const char* what;
+        Part part;
+        uint32_t cmd;
+        const char* request;
+        const char* figures;
+    } cases[] = {
+        {"a paid draw wins two of prop 3001 and one of 3003", Part::PointMall, 140, "00000003 0000000000000000",
+         "00000002 00000014 00000002 00000000 000005DC 00000001 0000001E"
+         "00000016 00000002 00000BB9 00000005 00000BBB 00000002"},
+        {"the pup's harvest (pet 101) brings 200 coins", Part::Account, 140, "00000004 0000000000000065",
+         "00000001 00000014 00000002 00000000 000006A4 00000001 0000001E"},
+        {"the activity reward brings 500 coins", Part::Account, 140, "00000000 0000000000000000",
+         "00000001 00000014 00000002 00000000 000007D0 00000001 0000001E"},
+        {"coin pack 4002 (20 crystals) brings 5500 coins", Part::Account, 118,
+         "0000000000000FA2 00000001 00000001 0000000000000000",
+         "00000001 00000014 00000002 00000000 00001B58 00000001 0000000A"},
+        {"heart pack 5003 (15 crystals) brings 30 hearts", Part::Account, 118,
+         "000000000000138B 00000001 00000001 0000000000000000",
+         "00000001 00000014 00000003 00000000 000005DC 00000001 0000000F 00000002 00000021"},
+        {"exchanging 9001 brings role 3 at level 1", Part::PointMall, 118,
+         "0000000000002329 00000001 00000001 0000000000000000",
+         "00000001 00000017 00000003 00000000 00000001 00000001 00000003 00000002 00000001"},
+        {"exchanging 9003 brings a pet of type 2", Part::PointMall, 118,
+         "000000000000232B 00000001 00000001 0000000000000000",
+         "00000001 00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000002"},
+        {"the first bonus mail brings 500 coins", Part::Mailbox, 212, "0000000100000001 00000000",
+         "00000001 00000014 00000002 00000000 000007D0 00000001 0000001E"},
+        {"the second bonus mail brings 3 wings", Part::Mailbox, 212, "0000000100000002 00000000",
+         "00000001 00000014 00000003 00000000 000005DC 00000001 0000001E 00000002 00000006"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameServerPeer peer;
+        ASSERT_TRUE(peer.Start());
+        peer.UseDemoAccount();
+        peer.UseDemoCatalogue();
+        if (c.part == Part::PointMall) {
+            peer.UseDemoPointMall(2000);
+        } else if (c.part == Part::Mailbox) {
+            peer.UseDemoMailbox(0, 2);
+        }
+        RawClient client(peer.Port());
+        client.Send(GameServerPeerCodec::Frame(c.cmd, 7, "tester", H(c.request)));
+        Bytes got;
+        for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
+            const Bytes more = client.Receive(peer, 1, 10);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        const std::vector<std::pair<uint32_t, uint32_t>> heads = HallFrameHeads(got);
+        ASSERT_GE(heads.size(), 2u);
+        EXPECT_EQ(heads[0], std::make_pair(4u, 0u));
+        EXPECT_EQ(heads[1], std::make_pair(c.cmd + 1, 7u));
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        const size_t length = GameServerPeerCodec::GetU32(got.data());
+        ASSERT_TRUE(GameServerPeerCodec::ReadHead(got.data(), length, head, bodyOffset).empty());
+        EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(bodyOffset),
+                                                 got.begin() + static_cast<std::ptrdiff_t>(length))),
+                  GameServerPeerCodec::Hex(H(c.figures)));
+    }
+}
+
 TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {
     testpeers::BlackHoleLoopbackPort hole;
     ASSERT_NE(hole.Port(), 0);
