@@ -282,6 +282,8 @@ TEST_F(ComboGUICompTest, RewardRepliesShowTheirRewardOrTheNetworkError) {
     Send(owner, HalvornGame::EVENT_REPLY_REPORT_INVITE, nullptr);
     Send(owner, ComboGUIComp::kEventWeekRankReward, nullptr);
     EXPECT_FALSE(page->GetVisible());
+    // The weekly ranking waits for its box to close: a box that cannot show reports its close.
+    EXPECT_EQ(listener->Count(ComboGUIImpl::kEventBoxClosed), 1u);
 
     // A plain reward: a closed chest.
     Reply(owner, HalvornGame::EVENT_REPLY_REQUEST_ACTIVE_REWARD, 0, gold);
