@@ -271,6 +271,10 @@ void WeekRankUIImpl::Close() {
     // the box to close.
     if (mPendingRewardType != WeekRankRules::kNone && PostReward(mPendingRewardType)) {
         mQueueEndHeld = true;
+        // The page goes now all the same: left up, it would take the box's taps.
+        if (GetVisible()) {
+            Hide(true);
+        }
         return;
     }
     EndQueuedTurn();
