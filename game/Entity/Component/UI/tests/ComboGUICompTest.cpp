@@ -6,6 +6,8 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "Event.h"
 #include "GUIManager.h"
 #include "GameConfig.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
@@ -197,6 +200,21 @@ protected:
     std::unique_ptr<Zudad::Entity> soundProbe;
     std::vector<Zudad::Entity*> owners;
 };
+
+// The results page's share bar lies across the screen's foot while its share panel shows; the box
+// that may be up with it keeps its buttons above the bar.
+TEST_F(ComboGUICompTest, TheBoxStaysClearOfTheResultsPagesShareBar) {
+    ComboGUIImpl* page = Page(Owner("ComboUI"));
+    ASSERT_NE(page, nullptr);
+    std::ifstream in(contenttest::SourceAssets() + "Layout/GameSettle_new_3.npLayout", std::ios::binary);
+    const std::string settle((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t bar = settle.find("Name=\"Pan_Shareto\"");
+    ASSERT_NE(bar, std::string::npos);
+    const size_t yk = settle.find("yk=\"", settle.find("<RenderPT", bar));
+    ASSERT_NE(yk, std::string::npos);
+    const float barTop = std::stof(settle.substr(yk + 4)) * NPConfig::mGUIDesktop.y;
+    EXPECT_LE(page->GetRenderRealPT().y + page->GetRenderRealSZ().y, barTop);
+}
 
 TEST_F(ComboGUICompTest, TheComboBoxShowsOnlyAfterAnOnlineRunWithAComboReward) {
     ComboGUIComp* owner = Owner("ComboUI");
