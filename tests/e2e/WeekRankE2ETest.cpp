@@ -1,8 +1,8 @@
 // Whole-program test of the weekly ranking online, against the game-server peer's demo account:
 // the weekly rank pushed after the attributes (110) puts the player second in last week's classic
 // list, behind a friend, with 500 gold to take. The hall opens the weekly page by itself with its
-// rows and the silver medal (received alone, nothing to share); closing it ends the queued page
-// (9/48) and hands the reward to the treasure box (10/406), whose close is then announced (10/407).
+// rows and the silver medal (received alone, nothing to share); closing it hands the reward to the
+// treasure box (10/406), whose close is then announced (10/407) and ends the queued page (9/48).
 //
 // The page's controls are found by name: a script click on a name logs where it pressed the first
 // shown control of that name, or that none is shown.
@@ -111,6 +111,8 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     const std::vector<int> boxClosed = WeekPostedAt(trace, "10/407");
     ASSERT_EQ(boxClosed.size(), 1u) << run.err;
     EXPECT_GT(boxClosed[0], kWeekBoxFrame);
+    // The queued page's turn ends only with the box: a next notice would come over it.
+    EXPECT_GE(ended.back(), boxClosed[0]) << "the queued page ended while the box was up";
 }
 
 // After an Ostrell login, a weekly rank that puts the player first brings the gold medal with its

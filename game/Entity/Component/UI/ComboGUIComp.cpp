@@ -132,8 +132,10 @@ void ComboGUIComp::OnEvent(Zudad::Event* event) {
             break;
         }
         case EVENT_WEEK_RANK_REWARD:
-            if (event->mData != nullptr) {
-                ShowReward(*static_cast<const Reward*>(event->mData));
+            // The weekly ranking holds the next notice until the box closes: a box that cannot
+            // show closes at once, or the player would wait for it for ever.
+            if (event->mData == nullptr || !ShowReward(*static_cast<const Reward*>(event->mData))) {
+                PostToEntityManager(EVENT_CATEGORY_ENTITY, ComboGUIImpl::kEventBoxClosed);
             }
             break;
         default:
@@ -141,10 +143,10 @@ void ComboGUIComp::OnEvent(Zudad::Event* event) {
     }
 }
 
-void ComboGUIComp::ShowReward(const Reward& reward) {
+bool ComboGUIComp::ShowReward(const Reward& reward) {
     auto* page = NPDynamicCast<ComboGUIImpl>(mPage);
     if (page == nullptr) {
-        return;
+        return false;
     }
     page->SetActiveReward(reward);
     page->BringToFront();
@@ -153,6 +155,7 @@ void ComboGUIComp::ShowReward(const Reward& reward) {
         page->Hide(false);
     }
     page->Show(true);
+    return true;
 }
 
 NP_IMPLEMENT_RTTI(ComboGUIImpl, ::ComboGUIDesign)

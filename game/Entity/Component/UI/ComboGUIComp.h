@@ -40,7 +40,8 @@ public:
     bool IsActive() const { return mActive; }
 
 private:
-    void ShowReward(const Reward& reward);
+    // False when there is no page to show it on.
+    bool ShowReward(const Reward& reward);
 
     bool mActive = false;
 };

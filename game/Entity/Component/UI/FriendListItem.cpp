@@ -37,10 +37,9 @@ void FriendRowIndex(NPGUIPictureCondition* picture, uint32_t index) {
     }
 }
 
+// Figures are shown whole, drawn smaller when a long one is wider than its column.
 void FriendRowText(NPGUILabel* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetTextA(text);
-    }
+    GUIUtils::SetFittedLabel(label, text);
 }
 
 // The connection's local-minus-server difference, which turns a server time into a wall-clock one.

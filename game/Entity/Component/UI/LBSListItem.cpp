@@ -28,10 +28,9 @@ template <class T> T* NearbyRowFind(const NPGUIControl* under, const char* name)
     return NPDynamicCast<T>(under->RecChildByName(name));
 }
 
+// Figures are shown whole, drawn smaller when a long one is wider than its column.
 void NearbyRowText(NPGUILabel* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetTextA(text);
-    }
+    GUIUtils::SetFittedLabel(label, text);
 }
 
 void NearbyRowVisible(NPGUIControl* control, bool visible) {

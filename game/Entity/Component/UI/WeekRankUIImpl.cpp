@@ -267,25 +267,40 @@ void WeekRankUIImpl::OnReceive() {
 void WeekRankUIImpl::Close() {
     mPendingRewardType =
         WeekRankRules::RewardOnClose(WeekDueOf(WeekRankRules::kClassic), WeekDueOf(WeekRankRules::kAdvance));
-    PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_QUEUED_PAGE_ENDED);
-    if (mPendingRewardType != WeekRankRules::kNone) {
-        PostReward(mPendingRewardType);
+    // The next queued notice would be drawn over the reward box, or the box over it: it waits for
+    // the box to close.
+    if (mPendingRewardType != WeekRankRules::kNone && PostReward(mPendingRewardType)) {
+        mQueueEndHeld = true;
+        // The page goes now all the same: left up, it would take the box's taps.
+        if (GetVisible()) {
+            Hide(true);
+        }
+        return;
     }
+    EndQueuedTurn();
 }
 
 void WeekRankUIImpl::OnRewardBoxHide() {
     const WeekRankRules::RewardStep step =
         WeekRankRules::RewardAfterBox(mPendingRewardType, WeekDueOf(WeekRankRules::kAdvance));
-    if (step.show != WeekRankRules::kNone) {
-        PostReward(step.show);
-    }
     mPendingRewardType = step.pending;
+    if (step.show != WeekRankRules::kNone && PostReward(step.show)) {
+        return;
+    }
+    if (mQueueEndHeld) {
+        EndQueuedTurn();
+    }
 }
 
-void WeekRankUIImpl::PostReward(int32_t rankType) {
+void WeekRankUIImpl::EndQueuedTurn() {
+    mQueueEndHeld = false;
+    PostToGUIManager(EVENT_CATEGORY_MENU, EVENT_MENU_QUEUED_PAGE_ENDED);
+}
+
+bool WeekRankUIImpl::PostReward(int32_t rankType) {
     const WeekRankData* week = WeekOf(rankType);
     if (week == nullptr) {
-        return;
+        return false;
     }
     Reward reward;
     reward.kind = Reward::kKindWeekRank;
@@ -293,6 +308,7 @@ void WeekRankUIImpl::PostReward(int32_t rankType) {
     reward.amount = week->count;
     reward.rankType = rankType;
     PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_WEEK_RANK_REWARD, &reward);
+    return true;
 }
 
 void WeekRankUIImpl::StartShare() {

@@ -44,7 +44,8 @@ public:
     void ScrollToPlayerPosition(int32_t rankType);
     void StartShare();
     void SetImageContent(const std::string& userId);
-    // The close button: the queued page ends and the first weekly reward goes to the box.
+    // The close button: the first weekly reward goes to the box, and the queued page ends once the
+    // last reward box has closed (at once when there is none).
     void Close();
 
     int32_t GetPendingRewardType() const { return mPendingRewardType; }
@@ -52,12 +53,16 @@ public:
     int32_t GetMedalRankType() const { return mMedalRankType; }
 
 private:
-    void PostReward(int32_t rankType);
+    // False when the week of rankType is unknown and no reward went out.
+    bool PostReward(int32_t rankType);
+    void EndQueuedTurn();
     void OnReceive();
 
     int32_t mMedalRankType = 0;
     int32_t mPendingRewardType = -1;
     int32_t mSecondMedal = -1;
+    // Closed with a reward box up: the queued page's turn ends when the boxes are done.
+    bool mQueueEndHeld = false;
     StartShareData mShareData;
     // From the share request to the share's end: the panel open is this page's.
     bool mSharing = false;

@@ -6,6 +6,8 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "Event.h"
 #include "GUIManager.h"
 #include "GameConfig.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
@@ -198,6 +201,21 @@ protected:
     std::vector<Zudad::Entity*> owners;
 };
 
+// The results page's share bar lies across the screen's foot while its share panel shows; the box
+// that may be up with it keeps its buttons above the bar.
+TEST_F(ComboGUICompTest, TheBoxStaysClearOfTheResultsPagesShareBar) {
+    ComboGUIImpl* page = Page(Owner("ComboUI"));
+    ASSERT_NE(page, nullptr);
+    std::ifstream in(contenttest::SourceAssets() + "Layout/GameSettle_new_3.npLayout", std::ios::binary);
+    const std::string settle((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t bar = settle.find("Name=\"Pan_Shareto\"");
+    ASSERT_NE(bar, std::string::npos);
+    const size_t yk = settle.find("yk=\"", settle.find("<RenderPT", bar));
+    ASSERT_NE(yk, std::string::npos);
+    const float barTop = std::stof(settle.substr(yk + 4)) * NPConfig::mGUIDesktop.y;
+    EXPECT_LE(page->GetRenderRealPT().y + page->GetRenderRealSZ().y, barTop);
+}
+
 TEST_F(ComboGUICompTest, TheComboBoxShowsOnlyAfterAnOnlineRunWithAComboReward) {
     ComboGUIComp* owner = Owner("ComboUI");
     ComboGUIImpl* page = Page(owner);
@@ -282,6 +300,8 @@ TEST_F(ComboGUICompTest, RewardRepliesShowTheirRewardOrTheNetworkError) {
     Send(owner, HalvornGame::EVENT_REPLY_REPORT_INVITE, nullptr);
     Send(owner, ComboGUIComp::kEventWeekRankReward, nullptr);
     EXPECT_FALSE(page->GetVisible());
+    // The weekly ranking waits for its box to close: a box that cannot show reports its close.
+    EXPECT_EQ(listener->Count(ComboGUIImpl::kEventBoxClosed), 1u);
 
     // A plain reward: a closed chest.
     Reply(owner, HalvornGame::EVENT_REPLY_REQUEST_ACTIVE_REWARD, 0, gold);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ColumnFit.h"
 #include "FriendListItem.h"
 #include "HallPageFixture.h"
 #include "NPGUIButton.h"
@@ -150,6 +151,30 @@ TEST_F(FriendListItemTest, TheTopThreeShowMedalsAndAMissingScoreShowsTheLastOne)
     EXPECT_TRUE(Visible(Child(own, "lab_ScoreSelf")));
     EXPECT_FALSE(Visible(Child(own, "lab_ScoreOther")));
     EXPECT_EQ(Text(Child(own, "lab_ScoreSelf")), "1000");
+}
+
+// A long name is cut with dots and a ten-digit score is drawn smaller, both inside their columns,
+// on the player's own row and on a friend's.
+TEST_F(FriendListItemTest, LongNamesAndScoresStayInsideTheirColumns) {
+    const columnfittest::FullWidthGlyphs glyphs;
+    FillRanks(0, 3, 0, 3);
+    for (RankData& entry : ProfileManager::self->GetRankData(0)->entries) {
+        entry.nickname = columnfittest::kLongName;
+        entry.score[0] = columnfittest::kTenDigits;
+    }
+    page->RefreshRankList(0);
+    for (uint32_t index : {0u, 1u}) {
+        SCOPED_TRACE(index);
+        auto* row = NPDynamicCast<FriendListItem>(List(0)->GetItem(index));
+        ASSERT_NE(row, nullptr);
+        auto* name = NPDynamicCast<NPGUILabelCondition>(Child(row, "lab_Name"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_LT(name->GetIndex(), name->GetRenderTextList().size());
+        columnfittest::ExpectNameCut(name->GetRenderTextList()[name->GetIndex()].mText, name);
+        const auto* score = NPDynamicCast<NPGUILabel>(Child(row, index == 0 ? "lab_ScoreSelf" : "lab_ScoreOther"));
+        ASSERT_TRUE(Visible(score));
+        columnfittest::ExpectWholeWithin(score, std::to_string(columnfittest::kTenDigits));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ColumnFit.h"
 #include "LBSListItem.h"
 #include "LBSModel.h"
 #include "LBSRankGUIComp.h"
@@ -16,6 +17,7 @@
 #include "MailData.h"
 #include "MailHeaderInfo.h"
 #include "NPGUILabel.h"
+#include "NPGUILabelCondition.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIToggle.h"
 #include "NetworkOpManager.h"
@@ -166,6 +168,32 @@ TEST_F(LBSRankPageTest, RowsShowPlacesAndTheDistanceFromThePlayer) {
         if (c.distance) {
             EXPECT_EQ(distance->GetTextA(), "300 m away");
         }
+    }
+}
+
+TEST_F(LBSRankPageTest, LongNamesAndScoresStayInsideTheirColumns) {
+    const columnfittest::FullWidthGlyphs glyphs;
+    Ranks() = {NearbyEntry(kOwn, 0, 0), NearbyEntry("far", 150, 200)};
+    for (RankData& entry : Ranks()) {
+        entry.nickname = columnfittest::kLongName;
+        entry.score[0] = columnfittest::kTenDigits;
+    }
+    page->RefreshListCount();
+    auto* list = Find<NPGUIListBoxCol>("normalRankListBox");
+    for (const char* account : {kOwn, "far"}) {
+        SCOPED_TRACE(account);
+        auto* row = NPDynamicCast<LBSListItem>(list->GetItem(0u));
+        ASSERT_NE(row, nullptr);
+        row->UpdateDisplay(0, *ProfileManager::self->GetLBSModel().GetLBSRankInfoData(account), 0);
+        auto* name = NPDynamicCast<NPGUILabelCondition>(row->RecChildByName("lab_Name"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_LT(name->GetIndex(), name->GetRenderTextList().size());
+        columnfittest::ExpectNameCut(name->GetRenderTextList()[name->GetIndex()].mText, name);
+        // The own row shows its score in the "other" label.
+        const auto* score = NPDynamicCast<NPGUILabel>(
+            row->RecChildByName(std::string(account) == kOwn ? "lab_ScoreOther" : "lab_ScoreSelf"));
+        ASSERT_TRUE(score != nullptr && score->GetVisible());
+        columnfittest::ExpectWholeWithin(score, std::to_string(columnfittest::kTenDigits));
     }
 }
 

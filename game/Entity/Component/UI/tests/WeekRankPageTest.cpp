@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,40 @@ TEST_F(WeekRankPageTest, ClosingHandsTheClassicRewardThenTheAdvanceOneThenNothin
         page->OnRewardBoxHide();
         pending.push_back(page->GetPendingRewardType());
         EXPECT_EQ(pending, c.pending);
+    }
+}
+
+// The next queued notice waits for the last reward box to close, and comes at once without one;
+// a box closing later (another page's) ends nothing more.
+TEST_F(WeekRankPageTest, TheQueuedTurnEndsWhenTheLastRewardBoxCloses) {
+    const struct {
+        const char* name;
+        uint32_t classic;
+        uint32_t advance;
+        std::vector<size_t> ended; // after the close, then after each closed box
+    } cases[] = {
+        {"both", 500, 3, {0, 0, 1, 1}},
+        {"classic only", 500, 0, {0, 1, 1, 1}},
+        {"advance only", 0, 3, {0, 1, 1, 1}},
+        {"none", 0, 0, {1, 1, 1, 1}},
+    };
+    const auto ended = [] {
+        const std::vector<int32_t>& posts = menupagestest::MenuPosts();
+        return static_cast<size_t>(
+            std::count(posts.begin(), posts.end(), static_cast<int32_t>(HalvornGame::EVENT_MENU_QUEUED_PAGE_ENDED)));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menupagestest::MenuPosts().clear();
+        Week(0, 0, c.classic);
+        Week(1, 0, c.advance);
+        Press("btn_close");
+        std::vector<size_t> seen{ended()};
+        for (int box = 0; box < 3; ++box) {
+            page->OnRewardBoxHide();
+            seen.push_back(ended());
+        }
+        EXPECT_EQ(seen, c.ended);
     }
 }
 
