@@ -26,12 +26,12 @@ TEST(DemoServerE2ETest, ABoughtPropChangesItsCountAndThePurse) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shot = dir.Path() + "/bought.png";
-    // The login week comes over the hall first; the second row's buy button is the head start's,
-    // after the running gift box.
+    // The login week comes over the hall first; the second row's buy button, under the list's head,
+    // is the head start's, after the running gift box.
     const std::string script = dir.Write("script.txt", "300 click btn_close\n"
                                                        "400 click ClassicButton\n"
                                                        "430 click GamePlayButton\n"
-                                                       "480 click 895 307\n"
+                                                       "480 click 895 351\n"
                                                        "540 screenshot " +
                                                            shot + "\n");
     const e2e::RunResult run = e2e::RunHalvorn(

@@ -106,13 +106,14 @@ bool CoralAt(const e2e::Png& png, uint32_t x, uint32_t y) {
     return e2e::Near(e2e::PixelAt(png, x, y), e2e::kCoral, 16);
 }
 
-// An address opener first in the run's PATH that writes what it is asked to open to opened.txt.
-std::string WithFakeOpener(const testsupport::TempDir& dir) {
+// An address opener first in the run's PATH that writes what it is asked to open to opened.txt,
+// and a display for it: the game starts an opener only in a graphical session.
+std::vector<std::string> WithFakeOpener(const testsupport::TempDir& dir) {
     const std::string opener =
         dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir.Path() + "/opened.txt'\n");
     EXPECT_EQ(chmod(opener.c_str(), 0755), 0);
     const char* path = std::getenv("PATH");
-    return "PATH=" + dir.Path() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin");
+    return {"PATH=" + dir.Path() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin"), "DISPLAY=:e2e"};
 }
 
 std::string Opened(const testsupport::TempDir& dir) {
@@ -153,7 +154,7 @@ template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool
         const std::string script =
             dir.Write("script.txt", ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
                                         TapAt(860, kFirstButtonX, kButtonsY));
-        road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, {WithFakeOpener(dir)});
+        road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, WithFakeOpener(dir));
     } else {
         // Nothing is tapped: the clock steps 40 ms from the start, and the run ends at the same time.
         road.run = RunRoad(dir, server.Port(), e2e::LongStepFrame(0, 16 * frames),

@@ -140,15 +140,17 @@ TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {
         "hearts");
     EXPECT_GT(Near(hearts, e2e::kCoral, kFirstButton), 400u) << "a heart button";
     EXPECT_GT(Near(hearts, e2e::kCoral, kTakeAll), 2000u) << "the take-all button";
-    EXPECT_LT(Near(hearts, kSky, kFirstPicture), 200u) << "a friend's picture, not the game's";
+    // A friend without a picture of their own shows the default face, whose sky stands only in its
+    // corners; the game's sender picture is sky almost whole.
+    EXPECT_LT(Near(hearts, kSky, kFirstPicture), 1000u) << "a friend's picture, not the game's";
 
     const e2e::Png& bonuses = run.shots[1];
-    EXPECT_GT(Near(bonuses, kSky, kFirstPicture), 400u) << "the game's sender picture";
+    EXPECT_GT(Near(bonuses, kSky, kFirstPicture), 2000u) << "the game's sender picture";
     EXPECT_GT(Near(bonuses, e2e::kSun, kFirstButton), 200u) << "the coins";
     EXPECT_LT(Near(bonuses, e2e::kCoral, kTakeAll), 200u) << "no take-all on the bonus tab";
 
     const e2e::Png& notices = run.shots[2];
-    EXPECT_GT(Near(notices, kSky, kFirstPicture), 400u) << "a notice row";
+    EXPECT_GT(Near(notices, kSky, kFirstPicture), 2000u) << "a notice row";
     EXPECT_LT(Near(notices, e2e::kCoral, kFirstButton), 100u) << "a notice has no button";
 }
 

@@ -122,12 +122,12 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     EXPECT_EQ(peer.PointMallExchanges(), std::vector<uint32_t>{9001}) << run.err;
     EXPECT_EQ(peer.PointMallPoints(), 2000u - 17u - 1200u);
 
-    // The result panel over the mall: the several-props panel (the first prop's coral icon in
-    // its second place) and the two buttons (coral) under it.
+    // The result panel over the mall: the several-props panel (the first prop's icon, a sun star on
+    // coral, in its second place) and the two buttons (coral) under it.
     const e2e::Png result = e2e::ReadPng(mall.Shot("result"));
     ASSERT_TRUE(result.ok);
     e2e::ExpectSpots(result,
-                     {{"the first prop's icon", 347, 203, e2e::kCoral},
+                     {{"the first prop's icon", 347, 203, e2e::kSun},
                       {"the result's confirm", 300, 460, e2e::kCoral},
                       {"the result's share", 505, 460, e2e::kCoral}},
                      "result");

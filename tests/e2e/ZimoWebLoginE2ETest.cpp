@@ -231,7 +231,8 @@ TEST(ZimoWebLoginE2ETest, TheBrowserAnswersWithALaunchURL) {
                           {"--content", content, "--headless", "--platform-login", "zimo", "--server",
                            "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace, "--frames",
                            "1000000", "--fixed-step", "16", "--seed", "1"},
-                          {"PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
+                          // The game starts an opener only in a graphical session.
+                          {"PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"), "DISPLAY=:e2e"});
     std::string address;
     const bool browsed = e2e::WaitUntil(
         [&] {

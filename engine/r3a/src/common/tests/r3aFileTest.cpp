@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -245,10 +247,18 @@ TEST_F(FileLayer, WholeFileWritesReplaceTheOldFileOnlyAtClose) {
 }
 
 // What a crash between a write's open and its close leaves is removed at the next start; nothing
-// else is, and no link is followed or removed.
+// else is, and no link is followed or removed. The cut write stands for an earlier process's with
+// this process's id: it was last written before this process was loaded (one written since may be
+// a live writer's of ours, which the sweep leaves alone).
 TEST_F(FileLayer, InitRemovesTheTemporaryFilesOfWritesCutShort) {
     r3aFile* cut = StartSave(mHome, "new");
     ASSERT_NE(cut, nullptr);
+    for (const std::string& name : FolderEntries(mHome.Path() + "/Library/Caches")) {
+        if (name.rfind(".halvorn-tmp-", 0) == 0) {
+            const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, (mHome.Path() + "/Library/Caches/" + name).c_str(), anHourAgo, 0), 0);
+        }
+    }
     testsupport::TempDir outside;
     const std::string target = outside.Write("kept.tmpABCDEF", "outside");
     mHome.Write("Documents/deep/er/note.txt.tmpz9Y8x7", "cut");
