@@ -1,10 +1,13 @@
 #include "GameGUIWinInterface.h"
 
+#include <algorithm>
+
 #include "GameStrDef.h"
 #include "NPConfig.h"
 #include "NPGUIControl.h"
 #include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
+#include "NPGUIUnit.h"
 #include "NPGUITouchProc.h"
 #include "PlayAudioMgr.h"
 #include "r3aLog.h"
@@ -15,10 +18,11 @@ NP_IMPLEMENT_RTTI(GameGUIWinInterface, NPGUIWindow)
 
 namespace {
 
-// Layouts are drawn for the design screen; on a screen of another shape the design area fills it
-// one way only. A page's root and its backdrops and masks (the root's children at its corner)
-// that cover the whole design area stretch to the whole screen, the other controls keeping their
-// places, so that no strip of the screen is left undrawn.
+// Layouts are drawn for the design screen; on a screen of another shape the design area fits it
+// one way only and is centred on it. A page's root and its backdrops and masks (the root's children
+// at its corner) that cover the whole design area stretch to the whole screen, so that no strip of
+// the screen is left undrawn; the root's other children, and pages smaller than the design area,
+// move by the margin beside the design area, so that the page sits in the middle of the screen.
 bool CoversDesignArea(const NPGUIControl& control) {
     const NPVector2 design = NPConfig::mOriDesktop;
     return !control.GetAcceptSZLS() && design.x > 0.0f && design.y > 0.0f &&
@@ -31,14 +35,71 @@ void StretchToScreen(NPGUIControl& control) {
     control.SetRenderSZ(NPGUIUnitVec2::PositiveOne);
 }
 
+// The margin left and above the centred design area, in pixels; (0, 0) on the design's shape.
+NPVector2 DesignAreaMargin() {
+    const NPVector2 design = NPConfig::mOriDesktop;
+    if (design.x <= 0.0f || design.y <= 0.0f) {
+        return NPVector2::Zero;
+    }
+    const NPVector2 screen = NPGUIUnitVec2::GetReference(true);
+    const float reference = NPGUIUnitVec2::GetReference(false).y;
+    const float w = design.x / design.y * reference;
+    const float h = reference;
+    return NPVector2(std::max(0.0f, NPGUIUnit::Round((screen.x - w) * 0.5f)),
+                     std::max(0.0f, NPGUIUnit::Round((screen.y - h) * 0.5f)));
+}
+
+void MoveBy(NPGUIControl& control, const NPVector2& margin) {
+    control.SetViewOffset(-margin);
+}
+
+// A control covering the design area stretches; of its children, those covering it too are fitted
+// the same way, and the others move into the centred design area.
+void FitToScreen(NPGUIControl& control, const NPVector2& margin) {
+    StretchToScreen(control);
+    for (NPGUIControl* child : control.GetChildren()) {
+        if (child == nullptr) {
+            continue;
+        }
+        if (CoversDesignArea(*child)) {
+            FitToScreen(*child, margin);
+        } else if (!child->GetAcceptPTLS()) {
+            MoveBy(*child, margin);
+        }
+    }
+}
+
+// Whether a child of a page smaller than the design area covers the design area all the same,
+// placed back by its parent's position (a backdrop that dims the screen round a dialog), at least
+// as large as the design area.
+bool CoversDesignAreaFrom(const NPGUIControl& child, const NPGUIUnitVec2& parentPosition) {
+    const NPVector2 design = NPConfig::mOriDesktop;
+    const NPGUIUnitVec2& at = child.GetRenderPT();
+    return !child.GetAcceptSZLS() && !child.GetAcceptPTLS() && design.x > 0.0f && design.y > 0.0f &&
+           at.x.scale == -parentPosition.x.scale && at.x.offset == -parentPosition.x.offset &&
+           at.y.scale == -parentPosition.y.scale && at.y.offset == -parentPosition.y.offset &&
+           child.GetRenderSZ().x.offset == 0.0f && child.GetRenderSZ().y.offset == 0.0f &&
+           child.GetRenderSZ().x.scale >= design.x / design.y && child.GetRenderSZ().y.scale >= 1.0f;
+}
+
 void FitPageRootToScreen(NPGUIWindow* page) {
-    if (page == nullptr || !CoversDesignArea(*page)) {
+    if (page == nullptr) {
         return;
     }
-    StretchToScreen(*page);
+    const NPVector2 margin = DesignAreaMargin();
+    if (CoversDesignArea(*page)) {
+        FitToScreen(*page, margin);
+        return;
+    }
+    if (page->GetAcceptPTLS()) {
+        return;
+    }
+    MoveBy(*page, margin);
     for (NPGUIControl* child : page->GetChildren()) {
-        if (child != nullptr && CoversDesignArea(*child)) {
-            StretchToScreen(*child);
+        if (child != nullptr && CoversDesignAreaFrom(*child, page->GetRenderPT())) {
+            // Back to the screen's corner, over the whole screen; what it holds stays on the page.
+            child->SetViewOffset(margin);
+            FitToScreen(*child, margin);
         }
     }
 }

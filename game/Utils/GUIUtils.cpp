@@ -280,10 +280,21 @@ NPVector2 GUIUtils::GetAbsRenderRealPT(NPGUIControl* control) {
     NPVector2 position(0.0f, 0.0f);
     for (const NPGUIControl* c = control; c != nullptr; c = c->GetParent()) {
         const NPVector2 own = c->GetRenderRealPT();
-        position.x += own.x;
-        position.y += own.y;
+        const NPVector2& moved = c->GetViewOffset();
+        position.x += own.x - moved.x;
+        position.y += own.y - moved.y;
     }
     return position;
+}
+
+NPVector2 GUIUtils::DesktopToRenderRealPT(NPGUIControl* control, const NPVector2& desktopPoint) {
+    if (control == nullptr) {
+        return desktopPoint;
+    }
+    const NPVector2 parent =
+        control->GetParent() != nullptr ? GetAbsRenderRealPT(control->GetParent()) : NPVector2(0.0f, 0.0f);
+    const NPVector2& moved = control->GetViewOffset();
+    return NPVector2(desktopPoint.x - parent.x + moved.x, desktopPoint.y - parent.y + moved.y);
 }
 
 void GUIUtils::SetTextMeasureForTesting(TextMeasure measure) {

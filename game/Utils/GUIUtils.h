@@ -72,8 +72,11 @@ public:
     /// frame while it is hidden, so that its first frame on screen finds its pictures decoded.
     /// True when a file was read; false, and files empty, once nothing is left to read.
     static bool LoadNextFrameFile(std::vector<uint32_t>& files);
-    /// The control's position on the desktop in real pixels: its own plus all its ancestors'.
+    /// The control's position on the desktop in real pixels: its own plus all its ancestors', each
+    /// moved by its view offset (a page centred on a screen of another shape is moved that way).
     static NPVector2 GetAbsRenderRealPT(NPGUIControl* control);
+    /// The position, in the pixels of the control's own RenderPT, that puts it at a desktop point.
+    static NPVector2 DesktopToRenderRealPT(NPGUIControl* control, const NPVector2& desktopPoint);
 
     /// Replaces the measurement (tests); an empty function restores the font renderer's.
     static void SetTextMeasureForTesting(TextMeasure measure);

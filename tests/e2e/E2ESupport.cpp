@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -70,6 +71,48 @@ void Pause() {
     usleep(10 * 1000);
 }
 
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// For a look at the pages on another screen or in another language, HALVORN_E2E_DEVICE_CLASS
+// gives every run that names no screen class that one, and HALVORN_E2E_LANGUAGE every home that
+// lays no configuration of its own over the shipped one that language column.
+void ApplyLookSettings(const testsupport::TempDir& dir, std::vector<std::string>& args) {
+    const std::string deviceClass = Setting("HALVORN_E2E_DEVICE_CLASS");
+    if (!deviceClass.empty() && std::find(args.begin(), args.end(), "--device-class") == args.end()) {
+        args.push_back("--device-class");
+        args.push_back(deviceClass);
+    }
+    const std::string language = Setting("HALVORN_E2E_LANGUAGE");
+    const std::string upgrade = "home/Library/Caches/Upgrade/";
+    if (!language.empty() && !Exists(dir.Path() + "/" + upgrade + "NPEngine.npConfig")) {
+        dir.Write(upgrade + "NPEngine.npConfig", ShippedConfigWith("GlobalLang", language));
+        const std::string list = Exists(dir.Path() + "/" + upgrade + "Upgrade.list") ? dir.Read(upgrade + "Upgrade.list") : "";
+        dir.Write(upgrade + "Upgrade.list", list + (list.empty() || list.back() == '\n' ? "" : "\n") + "NPEngine.npConfig\n");
+    }
+}
+
+// With HALVORN_KEEP_SCREENSHOTS naming a folder, the pictures a run left in its test folder are
+// copied there, named after the test, for a look.
+void KeepScreenshots(const std::string& runDir) {
+    const std::string keep = Setting("HALVORN_KEEP_SCREENSHOTS");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (keep.empty() || test == nullptr) {
+        return;
+    }
+    std::string prefix = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(prefix.begin(), prefix.end(), '/', '_');
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runDir, error)) {
+        if (entry.is_regular_file(error) && entry.path().extension() == ".png") {
+            std::filesystem::copy_file(entry.path(), keep + "/" + prefix + "-" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        }
+    }
+}
+
 } // namespace
 
 RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
@@ -81,6 +124,7 @@ RunResult RunHalvorn(const testsupport::TempDir& dir, std::vector<std::string> a
 Started StartHalvorn(const testsupport::TempDir& dir, std::vector<std::string> args,
                      std::vector<std::string> extraEnv, const std::vector<std::string>& launcher,
                      Output output) {
+    ApplyLookSettings(dir, args);
     const auto callerSets = [&extraEnv](const std::string& name) {
         return std::any_of(extraEnv.begin(), extraEnv.end(),
                            [&name](const std::string& extra) { return extra.rfind(name + "=", 0) == 0; });
@@ -212,6 +256,7 @@ RunResult WaitHalvorn(Started& run, int deadlineSeconds) {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     result.out = ReadWhole(run.outPath);
     result.err = ReadWhole(run.errPath);
+    KeepScreenshots(std::filesystem::path(run.outPath).parent_path().string());
     return result;
 }
 

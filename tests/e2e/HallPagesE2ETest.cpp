@@ -214,6 +214,42 @@ TEST(HallPagesE2ETest, EscapeClosesEveryEntrysPageAndDialogAndLeavesTheHallAlone
     }
 }
 
+// The mailbox opened while its mails are still on their way (the server holds the answer): its
+// spinner turns in the middle of the page. Escape closes the mailbox, and the spinner goes with it:
+// the hall is as it was before, at once and later.
+TEST(HallPagesE2ETest, TheMailboxsSpinnerGoesWithTheMailbox) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    peer.HoldReplies(testpeers::kMailListCmd);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{380, "shot before"},
+             {400, "click NewsButton"},
+             {440, "shot loading"},
+             {460, "key Escape"},
+             {500, "shot after"},
+             {700, "shot later"}},
+            720);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const std::string& err = hall.run.err;
+    EXPECT_EQ(CountBetween(hall.trace, "10/40", "MailBox", 400, 460), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 1u) << err;
+    const e2e::Png before = e2e::ReadPng(hall.Shot("before"));
+    const e2e::Png loading = e2e::ReadPng(hall.Shot("loading"));
+    ASSERT_TRUE(before.ok && loading.ok) << err;
+    EXPECT_GT(ChangedPixels(before, loading, 0, 0, loading.width, loading.height), loading.width * loading.height / 4)
+        << "the mailbox was not up";
+    for (const char* shot : {"after", "later"}) {
+        SCOPED_TRACE(shot);
+        const e2e::Png png = e2e::ReadPng(hall.Shot(shot));
+        ASSERT_TRUE(png.ok);
+        // The hall as it was, up to its moving parts (the marquee, the talking figure).
+        EXPECT_LT(ChangedPixels(before, png, 0, 0, png.width, png.height), png.width * png.height / 50);
+        // The spinner's box sat in the middle of the screen.
+        EXPECT_LT(ChangedPixels(before, png, 380, 220, 580, 420), 400u);
+    }
+}
+
 // The weekly ranking at login, its share panel over it and the box of a share that could not go
 // out (there is no messaging-app login): each Escape closes the topmost, and the last one the
 // ranking, after which the hall is alone: the share panel's bar and name plate went with the page,
@@ -327,7 +363,8 @@ TEST(HallPagesE2ETest, TheDailyReportTheServerSendsShowsItsCardOnce) {
 
 // The picture notice's picture cannot be fetched (nothing listens at its address): the card says so
 // at once. The web notice's page never comes: after the time-out of the game's clock (10 s, 625
-// frames) the spinner is gone and the page's place says so. Each closes with its button, and every
+// frames) the spinner is gone and the page's place says so. The picture notice closes with Escape
+// and the next notice still comes; the others close with their buttons and Escape, and every
 // notice is reported as seen.
 TEST(HallPagesE2ETest, ANoticeWhosePictureOrPageDoesNotComeSaysSoAndCloses) {
     GameServerPeer peer;
@@ -337,16 +374,20 @@ TEST(HallPagesE2ETest, ANoticeWhosePictureOrPageDoesNotComeSaysSoAndCloses) {
     constexpr int kWebShown = 340;
     HallRun hall;
     RunHall(hall, peer,
-            {{320, "click btn_close"},
+            {{310, "shot picture"},
+             {320, "key Escape"},
              {kWebShown + 300, "shot waiting"},
              {kWebShown + 660, "shot failed"},
              {kWebShown + 680, "click btn_ok"},
-             {kWebShown + 720, "click btn_ok"}},
+             {kWebShown + 720, "key Escape"}},
             kWebShown + 760);
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
     const std::string& err = hall.run.err;
     EXPECT_EQ(e2e::CountLines(err, "Notice: the notice's picture could not be loaded"), 1u) << err;
     EXPECT_EQ(e2e::CountLines(err, "Notice: the notice's page did not come in time"), 1u) << err;
+    // Escape closed one notice a press, as its button does, and never the queue behind it.
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the notice was closed"), 2u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 0u) << err;
     EXPECT_EQ(peer.ShownNotices(), (std::vector<PeerNoticeShown>{{1, 4}, {1, 5}, {1, 2}})) << err;
     // The queue of login notices ended with the last close.
     EXPECT_GE(std::count_if(hall.trace.begin(), hall.trace.end(),
@@ -364,6 +405,11 @@ TEST(HallPagesE2ETest, ANoticeWhosePictureOrPageDoesNotComeSaysSoAndCloses) {
     EXPECT_GT(e2e::PixelsNear(failed, kPlace, 240, 180, 720, 452, 4), 50000u)
         << "the place after the time-out";
     EXPECT_GT(e2e::PixelsNear(failed, e2e::kNight, 240, 290, 720, 340, 40), 300u) << "the failure's text";
+    // The picture's failure is said inside the picture's white box (366..594, 202..428 on screen).
+    const e2e::Png picture = e2e::ReadPng(hall.Shot("picture"));
+    ASSERT_TRUE(picture.ok) << err;
+    EXPECT_GT(e2e::PixelsNear(picture, e2e::kNight, 370, 295, 590, 340, 40), 200u) << "the picture's failure text";
+    EXPECT_EQ(e2e::PixelsNear(picture, e2e::kNight, 366, 202, 594, 290, 40), 0u) << "text above the middle";
 }
 
 // The week of the demo account (day 4 today): day 4's hearts show the coral heart token, not a

@@ -122,15 +122,19 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     EXPECT_EQ(peer.PointMallExchanges(), std::vector<uint32_t>{9001}) << run.err;
     EXPECT_EQ(peer.PointMallPoints(), 2000u - 17u - 1200u);
 
-    // The result panel over the mall: the several-props panel (the first prop's icon, a sun star on
-    // coral, in its second place) and the two buttons (coral) under it.
+    // The result panel over the mall, below the top bar: the several-props panel (the first prop's
+    // icon, a sun star on coral, in its second place) and the two buttons (coral) under it. The
+    // props the draw did not give (the third and fourth places) are not shown.
     const e2e::Png result = e2e::ReadPng(mall.Shot("result"));
     ASSERT_TRUE(result.ok);
     e2e::ExpectSpots(result,
-                     {{"the first prop's icon", 347, 203, e2e::kSun},
-                      {"the result's confirm", 300, 460, e2e::kCoral},
-                      {"the result's share", 505, 460, e2e::kCoral}},
+                     {{"the first prop's icon", 347, 229, e2e::kSun},
+                      {"the result's confirm", 300, 486, e2e::kCoral},
+                      {"the result's share", 505, 486, e2e::kCoral},
+                      {"the panel's top edge", 480, 91, e2e::kCream}},
                      "result");
+    EXPECT_GT(e2e::PixelsNear(result, e2e::kNight, 396, 200, 540, 290, 12), 144u * 90u * 95 / 100)
+        << "props the draw did not give";
     // After the exchange the role offer's button is off and the points show what is left.
     const e2e::Png exchanged = e2e::ReadPng(mall.Shot("exchanged"));
     ASSERT_TRUE(exchanged.ok);
@@ -157,10 +161,10 @@ TEST(PointMallE2ETest, TheDrawsResultIsSharedThroughTheSharePanel) {
     const e2e::Png back = e2e::ReadPng(mall.Shot("back"));
     ASSERT_TRUE(panel.ok && back.ok);
     // The result's buttons: hidden while the panel is open, shown again once it closed.
-    EXPECT_LT(e2e::PixelsNear(panel, e2e::kCoral, 290, 450, 670, 500, 16), 500u) << "the buttons hid";
+    EXPECT_LT(e2e::PixelsNear(panel, e2e::kCoral, 290, 476, 670, 526, 16), 500u) << "the buttons hid";
     e2e::ExpectSpots(
         back,
-        {{"the result's confirm", 300, 460, e2e::kCoral}, {"the result's share", 505, 460, e2e::kCoral}},
+        {{"the result's confirm", 300, 486, e2e::kCoral}, {"the result's share", 505, 486, e2e::kCoral}},
         "back");
 }
 

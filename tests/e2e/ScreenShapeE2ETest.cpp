@@ -1,6 +1,7 @@
 // Whole-program tests of the menus on a 4:3 screen (1024 x 768), online against the game-server
-// peer's demo account: the design area (3:2) fills the width, and the pages' backdrops still reach
-// the bottom of the screen, so no strip of it stays undrawn below the hall or the world arena.
+// peer's demo account: the design area (3:2) fills the width and sits in the middle of the height,
+// the pages' backdrops reach the top and the bottom of the screen, so no strip of it stays undrawn
+// above or below the hall or the world arena, and a tap lands on what is drawn under it.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ TEST(ScreenShapeE2ETest, TheHallAndTheWorldArenaReachTheBottomOfATabletScreen) {
     const std::string shots = dir.Path() + "/";
     const std::string script = dir.Write("script.txt", "400 screenshot " + shots +
                                                            "hall.png\n"
+                                                           "410 click 850 665\n"
+                                                           "430 key Escape\n"
                                                            "440 click PVP_Button\n"
                                                            "500 click Btn_Back\n"
                                                            "560 click Btn_WorldClassic\n"
@@ -51,10 +55,27 @@ TEST(ScreenShapeE2ETest, TheHallAndTheWorldArenaReachTheBottomOfATabletScreen) {
         ASSERT_TRUE(png.ok) << run.err;
         ASSERT_EQ(png.width, 1024u);
         ASSERT_EQ(png.height, 768u);
-        // The design area ends at row 683; below it the page's backdrop, not the cleared screen.
-        EXPECT_EQ(BlackPixels(png, 690, 768), 0u);
+        // The design area takes rows 43 to 726; above and below it the page's backdrop, not the
+        // cleared screen.
+        EXPECT_EQ(BlackPixels(png, 0, 43), 0u);
+        EXPECT_EQ(BlackPixels(png, 726, 768), 0u);
         EXPECT_FALSE(e2e::AllBlack(png));
     }
+    // The hall's classic start button (20..170 x 540..615 on the design screen) scaled by 16/15 and
+    // moved down by the margin: coral at its left end, sky above it where it would start unmoved.
+    const e2e::Png hall = e2e::ReadPng(shots + "hall.png");
+    ASSERT_TRUE(hall.ok);
+    e2e::ExpectSpots(hall, {{"the classic start button", 35, 640, e2e::kCoral}}, "hall");
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(hall, 35, 605), e2e::kCoral, 16)) << "the hall was not moved down";
+    // The tap on the Options button where it is drawn opened the options page.
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const e2e::TraceLine& line) {
+                                return line.event == "10/40" && line.receiver == "OptionUI" && line.frame >= 410 &&
+                                       line.frame < 430;
+                            }),
+              1)
+        << run.err;
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 // account with owned roles and mounts, two pets and the points mall's offers, in English and in
 // Chinese: the preparation page, the role list (whose owned runner's arrow opens the level-up
 // dialog, not the points mall), the level-up dialog, the mount list, the pet list and its hand
-// book, the points mall's offers and the hatch pop-up of the mall's pet. Each page is shot; with
-// HALVORN_KEEP_SCREENSHOTS naming a folder the shots are kept there for a look.
+// book, the points mall's offers and the hatch pop-up of the mall's pet. Each page is shot.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -14,8 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,14 +112,8 @@ void Walk(const char* language) {
     EXPECT_EQ(CountBetween(trace, "10/40", "MainUpgrade", kArrowFrame, kArrowFrame + 60), 1u) << run.err;
     EXPECT_EQ(CountBetween(trace, "10/40", "PointMallUI", kArrowFrame, kArrowFrame + 60), 0u) << run.err;
     EXPECT_EQ(CountBetween(trace, "10/40", "PointMallUI", kShopFrame, kFrames), 1u) << run.err;
-    const char* keep = std::getenv("HALVORN_KEEP_SCREENSHOTS");
     for (const std::string& name : shots) {
-        const e2e::Png png = e2e::ReadPng(shot(name));
-        EXPECT_TRUE(png.ok) << name;
-        if (keep != nullptr && keep[0] != '\0' && png.ok) {
-            std::filesystem::copy_file(shot(name), std::string(keep) + "/" + name + "-" + language + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        EXPECT_TRUE(e2e::ReadPng(shot(name)).ok) << name;
     }
 }
 

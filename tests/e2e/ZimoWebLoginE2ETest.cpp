@@ -155,7 +155,6 @@ TEST(ZimoWebLoginE2ETest, ClosingTheLoginWindowCancelsTheLogin) {
     ASSERT_TRUE(server.StartThread());
     const std::string content = WebLoginContent(dir, web);
     const std::string shot = dir.Path() + "/web-window.png";
-    const char* keep = std::getenv("HALVORN_KEEP_SCREENSHOTS");
     const std::string script =
         dir.Write("script.txt", "240 screenshot " + shot + "\n250 click VundWebClose\n");
     const std::string trace = dir.Path() + "/trace.txt";
@@ -164,10 +163,6 @@ TEST(ZimoWebLoginE2ETest, ClosingTheLoginWindowCancelsTheLogin) {
               "127.0.0.1:" + std::to_string(server.Port()), "--script", script, "--trace-events", trace,
               "--frames", "300", "--fixed-step", "16", "--seed", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    if (keep != nullptr && keep[0] != '\0') {
-        std::filesystem::copy_file(shot, std::string(keep) + "/zimo-web-window.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
     // The navigation bar across the top, the page's white area below it.
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok) << run.err;

@@ -197,6 +197,15 @@ TEST_F(GUIUtilsTest, ChildLabelsAreMeasuredDepthFirstAndPositionsAddUp) {
     EXPECT_EQ(abs.x, 111.0f);
     EXPECT_EQ(abs.y, 72.0f);
     EXPECT_EQ(GUIUtils::GetAbsRenderRealPT(nullptr).x, 0.0f);
+    // A panel moved by its view offset (as a page centred on a taller screen is) moves what is in it,
+    // and a desktop point comes back as the position that puts the control there.
+    panel->SetViewOffset(NPVector2(0.0f, -43.0f));
+    EXPECT_EQ(GUIUtils::GetAbsRenderRealPT(inner).y, 115.0f);
+    EXPECT_EQ(inner->GetRenderRealPTAbs().y, 115.0f);
+    const NPVector2 back = GUIUtils::DesktopToRenderRealPT(panel, NPVector2(110.0f, 113.0f));
+    EXPECT_EQ(back.x, 10.0f);
+    EXPECT_EQ(back.y, 20.0f);
+    EXPECT_EQ(GUIUtils::DesktopToRenderRealPT(inner, NPVector2(120.0f, 120.0f)).y, 7.0f);
 }
 
 // A column list 200 x 300 of rows from a 200 x 50 template with 10 pixels between rows: a pitch

@@ -74,6 +74,9 @@ public:
     bool IsLoadFailed() const { return mLoadFailed; }
     // The key of the picture waited for; empty when none is.
     const std::string& GetPendingPictureKey() const;
+    // As the page's own Close or OK: a login notice is reported and the next one follows; a notice
+    // opened from the mailbox goes back to the mailbox.
+    void Close();
 
 private:
     struct PendingPicture {
@@ -85,7 +88,6 @@ private:
     void ShowWebNotice(const NoticeData& notice);
     void ShowPictureNotice(const NoticeData& notice);
     void ShowTextNotice(const NoticeData& notice);
-    void Close();
     // Takes the notice's web page (and its spinner) off the screen when one is open.
     void CloseWebView();
     void OpenDetail();

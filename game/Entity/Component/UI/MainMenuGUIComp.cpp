@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "BroadCastGUIImpl.h"
+#include "BroadCastUIComp.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
@@ -14,6 +16,7 @@
 #include "GuideGUIImpl.h"
 #include "HallGUIComp.h"
 #include "HallGUIImpl.h"
+#include "MailBoxUIComp.h"
 #include "PanelCenter.h"
 #include "ShareUIComp.h"
 #include "NPCSSocketService.h"
@@ -337,6 +340,18 @@ bool MainMenuGUIComp::CloseTopDialog() {
     if (PopupGUI::self != nullptr && PopupGUI::self->Dismiss()) {
         r3aLog("MainMenuGUIComp: the message box was closed");
         return true;
+    }
+    // A notice is brought to the front when it shows: Escape closes it as its own button does, so
+    // that the next login notice still comes (or the mailbox is back).
+    for (PanelType type : {BroadCastUIComp::kPanelType, MailBoxUIComp::kNoticePanelType}) {
+        auto* notice = PanelCenter::self != nullptr
+                           ? NPDynamicCast<BroadCastGUIImpl>(PanelCenter::self->GetPanel(type, false))
+                           : nullptr;
+        if (notice != nullptr && notice->GetVisible()) {
+            notice->Close();
+            r3aLog("MainMenuGUIComp: the notice was closed");
+            return true;
+        }
     }
     return CloseOverDialog();
 }

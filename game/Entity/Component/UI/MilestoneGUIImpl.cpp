@@ -117,11 +117,8 @@ void CardPlaceRect(NPGUIControl* control, float left, float top, float width, fl
     if (control == nullptr) {
         return;
     }
-    NPVector2 origin;
-    if (control->GetParent() != nullptr) {
-        origin = GUIUtils::GetAbsRenderRealPT(control->GetParent());
-    }
-    control->SetRenderPT(NPGUIUnitVec2(0.0f, left - origin.x, 0.0f, top - origin.y));
+    const NPVector2 at = GUIUtils::DesktopToRenderRealPT(control, NPVector2(left, top));
+    control->SetRenderPT(NPGUIUnitVec2(0.0f, at.x, 0.0f, at.y));
     control->SetRenderSZ(NPGUIUnitVec2(0.0f, width, 0.0f, height));
     control->Redraw();
 }

@@ -492,8 +492,14 @@ void PointMallGUIImpl::ShowResultSection2() {
                 SetResultWithIconIndex(icon, v[icon - 2]);
             } else {
                 MallShow(mIconPanel, true);
+                // Only the props the draw gave are shown, each with its count.
                 for (size_t word = 2; word <= 5; ++word) {
-                    MallText(MallChild(mIconPanel, PropLabelName(word)), std::to_string(v[word - 2]));
+                    const std::string label = PropLabelName(word);
+                    const std::string picture = label.substr(0, label.find('_')) + "_Picture";
+                    const bool given = v[word - 2] != 0;
+                    MallShow(MallChild(mIconPanel, label.c_str()), given);
+                    MallShow(MallChild(mIconPanel, picture.c_str()), given);
+                    MallText(MallChild(mIconPanel, label.c_str()), std::to_string(v[word - 2]));
                 }
             }
             break;

@@ -384,11 +384,9 @@ void PurchaseMenuGUIImpl::PlaceHeart(const NPVector2& screenPoint) {
     if (mPicHeart == nullptr) {
         return;
     }
-    const NPVector2 parent = mPicHeart->GetParent() != nullptr
-                                 ? GUIUtils::GetAbsRenderRealPT(mPicHeart->GetParent())
-                                 : NPVector2(0, 0);
-    mPicHeart->SetRenderRealX(screenPoint.x - parent.x);
-    mPicHeart->SetRenderRealY(screenPoint.y - parent.y);
+    const NPVector2 at = GUIUtils::DesktopToRenderRealPT(mPicHeart, screenPoint);
+    mPicHeart->SetRenderRealX(at.x);
+    mPicHeart->SetRenderRealY(at.y);
 }
 
 NPVector2 PurchaseMenuGUIImpl::HeartPathPoint(const NPVector2& start, const NPVector2& end, float t) {

@@ -134,8 +134,11 @@ void ShareGUIImpl::TakeScreenShot() {
     const float height =
         NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionH()) : 0.0f;
     if (mTargets.panLogo != nullptr) {
-        mTargets.panLogo->SetRenderRealX(0.0f);
-        mTargets.panLogo->SetRenderRealY(height - mTargets.panLogo->GetRenderRealSZ().y);
+        // The name plate at the picture's bottom left corner, wherever its page sits.
+        const NPVector2 at = GUIUtils::DesktopToRenderRealPT(
+            mTargets.panLogo, NPVector2(0.0f, height - mTargets.panLogo->GetRenderRealSZ().y));
+        mTargets.panLogo->SetRenderRealX(at.x);
+        mTargets.panLogo->SetRenderRealY(at.y);
     }
     // The targets are hidden at once: the picture is taken within this frame.
     ShareTargetControls::SetShown(mTargets.panShareto, false);

@@ -24,7 +24,8 @@ struct UpgradeFigures {
     // How far cur has come from min toward max, within [0, 1]. A value whose maximum equals its
     // minimum has nowhere to go: its bar shows full.
     static float BarRatio(float cur, float min, float max);
-    // A number as the default stream prints it: six significant digits, no trailing zeros (8.5).
+    // A number as the default stream prints it: six significant digits, no trailing zeros (8.5);
+    // below a thousandth either way, 0.
     static std::string DefaultText(double value);
 };
 

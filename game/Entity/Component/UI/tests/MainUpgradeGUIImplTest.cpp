@@ -237,6 +237,19 @@ TEST_F(MainUpgradeGUIImplTest, TouchesComeBackWhenTheLevelUpEffectsEnd) {
     NPGUITouchProc::ShutDown();
 }
 
+// The figures' text: the default stream's form, and nothing below a thousandth (a table value of
+// the wrong kind, read as a float, is a denormal).
+TEST(UpgradeFiguresTextTest, FiguresReadAsTheyAreAndTinyOnesAsZero) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{8.5, "8.5"}, {12.0, "12"}, {0.875, "0.875"}, {0.001, "0.001"},
+                 {1.4013e-45, "0"}, {-2e-9, "0"}, {0.0, "0"}, {-1.5, "-1.5"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(HalvornGame::UpgradeFigures::DefaultText(c.value), c.text) << c.value;
+    }
+}
+
 } // namespace
 
 } // namespace MainUpgradeGUIImplTestCases
