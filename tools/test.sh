@@ -38,9 +38,12 @@ stop_asan_build() {
 }
 trap stop_asan_build EXIT
 # setsid: the build and its compilers form a process group of their own, stopped as one if the
-# tests fail.
+# tests fail. A new session is also a scheduling group of its own where the kernel groups tasks by
+# session (autogroup): nice alone then only orders the build's own compilers, and the group as a
+# whole would take half the cores from the tests. The group's nice is set from inside it.
 setsid -w nice -n 19 bash -c \
-    'cmake --build --preset debug-asan -j "$1" && echo "(sanitizer build done at $(date -u +%H:%M:%S))"' \
+    '{ [ -w /proc/self/autogroup ] && echo 19 >/proc/self/autogroup; } 2>/dev/null
+     cmake --build --preset debug-asan -j "$1" && echo "(sanitizer build done at $(date -u +%H:%M:%S))"' \
     sanitizer-build "$jobs" >"$asan_log" 2>&1 &
 asan_build=$!
 

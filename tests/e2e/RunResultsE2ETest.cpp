@@ -117,6 +117,12 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     const ResultsShown shown = LastResultsShown(run.err);
     EXPECT_EQ(shown.finalScore, sent) << run.err;
     EXPECT_EQ(shown.best, sent) << "a new best";
+    // The page says one friend was passed, and the first of the four places shows that friend's
+    // face (the plain face: the peer serves no pictures); the second place stays empty.
+    const e2e::Png results = e2e::ReadPng(dir.Path() + "/results.png");
+    ASSERT_TRUE(results.ok);
+    EXPECT_GT(e2e::PixelsNear(results, e2e::kCoral, 240, 364, 318, 440, 40), 1000u) << "the first place's face";
+    EXPECT_EQ(e2e::PixelsNear(results, e2e::kCoral, 336, 368, 408, 436, 40), 0u) << "the second place";
 
     const size_t hall = run.err.find("WorldLoader: building world 3", run.err.find("GameAIComp: run over:"));
     ASSERT_NE(hall, std::string::npos) << run.err;

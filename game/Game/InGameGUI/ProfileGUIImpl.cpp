@@ -649,19 +649,20 @@ void ProfileGUIImpl::FillFriendItem(NPGUIListBoxAdvItem* item, uint32_t place) {
         return;
     }
     auto* head = NPDynamicCast<NPGUIRemotePicture>(item->RecChildByName("Pic_FriendHead"));
+    // A place shows a face (the friend's picture once it comes) only when a passed friend has
+    // appeared there.
+    const bool shown = place < mFriends.size() && (place >= kHeadPlaces || mHeadShown[place] != 0);
+    if (head != nullptr) {
+        head->DeleteTexture();
+        head->SetVisible(shown);
+    }
     if (place >= mFriends.size()) {
         item->SetUserText(std::string());
-        if (head != nullptr) {
-            head->DeleteTexture();
-        }
         return;
     }
     const std::string& account = mFriends[place];
     item->SetUserText(account);
-    if (head != nullptr) {
-        head->DeleteTexture();
-    }
-    if (place < kHeadPlaces && mHeadShown[place] == 0) {
+    if (!shown) {
         return;
     }
     const RankData* entry =

@@ -8,6 +8,7 @@
 #include "ActorAssistant.h"
 #include "CollectionRules.h"
 #include "ConfigCenter.h"
+#include "GUIUtils.h"
 #include "GameStrDef.h"
 #include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
@@ -172,9 +173,11 @@ void PetBornGUIImpl::UpdateSkillPanel(NPGUIControl* details, uint32_t petType) {
         BornIndex(
             details, "Mature_Icon_PictureCondition",
             PetModel::GetProduceIndex(static_cast<uint32_t>(config->produceKind), config->produceItems[0]));
-        BornText(details, "NPGUILabel",
-                 pets->GetPropEffectStr(petType, static_cast<int>(config->producePeriodHours),
-                                        static_cast<int>(config->produceAmounts[0])));
+        // The whole sentence, drawn smaller when it is longer than its line.
+        GUIUtils::SetFittedLabel(
+            NPDynamicCast<NPGUILabel>(details != nullptr ? details->RecChildByName("NPGUILabel") : nullptr),
+            pets->GetPropEffectStr(petType, static_cast<int>(config->producePeriodHours),
+                                   static_cast<int>(config->produceAmounts[0])));
     }
 }
 

@@ -438,6 +438,13 @@ TEST_F(ProfileGUITest, NoFriendsPassed) {
     Show();
     EXPECT_EQ(Friends()->GetItemCount(), 4u) << "four places always show";
     Click("MainPanel");
+    // An empty place shows no face.
+    EXPECT_FALSE(Friends()->GetItemTemplate()->RecChildByName("Pic_FriendHead")->GetVisible());
+    for (uint32_t place = 0; place < 4; ++place) {
+        if (NPGUIControl* item = Friends()->GetItem(place)) {
+            EXPECT_FALSE(item->RecChildByName("Pic_FriendHead")->GetVisible()) << place;
+        }
+    }
     EXPECT_EQ(page->GetFriendHeadTimer(), 0u);
     EXPECT_EQ(HalvornGame::TimerManager::self->GetTimerCount(), 0u);
     EXPECT_EQ(Text("FriendsN_Label"), HalvornGame::StrUtils::GetLocalizetionString("TEXT_You_Suprass_Nothing"));
@@ -472,6 +479,14 @@ TEST_F(ProfileGUITest, FiveFriendsAppearOneByOneThenTheListScrolls) {
     EXPECT_NE(page->GetFriendHeadTimer(), 0u);
     EXPECT_TRUE(page->IsHeadShown(0));
     EXPECT_FALSE(page->IsHeadShown(1));
+    // A face in the first place only (the friend's picture replaces it when it comes).
+    const auto face = [this](uint32_t place) {
+        NPGUIControl* item = Friends()->GetItem(place);
+        NPGUIControl* head = item != nullptr ? item->RecChildByName("Pic_FriendHead") : nullptr;
+        return head != nullptr && head->GetVisible();
+    };
+    EXPECT_TRUE(face(0));
+    EXPECT_FALSE(face(1));
     for (uint32_t shown = 2; shown <= 4; ++shown) {
         HalvornGame::TimerManager::self->Update(0.05f);
         EXPECT_EQ(page->GetFriendHeadCount(), shown - 1) << "not yet";
