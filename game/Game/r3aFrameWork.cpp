@@ -185,6 +185,34 @@ bool r3aFrameWorkIsInterrupted() {
     return s_isInterrupt;
 }
 
+namespace {
+
+// The game's scene and pages into the bound framebuffer.
+void DrawGameFrame() {
+    // The counters describe one drawn frame each.
+    NPRender::ResetFrameStats();
+    // Colour and depth: nothing drawn in one frame may hide what the next one draws.
+    NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
+    NPRenderPostProcessing* post = (gPostProcessIndex >= 0 && gPostProcessIndex < kPostProcessSlots)
+                                       ? gPostprocessing[gPostProcessIndex]
+                                       : nullptr;
+    if (post != nullptr) {
+        post->Begin();
+    }
+    if (Zudad::App::self != nullptr) {
+        Zudad::App::self->Display();
+    }
+    if (NP2DSRenderStep::sInstance != nullptr) {
+        NP2DSRenderStep::sInstance->RenderImmediate();
+    }
+    if (post != nullptr) {
+        post->End();
+        post->Render();
+    }
+}
+
+} // namespace
+
 extern "C" {
 
 void r3aFrameWorkStart(void) {}
@@ -270,26 +298,7 @@ void r3aFrameWorkRender(void) {
     if (!gLimiter.IsRedrawEnabled() || !gInitCompleted) {
         return;
     }
-    // The counters describe one drawn frame each.
-    NPRender::ResetFrameStats();
-    // Colour and depth: nothing drawn in one frame may hide what the next one draws.
-    NPRender::Clear(NPRender::ClearColor | NPRender::ClearDepth, NPColor::Black, 1.0f, 0);
-    NPRenderPostProcessing* post = (gPostProcessIndex >= 0 && gPostProcessIndex < kPostProcessSlots)
-                                       ? gPostprocessing[gPostProcessIndex]
-                                       : nullptr;
-    if (post != nullptr) {
-        post->Begin();
-    }
-    if (Zudad::App::self != nullptr) {
-        Zudad::App::self->Display();
-    }
-    if (NP2DSRenderStep::sInstance != nullptr) {
-        NP2DSRenderStep::sInstance->RenderImmediate();
-    }
-    if (post != nullptr) {
-        post->End();
-        post->Render();
-    }
+    DrawGameFrame();
     // Returns at once unless a capture was asked for.
     HalvornGame::ScreenShotUtil::GetIns()->TryShotScreen2Jpg();
     ++gFramesRendered;
@@ -404,6 +413,14 @@ void r3aFrameWorkDone(void) {
     gStartImagesRead = false;
     gStartImageNext = 0;
     gStartImagesPrepared = 0;
+}
+
+bool r3aFrameWorkRedraw(void) {
+    if (!gInitCompleted) {
+        return false;
+    }
+    DrawGameFrame();
+    return true;
 }
 
 bool CanRedrawFramework(void) {

@@ -8,6 +8,11 @@ void r3aFrameWorkStart(void);
 void r3aFrameWorkInit(int width, int height);
 void r3aFrameWorkUpdate(void);
 void r3aFrameWorkRender(void);
+// Draws the game as it stands once more, whatever the frame limiter says, into the bound
+// framebuffer: for a shell that left the last frame's pixels undrawn and is then asked for a
+// picture of it. Nothing advances: no capture is served and no frame is counted. False before the
+// game runs.
+bool r3aFrameWorkRedraw(void);
 void r3aFrameWorkPause(void);
 void r3aFrameWorkResume(void);
 void r3aFrameWorkDone(void);

@@ -140,13 +140,29 @@ TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeLeavesInARealTimeBatchWit
     // A trip to the background at 65 s: a batch still waiting then would take the exit event along
     // (or be written to the store), so the batch that carries the launch event without it left
     // before, whenever its exchange ends on the real clock. Away, the clock goes back to 16 ms steps.
+    // The game's clock stops just before it (the loop holds) until the peer has the launch event or
+    // a minute has passed: the game's steps cost far less real time than the exchange may take.
     const std::string away = std::to_string(kEventsE2EFrameAt65s);
+    const std::string go = dir.Path() + "/go";
     const std::string script =
-        dir.Write("launch.txt", e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
+        dir.Write("launch.txt", e2e::LongStepLine(0) + std::to_string(kEventsE2EFrameAt65s - 1) + " hold " + go +
+                                    "\n" + away + " resign-active\n" + away + " step 16\n" +
                                     std::to_string(kEventsE2EFrameAt65s + 300) + " quit\n");
-    const e2e::RunResult result =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
-                                        "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    e2e::Started run =
+        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
+                                          "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    e2e::WaitUntil(
+        [&peer] {
+            for (const AnalyticsHttpPeer::Logged& logged : peer.Requests()) {
+                if (!EventsE2ESent({logged}, 11, "vesk_applaunched").empty()) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        60);
+    dir.Write("go", "");
+    const e2e::RunResult result = e2e::WaitHalvorn(run);
     peer.Stop();
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<AnalyticsHttpPeer::Logged> requests = peer.Requests();

@@ -25,6 +25,7 @@
 #include "PlayerManager.h"
 #include "RunEventPost.h"
 #include "SceneMenuGUIComp.h"
+#include "ScreenShotUtil.h"
 #include "ShellSignals.h"
 #include "ShellWindow.h"
 #include "ViewController.h"
@@ -195,6 +196,7 @@ ShellApplication* ShellApplication::Shared() {
 ShellApplication::ShellApplication(ShellOptions options, std::vector<ScriptEvent> script)
     : mOptions(std::move(options)), mScript(std::move(script)) {
     mKeepFrames = !mOptions.screenshotPath.empty() || mScript.Wants(ScriptVerb::Screenshot);
+    mSkipUnreadPixels = mOptions.headless && !mOptions.drawEveryFrame;
 }
 
 ShellApplication::~ShellApplication() {
@@ -357,6 +359,9 @@ bool ShellApplication::Step() {
 
 bool ShellApplication::EndLoop() {
     mLoopEnded = true;
+    if (!mOptions.screenshotPath.empty()) {
+        DrawUndrawnFrame("the exit screenshot");
+    }
     WritePendingScreenshots();
     return false;
 }
@@ -375,8 +380,9 @@ int ShellApplication::Finish() {
             WriteScreenshot(mOptions.screenshotPath);
         }
         ViewController* controller = mDelegate->viewController();
-        r3aLog("Shell: %" PRIu64 " loop steps, %" PRIu64 " frame steps, %" PRIu64 " frames presented",
-               mLoopSteps, controller->frameSteps(), controller->framesPresented());
+        r3aLog("Shell: %" PRIu64 " loop steps, %" PRIu64 " frame steps, %" PRIu64 " frames presented, %" PRIu64
+               " drawn with their pixels",
+               mLoopSteps, controller->frameSteps(), controller->framesPresented(), mFramesWithPixels);
         mStatus = mScreenshotFailed ? kExitRuntimeFailure : kExitOk;
     }
     if (!mVideoStarted) {
@@ -1020,7 +1026,41 @@ void ShellApplication::SettleActivity() {
     }
 }
 
-void ShellApplication::FrameRendered(const EAGLView& view) {
+bool ShellApplication::WantsFramePixels() const {
+    if (!mSkipUnreadPixels || !mFirstFrameLogged || !mPendingScreenshots.empty() ||
+        HalvornGame::ScreenShotUtil::GetIns()->IsRequested()) {
+        return true;
+    }
+    // The game draws every other loop step or so: the frames of a few steps before a picture is
+    // taken are drawn whole, so that the last one drawn before it has its pixels.
+    const uint64_t horizon = mLoopSteps + kPictureLeadSteps;
+    if (mScript.Upcoming(horizon, {ScriptVerb::Screenshot, ScriptVerb::Hold})) {
+        return true;
+    }
+    if (!mOptions.screenshotPath.empty()) {
+        return (mOptions.frames && horizon + 1 >= *mOptions.frames) || mScript.Upcoming(horizon, {ScriptVerb::Quit});
+    }
+    return false;
+}
+
+void ShellApplication::DrawUndrawnFrame(const char* what) {
+    if (!mLastFrameUndrawn) {
+        return;
+    }
+    // The game has not moved since that frame (it draws every frame it updates), so drawing it as
+    // it stands gives that frame's picture.
+    ViewController* controller = mDelegate ? mDelegate->viewController() : nullptr;
+    if (controller != nullptr && controller->redrawForPicture()) {
+        r3aLog("Shell: the last frame was drawn without its pixels; drawn again for %s", what);
+    }
+}
+
+void ShellApplication::FrameRendered(const EAGLView& view, bool pixels) {
+    mLastFrameUndrawn = !pixels;
+    if (!pixels) {
+        return;
+    }
+    ++mFramesWithPixels;
     if (!mFirstFrameLogged) {
         mFirstFrameLogged = true;
         const std::chrono::duration<double, std::milli> elapsed =
@@ -1042,6 +1082,9 @@ void ShellApplication::FirstFramePresented() {
 }
 
 void ShellApplication::WritePendingScreenshots() {
+    if (!mPendingScreenshots.empty()) {
+        DrawUndrawnFrame("a screenshot");
+    }
     for (const std::string& path : mPendingScreenshots) {
         WriteScreenshot(path);
     }

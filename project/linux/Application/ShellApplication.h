@@ -77,8 +77,13 @@ public:
     // when it did, and the click is used up.
     bool ReturnByTap();
 
-    // Called by the view controller after the game drew a frame, before it is presented.
-    void FrameRendered(const EAGLView& view);
+    // Called by the view controller after the game drew a frame, before it is presented; pixels
+    // false when the frame's calls ran with the rasteriser off.
+    void FrameRendered(const EAGLView& view, bool pixels = true);
+    // Whether the frame about to be drawn needs its pixels: always with a window or
+    // --draw-every-frame; headless, for the first frame, a frame a script screenshot or the exit
+    // screenshot may show, and a frame the game captures itself.
+    bool WantsFramePixels() const;
     // Called by the view controller once the first frame is on the screen.
     void FirstFramePresented();
 
@@ -107,6 +112,9 @@ private:
     void PressRunKey(RunKey key, bool down);
     // How long the script's `key Down` holds the slide: about a player's press, in loop steps.
     static constexpr double kScriptSlideHoldMs = 500.0;
+    // Headless, the frames of this many loop steps before a script's screenshot (or the end, with
+    // an exit screenshot) are drawn with their pixels.
+    static constexpr uint64_t kPictureLeadSteps = 8;
     uint64_t ScriptSlideSteps() const;
     void PauseKey(bool back);
     // The finger a run key puts on the middle of a half of the screen.
@@ -154,8 +162,15 @@ private:
     // The virtual clock's step since the script's last step line; unset: --fixed-step's own.
     std::optional<uint32_t> mScriptStepMs;
 
-    bool mKeepFrames = false; // any screenshot wanted: keep a copy of each rendered frame
+    bool mKeepFrames = false; // any screenshot wanted: keep a copy of each frame drawn near one
     FramePixels mLastFrame;
+    // Headless without --draw-every-frame: frames nobody reads back are drawn without pixels.
+    bool mSkipUnreadPixels = false;
+    // The last frame drawn was drawn without its pixels: a picture of it draws the game again.
+    bool mLastFrameUndrawn = false;
+    uint64_t mFramesWithPixels = 0;
+    // A picture is asked of the frame last drawn: draws it again if its pixels were left out.
+    void DrawUndrawnFrame(const char* what);
     // Real time, whatever clock the game runs on: start-up cost is what a player waits.
     std::chrono::steady_clock::time_point mStartTime = std::chrono::steady_clock::now();
     bool mFirstFrameLogged = false;

@@ -26,6 +26,7 @@ const Flag kFlags[] = {
     {"--network", true},      {"--analytics-server", true}, {"--report-server", true},
     {"--role", true},         {"--server", true},      {"--server-login", true},
     {"--update-server", true}, {"--platform-login", true}, {"--debug-login", false},
+    {"--draw-every-frame", false},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -71,6 +72,8 @@ std::string Apply(const std::string& flag, const std::string& value, CommandLine
         o.fullscreen = true;
     } else if (flag == "--headless") {
         o.headless = true;
+    } else if (flag == "--draw-every-frame") {
+        o.drawEveryFrame = true;
     } else if (flag == "--mute") {
         o.mute = true;
     } else if (flag == "--backup-servers") {
@@ -190,6 +193,8 @@ std::string UsageText() {
            "                         4 2048x1536, 5 1136x640; classes 3 and 4 are tablets\n"
            "  --fullscreen           open the window full screen\n"
            "  --headless             no window and no audio device; real GLES rendering off screen\n"
+           "                         of the frames that are read back (screenshots, captures)\n"
+           "  --draw-every-frame     headless, draw every frame's pixels all the same\n"
            "  --frames N             stop after N frames\n"
            "  --screenshot PATH      write a PNG of the last rendered frame at exit\n"
            "  --script FILE          scripted input, one event a line: FRAME VERB ARGS\n"

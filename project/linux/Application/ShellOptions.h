@@ -17,6 +17,11 @@ struct ShellOptions {
     int deviceClass = 2;    // 1..5
     bool fullscreen = false;
     bool headless = false;
+    // Headless, the game draws the pixels of a frame only where something may read them (the
+    // first frame, script screenshots, the exit screenshot, the game's own captures); every other
+    // frame runs all its drawing code with the rasteriser switched off. --draw-every-frame draws
+    // them all, as benchmarks of the drawing need.
+    bool drawEveryFrame = false;
     std::optional<uint64_t> frames; // stop after this many loop steps
     std::string screenshotPath;     // empty: none
     std::string scriptPath;         // empty: none

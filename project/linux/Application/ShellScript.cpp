@@ -354,4 +354,15 @@ bool ScriptCursor::Wants(ScriptVerb verb) const {
     return false;
 }
 
+bool ScriptCursor::Upcoming(uint64_t lastFrame, std::initializer_list<ScriptVerb> verbs) const {
+    for (size_t i = mNext; i < mEvents.size() && mEvents[i].frame <= lastFrame; ++i) {
+        for (ScriptVerb verb : verbs) {
+            if (mEvents[i].verb == verb) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace shell

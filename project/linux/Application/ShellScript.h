@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     const ScriptEvent* Next(uint64_t frame);
     bool Finished() const { return mNext >= mEvents.size(); }
     bool Wants(ScriptVerb verb) const;
+    // Whether an event of one of verbs is still to be taken at or before lastFrame.
+    bool Upcoming(uint64_t lastFrame, std::initializer_list<ScriptVerb> verbs) const;
 
 private:
     std::vector<ScriptEvent> mEvents;

@@ -12,7 +12,9 @@
 #include "r3aLog.h"
 #include "r3aTimer.h"
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
 
 ViewController::ViewController() = default;
 
@@ -110,22 +112,9 @@ void ViewController::ImpLoop() {
         overlays->OverlayFrameStep(r3aTimerGetUST());
     }
     if (CanRedrawFramework() && mView) {
-        mView->setFramebuffer();
-        r3aFrameWorkRender();
-        // The tablet frame image lies on top of the game view once it has been laid.
-        if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
-            AppDelegate* delegate = application->delegate();
-            if (delegate != nullptr && delegate->backImage() != nullptr) {
-                DeviceRect rect = GetRenderRectInPixels();
-                DrawTabletFrame(*delegate->mutableBackImage(), static_cast<int>(rect.width),
-                                static_cast<int>(rect.height));
-            }
-        }
-        // The overlays' views were added to the root view after the frame image, so they lie above it.
-        if (overlays != nullptr) {
-            overlays->DrawOverlays(r3aTimerGetUST());
-        }
-        frameRendered();
+        shell::ShellApplication* application = shell::ShellApplication::Shared();
+        const bool pixels = application == nullptr || application->WantsFramePixels() || !canSkipPixels();
+        drawFrame(pixels, [] { r3aFrameWorkRender(); });
         presentFrame();
     }
     if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
@@ -135,10 +124,57 @@ void ViewController::ImpLoop() {
     }
 }
 
-void ViewController::frameRendered() {
+void ViewController::drawFrame(bool pixels, const std::function<void()>& drawGame) {
+    mView->setFramebuffer();
+    // Without pixels every call still reaches the driver (the game's drawing code, its counters and
+    // uploads all run as they would), and the rasteriser, the one costly part on a software GL,
+    // fills nothing. Clears are discarded too.
+    if (!pixels) {
+        glEnable(GL_RASTERIZER_DISCARD);
+    }
+    drawGame();
+    AppDelegate* overlays = nullptr;
+    if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
+        overlays = application->delegate();
+    }
+    // The tablet frame image lies on top of the game view once it has been laid.
+    if (overlays != nullptr && overlays->backImage() != nullptr) {
+        DeviceRect rect = GetRenderRectInPixels();
+        DrawTabletFrame(*overlays->mutableBackImage(), static_cast<int>(rect.width), static_cast<int>(rect.height));
+    }
+    // The overlays' views were added to the root view after the frame image, so they lie above it.
+    if (overlays != nullptr) {
+        overlays->DrawOverlays(r3aTimerGetUST());
+    }
+    if (!pixels) {
+        glDisable(GL_RASTERIZER_DISCARD);
+    }
+    frameRendered(pixels);
+}
+
+bool ViewController::redrawForPicture() {
+    if (!mView || !canSkipPixels()) {
+        return false;
+    }
+    bool drawn = false;
+    drawFrame(true, [&drawn] { drawn = r3aFrameWorkRedraw(); });
+    return drawn;
+}
+
+bool ViewController::canSkipPixels() {
+    if (!mRasterizerDiscard) {
+        // Switching the rasteriser off takes OpenGL ES 3; an ES 2 context draws every frame.
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        int major = 0;
+        mRasterizerDiscard = version != nullptr && sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
+    }
+    return *mRasterizerDiscard;
+}
+
+void ViewController::frameRendered(bool pixels) {
     if (shell::ShellApplication* application = shell::ShellApplication::Shared()) {
         if (mView) {
-            application->FrameRendered(*mView);
+            application->FrameRendered(*mView, pixels);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -48,8 +49,12 @@ public:
     // One frame step: update the game, draw and present only a frame that is due, then let the
     // application delegate lay its frame image.
     void ImpLoop();
-    // The game drew a frame and it is still in the back buffer: the application may read it back.
-    void frameRendered();
+    // The game drew a frame and it is still in the back buffer: the application may read it back
+    // when pixels were drawn.
+    void frameRendered(bool pixels = true);
+    // Draws the game as it stands, with its pixels, without presenting it: for a picture asked of a
+    // frame whose pixels were left undrawn. False when nothing could be drawn.
+    bool redrawForPicture();
 
     // One touch each: a platform report of one finger needs no list of its own.
     void touchesBegan(const TouchSample& touch) { touchedProcess(&touch, 1); }
@@ -92,4 +97,11 @@ private:
     bool mUserInteractionEnabled = true;
     uint64_t mFrameSteps = 0;
     uint64_t mFramesPresented = 0;
+    // Whether the context can switch its rasteriser off; unknown until first asked.
+    std::optional<bool> mRasterizerDiscard;
+
+    // The game's frame (drawGame), the tablet frame and the overlays into the view's framebuffer;
+    // without pixels, only the calls are made.
+    void drawFrame(bool pixels, const std::function<void()>& drawGame);
+    bool canSkipPixels();
 };

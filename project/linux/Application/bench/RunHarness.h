@@ -245,6 +245,8 @@ public:
         options.homeDir = home;
         options.deviceClass = deviceClass;
         options.headless = true;
+        // What a frame costs includes its pixels.
+        options.drawEveryFrame = true;
         options.fixedStepMs = 16;
         options.seed = seed;
         options.mute = true;

@@ -53,6 +53,7 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
                                          "120",
                                          "--backup-servers",
                                          "--debug-login",
+                                         "--draw-every-frame",
                                          "--trace-events",
                                          "events.txt",
                                          "--role=7",
@@ -81,6 +82,7 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_EQ(o.openUrl, "app://x?y=1");
     EXPECT_TRUE(o.backupServers);
     EXPECT_TRUE(o.debugLogin);
+    EXPECT_TRUE(o.drawEveryFrame);
     EXPECT_EQ(o.traceEventsPath, "events.txt");
     EXPECT_EQ(o.role, 7);
     EXPECT_EQ(o.serverHost, "::1"); // the port follows the last colon
@@ -95,6 +97,7 @@ TEST(ShellOptions, EveryFlagTakesItsValue) {
     EXPECT_FALSE(ParseCommandLine({}).options.role.has_value());
     EXPECT_FALSE(ParseCommandLine({}).options.backupServers);
     EXPECT_FALSE(ParseCommandLine({}).options.debugLogin);
+    EXPECT_FALSE(ParseCommandLine({}).options.drawEveryFrame);
     EXPECT_TRUE(ParseCommandLine({}).options.traceEventsPath.empty());
 }
 

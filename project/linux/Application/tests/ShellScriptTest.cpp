@@ -229,6 +229,24 @@ TEST(ShellScript, CursorHandsOutEventsFrameByFrame) {
     EXPECT_TRUE(cursor.Finished());
 }
 
+TEST(ShellScript, CursorSeesWhatIsStillToComeUpToAFrame) {
+    ScriptParse parsed = ParseScript("0 key a\n4 screenshot s.png\n9 quit\n", "u.txt");
+    ASSERT_EQ(parsed.error, "");
+    shell::ScriptCursor cursor(parsed.events);
+    EXPECT_FALSE(cursor.Upcoming(3, {ScriptVerb::Screenshot, ScriptVerb::Quit}));
+    EXPECT_TRUE(cursor.Upcoming(4, {ScriptVerb::Screenshot}));
+    EXPECT_FALSE(cursor.Upcoming(8, {ScriptVerb::Quit}));
+    EXPECT_TRUE(cursor.Upcoming(9, {ScriptVerb::Hold, ScriptVerb::Quit}));
+    // What was taken is no longer to come.
+    while (cursor.Next(4) != nullptr) {
+    }
+    EXPECT_FALSE(cursor.Upcoming(8, {ScriptVerb::Screenshot}));
+    EXPECT_TRUE(cursor.Upcoming(100, {ScriptVerb::Quit}));
+    while (cursor.Next(9) != nullptr) {
+    }
+    EXPECT_FALSE(cursor.Upcoming(100, {ScriptVerb::Quit}));
+}
+
 TEST(ShellScript, LoadScriptReportsUnreadableAndOversizedFiles) {
     testsupport::TempDir dir;
     std::string good = dir.Write("ok.txt", "3 quit\n");
