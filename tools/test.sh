@@ -17,6 +17,17 @@ stage() {
     echo "== $1 ($(date -u +%H:%M:%S), $(($(date +%s) - test_start)) s in)"
 }
 
+# A ctest run, then its ten slowest entries: an entry that takes more than its share shows in the log.
+run_ctest() {
+    local log status=0
+    log=$(mktemp)
+    ctest "$@" | tee "$log" || status=$?
+    echo "-- the ten slowest entries (seconds):"
+    sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | head -n 10
+    rm -f "$log"
+    return "$status"
+}
+
 bash tools/install-deps.sh
 
 stage "default build"
@@ -48,7 +59,7 @@ setsid -w nice -n 19 bash -c \
 asan_build=$!
 
 stage "default tests"
-ctest --preset default -j "$jobs"
+run_ctest --preset default -j "$jobs"
 
 stage "sanitizer build (with the fuzz targets)"
 asan_status=0
@@ -62,7 +73,7 @@ cat "$asan_log"
 stage "sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp" \
-    ctest --preset debug-asan -j "$jobs"
+    run_ctest --preset debug-asan -j "$jobs"
 
 stage "fuzz targets"
 bash tools/run-fuzzers.sh build/debug-asan "${HALVORN_FUZZ_SECONDS:-5}"
