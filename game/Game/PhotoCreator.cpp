@@ -1,5 +1,7 @@
 #include "PhotoCreator.h"
 
+#include "HostAwaitedWork.h"
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -191,8 +193,12 @@ uint32_t PhotoCreator::EndAsync(const NPRect& rect) {
     const int quality = mQuality;
     // The worker owns the pixels it was lent and its bytes until it gives both back: nothing it
     // touches is shared with the frame.
+    host::AwaitedWorkBegan();
     mEncoding =
         std::async(std::launch::async, [pixels = std::move(mPixels), width, height, quality]() mutable {
+            const struct EncodingDone {
+                ~EncodingDone() { host::AwaitedWorkEnded(); }
+            } done;
             Encoded out;
             out.bytes = std::make_unique<DataContainer>(kPhotoBufferSize, kPhotoGrowStep);
             if (width != 0 && height != 0 &&

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "HostAwaitedWork.h"
 #include "NPPixelBuffer.h"
 #include "UserImageTask.h"
 
@@ -13,6 +14,10 @@ UserImageDecoder::~UserImageDecoder() {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mStop = true;
+        // Dropped pictures are awaited no more.
+        for (size_t i = 0; i < mQueue.size(); ++i) {
+            host::AwaitedWorkEnded();
+        }
         mQueue.clear();
     }
     mWake.notify_all();
@@ -25,6 +30,7 @@ void UserImageDecoder::Submit(UserImageTask* task) {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mQueue.push_back(task);
+        host::AwaitedWorkBegan();
         if (!mThread.joinable()) {
             mThread = std::thread(&UserImageDecoder::Run, this);
         }
@@ -50,6 +56,7 @@ void UserImageDecoder::Run() {
         lock.unlock();
         task->pixels = mDecode(task->decodePath, task->size);
         task->decoded.store(true, std::memory_order_release);
+        host::AwaitedWorkEnded();
         lock.lock();
         mBusy = false;
         if (mQueue.empty()) {

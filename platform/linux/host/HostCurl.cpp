@@ -1,5 +1,7 @@
 #include "HostCurl.h"
 
+#include "HostAwaitedWork.h"
+
 #include "HostLazyLibrary.h"
 #include "HostLog.h"
 
@@ -133,7 +135,12 @@ void curl_easy_cleanup(CURL* handle) {
 
 CURLcode curl_easy_perform(CURL* handle) {
     const host::CurlFunctions* curl = host::Curl();
-    return curl != nullptr ? curl->easyPerform(handle) : CURLE_FAILED_INIT;
+    if (curl == nullptr) {
+        return CURLE_FAILED_INIT;
+    }
+    // A blocking transfer is an exchange the loop may be waiting on, as is a handle in a multi stack.
+    const host::AwaitedWork exchange;
+    return curl->easyPerform(handle);
 }
 
 // The two variadic functions are defined under the library's names with the option as the int it
@@ -216,12 +223,20 @@ CURLM* curl_multi_init(void) {
 
 CURLMcode curl_multi_add_handle(CURLM* multi, CURL* handle) {
     const host::CurlFunctions* curl = host::Curl();
-    return curl != nullptr ? curl->multiAddHandle(multi, handle) : CURLM_BAD_HANDLE;
+    const CURLMcode result = curl != nullptr ? curl->multiAddHandle(multi, handle) : CURLM_BAD_HANDLE;
+    if (result == CURLM_OK) {
+        host::AwaitedWorkBegan();
+    }
+    return result;
 }
 
 CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* handle) {
     const host::CurlFunctions* curl = host::Curl();
-    return curl != nullptr ? curl->multiRemoveHandle(multi, handle) : CURLM_BAD_HANDLE;
+    const CURLMcode result = curl != nullptr ? curl->multiRemoveHandle(multi, handle) : CURLM_BAD_HANDLE;
+    if (result == CURLM_OK) {
+        host::AwaitedWorkEnded();
+    }
+    return result;
 }
 
 CURLMcode curl_multi_perform(CURLM* multi, int* running) {

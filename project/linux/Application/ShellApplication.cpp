@@ -8,6 +8,7 @@
 #include "GameConfig.h"
 #include "GameControllerGUIComp.h"
 #include "HostBundleInfo.h"
+#include "HostAwaitedWork.h"
 #include "HostLocation.h"
 #include "HostOpenURL.h"
 #include "HostPasteboard.h"
@@ -58,7 +59,7 @@ ShellApplication* sShared = nullptr;
 // Where the virtual clock of --fixed-step starts: far enough from 0 that nothing reads it as unset.
 constexpr int64_t kVirtualClockStartMs = 1000000;
 // How long a step away in another application waits for its answer URL, in milliseconds.
-constexpr int kAwayStepWaitMs = 2;
+constexpr int kAwayStepWaitMs = 8;
 // How often a held loop looks for the file that lets it go on.
 constexpr Uint32 kHoldPollMs = 5;
 
@@ -308,6 +309,7 @@ bool ShellApplication::Step() {
         mHoldUntilFile.clear();
     }
     ViewController* controller = mDelegate->viewController();
+    const auto stepStart = std::chrono::steady_clock::now();
     if (mOptions.fixedStepMs) {
         r3a::TimerAdvanceVirtual(mScriptStepMs.value_or(*mOptions.fixedStepMs));
     }
@@ -352,6 +354,13 @@ bool ShellApplication::Step() {
             mStartStatesWarmed = !r3aFrameWorkWarmNextStartState();
             return !mStartStatesWarmed;
         };
+    }
+    if (mOptions.headless && mOptions.fixedStepMs && host::AwaitedWorkInFlight() > 0) {
+        // An unpaced step costs well under a millisecond, and the answer of an HTTP exchange or a
+        // worker comes in real time: while one is awaited, a step lasts at least a quarter of the
+        // virtual time it stands for, so that the clock cannot run past an answer given in time.
+        const uint32_t stepMs = mScriptStepMs.value_or(*mOptions.fixedStepMs);
+        std::this_thread::sleep_until(stepStart + std::chrono::microseconds(stepMs * 250));
     }
     mPacer->EndStep(controller->framesPresented() != presented, idle);
     return true;
