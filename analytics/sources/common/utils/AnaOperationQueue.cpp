@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "HostAwaitedWork.h"
 #include "HostCrashSignals.h"
+
+#include <memory>
 
 AnaOperationQueue::AnaOperationQueue(uint32_t maxConcurrent)
     : mMaxConcurrent(std::max<uint32_t>(maxConcurrent, 1)) {}
@@ -23,8 +26,11 @@ void AnaOperationQueue::addOperation(Operation op) {
     if (!op) {
         return;
     }
+    // Awaited from when it is queued until it has run or been dropped: the game's loop keeps near
+    // real time meanwhile (see HostAwaitedWork.h).
+    auto awaited = std::make_shared<host::AwaitedWork>();
     std::lock_guard<std::mutex> lock(mMutex);
-    mWaiting.push_back(std::move(op));
+    mWaiting.push_back([op = std::move(op), awaited] { op(); });
     // A worker waiting for work takes it; otherwise one more is started while the width allows.
     if (mIdleWorkers >= mWaiting.size()) {
         mWorkReady.notify_one();
