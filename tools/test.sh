@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
+# With ccache, paths below the checkout hash as relative ones: a clone in another folder (as CI makes
+# one for every run) finds what an earlier run of the same sources compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 jobs=$(nproc)
 
 # Each stage's heading carries the clock and the seconds since the start, so a slow stage shows in
