@@ -14,6 +14,7 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameStrDef.h"
+#include "HostNumbers.h"
 #include "MountsModel.h"
 #include "MountsUpdateParam.h"
 #include "NP2DSActorFileMgr.h"
@@ -636,23 +637,23 @@ void PlayerManager::SwitchBaseBounsScoreAddition(float value) {
 
 void PlayerManager::SetTPlayScoreAddition(float value) {
     if (value < 1.5f) {
-        mPlayScoreAddition = static_cast<uint32_t>(value * 10000.0f);
+        mPlayScoreAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
     }
 }
 
 void PlayerManager::SetTMonsterAddition(float value) {
     mMonsterScoreFactor -= static_cast<float>(mMonsterAddition) / 10000.0f;
-    mMonsterAddition = static_cast<uint32_t>(value * 10000.0f);
+    mMonsterAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
     mMonsterScoreFactor += static_cast<float>(mMonsterAddition) / 10000.0f;
 }
 
 void PlayerManager::SetTFlyCoinAddition(float value) {
-    mFlyCoinAddition = static_cast<uint32_t>(value * 10000.0f);
+    mFlyCoinAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
 }
 
 void PlayerManager::SetTBounsAddition(float value) {
     mBonusScoreFactor -= static_cast<float>(mBonusAddition) / 10000.0f;
-    mBonusAddition = static_cast<uint32_t>(value * 10000.0f);
+    mBonusAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
     mBonusScoreFactor += static_cast<float>(mBonusAddition) / 10000.0f;
 }
 
