@@ -210,7 +210,9 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     if (FT_Get_Char_Index(face, character) == 0) {
         character = kReplacementChar;
     }
-    if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0) {
+    // Loaded first and drawn only when it may fit: FreeType draws a glyph's whole bitmap, up to
+    // 32767 pixels a side, before the size check below could refuse it.
+    if (FT_Load_Char(face, character, FT_LOAD_DEFAULT) != 0) {
         SetBlank(*info, 0);
         return info;
     }
@@ -219,6 +221,14 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     info->mAdvance = static_cast<int32_t>(slot->metrics.horiAdvance / 64);
     info->mBearingX = static_cast<int32_t>(slot->metrics.horiBearingX / 64);
     info->mBearingY = static_cast<int32_t>(slot->metrics.horiBearingY / 64);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !MayFitBuffer(&slot->outline)) {
+        SetBlank(*info, info->mAdvance);
+        return info;
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        SetBlank(*info, 0);
+        return info;
+    }
     const int32_t width = static_cast<int32_t>(bitmap.width);
     const int32_t height = static_cast<int32_t>(bitmap.rows);
     const bool known = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
