@@ -1,5 +1,6 @@
 #include "APIBase.h"
 
+#include "HostNumbers.h"
 #include "URLTools.h"
 #include "VundApiTool.h"
 
@@ -130,7 +131,7 @@ void APIBase::didLoad(CorvaneRequest& request, const Json::Value* result, const 
         const Json::Value ret = response.jsonResponse.isObject()
                                     ? response.jsonResponse.get("ret", Json::Value())
                                     : Json::Value();
-        if (name && ret.isIntegral() && ret.asLargestInt() == kNeedIncrementalAuthRet &&
+        if (name && ret.isIntegral() && host::CheckedJsonInteger<int64_t>(ret) == kNeedIncrementalAuthRet &&
             !mTarget->corvaneNeedPerformIncrAuth({*name})) {
             return;
         }

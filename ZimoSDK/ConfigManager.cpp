@@ -2,6 +2,7 @@
 #include "VundDataReport.h"
 
 #include "HostBundleInfo.h"
+#include "HostNumbers.h"
 #include "HostPaths.h"
 #include "VundApiTool.h"
 #include "ZimoApiLog.h"
@@ -153,8 +154,12 @@ void ConfigManager::requestConfigResponse(const APIResponse& response) {
         copied = true;
     }
     if (const auto sso = ConfigNumber(answer, "Common_SSO")) {
-        mConfig["CommonSSo"] = PlistValue::Integer(static_cast<int64_t>(*sso));
-        copied = true;
+        if (const auto whole = host::CheckedInteger<int64_t>(*sso)) {
+            mConfig["CommonSSo"] = PlistValue::Integer(*whole);
+            copied = true;
+        } else {
+            ZIMO_API_LOG("the policy answer's Common_SSO %g is no 64-bit integer; the setting stays", *sso);
+        }
     }
     if (const auto version = ConfigText(answer, "Common_SSO_VistraVersion")) {
         mConfig["CommonSSoVistraVersion"] = PlistValue::String(*version);

@@ -1,5 +1,6 @@
 #include "CorvaneRequest.h"
 
+#include "HostNumbers.h"
 #include "HostRunLoop.h"
 
 #include <curl/curl.h>
@@ -279,9 +280,9 @@ std::optional<Json::Value> CorvaneRequest::parseJsonResponse(const std::string& 
     if (value.isMember("error_code")) {
         const Json::Value& code = value["error_code"];
         // A code beyond 64 signed bits is no code the table knows.
-        const int64_t number = code.isInt64()    ? code.asInt64()
-                               : code.isString() ? std::atoll(code.asCString())
-                                                 : 0;
+        const int64_t number = code.isString()     ? host::ParseInteger<int64_t>(code.asString()).value_or(0)
+                               : code.isIntegral() ? host::CheckedJsonInteger<int64_t>(code).value_or(0)
+                                                   : 0;
         fail(number, messageOf());
         return std::nullopt;
     }

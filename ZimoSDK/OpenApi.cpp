@@ -2,6 +2,7 @@
 
 #include "HostBundleInfo.h"
 #include "HostKeyedArchive.h"
+#include "HostNumbers.h"
 #include "HostPasteboard.h"
 #include "URLTools.h"
 #include "VundApiTool.h"
@@ -340,9 +341,11 @@ bool OpenApi::handleOpenURL(const std::string& url) {
         const auto archived = data == answer->end() ? std::nullopt : host::ReadKeyedArchive(data->second);
         if (archived && archived->type == host::ArchiveValue::Type::kObject && gOpenApiDelegate != nullptr) {
             APIResponse response;
-            response.retCode = static_cast<int32_t>(archived->FindInteger("retCode").value_or(1));
-            response.detailRetCode = static_cast<int32_t>(archived->FindInteger("detailRetCode").value_or(0));
-            response.seq = static_cast<int32_t>(archived->FindInteger("seq").value_or(0));
+            // A number beyond the field's 32 bits counts as absent: cut, a failure could read as 0.
+            response.retCode = host::CheckedInteger<int32_t>(archived->FindInteger("retCode")).value_or(1);
+            response.detailRetCode =
+                host::CheckedInteger<int32_t>(archived->FindInteger("detailRetCode")).value_or(0);
+            response.seq = host::CheckedInteger<int32_t>(archived->FindInteger("seq")).value_or(0);
             const std::string* error = archived->FindString("errorMsg");
             response.errorMsg = error != nullptr ? *error : "";
             const std::string* message = archived->FindString("message");

@@ -2,11 +2,23 @@
 
 #include "HostBundleInfo.h"
 #include "HostDevice.h"
+#include "HostNumbers.h"
 
 #include <sys/random.h>
 
 #include <atomic>
 #include <cstdlib>
+
+namespace {
+
+// The leading number of a system version ("17.2" gives 17); 0 when there is none or it is wider
+// than 32 bits (the version may come from a setting).
+int32_t MajorVersion(const std::string& version) {
+    return host::ParseInteger<int32_t>(version.substr(0, version.find_first_not_of("0123456789")))
+        .value_or(0);
+}
+
+} // namespace
 
 std::map<std::string, std::string> VundApiTool::SDKInfo() {
     const host::DeviceFacts facts = host::GetDeviceFacts();
@@ -19,7 +31,7 @@ std::map<std::string, std::string> VundApiTool::SDKInfo() {
             {"sdkp", kSDKPlatform},
             {"status_os", os},
             {"status_machine", machine},
-            {"status_version", std::to_string(std::atoi(os.c_str()))}};
+            {"status_version", std::to_string(MajorVersion(os))}};
 }
 
 const host::PlistValue::Dict* VundApiTool::getAppDefinePath() {

@@ -1,5 +1,6 @@
 #include "VundOpenSDKErrorUtil.h"
 
+#include "HostNumbers.h"
 #include "HostWebView.h"
 
 std::optional<std::string> VundOpenSDKErrorUtil::openSDKErrorMsgForErrorCode(int32_t code) {
@@ -113,7 +114,9 @@ void VundOpenSDKErrorUtil::apiResponseConvert(APIResponse& response) {
     if (!ret.isNumeric()) {
         return;
     }
-    const VundOpenSDKError error = openSDKErrorWithCommonServerCode(ret.isIntegral() ? ret.asLargestInt() : 8);
+    // A fraction or a code beyond 64 bits is no code the table knows.
+    const int64_t code = ret.isIntegral() ? host::CheckedJsonInteger<int64_t>(ret).value_or(8) : 8;
+    const VundOpenSDKError error = openSDKErrorWithCommonServerCode(code);
     response.detailRetCode = error.ret;
     response.errorMsg = error.msg;
 }

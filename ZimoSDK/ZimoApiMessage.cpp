@@ -1,6 +1,7 @@
 #include "ZimoApiMessage.h"
 
 #include "HostKeyedArchive.h"
+#include "HostNumbers.h"
 
 using host::ArchiveValue;
 
@@ -27,7 +28,7 @@ std::shared_ptr<ZimoApiMessage> ZimoApiMessage::decode(const ArchiveValue& archi
     if (archived.FindInteger("ApiVersion").value_or(0) <= 0) {
         return message;
     }
-    message->type = static_cast<uint32_t>(archived.FindInteger("type").value_or(0));
+    message->type = host::CheckedInteger<uint32_t>(archived.FindInteger("type")).value_or(0);
     if (const std::string* bytes = archived.FindData("object")) {
         if (const auto coder = host::ReadKeyedArchive(*bytes)) {
             message->object = ZimoApiObjectCoderImpl::decode(*coder);

@@ -1,6 +1,7 @@
 #include "ZimoApiObject.h"
 
 #include "HostKeyedArchive.h"
+#include "HostNumbers.h"
 
 #include <typeinfo>
 
@@ -214,7 +215,8 @@ std::shared_ptr<ZimoApiObject> ZimoApiObjectCoderImpl::decode(const ArchiveValue
         file->data = ZimoGetData(archived, "data");
         file->previewImageData = ZimoGetData(archived, "previewImageData");
     } else if (auto* link = dynamic_cast<ZimoApiURLObject*>(obj.get())) {
-        link->targetContentType = static_cast<int32_t>(archived.FindInteger("targetContentType").value_or(0));
+        link->targetContentType =
+            host::CheckedInteger<int32_t>(archived.FindInteger("targetContentType")).value_or(0);
         link->url = ZimoGetText(archived, "url");
         link->previewImageData = ZimoGetData(archived, "previewImageData");
     } else if (auto* result = dynamic_cast<ZimoApiResultObject*>(obj.get())) {

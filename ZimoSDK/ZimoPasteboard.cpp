@@ -1,6 +1,7 @@
 #include "ZimoPasteboard.h"
 
 #include "HostLog.h"
+#include "HostNumbers.h"
 #include "HostPasteboard.h"
 
 using host::ArchiveValue;
@@ -223,7 +224,8 @@ std::optional<ZimoPluginMetadata> ZimoPluginMetadata::decode(const ArchiveValue&
         return std::nullopt;
     }
     ZimoPluginMetadata record;
-    record.ApiVersion = static_cast<int32_t>(archived.FindInteger("ApiVersion").value_or(0));
+    // A version beyond 32 bits is still a version, not a wrapped one.
+    record.ApiVersion = host::SaturatedInteger<int32_t>(archived.FindInteger("ApiVersion").value_or(0));
     if (record.ApiVersion <= 0) {
         return record;
     }

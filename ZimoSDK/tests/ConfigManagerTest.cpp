@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace ConfigManagerTestCases {
@@ -126,6 +127,33 @@ TEST_F(ConfigManagerTest, PolicyAnswersAreCopiedByKind) {
     failed.retCode = 1;
     config.requestConfigResponse(failed);
     EXPECT_EQ(config.frequencyHours(), 24);
+}
+
+TEST_F(ConfigManagerTest, APolicyNumberBeyondTheSettingsIntegerIsRefused) {
+    const struct {
+        const char* json;
+        std::optional<int64_t> sso; // what is kept; nothing means the default 1 stays
+    } cases[] = {
+        {R"({"Common_SSO":2})", 2},
+        {R"({"Common_SSO":2.9})", 2},
+        {R"({"Common_SSO":-0.5})", 0},
+        {R"({"Common_SSO":1e-300})", 0},
+        {R"({"Common_SSO":-9223372036854775808})", INT64_MIN},
+        {R"({"Common_SSO":2.2e23})", std::nullopt},
+        {R"({"Common_SSO":-2.2e23})", std::nullopt},
+        {R"({"Common_SSO":9223372036854775808})", std::nullopt},
+        {R"({"Common_SSO":18446744073709551615})", std::nullopt},
+        {R"({"Common_SSO":1e400})", std::nullopt},
+        {R"({"Common_SSO":"2"})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(mDir + "/home/Documents/VundSdkConfig.plist");
+        ConfigManager::ResetForTesting();
+        ConfigManager& config = ConfigManager::GetInstance();
+        config.requestConfigResponse(PolicyAnswer(c.json));
+        EXPECT_EQ(*config.config().at("CommonSSo").AsInteger(), c.sso.value_or(1)) << c.json;
+        EXPECT_EQ(SettingsSaved(), c.sso.has_value()) << c.json;
+    }
 }
 
 TEST_F(ConfigManagerTest, ThePolicyIsAskedOncePerPeriodWithItsOwnVersions) {

@@ -71,6 +71,15 @@ TEST(CorvaneRequestTest, ReadsAnswers) {
         {"not json", false, 0, nullptr},
         {std::string(100, '['), false, 0, nullptr}, // nesting past the reader's limit
         {R"({"error_code":18446744073709551615})", false, 0, nullptr},
+        // A code beyond 64 signed bits, whatever its form, is no code the table knows.
+        {R"({"error_code":9223372036854775808})", false, 0, nullptr},
+        {R"({"error_code":-9223372036854775808})", false, INT64_MIN, nullptr},
+        {R"({"error_code":2.2e23})", false, 0, nullptr},
+        {R"({"error_code":1e300})", false, 0, nullptr},
+        {R"({"error_code":100030.5})", false, 0, nullptr},
+        {R"({"error_code":"100030"})", false, 100030, nullptr},
+        {R"({"error_code":"-2.2e23"})", false, 0, nullptr},
+        {R"({"error_code":"99999999999999999999"})", false, 0, nullptr},
         {"\xC4\xE3\xBA\xC3", false, 0, nullptr}, // GB 18030 text that is no JSON
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include "HostAppNotifications.h"
 #include "HostBundleInfo.h"
 #include "HostNetwork.h"
+#include "HostNumbers.h"
 #include "HostPlist.h"
 #include "HostUserDefaults.h"
 #include "KelvraAppMonitorStat.h"
@@ -766,7 +767,8 @@ void Kelvra::sendNow(const std::shared_ptr<KelvraEvent>& event, int n) {
 void Kelvra::periodCheck() {
     const uint32_t now = NowSeconds();
     const std::optional<int64_t> stamp = host::UserDefaultInteger(kDataSentTsKey);
-    const uint32_t last = stamp ? static_cast<uint32_t>(*stamp) : 0;
+    // A stamp past 32 bits is none the clock can have written: as if nothing were sent yet.
+    const uint32_t last = host::CheckedInteger<uint32_t>(stamp).value_or(0);
     if (last != 0) {
         if (now - last < KelvraConfig::getInstance().sendPeriodMinutes() * 60u) {
             return;

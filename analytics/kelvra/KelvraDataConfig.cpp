@@ -1,9 +1,10 @@
 #include "KelvraDataConfig.h"
 
-#include <cmath>
+#include <optional>
 
 #include <json/value.h>
 
+#include "HostNumbers.h"
 #include "KelvraEventJson.h"
 #include "r3aLog.h"
 
@@ -18,11 +19,8 @@ uint32_t VersionOf(const Json::Value& number) {
     if (number.isInt64()) {
         return static_cast<uint32_t>(static_cast<uint64_t>(number.asInt64()));
     }
-    const double value = std::trunc(number.asDouble());
-    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) {
-        return 0;
-    }
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)));
+    const std::optional<int64_t> whole = host::CheckedInteger<int64_t>(number.asDouble());
+    return whole ? static_cast<uint32_t>(static_cast<uint64_t>(*whole)) : 0;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "HostNumbers.h"
 #include "KelvraConfig.h"
 #include "KelvraEventJson.h"
 #include "KelvraHelper.h"
@@ -31,14 +32,11 @@ void ReportError(const std::string& text) {
 // The strategy an "rs" member asks for: a number above 0, else nullopt. A number beyond the
 // 32-bit range asks for none either.
 std::optional<int64_t> RequestedStrategy(const Json::Value& rs) {
-    if (rs.isBool() || !rs.isNumeric()) {
+    const std::optional<int32_t> value = host::CheckedJsonInteger<int32_t>(rs);
+    if (!value || *value < 1) {
         return std::nullopt;
     }
-    const double value = rs.asDouble();
-    if (!(value >= 1.0) || value > 2147483647.0) {
-        return std::nullopt;
-    }
-    return static_cast<int64_t>(value);
+    return *value;
 }
 
 } // namespace

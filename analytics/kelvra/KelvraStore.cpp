@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AnaOperationQueue.h"
+#include "HostNumbers.h"
 #include "HostPaths.h"
 #include "HostUserDefaults.h"
 #include "KelvraBytes.h"
@@ -114,12 +115,13 @@ int ExecuteUpdate(sqlite3* db, const std::string& sql) {
     return rc;
 }
 
+// The store is a file in the home folder: a column past 32 bits is held at the end, not cut.
 uint32_t ToUInt32(const std::string& text) {
-    return static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 10));
+    return host::SaturatedInteger<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
 int32_t ToInt32(const std::string& text) {
-    return static_cast<int32_t>(std::strtoll(text.c_str(), nullptr, 10));
+    return host::SaturatedInteger<int32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
 // Binds text of outside origin; SQLite copies it.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "GameConfig.h"
+#include "HostNumbers.h"
 #include "NPFontImpl.h"
 #include "NPRect.h"
 #include "NPVector2.h"
@@ -49,7 +50,8 @@ void FpsModule::Update(float dt) {
     if (!config->IsLimitFrame()) {
         if (ProfileManager* profile = ProfileManager::self) {
             profile->GetGameData().ComputerCurAverageFrameRate(static_cast<float>(rate));
-            profile->GetFpsAnalyzeModel().SetFPSSample(static_cast<uint32_t>(rate));
+            // The sample period is the server's: a tiny one makes a rate past 32 bits.
+            profile->GetFpsAnalyzeModel().SetFPSSample(host::SaturatedInteger<uint32_t>(rate));
         }
     }
     mFrameCount = 0;

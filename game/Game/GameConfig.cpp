@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostNumbers.h"
 #include "HostPaths.h"
 #include "LocalSaveHelper.h"
 #include "NPRender.h"
@@ -45,10 +47,18 @@ std::string DocumentsPath(const char* file) {
     return home + kDocumentsFolder + file;
 }
 
-// A missing attribute leaves the field as it was; present ones read as C atoi and atof do.
+// A missing attribute leaves the field as it was; present ones read as C atoi and atof do, but a
+// number beyond 32 bits leaves the field too rather than wrapping.
 void ReadInt(TiXmlElement* element, const char* name, int32_t& field) {
     if (const char* text = element->Attribute(name)) {
-        field = static_cast<int32_t>(atoi(text));
+        errno = 0;
+        const long long value = std::strtoll(text, nullptr, 10);
+        const std::optional<int32_t> number = host::CheckedInteger<int32_t>(value);
+        if (errno == ERANGE || !number) {
+            r3aLog("GameConfig: %s=\"%s\" is beyond 32 bits; %d kept", name, text, field);
+            return;
+        }
+        field = *number;
     }
 }
 
@@ -305,8 +315,9 @@ void GameConfig::InitAdaptation(int32_t width, int32_t height) {
     if ((width != mBaseWidth || height != mBaseHeight) && mBaseWidth > 0 && mBaseHeight > 0) {
         if (mAdaptationMode == 0) {
             scale = rh / bh;
-            mRunnerScreenX =
-                std::max(static_cast<int32_t>(rw - 0.796f * bw * scale), static_cast<int32_t>(rw * 0.16f));
+            // The base size comes from the configuration file: a wide one must not overflow.
+            mRunnerScreenX = std::max(host::SaturatedInteger<int32_t>(rw - 0.796f * bw * scale),
+                                      static_cast<int32_t>(rw * 0.16f));
         } else if (mAdaptationMode == 1) {
             scale = rw / bw;
             mCameraOffsetY = static_cast<int32_t>(-0.5f * rh * (rh / bh - scale));

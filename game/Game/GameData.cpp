@@ -13,6 +13,7 @@
 #include "GUIManager.h"
 #include "GameConfig.h"
 #include "GameUtils.h"
+#include "HostNumbers.h"
 #include "NPBinaryStream.h"
 #include "NPStringUtil.h"
 #include "PetManager.h"
@@ -27,30 +28,11 @@ namespace {
 // A number of a gift text (outside input): decimal, held to the 32-bit range rather than
 // overflowing; anything unparsable is 0, as it was before.
 int32_t GiftNumber(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
+    return host::SaturatedInteger<int32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
 // The spawner inserts the bonus level on it.
 constexpr int32_t kEventFeverStart = 126;
-
-// Truncation towards zero that stays defined for any float: NaN gives 0, out-of-range values the
-// nearest end of the range.
-template <class T> T Truncate(double value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    const double low = static_cast<double>(std::numeric_limits<T>::min());
-    const double high = static_cast<double>(std::numeric_limits<T>::max());
-    if (value <= low) {
-        return std::numeric_limits<T>::min();
-    }
-    if (value >= high) {
-        return std::numeric_limits<T>::max();
-    }
-    return static_cast<T>(value);
-}
 
 const PlayerManager& Factors() {
     static const PlayerManager kStock;
@@ -200,17 +182,17 @@ void GameData::AddScore(const ScoreData& data, ScoreType type, int32_t flag) {
         return;
     }
     scoreParts[type] += data.score;
-    int32_t v = Truncate<int32_t>(static_cast<float>(data.score) * data.factor);
+    int32_t v = host::SaturatedInteger<int32_t>(static_cast<float>(data.score) * data.factor);
     if (type == SCORE_TYPE_STAR || type == SCORE_TYPE_FLYSTAR_COIN || type == SCORE_TYPE_MONSTER ||
         type == SCORE_TYPE_FLYSTAR_COUNT) {
         const PlayerManager& pm = Factors();
-        v = Truncate<int32_t>(static_cast<float>(v) *
-                              (static_cast<float>(pm.GetPlayScoreAddition()) * 0.0001f));
+        v = host::SaturatedInteger<int32_t>(static_cast<float>(v) *
+                                            (static_cast<float>(pm.GetPlayScoreAddition()) * 0.0001f));
         if (feverOn) {
-            v = Truncate<int32_t>(static_cast<float>(v) * pm.GetFeverFactor());
+            v = host::SaturatedInteger<int32_t>(static_cast<float>(v) * pm.GetFeverFactor());
         }
         if (pm.IsCurSprint()) {
-            v = Truncate<int32_t>(static_cast<float>(v) * pm.GetSprintFactor());
+            v = host::SaturatedInteger<int32_t>(static_cast<float>(v) * pm.GetSprintFactor());
         }
     }
     curScore += static_cast<uint32_t>(v);
@@ -222,18 +204,18 @@ float GameData::AddScoreByCoin(uint32_t starKind, bool flying) {
     if (goldChange) {
         g *= 2;
     }
-    g = Truncate<uint32_t>(static_cast<double>(g) * pm.GetPlayScoreAddition() / 10000.0);
+    g = host::SaturatedInteger<uint32_t>(static_cast<double>(g) * pm.GetPlayScoreAddition() / 10000.0);
     if (feverOn) {
-        g = Truncate<uint32_t>(static_cast<float>(g) * pm.GetFeverFactor());
+        g = host::SaturatedInteger<uint32_t>(static_cast<float>(g) * pm.GetFeverFactor());
     }
     if (pm.IsCurSprint()) {
-        g = Truncate<uint32_t>(static_cast<float>(g) * pm.GetSprintFactor());
+        g = host::SaturatedInteger<uint32_t>(static_cast<float>(g) * pm.GetSprintFactor());
     }
     if (flying) {
         scoreParts[SCORE_TYPE_FLYSTAR_COUNT] += 1;
         scoreParts[SCORE_TYPE_FLYSTAR_COIN] += g;
         const uint32_t pet = PetManager::self != nullptr ? PetManager::self->GetFlyStarBron() : 1;
-        g = Truncate<uint32_t>(
+        g = host::SaturatedInteger<uint32_t>(
             static_cast<float>(g) *
             (static_cast<float>(pet) + static_cast<float>(pm.GetFlyCoinAddition()) / 10000.0f));
     } else {
@@ -297,9 +279,10 @@ void GameData::SaveCurrentStatistic() {
     life.score = curScore - earlierScore;
     const PlayerManager& pm = Factors();
     const float g = static_cast<float>(life.score);
-    life.scoreBonus = Truncate<uint32_t>(g * (pm.GetScoreAddition() + 1.0f + GetLuckyScoreAddition()));
-    life.coinBonus =
-        Truncate<uint32_t>(coinBonusCoef * g * (pm.GetGoldAddition() + GetLuckyGoldAdd() + 1.0f));
+    life.scoreBonus =
+        host::SaturatedInteger<uint32_t>(g * (pm.GetScoreAddition() + 1.0f + GetLuckyScoreAddition()));
+    life.coinBonus = host::SaturatedInteger<uint32_t>(coinBonusCoef * g *
+                                                      (pm.GetGoldAddition() + GetLuckyGoldAdd() + 1.0f));
     lifeRecords.push_back(life);
 }
 
@@ -319,11 +302,12 @@ uint64_t GameData::GetRecordSetionByDist() const {
 uint32_t GameData::CalFinalScore() const {
     const float byDistance = static_cast<float>(GetRecordSetionByDist());
     const float byScore = scoreBonusCoef * static_cast<float>(GetRecordSetionByScore());
-    return Truncate<uint32_t>(finalScoreCoef * (byDistance + byScore));
+    return host::SaturatedInteger<uint32_t>(finalScoreCoef * (byDistance + byScore));
 }
 
 uint32_t GameData::GetFinalScoreByDist() const {
-    const auto byDistance = Truncate<uint32_t>(finalScoreCoef * static_cast<float>(GetRecordSetionByDist()));
+    const auto byDistance =
+        host::SaturatedInteger<uint32_t>(finalScoreCoef * static_cast<float>(GetRecordSetionByDist()));
     return std::min(byDistance, finalScore);
 }
 

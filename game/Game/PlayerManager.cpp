@@ -14,6 +14,7 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameStrDef.h"
+#include "HostNumbers.h"
 #include "MountsModel.h"
 #include "MountsUpdateParam.h"
 #include "NP2DSActorFileMgr.h"
@@ -558,7 +559,8 @@ void PlayerManager::SetEnterFeverPercent(float percent) {
     if (!(percent > 0.0f)) {
         return;
     }
-    mFeverThreshold = static_cast<uint32_t>(percent * static_cast<float>(mFeverThreshold));
+    // The percentage comes from a table or the server: a huge one holds the threshold at the top.
+    mFeverThreshold = host::SaturatedInteger<uint32_t>(percent * static_cast<float>(mFeverThreshold));
     PostFeverPercent(percent);
 }
 
@@ -574,7 +576,8 @@ void PlayerManager::RefreshMountEffect(int32_t mount, uint32_t level) {
     }
     const MountsModel* mounts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetMountsModel() : nullptr;
     const UpgradeParams* q = mounts != nullptr ? mounts->GetUpgradeParamInfo(mount, static_cast<uint16_t>(level)) : nullptr;
-    // A mount's special values are whole numbers kept in the parameter record's bits.
+    // A mount's special values are whole numbers kept in the parameter record's bits; as a float
+    // the largest of them rounds up past 32 bits, so it comes back through the checked conversion.
     const bool haveQ = q != nullptr;
     const float value1 = haveQ ? static_cast<float>(MountsUpdateParam::FirstValue(*q)) : 0.0f;
     const float value2 = haveQ ? static_cast<float>(MountsUpdateParam::SecondValue(*q)) : 0.0f;
@@ -589,18 +592,18 @@ void PlayerManager::RefreshMountEffect(int32_t mount, uint32_t level) {
             mMountSkillValue = 400;
             break;
         case 4:
-            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 400;
+            mMountSkillValue = haveQ ? host::SaturatedInteger<uint32_t>(value1) : 400;
             break;
         case 5:
-            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 400;
+            mMountSkillValue = haveQ ? host::SaturatedInteger<uint32_t>(value1) : 400;
             mFeverFactor = haveQ ? value2 + 1.0f : 3.0f;
             break;
         case 6:
-            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 600;
+            mMountSkillValue = haveQ ? host::SaturatedInteger<uint32_t>(value1) : 600;
             mSprintFactor = haveQ ? value2 + 1.0f : 2.0f;
             break;
         case 7:
-            mMountSkillValue = haveQ ? static_cast<uint32_t>(value1) : 600;
+            mMountSkillValue = haveQ ? host::SaturatedInteger<uint32_t>(value1) : 600;
             mMonsterScoreFactor = haveQ ? value2 + 1.0f : 3.0f;
             break;
         case 8:
@@ -636,23 +639,23 @@ void PlayerManager::SwitchBaseBounsScoreAddition(float value) {
 
 void PlayerManager::SetTPlayScoreAddition(float value) {
     if (value < 1.5f) {
-        mPlayScoreAddition = static_cast<uint32_t>(value * 10000.0f);
+        mPlayScoreAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
     }
 }
 
 void PlayerManager::SetTMonsterAddition(float value) {
     mMonsterScoreFactor -= static_cast<float>(mMonsterAddition) / 10000.0f;
-    mMonsterAddition = static_cast<uint32_t>(value * 10000.0f);
+    mMonsterAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
     mMonsterScoreFactor += static_cast<float>(mMonsterAddition) / 10000.0f;
 }
 
 void PlayerManager::SetTFlyCoinAddition(float value) {
-    mFlyCoinAddition = static_cast<uint32_t>(value * 10000.0f);
+    mFlyCoinAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
 }
 
 void PlayerManager::SetTBounsAddition(float value) {
     mBonusScoreFactor -= static_cast<float>(mBonusAddition) / 10000.0f;
-    mBonusAddition = static_cast<uint32_t>(value * 10000.0f);
+    mBonusAddition = host::SaturatedInteger<uint32_t>(value * 10000.0f);
     mBonusScoreFactor += static_cast<float>(mBonusAddition) / 10000.0f;
 }
 

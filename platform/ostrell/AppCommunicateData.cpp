@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "HostNumbers.h"
 #include "OstrellPicture.h"
 
 namespace ostrell {
@@ -191,7 +193,13 @@ AppCommunicateData AppCommunicateData::FromPropertyList(const PlistValue::Dict& 
     if (commandIt == dict.end()) {
         return record;
     }
-    record.command = static_cast<uint32_t>(IntegerValue(commandIt->second));
+    // A command beyond 32 bits names none, as a missing one; a result or scene beyond them is held
+    // at the end it passed, so a huge failure code never wraps to 0, success.
+    const std::optional<uint32_t> command = host::CheckedInteger<uint32_t>(IntegerValue(commandIt->second));
+    if (!command) {
+        return record;
+    }
+    record.command = *command;
     record.dict = dict;
     record.conversationAccount = record.TextOf("account");
     const Text fromApp = record.TextOf("returnFromApp");
@@ -199,10 +207,10 @@ AppCommunicateData AppCommunicateData::FromPropertyList(const PlistValue::Dict& 
     record.openID = record.TextOf("openID");
     record.sdkVer = record.TextOf("sdkver");
     if (const auto it = dict.find("result"); it != dict.end()) {
-        record.result = static_cast<int32_t>(IntegerValue(it->second));
+        record.result = host::SaturatedInteger<int32_t>(IntegerValue(it->second));
     }
     if (const auto it = dict.find("scene"); it != dict.end()) {
-        record.scene = static_cast<int32_t>(IntegerValue(it->second));
+        record.scene = host::SaturatedInteger<int32_t>(IntegerValue(it->second));
     }
     return record;
 }
@@ -417,8 +425,7 @@ OstrellMediaInternalMessage AppCommunicateData::ReadFlat() const {
     if (dict) {
         // A number past 32 bits names no type (0), rather than the type its low bits would.
         if (const auto it = dict->find("objectType"); it != dict->end()) {
-            const int64_t type = IntegerValue(it->second);
-            flat.objectType = type >= 0 && type <= UINT32_MAX ? static_cast<uint32_t>(type) : 0;
+            flat.objectType = host::CheckedInteger<uint32_t>(IntegerValue(it->second)).value_or(0);
         }
     }
     for (int i = 0; i < 4; ++i) {

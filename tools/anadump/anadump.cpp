@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AnaCipherKeys.h"
@@ -31,11 +32,12 @@
 #include "AnaPovaWrapHelper.h"
 #include "AnaZip.h"
 #include "AnaZipUtil.h"
-#include "CrashUploadDump.h"
 #include "BufferReader.h"
+#include "CrashUploadDump.h"
 #include "DataHead.h"
-#include "NSEventRecord.h"
+#include "HostNumbers.h"
 #include "NSDomainMonitor.h"
+#include "NSEventRecord.h"
 #include "NSExpUpload.h"
 #include "NSHostMonitor.h"
 #include "NSIPMonitor.h"
@@ -187,7 +189,8 @@ std::string PercentDecoded(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            out +=
+                static_cast<char>(*host::ParseInteger<uint8_t>(std::string_view(text).substr(i + 1, 2), 16));
             i += 2;
         } else {
             out += text[i];
@@ -495,7 +498,7 @@ bool FromHex(const std::string& text, std::vector<uint8_t>& bytes) {
         return false;
     }
     for (size_t i = 0; i < digits.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+        bytes.push_back(*host::ParseInteger<uint8_t>(std::string_view(digits).substr(i, 2), 16));
     }
     return true;
 }

@@ -93,9 +93,24 @@ TEST_F(KelvraConfigTest, ReportStrategyIsTakenOnlyWithinTheKnownOnes) {
         bool logged;
     };
     const Case cases[] = {
-        {"1", 1, false},    {"7", 7, false},     {"5.9", 5, false},        {"0", 3, false},
-        {"-2", 3, false},   {"\"1\"", 3, false}, {"true", 3, false},       {"null", 3, false},
-        {"9", 3, true},     {"8", 3, true},      {"4294967297", 3, false}, {"1e300", 3, false},
+        {"1", 1, false},
+        {"7", 7, false},
+        {"5.9", 5, false},
+        {"0", 3, false},
+        {"-2", 3, false},
+        {"\"1\"", 3, false},
+        {"true", 3, false},
+        {"null", 3, false},
+        {"9", 3, true},
+        {"8", 3, true},
+        {"4294967297", 3, false},
+        {"1e300", 3, false},
+        {"2.2e23", 3, false},
+        {"-2.2e23", 3, false},
+        {"9223372036854775808", 3, false},
+        {"18446744073709551615", 3, false},
+        {"-0.5", 3, false},
+        {"2147483648", 3, false},
     };
     uint32_t version = 0;
     for (const Case& c : cases) {
@@ -235,6 +250,28 @@ TEST_F(KelvraConfigTest, MalformedAnswersAreIgnored) {
     EXPECT_TRUE(mLog.Contains("Not NSDictionary for decoded config content:string"));
     EXPECT_TRUE(mLog.Contains("Not NSDictionary for decoded config version:string"));
     EXPECT_TRUE(mLog.Contains("Not NSDictionary for decoded config md5:number"));
+}
+
+TEST_F(KelvraConfigTest, AVersionOutsideEvery64BitIntegerReadsAsZero) {
+    const struct {
+        const char* v;
+        uint32_t version;
+    } cases[] = {
+        {"2.2e23", 0u},
+        {"-2.2e23", 0u},
+        {"1e300", 0u},
+        {"4294967301.7", 5u},
+        {"-1", 4294967295u},
+        {"-0.5", 0u},
+        {"1e-300", 0u},
+        {"18446744073709551615", 4294967295u},
+        {"-9223372036854775808", 0u},
+    };
+    for (const auto& c : cases) {
+        KelvraDataConfig config;
+        ASSERT_TRUE(config.decode(Parse(std::string(R"({"c":{},"m":"ab","v":)") + c.v + "}"))) << c.v;
+        EXPECT_EQ(config.version(), c.version) << c.v;
+    }
 }
 
 TEST_F(KelvraConfigTest, DecodeTakesContentVersionAndDigest) {

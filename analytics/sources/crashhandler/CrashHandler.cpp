@@ -9,6 +9,7 @@
 #include "AnaStoredNumber.h"
 #include "AnaWallClock.h"
 #include "CrashReportData.h"
+#include "HostNumbers.h"
 #include "HostUserDefaults.h"
 #include "r3aLog.h"
 
@@ -533,22 +534,17 @@ int64_t CrashHandler::getLastCrashTime() {
         host::SynchronizeUserDefaults();
         return 0;
     }
-    const double stored = AnaStoredNumber(kLastCrashTimeKey).value_or(0.0);
-    if (!(stored > 0.0) || stored >= 9.2e18) {
-        return 0;
-    }
-    return static_cast<int64_t>(stored);
+    const std::optional<int64_t> stored =
+        host::CheckedInteger<int64_t>(AnaStoredNumber(kLastCrashTimeKey).value_or(0.0));
+    return stored && *stored > 0 ? *stored : 0;
 }
 
 namespace {
 
 // A stored counter is outside input: only values of an int's range count.
 int32_t StoredCounter(const char* key) {
-    const double value = AnaStoredNumber(key).value_or(0.0);
-    if (!(value >= 1.0) || value > static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return 0;
-    }
-    return static_cast<int32_t>(value);
+    const std::optional<int32_t> value = host::CheckedInteger<int32_t>(AnaStoredNumber(key).value_or(0.0));
+    return value && *value >= 1 ? *value : 0;
 }
 
 } // namespace

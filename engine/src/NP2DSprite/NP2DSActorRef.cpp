@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "HostNumbers.h"
 #include "NP2DSActor.h"
 #include "NP2DSActorFile.h"
 #include "NP2DSActorFileMgr.h"
@@ -29,14 +30,7 @@ uint16_t ValidDuration(uint16_t milliseconds) {
 
 // Whole milliseconds of a step, fractions dropped; a negative or non-finite step counts as none.
 uint32_t StepMilliseconds(float seconds) {
-    const float ms = seconds * 1000.0f;
-    if (!(ms > 0.0f)) {
-        return 0;
-    }
-    if (ms >= static_cast<float>(std::numeric_limits<uint32_t>::max())) {
-        return std::numeric_limits<uint32_t>::max();
-    }
-    return static_cast<uint32_t>(ms);
+    return host::SaturatedInteger<uint32_t>(seconds * 1000.0f);
 }
 
 // The lead layer whose values the node carries would otherwise be placed and tinted twice: once

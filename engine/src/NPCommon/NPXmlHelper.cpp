@@ -7,6 +7,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "HostNumbers.h"
 #include "NPStringUtil.h"
 #include "r3aFile.h"
 
@@ -109,13 +110,7 @@ float CToFloat(const char* text) {
 
 // A float taken as an unsigned 32-bit integer, fraction dropped, clamped instead of undefined.
 uint32_t FloatToU32(double v) {
-    if (!(v > 0.0)) {
-        return 0;
-    }
-    if (v >= 4294967295.0) {
-        return 0xFFFFFFFFu;
-    }
-    return static_cast<uint32_t>(v);
+    return host::SaturatedInteger<uint32_t>(v);
 }
 
 const char* BoolText(bool value) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <ft2build.h>
+#include FT_BBOX_H
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -51,13 +52,33 @@ void RasterSpans(int y, int count, const FT_Span* spans, void* user) {
     }
 }
 
-void RenderSpans(FT_Library library, FT_Outline* outline, std::vector<NPFontCreatorFT::Span>& spans) {
+// Whether an outline's spans could still fit a glyph buffer. Direct rendering draws the whole
+// outline whatever its size, so a font file whose glyph covers millions of pixels (a tiny em with
+// huge coordinates) cost seconds and memory before the size check refused the glyph; its box tells
+// the same first. A filled shape's spans reach to within a pixel of each side of its box.
+bool MayFitBuffer(FT_Outline* outline) {
+    FT_BBox box;
+    if (FT_Outline_Get_BBox(outline, &box) != 0) {
+        return false;
+    }
+    const int64_t width = (static_cast<int64_t>(box.xMax) - box.xMin) / 64 - 2;
+    const int64_t height = (static_cast<int64_t>(box.yMax) - box.yMin) / 64 - 2;
+    return std::max<int64_t>(width, 1) * std::max<int64_t>(height, 1) <=
+           static_cast<int64_t>(NPFontCreatorFT::kBufferSize);
+}
+
+// The outline's spans; false, with none drawn, when they could not fit a glyph buffer.
+bool RenderSpans(FT_Library library, FT_Outline* outline, std::vector<NPFontCreatorFT::Span>& spans) {
+    if (!MayFitBuffer(outline)) {
+        return false;
+    }
     FT_Raster_Params params;
     std::memset(&params, 0, sizeof(params));
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
     params.gray_spans = RasterSpans;
     params.user = &spans;
     FT_Outline_Render(library, outline, &params);
+    return true;
 }
 
 void SetBlank(NPFontCreatorFT::FTInfo& info, int32_t advance) {
@@ -189,7 +210,9 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     if (FT_Get_Char_Index(face, character) == 0) {
         character = kReplacementChar;
     }
-    if (FT_Load_Char(face, character, FT_LOAD_RENDER) != 0) {
+    // Loaded first and drawn only when it may fit: FreeType draws a glyph's whole bitmap, up to
+    // 32767 pixels a side, before the size check below could refuse it.
+    if (FT_Load_Char(face, character, FT_LOAD_DEFAULT) != 0) {
         SetBlank(*info, 0);
         return info;
     }
@@ -198,6 +221,14 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharRG(const NPFontInfo& font, u
     info->mAdvance = static_cast<int32_t>(slot->metrics.horiAdvance / 64);
     info->mBearingX = static_cast<int32_t>(slot->metrics.horiBearingX / 64);
     info->mBearingY = static_cast<int32_t>(slot->metrics.horiBearingY / 64);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !MayFitBuffer(&slot->outline)) {
+        SetBlank(*info, info->mAdvance);
+        return info;
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        SetBlank(*info, 0);
+        return info;
+    }
     const int32_t width = static_cast<int32_t>(bitmap.width);
     const int32_t height = static_cast<int32_t>(bitmap.rows);
     const bool known = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
@@ -246,17 +277,17 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
 
     std::vector<Span> body;
     std::vector<Span> stroke;
-    RenderSpans(library, &slot->outline, body);
+    bool fits = RenderSpans(library, &slot->outline, body);
 
     FT_Stroker stroker = nullptr;
-    if (FT_Stroker_New(library, &stroker) == 0) {
+    if (fits && FT_Stroker_New(library, &stroker) == 0) {
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(64 * outline), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(slot, &glyph) == 0) {
             if (FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0 &&
                 glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                RenderSpans(library, &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, stroke);
+                fits = RenderSpans(library, &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, stroke);
             }
             FT_Done_Glyph(glyph);
         }
@@ -266,6 +297,11 @@ NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateCharOL(const NPFontInfo& font, u
     info->mAdvance = advance;
     info->mBearingX = static_cast<int32_t>(slot->metrics.horiBearingX / 64);
     info->mBearingY = static_cast<int32_t>((slot->metrics.horiBearingY + 64 * outline) / 64);
+    if (!fits) {
+        // As a glyph whose spans were drawn and found too large.
+        SetBlank(*info, advance);
+        return info;
+    }
     if (body.empty() || stroke.empty()) {
         // A blank such as the space: the room of its own advance with the outline on both sides,
         // as wide as the box of an outlined glyph of the same advance.

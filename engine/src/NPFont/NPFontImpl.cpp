@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "HostNumbers.h"
 #include "NP2DSImage.h"
 #include "NP2DSRenderUtil.h"
 #include "NPConfig.h"
@@ -26,8 +27,9 @@ bool IsControl(wchar_t c) {
     return static_cast<uint32_t>(c) < 32u;
 }
 
+// Spacings and sizes come from layout files: a product past 32 bits is held at the end.
 int32_t Truncate(float value) {
-    return static_cast<int32_t>(value);
+    return host::SaturatedInteger<int32_t>(value);
 }
 } // namespace
 

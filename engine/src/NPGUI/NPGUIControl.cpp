@@ -180,8 +180,8 @@ bool NPGUIControl::HitTest(const NPVector2& point) const {
     if (r.right <= r.left || r.bottom <= r.top) {
         return false;
     }
-    const auto x = static_cast<int32_t>(point.x);
-    const auto y = static_cast<int32_t>(point.y);
+    const int32_t x = NPMathWrap::TruncToInt32(point.x);
+    const int32_t y = NPMathWrap::TruncToInt32(point.y);
     return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
 }
 
@@ -1095,11 +1095,15 @@ NPRect NPGUIControl::GetRenderRealRTAbs() const {
     const NPVector2& abs = GetRenderRealPTAbs();
     const NPVector2& scale = GetRenderRealScale();
     const NPVector2 size = GetRenderRealSZ();
-    const auto left = static_cast<int32_t>(abs.x);
-    const auto top = static_cast<int32_t>(abs.y);
-    const auto w = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(size.x)) * scale.x);
-    const auto h = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(size.y)) * scale.y);
-    return NPRect(left, top, left + w, top + h);
+    // Positions, sizes and scales come from layout files: each step is held to 32 bits.
+    const int32_t left = NPMathWrap::TruncToInt32(abs.x);
+    const int32_t top = NPMathWrap::TruncToInt32(abs.y);
+    const int32_t w =
+        NPMathWrap::TruncToInt32(static_cast<float>(NPMathWrap::TruncToInt32(size.x)) * scale.x);
+    const int32_t h =
+        NPMathWrap::TruncToInt32(static_cast<float>(NPMathWrap::TruncToInt32(size.y)) * scale.y);
+    return NPRect(left, top, NPMathWrap::ClampToInt32(int64_t{left} + w),
+                  NPMathWrap::ClampToInt32(int64_t{top} + h));
 }
 
 // ---- Appearance and flags -----------------------------------------------------------------------

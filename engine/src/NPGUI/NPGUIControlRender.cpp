@@ -10,6 +10,7 @@
 #include "NPConfig.h"
 #include "NPGUIActorRef.h"
 #include "NPGUIControl.h"
+#include "NPMathWrap.h"
 #include "NPRender.h"
 
 namespace {
@@ -156,8 +157,8 @@ void NPGUIControl::Render() {
 
 NPRect NPGUIControl::GetBackRect() const {
     const NPVector2 size = GetRenderRealSZ();
-    const auto w = static_cast<int32_t>(size.x);
-    const auto h = static_cast<int32_t>(size.y);
+    const int32_t w = NPMathWrap::TruncToInt32(size.x);
+    const int32_t h = NPMathWrap::TruncToInt32(size.y);
     return mDrawInner ? NPRect(mClientPD.left, mClientPD.top, w - mClientPD.right, h - mClientPD.bottom)
                       : NPRect(0, 0, w, h);
 }

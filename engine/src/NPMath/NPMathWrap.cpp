@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HostNumbers.h"
+
 float NPMathWrap::mSinLUT[NPMathWrap::LUTSize];
 float NPMathWrap::mCosLUT[NPMathWrap::LUTSize];
 
@@ -41,26 +43,11 @@ float NPMathWrap::Sqrt(float value) {
 }
 
 int32_t NPMathWrap::TruncToInt32(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
+    return host::SaturatedInteger<int32_t>(value);
 }
 
 int32_t NPMathWrap::ClampToInt32(int64_t value) {
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
+    return host::SaturatedInteger<int32_t>(value);
 }
 
 void NPMathWrap::SetupLUT() {

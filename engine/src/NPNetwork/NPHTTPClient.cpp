@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 
+#include "HostNumbers.h"
 #include "HostPaths.h"
 #include "NPNetwork.h"
 #include "m3ethread.h"
@@ -32,11 +33,7 @@ constexpr size_t kMaxHeaderBytes = 256u * 1024u;
 constexpr size_t kMaxHeaderLine = 255;
 
 uint32_t ClampToU32(long value) {
-    if (value <= 0) {
-        return 0;
-    }
-    return static_cast<uint32_t>(
-        std::min<unsigned long>(static_cast<unsigned long>(value), std::numeric_limits<uint32_t>::max()));
+    return host::SaturatedInteger<uint32_t>(value);
 }
 
 // Counts the request threads still alive. Never destroyed: detached threads may outlive main().

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "HostNumbers.h"
 #include "NPCommonParticle.h"
 #include "NPCurveChannel.h"
 #include "NPParticleCommonSRC.h"
@@ -49,14 +50,7 @@ NPVector2 Direction(const NPVector2& v) {
 }
 
 uint32_t ToCount(float value) {
-    if (!(value > 0.0f)) {
-        return 0;
-    }
-    // 4294967040 is the largest float below 2^32; converting anything above it is undefined.
-    if (value >= 4294967040.0f) {
-        return 4294967040u;
-    }
-    return static_cast<uint32_t>(value);
+    return host::SaturatedInteger<uint32_t>(value);
 }
 
 void SetConstant(NPCurveChannel& curve, float value) {

@@ -15,6 +15,7 @@
 #include "GameConfig.h"
 #include "GameData.h"
 #include "GameStrDef.h"
+#include "HostNumbers.h"
 #include "LocalSaveHelper.h"
 #include "NP2DSActor.h"
 #include "NPGUIActorRef.h"
@@ -78,7 +79,7 @@ void SettleSetVisible(NPGUIControl* control, bool visible) {
 }
 
 int32_t SettleClampToInt(uint64_t value) {
-    return static_cast<int32_t>(std::min<uint64_t>(value, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+    return host::SaturatedInteger<int32_t>(value);
 }
 
 std::string SettleResName(const char* name, size_t width) {
@@ -170,13 +171,7 @@ uint32_t ProfileGUIImpl::CoinsWithBonus(uint32_t coins, uint32_t bonusPercent, u
     const float bonus = static_cast<float>(bonusPercent) * 0.01f;
     const float coinsShown = static_cast<float>(coins) + bonus * (static_cast<float>(points) * coinPerPoint);
     // A negative factor or a huge product has no whole part in range: it is kept at the ends.
-    if (!(coinsShown > 0.0f)) {
-        return 0;
-    }
-    if (coinsShown >= 4294967296.0f) {
-        return std::numeric_limits<uint32_t>::max();
-    }
-    return static_cast<uint32_t>(coinsShown);
+    return host::SaturatedInteger<uint32_t>(coinsShown);
 }
 
 uint32_t ProfileGUIImpl::RatingPoints(uint32_t longestStreak, uint32_t fullGroups, uint32_t distance, uint32_t points) {

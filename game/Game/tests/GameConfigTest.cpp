@@ -212,6 +212,30 @@ TEST_F(GameConfigFileTest, ReadsEveryPartOfTheShippedFile) {
     EXPECT_FALSE(config.IsDebugInfo());
 }
 
+TEST_F(GameConfigFileTest, ANumberBeyond32BitsLeavesItsField) {
+    const struct {
+        const char* width;
+        int32_t read; // 960: the built-in width stays
+    } cases[] = {
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"1136px", 1136},
+        {"4294968432", 960},
+        {"2147483648", 960},
+        {"-2147483649", 960},
+        {"99999999999999999999", 960},
+        {"-99999999999999999999", 960},
+    };
+    for (const auto& c : cases) {
+        sandbox.Bundle().Write("Config/Wide.xml", std::string("<Data><BaseScreen><Size Width=\"") + c.width +
+                                                      "\" Height=\"640\"/></BaseScreen></Data>");
+        GameConfig config;
+        ASSERT_TRUE(config.LoadConfig("Config/", "Wide.xml")) << c.width;
+        EXPECT_EQ(config.GetBaseWidth(), c.read) << c.width;
+        EXPECT_EQ(config.GetBaseHeight(), 640) << c.width;
+    }
+}
+
 TEST_F(GameConfigFileTest, TheCommandLineServerReplacesEveryHostList) {
     sandbox.Bundle().Write("Config/GameCore_Config.xml", kShippedConfig);
     GameConfig config;

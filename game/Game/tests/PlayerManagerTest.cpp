@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,11 @@ TEST_F(PlayerManagerTest, TheBothActersFeverShareScalesTheThreshold) {
     pm().SetEnterFeverPercent(0.0f);
     pm().SetEnterFeverPercent(-1.0f);
     EXPECT_EQ(pm().GetFeverThreshold(), 800u);
+    // A share whose threshold passes 32 bits holds it at the top.
+    pm().SetEnterFeverPercent(3.0e38f);
+    EXPECT_EQ(pm().GetFeverThreshold(), UINT32_MAX);
+    pm().SetEnterFeverPercent(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(pm().GetFeverThreshold(), UINT32_MAX);
     pm().SetPlayerModel(nullptr);
 }
 

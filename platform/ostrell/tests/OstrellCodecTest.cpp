@@ -44,6 +44,16 @@ bool Encodes(const std::function<void(SendMessageToOstrellReq&)>& build, bool ve
     return record.ReqToData(req);
 }
 
+// The record another app left on the pasteboard, with these entries, as the game reads it.
+AppCommunicateData ReadExchange(const std::vector<std::pair<std::string, std::string>>& entries,
+                                bool version7 = true) {
+    EXPECT_TRUE(host::SetPasteboardData(version7 ? "general" : "ostrell_data", "content",
+                                        ExchangeBytes("X", entries)));
+    std::optional<AppCommunicateData> record = AppCommunicate::AppCommunicateDataForAppID("X", version7);
+    EXPECT_TRUE(record.has_value());
+    return record ? *record : AppCommunicateData(version7);
+}
+
 } // namespace
 
 TEST(OstrellCodec, NewObjectsStartWithTheirDefaults) {
@@ -243,11 +253,7 @@ TEST(OstrellCodec, HandBuiltRecordsDecodeByTheirCommand) {
     const std::string title10240(10240, 't');
     const std::string scope1024(1024, 's');
     const auto read = [](const Entries& entries, bool version7 = true) {
-        EXPECT_TRUE(host::SetPasteboardData(version7 ? "general" : "ostrell_data", "content",
-                                            ExchangeBytes("X", entries)));
-        std::optional<AppCommunicateData> record = AppCommunicate::AppCommunicateDataForAppID("X", version7);
-        EXPECT_TRUE(record.has_value());
-        return record ? *record : AppCommunicateData(version7);
+        return ReadExchange(entries, version7);
     };
     Scene scene;
 
@@ -294,6 +300,32 @@ TEST(OstrellCodec, HandBuiltRecordsDecodeByTheirCommand) {
     EXPECT_EQ(answer->code, std::nullopt);
     EXPECT_EQ(read({{"command", Ascii("2030")}, {"state", Ascii(scope1024 + "s")}}).authResp(), nullptr);
     EXPECT_EQ(read({{"command", Ascii("1030")}, {"state", Ascii("S")}}).authResp(), nullptr);
+}
+
+TEST(OstrellCodec, NumbersBeyond32BitsNeverWrapIntoAnotherMeaning) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const auto read = [](const Entries& entries) { return ReadExchange(entries); };
+    Scene scene;
+    // 2^32 + 1030 cut to 32 bits would be an authorisation request.
+    const Entries request = {{"command", Ascii("4294968326")}, {"scope", Ascii("a")}};
+    EXPECT_EQ(read(request).authRequest(), std::nullopt);
+    EXPECT_EQ(read({{"command", Ascii("-1030")}, {"scope", Ascii("a")}}).authRequest(), std::nullopt);
+    EXPECT_TRUE(read({{"command", Ascii("1030")}, {"scope", Ascii("a")}}).authRequest().has_value());
+
+    // An answer's error code past 32 bits stays an error: 2^32 cut would read as 0, success.
+    const struct {
+        const char* result;
+        int32_t errCode;
+    } answers[] = {
+        {"4294967296", INT32_MAX}, {"-4294967296", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"0", 0},
+    };
+    for (const auto& c : answers) {
+        const std::unique_ptr<SendAuthResp> answer =
+            read({{"command", Ascii("2030")}, {"result", Ascii(c.result)}, {"state", Ascii("S")}}).authResp();
+        ASSERT_NE(answer, nullptr) << c.result;
+        EXPECT_EQ(answer->errCode, c.errCode) << c.result;
+    }
 }
 
 TEST(OstrellCodec, HandBuiltMediaRecordsDecodeToTheirFlatMessage) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "HostNumbers.h"
+
 std::optional<uint16_t> TouchTypeForPhase(TouchPhase phase) {
     switch (phase) {
         case TouchPhase::Began:
@@ -19,17 +21,7 @@ std::optional<uint16_t> TouchTypeForPhase(TouchPhase phase) {
 }
 
 int16_t TouchCoordinate(float pixels) {
-    if (std::isnan(pixels)) {
-        return 0;
-    }
-    float truncated = std::trunc(pixels);
-    if (truncated <= static_cast<float>(std::numeric_limits<int16_t>::min())) {
-        return std::numeric_limits<int16_t>::min();
-    }
-    if (truncated >= static_cast<float>(std::numeric_limits<int16_t>::max())) {
-        return std::numeric_limits<int16_t>::max();
-    }
-    return static_cast<int16_t>(truncated);
+    return host::SaturatedInteger<int16_t>(pixels);
 }
 
 std::optional<TouchInput> MakeTouchInput(const TouchSample& sample) {

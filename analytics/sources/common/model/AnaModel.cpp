@@ -13,11 +13,12 @@
 #include "AnaBundleUtil.h"
 #include "AnaDeviceUtil.h"
 #include "AnaNetworkUtil.h"
+#include "AnaStoredNumber.h"
 #include "AnalyticsOperationCenter.h"
 #include "HostDevice.h"
+#include "HostNumbers.h"
 #include "HostPaths.h"
 #include "HostUUID.h"
-#include "AnaStoredNumber.h"
 #include "HostUserDefaults.h"
 #include "r3aLog.h"
 
@@ -37,14 +38,7 @@ int32_t StoredInt32(const std::string& key) {
     if (!stored) {
         return 0;
     }
-    const double number = *stored;
-    if (number >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (number <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(number);
+    return host::SaturatedInteger<int32_t>(*stored);
 }
 
 // A value of 0 is never written: saving 0 leaves the stored one.
@@ -285,13 +279,7 @@ int32_t AnaModel::getIntUin() {
         char* end = nullptr;
         const long long parsed = std::strtoll(mQua->c_str(), &end, 10);
         if (end != mQua->c_str()) {
-            if (parsed > std::numeric_limits<int32_t>::max()) {
-                value = std::numeric_limits<int32_t>::max();
-            } else if (parsed < std::numeric_limits<int32_t>::min()) {
-                value = std::numeric_limits<int32_t>::min();
-            } else {
-                value = static_cast<int32_t>(parsed);
-            }
+            value = host::SaturatedInteger<int32_t>(parsed);
         }
     }
     mUin = static_cast<uint32_t>(value);

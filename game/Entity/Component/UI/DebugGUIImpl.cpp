@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "GameGUIWinInterface.h"
+#include "HostNumbers.h"
 #include "NPCSSocketService.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
@@ -19,11 +21,11 @@ namespace {
 
 // The port of a host entry: 1..65535 written in decimal digits only; 0 otherwise.
 int32_t DebugHostPort(const std::string& text) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.find_first_not_of("0123456789") != std::string::npos) {
         return 0;
     }
-    const int32_t port = std::stoi(text);
-    return port <= 65535 ? port : 0;
+    const std::optional<uint16_t> port = host::ParseInteger<uint16_t>(text);
+    return port.value_or(0);
 }
 
 void DebugHostSetText(NPGUIControl* control, const std::string& text) {

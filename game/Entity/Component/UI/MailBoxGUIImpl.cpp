@@ -11,6 +11,7 @@
 #include "GameConfig.h"
 #include "GameUtils.h"
 #include "GuideGUIImpl.h"
+#include "HostNumbers.h"
 #include "LoadingNet.h"
 #include "LocalSaveHelper.h"
 #include "MailBoxUIComp.h"
@@ -177,14 +178,12 @@ void MailBoxGUIImpl::RefreshMailCountInfo() {
 std::string MailBoxGUIImpl::MailAgeText(int64_t serverTime) {
     const int64_t offset =
         NPCSSocketService::self != nullptr ? NPCSSocketService::self->GetServerTimeDiff() : 0;
-    int64_t local = serverTime + offset;
-    if (local < 0) {
-        local = 0;
+    // Both come off the wire: a sum past 64 bits is held to the end it ran over.
+    int64_t local = 0;
+    if (__builtin_add_overflow(serverTime, offset, &local)) {
+        local = offset < 0 ? INT64_MIN : INT64_MAX;
     }
-    if (local > static_cast<int64_t>(std::numeric_limits<unsigned int>::max())) {
-        local = std::numeric_limits<unsigned int>::max();
-    }
-    return GetTimeDesc(static_cast<unsigned int>(local));
+    return GetTimeDesc(host::SaturatedInteger<unsigned int>(local));
 }
 
 uint32_t MailBoxGUIImpl::BonusFrameIndex(uint32_t rewardKind, uint32_t itemId) {
@@ -272,10 +271,8 @@ void MailBoxGUIImpl::FillMailItem(NPGUIListBoxAdvItem* item, const MailHeaderInf
 }
 
 void MailBoxGUIImpl::FillNoticeItem(NPGUIListBoxAdvItem* item, const NoticeData& notice) {
-    const uint64_t time = notice.time > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                              ? static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                              : notice.time;
-    MailBoxLabel(MailBoxChild<NPGUILabel>(item, "lab_LeftTime"), MailAgeText(static_cast<int64_t>(time)));
+    MailBoxLabel(MailBoxChild<NPGUILabel>(item, "lab_LeftTime"),
+                 MailAgeText(host::SaturatedInteger<int64_t>(notice.time)));
     MailBoxLabel(MailBoxChild<NPGUILabel>(item, "lab_Text"), notice.title);
     GUIUtils::SetTrimLabelWithDot(MailBoxChild<NPGUILabel>(item, "lab_Name"),
                                   MailBoxText("TEXT_System_Notice_Sender"));

@@ -13,6 +13,7 @@
 #include "Event.h"
 #include "GUIUtils.h"
 #include "GameStrDef.h"
+#include "HostNumbers.h"
 #include "LocalSaveHelper.h"
 #include "MainMenuGUIComp.h"
 #include "NPGUIFrameRef.h"
@@ -240,10 +241,9 @@ void PetSelectGUIImpl::FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& p
             if (index < mGrowth.size()) {
                 mGrowth[index] = elapsed;
             }
-            PetSelectText(
-                PetSelectChild(entry, "Time_Desc_Label"),
-                CollectionRules::TimeLeftText(
-                    "", static_cast<uint32_t>(std::max(0.0f, static_cast<float>(period) - elapsed))));
+            PetSelectText(PetSelectChild(entry, "Time_Desc_Label"),
+                          CollectionRules::TimeLeftText(
+                              "", host::SaturatedInteger<uint32_t>(static_cast<float>(period) - elapsed)));
         }
     }
     const bool highlighted = mHighlighted != 0 && mHighlighted == pet.petId;
@@ -341,7 +341,7 @@ void PetSelectGUIImpl::Update(float seconds) {
                 PetSelectPropReady(entry, true);
             }
             PetSelectText(PetSelectChild(entry, "Time_Desc_Label"),
-                          CollectionRules::TimeLeftText("", static_cast<uint32_t>(std::max(0.0f, left))));
+                          CollectionRules::TimeLeftText("", host::SaturatedInteger<uint32_t>(left)));
         }
     }
     UpdateCDState();

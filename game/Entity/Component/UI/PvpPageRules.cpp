@@ -4,6 +4,7 @@
 
 #include "ChanllengeData.h"
 #include "ConfigCenter.h"
+#include "HostNumbers.h"
 #include "PVPItemData.h"
 #include "TextModel.h"
 
@@ -46,7 +47,8 @@ StarBadge BadgeForWins(uint32_t wins) {
 }
 
 int32_t BonusPoints(uint32_t points, float bonus) {
-    return static_cast<int32_t>(static_cast<float>(points) * (1.0f + bonus));
+    // Points come from the server and the bonus from a table: a product past 32 bits is held.
+    return host::SaturatedInteger<int32_t>(static_cast<float>(points) * (1.0f + bonus));
 }
 
 uint32_t ArenaPrize(uint32_t stake, uint32_t cut) {

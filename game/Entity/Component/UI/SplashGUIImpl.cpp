@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "GameConfig.h"
+#include "HostNumbers.h"
 #include "NPGUIButton.h"
 #include "NPGUIEditBox.h"
 #include "NPGUIEvent.h"
@@ -30,17 +31,7 @@ constexpr int32_t kGuestRoleType = 1;
 // A countdown's seconds as the text shows them: cut toward zero, and kept within an int however
 // long a wait the server asked for.
 int32_t WholeSeconds(float seconds) {
-    if (std::isnan(seconds)) {
-        return 0;
-    }
-    const double whole = std::trunc(static_cast<double>(seconds));
-    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(whole);
+    return host::SaturatedInteger<int32_t>(seconds);
 }
 
 void SetEnabledNow(NPGUIControl* control, bool enable) {

@@ -6,6 +6,7 @@
 #include "ComponentSettings.h"
 #include "Entity.h"
 #include "Event.h"
+#include "HostNumbers.h"
 #include "IAManager.h"
 #include "InputData.h"
 #include "TransformChangeData.h"
@@ -20,17 +21,7 @@ namespace {
 // A rectangle edge moved by a world coordinate, truncated toward zero; clamped, because a
 // position far off screen must not make the conversion undefined.
 int32_t MovedEdge(int32_t edge, float offset) {
-    const double moved = std::trunc(static_cast<double>(edge) + static_cast<double>(offset));
-    if (std::isnan(moved)) {
-        return edge;
-    }
-    if (moved <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (moved >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(moved);
+    return host::SaturatedInteger<int32_t>(static_cast<double>(edge) + static_cast<double>(offset), edge);
 }
 
 bool ReadRect(const char* text, IARect& rect) {

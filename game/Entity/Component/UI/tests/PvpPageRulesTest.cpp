@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,7 +211,18 @@ TEST(PvpPageRulesTest, ThePetBonusRaisesPointsTruncatedAndLeavesZeroAtZero) {
         uint32_t points;
         float bonus;
         int32_t shown;
-    } cases[] = {{7, 0.5f, 10}, {10, 0.15f, 11}, {3, 0.0f, 3}, {0, 5.0f, 0}, {1, 0.99f, 1}, {100, 0.1f, 110}};
+    } cases[] = {{7, 0.5f, 10},
+                 {10, 0.15f, 11},
+                 {3, 0.0f, 3},
+                 {0, 5.0f, 0},
+                 {1, 0.99f, 1},
+                 {100, 0.1f, 110},
+                 // The server's points and the table's bonus past 32 bits hold at the end.
+                 {4000000000u, 0.5f, INT32_MAX},
+                 {4294967295u, 0.0f, INT32_MAX},
+                 {1, 3.0e38f, INT32_MAX},
+                 {1, std::numeric_limits<float>::infinity(), INT32_MAX},
+                 {2, -3.0e38f, INT32_MIN}};
     for (const auto& c : cases) {
         EXPECT_EQ(BonusPoints(c.points, c.bonus), c.shown) << c.points << " x (1 + " << c.bonus << ")";
     }
